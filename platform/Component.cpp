@@ -1,0 +1,11 @@
+#include "platform/Component.h"
+
+QObject* FindComponent(const QObject* owner, const QString& name)
+{
+    if (!owner || name.isEmpty())
+        return nullptr;
+    for (QObject* child : owner->children())
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return child;
+    return nullptr;
+}

@@ -1,0 +1,71 @@
+#include "platform/FileSystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString& ExeFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString ExeFolder()
+{
+    if (!ExeFolderOverride().isEmpty())
+        return ExeFolderOverride();
+    QString dir = QCoreApplication::applicationDirPath();
+    if (dir.isEmpty())
+        dir = QDir::currentPath();
+    return dir;
+}
+
+void SetExeFolder(const QString& folder)
+{
+    QString f = NormalizePath(folder);
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    ExeFolderOverride() = f;
+}
+
+QString NormalizePath(const QString& path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+QString FindPathNoCase(const QString& folder, const QString& relative)
+{
+    const QStringList parts = NormalizePath(relative).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = NormalizePath(folder);
+    int i = 0;
+    for (; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const QString exact = current + QLatin1Char('/') + part;
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        QDir dir(current);
+        if (!dir.exists())
+            break;
+        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QString match;
+        for (const QString& e : entries)
+            if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                match = e;
+                break;
+            }
+        if (match.isEmpty())
+            break;
+        current += QLatin1Char('/') + match;
+    }
+    for (; i < parts.size(); ++i)
+        current += QLatin1Char('/') + parts[i];
+    return current;
+}
+
+QString ExeFile(const QString& name) { return FindPathNoCase(ExeFolder(), name); }

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer and runs each for a while.
+# Usage: scripts/fuzz.sh [seconds per target, default 60] [target name...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+seconds=${1:-60}; shift || true
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZQ_FUZZ=ON -DZQ_TESTS=ON -DZQ_BENCH=OFF >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in tests/fuzz/fuzz_*.cpp; do n=$(basename "$f" .cpp); targets+=("${n#fuzz_}"); done
+fi
+for t in "${targets[@]}"; do cmake --build build/fuzz --target "fuzz_$t"; done
+for t in "${targets[@]}"; do
+  work=$(mktemp -d)
+  cp -r "tests/fuzz/corpus/$t/." "$work/" 2>/dev/null || true
+  echo "== fuzz_$t for ${seconds}s"
+  QT_QPA_PLATFORM=offscreen "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=4096 "$work"
+  rm -rf "$work"
+done
