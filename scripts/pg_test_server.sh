@@ -12,8 +12,8 @@ _pg_as_owner() {
 }
 
 _pg_free_port() {
-  local port
-  for port in $(seq 55432 55532); do
+  local port start=$((55432 + RANDOM % 2000))
+  for port in $(seq $start $((start + 200))); do
     if ! (echo > /dev/tcp/127.0.0.1/$port) 2>/dev/null; then echo "$port"; return 0; fi
   done
   return 1

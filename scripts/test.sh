@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-build=build/debug
+build=${ZQ_BUILD_DIR:-build/debug}
 opts=()
-if [ "${ZQ_SANITIZE:-0}" = 1 ]; then build=build/asan; opts+=(-DZQ_SANITIZE=ON); fi
+if [ "${ZQ_SANITIZE:-0}" = 1 ]; then build=${ZQ_BUILD_DIR:-build/asan}; opts+=(-DZQ_SANITIZE=ON); fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${opts[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
