@@ -1,4 +1,4 @@
-#include "framework/core/FormatSettings.h"
+#include "platform/FormatSettings.h"
 #include "platform/Exceptions.h"
 
 #include <QStringList>
