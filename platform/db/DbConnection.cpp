@@ -1,0 +1,201 @@
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PgDriver.h"
+#include "platform/db/SqliteDriver.h"
+
+namespace {
+
+const QString DriverIdParam = QStringLiteral("DriverID");
+
+QString SavepointName(int level) { return QStringLiteral("zq_sp_%1").arg(level); }
+
+} // namespace
+
+TDBConnection::TDBConnection(QObject* owner) : QObject(owner) {}
+
+TDBConnection::~TDBConnection()
+{
+    if (FDriver)
+        FDriver->Disconnect();
+}
+
+QString TDBConnection::DriverName() const { return FParams.Value(DriverIdParam); }
+
+void TDBConnection::SetDriverName(const QString& name) { FParams.SetValue(DriverIdParam, name); }
+
+TDBDriverKind TDBConnection::DriverKind() const
+{
+    const QString id = DriverName().trimmed();
+    if (id.compare(QLatin1String("PG"), Qt::CaseInsensitive) == 0)
+        return TDBDriverKind::PostgreSQL;
+    if (id.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        return TDBDriverKind::SQLite;
+    if (id.compare(QLatin1String("Ora"), Qt::CaseInsensitive) == 0)
+        return TDBDriverKind::Oracle;
+    return TDBDriverKind::None;
+}
+
+void TDBConnection::AssignProperties(const TDBConnection& source)
+{
+    FParams = source.FParams;
+    FLoginPrompt = source.FLoginPrompt;
+    FTxOptions = source.FTxOptions;
+}
+
+bool TDBConnection::Connected() const { return FDriver && FDriver->Connected(); }
+
+void TDBConnection::SetConnected(bool value)
+{
+    if (value == Connected())
+        return;
+    if (value) {
+        DoConnect();
+        if (AfterConnect)
+            AfterConnect(this);
+    } else {
+        DoDisconnect();
+        if (AfterDisconnect)
+            AfterDisconnect(this);
+    }
+}
+
+void TDBConnection::DoConnect()
+{
+    std::unique_ptr<TDBDriver> driver;
+    switch (DriverKind()) {
+    case TDBDriverKind::PostgreSQL:
+        driver = std::make_unique<TPgDriver>();
+        break;
+    case TDBDriverKind::SQLite:
+        driver = std::make_unique<TSqliteDriver>();
+        break;
+    case TDBDriverKind::Oracle:
+        throw EDBEngineError(QStringLiteral("Oracle connections are not available in this build: "
+                                            "there is no Oracle client on this platform"));
+    case TDBDriverKind::None:
+        if (DriverName().isEmpty())
+            throw EDBEngineError(QStringLiteral("No database driver is set (DriverID)"));
+        throw EDBEngineError(QStringLiteral("Unknown database driver \"%1\"").arg(DriverName()));
+    }
+    driver->Connect(FParams);
+    FDriver = std::move(driver);
+    FTxLevel = 0;
+}
+
+void TDBConnection::DoDisconnect()
+{
+    if (FDriver)
+        FDriver->Disconnect();
+    FDriver.reset();
+    FTxLevel = 0;
+}
+
+TDBDriver* TDBConnection::Driver()
+{
+    if (!Connected())
+        throw EDBEngineError(QStringLiteral("The connection is not open"));
+    return FDriver.get();
+}
+
+QString TDBConnection::NativeSQL(const QString& sql, const TSqlParamScan& scan)
+{
+    TDBDriver* driver = Driver();
+    return RenderSqlParams(sql, scan, [driver](int index) { return driver->Placeholder(index); });
+}
+
+void TDBConnection::BeforeCommand()
+{
+    if (!FTxOptions.AutoCommit && FTxOptions.AutoStart && FTxLevel == 0)
+        StartTransaction();
+}
+
+TDBBindValues TDBConnection::BindValues(const QVariantList& values)
+{
+    TDBBindValues bound;
+    bound.reserve(values.size());
+    for (const QVariant& v : values)
+        bound.append({v, PgParamType(v)});
+    return bound;
+}
+
+namespace {
+
+TSqlParamScan CheckedScan(const QString& sql, const QVariantList& values)
+{
+    TSqlParamScan scan = ScanSqlParams(sql);
+    if (scan.Names.size() != values.size())
+        throw EDBEngineError(QStringLiteral("The command has %1 parameters (%2) but %3 values were given")
+                                 .arg(scan.Names.size())
+                                 .arg(scan.Names.join(QStringLiteral(", ")))
+                                 .arg(values.size()));
+    return scan;
+}
+
+} // namespace
+
+qint64 TDBConnection::ExecSQL(const QString& sql, const QVariantList& values)
+{
+    const TSqlParamScan scan = CheckedScan(sql, values);
+    BeforeCommand();
+    return Driver()->Execute(NativeSQL(sql, scan), BindValues(values));
+}
+
+QVariant TDBConnection::ExecSQLScalar(const QString& sql, const QVariantList& values)
+{
+    const TSqlParamScan scan = CheckedScan(sql, values);
+    BeforeCommand();
+    std::unique_ptr<TDBCursor> cursor = Driver()->Open(NativeSQL(sql, scan), BindValues(values), false);
+    QVariant result;
+    bool first = true;
+    cursor->Fetch(1, [&](QVariant* row) {
+        if (first && !cursor->Columns().isEmpty())
+            result = std::move(row[0]);
+        first = false;
+    });
+    return result;
+}
+
+void TDBConnection::StartTransaction()
+{
+    TDBDriver* driver = Driver();
+    driver->Execute(FTxLevel == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + SavepointName(FTxLevel), {});
+    ++FTxLevel;
+}
+
+void TDBConnection::Commit()
+{
+    if (FTxLevel == 0)
+        return;
+    TDBDriver* driver = Driver();
+    if (FTxLevel > 1) {
+        driver->Execute(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName(FTxLevel - 1), {});
+        --FTxLevel;
+        return;
+    }
+    // A failed transaction "commits" on PostgreSQL as a rollback without any
+    // error; say so instead of reporting success.
+    const bool failed = driver->TransactionFailed();
+    FTxLevel = 0;
+    if (failed) {
+        driver->Execute(QStringLiteral("ROLLBACK"), {});
+        throw EDBEngineError(QStringLiteral("The transaction was rolled back: a command in it had failed"),
+                             QStringLiteral("25P02"));
+    }
+    driver->Execute(QStringLiteral("COMMIT"), {});
+}
+
+void TDBConnection::Rollback()
+{
+    if (FTxLevel == 0)
+        return;
+    TDBDriver* driver = Driver();
+    if (FTxLevel > 1) {
+        const QString sp = SavepointName(FTxLevel - 1);
+        driver->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});
+        driver->Execute(QStringLiteral("RELEASE SAVEPOINT ") + sp, {});
+        --FTxLevel;
+        return;
+    }
+    FTxLevel = 0;
+    driver->Execute(QStringLiteral("ROLLBACK"), {});
+}

@@ -1,0 +1,98 @@
+#pragma once
+// A database connection: PostgreSQL on libpq ("DriverID" "PG"), SQLite in
+// memory ("SQLite"); "Ora" is a known dialect but no Oracle client exists in
+// this build, so connecting with it fails with a clear error.
+//
+// Commands take ":name" parameters whose values are sent typed through the
+// driver, never written into the SQL text. Transactions nest: a start inside
+// a transaction sets a savepoint, and Commit or Rollback at that level
+// releases or undoes only the work since it.
+#include "platform/db/DbConnectionParams.h"
+#include "platform/db/DbDriver.h"
+#include "platform/db/SqlParamScanner.h"
+
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+enum class TDBDriverKind { None, PostgreSQL, SQLite, Oracle };
+
+// How commands outside an explicit transaction behave. With AutoCommit off
+// and AutoStart on, the first command opens a transaction that stays open
+// until Commit or Rollback; otherwise every command commits on its own.
+struct TDBTxOptions {
+    bool AutoCommit = true;
+    bool AutoStart = true;
+    bool AutoStop = true;
+};
+
+class TDBConnection : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Connected READ Connected WRITE SetConnected)
+    Q_PROPERTY(bool LoginPrompt READ LoginPrompt WRITE SetLoginPrompt)
+    Q_PROPERTY(QString DriverName READ DriverName WRITE SetDriverName)
+public:
+    using TConnectionEvent = std::function<void(TDBConnection* sender)>;
+
+    explicit TDBConnection(QObject* owner = nullptr);
+    ~TDBConnection() override;
+
+    TDBConnectionParams& Params() { return FParams; }
+    const TDBConnectionParams& Params() const { return FParams; }
+    // The "DriverID" parameter.
+    QString DriverName() const;
+    void SetDriverName(const QString& name);
+    TDBDriverKind DriverKind() const;
+    // This layer never asks for a login; the flag is kept for its callers.
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool value) { FLoginPrompt = value; }
+    TDBTxOptions& TxOptions() { return FTxOptions; }
+    const TDBTxOptions& TxOptions() const { return FTxOptions; }
+    // Copies the driver, the login flag, every parameter and the transaction
+    // options from source (for a second session like the first).
+    void AssignProperties(const TDBConnection& source);
+
+    bool Connected() const;
+    virtual void SetConnected(bool value);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    // Runs right after the session opens (session set-up) and right after it closed.
+    TConnectionEvent AfterConnect;
+    TConnectionEvent AfterDisconnect;
+
+    // Runs one command; values go to the ":name" parameters in order of their
+    // first appearance. Answers the rows touched.
+    qint64 ExecSQL(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, null when there is no row.
+    QVariant ExecSQLScalar(const QString& sql, const QVariantList& values = {});
+
+    void StartTransaction();
+    // Commit and Rollback outside a transaction do nothing.
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FTxLevel > 0; }
+    // 0 outside a transaction, 1 in it, 2 and more inside savepoints.
+    int TransactionLevel() const { return FTxLevel; }
+
+    // For queries: the open driver session (raises when not connected), the
+    // text in its placeholders, and the automatic start of a transaction.
+    TDBDriver* Driver();
+    QString NativeSQL(const QString& sql, const TSqlParamScan& scan);
+    void BeforeCommand();
+    // Typed values for a driver from plain values.
+    static TDBBindValues BindValues(const QVariantList& values);
+
+protected:
+    // Opens and closes the session; descendants add their steps around these.
+    virtual void DoConnect();
+    virtual void DoDisconnect();
+
+private:
+    std::unique_ptr<TDBDriver> FDriver;
+    TDBConnectionParams FParams;
+    TDBTxOptions FTxOptions;
+    bool FLoginPrompt = false;
+    int FTxLevel = 0;
+};

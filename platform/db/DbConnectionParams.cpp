@@ -1,0 +1,47 @@
+#include "platform/db/DbConnectionParams.h"
+
+qsizetype TDBConnectionParams::Find(const QString& name) const
+{
+    for (qsizetype i = 0; i < FItems.size(); ++i) {
+        if (FItems[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TDBConnectionParams::Value(const QString& name) const
+{
+    const qsizetype i = Find(name);
+    return i < 0 ? QString() : FItems[i].second;
+}
+
+void TDBConnectionParams::SetValue(const QString& name, const QString& value)
+{
+    const qsizetype i = Find(name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            FItems.removeAt(i);
+    } else if (i >= 0) {
+        FItems[i].second = value;
+    } else {
+        FItems.append({name, value});
+    }
+}
+
+bool TDBConnectionParams::Contains(const QString& name) const { return Find(name) >= 0; }
+
+QStringList TDBConnectionParams::Names() const
+{
+    QStringList names;
+    for (const auto& item : FItems)
+        names.append(item.first);
+    return names;
+}
+
+QStringList TDBConnectionParams::Lines() const
+{
+    QStringList lines;
+    for (const auto& item : FItems)
+        lines.append(item.first + QLatin1Char('=') + item.second);
+    return lines;
+}

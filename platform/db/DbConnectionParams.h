@@ -1,0 +1,26 @@
+#pragma once
+// The parameters of a connection: "Name=Value" pairs whose names compare
+// without regard to case, as "DriverID", "Server", "Port", "Database",
+// "User_Name", "Password", "CharacterSet", "ApplicationName", "LoginTimeout".
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class TDBConnectionParams {
+public:
+    // Empty for a name that is not set.
+    QString Value(const QString& name) const;
+    // An empty value removes the parameter.
+    void SetValue(const QString& name, const QString& value);
+    bool Contains(const QString& name) const;
+    QStringList Names() const;
+    void Clear() { FItems.clear(); }
+    // "Name=Value" lines, in the order the names were first set.
+    QStringList Lines() const;
+    bool operator==(const TDBConnectionParams& other) const { return FItems == other.FItems; }
+
+private:
+    qsizetype Find(const QString& name) const;
+    QList<QPair<QString, QString>> FItems;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// What a connection asks of its database driver. The connection and the
+// query work on this interface; PgDriver (libpq) and SqliteDriver implement
+// it. SQL texts reach a driver with their ":name" markers already replaced by
+// the driver's placeholders; values come by position, each with a type code
+// (PostgreSQL type OIDs, 0 = let the server decide).
+#include "platform/db/PgTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class TDBConnectionParams;
+
+struct TDBBindValue {
+    QVariant Value; // null QVariant = SQL NULL
+    TPgOid Type = 0;
+};
+using TDBBindValues = QList<TDBBindValue>;
+
+// A result column as the driver describes it.
+struct TDBColumn {
+    QString Name;
+    TPgOid Type = 0;    // PostgreSQL type OID (SQLite results are mapped to the same codes)
+    int Size = 0;       // declared length of character columns, 0 = unbounded
+    int Precision = 0;  // numeric(p, s)
+    int Scale = -1;     // -1 = not declared
+};
+
+// Rows of one statement, read in order. While a PostgreSQL cursor still has
+// rows on the wire the session is busy: the driver reads the rest into
+// memory (Detach) before it runs anything else.
+class TDBCursor {
+public:
+    virtual ~TDBCursor() = default;
+    virtual const QList<TDBColumn>& Columns() const = 0;
+    // Hands up to max rows (max < 0: all) to row, one array of Columns().size()
+    // values each (the callee may move them out); false once no rows remain.
+    virtual bool Fetch(int max, const std::function<void(QVariant* values)>& row) = 0;
+    // Reads every remaining row off the wire so the session is free again.
+    virtual void Detach() {}
+};
+
+class TDBDriver {
+public:
+    virtual ~TDBDriver() = default;
+    virtual void Connect(const TDBConnectionParams& params) = 0;
+    virtual void Disconnect() = 0;
+    virtual bool Connected() const = 0;
+    // The placeholder of the value at 0-based index ("$1", "?1").
+    virtual QString Placeholder(int index) const = 0;
+    // Runs a command; answers the number of rows it touched. Without values a
+    // text may hold several statements.
+    virtual qint64 Execute(const QString& sql, const TDBBindValues& values) = 0;
+    // Runs a statement that yields rows. Incremental cursors leave the rows on
+    // the wire until they are fetched.
+    virtual std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) = 0;
+    // Runs one statement once per row of values, as one unit: either every
+    // row is applied or an EDBEngineError names the failing row. Answers the
+    // rows touched in all.
+    virtual qint64 ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows) = 0;
+    // The open transaction has failed and can only be rolled back.
+    virtual bool TransactionFailed() const { return false; }
+};

@@ -1,0 +1,45 @@
+#pragma once
+// PostgreSQL values on the wire: type codes, decoding of binary and text
+// results into QVariant, and the text form of parameter values. Nothing here
+// depends on the session's DateStyle or lc_numeric except the text decoder,
+// which is told the DateStyle the server reports.
+#include <QByteArray>
+#include <QTimeZone>
+#include <QVariant>
+
+using TPgOid = unsigned int;
+
+namespace PgOid {
+enum : TPgOid {
+    Bool = 16, Bytea = 17, Char = 18, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Oid = 26,
+    Json = 114, Xml = 142, Float4 = 700, Float8 = 701, Unknown = 705, Money = 790, Bpchar = 1042,
+    Varchar = 1043, Date = 1082, Time = 1083, Timestamp = 1114, Timestamptz = 1184, Interval = 1186,
+    Timetz = 1266, Numeric = 1700, Void = 2278, Uuid = 2950, Jsonb = 3802
+};
+}
+
+// Values of these types can be asked for in binary form and decoded here.
+bool PgBinaryDecodable(TPgOid type);
+
+// How the session writes dates ("ISO, MDY", "German, DMY", ...), as the
+// server reports it in the DateStyle parameter.
+struct TPgDateStyle {
+    enum Style { Iso, German, Sql, Postgres } Kind = Iso;
+    bool DayFirst = false; // DMY order for the SQL and Postgres styles
+    QTimeZone Zone;        // the session's TimeZone, for zone names in timestamptz texts
+    static TPgDateStyle FromServer(const char* dateStyle, const char* timeZone);
+};
+
+// Null values are not passed here. Decoding raises EDBEngineError on a value
+// that cannot be represented (an infinite date, a malformed text).
+QVariant DecodePgBinary(TPgOid type, const char* data, int length);
+QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style);
+
+// Numeric in binary form as plain decimal text ("-12.50"); "NaN" for NaN.
+QString DecodePgNumeric(const char* data, int length);
+
+// Text form of a parameter value, as the server's input routines read it in
+// any DateStyle and lc_numeric: ISO dates, '.' decimals, full float precision.
+QByteArray PgParamText(const QVariant& value);
+// The type code that goes with a parameter value (0: the server decides).
+TPgOid PgParamType(const QVariant& value);

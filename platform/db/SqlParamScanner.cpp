@@ -1,0 +1,132 @@
+#include "platform/db/SqlParamScanner.h"
+
+namespace {
+
+bool IsIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// Index just past a quoted run that starts at i (the opening quote); a doubled
+// quote stays inside. With backslashes set, a backslash escapes the next char.
+qsizetype SkipQuoted(const QString& s, qsizetype i, QChar quote, bool backslashes)
+{
+    const qsizetype n = s.size();
+    for (++i; i < n; ++i) {
+        const QChar c = s[i];
+        if (backslashes && c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == quote) {
+            if (i + 1 < n && s[i + 1] == quote)
+                ++i;
+            else
+                return i + 1;
+        }
+    }
+    return n;
+}
+
+qsizetype SkipBlockComment(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    int depth = 0;
+    while (i < n) {
+        if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            ++depth;
+            i += 2;
+        } else if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
+            i += 2;
+            if (--depth == 0)
+                return i;
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+// A dollar quote opens at i when "$tag$" stands there (tag empty or an
+// identifier without '$'); answers the index past the closing tag, or -1.
+qsizetype SkipDollarQuoted(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    qsizetype j = i + 1;
+    if (j < n && IsIdentStart(s[j])) {
+        while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
+            ++j;
+    }
+    if (j >= n || s[j] != QLatin1Char('$'))
+        return -1;
+    const QString tag = s.mid(i, j - i + 1);
+    const qsizetype close = s.indexOf(tag, j + 1);
+    return close < 0 ? n : close + tag.size();
+}
+
+} // namespace
+
+TSqlParamScan ScanSqlParams(const QString& sql)
+{
+    TSqlParamScan scan;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        const bool afterIdent = i > 0 && IsIdentChar(sql[i - 1]);
+        if (c == QLatin1Char('\'')) {
+            // E'...' takes backslash escapes; the E must stand alone.
+            const bool escaped = i > 0 && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e'))
+                                 && !(i > 1 && IsIdentChar(sql[i - 2]));
+            i = SkipQuoted(sql, i, c, escaped);
+        } else if (c == QLatin1Char('"')) {
+            i = SkipQuoted(sql, i, c, false);
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol + 1;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            i = SkipBlockComment(sql, i);
+        } else if (c == QLatin1Char('$') && !afterIdent) {
+            const qsizetype end = SkipDollarQuoted(sql, i);
+            i = end < 0 ? i + 1 : end;
+        } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
+            i += 2;
+            while (i < n && sql[i] == QLatin1Char(':'))
+                ++i;
+        } else if (c == QLatin1Char(':') && IsIdentStart(next)) {
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            qsizetype index = -1;
+            for (qsizetype k = 0; k < scan.Names.size(); ++k) {
+                if (scan.Names[k].compare(name, Qt::CaseInsensitive) == 0) {
+                    index = k;
+                    break;
+                }
+            }
+            if (index < 0) {
+                index = scan.Names.size();
+                scan.Names.append(name);
+            }
+            scan.Markers.append({i, j - i, int(index)});
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return scan;
+}
+
+QString RenderSqlParams(const QString& sql, const TSqlParamScan& scan, const std::function<QString(int index)>& placeholder)
+{
+    if (scan.Markers.isEmpty())
+        return sql;
+    QString out;
+    out.reserve(sql.size() + scan.Markers.size() * 2);
+    qsizetype from = 0;
+    for (const TSqlParamMarker& m : scan.Markers) {
+        out += QStringView(sql).mid(from, m.Offset - from);
+        out += placeholder(m.Index);
+        from = m.Offset + m.Length;
+    }
+    out += QStringView(sql).mid(from);
+    return out;
+}

@@ -1,0 +1,255 @@
+#include "DbTestSupport.h"
+#include "platform/db/DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+// Runs body and answers the database error it raised (fails when none).
+template <typename F>
+EDBEngineError ErrorOf(F body)
+{
+    try {
+        body();
+    } catch (const EDBEngineError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no database error was raised";
+    return EDBEngineError(QString());
+}
+
+} // namespace
+
+TEST(PgConnection, ConnectFailuresSayWhy)
+{
+    ZQ_REQUIRE_TEST_DB();
+    struct Case {
+        const char* Param;
+        const char* Value;
+        const char* Expected;
+    } cases[] = {
+        {"Port", "1", "port 1 failed"},
+        {"Password", "wrong", "password authentication failed for user"},
+        {"Database", "no_such_db", "database \"no_such_db\" does not exist"},
+    };
+    for (const Case& c : cases) {
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QString::fromLatin1(c.Param), QString::fromLatin1(c.Value));
+        const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Cannot connect to the PostgreSQL server: "))) << qPrintable(e.Message());
+        EXPECT_TRUE(e.Message().contains(QLatin1String(c.Expected))) << qPrintable(e.Message());
+        EXPECT_FALSE(e.Message().contains(TestDb().Password + QLatin1Char(' '))) << "the password must not be shown";
+        EXPECT_FALSE(conn.Connected());
+    }
+}
+
+TEST(PgConnection, OracleAndUnknownDriversFailAtConnect)
+{
+    struct Case {
+        const char* Driver;
+        const char* Expected;
+    } cases[] = {
+        {"Ora", "Oracle connections are not available in this build"},
+        {"ora", "Oracle connections are not available in this build"},
+        {"MSSQL", "Unknown database driver \"MSSQL\""},
+        {"", "No database driver is set"},
+    };
+    for (const Case& c : cases) {
+        TDBConnection conn;
+        conn.SetDriverName(QString::fromLatin1(c.Driver));
+        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("erp"));
+        bool hookRan = false;
+        conn.AfterConnect = [&](TDBConnection*) { hookRan = true; };
+        const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+        EXPECT_TRUE(e.Message().contains(QLatin1String(c.Expected))) << qPrintable(e.Message());
+        EXPECT_FALSE(conn.Connected());
+        EXPECT_FALSE(hookRan);
+        EXPECT_THROW(conn.ExecSQL(QStringLiteral("SELECT 1")), EDBEngineError);
+    }
+}
+
+TEST(PgConnection, AfterConnectRunsOnTheOpenSessionEachTime)
+{
+    ZQ_REQUIRE_TEST_DB();
+    TDBConnection conn;
+    SetTestDbParams(conn);
+    conn.Params().SetValue(QStringLiteral("ApplicationName"), QStringLiteral("ZQTest.exe"));
+    int runs = 0;
+    conn.AfterConnect = [&](TDBConnection* c) {
+        ++runs;
+        c->ExecSQL(QStringLiteral("SET datestyle TO GERMAN"));
+    };
+    conn.Open();
+    conn.Open(); // already open: nothing happens
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SHOW datestyle")).toString(), QStringLiteral("German, DMY"));
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT current_setting('application_name')")).toString(),
+              QStringLiteral("ZQTest.exe"));
+    conn.Close();
+    EXPECT_FALSE(conn.Connected());
+    conn.Open();
+    EXPECT_EQ(runs, 2);
+
+    // A second session like the first.
+    TDBConnection copy;
+    copy.AssignProperties(conn);
+    EXPECT_EQ(copy.Params(), conn.Params());
+    copy.Open();
+    EXPECT_EQ(copy.ExecSQLScalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+class PgTx : public PgTest {};
+
+TEST_F(PgTx, NestedRollbackUndoesOnlyTheInnerWork)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (v int)"));
+    Conn->StartTransaction();
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
+    Conn->StartTransaction();
+    EXPECT_EQ(Conn->TransactionLevel(), 2);
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (2)"));
+    // A failing command inside the savepoint is undone with it.
+    EXPECT_THROW(Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES ('x')")), EDBEngineError);
+    Conn->Rollback();
+    EXPECT_TRUE(Conn->InTransaction());
+    Conn->StartTransaction();
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (3)"));
+    Conn->Commit();
+    Conn->Commit();
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT string_agg(v::text, ',' ORDER BY v) FROM t")).toString(),
+              QStringLiteral("1,3"));
+    // Outside a transaction Commit and Rollback change nothing.
+    Conn->Commit();
+    Conn->Rollback();
+    EXPECT_EQ(Count(QStringLiteral("t")), 2);
+}
+
+TEST_F(PgTx, CommittingAFailedTransactionIsAnError)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (v int)"));
+    Conn->StartTransaction();
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
+    EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT 1/0")), EDBEngineError);
+    const EDBEngineError e = ErrorOf([&] { Conn->Commit(); });
+    EXPECT_EQ(e.SQLState(), QStringLiteral("25P02"));
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(Count(QStringLiteral("t")), 0);
+}
+
+TEST_F(PgTx, AutoStartWithoutAutoCommitKeepsWorkUntilCommit)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (v int)"));
+    Conn->TxOptions().AutoCommit = false;
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(Conn->InTransaction());
+    Conn->Rollback();
+    Conn->TxOptions().AutoStart = false;
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (2)"));
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(Count(QStringLiteral("t")), 1);
+}
+
+class PgCommand : public PgTest {};
+
+TEST_F(PgCommand, ParametersBesideCastsAndInsideStrings)
+{
+    const QVariant v = Conn->ExecSQLScalar(
+        QStringLiteral("SELECT (:a::int + 1)::text || ':b' || $$:c$$ || \":d\" || :e -- :f\n FROM (SELECT 'x' AS \":d\") s"),
+        {41, QStringLiteral("!")});
+    EXPECT_EQ(v.toString(), QStringLiteral("42:b:cx!"));
+
+    // Values are sent apart from the text: quotes and SQL in them are data.
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (s text)"));
+    const QString evil = QStringLiteral("x'); DROP TABLE t; -- :a $$");
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (:s)"), {evil});
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT s FROM t WHERE s = :s"), {evil}).toString(), evil);
+
+    const EDBEngineError e = ErrorOf([&] { Conn->ExecSQL(QStringLiteral("SELECT :a, :b"), {1}); });
+    EXPECT_TRUE(e.Message().contains(QLatin1String("2 parameters (a, b) but 1 values"))) << qPrintable(e.Message());
+}
+
+TEST_F(PgCommand, ServerErrorsKeepTheTextTheHandlerReads)
+{
+    Conn->ExecSQL(QStringLiteral(
+        "CREATE TABLE part (codpart int PRIMARY KEY);"
+        "CREATE TABLE doc (coddoc int, codpart int CONSTRAINT fk_doc_part REFERENCES part);"
+        "INSERT INTO part VALUES (1); INSERT INTO doc VALUES (10, 1);"
+        "CREATE FUNCTION blocheaza() RETURNS void LANGUAGE plpgsql AS "
+        "$$ BEGIN RAISE EXCEPTION '| Documentul este blocat de alt utilizator |'; END $$;"));
+
+    const EDBEngineError fk = ErrorOf([&] { Conn->ExecSQL(QStringLiteral("DELETE FROM part WHERE codpart = :c"), {1}); });
+    EXPECT_EQ(fk.SQLState(), QStringLiteral("23503"));
+    EXPECT_TRUE(fk.Message().startsWith(QLatin1String("ERROR:  update or delete on table \"part\" violates foreign key "
+                                                      "constraint \"fk_doc_part\" on table \"doc\"")))
+        << qPrintable(fk.Message());
+    EXPECT_TRUE(fk.Message().contains(QLatin1String("DETAIL:"))) << qPrintable(fk.Message());
+    EXPECT_EQ(fk.ServerMessage(),
+              QStringLiteral("update or delete on table \"part\" violates foreign key constraint \"fk_doc_part\" on table \"doc\""));
+
+    // An application error between bars: the text after "ERROR:" starts with the bar.
+    const EDBEngineError app = ErrorOf([&] { Conn->ExecSQLScalar(QStringLiteral("SELECT blocheaza()")); });
+    const QString afterError = app.Message().mid(app.Message().indexOf(QLatin1String("ERROR:")) + 6).trimmed();
+    EXPECT_TRUE(afterError.startsWith(QLatin1String("| Documentul este blocat de alt utilizator |"))) << qPrintable(app.Message());
+    EXPECT_EQ(app.SQLState(), QStringLiteral("P0001"));
+
+    const EDBEngineError syntax = ErrorOf([&] { Conn->ExecSQL(QStringLiteral("SELEC 1")); });
+    EXPECT_TRUE(syntax.Message().startsWith(QLatin1String("ERROR:  syntax error at or near \"SELEC\""))) << qPrintable(syntax.Message());
+}
+
+TEST_F(PgCommand, BatchRunsAsOneUnitAndNamesTheFailingRow)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (k int PRIMARY KEY, s text)"));
+    TDBDriver* driver = Conn->Driver();
+    QList<TDBBindValues> rows;
+    for (int i = 1; i <= 2500; ++i)
+        rows.append(TDBConnection::BindValues({i, QStringLiteral("row %1").arg(i)}));
+    EXPECT_EQ(driver->ExecuteBatch(QStringLiteral("INSERT INTO t VALUES ($1, $2)"), rows), 2500);
+    EXPECT_EQ(Count(QStringLiteral("t")), 2500);
+
+    QList<TDBBindValues> bad;
+    for (int k : {3001, 3002, 5, 3004})
+        bad.append(TDBConnection::BindValues({k, QStringLiteral("again")}));
+    const EDBEngineError e = ErrorOf([&] { driver->ExecuteBatch(QStringLiteral("INSERT INTO t VALUES ($1, $2)"), bad); });
+    EXPECT_EQ(e.SQLState(), QStringLiteral("23505"));
+    EXPECT_TRUE(e.Message().contains(QLatin1String("row 3 of 4"))) << qPrintable(e.Message());
+    EXPECT_EQ(Count(QStringLiteral("t")), 2500) << "no row of a failed batch stays";
+    // The session is usable afterwards.
+    EXPECT_EQ(driver->ExecuteBatch(QStringLiteral("UPDATE t SET s = $2 WHERE k = $1"),
+                                   {TDBConnection::BindValues({1, QStringLiteral("one")}),
+                                    TDBConnection::BindValues({2, QStringLiteral("two")})}),
+              2);
+}
+
+TEST_F(PgCommand, AnIncrementalCursorGivesWayToOtherCommands)
+{
+    TDBDriver* driver = Conn->Driver();
+    auto cursor = driver->Open(QStringLiteral("SELECT g, 'r' || g FROM generate_series(1, 1000) g"), {}, true);
+    int seen = 0;
+    qint64 sum = 0;
+    auto take = [&](QVariant* row) {
+        ++seen;
+        sum += row[0].toInt();
+    };
+    EXPECT_TRUE(cursor->Fetch(10, take));
+    EXPECT_EQ(seen, 10);
+    // Another command on the same session while rows are still on the wire.
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 7")).toInt(), 7);
+    while (cursor->Fetch(100, take)) {
+    }
+    EXPECT_EQ(seen, 1000);
+    EXPECT_EQ(sum, 500500);
+
+    // Dropping a cursor half read leaves the session clean.
+    auto half = driver->Open(QStringLiteral("SELECT g FROM generate_series(1, 100000) g"), {}, true);
+    half->Fetch(5, [](QVariant*) {});
+    half.reset();
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 8")).toInt(), 8);
+
+    // An error found while fetching reaches the caller.
+    auto failing = driver->Open(QStringLiteral("SELECT 10 / (5 - g) FROM generate_series(1, 10) g"), {}, true);
+    EXPECT_THROW(while (failing->Fetch(1, [](QVariant*) {})) {}, EDBEngineError);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 9")).toInt(), 9);
+}
