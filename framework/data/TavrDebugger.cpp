@@ -1,0 +1,3 @@
+#include "framework/data/TavrDebugger.h"
+
+QString LongToShortStr(int value) { return QString::number(value); }
