@@ -1,0 +1,175 @@
+#pragma once
+// The trace window and the logging calls every part of the program writes
+// through. Nothing is logged while the window is closed: each call tests
+// HolderActive first, so logging costs nothing in normal use.
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TMsgHolder;
+
+using TOnTraceMessage = std::function<void(const QString&)>;
+using TOnDblClickKMemo = std::function<void(const QString&)>;
+
+// A host may install a receiver that gets the plain and SQL lines before the
+// window does, or instead of it when Exclusive is set.
+struct TTraceReceiver {
+    TOnTraceMessage OnTraceMsg;
+    TOnTraceMessage OnTraceSQL;
+    bool Exclusive = false;
+};
+
+// The window is shown; every logging call tests it.
+inline bool HolderActive = false;
+// The window is open (saved back to the user preferences).
+inline bool HolderInUse = false;
+// The window's options and geometry, kept in the user preferences.
+inline bool HolderBeep = true;
+inline bool HolderAutoSave = true;
+inline bool HolderNoMsg = true;
+inline bool HolderTrace = true;
+inline bool HolderSQL = true;
+inline int HolderAlpha = 150;
+inline int HolderWidth = 600;
+inline int HolderHeight = 200;
+// Negative until the preferences give a place: the window then sits at the
+// bottom of the screen, centred.
+inline int HolderTop = -1;
+inline int HolderLeft = -1;
+// File written by the last automatic save on close.
+inline QString AutoSaveFileName;
+// Installed by a host program; this program leaves it empty.
+inline std::unique_ptr<TTraceReceiver> TraceReceiver;
+// Handler for double clicks on the flag lines; set by a host program.
+inline TOnDblClickKMemo KMemoDblClickHandler;
+// The clock of the stopwatch, SQL timings and dated lines.
+inline std::function<QDateTime()> HolderClock = [] { return QDateTime::currentDateTime(); };
+
+// Plain trace line: Prefix + Text with the label formatting codes removed.
+void TraceMsg(const QString& Prefix, const QString& Text);
+// SQL line; also starts the timing that TraceSQLTime reports.
+void TraceSQL(const QString& Text);
+// Time since the last SQL line, followed by Text and a rule.
+void TraceSQLTime(const QString& Text);
+// A trace line written whatever the options say, while the window is shown.
+void TraceAlways(const QString& Prefix, const QString& Text);
+// Stopwatch: (re)start, and a step with the total and last-step times.
+void StartCrono(const QString& Text);
+void StepCrono(const QString& Text, const QString& Text2 = QString());
+// A line in the side list of flags in use (each text once).
+void TraceFlagLine(const QString& Prefix, const QString& Text);
+// A line in the side list of refused rights.
+void TraceRights(const QString& Prefix, const QString& Text);
+// "Firma: <firm>, <month>", written once until another line follows.
+void TraceCompanyHeader(const QString& Firm, const QString& Month);
+// A message dialog's caption and text, dated, with the window's beep.
+void LogMessageText(const QString& Caption, const QString& Text);
+
+// Opens the trace window (does nothing when it is shown already).
+void ShowMsgHolder(TOnDblClickKMemo Handler = {});
+// Closes the window (saving it as on close) and opens it again with the
+// saved lines.
+void ReloadMsgHolder();
+// The open window, or nullptr.
+TMsgHolder* MsgHolder();
+
+// Removes the formatting codes of the formatted labels from a trace text.
+QString StripFmtCodes(const QString& Text);
+
+// ---------------------------------------------------------------------------
+// The trace window "Stiva de mesaje".
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSplitter;
+class QToolButton;
+
+class TMsgHolder : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMsgHolder(QWidget* owner = nullptr);
+    ~TMsgHolder() override;
+
+    // Tool strip.
+    QWidget* PStart = nullptr;
+    QToolButton* BPlus = nullptr;
+    QToolButton* BMinus = nullptr;
+    QToolButton* BComponents = nullptr;
+    QWidget* Panel1 = nullptr;
+    QCheckBox* BTrace = nullptr;
+    QCheckBox* Beep = nullptr;
+    QCheckBox* NoMsg = nullptr;
+    QCheckBox* AutoSalvare = nullptr;
+    QCheckBox* SQL = nullptr;
+    QWidget* PDate = nullptr;
+    QLabel* PDateCaption = nullptr;
+    QLineEdit* Search = nullptr;
+    QToolButton* BFind = nullptr;
+    QToolButton* BFindNext = nullptr;
+    QToolButton* BHide = nullptr;
+    QToolButton* oBtCancel = nullptr;
+    // Memos.
+    QSplitter* Splitter1 = nullptr;
+    QPlainTextEdit* MsgMemo = nullptr;
+    QWidget* Panel4 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* Keep = nullptr;
+    QToolButton* BClear = nullptr;
+    QLabel* Label2 = nullptr;
+    QPlainTextEdit* KMemo = nullptr;
+    QSplitter* SplitterPreview = nullptr;
+    QWidget* Panel3 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPlainTextEdit* PMemo = nullptr;
+
+    QString SearchText;
+    int SelIndex = 0;
+    TOnTraceMessage FOnTraceMessage;
+    TOnDblClickKMemo FOnDblClickKMemo;
+    // The company header was the last line written.
+    bool FirmaLunaDone = false;
+    // Refuse trace lines (set while step recording runs).
+    bool SkipHolder = false;
+    QString KeySaveName;
+    QString SaveName;
+
+    void AddLine(const QString& S);
+    void AddLineK(const QString& S);
+    void AddLineP(const QString& S);
+    void MakeNoise();
+    void GetPermanentOptions();
+    void SetPermanentOptions();
+    void HideMsgHolder();
+    void ForceTraceMode();
+    bool TraceMode() const;
+    bool TraceModeSQL() const;
+    int Alpha() const { return FAlpha; }
+    void SetAlpha(int Value);
+
+    // The tool buttons' actions.
+    void MoreTransparent();
+    void MoreOpaque();
+    void ClearMemos();
+    void Find();
+    void FindNext();
+    void ListComponents();
+    void ToggleMainMemo();
+    void KMemoDblClick();
+    void CopyAll(QPlainTextEdit* Memo);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build();
+    void SaveMemos();
+
+    int FAlpha = 150;
+    bool FClosed = false;
+};

@@ -1,0 +1,134 @@
+#pragma once
+// The framework's one message dialog. Every subsystem reports errors,
+// warnings, information and questions through TavrMessageDlg and gets back a
+// modal result. The dialog cleans the text, logs it to the trace window and
+// can answer by itself (quiet answers, remembered answers, "Integer
+// overflow") before it shows the window (TMessageForm, TavrMessage.h).
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
+};
+inline constexpr int MsgDlgBtnCount = 12;
+
+// The 16-bit set of buttons: bit 0 mbYes ... bit 11 mbClose.
+class TMsgDlgButtons {
+public:
+    constexpr TMsgDlgButtons() = default;
+    constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
+    {
+        for (TMsgDlgBtn b : buttons)
+            FBits = std::uint16_t(FBits | (1u << b));
+    }
+    static constexpr TMsgDlgButtons FromBits(std::uint16_t bits)
+    {
+        TMsgDlgButtons s;
+        s.FBits = bits;
+        return s;
+    }
+    constexpr bool Contains(TMsgDlgBtn b) const { return (FBits >> b) & 1u; }
+    constexpr std::uint16_t Bits() const { return FBits; }
+
+private:
+    std::uint16_t FBits = 0;
+};
+
+inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo};
+inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
+inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrAbort = 3;
+inline constexpr int mrRetry = 4;
+inline constexpr int mrIgnore = 5;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+
+// User name greeted in the dialog's top strip.
+inline QString DlgUserName;
+// Auto-close interval in tenths of a second (0 means 300) and its switch.
+inline int AutoCloseSec = 100;
+inline bool AutoCloseOn = false;
+// Set by a host program (never by this one): answer from the button set
+// without showing anything, unless step recording is on.
+inline bool QuietAnswers = false;
+// Cut driver prefixes from database error texts; hides the trace window's
+// SQL option. Set by a host program, never by this one.
+inline bool HideTechDetails = false;
+// Text margin of the dialogs, and the minimum message width of the built ones.
+inline int DlgMargin = 20;
+inline int DlgMinWidth = 250;
+// Default title per dialog type, filled from the framework catalogue.
+inline std::array<QString, 5> DlgTitles;
+// Button kind per button of the set (the picture and caption of the button).
+inline std::array<int, MsgDlgBtnCount> DlgButtonKinds = {13, 14, 9, 10, 16, 17, 18, 19, 55, 54, 11, 15};
+
+// Answers the user asked not to be asked again, until the program ends:
+// key (compared without regard to case) -> modal result.
+class TRememberedAnswers {
+public:
+    bool Find(const QString& key, int& result) const;
+    void Add(const QString& key, int result);
+    void Clear() { FItems.clear(); }
+    int Count() const { return int(FItems.size()); }
+
+private:
+    QMap<QString, int> FItems;
+};
+inline TRememberedAnswers RememberedAnswers;
+
+// Questions whose answer is never remembered: a remembered "Cancel" or "No"
+// to a save or close question would leave a window that cannot be closed or
+// settings that can never be saved. A question is never remembered when its
+// buttons include Cancel, or when its key contains one of these texts
+// (without regard to case). Host programs may add their own.
+inline QStringList NeverRememberedTexts = {QStringLiteral("Ai modificat setarile. Le salvezi?"),
+                                           QStringLiteral("Salvezi totusi?")};
+bool MayRememberAnswer(const QString& Key, TMsgDlgButtons Buttons);
+
+// Shows the message and returns the modal result, or 0 when nothing was shown
+// and nothing answered. HelpCtx below 0 hides the "do not show again" box.
+// UseActiveLabel shows the text in the formatted label.
+int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgType, int Reserved,
+                   TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int HelpCtx, bool UseActiveLabel = false);
+
+// As TavrMessageDlg, closing itself after two intervals of half a second.
+int AutoCloseMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgType, int Reserved,
+                        TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int HelpCtx);
+
+// The steps before any window: the text as shown (display) and the key under
+// which its answer is remembered.
+struct TDlgText {
+    QString Display;
+    QString Key;
+};
+// Cuts database driver prefixes (only while HideTechDetails is set).
+QString CutTechDetails(const QString& Text);
+// Trims the text, turns "#" and CR LF into line breaks and drops the grave
+// accents, as the dialog shows it.
+QString NormalizeDlgText(const QString& Text);
+// Splits a normalised text into display text and key ("<UNIC" key "UNIC>").
+TDlgText SplitDlgKey(const QString& Text);
+// The answer given without showing anything while QuietAnswers is set.
+int QuietAnswer(TMsgDlgButtons Buttons);

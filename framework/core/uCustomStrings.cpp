@@ -1,0 +1,153 @@
+#include "framework/core/uCustomStrings.h"
+
+#include "framework/core/TextLines.h"
+#include "platform/Component.h"
+
+#include <QFile>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+[[noreturn]] void IndexError(int index)
+{
+    throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// Start and length of the Col-th quoted cell of a line; false when the line
+// has no such cell.
+bool FindCell(const QString& line, int col, qsizetype& start, qsizetype& length)
+{
+    int quotes = 0;
+    start = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) != QLatin1Char('\''))
+            continue;
+        ++quotes;
+        if (quotes % 2 == 1) {
+            start = i + 1;
+        } else if (quotes / 2 == col + 1) {
+            length = i - start;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TmlText::SetText(const QString& Value)
+{
+    FText = Value;
+    if (FText.size() > 1 && FText.endsWith(QStringLiteral("\r\n")))
+        FText.chop(2);
+}
+
+QStringList TmlText::Lines() const { return TextToLines(FText); }
+
+int TmlText::RowCount() const { return int(TextToLines(TrimText(FText)).size()); }
+
+int TmlText::ColCount() const
+{
+    int quotes = 0;
+    for (QChar c : FText) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            break;
+        if (c == QLatin1Char('\''))
+            ++quotes;
+    }
+    return quotes / 2;
+}
+
+QString TmlText::Linie(int Index) const
+{
+    const QStringList lines = Lines();
+    if (Index < 0 || Index >= lines.size())
+        IndexError(Index);
+    return lines.at(Index);
+}
+
+void TmlText::SetLinie(int Index, const QString& Value)
+{
+    QStringList lines = Lines();
+    if (Index < 0 || Index >= lines.size())
+        IndexError(Index);
+    lines[Index] = Value;
+    FText = LinesToText(lines);
+}
+
+QString TmlText::Celula(int Row, int Col) const
+{
+    const QString line = Linie(Row);
+    qsizetype start = 0, length = 0;
+    return FindCell(line, Col, start, length) ? line.mid(start, length) : QString();
+}
+
+void TmlText::SetCelula(int Row, int Col, const QString& Value)
+{
+    QString line = Linie(Row);
+    qsizetype start = 0, length = 0;
+    if (!FindCell(line, Col, start, length))
+        throw EStringListError(QStringLiteral("Cell index out of bounds (%1, %2)").arg(Row).arg(Col));
+    line.replace(start, length, Value);
+    SetLinie(Row, line);
+}
+
+TmlCatalogue::TmlCatalogue(const QString& Name, const QString& DataFile, QObject* owner) : QObject(owner)
+{
+    setObjectName(Name);
+    QFile f(DataFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot read the catalogue %1 (%2)").arg(Name, DataFile));
+    const QByteArray bytes = f.readAll();
+    const auto data = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (!data.is_object())
+        throw Exception(QStringLiteral("The catalogue %1 is not an object of texts (%2)").arg(Name, DataFile));
+    for (const auto& [key, value] : data.items()) {
+        if (!value.is_string())
+            throw Exception(QStringLiteral("The item %1 of the catalogue %2 is not a text").arg(QString::fromStdString(key), Name));
+        auto* item = new TmlText(this);
+        item->setObjectName(QString::fromStdString(key));
+        item->SetText(QString::fromStdString(value.get<std::string>()));
+    }
+}
+
+TmlText* TmlCatalogue::Item(const QString& Name) const { return FindComponentAs<TmlText>(this, Name); }
+
+QString TmlCatalogue::Text(const QString& Name) const
+{
+    const TmlText* item = Item(Name);
+    return item ? item->Text() : Name;
+}
+
+QStringList TmlCatalogue::ItemNames() const
+{
+    QStringList names;
+    for (QObject* child : children())
+        if (qobject_cast<TmlText*>(child))
+            names.append(child->objectName());
+    return names;
+}
+
+QString FormatText(const QString& Text, std::initializer_list<QString> Args)
+{
+    QString result;
+    auto arg = Args.begin();
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == QLatin1Char('%') && i + 1 < Text.size()) {
+            const QChar next = Text.at(i + 1);
+            if (next == QLatin1Char('%')) {
+                result += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if ((next == QLatin1Char('s') || next == QLatin1Char('S')) && arg != Args.end()) {
+                result += *arg++;
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
