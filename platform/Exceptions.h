@@ -11,6 +11,12 @@ class Exception : public std::exception {
 public:
     explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
     const QString& Message() const { return FMessage; }
+    // The global exception handler strips driver prefixes from the message.
+    void SetMessage(const QString& message)
+    {
+        FMessage = message;
+        FUtf8 = FMessage.toStdString();
+    }
     const char* what() const noexcept override { return FUtf8.c_str(); }
 
 private:
