@@ -4,6 +4,7 @@
 // it. SQL texts reach a driver with their ":name" markers already replaced by
 // the driver's placeholders; values come by position, each with a type code
 // (PostgreSQL type OIDs, 0 = let the server decide).
+#include "platform/db/DbError.h"
 #include "platform/db/PgTypes.h"
 
 #include <QList>
@@ -20,6 +21,11 @@ struct TDBBindValue {
 };
 using TDBBindValues = QList<TDBBindValue>;
 
+struct TDBStatement {
+    QString Sql;
+    TDBBindValues Values;
+};
+
 // A result column as the driver describes it.
 struct TDBColumn {
     QString Name;
@@ -32,6 +38,16 @@ struct TDBColumn {
 // Rows of one statement, read in order. While a PostgreSQL cursor still has
 // rows on the wire the session is busy: the driver reads the rest into
 // memory (Detach) before it runs anything else.
+// A statement of a batch failed; Index is its 0-based position.
+class EDBBatchError : public EDBEngineError {
+public:
+    EDBBatchError(const EDBEngineError& cause, int index, int count);
+    int Index() const { return FIndex; }
+
+private:
+    int FIndex;
+};
+
 class TDBCursor {
 public:
     virtual ~TDBCursor() = default;
@@ -57,10 +73,12 @@ public:
     // Runs a statement that yields rows. Incremental cursors leave the rows on
     // the wire until they are fetched.
     virtual std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) = 0;
-    // Runs one statement once per row of values, as one unit: either every
-    // row is applied or an EDBEngineError names the failing row. Answers the
-    // rows touched in all.
-    virtual qint64 ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows) = 0;
+    // Runs the statements in order as one unit: either all of them take
+    // effect or none does and an EDBBatchError names the failing one.
+    // Answers the rows each statement touched.
+    virtual QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) = 0;
+    // One statement once per row of values, the same way; the rows touched in all.
+    qint64 ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows);
     // The open transaction has failed and can only be rolled back.
     virtual bool TransactionFailed() const { return false; }
 };

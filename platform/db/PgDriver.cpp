@@ -336,42 +336,43 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     return cursor;
 }
 
-qint64 TPgDriver::ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows)
+QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
 {
-    if (rows.isEmpty())
-        return 0;
+    QList<qint64> touched(statements.size(), 0);
+    if (statements.isEmpty())
+        return touched;
     PGconn* conn = Session();
-    Prepare(sql.toUtf8(), rows.first());
 
-    // Rows go out pipelined; results are read while sending so that neither
-    // side blocks on a full socket buffer. The rows between two syncs run as
-    // one implicit transaction on the server: one failure undoes them all.
-    qint64 touched = 0;
-    qsizetype answered = 0;
-    qsizetype failedRow = -1;
+    // Statements go out pipelined, each text prepared once while it repeats;
+    // results are read while sending so that neither side blocks on a full
+    // socket buffer. Everything between two syncs runs as one implicit
+    // transaction on the server: one failure undoes it all.
+    std::vector<int> sentItems; // per pipeline item: statement index, or -1 - index for its prepare
+    size_t answered = 0;
     bool synced = false;
+    int failedAt = -1;
     std::optional<EDBEngineError> failure;
     auto take = [&](PGresult* r) {
         const ExecStatusType s = PQresultStatus(r);
         if (s == PGRES_PIPELINE_SYNC) {
             synced = true;
-        } else if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
-            touched += QByteArray(PQcmdTuples(r)).toLongLong();
-            ++answered;
-        } else {
-            if (!failure && s != PGRES_PIPELINE_ABORTED) {
+        } else if (answered < sentItems.size()) {
+            const int item = sentItems[answered++];
+            if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
+                if (item >= 0)
+                    touched[item] = QByteArray(PQcmdTuples(r)).toLongLong();
+            } else if (!failure && s != PGRES_PIPELINE_ABORTED) {
                 failure = ResultError(conn, r);
-                failedRow = answered;
+                failedAt = item >= 0 ? item : -1 - item;
             }
-            ++answered;
         }
         PQclear(r);
     };
     auto drainReady = [&]() {
         if (!PQconsumeInput(conn))
             return;
-        // A null result ends one statement's results; two in a row mean
-        // nothing more has arrived.
+        // A null result ends one item's results; two in a row mean nothing
+        // more has arrived.
         bool lastWasNull = false;
         while (!synced && !PQisBusy(conn)) {
             PGresult* r = PQgetResult(conn);
@@ -399,12 +400,19 @@ qint64 TPgDriver::ExecuteBatch(const QString& sql, const QList<TDBBindValues>& r
     PQsetnonblocking(conn, 1);
     PQenterPipelineMode(conn);
     bool sent = true;
-    for (const TDBBindValues& row : rows) {
-        BoundValues b(row);
-        if (!PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, 0) || !flush()) {
-            sent = false;
-            break;
+    const QString* prepared = nullptr;
+    for (int i = 0; i < statements.size() && sent; ++i) {
+        const TDBStatement& st = statements[i];
+        BoundValues b(st.Values);
+        if (!prepared || *prepared != st.Sql) {
+            const QByteArray text = st.Sql.toUtf8();
+            sent = PQsendPrepare(conn, "", text.constData(), b.Count(), b.Types.data());
+            sentItems.push_back(-1 - i);
+            prepared = &st.Sql;
         }
+        sent = sent && PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, 0);
+        sentItems.push_back(i);
+        sent = sent && flush();
     }
     if (sent)
         sent = PQpipelineSync(conn) && flush();
@@ -420,8 +428,6 @@ qint64 TPgDriver::ExecuteBatch(const QString& sql, const QList<TDBBindValues>& r
     if (!sent)
         throw EDBEngineError(wireError);
     if (failure)
-        throw EDBEngineError(QStringLiteral("%1\n(row %2 of %3 in the batch)")
-                                 .arg(failure->Message()).arg(failedRow + 1).arg(rows.size()),
-                             failure->SQLState(), failure->ServerMessage());
+        throw EDBBatchError(*failure, failedAt, int(statements.size()));
     return touched;
 }

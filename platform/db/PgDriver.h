@@ -19,7 +19,8 @@ public:
     QString Placeholder(int index) const override;
     qint64 Execute(const QString& sql, const TDBBindValues& values) override;
     std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) override;
-    qint64 ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows) override;
+    QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) override;
+    using TDBDriver::ExecuteBatch;
 
     bool TransactionFailed() const override { return FConn && PQtransactionStatus(FConn) == PQTRANS_INERROR; }
 

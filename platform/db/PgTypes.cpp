@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <QTimeZone>
+#include <QLocale>
 #include <QUuid>
 #include <cmath>
 #include <cstring>
@@ -56,8 +57,9 @@ QDateTime TimestampFromUsec(qint64 usec, bool utc)
         throw EDBEngineError(QStringLiteral("Infinite dates are not supported"));
     qint64 days, rest;
     SplitUsec(usec, days, rest);
-    const QDateTime wall(QDate::fromJulianDay(PgEpochJulianDay + days), TimeFromUsec(rest), Qt::UTC);
-    return utc ? wall : QDateTime(wall.date(), wall.time());
+    const QDate date = QDate::fromJulianDay(PgEpochJulianDay + days);
+    // An instant (timestamptz) is shown in the program's local time.
+    return utc ? QDateTime(date, TimeFromUsec(rest), Qt::UTC).toLocalTime() : QDateTime(date, TimeFromUsec(rest));
 }
 
 // --- text forms ------------------------------------------------------------
@@ -231,14 +233,12 @@ QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone)
         BadValue("timestamp");
     int offset = 0;
     if (withZone && ReadIsoOffset(r, offset))
-        return QDateTime(BcAdjusted(date, r), time, Qt::OffsetFromUTC, offset).toUTC();
+        return QDateTime(BcAdjusted(date, r), time, Qt::OffsetFromUTC, offset).toLocalTime();
     date = BcAdjusted(date, r);
     if (withZone && style.Zone.isValid())
-        return QDateTime(date, time, style.Zone).toUTC();
-    return withZone ? QDateTime(date, time, Qt::UTC) : QDateTime(date, time);
+        return QDateTime(date, time, style.Zone).toLocalTime();
+    return QDateTime(date, time);
 }
-
-QString DigitsText(const char* data, int length) { return QString::fromUtf8(data, length); }
 
 } // namespace
 
@@ -272,7 +272,7 @@ TPgDateStyle TPgDateStyle::FromServer(const char* dateStyle, const char* timeZon
     return s;
 }
 
-QString DecodePgNumeric(const char* data, int length)
+QByteArray DecodePgNumeric(const char* data, int length)
 {
     if (length < 8)
         BadValue("numeric");
@@ -283,35 +283,55 @@ QString DecodePgNumeric(const char* data, int length)
     if (ndigits < 0 || length != 8 + 2 * ndigits || dscale < 0)
         BadValue("numeric");
     if (sign == 0xC000)
-        return QStringLiteral("NaN");
+        return QByteArrayLiteral("NaN");
     if (sign == 0xD000)
-        return QStringLiteral("Infinity");
+        return QByteArrayLiteral("Infinity");
     if (sign == 0xF000)
-        return QStringLiteral("-Infinity");
+        return QByteArrayLiteral("-Infinity");
     auto digit = [&](int i) -> int { return i >= 0 && i < ndigits ? int(Be16(data + 8 + 2 * i)) : 0; };
-    QString out;
-    out.reserve(2 + 4 * (qMax(weight, 0) + 1) + dscale);
+    QByteArray out;
+    out.reserve(2 + 4 * (qMax(weight, 0) + 1) + dscale + 4);
     if (sign == 0x4000)
-        out += QLatin1Char('-');
+        out += '-';
+    char buf[8];
     if (weight < 0) {
-        out += QLatin1Char('0');
+        out += '0';
     } else {
-        out += QString::number(digit(0));
-        char buf[5];
+        out += QByteArray::number(digit(0));
         for (int i = 1; i <= weight; ++i) {
             std::snprintf(buf, sizeof buf, "%04d", digit(i));
-            out += QLatin1String(buf, 4);
+            out.append(buf, 4);
         }
     }
     if (dscale > 0) {
-        out += QLatin1Char('.');
-        char buf[5];
+        out += '.';
         for (int i = weight + 1, left = dscale; left > 0; ++i, left -= 4) {
             std::snprintf(buf, sizeof buf, "%04d", digit(i));
-            out += QLatin1String(buf, qMin(4, left));
+            out.append(buf, qMin(4, left));
         }
     }
     return out;
+}
+
+QVariant PgNumericValue(const QByteArray& text)
+{
+    // Whole numbers that fit stay exact; anything else is read as the
+    // nearest double.
+    if (!text.contains('.') && text.size() <= 18) {
+        bool ok = false;
+        const qlonglong v = text.toLongLong(&ok);
+        if (ok)
+            return QVariant(v);
+    }
+    if (text == "NaN")
+        return QVariant(std::numeric_limits<double>::quiet_NaN());
+    if (text.endsWith("Infinity"))
+        return QVariant(text.startsWith('-') ? -HUGE_VAL : HUGE_VAL);
+    char* end = nullptr;
+    const double d = std::strtod(text.constData(), &end);
+    if (end != text.constData() + text.size())
+        BadValue("numeric");
+    return QVariant(d);
 }
 
 QVariant DecodePgBinary(TPgOid type, const char* data, int length)
@@ -347,7 +367,7 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length)
         return QVariant(d);
     }
     case PgOid::Numeric:
-        return QVariant(DecodePgNumeric(data, length));
+        return PgNumericValue(DecodePgNumeric(data, length));
     case PgOid::Date:
         NeedLength(length, 4, "date");
         return QVariant(DateFromPgDays(qint32(Be32(data))));
@@ -412,7 +432,7 @@ QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateSt
         return QVariant(v);
     }
     case PgOid::Numeric:
-        return QVariant(DigitsText(data, length));
+        return PgNumericValue(QByteArray(data, length));
     case PgOid::Date: {
         const QDate d = BcAdjusted(ReadDate(r, style), r);
         if (!d.isValid())
@@ -452,7 +472,7 @@ QByteArray PgParamText(const QVariant& value)
             return QByteArrayLiteral("NaN");
         if (std::isinf(d))
             return d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
-        return QByteArray::number(d, 'g', 17);
+        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate).toLatin1();

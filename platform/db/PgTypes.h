@@ -36,7 +36,9 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length);
 QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style);
 
 // Numeric in binary form as plain decimal text ("-12.50"); "NaN" for NaN.
-QString DecodePgNumeric(const char* data, int length);
+QByteArray DecodePgNumeric(const char* data, int length);
+// A numeric value: a qlonglong for whole numbers that fit, else a double.
+QVariant PgNumericValue(const QByteArray& text);
 
 // Text form of a parameter value, as the server's input routines read it in
 // any DateStyle and lc_numeric: ISO dates, '.' decimals, full float precision.

@@ -161,7 +161,14 @@ QVariant Typed(QVariant v, TPgOid type)
     case PgOid::Float8:
         return v.typeId() == QMetaType::LongLong ? QVariant(v.toDouble()) : v;
     case PgOid::Numeric:
-        return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
+        if (v.typeId() == QMetaType::QString) {
+            try {
+                return PgNumericValue(v.toString().trimmed().toLatin1());
+            } catch (const EDBEngineError&) {
+                return v; // a text stored in a numeric column stays a text
+            }
+        }
+        return v;
     case PgOid::Date:
     case PgOid::Time:
     case PgOid::Timestamp: {
@@ -325,31 +332,36 @@ std::unique_ptr<TDBCursor> TSqliteDriver::Open(const QString& sql, const TDBBind
     return std::make_unique<TSqliteCursor>(std::move(columns), std::move(rows));
 }
 
-qint64 TSqliteDriver::ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows)
+QList<qint64> TSqliteDriver::ExecuteBatch(const QList<TDBStatement>& statements)
 {
     sqlite3* db = Session();
+    QList<qint64> touched(statements.size(), 0);
     Execute(QStringLiteral("SAVEPOINT zq_batch"), {});
-    qint64 touched = 0;
-    qsizetype row = 0;
+    int i = 0;
     try {
         Statement st;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st.S, nullptr) != SQLITE_OK)
-            Fail(db);
-        for (; row < rows.size(); ++row) {
+        const QString* prepared = nullptr;
+        for (; i < statements.size(); ++i) {
+            if (!prepared || *prepared != statements[i].Sql) {
+                sqlite3_finalize(st.S);
+                st.S = nullptr;
+                const QByteArray text = statements[i].Sql.toUtf8();
+                if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st.S, nullptr) != SQLITE_OK)
+                    Fail(db);
+                prepared = &statements[i].Sql;
+            }
             sqlite3_reset(st.S);
-            Bind(db, st.S, rows[row]);
+            Bind(db, st.S, statements[i].Values);
             int rc;
             while ((rc = sqlite3_step(st.S)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE)
                 Fail(db);
-            touched += sqlite3_changes64(db);
+            touched[i] = sqlite3_changes64(db);
         }
     } catch (const EDBEngineError& e) {
         Execute(QStringLiteral("ROLLBACK TO zq_batch; RELEASE zq_batch"), {});
-        throw EDBEngineError(QStringLiteral("%1\n(row %2 of %3 in the batch)").arg(e.Message()).arg(row + 1).arg(rows.size()),
-                             e.SQLState(), e.ServerMessage());
+        throw EDBBatchError(e, i, int(statements.size()));
     }
     Execute(QStringLiteral("RELEASE zq_batch"), {});
     return touched;

@@ -214,7 +214,7 @@ TEST_F(PgCommand, BatchRunsAsOneUnitAndNamesTheFailingRow)
         bad.append(TDBConnection::BindValues({k, QStringLiteral("again")}));
     const EDBEngineError e = ErrorOf([&] { driver->ExecuteBatch(QStringLiteral("INSERT INTO t VALUES ($1, $2)"), bad); });
     EXPECT_EQ(e.SQLState(), QStringLiteral("23505"));
-    EXPECT_TRUE(e.Message().contains(QLatin1String("row 3 of 4"))) << qPrintable(e.Message());
+    EXPECT_TRUE(e.Message().contains(QLatin1String("statement 3 of 4"))) << qPrintable(e.Message());
     EXPECT_EQ(Count(QStringLiteral("t")), 2500) << "no row of a failed batch stays";
     // The session is usable afterwards.
     EXPECT_EQ(driver->ExecuteBatch(QStringLiteral("UPDATE t SET s = $2 WHERE k = $1"),

@@ -1,0 +1,20 @@
+#include "platform/db/DbDriver.h"
+
+EDBBatchError::EDBBatchError(const EDBEngineError& cause, int index, int count)
+    : EDBEngineError(QStringLiteral("%1\n(statement %2 of %3 in the batch)").arg(cause.Message()).arg(index + 1).arg(count),
+                     cause.SQLState(), cause.ServerMessage()),
+      FIndex(index)
+{
+}
+
+qint64 TDBDriver::ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows)
+{
+    QList<TDBStatement> statements;
+    statements.reserve(rows.size());
+    for (const TDBBindValues& row : rows)
+        statements.append({sql, row});
+    qint64 touched = 0;
+    for (qint64 n : ExecuteBatch(statements))
+        touched += n;
+    return touched;
+}

@@ -1,0 +1,1 @@
+DO $$ BEGIN v := :a; END $$; SELECT $t$ :b $t$, :c

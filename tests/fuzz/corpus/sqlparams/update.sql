@@ -1,0 +1,1 @@
+UPDATE t SET (a,b) = (SELECT :P0, :P1) WHERE a=:P2
