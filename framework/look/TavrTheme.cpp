@@ -1,0 +1,396 @@
+#include "framework/look/TavrTheme.h"
+
+#include "platform/FileSystem.h"
+#include "platform/MemIniFile.h"
+#include "platform/Theming.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+const QString kDesignIni = QStringLiteral("DESIGN.INI");
+const QString kDarkThemeName = QStringLiteral("DarkMode_Explorer");
+constexpr int kGreyTolerance = 8;
+constexpr double kDefaultMinContrast = 4.5;
+
+TTavrThemeMode GMode = TTavrThemeMode::Normal;
+
+struct TScrollHookState {
+    std::unique_ptr<TWidgetCreationHook> Hook;
+    QList<QPointer<QWidget>> Pending;
+    bool Queued = false;
+};
+TScrollHookState& HookState()
+{
+    static TScrollHookState state;
+    return state;
+}
+
+std::set<TColor>& FormColors()
+{
+    static std::set<TColor> colors;
+    return colors;
+}
+
+// The plain RGB value of a colour: system colours resolved; false for the
+// markers and for values that are no plain colour.
+bool PlainRGB(TColor color, TColor& rgb)
+{
+    if (color == clNone || color == clDefault)
+        return false;
+    rgb = color < 0 ? ColorToRGB(color) : color;
+    return rgb >= 0 && rgb <= 0xFFFFFF;
+}
+
+TColor Grey(int level) { return RGB(level, level, level); }
+
+double Luminance(TColor rgb)
+{
+    auto lin = [](int c) {
+        const double x = c / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(GetRValue(rgb)) + 0.7152 * lin(GetGValue(rgb)) + 0.0722 * lin(GetBValue(rgb));
+}
+
+template <typename F>
+TColor MapChannels(TColor rgb, F f)
+{
+    return RGB(f(GetRValue(rgb)), f(GetGValue(rgb)), f(GetBValue(rgb)));
+}
+
+// A widget that takes the dark style of native scrolling controls.
+bool QualifiesForDarkStyle(QWidget* w)
+{
+    if (IsDesigning(w))
+        return false;
+    return qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QScrollBar*>(w) || w->isWindow();
+}
+
+void DarkStylePass()
+{
+    TScrollHookState& s = HookState();
+    s.Queued = false;
+    const QList<QPointer<QWidget>> batch = std::exchange(s.Pending, {});
+    for (const QPointer<QWidget>& w : batch) {
+        try {
+            if (w && QualifiesForDarkStyle(w))
+                ThemeDarkWindow(w);
+        } catch (...) {
+            // one window's failure does not stop the pass
+        }
+    }
+}
+
+void RegisterSectionColors(TMemIniFile& ini, const QString& section)
+{
+    for (const QString& key : ini.ReadSection(section)) {
+        bool ok = false;
+        const TColor c = ini.ReadString(section, key, QString()).trimmed().toInt(&ok);
+        if (ok)
+            ThemeRegisterFormColor(c);
+    }
+}
+
+void RegisterStoredFormColors()
+{
+    const QString path = ExeFile(kDesignIni);
+    if (!QFileInfo::exists(path))
+        return;
+    try {
+        TMemIniFile ini(path);
+        RegisterSectionColors(ini, QStringLiteral("ZQE_FORMS_COLOR"));
+        RegisterSectionColors(ini, QStringLiteral("ZQE_FORMS_PALETTE"));
+    } catch (...) {
+        // an unreadable file registers nothing
+    }
+}
+} // namespace
+
+void InitThemeUnit()
+{
+    GMode = ReadThemeMode();
+    RegisterStoredFormColors();
+    if (GMode == TTavrThemeMode::Dark)
+        InstallScrollHook();
+    else
+        RemoveScrollHook();
+}
+
+void DoneThemeUnit() { RemoveScrollHook(); }
+
+TTavrThemeMode ThemeMode() { return GMode; }
+
+bool ThemeIsActive() { return GMode == TTavrThemeMode::Light || GMode == TTavrThemeMode::Dark; }
+
+QString ThemeModeName(TTavrThemeMode mode)
+{
+    switch (mode) {
+    case TTavrThemeMode::Light: return QStringLiteral("Light");
+    case TTavrThemeMode::Dark: return QStringLiteral("Dark");
+    default: return QStringLiteral("Normal");
+    }
+}
+
+TTavrThemeMode ParseThemeMode(const QString& text, TTavrThemeMode defaultMode)
+{
+    const QString t = text.trimmed();
+    auto is = [&](const char* name) { return t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("Light"))
+        return TTavrThemeMode::Light;
+    if (is("Dark"))
+        return TTavrThemeMode::Dark;
+    if (is("Normal") || is("Auto"))
+        return TTavrThemeMode::Normal;
+    return defaultMode;
+}
+
+TTavrThemeMode ReadThemeMode()
+{
+    QString text = qEnvironmentVariable("ZQE_THEME").trimmed();
+    if (text.isEmpty()) {
+        const QString path = ExeFile(kDesignIni);
+        if (QFileInfo::exists(path)) {
+            try {
+                TMemIniFile ini(path);
+                text = ini.ReadString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), QString());
+            } catch (...) {
+                text.clear();
+            }
+        }
+    }
+    return ParseThemeMode(text, TTavrThemeMode::Normal);
+}
+
+void SaveThemeMode(TTavrThemeMode mode)
+{
+    try {
+        TMemIniFile ini(ExeFile(kDesignIni));
+        ini.WriteString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), ThemeModeName(mode));
+        ini.UpdateFile();
+    } catch (...) {
+        // the environment variable goes in any case
+    }
+    qunsetenv("ZQE_THEME");
+}
+
+int ThemeLuma(TColor rgb)
+{
+    return (299 * GetRValue(rgb) + 587 * GetGValue(rgb) + 114 * GetBValue(rgb)) / 1000;
+}
+
+bool IsNearGrey(TColor rgb)
+{
+    const int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+    return std::max({r, g, b}) - std::min({r, g, b}) <= kGreyTolerance;
+}
+
+TColor ThemeColor(TColor color, bool /*machete*/)
+{
+    TColor c;
+    if (GMode == TTavrThemeMode::Normal || !PlainRGB(color, c) || !IsNearGrey(c))
+        return color;
+    TColor mapped;
+    if (GMode == TTavrThemeMode::Light) {
+        mapped = MapChannels(c, [](int v) { return (v + 256) / 2; });
+    } else {
+        const int l = ThemeLuma(c);
+        if (l > 192) {
+            const int m = 96 - ((l - 192) * 32) / 63;
+            mapped = MapChannels(c, [&](int v) { return v * m / l; });
+        } else {
+            mapped = MapChannels(c, [](int v) { return v / 2; });
+        }
+    }
+    return mapped != c ? mapped : color;
+}
+
+TColor ThemeDarkColor(TColor color)
+{
+    return GMode == TTavrThemeMode::Dark ? ThemeColor(color, true) : color;
+}
+
+TColor ThemeHoverColor(TColor color, bool strong)
+{
+    TColor c;
+    if (GMode != TTavrThemeMode::Dark || !PlainRGB(color, c))
+        return color;
+    const int share = strong ? 28 : 20;
+    if (ThemeLuma(c) > 192)
+        return MapChannels(c, [&](int v) { return v * (100 - share) / 100; });
+    return MapChannels(c, [&](int v) { return v + (255 - v) * share / 100; });
+}
+
+TColor ThemeDimColor(TColor color)
+{
+    TColor c;
+    if (GMode != TTavrThemeMode::Dark || !PlainRGB(color, c))
+        return color;
+    return MapChannels(c, [](int v) { return v * 60 / 100; });
+}
+
+double ContrastRatio(TColor a, TColor b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TColor EnsureContrast(TColor fore, TColor back, double minRatio)
+{
+    if (fore == clNone || fore == clDefault || back == clNone || back == clDefault)
+        return fore;
+    if (minRatio <= 0)
+        minRatio = kDefaultMinContrast;
+    TColor f, b;
+    if (!PlainRGB(fore, f) || !PlainRGB(back, b))
+        return fore;
+    if (ContrastRatio(f, b) >= minRatio)
+        return fore;
+    const bool darkBack = Luminance(b) < 0.179;
+    TColor result = f;
+    if (IsNearGrey(f)) {
+        const int l = ThemeLuma(f);
+        result = Grey(darkBack ? std::max(242 - (l * 4) / 10, l) : std::min((255 - l) * 4 / 10 + 13, l));
+    } else {
+        for (int i = 1; i <= 10; ++i) {
+            result = darkBack ? MapChannels(f, [&](int v) { return v + (255 - v) * i / 10; })
+                              : MapChannels(f, [&](int v) { return v * (10 - i) / 10; });
+            if (ContrastRatio(result, b) >= minRatio)
+                break;
+        }
+    }
+    if (ContrastRatio(result, b) < minRatio)
+        result = ContrastRatio(0xF2F2F2, b) >= ContrastRatio(0x101010, b) ? 0xF2F2F2 : 0x101010;
+    return result;
+}
+
+TColor ThemeReadable(TColor fore, TColor back, double minRatio)
+{
+    return ThemeIsActive() ? EnsureContrast(fore, back, minRatio) : fore;
+}
+
+void ThemeDarkWindow(QWidget* wnd)
+{
+    if (GMode != TTavrThemeMode::Dark || !wnd)
+        return;
+    try {
+        SetWindowTheme(wnd, kDarkThemeName);
+    } catch (...) {
+    }
+}
+
+QString ThemeWindowThemeName()
+{
+    return GMode == TTavrThemeMode::Dark ? kDarkThemeName : QStringLiteral("explorer");
+}
+
+void ThemeKeepEnabledLook(QWidget* wnd)
+{
+    if (GMode != TTavrThemeMode::Dark || !wnd || wnd->isEnabled())
+        return;
+    // A disabled edit keeps its normal text colours instead of greyed text.
+    QPalette p = wnd->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Base})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    wnd->setPalette(p);
+}
+
+void ThemeCtlTextColor(QWidget* wnd, TColor fontColor, TColor backColor)
+{
+    if (GMode != TTavrThemeMode::Dark || !wnd)
+        return;
+    const TColor readable = ThemeReadable(fontColor, backColor, 0);
+    if (readable == fontColor)
+        return;
+    QPalette p = wnd->palette();
+    p.setColor(QPalette::Text, ToQColor(readable));
+    wnd->setPalette(p);
+}
+
+void UpdateMemoScrollBar(QWidget* memo)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(memo);
+    if (!area || IsDesigning(memo))
+        return;
+    const int scrollBars = memo->property("ScrollBars").toInt(); // ssNone, ssHorizontal, ssVertical, ssBoth
+    if (scrollBars != 2 && scrollBars != 3)
+        return;
+    int lineCount = 0;
+    QTextDocument* doc = nullptr;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(memo)) {
+        doc = plain->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            lineCount += std::max(1, b.lineCount());
+    } else if (auto* rich = qobject_cast<QTextEdit*>(memo)) {
+        doc = rich->document();
+        lineCount = doc->lineCount();
+    } else {
+        return;
+    }
+    const int lineHeight = area->fontMetrics().lineSpacing();
+    if (lineHeight <= 0)
+        return;
+    // The formatting rectangle: the client area inside the frame and the
+    // document's margins (the viewport of a hidden memo is not laid out yet).
+    const int textHeight = area->contentsRect().height() - 2 * int(doc->documentMargin());
+    const int visible = std::max(1, textHeight / lineHeight);
+    const bool needed = lineCount > visible;
+    const bool shown = area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    if (needed != shown)
+        area->setVerticalScrollBarPolicy(needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void InstallScrollHook()
+{
+    TScrollHookState& s = HookState();
+    if (s.Hook)
+        return;
+    s.Pending.clear();
+    s.Queued = false;
+    s.Hook = std::make_unique<TWidgetCreationHook>(ScrollCbtProc);
+}
+
+void RemoveScrollHook()
+{
+    TScrollHookState& s = HookState();
+    s.Hook.reset();
+    s.Pending.clear();
+}
+
+bool ScrollHookInstalled() { return HookState().Hook != nullptr; }
+
+void ScrollCbtProc(QWidget* wnd)
+{
+    TScrollHookState& s = HookState();
+    if (!s.Hook)
+        return;
+    try {
+        s.Pending.append(wnd);
+        if (!s.Queued) {
+            s.Queued = true;
+            QueueOnMainThread(DarkStylePass);
+        }
+    } catch (...) {
+    }
+}
+
+void ThemeRegisterFormColor(TColor color)
+{
+    TColor c;
+    if (PlainRGB(color, c) && !IsNearGrey(c))
+        FormColors().insert(c);
+}
+
+const std::set<TColor>& ThemeFormColors() { return FormColors(); }

@@ -1,0 +1,53 @@
+#pragma once
+// Helpers of the look tests: environment variables set for one test and the
+// theme mode switched for one test, both put back afterwards.
+#include "framework/look/TavrTheme.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class TEnvVar {
+public:
+    // value empty: the variable is removed for the test's length.
+    TEnvVar(const char* name, const std::optional<QString>& value) : FName(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            FOld = qgetenv(name);
+        if (value)
+            qputenv(name, value->toUtf8());
+        else
+            qunsetenv(name);
+    }
+    ~TEnvVar()
+    {
+        if (FOld)
+            qputenv(FName, *FOld);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<QByteArray> FOld;
+};
+
+// Runs the test in a theme mode, as if the program had started in it.
+class TThemeModeScope {
+public:
+    explicit TThemeModeScope(TTavrThemeMode mode) : FEnv("ZQE_THEME", ThemeModeName(mode)) { InitThemeUnit(); }
+    ~TThemeModeScope()
+    {
+        qunsetenv("ZQE_THEME");
+        DoneThemeUnit();
+        InitThemeUnitNormal();
+    }
+
+private:
+    static void InitThemeUnitNormal()
+    {
+        TEnvVar normal("ZQE_THEME", QStringLiteral("Normal"));
+        InitThemeUnit();
+    }
+    TEnvVar FEnv;
+};
