@@ -1,0 +1,107 @@
+#pragma once
+// A local HTTP(S) server for the tests of web clients. It listens on the
+// loopback address only, runs in a thread of its own (so it answers while the
+// client under test blocks its thread), answers from a script and records
+// every request it receives.
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+
+class QThread;
+class QTcpServer;
+
+using TestHeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// One scripted answer. The server adds "Content-Length" and
+// "Connection: close" and closes the connection after the body.
+struct TestHttpAnswer {
+    int Status = 200;
+    TestHeaderList Headers;
+    QByteArray Body;
+    // Wait this long after the whole request arrived before answering.
+    int DelayMs = 0;
+};
+
+// One part of a multipart/form-data body.
+struct TestFormField {
+    QByteArray Name;
+    QByteArray FileName; // empty unless the part says it carries a file
+    TestHeaderList Headers;
+    QByteArray Value;
+};
+
+struct TestHttpRequest {
+    QByteArray Method;
+    QByteArray Path; // the request target as sent, e.g. "/connector.php"
+    TestHeaderList Headers; // in the order and spelling sent
+    QByteArray Body; // raw body (a chunked body is joined)
+    QList<TestFormField> Fields; // the multipart parts, in order
+    bool Multipart = false; // the body was multipart/form-data and parsed cleanly
+
+    // First header of that name (case-insensitive); empty when missing.
+    QByteArray Header(const QByteArray& name) const;
+    bool HasHeader(const QByteArray& name) const;
+    QList<QByteArray> FieldNames() const;
+    // The field of that name, or nullptr.
+    const TestFormField* Field(const QByteArray& name) const;
+};
+
+class TestHttpServer {
+public:
+    enum class Mode { Http, Https };
+    explicit TestHttpServer(Mode mode = Mode::Http);
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    // False when the server could not start; ErrorString() says why.
+    bool IsListening() const { return FPort != 0; }
+    QString ErrorString() const { return FError; }
+    quint16 Port() const { return FPort; }
+    // "http://127.0.0.1:<port>/" or "https://127.0.0.1:<port>/".
+    QString BaseUrl() const;
+    // The self-signed certificate an HTTPS server presents; a client trusts
+    // the server by adding it to its CA certificates.
+    QList<QSslCertificate> CaCertificates() const;
+
+    // Answers are used in the order queued; once the queue is empty every
+    // request gets the default answer (500 "no scripted answer" until set).
+    void Enqueue(const TestHttpAnswer& answer);
+    void SetDefaultAnswer(const TestHttpAnswer& answer);
+    QList<TestHttpRequest> Requests() const;
+    int RequestCount() const;
+
+private:
+    friend class TestHttpListener;
+    TestHttpAnswer TakeAnswer(const TestHttpRequest& request);
+
+    Mode FMode;
+    QThread* FThread = nullptr;
+    QTcpServer* FListener = nullptr; // lives in FThread
+    quint16 FPort = 0;
+    QString FError;
+    mutable QMutex FLock;
+    QList<TestHttpAnswer> FQueue;
+    TestHttpAnswer FDefault;
+    QList<TestHttpRequest> FRequests;
+};
+
+// A self-signed certificate for "localhost" and 127.0.0.1 with its key, made
+// with the openssl command line once per test program. Error is set when it
+// could not be made.
+struct TestCertificate {
+    QSslCertificate Certificate;
+    QSslKey Key;
+    QString Error;
+};
+const TestCertificate& TestServerCertificate();
+
+// A loopback port on which nothing listens (a connection is refused).
+quint16 UnusedLoopbackPort();
+
+// Splits a multipart/form-data body; false when it is malformed.
+bool ParseMultipartBody(const QByteArray& contentType, const QByteArray& body, QList<TestFormField>& fields);
