@@ -1,0 +1,55 @@
+#pragma once
+// One POST to a JSON web service: the fixed request settings, the run of the
+// request and the reading of its answer. Made for a single call: the owner
+// sets the address, adds headers and form fields, calls Execute and reads the
+// answer or the error text.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+class TRestCall {
+public:
+    static constexpr int DefaultTimeout = 120000; // ms
+
+    TRestCall();
+
+    void SetBaseURL(const QString& url) { FBaseURL = url; }
+    // Headers go out as given, without URL encoding.
+    void AddHeader(const QByteArray& name, const QByteArray& value);
+    // Form fields travel as parts of a multipart/form-data body, in the order added.
+    void AddFormField(const QByteArray& name, const QByteArray& value);
+    void SetTimeout(int milliseconds) { FTimeout = milliseconds; }
+    // Certificates trusted besides the system's; verification stays on.
+    void AddCaCertificates(const QList<QSslCertificate>& certificates);
+
+    // Runs the request and waits for the answer, with user input to the
+    // application held back meanwhile. True when the service answered HTTP 200
+    // or 201 with a JSON object whose "status" is "SUCCESS": ResponseText()
+    // then holds the answer. False otherwise, with MesajEroare() saying why.
+    // Never raises.
+    bool Execute();
+    // The answer-reading half of Execute, for an answer already received.
+    bool TakeAnswer(int status, const QByteArray& body);
+    // Parses ResponseText() into Raspuns and tests its "status"; raises when
+    // the text is not a JSON object.
+    bool GetResponseInfo();
+
+    const QString& ResponseText() const { return FResponseText; }
+    const QString& MesajEroare() const { return FMesajEroare; }
+
+    // The parsed answer.
+    nlohmann::ordered_json Raspuns;
+
+private:
+    QString FBaseURL;
+    QList<QPair<QByteArray, QByteArray>> FHeaders;
+    QList<QPair<QByteArray, QByteArray>> FFormFields;
+    int FTimeout = DefaultTimeout;
+    QSslConfiguration FSslConfig;
+    QString FResponseText;
+    QString FMesajEroare;
+};

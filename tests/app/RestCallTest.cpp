@@ -1,0 +1,203 @@
+#include "app/RestCall.h"
+#include "support/TestHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QSslSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AnswerCase {
+    const char* Label;
+    int Status;
+    QByteArray Body;
+    bool Ok;
+    QString ResponseText; // checked when Ok
+    QString Message; // checked when not Ok
+    bool MessageIsPrefix;
+};
+
+const AnswerCase AnswerCases[] = {
+    {"200 success, text written out again, 64-bit id exact", 200,
+     "{ \"status\" : \"SUCCESS\",\r\n \"orders\": [ {\"order_id\": 9007199254740993, \"name\": \"Caiet \xc4\x83\"} ] }",
+     true, QStringLiteral("{\"status\":\"SUCCESS\",\"orders\":[{\"order_id\":9007199254740993,\"name\":\"Caiet ă\"}]}"), {},
+     false},
+    {"201 treated like 200", 201, "{\"status\":\"SUCCESS\"}", true, QStringLiteral("{\"status\":\"SUCCESS\"}"), {}, false},
+    {"500 with two lines", 500, "Eroare interna\r\nreincercati mai tarziu", false, {},
+     QStringLiteral("Eroare internareincercati mai tarziu"), false},
+    {"only CR LF pairs are removed", 400, "a\nb\rc\r\n", false, {}, QStringLiteral("a\nb\rc"), false},
+    {"error status with message", 200,
+     "{\"status\":\"ERROR\",\"error_code\":\"ERROR_BAD_TOKEN\",\"error_message\":\"Invalid user token\"}", false, {},
+     QStringLiteral("Invalid user token"), false},
+    {"status compared with case", 200, "{\"status\":\"success\",\"error_message\":\"x\"}", false, {},
+     QStringLiteral("x"), false},
+    {"null status and message", 200, "{\"status\":null,\"error_message\":null}", false, {}, QString(), false},
+    {"missing status", 200, "{}", false, {}, QString(), false},
+    {"JSON array", 200, "[{\"status\":\"SUCCESS\"}]", false, {}, QStringLiteral("Invalid JSON answer: an object was expected, not array"),
+     false},
+    {"not JSON", 200, "<html><body>Gateway</body></html>", false, {}, QStringLiteral("Invalid JSON: "), true},
+    {"empty 200 body", 200, "", false, {}, QStringLiteral("Invalid JSON: "), true},
+    {"number beyond double range", 200, "{\"status\":\"SUCCESS\",\"v\":1e400}", false, {}, QStringLiteral("Invalid JSON: "),
+     true},
+    {"empty error page names the status", 503, "", false, {}, QStringLiteral("HTTP 503"), false},
+};
+
+TRestCall MakeCall(const QString& url, int timeout = 10000)
+{
+    TRestCall call;
+    call.SetBaseURL(url);
+    call.SetTimeout(timeout);
+    return call;
+}
+
+} // namespace
+
+TEST(RestCallTest, SendsOneMultipartPostWithTheFixedHeaders)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening()) << server.ErrorString().toStdString();
+    server.Enqueue({200, {}, "{\"status\":\"SUCCESS\"}", 0});
+    TRestCall call = MakeCall(server.BaseUrl() + QStringLiteral("connector.php"));
+    call.AddHeader("X-BLToken", "1234-ABCD%20 /=+");
+    call.AddFormField("method", "getOrders");
+    call.AddFormField("parameters", "{\"b\":1,\"a\":\"\xc8\x99\"}");
+    ASSERT_TRUE(call.Execute()) << call.MesajEroare().toStdString();
+
+    ASSERT_EQ(server.RequestCount(), 1);
+    const TestHttpRequest r = server.Requests().first();
+    EXPECT_EQ(r.Method, "POST");
+    EXPECT_EQ(r.Path, "/connector.php");
+    EXPECT_EQ(r.Header("X-BLToken"), "1234-ABCD%20 /=+"); // not URL-encoded
+    EXPECT_EQ(r.Header("Accept"), "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    EXPECT_EQ(r.Header("Accept-Charset"), "UTF-8, *;q=0.8");
+    EXPECT_TRUE(r.Header("Content-Type").startsWith("multipart/form-data;"));
+    ASSERT_TRUE(r.Multipart) << r.Body.toStdString();
+    EXPECT_EQ(r.FieldNames(), (QList<QByteArray>{"method", "parameters"}));
+    EXPECT_EQ(r.Fields[0].Value, "getOrders");
+    EXPECT_EQ(r.Fields[1].Value, "{\"b\":1,\"a\":\"\xc8\x99\"}");
+    EXPECT_TRUE(r.Fields[1].FileName.isEmpty());
+}
+
+TEST(RestCallTest, ReadsEachKindOfAnswer)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening()) << server.ErrorString().toStdString();
+    for (const AnswerCase& c : AnswerCases) {
+        SCOPED_TRACE(c.Label);
+        server.Enqueue({c.Status, {{"Content-Type", "application/json"}}, c.Body, 0});
+        TRestCall call = MakeCall(server.BaseUrl());
+        call.AddFormField("method", "x");
+        const bool ok = call.Execute();
+        EXPECT_EQ(ok, c.Ok) << call.MesajEroare().toStdString();
+        if (c.Ok)
+            EXPECT_EQ(call.ResponseText(), c.ResponseText);
+        else if (c.MessageIsPrefix)
+            EXPECT_TRUE(call.MesajEroare().startsWith(c.Message)) << call.MesajEroare().toStdString();
+        else
+            EXPECT_EQ(call.MesajEroare(), c.Message);
+    }
+}
+
+TEST(RestCallTest, SuccessKeepsTheParsedAnswer)
+{
+    TRestCall call;
+    ASSERT_TRUE(call.TakeAnswer(200, "{\"status\":\"SUCCESS\",\"inventories\":[{\"inventory_id\":18446744073709551615}]}"));
+    EXPECT_EQ(call.Raspuns["inventories"][0]["inventory_id"].dump(), "18446744073709551615");
+}
+
+TEST(RestCallTest, RedirectIsNotFollowed)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    server.Enqueue({302, {{"Location", (server.BaseUrl() + QStringLiteral("elsewhere")).toUtf8()}}, "", 0});
+    TRestCall call = MakeCall(server.BaseUrl());
+    call.AddHeader("X-BLToken", "secret");
+    EXPECT_FALSE(call.Execute());
+    EXPECT_EQ(call.MesajEroare(), QStringLiteral("HTTP 302"));
+    EXPECT_EQ(server.RequestCount(), 1);
+}
+
+TEST(RestCallTest, DeepNestingIsRefusedNotOverflowed)
+{
+    TRestCall call;
+    const QByteArray deep = QByteArray(200000, '[') + QByteArray(200000, ']');
+    EXPECT_FALSE(call.TakeAnswer(200, deep));
+    EXPECT_TRUE(call.MesajEroare().contains(QStringLiteral("nested deeper"))) << call.MesajEroare().toStdString();
+
+    // Nesting well inside the limit is an ordinary answer.
+    const QByteArray fine = "{\"status\":\"SUCCESS\",\"x\":" + QByteArray(400, '[') + QByteArray(400, ']') + '}';
+    EXPECT_TRUE(call.TakeAnswer(200, fine)) << call.MesajEroare().toStdString();
+}
+
+TEST(RestCallTest, ConnectionRefusedIsAFailure)
+{
+    const quint16 port = UnusedLoopbackPort();
+    ASSERT_NE(port, 0);
+    TRestCall call = MakeCall(QStringLiteral("http://127.0.0.1:%1/connector.php").arg(port));
+    EXPECT_FALSE(call.Execute());
+    EXPECT_TRUE(call.MesajEroare().contains(QStringLiteral("refused"), Qt::CaseInsensitive))
+        << call.MesajEroare().toStdString();
+}
+
+TEST(RestCallTest, TimeOutEndsTheWait)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    server.Enqueue({200, {}, "{\"status\":\"SUCCESS\"}", 5000});
+    TRestCall call = MakeCall(server.BaseUrl(), 300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(call.Execute());
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Timeout"))) << call.MesajEroare().toStdString();
+}
+
+TEST(RestCallTest, UnsafeHeaderIsRefusedWithoutSendingOrShowingIt)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    for (const QByteArray& value : {QByteArray("tok\r\nX-Other: 1"), QByteArray("tok\nen"), QByteArray("to\0k", 4)}) {
+        TRestCall call = MakeCall(server.BaseUrl());
+        call.AddHeader("X-BLToken", value);
+        EXPECT_FALSE(call.Execute());
+        EXPECT_TRUE(call.MesajEroare().contains(QStringLiteral("X-BLToken")));
+        EXPECT_FALSE(call.MesajEroare().contains(QStringLiteral("tok")));
+    }
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
+TEST(RestCallTest, InvalidAddressIsAFailure)
+{
+    for (const QString& url : {QString(), QStringLiteral("connector.php"), QStringLiteral("ftp://127.0.0.1/x")}) {
+        TRestCall call = MakeCall(url);
+        EXPECT_FALSE(call.Execute()) << url.toStdString();
+        EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Invalid service address")));
+    }
+}
+
+TEST(RestCallTest, UntrustedCertificateIsRefused)
+{
+    TestHttpServer server(TestHttpServer::Mode::Https);
+    if (!server.IsListening())
+        GTEST_SKIP() << server.ErrorString().toStdString();
+    server.SetDefaultAnswer({200, {}, "{\"status\":\"SUCCESS\"}", 0});
+    TRestCall call = MakeCall(server.BaseUrl());
+    call.AddFormField("method", "x");
+    EXPECT_FALSE(call.Execute());
+    EXPECT_FALSE(call.MesajEroare().isEmpty());
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
+TEST(RestCallTest, TrustedCertificateAddedAsCaSucceeds)
+{
+    TestHttpServer server(TestHttpServer::Mode::Https);
+    if (!server.IsListening())
+        GTEST_SKIP() << server.ErrorString().toStdString();
+    server.SetDefaultAnswer({200, {}, "{\"status\":\"SUCCESS\"}", 0});
+    TRestCall call = MakeCall(server.BaseUrl() + QStringLiteral("connector.php"));
+    call.AddCaCertificates(server.CaCertificates());
+    call.AddFormField("method", "x");
+    ASSERT_TRUE(call.Execute()) << call.MesajEroare().toStdString();
+    ASSERT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(server.Requests().first().FieldNames(), QList<QByteArray>{"method"});
+}
