@@ -1,0 +1,322 @@
+#include "platform/MemIniFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/FormatSettings.h"
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// The platform's Trim: drops characters up to and including the blank.
+QString TrimIni(const QString& s)
+{
+    qsizetype begin = 0, end = s.size();
+    while (begin < end && s[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= 0x20)
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool HasLineBreak(const QString& s)
+{
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+void CheckSection(const QString& section)
+{
+    if (HasLineBreak(section))
+        throw EIniFileException(QStringLiteral("Invalid INI section name \"%1\"").arg(section));
+}
+
+void CheckKey(const QString& section, const QString& ident)
+{
+    CheckSection(section);
+    const QString name = TrimIni(ident);
+    if (name.isEmpty() || HasLineBreak(ident) || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char(';'))
+        || name.startsWith(QLatin1Char('[')))
+        throw EIniFileException(QStringLiteral("Invalid INI key name \"%1\"").arg(ident));
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TMemIniFile::TMemIniFile(const QString& fileName)
+    : FFileName(fileName)
+    , FPath(NormalizePath(fileName))
+{
+    QFile file(FPath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EIniFileException(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EIniFileException(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    if (bytes.startsWith(Utf8Bom)) {
+        FBom = true;
+        bytes.remove(0, Utf8Bom.size());
+    }
+    FAsciiOnly = !FBom && IsAscii(bytes);
+    if (IsValidUtf8(bytes)) {
+        FEncoding = Encoding::Utf8;
+        Parse(QString::fromUtf8(bytes));
+    } else {
+        FEncoding = Encoding::Cp1250;
+        Parse(DecodeCp1250(bytes));
+    }
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+TMemIniFile::Line TMemIniFile::ParseLine(const QString& raw, const QString& eol)
+{
+    Line line;
+    line.Raw = raw;
+    line.Eol = eol;
+    const QString t = TrimIni(raw);
+    if (t.isEmpty()) {
+        line.Kind = LineKind::Blank;
+    } else if (t.startsWith(QLatin1Char(';'))) {
+        line.Kind = LineKind::Comment;
+    } else if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+        line.Kind = LineKind::Section;
+        line.Name = TrimIni(t.mid(1, t.size() - 2));
+    } else if (const qsizetype eq = t.indexOf(QLatin1Char('=')); eq > 0) {
+        line.Name = TrimIni(t.left(eq));
+        if (!line.Name.isEmpty()) {
+            line.Kind = LineKind::Key;
+            line.Value = TrimIni(t.mid(eq + 1));
+        }
+    }
+    return line;
+}
+
+void TMemIniFile::Parse(const QString& text)
+{
+    // Lines end at CRLF, LF or a lone CR, as the platform's string lists split them.
+    bool eolFound = false;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        QString eol;
+        if (end < text.size())
+            eol = (text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n'))
+                ? QStringLiteral("\r\n")
+                : QString(text[end]);
+        if (!eolFound && !eol.isEmpty()) {
+            FEol = eol;
+            eolFound = true;
+        }
+        FLines.push_back(ParseLine(text.mid(start, end - start), eol));
+        start = end + eol.size();
+    }
+}
+
+QString TMemIniFile::Text() const
+{
+    QString text;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        const Line& line = FLines[i];
+        text += line.Raw;
+        // A line that had no end because it was last gets one once lines follow it.
+        text += (line.Eol.isEmpty() && i + 1 < FLines.size()) ? FEol : line.Eol;
+    }
+    return text;
+}
+
+QByteArray TMemIniFile::Encode() const
+{
+    const QString text = Text();
+    if (FEncoding == Encoding::Cp1250) {
+        QByteArray bytes;
+        if (EncodeCp1250(text, bytes))
+            return FBom ? Utf8Bom + bytes : bytes;
+        return Utf8Bom + text.toUtf8();
+    }
+    const bool bom = FBom || (FAsciiOnly && !IsAscii(text));
+    return bom ? Utf8Bom + text.toUtf8() : text.toUtf8();
+}
+
+qsizetype TMemIniFile::FindKey(const QString& section, const QString& ident) const
+{
+    const QString name = TrimIni(ident);
+    const QString sect = TrimIni(section);
+    bool inSection = false;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        const Line& line = FLines[i];
+        if (line.Kind == LineKind::Section)
+            inSection = SameName(line.Name, sect);
+        else if (inSection && line.Kind == LineKind::Key && SameName(line.Name, name))
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+qsizetype TMemIniFile::InsertPosition(const QString& section) const
+{
+    const QString sect = TrimIni(section);
+    size_t i = 0;
+    while (i < FLines.size() && !(FLines[i].Kind == LineKind::Section && SameName(FLines[i].Name, sect)))
+        ++i;
+    if (i == FLines.size())
+        return -1;
+    size_t after = i + 1;
+    for (size_t j = i + 1; j < FLines.size() && FLines[j].Kind != LineKind::Section; ++j)
+        if (FLines[j].Kind == LineKind::Key)
+            after = j + 1;
+    return qsizetype(after);
+}
+
+QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+{
+    const qsizetype i = FindKey(section, ident);
+    return i < 0 ? defaultValue : FLines[size_t(i)].Value;
+}
+
+void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    CheckKey(section, ident);
+    if (HasLineBreak(value))
+        throw EIniFileException(QStringLiteral("An INI value cannot hold a line break (key \"%1\")").arg(ident));
+    const qsizetype i = FindKey(section, ident);
+    if (i >= 0) {
+        // Keep the line as written up to the value: the name's spelling and the blanks around "=".
+        Line& line = FLines[size_t(i)];
+        const qsizetype eq = line.Raw.indexOf(QLatin1Char('='));
+        qsizetype valueStart = eq + 1;
+        while (!value.isEmpty() && valueStart < line.Raw.size() && line.Raw[valueStart].unicode() <= 0x20)
+            ++valueStart;
+        line.Raw = line.Raw.left(value.isEmpty() ? eq + 1 : valueStart) + value;
+        line.Value = TrimIni(value);
+        return;
+    }
+    const Line keyLine = ParseLine(TrimIni(ident) + QLatin1Char('=') + value, FEol);
+    qsizetype pos = InsertPosition(section);
+    if (pos < 0) {
+        if (!FLines.empty() && FLines.back().Kind != LineKind::Blank)
+            FLines.push_back(ParseLine(QString(), FEol));
+        FLines.push_back(ParseLine(QLatin1Char('[') + TrimIni(section) + QLatin1Char(']'), FEol));
+        pos = qsizetype(FLines.size());
+    }
+    // A last line without a line end gets the file's own before anything follows it.
+    if (pos == qsizetype(FLines.size()) && !FLines.empty() && FLines.back().Eol.isEmpty())
+        FLines.back().Eol = FEol;
+    FLines.insert(FLines.begin() + pos, keyLine);
+}
+
+int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+{
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
+}
+
+void TMemIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList TMemIniFile::ReadSection(const QString& section) const
+{
+    QStringList names;
+    const QString sect = TrimIni(section);
+    bool inSection = false;
+    for (const Line& line : FLines) {
+        if (line.Kind == LineKind::Section)
+            inSection = SameName(line.Name, sect);
+        else if (inSection && line.Kind == LineKind::Key && !names.contains(line.Name, Qt::CaseInsensitive))
+            names.append(line.Name);
+    }
+    return names;
+}
+
+QStringList TMemIniFile::ReadSections() const
+{
+    QStringList names;
+    for (const Line& line : FLines)
+        if (line.Kind == LineKind::Section && !names.contains(line.Name, Qt::CaseInsensitive))
+            names.append(line.Name);
+    return names;
+}
+
+QStringList TMemIniFile::ReadSectionValues(const QString& section) const
+{
+    QStringList result;
+    for (const QString& name : ReadSection(section))
+        result.append(name + QLatin1Char('=') + ReadString(section, name, QString()));
+    return result;
+}
+
+bool TMemIniFile::SectionExists(const QString& section) const
+{
+    const QString sect = TrimIni(section);
+    for (const Line& line : FLines)
+        if (line.Kind == LineKind::Section && SameName(line.Name, sect))
+            return true;
+    return false;
+}
+
+bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const
+{
+    return FindKey(section, ident) >= 0;
+}
+
+void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    qsizetype i;
+    while ((i = FindKey(section, ident)) >= 0)
+        FLines.erase(FLines.begin() + i);
+}
+
+void TMemIniFile::EraseSection(const QString& section)
+{
+    const QString sect = TrimIni(section);
+    std::vector<Line> kept;
+    bool erasing = false;
+    for (Line& line : FLines) {
+        if (line.Kind == LineKind::Section)
+            erasing = SameName(line.Name, sect);
+        if (!erasing)
+            kept.push_back(std::move(line));
+    }
+    FLines = std::move(kept);
+}
+
+void TMemIniFile::UpdateFile()
+{
+    QString error;
+    if (!WriteFileAtomic(FPath, Encode(), error))
+        throw EIniFileException(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, error));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The system's "ANSI" code page is Windows-1250 (Central European). Files
+// written by the Windows programs that share ours (settings, reports) use it
+// unless they carry a byte-order mark. Conversions go through glibc's iconv.
+#include <QByteArray>
+#include <QString>
+
+// Every byte decodes to one character. The five bytes that Windows-1250 leaves
+// undefined (0x81, 0x83, 0x88, 0x90, 0x98) become U+0081 and so on, so that
+// decoding followed by EncodeCp1250 gives back the very same bytes.
+QString DecodeCp1250(const QByteArray& bytes);
+
+// False when text holds a character that Windows-1250 cannot represent;
+// out is then unspecified.
+bool EncodeCp1250(const QString& text, QByteArray& out);
+
+// Whether bytes are well-formed UTF-8 (an empty text is).
+bool IsValidUtf8(const QByteArray& bytes);

@@ -1,0 +1,359 @@
+#include "platform/MemIniFile.h"
+#include "platform/TextEncoding.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+// Reads the file, writes it back with the given change and returns the bytes on disk.
+QByteArray Rewrite(const TempExeFolder& dir, const QByteArray& before, const std::function<void(TMemIniFile&)>& change)
+{
+    dir.Write(QStringLiteral("t.ini"), before);
+    TMemIniFile ini(dir.File(QStringLiteral("t.ini")));
+    change(ini);
+    ini.UpdateFile();
+    return dir.Read(QStringLiteral("t.ini"));
+}
+
+struct RoundTripCase {
+    const char* what;
+    QByteArray bytes;
+};
+
+class IniRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(IniRoundTrip, UnchangedFileIsWrittenBackByteForByte)
+{
+    TempExeFolder dir;
+    EXPECT_EQ(Rewrite(dir, GetParam().bytes, [](TMemIniFile&) {}), GetParam().bytes) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"crlf with foreign sections and comments",
+                      "; settings\r\n[Configurari]\r\nDB=PG\r\n\r\n[Strain]\r\n# not ours\r\nx = 1 \r\n"},
+        RoundTripCase{"lf, odd case and blanks", "  [ configurari ]  \nKey  =  Value  \n\tTAB=\t1\n"},
+        RoundTripCase{"no line end at the end", "[A]\r\nk=v"},
+        RoundTripCase{"mixed line ends", "[A]\r\nk=v\nl=w\r\n"},
+        RoundTripCase{"lines outside any section and without =", "orphan=1\n[A]\njust text\n=novalue\n[unclosed\n"},
+        RoundTripCase{"duplicate sections and keys", "[A]\nk=1\nk=2\n[B]\n[a]\nk=3\n"},
+        RoundTripCase{"utf-8 with byte-order mark", Bom + "[A]\r\nnume=Mihăilă Ștefan\r\n"},
+        RoundTripCase{"utf-8 without byte-order mark", "[A]\nnume=Mihăilă Ștefan\n"},
+        RoundTripCase{"windows-1250", "[A]\r\nnume=Mih\xE3il\xE3 \xAA\x74\x65\x66\x61n\r\n"},
+        RoundTripCase{"windows-1250 with its undefined bytes", "[A]\r\nx=\x81\x83\x88\x90\x98\xFF\r\n"},
+        RoundTripCase{"byte-order mark over windows-1250 text", Bom + "[A]\r\nx=\xE3\xE2\r\n"},
+        RoundTripCase{"nul bytes and a lone carriage return", QByteArray("[A]\nk=a\0b\nl=x\ry\n", 16)},
+        RoundTripCase{"empty file", ""}, RoundTripCase{"only blank lines", "\r\n\r\n"},
+        RoundTripCase{"very long line", "[A]\nk=" + QByteArray(200000, 'x') + "\n"}));
+
+TEST(MemIniFile, ReadsAsThePlatformDoes)
+{
+    TempExeFolder dir;
+    dir.Write(QStringLiteral("r.ini"),
+              "orphan=1\r\n"
+              "[Configurari]\r\n"
+              "  Token =  abc=def==  \r\n"
+              "Empty=\r\n"
+              "; Comment=1\r\n"
+              "no equals here\r\n"
+              "Dup=first\r\n"
+              "dup=second\r\n"
+              "[ Other ]\r\n"
+              "k=other\r\n"
+              "[CONFIGURARI]\r\n"
+              "Late=3\r\n"
+              "Dup=third\r\n");
+    TMemIniFile ini(dir.File(QStringLiteral("r.ini")));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"configurari", "TOKEN", "abc=def=="}, // split at the first "=", blanks trimmed
+        {"Configurari", "Empty", ""},          // present but blank: not the default
+        {"Configurari", "; Comment", "?"},     // comments are not keys
+        {"Configurari", "no equals here", "?"},
+        {"Configurari", "DUP", "first"},       // first of duplicates
+        {"configurari", "late", "3"},          // a repeated section continues the first
+        {"other", "k", "other"},               // section name trimmed
+        {"", "orphan", "?"},                   // keys before any section are not reachable
+        {"Missing", "k", "?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("?")),
+                  QString::fromUtf8(c.expected))
+            << c.section << "/" << c.key;
+
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Configurari"), QStringLiteral("Other")}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("CONFIGURARI")),
+              (QStringList{QStringLiteral("Token"), QStringLiteral("Empty"), QStringLiteral("Dup"), QStringLiteral("Late")}));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("configurari")),
+              (QStringList{QStringLiteral("Token=abc=def=="), QStringLiteral("Empty="), QStringLiteral("Dup=first"),
+                           QStringLiteral("Late=3")}));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("OTHER")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Oth")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Configurari"), QStringLiteral("empty")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Other"), QStringLiteral("Token")));
+}
+
+TEST(MemIniFile, NumbersAndBooleans)
+{
+    TempExeFolder dir;
+    dir.Write(QStringLiteral("n.ini"), "[N]\nd=-12\nh=$1F\nx=0x10\nbad=12a\nt=True\nz=0\nyes=1\nneg=-1\nbig=99999999999\n");
+    TMemIniFile ini(dir.File(QStringLiteral("n.ini")));
+    const QString n = QStringLiteral("N");
+    EXPECT_EQ(ini.ReadInteger(n, QStringLiteral("d"), 7), -12);
+    EXPECT_EQ(ini.ReadInteger(n, QStringLiteral("h"), 7), 31);
+    EXPECT_EQ(ini.ReadInteger(n, QStringLiteral("x"), 7), 16);
+    EXPECT_EQ(ini.ReadInteger(n, QStringLiteral("bad"), 7), 7);
+    EXPECT_EQ(ini.ReadInteger(n, QStringLiteral("big"), 7), 7);
+    EXPECT_EQ(ini.ReadInteger(n, QStringLiteral("missing"), 7), 7);
+    // A boolean is a non-zero number; text that is no number gives the default.
+    EXPECT_TRUE(ini.ReadBool(n, QStringLiteral("yes"), false));
+    EXPECT_TRUE(ini.ReadBool(n, QStringLiteral("neg"), false));
+    EXPECT_FALSE(ini.ReadBool(n, QStringLiteral("z"), true));
+    EXPECT_TRUE(ini.ReadBool(n, QStringLiteral("t"), true));
+    EXPECT_FALSE(ini.ReadBool(n, QStringLiteral("t"), false));
+    EXPECT_TRUE(ini.ReadBool(n, QStringLiteral("missing"), true));
+
+    ini.WriteBool(n, QStringLiteral("b1"), true);
+    ini.WriteBool(n, QStringLiteral("b0"), false);
+    ini.WriteInteger(n, QStringLiteral("i"), -2147483647 - 1);
+    EXPECT_EQ(ini.ReadString(n, QStringLiteral("b1"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(n, QStringLiteral("b0"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadInteger(n, QStringLiteral("i"), 0), -2147483647 - 1);
+}
+
+struct ChangeCase {
+    const char* what;
+    QByteArray before;
+    std::function<void(TMemIniFile&)> change;
+    QByteArray after;
+};
+
+class IniChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(IniChange, OnlyTheChangedLinesDiffer)
+{
+    TempExeFolder dir;
+    EXPECT_EQ(Rewrite(dir, GetParam().before, GetParam().change), GetParam().after) << GetParam().what;
+}
+
+const auto W = [](const char* s, const char* k, const QString& v) {
+    return [=](TMemIniFile& ini) { ini.WriteString(QString::fromUtf8(s), QString::fromUtf8(k), v); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, IniChange,
+    ::testing::Values(
+        ChangeCase{"value replaced, name spelling and blanks kept", "[A]\r\n  Key = old\r\n; c\r\n",
+                   W("a", "KEY", QStringLiteral("new")), "[A]\r\n  Key = new\r\n; c\r\n"},
+        ChangeCase{"value emptied", "[A]\nk = old\n", W("A", "k", QString()), "[A]\nk =\n"},
+        ChangeCase{"value holding =", "[A]\nk=1\n", W("A", "k", QStringLiteral("a=b")), "[A]\nk=a=b\n"},
+        ChangeCase{"new key after the section's last key, lf kept", "[A]\nk=1\n\n; about B\n[B]\nx=2\n",
+                   W("a", "n", QStringLiteral("v")), "[A]\nk=1\nn=v\n\n; about B\n[B]\nx=2\n"},
+        ChangeCase{"new key in an empty section", "[A]\r\n[B]\r\n", W("A", "n", QStringLiteral("v")),
+                   "[A]\r\nn=v\r\n[B]\r\n"},
+        ChangeCase{"new key goes to the first of duplicate sections", "[A]\nk=1\n[A]\nl=2\n",
+                   W("A", "n", QStringLiteral("v")), "[A]\nk=1\nn=v\n[A]\nl=2\n"},
+        ChangeCase{"first duplicate key is the one written", "[A]\nk=1\nk=2\n", W("A", "K", QStringLiteral("9")),
+                   "[A]\nk=9\nk=2\n"},
+        ChangeCase{"new section at the end after a blank line", "[A]\r\nk=1", W("B", "n", QStringLiteral("v")),
+                   "[A]\r\nk=1\r\n\r\n[B]\r\nn=v\r\n"},
+        ChangeCase{"new key after a last line without line end", "[A]\nk=1", W("A", "n", QStringLiteral("v")),
+                   "[A]\nk=1\nn=v\n"},
+        ChangeCase{"new file is written with crlf, plain ascii", "", W("S", "k", QStringLiteral("v")),
+                   "[S]\r\nk=v\r\n"},
+        ChangeCase{"new file with non-ascii text gets a byte-order mark", "", W("S", "k", QStringLiteral("ăîș")),
+                   Bom + "[S]\r\nk=ăîș\r\n"},
+        ChangeCase{"ascii file given non-ascii text gets a byte-order mark", "[S]\nk=v\n",
+                   W("S", "k", QStringLiteral("ț")), Bom + "[S]\nk=ț\n"},
+        ChangeCase{"utf-8 file without byte-order mark stays so", "[S]\nk=ă\n", W("S", "k", QStringLiteral("î")),
+                   "[S]\nk=î\n"},
+        ChangeCase{"windows-1250 file stays windows-1250", "[S]\r\nk=\xE3\r\n", W("S", "k", QStringLiteral("Şţî")),
+                   "[S]\r\nk=\xAA\xFE\xEE\r\n"},
+        ChangeCase{"windows-1250 file given comma-below letters becomes utf-8", "[S]\r\nk=\xE3\r\n",
+                   W("S", "k", QStringLiteral("ș")), Bom + "[S]\r\nk=ș\r\n"},
+        ChangeCase{"delete every copy of a key", "[A]\nk=1\nl=2\nK=3\n[a]\nk=4\n",
+                   [](TMemIniFile& ini) { ini.DeleteKey(QStringLiteral("A"), QStringLiteral("k")); }, "[A]\nl=2\n[a]\n"},
+        ChangeCase{"erase every copy of a section with its comments", "; top\n[A]\nk=1\n; a\n\n[B]\nx=1\n[a]\nz=2\n",
+                   [](TMemIniFile& ini) { ini.EraseSection(QStringLiteral("A")); }, "; top\n[B]\nx=1\n"},
+        ChangeCase{"deleting a missing key changes nothing", "[A]\nk=1\n",
+                   [](TMemIniFile& ini) { ini.DeleteKey(QStringLiteral("A"), QStringLiteral("zz")); }, "[A]\nk=1\n"}));
+
+TEST(MemIniFile, WrittenValuesReadBack)
+{
+    TempExeFolder dir;
+    const QString path = dir.File(QStringLiteral("w.ini"));
+    const QString values[] = {QStringLiteral("plain"), QStringLiteral("a=b=c"), QString(), QStringLiteral("; not a comment"),
+                              QStringLiteral("[x]"), QStringLiteral("ăîâșț ĂÎÂȘȚ €"), QString(3000, QLatin1Char('z')),
+                              QStringLiteral("o~:0123456789AB")};
+    {
+        TMemIniFile ini(path);
+        int i = 0;
+        for (const QString& v : values)
+            ini.WriteString(QStringLiteral("S"), QStringLiteral("k%1").arg(i++), v);
+        ini.UpdateFile();
+    }
+    TMemIniFile ini(path);
+    int i = 0;
+    for (const QString& v : values)
+        EXPECT_EQ(ini.ReadString(QStringLiteral("s"), QStringLiteral("K%1").arg(i++), QStringLiteral("?")), v);
+    // The format keeps no blanks around a value.
+    TMemIniFile blanks(path);
+    blanks.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("  padded  "));
+    EXPECT_EQ(blanks.ReadString(QStringLiteral("S"), QStringLiteral("b"), QString()), QStringLiteral("padded"));
+}
+
+TEST(MemIniFile, RefusesNamesAndValuesThatWouldBreakTheFile)
+{
+    TMemIniFile ini(QStringLiteral("/nonexistent-folder/x.ini"));
+    const QString s = QStringLiteral("S");
+    EXPECT_THROW(ini.WriteString(s, QStringLiteral("k"), QStringLiteral("a\r\n[Injected]\r\nx=1")), EIniFileException);
+    EXPECT_THROW(ini.WriteString(s, QStringLiteral("a=b"), QStringLiteral("v")), EIniFileException);
+    EXPECT_THROW(ini.WriteString(s, QString(), QStringLiteral("v")), EIniFileException);
+    EXPECT_THROW(ini.WriteString(s, QStringLiteral("  "), QStringLiteral("v")), EIniFileException);
+    EXPECT_THROW(ini.WriteString(s, QStringLiteral(";k"), QStringLiteral("v")), EIniFileException);
+    EXPECT_THROW(ini.WriteString(s, QStringLiteral("[k"), QStringLiteral("]")), EIniFileException);
+    EXPECT_THROW(ini.WriteString(QStringLiteral("a\nb"), QStringLiteral("k"), QStringLiteral("v")), EIniFileException);
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+}
+
+TEST(MemIniFile, MissingFileIsEmptyAndUnreadableFileRaises)
+{
+    TempExeFolder dir;
+    TMemIniFile missing(dir.File(QStringLiteral("none.ini")));
+    EXPECT_TRUE(missing.ReadSections().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("none.ini"))));
+    QDir(dir.Path()).mkdir(QStringLiteral("folder.ini"));
+    EXPECT_THROW(TMemIniFile(dir.File(QStringLiteral("folder.ini"))), EIniFileException);
+}
+
+TEST(MemIniFile, BackslashSplitsFolders)
+{
+    TempExeFolder dir;
+    dir.Write(QStringLiteral("sub/b.ini"), "[A]\nk=1\n");
+    TMemIniFile ini(dir.Path() + QStringLiteral("\\sub\\b.ini"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+}
+
+// Ways to make the replacement of a file fail; each returns false when the
+// environment cannot set it up, and undoes itself in its destructor.
+class FailingReplace {
+public:
+    enum Kind { WriteStopsMidway, FolderOrFileLocked };
+    FailingReplace(Kind kind, const QString& folder, const QString& file)
+        : FKind(kind), FFolder(folder), FFile(file)
+    {
+        if (kind == WriteStopsMidway) {
+            // A file-size limit makes the write of the new text fail part-way.
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &FOldLimit);
+            rlimit small = FOldLimit;
+            small.rlim_cur = 64;
+            FReady = setrlimit(RLIMIT_FSIZE, &small) == 0;
+        } else if (geteuid() != 0) {
+            // A folder we may not write to: no temporary file can be made.
+            FReady = QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            // The administrator writes anywhere; an immutable old file makes the final rename fail.
+            FReady = SetImmutable(true);
+        }
+    }
+    ~FailingReplace()
+    {
+        if (FKind == WriteStopsMidway)
+            setrlimit(RLIMIT_FSIZE, &FOldLimit);
+        else if (geteuid() != 0)
+            QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        else
+            SetImmutable(false);
+    }
+    bool Ready() const { return FReady; }
+
+private:
+    bool SetImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(FFile).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+    Kind FKind;
+    QString FFolder, FFile;
+    rlimit FOldLimit{};
+    bool FReady = false;
+};
+
+class IniFailedWrite : public ::testing::TestWithParam<FailingReplace::Kind> {};
+
+TEST_P(IniFailedWrite, LeavesTheOldFileWholeAndNoLitter)
+{
+    TempExeFolder dir;
+    const QByteArray old = "[A]\r\nk=old\r\n";
+    dir.Write(QStringLiteral("f.ini"), old);
+    const QString path = dir.File(QStringLiteral("f.ini"));
+    TMemIniFile ini(path);
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QString(4000, QLatin1Char('n')));
+    {
+        FailingReplace failing(GetParam(), dir.Path(), path);
+        if (!failing.Ready())
+            GTEST_SKIP() << "cannot make the write fail here";
+        EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+    }
+    EXPECT_EQ(dir.Read(QStringLiteral("f.ini")), old);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("f.ini")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, IniFailedWrite,
+                         ::testing::Values(FailingReplace::WriteStopsMidway, FailingReplace::FolderOrFileLocked));
+
+TEST(TextEncoding, Utf8ValidityAndWindows1250)
+{
+    struct {
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
+        {"", true}, {"plain", true}, {"\xC4\x83", true}, {QByteArray("a\0b", 3), true},
+        {"\xE3", false},             // a Windows-1250 "ă"
+        {"\xC4", false},             // cut short at the end
+        {"\xC0\x80", false},         // overlong
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
+
+    QByteArray all(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    const QString decoded = DecodeCp1250(all);
+    EXPECT_EQ(decoded[0xE3], QChar(0x0103));
+    EXPECT_EQ(decoded[0x80], QChar(0x20AC));
+    QByteArray back;
+    ASSERT_TRUE(EncodeCp1250(decoded, back));
+    EXPECT_EQ(back, all);
+    EXPECT_FALSE(EncodeCp1250(QStringLiteral("ș"), back));
+}
+
+} // namespace
