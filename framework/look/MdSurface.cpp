@@ -1,0 +1,199 @@
+#include "framework/look/MdSurface.h"
+#include "framework/look/MdColors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
+
+// A solid brush and no outline: how every filled shape is drawn.
+void SolidBrush(QPainter& p, TColor c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Rgb(c));
+}
+
+// A solid pen of the given width in samples, round ends and joins, no fill.
+void SolidPen(QPainter& p, TColor c, int width)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Rgb(c), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+} // namespace
+
+int MdRound(double v) { return int(std::nearbyint(v)); } // default rounding mode: halves to even
+
+TMdSurface::TMdSurface(int AW, int AH, TColor ABack) : FW(std::max(AW, 1)), FH(std::max(AH, 1))
+{
+    FBig = QImage(4 * FW, 4 * FH, QImage::Format_RGB32);
+    FBig.fill(Rgb(ABack));
+    FPainter.begin(&FBig);
+}
+
+TMdSurface::~TMdSurface() { FPainter.end(); }
+
+void TMdSurface::Grab(const QPainter& Src, int X, int Y)
+{
+    const QImage under = CanvasPixels(Src, QRect(X, Y, FW, FH));
+    if (under.isNull())
+        return;
+    FPainter.save();
+    FPainter.setClipping(false);
+    FPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    FPainter.drawImage(0, 0, under.scaled(4 * FW, 4 * FH, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    FPainter.restore();
+}
+
+QImage TMdSurface::Reduced() const
+{
+    QImage out(FW, FH, QImage::Format_RGB32);
+    for (int y = 0; y < FH; ++y) {
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QRgb* rows[4];
+        for (int k = 0; k < 4; ++k)
+            rows[k] = reinterpret_cast<const QRgb*>(FBig.constScanLine(4 * y + k));
+        for (int x = 0; x < FW; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k)
+                for (int i = 4 * x; i < 4 * x + 4; ++i) {
+                    const QRgb s = rows[k][i];
+                    r += qRed(s);
+                    g += qGreen(s);
+                    b += qBlue(s);
+                }
+            dst[x] = qRgb((r + 8) / 16, (g + 8) / 16, (b + 8) / 16);
+        }
+    }
+    return out;
+}
+
+void TMdSurface::Commit(QPainter& Dest, int X, int Y)
+{
+    const QImage small = Reduced();
+    Dest.save();
+    Dest.setCompositionMode(QPainter::CompositionMode_Source);
+    Dest.setOpacity(1.0);
+    Dest.drawImage(X, Y, small);
+    Dest.restore();
+}
+
+TMdPoints TMdSurface::Path(const QRect& R, int Rad, TMdCorners Corners, int Inset)
+{
+    const int L = 4 * R.x() + Inset, T = 4 * R.y() + Inset;
+    const int Rt = 4 * MdRight(R) - Inset, B = 4 * MdBottom(R) - Inset;
+    int r = std::max(4 * Rad - Inset, 0);
+    const int half = std::min((Rt - L) / 2, (B - T) / 2);
+    if (half < r)
+        r = half;
+    if (half < 0)
+        r = 0;
+    const int n = r / 8 + 6;
+
+    TMdPoints pts;
+    pts.reserve((r / 8) * 4 + 32);
+    struct CornerDef {
+        TMdCorner Corner;
+        int Cx, Cy;
+        double A0;
+        int X, Y; // the corner point itself
+    };
+    const double pi = std::numbers::pi;
+    const CornerDef defs[4] = {
+        {mdTL, L + r, T + r, pi, L, T},
+        {mdTR, Rt - r, T + r, 3 * pi / 2, Rt, T},
+        {mdBR, Rt - r, B - r, 0, Rt, B},
+        {mdBL, L + r, B - r, pi / 2, L, B},
+    };
+    for (const CornerDef& d : defs) {
+        if (r > 0 && MdHasCorner(Corners, d.Corner)) {
+            for (int k = 0; k <= n; ++k) {
+                const double a = d.A0 + k * (pi / 2) / n;
+                pts.append(QPoint(d.Cx + MdRound(r * std::cos(a)), d.Cy + MdRound(r * std::sin(a))));
+            }
+        } else {
+            pts.append(QPoint(d.X, d.Y));
+        }
+    }
+    return pts;
+}
+
+void TMdSurface::Fill(const QRect& R, int Rad, TMdCorners Corners, TColor Color, int Inset)
+{
+    SolidBrush(FPainter, Color);
+    FPainter.drawPolygon(Path(R, Rad, Corners, Inset), Qt::WindingFill);
+}
+
+void TMdSurface::Stroke(const QRect& R, int Rad, TMdCorners Corners, TColor Color, int WidthPx)
+{
+    const int w = std::max(WidthPx, 1);
+    const TMdPoints outer = Path(R, Rad, Corners, 0);
+    const TMdPoints inner = Path(R, Rad, Corners, 4 * w);
+    if (outer.size() < 3 || inner.size() < 3)
+        return;
+    const QRegion ring = QRegion(outer, Qt::WindingFill).subtracted(QRegion(inner, Qt::WindingFill));
+    const QColor c = Rgb(Color);
+    for (const QRect& part : ring)
+        FPainter.fillRect(part, c);
+}
+
+void TMdSurface::StrokeTab(const QRect& R, int Rad, TColor Color, int WidthPx)
+{
+    const TMdPoints pts = Path(R, Rad, MdTopCorners, (4 * WidthPx) / 2);
+    if (pts.size() <= 3)
+        return;
+    // From the bottom-left corner up, over the top, down to the bottom-right.
+    QPolygon line;
+    line.reserve(pts.size());
+    line.append(pts.last());
+    for (int i = 0; i < pts.size() - 1; ++i)
+        line.append(pts[i]);
+    SolidPen(FPainter, Color, 4 * WidthPx);
+    FPainter.drawPolyline(line);
+}
+
+void TMdSurface::Gradient(const QRect& R, int Rad, TMdCorners Corners, TColor CTop, TColor CBot, int Gloss)
+{
+    Clip(R, Rad, Corners);
+    const int y0 = 4 * R.y(), y1 = 4 * MdBottom(R);
+    int H = y1 - y0;
+    if (H <= 0)
+        H = 1;
+    const int x0 = 4 * R.x(), x1 = 4 * MdRight(R);
+    for (int y = y0; y < y1; ++y) {
+        TColor c = MdMix(CTop, CBot, (y - y0) * 100 / H);
+        if (Gloss > 0 && y < y0 + H / 2)
+            c = MdLighten(c, Gloss);
+        FPainter.fillRect(QRect(x0, y, x1 - x0, 1), Rgb(c));
+    }
+    Unclip();
+}
+
+QRegion TMdSurface::Clip(const QRect& R, int Rad, TMdCorners Corners)
+{
+    const QRegion rgn(Path(R, Rad, Corners, 0), Qt::WindingFill);
+    FPainter.setClipRegion(rgn);
+    return rgn;
+}
+
+void TMdSurface::Unclip() { FPainter.setClipping(false); }
+
+void TMdSurface::Line(const std::vector<double>& X, const std::vector<double>& Y, TColor Color, double WidthPx)
+{
+    if (X.size() < 2 || Y.size() < X.size())
+        return;
+    QPolygon line;
+    for (size_t i = 0; i < X.size(); ++i)
+        line.append(QPoint(MdRound(4 * X[i]), MdRound(4 * Y[i])));
+    SolidPen(FPainter, Color, std::max(MdRound(4 * WidthPx), 1));
+    FPainter.drawPolyline(line);
+}
+
+void TMdSurface::Dot(double CX, double CY, double Radius, TColor Color)
+{
+    const int x1 = MdRound(4 * (CX - Radius)), y1 = MdRound(4 * (CY - Radius));
+    const int x2 = MdRound(4 * (CX + Radius)), y2 = MdRound(4 * (CY + Radius));
+    SolidBrush(FPainter, Color);
+    FPainter.drawEllipse(QRectF(x1, y1, x2 - x1, y2 - y1));
+}

@@ -1,0 +1,85 @@
+#include "framework/look/MdTokens.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Puts the tokens back to their defaults whatever a test changed.
+class MdTokensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MdDefaultTokens();
+        THEME = 0;
+    }
+    void TearDown() override
+    {
+        MdDefaultTokens();
+        THEME = 0;
+    }
+};
+
+struct TokenDefault {
+    const char* Key;
+    int Default, Lo, Hi;
+};
+const TokenDefault kExpected[] = {
+    {"RAD_FIELD", 4, 0, 24},         {"RAD_PANEL", 8, 0, 24},         {"RAD_BTN", 6, 0, 24},
+    {"RAD_BTN_SMALL", 4, 0, 24},     {"RAD_TAB", 8, 0, 24},           {"RAD_WINDOW", 8, 0, 24},
+    {"FRAME_NEUTRAL", 34, 0, 100},   {"FRAME_HOVER", 55, 0, 100},     {"FRAME_FOCUS", 78, 0, 100},
+    {"FRAME_DISABLED", 18, 0, 100},  {"FRAME_PANEL", 24, 0, 100},     {"FRAME_PANEL_LOWERED", 62, 0, 100},
+    {"BTN_GHOST_NORMAL", 6, 0, 100}, {"BTN_GHOST_HOVER", 11, 0, 100}, {"BTN_GHOST_DOWN", 18, 0, 100},
+    {"BTN_GHOST_DISABLED", 3, 0, 100}, {"BTN_GHOST_EDGE", 22, 0, 100}, {"BTN_HOVER_ON_DARK", 12, 0, 100},
+    {"BTN_HOVER_ON_LIGHT", 6, 0, 100}, {"BTN_DOWN", 14, 0, 100},      {"BTN_DISABLED", 60, 0, 100},
+    {"BTN_EDGE", 30, 0, 100},        {"BTN_FOCUS", 55, 0, 100},       {"BTN_STYLE", 0, 0, 6},
+    {"BTN_SUNKEN", 180, 0, 180},     {"TAB_INACTIVE", 40, 0, 100},    {"TAB_HOT", 75, 0, 100},
+    {"TAB_DISABLED", 20, 0, 100},    {"TAB_EDGE", 55, 0, 100},        {"TAB_ACTIVE_EDGE", 85, 0, 100},
+    {"TAB_PAGE_EDGE", 70, 0, 100},
+};
+
+TEST_F(MdTokensTest, TableHoldsEveryTokenInOrderWithItsRangeAndDefault)
+{
+    MdInitTokens();
+    const std::vector<TMdTokDef>& table = MdTokenTable();
+    ASSERT_EQ(table.size(), std::size(kExpected));
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].Key, QLatin1String(kExpected[i].Key));
+        EXPECT_EQ(table[i].Lo, kExpected[i].Lo) << kExpected[i].Key;
+        EXPECT_EQ(table[i].Hi, kExpected[i].Hi) << kExpected[i].Key;
+        EXPECT_EQ(*table[i].P, kExpected[i].Default) << kExpected[i].Key;
+        EXPECT_FALSE(table[i].Info.isEmpty());
+    }
+    MdInitTokens(); // a second call adds nothing
+    EXPECT_EQ(MdTokenTable().size(), std::size(kExpected));
+}
+
+TEST_F(MdTokensTest, DefaultsRestoreEveryTokenButLeaveTheme)
+{
+    MdInitTokens();
+    for (const TMdTokDef& row : MdTokenTable())
+        *row.P = row.Hi + 1;
+    THEME = 1;
+    MdDefaultTokens();
+    for (size_t i = 0; i < std::size(kExpected); ++i)
+        EXPECT_EQ(*MdTokenTable()[i].P, kExpected[i].Default) << kExpected[i].Key;
+    EXPECT_EQ(THEME, 1);
+}
+
+TEST_F(MdTokensTest, RadiusCodes)
+{
+    struct {
+        int Code, Radius;
+    } cases[] = {{-1, 4}, {-2, 8}, {-3, 6}, {-4, 4}, {-5, 8}, {-6, 8}, {5, 5}, {0, 0}, {-7, 0}, {-20, 0}, {40, 40}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MdRadius(c.Code), c.Radius) << c.Code;
+    RAD_BTN = 13;
+    EXPECT_EQ(MdRadius(-3), 13);
+}
+
+TEST_F(MdTokensTest, SoftThemeOnlyForOne)
+{
+    for (auto [theme, soft] : {std::pair{0, false}, {1, true}, {2, false}, {-1, false}}) {
+        THEME = theme;
+        EXPECT_EQ(MdIsSoftTheme(), soft) << theme;
+    }
+}
+} // namespace
