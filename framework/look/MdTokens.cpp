@@ -1,6 +1,10 @@
 #include "framework/look/MdTokens.h"
 
+#include "platform/FileSystem.h"
+#include "platform/MemIniFile.h"
+
 #include <QFileInfo>
+#include <algorithm>
 
 int RAD_FIELD = 4, RAD_PANEL = 8, RAD_BTN = 6, RAD_BTN_SMALL = 4, RAD_TAB = 8, RAD_WINDOW = 8;
 int FRAME_NEUTRAL = 34, FRAME_HOVER = 55, FRAME_FOCUS = 78, FRAME_DISABLED = 18, FRAME_PANEL = 24,
@@ -88,6 +92,21 @@ void MdInitTokens()
 }
 
 const std::vector<TMdTokDef>& MdTokenTable() { return Table(); }
+
+bool MdLoadTokens(const QString& FileName)
+{
+    if (FileName.isEmpty() || !QFileInfo(NormalizePath(FileName)).isFile())
+        return false;
+    MdInitTokens();
+    const TMemIniFile ini(FileName);
+    const QString section = QStringLiteral("TOKENS");
+    for (const TMdTokDef& row : MdTokenTable())
+        *row.P = std::clamp(ini.ReadInteger(section, row.Key, *row.P), row.Lo, row.Hi);
+    const int t = ini.ReadInteger(section, QStringLiteral("THEME"), THEME);
+    if (t >= 0 && t <= 1)
+        THEME = t;
+    return true;
+}
 
 int MdRadius(int Code)
 {

@@ -37,6 +37,12 @@ void MdInitTokens();
 // The token table: empty until MdInitTokens or the first successful load.
 const std::vector<TMdTokDef>& MdTokenTable();
 
+// Reads section "TOKENS" of the INI file: every token is clamped to its range,
+// a missing or non-numeric key leaves the token as it is, and "THEME" is taken
+// only when it is 0 or 1. False (and nothing changed) when FileName is empty
+// or names no existing file.
+bool MdLoadTokens(const QString& FileName);
+
 // Radius codes: -1 field, -2 panel, -3 button, -4 small button, -5 tab,
 // -6 window; any other code is a radius in pixels. Never negative.
 int MdRadius(int Code);

@@ -1,4 +1,5 @@
 #include "framework/look/MdTokens.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,5 +82,67 @@ TEST_F(MdTokensTest, SoftThemeOnlyForOne)
         THEME = theme;
         EXPECT_EQ(MdIsSoftTheme(), soft) << theme;
     }
+}
+TEST_F(MdTokensTest, LoadClampsEveryValueToItsRange)
+{
+    TempExeFolder dir;
+    dir.Write("tokens.ini", "[TOKENS]\r\nRAD_BTN=99\r\nrad_field=-3\r\nBTN_SUNKEN=250\r\nBTN_STYLE=7\r\n"
+                            "TAB_HOT = 12 \r\nTAB_EDGE=$10\r\nTAB_INACTIVE=abc\r\nBTN_EDGE=\r\n"
+                            "[OTHER]\r\nRAD_PANEL=1\r\n");
+    BTN_EDGE = 77; // a blank value leaves the current value, not the default
+    ASSERT_TRUE(MdLoadTokens(dir.File("tokens.ini")));
+    EXPECT_EQ(RAD_BTN, 24);
+    EXPECT_EQ(RAD_FIELD, 0);
+    EXPECT_EQ(BTN_SUNKEN, 180);
+    EXPECT_EQ(BTN_STYLE, 6);
+    EXPECT_EQ(TAB_HOT, 12);
+    EXPECT_EQ(TAB_EDGE, 16);
+    EXPECT_EQ(TAB_INACTIVE, 40); // not a number
+    EXPECT_EQ(BTN_EDGE, 77);
+    EXPECT_EQ(RAD_PANEL, 8);     // other sections are not read
+    EXPECT_EQ(MdRadius(-3), 24);
+    EXPECT_EQ(MdTokenTable().size(), std::size(kExpected));
+}
+
+TEST_F(MdTokensTest, LoadTakesThemeOnlyWhenZeroOrOne)
+{
+    TempExeFolder dir;
+    struct {
+        const char* Value;
+        int Before, After;
+    } cases[] = {{"1", 0, 1}, {"0", 1, 0}, {"2", 0, 0}, {"-1", 1, 1}, {"x", 1, 1}, {"", 0, 0}};
+    for (const auto& c : cases) {
+        dir.Write("t.ini", QByteArray("[TOKENS]\nTHEME=") + c.Value + "\n");
+        THEME = c.Before;
+        ASSERT_TRUE(MdLoadTokens(dir.File("t.ini")));
+        EXPECT_EQ(THEME, c.After) << c.Value;
+    }
+    THEME = 0;
+    dir.Write("t.ini", "[TOKENS]\nTHEME=1\n");
+    MdLoadTokens(dir.File("t.ini"));
+    EXPECT_TRUE(MdIsSoftTheme());
+}
+
+TEST_F(MdTokensTest, LoadOfAnEmptySectionOrNoFileChangesNothing)
+{
+    TempExeFolder dir;
+    RAD_TAB = 3;
+    THEME = 1;
+    dir.Write("empty.ini", "[TOKENS]\n");
+    EXPECT_TRUE(MdLoadTokens(dir.File("empty.ini")));
+    EXPECT_EQ(RAD_TAB, 3);
+    EXPECT_EQ(THEME, 1);
+    EXPECT_FALSE(MdLoadTokens(QString()));
+    EXPECT_FALSE(MdLoadTokens(dir.File("missing.ini")));
+    EXPECT_FALSE(MdLoadTokens(dir.Path())); // a folder is not a token file
+    EXPECT_EQ(RAD_TAB, 3);
+}
+
+TEST_F(MdTokensTest, LoadAcceptsBackslashesInTheName)
+{
+    TempExeFolder dir;
+    dir.Write("ZQE/ZQEDesign.ini", "[TOKENS]\nRAD_TAB=11\n");
+    EXPECT_TRUE(MdLoadTokens(dir.Path() + "\\ZQE\\ZQEDesign.ini"));
+    EXPECT_EQ(RAD_TAB, 11);
 }
 } // namespace
