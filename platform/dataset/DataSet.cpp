@@ -1,0 +1,936 @@
+#include "platform/dataset/DataSet.h"
+
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldRegistry.h"
+#include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/Values.h"
+
+namespace {
+
+// Runs a step and puts a flag back however it ends.
+struct TFlagGuard {
+    bool& Flag;
+    bool Old;
+    TFlagGuard(bool& flag, bool value) : Flag(flag), Old(flag) { Flag = value; }
+    ~TFlagGuard() { Flag = Old; }
+};
+
+QVariantList AsList(const QVariant& values)
+{
+    if (values.typeId() == QMetaType::QVariantList)
+        return values.toList();
+    return QVariantList{values};
+}
+
+} // namespace
+
+TField* TFields::FindField(const QString& name) const
+{
+    for (TField* f : FList)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
+
+TDataSet::~TDataSet()
+{
+    // A descendant closes in its own destructor (its hooks are gone by now);
+    // here only the links and the fields are let go.
+    for (TDataSource* source : QList<TDataSource*>(FDataSources))
+        source->SetDataSet(nullptr);
+    for (TField* f : QList<TField*>(FFields.FList)) {
+        f->FDataSet = nullptr;
+        if (f->FDefaultField)
+            delete f;
+    }
+}
+
+// --- life --------------------------------------------------------------------
+
+void TDataSet::SetActive(bool value)
+{
+    if (value)
+        Open();
+    else
+        Close();
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    DoEvent(BeforeOpen);
+    OpenCursor();
+    DoEvent(AfterOpen);
+    if (!IsEmpty())
+        DoEvent(AfterScroll);
+}
+
+void TDataSet::OpenCursor()
+{
+    FState = dsOpening;
+    try {
+        InternalOpen();
+        BindFields();
+        CompileFilter();
+        InternalPrepareCursor();
+    } catch (...) {
+        FState = dsInactive;
+        try {
+            InternalClose();
+        } catch (...) {
+        }
+        ClearBuffers();
+        throw;
+    }
+    FState = dsBrowse;
+    FCurrent = InternalRecordCount() > 0 ? 0 : -1;
+    FBof = true;
+    FEof = FCurrent < 0;
+    FCalcRow = -2;
+    DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    // Pending edits are dropped, as closing always did, without cancel events.
+    if (Editing())
+        InternalCancel();
+    DoEvent(BeforeClose);
+    CloseCursor();
+    DoEvent(AfterClose);
+}
+
+void TDataSet::CloseCursor()
+{
+    if (FState == dsSetKey)
+        FState = dsBrowse;
+    InternalClose();
+    FState = dsInactive;
+    FCurrent = -1;
+    FBof = FEof = true;
+    ClearBuffers();
+    if (FDefaultFields) {
+        for (TField* f : QList<TField*>(FFields.FList)) {
+            f->FDataSet = nullptr;
+            delete f;
+        }
+        FFields.FList.clear();
+        FDefaultFields = false;
+    }
+    DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::ClearBuffers()
+{
+    FEditValues.clear();
+    FKeyValues.clear();
+    FCalcValues.clear();
+    FCalcRow = -2;
+    FDisplayOverride = -1;
+    FInsertPosition = -1;
+    FModified = false;
+}
+
+void TDataSet::BindFields()
+{
+    if (FFields.Count() == 0 || FDefaultFields) {
+        for (int i = 0; i < FFieldDefs.Count(); ++i) {
+            const TFieldDef& def = FFieldDefs[i];
+            TField* f = CreateDefaultField(def.DataType, nullptr);
+            f->FFieldName = def.Name;
+            f->FSize = def.Size;
+            f->FPrecision = def.Precision;
+            f->FRequired = def.Required;
+            f->FReadOnly = def.ReadOnly;
+            f->FFieldKind = def.Kind;
+            f->FDefaultField = true;
+            f->FDataSet = this;
+            FFields.FList.append(f);
+        }
+        FDefaultFields = true;
+    }
+    FCalcFieldCount = 0;
+    for (TField* f : FFields) {
+        if (f->FFieldKind == fkCalculated) {
+            f->FFieldNo = 0;
+            ++FCalcFieldCount;
+            continue;
+        }
+        const int no = FFieldDefs.IndexOf(f->FFieldName);
+        if (no < 0)
+            DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FFieldName), this);
+        f->FFieldNo = no + 1;
+    }
+}
+
+// --- navigation --------------------------------------------------------------
+
+bool TDataSet::IsEmpty() const
+{
+    return !Active() || (InternalRecordCount() == 0 && FState != dsInsert);
+}
+
+int TDataSet::RecordCount() const
+{
+    CheckActive();
+    return InternalRecordCount();
+}
+
+int TDataSet::RecNo() const
+{
+    CheckActive();
+    if (FState == dsInsert || FCurrent < 0)
+        return 0;
+    return FCurrent + 1;
+}
+
+void TDataSet::SetRecNo(int value)
+{
+    CheckBrowseMode();
+    const int count = InternalRecordCount();
+    if (count == 0)
+        return;
+    const int target = qBound(1, value, count) - 1;
+    if (target == FCurrent)
+        return;
+    GotoPosition(target);
+}
+
+void TDataSet::MoveTo(int position)
+{
+    const int old = FCurrent;
+    FCurrent = position;
+    FCalcRow = -2;
+    DataEvent(deDataSetScroll, FCurrent - old);
+}
+
+void TDataSet::GotoPosition(int position)
+{
+    DoEvent(BeforeScroll);
+    FBof = FEof = false;
+    MoveTo(position);
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    DoEvent(BeforeScroll);
+    const int count = InternalRecordCount();
+    if (count > 0)
+        MoveTo(0);
+    FBof = true;
+    FEof = count == 0;
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    DoEvent(BeforeScroll);
+    const int count = InternalRecordCount();
+    if (count > 0)
+        MoveTo(count - 1);
+    FEof = true;
+    FBof = count == 0;
+    DoEvent(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    DoEvent(BeforeScroll);
+    const int count = InternalRecordCount();
+    if (distance == 0 || count == 0 || (distance > 0 && FEof) || (distance < 0 && FBof)) {
+        if (count == 0)
+            FBof = FEof = true;
+        return 0;
+    }
+    const qint64 wanted = qint64(FCurrent) + distance;
+    const int target = int(qBound(qint64(0), wanted, qint64(count - 1)));
+    FBof = wanted < 0;
+    FEof = wanted > count - 1;
+    const int moved = target - FCurrent;
+    if (moved != 0)
+        MoveTo(target);
+    DoEvent(AfterScroll);
+    return moved;
+}
+
+// --- editing -----------------------------------------------------------------
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"), this);
+}
+
+void TDataSet::CheckBrowseState() const
+{
+    CheckActive();
+    if (FState == dsSetKey)
+        DatabaseError(QStringLiteral("Dataset not in browse mode"), this);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode, 0);
+    if (FState == dsSetKey) {
+        EndSetKey();
+        return;
+    }
+    if (Editing()) {
+        UpdateRecord();
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (FState == state)
+        return;
+    FState = state;
+    FModified = false;
+    DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::InitEditBuffer(bool fromCurrent)
+{
+    FEditValues = QVariantList(FFields.Count());
+    if (!fromCurrent)
+        return;
+    const qint64 record = InternalRecordAt(FCurrent);
+    for (int i = 0; i < FFields.Count(); ++i)
+        if (FFields[i]->FFieldKind != fkCalculated)
+            FEditValues[i] = InternalGetValue(record, *FFields[i]);
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (Editing())
+        return;
+    if (FState == dsSetKey)
+        EndSetKey();
+    if (InternalRecordCount() == 0) {
+        Append();
+        return;
+    }
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+    DataEvent(deCheckBrowseMode, 0);
+    DoEvent(BeforeEdit);
+    InternalEdit();
+    InitEditBuffer(true);
+    FCalcRow = -2;
+    SetState(dsEdit);
+    DataEvent(deRecordChange, 0);
+    DoEvent(AfterEdit);
+}
+
+void TDataSet::Insert()
+{
+    BeginInsertAppend(false);
+}
+
+void TDataSet::Append()
+{
+    BeginInsertAppend(true);
+}
+
+void TDataSet::BeginInsertAppend(bool append)
+{
+    CheckBrowseMode();
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+    DoEvent(BeforeInsert);
+    DoEvent(BeforeScroll);
+    InternalInsert();
+    const int count = InternalRecordCount();
+    FInsertPosition = append || FCurrent < 0 ? count : FCurrent;
+    InitEditBuffer(false);
+    FCalcRow = -2;
+    FState = dsInsert;
+    FBof = FEof = false;
+    try {
+        TFlagGuard guard(FInNewRecord, true);
+        DoEvent(OnNewRecord);
+    } catch (...) {
+        FState = dsBrowse;
+        FEditValues.clear();
+        FInsertPosition = -1;
+        DataEvent(deUpdateState, 0);
+        throw;
+    }
+    FModified = false;
+    DataEvent(deUpdateState, 0);
+    DataEvent(deDataSetChange, 0);
+    DoEvent(AfterInsert);
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::CheckRequiredFields()
+{
+    for (int i = 0; i < FFields.Count(); ++i) {
+        const TField* f = FFields[i];
+        if (f->FRequired && f->FFieldKind == fkData && !FEditValues[i].isValid())
+            DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()), this);
+    }
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    UpdateRecord();
+    if (!Editing())
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
+    DataEvent(deCheckBrowseMode, 0);
+    DoEvent(BeforePost);
+    CheckRequiredFields();
+    const bool inserting = FState == dsInsert;
+    const int position = InternalPost(inserting, FInsertPosition);
+    const int count = InternalRecordCount();
+    FCurrent = position >= 0 ? position : qMin(inserting ? FInsertPosition : FCurrent, count - 1);
+    if (count == 0)
+        FCurrent = -1;
+    FEditValues.clear();
+    FInsertPosition = -1;
+    FCalcRow = -2;
+    FBof = FEof = FCurrent < 0;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
+    DoEvent(AfterPost);
+}
+
+void TDataSet::Cancel()
+{
+    CheckActive();
+    if (FState == dsSetKey) {
+        EndSetKey();
+        return;
+    }
+    if (!Editing())
+        return;
+    DataEvent(deCheckBrowseMode, 0);
+    DoEvent(BeforeCancel);
+    const bool inserting = FState == dsInsert;
+    InternalCancel();
+    FEditValues.clear();
+    FInsertPosition = -1;
+    FCalcRow = -2;
+    SetState(dsBrowse);
+    if (inserting)
+        FBof = FEof = InternalRecordCount() == 0;
+    DataEvent(deDataSetChange, 0);
+    DoEvent(AfterCancel);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == dsInsert || FState == dsSetKey) {
+        Cancel();
+        return;
+    }
+    if (InternalRecordCount() == 0)
+        DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"), this);
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+    DataEvent(deCheckBrowseMode, 0);
+    DoEvent(BeforeDelete);
+    DoEvent(BeforeScroll);
+    InternalDelete(FCurrent);
+    FEditValues.clear();
+    const int count = InternalRecordCount();
+    FCurrent = count == 0 ? -1 : qMin(FCurrent, count - 1);
+    FBof = FEof = count == 0;
+    FCalcRow = -2;
+    if (FState != dsBrowse)
+        SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
+    DoEvent(AfterDelete);
+    DoEvent(AfterScroll);
+}
+
+void TDataSet::AppendRecord(const QVariantList& values)
+{
+    Append();
+    SetFieldValues(QString(), values);
+    Post();
+}
+
+void TDataSet::InsertRecord(const QVariantList& values)
+{
+    Insert();
+    SetFieldValues(QString(), values);
+    Post();
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (!Editing())
+        return;
+    DataEvent(deUpdateRecord, 0);
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    DoEvent(BeforeRefresh);
+    const TBookmark mark = FCurrent >= 0 ? InternalGetBookmark(FCurrent) : TBookmark();
+    InternalRefresh();
+    const int count = InternalRecordCount();
+    int position = mark.isEmpty() ? -1 : InternalBookmarkPosition(mark);
+    if (position < 0)
+        position = count == 0 ? -1 : qBound(0, FCurrent, count - 1);
+    Resync(position);
+    DoEvent(AfterRefresh);
+}
+
+void TDataSet::Resync(int position)
+{
+    const int count = InternalRecordCount();
+    FCurrent = count == 0 ? -1 : qBound(0, position, count - 1);
+    FBof = FCurrent <= 0;
+    FEof = count == 0;
+    FCalcRow = -2;
+    DataEvent(deDataSetChange, 0);
+}
+
+// --- controls ----------------------------------------------------------------
+
+void TDataSet::DisableControls()
+{
+    if (FDisableCount++ == 0) {
+        FDisabledState = FState;
+        FLayoutChangedWhileDisabled = false;
+    }
+}
+
+void TDataSet::EnableControls()
+{
+    if (FDisableCount == 0)
+        return;
+    if (--FDisableCount > 0)
+        return;
+    if (FState != FDisabledState)
+        DataEvent(deUpdateState, 0);
+    if (FState != dsInactive && FDisabledState != dsInactive)
+        DataEvent(FLayoutChangedWhileDisabled ? deLayoutChange : deDataSetChange, 0);
+}
+
+void TDataSet::DataEvent(TDataEvent event, qintptr info)
+{
+    if (event == deFieldChange || event == deDataSetChange || event == deDataSetScroll || event == deLayoutChange)
+        FCalcRow = -2;
+    if (FDisableCount > 0) {
+        // Controls still hand their pending text in before a post.
+        if (event == deLayoutChange)
+            FLayoutChangedWhileDisabled = true;
+        if (event != deUpdateRecord && event != deCheckBrowseMode)
+            return;
+    }
+    for (TDataSource* source : QList<TDataSource*>(FDataSources))
+        source->DataEvent(event, info);
+}
+
+int TDataSet::DisplayCount() const
+{
+    if (!Active())
+        return 0;
+    return InternalRecordCount() + (FState == dsInsert ? 1 : 0);
+}
+
+int TDataSet::DisplayIndex() const
+{
+    if (!Active())
+        return -1;
+    return FState == dsInsert ? FInsertPosition : FCurrent;
+}
+
+void TDataSet::SetDisplayRecord(int displayIndex)
+{
+    const int target = displayIndex == DisplayIndex() ? -1 : displayIndex;
+    if (target == FDisplayOverride)
+        return;
+    FDisplayOverride = target;
+    FCalcRow = -2;
+}
+
+// Position (in InternalRecordAt terms) of the record field reads answer
+// from; -1 = the edit buffer or no record at all.
+int TDataSet::ReadPosition() const
+{
+    if (FDisplayOverride < 0)
+        return Editing() ? -1 : FCurrent;
+    if (FState == dsInsert && FDisplayOverride > FInsertPosition)
+        return FDisplayOverride - 1;
+    if (FDisplayOverride >= InternalRecordCount())
+        return -1;
+    return FDisplayOverride;
+}
+
+// --- field values --------------------------------------------------------------
+
+QVariant TDataSet::GetFieldValue(const TField* field) const
+{
+    CheckActive();
+    const int index = FFields.IndexOf(field);
+    if (index < 0)
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()), this);
+    if (FState == dsFilter)
+        return field->FFieldKind == fkCalculated ? QVariant() : InternalGetValue(FFilterRecord, *field);
+    if (FState == dsSetKey)
+        return FKeyValues.value(index);
+    if (field->FFieldKind == fkCalculated) {
+        CalcFields();
+        return FCalcValues.value(index);
+    }
+    const int position = ReadPosition();
+    if (position >= 0)
+        return InternalGetValue(InternalRecordAt(position), *field);
+    if (Editing() && (FDisplayOverride < 0 || FDisplayOverride == DisplayIndex()))
+        return FEditValues.value(index);
+    return QVariant();
+}
+
+QVariant TDataSet::BufferValue(const TField* field) const
+{
+    return FEditValues.value(FFields.IndexOf(field));
+}
+
+QVariant TDataSet::GetOldFieldValue(const TField* field) const
+{
+    CheckActive();
+    if (field->FFieldKind == fkCalculated || FState == dsInsert || FCurrent < 0)
+        return QVariant();
+    return InternalGetValue(InternalRecordAt(FCurrent), *field);
+}
+
+void TDataSet::SetFieldValue(TField* field, const QVariant& value)
+{
+    CheckActive();
+    const int index = FFields.IndexOf(field);
+    if (index < 0)
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()), this);
+    if (field->FFieldKind == fkCalculated) {
+        if (!FCalculating)
+            DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayLabel()), this);
+        FCalcValues[index] = value;
+        return;
+    }
+    if (FState == dsSetKey) {
+        FKeyValues[index] = value;
+        return;
+    }
+    if (!Editing())
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
+    if (field->FReadOnly)
+        DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayLabel()), this);
+    const QVariant old = FEditValues[index];
+    FEditValues[index] = value;
+    if (field->OnValidate) {
+        try {
+            field->OnValidate(field);
+        } catch (...) {
+            FEditValues[index] = old;
+            throw;
+        }
+    }
+    if (!FInNewRecord)
+        FModified = true;
+    FCalcRow = -2;
+    if (field->OnChange)
+        field->OnChange(field);
+    DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
+}
+
+void TDataSet::CalcFields() const
+{
+    if (FCalcFieldCount == 0 || FCalculating)
+        return;
+    const int row = FDisplayOverride >= 0 ? FDisplayOverride : DisplayIndex();
+    if (row == FCalcRow && FCalcValues.size() == FFields.Count())
+        return;
+    FCalcValues = QVariantList(FFields.Count());
+    FCalcRow = row;
+    if (!OnCalcFields)
+        return;
+    TFlagGuard guard(FCalculating, true);
+    OnCalcFields(const_cast<TDataSet*>(this));
+}
+
+// --- fields --------------------------------------------------------------------
+
+void TDataSet::AddField(TField* field)
+{
+    if (Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"), this);
+    if (FDefaultFields) {
+        for (TField* f : QList<TField*>(FFields.FList))
+            delete f;
+        FFields.FList.clear();
+        FDefaultFields = false;
+    }
+    if (FFields.FindField(field->FieldName()))
+        DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()), this);
+    field->FDataSet = this;
+    FFields.FList.append(field);
+}
+
+void TDataSet::RemoveField(TField* field)
+{
+    FFields.FList.removeAll(field);
+    field->FDataSet = nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FFields.FindField(name);
+    if (!f)
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(name), this);
+    return f;
+}
+
+QList<TField*> TDataSet::FieldList(const QString& names) const
+{
+    QList<TField*> list;
+    for (const QString& name : SplitFieldNames(names))
+        list << FieldByName(name);
+    return list;
+}
+
+QVariant TDataSet::FieldValues(const QString& names) const
+{
+    const QList<TField*> fields = FieldList(names);
+    if (fields.size() == 1)
+        return fields[0]->Value();
+    QVariantList values;
+    for (TField* f : fields)
+        values << f->Value();
+    return values;
+}
+
+// An empty name list means the fields in order (AppendRecord).
+void TDataSet::SetFieldValues(const QString& names, const QVariant& values)
+{
+    const QVariantList list = AsList(values);
+    const QList<TField*> fields = names.isEmpty() ? FFields.FList.mid(0, list.size()) : FieldList(names);
+    if (list.size() != fields.size())
+        DatabaseError(QStringLiteral("Wrong number of values: %1 fields, %2 values").arg(fields.size()).arg(list.size()), this);
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i]->FFieldKind != fkCalculated)
+            fields[i]->SetValue(list[i]);
+}
+
+// --- bookmarks -------------------------------------------------------------------
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (!Active() || FCurrent < 0 || FState == dsInsert)
+        return TBookmark();
+    return InternalGetBookmark(FCurrent);
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    CheckBrowseMode();
+    const int position = bookmark.isEmpty() ? -1 : InternalBookmarkPosition(bookmark);
+    if (position < 0)
+        DatabaseError(QStringLiteral("Record not found"), this);
+    GotoPosition(position);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
+{
+    return Active() && !bookmark.isEmpty() && InternalBookmarkPosition(bookmark) >= 0;
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+    const int pa = InternalBookmarkPosition(a), pb = InternalBookmarkPosition(b);
+    if (pa < 0 || pb < 0)
+        return a == b ? 0 : (a < b ? -1 : 1);
+    return pa < pb ? -1 : (pa > pb ? 1 : 0);
+}
+
+// --- searching -------------------------------------------------------------------
+
+int TDataSet::LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const
+{
+    const int count = InternalRecordCount();
+    for (int pos = 0; pos < count; ++pos) {
+        const qint64 record = InternalRecordAt(pos);
+        bool match = true;
+        for (int k = 0; k < keys.size() && match; ++k)
+            match = KeyMatches(InternalGetValue(record, *keys[k]), values[k], options);
+        if (match)
+            return pos;
+    }
+    return -1;
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    CheckBrowseMode();
+    const QList<TField*> keys = FieldList(keyFields);
+    const QVariantList values = ConvertKeyValues(keys, AsList(keyValues), this);
+    const int position = LocateRecord(keys, values, options);
+    if (position < 0)
+        return false;
+    GotoPosition(position);
+    return true;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    CheckBrowseMode();
+    const QList<TField*> keys = FieldList(keyFields);
+    const QList<TField*> results = FieldList(resultFields);
+    const QVariantList values = ConvertKeyValues(keys, AsList(keyValues), this);
+    const int position = LocateRecord(keys, values, {});
+    if (position < 0)
+        return QVariant();
+    const qint64 record = InternalRecordAt(position);
+    if (results.size() == 1)
+        return results[0]->FFieldKind == fkCalculated ? QVariant() : InternalGetValue(record, *results[0]);
+    QVariantList list;
+    for (TField* f : results)
+        list << (f->FFieldKind == fkCalculated ? QVariant() : InternalGetValue(record, *f));
+    return list;
+}
+
+// --- set key ---------------------------------------------------------------------
+
+void TDataSet::BeginSetKey()
+{
+    CheckBrowseMode();
+    FKeyValues = QVariantList(FFields.Count());
+    SetState(dsSetKey);
+}
+
+void TDataSet::EndSetKey()
+{
+    if (FState == dsSetKey)
+        SetState(dsBrowse);
+}
+
+// --- filter ----------------------------------------------------------------------
+
+void TDataSet::CompileFilter()
+{
+    FFilterExpression.reset();
+    if (FFilterText.trimmed().isEmpty())
+        return;
+    auto expression = std::make_unique<TFilterExpression>(FFilterText, FFilterOptions);
+    if (Active() || FState == dsOpening) {
+        expression->Bind([this](const QString& name) {
+            TField* f = FFields.FindField(name);
+            return f && f->FFieldKind != fkCalculated ? FFields.IndexOf(f) : -1;
+        });
+    }
+    FFilterExpression = std::move(expression);
+}
+
+void TDataSet::SetFilter(const QString& text)
+{
+    if (text == FFilterText)
+        return;
+    const QString old = FFilterText;
+    FFilterText = text;
+    try {
+        CompileFilter();
+    } catch (...) {
+        FFilterText = old;
+        CompileFilter();
+        throw;
+    }
+    if (Active() && FFiltered) {
+        CheckBrowseMode();
+        FilterChanged();
+    }
+}
+
+void TDataSet::SetFiltered(bool value)
+{
+    if (value == FFiltered)
+        return;
+    FFiltered = value;
+    if (Active()) {
+        CheckBrowseMode();
+        FilterChanged();
+    }
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions value)
+{
+    if (value == FFilterOptions)
+        return;
+    FFilterOptions = value;
+    CompileFilter();
+    if (Active() && FFiltered) {
+        CheckBrowseMode();
+        FilterChanged();
+    }
+}
+
+void TDataSet::SetOnFilterRecord(TFilterRecordEvent handler)
+{
+    FOnFilterRecord = std::move(handler);
+    if (Active() && FFiltered) {
+        CheckBrowseMode();
+        FilterChanged();
+    }
+}
+
+bool TDataSet::RecordAccepted(qint64 record) const
+{
+    if (!FilterActive())
+        return true;
+    const TDataSetState saved = FState;
+    const qint64 savedRecord = FFilterRecord;
+    auto* self = const_cast<TDataSet*>(this);
+    self->FState = dsFilter;
+    FFilterRecord = record;
+    bool accept = true;
+    try {
+        if (FFilterExpression)
+            accept = FFilterExpression->Evaluate([this, record](int index) {
+                return InternalGetValue(record, *FFields[index]);
+            });
+        if (accept && FOnFilterRecord)
+            FOnFilterRecord(self, accept);
+    } catch (...) {
+        self->FState = saved;
+        FFilterRecord = savedRecord;
+        throw;
+    }
+    self->FState = saved;
+    FFilterRecord = savedRecord;
+    return accept;
+}
+
+// --- data sources ----------------------------------------------------------------
+
+void TDataSet::AddDataSource(TDataSource* source)
+{
+    if (!FDataSources.contains(source))
+        FDataSources.append(source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source)
+{
+    FDataSources.removeAll(source);
+}

@@ -1,0 +1,285 @@
+#pragma once
+// TDataSet: the cursor over records that fields, data sources, grids and
+// data-aware controls work with. It keeps the state machine (inactive,
+// browse, edit, insert, set key), the events, the fields and the edit
+// buffer; where the records live is left to a descendant.
+//
+// How a descendant plugs in
+// -------------------------
+// A descendant supplies the records through the protected Internal* hooks:
+//   InternalOpen      fill FieldDefs (when the program gave none) and load the
+//                     data; the core then makes the default fields (or binds
+//                     the persistent ones) by calling BindFields.
+//   InternalPrepareCursor
+//                     the fields and the filter are ready: build the order
+//                     the cursor shows.
+//   InternalClose     drop the data.
+//   InternalRecordCount / InternalRecordAt
+//                     how many records the cursor shows (after filter and
+//                     range) and an opaque handle for the record at a
+//                     0-based position, in the cursor's order.
+//   InternalGetValue  read a record: one field of the record with that handle.
+//   InternalPost      write the edit buffer (BufferValue) as a new record or
+//                     over the current one; returns the record's position.
+//   InternalDelete    remove the record at a position.
+//   InternalRefresh   read the data again.
+//   InternalGetBookmark / InternalBookmarkPosition
+//                     a bookmark for a position and back (-1: no longer there).
+//   FilterChanged     the filter text, Filtered or OnFilterRecord changed;
+//                     test records with RecordAccepted.
+// TMemTable implements all of them over a compact record store with
+// indexes, ranges and filters. A database query derives from TMemTable:
+// it overrides InternalOpen to set FieldDefs from the result and append the
+// rows (AppendRecord, or the store directly), and InternalPost /
+// InternalDelete to write to the server before (or, with cached updates,
+// instead of) calling the memory table's own, whose change log keeps each
+// record's TUpdateStatus.
+//
+// Everything runs on the user interface thread; nothing here locks.
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/FieldDefs.h"
+
+#include <QList>
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class TDataSource;
+class TFilterExpression;
+
+// The fields of a dataset in order; names compare without regard to case.
+class TFields {
+public:
+    int Count() const { return int(FList.size()); }
+    TField* operator[](int i) const { return FList[i]; }
+    TField* Fields(int i) const { return FList[i]; }
+    int IndexOf(const TField* field) const { return FList.indexOf(const_cast<TField*>(field)); }
+    TField* FindField(const QString& name) const;
+    QList<TField*>::const_iterator begin() const { return FList.begin(); }
+    QList<TField*>::const_iterator end() const { return FList.end(); }
+
+private:
+    friend class TDataSet;
+    QList<TField*> FList;
+};
+
+class TDataSet : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
+    Q_PROPERTY(bool Filtered READ Filtered WRITE SetFiltered)
+public:
+    using TDataSetNotifyEvent = std::function<void(TDataSet* dataSet)>;
+    using TFilterRecordEvent = std::function<void(TDataSet* dataSet, bool& accept)>;
+
+    explicit TDataSet(QObject* owner = nullptr);
+    ~TDataSet() override;
+
+    QString Name() const { return objectName(); }
+
+    // --- life ---
+    void Open();
+    void Close();
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool value);
+    TDataSetState State() const { return FState; }
+
+    // --- navigation ---
+    void First();
+    void Last();
+    void Next() { MoveBy(1); }
+    void Prior() { MoveBy(-1); }
+    // Moves up to distance records; returns how many it moved.
+    int MoveBy(int distance);
+    bool Bof() const { return FBof; }
+    bool Eof() const { return FEof; }
+    bool IsEmpty() const;
+    // 1-based number of the current record in the cursor's order; 0 when
+    // there is none (empty, or a record being inserted).
+    int RecNo() const;
+    void SetRecNo(int value);
+    int RecordCount() const;
+
+    // --- editing ---
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Appends (inserts) a record with these values for the first fields, posted.
+    void AppendRecord(const QVariantList& values);
+    void InsertRecord(const QVariantList& values);
+    bool Modified() const { return FModified; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    virtual bool CanModify() const { return !FReadOnly; }
+    // Posts a modified record, cancels an unmodified one.
+    void CheckBrowseMode();
+    // Makes data-aware controls write their pending text into the fields.
+    void UpdateRecord();
+    void Refresh();
+
+    // --- controls ---
+    // Nesting: controls hear nothing until as many EnableControls as
+    // DisableControls came; then they get one data-set-changed notice.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // --- bookmarks ---
+    TBookmark GetBookmark() const;
+    TBookmark Bookmark() const { return GetBookmark(); }
+    void GotoBookmark(const TBookmark& bookmark);
+    void SetBookmark(const TBookmark& bookmark) { GotoBookmark(bookmark); }
+    // False when the record was deleted or is outside the filter or range.
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    // Order of two bookmarks in the cursor (-1, 0, 1); an empty one sorts first.
+    int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
+
+    // --- searching ---
+    // keyValues is one value or a QVariantList for several key fields.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
+    // The result field values (one value, or a QVariantList) of the first
+    // matching record, without moving; a null QVariant when none matches.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    // --- fields ---
+    TFields& Fields() { return FFields; }
+    const TFields& Fields() const { return FFields; }
+    TField* FindField(const QString& name) const { return FFields.FindField(name); }
+    TField* FieldByName(const QString& name) const;
+    TFieldDefs& FieldDefs() { return FFieldDefs; }
+    const TFieldDefs& FieldDefs() const { return FFieldDefs; }
+    // Values of "A;B" (one value or a QVariantList); writes need edit state.
+    QVariant FieldValues(const QString& names) const;
+    void SetFieldValues(const QString& names, const QVariant& values);
+    // Persistent fields were given by the program (they survive Close).
+    bool DefaultFields() const { return FDefaultFields; }
+
+    // --- filter ---
+    QString Filter() const { return FFilterText; }
+    // Raises EDatabaseError on a text that does not parse (the old one stays).
+    void SetFilter(const QString& text);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool value);
+    TFilterOptions FilterOptions() const { return FFilterOptions; }
+    void SetFilterOptions(TFilterOptions value);
+    // Setting the handler re-filters an open, filtered dataset.
+    void SetOnFilterRecord(TFilterRecordEvent handler);
+    const TFilterRecordEvent& OnFilterRecord() const { return FOnFilterRecord; }
+
+    // --- events ---
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh, OnNewRecord, OnCalcFields;
+
+    // --- used by fields, data sources and links ---
+    QVariant GetFieldValue(const TField* field) const;
+    void SetFieldValue(TField* field, const QVariant& value);
+    QVariant GetOldFieldValue(const TField* field) const;
+    void DataEvent(TDataEvent event, qintptr info);
+    // The rows a grid can paint: the records plus the one being inserted.
+    int DisplayCount() const;
+    // The row of the current record among them (-1 when there is none).
+    int DisplayIndex() const;
+    // Makes field reads answer from another row without moving or any
+    // event; -1 (or the current row) goes back to the current record.
+    void SetDisplayRecord(int displayIndex);
+    void AddField(TField* field);
+    void RemoveField(TField* field);
+    void AddDataSource(TDataSource* source);
+    void RemoveDataSource(TDataSource* source);
+
+protected:
+    virtual void InternalOpen() = 0;
+    virtual void InternalPrepareCursor() {}
+    virtual void InternalClose() = 0;
+    virtual int InternalRecordCount() const = 0;
+    virtual qint64 InternalRecordAt(int position) const = 0;
+    virtual QVariant InternalGetValue(qint64 record, const TField& field) const = 0;
+    // inserting: a new record, which was shown at insertPosition; otherwise
+    // the current record. Returns the record's position afterwards (-1 when
+    // the cursor no longer shows it).
+    virtual int InternalPost(bool inserting, int insertPosition) = 0;
+    virtual void InternalDelete(int position) = 0;
+    virtual void InternalRefresh() {}
+    virtual TBookmark InternalGetBookmark(int position) const = 0;
+    virtual int InternalBookmarkPosition(const TBookmark& bookmark) const = 0;
+    virtual void InternalEdit() {}
+    virtual void InternalInsert() {}
+    virtual void InternalCancel() {}
+    virtual void FilterChanged() {}
+    // Position of the first record whose key fields match, or -1; scans
+    // unless a descendant knows better (an index).
+    virtual int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const;
+
+    // Makes the default fields from FieldDefs, or binds the persistent ones.
+    void BindFields();
+    // Values of the edit buffer, for InternalPost.
+    QVariant BufferValue(const TField* field) const;
+    // Whether the record passes Filter and OnFilterRecord (true unless Filtered).
+    bool RecordAccepted(qint64 record) const;
+    bool FilterActive() const { return FFiltered && (FFilterExpression || FOnFilterRecord); }
+    // Moves to a position with the scroll events, as a search does.
+    void GotoPosition(int position);
+    // After the descendant reordered or re-read its records: go to the
+    // record (by position) and tell the controls.
+    void Resync(int position);
+    int CurrentPosition() const { return FCurrent; }
+    void SetState(TDataSetState state);
+    void CheckActive() const;
+    void CheckBrowseState() const;
+    // Values set to fields while in the set-key state (by field index).
+    const QVariantList& KeyBuffer() const { return FKeyValues; }
+    void BeginSetKey();
+    void EndSetKey();
+
+private:
+    void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
+    void OpenCursor();
+    void CloseCursor();
+    void BeginInsertAppend(bool append);
+    void InitEditBuffer(bool fromCurrent);
+    void CheckRequiredFields();
+    void ClearBuffers();
+    void CalcFields() const;
+    void MoveTo(int position);
+    int ReadPosition() const;
+    bool Editing() const { return FState == dsEdit || FState == dsInsert; }
+    QList<TField*> FieldList(const QString& names) const;
+    void CompileFilter();
+
+    TFields FFields;
+    TFieldDefs FFieldDefs;
+    TDataSetState FState = dsInactive;
+    int FCurrent = -1;
+    int FInsertPosition = -1;
+    int FDisplayOverride = -1;
+    bool FBof = true;
+    bool FEof = true;
+    bool FModified = false;
+    bool FReadOnly = false;
+    bool FDefaultFields = false;
+    bool FInNewRecord = false;
+    int FDisableCount = 0;
+    TDataSetState FDisabledState = dsInactive;
+    bool FLayoutChangedWhileDisabled = false;
+    QVariantList FEditValues;
+    QVariantList FKeyValues;
+    mutable QVariantList FCalcValues;
+    mutable int FCalcRow = -2;
+    mutable bool FCalculating = false;
+    int FCalcFieldCount = 0;
+    mutable qint64 FFilterRecord = -1;
+    mutable TDataSetState FStateBeforeFilter = dsInactive;
+    QList<TDataSource*> FDataSources;
+    QString FFilterText;
+    bool FFiltered = false;
+    TFilterOptions FFilterOptions;
+    std::unique_ptr<TFilterExpression> FFilterExpression;
+    TFilterRecordEvent FOnFilterRecord;
+};

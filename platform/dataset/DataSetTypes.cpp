@@ -1,0 +1,21 @@
+#include "platform/dataset/DataSetTypes.h"
+
+#include <QObject>
+
+void DatabaseError(const QString& message, const QObject* component)
+{
+    if (component && !component->objectName().isEmpty())
+        throw EDatabaseError(component->objectName() + QStringLiteral(": ") + message);
+    throw EDatabaseError(message);
+}
+
+QStringList SplitFieldNames(const QString& names)
+{
+    QStringList result;
+    for (const QString& part : names.split(QLatin1Char(';'))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            result << name;
+    }
+    return result;
+}

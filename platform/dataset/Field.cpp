@@ -1,0 +1,589 @@
+#include "platform/dataset/Field.h"
+
+#include "platform/FormatSettings.h"
+#include "platform/dataset/DataSet.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString ValueText(const QVariant& value)
+{
+    return value.toString();
+}
+
+// Scale factors of the decimal fields, 10^0 .. 10^18.
+qint64 Pow10(int n)
+{
+    qint64 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+} // namespace
+
+TField::TField(QObject* owner, TFieldType dataType) : QObject(owner), FDataType(dataType) {}
+
+TField::~TField()
+{
+    if (FDataSet)
+        FDataSet->RemoveField(this);
+}
+
+void TField::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet == FDataSet)
+        return;
+    if ((FDataSet && FDataSet->Active()) || (dataSet && dataSet->Active()))
+        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"), dataSet ? dataSet : FDataSet);
+    if (FDataSet)
+        FDataSet->RemoveField(this);
+    FDataSet = nullptr;
+    if (dataSet)
+        dataSet->AddField(this);
+}
+
+int TField::Index() const
+{
+    return FDataSet ? FDataSet->Fields().IndexOf(this) : -1;
+}
+
+void TField::PropertyChanged()
+{
+    if (FDataSet && FDataSet->Active())
+        FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+void TField::SetVisible(bool value)
+{
+    if (FVisible == value)
+        return;
+    FVisible = value;
+    PropertyChanged();
+}
+
+void TField::SetDisplayLabel(const QString& value)
+{
+    FDisplayLabel = value == FFieldName ? QString() : value;
+    PropertyChanged();
+}
+
+int TField::DisplayWidth() const
+{
+    if (FDisplayWidth > 0)
+        return FDisplayWidth;
+    switch (FDataType) {
+    case ftString: case ftWideString: case ftFixedChar:
+        return FSize > 0 ? FSize : 20;
+    case ftBoolean: return 5;
+    case ftSmallint: case ftWord: return 6;
+    case ftDate: case ftTime: return 10;
+    case ftDateTime: case ftTimeStamp: return 18;
+    default: return 10;
+    }
+}
+
+void TField::SetDisplayWidth(int value)
+{
+    FDisplayWidth = value;
+    PropertyChanged();
+}
+
+void TField::SetDisplayFormat(const QString& value)
+{
+    FDisplayFormat = value;
+    PropertyChanged();
+}
+
+QVariant TField::Value() const
+{
+    if (!FDataSet)
+        DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName), this);
+    return FDataSet->GetFieldValue(this);
+}
+
+void TField::SetValue(const QVariant& value)
+{
+    if (!FDataSet)
+        DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName), this);
+    FDataSet->SetFieldValue(this, value.isValid() && !value.isNull() ? Convert(value) : QVariant());
+}
+
+QVariant TField::OldValue() const
+{
+    return FDataSet ? FDataSet->GetOldFieldValue(this) : QVariant();
+}
+
+void TField::SetAsString(const QString& value)
+{
+    SetValue(value.isEmpty() && FDataType != ftString && FDataType != ftWideString && FDataType != ftFixedChar &&
+                     FDataType != ftMemo && FDataType != ftWideMemo
+                 ? QVariant()
+                 : QVariant(value));
+}
+
+QString TField::AsString() const
+{
+    const QVariant v = Value();
+    return v.isValid() ? GetText(v, false) : QString();
+}
+
+int TField::AsInteger() const
+{
+    const qint64 v = AsLargeInt();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        ConvertError(QVariant(v), "integer");
+    return int(v);
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (!v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Bool:
+        return v.toLongLong();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            ConvertError(v, "integer");
+        return qint64(std::llround(d));
+    }
+    default: {
+        qint64 r = 0;
+        if (!TryStrToInt64(v.toString().trimmed(), r))
+            ConvertError(v, "integer");
+        return r;
+    }
+    }
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (!v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::Bool:
+        return v.toDouble();
+    case QMetaType::QDate:
+        return double(QDate(1899, 12, 30).daysTo(v.toDate()));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    case QMetaType::QTime:
+        return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    default: {
+        double r = 0;
+        if (!TryStrToFloat(v.toString().trimmed(), r))
+            ConvertError(v, "floating point");
+        return r;
+    }
+    }
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant v = Value();
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: return QDateTime();
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QString: {
+        QDateTime r;
+        if (!TryStrToDateTime(v.toString(), r))
+            ConvertError(v, "date and time");
+        return r;
+    }
+    default:
+        ConvertError(v, "date and time");
+    }
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: return false;
+    case QMetaType::Bool: return v.toBool();
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: return v.toDouble() != 0;
+    default: {
+        const QString s = v.toString().trimmed().toUpper();
+        if (s == QLatin1String("TRUE") || s == QLatin1String("T") || s == QLatin1String("1"))
+            return true;
+        if (s == QLatin1String("FALSE") || s == QLatin1String("F") || s == QLatin1String("0") || s.isEmpty())
+            return false;
+        ConvertError(v, "boolean");
+    }
+    }
+}
+
+QByteArray TField::AsBytes() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return AsString().toUtf8();
+}
+
+void TField::SetText(const QString& text)
+{
+    if (OnSetText)
+        OnSetText(this, text);
+    else
+        SetValue(ParseText(text));
+}
+
+QString TField::GetTextViaEvent(bool displayText) const
+{
+    if (OnGetText) {
+        QString text;
+        OnGetText(const_cast<TField*>(this), text, displayText);
+        return text;
+    }
+    const QVariant v = Value();
+    return v.isValid() ? GetText(v, displayText) : QString();
+}
+
+QString TField::GetText(const QVariant& value, bool) const
+{
+    return ValueText(value);
+}
+
+QVariant TField::ParseText(const QString& text) const
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool TField::IsValidChar(QChar) const
+{
+    return true;
+}
+
+QVariant TField::Convert(const QVariant& value) const
+{
+    return value;
+}
+
+void TField::ConvertError(const QVariant& value, const char* kind) const
+{
+    QString text = value.toString();
+    if (text.size() > 60)
+        text = text.left(60) + QStringLiteral("...");
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+                            .arg(text, QLatin1String(kind), FFieldName));
+}
+
+// --- strings ---------------------------------------------------------------
+
+TStringField::TStringField(QObject* owner, TFieldType dataType) : TField(owner, dataType)
+{
+    SetSize(20);
+}
+
+QVariant TStringField::Convert(const QVariant& value) const
+{
+    QString s;
+    switch (value.typeId()) {
+    case QMetaType::Double: s = FloatToStr(value.toDouble()); break;
+    case QMetaType::QDate: s = DateToStr(value.toDate()); break;
+    case QMetaType::QDateTime: s = DateTimeToStr(value.toDateTime()); break;
+    case QMetaType::QTime: s = TimeToStr(value.toTime()); break;
+    case QMetaType::Bool: s = value.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
+    default: s = value.toString();
+    }
+    if (Size() > 0 && s.size() > Size())
+        s.truncate(Size());
+    return s;
+}
+
+QVariant TStringField::ParseText(const QString& text) const
+{
+    return text;
+}
+
+// --- numbers ---------------------------------------------------------------
+
+bool TNumericField::IsValidChar(QChar c) const
+{
+    return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('e') ||
+           c == QLatin1Char('E') || c == FormatSettings().DecimalSeparator;
+}
+
+QString TNumericField::GetText(const QVariant& value, bool displayText) const
+{
+    const QString format = displayText || EditFormat().isEmpty() ? DisplayFormat() : EditFormat();
+    if (!format.isEmpty())
+        return FormatFloat(format, value.toDouble());
+    if (value.typeId() == QMetaType::Double)
+        return FloatToStr(value.toDouble());
+    return value.toString();
+}
+
+QVariant TNumericField::ParseText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    double d = 0;
+    qint64 i = 0;
+    if (TryStrToInt64(t, i))
+        return i;
+    if (TryStrToFloat(t, d))
+        return d;
+    ConvertError(text, "number");
+}
+
+namespace {
+
+// Numbers from any variant: strings are read with the format settings.
+QVariant NumberOf(const QVariant& value, const TField& field, bool& ok)
+{
+    ok = true;
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
+    case QMetaType::SChar: case QMetaType::Long: case QMetaType::ULong:
+        return value.toLongLong();
+    case QMetaType::Bool:
+        return qint64(value.toBool() ? 1 : 0);
+    case QMetaType::Double: case QMetaType::Float:
+        return value.toDouble();
+    default: {
+        const QString t = value.toString().trimmed();
+        qint64 i = 0;
+        double d = 0;
+        if (TryStrToInt64(t, i))
+            return i;
+        if (TryStrToFloat(t, d))
+            return d;
+        ok = false;
+        return QVariant();
+    }
+    }
+}
+
+qint64 WholeNumber(const QVariant& value, const TField& field, bool& ok)
+{
+    const QVariant n = NumberOf(value, field, ok);
+    if (!ok)
+        return 0;
+    if (n.typeId() == QMetaType::Double) {
+        const double d = n.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) {
+            ok = false;
+            return 0;
+        }
+        return qint64(std::llround(d));
+    }
+    return n.toLongLong();
+}
+
+} // namespace
+
+TIntegerField::TIntegerField(QObject* owner, TFieldType dataType) : TNumericField(owner, dataType) {}
+
+QVariant TIntegerField::Convert(const QVariant& value) const
+{
+    bool ok = false;
+    const qint64 v = WholeNumber(value, *this, ok);
+    qint64 low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    if (DataType() == ftSmallint) { low = -32768; high = 32767; }
+    if (DataType() == ftWord) { low = 0; high = 65535; }
+    if (!ok)
+        ConvertError(value, "integer");
+    if (v < low || v > high)
+        throw EConvertError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                                .arg(v).arg(FieldName()).arg(low).arg(high));
+    return int(v);
+}
+
+bool TIntegerField::IsValidChar(QChar c) const
+{
+    return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+QVariant TLargeintField::Convert(const QVariant& value) const
+{
+    bool ok = false;
+    const qint64 v = WholeNumber(value, *this, ok);
+    if (!ok)
+        ConvertError(value, "integer");
+    return v;
+}
+
+bool TLargeintField::IsValidChar(QChar c) const
+{
+    return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+QVariant TFloatField::Convert(const QVariant& value) const
+{
+    bool ok = false;
+    const QVariant n = NumberOf(value, *this, ok);
+    if (!ok || !std::isfinite(n.toDouble()))
+        ConvertError(value, "floating point");
+    return n.toDouble();
+}
+
+QVariant TBCDField::Convert(const QVariant& value) const
+{
+    bool ok = false;
+    const QVariant n = NumberOf(value, *this, ok);
+    if (!ok)
+        ConvertError(value, "BCD");
+    if (Size() == 0) {
+        const qint64 v = WholeNumber(n, *this, ok);
+        if (!ok)
+            ConvertError(value, "BCD");
+        return v;
+    }
+    // Rounded to the field's decimals, as the stored value will be.
+    const int scale = qBound(0, Size(), 18);
+    const double d = n.toDouble();
+    const double scaled = std::round(d * double(Pow10(scale)));
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
+        ConvertError(value, "BCD");
+    return scaled / double(Pow10(scale));
+}
+
+// --- booleans --------------------------------------------------------------
+
+QVariant TBooleanField::Convert(const QVariant& value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: return value.toDouble() != 0;
+    case QMetaType::QString: {
+        const QVariant parsed = ParseText(value.toString());
+        if (!parsed.isValid())
+            ConvertError(value, "boolean");
+        return parsed;
+    }
+    default:
+        ConvertError(value, "boolean");
+    }
+}
+
+QString TBooleanField::GetText(const QVariant& value, bool) const
+{
+    const QStringList texts = FDisplayValues.split(QLatin1Char(';'));
+    const QString yes = texts.value(0), no = texts.value(1);
+    return value.toBool() ? yes : no;
+}
+
+QVariant TBooleanField::ParseText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    const QStringList texts = FDisplayValues.split(QLatin1Char(';'));
+    const QString yes = texts.value(0), no = texts.value(1);
+    if (!yes.isEmpty() && yes.startsWith(t, Qt::CaseInsensitive))
+        return true;
+    if (!no.isEmpty() && no.startsWith(t, Qt::CaseInsensitive))
+        return false;
+    if (QStringLiteral("TRUE").startsWith(t, Qt::CaseInsensitive) || t == QLatin1String("1"))
+        return true;
+    if (QStringLiteral("FALSE").startsWith(t, Qt::CaseInsensitive) || t == QLatin1String("0"))
+        return false;
+    ConvertError(text, "boolean");
+}
+
+// --- dates and times -------------------------------------------------------
+
+QVariant TDateTimeField::Convert(const QVariant& value) const
+{
+    QDateTime dt;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: dt = value.toDateTime(); break;
+    case QMetaType::QDate: dt = QDateTime(value.toDate(), QTime(0, 0)); break;
+    case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), value.toTime()); break;
+    case QMetaType::QString:
+        if (!TryStrToDateTime(value.toString().trimmed(), dt))
+            ConvertError(value, "date and time");
+        break;
+    case QMetaType::Double: case QMetaType::Int: case QMetaType::LongLong: {
+        // Day numbers counted from 30 December 1899, as the system's dates are.
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 3.0e6)
+            ConvertError(value, "date and time");
+        const double day = std::floor(d);
+        const int ms = int(std::llround((d - day) * 86400000.0));
+        dt = QDateTime(QDate(1899, 12, 30).addDays(qint64(day)), QTime(0, 0)).addMSecs(ms);
+        break;
+    }
+    default:
+        ConvertError(value, "date and time");
+    }
+    if (!dt.isValid())
+        ConvertError(value, "date and time");
+    switch (DataType()) {
+    case ftDate: return dt.date();
+    case ftTime: return dt.time();
+    default: return dt;
+    }
+}
+
+QString TDateTimeField::GetText(const QVariant& value, bool displayText) const
+{
+    const QDateTime dt = value.typeId() == QMetaType::QDate   ? QDateTime(value.toDate(), QTime(0, 0))
+                         : value.typeId() == QMetaType::QTime ? QDateTime(QDate(1899, 12, 30), value.toTime())
+                                                              : value.toDateTime();
+    if (displayText && !DisplayFormat().isEmpty())
+        return FormatDateTime(DisplayFormat(), dt);
+    switch (DataType()) {
+    case ftDate: return DateToStr(dt.date());
+    case ftTime: return TimeToStr(dt.time());
+    default: return DateTimeToStr(dt);
+    }
+}
+
+QVariant TDateTimeField::ParseText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    return Convert(t);
+}
+
+// --- large objects ---------------------------------------------------------
+
+QVariant TBlobField::Convert(const QVariant& value) const
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return value;
+    return value.toString().toUtf8();
+}
+
+QString TBlobField::GetText(const QVariant& value, bool displayText) const
+{
+    return displayText ? QStringLiteral("(BLOB)") : QString::fromUtf8(value.toByteArray());
+}
+
+QVariant TBlobField::ParseText(const QString& text) const
+{
+    return text.isEmpty() ? QVariant() : QVariant(text.toUtf8());
+}
+
+QVariant TMemoField::Convert(const QVariant& value) const
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+QString TMemoField::GetText(const QVariant& value, bool displayText) const
+{
+    return value.toString();
+}
+
+QVariant TMemoField::ParseText(const QString& text) const
+{
+    return text;
+}

@@ -1,0 +1,695 @@
+#include "platform/dataset/MemTable.h"
+
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTableFile.h"
+#include "platform/dataset/RecordStore.h"
+#include "platform/dataset/Values.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsTextType(TFieldType type)
+{
+    return type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo || type == ftWideMemo;
+}
+
+} // namespace
+
+TMemTable::TMemTable(QObject* owner) : TDataSet(owner) {}
+
+TMemTable::~TMemTable()
+{
+    Close();
+}
+
+// --- opening and closing -----------------------------------------------------------
+
+void TMemTable::CreateDataSet()
+{
+    Close();
+    Open();
+}
+
+void TMemTable::InternalOpen()
+{
+    if (FPendingStore) {
+        AdoptStore(std::move(FPendingStore));
+        return;
+    }
+    if (FieldDefs().Count() == 0) {
+        for (TField* f : Fields()) {
+            if (f->FieldKind() == fkCalculated)
+                continue;
+            TFieldDef& def = FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
+            def.Precision = f->Precision();
+            def.Kind = f->FieldKind();
+        }
+    }
+    if (FieldDefs().Count() == 0)
+        DatabaseError(QStringLiteral("Missing field definitions"), this);
+    auto store = std::make_shared<TRecordStore>(FieldDefs());
+    store->SetLogChanges(FCachedUpdates);
+    AdoptStore(std::move(store));
+}
+
+void TMemTable::AdoptStore(std::shared_ptr<TRecordStore> store)
+{
+    FStore = std::move(store);
+    FStore->Attach(this);
+}
+
+void TMemTable::InternalPrepareCursor()
+{
+    FColumnField.assign(size_t(FStore->ColumnCount()), -1);
+    for (int i = 0; i < Fields().Count(); ++i)
+        if (Fields()[i]->FieldNo() > 0)
+            FColumnField[size_t(Fields()[i]->FieldNo() - 1)] = i;
+    FSortKeys = SortKeysFor(FIndexName, FIndexFieldNames);
+    BuildView();
+}
+
+void TMemTable::InternalClose()
+{
+    if (FStore)
+        FStore->Detach(this);
+    FStore.reset();
+    FView.clear();
+    FView.shrink_to_fit();
+    FPositions.clear();
+    FPositionsValid = false;
+    FColumnField.clear();
+    FSortKeys.clear();
+    FRangeActive = false;
+}
+
+void TMemTable::EmptyDataSet()
+{
+    CheckActive();
+    if (State() == dsInsert || State() == dsEdit)
+        Cancel();
+    FStore->Clear();
+    FView.clear();
+    ChangedByThisCursor();
+    Resync(0);
+}
+
+// --- reading and writing records -------------------------------------------------------
+
+QVariant TMemTable::InternalGetValue(qint64 record, const TField& field) const
+{
+    return FStore->Value(quint32(record), field.FieldNo() - 1);
+}
+
+QVariantList TMemTable::RecordValues(qint64 record) const
+{
+    QVariantList values;
+    values.reserve(FStore->ColumnCount());
+    for (int c = 0; c < FStore->ColumnCount(); ++c) {
+        const int f = FColumnField[size_t(c)];
+        values << (f >= 0 ? BufferValue(Fields()[f]) : record >= 0 ? FStore->Value(quint32(record), c) : QVariant());
+    }
+    return values;
+}
+
+int TMemTable::InternalPost(bool inserting, int insertPosition)
+{
+    quint32 record = 0;
+    if (inserting) {
+        record = FStore->Add(RecordValues(-1));
+        std::vector<quint32>& order = FStore->Order();
+        const bool inMiddle = FSortKeys.empty() && insertPosition >= 0 && size_t(insertPosition) < FView.size();
+        const auto before = inMiddle ? std::find(order.begin(), order.end(), FView[size_t(insertPosition)]) : order.end();
+        order.insert(before, record);
+    } else {
+        const int position = CurrentPosition();
+        record = FView[size_t(position)];
+        FStore->Update(record, RecordValues(record));
+        FView.erase(FView.begin() + position);
+        insertPosition = position;
+    }
+    int position = -1;
+    if (InView(record)) {
+        if (FSortKeys.empty()) {
+            position = qBound(0, insertPosition, int(FView.size()));
+        } else {
+            const auto at = std::upper_bound(FView.begin(), FView.end(), record,
+                                             [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
+            position = int(at - FView.begin());
+        }
+        FView.insert(FView.begin() + position, record);
+    }
+    ChangedByThisCursor();
+    return position;
+}
+
+void TMemTable::InternalDelete(int position)
+{
+    const quint32 record = FView[size_t(position)];
+    FStore->Remove(record);
+    FView.erase(FView.begin() + position);
+    ChangedByThisCursor();
+}
+
+void TMemTable::InternalRefresh()
+{
+    BuildView();
+}
+
+void TMemTable::ChangedByThisCursor()
+{
+    FPositionsValid = false;
+    FStore->NotifyChanged(this);
+}
+
+// Another cursor over the same records changed them.
+void TMemTable::StoreChanged()
+{
+    if (!Active())
+        return;
+    const int position = CurrentPosition();
+    const qint64 record = position >= 0 && size_t(position) < FView.size() ? FView[size_t(position)] : -1;
+    BuildView();
+    const int now = record >= 0 && FStore->IsLive(quint32(record)) ? PositionOf(quint32(record)) : -1;
+    Resync(now >= 0 ? now : position);
+}
+
+// --- order, filter and range -----------------------------------------------------------
+
+bool TMemTable::InView(quint32 record) const
+{
+    if (FRangeActive && (CompareToKey(record, FRangeStart, false) < 0 || CompareToKey(record, FRangeEnd, false) > 0))
+        return false;
+    return RecordAccepted(record);
+}
+
+void TMemTable::BuildView()
+{
+    FView.clear();
+    const std::vector<quint32>& order = FStore->Order();
+    if (!FRangeActive && !FilterActive()) {
+        FView = order;
+    } else {
+        for (quint32 record : order)
+            if (InView(record))
+                FView.push_back(record);
+    }
+    if (!FSortKeys.empty())
+        std::stable_sort(FView.begin(), FView.end(),
+                         [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
+    FPositionsValid = false;
+}
+
+int TMemTable::CompareRecords(quint32 a, quint32 b) const
+{
+    for (const TSortKey& key : FSortKeys) {
+        int c = FStore->Compare(a, b, key.Column, key.CaseInsensitive);
+        if (c == 0)
+            continue;
+        if (key.NullsLast && (FStore->IsNull(a, key.Column) || FStore->IsNull(b, key.Column)))
+            c = -c;
+        return key.Descending ? -c : c;
+    }
+    return 0;
+}
+
+// Orders a record against the leading index fields; prefix lets the last
+// text value match longer texts that begin with it.
+int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix) const
+{
+    const size_t n = std::min(size_t(key.size()), FSortKeys.size());
+    for (size_t k = 0; k < n; ++k) {
+        const TSortKey& sortKey = FSortKeys[k];
+        const QVariant& value = key[qsizetype(k)];
+        int c = FStore->CompareKey(record, sortKey.Column, value, sortKey.CaseInsensitive, prefix && k == n - 1);
+        if (c == 0)
+            continue;
+        if (sortKey.NullsLast && (FStore->IsNull(record, sortKey.Column) || !value.isValid()))
+            c = -c;
+        return sortKey.Descending ? -c : c;
+    }
+    return 0;
+}
+
+int TMemTable::LowerBound(const QVariantList& key, bool prefix) const
+{
+    const auto at = std::partition_point(FView.begin(), FView.end(),
+                                         [&](quint32 record) { return CompareToKey(record, key, prefix) < 0; });
+    return int(at - FView.begin());
+}
+
+int TMemTable::PositionOf(quint32 record) const
+{
+    if (!FPositionsValid) {
+        FPositions.assign(FStore->SlotCount(), -1);
+        for (size_t i = 0; i < FView.size(); ++i)
+            FPositions[FView[i]] = int(i);
+        FPositionsValid = true;
+    }
+    return record < FPositions.size() ? FPositions[record] : -1;
+}
+
+std::vector<TMemTable::TSortKey> TMemTable::SortKeysFor(const QString& indexName, const QString& fieldNames) const
+{
+    std::vector<TSortKey> keys;
+    auto column = [this](const QString& name) {
+        const int c = FieldDefs().IndexOf(name);
+        if (c < 0)
+            DatabaseError(QStringLiteral("Field '%1' not found").arg(name), this);
+        return c;
+    };
+    if (!indexName.isEmpty()) {
+        const TIndexDef* def = FIndexDefs.Find(indexName);
+        if (!def)
+            DatabaseError(QStringLiteral("Index '%1' not found").arg(indexName), this);
+        const QStringList desc = SplitFieldNames(def->DescFields);
+        const QStringList caseIns = SplitFieldNames(def->CaseInsFields);
+        for (const QString& name : SplitFieldNames(def->Fields))
+            keys.push_back({column(name),
+                            def->Options.testFlag(ixDescending) || desc.contains(name, Qt::CaseInsensitive),
+                            def->Options.testFlag(ixCaseInsensitive) || caseIns.contains(name, Qt::CaseInsensitive),
+                            def->Options.testFlag(ixNullsLast)});
+        return keys;
+    }
+    for (const QString& part : SplitFieldNames(fieldNames)) {
+        const int colon = part.indexOf(QLatin1Char(':'));
+        const QString name = colon < 0 ? part : part.left(colon).trimmed();
+        const QString flags = colon < 0 ? QString() : part.mid(colon + 1).trimmed().toUpper();
+        for (QChar f : flags)
+            if (f != QLatin1Char('A') && f != QLatin1Char('D') && f != QLatin1Char('N'))
+                DatabaseError(QStringLiteral("Invalid index field option in '%1'").arg(part), this);
+        keys.push_back({column(name), flags.contains(QLatin1Char('D')), flags.contains(QLatin1Char('N')), false});
+    }
+    return keys;
+}
+
+void TMemTable::SetOrder(const QString& indexName, const QString& fieldNames)
+{
+    if (Active()) {
+        CheckBrowseMode();
+        std::vector<TSortKey> keys = SortKeysFor(indexName, fieldNames);
+        const int position = CurrentPosition();
+        const qint64 record = position >= 0 ? FView[size_t(position)] : -1;
+        FIndexName = indexName;
+        FIndexFieldNames = fieldNames;
+        FSortKeys = std::move(keys);
+        FRangeActive = false;
+        BuildView();
+        Resync(record >= 0 ? PositionOf(quint32(record)) : 0);
+        return;
+    }
+    FIndexName = indexName;
+    FIndexFieldNames = fieldNames;
+}
+
+void TMemTable::SetIndexName(const QString& name)
+{
+    if (name.compare(FIndexName, Qt::CaseInsensitive) != 0 || !FIndexFieldNames.isEmpty())
+        SetOrder(name, QString());
+}
+
+void TMemTable::SetIndexFieldNames(const QString& names)
+{
+    if (names != FIndexFieldNames || !FIndexName.isEmpty())
+        SetOrder(QString(), names);
+}
+
+void TMemTable::AddIndex(const QString& name, const QString& fields, TIndexOptions options, const QString& descFields,
+                         const QString& caseInsFields)
+{
+    if (name.trimmed().isEmpty() || SplitFieldNames(fields).isEmpty())
+        DatabaseError(QStringLiteral("An index needs a name and fields"), this);
+    TIndexDef& def = FIndexDefs.Add(name, fields, options);
+    def.DescFields = descFields;
+    def.CaseInsFields = caseInsFields;
+    if (Active()) {
+        try {
+            SortKeysFor(name, QString());
+        } catch (...) {
+            FIndexDefs.Remove(name);
+            throw;
+        }
+    }
+}
+
+void TMemTable::DeleteIndex(const QString& name)
+{
+    FIndexDefs.Remove(name);
+    if (name.compare(FIndexName, Qt::CaseInsensitive) == 0)
+        SetOrder(QString(), QString());
+}
+
+QList<TField*> TMemTable::IndexFields() const
+{
+    QList<TField*> fields;
+    for (const TSortKey& key : FSortKeys) {
+        const int f = FColumnField[size_t(key.Column)];
+        if (f >= 0)
+            fields << Fields()[f];
+    }
+    return fields;
+}
+
+void TMemTable::FilterChanged()
+{
+    BuildView();
+    Resync(0);
+    if (!IsEmpty())
+        First();
+}
+
+// --- keys and ranges -------------------------------------------------------------------
+
+QVariantList TMemTable::ConvertIndexKey(const QVariantList& values) const
+{
+    if (FSortKeys.empty())
+        DatabaseError(QStringLiteral("No index currently active"), this);
+    if (size_t(values.size()) > FSortKeys.size())
+        DatabaseError(QStringLiteral("Too many key values: the index has %1 fields").arg(FSortKeys.size()), this);
+    QVariantList key;
+    for (int k = 0; k < values.size(); ++k) {
+        const QVariant& v = values[k];
+        const int f = FColumnField[size_t(FSortKeys[size_t(k)].Column)];
+        if (!v.isValid() || v.isNull() || f < 0)
+            key << QVariant();
+        else
+            key << (IsTextType(Fields()[f]->DataType()) ? QVariant(v.toString()) : Fields()[f]->Convert(v));
+    }
+    return key;
+}
+
+void TMemTable::SetKey()
+{
+    BeginSetKey();
+}
+
+namespace {
+
+// The key set in set-key state: the index fields up to the last one given.
+QVariantList KeyFromBuffer(const QList<TField*>& indexFields, const QVariantList& buffer, const TFields& fields)
+{
+    QVariantList key;
+    int last = -1;
+    for (int k = 0; k < indexFields.size(); ++k) {
+        key << buffer.value(fields.IndexOf(indexFields[k]));
+        if (key.last().isValid())
+            last = k;
+    }
+    return key.mid(0, last + 1);
+}
+
+} // namespace
+
+bool TMemTable::GotoKey()
+{
+    if (State() != dsSetKey)
+        DatabaseError(QStringLiteral("Dataset not in set key mode"), this);
+    const QVariantList key = KeyFromBuffer(IndexFields(), KeyBuffer(), Fields());
+    EndSetKey();
+    return FindKey(key);
+}
+
+void TMemTable::GotoNearest()
+{
+    if (State() != dsSetKey)
+        DatabaseError(QStringLiteral("Dataset not in set key mode"), this);
+    const QVariantList key = KeyFromBuffer(IndexFields(), KeyBuffer(), Fields());
+    EndSetKey();
+    FindNearest(key);
+}
+
+bool TMemTable::FindKey(const QVariantList& keyValues)
+{
+    CheckBrowseMode();
+    const QVariantList key = ConvertIndexKey(keyValues);
+    const int position = LowerBound(key, false);
+    if (size_t(position) >= FView.size() || CompareToKey(FView[size_t(position)], key, false) != 0)
+        return false;
+    GotoPosition(position);
+    return true;
+}
+
+void TMemTable::FindNearest(const QVariantList& keyValues)
+{
+    CheckBrowseMode();
+    const QVariantList key = ConvertIndexKey(keyValues);
+    if (FView.empty())
+        return;
+    const int position = LowerBound(key, true);
+    GotoPosition(qMin(position, int(FView.size()) - 1));
+}
+
+void TMemTable::SetRange(const QVariantList& startValues, const QVariantList& endValues)
+{
+    CheckBrowseMode();
+    FRangeStart = ConvertIndexKey(startValues);
+    FRangeEnd = ConvertIndexKey(endValues);
+    FRangeActive = true;
+    BuildView();
+    Resync(0);
+    if (!IsEmpty())
+        First();
+}
+
+void TMemTable::CancelRange()
+{
+    if (!FRangeActive)
+        return;
+    CheckBrowseMode();
+    FRangeActive = false;
+    const int position = CurrentPosition();
+    const qint64 record = position >= 0 ? FView[size_t(position)] : -1;
+    BuildView();
+    Resync(record >= 0 ? PositionOf(quint32(record)) : 0);
+}
+
+// --- searching -------------------------------------------------------------------------
+
+int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const
+{
+    // With the current order led by the first key field, search it
+    // binarily and check the other keys on the records that match it.
+    if (!FSortKeys.empty() && !keys.isEmpty() && values[0].isValid() && keys[0]->FieldNo() > 0 &&
+        FSortKeys[0].Column == keys[0]->FieldNo() - 1) {
+        const bool text = IsTextType(keys[0]->DataType());
+        if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
+            const QVariantList first{values[0]};
+            const bool prefix = text && options.testFlag(loPartialKey);
+            for (int pos = LowerBound(first, prefix); size_t(pos) < FView.size(); ++pos) {
+                const quint32 record = FView[size_t(pos)];
+                if (CompareToKey(record, first, prefix) != 0)
+                    break;
+                bool match = true;
+                for (int k = 1; k < keys.size() && match; ++k)
+                    match = KeyMatches(InternalGetValue(record, *keys[k]), values[k], options);
+                if (match)
+                    return pos;
+            }
+            return -1;
+        }
+    }
+    return TDataSet::LocateRecord(keys, values, options);
+}
+
+// --- bookmarks -------------------------------------------------------------------------
+
+TBookmark TMemTable::InternalGetBookmark(int position) const
+{
+    const quint32 parts[2] = {FStore->Serial(), FView[size_t(position)]};
+    return TBookmark(reinterpret_cast<const char*>(parts), sizeof parts);
+}
+
+int TMemTable::InternalBookmarkPosition(const TBookmark& bookmark) const
+{
+    if (bookmark.size() != 2 * sizeof(quint32))
+        return -1;
+    quint32 parts[2];
+    std::memcpy(parts, bookmark.constData(), sizeof parts);
+    if (parts[0] != FStore->Serial() || !FStore->IsLive(parts[1]))
+        return -1;
+    return PositionOf(parts[1]);
+}
+
+// --- copies, clones and files -------------------------------------------------------
+
+void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
+{
+    if (!source || !source->Active())
+        DatabaseError(QStringLiteral("Cannot copy from a closed dataset"), this);
+    if (options.testFlag(coStructure)) {
+        Close();
+        FieldDefs().Clear();
+        for (TField* f : source->Fields()) {
+            if (f->FieldKind() == fkCalculated)
+                continue;
+            TFieldDef& def = FieldDefs().Add(f->FieldName(), f->DataType(), f->Size());
+            def.Precision = f->Precision();
+        }
+        CreateDataSet();
+    } else if (!Active()) {
+        CreateDataSet();
+    }
+    CheckBrowseMode();
+    if (!options.testFlag(coAppend))
+        return;
+    QList<TField*> from;
+    for (int c = 0; c < FStore->ColumnCount(); ++c)
+        from << source->FindField(FStore->FieldDefs()[c].Name);
+    const TBookmark mark = source->GetBookmark();
+    source->DisableControls();
+    try {
+        if (options.testFlag(coRestart))
+            source->First();
+        for (; !source->Eof(); source->Next()) {
+            QVariantList values;
+            for (int c = 0; c < FStore->ColumnCount(); ++c) {
+                const int f = FColumnField[size_t(c)];
+                const QVariant v = from[c] ? from[c]->Value() : QVariant();
+                values << (v.isValid() && f >= 0 ? Fields()[f]->Convert(v) : v);
+            }
+            FStore->Order().push_back(FStore->Add(values));
+        }
+        if (source->BookmarkValid(mark))
+            source->GotoBookmark(mark);
+    } catch (...) {
+        source->EnableControls();
+        BuildView();
+        ChangedByThisCursor();
+        Resync(0);
+        throw;
+    }
+    source->EnableControls();
+    BuildView();
+    ChangedByThisCursor();
+    Resync(0);
+}
+
+void TMemTable::CloneCursor(TMemTable* source, bool reset, bool keepSettings)
+{
+    if (!source || !source->Active())
+        DatabaseError(QStringLiteral("Cannot clone a closed dataset"), this);
+    Close();
+    FieldDefs() = source->FieldDefs();
+    FIndexDefs = source->FIndexDefs;
+    FIndexName.clear();
+    FIndexFieldNames.clear();
+    if (keepSettings) {
+        FIndexName = source->FIndexName;
+        FIndexFieldNames = source->FIndexFieldNames;
+        SetFilterOptions(source->FilterOptions());
+        SetFilter(source->Filter());
+        SetOnFilterRecord(source->OnFilterRecord());
+        SetFiltered(source->Filtered());
+    }
+    FPendingStore = source->FStore;
+    Open();
+    if (keepSettings && source->FRangeActive) {
+        FRangeActive = true;
+        FRangeStart = source->FRangeStart;
+        FRangeEnd = source->FRangeEnd;
+        BuildView();
+        Resync(0);
+    }
+    const TBookmark mark = source->GetBookmark();
+    if (!reset && BookmarkValid(mark))
+        GotoBookmark(mark);
+}
+
+QByteArray TMemTable::SaveToBytes() const
+{
+    CheckActive();
+    return EncodeMemTable(*FStore);
+}
+
+void TMemTable::SaveToFile(const QString& fileName) const
+{
+    const QByteArray bytes = SaveToBytes();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(fileName, file.errorString()), this);
+}
+
+void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
+{
+    std::shared_ptr<TRecordStore> store;
+    try {
+        store = DecodeMemTable(bytes);
+    } catch (const EDatabaseError& e) {
+        if (Active())
+            EmptyDataSet();
+        const QString what = sourceName.isEmpty() ? QStringLiteral("table data") : QStringLiteral("'%1'").arg(sourceName);
+        DatabaseError(QStringLiteral("Cannot load %1: %2").arg(what, e.Message()), this);
+    }
+    store->SetLogChanges(FCachedUpdates);
+    Close();
+    FieldDefs() = store->FieldDefs();
+    FPendingStore = std::move(store);
+    Open();
+}
+
+void TMemTable::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (Active())
+            EmptyDataSet();
+        DatabaseError(QStringLiteral("Cannot open file '%1': %2").arg(fileName, file.errorString()), this);
+    }
+    LoadFromBytes(file.readAll(), fileName);
+}
+
+// --- change log ------------------------------------------------------------------------
+
+bool TMemTable::CachedUpdates() const
+{
+    return FCachedUpdates;
+}
+
+void TMemTable::SetCachedUpdates(bool value)
+{
+    FCachedUpdates = value;
+    if (!FStore)
+        return;
+    if (!value)
+        FStore->CommitChanges();
+    FStore->SetLogChanges(value);
+}
+
+TUpdateStatus TMemTable::UpdateStatus() const
+{
+    if (State() == dsInsert)
+        return usInserted;
+    const int position = CurrentPosition();
+    if (!FStore || position < 0)
+        return usUnmodified;
+    return FStore->UpdateStatus(FView[size_t(position)]);
+}
+
+int TMemTable::ChangeCount() const
+{
+    return FStore ? int(FStore->ChangedRecords().size()) : 0;
+}
+
+void TMemTable::CommitUpdates()
+{
+    if (FStore)
+        FStore->CommitChanges();
+}
+
+void TMemTable::CancelUpdates()
+{
+    CheckActive();
+    Cancel();
+    FStore->CancelChanges();
+    BuildView();
+    ChangedByThisCursor();
+    Resync(0);
+}
+
+size_t TMemTable::MemoryUsed() const
+{
+    return FStore ? FStore->MemoryUsed() + FView.capacity() * sizeof(quint32) : 0;
+}

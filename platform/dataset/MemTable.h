@@ -1,0 +1,143 @@
+#pragma once
+// TMemTable: a dataset whose records live in memory (a TRecordStore). It adds
+// named indexes and index field lists, key searches, ranges, filters,
+// cursor clones over shared records, copying from another dataset, saving to
+// and loading from a file (MemTableFile.h), and the change log that cached
+// updates are built on.
+#include "platform/dataset/DataSet.h"
+
+#include <memory>
+#include <vector>
+
+class TRecordStore;
+
+enum TCopyDataSetOption { coStructure = 1, coRestart = 2, coAppend = 4 };
+Q_DECLARE_FLAGS(TCopyDataSetOptions, TCopyDataSetOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCopyDataSetOptions)
+
+class TMemTable : public TDataSet {
+    Q_OBJECT
+    Q_PROPERTY(QString IndexName READ IndexName WRITE SetIndexName)
+    Q_PROPERTY(QString IndexFieldNames READ IndexFieldNames WRITE SetIndexFieldNames)
+public:
+    explicit TMemTable(QObject* owner = nullptr);
+    ~TMemTable() override;
+
+    // Opens an empty table with FieldDefs (made from the persistent fields
+    // when there are none). Open does the same.
+    void CreateDataSet();
+    // Drops every record; the structure stays.
+    void EmptyDataSet();
+    // Copies another dataset: coStructure takes its fields (the table is
+    // re-created), coRestart starts from its first record, coAppend appends
+    // its records. The source ends on the record it was on.
+    void CopyDataSet(TDataSet* source, TCopyDataSetOptions options = {coStructure, coRestart, coAppend});
+    // Shows the records of another open memory table through a cursor of its
+    // own (index, filter, range, position); changes through either are seen
+    // by both. keepSettings takes the source's index, filter and range;
+    // reset starts at the first record instead of the source's current one.
+    void CloneCursor(TMemTable* source, bool reset = false, bool keepSettings = false);
+
+    // The file format is described in MemTableFile.h. A file that cannot be
+    // read raises EDatabaseError and leaves the table empty (open with its
+    // old structure when it was open), never half-loaded.
+    void SaveToFile(const QString& fileName) const;
+    void LoadFromFile(const QString& fileName);
+    QByteArray SaveToBytes() const;
+    void LoadFromBytes(const QByteArray& bytes, const QString& sourceName = QString());
+
+    // --- indexes ---
+    TIndexDefs& IndexDefs() { return FIndexDefs; }
+    void AddIndex(const QString& name, const QString& fields, TIndexOptions options = {},
+                  const QString& descFields = QString(), const QString& caseInsFields = QString());
+    void DeleteIndex(const QString& name);
+    QString IndexName() const { return FIndexName; }
+    void SetIndexName(const QString& name);
+    // "A;B:D;C:N": ":D" descending, ":N" without regard to case, ":A" ascending.
+    QString IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const QString& names);
+    // Fields of the current order (empty for the natural order).
+    QList<TField*> IndexFields() const;
+
+    // --- keys and ranges, on the fields of the current order ---
+    void SetKey();
+    bool GotoKey();
+    void GotoNearest();
+    bool FindKey(const QVariantList& keyValues);
+    void FindNearest(const QVariantList& keyValues);
+    // Shows only records whose leading index fields lie between the two
+    // keys, both included (fewer values than fields compare a prefix).
+    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+    void CancelRange();
+    bool RangeActive() const { return FRangeActive; }
+
+    // --- change log ---
+    // Keeps what changed since the last CommitUpdates (inserted, modified,
+    // deleted records with their old values).
+    bool CachedUpdates() const;
+    void SetCachedUpdates(bool value);
+    TUpdateStatus UpdateStatus() const;
+    int ChangeCount() const;
+    bool UpdatesPending() const { return ChangeCount() > 0; }
+    void CommitUpdates();
+    void CancelUpdates();
+
+    // The records themselves (shared with clones); null while closed.
+    std::shared_ptr<TRecordStore> Store() const { return FStore; }
+    // Bytes used by the records, their texts and this cursor's order.
+    size_t MemoryUsed() const;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    int InternalRecordCount() const override { return int(FView.size()); }
+    qint64 InternalRecordAt(int position) const override { return FView[size_t(position)]; }
+    QVariant InternalGetValue(qint64 record, const TField& field) const override;
+    int InternalPost(bool inserting, int insertPosition) override;
+    void InternalDelete(int position) override;
+    void InternalRefresh() override;
+    TBookmark InternalGetBookmark(int position) const override;
+    int InternalBookmarkPosition(const TBookmark& bookmark) const override;
+    void InternalPrepareCursor() override;
+    void FilterChanged() override;
+    int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const override;
+
+private:
+    friend class TRecordStore;
+    struct TSortKey {
+        int Column;
+        bool Descending;
+        bool CaseInsensitive;
+        bool NullsLast;
+    };
+
+    void StoreChanged();
+    void SetOrder(const QString& indexName, const QString& fieldNames);
+    std::vector<TSortKey> SortKeysFor(const QString& indexName, const QString& fieldNames) const;
+    void Reorder();
+    void BuildView();
+    bool InView(quint32 record) const;
+    int CompareRecords(quint32 a, quint32 b) const;
+    int CompareToKey(quint32 record, const QVariantList& key, bool prefix) const;
+    int LowerBound(const QVariantList& key, bool prefix) const;
+    int PositionOf(quint32 record) const;
+    QVariantList ConvertIndexKey(const QVariantList& values) const;
+    QVariantList RecordValues(qint64 record) const;
+    void AdoptStore(std::shared_ptr<TRecordStore> store);
+    void ChangedByThisCursor();
+
+    std::shared_ptr<TRecordStore> FStore;
+    std::shared_ptr<TRecordStore> FPendingStore;
+    std::vector<quint32> FView;
+    mutable std::vector<int> FPositions;
+    mutable bool FPositionsValid = false;
+    std::vector<int> FColumnField;
+    TIndexDefs FIndexDefs;
+    QString FIndexName;
+    QString FIndexFieldNames;
+    std::vector<TSortKey> FSortKeys;
+    bool FRangeActive = false;
+    QVariantList FRangeStart;
+    QVariantList FRangeEnd;
+    bool FCachedUpdates = false;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// The records of a memory table, kept compactly: one block of 64-bit words
+// for all records (a header word with the change status and null flags, then
+// one word per column) and one text arena for strings and blobs, so a record
+// costs no heap object of its own. Records are numbered from 0 and keep their
+// number for life: a deleted record stays behind as a tombstone (the change
+// log needs it, and a bookmark to it must come out invalid), until Clear.
+// Several cursors (clones) may share one store.
+#include "platform/dataset/FieldDefs.h"
+
+#include <QVariant>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TMemTable;
+
+class TRecordStore {
+public:
+    explicit TRecordStore(const TFieldDefs& defs);
+
+    const TFieldDefs& FieldDefs() const { return FDefs; }
+    // Tells stores apart in bookmarks: a bookmark of another store is invalid.
+    quint32 Serial() const { return FSerial; }
+    int ColumnCount() const { return FDefs.Count(); }
+
+    // Adds a record (values by column, each in its field's type).
+    quint32 Add(const QVariantList& values);
+    // Overwrites a record; with LogChanges the first change keeps the original.
+    void Update(quint32 record, const QVariantList& values);
+    void Remove(quint32 record);
+    void Clear();
+
+    // Every record number ever given out (live or deleted).
+    quint32 SlotCount() const { return FSlots; }
+    bool IsLive(quint32 record) const;
+    bool IsNull(quint32 record, int column) const;
+    QVariant Value(quint32 record, int column) const;
+    // The value before the pending change (the current value when none).
+    QVariant OldValue(quint32 record, int column) const;
+    // Orders two records on one column (nulls first).
+    int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
+    // Orders a record against a key in the column's type (nulls first); with
+    // prefix, a text equals every longer text it begins.
+    int CompareKey(quint32 record, int column, const QVariant& key, bool caseInsensitive, bool prefix) const;
+
+    // The change log, kept while LogChanges is set.
+    bool LogChanges() const { return FLogChanges; }
+    void SetLogChanges(bool value) { FLogChanges = value; }
+    TUpdateStatus UpdateStatus(quint32 record) const;
+    // Records with a pending change, deleted ones included, in number order.
+    std::vector<quint32> ChangedRecords() const;
+    // Forgets the pending changes (they were applied elsewhere).
+    void CommitChanges();
+    // Undoes the pending changes; the natural order is rebuilt.
+    void CancelChanges();
+
+    // Live records in their natural (insertion) order.
+    std::vector<quint32>& Order() { return FOrder; }
+    const std::vector<quint32>& Order() const { return FOrder; }
+
+    // Bytes held for records, texts and the natural order.
+    size_t MemoryUsed() const;
+
+    // Cursors that show this store; each hears of the others' changes.
+    void Attach(TMemTable* cursor);
+    void Detach(TMemTable* cursor);
+    void NotifyChanged(TMemTable* origin);
+
+private:
+    enum TKind : quint8 { kInt, kBool, kFloat, kScaled, kDate, kTime, kDateTime, kText, kBytes };
+    enum TSlotStatus : quint64 { sUnmodified = 0, sModified = 1, sInserted = 2, sDeleted = 3, sGone = 4 };
+
+    quint64* Slot(quint32 record) { return FData.data() + size_t(record) * FRecordWords; }
+    const quint64* Slot(quint32 record) const { return FData.data() + size_t(record) * FRecordWords; }
+    quint64 Status(const quint64* slot) const { return slot[0] & 0xFF; }
+    void SetStatus(quint64* slot, quint64 status) { slot[0] = (slot[0] & ~quint64(0xFF)) | status; }
+    static bool NullBit(const quint64* slot, int column);
+    static void SetNullBit(quint64* slot, int column, bool isNull);
+    void Encode(quint64* slot, int column, const QVariant& value);
+    QVariant Decode(const quint64* slot, int column) const;
+    quint64 EncodeWord(int column, const QVariant& value);
+    quint64 EncodeScalar(int column, const QVariant& value) const;
+    quint64 AddText(const QString& text);
+    quint64 AddBytes(const QByteArray& bytes);
+    QStringView TextAt(quint64 offset) const;
+    QByteArray BytesAt(quint64 offset) const;
+    int CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive, bool prefix) const;
+
+    TFieldDefs FDefs;
+    quint32 FSerial;
+    std::vector<TKind> FKinds;
+    std::vector<qint64> FScales;
+    int FHeaderWords = 1;
+    int FRecordWords = 1;
+    quint32 FSlots = 0;
+    std::vector<quint64> FData;
+    std::vector<char16_t> FText;
+    std::vector<quint32> FOrder;
+    bool FLogChanges = false;
+    std::unordered_map<quint32, std::vector<quint64>> FOriginals;
+    std::vector<TMemTable*> FCursors;
+};

@@ -1,0 +1,92 @@
+#include "platform/dataset/Values.h"
+
+#include "platform/dataset/Field.h"
+
+namespace {
+
+bool IsText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString;
+}
+
+bool IsNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::Bool:
+    case QMetaType::UInt: case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename T>
+int Order(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    if (IsText(a) && IsText(b)) {
+        const int c = QStringView(a.toString()).compare(QStringView(b.toString()),
+                                                        caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (IsNumber(a) && IsNumber(b)) {
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double)
+            return Order(a.toLongLong(), b.toLongLong());
+        return Order(a.toDouble(), b.toDouble());
+    }
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return Order(a.toDate(), b.toDate());
+    if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime)
+        return Order(a.toTime(), b.toTime());
+    if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray)
+        return Order(a.toByteArray(), b.toByteArray());
+    if ((a.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate) &&
+        (b.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDate)) {
+        const QDateTime da = a.typeId() == QMetaType::QDate ? QDateTime(a.toDate(), QTime(0, 0)) : a.toDateTime();
+        const QDateTime db = b.typeId() == QMetaType::QDate ? QDateTime(b.toDate(), QTime(0, 0)) : b.toDateTime();
+        return Order(da, db);
+    }
+    const int c = QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool KeyMatches(const QVariant& value, const QVariant& key, TLocateOptions options)
+{
+    if (!key.isValid() || !value.isValid())
+        return !key.isValid() && !value.isValid();
+    const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (IsText(key) && (IsText(value) || options.testFlag(loPartialKey))) {
+        const QString text = value.toString();
+        return options.testFlag(loPartialKey) ? text.startsWith(key.toString(), cs)
+                                              : text.compare(key.toString(), cs) == 0;
+    }
+    return CompareValues(value, key, false) == 0;
+}
+
+QVariantList ConvertKeyValues(const QList<TField*>& keys, const QVariantList& values,
+                              const QObject* dataSet)
+{
+    if (keys.size() != values.size())
+        DatabaseError(QStringLiteral("Wrong number of key values: %1 fields, %2 values").arg(keys.size()).arg(values.size()),
+                      dataSet);
+    QVariantList result;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QVariant& v = values[i];
+        if (!v.isValid() || v.isNull()) {
+            result << QVariant();
+            continue;
+        }
+        const TFieldType type = keys[i]->DataType();
+        const bool textField = type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo ||
+                               type == ftWideMemo;
+        // A text key is not cut to the field's size: a longer key must not match.
+        result << (textField ? QVariant(v.toString()) : keys[i]->Convert(v));
+    }
+    return result;
+}

@@ -1,0 +1,273 @@
+#include "DataSetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum TStart { sInactive, sEmpty, sBrowse, sEdit, sInsert, sSetKey };
+
+const char* StartName(TStart s)
+{
+    static const char* const names[] = {"inactive", "empty", "browse", "edit", "insert", "setkey"};
+    return names[s];
+}
+
+// Three records (A, B, C), the cursor on B, then the starting state.
+std::unique_ptr<TMemTable> TableIn(TStart start)
+{
+    auto t = MakePeopleTable();
+    if (start == sInactive)
+        return t;
+    t->Open();
+    if (start == sEmpty)
+        return t;
+    AddPerson(*t, 1, "A");
+    AddPerson(*t, 2, "B");
+    AddPerson(*t, 3, "C");
+    t->SetRecNo(2);
+    if (start == sEdit) {
+        t->Edit();
+        t->FieldByName("NAME")->SetAsString("B2");
+    } else if (start == sInsert) {
+        t->Insert();
+    } else if (start == sSetKey) {
+        t->SetIndexFieldNames("ID");
+        t->SetKey();
+    }
+    return t;
+}
+
+struct TOperation {
+    const char* Name;
+    void (*Run)(TMemTable&);
+};
+
+const TOperation kOperations[] = {
+    {"Open", [](TMemTable& t) { t.Open(); }},
+    {"Close", [](TMemTable& t) { t.Close(); }},
+    {"First", [](TMemTable& t) { t.First(); }},
+    {"Next", [](TMemTable& t) { t.Next(); }},
+    {"Prior", [](TMemTable& t) { t.Prior(); }},
+    {"Last", [](TMemTable& t) { t.Last(); }},
+    {"Edit", [](TMemTable& t) { t.Edit(); }},
+    {"Insert", [](TMemTable& t) { t.Insert(); }},
+    {"Append", [](TMemTable& t) { t.Append(); }},
+    {"Post", [](TMemTable& t) { t.Post(); }},
+    {"Cancel", [](TMemTable& t) { t.Cancel(); }},
+    {"Delete", [](TMemTable& t) { t.Delete(); }},
+    {"Refresh", [](TMemTable& t) { t.Refresh(); }},
+};
+
+const TOperation& Operation(const char* name)
+{
+    for (const TOperation& op : kOperations)
+        if (std::string(op.Name) == name)
+            return op;
+    throw std::logic_error(name);
+}
+
+constexpr const char* kScroll = "BeforeScroll AfterScroll";
+constexpr const char* kInsert = "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll";
+
+} // namespace
+
+TEST(DataSetState, EveryOperationFromEveryState)
+{
+    const std::string insert = kInsert;
+    const std::string postThen = "BeforePost AfterPost ";
+    const std::string cancelThen = "BeforeCancel AfterCancel ";
+    const std::string scroll = kScroll;
+    const std::string del = "BeforeDelete BeforeScroll AfterDelete AfterScroll";
+
+    // State after the operation (not checked when it fails), the events in
+    // order ("error": it raises and fires nothing), the records afterwards
+    // ("" skips) and RecNo (-1 skips).
+    struct TRow {
+        TStart Start;
+        const char* Op;
+        TDataSetState State;
+        std::string Events;
+        const char* Names;
+        int RecNo;
+    };
+    const TRow rows[] = {
+        // closed: only Open and Close do anything
+        {sInactive, "Open", dsBrowse, "BeforeOpen AfterOpen", "", 0},
+        {sInactive, "Close", dsInactive, "", "", -1},
+        {sInactive, "First", dsInactive, "error", "", -1},
+        {sInactive, "Next", dsInactive, "error", "", -1},
+        {sInactive, "Prior", dsInactive, "error", "", -1},
+        {sInactive, "Last", dsInactive, "error", "", -1},
+        {sInactive, "Edit", dsInactive, "error", "", -1},
+        {sInactive, "Insert", dsInactive, "error", "", -1},
+        {sInactive, "Append", dsInactive, "error", "", -1},
+        {sInactive, "Post", dsInactive, "error", "", -1},
+        {sInactive, "Cancel", dsInactive, "error", "", -1},
+        {sInactive, "Delete", dsInactive, "error", "", -1},
+        {sInactive, "Refresh", dsInactive, "error", "", -1},
+        // open and empty
+        {sEmpty, "Open", dsBrowse, "", "", 0},
+        {sEmpty, "Close", dsInactive, "BeforeClose AfterClose", "", -1},
+        {sEmpty, "First", dsBrowse, scroll, "", 0},
+        {sEmpty, "Next", dsBrowse, "BeforeScroll", "", 0},
+        {sEmpty, "Last", dsBrowse, scroll, "", 0},
+        {sEmpty, "Edit", dsInsert, insert, "", 0},
+        {sEmpty, "Append", dsInsert, insert, "", 0},
+        {sEmpty, "Post", dsBrowse, "error", "", 0},
+        {sEmpty, "Cancel", dsBrowse, "", "", 0},
+        {sEmpty, "Delete", dsBrowse, "error", "", 0},
+        {sEmpty, "Refresh", dsBrowse, "BeforeRefresh AfterRefresh", "", 0},
+        // browsing three records, on B
+        {sBrowse, "Open", dsBrowse, "", "A B C", 2},
+        {sBrowse, "Close", dsInactive, "BeforeClose AfterClose", "", -1},
+        {sBrowse, "First", dsBrowse, scroll, "A B C", 1},
+        {sBrowse, "Next", dsBrowse, scroll, "A B C", 3},
+        {sBrowse, "Prior", dsBrowse, scroll, "A B C", 1},
+        {sBrowse, "Last", dsBrowse, scroll, "A B C", 3},
+        {sBrowse, "Edit", dsEdit, "BeforeEdit AfterEdit", "", 2},
+        {sBrowse, "Insert", dsInsert, insert, "", 0},
+        {sBrowse, "Append", dsInsert, insert, "", 0},
+        {sBrowse, "Post", dsBrowse, "error", "A B C", 2},
+        {sBrowse, "Cancel", dsBrowse, "", "A B C", 2},
+        {sBrowse, "Delete", dsBrowse, del, "A C", 2},
+        {sBrowse, "Refresh", dsBrowse, "BeforeRefresh AfterRefresh", "A B C", 2},
+        // editing B (changed to B2): moving posts first
+        {sEdit, "Open", dsEdit, "", "", 2},
+        {sEdit, "Close", dsInactive, "BeforeClose AfterClose", "", -1},
+        {sEdit, "First", dsBrowse, postThen + scroll, "A B2 C", 1},
+        {sEdit, "Next", dsBrowse, postThen + scroll, "A B2 C", 3},
+        {sEdit, "Last", dsBrowse, postThen + scroll, "A B2 C", 3},
+        {sEdit, "Edit", dsEdit, "", "", 2},
+        {sEdit, "Insert", dsInsert, postThen + insert, "", 0},
+        {sEdit, "Post", dsBrowse, "BeforePost AfterPost", "A B2 C", 2},
+        {sEdit, "Cancel", dsBrowse, "BeforeCancel AfterCancel", "A B C", 2},
+        {sEdit, "Delete", dsBrowse, del, "A C", 2},
+        {sEdit, "Refresh", dsBrowse, postThen + "BeforeRefresh AfterRefresh", "A B2 C", 2},
+        // inserting an untouched record before B: moving drops it
+        {sInsert, "Open", dsInsert, "", "", 0},
+        {sInsert, "Close", dsInactive, "BeforeClose AfterClose", "", -1},
+        {sInsert, "First", dsBrowse, cancelThen + scroll, "A B C", 1},
+        {sInsert, "Prior", dsBrowse, cancelThen + scroll, "A B C", 1},
+        {sInsert, "Edit", dsInsert, "", "", 0},
+        {sInsert, "Append", dsInsert, cancelThen + insert, "", 0},
+        {sInsert, "Post", dsBrowse, "BeforePost AfterPost", "A <null> B C", 2},
+        {sInsert, "Cancel", dsBrowse, "BeforeCancel AfterCancel", "A B C", 2},
+        {sInsert, "Delete", dsBrowse, "BeforeCancel AfterCancel", "A B C", 2},
+        // set-key state ends before anything else happens
+        {sSetKey, "Close", dsInactive, "BeforeClose AfterClose", "", -1},
+        {sSetKey, "First", dsBrowse, scroll, "A B C", 1},
+        {sSetKey, "Edit", dsEdit, "BeforeEdit AfterEdit", "", 2},
+        {sSetKey, "Insert", dsInsert, insert, "", 0},
+        {sSetKey, "Post", dsSetKey, "error", "", -1},
+        {sSetKey, "Cancel", dsBrowse, "", "A B C", 2},
+        {sSetKey, "Delete", dsBrowse, "", "A B C", 2},
+        {sSetKey, "Refresh", dsBrowse, "BeforeRefresh AfterRefresh", "A B C", 2},
+    };
+
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(StartName(row.Start)) + " / " + row.Op);
+        TEventLog log;  // outlives the table, which closes when destroyed
+        auto t = TableIn(row.Start);
+        log.Attach(*t);
+        bool failed = false;
+        try {
+            Operation(row.Op).Run(*t);
+        } catch (const EDatabaseError&) {
+            failed = true;
+        }
+        if (row.Events == "error") {
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(log.Text(), "");
+            continue;
+        }
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(log.Text(), row.Events);
+        EXPECT_EQ(t->State(), row.State);
+        if (row.RecNo >= 0) {
+            EXPECT_EQ(t->RecNo(), row.RecNo);
+        }
+        if (*row.Names && t->State() == dsBrowse) {
+            EXPECT_EQ(Names(*t), row.Names);
+        }
+    }
+}
+
+TEST(DataSetState, InsertShowsTheNewRecordWhereItWillStay)
+{
+    auto t = TableIn(sBrowse);
+    t->Insert();
+    EXPECT_EQ(t->RecordCount(), 3);  // not posted yet
+    EXPECT_EQ(t->DisplayCount(), 4);
+    EXPECT_EQ(t->DisplayIndex(), 1);
+    t->FieldByName("NAME")->SetAsString("X");
+    t->Post();
+    EXPECT_EQ(Names(*t), "A X B C");
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "X");
+
+    t->Last();
+    t->Append();
+    EXPECT_EQ(t->DisplayIndex(), 4);
+    t->FieldByName("NAME")->SetAsString("Z");
+    t->Post();
+    EXPECT_EQ(Names(*t), "A X B C Z");
+    EXPECT_EQ(t->RecNo(), 5);
+}
+
+TEST(DataSetState, ValuesSetInOnNewRecordDoNotMarkTheRecordModified)
+{
+    auto t = TableIn(sBrowse);
+    t->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("NAME")->SetAsString("default"); };
+    t->Append();
+    EXPECT_FALSE(t->Modified());
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "default");
+    t->First();  // an untouched new record is dropped
+    EXPECT_EQ(t->RecordCount(), 3);
+
+    t->Append();
+    t->FieldByName("ID")->SetAsInteger(9);
+    EXPECT_TRUE(t->Modified());
+    t->First();  // a touched one is posted
+    EXPECT_EQ(Names(*t), "A B C default");
+}
+
+TEST(DataSetState, FailingEventsLeaveTheStateAsItWas)
+{
+    auto t = TableIn(sBrowse);
+    t->BeforePost = [](TDataSet*) { Abort(); };
+    t->Edit();
+    t->FieldByName("NAME")->SetAsString("Q");
+    EXPECT_THROW(t->Post(), EAbort);
+    EXPECT_EQ(t->State(), dsEdit);
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "Q");
+    t->Cancel();
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "B");
+
+    t->BeforePost = nullptr;
+    t->OnNewRecord = [](TDataSet*) { throw EDatabaseError("no new records"); };
+    EXPECT_THROW(t->Append(), EDatabaseError);
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->RecordCount(), 3);
+}
+
+TEST(DataSetState, RequiredAndReadOnlyFieldsAreEnforced)
+{
+    auto t = MakePeopleTable();
+    t->FieldDefs()[1].Required = true;
+    t->Open();
+    t->Append();
+    t->FieldByName("ID")->SetAsInteger(1);
+    try {
+        t->Post();
+        FAIL() << "posted without a required value";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "People: Field 'NAME' must have a value");
+    }
+    EXPECT_EQ(t->State(), dsInsert);
+    t->FieldByName("NAME")->SetAsString("ok");
+    t->Post();
+
+    t->FieldByName("ID")->SetReadOnly(true);
+    t->Edit();
+    EXPECT_THROW(t->FieldByName("ID")->SetAsInteger(5), EDatabaseError);
+    EXPECT_NO_THROW(t->FieldByName("NAME")->SetAsString("x"));
+}
