@@ -119,7 +119,7 @@ TDBColumn DeclaredColumn(const QString& name, const char* declared)
     else if (d.contains(QLatin1String("TIME")))
         c.Type = PgOid::Time;
     else
-        c.Type = PgOid::Text;
+        c.Type = PgOid::Varchar;
     return c;
 }
 
@@ -129,7 +129,7 @@ TPgOid StorageType(int sqliteType)
     case SQLITE_INTEGER: return PgOid::Int8;
     case SQLITE_FLOAT: return PgOid::Float8;
     case SQLITE_BLOB: return PgOid::Bytea;
-    default: return PgOid::Text;
+    default: return PgOid::Varchar;
     }
 }
 
@@ -315,7 +315,7 @@ std::unique_ptr<TDBCursor> TSqliteDriver::Open(const QString& sql, const TDBBind
             else if ((type == PgOid::Int8 && seen == PgOid::Float8) || (type == PgOid::Float8 && seen == PgOid::Int8))
                 type = PgOid::Float8;
             else
-                type = PgOid::Text;
+                type = PgOid::Varchar;
         }
         rows.append(std::move(row));
     }
@@ -323,7 +323,7 @@ std::unique_ptr<TDBCursor> TSqliteDriver::Open(const QString& sql, const TDBBind
         Fail(db);
     for (TDBColumn& c : columns) {
         if (c.Type == 0)
-            c.Type = PgOid::Text;
+            c.Type = PgOid::Varchar;
     }
     for (QVariantList& row : rows) {
         for (int c = 0; c < n; ++c)

@@ -1,0 +1,593 @@
+#include "platform/db/DbQuery.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/RecordStore.h"
+
+#include <cstring>
+
+namespace {
+
+TFieldDef FieldDefOf(const TDBColumn& c)
+{
+    TFieldDef def;
+    def.Name = c.Name;
+    switch (c.Type) {
+    case PgOid::Bool: def.DataType = ftBoolean; break;
+    case PgOid::Int2: def.DataType = ftSmallint; break;
+    case PgOid::Int4: def.DataType = ftInteger; break;
+    case PgOid::Int8: case PgOid::Oid: def.DataType = ftLargeint; break;
+    case PgOid::Float4: case PgOid::Float8: def.DataType = ftFloat; break;
+    case PgOid::Numeric:
+        // Exact decimals where the declared size fits a scaled 64-bit number;
+        // an unbounded numeric keeps its range and fraction as a float.
+        if (c.Scale >= 0 && c.Precision > 0 && c.Precision <= 18) {
+            def.DataType = ftFMTBcd;
+            def.Size = c.Scale;
+            def.Precision = c.Precision;
+        } else {
+            def.DataType = ftFloat;
+        }
+        break;
+    case PgOid::Date: def.DataType = ftDate; break;
+    case PgOid::Time: def.DataType = ftTime; break;
+    case PgOid::Timestamp: case PgOid::Timestamptz: def.DataType = ftDateTime; break;
+    case PgOid::Bytea: def.DataType = ftBlob; break;
+    case PgOid::Bpchar: def.DataType = ftFixedChar; def.Size = c.Size; break;
+    case PgOid::Char: def.DataType = ftFixedChar; def.Size = 1; break;
+    case PgOid::Varchar: def.DataType = ftWideString; def.Size = c.Size; break;
+    case PgOid::Name: def.DataType = ftWideString; def.Size = 63; break;
+    case PgOid::Uuid: def.DataType = ftWideString; def.Size = 36; break;
+    default: def.DataType = ftWideMemo; break;
+    }
+    return def;
+}
+
+// A record number as a bookmark of the change view.
+TBookmark RecordBookmark(quint32 record)
+{
+    TBookmark b(1 + int(sizeof record), 'C');
+    std::memcpy(b.data() + 1, &record, sizeof record);
+    return b;
+}
+
+QString QuotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Restores the change-log flag of a store when reading ends, also on error.
+struct LogPause {
+    TRecordStore& Store;
+    bool Was;
+    explicit LogPause(TRecordStore& store) : Store(store), Was(store.LogChanges()) { store.SetLogChanges(false); }
+    ~LogPause() { Store.SetLogChanges(Was); }
+};
+
+} // namespace
+
+// One change as SQL: its text, values and how many rows it must touch.
+struct TDBQuery::TRowSql {
+    TDBStatement Statement;
+    TUpdateStatus Kind = usUnmodified;
+    bool Empty = false; // a modified record whose values are all back to the original
+};
+
+TDBQuery::TDBQuery(QObject* owner) : TMemTable(owner) {}
+
+TDBQuery::~TDBQuery()
+{
+    FCursor.reset();
+}
+
+void TDBQuery::SetConnection(TDBConnection* connection)
+{
+    if (connection == FConnection)
+        return;
+    if (Active())
+        Close();
+    FConnection = connection;
+}
+
+void TDBQuery::SetSQL(const QString& text)
+{
+    if (Active())
+        Close();
+    FSQL = text;
+    FScan = ScanSqlParams(text);
+    FParams.Rebuild(FScan.Names);
+}
+
+TDBConnection* TDBQuery::CheckConnection() const
+{
+    if (!FConnection)
+        DatabaseError(QStringLiteral("No connection"), this);
+    if (!FConnection->Connected())
+        FConnection->Open();
+    return FConnection;
+}
+
+void TDBQuery::ApplyScan()
+{
+    if (FParams.Count() != FScan.Names.size())
+        FParams.Rebuild(FScan.Names);
+}
+
+void TDBQuery::BuildStatement(QString& native, TDBBindValues& values)
+{
+    ApplyScan();
+    TDBConnection* conn = CheckConnection();
+    native = conn->NativeSQL(FSQL, FScan);
+    values.clear();
+    for (int i = 0; i < FParams.Count(); ++i)
+        values.append(FParams[i].Bind(0));
+}
+
+// --- reading -------------------------------------------------------------------------------
+
+void TDBQuery::DefineFields(const QList<TDBColumn>& columns)
+{
+    FieldDefs().Clear();
+    for (const TDBColumn& c : columns) {
+        TFieldDef def = FieldDefOf(c);
+        // Two result columns of one name: the later ones get a number.
+        QString name = def.Name;
+        for (int n = 1; FieldDefs().IndexOf(name) >= 0; ++n)
+            name = def.Name + QLatin1Char('_') + QString::number(n);
+        TFieldDef& added = FieldDefs().Add(name, def.DataType, def.Size);
+        added.Precision = def.Precision;
+    }
+    FResultColumns = int(columns.size());
+    // Persistent fields filled by the program ride along in the records.
+    for (TField* f : Fields()) {
+        if (f->FieldKind() == fkInternalCalc && FieldDefs().IndexOf(f->FieldName()) < 0) {
+            TFieldDef& def = FieldDefs().Add(f->FieldName(), f->DataType(), f->Size());
+            def.Precision = f->Precision();
+            def.Kind = fkInternalCalc;
+        }
+    }
+}
+
+void TDBQuery::ReadRows(int max)
+{
+    if (!FCursor)
+        return;
+    TRecordStore& store = *Store();
+    LogPause pause(store);
+    FRowBuffer.resize(store.ColumnCount());
+    const bool more = FCursor->Fetch(max, [&](QVariant* values) {
+        for (int c = 0; c < FResultColumns; ++c)
+            FRowBuffer[c] = std::move(values[c]);
+        store.Order().push_back(store.Add(FRowBuffer));
+    });
+    if (!more)
+        FCursor.reset();
+}
+
+void TDBQuery::InternalOpen()
+{
+    TDBConnection* conn = CheckConnection();
+    QString native;
+    TDBBindValues values;
+    BuildStatement(native, values);
+    conn->BeforeCommand();
+    const bool onDemand = FFetchOptions.Mode == fmOnDemand;
+    FCursor = conn->Driver()->Open(native, values, onDemand);
+    DefineFields(FCursor->Columns());
+    TMemTable::InternalOpen();
+    ReadRows(onDemand ? qMax(1, FFetchOptions.RowsetSize) : -1);
+}
+
+void TDBQuery::InternalClose()
+{
+    FCursor.reset();
+    FChangeView.clear();
+    TMemTable::InternalClose();
+}
+
+void TDBQuery::InternalRefresh()
+{
+    TDBConnection* conn = CheckConnection();
+    QString native;
+    TDBBindValues values;
+    BuildStatement(native, values);
+    conn->BeforeCommand();
+    const bool onDemand = FFetchOptions.Mode == fmOnDemand;
+    std::unique_ptr<TDBCursor> cursor = conn->Driver()->Open(native, values, onDemand);
+    if (cursor->Columns().size() != FResultColumns)
+        DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
+    FCursor = std::move(cursor);
+    Store()->Clear();
+    ReadRows(onDemand ? qMax(1, FFetchOptions.RowsetSize) : -1);
+    TMemTable::InternalRefresh();
+    if (ChangeViewActive())
+        BuildChangeView();
+}
+
+bool TDBQuery::FetchNext()
+{
+    CheckActive();
+    if (!FCursor)
+        return false;
+    ReadRows(qMax(1, FFetchOptions.RowsetSize));
+    TMemTable::InternalRefresh();
+    if (ChangeViewActive())
+        BuildChangeView();
+    Resync(qMax(0, CurrentPosition()));
+    return FCursor != nullptr;
+}
+
+void TDBQuery::FetchAll()
+{
+    CheckActive();
+    if (!FCursor)
+        return;
+    ReadRows(-1);
+    TMemTable::InternalRefresh();
+    if (ChangeViewActive())
+        BuildChangeView();
+    Resync(qMax(0, CurrentPosition()));
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+void TDBQuery::ExecSQL()
+{
+    TDBConnection* conn = CheckConnection();
+    QString native;
+    TDBBindValues values;
+    BuildStatement(native, values);
+    conn->BeforeCommand();
+    FRowsAffected = conn->Driver()->Execute(native, values);
+}
+
+void TDBQuery::Execute(int times, int offset)
+{
+    TDBConnection* conn = CheckConnection();
+    ApplyScan();
+    const int size = FParams.ArraySize();
+    const int end = times > 0 ? offset + times : size;
+    if (offset < 0 || end > size)
+        DatabaseError(QStringLiteral("Rows %1 to %2 are outside the parameter arrays (%3 rows)")
+                          .arg(offset)
+                          .arg(end - 1)
+                          .arg(size),
+                      this);
+    const QString native = conn->NativeSQL(FSQL, FScan);
+    QList<TDBBindValues> rows;
+    rows.reserve(end - offset);
+    for (int r = offset; r < end; ++r) {
+        TDBBindValues values;
+        for (int i = 0; i < FParams.Count(); ++i)
+            values.append(FParams[i].Bind(r));
+        rows.append(std::move(values));
+    }
+    conn->BeforeCommand();
+    FRowsAffected = conn->Driver()->ExecuteBatch(native, rows);
+}
+
+// --- change view -----------------------------------------------------------------------------
+
+void TDBQuery::BuildChangeView()
+{
+    FChangeView.clear();
+    const TRecordStore& store = *Store();
+    auto shown = [this](TUpdateStatus s) {
+        switch (s) {
+        case usModified: return FFilterChanges.testFlag(rtModified);
+        case usInserted: return FFilterChanges.testFlag(rtInserted);
+        case usDeleted: return FFilterChanges.testFlag(rtDeleted);
+        default: return FFilterChanges.testFlag(rtUnmodified);
+        }
+    };
+    for (quint32 r : store.Order()) {
+        if (shown(store.UpdateStatus(r)))
+            FChangeView.push_back(r);
+    }
+    if (FFilterChanges.testFlag(rtDeleted)) {
+        for (quint32 r : store.ChangedRecords()) {
+            if (store.UpdateStatus(r) == usDeleted)
+                FChangeView.push_back(r);
+        }
+    }
+}
+
+void TDBQuery::SetFilterChanges(TUpdateRecordTypes value)
+{
+    if (value == FFilterChanges)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    FFilterChanges = value;
+    if (!Active())
+        return;
+    if (ChangeViewActive())
+        BuildChangeView();
+    else
+        FChangeView.clear();
+    Resync(0);
+}
+
+void TDBQuery::InternalPrepareCursor()
+{
+    TMemTable::InternalPrepareCursor();
+    if (ChangeViewActive())
+        BuildChangeView();
+}
+
+int TDBQuery::InternalRecordCount() const
+{
+    return ChangeViewActive() ? int(FChangeView.size()) : TMemTable::InternalRecordCount();
+}
+
+qint64 TDBQuery::InternalRecordAt(int position) const
+{
+    return ChangeViewActive() ? FChangeView[size_t(position)] : TMemTable::InternalRecordAt(position);
+}
+
+void TDBQuery::CheckEditable() const
+{
+    if (ChangeViewActive())
+        DatabaseError(QStringLiteral("Records cannot be changed while the change filter is set"), this);
+    if (!CachedUpdates())
+        DatabaseError(QStringLiteral("Records can be changed only with cached updates"), this);
+}
+
+void TDBQuery::InternalEdit()
+{
+    CheckEditable();
+    TMemTable::InternalEdit();
+}
+
+void TDBQuery::InternalInsert()
+{
+    CheckEditable();
+    TMemTable::InternalInsert();
+}
+
+int TDBQuery::InternalPost(bool inserting, int insertPosition)
+{
+    CheckEditable();
+    return TMemTable::InternalPost(inserting, insertPosition);
+}
+
+void TDBQuery::InternalDelete(int position)
+{
+    CheckEditable();
+    TMemTable::InternalDelete(position);
+}
+
+TBookmark TDBQuery::InternalGetBookmark(int position) const
+{
+    return ChangeViewActive() ? RecordBookmark(FChangeView[size_t(position)]) : TMemTable::InternalGetBookmark(position);
+}
+
+int TDBQuery::InternalBookmarkPosition(const TBookmark& bookmark) const
+{
+    if (!ChangeViewActive())
+        return TMemTable::InternalBookmarkPosition(bookmark);
+    if (bookmark.size() != 1 + int(sizeof(quint32)) || bookmark[0] != 'C')
+        return -1;
+    quint32 record;
+    std::memcpy(&record, bookmark.constData() + 1, sizeof record);
+    for (size_t i = 0; i < FChangeView.size(); ++i) {
+        if (FChangeView[i] == record)
+            return int(i);
+    }
+    return -1;
+}
+
+int TDBQuery::LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const
+{
+    return ChangeViewActive() ? TDataSet::LocateRecord(keys, values, options)
+                              : TMemTable::LocateRecord(keys, values, options);
+}
+
+TUpdateStatus TDBQuery::UpdateStatus() const
+{
+    if (State() == dsInsert)
+        return usInserted;
+    const int position = CurrentPosition();
+    if (!Active() || position < 0)
+        return usUnmodified;
+    return Store()->UpdateStatus(quint32(InternalRecordAt(position)));
+}
+
+void TDBQuery::AfterChangeLogChanged()
+{
+    if (Active() && ChangeViewActive()) {
+        BuildChangeView();
+        Resync(0);
+    }
+}
+
+void TDBQuery::CommitUpdates()
+{
+    TMemTable::CommitUpdates();
+    AfterChangeLogChanged();
+}
+
+void TDBQuery::CancelUpdates()
+{
+    TMemTable::CancelUpdates();
+    AfterChangeLogChanged();
+}
+
+// --- applying the change log -------------------------------------------------------------------
+
+QList<int> TDBQuery::KeyColumns() const
+{
+    QList<int> keys;
+    for (const QString& name : SplitFieldNames(FUpdateOptions.KeyFields)) {
+        const int c = FieldDefs().IndexOf(name);
+        if (c < 0 || c >= FResultColumns)
+            DatabaseError(QStringLiteral("Key field '%1' not found").arg(name), this);
+        keys.append(c);
+    }
+    if (keys.isEmpty()) {
+        for (int c = 0; c < FResultColumns; ++c)
+            keys.append(c);
+    }
+    return keys;
+}
+
+TDBQuery::TRowSql TDBQuery::RowSql(quint32 record, const QList<int>& keys, TDBDriver* driver) const
+{
+    const TRecordStore& store = *Store();
+    const QString table = FUpdateOptions.UpdateTableName;
+    TRowSql row;
+    row.Kind = store.UpdateStatus(record);
+    TDBStatement& st = row.Statement;
+    auto bind = [&](int column, const QVariant& value) {
+        st.Values.append(BindValueOf(FieldDefs()[column].DataType, value));
+        return driver->Placeholder(int(st.Values.size()) - 1);
+    };
+    auto where = [&]() {
+        QStringList terms;
+        for (int c : keys) {
+            const QVariant old = store.OldValue(record, c);
+            terms.append(old.isNull() ? QuotedName(FieldDefs()[c].Name) + QLatin1String(" IS NULL")
+                                      : QuotedName(FieldDefs()[c].Name) + QLatin1String(" = ") + bind(c, old));
+        }
+        return QLatin1String(" WHERE ") + terms.join(QLatin1String(" AND "));
+    };
+    if (row.Kind == usInserted) {
+        QStringList names, marks;
+        for (int c = 0; c < FResultColumns; ++c) {
+            names.append(QuotedName(FieldDefs()[c].Name));
+            marks.append(bind(c, store.Value(record, c)));
+        }
+        st.Sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    } else if (row.Kind == usModified) {
+        QStringList sets;
+        for (int c = 0; c < FResultColumns; ++c) {
+            const QVariant value = store.Value(record, c);
+            if (value != store.OldValue(record, c))
+                sets.append(QuotedName(FieldDefs()[c].Name) + QLatin1String(" = ") + bind(c, value));
+        }
+        row.Empty = sets.isEmpty();
+        st.Sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QLatin1String(", "))) + where();
+    } else if (row.Kind == usDeleted) {
+        st.Sql = QStringLiteral("DELETE FROM %1").arg(table) + where();
+    }
+    return row;
+}
+
+bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<int>& keys, TDBDriver* driver)
+{
+    // Runs of inserted records become multi-row inserts; every other change
+    // is one statement that must touch exactly one row.
+    QList<TDBStatement> statements;
+    QList<qint64> expected;
+    const int perInsert = qMax(1, qMin(1000, 30000 / qMax(1, FResultColumns)));
+    size_t i = 0;
+    while (i < records.size()) {
+        TRowSql row = RowSql(records[i], keys, driver);
+        ++i;
+        if (row.Empty)
+            continue;
+        if (row.Kind != usInserted) {
+            statements.append(std::move(row.Statement));
+            expected.append(1);
+            continue;
+        }
+        TDBStatement multi = std::move(row.Statement);
+        int rows = 1;
+        while (i < records.size() && rows < perInsert && Store()->UpdateStatus(records[i]) == usInserted) {
+            const TRowSql next = RowSql(records[i], keys, driver);
+            QStringList marks;
+            for (const TDBBindValue& v : next.Statement.Values) {
+                multi.Values.append(v);
+                marks.append(driver->Placeholder(int(multi.Values.size()) - 1));
+            }
+            multi.Sql += QLatin1String(",(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            ++rows;
+            ++i;
+        }
+        statements.append(std::move(multi));
+        expected.append(rows);
+    }
+    try {
+        const QList<qint64> touched = driver->ExecuteBatch(statements);
+        return touched == expected;
+    } catch (const EDBEngineError&) {
+        return false;
+    }
+}
+
+TReconcileAction TDBQuery::Reconcile(quint32 record, const EDatabaseError& error)
+{
+    TReconcileAction action = raSkip;
+    if (!OnReconcileError)
+        return action;
+    // The handler reads the failed record through the fields.
+    const int position = CurrentPosition();
+    const bool forced = FForcedView;
+    std::vector<quint32> saved = FChangeView;
+    DisableControls();
+    FForcedView = true;
+    FChangeView = {record};
+    Resync(0);
+    try {
+        OnReconcileError(this, error, Store()->UpdateStatus(record), action);
+    } catch (...) {
+        FForcedView = forced;
+        FChangeView = std::move(saved);
+        Resync(position);
+        EnableControls();
+        throw;
+    }
+    FForcedView = forced;
+    FChangeView = std::move(saved);
+    Resync(position);
+    EnableControls();
+    return action;
+}
+
+int TDBQuery::ApplyUpdates(int maxErrors)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const std::vector<quint32> records = Store()->ChangedRecords();
+    if (records.empty())
+        return 0;
+    if (FUpdateOptions.UpdateTableName.trimmed().isEmpty())
+        DatabaseError(QStringLiteral("UpdateTableName is not set"), this);
+    TDBConnection* conn = CheckConnection();
+    TDBDriver* driver = conn->Driver();
+    const QList<int> keys = KeyColumns();
+    const bool own = !conn->InTransaction();
+
+    // First everything in one batch; only when that fails, change by change
+    // so that each failure is counted and reported.
+    conn->StartTransaction();
+    if (ApplyAllAtOnce(records, keys, driver)) {
+        conn->Commit();
+        return 0;
+    }
+    conn->Rollback();
+
+    conn->StartTransaction();
+    int errors = 0;
+    for (quint32 record : records) {
+        const TRowSql row = RowSql(record, keys, driver);
+        if (row.Empty)
+            continue;
+        conn->StartTransaction();
+        try {
+            const qint64 touched = driver->Execute(row.Statement.Sql, row.Statement.Values);
+            if (touched != 1)
+                throw EDBEngineError(QStringLiteral("%1: the record was not found; another user changed or deleted it")
+                                         .arg(Name().isEmpty() ? FUpdateOptions.UpdateTableName : Name()));
+            conn->Commit();
+        } catch (const EDatabaseError& e) {
+            conn->Rollback();
+            ++errors;
+            if (Reconcile(record, e) == raAbort || (maxErrors >= 0 && errors > maxErrors))
+                break;
+        }
+    }
+    if (errors > 0 && own)
+        conn->Rollback();
+    else
+        conn->Commit();
+    return errors;
+}

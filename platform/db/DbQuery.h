@@ -1,0 +1,140 @@
+#pragma once
+// TDBQuery: a query whose rows land in a memory table. Open runs the SQL
+// with its ":name" parameters and reads the rows (all of them, or rowset by
+// rowset); ExecSQL and Execute run commands, Execute once per row of the
+// parameter arrays as one pipelined batch. With CachedUpdates the edits stay
+// in the change log until ApplyUpdates writes them with row SQL made from
+// UpdateOptions (UpdateTableName, KeyFields).
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbParams.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum TFetchMode { fmAll, fmOnDemand };
+
+struct TDBFetchOptions {
+    TFetchMode Mode = fmAll;
+    int RowsetSize = 50; // rows read at a time with fmOnDemand
+};
+
+struct TDBUpdateOptions {
+    QString UpdateTableName; // the table the row SQL writes to
+    QString KeyFields;       // "A;B": the fields that find a row; empty = all fields
+};
+
+enum TUpdateRecordType { rtModified = 1, rtInserted = 2, rtDeleted = 4, rtUnmodified = 8 };
+Q_DECLARE_FLAGS(TUpdateRecordTypes, TUpdateRecordType)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TUpdateRecordTypes)
+
+// What ApplyUpdates does after a change failed: go on with the next change
+// (raSkip, raCancel) or stop (raAbort). Either way the failed change stays in
+// the change log: only CommitUpdates and CancelUpdates clear it.
+enum TReconcileAction { raSkip, raCancel, raAbort };
+
+class TDBQuery : public TMemTable {
+    Q_OBJECT
+public:
+    // The dataset stands on the failed record while the handler runs.
+    using TReconcileErrorEvent = std::function<void(TDataSet* dataSet, const EDatabaseError& error,
+                                                    TUpdateStatus updateKind, TReconcileAction& action)>;
+
+    explicit TDBQuery(QObject* owner = nullptr);
+    ~TDBQuery() override;
+
+    TDBConnection* Connection() const { return FConnection; }
+    void SetConnection(TDBConnection* connection);
+
+    QString SQL() const { return FSQL; }
+    // The parameters follow the text; those already there keep their values.
+    void SetSQL(const QString& text);
+    TDBParams& Params() { return FParams; }
+    TDBParam& ParamByName(const QString& name) const { return FParams.ParamByName(name); }
+    TDBParam* FindParam(const QString& name) const { return FParams.FindParam(name); }
+
+    TDBFetchOptions& FetchOptions() { return FFetchOptions; }
+    TDBUpdateOptions& UpdateOptions() { return FUpdateOptions; }
+
+    // Runs the SQL as a command.
+    void ExecSQL();
+    // Runs the SQL once per row of the parameter arrays (times 0: every row
+    // from offset on) as one unit: all rows take effect or none does.
+    void Execute(int times = 0, int offset = 0);
+    // Rows touched by the last ExecSQL or Execute.
+    qint64 RowsAffected() const { return FRowsAffected; }
+
+    // Reads the next rowset of an fmOnDemand open; false once the result is
+    // exhausted. FetchAll reads everything left.
+    bool FetchNext();
+    void FetchAll();
+    bool SourceEOF() const { return !FCursor; }
+
+    // Writes the change log to UpdateTableName, in change order. Without an
+    // open transaction it runs in its own, committed only when every change
+    // succeeded; inside the caller's transaction the successful changes stay
+    // for the caller to commit or roll back. Answers the number of changes
+    // that failed; maxErrors >= 0 stops once more than that many failed.
+    int ApplyUpdates(int maxErrors = -1);
+    TReconcileErrorEvent OnReconcileError;
+    void CommitUpdates();
+    void CancelUpdates();
+    // Which records the cursor shows by their change status; the default
+    // shows modified, inserted and unmodified records. Records cannot be
+    // edited while deleted ones are shown or others are hidden.
+    TUpdateRecordTypes FilterChanges() const { return FFilterChanges; }
+    void SetFilterChanges(TUpdateRecordTypes value);
+    TUpdateStatus UpdateStatus() const;
+
+protected:
+    // The statement to run and its values; a stored procedure builds a call.
+    virtual void BuildStatement(QString& native, TDBBindValues& values);
+    TDBConnection* CheckConnection() const;
+    void ApplyScan();
+
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalRefresh() override;
+    void InternalPrepareCursor() override;
+    int InternalRecordCount() const override;
+    qint64 InternalRecordAt(int position) const override;
+    void InternalEdit() override;
+    void InternalInsert() override;
+    int InternalPost(bool inserting, int insertPosition) override;
+    void InternalDelete(int position) override;
+    TBookmark InternalGetBookmark(int position) const override;
+    int InternalBookmarkPosition(const TBookmark& bookmark) const override;
+    int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const override;
+
+    std::unique_ptr<TDBCursor> FCursor;
+
+private:
+    struct TRowSql;
+    void DefineFields(const QList<TDBColumn>& columns);
+    void ReadRows(int max);
+    bool ChangeViewActive() const { return FForcedView || FFilterChanges != DefaultChanges; }
+    void BuildChangeView();
+    void CheckEditable() const;
+    void AfterChangeLogChanged();
+    QList<int> KeyColumns() const;
+    TRowSql RowSql(quint32 record, const QList<int>& keys, TDBDriver* driver) const;
+    bool ApplyAllAtOnce(const std::vector<quint32>& records, const QList<int>& keys, TDBDriver* driver);
+    TReconcileAction Reconcile(quint32 record, const EDatabaseError& error);
+
+    static constexpr TUpdateRecordTypes DefaultChanges{rtModified | rtInserted | rtUnmodified};
+
+    QPointer<TDBConnection> FConnection;
+    QString FSQL;
+    TSqlParamScan FScan;
+    TDBParams FParams;
+    TDBFetchOptions FFetchOptions;
+    TDBUpdateOptions FUpdateOptions;
+    qint64 FRowsAffected = -1;
+    int FResultColumns = 0;
+    QVariantList FRowBuffer;
+    TUpdateRecordTypes FFilterChanges = DefaultChanges;
+    std::vector<quint32> FChangeView;
+    bool FForcedView = false; // showing one failed record to the reconcile handler
+};

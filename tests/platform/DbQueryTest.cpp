@@ -1,0 +1,349 @@
+#include "DbTestSupport.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "platform/dataset/Field.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+class DbQuery : public PgTest {
+protected:
+    std::unique_ptr<TDBQuery> Query(const QString& sql)
+    {
+        auto q = std::make_unique<TDBQuery>();
+        q->SetConnection(Conn.get());
+        q->SetSQL(sql);
+        return q;
+    }
+};
+
+// One column of every kind the ERP uses, with a value that tests its edges.
+struct TypeCase {
+    const char* Column;
+    const char* SqlType;
+    TFieldType FieldType;
+    TFieldType ParamType;
+    QVariant Value;
+};
+
+QList<TypeCase> TypeCases()
+{
+    return {
+        {"c_small", "smallint", ftSmallint, ftSmallint, QVariant(-32768)},
+        {"c_int", "integer", ftInteger, ftInteger, QVariant(2147483647)},
+        {"c_big", "bigint", ftLargeint, ftLargeint, QVariant(qlonglong(9007199254740993LL))},
+        {"c_num", "numeric(16,4)", ftFMTBcd, ftFMTBcd, QVariant(-12345678.1234)},
+        {"c_code", "numeric(18,0)", ftFMTBcd, ftBCD, QVariant(qlonglong(123456789012345678LL))},
+        {"c_free", "numeric", ftFloat, ftFMTBcd, QVariant(0.1)},
+        {"c_float", "double precision", ftFloat, ftFloat, QVariant(1234.5678e-10)},
+        {"c_real", "real", ftFloat, ftFloat, QVariant(0.5)},
+        {"c_bool", "boolean", ftBoolean, ftBoolean, QVariant(true)},
+        {"c_date", "date", ftDate, ftDate, QVariant(QDate(2024, 2, 29))},
+        {"c_old", "date", ftDate, ftDate, QVariant(QDate(1899, 12, 30))},
+        {"c_time", "time", ftTime, ftTime, QVariant(QTime(23, 59, 59, 123))},
+        {"c_ts", "timestamp", ftDateTime, ftDateTime, QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)))},
+        {"c_tstz", "timestamptz", ftDateTime, ftDateTime, QVariant(QDateTime(QDate(2026, 7, 1), QTime(8, 30)))},
+        {"c_vc", "varchar(20)", ftWideString, ftWideString, QVariant(QStringLiteral("Știință ăîâșț"))},
+        {"c_char", "char(5)", ftFixedChar, ftWideString, QVariant(QStringLiteral("ab   "))},
+        {"c_text", "text", ftWideMemo, ftWideMemo, QVariant(QStringLiteral("O'Neil \\ ::x :y $$ \"q\"\nline 2"))},
+        {"c_bytes", "bytea", ftBlob, ftBlob, QVariant(QByteArray("\0\1\2\xff'\\", 6))},
+    };
+}
+
+void ExpectSameValue(const QVariant& got, const QVariant& want, const char* column)
+{
+    if (want.typeId() == QMetaType::Double)
+        EXPECT_NEAR(got.toDouble(), want.toDouble(), std::abs(want.toDouble()) * 1e-6) << column;
+    else if (want.typeId() == QMetaType::LongLong)
+        EXPECT_EQ(got.toLongLong(), want.toLongLong()) << column;
+    else if (want.typeId() == QMetaType::QDateTime)
+        EXPECT_EQ(got.toDateTime().toString(Qt::ISODateWithMs), want.toDateTime().toString(Qt::ISODateWithMs)) << column;
+    else
+        EXPECT_EQ(got, want) << column << " got " << qPrintable(got.toString());
+}
+
+} // namespace
+
+// Every type goes in through typed parameters and comes back with its field
+// type and value: in binary results, in text results (a column the binary
+// decoder does not know forces them), and after the ERP session switched to
+// German dates and Romanian numbers.
+TEST_F(DbQuery, TypesRoundTripInEverySessionStyle)
+{
+    const QList<TypeCase> cases = TypeCases();
+    QStringList columns, names, marks;
+    for (const TypeCase& c : cases) {
+        columns.append(QStringLiteral("%1 %2").arg(QLatin1String(c.Column), QLatin1String(c.SqlType)));
+        names.append(QLatin1String(c.Column));
+        marks.append(QLatin1Char(':') + QLatin1String(c.Column));
+    }
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (id int, %1)").arg(columns.join(QLatin1String(", "))));
+    auto insert = Query(QStringLiteral("INSERT INTO t VALUES (:id, %1)").arg(marks.join(QLatin1String(", "))));
+    insert->ParamByName(QStringLiteral("id")).SetAsInteger(1);
+    for (const TypeCase& c : cases) {
+        TDBParam& p = insert->ParamByName(QLatin1String(c.Column));
+        p.SetDataType(c.ParamType);
+        p.SetValue(c.Value);
+    }
+    insert->ExecSQL();
+    EXPECT_EQ(insert->RowsAffected(), 1);
+    // A row of nulls.
+    insert->ParamByName(QStringLiteral("id")).SetAsInteger(2);
+    for (const TypeCase& c : cases)
+        insert->ParamByName(QLatin1String(c.Column)).Clear();
+    insert->ExecSQL();
+
+    struct Session {
+        const char* Setup;
+        const char* Extra;
+    } sessions[] = {
+        {"SET datestyle TO ISO", ""},
+        {"SET datestyle TO ISO", ", interval '1 day 02:00' AS iv"},
+        {"SET lc_numeric = 'ro_RO.UTF-8'; SET datestyle TO GERMAN", ""},
+        {"SET lc_numeric = 'ro_RO.UTF-8'; SET datestyle TO GERMAN", ", interval '1 day 02:00' AS iv"},
+        {"SET datestyle TO 'SQL, DMY'", ", interval '1 day' AS iv"},
+        {"SET datestyle TO 'Postgres, MDY'", ", interval '1 day' AS iv"},
+        {"SET datestyle TO 'Postgres, DMY'; SET timezone TO 'Asia/Kolkata'", ", interval '1 day' AS iv"},
+    };
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(std::string(s.Setup) + s.Extra);
+        Conn->ExecSQL(QString::fromLatin1(s.Setup));
+        auto q = Query(QStringLiteral("SELECT id, %1%2 FROM t ORDER BY id").arg(names.join(QLatin1String(", ")), QLatin1String(s.Extra)));
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 2);
+        for (const TypeCase& c : cases) {
+            TField* f = q->FieldByName(QLatin1String(c.Column));
+            EXPECT_EQ(f->DataType(), c.FieldType) << c.Column;
+            ExpectSameValue(f->Value(), c.Value, c.Column);
+        }
+        EXPECT_EQ(q->FieldByName(QStringLiteral("c_num"))->Size(), 4);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("c_vc"))->Size(), 20);
+        q->Next();
+        for (const TypeCase& c : cases)
+            EXPECT_TRUE(q->FieldByName(QLatin1String(c.Column))->IsNull()) << c.Column;
+        Conn->ExecSQL(QStringLiteral("RESET datestyle; RESET lc_numeric; RESET timezone"));
+    }
+}
+
+TEST_F(DbQuery, ParametersKeepValuesWhenTheTextChanges)
+{
+    auto q = Query(QStringLiteral("SELECT :a::int AS a, ':b' AS lit, :c::text AS c"));
+    ASSERT_EQ(q->Params().Count(), 2);
+    q->ParamByName(QStringLiteral("A")).SetAsInteger(5);
+    q->ParamByName(QStringLiteral("c")).SetAsString(QStringLiteral("x"));
+    q->Open();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("a"))->AsInteger(), 5);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("lit"))->AsString(), QStringLiteral(":b"));
+    q->SetSQL(QStringLiteral("SELECT :c::text || :d::text AS c"));
+    EXPECT_FALSE(q->Active());
+    q->ParamByName(QStringLiteral("d")).SetAsString(QStringLiteral("y"));
+    q->Open();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("c"))->AsString(), QStringLiteral("xy"));
+    EXPECT_THROW(q->ParamByName(QStringLiteral("a")), EDatabaseError);
+}
+
+TEST_F(DbQuery, FetchesRowsetByRowsetOnDemand)
+{
+    auto q = Query(QStringLiteral("SELECT g AS n FROM generate_series(1, 95) g"));
+    q->FetchOptions().Mode = fmOnDemand;
+    q->FetchOptions().RowsetSize = 40;
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 40);
+    EXPECT_FALSE(q->SourceEOF());
+    // The session stays usable while rows wait on the wire.
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 3")).toInt(), 3);
+    EXPECT_TRUE(q->FetchNext());
+    EXPECT_EQ(q->RecordCount(), 80);
+    q->FetchAll();
+    EXPECT_EQ(q->RecordCount(), 95);
+    EXPECT_TRUE(q->SourceEOF());
+    q->Last();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("n"))->AsInteger(), 95);
+    q->Refresh();
+    EXPECT_EQ(q->RecordCount(), 40);
+}
+
+class DbCachedUpdates : public DbQuery {
+protected:
+    void SetUp() override
+    {
+        DbQuery::SetUp();
+        if (IsSkipped())
+            return;
+        Conn->ExecSQL(QStringLiteral("CREATE TABLE gest (codgest int PRIMARY KEY, den varchar(30) NOT NULL, "
+                                     "valoare numeric(12,2) CHECK (valoare >= 0));"
+                                     "INSERT INTO gest VALUES (1, 'Unu', 10), (2, 'Doi', 20), (3, 'Trei', 30)"));
+        Q = Query(QStringLiteral("SELECT * FROM gest ORDER BY codgest"));
+        Q->SetCachedUpdates(true);
+        Q->UpdateOptions().UpdateTableName = QStringLiteral("gest");
+        Q->UpdateOptions().KeyFields = QStringLiteral("codgest");
+        Q->Open();
+    }
+    void Change(int code, const char* field, const QVariant& value)
+    {
+        ASSERT_TRUE(Q->Locate(QStringLiteral("codgest"), code));
+        Q->Edit();
+        Q->FieldByName(QLatin1String(field))->SetValue(value);
+        Q->Post();
+    }
+    QString ServerRows()
+    {
+        return Conn->ExecSQLScalar(QStringLiteral("SELECT string_agg(codgest || ':' || den || ':' || valoare, ' ' ORDER BY codgest) FROM gest"))
+            .toString();
+    }
+    std::unique_ptr<TDBQuery> Q;
+};
+
+TEST_F(DbCachedUpdates, OneFailingRowIsCountedReconciledAndNothingIsLost)
+{
+    Change(1, "den", QStringLiteral("Unu nou"));
+    Q->AppendRecord({4, QStringLiteral("Patru"), 40.5});
+    Q->AppendRecord({5, QStringLiteral("Cinci"), -1}); // breaks the check
+    ASSERT_TRUE(Q->Locate(QStringLiteral("codgest"), 3));
+    Q->Delete();
+    EXPECT_EQ(Q->ChangeCount(), 4);
+
+    int calls = 0;
+    QString failedKey;
+    TUpdateStatus failedKind = usUnmodified;
+    QString failedText;
+    Q->OnReconcileError = [&](TDataSet* ds, const EDatabaseError& e, TUpdateStatus kind, TReconcileAction& action) {
+        ++calls;
+        failedKey = ds->Fields()[0]->AsString();
+        failedKind = kind;
+        failedText = e.Message();
+        action = raCancel;
+    };
+    EXPECT_EQ(Q->ApplyUpdates(-1), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(failedKey, QStringLiteral("5"));
+    EXPECT_EQ(failedKind, usInserted);
+    EXPECT_TRUE(failedText.contains(QLatin1String("violates check constraint"))) << qPrintable(failedText);
+    // Nothing reached the server and every change is still pending.
+    EXPECT_EQ(ServerRows(), QStringLiteral("1:Unu:10.00 2:Doi:20.00 3:Trei:30.00"));
+    EXPECT_EQ(Q->ChangeCount(), 4);
+    EXPECT_EQ(Q->RecordCount(), 4);
+
+    // Mended, the same log applies in full.
+    Change(5, "valoare", 5);
+    EXPECT_EQ(Q->ApplyUpdates(-1), 0);
+    EXPECT_EQ(ServerRows(), QStringLiteral("1:Unu nou:10.00 2:Doi:20.00 4:Patru:40.50 5:Cinci:5.00"));
+    Q->CommitUpdates();
+    EXPECT_EQ(Q->ChangeCount(), 0);
+    EXPECT_EQ(Q->ApplyUpdates(), 0);
+}
+
+TEST_F(DbCachedUpdates, InsideTheCallersTransactionGoodChangesWaitForTheCaller)
+{
+    Change(2, "valoare", -5);            // fails
+    Change(1, "valoare", 11);            // applies
+    Conn->ExecSQL(QStringLiteral("DELETE FROM gest WHERE codgest = 3"));
+    ASSERT_TRUE(Q->Locate(QStringLiteral("codgest"), 3));
+    Q->Edit();
+    Q->FieldByName(QStringLiteral("den"))->SetAsString(QStringLiteral("Gone"));
+    Q->Post(); // the row is no longer on the server: not found
+
+    Conn->StartTransaction();
+    int calls = 0;
+    Q->OnReconcileError = [&](TDataSet*, const EDatabaseError&, TUpdateStatus, TReconcileAction&) { ++calls; };
+    EXPECT_EQ(Q->ApplyUpdates(), 2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(Conn->InTransaction());
+    EXPECT_EQ(ServerRows(), QStringLiteral("1:Unu:11.00 2:Doi:20.00"));
+    Conn->Rollback();
+    EXPECT_EQ(ServerRows(), QStringLiteral("1:Unu:10.00 2:Doi:20.00"));
+
+    // With a limit of no errors the apply stops at the first failure.
+    calls = 0;
+    Conn->StartTransaction();
+    EXPECT_EQ(Q->ApplyUpdates(0), 1);
+    EXPECT_EQ(calls, 1);
+    Conn->Rollback();
+}
+
+TEST_F(DbCachedUpdates, FilterChangesShowsRecordsByTheirChange)
+{
+    Change(1, "den", QStringLiteral("Modificat"));
+    Q->AppendRecord({4, QStringLiteral("Nou"), 1});
+    ASSERT_TRUE(Q->Locate(QStringLiteral("codgest"), 2));
+    Q->Delete();
+
+    struct Case {
+        TUpdateRecordTypes Shown;
+        const char* Codes;
+    } cases[] = {
+        {rtDeleted, "2"},
+        {rtInserted, "4"},
+        {rtModified, "1"},
+        {rtUnmodified, "3"},
+        {TUpdateRecordTypes(rtDeleted | rtInserted), "4,2"},
+    };
+    for (const Case& c : cases) {
+        Q->SetFilterChanges(c.Shown);
+        QStringList codes;
+        for (Q->First(); !Q->Eof(); Q->Next())
+            codes.append(Q->FieldByName(QStringLiteral("codgest"))->AsString());
+        EXPECT_EQ(codes.join(QLatin1Char(',')), QLatin1String(c.Codes)) << int(c.Shown);
+        EXPECT_EQ(Q->RecordCount(), int(codes.size()));
+    }
+    Q->SetFilterChanges(rtDeleted);
+    Q->First();
+    EXPECT_EQ(Q->UpdateStatus(), usDeleted);
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("den"))->AsString(), QStringLiteral("Doi"));
+    EXPECT_THROW(Q->Edit(), EDatabaseError);
+    Q->SetFilterChanges(TUpdateRecordTypes(rtModified | rtInserted | rtUnmodified));
+    EXPECT_EQ(Q->RecordCount(), 3);
+    Q->CancelUpdates();
+    EXPECT_EQ(Q->RecordCount(), 3);
+    EXPECT_EQ(Q->ChangeCount(), 0);
+}
+
+TEST_F(DbQuery, ArrayExecutionSendsEveryRowOrNone)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (k numeric(12,0) PRIMARY KEY, den text, data date)"));
+    auto q = Query(QStringLiteral("INSERT INTO t VALUES (:P0, :P1, :P2)"));
+    const int rows = 2500;
+    q->Params().SetArraySize(rows);
+    q->ParamByName(QStringLiteral("P0")).SetDataType(ftBCD);
+    q->ParamByName(QStringLiteral("P2")).SetDataType(ftDate);
+    for (int i = 0; i < rows; ++i) {
+        q->ParamByName(QStringLiteral("P0")).SetValues(i, qlonglong(100000000000LL + i));
+        q->ParamByName(QStringLiteral("P1")).SetValues(i, QStringLiteral("rand %1").arg(i));
+        q->ParamByName(QStringLiteral("P2")).SetValues(i, QDate(2026, 1, 1).addDays(i % 365));
+    }
+    q->Execute();
+    EXPECT_EQ(q->RowsAffected(), rows);
+    EXPECT_EQ(Count(QStringLiteral("t")), rows);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT max(k)::text FROM t")).toString(), QStringLiteral("100000002499"));
+
+    // A second batch whose row 3 repeats a key: none of its rows stays.
+    q->Params().SetArraySize(4);
+    for (int i = 0; i < 4; ++i)
+        q->ParamByName(QStringLiteral("P0")).SetValues(i, qlonglong(i == 2 ? 100000000000LL : 200000000000LL + i));
+    try {
+        q->Execute();
+        ADD_FAILURE() << "the batch should fail";
+    } catch (const EDBBatchError& e) {
+        EXPECT_EQ(e.Index(), 2);
+        EXPECT_EQ(e.SQLState(), QStringLiteral("23505"));
+    }
+    EXPECT_EQ(Count(QStringLiteral("t")), rows);
+    // Part of the arrays only.
+    q->Execute(2, 0);
+    EXPECT_EQ(Count(QStringLiteral("t")), rows + 2);
+    EXPECT_THROW(q->Execute(3, 2), EDatabaseError);
+}
+
+TEST_F(DbQuery, BcdParametersTravelExactly)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (v numeric(20,2))"));
+    auto q = Query(QStringLiteral("INSERT INTO t VALUES (:v)"));
+    for (const QVariant& v : {QVariant(0.1), QVariant(12.34), QVariant(qlonglong(123456789012345678LL)), QVariant(QStringLiteral("-99999999999999999.99"))}) {
+        q->ParamByName(QStringLiteral("v")).SetAsBCD(v);
+        q->ExecSQL();
+    }
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT string_agg(v::text, ' ') FROM t")).toString(),
+              QStringLiteral("0.10 12.34 123456789012345678.00 -99999999999999999.99"));
+}
