@@ -1,0 +1,309 @@
+#include "DataSetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// NAME values with a null and mixed case; IDs give the insertion order.
+std::unique_ptr<TMemTable> MixedTable()
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    AddPerson(*t, 1, "bob", QDate(2024, 3, 1));
+    AddPerson(*t, 2, "Alice", QDate(2024, 1, 5));
+    AddPerson(*t, 3, QVariant(), QDate(2023, 12, 31));
+    AddPerson(*t, 4, "carol", QVariant());
+    AddPerson(*t, 5, "Bob", QDate(2024, 3, 1));
+    return t;
+}
+
+} // namespace
+
+TEST(MemTableIndex, OrdersByIndexOptionsAndFieldLists)
+{
+    struct TCase {
+        const char* what;
+        const char* fields;
+        TIndexOptions options;
+        const char* desc;
+        const char* caseIns;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"code point order, null first", "NAME", {}, "", "", "<null> Alice Bob bob carol"},
+        {"descending, null last", "NAME", ixDescending, "", "", "carol bob Bob Alice <null>"},
+        {"nulls last", "NAME", ixNullsLast, "", "", "Alice Bob bob carol <null>"},
+        {"descending with nulls last puts null first", "NAME", {ixDescending, ixNullsLast}, "", "", "<null> carol bob Bob Alice"},
+        {"case-insensitive keeps ties in insertion order", "NAME", ixCaseInsensitive, "", "", "<null> Alice bob Bob carol"},
+        {"two fields, second descending", "D;NAME", {}, "NAME", "", "carol <null> Alice bob Bob"},
+        {"date descending via DescFields", "D;ID", {}, "D", "", "bob Bob Alice <null> carol"},
+        {"case-insensitive via CaseInsFields", "NAME", {}, "", "NAME", "<null> Alice bob Bob carol"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MixedTable();
+        t->AddIndex("IX", c.fields, c.options, c.desc, c.caseIns);
+        t->SetIndexName("ix");
+        EXPECT_EQ(Names(*t), c.expected);
+    }
+
+    const struct {
+        const char* list;
+        const char* expected;
+    } lists[] = {
+        {"NAME", "<null> Alice Bob bob carol"},
+        {"NAME:D", "carol bob Bob Alice <null>"},
+        {"name:N", "<null> Alice bob Bob carol"},
+        {"D:D;ID:D", "Bob bob Alice <null> carol"},
+        {"", "bob Alice <null> carol Bob"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        auto t = MixedTable();
+        t->SetIndexFieldNames(l.list);
+        EXPECT_EQ(Names(*t), l.expected);
+    }
+}
+
+TEST(MemTableIndex, UnknownIndexOrFieldIsRefusedAndTheOrderStays)
+{
+    auto t = MixedTable();
+    t->SetIndexFieldNames("NAME");
+    EXPECT_THROW(t->SetIndexName("NOPE"), EDatabaseError);
+    EXPECT_THROW(t->SetIndexFieldNames("NAME;MISSING"), EDatabaseError);
+    EXPECT_THROW(t->SetIndexFieldNames("NAME:X"), EDatabaseError);
+    EXPECT_EQ(t->IndexFieldNames(), "NAME");
+    EXPECT_EQ(Names(*t), "<null> Alice Bob bob carol");
+    EXPECT_THROW(t->AddIndex("BAD", "MISSING"), EDatabaseError);
+    EXPECT_EQ(t->IndexDefs().IndexOf("BAD"), -1);
+}
+
+TEST(MemTableIndex, ChangingTheOrderKeepsTheCurrentRecord)
+{
+    auto t = MixedTable();
+    ASSERT_TRUE(t->Locate("ID", 4));
+    t->SetIndexFieldNames("NAME:D");
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 4);
+    EXPECT_EQ(t->RecNo(), 1);
+    t->SetIndexFieldNames("");
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 4);
+    EXPECT_EQ(t->RecNo(), 4);
+}
+
+TEST(MemTableIndex, PostedRecordsTakeTheirPlaceInTheOrder)
+{
+    auto t = MixedTable();
+    t->SetIndexFieldNames("NAME");
+    t->Append();
+    t->FieldByName("NAME")->SetAsString("Bea");
+    t->Post();
+    EXPECT_EQ(t->RecNo(), 3);
+    EXPECT_EQ(Names(*t), "<null> Alice Bea Bob bob carol");
+    ASSERT_TRUE(t->Locate("NAME", "Alice"));
+    t->Edit();
+    t->FieldByName("NAME")->SetAsString("zed");
+    t->Post();
+    EXPECT_EQ(t->RecNo(), 6);
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "zed");
+}
+
+TEST(MemTableIndex, FindKeyFindNearestAndGotoKey)
+{
+    auto t = MixedTable();
+    EXPECT_THROW(t->FindKey({"x"}), EDatabaseError) << "no index";
+    t->SetIndexFieldNames("NAME;ID");
+
+    EXPECT_TRUE(t->FindKey({"bob"}));
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_TRUE(t->FindKey({"Bob", 5}));
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 5);
+    EXPECT_FALSE(t->FindKey({"Bob", 1}));
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 5) << "a failed search does not move";
+    EXPECT_TRUE(t->FindKey({QVariant()}));
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 3);
+
+    t->FindNearest({"Bo"});
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "Bob");
+    t->FindNearest({"Bz"});
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "bob");
+    t->FindNearest({"zzz"});
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "carol") << "past the end: the last record";
+
+    t->SetKey();
+    EXPECT_EQ(t->State(), dsSetKey);
+    t->FieldByName("NAME")->SetAsString("carol");
+    EXPECT_TRUE(t->GotoKey());
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 4);
+    t->SetKey();
+    t->FieldByName("NAME")->SetAsString("Al");
+    t->GotoNearest();
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 2);
+}
+
+TEST(MemTableIndex, RangesShowOnlyKeysBetweenTheBounds)
+{
+    struct TCase {
+        const char* index;
+        QVariantList start, end;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"NAME", {"B"}, {"c"}, "Bob bob"},
+        {"NAME", {"Alice"}, {"Bob"}, "Alice Bob"},
+        {"NAME", {QVariant()}, {"Alice"}, "<null> Alice"},
+        {"NAME:D", {"bob"}, {"Alice"}, "bob Bob Alice"},
+        {"D;NAME", {QDate(2024, 1, 1)}, {QDate(2024, 3, 1)}, "Alice Bob bob"},
+        {"D;NAME", {QDate(2024, 3, 1), "Bob"}, {QDate(2024, 3, 1), "Bob"}, "Bob"},
+        {"ID", {3}, {2}, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.index);
+        auto t = MixedTable();
+        t->SetIndexFieldNames(c.index);
+        t->SetRange(c.start, c.end);
+        EXPECT_TRUE(t->RangeActive());
+        EXPECT_EQ(Names(*t), c.expected);
+        EXPECT_EQ(t->RecordCount(), c.expected[0] ? int(QString(c.expected).split(' ').size()) : 0);
+        t->CancelRange();
+        EXPECT_EQ(t->RecordCount(), 5);
+    }
+}
+
+TEST(MemTableIndex, ARecordPostedOutsideTheRangeLeavesTheView)
+{
+    auto t = MixedTable();
+    t->SetIndexFieldNames("ID");
+    t->SetRange({2}, {4});
+    t->Append();
+    t->FieldByName("ID")->SetAsInteger(9);
+    t->Post();
+    EXPECT_EQ(t->RecordCount(), 3);
+    t->First();
+    t->Edit();
+    t->FieldByName("ID")->SetAsInteger(10);
+    t->Post();
+    EXPECT_EQ(Names(*t, "ID"), "3 4");
+    t->CancelRange();
+    EXPECT_EQ(Names(*t, "ID"), "1 3 4 5 9 10");
+}
+
+TEST(MemTableLocate, OptionsAndKeysWithAndWithoutAnIndex)
+{
+    // matches: the IDs of every record that fits; Locate must land on the
+    // first of them in the current order.
+    struct TCase {
+        const char* fields;
+        QVariant values;
+        TLocateOptions options;
+        QList<int> matches;
+    };
+    const TCase cases[] = {
+        {"NAME", "Bob", {}, {5}},
+        {"NAME", "bob", {}, {1}},
+        {"NAME", "BOB", {}, {}},
+        {"NAME", "BOB", loCaseInsensitive, {1, 5}},
+        {"NAME", "Al", {}, {}},
+        {"NAME", "Al", loPartialKey, {2}},
+        {"NAME", "AL", loPartialKey, {}},
+        {"NAME", "AL", {loPartialKey, loCaseInsensitive}, {2}},
+        {"NAME", "Alicea", loPartialKey, {}},
+        {"NAME", "B", loPartialKey, {5}},
+        {"NAME", QVariant(), {}, {3}},
+        {"NAME;D", QVariantList{"Bob", QDate(2024, 3, 1)}, {}, {5}},
+        {"NAME;D", QVariantList{"Bob", QDate(2024, 3, 2)}, {}, {}},
+        {"name;d", QVariantList{"BOB", QDate(2024, 3, 1)}, loCaseInsensitive, {1, 5}},
+        {"ID", "4", {}, {4}},
+        {"D", QVariant(), {}, {4}},
+    };
+    for (const char* order : {"", "NAME", "NAME:N", "NAME:D", "D;NAME"}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string("order '") + order + "' " + c.fields + " " + c.values.toString().toStdString());
+            auto t = MixedTable();
+            t->SetIndexFieldNames(order);
+            t->Last();
+            const bool found = t->Locate(c.fields, c.values, c.options);
+            ASSERT_EQ(found, !c.matches.isEmpty());
+            const int id = t->FieldByName("ID")->AsInteger();
+            if (!found) {
+                EXPECT_EQ(t->RecNo(), t->RecordCount()) << "a failed search does not move";
+                continue;
+            }
+            EXPECT_TRUE(c.matches.contains(id)) << id;
+            const int recNo = t->RecNo();
+            for (t->First(); t->RecNo() < recNo; t->Next())
+                EXPECT_FALSE(c.matches.contains(t->FieldByName("ID")->AsInteger())) << "an earlier match was skipped";
+        }
+    }
+}
+
+TEST(MemTableLocate, AKeyLongerThanTheFieldDoesNotMatchItsPrefix)
+{
+    auto t = MakePeopleTable();
+    t->FieldDefs()[1].Size = 5;
+    t->Open();
+    AddPerson(*t, 1, "ABCDE");
+    EXPECT_FALSE(t->Locate("NAME", "ABCDEF"));
+    EXPECT_TRUE(t->Locate("NAME", "ABCDE"));
+    EXPECT_THROW(t->Locate("ID", "not a number"), EConvertError);
+}
+
+TEST(MemTableLocate, LookupReadsWithoutMoving)
+{
+    TEventLog log;
+    auto t = MixedTable();
+    t->Last();
+    log.Attach(*t);
+    EXPECT_EQ(t->Lookup("ID", 2, "NAME").toString(), "Alice");
+    EXPECT_EQ(t->Lookup("NAME", "Bob", "ID;D"), QVariant(QVariantList{5, QDate(2024, 3, 1)}));
+    EXPECT_FALSE(t->Lookup("ID", 99, "NAME").isValid());
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 5);
+    EXPECT_EQ(log.Text(), "");
+    log.Events.clear();
+}
+
+TEST(DataSetBookmark, SurvivesDeletesOfOtherRecordsAndDiesWithItsOwn)
+{
+    auto t = MixedTable();
+    t->SetRecNo(4);  // carol
+    const TBookmark carol = t->GetBookmark();
+    t->First();
+    const TBookmark bob = t->GetBookmark();
+    EXPECT_EQ(t->CompareBookmarks(bob, carol), -1);
+    EXPECT_EQ(t->CompareBookmarks(carol, carol), 0);
+
+    t->SetRecNo(2);
+    t->Delete();  // Alice
+    t->First();
+    t->Delete();  // bob
+    EXPECT_TRUE(t->BookmarkValid(carol));
+    EXPECT_FALSE(t->BookmarkValid(bob));
+    t->GotoBookmark(carol);
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "carol");
+    EXPECT_EQ(t->RecNo(), 2);
+    EXPECT_THROW(t->GotoBookmark(bob), EDatabaseError);
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "carol");
+
+    // A new record never takes the place of a deleted one.
+    AddPerson(*t, 6, "new");
+    EXPECT_FALSE(t->BookmarkValid(bob));
+}
+
+TEST(DataSetBookmark, FilteredOutOrFromAnotherTableIsInvalid)
+{
+    auto t = MixedTable();
+    t->Last();
+    const TBookmark bob5 = t->GetBookmark();
+    t->SetFilter("ID < 5");
+    t->SetFiltered(true);
+    EXPECT_FALSE(t->BookmarkValid(bob5));
+    t->SetFiltered(false);
+    EXPECT_TRUE(t->BookmarkValid(bob5));
+
+    auto other = MixedTable();
+    EXPECT_FALSE(other->BookmarkValid(bob5));
+    EXPECT_FALSE(t->BookmarkValid(TBookmark("junk")));
+    t->Close();
+    t->Open();
+    EXPECT_FALSE(t->BookmarkValid(bob5)) << "the records of before the close are gone";
+}

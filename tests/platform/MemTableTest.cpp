@@ -1,0 +1,339 @@
+#include "DataSetTestSupport.h"
+
+#include "platform/dataset/RecordStore.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <zlib.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One field of every kind the table stores, with awkward values.
+std::unique_ptr<TMemTable> AllTypesTable()
+{
+    auto t = std::make_unique<TMemTable>();
+    t->setObjectName("All");
+    t->FieldDefs().Add("S", ftString, 40);
+    t->FieldDefs().Add("W", ftWideString, 10);
+    t->FieldDefs().Add("SI", ftSmallint);
+    t->FieldDefs().Add("I", ftInteger, 0, true);
+    t->FieldDefs().Add("L", ftLargeint);
+    t->FieldDefs().Add("F", ftFloat);
+    t->FieldDefs().Add("B", ftBCD, 2).Precision = 18;
+    t->FieldDefs().Add("FB", ftFMTBcd, 0).Precision = 18;
+    t->FieldDefs().Add("D", ftDate);
+    t->FieldDefs().Add("T", ftTime);
+    t->FieldDefs().Add("DT", ftDateTime);
+    t->FieldDefs().Add("TS", ftTimeStamp);
+    t->FieldDefs().Add("BO", ftBoolean);
+    t->FieldDefs().Add("M", ftMemo);
+    t->FieldDefs().Add("BL", ftBlob);
+    t->Open();
+    t->AppendRecord({QString::fromUtf8("Ăîșț ţ € \xF0\x9F\x98\x80"), "w", -32768, 2147483647,
+                     qint64(-9223372036854775807LL - 1), 1.0 / 3.0, 12345678.91, qint64(999999999999999999LL),
+                     QDate(1, 1, 1), QTime(23, 59, 59, 999), QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+                     QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), true, QString(70000, QChar('m')),
+                     QByteArray("\0\x01\xff", 3)});
+    t->AppendRecord({QVariant(), QVariant(), QVariant(), 0, QVariant(), QVariant(), QVariant(), QVariant(),
+                     QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    t->AppendRecord({"", "", 0, -1, 0, -0.0, -0.01, -1, QDate(2024, 2, 29), QTime(0, 0),
+                     QDateTime(QDate(2024, 2, 29), QTime(12, 30)), QVariant(), false, "", QByteArray()});
+    return t;
+}
+
+std::vector<QVariantList> Rows(TDataSet& t)
+{
+    std::vector<QVariantList> rows;
+    for (t.First(); !t.Eof(); t.Next()) {
+        QVariantList row;
+        for (TField* f : t.Fields())
+            row << f->Value();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(MemTableFile, RoundTripKeepsStructureValuesAndNulls)
+{
+    TempExeFolder folder;
+    auto t = AllTypesTable();
+    const QString file = folder.File("Settings.FDS");
+    t->SaveToFile(file);
+
+    TMemTable loaded;
+    loaded.LoadFromFile(file);
+    ASSERT_TRUE(loaded.Active());
+    EXPECT_TRUE(loaded.FieldDefs() == t->FieldDefs());
+    EXPECT_EQ(Rows(loaded), Rows(*t));
+    EXPECT_TRUE(loaded.FieldByName("I")->Required());
+    loaded.First();
+    EXPECT_EQ(loaded.FieldByName("FB")->AsLargeInt(), 999999999999999999LL);
+    EXPECT_TRUE(loaded.FieldByName("BL")->AsBytes() == QByteArray("\0\x01\xff", 3));
+    loaded.Next();
+    for (TField* f : loaded.Fields())
+        EXPECT_EQ(f->IsNull(), f->FieldName() != "I") << f->FieldName().toStdString();
+    loaded.Last();
+    EXPECT_FALSE(loaded.FieldByName("S")->IsNull()) << "an empty text is not a null";
+    EXPECT_EQ(loaded.FieldByName("S")->AsString(), "");
+
+    // The loaded table is an ordinary table.
+    loaded.AppendRecord({"new", "w", 1, 5});
+    EXPECT_EQ(loaded.RecordCount(), 4);
+}
+
+TEST(MemTableFile, DamagedFilesAreRefusedWholeAndTheTableStaysUsable)
+{
+    TempExeFolder folder;
+    auto source = AllTypesTable();
+    const QByteArray good = source->SaveToBytes();
+
+    struct TCase {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    };
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x20);
+    QByteArray badVersion = good;
+    badVersion[8] = 9;
+    const TCase cases[] = {
+        {"empty", QByteArray(), "not a memory table file"},
+        {"another file", QByteArray("PK\x03\x04 something else entirely"), "not a memory table file"},
+        {"header only", good.left(24), "truncated"},
+        {"truncated", good.left(good.size() - 7), "truncated"},
+        {"extra bytes", good + "xx", "extra bytes"},
+        {"corrupted byte", flipped, "checksum"},
+        {"newer version", badVersion, "version 9"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = folder.File("bad.fds");
+        folder.Write("bad.fds", c.bytes);
+
+        auto t = MakePeopleTable();
+        t->Open();
+        AddPerson(*t, 1, "kept?");
+        try {
+            t->LoadFromFile(file);
+            ADD_FAILURE() << "loaded a damaged file";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("bad.fds")) << e.Message().toStdString();
+        }
+        ASSERT_TRUE(t->Active());
+        EXPECT_EQ(t->RecordCount(), 0);
+        EXPECT_EQ(t->FieldDefs().Count(), 3) << "the old structure stays";
+        AddPerson(*t, 2, "usable");
+        EXPECT_EQ(Names(*t), "usable");
+    }
+
+    TMemTable closed;
+    EXPECT_THROW(closed.LoadFromFile(folder.File("missing.fds")), EDatabaseError);
+    EXPECT_FALSE(closed.Active());
+    closed.LoadFromBytes(good);
+    EXPECT_EQ(closed.RecordCount(), 3);
+}
+
+namespace {
+
+// Rewrites part of the payload and fixes the checksum, as a writer with a
+// fault (not a damaged disk) would produce.
+QByteArray Forged(QByteArray bytes, int offset, const QByteArray& replacement)
+{
+    bytes.replace(offset, replacement.size(), replacement);
+    const QByteArray payload = bytes.mid(24);
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(payload.constData()), uInt(payload.size())));
+    for (int i = 0; i < 4; ++i)
+        bytes[20 + i] = char((crc >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TEST(MemTableFile, ForgedContentIsCheckedEvenWithAGoodChecksum)
+{
+    TMemTable t;
+    t.FieldDefs().Add("A", ftInteger);
+    t.Open();
+    t.AppendRecord({7});
+    const QByteArray good = t.SaveToBytes();
+    // Payload: field count (4), name length (2), "A", type at 31, size,
+    // precision, flags; the record count at 41.
+    struct TCase {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {"unknown type", Forged(good, 31, QByteArray(1, char(99))), "unknown data type"},
+        {"no fields", Forged(good, 24, QByteArray(4, '\0')), "bad field count"},
+        {"huge record count", Forged(good, 41, QByteArray(8, char(0x7f))), "does not fit"},
+        {"one record too many", Forged(good, 41, QByteArray("\x02", 1)), "ends inside"},
+        {"huge name length", Forged(good, 28, QByteArray("\xff\xff", 2)), "ends inside"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Forged(good, 0, QByteArray()), good);
+        TMemTable target;
+        try {
+            target.LoadFromBytes(c.bytes);
+            ADD_FAILURE() << "loaded forged data";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(target.Active());
+    }
+}
+
+TEST(MemTable, CopyDataSetTakesStructureAndRecordsAndLeavesTheSourceWhereItWas)
+{
+    auto source = AllTypesTable();
+    source->SetRecNo(2);
+    TEventLog log;
+    log.Attach(*source);
+    TMemTable copy;
+    copy.CopyDataSet(source.get());
+    EXPECT_EQ(source->RecNo(), 2);
+    EXPECT_TRUE(copy.FieldDefs() == source->FieldDefs() || copy.FieldDefs().Count() == source->FieldDefs().Count());
+    EXPECT_EQ(Rows(copy), Rows(*source));
+    log.Events.clear();
+
+    // Appending only: the records again, converted to this table's fields.
+    auto people = MakePeopleTable();
+    people->Open();
+    AddPerson(*people, 1, "x");
+    TMemTable target;
+    target.FieldDefs().Add("NAME", ftString, 3);
+    target.FieldDefs().Add("ID", ftLargeint);
+    target.FieldDefs().Add("OTHER", ftInteger);
+    target.Open();
+    target.CopyDataSet(people.get(), coAppend);
+    target.CopyDataSet(people.get(), {coAppend, coRestart});
+    EXPECT_EQ(Names(target), "x x");
+    EXPECT_EQ(target.FieldByName("ID")->Value(), QVariant(qint64(1)));
+    EXPECT_TRUE(target.FieldByName("OTHER")->IsNull());
+}
+
+TEST(MemTable, ClonesShareRecordsButKeepTheirOwnOrderFilterAndPosition)
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    AddPerson(*t, 1, "c");
+    AddPerson(*t, 2, "a");
+    AddPerson(*t, 3, "b");
+    t->SetIndexFieldNames("NAME");
+    t->SetRecNo(2);  // b
+
+    TMemTable clone;
+    clone.CloneCursor(t.get());
+    EXPECT_EQ(clone.IndexFieldNames(), "");
+    EXPECT_EQ(clone.FieldByName("NAME")->AsString(), "b") << "starts on the source's record";
+    EXPECT_EQ(Names(clone), "c a b");
+
+    TMemTable kept;
+    kept.CloneCursor(t.get(), true, true);
+    EXPECT_EQ(kept.IndexFieldNames(), "NAME");
+    EXPECT_EQ(kept.RecNo(), 1) << "reset starts at the first record";
+
+    clone.SetIndexFieldNames("NAME:D");
+    clone.SetFilter("ID <> 1");
+    clone.SetFiltered(true);
+    EXPECT_EQ(Names(clone), "b a");
+    EXPECT_EQ(Names(*t), "a b c") << "the source keeps its own order";
+
+    // Changes through any cursor are seen by the others.
+    AddPerson(clone, 4, "d");
+    EXPECT_EQ(Names(*t), "a b c d");
+    EXPECT_EQ(Names(clone), "d b a");
+    ASSERT_TRUE(t->Locate("NAME", "a"));
+    t->Delete();
+    EXPECT_EQ(Names(clone), "d b");
+    EXPECT_EQ(Names(kept), "b c d");
+    clone.First();
+    clone.Edit();
+    clone.FieldByName("NAME")->SetAsString("e");
+    clone.Post();
+    EXPECT_EQ(Names(*t), "b c e");
+
+    // The records outlive the table they were cloned from.
+    t->Close();
+    EXPECT_EQ(Names(clone), "e b");
+    EXPECT_THROW(TMemTable().CloneCursor(t.get()), EDatabaseError);
+}
+
+TEST(MemTable, EmptyDataSetKeepsTheStructure)
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    AddPerson(*t, 1, "a");
+    t->Edit();
+    t->EmptyDataSet();
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->RecordCount(), 0);
+    EXPECT_TRUE(t->Eof() && t->Bof());
+    AddPerson(*t, 2, "b");
+    EXPECT_EQ(Names(*t), "b");
+}
+
+TEST(MemTable, ChangeLogRecordsInsertsEditsAndDeletesWithOldValues)
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    AddPerson(*t, 1, "a");
+    AddPerson(*t, 2, "b");
+    AddPerson(*t, 3, "c");
+    t->SetCachedUpdates(true);
+    EXPECT_EQ(t->ChangeCount(), 0);
+
+    t->First();
+    t->Edit();
+    t->FieldByName("NAME")->SetAsString("a2");
+    EXPECT_EQ(t->FieldByName("NAME")->OldValue().toString(), "a");
+    t->Post();
+    EXPECT_EQ(t->UpdateStatus(), usModified);
+    t->Edit();
+    t->FieldByName("NAME")->SetAsString("a3");
+    t->Post();
+    EXPECT_EQ(t->FieldByName("NAME")->OldValue().toString(), "a3");
+    const auto store = t->Store();
+    const quint32 first = store->Order()[0];
+    EXPECT_EQ(store->OldValue(first, 1).toString(), "a") << "the value before the first change";
+
+    t->Next();
+    t->Delete();
+    AddPerson(*t, 4, "d");
+    EXPECT_EQ(t->UpdateStatus(), usInserted);
+    AddPerson(*t, 5, "e");
+    t->Delete();  // inserted and deleted: nothing to apply
+    EXPECT_EQ(t->ChangeCount(), 3);
+    std::vector<TUpdateStatus> statuses;
+    for (quint32 r : store->ChangedRecords())
+        statuses.push_back(store->UpdateStatus(r));
+    EXPECT_EQ(statuses, (std::vector<TUpdateStatus>{usModified, usDeleted, usInserted}));
+
+    t->CancelUpdates();
+    EXPECT_EQ(Names(*t), "a b c");
+    EXPECT_EQ(t->ChangeCount(), 0);
+
+    t->First();
+    t->Delete();
+    t->CommitUpdates();
+    EXPECT_EQ(t->ChangeCount(), 0);
+    EXPECT_EQ(Names(*t), "b c");
+}
+
+TEST(MemTable, MemoryPerRecordStaysCompact)
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        AddPerson(*t, i, QStringLiteral("name%1").arg(i), QDate(2024, 1, 1).addDays(i % 365));
+    // Per record: a header word, three value words, the text with its
+    // length, the natural order and the view: about 80 bytes, never a heap
+    // object per value.
+    EXPECT_LT(double(t->MemoryUsed()) / n, 120.0);
+}
