@@ -1,5 +1,5 @@
 #include "framework/look/MdTokens.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
