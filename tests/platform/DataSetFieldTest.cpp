@@ -1,0 +1,266 @@
+#include "DataSetTestSupport.h"
+
+#include "platform/FormatSettings.h"
+#include "platform/dataset/FieldRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's formats for the length of a test.
+class TProgramFormats {
+public:
+    TProgramFormats() : FSaved(FormatSettings()) { SetProgramFormats(); }
+    ~TProgramFormats() { FormatSettings() = FSaved; }
+
+private:
+    TFormatSettings FSaved;
+};
+
+std::unique_ptr<TMemTable> OneOfEach()
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add("S", ftString, 5);
+    t->FieldDefs().Add("I", ftInteger);
+    t->FieldDefs().Add("SI", ftSmallint);
+    t->FieldDefs().Add("L", ftLargeint);
+    t->FieldDefs().Add("F", ftFloat);
+    t->FieldDefs().Add("B", ftBCD, 2);
+    t->FieldDefs().Add("C", ftFMTBcd, 0);
+    t->FieldDefs().Add("D", ftDate);
+    t->FieldDefs().Add("T", ftTime);
+    t->FieldDefs().Add("DT", ftDateTime);
+    t->FieldDefs().Add("BO", ftBoolean);
+    t->FieldDefs().Add("M", ftMemo);
+    t->Open();
+    t->Append();
+    return t;
+}
+
+} // namespace
+
+TEST(DataSetField, ConversionsFollowTheProgramFormats)
+{
+    TProgramFormats formats;
+    struct TCase {
+        const char* field;
+        QVariant input;
+        const char* asString;  // "error": the value is refused
+    };
+    const TCase cases[] = {
+        {"S", "abcdefgh", "abcde"},
+        {"S", 12.5, "12,5"},
+        {"I", "42", "42"},
+        {"I", " -7 ", "-7"},
+        {"I", 3.6, "4"},
+        {"I", "4,5", "5"},
+        {"I", "12abc", "error"},
+        {"I", qint64(3000000000), "error"},
+        {"SI", 40000, "error"},
+        {"L", "9223372036854775807", "9223372036854775807"},
+        {"F", "1234,5", "1234,5"},
+        {"F", "1.234,5", "error"},
+        {"F", "x", "error"},
+        {"B", 2.345, "2,35"},
+        {"B", "10,1", "10,1"},
+        {"C", "123456789012345678", "123456789012345678"},
+        {"D", "29.02.2024", "29.02.2024"},
+        {"D", "30.02.2024", "error"},
+        {"D", QDateTime(QDate(2024, 1, 2), QTime(10, 0)), "02.01.2024"},
+        {"T", "13:45:10", "13:45:10"},
+        {"DT", "1.3.2024 08:05", "01.03.2024 08:05:00"},
+        {"BO", "true", "True"},
+        {"BO", "F", "False"},
+        {"BO", "perhaps", "error"},
+        {"M", QString(100000, 'x'), ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.input.toString().left(20).toStdString());
+        auto t = OneOfEach();
+        TField* f = t->FieldByName(c.field);
+        if (std::string(c.asString) == "error") {
+            EXPECT_THROW(f->SetValue(c.input), EConvertError);
+            EXPECT_TRUE(f->IsNull()) << "a refused value leaves the field as it was";
+            continue;
+        }
+        f->SetValue(c.input);
+        t->Post();
+        if (*c.asString)
+            EXPECT_EQ(f->AsString(), c.asString);
+        else
+            EXPECT_EQ(f->AsString(), c.input.toString());
+    }
+}
+
+TEST(DataSetField, NumbersAndCodesKeepTheirExactValue)
+{
+    auto t = OneOfEach();
+    t->FieldByName("C")->SetAsLargeInt(987654321987654321LL);
+    t->FieldByName("L")->SetAsLargeInt(-9223372036854775807LL);
+    t->FieldByName("B")->SetAsFloat(0.1 + 0.2);
+    t->Post();
+    EXPECT_EQ(t->FieldByName("C")->AsLargeInt(), 987654321987654321LL);
+    EXPECT_EQ(t->FieldByName("C")->Value().typeId(), QMetaType::LongLong);
+    EXPECT_EQ(t->FieldByName("L")->AsLargeInt(), -9223372036854775807LL);
+    EXPECT_DOUBLE_EQ(t->FieldByName("B")->AsFloat(), 0.3);
+    EXPECT_THROW(t->FieldByName("L")->AsInteger(), EConvertError);
+    EXPECT_EQ(t->FieldByName("S")->AsInteger(), 0) << "null reads as zero";
+}
+
+TEST(DataSetField, TextDisplayTextAndTheirEvents)
+{
+    TProgramFormats formats;
+    auto t = OneOfEach();
+    TField* f = t->FieldByName("F");
+    f->SetAsFloat(1234.5);
+    EXPECT_EQ(f->Text(), "1234,5");
+    f->SetDisplayFormat("#,##0.00");
+    EXPECT_EQ(f->DisplayText(), "1.234,50");
+    EXPECT_EQ(f->Text(), "1.234,50");
+    f->SetEditFormat("0.0");
+    EXPECT_EQ(f->Text(), "1234,5");
+    f->SetText("");
+    EXPECT_TRUE(f->IsNull());
+    f->SetText("7,25");
+    EXPECT_DOUBLE_EQ(f->AsFloat(), 7.25);
+
+    TField* d = t->FieldByName("D");
+    d->SetAsDateTime(QDateTime(QDate(2024, 5, 6), QTime()));
+    d->SetDisplayFormat("dd mmm yyyy");
+    EXPECT_EQ(d->DisplayText(), "06 May 2024");
+    EXPECT_EQ(d->Text(), "06.05.2024");
+
+    TField* s = t->FieldByName("S");
+    s->OnGetText = [](TField* field, QString& text, bool displayText) {
+        text = (displayText ? "[" : "(") + field->Value().toString() + (displayText ? "]" : ")");
+    };
+    s->OnSetText = [](TField* field, const QString& text) { field->SetValue(text.toUpper()); };
+    s->SetText("ab");
+    EXPECT_EQ(s->AsString(), "AB");
+    EXPECT_EQ(s->DisplayText(), "[AB]");
+    EXPECT_EQ(s->Text(), "(AB)");
+
+    auto* b = static_cast<TBooleanField*>(t->FieldByName("BO"));
+    b->SetDisplayValues("Da;Nu");
+    b->SetText("n");
+    EXPECT_EQ(b->DisplayText(), "Nu");
+    EXPECT_FALSE(b->AsBoolean());
+    b->SetText("DA");
+    EXPECT_TRUE(b->AsBoolean());
+}
+
+TEST(DataSetField, OnValidateCanRefuseAndOnChangeFollows)
+{
+    auto t = OneOfEach();
+    TField* f = t->FieldByName("I");
+    std::vector<std::string> calls;
+    f->OnValidate = [&calls](TField* field) {
+        calls.push_back("validate " + field->AsString().toStdString());
+        if (field->AsInteger() < 0)
+            throw EDatabaseError("negative");
+    };
+    f->OnChange = [&calls](TField* field) { calls.push_back("change " + field->AsString().toStdString()); };
+    f->SetAsInteger(5);
+    EXPECT_THROW(f->SetAsInteger(-1), EDatabaseError);
+    EXPECT_EQ(f->AsInteger(), 5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"validate 5", "change 5", "validate -1"}));
+}
+
+TEST(DataSetField, NamesMatchWithoutCaseAndLabelsDefaultToTheName)
+{
+    auto t = OneOfEach();
+    EXPECT_EQ(t->FieldByName("dt"), t->FieldByName("DT"));
+    EXPECT_EQ(t->FindField("nope"), nullptr);
+    try {
+        t->FieldByName("nope");
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Field 'nope' not found");
+    }
+    TField* f = t->Fields()[0];
+    EXPECT_EQ(f->DisplayLabel(), "S");
+    f->SetDisplayLabel("Denumire");
+    EXPECT_EQ(f->DisplayLabel(), "Denumire");
+    EXPECT_EQ(f->Index(), 0);
+    EXPECT_EQ(f->Size(), 5);
+    EXPECT_EQ(t->FieldValues("I;S"), QVariant(QVariantList{QVariant(), QVariant()}));
+}
+
+TEST(DataSetField, PersistentFieldsSurviveCloseAndCalculatedFieldsFollowTheRow)
+{
+    TMemTable t;
+    auto* id = new TIntegerField(&t);
+    id->SetFieldName("ID");
+    id->SetDataSet(&t);
+    auto* name = new TStringField(&t);
+    name->SetFieldName("NAME");
+    name->SetSize(10);
+    name->SetDataSet(&t);
+    auto* label = new TStringField(&t);
+    label->SetFieldName("LABEL");
+    label->SetFieldKind(fkCalculated);
+    label->SetDataSet(&t);
+    int calculations = 0;
+    t.OnCalcFields = [&](TDataSet* ds) {
+        ++calculations;
+        ds->FieldByName("LABEL")->SetAsString(ds->FieldByName("ID")->AsString() + ":" + ds->FieldByName("NAME")->AsString());
+    };
+    t.CreateDataSet();
+    EXPECT_EQ(t.FieldDefs().Count(), 2) << "calculated fields are not stored";
+    t.AppendRecord({1, "one"});
+    t.AppendRecord({2, "two"});
+    EXPECT_EQ(Names(t, "LABEL"), "1:one 2:two");
+    EXPECT_THROW(label->SetAsString("x"), EDatabaseError) << "only OnCalcFields writes it";
+    t.First();
+    t.Edit();
+    name->SetAsString("uno");
+    EXPECT_EQ(label->AsString(), "1:uno") << "recalculated after a change";
+    t.Cancel();
+
+    t.Close();
+    EXPECT_EQ(t.Fields().Count(), 3);
+    EXPECT_EQ(t.FieldByName("id"), id);
+    t.Open();
+    EXPECT_EQ(t.FieldByName("id"), id);
+    EXPECT_GT(calculations, 0);
+
+    auto* stray = new TStringField(&t);
+    stray->SetFieldName("STRAY");
+    EXPECT_THROW(stray->SetDataSet(&t), EDatabaseError) << "not while open";
+}
+
+TEST(DataSetField, RegistryReplacesTheDefaultClass)
+{
+    class TMyDateTimeField : public TDateTimeField {
+    public:
+        using TDateTimeField::TDateTimeField;
+    };
+    RegisterDefaultFieldClass<TMyDateTimeField>(ftDateTime);
+    auto t = OneOfEach();
+    EXPECT_NE(dynamic_cast<TMyDateTimeField*>(t->FieldByName("DT")), nullptr);
+    EXPECT_EQ(dynamic_cast<TMyDateTimeField*>(t->FieldByName("D")), nullptr);
+    ResetDefaultFieldClasses();
+    auto plain = OneOfEach();
+    EXPECT_EQ(dynamic_cast<TMyDateTimeField*>(plain->FieldByName("DT")), nullptr);
+}
+
+TEST(DataSetField, TypedCharactersFitTheField)
+{
+    auto t = OneOfEach();
+    const struct {
+        const char* field;
+        const char* good;
+        const char* bad;
+    } cases[] = {
+        {"I", "0123456789+-", "a.,E "},
+        {"F", "0123456789+-eE", "a "},
+        {"S", "a ?!é", ""},
+    };
+    for (const auto& c : cases) {
+        const TField* f = t->FieldByName(c.field);
+        for (QChar ch : QString::fromUtf8(c.good))
+            EXPECT_TRUE(f->IsValidChar(ch)) << c.field << " " << QString(ch).toStdString();
+        for (QChar ch : QString::fromUtf8(c.bad))
+            EXPECT_FALSE(f->IsValidChar(ch)) << c.field << " " << QString(ch).toStdString();
+    }
+}
