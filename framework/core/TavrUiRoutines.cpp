@@ -1,0 +1,86 @@
+#include "framework/core/TavrUiRoutines.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "platform/Exceptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+
+namespace {
+// The hour glass is a state, not a stack: showing it twice and restoring
+// once gives the default cursor back.
+bool HourGlassShown = false;
+} // namespace
+
+bool AskYesNo(const QString& Text)
+{
+    return TavrMessageDlg(Text, QString(), mtConfirmation, 2, mbYesNo, mbYes, 0) == mrYes;
+}
+
+void ShowErrorBox(const QString& Text) { TavrMessageDlg(Text, QString(), mtError, 2, {mbCancel}, mbCancel, 0); }
+
+void ShowMessageAbort(const QString& Text)
+{
+    if (InteractiveMode)
+        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), Text);
+    Abort();
+}
+
+void ShowWaitText(const QString&) {}
+void HideWaitText() {}
+
+void ShowHourGlass()
+{
+    if (HourGlassShown)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HourGlassShown = true;
+}
+
+void RestoreCursor()
+{
+    if (!HourGlassShown)
+        return;
+    QApplication::restoreOverrideCursor();
+    HourGlassShown = false;
+}
+
+void AddMenuShortcutTexts(QAction* Item)
+{
+    if (!Item)
+        return;
+    if (Item->menu()) {
+        AddMenuShortcutTexts(Item->menu());
+        return;
+    }
+    const int tag = Item->property("Tag").toInt();
+    if (tag != 0)
+        Item->setText(QString::number(tag).rightJustified(2, QLatin1Char(' ')) + QStringLiteral(" - ") + Item->text());
+}
+
+void AddMenuShortcutTexts(QMenu* Menu)
+{
+    if (!Menu)
+        return;
+    for (QAction* a : Menu->actions())
+        AddMenuShortcutTexts(a);
+}
+
+int DrawTextStr(QPainter* DC, const QString& Text, QRect& Rect, int Flags)
+{
+    if (!DC)
+        return 0;
+    const int qtFlags = Flags & ~DT_CALCRECT;
+    if (Flags & DT_CALCRECT) {
+        Rect = DC->boundingRect(Rect, qtFlags, Text);
+        return Rect.height();
+    }
+    QRect drawn;
+    DC->drawText(Rect, qtFlags, Text, &drawn);
+    return drawn.height();
+}
+
+void EmptyProc() {}
