@@ -1,0 +1,24 @@
+#include "framework/core/CurrentFolder.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+
+namespace {
+QString& Override()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString CurrentFolder() { return Override().isEmpty() ? QDir::currentPath() : Override(); }
+
+void SetCurrentFolder(const QString& folder) { Override() = NormalizePath(folder); }
+
+QString CurrentFolderFile(const QString& path)
+{
+    const QString p = NormalizePath(path);
+    if (p.isEmpty() || QDir::isAbsolutePath(p))
+        return p;
+    return QDir(CurrentFolder()).filePath(p);
+}

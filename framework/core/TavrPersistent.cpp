@@ -1,0 +1,275 @@
+#include "framework/core/TavrPersistent.h"
+#include "framework/core/CurrentFolder.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrProperties.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString IndexName = QStringLiteral("Unic");
+const QString KeyField = QStringLiteral("Key");
+const QString PropertyField = QStringLiteral("Property");
+const QString ValueField = QStringLiteral("Value");
+constexpr int KeySize = 200;
+constexpr int PropertySize = 50;
+constexpr int ValueSize = 250;
+
+// Look-ups ignore the case of ASCII letters only, as the stored rows do. The
+// text is cut to its field's width, so a long key finds the row it wrote.
+QString StoredName(const QString& text, int size)
+{
+    QString s = text.left(size);
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return s;
+}
+
+QVariantList RowKey(const QString& key, const QString& prop)
+{
+    return {StoredName(key, KeySize), StoredName(prop, PropertySize)};
+}
+
+void SelectIndex(TMemTable& table)
+{
+    table.AddIndex(IndexName, KeyField + QLatin1Char(';') + PropertyField);
+    table.SetIndexName(IndexName);
+}
+
+std::unique_ptr<TMemTable> NewEmptyStore()
+{
+    auto table = std::make_unique<TMemTable>();
+    table->FieldDefs().Add(KeyField, ftString, KeySize);
+    table->FieldDefs().Add(PropertyField, ftString, PropertySize);
+    table->FieldDefs().Add(ValueField, ftString, ValueSize);
+    table->CreateDataSet();
+    SelectIndex(*table);
+    return table;
+}
+
+// Loads a store file; raises when it cannot be read or holds another table.
+std::unique_ptr<TMemTable> LoadStore(const QString& path)
+{
+    auto table = std::make_unique<TMemTable>();
+    table->LoadFromFile(path);
+    for (const QString& name : {KeyField, PropertyField, ValueField})
+        if (!table->FindField(name))
+            throw Exception(QStringLiteral("field %1 is missing").arg(name));
+    SelectIndex(*table);
+    return table;
+}
+
+// A store file that cannot be read holds the user's settings all the same:
+// it is kept aside as "<file>.bad" (replacing an older one) instead of being
+// deleted, and the user is told that the settings start empty.
+void SetDamagedFileAside(const QString& path, const QString& reason)
+{
+    const QString aside = path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    const bool moved = QFile::rename(path, aside);
+    TraceMsg(QStringLiteral("Persistent: "), QStringLiteral("%1 unreadable (%2)%3")
+                                                 .arg(path, reason, moved ? QStringLiteral(", kept as ") + aside : QString()));
+    const QString text = moved
+        ? QStringLiteral("Fisierul de setari %1 nu poate fi citit.#A fost pastrat ca %2; setarile pornesc de la zero.")
+              .arg(path, aside)
+        : QStringLiteral("Fisierul de setari %1 nu poate fi citit; setarile pornesc de la zero.").arg(path);
+    TavrMessageDlg(text, QString(), mtWarning, 2, {mbOK}, mbOK, -1);
+}
+
+QString StorePath(const QString& fileName) { return CurrentFolderFile(fileName); }
+} // namespace
+
+// --- writer ------------------------------------------------------------------------------
+
+TTavrXMLControlWriter::TTavrXMLControlWriter(QObject* owner) : TTavrFileWriter(owner) {}
+
+TTavrXMLControlWriter::~TTavrXMLControlWriter()
+{
+    if (FOutput)
+        FOutput->Close();
+}
+
+void TTavrXMLControlWriter::WriteProperty(const QString&, int, const QString&) {}
+
+void TTavrXMLControlWriter::WriteProperty(const QString& Key, QObject* Obj, const QString& Prop)
+{
+    WriteProperty(Key, Prop, GetPropText(Obj, Prop));
+}
+
+void TTavrXMLControlWriter::WriteProperty(const QString& Key, const QString& Prop, const QString& Value)
+{
+    if (!FOutput)
+        FOutput = NewEmptyStore();
+    const QVariantList key = RowKey(Key, Prop);
+    if (FOutput->FindKey(key)) {
+        if (Value.isEmpty()) {
+            FOutput->Delete();
+            return;
+        }
+        FOutput->Edit();
+        FOutput->FieldByName(ValueField)->SetAsString(Value);
+        FOutput->Post();
+    } else if (!Value.isEmpty()) {
+        FOutput->AppendRecord({key[0], key[1], Value});
+    }
+}
+
+void TTavrXMLControlWriter::Flush()
+{
+    if (!FOutput)
+        FOutput = NewEmptyStore();
+    FOutput->SaveToFile(StorePath(FFileName));
+}
+
+void TTavrXMLControlWriter::SetFileName(const QString& FileName)
+{
+    if (FOutput && FileName == FFileName)
+        return;
+    FFileName = FileName;
+    FOutput.reset();
+    const QString path = StorePath(FileName);
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        try {
+            FOutput = LoadStore(path);
+            return;
+        } catch (const std::exception& e) {
+            SetDamagedFileAside(path, QString::fromUtf8(e.what()));
+        }
+    }
+    FOutput = NewEmptyStore();
+}
+
+// --- reader ------------------------------------------------------------------------------
+
+TTavrXMLControlReader::TTavrXMLControlReader(QObject* owner) : TTavrFileReader(owner) {}
+
+TTavrXMLControlReader::~TTavrXMLControlReader()
+{
+    if (FInput)
+        FInput->Close();
+}
+
+QString TTavrXMLControlReader::ReadValue(const QString&, int, const QString& Value) { return Value; }
+
+void TTavrXMLControlReader::ReadProperty(const QString&, QObject*, const QString&) {}
+
+void TTavrXMLControlReader::ReadProperty(const QString& Key, const QString& Prop, QString& Value)
+{
+    Value.clear();
+    if (FInput && FInput->Active() && FInput->FindKey(RowKey(Key, Prop)))
+        Value = FInput->FieldByName(ValueField)->AsString();
+}
+
+void TTavrXMLControlReader::SetFileName(const QString& FileName)
+{
+    if (FInput && FileName == FFileName)
+        return;
+    FFileName = FileName;
+    StartCrono(QStringLiteral(" Reader: SetFilename ") + FileName);
+    FInput.reset();
+    const QString path = StorePath(FileName);
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        try {
+            FInput = LoadStore(path);
+            return;
+        } catch (const std::exception& e) {
+            SetDamagedFileAside(path, QString::fromUtf8(e.what()));
+        }
+    }
+    // A closed table: every value reads as empty.
+    FInput = std::make_unique<TMemTable>();
+}
+
+// --- the store's configuration --------------------------------------------------------------
+
+namespace {
+struct TPersistenceState {
+    QString Path;
+    TTavrReaderClass ReaderClass = &TTavrXMLControlReader::staticMetaObject;
+    TTavrWriterClass WriterClass = &TTavrXMLControlWriter::staticMetaObject;
+    std::unique_ptr<TTavrFileReader> Reader;
+    std::unique_ptr<TTavrFileWriter> Writer;
+};
+
+TPersistenceState& State()
+{
+    static TPersistenceState state;
+    return state;
+}
+
+// An instance of cls, which must descend from base.
+template <typename T>
+std::unique_ptr<T> NewOfClass(const QMetaObject* cls)
+{
+    if (!cls || !cls->inherits(&T::staticMetaObject))
+        throw Exception(QStringLiteral("Unknown persistence class!"));
+    QObject* made = cls->newInstance(Q_ARG(QObject*, nullptr));
+    if (!made)
+        throw Exception(QStringLiteral("Unknown persistence class!"));
+    return std::unique_ptr<T>(static_cast<T*>(made));
+}
+} // namespace
+
+QString TTavrPersistenceConfig::GetPersistencePath() { return State().Path; }
+
+void TTavrPersistenceConfig::SetPersistencePath(const QString& Path)
+{
+    if (Path == State().Path)
+        return;
+    ReleaseReader();
+    ReleaseWriter();
+    State().Path = Path;
+}
+
+void TTavrPersistenceConfig::SetReaderClass(TTavrReaderClass ReaderClass)
+{
+    if (ReaderClass == State().ReaderClass)
+        return;
+    ReleaseReader();
+    State().ReaderClass = ReaderClass;
+}
+
+void TTavrPersistenceConfig::SetWriterClass(TTavrWriterClass WriterClass)
+{
+    if (WriterClass == State().WriterClass)
+        return;
+    ReleaseWriter();
+    State().WriterClass = WriterClass;
+}
+
+ITavrReader* TTavrPersistenceConfig::GetReader()
+{
+    TPersistenceState& s = State();
+    if (!s.Reader) {
+        auto reader = NewOfClass<TTavrFileReader>(s.ReaderClass);
+        reader->SetFileName(s.Path);
+        s.Reader = std::move(reader);
+    }
+    return s.Reader.get();
+}
+
+ITavrWriter* TTavrPersistenceConfig::GetWriter()
+{
+    TPersistenceState& s = State();
+    if (!s.Writer) {
+        auto writer = NewOfClass<TTavrFileWriter>(s.WriterClass);
+        writer->SetFileName(s.Path);
+        s.Writer = std::move(writer);
+    }
+    return s.Writer.get();
+}
+
+void TTavrPersistenceConfig::ReleaseReader() { State().Reader.reset(); }
+
+void TTavrPersistenceConfig::ReleaseWriter() { State().Writer.reset(); }
+
+void TTavrPersistenceConfig::Done()
+{
+    ReleaseReader();
+    ReleaseWriter();
+    State().Path.clear();
+}

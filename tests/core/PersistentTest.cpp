@@ -1,0 +1,235 @@
+#include "framework/core/CurrentFolder.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/core/TavrProperties.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class PersistentTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetCurrentFolder(dir.path()); }
+    void TearDown() override
+    {
+        TTavrPersistenceConfig::Done();
+        TTavrPersistenceConfig::SetReaderClass(&TTavrXMLControlReader::staticMetaObject);
+        TTavrPersistenceConfig::SetWriterClass(&TTavrXMLControlWriter::staticMetaObject);
+        SetCurrentFolder(QString());
+    }
+    QString File(const QString& name) const { return dir.filePath(name); }
+
+    void WriteRows(const QString& path, const QList<QStringList>& rows)
+    {
+        TTavrPersistenceConfig::SetPersistencePath(path);
+        ITavrWriter* w = TTavrPersistenceConfig::GetWriter();
+        for (const QStringList& r : rows)
+            w->WriteProperty(r[0], r[1], r[2]);
+        w->Flush();
+        TTavrPersistenceConfig::ReleaseWriter();
+    }
+    QString Read(const QString& path, const QString& key, const QString& prop)
+    {
+        TTavrPersistenceConfig::SetPersistencePath(path);
+        QString value = QStringLiteral("not read");
+        TTavrPersistenceConfig::GetReader()->ReadProperty(key, prop, value);
+        TTavrPersistenceConfig::ReleaseReader();
+        return value;
+    }
+    // Rows of a store file, read straight from the table.
+    int RowCount(const QString& path)
+    {
+        TMemTable t;
+        t.LoadFromFile(path);
+        return t.RecordCount();
+    }
+
+    QTemporaryDir dir;
+};
+
+// A component with a published property.
+class TSample : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Left MEMBER FLeft)
+public:
+    int FLeft = 42;
+};
+} // namespace
+
+TEST_F(PersistentTest, RoundTripIgnoresTheCaseOfKeysAndProperties)
+{
+    const QString path = File(QStringLiteral("frmClienti"));
+    WriteRows(path, {{QStringLiteral("frmClienti@Grid1"), QStringLiteral("Left"), QStringLiteral("120")},
+                     {QStringLiteral("frmClienti@Grid1"), QStringLiteral("Width"), QStringLiteral("640")},
+                     {QStringLiteral("Alt"), QStringLiteral("Left"), QStringLiteral("7")}});
+    ASSERT_TRUE(QFile::exists(path));
+    struct Case { const char* key; const char* prop; const char* expected; };
+    const Case cases[] = {
+        {"FRMCLIENTI@GRID1", "left", "120"},
+        {"frmclienti@grid1", "WIDTH", "640"},
+        {"alt", "LEFT", "7"},
+        {"frmClienti@Grid1", "Height", ""},  // never written
+        {"Altul", "Left", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(path, QString::fromUtf8(c.key), QString::fromUtf8(c.prop)), QString::fromUtf8(c.expected))
+            << c.key << "/" << c.prop;
+}
+
+TEST_F(PersistentTest, EmptyValueRemovesTheRowAndRewriteReplaces)
+{
+    const QString path = File(QStringLiteral("store"));
+    WriteRows(path, {{QStringLiteral("K"), QStringLiteral("A"), QStringLiteral("1")},
+                     {QStringLiteral("K"), QStringLiteral("B"), QStringLiteral("2")},
+                     {QStringLiteral("k"), QStringLiteral("b"), QStringLiteral("3")},  // same row, second value
+                     {QStringLiteral("K"), QStringLiteral("C"), QString()}});         // no row for an empty value
+    EXPECT_EQ(RowCount(path), 2);
+    EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("B")), QStringLiteral("3"));
+
+    WriteRows(path, {{QStringLiteral("K"), QStringLiteral("A"), QString()}});
+    EXPECT_EQ(RowCount(path), 1);
+    EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("A")), QString());
+    EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("B")), QStringLiteral("3"));
+}
+
+TEST_F(PersistentTest, LongTextsAreCutToTheirFieldsAndStillFound)
+{
+    const QString path = File(QStringLiteral("long"));
+    const QString key = QString(260, QLatin1Char('k'));
+    const QString prop = QString(80, QLatin1Char('p'));
+    WriteRows(path, {{key, prop, QString(300, QLatin1Char('v'))}, {key, prop, QStringLiteral("scurt")}});
+    EXPECT_EQ(RowCount(path), 1);
+    EXPECT_EQ(Read(path, key, prop), QStringLiteral("scurt"));
+    WriteRows(path, {{key, prop, QString(300, QLatin1Char('v'))}});
+    EXPECT_EQ(Read(path, key, prop), QString(250, QLatin1Char('v')));
+}
+
+TEST_F(PersistentTest, OnlyAsciiLettersAreUpperCased)
+{
+    const QString path = File(QStringLiteral("ro"));
+    WriteRows(path, {{QString::fromUtf8("mărime"), QStringLiteral("p"), QStringLiteral("1")}});
+    EXPECT_EQ(Read(path, QString::fromUtf8("MăRIME"), QStringLiteral("P")), QStringLiteral("1"));
+    EXPECT_EQ(Read(path, QString::fromUtf8("MĂRIME"), QStringLiteral("P")), QString());
+}
+
+TEST_F(PersistentTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
+{
+    const QByteArray garbage("this is not a store file \x01\x02\x03\xff", 30);
+    for (bool writerFirst : {false, true}) {
+        const QString path = File(writerFirst ? QStringLiteral("w") : QStringLiteral("r"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        TTavrPersistenceConfig::SetPersistencePath(path);
+        if (writerFirst) {
+            ITavrWriter* w = TTavrPersistenceConfig::GetWriter();
+            w->WriteProperty(QStringLiteral("K"), QStringLiteral("P"), QStringLiteral("nou"));
+            w->Flush();
+            TTavrPersistenceConfig::ReleaseWriter();
+            EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("P")), QStringLiteral("nou"));
+        } else {
+            EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("P")), QString());
+            EXPECT_FALSE(QFile::exists(path));
+        }
+        // The damaged bytes are kept, not deleted.
+        QFile aside(path + QStringLiteral(".bad"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << writerFirst;
+        EXPECT_EQ(aside.readAll(), garbage);
+        TTavrPersistenceConfig::Done();
+    }
+}
+
+TEST_F(PersistentTest, AnotherTablesFileCountsAsDamaged)
+{
+    const QString path = File(QStringLiteral("lexicon"));
+    TMemTable other;
+    other.FieldDefs().Add(QStringLiteral("Cheie"), ftString, 30);
+    other.CreateDataSet();
+    other.AppendRecord({QStringLiteral("x")});
+    other.SaveToFile(path);
+    EXPECT_EQ(Read(path, QStringLiteral("Cheie"), QStringLiteral("x")), QString());
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bad")));
+}
+
+TEST_F(PersistentTest, PathChangesReleaseTheWriter)
+{
+    const QString path = File(QStringLiteral("a"));
+    TTavrPersistenceConfig::SetPersistencePath(path);
+    ITavrWriter* w = TTavrPersistenceConfig::GetWriter();
+    w->WriteProperty(QStringLiteral("K"), QStringLiteral("P"), QStringLiteral("nesalvat"));
+    // The same path keeps the writer with its unsaved row.
+    TTavrPersistenceConfig::SetPersistencePath(path);
+    EXPECT_EQ(TTavrPersistenceConfig::GetWriter(), w);
+    TTavrPersistenceConfig::GetWriter()->Flush();
+    EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("P")), QStringLiteral("nesalvat"));
+
+    // Another path drops the unsaved rows.
+    TTavrPersistenceConfig::GetWriter()->WriteProperty(QStringLiteral("K"), QStringLiteral("Q"), QStringLiteral("pierdut"));
+    TTavrPersistenceConfig::SetPersistencePath(File(QStringLiteral("b")));
+    TTavrPersistenceConfig::SetPersistencePath(path);
+    TTavrPersistenceConfig::GetWriter()->Flush();
+    EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("Q")), QString());
+    EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("P")), QStringLiteral("nesalvat"));
+
+    // A writer released without Flush writes nothing.
+    TTavrPersistenceConfig::GetWriter()->WriteProperty(QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("x"));
+    TTavrPersistenceConfig::ReleaseWriter();
+    EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("R")), QString());
+}
+
+TEST_F(PersistentTest, ReaderIsSharedUntilReleased)
+{
+    TTavrPersistenceConfig::SetPersistencePath(File(QStringLiteral("missing")));
+    ITavrReader* r = TTavrPersistenceConfig::GetReader();
+    EXPECT_EQ(TTavrPersistenceConfig::GetReader(), r);
+    QString value = QStringLiteral("x");
+    r->ReadProperty(QStringLiteral("K"), QStringLiteral("P"), value);  // no file: empty
+    EXPECT_EQ(value, QString());
+    EXPECT_EQ(r->ReadValue(QStringLiteral("K"), 3, QStringLiteral("same")), QStringLiteral("same"));
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("missing"))));
+}
+
+TEST_F(PersistentTest, PublishedPropertiesAreStoredAsText)
+{
+    const QString path = File(QStringLiteral("obj"));
+    TSample sample;
+    TTavrPersistenceConfig::SetPersistencePath(path);
+    ITavrWriter* w = TTavrPersistenceConfig::GetWriter();
+    w->WriteProperty(QStringLiteral("Form1"), &sample, QStringLiteral("Left"));
+    w->WriteProperty(QStringLiteral("Form1"), 5, QStringLiteral("ignored"));
+    EXPECT_THROW(w->WriteProperty(QStringLiteral("Form1"), &sample, QStringLiteral("Nothing")), EPropertyError);
+    w->Flush();
+    TTavrPersistenceConfig::ReleaseWriter();
+    EXPECT_EQ(Read(path, QStringLiteral("FORM1"), QStringLiteral("left")), QStringLiteral("42"));
+    EXPECT_EQ(RowCount(path), 1);
+}
+
+TEST_F(PersistentTest, BareNamesLiveInTheCurrentFolderAndFlushErrorsReachTheCaller)
+{
+    WriteRows(QStringLiteral("stiva"), {{QStringLiteral("K"), QStringLiteral("P"), QStringLiteral("1")}});
+    EXPECT_TRUE(QFile::exists(File(QStringLiteral("stiva"))));
+
+    TTavrPersistenceConfig::SetPersistencePath(File(QStringLiteral("no/such/folder/store")));
+    ITavrWriter* w = TTavrPersistenceConfig::GetWriter();
+    w->WriteProperty(QStringLiteral("K"), QStringLiteral("P"), QStringLiteral("1"));
+    EXPECT_THROW(w->Flush(), Exception);
+}
+
+TEST_F(PersistentTest, ClassesMustDescendFromTheFileBasedOnes)
+{
+    TTavrPersistenceConfig::SetReaderClass(&QObject::staticMetaObject);
+    try {
+        TTavrPersistenceConfig::GetReader();
+        FAIL() << "accepted a foreign class";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unknown persistence class!"));
+    }
+    TTavrPersistenceConfig::SetWriterClass(&TTavrXMLControlReader::staticMetaObject);
+    EXPECT_THROW(TTavrPersistenceConfig::GetWriter(), Exception);
+}
+
+#include "PersistentTest.moc"
