@@ -299,6 +299,9 @@ void TMsgHolder::Build()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    // The stored geometry wins over the controls' preferred sizes: a narrow
+    // window clips its tool strip.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
 
     PStart = new QWidget(this);
     PStart->setObjectName(QStringLiteral("PStart"));

@@ -212,7 +212,7 @@ void TMessageForm::StartAutoClose(int IntervalMs)
     Tag = 1;
     if (FTimerId)
         killTimer(FTimerId);
-    FTimerId = startTimer(IntervalMs);
+    FTimerId = startTimer(IntervalMs, Qt::PreciseTimer);
 }
 
 void TMessageForm::timerEvent(QTimerEvent* event)
