@@ -1,0 +1,152 @@
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/LocalSql.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <gtest/gtest.h>
+#include <QDate>
+
+namespace {
+
+class LocalSql : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Conn.SetDriverName(QStringLiteral("SQLite"));
+        Local.SetConnection(&Conn);
+        Local.SetActive(true);
+        Query.SetConnection(&Conn);
+
+        Gest.setObjectName(QStringLiteral("Gest"));
+        Gest.FieldDefs().Add(QStringLiteral("CodGest"), ftInteger);
+        Gest.FieldDefs().Add(QStringLiteral("Den_Gest"), ftWideString, 40);
+        Gest.CreateDataSet();
+        Gest.AppendRecord({1, QStringLiteral("Depozit")});
+        Gest.AppendRecord({2, QVariant()});
+        Gest.AppendRecord({3, QStringLiteral("Magazin")});
+
+        Doc.setObjectName(QStringLiteral("Doc"));
+        Doc.FieldDefs().Add(QStringLiteral("CodDoc"), ftLargeint);
+        Doc.FieldDefs().Add(QStringLiteral("CodGest"), ftInteger);
+        TFieldDef& value = Doc.FieldDefs().Add(QStringLiteral("Valoare"), ftFMTBcd, 2);
+        value.Precision = 15;
+        Doc.FieldDefs().Add(QStringLiteral("Data"), ftDate);
+        Doc.CreateDataSet();
+        Doc.AppendRecord({qlonglong(10), 1, 100.25, QDate(2026, 1, 31)});
+        Doc.AppendRecord({qlonglong(11), 3, 5.5, QDate(2026, 2, 1)});
+        Doc.AppendRecord({qlonglong(12), 1, QVariant(), QDate(2025, 12, 31)});
+        Doc.AppendRecord({qlonglong(13), 9, 1, QVariant()});
+    }
+
+    QStringList Rows(const QString& sql)
+    {
+        Query.Close();
+        Query.SetSQL(sql);
+        Query.Open();
+        QStringList rows;
+        for (Query.First(); !Query.Eof(); Query.Next()) {
+            QStringList cells;
+            for (TField* f : Query.Fields())
+                cells.append(f->IsNull() ? QStringLiteral("null") : f->Value().toString());
+            rows.append(cells.join(QLatin1Char('|')));
+        }
+        return rows;
+    }
+
+    TDBConnection Conn;
+    TLocalSQL Local;
+    TDBQuery Query;
+    TMemTable Gest, Doc;
+};
+
+} // namespace
+
+TEST_F(LocalSql, JoinsTwoMemoryTables)
+{
+    Local.AddDataSet(&Gest);
+    Local.AddDataSet(&Doc);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT d.CodDoc, g.Den_Gest, d.Valoare, d.Data FROM Doc d "
+                                  "JOIN Gest g ON g.CodGest = d.CodGest WHERE d.Data >= '2026-01-01' ORDER BY d.Valoare DESC")),
+              (QStringList{QStringLiteral("10|Depozit|100.25|2026-01-31"), QStringLiteral("11|Magazin|5.5|2026-02-01")}));
+    // Columns keep the types of the dataset fields.
+    EXPECT_EQ(Query.FieldByName(QStringLiteral("CodDoc"))->DataType(), ftLargeint);
+    EXPECT_EQ(Query.FieldByName(QStringLiteral("Den_Gest"))->DataType(), ftWideString);
+    EXPECT_EQ(Query.FieldByName(QStringLiteral("Den_Gest"))->Size(), 40);
+    EXPECT_EQ(Query.FieldByName(QStringLiteral("Valoare"))->DataType(), ftFMTBcd);
+    EXPECT_EQ(Query.FieldByName(QStringLiteral("Data"))->DataType(), ftDate);
+    Query.First();
+    EXPECT_EQ(Query.FieldByName(QStringLiteral("Data"))->Value().toDate(), QDate(2026, 1, 31));
+
+    // Aggregates and the cursor's own filter.
+    Doc.SetFilter(QStringLiteral("CodGest = 1"));
+    Doc.SetFiltered(true);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) AS n, sum(Valoare) AS s FROM Doc")), QStringList{QStringLiteral("2|100.25")});
+}
+
+TEST_F(LocalSql, NvlTakesTheFirstValueThatIsNotNull)
+{
+    Local.AddDataSet(&Gest);
+    Local.AddDataSet(&Doc);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CodGest, NVL(Den_Gest, 'fara nume') AS den FROM Gest ORDER BY CodGest")),
+              (QStringList{QStringLiteral("1|Depozit"), QStringLiteral("2|fara nume"), QStringLiteral("3|Magazin")}));
+    // Rewritten COALESCE calls may carry more than two arguments.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT nvl(NULL, Valoare, -1) AS v FROM Doc ORDER BY CodDoc")),
+              (QStringList{QStringLiteral("100.25"), QStringLiteral("5.5"), QStringLiteral("-1"), QStringLiteral("1")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NVL(NULL, NULL) AS v")), QStringList{QStringLiteral("null")});
+}
+
+TEST_F(LocalSql, TheDataSetListCanBeRefilledBetweenStatements)
+{
+    Local.AddDataSet(&Gest, QStringLiteral("T"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM T")), QStringList{QStringLiteral("3")});
+    Local.ClearDataSets();
+    EXPECT_EQ(Local.DataSetCount(), 0);
+    EXPECT_THROW(Rows(QStringLiteral("SELECT count(*) FROM T")), EDBEngineError);
+    Local.AddDataSet(&Doc, QStringLiteral("T"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM T")), QStringList{QStringLiteral("4")});
+    // The same name again: the later dataset takes the table.
+    Local.AddDataSet(&Gest, QStringLiteral("t"));
+    EXPECT_EQ(Local.DataSetCount(), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT max(CodGest) FROM T")), QStringList{QStringLiteral("3")});
+    // Rows added after registration are seen: the table reads the dataset live.
+    Gest.AppendRecord({4, QStringLiteral("Nou")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM T")), QStringList{QStringLiteral("4")});
+    // Deactivating drops the tables; activating brings them back.
+    Local.SetActive(false);
+    EXPECT_THROW(Rows(QStringLiteral("SELECT count(*) FROM T")), EDBEngineError);
+    Local.SetActive(true);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM T")), QStringList{QStringLiteral("4")});
+}
+
+TEST_F(LocalSql, ClosedOrFreedDataSetsGiveAClearError)
+{
+    auto temp = std::make_unique<TMemTable>();
+    temp->setObjectName(QStringLiteral("Temp"));
+    temp->FieldDefs().Add(QStringLiteral("A"), ftInteger);
+    temp->CreateDataSet();
+    temp->AppendRecord({1});
+    Local.AddDataSet(temp.get());
+    Local.AddDataSet(&Gest);
+
+    Gest.Close();
+    try {
+        Rows(QStringLiteral("SELECT * FROM Gest"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("Dataset 'Gest' used as table \"Gest\" is closed"))) << qPrintable(e.Message());
+    }
+    temp.reset();
+    try {
+        Rows(QStringLiteral("SELECT * FROM Temp"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("Dataset 'Temp' used as table \"Temp\" no longer exists"))) << qPrintable(e.Message());
+    }
+    // The connection and the other tables carry on.
+    Gest.Open();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM Gest")), QStringList{QStringLiteral("0")});
+    // A closed dataset cannot be registered at all.
+    Doc.Close();
+    EXPECT_THROW(Local.AddDataSet(&Doc), EDBEngineError);
+}
