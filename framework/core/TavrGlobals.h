@@ -13,6 +13,6 @@ inline bool TestMode = false;
 // Step recording of user input is on.
 inline bool RecorderOn = false;
 // SQL dialect of the ERP database: PostgreSQL (true) or Oracle (false).
-inline bool IsPostgreSQL = true;
+inline bool IsPostgreSQL = false;
 // The connection used by every data-bound component that has none of its own.
 inline TTavrSQLConnection* CurrentSQLConnection = nullptr;

@@ -1,5 +1,11 @@
 #include "framework/data/TavrGlobalException.h"
+#include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -41,6 +47,7 @@ QString TTavrGlobalException::CleanDBError(const std::exception& e)
 {
     const auto* own = dynamic_cast<const Exception*>(&e);
     const QString message = own ? own->Message() : QString::fromUtf8(e.what());
+    TraceMsg(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), HolderClock()) + QStringLiteral(" Eroare SERVER  "), message);
     const QString keep = StripDriverPrefixes(message);
     if (own)
         const_cast<Exception*>(own)->SetMessage(keep);
@@ -137,4 +144,20 @@ QString TTavrGlobalException::MessageFor(const std::exception& e)
     QString message = CleanDBError(e);
     message.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     return TranslateDBError(message);
+}
+
+void TTavrGlobalException::OnException(const std::exception& e)
+{
+    TavrMessageDlg(MessageFor(e), MLCtrl32()->Text(QStringLiteral("mlEroare")), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+}
+
+TTavrGlobalException& GlobalExceptionHandler()
+{
+    static TTavrGlobalException handler;
+    return handler;
+}
+
+void InstallGlobalExceptionHandler()
+{
+    TApplication::SetOnException([](const std::exception& e) { GlobalExceptionHandler().OnException(e); });
 }

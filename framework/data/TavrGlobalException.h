@@ -11,6 +11,9 @@ inline bool SaveTouchesLockedDocs = false;
 
 class TTavrGlobalException {
 public:
+    // The application's exception event: traces, cleans and shows the error.
+    void OnException(const std::exception& e);
+
     // The exception's text without driver prefixes; Oracle errors rewritten.
     // Strips the prefixes from the exception's own message as well.
     QString CleanDBError(const std::exception& e);
@@ -20,3 +23,8 @@ public:
     // The text OnException shows for an exception.
     QString MessageFor(const std::exception& e);
 };
+
+// The process-wide handler.
+TTavrGlobalException& GlobalExceptionHandler();
+// Makes the handler the application's exception event.
+void InstallGlobalExceptionHandler();

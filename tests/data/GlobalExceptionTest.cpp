@@ -1,6 +1,10 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrGlobalException.h"
+#include "framework/core/TavrHolder.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
+
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -72,4 +76,20 @@ TEST(GlobalException, StripsPrefixesFromTheExceptionItself)
     EXPECT_EQ(e.Message(), QStringLiteral("boom"));
     EXPECT_EQ(TTavrGlobalException::OracleErrorCode(QStringLiteral("Oracle Error: 2292 - x")), 2292);
     EXPECT_EQ(TTavrGlobalException::OracleErrorCode(QStringLiteral("Oracle Error: abc")), 0);
+}
+
+// Any exception from an event handler reaches the handler: the raw text is
+// traced as a server error line and the cleaned text is logged as shown.
+TEST(GlobalException, InstalledHandlerTracesAndReports)
+{
+    DialectGuard pg(true);
+    InstallGlobalExceptionHandler();
+    ShowMsgHolder();
+    ASSERT_NE(MsgHolder(), nullptr);
+    TApplication::HandleException(Exception(QStringLiteral("ERROR:  |Nu poti sterge|")));
+    const QString log = MsgHolder()->MsgMemo->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral(" Eroare SERVER  ERROR:  |Nu poti sterge|"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Nu poti sterge"))) << log.toStdString();
+    TApplication::SetOnException(nullptr);
+    MsgHolder()->close();
 }

@@ -1,0 +1,422 @@
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/core/FormatSettings.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrIniFiles.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDocArchiveKey.h"
+#include "framework/data/TavrSqlText.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+// The SQL hour-glass while the temporary tables are made (interactive only).
+struct SqlHourGlass {
+    bool on = InteractiveMode && QApplication::instance() && qobject_cast<QApplication*>(QCoreApplication::instance());
+    SqlHourGlass()
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~SqlHourGlass()
+    {
+        if (on)
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+QString Str(const QVariantMap& row, const char* column) { return row.value(QString::fromLatin1(column).toUpper()).toString(); }
+} // namespace
+
+TTavrSQLConnection::TTavrSQLConnection(QObject* owner) : TDBConnection(owner)
+{
+    Params().SetValue(QStringLiteral("CharacterSet"), DBCharacterSet);
+    VS.ZQ_Params = &ZQ_Params;
+}
+
+void TTavrSQLConnection::DoConnect()
+{
+    if (IsPostgreSQL && !Connected())
+        Params().SetValue(QStringLiteral("ApplicationName"), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    ZQ_Params.clear();
+    TDBConnection::DoConnect();
+}
+
+void TTavrSQLConnection::SetConnected(bool value)
+{
+    TDBConnection::SetConnected(value);
+    if (Connected() && !FAdmin.isEmpty())
+        InitVariabileSesiune();
+}
+
+void TTavrSQLConnection::InitVariabileSesiune()
+{
+    if (IsPostgreSQL) {
+        // The schema is the operator's text: it travels as a quoted identifier.
+        ExecuteDirect(QStringLiteral("SET SEARCH_PATH TO PUBLIC, ") + SchemaIdent(FAdmin, true) + QStringLiteral(",RavuViviv"), true);
+        if (SkipCreateTemps)
+            ExecSQL(QStringLiteral("SELECT set_config('zq_pgtt.schema', :S, false)"), {FAdmin.toLower()});
+        else
+            CreateTemps();
+    } else {
+        ExecuteDirect(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = ") + SchemaIdent(FAdmin, false));
+        SetRolFirma(FAdmin, false);
+    }
+    SetSesiuneVal();
+    SetSesiuneDoc();
+    if (InteractiveMode && CurrentSQLConnection)
+        CloneVariabileSesiune(VS, CurrentSQLConnection->VS);
+    else
+        GetDateSkema();
+    SetSessionSetings();
+}
+
+void TTavrSQLConnection::CreateTemps()
+{
+    SqlHourGlass cursor;
+    ExecuteDirect(QStringLiteral("CALL ") + SchemaIdent(FAdmin, IsPostgreSQL) + QStringLiteral(".CREATE_ZQ_TEMPS()"));
+}
+
+QStringList TTavrSQLConnection::SessionSettingsCommands() const
+{
+    if (IsPostgreSQL)
+        return {QStringLiteral("DO $$ \nBEGIN \n"
+                               "  SET LC_MESSAGES=\"Romanian_Romania.1250\"; \n"
+                               "  SET LC_NUMERIC =\"Romanian_Romania.1250\"; \n"
+                               "  SET LC_TIME    =\"Romanian_Romania.1250\"; \n"
+                               "  SET LC_MONETARY=\"Romanian_Romania.1250\"; \n"
+                               "EXCEPTION WHEN OTHERS THEN \n"
+                               "  SET LC_MESSAGES=\"ro_RO.UTF-8\"; \n"
+                               "  SET LC_NUMERIC =\"ro_RO.UTF-8\"; \n"
+                               "  SET LC_TIME    =\"ro_RO.UTF-8\"; \n"
+                               "  SET LC_MONETARY=\"ro_RO.UTF-8\"; \n"
+                               "END$$;"),
+                QStringLiteral("SET datestyle TO GERMAN")};
+    QStringList commands = {QStringLiteral("ALTER SESSION SET NLS_TERRITORY          = \"ROMANIA\""),
+                            QStringLiteral("ALTER SESSION SET NLS_LANGUAGE           = \"ROMANIAN\""),
+                            QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE      = \"ROMANIAN\""),
+                            QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = \".,\""),
+                            QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT        = \"DD.MM.YYYY\""),
+                            QStringLiteral("ALTER SESSION SET NLS_SORT               = \"BINARY\"")};
+    const QString level = ReadIniString(QStringLiteral("ORACLE"), QStringLiteral("TRACE_SQL"), QStringLiteral("?"), DBParamsIni);
+    const QString suffix = ReadIniString(QStringLiteral("ORACLE"), QStringLiteral("TRACEFILE_EXT"), QStringLiteral("zqe"), DBParamsIni);
+    if (level != QLatin1String("?")) {
+        bool numeric = false;
+        const int n = level.trimmed().toInt(&numeric);
+        // Both values come from a file: only a number and a plain word reach the server.
+        QString cleanSuffix = suffix;
+        cleanSuffix.remove(QLatin1Char('\''));
+        commands << QStringLiteral("ALTER SESSION SET TRACEFILE_IDENTIFIER = '") + cleanSuffix + QLatin1Char('\'')
+                 << QStringLiteral("ALTER SESSION SET TIMED_STATISTICS = TRUE ")
+                 << QStringLiteral("ALTER SESSION SET EVENTS ' 10046 trace name context forever, level ") +
+                        QString::number(numeric ? n : 0) + QLatin1Char('\'');
+    }
+    return commands;
+}
+
+void TTavrSQLConnection::SetSessionSetings()
+{
+    const QStringList commands = SessionSettingsCommands();
+    for (int i = 0; i < commands.size(); ++i)
+        ExecuteDirect(commands[i], IsPostgreSQL && i == 0);
+    if (IsPostgreSQL) {
+        SetPlanCacheMode();
+        SetCursor_Tuple_Fraction();
+    }
+}
+
+void TTavrSQLConnection::SetRolFirma(const QString& aSkema, bool aForce)
+{
+    if (IsPostgreSQL)
+        return;
+    const QString name = aSkema.trimmed().toUpper();
+    if (name.isEmpty() || (name == FRolFirma && !aForce))
+        return;
+    if (RolesSecurity == 0) {
+        if (aForce)
+            ExecuteDirect(QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('ALL'); EXCEPTION WHEN OTHERS THEN NULL; END;"), true);
+        return;
+    }
+    if (RolesSecurity < 0) {
+        RolesSecurity = 0;
+        try {
+            RolesSecurity = ExecSQLScalar(QStringLiteral("SELECT NVL(MAX(TO_NUMBER(TRIM(VALOARE))), 0) FROM RAVUVIVIV.ZQ_SETARI "
+                                                         "WHERE CHEIE = 'SECURIZARE_ROLURI'"))
+                                .toInt();
+        } catch (const std::exception&) {
+            RolesSecurity = 0;
+        }
+        if (RolesSecurity == 0)
+            return;
+    }
+    ExecuteDirect(QStringLiteral("BEGIN   IF SYS_CONTEXT('USERENV', 'SESSION_USER') NOT IN ('SYS', 'SYSTEM') THEN     "
+                                 "EXECUTE IMMEDIATE q'[BEGIN RAVUVIVIV.PKG_ZQ_ROLES.SET_FIRMA_ROLE(") +
+                      SqlQuoted(name) +
+                      QStringLiteral("); END;]'; "
+                                     "  END IF; "
+                                     "EXCEPTION WHEN OTHERS THEN "
+                                     "  IF SQLCODE IN (-6550, -201, -4068, -942, -6598) THEN NULL; ELSE RAISE; END IF; "
+                                     "END;"),
+                  true);
+    FRolFirma = name;
+}
+
+void TTavrSQLConnection::SetSesiuneVal()
+{
+    if (SessionValueKey.isEmpty() || !Connected())
+        return;
+    try {
+        if (IsPostgreSQL)
+            ExecSQLScalar(QStringLiteral("SELECT ravuviviv.pkg_zq_val_setsesiune(:K)"), {SessionValueKey});
+        else
+            ExecSQL(QStringLiteral("BEGIN RAVUVIVIV.PKG_ZQ_VAL.SetSesiune(:K); END;"), {SessionValueKey});
+    } catch (const std::exception& e) {
+        TraceMsg(QStringLiteral("SetSesiuneVal: "), QString::fromUtf8(e.what()));
+    }
+}
+
+void TTavrSQLConnection::SetSesiuneDoc()
+{
+    if (!Connected())
+        return;
+    try {
+        if (IsPostgreSQL)
+            ExecSQLScalar(QStringLiteral("SELECT ravuviviv.pkg_zq_val_setsesiunedoc(:K)"), {DocArchiveKey()});
+        else
+            ExecSQL(QStringLiteral("BEGIN RAVUVIVIV.PKG_ZQ_VAL.SetSesiuneDoc(:K); END;"), {DocArchiveKey()});
+        TraceMsg(QStringLiteral("SetSesiuneDoc: "),
+                 QStringLiteral("cheia arhivei de documente pusa pe sesiune (") + FAdmin + QLatin1Char(')'));
+    } catch (const std::exception& e) {
+        TraceMsg(QStringLiteral("SetSesiuneDoc: "), QString::fromUtf8(e.what()));
+    }
+}
+
+void TTavrSQLConnection::PlannerSwitch(const QString& command)
+{
+    if (IsPostgreSQL && !VS.g_sUser.isEmpty())
+        ExecuteDirect(command);
+}
+
+void TTavrSQLConnection::SetPlanCacheMode() { PlannerSwitch(QStringLiteral("SET plan_cache_mode TO auto")); }
+void TTavrSQLConnection::SetCursor_Tuple_Fraction() { PlannerSwitch(QStringLiteral("SET cursor_tuple_fraction =  1.0")); }
+void TTavrSQLConnection::SetEnable_MergeJoin(bool flag)
+{
+    PlannerSwitch(flag ? QStringLiteral("SET ENABLE_MERGEJOIN TO TRUE") : QStringLiteral("SET ENABLE_MERGEJOIN TO FALSE"));
+}
+void TTavrSQLConnection::SetNestedLoop(bool flag)
+{
+    PlannerSwitch(flag ? QStringLiteral("SET ENABLE_NESTLOOP TO TRUE") : QStringLiteral("SET ENABLE_NESTLOOP TO FALSE"));
+}
+
+bool TTavrSQLConnection::GetNestedLoop()
+{
+    if (!IsPostgreSQL)
+        return true;
+    return ExecSQLScalar(QStringLiteral("SELECT Upper(to_char(setting)) FROM pg_settings where name = 'enable_nestloop'"))
+               .toString() == QLatin1String("ON");
+}
+
+void TTavrSQLConnection::CloneProperties(const TTavrSQLConnection& source)
+{
+    FAdmin = source.FAdmin;
+    FAssigned = source.FAssigned;
+    FIsInPool = source.FIsInPool;
+    AssignProperties(source);
+    CloneVariabileSesiune(VS, source.VS);
+}
+
+QVariantMap TTavrSQLConnection::FirstRow(const QString& sql, const QVariantList& values)
+{
+    BeforeCommand();
+    std::unique_ptr<TDBCursor> cursor = Driver()->Open(NativeSQL(sql, ScanSqlParams(sql)), BindValues(values), false);
+    QVariantMap row;
+    cursor->Fetch(1, [&](QVariant* cells) {
+        const QList<TDBColumn>& columns = cursor->Columns();
+        for (int i = 0; i < columns.size(); ++i)
+            row.insert(columns[i].Name.toUpper(), cells[i]);
+    });
+    return row;
+}
+
+void TTavrSQLConnection::GetDateSkema()
+{
+    const QString admin = FAdmin.toUpper();
+    if (admin == QLatin1String("RAVUVIVIV") || SkipGetDateSkema)
+        return;
+    const QString cr = QStringLiteral("\r");
+    const QString sql =
+        QStringLiteral("SELECT ") + cr +
+        QStringLiteral("  F.CODFIRMA,F.DENFIRMA,F.SKEMAFIRMA, F.EMAIL, F.NUMEADMIN || ' ' || F.Prenumeadmin as Administrator, ") + cr +
+        QStringLiteral("  F.CODFISCAL, ") + cr + QStringLiteral("  F.NRJ AS NRREGCOM,") + cr + QStringLiteral(" ") +
+        SQLGetAdresaCall(QStringLiteral("f.sector,f.strada,f.nr1,f.nr2,f.bloc,f.scara,f.etaj,f.ap, null"), QStringLiteral("RavuVIVIV")) +
+        QStringLiteral(" AS ADRESA, ") + cr +
+        QStringLiteral("  l.den_localit AS ORAS, j.SimbAuto AS JUDET, f.capitals, f.telefon1, f.telefon2, f.fax, F.IDFIRMA, "
+                       "F.Version, F.ISZQRETAIL, F.CODPOSTAL, F.SECTOR, F.TIPREPREZENTANT, F.CODREPREZENTANT, T.SimbAuto,") + cr +
+        QStringLiteral("  f.ADRESAWEB ") + cr + QStringLiteral("FROM RAVUVIVIV.FIRMA F ") + cr +
+        QStringLiteral("  LEFT JOIN RAVUVIVIV.nlocalit l  ON l.CODlocalit = f.CODlocalit ") + cr +
+        QStringLiteral("  LEFT JOIN RAVUVIVIV.ntari T ON T.codtara = l.codTara ") + cr +
+        QStringLiteral("  LEFT JOIN RAVUVIVIV.njudet j ON j.codjudet = l.codjudet ") + cr +
+        // The schema name is the operator's text: it travels as a value.
+        QStringLiteral("WHERE  UPPER(F.SKEMAFIRMA) = :SKEMA");
+    const QVariantMap row = FirstRow(sql, {admin});
+
+    const QString postal = Str(row, "CodPostal").isEmpty() ? QString() : PadPostalCode(Str(row, "CodPostal"));
+    const QString postalSuffix = postal.isEmpty() ? QString() : QStringLiteral(" CP.") + postal;
+    const qint64 codFirma = row.value(QStringLiteral("CODFIRMA")).toLongLong();
+    const bool keepUser = CurrentSQLConnection == this && codFirma == VS.g_FirmaCurenta && !VS.g_sUser.isEmpty() &&
+                          VS.g_sUser != QLatin1String("?");
+    if (!keepUser) {
+        VS.Old_g_Subunitate = 0;
+        VS.Old_g_FirmaCurenta = 0;
+        VS.g_Subunitate = 1;
+        VS.g_sUser = QStringLiteral("?");
+    }
+    VS.g_FirmaCurenta = codFirma;
+    VS.g_DenFirmaPresc = Str(row, "SkemaFirma");
+    VS.SysNumeFirma = Str(row, "DenFirma");
+    VS.SysCodFiscal = Str(row, "CodFiscal");
+    VS.SysNrRegCom = Str(row, "NrRegCom");
+    VS.SysAdresa = Str(row, "Adresa") + postalSuffix;
+    VS.SysTara = Str(row, "SimbAuto");
+    VS.SysOras = Str(row, "Oras");
+    VS.SysJudet = Str(row, "Judet");
+    VS.SysIDFirma = Str(row, "IDFirma");
+    VS.SysAdmin = Str(row, "Administrator");
+    VS.SysAdresaEmail = Str(row, "EMAIL");
+    VS.SysCodPostal = postal;
+    VS.SysCapitalSocial = FormatFloat(QStringLiteral("#,##0.##"), row.value(QStringLiteral("CAPITALS")).toDouble());
+    VS.SysTelefon1 = Str(row, "Telefon1");
+    VS.SysTelefon2 = Str(row, "Telefon2");
+    VS.SysFax = Str(row, "Fax");
+    VS.SysUserMail.clear();
+    VS.SysAdresaWeb = Str(row, "ADRESAWEB");
+    if (VS.SysTara.isEmpty())
+        VS.SysTara = QStringLiteral("RO");
+    VS.SysOras = TownWithSector(VS.SysOras, Str(row, "SECTOR"));
+    VS.SysTipReprezentant = row.value(QStringLiteral("TIPREPREZENTANT")).toLongLong();
+    VS.SysCodReprezentant = row.value(QStringLiteral("CODREPREZENTANT")).toLongLong();
+    VS.SysContBanca = VS.SysDenBanca = VS.SysBanca = QStringLiteral("?");
+    for (QString* s : {&VS.SysContBanca2, &VS.SysBanca2, &VS.SysDenBanca2, &VS.SysDenBanca3, &VS.SysContBanca3,
+                       &VS.SysBanca3, &VS.SysBancaTrez, &VS.SysDenBancaTrez, &VS.SysContBancaTrez})
+        s->clear();
+}
+
+void TTavrSQLConnection::GetDateSubunitH(qint64 aSubunit, bool holding, bool mesajCF)
+{
+    if (aSubunit <= 1 || aSubunit == VS.Old_g_Subunitate)
+        return;
+    const QString cr = QStringLiteral("\r");
+    const QString sql =
+        QStringLiteral("SELECT ") + cr + QStringLiteral("  s.den_subunit AS DENFIRMA, A.EMAIL, s.cif CODFISCAL, ") + cr +
+        QStringLiteral("  S.RegCom NRREGCOM, A.GLN, BC.NRCONT, BCT.NRCONT NRCONTTREZ, Bk.Denumire DenBanca, Bk.CodSwift, "
+                       "BkT.Denumire DenTREZ, BkT.CodSwift CodSwiftTrez, ") + cr + QStringLiteral(" ") +
+        SQLGetAdresaCall(QStringLiteral("a.sector") + SQLVarcharCast() + QStringLiteral(",a.strada,a.nr1 ") + SQLVarcharCast() +
+                             QStringLiteral(",a.nr2,a.bloc,a.scara,a.etaj,a.Apart, null"),
+                         QStringLiteral("RavuVIVIV")) +
+        QStringLiteral(" AS ADRESA, ") + cr +
+        QStringLiteral("  a.sector, l.den_localit AS ORAS, j.SimbAuto AS JUDET, a.telefon telefon1, eFact, ") + cr +
+        QStringLiteral("  s.numepresc as subNumePresc, T.SimbAuto, T.STATCOMUNITAR") + cr + QStringLiteral("FROM NSubunit S ") + cr +
+        QStringLiteral("  LEFt JOIN NAgenda a on a.CodSubunit = S.CODSUBUNIT") + cr +
+        QStringLiteral("  LEFT JOIN nlocalit l  ON l.CODlocalit = a.CODlocalit ") + cr +
+        QStringLiteral("  LEFT JOIN ntari T ON T.codtara = l.codTara ") + cr +
+        QStringLiteral("  LEFT JOIN njudet j ON j.codjudet = l.codjudet ") + cr +
+        QStringLiteral("  LEFT JOIN NBANKCONT BC on BC.CODBANKCONT = S.CODBANKCONT") + cr +
+        QStringLiteral("  LEFT JOIN NBANKCONT BCT on BCT.CODBANKCONT = S.CODBANKCONTTREZ") + cr +
+        QStringLiteral("  LEFT JOIN NBANK Bk on Bk.CODBANK = BC.CODBANK") + cr +
+        QStringLiteral("  LEFT JOIN NBANK BkT on BkT.CODBANK = BCT.CODBANK") + cr +
+        QStringLiteral("WHERE  S.CodSubunit = ") + QString::number(aSubunit);
+    const QVariantMap row = FirstRow(sql, {});
+    VS.Old_g_Subunitate = aSubunit;
+    VS.SysNumeFirmaH = Str(row, "DenFirma");
+    VS.SysSubNumePrescH = Str(row, "subNumePresc");
+    VS.SysAdresaEmailH = Str(row, "eMail");
+    VS.SysCodFiscalH = Str(row, "CodFiscal");
+    VS.SysNrRegComH = Str(row, "NrRegCom");
+    VS.SysGLNH = Str(row, "GLN");
+    VS.SysAdresaH = Str(row, "Adresa");
+    VS.SysOrasH = Str(row, "Oras");
+    VS.SysTaraH = Str(row, "SimbAuto");
+    VS.SysJudetH = Str(row, "Judet");
+    VS.SysTelefon1H = Str(row, "Telefon1");
+    VS.SysContBancaH = Str(row, "NRCONT");
+    VS.SysContBancaHTrez = Str(row, "NRCONTTrez");
+    VS.SysDenBancaH = Str(row, "DenBanca");
+    VS.SysCodSwiftH = Str(row, "CodSwift");
+    VS.SysSTATCOMUNITARH = row.value(QStringLiteral("STATCOMUNITAR")).toInt() == 1;
+    VS.SysDenBancaHTrez = Str(row, "DenTrez");
+    VS.SysCodSwiftHTrez = Str(row, "CodSwiftTrez");
+    VS.SysSubunitEFact = row.value(QStringLiteral("EFACT")).toInt() == 1;
+    if (VS.SysTaraH.isEmpty())
+        VS.SysTaraH = QStringLiteral("RO");
+    VS.SysOrasH = TownWithSector(VS.SysOrasH, Str(row, "SECTOR"));
+    if (holding && mesajCF)
+        TavrMessageDlg(QStringLiteral("Nume firma:  ") + VS.SysNumeFirmaH + QStringLiteral("#_______________________________________________###") +
+                           QStringLiteral("Cod fiscal:  ") + VS.SysCodFiscalH + QStringLiteral("###") +
+                           QStringLiteral("Nr. registrul comertului:  ") + VS.SysNrRegComH + QStringLiteral("##") +
+                           QStringLiteral("Adresa:  ") + VS.SysAdresaH + QStringLiteral("  ") + VS.SysOrasH + QStringLiteral("  ") +
+                           VS.SysJudetH + QStringLiteral("  ") + VS.SysTaraH + QStringLiteral("####(") + VS.g_DenFirmaPresc +
+                           QLatin1Char(')'),
+                       QStringLiteral("HOLDING - Date firma curenta:"), mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+}
+
+int TTavrSQLConnection::ExecuteDirect(const QString& command, bool skipTranslation)
+{
+    QString c = ExpandOwner(command, FAdmin);
+    if (!IsPostgreSQL && RolesSecurity == 1 && IsBareCommand(c, QStringLiteral("SET ROLE DBA")))
+        return 0;
+    if (IsPostgreSQL && !InTransaction() && IsBareCommand(c, QStringLiteral("COMMIT")))
+        return 0;
+    bool autonomous = false;
+    if (IsPostgreSQL) {
+        if (!_Ora_Syntax)
+            c = PgDirectCommand(c, skipTranslation, autonomous);
+    } else {
+        c = OraDirectCommand(c, skipTranslation);
+    }
+    TraceSQL(c);
+    if (OnDirectCommand)
+        OnDirectCommand(c);
+    try {
+        if (autonomous) {
+            StartTransaction();
+            try {
+                ExecSQL(c);
+                Commit();
+            } catch (...) {
+                Rollback();
+                throw;
+            }
+        } else {
+            ExecSQL(c);
+        }
+    } catch (const std::exception& e) {
+        TraceMsg(QString::fromUtf8(e.what()), QStringLiteral("ExecuteDirect "));
+        throw;
+    }
+    TraceSQLTime(QString());
+    return 0;
+}
+
+qint64 GetFirmaCurenta(const TTavrSQLConnection* conn)
+{
+    const TTavrSQLConnection* c = conn ? conn : CurrentSQLConnection;
+    return c ? c->VS.g_FirmaCurenta : 0;
+}
+
+QString GetDenFirmaPresc(const TTavrSQLConnection* conn)
+{
+    const TTavrSQLConnection* c = conn ? conn : CurrentSQLConnection;
+    return c ? c->VS.g_DenFirmaPresc : QString();
+}
+
+QString SQLGetAdresaCall(const QString& args, const QString& schema)
+{
+    if (IsPostgreSQL)
+        return QStringLiteral("(Select GetAdresa.ZQE_Result from  ") + schema + QStringLiteral(".GetAdresa (Null,") + args +
+               QStringLiteral("))");
+    return schema + QStringLiteral(".GetAdresa (") + args + QLatin1Char(')');
+}
+
+QString SQLVarcharCast() { return IsPostgreSQL ? QStringLiteral("::varchar") : QString(); }

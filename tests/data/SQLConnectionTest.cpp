@@ -1,0 +1,151 @@
+#include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrDocArchiveKey.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "platform/DbTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A PostgreSQL ERP connection to the test server, with the process switches
+// the editor sets, restored afterwards.
+class ErpConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZQ_REQUIRE_TEST_DB();
+        IsPostgreSQL = true;
+        Conn = std::make_unique<TTavrSQLConnection>();
+        SetTestDbParams(*Conn);
+        Conn->OnDirectCommand = [this](const QString& c) { Sent << c; };
+    }
+    void TearDown() override
+    {
+        if (CurrentSQLConnection == Conn.get())
+            CurrentSQLConnection = nullptr;
+        Conn.reset();
+        IsPostgreSQL = savedDialect;
+        SessionValueKey.clear();
+    }
+    QString Setting(const QString& name) { return Conn->ExecSQLScalar(QStringLiteral("SELECT current_setting(:N, true)"), {name}).toString(); }
+
+    bool savedDialect = IsPostgreSQL;
+    std::unique_ptr<TTavrSQLConnection> Conn;
+    QStringList Sent;
+};
+} // namespace
+
+TEST_F(ErpConnectionTest, SessionSetUpPreparesTheCompanySession)
+{
+    SessionValueKey = QStringLiteral("cheie-sesiune");
+    Conn->SetAdmin(QStringLiteral("Demo"));
+    Conn->Open();
+
+    EXPECT_EQ(Setting(QStringLiteral("search_path")), QStringLiteral("public, demo, ravuviviv"));
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM tmp_zq_session")).toInt(), 0); // temporary tables made
+    EXPECT_EQ(Setting(QStringLiteral("zq.session_value")), QStringLiteral("cheie-sesiune"));
+    EXPECT_EQ(Setting(QStringLiteral("zq.doc_key")), DocArchiveKey());
+    EXPECT_EQ(Setting(QStringLiteral("DateStyle")), QStringLiteral("German, DMY"));
+    EXPECT_EQ(Setting(QStringLiteral("lc_numeric")), QStringLiteral("ro_RO.UTF-8"));
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM ngest")).toInt(), 5); // the company is the default schema
+
+    const TVariabileSesiune& vs = Conn->VS;
+    EXPECT_EQ(vs.g_FirmaCurenta, 7);
+    EXPECT_EQ(vs.g_DenFirmaPresc, QStringLiteral("DEMO"));
+    EXPECT_EQ(vs.SysNumeFirma, QStringLiteral("Demo Comert SRL"));
+    EXPECT_EQ(vs.SysAdmin, QStringLiteral("Popescu Ion"));
+    EXPECT_EQ(vs.SysAdresa, QStringLiteral("Str. Lunga nr. 12 CP.001234"));
+    EXPECT_EQ(vs.SysCodPostal, QStringLiteral("001234"));
+    EXPECT_EQ(vs.SysOras, QStringLiteral("BUCURESTI SECTOR 3"));
+    EXPECT_EQ(vs.SysJudet, QStringLiteral("B"));
+    EXPECT_EQ(vs.SysTara, QStringLiteral("RO"));
+    EXPECT_EQ(vs.SysTipReprezentant, 2);
+    EXPECT_EQ(vs.SysCodReprezentant, 55);
+    EXPECT_EQ(vs.SysBanca, QStringLiteral("?"));
+    EXPECT_EQ(vs.g_sUser, QStringLiteral("?"));
+    EXPECT_EQ(vs.g_Subunitate, 1);
+    // The header read makes the user "?", so the planner switches follow.
+    EXPECT_TRUE(Sent.contains(QStringLiteral("SET plan_cache_mode TO auto")));
+    EXPECT_TRUE(Sent.contains(QStringLiteral("SET cursor_tuple_fraction =  1.0")));
+}
+
+TEST_F(ErpConnectionTest, HeaderOfAnotherTownAndCountry)
+{
+    Conn->SetAdmin(QStringLiteral("CLUJF"));
+    Conn->SkipCreateTemps = true;
+    // The company schema need not exist for the header to be read.
+    Conn->Open();
+    EXPECT_EQ(Setting(QStringLiteral("zq_pgtt.schema")), QStringLiteral("clujf"));
+    EXPECT_EQ(Conn->VS.SysOras, QStringLiteral("Cluj-Napoca"));
+    EXPECT_EQ(Conn->VS.SysTara, QStringLiteral("RO")); // an empty country is Romania
+    EXPECT_EQ(Conn->VS.SysCodPostal, QStringLiteral("4000123"));
+    EXPECT_EQ(Conn->VS.SysCapitalSocial, QStringLiteral("0"));
+}
+
+TEST_F(ErpConnectionTest, EmptyAdminRunsNoSetUpAndHostileSchemaNamesStayNames)
+{
+    Conn->Open();
+    Conn->SetPlanCacheMode(); // no user yet: nothing is sent
+    EXPECT_TRUE(Sent.isEmpty());
+    EXPECT_EQ(Setting(QStringLiteral("DateStyle")), QStringLiteral("ISO, MDY"));
+    Conn->Close();
+
+    Conn->SetAdmin(QStringLiteral("x, public; DROP TABLE demo.ngest; --"));
+    Conn->SkipCreateTemps = true;
+    Conn->Open();
+    EXPECT_EQ(Conn->VS.g_FirmaCurenta, 0); // no such company: the header stays empty
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM demo.ngest")).toInt(), 5);
+}
+
+TEST_F(ErpConnectionTest, ExecuteDirectRules)
+{
+    Conn->SetAdmin(QStringLiteral("DEMO"));
+    Conn->SkipCreateTemps = true;
+    Conn->Open();
+    Sent.clear();
+
+    EXPECT_EQ(Conn->ExecuteDirect(QStringLiteral("commit;")), 0); // outside a transaction: dropped
+    EXPECT_TRUE(Sent.isEmpty());
+    Conn->StartTransaction();
+    Conn->ExecuteDirect(QStringLiteral("COMMIT"));
+    EXPECT_EQ(Sent.size(), 1);
+    Conn->Rollback();
+
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE t_direct (v integer)"));
+    Conn->ExecuteDirect(QStringLiteral("BEGIN <PERFORM> 1; INSERT INTO t_direct VALUES (1); END;"));
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t_direct")).toInt(), 1);
+    Conn->ExecuteDirect(QStringLiteral("INSERT INTO <owner>.ngest (codgest, den_gest) VALUES (99, 'Temp')"));
+    Conn->ExecuteDirect(QStringLiteral("DELETE FROM DEMO.ngest WHERE codgest = 99"));
+
+    // An autonomous block commits its own work even when the caller rolls back.
+    Conn->StartTransaction();
+    Conn->ExecuteDirect(QStringLiteral("DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN INSERT INTO t_direct VALUES (2); COMMIT; END;"));
+    Conn->Rollback();
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t_direct")).toInt(), 1);
+
+    EXPECT_THROW(Conn->ExecuteDirect(QStringLiteral("SELECT * FROM nu_exista")), std::exception);
+}
+
+TEST_F(ErpConnectionTest, OracleTextsAndRefusedConnection)
+{
+    TempExeFolder folder;
+    IsPostgreSQL = false;
+    EXPECT_EQ(Conn->SessionSettingsCommands().size(), 6);
+    folder.Write(QStringLiteral("DBParams.ini"), "[ORACLE]\r\nTRACE_SQL=12\r\nTRACEFILE_EXT=zq'x\r\n");
+    const QStringList commands = Conn->SessionSettingsCommands();
+    ASSERT_EQ(commands.size(), 9);
+    EXPECT_EQ(commands[6], QStringLiteral("ALTER SESSION SET TRACEFILE_IDENTIFIER = 'zqx'"));
+    EXPECT_EQ(commands[8], QStringLiteral("ALTER SESSION SET EVENTS ' 10046 trace name context forever, level 12'"));
+
+    TTavrSQLConnection ora;
+    ora.SetDriverName(QStringLiteral("Ora"));
+    ora.Params().SetValue(QStringLiteral("Database"), QStringLiteral("ERP"));
+    try {
+        ora.Open();
+        FAIL() << "an Oracle connection opened";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Oracle"))) << e.what();
+    }
+    EXPECT_EQ(SQLGetAdresaCall(QStringLiteral("a,b"), QStringLiteral("S")), QStringLiteral("S.GetAdresa (a,b)"));
+    EXPECT_EQ(SQLVarcharCast(), QString());
+}
