@@ -25,6 +25,23 @@ void SolidPen(QPainter& p, TColor c, int width)
 
 int MdRound(double v) { return int(std::nearbyint(v)); } // default rounding mode: halves to even
 
+void MdFillRect(QPainter& Canvas, const QRect& R, TColor Color)
+{
+    if (R.width() > 0 && R.height() > 0)
+        Canvas.fillRect(R, Rgb(Color));
+}
+
+void MdFrameRect(QPainter& Canvas, const QRect& R, TColor Color)
+{
+    if (R.width() <= 0 || R.height() <= 0)
+        return;
+    const QColor c = Rgb(Color);
+    Canvas.fillRect(QRect(R.x(), R.y(), R.width(), 1), c);
+    Canvas.fillRect(QRect(R.x(), MdBottom(R) - 1, R.width(), 1), c);
+    Canvas.fillRect(QRect(R.x(), R.y(), 1, R.height()), c);
+    Canvas.fillRect(QRect(MdRight(R) - 1, R.y(), 1, R.height()), c);
+}
+
 TMdSurface::TMdSurface(int AW, int AH, TColor ABack) : FW(std::max(AW, 1)), FH(std::max(AH, 1))
 {
     FBig = QImage(4 * FW, 4 * FH, QImage::Format_RGB32);

@@ -35,6 +35,11 @@ inline int MdBottom(const QRect& r) { return r.y() + r.height(); }
 // Rounds halves to the even neighbour, as every coordinate of the look does.
 int MdRound(double v);
 
+// Plain drawing on a target canvas, without a surface: R filled with a solid
+// colour, and a one-pixel frame along the inside of R.
+void MdFillRect(QPainter& Canvas, const QRect& R, TColor Color);
+void MdFrameRect(QPainter& Canvas, const QRect& R, TColor Color);
+
 class TMdSurface {
 public:
     // W x H pixels (each at least 1), filled with ColorToRGB(ABack).
