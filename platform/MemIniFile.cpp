@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
+#include "platform/StrUtils.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -10,17 +11,6 @@
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
-
-// The platform's Trim: drops characters up to and including the blank.
-QString TrimIni(const QString& s)
-{
-    qsizetype begin = 0, end = s.size();
-    while (begin < end && s[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 0x20)
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -38,7 +28,7 @@ void CheckSection(const QString& section)
 void CheckKey(const QString& section, const QString& ident)
 {
     CheckSection(section);
-    const QString name = TrimIni(ident);
+    const QString name = Trim(ident);
     if (name.isEmpty() || HasLineBreak(ident) || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char(';'))
         || name.startsWith(QLatin1Char('[')))
         throw EIniFileException(QStringLiteral("Invalid INI key name \"%1\"").arg(ident));
@@ -95,19 +85,19 @@ TMemIniFile::Line TMemIniFile::ParseLine(const QString& raw, const QString& eol)
     Line line;
     line.Raw = raw;
     line.Eol = eol;
-    const QString t = TrimIni(raw);
+    const QString t = Trim(raw);
     if (t.isEmpty()) {
         line.Kind = LineKind::Blank;
     } else if (t.startsWith(QLatin1Char(';'))) {
         line.Kind = LineKind::Comment;
     } else if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
         line.Kind = LineKind::Section;
-        line.Name = TrimIni(t.mid(1, t.size() - 2));
+        line.Name = Trim(t.mid(1, t.size() - 2));
     } else if (const qsizetype eq = t.indexOf(QLatin1Char('=')); eq > 0) {
-        line.Name = TrimIni(t.left(eq));
+        line.Name = Trim(t.left(eq));
         if (!line.Name.isEmpty()) {
             line.Kind = LineKind::Key;
-            line.Value = TrimIni(t.mid(eq + 1));
+            line.Value = Trim(t.mid(eq + 1));
         }
     }
     return line;
@@ -163,8 +153,8 @@ QByteArray TMemIniFile::Encode() const
 
 qsizetype TMemIniFile::FindKey(const QString& section, const QString& ident) const
 {
-    const QString name = TrimIni(ident);
-    const QString sect = TrimIni(section);
+    const QString name = Trim(ident);
+    const QString sect = Trim(section);
     bool inSection = false;
     for (size_t i = 0; i < FLines.size(); ++i) {
         const Line& line = FLines[i];
@@ -178,7 +168,7 @@ qsizetype TMemIniFile::FindKey(const QString& section, const QString& ident) con
 
 qsizetype TMemIniFile::InsertPosition(const QString& section) const
 {
-    const QString sect = TrimIni(section);
+    const QString sect = Trim(section);
     size_t i = 0;
     while (i < FLines.size() && !(FLines[i].Kind == LineKind::Section && SameName(FLines[i].Name, sect)))
         ++i;
@@ -211,15 +201,15 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
         while (!value.isEmpty() && valueStart < line.Raw.size() && line.Raw[valueStart].unicode() <= 0x20)
             ++valueStart;
         line.Raw = line.Raw.left(value.isEmpty() ? eq + 1 : valueStart) + value;
-        line.Value = TrimIni(value);
+        line.Value = Trim(value);
         return;
     }
-    const Line keyLine = ParseLine(TrimIni(ident) + QLatin1Char('=') + value, FEol);
+    const Line keyLine = ParseLine(Trim(ident) + QLatin1Char('=') + value, FEol);
     qsizetype pos = InsertPosition(section);
     if (pos < 0) {
         if (!FLines.empty() && FLines.back().Kind != LineKind::Blank)
             FLines.push_back(ParseLine(QString(), FEol));
-        FLines.push_back(ParseLine(QLatin1Char('[') + TrimIni(section) + QLatin1Char(']'), FEol));
+        FLines.push_back(ParseLine(QLatin1Char('[') + Trim(section) + QLatin1Char(']'), FEol));
         pos = qsizetype(FLines.size());
     }
     // A last line without a line end gets the file's own before anything follows it.
@@ -251,7 +241,7 @@ void TMemIniFile::WriteBool(const QString& section, const QString& ident, bool v
 QStringList TMemIniFile::ReadSection(const QString& section) const
 {
     QStringList names;
-    const QString sect = TrimIni(section);
+    const QString sect = Trim(section);
     bool inSection = false;
     for (const Line& line : FLines) {
         if (line.Kind == LineKind::Section)
@@ -281,7 +271,7 @@ QStringList TMemIniFile::ReadSectionValues(const QString& section) const
 
 bool TMemIniFile::SectionExists(const QString& section) const
 {
-    const QString sect = TrimIni(section);
+    const QString sect = Trim(section);
     for (const Line& line : FLines)
         if (line.Kind == LineKind::Section && SameName(line.Name, sect))
             return true;
@@ -302,7 +292,7 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
 
 void TMemIniFile::EraseSection(const QString& section)
 {
-    const QString sect = TrimIni(section);
+    const QString sect = Trim(section);
     std::vector<Line> kept;
     bool erasing = false;
     for (Line& line : FLines) {

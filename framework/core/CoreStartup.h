@@ -1,0 +1,5 @@
+#pragma once
+// Start-up of the core unit, called first by main (see docs/architecture.md):
+// the named colours become the names of colour values, the parsing-token
+// table is made, and the profiler reads its switch.
+void InitCoreUnit();

@@ -1,0 +1,13 @@
+#pragma once
+// The platform's Trim family: blanks and control characters (every character
+// up to and including " ") are removed, unlike QString::trimmed, which also
+// removes other Unicode spaces and keeps control characters.
+#include <QString>
+
+QString Trim(const QString& s);
+QString TrimLeft(const QString& s);
+QString TrimRight(const QString& s);
+
+// A number (non-zero is true) or "True"/"False" in any case; Default for
+// anything else.
+bool StrToBoolDef(const QString& s, bool Default);
