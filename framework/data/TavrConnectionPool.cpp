@@ -1,0 +1,105 @@
+#include "framework/data/TavrConnectionPool.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrSqlText.h"
+#include "platform/Exceptions.h"
+
+TConnectionList::~TConnectionList() { Emptylist(); }
+
+TConnectionInstance* TConnectionList::GetaFreeConnection(bool isMultiDocument)
+{
+    for (TConnectionInstance* c : FConnectionList) {
+        if (c->Busy)
+            continue;
+        c->Busy = true;
+        c->MultiDocument = isMultiDocument;
+        if (isMultiDocument)
+            CurrentSQLConnection = c;
+        c->SetRolFirma(c->Admin(), false);
+        if (OnGetAFreeConnection)
+            OnGetAFreeConnection(c);
+        return c;
+    }
+    if (!CurrentSQLConnection)
+        throw Exception(QStringLiteral("Nu exista o conexiune curenta de copiat."));
+
+    auto* c = new TConnectionInstance();
+    c->CloneProperties(*CurrentSQLConnection);
+    c->Params().SetValue(QStringLiteral("User_Name"), CurrentSQLConnection->Params().Value(QStringLiteral("User_Name")));
+    c->Params().SetValue(QStringLiteral("Password"), CurrentSQLConnection->Params().Value(QStringLiteral("Password")));
+    c->Busy = true;
+    c->MultiDocument = isMultiDocument;
+    c->FirmaChanged = c->LunaChanged = c->SubunitChanged = c->UserChanged = true;
+    FConnectionList.append(c);
+    c->ZQ_ConnectionIndex = int(FConnectionList.size()) - 1;
+    if (isMultiDocument) {
+        c->ZQ_DocNestIndex = ++FIndexUnicConn;
+        c->TxOptions().AutoCommit = false;
+        if (IsPostgreSQL) {
+            c->TxOptions().AutoStart = false;
+            c->TxOptions().AutoStop = false;
+        }
+        c->setObjectName(QStringLiteral("TavrConn_") + QString::number(c->ZQ_DocNestIndex));
+        CurrentSQLConnection = c;
+    }
+    if (OnNewConnectioAdded)
+        OnNewConnectioAdded(c);
+    // The first command opens the session (with its set-up), as the drivers
+    // connect on demand; an error leaves the connection in the list, busy.
+    c->Open();
+    c->SetSessionSetings();
+    if (IsPostgreSQL) {
+        c->ExecuteDirect(QStringLiteral("SET SEARCH_PATH TO PUBLIC, ") + SchemaIdent(c->Admin(), true) + QStringLiteral(", RAVUVIVIV"), true);
+    } else {
+        c->ExecuteDirect(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = ") + SchemaIdent(c->Admin(), false));
+        c->SetRolFirma(c->Admin(), false);
+    }
+    return c;
+}
+
+void TConnectionList::ReleaseConection(TConnectionInstance* aConnection)
+{
+    const qsizetype at = FConnectionList.lastIndexOf(aConnection);
+    if (at < 0)
+        throw Exception(QStringLiteral("List index out of bounds (-1)"));
+    FConnectionList.removeAt(at);
+    if (CurrentSQLConnection == aConnection)
+        CurrentSQLConnection = nullptr;
+    aConnection->Close();
+    delete aConnection;
+}
+
+void TConnectionList::Emptylist()
+{
+    const QList<TConnectionInstance*> all = FConnectionList;
+    FConnectionList.clear();
+    for (TConnectionInstance* c : all) {
+        if (CurrentSQLConnection == c)
+            CurrentSQLConnection = nullptr;
+        c->Close();
+        delete c;
+    }
+}
+
+void TConnectionList::Mark(bool TConnectionInstance::*mark)
+{
+    for (TConnectionInstance* c : FConnectionList)
+        c->*mark = true;
+}
+
+void TConnectionList::ResetUserChanged() { Mark(&TConnectionInstance::UserChanged); }
+void TConnectionList::ResetFirmaChanged() { Mark(&TConnectionInstance::FirmaChanged); }
+void TConnectionList::ResetLunaChanged() { Mark(&TConnectionInstance::LunaChanged); }
+void TConnectionList::ResetSubunitChanged() { Mark(&TConnectionInstance::SubunitChanged); }
+void TConnectionList::ResetAllChanged()
+{
+    ResetUserChanged();
+    ResetFirmaChanged();
+    ResetLunaChanged();
+    ResetSubunitChanged();
+}
+
+TConnectionList& ConnectionPool()
+{
+    static TConnectionList pool;
+    return pool;
+}

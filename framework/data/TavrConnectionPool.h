@@ -1,0 +1,52 @@
+#pragma once
+// Connections for hosts that edit several documents side by side: each
+// document gets its own session, a copy of the current connection.
+#include "framework/data/TavrSQLConnection.h"
+
+#include <QList>
+#include <functional>
+
+class TConnectionInstance : public TTavrSQLConnection {
+    Q_OBJECT
+public:
+    explicit TConnectionInstance(QObject* owner = nullptr) : TTavrSQLConnection(owner) {}
+
+    bool MultiDocument = false;
+    bool Busy = false;
+    // Marks of a change of company, working month, sub-unit or user, read by hosts.
+    bool FirmaChanged = false, LunaChanged = false, SubunitChanged = false, UserChanged = false;
+};
+
+class TConnectionList {
+public:
+    using TNotifyEvent = std::function<void(TConnectionInstance* sender)>;
+
+    ~TConnectionList();
+
+    // A free pooled connection, or a new copy of the current connection.
+    TConnectionInstance* GetaFreeConnection(bool isMultiDocument);
+    // Disconnects and frees a connection the pool handed out.
+    void ReleaseConection(TConnectionInstance* aConnection);
+    void Emptylist();
+    bool IsEmpty() const { return FConnectionList.isEmpty(); }
+    int Count() const { return int(FConnectionList.size()); }
+    TConnectionInstance* Items(int index) const { return FConnectionList.value(index); }
+
+    void ResetUserChanged();
+    void ResetFirmaChanged();
+    void ResetLunaChanged();
+    void ResetSubunitChanged();
+    void ResetAllChanged();
+
+    TNotifyEvent OnNewConnectioAdded;
+    TNotifyEvent OnGetAFreeConnection;
+
+private:
+    void Mark(bool TConnectionInstance::*mark);
+
+    QList<TConnectionInstance*> FConnectionList;
+    int FIndexUnicConn = 0;
+};
+
+// The one pool of the process.
+TConnectionList& ConnectionPool();
