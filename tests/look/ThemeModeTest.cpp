@@ -1,5 +1,5 @@
 #include "LookTestSupport.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include "framework/look/TavrTheme.h"
 #include "platform/MemIniFile.h"
