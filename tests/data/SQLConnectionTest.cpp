@@ -149,3 +149,35 @@ TEST_F(ErpConnectionTest, OracleTextsAndRefusedConnection)
     EXPECT_EQ(SQLGetAdresaCall(QStringLiteral("a,b"), QStringLiteral("S")), QStringLiteral("S.GetAdresa (a,b)"));
     EXPECT_EQ(SQLVarcharCast(), QString());
 }
+
+TEST_F(ErpConnectionTest, SubUnitHeaderIsReadOncePerSubUnit)
+{
+    Conn->SetAdmin(QStringLiteral("DEMO"));
+    Conn->SkipCreateTemps = true;
+    Conn->Open();
+    Conn->GetDateSubunitH(1, false, false); // sub-units 0 and 1 are never read
+    EXPECT_EQ(Conn->VS.Old_g_Subunitate, 0);
+
+    Conn->GetDateSubunitH(2, false, false);
+    const TVariabileSesiune& vs = Conn->VS;
+    EXPECT_EQ(vs.Old_g_Subunitate, 2);
+    EXPECT_EQ(vs.SysNumeFirmaH, QStringLiteral("Punct de lucru Cluj"));
+    EXPECT_EQ(vs.SysCodFiscalH, QStringLiteral("RO555"));
+    EXPECT_EQ(vs.SysAdresaH, QStringLiteral("Str. Fabricii nr. 7"));
+    EXPECT_EQ(vs.SysOrasH, QStringLiteral("Cluj-Napoca"));
+    EXPECT_EQ(vs.SysTaraH, QStringLiteral("RO")); // the country has no symbol
+    EXPECT_EQ(vs.SysContBancaH, QStringLiteral("RO49AAAA1B31007593840000"));
+    EXPECT_EQ(vs.SysDenBancaHTrez, QStringLiteral("Trezoreria Cluj"));
+    EXPECT_TRUE(vs.SysSubunitEFact);
+    EXPECT_FALSE(vs.SysSTATCOMUNITARH);
+
+    // The same sub-unit again is not read: a changed value stays.
+    Conn->VS.SysNumeFirmaH = QStringLiteral("changed");
+    Conn->GetDateSubunitH(2, false, false);
+    EXPECT_EQ(Conn->VS.SysNumeFirmaH, QStringLiteral("changed"));
+
+    Conn->GetDateSubunitH(3, false, false);
+    EXPECT_EQ(Conn->VS.SysOrasH, QStringLiteral("BUCURESTI SECTOR 2"));
+    EXPECT_TRUE(Conn->VS.SysSTATCOMUNITARH);
+    EXPECT_FALSE(Conn->VS.SysSubunitEFact);
+}
