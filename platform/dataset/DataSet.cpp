@@ -62,9 +62,9 @@ void TDataSet::Open()
 {
     if (Active())
         return;
-    DoEvent(BeforeOpen);
+    DoBeforeOpen();
     OpenCursor();
-    DoEvent(AfterOpen);
+    DoAfterOpen();
     if (!IsEmpty())
         DoEvent(AfterScroll);
 }
@@ -103,7 +103,7 @@ void TDataSet::Close()
         InternalCancel();
     DoEvent(BeforeClose);
     CloseCursor();
-    DoEvent(AfterClose);
+    DoAfterClose();
 }
 
 void TDataSet::CloseCursor()
@@ -486,7 +486,7 @@ void TDataSet::UpdateRecord()
 void TDataSet::Refresh()
 {
     CheckBrowseMode();
-    DoEvent(BeforeRefresh);
+    DoBeforeRefresh();
     const TBookmark mark = FCurrent >= 0 ? InternalGetBookmark(FCurrent) : TBookmark();
     InternalRefresh();
     const int count = InternalRecordCount();

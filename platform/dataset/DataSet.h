@@ -195,6 +195,13 @@ public:
     void RemoveDataSource(TDataSource* source);
 
 protected:
+    // Steps around opening, closing and refreshing for descendants that add
+    // their own; each raises the matching event.
+    virtual void DoBeforeOpen() { DoEvent(BeforeOpen); }
+    virtual void DoAfterOpen() { DoEvent(AfterOpen); }
+    virtual void DoAfterClose() { DoEvent(AfterClose); }
+    virtual void DoBeforeRefresh() { DoEvent(BeforeRefresh); }
+
     virtual void InternalOpen() = 0;
     virtual void InternalPrepareCursor() {}
     virtual void InternalClose() = 0;
