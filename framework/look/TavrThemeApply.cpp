@@ -1,0 +1,353 @@
+#include "framework/look/TavrThemeApply.h"
+
+#include "framework/look/TavrTheme.h"
+#include "framework/look/TavrTitle.h"
+#include "platform/ControlColors.h"
+#include "platform/Theming.h"
+
+#include <QAbstractScrollArea>
+#include <QSplitter>
+#include <QSplitterHandle>
+
+namespace {
+struct TSurfaceProp {
+    const char* Name;
+    bool SkipBlack;
+};
+constexpr TSurfaceProp kSurfaceProps[] = {
+    {"Color", false},     {"MiddleColor", false}, {"MisterColor", true}, {"FixedColor", false},
+    {"ZebraColor", false}, {"FaceColor", false},  {"StartColor", false}, {"EndColor", false},
+};
+
+bool IsColorName(const QString& name) { return name.compare(QLatin1String("Color"), Qt::CaseInsensitive) == 0; }
+
+// Property access by name: a published integer property, or the control's
+// own Color for "Color".
+std::optional<TColor> ReadColorProp(const QWidget* ctl, const QString& name)
+{
+    if (auto v = ReadOrdProp(ctl, name))
+        return v;
+    if (IsColorName(name))
+        return ControlColor(ctl);
+    return std::nullopt;
+}
+
+void WriteColorProp(QWidget* ctl, const QString& name, TColor value)
+{
+    if (WriteOrdProp(ctl, name, value))
+        return;
+    if (IsColorName(name))
+        SetControlColor(ctl, value);
+}
+
+bool IsTransparent(const QWidget* ctl) { return ReadBoolProp(ctl, QStringLiteral("Transparent")).value_or(false); }
+
+bool ClassIs(const QWidget* ctl, std::initializer_list<const char*> names)
+{
+    const char* cls = ctl->metaObject()->className();
+    for (const char* n : names) {
+        if (qstrcmp(cls, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool InheritsAny(const QWidget* ctl, std::initializer_list<const char*> names)
+{
+    for (const char* n : names) {
+        if (ctl->inherits(n))
+            return true;
+    }
+    return false;
+}
+
+// The main title bar a control sits on: a visible sibling bar of the main
+// look whose bounds hold the control's centre.
+const TTavrTitleBar* MainTitleBarUnder(const QWidget* ctl)
+{
+    const QWidget* parent = ctl->parentWidget();
+    if (!parent || qobject_cast<const TTavrTitleBar*>(ctl) || ctl->isWindow())
+        return nullptr;
+    const QPoint centre(ctl->x() + ctl->width() / 2, ctl->y() + ctl->height() / 2);
+    for (QObject* o : parent->children()) {
+        auto* bar = qobject_cast<const TTavrTitleBar*>(o);
+        if (bar && bar != ctl && !bar->isHidden() && bar->IconStyle() == TTavrTitleBar::isMain
+            && bar->geometry().contains(centre))
+            return bar;
+    }
+    return nullptr;
+}
+
+TColor BackgroundOf(const QWidget* ctl)
+{
+    if (const TTavrTitleBar* bar = MainTitleBarUnder(ctl))
+        return bar->FlatBackColor();
+    for (const QWidget* w = ctl; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->isWindow())
+            return ControlColor(w);
+        if (ControlParentColor(w) || IsTransparent(w))
+            continue;
+        const auto c = ReadColorProp(w, QStringLiteral("Color"));
+        if (!c || *c == clNone || *c == clDefault)
+            continue;
+        return *c;
+    }
+    return clBtnFace;
+}
+
+TColor FontBackground(const QWidget* ctl)
+{
+    if (ClassIs(ctl, {"TButton", "TBitBtn", "QPushButton"}))
+        return clBtnFace;
+    if (ClassIs(ctl, {"TSpeedButton", "QToolButton"})) {
+        const bool flat = ReadBoolProp(ctl, QStringLiteral("Flat")).value_or(ReadBoolProp(ctl, QStringLiteral("autoRaise")).value_or(false));
+        if (!flat)
+            return clBtnFace;
+    }
+    return BackgroundOf(ctl);
+}
+
+class TThemeWalker {
+public:
+    explicit TThemeWalker(TTavrThemeMark& mark) : FMark(mark) {}
+
+    void Walk(QWidget* ctl)
+    {
+        ApplyTo(ctl);
+        for (QObject* child : ctl->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && !w->isWindow())
+                Walk(w);
+        }
+    }
+
+private:
+    bool Produced(TColor c) const { return FMark.Produced.contains(ColorToRGB(c)); }
+
+    // A surface colour mapped to the theme unless the theme made it; logs and
+    // returns the new colour when it changed.
+    std::optional<TColor> MapSurface(TColor value)
+    {
+        if (Produced(value))
+            return std::nullopt;
+        const TColor mapped = ThemeColor(value, FMark.Machete);
+        if (mapped == value)
+            return std::nullopt;
+        FMark.Produced.insert(ColorToRGB(mapped), true);
+        return mapped;
+    }
+
+    void Log(TThemeKind kind, QWidget* ctl, TColor old, const QString& prop = QString(), int col = -1,
+             const QString& field = QString(), bool flag = false)
+    {
+        TThemeEntry e;
+        e.Kind = kind;
+        e.Ctl = ctl;
+        e.Prop = prop;
+        e.ColIdx = col;
+        e.ColField = field;
+        e.Old = old;
+        e.OldFlag = flag;
+        FMark.Log(e);
+    }
+
+    void ApplyTo(QWidget* ctl)
+    {
+        ApplySurfaces(ctl);
+        ApplyFont(ctl);
+        ApplyTitleColor(ctl);
+        if (qobject_cast<QAbstractScrollArea*>(ctl))
+            ThemeDarkWindow(ctl);
+        if (auto* grid = dynamic_cast<ITavrThemedGrid*>(ctl))
+            ApplyGrid(ctl, *grid);
+    }
+
+    void ApplySurfaces(QWidget* ctl)
+    {
+        for (const TSurfaceProp& sp : kSurfaceProps) {
+            const QString name = QLatin1String(sp.Name);
+            if (IsColorName(name) && (ControlParentColor(ctl) || MainTitleBarUnder(ctl)))
+                continue;
+            const auto value = ReadColorProp(ctl, name);
+            if (!value || (sp.SkipBlack && ColorToRGB(*value) == 0))
+                continue;
+            if (auto mapped = MapSurface(*value)) {
+                Log(tkProp, ctl, *value, name);
+                WriteColorProp(ctl, name, *mapped);
+            }
+        }
+    }
+
+    void ApplyFont(QWidget* ctl)
+    {
+        if (InheritsAny(ctl, {"TImage", "TShape", "TBevel", "TSplitter", "QSplitter", "QSplitterHandle"}))
+            return;
+        const TColor old = ControlFontColor(ctl);
+        const TColor readable = ThemeReadable(old, FontBackground(ctl), 0);
+        if (readable == old)
+            return;
+        const bool parentFont = ControlParentFont(ctl);
+        Log(tkFont, ctl, old, QString(), -1, QString(), parentFont);
+        if (parentFont)
+            SetControlParentFont(ctl, false);
+        SetControlFontColor(ctl, readable);
+    }
+
+    void ApplyTitleColor(QWidget* ctl)
+    {
+        const auto title = ReadOrdProp(ctl, QStringLiteral("TitleColor"));
+        const auto start = ReadOrdProp(ctl, QStringLiteral("StartColor"));
+        if (!title || !start)
+            return;
+        const TColor readable = ThemeReadable(*title, *start, 0);
+        if (readable != *title) {
+            Log(tkProp, ctl, *title, QStringLiteral("TitleColor"));
+            WriteOrdProp(ctl, QStringLiteral("TitleColor"), readable);
+        }
+    }
+
+    // A column colour of one kind mapped like a surface unless it is the
+    // grid's own; returns the colour the column shows afterwards.
+    TColor MapColumnSurface(QWidget* ctl, ITavrThemedGrid& grid, int i, const QString& field, TThemeKind kind,
+                            TColor gridColor)
+    {
+        const TColor c = grid.ThemeColumnColor(i, kind);
+        if (c == gridColor)
+            return c;
+        if (auto mapped = MapSurface(c)) {
+            Log(kind, ctl, c, QString(), i, field);
+            grid.SetThemeColumnColor(i, kind, *mapped);
+            return *mapped;
+        }
+        return c;
+    }
+
+    void MakeColumnFontReadable(QWidget* ctl, ITavrThemedGrid& grid, int i, const QString& field, TThemeKind kind,
+                                TColor back)
+    {
+        const TColor old = grid.ThemeColumnColor(i, kind);
+        const TColor readable = ThemeReadable(old, back, 0);
+        if (readable != old) {
+            Log(kind, ctl, old, QString(), i, field);
+            grid.SetThemeColumnColor(i, kind, readable);
+        }
+    }
+
+    void ApplyGrid(QWidget* ctl, ITavrThemedGrid& grid)
+    {
+        const TColor fixed = ReadOrdProp(ctl, QStringLiteral("FixedColor")).value_or(clBtnFace);
+        const TColor color = ControlColor(ctl);
+        const TColor titleFont = grid.GridTitleFontColor();
+        const TColor readableTitle = ThemeReadable(titleFont, fixed, 0);
+        if (readableTitle != titleFont) {
+            Log(tkGridTitleFont, ctl, titleFont);
+            grid.SetGridTitleFontColor(readableTitle);
+        }
+        for (int i = 0; i < grid.ThemeColumnCount(); ++i) {
+            const QString field = grid.ThemeColumnField(i);
+            const TColor c = MapColumnSurface(ctl, grid, i, field, tkColColor, color);
+            MakeColumnFontReadable(ctl, grid, i, field, tkColFont, c);
+            const TColor t = MapColumnSurface(ctl, grid, i, field, tkColTitleColor, fixed);
+            MakeColumnFontReadable(ctl, grid, i, field, tkColTitleFont, t);
+        }
+    }
+
+    TTavrThemeMark& FMark;
+};
+
+void RevertEntry(const TThemeEntry& e)
+{
+    QWidget* ctl = e.Ctl;
+    if (!ctl)
+        return;
+    switch (e.Kind) {
+    case tkProp:
+        WriteColorProp(ctl, e.Prop, e.Old);
+        break;
+    case tkFont:
+        SetControlFontColor(ctl, e.Old);
+        if (e.OldFlag)
+            SetControlParentFont(ctl, true);
+        break;
+    case tkGridTitleFont:
+        if (auto* grid = dynamic_cast<ITavrThemedGrid*>(ctl))
+            grid->SetGridTitleFontColor(e.Old);
+        break;
+    default:
+        if (auto* grid = dynamic_cast<ITavrThemedGrid*>(ctl)) {
+            // A column that was removed, moved or rebound is left alone.
+            if (e.ColIdx >= 0 && e.ColIdx < grid->ThemeColumnCount()
+                && grid->ThemeColumnField(e.ColIdx).compare(e.ColField, Qt::CaseInsensitive) == 0)
+                grid->SetThemeColumnColor(e.ColIdx, e.Kind, e.Old);
+        }
+        break;
+    }
+}
+} // namespace
+
+TTavrThemeMark::TTavrThemeMark(QObject* owner) : QObject(owner) {}
+
+void TTavrThemeMark::Log(const TThemeEntry& e)
+{
+    FJournal.append(e);
+    if (QWidget* ctl = e.Ctl)
+        connect(ctl, &QObject::destroyed, this, &TTavrThemeMark::Notification, Qt::UniqueConnection);
+}
+
+void TTavrThemeMark::Notification(QObject* component)
+{
+    for (qsizetype i = FJournal.size() - 1; i >= 0; --i) {
+        // The guarded pointer is already cleared when the control goes, so
+        // entries of a dying control are the ones whose control is gone.
+        if (FJournal[i].Ctl.isNull() || FJournal[i].Ctl.data() == component)
+            FJournal.removeAt(i);
+    }
+}
+
+TTavrThemeMark* FindThemeMark(const QWidget* form)
+{
+    return form ? form->findChild<TTavrThemeMark*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ThemeApplyTo(QWidget* form, bool machete)
+{
+    if (!form || !ThemeIsActive() || IsDesigning(form))
+        return;
+    TTavrThemeMark* mark = FindThemeMark(form);
+    if (mark && mark->Applied)
+        return;
+    if (!mark)
+        mark = new TTavrThemeMark(form);
+    mark->Machete = machete;
+    mark->Applied = true;
+    const TColor before = ControlColor(form);
+    TThemeWalker(*mark).Walk(form);
+    const TColor after = ControlColor(form);
+    if (after != before) {
+        mark->HasForm = true;
+        mark->FormBase = before;
+        mark->FormApplied = after;
+    }
+}
+
+void ThemeRevert(QWidget* form)
+{
+    TTavrThemeMark* mark = FindThemeMark(form);
+    if (!mark || !mark->Applied)
+        return;
+    for (qsizetype i = mark->FJournal.size() - 1; i >= 0; --i)
+        RevertEntry(mark->FJournal[i]);
+    mark->FJournal.clear();
+    mark->Produced.clear();
+    mark->Applied = false;
+    mark->HasForm = false;
+}
+
+TColor ThemeFormBaseColor(const QWidget* form)
+{
+    const TTavrThemeMark* mark = FindThemeMark(form);
+    const TColor current = ControlColor(form);
+    if (mark && mark->Applied && mark->HasForm && current == mark->FormApplied)
+        return mark->FormBase;
+    return current;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Applies the active theme to an open form once and keeps a journal of every
+// colour it changed, so that the form can be returned exactly to its designed
+// colours (ThemeRevert) and themed again later. A control destroyed while the
+// form lives takes its journal entries with it.
+#include "platform/Colors.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+enum TThemeKind { tkProp, tkFont, tkGridTitleFont, tkColColor, tkColFont, tkColTitleColor, tkColTitleFont };
+
+// What the theme needs of a data grid: its title font and, per column, the
+// field name and the four colours of the column kinds above.
+class ITavrThemedGrid {
+public:
+    virtual ~ITavrThemedGrid() = default;
+    virtual TColor GridTitleFontColor() const = 0;
+    virtual void SetGridTitleFontColor(TColor color) = 0;
+    virtual int ThemeColumnCount() const = 0;
+    virtual QString ThemeColumnField(int index) const = 0;
+    virtual TColor ThemeColumnColor(int index, TThemeKind kind) const = 0;
+    virtual void SetThemeColumnColor(int index, TThemeKind kind, TColor color) = 0;
+};
+
+struct TThemeEntry {
+    TThemeKind Kind = tkProp;
+    QPointer<QWidget> Ctl;
+    QString Prop;
+    int ColIdx = -1;
+    QString ColField;
+    TColor Old = 0;
+    bool OldFlag = false;
+};
+
+// The journal of one form, owned by the form.
+class TTavrThemeMark : public QObject {
+    Q_OBJECT
+public:
+    explicit TTavrThemeMark(QObject* owner);
+
+    void Log(const TThemeEntry& e);
+
+    QList<TThemeEntry> FJournal;
+    bool Machete = false;
+    bool Applied = false;
+    bool HasForm = false;
+    TColor FormBase = 0;
+    TColor FormApplied = 0;
+    QHash<TColor, bool> Produced;
+
+private:
+    void Notification(QObject* component);
+};
+
+TTavrThemeMark* FindThemeMark(const QWidget* form);
+void ThemeApplyTo(QWidget* form, bool machete);
+void ThemeRevert(QWidget* form);
+TColor ThemeFormBaseColor(const QWidget* form);

@@ -1,0 +1,151 @@
+#include "platform/ControlColors.h"
+
+#include <QMetaProperty>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+std::optional<QMetaProperty> FindProp(const QObject* object, const QString& name)
+{
+    if (!object)
+        return std::nullopt;
+    const QMetaObject* meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        QMetaProperty p = meta->property(i);
+        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    return std::nullopt;
+}
+
+bool IsIntegerType(const QMetaProperty& p)
+{
+    switch (p.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<QMetaProperty> FindOrdProp(const QObject* object, const QString& name)
+{
+    auto p = FindProp(object, name);
+    if (p && IsIntegerType(*p) && p->isWritable())
+        return p;
+    return std::nullopt;
+}
+
+// Foreground roles that make up a plain widget's font colour.
+constexpr QPalette::ColorRole kFontRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+} // namespace
+
+std::optional<TColor> ReadOrdProp(const QObject* object, const QString& name)
+{
+    if (auto p = FindOrdProp(object, name))
+        return TColor(p->read(object).toLongLong());
+    return std::nullopt;
+}
+
+bool WriteOrdProp(QObject* object, const QString& name, TColor value)
+{
+    if (auto p = FindOrdProp(object, name))
+        return p->write(object, QVariant::fromValue(value));
+    return false;
+}
+
+std::optional<bool> ReadBoolProp(const QObject* object, const QString& name)
+{
+    auto p = FindProp(object, name);
+    if (p && p->metaType().id() == QMetaType::Bool)
+        return p->read(object).toBool();
+    return std::nullopt;
+}
+
+TColor ControlColor(const QWidget* control)
+{
+    if (auto v = ReadOrdProp(control, QStringLiteral("Color")))
+        return *v;
+    return FromQColor(control->palette().color(control->backgroundRole()));
+}
+
+void SetControlColor(QWidget* control, TColor color)
+{
+    if (WriteOrdProp(control, QStringLiteral("Color"), color))
+        return;
+    QPalette p = control->palette();
+    p.setColor(control->backgroundRole(), ToQColor(color));
+    control->setPalette(p);
+    control->setAutoFillBackground(true);
+}
+
+bool ControlParentColor(const QWidget* control)
+{
+    if (auto v = ReadBoolProp(control, QStringLiteral("ParentColor")))
+        return *v;
+    return !control->isWindow() && !control->autoFillBackground();
+}
+
+TColor ControlFontColor(const QWidget* control)
+{
+    if (auto v = ReadOrdProp(control, QStringLiteral("FontColor")))
+        return *v;
+    return FromQColor(control->palette().color(control->foregroundRole()));
+}
+
+void SetControlFontColor(QWidget* control, TColor color)
+{
+    if (WriteOrdProp(control, QStringLiteral("FontColor"), color))
+        return;
+    QPalette p = control->palette();
+    for (QPalette::ColorRole role : kFontRoles)
+        p.setColor(role, ToQColor(color));
+    control->setPalette(p);
+}
+
+bool ControlParentFont(const QWidget* control)
+{
+    if (auto v = ReadBoolProp(control, QStringLiteral("ParentFont")))
+        return *v;
+    if (!control->testAttribute(Qt::WA_SetPalette))
+        return true;
+    const QPalette& p = control->palette();
+    for (QPalette::ColorRole role : kFontRoles) {
+        if (p.isBrushSet(QPalette::Active, role))
+            return false;
+    }
+    return true;
+}
+
+void SetControlParentFont(QWidget* control, bool value)
+{
+    auto p = FindProp(control, QStringLiteral("ParentFont"));
+    if (p && p->metaType().id() == QMetaType::Bool && p->isWritable()) {
+        p->write(control, value);
+        return;
+    }
+    if (!value)
+        return; // the next font colour set on the widget becomes its own
+    // Keep every role set on the widget except the font colour, which the
+    // widget then takes from its parent again.
+    const QPalette& old = control->palette();
+    QPalette own;
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            const bool fontRole = std::find(std::begin(kFontRoles), std::end(kFontRoles), role) != std::end(kFontRoles);
+            if (!fontRole && old.isBrushSet(group, role))
+                own.setBrush(group, role, old.brush(group, role));
+        }
+    }
+    control->setPalette(own);
+}
