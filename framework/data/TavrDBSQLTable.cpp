@@ -1,0 +1,224 @@
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/data/TavrSqlText.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/Field.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+namespace {
+// The application object as owner means no owner, as the framework always did.
+QObject* RealOwner(QObject* owner) { return owner == QCoreApplication::instance() ? nullptr : owner; }
+} // namespace
+
+TTavrDBSQLTable::TTavrDBSQLTable(QObject* owner) : TDBQuery(RealOwner(owner))
+{
+    KeepOracleSyntax = IsPostgreSQL;
+}
+
+TTavrDBSQLTable::~TTavrDBSQLTable()
+{
+    delete FClone;
+    FClone = nullptr;
+}
+
+TMemTable* TTavrDBSQLTable::Clone()
+{
+    if (!FClone) {
+        FClone = new TMemTable(this);
+        FClone->CloneCursor(this, false, true);
+    }
+    return FClone;
+}
+
+void TTavrDBSQLTable::TakeModuleConnection()
+{
+    if (Connection())
+        return;
+    // A data module of the framework publishes its connection.
+    QObject* owner = parent();
+    if (owner && owner->inherits("TTavrDBModule")) {
+        if (auto* conn = owner->property("SQLConnection").value<TTavrSQLConnection*>()) {
+            SetConnection(conn);
+            return;
+        }
+    }
+    if (CurrentSQLConnection)
+        SetConnection(CurrentSQLConnection);
+}
+
+void TTavrDBSQLTable::ApplyOwnerMacro()
+{
+    QString sql = SQL();
+    auto* conn = qobject_cast<TTavrSQLConnection*>(Connection());
+    if (!IsPostgreSQL || ConectatLaOracle) {
+        sql.replace(QLatin1String("<owner>"), conn ? conn->Admin() : QString(), Qt::CaseInsensitive);
+    } else {
+        KeepOracleSyntax = true;
+        sql.remove(QLatin1String("<owner>."), Qt::CaseInsensitive);
+    }
+    if (sql != SQL())
+        SetSQL(sql);
+}
+
+void TTavrDBSQLTable::DoBeforeOpen()
+{
+    TakeModuleConnection();
+    if (OnCustomizeSqlText)
+        OnCustomizeSqlText(this);
+    ApplyOwnerMacro();
+    TraceSQL(SQL());
+    if (IsPostgreSQL) {
+        TDBConnection* conn = Connection();
+        FTxInainteDeOpen = conn && conn->Connected() && conn->InTransaction();
+        if (Tranzactional && conn)
+            conn->StartTransaction();
+    }
+    if (OnBindParams)
+        OnBindParams(this, Params());
+    TDBQuery::DoBeforeOpen();
+}
+
+void TTavrDBSQLTable::DoAfterOpen()
+{
+    TraceSQLTime(QString());
+    for (TField* f : Fields()) {
+        f->SetReadOnly(false);
+        if (IsPostgreSQL)
+            f->SetRequired(false);
+    }
+    TDBQuery::DoAfterOpen();
+    FetchAll();
+    TDBConnection* conn = Connection();
+    if (IsPostgreSQL && conn && conn->Connected() && (Tranzactional || (!FTxInainteDeOpen && conn->InTransaction()))) {
+        try {
+            conn->Commit();
+        } catch (const std::exception&) {
+            try {
+                conn->Rollback();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+}
+
+void TTavrDBSQLTable::DoBeforeRefresh()
+{
+    if (OnCustomizeSqlText)
+        OnCustomizeSqlText(this);
+    TDBQuery::DoBeforeRefresh();
+}
+
+void TTavrDBSQLTable::DoAfterClose()
+{
+    delete FClone;
+    FClone = nullptr;
+    TDBQuery::DoAfterClose();
+}
+
+void TTavrDBSQLTable::ExecSQL()
+{
+    TakeModuleConnection();
+    ApplyOwnerMacro();
+    TDBQuery::ExecSQL();
+}
+
+TTavrDBStoredProc::TTavrDBStoredProc(QObject* owner) : TDBStoredProc(RealOwner(owner)) {}
+
+void TTavrDBStoredProc::SetProcName(const QString& value)
+{
+    QString v = value;
+    if (FSqlConnection) {
+        v = v.trimmed().toUpper();
+        if (!v.contains(QLatin1String("RAVUVIVIV")) && !ForceSkema) {
+            const QString schema = FSqlConnection->Admin().toUpper();
+            if (!v.startsWith(schema + QLatin1Char('.')))
+                v = schema + QLatin1Char('.') + v;
+        }
+    }
+    if (IsPostgreSQL)
+        v = PGProcName(v);
+    FProcName = v;
+    SetStoredProcName(v);
+    if (FSqlConnection && FSqlConnection->Connected() && !Prepared())
+        Prepare();
+}
+
+void TTavrDBStoredProc::SetSqlConnection(TTavrSQLConnection* value)
+{
+    FSqlConnection = value;
+    SetConnection(value);
+    if (!value)
+        return;
+    FProcName = FProcName.toUpper();
+    const QString schema = value->Admin().toUpper();
+    if (!FProcName.contains(QLatin1String("RAVUVIVIV")) && !FProcName.contains(schema))
+        FProcName = schema + QLatin1Char('.') + FProcName;
+}
+
+QString TTavrDBStoredProc::ParamsTrace() const
+{
+    QString text = FProcName + QLatin1Char('(');
+    for (int i = 0; i < const_cast<TTavrDBStoredProc*>(this)->Params().Count(); ++i) {
+        const TDBParam& p = const_cast<TTavrDBStoredProc*>(this)->Params()[i];
+        text += p.Name() + QStringLiteral(" = ") + p.AsString() + QStringLiteral("; ");
+    }
+    return text + QLatin1Char(')');
+}
+
+void TTavrDBStoredProc::DoBeforeOpen()
+{
+    TDBStoredProc::DoBeforeOpen();
+    TraceSQL(ParamsTrace());
+}
+
+void TTavrDBStoredProc::DoAfterOpen()
+{
+    QString text;
+    if (Params().Count() > 0 && Params()[0].Name() == QLatin1String("RESULT"))
+        text = Params()[0].Name() + QStringLiteral(" = ") + Params()[0].AsString();
+    TraceSQLTime(text);
+    TDBStoredProc::DoAfterOpen();
+    FetchAll();
+}
+
+void TTavrDBStoredProc::ExecProc()
+{
+    if (RunOnThread)
+        ExecProcOnThread();
+    else
+        TDBStoredProc::ExecProc();
+}
+
+void TTavrDBStoredProc::ExecProcOnThread()
+{
+    std::atomic<bool> done{false};
+    QString error;
+    std::thread worker([&] {
+        try {
+            TDBStoredProc::ExecProc();
+        } catch (const std::exception& e) {
+            const auto* own = dynamic_cast<const Exception*>(&e);
+            error = own ? own->Message() : QString::fromUtf8(e.what());
+            if (error.isEmpty())
+                error = QStringLiteral("Eroare la executia procedurii ") + FProcName;
+        } catch (...) {
+            error = QStringLiteral("Eroare la executia procedurii ") + FProcName;
+        }
+        done = true;
+    });
+    // The connection belongs to the worker until it ends: the window only
+    // repaints, without user input that could start other database work.
+    while (!done) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    if (!error.isEmpty())
+        throw Exception(error);
+}

@@ -1,0 +1,137 @@
+#include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "platform/DbTestSupport.h"
+#include "platform/dataset/Field.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class DBSQLTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZQ_REQUIRE_TEST_DB();
+        IsPostgreSQL = true;
+        Conn = std::make_unique<TTavrSQLConnection>();
+        SetTestDbParams(*Conn);
+        Conn->SetAdmin(QStringLiteral("DEMO"));
+        Conn->SkipCreateTemps = true;
+        Conn->Open();
+        CurrentSQLConnection = Conn.get();
+    }
+    void TearDown() override
+    {
+        CurrentSQLConnection = nullptr;
+        Conn.reset();
+        IsPostgreSQL = savedDialect;
+    }
+    bool savedDialect = IsPostgreSQL;
+    std::unique_ptr<TTavrSQLConnection> Conn;
+};
+} // namespace
+
+TEST_F(DBSQLTableTest, OwnerMacroPerDialect)
+{
+    struct Case { bool postgres; bool oracleConnection; const char* sent; };
+    const Case cases[] = {
+        {true, false, "SELECT COUNT(*) AS N FROM NGEST"},
+        {true, true, "SELECT COUNT(*) AS N FROM DEMO.NGEST"},
+        {false, false, "SELECT COUNT(*) AS N FROM DEMO.NGEST"},
+    };
+    for (const Case& c : cases) {
+        IsPostgreSQL = c.postgres;
+        TTavrDBSQLTable q;
+        q.ConectatLaOracle = c.oracleConnection;
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM <Owner>.NGEST"));
+        q.Open(); // no connection of its own: the current one
+        EXPECT_EQ(q.SQL(), QString::fromUtf8(c.sent));
+        EXPECT_EQ(q.Fields()[0]->AsInteger(), 5);
+    }
+}
+
+TEST_F(DBSQLTableTest, TransactionsAroundOpenAndFieldFlags)
+{
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.SetSQL(QStringLiteral("SELECT codgest, den_gest FROM ngest ORDER BY codgest"));
+
+    Conn->StartTransaction(); // the caller's transaction stays open
+    q.Open();
+    EXPECT_TRUE(Conn->InTransaction());
+    Conn->Rollback();
+    q.Close();
+
+    q.Tranzactional = true; // its own transaction ends with the open
+    q.Open();
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(q.RecordCount(), 5);
+    for (TField* f : q.Fields()) {
+        EXPECT_FALSE(f->ReadOnly());
+        EXPECT_FALSE(f->Required());
+    }
+    TMemTable* clone = q.Clone();
+    EXPECT_EQ(clone, q.Clone());
+    EXPECT_EQ(clone->RecordCount(), 5);
+}
+
+TEST_F(DBSQLTableTest, CustomizeHookRewritesTheText)
+{
+    TTavrDBSQLTable q;
+    q.SetSQL(QStringLiteral("SELECT 1 AS X"));
+    q.OnCustomizeSqlText = [](TTavrDBSQLTable* s) { s->SetSQL(QStringLiteral("SELECT count(*) AS X FROM nsubunit")); };
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 4);
+}
+
+TEST_F(DBSQLTableTest, ProcedureNames)
+{
+    TTavrSQLConnection unconnected;
+    unconnected.SetAdmin(QStringLiteral("firma1"));
+    struct Case { bool postgres; bool force; const char* name; const char* expected; };
+    const Case cases[] = {
+        {true, false, "pkg_a.proc", "FIRMA1.PKG_A_PROC"},
+        {false, false, "pkg_a.proc", "FIRMA1.PKG_A.PROC"},
+        {true, false, "RAVUVIVIV.PKG_B.P", "RAVUVIVIV.PKG_B_P"},
+        {true, true, "pkg_a.proc", "PKG_A_PROC"},
+        {true, false, "firma1.pkg_a.proc", "FIRMA1.PKG_A_PROC"},
+    };
+    for (const Case& c : cases) {
+        IsPostgreSQL = c.postgres;
+        TTavrDBStoredProc p;
+        p.ForceSkema = c.force;
+        p.SetSqlConnection(&unconnected);
+        p.SetProcName(QString::fromUtf8(c.name));
+        EXPECT_EQ(p.ProcName(), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
+TEST_F(DBSQLTableTest, WorkerThreadRunsTheProcedureWhileTheWindowRepaints)
+{
+    TTavrDBStoredProc p;
+    p.SetSqlConnection(Conn.get());
+    p.SetProcName(QStringLiteral("pkg_zqtest.lung"));
+    ASSERT_EQ(p.ProcName(), QStringLiteral("DEMO.PKG_ZQTEST_LUNG"));
+    p.Params()[1].SetAsInteger(300);
+    p.RunOnThread = true;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    p.ExecProc();
+    EXPECT_EQ(p.Params()[0].AsInteger(), 600);
+    EXPECT_GT(ticks, 3); // the user interface thread kept serving its events
+
+    TTavrDBStoredProc failing;
+    failing.SetSqlConnection(Conn.get());
+    failing.SetProcName(QStringLiteral("PKG_ZQTEST.EROARE"));
+    failing.Params()[1].SetAsInteger(42);
+    failing.RunOnThread = true;
+    try {
+        failing.ExecProc();
+        FAIL() << "the procedure's error was lost";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("|Stoc insuficient pentru articolul 42|"))) << e.Message().toStdString();
+    }
+}
