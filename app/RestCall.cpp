@@ -106,8 +106,11 @@ bool TRestCall::Execute()
             throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s")
                                 .arg(FloatToStr(FTimeout / 1000.0)));
         }
+        // Errors of the connection (below the HTTP error codes) leave no
+        // complete answer, even when a status line arrived.
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
+        const QNetworkReply::NetworkError error = reply->error();
+        if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
             throw Exception(reply->errorString());
         return TakeAnswer(status.toInt(), reply->readAll());
     } catch (const std::exception& e) {

@@ -117,6 +117,19 @@ TEST(RestCallTest, RedirectIsNotFollowed)
     EXPECT_EQ(server.RequestCount(), 1);
 }
 
+TEST(RestCallTest, CutOffAnswerIsAFailure)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    TestHttpAnswer cut;
+    cut.Raw = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nConnection: close\r\n\r\n{\"status\":\"SUCCESS\"}";
+    server.Enqueue(cut);
+    TRestCall call = MakeCall(server.BaseUrl());
+    EXPECT_FALSE(call.Execute());
+    EXPECT_FALSE(call.MesajEroare().isEmpty());
+    EXPECT_FALSE(call.MesajEroare().startsWith(QStringLiteral("Invalid JSON")));
+}
+
 TEST(RestCallTest, DeepNestingIsRefusedNotOverflowed)
 {
     TRestCall call;

@@ -162,6 +162,8 @@ QByteArray ReasonPhrase(int status)
 
 QByteArray AnswerBytes(const TestHttpAnswer& answer)
 {
+    if (!answer.Raw.isEmpty())
+        return answer.Raw;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.Status) + ' ' + ReasonPhrase(answer.Status) + "\r\n";
     for (const auto& h : answer.Headers)
         out += h.first + ": " + h.second + "\r\n";

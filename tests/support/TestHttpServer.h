@@ -24,6 +24,9 @@ struct TestHttpAnswer {
     QByteArray Body;
     // Wait this long after the whole request arrived before answering.
     int DelayMs = 0;
+    // When set, these bytes are sent instead of the answer above (for
+    // malformed or cut-off answers).
+    QByteArray Raw;
 };
 
 // One part of a multipart/form-data body.
