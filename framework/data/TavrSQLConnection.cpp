@@ -4,8 +4,10 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSqlText.h"
+#include "platform/dataset/Field.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,7 +29,26 @@ struct SqlHourGlass {
     }
 };
 
-QString Str(const QVariantMap& row, const char* column) { return row.value(QString::fromLatin1(column).toUpper()).toString(); }
+// The first row of the query, by column name; a missing row reads as empty.
+struct TRow {
+    TTavrDBSQLTable& q;
+    TField* Field(const char* column) const { return q.IsEmpty() ? nullptr : q.FindField(QString::fromLatin1(column)); }
+    QString Str(const char* column) const
+    {
+        TField* f = Field(column);
+        return f ? f->AsString() : QString();
+    }
+    qint64 Int(const char* column) const
+    {
+        TField* f = Field(column);
+        return f && !f->IsNull() ? f->AsLargeInt() : 0;
+    }
+    double Float(const char* column) const
+    {
+        TField* f = Field(column);
+        return f && !f->IsNull() ? f->AsFloat() : 0;
+    }
+};
 } // namespace
 
 TTavrSQLConnection::TTavrSQLConnection(QObject* owner) : TDBConnection(owner)
@@ -227,19 +248,6 @@ void TTavrSQLConnection::CloneProperties(const TTavrSQLConnection& source)
     CloneVariabileSesiune(VS, source.VS);
 }
 
-QVariantMap TTavrSQLConnection::FirstRow(const QString& sql, const QVariantList& values)
-{
-    BeforeCommand();
-    std::unique_ptr<TDBCursor> cursor = Driver()->Open(NativeSQL(sql, ScanSqlParams(sql)), BindValues(values), false);
-    QVariantMap row;
-    cursor->Fetch(1, [&](QVariant* cells) {
-        const QList<TDBColumn>& columns = cursor->Columns();
-        for (int i = 0; i < columns.size(); ++i)
-            row.insert(columns[i].Name.toUpper(), cells[i]);
-    });
-    return row;
-}
-
 void TTavrSQLConnection::GetDateSkema()
 {
     const QString admin = FAdmin.toUpper();
@@ -260,11 +268,16 @@ void TTavrSQLConnection::GetDateSkema()
         QStringLiteral("  LEFT JOIN RAVUVIVIV.njudet j ON j.codjudet = l.codjudet ") + cr +
         // The schema name is the operator's text: it travels as a value.
         QStringLiteral("WHERE  UPPER(F.SKEMAFIRMA) = :SKEMA");
-    const QVariantMap row = FirstRow(sql, {admin});
+    TTavrDBSQLTable q;
+    q.SetConnection(this);
+    q.SetSQL(sql);
+    q.ParamByName(QStringLiteral("SKEMA")).SetAsString(admin);
+    q.Open();
+    const TRow row{q};
 
-    const QString postal = Str(row, "CodPostal").isEmpty() ? QString() : PadPostalCode(Str(row, "CodPostal"));
+    const QString postal = row.Str("CodPostal").isEmpty() ? QString() : PadPostalCode(row.Str("CodPostal"));
     const QString postalSuffix = postal.isEmpty() ? QString() : QStringLiteral(" CP.") + postal;
-    const qint64 codFirma = row.value(QStringLiteral("CODFIRMA")).toLongLong();
+    const qint64 codFirma = row.Int("CODFIRMA");
     const bool keepUser = CurrentSQLConnection == this && codFirma == VS.g_FirmaCurenta && !VS.g_sUser.isEmpty() &&
                           VS.g_sUser != QLatin1String("?");
     if (!keepUser) {
@@ -274,29 +287,29 @@ void TTavrSQLConnection::GetDateSkema()
         VS.g_sUser = QStringLiteral("?");
     }
     VS.g_FirmaCurenta = codFirma;
-    VS.g_DenFirmaPresc = Str(row, "SkemaFirma");
-    VS.SysNumeFirma = Str(row, "DenFirma");
-    VS.SysCodFiscal = Str(row, "CodFiscal");
-    VS.SysNrRegCom = Str(row, "NrRegCom");
-    VS.SysAdresa = Str(row, "Adresa") + postalSuffix;
-    VS.SysTara = Str(row, "SimbAuto");
-    VS.SysOras = Str(row, "Oras");
-    VS.SysJudet = Str(row, "Judet");
-    VS.SysIDFirma = Str(row, "IDFirma");
-    VS.SysAdmin = Str(row, "Administrator");
-    VS.SysAdresaEmail = Str(row, "EMAIL");
+    VS.g_DenFirmaPresc = row.Str("SkemaFirma");
+    VS.SysNumeFirma = row.Str("DenFirma");
+    VS.SysCodFiscal = row.Str("CodFiscal");
+    VS.SysNrRegCom = row.Str("NrRegCom");
+    VS.SysAdresa = row.Str("Adresa") + postalSuffix;
+    VS.SysTara = row.Str("SimbAuto");
+    VS.SysOras = row.Str("Oras");
+    VS.SysJudet = row.Str("Judet");
+    VS.SysIDFirma = row.Str("IDFirma");
+    VS.SysAdmin = row.Str("Administrator");
+    VS.SysAdresaEmail = row.Str("EMAIL");
     VS.SysCodPostal = postal;
-    VS.SysCapitalSocial = FormatFloat(QStringLiteral("#,##0.##"), row.value(QStringLiteral("CAPITALS")).toDouble());
-    VS.SysTelefon1 = Str(row, "Telefon1");
-    VS.SysTelefon2 = Str(row, "Telefon2");
-    VS.SysFax = Str(row, "Fax");
+    VS.SysCapitalSocial = FormatFloat(QStringLiteral("#,##0.##"), row.Float("CAPITALS"));
+    VS.SysTelefon1 = row.Str("Telefon1");
+    VS.SysTelefon2 = row.Str("Telefon2");
+    VS.SysFax = row.Str("Fax");
     VS.SysUserMail.clear();
-    VS.SysAdresaWeb = Str(row, "ADRESAWEB");
+    VS.SysAdresaWeb = row.Str("ADRESAWEB");
     if (VS.SysTara.isEmpty())
         VS.SysTara = QStringLiteral("RO");
-    VS.SysOras = TownWithSector(VS.SysOras, Str(row, "SECTOR"));
-    VS.SysTipReprezentant = row.value(QStringLiteral("TIPREPREZENTANT")).toLongLong();
-    VS.SysCodReprezentant = row.value(QStringLiteral("CODREPREZENTANT")).toLongLong();
+    VS.SysOras = TownWithSector(VS.SysOras, row.Str("SECTOR"));
+    VS.SysTipReprezentant = row.Int("TIPREPREZENTANT");
+    VS.SysCodReprezentant = row.Int("CODREPREZENTANT");
     VS.SysContBanca = VS.SysDenBanca = VS.SysBanca = QStringLiteral("?");
     for (QString* s : {&VS.SysContBanca2, &VS.SysBanca2, &VS.SysDenBanca2, &VS.SysDenBanca3, &VS.SysContBanca3,
                        &VS.SysBanca3, &VS.SysBancaTrez, &VS.SysDenBancaTrez, &VS.SysContBancaTrez})
@@ -327,30 +340,34 @@ void TTavrSQLConnection::GetDateSubunitH(qint64 aSubunit, bool holding, bool mes
         QStringLiteral("  LEFT JOIN NBANK Bk on Bk.CODBANK = BC.CODBANK") + cr +
         QStringLiteral("  LEFT JOIN NBANK BkT on BkT.CODBANK = BCT.CODBANK") + cr +
         QStringLiteral("WHERE  S.CodSubunit = ") + QString::number(aSubunit);
-    const QVariantMap row = FirstRow(sql, {});
+    TTavrDBSQLTable q;
+    q.SetConnection(this);
+    q.SetSQL(sql);
+    q.Open();
+    const TRow row{q};
     VS.Old_g_Subunitate = aSubunit;
-    VS.SysNumeFirmaH = Str(row, "DenFirma");
-    VS.SysSubNumePrescH = Str(row, "subNumePresc");
-    VS.SysAdresaEmailH = Str(row, "eMail");
-    VS.SysCodFiscalH = Str(row, "CodFiscal");
-    VS.SysNrRegComH = Str(row, "NrRegCom");
-    VS.SysGLNH = Str(row, "GLN");
-    VS.SysAdresaH = Str(row, "Adresa");
-    VS.SysOrasH = Str(row, "Oras");
-    VS.SysTaraH = Str(row, "SimbAuto");
-    VS.SysJudetH = Str(row, "Judet");
-    VS.SysTelefon1H = Str(row, "Telefon1");
-    VS.SysContBancaH = Str(row, "NRCONT");
-    VS.SysContBancaHTrez = Str(row, "NRCONTTrez");
-    VS.SysDenBancaH = Str(row, "DenBanca");
-    VS.SysCodSwiftH = Str(row, "CodSwift");
-    VS.SysSTATCOMUNITARH = row.value(QStringLiteral("STATCOMUNITAR")).toInt() == 1;
-    VS.SysDenBancaHTrez = Str(row, "DenTrez");
-    VS.SysCodSwiftHTrez = Str(row, "CodSwiftTrez");
-    VS.SysSubunitEFact = row.value(QStringLiteral("EFACT")).toInt() == 1;
+    VS.SysNumeFirmaH = row.Str("DenFirma");
+    VS.SysSubNumePrescH = row.Str("subNumePresc");
+    VS.SysAdresaEmailH = row.Str("eMail");
+    VS.SysCodFiscalH = row.Str("CodFiscal");
+    VS.SysNrRegComH = row.Str("NrRegCom");
+    VS.SysGLNH = row.Str("GLN");
+    VS.SysAdresaH = row.Str("Adresa");
+    VS.SysOrasH = row.Str("Oras");
+    VS.SysTaraH = row.Str("SimbAuto");
+    VS.SysJudetH = row.Str("Judet");
+    VS.SysTelefon1H = row.Str("Telefon1");
+    VS.SysContBancaH = row.Str("NRCONT");
+    VS.SysContBancaHTrez = row.Str("NRCONTTrez");
+    VS.SysDenBancaH = row.Str("DenBanca");
+    VS.SysCodSwiftH = row.Str("CodSwift");
+    VS.SysSTATCOMUNITARH = row.Int("STATCOMUNITAR") == 1;
+    VS.SysDenBancaHTrez = row.Str("DenTrez");
+    VS.SysCodSwiftHTrez = row.Str("CodSwiftTrez");
+    VS.SysSubunitEFact = row.Int("EFACT") == 1;
     if (VS.SysTaraH.isEmpty())
         VS.SysTaraH = QStringLiteral("RO");
-    VS.SysOrasH = TownWithSector(VS.SysOrasH, Str(row, "SECTOR"));
+    VS.SysOrasH = TownWithSector(VS.SysOrasH, row.Str("SECTOR"));
     if (holding && mesajCF)
         TavrMessageDlg(QStringLiteral("Nume firma:  ") + VS.SysNumeFirmaH + QStringLiteral("#_______________________________________________###") +
                            QStringLiteral("Cod fiscal:  ") + VS.SysCodFiscalH + QStringLiteral("###") +

@@ -77,8 +77,6 @@ protected:
     void DoConnect() override;
 
 private:
-    // The first row of a statement, by upper-cased column name.
-    QVariantMap FirstRow(const QString& sql, const QVariantList& values);
     void PlannerSwitch(const QString& command);
 
     QString FAdmin;
