@@ -1,4 +1,5 @@
 #include "framework/look/MdSurface.h"
+#include "framework/core/ProcTimeContor.h"
 #include "framework/look/MdColors.h"
 
 #include <algorithm>
@@ -44,9 +45,11 @@ void MdFrameRect(QPainter& Canvas, const QRect& R, TColor Color)
 
 TMdSurface::TMdSurface(int AW, int AH, TColor ABack) : FW(std::max(AW, 1)), FH(std::max(AH, 1))
 {
+    StartContor(QStringLiteral("md.Surface.Create"));
     FBig = QImage(4 * FW, 4 * FH, QImage::Format_RGB32);
     FBig.fill(Rgb(ABack));
     FPainter.begin(&FBig);
+    StopContor(QStringLiteral("md.Surface.Create"));
 }
 
 TMdSurface::~TMdSurface() { FPainter.end(); }
@@ -88,12 +91,14 @@ QImage TMdSurface::Reduced() const
 
 void TMdSurface::Commit(QPainter& Dest, int X, int Y)
 {
+    StartContor(QStringLiteral("md.Surface.Commit"));
     const QImage small = Reduced();
     Dest.save();
     Dest.setCompositionMode(QPainter::CompositionMode_Source);
     Dest.setOpacity(1.0);
     Dest.drawImage(X, Y, small);
     Dest.restore();
+    StopContor(QStringLiteral("md.Surface.Commit"));
 }
 
 TMdPoints TMdSurface::Path(const QRect& R, int Rad, TMdCorners Corners, int Inset)

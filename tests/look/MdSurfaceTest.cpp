@@ -1,3 +1,4 @@
+#include "framework/core/ProcTimeContor.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/MdSurface.h"
 
@@ -241,6 +242,22 @@ TEST(MdSurface, DotFillsACircle)
     EXPECT_EQ(At(img, 3, 5), clRed);
     EXPECT_EQ(At(img, 1, 5), clWhite);
     EXPECT_EQ(At(img, 2, 2), clWhite); // outside the circle, inside its box
+}
+
+TEST(MdSurface, CreationAndCommitAreProfilerPoints)
+{
+    TProcTimeContor contor;
+    ProcContor = &contor;
+    {
+        TMdSurface s(3, 3, clWhite);
+        QImage dest(3, 3, QImage::Format_RGB32);
+        QPainter p(&dest);
+        s.Commit(p, 0, 0);
+        s.Commit(p, 0, 0);
+    }
+    ProcContor = nullptr;
+    EXPECT_EQ(contor.Items.value(QStringLiteral("md.Surface.Create")).Apeluri, 1);
+    EXPECT_EQ(contor.Items.value(QStringLiteral("md.Surface.Commit")).Apeluri, 2);
 }
 
 TEST(MdSurface, RoundingHalvesGoToTheEvenNeighbour)
