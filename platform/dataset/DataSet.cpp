@@ -306,7 +306,7 @@ void TDataSet::SetState(TDataSetState state)
 
 void TDataSet::InitEditBuffer(bool fromCurrent)
 {
-    FEditValues = QVariantList(FFields.Count());
+    FEditValues.fill(QVariant(), FFields.Count());
     if (!fromCurrent)
         return;
     const qint64 record = InternalRecordAt(FCurrent);
@@ -540,6 +540,8 @@ void TDataSet::DataEvent(TDataEvent event, qintptr info)
         if (event != deUpdateRecord && event != deCheckBrowseMode)
             return;
     }
+    if (FDataSources.isEmpty())
+        return;
     for (TDataSource* source : QList<TDataSource*>(FDataSources))
         source->DataEvent(event, info);
 }

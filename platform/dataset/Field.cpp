@@ -499,8 +499,15 @@ QVariant TBooleanField::ParseText(const QString& text) const
 
 QVariant TDateTimeField::Convert(const QVariant& value) const
 {
+    // Values already of the field's kind go through untouched: a local
+    // date-time costs a time-zone lookup.
+    const int kind = value.typeId();
+    if ((kind == QMetaType::QDate && DataType() == ftDate && value.toDate().isValid()) ||
+        (kind == QMetaType::QTime && DataType() == ftTime && value.toTime().isValid()) ||
+        (kind == QMetaType::QDateTime && DataType() != ftDate && DataType() != ftTime && value.toDateTime().isValid()))
+        return value;
     QDateTime dt;
-    switch (value.typeId()) {
+    switch (kind) {
     case QMetaType::QDateTime: dt = value.toDateTime(); break;
     case QMetaType::QDate: dt = QDateTime(value.toDate(), QTime(0, 0)); break;
     case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), value.toTime()); break;
@@ -513,9 +520,13 @@ QVariant TDateTimeField::Convert(const QVariant& value) const
         const double d = value.toDouble();
         if (!std::isfinite(d) || std::fabs(d) > 3.0e6)
             ConvertError(value, "date and time");
-        const double day = std::floor(d);
-        const int ms = int(std::llround((d - day) * 86400000.0));
-        dt = QDateTime(QDate(1899, 12, 30).addDays(qint64(day)), QTime(0, 0)).addMSecs(ms);
+        qint64 day = qint64(std::floor(d));
+        int ms = int(std::llround((d - double(day)) * 86400000.0));
+        if (ms >= 86400000) {
+            ms -= 86400000;
+            ++day;
+        }
+        dt = QDateTime(QDate(1899, 12, 30).addDays(day), QTime::fromMSecsSinceStartOfDay(ms));
         break;
     }
     default:

@@ -197,9 +197,13 @@ void TMemTable::BuildView()
             if (InView(record))
                 FView.push_back(record);
     }
-    if (!FSortKeys.empty())
+    if (FSortKeys.size() == 1) {
+        const TSortKey& key = FSortKeys.front();
+        FStore->SortOnColumn(FView, key.Column, key.CaseInsensitive, key.Descending, key.NullsLast);
+    } else if (!FSortKeys.empty()) {
         std::stable_sort(FView.begin(), FView.end(),
                          [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
+    }
     FPositionsValid = false;
 }
 

@@ -86,41 +86,68 @@ void TRecordStore::SetNullBit(quint64* slot, int column, bool isNull)
         slot[bit / 64] &= ~mask;
 }
 
+// Room for units characters in the last text block (a new block when they
+// do not fit); word tells where they are: block number, then offset.
+char16_t* TRecordStore::TextSpace(size_t units, quint64& word)
+{
+    if (FText.empty() || FText.back().Used + units > FText.back().Capacity) {
+        TTextBlock* last = FText.empty() ? nullptr : &FText.back();
+        if (last && FText.size() == 1 && last->Capacity < kTextBlock && last->Used + units <= kTextBlock) {
+            // The first block grows by doubling, so a small table stays small.
+            const size_t capacity = std::min(kTextBlock, std::max(last->Capacity * 2, last->Used + units));
+            auto data = std::make_unique_for_overwrite<char16_t[]>(capacity);
+            std::memcpy(data.get(), last->Data.get(), last->Used * sizeof(char16_t));
+            last->Data = std::move(data);
+            last->Capacity = capacity;
+        } else {
+            TTextBlock block;
+            block.Capacity = FText.empty() ? std::max<size_t>(units, 256) : std::max(units, kTextBlock);
+            block.Data = std::make_unique_for_overwrite<char16_t[]>(block.Capacity);
+            FText.push_back(std::move(block));
+        }
+    }
+    TTextBlock& block = FText.back();
+    word = (quint64(FText.size() - 1) << 32) | quint64(block.Used);
+    char16_t* p = block.Data.get() + block.Used;
+    block.Used += units;
+    return p;
+}
+
 quint64 TRecordStore::AddText(const QString& text)
 {
-    const quint64 offset = FText.size();
     const quint32 length = quint32(text.size());
-    FText.push_back(char16_t(length & 0xFFFF));
-    FText.push_back(char16_t(length >> 16));
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
-    FText.insert(FText.end(), data, data + length);
-    return offset;
+    quint64 word = 0;
+    char16_t* p = TextSpace(2 + size_t(length), word);
+    p[0] = char16_t(length & 0xFFFF);
+    p[1] = char16_t(length >> 16);
+    if (length > 0)
+        std::memcpy(p + 2, text.utf16(), size_t(length) * sizeof(char16_t));
+    return word;
 }
 
 quint64 TRecordStore::AddBytes(const QByteArray& bytes)
 {
-    const quint64 offset = FText.size();
     const quint32 length = quint32(bytes.size());
-    FText.push_back(char16_t(length & 0xFFFF));
-    FText.push_back(char16_t(length >> 16));
-    const size_t units = (size_t(length) + 1) / 2;
-    const size_t at = FText.size();
-    FText.resize(at + units, 0);
+    quint64 word = 0;
+    char16_t* p = TextSpace(2 + (size_t(length) + 1) / 2, word);
+    p[0] = char16_t(length & 0xFFFF);
+    p[1] = char16_t(length >> 16);
+    p[2 + length / 2] = 0;
     if (length > 0)
-        std::memcpy(FText.data() + at, bytes.constData(), length);
-    return offset;
+        std::memcpy(p + 2, bytes.constData(), length);
+    return word;
 }
 
 QStringView TRecordStore::TextAt(quint64 offset) const
 {
-    const char16_t* p = FText.data() + offset;
+    const char16_t* p = TextPointer(offset);
     const quint32 length = quint32(p[0]) | (quint32(p[1]) << 16);
     return QStringView(p + 2, qsizetype(length));
 }
 
 QByteArray TRecordStore::BytesAt(quint64 offset) const
 {
-    const char16_t* p = FText.data() + offset;
+    const char16_t* p = TextPointer(offset);
     const quint32 length = quint32(p[0]) | (quint32(p[1]) << 16);
     return QByteArray(reinterpret_cast<const char*>(p + 2), qsizetype(length));
 }
@@ -168,7 +195,7 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
 void TRecordStore::Encode(quint64* slot, int column, const QVariant& value)
 {
     const bool isNull = !value.isValid() || value.isNull();
-    // The word first: encoding may grow the text arena but never FData.
+    // The word first: encoding may grow the text blocks but never the records.
     const quint64 word = isNull ? 0 : EncodeWord(column, value);
     SetNullBit(slot, column, isNull);
     slot[FHeaderWords + column] = word;
@@ -207,12 +234,20 @@ QVariant TRecordStore::Decode(const quint64* slot, int column) const
 quint32 TRecordStore::Add(const QVariantList& values)
 {
     const quint32 record = FSlots;
-    // Encode into a scratch slot first so a value out of range adds nothing.
-    std::vector<quint64> slot(size_t(FRecordWords), 0);
+    if ((record >> kBlockShift) >= FData.size()) {
+        FData.emplace_back();
+        // After the first block every block is filled: take its room at once.
+        if (FData.size() > 1)
+            FData.back().reserve(size_t(FRecordWords) << kBlockShift);
+    }
+    std::vector<quint64>& block = FData.back();
+    const size_t at = size_t(record & ((1u << kBlockShift) - 1)) * size_t(FRecordWords);
+    block.resize(at + size_t(FRecordWords));
+    quint64* slot = block.data() + at;
+    std::fill(slot, slot + FRecordWords, 0);
     slot[0] = FLogChanges ? sInserted : sUnmodified;
     for (int c = 0; c < ColumnCount(); ++c)
-        Encode(slot.data(), c, values.value(c));
-    FData.insert(FData.end(), slot.begin(), slot.end());
+        Encode(slot, c, values.value(c));  // a value out of range adds nothing: FSlots stays
     ++FSlots;
     return record;
 }
@@ -341,6 +376,50 @@ int TRecordStore::CompareKey(quint32 record, int column, const QVariant& key, bo
     }
 }
 
+void TRecordStore::SortOnColumn(std::vector<quint32>& records, int column, bool caseInsensitive, bool descending,
+                                bool nullsLast) const
+{
+    struct TItem {
+        quint64 Word;     // the value
+        const char16_t* Text;
+        quint32 Length;   // of a text
+        quint32 Position; // in the given order, for equal values
+        quint32 Record;
+        bool IsNull;
+    };
+    const bool text = FKinds[column] == kText;
+    std::vector<TItem> items;
+    items.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const quint64* slot = Slot(records[i]);
+        TItem item{slot[FHeaderWords + column], nullptr, 0, quint32(i), records[i], NullBit(slot, column)};
+        if (text && !item.IsNull) {
+            const QStringView view = TextAt(item.Word);
+            item.Text = view.utf16();
+            item.Length = quint32(view.size());
+        }
+        items.push_back(item);
+    }
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
+        int c = 0;
+        if (a.IsNull || b.IsNull) {
+            c = a.IsNull == b.IsNull ? 0 : (a.IsNull ? -1 : 1);
+            if (nullsLast)
+                c = -c;
+        } else if (text) {
+            c = QStringView(a.Text, qsizetype(a.Length)).compare(QStringView(b.Text, qsizetype(b.Length)), cs);
+        } else {
+            c = CompareWords(column, a.Word, b.Word, caseInsensitive, false);
+        }
+        if (descending)
+            c = -c;
+        return c != 0 ? c < 0 : a.Position < b.Position;
+    });
+    for (size_t i = 0; i < items.size(); ++i)
+        records[i] = items[i].Record;
+}
+
 TUpdateStatus TRecordStore::UpdateStatus(quint32 record) const
 {
     switch (Status(Slot(record))) {
@@ -397,8 +476,12 @@ void TRecordStore::CancelChanges()
 
 size_t TRecordStore::MemoryUsed() const
 {
-    return FData.capacity() * sizeof(quint64) + FText.capacity() * sizeof(char16_t) +
-           FOrder.capacity() * sizeof(quint32);
+    size_t bytes = FOrder.capacity() * sizeof(quint32);
+    for (const auto& block : FData)
+        bytes += block.capacity() * sizeof(quint64);
+    for (const TTextBlock& block : FText)
+        bytes += block.Capacity * sizeof(char16_t);
+    return bytes;
 }
 
 void TRecordStore::Attach(TMemTable* cursor)
@@ -414,6 +497,8 @@ void TRecordStore::Detach(TMemTable* cursor)
 
 void TRecordStore::NotifyChanged(TMemTable* origin)
 {
+    if (FCursors.size() < 2)
+        return;
     for (TMemTable* cursor : std::vector<TMemTable*>(FCursors))
         if (cursor != origin)
             cursor->StoreChanged();

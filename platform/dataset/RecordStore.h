@@ -1,8 +1,8 @@
 #pragma once
-// The records of a memory table, kept compactly: one block of 64-bit words
-// for all records (a header word with the change status and null flags, then
-// one word per column) and one text arena for strings and blobs, so a record
-// costs no heap object of its own. Records are numbered from 0 and keep their
+// The records of a memory table, kept compactly: blocks of 64-bit words (per
+// record a header word with the change status and null flags, then one word
+// per column) and blocks of text for strings and blobs, so a record costs no
+// heap object of its own and growing never copies more than one block. Records are numbered from 0 and keep their
 // number for life: a deleted record stays behind as a tombstone (the change
 // log needs it, and a bookmark to it must come out invalid), until Clear.
 // Several cursors (clones) may share one store.
@@ -10,6 +10,7 @@
 
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     // prefix, a text equals every longer text it begins.
     int CompareKey(quint32 record, int column, const QVariant& key, bool caseInsensitive, bool prefix) const;
 
+    // Sorts records on one column, keeping the given order among equals;
+    // the values are pulled out once so the sort does not chase them.
+    void SortOnColumn(std::vector<quint32>& records, int column, bool caseInsensitive, bool descending,
+                      bool nullsLast) const;
+
     // The change log, kept while LogChanges is set.
     bool LogChanges() const { return FLogChanges; }
     void SetLogChanges(bool value) { FLogChanges = value; }
@@ -71,8 +77,18 @@ private:
     enum TKind : quint8 { kInt, kBool, kFloat, kScaled, kDate, kTime, kDateTime, kText, kBytes };
     enum TSlotStatus : quint64 { sUnmodified = 0, sModified = 1, sInserted = 2, sDeleted = 3, sGone = 4 };
 
-    quint64* Slot(quint32 record) { return FData.data() + size_t(record) * FRecordWords; }
-    const quint64* Slot(quint32 record) const { return FData.data() + size_t(record) * FRecordWords; }
+    static constexpr int kBlockShift = 12;  // records per block: 4096
+    static constexpr size_t kTextBlock = size_t(1) << 20;  // characters per text block
+    quint64* Slot(quint32 record)
+    {
+        return FData[record >> kBlockShift].data() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordWords;
+    }
+    const quint64* Slot(quint32 record) const
+    {
+        return FData[record >> kBlockShift].data() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordWords;
+    }
+    char16_t* TextSpace(size_t units, quint64& word);
+    const char16_t* TextPointer(quint64 word) const { return FText[word >> 32].Data.get() + (word & 0xFFFFFFFFu); }
     quint64 Status(const quint64* slot) const { return slot[0] & 0xFF; }
     void SetStatus(quint64* slot, quint64 status) { slot[0] = (slot[0] & ~quint64(0xFF)) | status; }
     static bool NullBit(const quint64* slot, int column);
@@ -94,8 +110,13 @@ private:
     int FHeaderWords = 1;
     int FRecordWords = 1;
     quint32 FSlots = 0;
-    std::vector<quint64> FData;
-    std::vector<char16_t> FText;
+    std::vector<std::vector<quint64>> FData;
+    struct TTextBlock {
+        std::unique_ptr<char16_t[]> Data;
+        size_t Capacity = 0;
+        size_t Used = 0;
+    };
+    std::vector<TTextBlock> FText;
     std::vector<quint32> FOrder;
     bool FLogChanges = false;
     std::unordered_map<quint32, std::vector<quint64>> FOriginals;

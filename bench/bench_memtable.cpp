@@ -1,0 +1,345 @@
+// The memory table against an in-memory SQLite table doing the same work:
+// append the records (integer, two texts, date), build an index on a text,
+// locate by that text, walk every record in index order reading each field.
+// The last benchmark reports each step's time ratio (ours / SQLite; below 1
+// means the memory table is faster) and the memory per record beside the
+// raw size of the data.
+#include "BenchSupport.h"
+
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRow {
+    int Id;
+    QString Name;
+    QString City;
+    QDate Date;
+};
+
+long Records()
+{
+    return BenchSize(1000000);
+}
+
+long Searches()
+{
+    return BenchSize(10000);
+}
+
+// The same rows for both sides: names in random order, a few cities.
+const std::vector<TRow>& Rows()
+{
+    static const std::vector<TRow> rows = [] {
+        std::vector<TRow> r;
+        const long n = Records();
+        r.reserve(size_t(n));
+        QRandomGenerator random(42);
+        static const char* const cities[] = {"Bucuresti", "Cluj-Napoca", "Iasi", "Timisoara", "Constanta",
+                                             "Craiova", "Brasov", "Galati", "Ploiesti", "Oradea"};
+        for (long i = 0; i < n; ++i) {
+            const quint32 key = random.generate();
+            r.push_back({int(i), QStringLiteral("Client %1-%2").arg(key, 8, 16, QLatin1Char('0')).arg(i),
+                         QString::fromLatin1(cities[random.bounded(10)]), QDate(2020, 1, 1).addDays(i % 3650)});
+        }
+        return r;
+    }();
+    return rows;
+}
+
+std::vector<QString> SearchKeys()
+{
+    std::vector<QString> keys;
+    QRandomGenerator random(7);
+    const auto& rows = Rows();
+    for (long i = 0; i < Searches(); ++i)
+        keys.push_back(rows[random.bounded(quint32(rows.size()))].Name);
+    return keys;
+}
+
+// Seconds per step and side, for the ratios.
+std::map<std::string, double>& Timings()
+{
+    static std::map<std::string, double> timings;
+    return timings;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// --- the memory table ---------------------------------------------------------------
+
+std::unique_ptr<TMemTable> NewMemTable()
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add("ID", ftInteger);
+    t->FieldDefs().Add("NAME", ftString, 40);
+    t->FieldDefs().Add("CITY", ftString, 30);
+    t->FieldDefs().Add("D", ftDate);
+    t->CreateDataSet();
+    return t;
+}
+
+void FillMemTable(TMemTable& t)
+{
+    TField* id = t.FieldByName("ID");
+    TField* name = t.FieldByName("NAME");
+    TField* city = t.FieldByName("CITY");
+    TField* date = t.FieldByName("D");
+    for (const TRow& row : Rows()) {
+        t.Append();
+        id->SetAsInteger(row.Id);
+        name->SetAsString(row.Name);
+        city->SetAsString(row.City);
+        date->SetValue(row.Date);
+        t.Post();
+    }
+}
+
+TMemTable& FilledMemTable()
+{
+    static std::unique_ptr<TMemTable> table = [] {
+        auto t = NewMemTable();
+        FillMemTable(*t);
+        return t;
+    }();
+    return *table;
+}
+
+void MemTable_1_Append(benchmark::State& state)
+{
+    Rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = NewMemTable();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        FillMemTable(*t);
+        Timings()["append.ours"] = Seconds(start);
+        state.PauseTiming();
+        size_t raw = 0;
+        for (const TRow& row : Rows())
+            raw += 4 + size_t(row.Name.toUtf8().size() + row.City.toUtf8().size()) + 4;
+        state.counters["bytes_per_record"] = double(t->MemoryUsed()) / double(Rows().size());
+        state.counters["raw_bytes_per_record"] = double(raw) / double(Rows().size());
+        t.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+}
+
+void MemTable_2_BuildIndex(benchmark::State& state)
+{
+    TMemTable& t = FilledMemTable();
+    t.AddIndex("BYNAME", "NAME");
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.SetIndexName(QString());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        t.SetIndexName("BYNAME");
+        Timings()["index.ours"] = Seconds(start);
+    }
+}
+
+void MemTable_3_Locate(benchmark::State& state)
+{
+    TMemTable& t = FilledMemTable();
+    t.SetIndexName("BYNAME");
+    const std::vector<QString> keys = SearchKeys();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        long found = 0;
+        for (const QString& key : keys)
+            found += t.Locate("NAME", key) ? 1 : 0;
+        Timings()["locate.ours"] = Seconds(start);
+        if (found != long(keys.size()))
+            state.SkipWithError("a key was not found");
+    }
+    state.SetItemsProcessed(state.iterations() * long(keys.size()));
+}
+
+void MemTable_4_Walk(benchmark::State& state)
+{
+    TMemTable& t = FilledMemTable();
+    t.SetIndexName("BYNAME");
+    TField* id = t.FieldByName("ID");
+    TField* name = t.FieldByName("NAME");
+    TField* city = t.FieldByName("CITY");
+    TField* date = t.FieldByName("D");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        qint64 sum = 0;
+        for (t.First(); !t.Eof(); t.Next()) {
+            sum += id->AsInteger();
+            sum += name->AsString().size() + city->AsString().size();
+            sum += date->Value().toDate().day();
+        }
+        benchmark::DoNotOptimize(sum);
+        Timings()["walk.ours"] = Seconds(start);
+    }
+    state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+}
+
+// --- SQLite -----------------------------------------------------------------------------
+
+struct TSqlite {
+    sqlite3* Db = nullptr;
+    TSqlite()
+    {
+        sqlite3_open(":memory:", &Db);
+        Exec("CREATE TABLE t (id INTEGER, name TEXT, city TEXT, d TEXT)");
+    }
+    ~TSqlite() { sqlite3_close(Db); }
+    void Exec(const char* sql) { sqlite3_exec(Db, sql, nullptr, nullptr, nullptr); }
+    sqlite3_stmt* Prepare(const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(Db, sql, -1, &stmt, nullptr);
+        return stmt;
+    }
+};
+
+void FillSqlite(TSqlite& db)
+{
+    db.Exec("BEGIN");
+    sqlite3_stmt* insert = db.Prepare("INSERT INTO t VALUES (?, ?, ?, ?)");
+    for (const TRow& row : Rows()) {
+        const QByteArray name = row.Name.toUtf8(), city = row.City.toUtf8();
+        const QByteArray date = row.Date.toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_int(insert, 1, row.Id);
+        sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, city.constData(), int(city.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    db.Exec("COMMIT");
+}
+
+TSqlite& FilledSqlite()
+{
+    static std::unique_ptr<TSqlite> db = [] {
+        auto d = std::make_unique<TSqlite>();
+        FillSqlite(*d);
+        return d;
+    }();
+    return *db;
+}
+
+QString Text(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+void Sqlite_1_Append(benchmark::State& state)
+{
+    Rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_unique<TSqlite>();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        FillSqlite(*db);
+        Timings()["append.sqlite"] = Seconds(start);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+}
+
+void Sqlite_2_BuildIndex(benchmark::State& state)
+{
+    TSqlite& db = FilledSqlite();
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.Exec("DROP INDEX IF EXISTS byname");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        db.Exec("CREATE INDEX byname ON t (name)");
+        Timings()["index.sqlite"] = Seconds(start);
+    }
+}
+
+void Sqlite_3_Locate(benchmark::State& state)
+{
+    TSqlite& db = FilledSqlite();
+    db.Exec("CREATE INDEX IF NOT EXISTS byname ON t (name)");
+    const std::vector<QString> keys = SearchKeys();
+    sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t WHERE name = ? LIMIT 1");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        long found = 0;
+        for (const QString& key : keys) {
+            const QByteArray k = key.toUtf8();
+            sqlite3_bind_text(select, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(select) == SQLITE_ROW)
+                found += sqlite3_column_int(select, 0) >= 0 ? 1 : 0;
+            sqlite3_reset(select);
+        }
+        Timings()["locate.sqlite"] = Seconds(start);
+        if (found != long(keys.size()))
+            state.SkipWithError("a key was not found");
+    }
+    sqlite3_finalize(select);
+    state.SetItemsProcessed(state.iterations() * long(keys.size()));
+}
+
+void Sqlite_4_Walk(benchmark::State& state)
+{
+    TSqlite& db = FilledSqlite();
+    db.Exec("CREATE INDEX IF NOT EXISTS byname ON t (name)");
+    sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t ORDER BY name");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        qint64 sum = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            sum += sqlite3_column_int(select, 0);
+            sum += Text(select, 1).size() + Text(select, 2).size();
+            sum += QDate::fromString(Text(select, 3), Qt::ISODate).day();
+        }
+        sqlite3_reset(select);
+        benchmark::DoNotOptimize(sum);
+        Timings()["walk.sqlite"] = Seconds(start);
+    }
+    sqlite3_finalize(select);
+    state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+}
+
+void Ratios(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    for (const char* step : {"append", "index", "locate", "walk"}) {
+        const double ours = Timings()[std::string(step) + ".ours"];
+        const double sqlite = Timings()[std::string(step) + ".sqlite"];
+        state.counters[std::string(step) + "_ours_over_sqlite"] = sqlite > 0 ? ours / sqlite : 0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(MemTable_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_Locate)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_3_Locate)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ratios)->Iterations(1);
