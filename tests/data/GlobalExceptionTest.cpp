@@ -1,4 +1,5 @@
 #include "framework/core/TavrGlobals.h"
+#include "framework/data/DataStartup.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/core/TavrHolder.h"
 #include "platform/Application.h"
@@ -83,7 +84,7 @@ TEST(GlobalException, StripsPrefixesFromTheExceptionItself)
 TEST(GlobalException, InstalledHandlerTracesAndReports)
 {
     DialectGuard pg(true);
-    InstallGlobalExceptionHandler();
+    InitDataUnit();
     ShowMsgHolder();
     ASSERT_NE(MsgHolder(), nullptr);
     TApplication::HandleException(Exception(QStringLiteral("ERROR:  |Nu poti sterge|")));

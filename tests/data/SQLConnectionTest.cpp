@@ -181,3 +181,41 @@ TEST_F(ErpConnectionTest, SubUnitHeaderIsReadOncePerSubUnit)
     EXPECT_TRUE(Conn->VS.SysSTATCOMUNITARH);
     EXPECT_FALSE(Conn->VS.SysSubunitEFact);
 }
+
+// Oracle sessions cannot be opened here; the role commands are checked as
+// the texts ExecuteDirect would send.
+TEST(ErpConnectionOracle, RoleCommands)
+{
+    const bool savedDialect = IsPostgreSQL;
+    const int savedRoles = RolesSecurity;
+    IsPostgreSQL = false;
+    TTavrSQLConnection conn;
+    QStringList sent;
+    conn.OnDirectCommand = [&](const QString& c) { sent << c; };
+    auto run = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            // no session: the send itself fails after the text is known
+        }
+    };
+
+    RolesSecurity = 1;
+    run([&] { conn.SetRolFirma(QStringLiteral(" firma1 "), false); });
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].contains(QStringLiteral("PKG_ZQ_ROLES.SET_FIRMA_ROLE('FIRMA1')"))) << sent[0].toStdString();
+    EXPECT_EQ(conn.ExecuteDirect(QStringLiteral("set role dba;")), 0); // dropped while roles security is on
+    EXPECT_EQ(sent.size(), 1);
+
+    RolesSecurity = 0;
+    conn.SetRolFirma(QStringLiteral("FIRMA2"), false); // roles off: nothing
+    EXPECT_EQ(sent.size(), 1);
+    run([&] { conn.SetRolFirma(QStringLiteral("FIRMA2"), true); });
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1], QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('ALL'); EXCEPTION WHEN OTHERS THEN NULL; END;"));
+    run([&] { conn.ExecuteDirect(QStringLiteral("SET ROLE DBA")); });
+    EXPECT_EQ(sent.size(), 3);
+
+    RolesSecurity = savedRoles;
+    IsPostgreSQL = savedDialect;
+}

@@ -1,0 +1,4 @@
+#include "framework/data/DataStartup.h"
+#include "framework/data/TavrGlobalException.h"
+
+void InitDataUnit() { InstallGlobalExceptionHandler(); }
