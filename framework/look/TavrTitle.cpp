@@ -138,6 +138,9 @@ void TTavrTitleBar::SetCaption(const QString& value)
 void TTavrTitleBar::SetStartColor(TColor value)
 {
     FStartColor = value;
+    // The flat bands take their colour and logo from the start colour.
+    if (FIconStyle == isDetail || FIconStyle == isMain)
+        BuildFlatBitmaps();
     update();
 }
 
@@ -390,7 +393,9 @@ void TTavrTitleBar::mousePressEvent(QMouseEvent* event)
 
 void TTavrTitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (EditForm) {
+    // In translation mode the right button belongs to the translation.
+    const bool translating = TranslationMode() && event->button() == Qt::RightButton;
+    if (EditForm && !translating) {
         const int x = event->position().toPoint().x(), y = event->position().toPoint().y();
         const TColor c = PickColor(x, y);
         TColor chosen = event->button() == Qt::LeftButton ? c : 0;
