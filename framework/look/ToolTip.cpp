@@ -1,0 +1,122 @@
+#include "framework/look/ToolTip.h"
+#include "framework/look/TavrTitle.h"
+#include "platform/Fonts.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr TColor kTipColor = 4802629; // (69, 72, 73)
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+void SetBackground(QWidget* w, TColor c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+} // namespace
+
+TToolTipFrm::TToolTipFrm(QWidget* AOwner)
+    : QWidget(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("ToolTipFrm"));
+    setWindowTitle(QStringLiteral("ToolTipFrm"));
+    setFocusPolicy(Qt::StrongFocus);
+    SetBackground(this, kTipColor);
+    setFont(MakeFont(QStringLiteral("Segoe UI"), -10));
+    setMinimumHeight(8);
+    resize(336, 44);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    TavrTitleBar1 = new TTavrTitleBar(this);
+    TavrTitleBar1->setObjectName(QStringLiteral("TavrTitleBar1"));
+    TavrTitleBar1->SetCaption(QStringLiteral("ToolTipFrm"));
+    TavrTitleBar1->SetStartColor(kTipColor);
+    TavrTitleBar1->SetEndColor(kTipColor);
+    TavrTitleBar1->setFixedHeight(25);
+    layout->addWidget(TavrTitleBar1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    SetBackground(Panel1, kTipColor);
+    layout->addWidget(Panel1, 1);
+
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(1, 2, 0, 0);
+    MsgLabel = new QLabel(Panel1);
+    MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
+    MsgLabel->setFont(MakeFont(QStringLiteral("Segoe UI"), -11, true));
+    QPalette lp = MsgLabel->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    MsgLabel->setPalette(lp);
+    panelLayout->addWidget(MsgLabel, 0, Qt::AlignLeft | Qt::AlignTop);
+    panelLayout->addStretch(1);
+
+    TClose = new QTimer(this);
+    TClose->setObjectName(QStringLiteral("TClose"));
+    TClose->setInterval(2000);
+    TClose->setSingleShot(false);
+    connect(TClose, &QTimer::timeout, this, &TToolTipFrm::TCloseTimer);
+
+    TavrTitleFormCreate();
+}
+
+void TToolTipFrm::TavrTitleFormCreate() { TavrTitleBar1->hide(); }
+
+void TToolTipFrm::TavrTitleFormShow() { TClose->start(); }
+
+void TToolTipFrm::TCloseTimer() { close(); }
+
+void TToolTipFrm::TavrTitleFormClose()
+{
+    TClose->stop();
+    if (isVisible() && Master && Master->isVisible() && Master->isEnabled()
+        && Master->focusPolicy() != Qt::NoFocus) {
+        Master->activateWindow();
+        Master->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TToolTipFrm::TavrTitleFormKeyDown(QKeyEvent* event)
+{
+    if (IsEnter(event->key()) || !Master)
+        return;
+    QKeyEvent down(QEvent::KeyPress, event->key(), event->modifiers());
+    QCoreApplication::sendEvent(Master, &down);
+}
+
+void TToolTipFrm::TavrTitleFormKeyPress(QKeyEvent* event)
+{
+    if (!IsEnter(event->key()) || !Master)
+        return;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(Master, &enter);
+}
+
+void TToolTipFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    TavrTitleFormShow();
+}
+
+void TToolTipFrm::closeEvent(QCloseEvent* event)
+{
+    TavrTitleFormClose();
+    QWidget::closeEvent(event);
+}
+
+void TToolTipFrm::keyPressEvent(QKeyEvent* event)
+{
+    TavrTitleFormKeyDown(event);
+    TavrTitleFormKeyPress(event);
+    event->accept();
+}
