@@ -68,8 +68,16 @@ void TTavrSQLConnection::DoConnect()
 void TTavrSQLConnection::SetConnected(bool value)
 {
     TDBConnection::SetConnected(value);
-    if (Connected() && !FAdmin.isEmpty())
+    if (!Connected() || FAdmin.isEmpty())
+        return;
+    try {
         InitVariabileSesiune();
+    } catch (...) {
+        // A session whose set-up failed works in the wrong schema or with the
+        // wrong settings: it is closed, never left open as if it were ready.
+        TDBConnection::SetConnected(false);
+        throw;
+    }
 }
 
 void TTavrSQLConnection::InitVariabileSesiune()

@@ -1,5 +1,6 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDBSQLTable.h"
+#include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/DbTestSupport.h"
 #include "platform/dataset/Field.h"
@@ -134,4 +135,47 @@ TEST_F(DBSQLTableTest, WorkerThreadRunsTheProcedureWhileTheWindowRepaints)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("|Stoc insuficient pentru articolul 42|"))) << e.Message().toStdString();
     }
+}
+
+TEST_F(DBSQLTableTest, OutValuesOfAProcedure)
+{
+    TTavrDBStoredProc p;
+    p.SetSqlConnection(Conn.get());
+    p.SetProcName(QStringLiteral("PKG_ZQTEST.GESTIUNE"));
+    p.ParamByName(QStringLiteral("p_cod")).SetAsInteger(4);
+    p.ExecProc();
+    EXPECT_EQ(p.ParamByName(QStringLiteral("p_den")).AsString(), QStringLiteral("Depozit inchis"));
+    EXPECT_EQ(p.ParamByName(QStringLiteral("p_activ")).AsInteger(), 0);
+}
+
+// The handler's texts for errors the server really sends.
+TEST_F(DBSQLTableTest, HandlerTextsOfRealServerErrors)
+{
+    auto shown = [&](const QString& sql) -> QString {
+        try {
+            Conn->ExecuteDirect(sql, true);
+        } catch (const std::exception& e) {
+            TTavrGlobalException handler;
+            return handler.MessageFor(e);
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_EQ(shown(QStringLiteral("DELETE FROM demo.zqtest_doc WHERE cod = 1")),
+              QStringLiteral("Exista referinte in baza de date la aceasta inregistrare !\r(FK_DOC_LINII)"));
+    EXPECT_EQ(shown(QStringLiteral("SELECT demo.pkg_zqtest_eroare(7)")), QStringLiteral("Stoc insuficient pentru articolul 7"));
+    const QString missing = shown(QStringLiteral("SELECT * FROM tabela_inexistenta"));
+    EXPECT_TRUE(missing.contains(QStringLiteral("tabela_inexistenta"))) << missing.toStdString();
+
+    // A failed connect raises the server's reason.
+    TTavrSQLConnection wrong;
+    SetTestDbParams(wrong);
+    wrong.Params().SetValue(QStringLiteral("Password"), QStringLiteral("gresita"));
+    wrong.SetAdmin(QStringLiteral("DEMO"));
+    try {
+        wrong.Open();
+        FAIL() << "a wrong password connected";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("password"))) << e.what();
+    }
+    EXPECT_FALSE(wrong.Connected());
 }

@@ -219,3 +219,13 @@ TEST(ErpConnectionOracle, RoleCommands)
     RolesSecurity = savedRoles;
     IsPostgreSQL = savedDialect;
 }
+
+TEST_F(ErpConnectionTest, FailedSetUpLeavesTheSessionClosed)
+{
+    Conn->SetAdmin(QStringLiteral("CLUJF")); // no temporary-table procedure in that schema
+    EXPECT_THROW(Conn->Open(), std::exception);
+    EXPECT_FALSE(Conn->Connected());
+    Conn->SkipCreateTemps = true;
+    Conn->Open();
+    EXPECT_TRUE(Conn->Connected());
+}
