@@ -1,10 +1,9 @@
 #include "framework/look/MdColors.h"
+#include "MdTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TColor Grey(int n) { return RGB(n, n, n); }
-
 struct MixCase {
     TColor C1, C2;
     int Pct;

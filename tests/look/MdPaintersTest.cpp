@@ -1,35 +1,11 @@
 #include "framework/look/TavrModernDraw.h"
+#include "MdTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TColor At(const QImage& img, int x, int y) { return FromQColor(QColor(img.pixel(x, y))); }
-TColor Grey(int n) { return RGB(n, n, n); }
 
-template <typename F>
-QImage Paint(int w, int h, TColor fill, F f)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(ToQColor(fill));
-    QPainter p(&img);
-    f(p);
-    return img;
-}
-
-// Tokens back to their defaults and the flat painters for every test.
-class MdPainters : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        MdDefaultTokens();
-        THEME = 0;
-    }
-    void TearDown() override
-    {
-        MdDefaultTokens();
-        THEME = 0;
-    }
-};
+using MdPainters = MdTokenDefaults;
 
 // Button over (5, 5, 30 x 20) of a 40 x 30 red canvas.
 QImage Button(TColor back, TColor color, std::uint8_t state, bool focused = false, int style = 0, int rad = -3,

@@ -1,23 +1,11 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/MdSoft.h"
+#include "MdTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TColor At(const QImage& img, int x, int y) { return FromQColor(QColor(img.pixel(x, y))); }
-TColor Grey(int n) { return RGB(n, n, n); }
 int Sum(TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
-
-// A canvas image of the given size filled with one colour, painted by f.
-template <typename F>
-QImage Paint(int w, int h, TColor fill, F f)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(ToQColor(fill));
-    QPainter p(&img);
-    f(p);
-    return img;
-}
 
 TEST(MdSoft, FlatRenderCoversTheBoxAndLeavesTheCornersOutside)
 {

@@ -1,12 +1,11 @@
 #include "framework/core/ProcTimeContor.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/MdSurface.h"
+#include "MdTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TColor At(const QImage& img, int x, int y) { return FromQColor(QColor(img.pixel(x, y))); }
-TColor Grey(int n) { return RGB(n, n, n); }
 
 TEST(MdSurface, SizeBelowOneBecomesOnePixel)
 {

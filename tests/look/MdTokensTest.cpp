@@ -1,23 +1,11 @@
 #include "framework/look/MdTokens.h"
+#include "MdTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-// Puts the tokens back to their defaults whatever a test changed.
-class MdTokensTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        MdDefaultTokens();
-        THEME = 0;
-    }
-    void TearDown() override
-    {
-        MdDefaultTokens();
-        THEME = 0;
-    }
-};
+using MdTokensTest = MdTokenDefaults;
 
 struct TokenDefault {
     const char* Key;

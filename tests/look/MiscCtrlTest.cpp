@@ -3,6 +3,7 @@
 #include "framework/look/TavrMiscCtrl.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/look/ToolTip.h"
+#include "MdTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-TColor At(const QImage& img, int x, int y) { return FromQColor(img.pixelColor(x, y)); }
-
 TEST(PaperPanel, StripIsCentredAndClippedToThePanel)
 {
     MdDefaultTokens();
