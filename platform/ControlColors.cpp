@@ -91,6 +91,9 @@ bool ControlParentColor(const QWidget* control)
 {
     if (auto v = ReadBoolProp(control, QStringLiteral("ParentColor")))
         return *v;
+    // A control that publishes its own Color paints with it.
+    if (ReadOrdProp(control, QStringLiteral("Color")))
+        return false;
     return !control->isWindow() && !control->autoFillBackground();
 }
 

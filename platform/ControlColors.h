@@ -4,8 +4,9 @@
 // by name. A control that publishes the property (Q_PROPERTY) is read through
 // it; a plain Qt widget stands in with its palette: its background role is its
 // Color, its foreground role its font colour, a widget that does not paint
-// its own background follows its parent's colour, and a widget without its
-// own foreground colour follows its parent's font.
+// its own background follows its parent's colour (unless it publishes a
+// Color of its own), and a widget without its own foreground colour follows
+// its parent's font.
 #include "platform/Colors.h"
 
 #include <QString>

@@ -199,7 +199,13 @@ private:
         const auto start = ReadOrdProp(ctl, QStringLiteral("StartColor"));
         if (!title || !start)
             return;
-        const TColor readable = ThemeReadable(*title, *start, 0);
+        // The caption of a plain title bar is written on its parent's colour,
+        // not on the gradient colours it does not paint.
+        auto* bar = qobject_cast<TTavrTitleBar*>(ctl);
+        const TColor back = bar && bar->IconStyle() == TTavrTitleBar::isNone && ctl->parentWidget()
+                                ? BackgroundOf(ctl->parentWidget())
+                                : *start;
+        const TColor readable = ThemeReadable(*title, back, 0);
         if (readable != *title) {
             Log(tkProp, ctl, *title, QStringLiteral("TitleColor"));
             WriteOrdProp(ctl, QStringLiteral("TitleColor"), readable);

@@ -69,6 +69,15 @@ public:
     void SetThemeColumnColor(int i, TThemeKind k, TColor c) override { Columns[i].Colors[k - tkColColor] = c; }
 };
 
+// A control that publishes only its Color: it paints with it.
+class TColorOnly : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Color MEMBER Color)
+public:
+    using QWidget::QWidget;
+    int Color = Grey(236);
+};
+
 struct TFormSnapshot {
     TColor FormColor;
     QVariantList Panel;
@@ -291,6 +300,34 @@ TEST_F(ThemeApply, ScrollingControlsGetTheDarkStyleThatRevertKeeps)
     EXPECT_EQ(table->property("WindowTheme").toString(), "DarkMode_Explorer");
     ThemeRevert(&Form);
     EXPECT_EQ(table->property("WindowTheme").toString(), "DarkMode_Explorer");
+}
+
+TEST_F(ThemeApply, ControlWithItsOwnColourIsThemedAndGivesItsChildrenTheirBackground)
+{
+    TThemeModeScope dark(TTavrThemeMode::Dark);
+    auto* box = new TColorOnly(&Form);
+    auto* text = new QLabel(QStringLiteral("Text"), box);
+    SetControlFontColor(text, Grey(30));
+    ThemeApplyTo(&Form, true);
+    EXPECT_EQ(box->Color, ThemeColor(Grey(236), true));
+    EXPECT_GE(ContrastRatio(ColorToRGB(ControlFontColor(text)), box->Color), 4.5);
+}
+
+TEST_F(ThemeApply, PlainTitleBarCaptionReadsAgainstItsParent)
+{
+    TThemeModeScope light(TTavrThemeMode::Light);
+    auto* bar = new TTavrTitleBar(&Form);
+    bar->SetTitleColor(clBlack);
+    bar->SetStartColor(10975534); // the gradient colour a plain bar never paints
+    ThemeApplyTo(&Form, true);
+    EXPECT_EQ(bar->TitleColor(), clBlack); // black stays readable on the lifted form colour
+    auto* gradient = new TTavrTitleBar(&Form);
+    gradient->SetIconStyle(TTavrTitleBar::isHoriz);
+    gradient->SetTitleColor(clBlack);
+    gradient->SetStartColor(RGB(20, 40, 90));
+    ThemeRevert(&Form);
+    ThemeApplyTo(&Form, true);
+    EXPECT_GE(ContrastRatio(gradient->TitleColor(), RGB(20, 40, 90)), 4.5);
 }
 
 #include "ThemeApplyTest.moc"
