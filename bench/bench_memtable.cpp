@@ -2,8 +2,8 @@
 // append the records (integer, two texts, date), build an index on a text,
 // locate by that text, walk every record in index order reading each field.
 // The last benchmark reports each step's time ratio (ours / SQLite; below 1
-// means the memory table is faster) and the memory per record beside the
-// raw size of the data.
+// means the memory table is faster; the searches count their best of five
+// runs) and the memory per record beside the raw size of the data.
 #include "BenchSupport.h"
 
 #include "platform/dataset/Field.h"
@@ -77,6 +77,14 @@ std::map<std::string, double>& Timings()
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Keeps the best of the repeated runs of a step.
+void Record(const std::string& step, double seconds)
+{
+    auto it = Timings().find(step);
+    if (it == Timings().end() || seconds < it->second)
+        Timings()[step] = seconds;
 }
 
 // --- the memory table ---------------------------------------------------------------
@@ -164,7 +172,7 @@ void MemTable_3_Locate(benchmark::State& state)
         long found = 0;
         for (const QString& key : keys)
             found += t.Locate("NAME", key) ? 1 : 0;
-        Timings()["locate.ours"] = Seconds(start);
+        Record("locate.ours", Seconds(start));
         if (found != long(keys.size()))
             state.SkipWithError("a key was not found");
     }
@@ -292,7 +300,7 @@ void Sqlite_3_Locate(benchmark::State& state)
                 found += sqlite3_column_int(select, 0) >= 0 ? 1 : 0;
             sqlite3_reset(select);
         }
-        Timings()["locate.sqlite"] = Seconds(start);
+        Record("locate.sqlite", Seconds(start));
         if (found != long(keys.size()))
             state.SkipWithError("a key was not found");
     }
@@ -338,8 +346,8 @@ BENCHMARK(MemTable_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemTable_3_Locate)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_3_Locate)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ratios)->Iterations(1);

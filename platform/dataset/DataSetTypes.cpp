@@ -12,6 +12,12 @@ void DatabaseError(const QString& message, const QObject* component)
 QStringList SplitFieldNames(const QString& names)
 {
     QStringList result;
+    if (!names.contains(QLatin1Char(';'))) {
+        const QString name = names.trimmed();
+        if (!name.isEmpty())
+            result << name;
+        return result;
+    }
     for (const QString& part : names.split(QLatin1Char(';'))) {
         const QString name = part.trimmed();
         if (!name.isEmpty())

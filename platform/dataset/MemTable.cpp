@@ -80,7 +80,7 @@ void TMemTable::InternalClose()
     FView.clear();
     FView.shrink_to_fit();
     FPositions.clear();
-    FPositionsValid = false;
+    ViewChanged();
     FColumnField.clear();
     FSortKeys.clear();
     FRangeActive = false;
@@ -104,15 +104,17 @@ QVariant TMemTable::InternalGetValue(qint64 record, const TField& field) const
     return FStore->Value(quint32(record), field.FieldNo() - 1);
 }
 
-QVariantList TMemTable::RecordValues(qint64 record) const
+// The values a post writes: the edit buffer, and for columns without a
+// field the stored value. One buffer serves every post.
+const QVariantList& TMemTable::RecordValues(qint64 record)
 {
-    QVariantList values;
-    values.reserve(FStore->ColumnCount());
-    for (int c = 0; c < FStore->ColumnCount(); ++c) {
+    const int columns = FStore->ColumnCount();
+    FPostValues.resize(columns);
+    for (int c = 0; c < columns; ++c) {
         const int f = FColumnField[size_t(c)];
-        values << (f >= 0 ? BufferValue(Fields()[f]) : record >= 0 ? FStore->Value(quint32(record), c) : QVariant());
+        FPostValues[c] = f >= 0 ? BufferValue(Fields()[f]) : record >= 0 ? FStore->Value(quint32(record), c) : QVariant();
     }
-    return values;
+    return FPostValues;
 }
 
 int TMemTable::InternalPost(bool inserting, int insertPosition)
@@ -161,8 +163,14 @@ void TMemTable::InternalRefresh()
 
 void TMemTable::ChangedByThisCursor()
 {
-    FPositionsValid = false;
+    ViewChanged();
     FStore->NotifyChanged(this);
+}
+
+void TMemTable::ViewChanged()
+{
+    FPositionsValid = false;
+    FFencesValid = false;
 }
 
 // Another cursor over the same records changed them.
@@ -204,7 +212,7 @@ void TMemTable::BuildView()
         std::stable_sort(FView.begin(), FView.end(),
                          [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
     }
-    FPositionsValid = false;
+    ViewChanged();
 }
 
 int TMemTable::CompareRecords(quint32 a, quint32 b) const
@@ -222,9 +230,9 @@ int TMemTable::CompareRecords(quint32 a, quint32 b) const
 
 // Orders a record against the leading index fields; prefix lets the last
 // text value match longer texts that begin with it.
-int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix) const
+int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count) const
 {
-    const size_t n = std::min(size_t(key.size()), FSortKeys.size());
+    const size_t n = std::min(size_t(count < 0 ? key.size() : count), FSortKeys.size());
     for (size_t k = 0; k < n; ++k) {
         const TSortKey& sortKey = FSortKeys[k];
         const QVariant& value = key[qsizetype(k)];
@@ -238,10 +246,64 @@ int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix
     return 0;
 }
 
-int TMemTable::LowerBound(const QVariantList& key, bool prefix) const
+void TMemTable::BuildFences() const
 {
-    const auto at = std::partition_point(FView.begin(), FView.end(),
-                                         [&](quint32 record) { return CompareToKey(record, key, prefix) < 0; });
+    const int column = FSortKeys.front().Column;
+    FFenceText.clear();
+    FFenceStart.clear();
+    FFenceNull.clear();
+    for (size_t i = 0; i < FView.size(); i += kFenceStep) {
+        FFenceStart.push_back(quint32(FFenceText.size()));
+        const bool isNull = FStore->IsNull(FView[i], column);
+        FFenceNull.push_back(isNull);
+        if (!isNull) {
+            const QString text = FStore->Value(FView[i], column).toString();
+            FFenceText.insert(FFenceText.end(), text.utf16(), text.utf16() + text.size());
+        }
+    }
+    FFenceStart.push_back(quint32(FFenceText.size()));
+    FFencesValid = true;
+}
+
+// Orders a fence against a text key as CompareToKey orders its record.
+int TMemTable::FenceCompare(size_t fence, const QString& key, bool prefix) const
+{
+    const TSortKey& sortKey = FSortKeys.front();
+    int c = 0;
+    if (FFenceNull[fence]) {
+        c = sortKey.NullsLast ? 1 : -1;
+    } else {
+        QStringView text(FFenceText.data() + FFenceStart[fence], qsizetype(FFenceStart[fence + 1] - FFenceStart[fence]));
+        if (prefix && text.size() > key.size())
+            text = text.first(key.size());
+        c = text.compare(QStringView(key), sortKey.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return sortKey.Descending ? -c : c;
+}
+
+int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
+{
+    auto before = [&](quint32 record) { return CompareToKey(record, key, prefix, count) < 0; };
+    size_t first = 0, last = FView.size();
+    const bool oneText = count == 1 || (count < 0 && key.size() == 1);
+    if (oneText && FSortKeys.size() == 1 && FView.size() > 4 * kFenceStep && key[0].typeId() == QMetaType::QString &&
+        IsTextType(FStore->FieldDefs()[FSortKeys.front().Column].DataType)) {
+        if (!FFencesValid)
+            BuildFences();
+        const QString text = key[0].toString();
+        size_t low = 0, high = FFenceNull.size();  // first fence not before the key
+        while (low < high) {
+            const size_t mid = (low + high) / 2;
+            if (FenceCompare(mid, text, prefix) < 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        last = std::min(FView.size(), low * kFenceStep);
+        first = low == 0 ? 0 : (low - 1) * kFenceStep + 1;
+    }
+    const auto at = std::partition_point(FView.begin() + qsizetype(first), FView.begin() + qsizetype(last), before);
     return int(at - FView.begin());
 }
 
@@ -480,11 +542,10 @@ int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& valu
         FSortKeys[0].Column == keys[0]->FieldNo() - 1) {
         const bool text = IsTextType(keys[0]->DataType());
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
-            const QVariantList first{values[0]};
             const bool prefix = text && options.testFlag(loPartialKey);
-            for (int pos = LowerBound(first, prefix); size_t(pos) < FView.size(); ++pos) {
+            for (int pos = LowerBound(values, prefix, 1); size_t(pos) < FView.size(); ++pos) {
                 const quint32 record = FView[size_t(pos)];
-                if (CompareToKey(record, first, prefix) != 0)
+                if (CompareToKey(record, values, prefix, 1) != 0)
                     break;
                 bool match = true;
                 for (int k = 1; k < keys.size() && match; ++k)

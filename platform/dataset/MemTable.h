@@ -118,11 +118,14 @@ private:
     void BuildView();
     bool InView(quint32 record) const;
     int CompareRecords(quint32 a, quint32 b) const;
-    int CompareToKey(quint32 record, const QVariantList& key, bool prefix) const;
-    int LowerBound(const QVariantList& key, bool prefix) const;
+    int CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count = -1) const;
+    int LowerBound(const QVariantList& key, bool prefix, int count = -1) const;
+    int FenceCompare(size_t fence, const QString& key, bool prefix) const;
+    void BuildFences() const;
+    void ViewChanged();
     int PositionOf(quint32 record) const;
     QVariantList ConvertIndexKey(const QVariantList& values) const;
-    QVariantList RecordValues(qint64 record) const;
+    const QVariantList& RecordValues(qint64 record);
     void AdoptStore(std::shared_ptr<TRecordStore> store);
     void ChangedByThisCursor();
 
@@ -131,6 +134,14 @@ private:
     std::vector<quint32> FView;
     mutable std::vector<int> FPositions;
     mutable bool FPositionsValid = false;
+    // Every kFenceStep-th key of a large view sorted on one text field,
+    // copied side by side: a search narrows down on them first, so it
+    // touches few records.
+    static constexpr size_t kFenceStep = 64;
+    mutable bool FFencesValid = false;
+    mutable std::vector<char16_t> FFenceText;
+    mutable std::vector<quint32> FFenceStart;  // one more than the fences
+    mutable std::vector<bool> FFenceNull;
     std::vector<int> FColumnField;
     TIndexDefs FIndexDefs;
     QString FIndexName;
@@ -140,4 +151,5 @@ private:
     QVariantList FRangeStart;
     QVariantList FRangeEnd;
     bool FCachedUpdates = false;
+    QVariantList FPostValues;
 };
