@@ -7,6 +7,7 @@
 #include "platform/TextEncoding.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -28,9 +29,7 @@ void CheckSection(const QString& section)
 void CheckKey(const QString& section, const QString& ident)
 {
     CheckSection(section);
-    const QString name = Trim(ident);
-    if (name.isEmpty() || HasLineBreak(ident) || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char(';'))
-        || name.startsWith(QLatin1Char('[')))
+    if (Trim(ident).isEmpty() || HasLineBreak(ident) || ident.contains(QLatin1Char('=')))
         throw EIniFileException(QStringLiteral("Invalid INI key name \"%1\"").arg(ident));
 }
 
@@ -71,7 +70,9 @@ TMemIniFile::TMemIniFile(const QString& fileName)
     FAsciiOnly = !FBom && IsAscii(bytes);
     if (IsValidUtf8(bytes)) {
         FEncoding = Encoding::Utf8;
-        Parse(QString::fromUtf8(bytes));
+        // A second byte-order mark is text of the file and must come back on writing.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        Parse(decoder.decode(bytes));
     } else {
         FEncoding = Encoding::Cp1250;
         Parse(DecodeCp1250(bytes));
@@ -193,18 +194,27 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
     if (HasLineBreak(value))
         throw EIniFileException(QStringLiteral("An INI value cannot hold a line break (key \"%1\")").arg(ident));
     const qsizetype i = FindKey(section, ident);
+    QString raw;
     if (i >= 0) {
         // Keep the line as written up to the value: the name's spelling and the blanks around "=".
-        Line& line = FLines[size_t(i)];
-        const qsizetype eq = line.Raw.indexOf(QLatin1Char('='));
+        const QString& old = FLines[size_t(i)].Raw;
+        const qsizetype eq = old.indexOf(QLatin1Char('='));
         qsizetype valueStart = eq + 1;
-        while (!value.isEmpty() && valueStart < line.Raw.size() && line.Raw[valueStart].unicode() <= 0x20)
+        while (!value.isEmpty() && valueStart < old.size() && old[valueStart].unicode() <= 0x20)
             ++valueStart;
-        line.Raw = line.Raw.left(value.isEmpty() ? eq + 1 : valueStart) + value;
-        line.Value = Trim(value);
+        raw = old.left(value.isEmpty() ? eq + 1 : valueStart) + value;
+    } else {
+        raw = Trim(ident) + QLatin1Char('=') + value;
+    }
+    // The line must read back as this key with this value: a name such as ";k"
+    // or "[k" with a value ending in "]" would read as a comment or a section.
+    const Line line = ParseLine(raw, i >= 0 ? FLines[size_t(i)].Eol : FEol);
+    if (line.Kind != LineKind::Key || !SameName(line.Name, Trim(ident)) || line.Value != Trim(value))
+        throw EIniFileException(QStringLiteral("Invalid INI key \"%1\" for value \"%2\"").arg(ident, value));
+    if (i >= 0) {
+        FLines[size_t(i)] = line;
         return;
     }
-    const Line keyLine = ParseLine(Trim(ident) + QLatin1Char('=') + value, FEol);
     qsizetype pos = InsertPosition(section);
     if (pos < 0) {
         if (!FLines.empty() && FLines.back().Kind != LineKind::Blank)
@@ -215,7 +225,7 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
     // A last line without a line end gets the file's own before anything follows it.
     if (pos == qsizetype(FLines.size()) && !FLines.empty() && FLines.back().Eol.isEmpty())
         FLines.back().Eol = FEol;
-    FLines.insert(FLines.begin() + pos, keyLine);
+    FLines.insert(FLines.begin() + pos, line);
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const

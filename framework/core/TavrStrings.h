@@ -2,7 +2,7 @@
 // Small string routines of the data-access code.
 #include <QString>
 
-// Cuts a delimited piece out of S and returns it:
+// Cuts a delimited part out of S and returns it:
 // - StartDelim empty: the text before the first EndDelim; S keeps what follows
 //   the delimiter.
 // - EndDelim empty: the text after the first StartDelim; S keeps what precedes it.

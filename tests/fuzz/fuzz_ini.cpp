@@ -39,7 +39,9 @@ QByteArray Load(const QString& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
+    // Writes are flushed to disk; a memory file system keeps that cheap.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_ini_XXXXXX")
+                                                                          : QDir::tempPath() + QStringLiteral("/fuzz_ini_XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("f.ini"));
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     {

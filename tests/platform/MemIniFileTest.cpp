@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"windows-1250", "[A]\r\nnume=Mih\xE3il\xE3 \xAA\x74\x65\x66\x61n\r\n"},
         RoundTripCase{"windows-1250 with its undefined bytes", "[A]\r\nx=\x81\x83\x88\x90\x98\xFF\r\n"},
         RoundTripCase{"byte-order mark over windows-1250 text", Bom + "[A]\r\nx=\xE3\xE2\r\n"},
+        RoundTripCase{"two byte-order marks", Bom + Bom + "[A]\nk=v\n"},
         RoundTripCase{"nul bytes and a lone carriage return", QByteArray("[A]\nk=a\0b\nl=x\ry\n", 16)},
         RoundTripCase{"empty file", ""}, RoundTripCase{"only blank lines", "\r\n\r\n"},
         RoundTripCase{"very long line", "[A]\nk=" + QByteArray(200000, 'x') + "\n"}));
@@ -232,6 +233,22 @@ TEST(MemIniFile, RefusesNamesAndValuesThatWouldBreakTheFile)
     EXPECT_THROW(ini.WriteString(s, QStringLiteral("[k"), QStringLiteral("]")), EIniFileException);
     EXPECT_THROW(ini.WriteString(QStringLiteral("a\nb"), QStringLiteral("k"), QStringLiteral("v")), EIniFileException);
     EXPECT_TRUE(ini.ReadSections().isEmpty());
+}
+
+TEST(MemIniFile, KeyWhoseLineLooksLikeASectionStart)
+{
+    // "[abc=1" is no section header (it does not end in "]"), so it is the key "[abc".
+    TempExeFolder dir;
+    const QByteArray before = "[S]\n[abc=1\n";
+    dir.Write(QStringLiteral("k.ini"), before);
+    TMemIniFile ini(dir.File(QStringLiteral("k.ini")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("[ABC"), QString()), QStringLiteral("1"));
+    // A value ending in "]" would turn the line into a section header.
+    EXPECT_THROW(ini.WriteString(QStringLiteral("S"), QStringLiteral("[abc"), QStringLiteral("x]")), EIniFileException);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("[abc"), QString()), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("[abc"), QStringLiteral("2"));
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read(QStringLiteral("k.ini")), QByteArray("[S]\n[abc=2\n"));
 }
 
 TEST(MemIniFile, MissingFileIsEmptyAndUnreadableFileRaises)
