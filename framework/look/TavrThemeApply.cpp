@@ -1,5 +1,6 @@
 #include "framework/look/TavrThemeApply.h"
 
+#include "framework/core/TavrPerf.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/ControlColors.h"
@@ -322,6 +323,7 @@ void ThemeApplyTo(QWidget* form, bool machete)
     TTavrThemeMark* mark = FindThemeMark(form);
     if (mark && mark->Applied)
         return;
+    const qint64 start = PerfStart();
     if (!mark)
         mark = new TTavrThemeMark(form);
     mark->Machete = machete;
@@ -334,6 +336,7 @@ void ThemeApplyTo(QWidget* form, bool machete)
         mark->FormBase = before;
         mark->FormApplied = after;
     }
+    PerfStop(QStringLiteral("theme.ApplyTo (tema Light / Dark pe forma)"), start);
 }
 
 void ThemeRevert(QWidget* form)

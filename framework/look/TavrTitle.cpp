@@ -1,12 +1,11 @@
 #include "framework/look/TavrTitle.h"
 
 #include "framework/core/TavrColors.h"
+#include "framework/core/TavrIniFiles.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrFormsPalette.h"
 #include "platform/ControlColors.h"
-#include "platform/FileSystem.h"
 #include "platform/Fonts.h"
-#include "platform/MemIniFile.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -249,13 +248,8 @@ void TTavrTitleBar::SaveColor(int x, int y, TColor c)
     if (FIconStyle != isNone || !EditForm || OnCentreCell(x, y) || !CellAt(x, y, cx, cy))
         return;
     FormsPaletteCell(cx, cy) = c;
-    try {
-        TMemIniFile ini(ExeFile(QStringLiteral("DESIGN.INI")));
-        ini.WriteString(QStringLiteral("ZQE_FORMS_PALETTE"), QStringLiteral("%1.%2").arg(cx).arg(cy), QString::number(c));
-        ini.UpdateFile();
-    } catch (...) {
-        // the palette file is a convenience; the cell keeps the colour for this run
-    }
+    WriteIniString(QStringLiteral("ZQE_FORMS_PALETTE"), QStringLiteral("%1.%2").arg(cx).arg(cy), QString::number(c),
+                   QStringLiteral("DESIGN.INI"));
 }
 
 void TTavrTitleBar::PaintGradient(QPainter& p, const QRect& r, bool vertical)
