@@ -307,3 +307,62 @@ TEST(DataSetBookmark, FilteredOutOrFromAnotherTableIsInvalid)
     t->Open();
     EXPECT_FALSE(t->BookmarkValid(bob5)) << "the records of before the close are gone";
 }
+
+TEST(MemTableLocate, LargeTablesFindTheFirstMatchInEveryOrder)
+{
+    // Enough records for the searches to narrow down on sampled keys first;
+    // repeated names, nulls and mixed case sit on the sample boundaries.
+    auto t = MakePeopleTable();
+    t->Open();
+    t->DisableControls();
+    for (int i = 0; i < 3000; ++i) {
+        const QVariant name = i % 97 == 0 ? QVariant() : QVariant(QStringLiteral("%1name%2").arg(i % 3 ? "k" : "K").arg(i % 500, 3, 10, QLatin1Char('0')));
+        AddPerson(*t, i, name);
+    }
+    t->EnableControls();
+    t->AddIndex("NULLSLAST", "NAME", ixNullsLast);
+    const QStringList keys = {"kname000", "Kname000", "kname499", "kname250", "kname2", "Kname", "kname5", "a", "zzz", "kname13"};
+    struct TOrder {
+        const char* index;
+        const char* fields;
+    };
+    for (const TOrder order : {TOrder{"", "NAME"}, TOrder{"", "NAME:D"}, TOrder{"", "NAME:N"}, TOrder{"NULLSLAST", ""}}) {
+        if (*order.index)
+            t->SetIndexName(order.index);
+        else
+            t->SetIndexFieldNames(order.fields);
+        for (const QString& key : keys) {
+            for (TLocateOptions options : {TLocateOptions{}, TLocateOptions{loPartialKey}, TLocateOptions{loCaseInsensitive},
+                                           TLocateOptions{loPartialKey, loCaseInsensitive}}) {
+                SCOPED_TRACE(std::string(order.index) + order.fields + " " + key.toStdString() + " " +
+                             std::to_string(int(options)));
+                const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                auto matches = [&](const TField* f) {
+                    if (f->IsNull())
+                        return false;
+                    return options.testFlag(loPartialKey) ? f->AsString().startsWith(key, cs)
+                                                          : f->AsString().compare(key, cs) == 0;
+                };
+                const bool found = t->Locate("NAME", key, options);
+                TField* name = t->FieldByName("NAME");
+                if (found)
+                    EXPECT_TRUE(matches(name)) << name->AsString().toStdString();
+                const int recNo = found ? t->RecNo() : t->RecordCount() + 1;
+                bool earlier = false;
+                for (t->First(); !t->Eof() && t->RecNo() < recNo; t->Next())
+                    earlier = earlier || matches(name);
+                EXPECT_FALSE(earlier) << "a match before the one found, or one missed";
+            }
+        }
+    }
+    t->SetIndexFieldNames("NAME");
+    EXPECT_TRUE(t->FindKey({"kname499"}));
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 499);
+    t->FindNearest({"kname4985"});
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 499) << "no exact key: the first of the next ones";
+    t->Prior();
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "kname498");
+    t->FindNearest({"kname4995"});
+    EXPECT_EQ(t->RecNo(), t->RecordCount()) << "past every key: the last record";
+    EXPECT_FALSE(t->FindKey({"kname5"}));
+}
