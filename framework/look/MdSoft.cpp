@@ -112,6 +112,8 @@ void MdRenderSoft(QPainter& Canvas, const QRect& R, const QRect& Box, float RTL,
     const bool fromCanvas = !bmp.isNull();
     if (!fromCanvas)
         bmp = QImage(W, H, QImage::Format_RGB32);
+    if (bmp.isNull())
+        return; // too large to allocate
 
     for (int y = 0; y < H; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(bmp.scanLine(y));

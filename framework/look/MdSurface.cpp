@@ -68,7 +68,11 @@ void TMdSurface::Grab(const QPainter& Src, int X, int Y)
 
 QImage TMdSurface::Reduced() const
 {
+    if (FBig.isNull()) // the samples could not be allocated: nothing to show
+        return {};
     QImage out(FW, FH, QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
     for (int y = 0; y < FH; ++y) {
         QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         const QRgb* rows[4];
@@ -93,6 +97,10 @@ void TMdSurface::Commit(QPainter& Dest, int X, int Y)
 {
     StartContor(QStringLiteral("md.Surface.Commit"));
     const QImage small = Reduced();
+    if (small.isNull()) {
+        StopContor(QStringLiteral("md.Surface.Commit"));
+        return;
+    }
     Dest.save();
     Dest.setCompositionMode(QPainter::CompositionMode_Source);
     Dest.setOpacity(1.0);

@@ -18,6 +18,18 @@ TEST(MdSurface, SizeBelowOneBecomesOnePixel)
     }
 }
 
+TEST(MdSurface, ASurfaceTooLargeToAllocateDrawsNothing)
+{
+    TMdSurface s(20000000, 1, clRed); // 80 million samples a row: refused by the image itself
+    s.Fill(QRect(0, 0, 10, 10), 2, MdAllCorners, clBlue);
+    QImage dest(4, 4, QImage::Format_RGB32);
+    dest.fill(Qt::white);
+    QPainter p(&dest);
+    s.Commit(p, 0, 0);
+    p.end();
+    EXPECT_EQ(At(dest, 1, 1), clWhite);
+}
+
 TEST(MdSurface, CommitAveragesEachBlockOfSixteenSamples)
 {
     // Block x holds x + 1 white samples (1..16) laid out row by row; the rest black.
