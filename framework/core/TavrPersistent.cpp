@@ -201,16 +201,21 @@ TPersistenceState& State()
     return state;
 }
 
-// An instance of cls, which must descend from base.
+// The current reader or writer, made on first use as an instance of cls
+// (which must descend from the file-based class T) on the store's path.
 template <typename T>
-std::unique_ptr<T> NewOfClass(const QMetaObject* cls)
+T* CurrentOf(std::unique_ptr<T>& current, const QMetaObject* cls)
 {
+    if (current)
+        return current.get();
     if (!cls || !cls->inherits(&T::staticMetaObject))
         throw Exception(QStringLiteral("Unknown persistence class!"));
-    QObject* made = cls->newInstance(Q_ARG(QObject*, nullptr));
+    std::unique_ptr<T> made(static_cast<T*>(cls->newInstance(Q_ARG(QObject*, nullptr))));
     if (!made)
         throw Exception(QStringLiteral("Unknown persistence class!"));
-    return std::unique_ptr<T>(static_cast<T*>(made));
+    made->SetFileName(State().Path);
+    current = std::move(made);
+    return current.get();
 }
 } // namespace
 
@@ -241,27 +246,9 @@ void TTavrPersistenceConfig::SetWriterClass(TTavrWriterClass WriterClass)
     State().WriterClass = WriterClass;
 }
 
-ITavrReader* TTavrPersistenceConfig::GetReader()
-{
-    TPersistenceState& s = State();
-    if (!s.Reader) {
-        auto reader = NewOfClass<TTavrFileReader>(s.ReaderClass);
-        reader->SetFileName(s.Path);
-        s.Reader = std::move(reader);
-    }
-    return s.Reader.get();
-}
+ITavrReader* TTavrPersistenceConfig::GetReader() { return CurrentOf(State().Reader, State().ReaderClass); }
 
-ITavrWriter* TTavrPersistenceConfig::GetWriter()
-{
-    TPersistenceState& s = State();
-    if (!s.Writer) {
-        auto writer = NewOfClass<TTavrFileWriter>(s.WriterClass);
-        writer->SetFileName(s.Path);
-        s.Writer = std::move(writer);
-    }
-    return s.Writer.get();
-}
+ITavrWriter* TTavrPersistenceConfig::GetWriter() { return CurrentOf(State().Writer, State().WriterClass); }
 
 void TTavrPersistenceConfig::ReleaseReader() { State().Reader.reset(); }
 
