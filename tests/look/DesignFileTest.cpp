@@ -247,3 +247,16 @@ TEST_F(DesignFile, UnreadableFileReachesTheCallerAndReleasesTheFile)
     EXPECT_THROW(Design->WriteDesignValues(mDate, QStringLiteral("DesignNew.ini")), EIniFileException);
     EXPECT_EQ(Design->IniFile, nullptr);
 }
+
+TEST_F(DesignFile, AValueThatCannotBeStoredStillWritesTheKeysBeforeIt)
+{
+    Design->Cfg_sUser = QStringLiteral("Ana");
+    Design->BOriz = 1;
+    Design->sBMP = QStringLiteral("doua\nrânduri.bmp"); // a line break cannot be kept in a key's value
+    EXPECT_THROW(Design->WriteDesignValues(mDate, QStringLiteral("DesignNew.ini")), EIniFileException);
+    EXPECT_EQ(Design->IniFile, nullptr);
+    const TMemIniFile ini = ReadBack();
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ZQE_DESIGNs"), QStringLiteral("Cfg_User"), QString()), "Ana");
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("ZQE_DESIGNs"), QStringLiteral("BOriz_DATE"), 0), 1);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("ZQE_DESIGNs"), QStringLiteral("TIPDESIGN_DATE")));
+}

@@ -4,6 +4,8 @@
 #include "framework/look/TavrTheme.h"
 #include "platform/MemIniFile.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,16 @@ TEST(ThemeMode, SaveKeepsOtherKeysOfTheFile)
     TMemIniFile ini(exe.File(QStringLiteral("Design.ini")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), QString()), "Normal");
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("ZQE_FORMS_PALETTE"), QStringLiteral("1.3"), 0), 255);
+}
+
+TEST(ThemeMode, SaveFailureIsSwallowedAndTheVariableStillGoes)
+{
+    TempExeFolder exe;
+    ASSERT_TRUE(QDir(exe.Path()).mkdir(QStringLiteral("DESIGN.INI"))); // cannot be written as a file
+    TEnvVar env("ZQE_THEME", QStringLiteral("Light"));
+    EXPECT_NO_THROW(SaveThemeMode(TTavrThemeMode::Dark));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("ZQE_THEME"));
+    EXPECT_EQ(ReadThemeMode(), TTavrThemeMode::Normal); // an unreadable file gives Normal
 }
 
 TEST(ThemeColors, MappingByMode)
