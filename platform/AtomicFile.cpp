@@ -41,6 +41,10 @@ bool WriteAll(int fd, const QByteArray& bytes)
 
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString& error)
 {
+    if (path.isEmpty()) {
+        error = QStringLiteral("No file name");
+        return false;
+    }
     const QFileInfo info(path);
     const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     const QByteArray targetName = QFile::encodeName(target);

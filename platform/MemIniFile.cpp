@@ -7,6 +7,7 @@
 #include "platform/TextEncoding.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -248,34 +249,48 @@ void TMemIniFile::WriteBool(const QString& section, const QString& ident, bool v
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QStringList TMemIniFile::ReadSection(const QString& section) const
+std::vector<std::pair<QString, QString>> TMemIniFile::SectionKeys(const QString& section) const
 {
-    QStringList names;
+    std::vector<std::pair<QString, QString>> keys;
+    QSet<QString> seen;
     const QString sect = Trim(section);
     bool inSection = false;
     for (const Line& line : FLines) {
         if (line.Kind == LineKind::Section)
             inSection = SameName(line.Name, sect);
-        else if (inSection && line.Kind == LineKind::Key && !names.contains(line.Name, Qt::CaseInsensitive))
-            names.append(line.Name);
+        else if (inSection && line.Kind == LineKind::Key && !seen.contains(line.Name.toCaseFolded())) {
+            seen.insert(line.Name.toCaseFolded());
+            keys.emplace_back(line.Name, line.Value);
+        }
     }
+    return keys;
+}
+
+QStringList TMemIniFile::ReadSection(const QString& section) const
+{
+    QStringList names;
+    for (const auto& [name, value] : SectionKeys(section))
+        names.append(name);
     return names;
 }
 
 QStringList TMemIniFile::ReadSections() const
 {
     QStringList names;
+    QSet<QString> seen;
     for (const Line& line : FLines)
-        if (line.Kind == LineKind::Section && !names.contains(line.Name, Qt::CaseInsensitive))
+        if (line.Kind == LineKind::Section && !seen.contains(line.Name.toCaseFolded())) {
+            seen.insert(line.Name.toCaseFolded());
             names.append(line.Name);
+        }
     return names;
 }
 
 QStringList TMemIniFile::ReadSectionValues(const QString& section) const
 {
     QStringList result;
-    for (const QString& name : ReadSection(section))
-        result.append(name + QLatin1Char('=') + ReadString(section, name, QString()));
+    for (const auto& [name, value] : SectionKeys(section))
+        result.append(name + QLatin1Char('=') + value);
     return result;
 }
 

@@ -101,6 +101,8 @@ private:
 
     // Index of the first key line of that section and name, or -1.
     qsizetype FindKey(const QString& section, const QString& ident) const;
+    // Name and value of each key of a section, first copies only, in file order.
+    std::vector<std::pair<QString, QString>> SectionKeys(const QString& section) const;
     // Where a new key of an existing section goes, or -1 when the section is missing.
     qsizetype InsertPosition(const QString& section) const;
 

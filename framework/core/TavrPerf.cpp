@@ -132,7 +132,8 @@ void PerfInit()
     if (!PerfEnabled)
         return;
     state.WindowStart = PerfCounter();
-    if (QCoreApplication::instance())
+    // The keys can only be watched in a program with windows.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         state.Poller = new TPerfPoller(QCoreApplication::instance());
 }
 

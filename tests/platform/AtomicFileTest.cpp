@@ -51,6 +51,7 @@ TEST(AtomicFile, MissingFolderIsReportedNotCreated)
     EXPECT_FALSE(WriteFileAtomic(dir.File(QStringLiteral("no/such/x.txt")), "x", error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("no"))));
+    EXPECT_FALSE(WriteFileAtomic(QString(), "x", error));
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+zq_fuzz_target(scrambled DEPS framework_core)
