@@ -236,7 +236,10 @@ void MdDrawChevron(QPainter& Dest, const QRect& R, TColor Color, TColor ABack, i
     const int W = R.width(), H = R.height();
     if (W < 4 || H < 4)
         return;
-    TMdSurface s(W, H, ABack);
+    const TMdBack back = MdResolveBack(Dest, R.topLeft(), ABack);
+    TMdSurface s(W, H, back.Color);
+    if (back.Grab)
+        s.Grab(Dest, R.x(), R.y());
     const double cx = W / 2.0, cy = H / 2.0;
     switch (Dir) {
     case 1: s.Line({cx - 3.6, cx, cx + 3.6}, {cy + 2, cy - 2, cy + 2}, Color, WidthPx); break;

@@ -43,5 +43,4 @@ void MdDrawPanel(QPainter& Canvas, const QRect& R, TColor ABack, TColor Color, T
                  TMdCorners Corners);
 
 // An anti-aliased chevron centred in R: Dir 0 down, 1 up, 2 left, 3 right.
-// ABack must be a real colour.
 void MdDrawChevron(QPainter& Dest, const QRect& R, TColor Color, TColor ABack, int Dir, double WidthPx);

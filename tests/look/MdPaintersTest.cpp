@@ -184,6 +184,15 @@ TEST_F(MdPainters, InactiveTabStartsLowerAndNeverCoversThePageLine)
     EXPECT_EQ(At(Tab(false, false, true, true, -4), 20, 0), MdMix(Grey(200), clBlack, TAB_EDGE));
 }
 
+TEST_F(MdPainters, TabOverTheCanvasKeepsThePixelsAboveIt)
+{
+    const QImage img = Paint(40, 25, clLime, [](QPainter& p) {
+        MdDrawTab(p, QRect(0, 0, 40, 0), 19, clNone, clWhite, clBlack, false, false, true, true, 0, 3);
+    });
+    EXPECT_EQ(At(img, 20, 1), clLime);
+    EXPECT_EQ(At(img, 20, 10), MdMix(clLime, clWhite, TAB_INACTIVE)); // blended with the pixel at the corner
+}
+
 TEST_F(MdPainters, TabsTooSmallDrawNothing)
 {
     EXPECT_EQ(At(Tab(true, false, true, true, 0, 7), 3, 10), clRed);
@@ -239,6 +248,9 @@ TEST_F(MdPainters, Chevrons)
     EXPECT_TRUE(dark(right, 11, 9) && dark(right, 11, 10));
     EXPECT_EQ(chevron(9), down); // any other direction points down
     EXPECT_EQ(At(down, 0, 0), clWhite);
+    const QImage over = Paint(20, 20, clLime, [](QPainter& p) { MdDrawChevron(p, QRect(0, 0, 20, 20), clBlack, clNone, 0, 1.5); });
+    EXPECT_EQ(At(over, 0, 0), clLime); // clNone: drawn over the pixels already there
+    EXPECT_TRUE(dark(over, 9, 11));
     const QImage tiny = Paint(20, 20, clRed, [](QPainter& p) { MdDrawChevron(p, QRect(0, 0, 3, 20), clBlack, clWhite, 0, 1); });
     EXPECT_EQ(At(tiny, 1, 10), clRed);
 }
