@@ -13,10 +13,11 @@ constexpr TColor kTipColor = 4802629; // (69, 72, 73)
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-void SetBackground(QWidget* w, TColor c)
+void SetColors(QWidget* w, TColor back, TColor text)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, ToQColor(c));
+    pal.setColor(QPalette::Window, ToQColor(back));
+    pal.setColor(QPalette::WindowText, ToQColor(text));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
@@ -28,7 +29,7 @@ TToolTipFrm::TToolTipFrm(QWidget* AOwner)
     setObjectName(QStringLiteral("ToolTipFrm"));
     setWindowTitle(QStringLiteral("ToolTipFrm"));
     setFocusPolicy(Qt::StrongFocus);
-    SetBackground(this, kTipColor);
+    SetColors(this, kTipColor, clWindowText);
     setFont(MakeFont(QStringLiteral("Segoe UI"), -10));
     setMinimumHeight(8);
     resize(336, 44);
@@ -47,7 +48,7 @@ TToolTipFrm::TToolTipFrm(QWidget* AOwner)
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    SetBackground(Panel1, kTipColor);
+    SetColors(Panel1, kTipColor, clWindowText);
     layout->addWidget(Panel1, 1);
 
     auto* panelLayout = new QVBoxLayout(Panel1);
@@ -55,9 +56,7 @@ TToolTipFrm::TToolTipFrm(QWidget* AOwner)
     MsgLabel = new QLabel(Panel1);
     MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
     MsgLabel->setFont(MakeFont(QStringLiteral("Segoe UI"), -11, true));
-    QPalette lp = MsgLabel->palette();
-    lp.setColor(QPalette::WindowText, Qt::white);
-    MsgLabel->setPalette(lp);
+    SetColors(MsgLabel, kTipColor, clWhite);
     panelLayout->addWidget(MsgLabel, 0, Qt::AlignLeft | Qt::AlignTop);
     panelLayout->addStretch(1);
 
