@@ -25,3 +25,16 @@ QStringList SplitFieldNames(const QString& names)
     }
     return result;
 }
+
+bool IsTextFieldType(TFieldType type)
+{
+    return type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo || type == ftWideMemo;
+}
+
+qint64 DecimalScale(int decimals)
+{
+    qint64 scale = 1;
+    for (int i = 0; i < qBound(0, decimals, 18); ++i)
+        scale *= 10;
+    return scale;
+}

@@ -59,3 +59,9 @@ public:
 
 // Field name lists are written "A;B;C"; blanks around names are dropped.
 QStringList SplitFieldNames(const QString& names);
+
+// Strings and memos (their values are QStrings).
+bool IsTextFieldType(TFieldType type);
+
+// 10 to the number of decimals of a BCD field (0 to 18).
+qint64 DecimalScale(int decimals);

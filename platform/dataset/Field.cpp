@@ -6,24 +6,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-QString ValueText(const QVariant& value)
-{
-    return value.toString();
-}
-
-// Scale factors of the decimal fields, 10^0 .. 10^18.
-qint64 Pow10(int n)
-{
-    qint64 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
-}
-
-} // namespace
-
 TField::TField(QObject* owner, TFieldType dataType) : QObject(owner), FDataType(dataType) {}
 
 TField::~TField()
@@ -252,7 +234,7 @@ QString TField::GetTextViaEvent(bool displayText) const
 
 QString TField::GetText(const QVariant& value, bool) const
 {
-    return ValueText(value);
+    return value.toString();
 }
 
 QVariant TField::ParseText(const QString& text) const
@@ -444,12 +426,11 @@ QVariant TBCDField::Convert(const QVariant& value) const
         return v;
     }
     // Rounded to the field's decimals, as the stored value will be.
-    const int scale = qBound(0, Size(), 18);
-    const double d = n.toDouble();
-    const double scaled = std::round(d * double(Pow10(scale)));
+    const double scale = double(DecimalScale(Size()));
+    const double scaled = std::round(n.toDouble() * scale);
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
         ConvertError(value, "BCD");
-    return scaled / double(Pow10(scale));
+    return scaled / scale;
 }
 
 // --- booleans --------------------------------------------------------------

@@ -10,15 +10,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool IsTextType(TFieldType type)
-{
-    return type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo || type == ftWideMemo;
-}
-
-} // namespace
-
 TMemTable::TMemTable(QObject* owner) : TDataSet(owner) {}
 
 TMemTable::~TMemTable()
@@ -288,7 +279,7 @@ int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
     size_t first = 0, last = FView.size();
     const bool oneText = count == 1 || (count < 0 && key.size() == 1);
     if (oneText && FSortKeys.size() == 1 && FView.size() > 4 * kFenceStep && key[0].typeId() == QMetaType::QString &&
-        IsTextType(FStore->FieldDefs()[FSortKeys.front().Column].DataType)) {
+        IsTextFieldType(FStore->FieldDefs()[FSortKeys.front().Column].DataType)) {
         if (!FFencesValid)
             BuildFences();
         const QString text = key[0].toString();
@@ -442,7 +433,7 @@ QVariantList TMemTable::ConvertIndexKey(const QVariantList& values) const
         if (!v.isValid() || v.isNull() || f < 0)
             key << QVariant();
         else
-            key << (IsTextType(Fields()[f]->DataType()) ? QVariant(v.toString()) : Fields()[f]->Convert(v));
+            key << (IsTextFieldType(Fields()[f]->DataType()) ? QVariant(v.toString()) : Fields()[f]->Convert(v));
     }
     return key;
 }
@@ -540,7 +531,7 @@ int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& valu
     // binarily and check the other keys on the records that match it.
     if (!FSortKeys.empty() && !keys.isEmpty() && values[0].isValid() && keys[0]->FieldNo() > 0 &&
         FSortKeys[0].Column == keys[0]->FieldNo() - 1) {
-        const bool text = IsTextType(keys[0]->DataType());
+        const bool text = IsTextFieldType(keys[0]->DataType());
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
             const bool prefix = text && options.testFlag(loPartialKey);
             for (int pos = LowerBound(values, prefix, 1); size_t(pos) < FView.size(); ++pos) {

@@ -15,33 +15,6 @@ constexpr int kHeaderSize = 24;
 constexpr quint32 kMaxFields = 4096;
 constexpr qint64 kMsPerDay = 86400000;
 
-enum TValueKind { vkInt, vkBool, vkFloat, vkScaled, vkDate, vkTime, vkDateTime, vkText, vkBytes, vkNone };
-
-TValueKind KindOf(TFieldType type)
-{
-    switch (type) {
-    case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftWideMemo: return vkText;
-    case ftBlob: case ftGraphic: case ftBytes: return vkBytes;
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: return vkInt;
-    case ftBoolean: return vkBool;
-    case ftFloat: case ftCurrency: return vkFloat;
-    case ftBCD: case ftFMTBcd: return vkScaled;
-    case ftDate: return vkDate;
-    case ftTime: return vkTime;
-    case ftDateTime: case ftTimeStamp: return vkDateTime;
-    case ftUnknown: break;
-    }
-    return vkNone;
-}
-
-qint64 Pow10(int n)
-{
-    qint64 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
-}
-
 class TWriter {
 public:
     QByteArray Bytes;
@@ -109,16 +82,12 @@ void WriteValue(TWriter& w, TValueKind kind, int size, const QVariant& v)
     case vkBool: w.Put<quint8>(v.toBool() ? 1 : 0); break;
     case vkFloat: w.PutDouble(v.toDouble()); break;
     case vkScaled:
-        w.Put<qint64>(v.typeId() == QMetaType::Double ? qint64(std::llround(v.toDouble() * double(Pow10(size))))
+        w.Put<qint64>(v.typeId() == QMetaType::Double ? qint64(std::llround(v.toDouble() * double(DecimalScale(size))))
                                                       : v.toLongLong());
         break;
     case vkDate: w.Put<qint64>(v.toDate().toJulianDay()); break;
     case vkTime: w.Put<qint32>(v.toTime().msecsSinceStartOfDay()); break;
-    case vkDateTime: {
-        const QDateTime dt = v.toDateTime();
-        w.Put<qint64>(dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay());
-        break;
-    }
+    case vkDateTime: w.Put<qint64>(DateTimeToJulianMs(v.toDateTime())); break;
     case vkText: w.PutBlock(v.toString().toUtf8()); break;
     case vkBytes: w.PutBlock(v.toByteArray()); break;
     case vkNone: break;
@@ -133,7 +102,7 @@ QVariant ReadValue(TReader& r, TValueKind kind, int size)
     case vkFloat: return r.GetDouble("a number");
     case vkScaled: {
         const qint64 v = r.Get<qint64>("a number");
-        return size == 0 ? QVariant(v) : QVariant(double(v) / double(Pow10(size)));
+        return size == 0 ? QVariant(v) : QVariant(double(v) / double(DecimalScale(size)));
     }
     case vkDate: {
         const QDate d = QDate::fromJulianDay(r.Get<qint64>("a date"));
@@ -148,13 +117,10 @@ QVariant ReadValue(TReader& r, TValueKind kind, int size)
         return QTime::fromMSecsSinceStartOfDay(ms);
     }
     case vkDateTime: {
-        const qint64 v = r.Get<qint64>("a date and time");
-        qint64 day = v / kMsPerDay, ms = v % kMsPerDay;
-        if (ms < 0) { ms += kMsPerDay; --day; }
-        const QDate d = QDate::fromJulianDay(day);
-        if (!d.isValid())
+        const QDateTime dt = JulianMsToDateTime(r.Get<qint64>("a date and time"));
+        if (!dt.date().isValid())
             TReader::Fail(QStringLiteral("a date is out of range"));
-        return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
+        return dt;
     }
     case vkText: return QString::fromUtf8(r.GetBlock("a text"));
     case vkBytes: return r.GetBlock("a blob");
@@ -190,7 +156,7 @@ QByteArray EncodeMemTable(const TRecordStore& store)
         w.Bytes.append(bitmap);
         for (int c = 0; c < defs.Count(); ++c)
             if (!store.IsNull(record, c))
-                WriteValue(w, KindOf(defs[c].DataType), qBound(0, defs[c].Size, 18), store.Value(record, c));
+                WriteValue(w, ValueKindOf(defs[c].DataType), qBound(0, defs[c].Size, 18), store.Value(record, c));
     }
     TWriter header;
     header.Bytes.append(kMagic, sizeof kMagic);
@@ -229,7 +195,7 @@ std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
         const qint32 size = r.Get<qint32>("the field list");
         const qint32 precision = r.Get<qint32>("the field list");
         const quint8 flags = r.Get<quint8>("the field list");
-        if (type > ftBytes || KindOf(TFieldType(type)) == vkNone)
+        if (type > ftBytes || ValueKindOf(TFieldType(type)) == vkNone)
             TReader::Fail(QStringLiteral("field '%1' has an unknown data type %2").arg(name).arg(type));
         if (size < 0 || precision < 0)
             TReader::Fail(QStringLiteral("field '%1' has a negative size").arg(name));
@@ -251,7 +217,7 @@ std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
         values.clear();
         for (int c = 0; c < defs.Count(); ++c) {
             const bool isNull = (quint8(bitmap[c / 8]) >> (c % 8)) & 1;
-            values << (isNull ? QVariant() : ReadValue(r, KindOf(defs[c].DataType), qBound(0, defs[c].Size, 18)));
+            values << (isNull ? QVariant() : ReadValue(r, ValueKindOf(defs[c].DataType), qBound(0, defs[c].Size, 18)));
         }
         store->Order().push_back(store->Add(values));
     }

@@ -31,15 +31,39 @@ quint64 DoubleToWord(double d)
     return w;
 }
 
-qint64 Pow10(qint64 n)
+} // namespace
+
+qint64 DateTimeToJulianMs(const QDateTime& value)
 {
-    qint64 r = 1;
-    for (qint64 i = 0; i < n; ++i)
-        r *= 10;
-    return r;
+    return value.date().toJulianDay() * kMsPerDay + value.time().msecsSinceStartOfDay();
 }
 
-} // namespace
+QDateTime JulianMsToDateTime(qint64 value)
+{
+    qint64 day = value / kMsPerDay, ms = value % kMsPerDay;
+    if (ms < 0) {
+        ms += kMsPerDay;
+        --day;
+    }
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+TValueKind ValueKindOf(TFieldType type)
+{
+    switch (type) {
+    case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftWideMemo: return vkText;
+    case ftBlob: case ftGraphic: case ftBytes: return vkBytes;
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: return vkInt;
+    case ftBoolean: return vkBool;
+    case ftFloat: case ftCurrency: return vkFloat;
+    case ftBCD: case ftFMTBcd: return vkScaled;
+    case ftDate: return vkDate;
+    case ftTime: return vkTime;
+    case ftDateTime: case ftTimeStamp: return vkDateTime;
+    case ftUnknown: break;
+    }
+    return vkNone;
+}
 
 TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
 {
@@ -47,23 +71,11 @@ TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
     FSerial = ++serial;
     for (int c = 0; c < FDefs.Count(); ++c) {
         const TFieldDef& def = FDefs[c];
-        TKind kind = kInt;
-        qint64 scale = 1;
-        switch (def.DataType) {
-        case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftWideMemo: kind = kText; break;
-        case ftBlob: case ftGraphic: case ftBytes: kind = kBytes; break;
-        case ftBoolean: kind = kBool; break;
-        case ftFloat: case ftCurrency: kind = kFloat; break;
-        case ftBCD: case ftFMTBcd: kind = kScaled; scale = Pow10(qBound(0, def.Size, 18)); break;
-        case ftDate: kind = kDate; break;
-        case ftTime: kind = kTime; break;
-        case ftDateTime: case ftTimeStamp: kind = kDateTime; break;
-        case ftUnknown:
+        const TValueKind kind = ValueKindOf(def.DataType);
+        if (kind == vkNone)
             DatabaseError(QStringLiteral("Field '%1' has no data type").arg(def.Name));
-        default: kind = kInt; break;
-        }
         FKinds.push_back(kind);
-        FScales.push_back(scale);
+        FScales.push_back(kind == vkScaled ? DecimalScale(def.Size) : 1);
     }
     // Header: 8 status bits, then one null bit per column.
     FHeaderWords = (8 + FDefs.Count() + 63) / 64;
@@ -155,8 +167,8 @@ QByteArray TRecordStore::BytesAt(quint64 offset) const
 quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
 {
     switch (FKinds[column]) {
-    case kText: return AddText(value.toString());
-    case kBytes: return AddBytes(value.toByteArray());
+    case vkText: return AddText(value.toString());
+    case vkBytes: return AddBytes(value.toByteArray());
     default: return EncodeScalar(column, value);
     }
 }
@@ -164,10 +176,10 @@ quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
 quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
 {
     switch (FKinds[column]) {
-    case kInt: return quint64(value.toLongLong());
-    case kBool: return value.toBool() ? 1 : 0;
-    case kFloat: return DoubleToWord(value.toDouble());
-    case kScaled: {
+    case vkInt: return quint64(value.toLongLong());
+    case vkBool: return value.toBool() ? 1 : 0;
+    case vkFloat: return DoubleToWord(value.toDouble());
+    case vkScaled: {
         const qint64 scale = FScales[column];
         if (value.typeId() != QMetaType::Double) {
             const qint64 v = value.toLongLong();
@@ -181,13 +193,10 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
             DatabaseError(QStringLiteral("Value out of range for field '%1'").arg(FDefs[column].Name));
         return quint64(qint64(scaled));
     }
-    case kDate: return quint64(value.toDate().toJulianDay());
-    case kTime: return quint64(value.toTime().msecsSinceStartOfDay());
-    case kDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return quint64(dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay());
-    }
-    case kText: case kBytes: break;
+    case vkDate: return quint64(value.toDate().toJulianDay());
+    case vkTime: return quint64(value.toTime().msecsSinceStartOfDay());
+    case vkDateTime: return quint64(DateTimeToJulianMs(value.toDateTime()));
+    case vkText: case vkBytes: case vkNone: break;
     }
     return 0;
 }
@@ -207,26 +216,22 @@ QVariant TRecordStore::Decode(const quint64* slot, int column) const
         return QVariant();
     const quint64 w = slot[FHeaderWords + column];
     switch (FKinds[column]) {
-    case kInt:
+    case vkInt:
         if (FDefs[column].DataType == ftLargeint)
             return QVariant(qint64(w));
         return QVariant(int(qint64(w)));
-    case kBool: return QVariant(w != 0);
-    case kFloat: return QVariant(WordToDouble(w));
-    case kScaled:
+    case vkBool: return QVariant(w != 0);
+    case vkFloat: return QVariant(WordToDouble(w));
+    case vkScaled:
         if (FScales[column] == 1)
             return QVariant(qint64(w));
         return QVariant(double(qint64(w)) / double(FScales[column]));
-    case kDate: return QVariant(QDate::fromJulianDay(qint64(w)));
-    case kTime: return QVariant(QTime::fromMSecsSinceStartOfDay(int(w)));
-    case kDateTime: {
-        const qint64 v = qint64(w);
-        qint64 day = v / kMsPerDay, ms = v % kMsPerDay;
-        if (ms < 0) { ms += kMsPerDay; --day; }
-        return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
-    }
-    case kText: return QVariant(TextAt(w).toString());
-    case kBytes: return QVariant(BytesAt(w));
+    case vkDate: return QVariant(QDate::fromJulianDay(qint64(w)));
+    case vkTime: return QVariant(QTime::fromMSecsSinceStartOfDay(int(w)));
+    case vkDateTime: return QVariant(JulianMsToDateTime(qint64(w)));
+    case vkText: return QVariant(TextAt(w).toString());
+    case vkBytes: return QVariant(BytesAt(w));
+    case vkNone: break;
     }
     return QVariant();
 }
@@ -314,9 +319,9 @@ QVariant TRecordStore::OldValue(quint32 record, int column) const
 int TRecordStore::CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive, bool prefix) const
 {
     switch (FKinds[column]) {
-    case kFloat:
+    case vkFloat:
         return Cmp(WordToDouble(a), WordToDouble(b));
-    case kText: {
+    case vkText: {
         QStringView ta = TextAt(a);
         const QStringView tb = TextAt(b);
         if (prefix && ta.size() > tb.size())
@@ -324,7 +329,7 @@ int TRecordStore::CompareWords(int column, quint64 a, quint64 b, bool caseInsens
         const int c = ta.compare(tb, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    case kBytes: {
+    case vkBytes: {
         const QByteArray ba = BytesAt(a), bb = BytesAt(b);
         return Cmp(ba, bb);
     }
@@ -352,7 +357,7 @@ int TRecordStore::CompareKey(quint32 record, int column, const QVariant& key, bo
         return nr == nk ? 0 : (nr ? -1 : 1);
     const quint64 w = slot[FHeaderWords + column];
     switch (FKinds[column]) {
-    case kText: {
+    case vkText: {
         QStringView text = TextAt(w);
         const QString k = key.toString();
         if (prefix && text.size() > k.size())
@@ -360,11 +365,11 @@ int TRecordStore::CompareKey(quint32 record, int column, const QVariant& key, bo
         const int c = text.compare(QStringView(k), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    case kBytes:
+    case vkBytes:
         return Cmp(BytesAt(w), key.toByteArray());
-    case kFloat:
+    case vkFloat:
         return Cmp(WordToDouble(w), key.toDouble());
-    case kScaled:
+    case vkScaled:
         if (key.typeId() == QMetaType::Double)
             return Cmp(double(qint64(w)) / double(FScales[column]), key.toDouble());
         [[fallthrough]];
@@ -387,7 +392,7 @@ void TRecordStore::SortOnColumn(std::vector<quint32>& records, int column, bool 
         quint32 Record;
         bool IsNull;
     };
-    const bool text = FKinds[column] == kText;
+    const bool text = FKinds[column] == vkText;
     std::vector<TItem> items;
     items.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {

@@ -8,6 +8,7 @@
 // Several cursors (clones) may share one store.
 #include "platform/dataset/FieldDefs.h"
 
+#include <QDateTime>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,15 @@
 #include <vector>
 
 class TMemTable;
+
+// How a column's values are kept (and written to a file).
+enum TValueKind { vkInt, vkBool, vkFloat, vkScaled, vkDate, vkTime, vkDateTime, vkText, vkBytes, vkNone };
+TValueKind ValueKindOf(TFieldType type);
+
+// Date-times as milliseconds from the start of Julian day 0, without a time
+// zone: the wall-clock value is what is kept.
+qint64 DateTimeToJulianMs(const QDateTime& value);
+QDateTime JulianMsToDateTime(qint64 value);
 
 class TRecordStore {
 public:
@@ -74,7 +84,6 @@ public:
     void NotifyChanged(TMemTable* origin);
 
 private:
-    enum TKind : quint8 { kInt, kBool, kFloat, kScaled, kDate, kTime, kDateTime, kText, kBytes };
     enum TSlotStatus : quint64 { sUnmodified = 0, sModified = 1, sInserted = 2, sDeleted = 3, sGone = 4 };
 
     static constexpr int kBlockShift = 12;  // records per block: 4096
@@ -105,7 +114,7 @@ private:
 
     TFieldDefs FDefs;
     quint32 FSerial;
-    std::vector<TKind> FKinds;
+    std::vector<TValueKind> FKinds;
     std::vector<qint64> FScales;
     int FHeaderWords = 1;
     int FRecordWords = 1;

@@ -82,11 +82,8 @@ QVariantList ConvertKeyValues(const QList<TField*>& keys, const QVariantList& va
             result << QVariant();
             continue;
         }
-        const TFieldType type = keys[i]->DataType();
-        const bool textField = type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo ||
-                               type == ftWideMemo;
         // A text key is not cut to the field's size: a longer key must not match.
-        result << (textField ? QVariant(v.toString()) : keys[i]->Convert(v));
+        result << (IsTextFieldType(keys[i]->DataType()) ? QVariant(v.toString()) : keys[i]->Convert(v));
     }
     return result;
 }
