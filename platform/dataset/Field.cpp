@@ -10,8 +10,12 @@ TField::TField(QObject* owner, TFieldType dataType) : QObject(owner), FDataType(
 
 TField::~TField()
 {
-    if (FDataSet)
+    // An open dataset cannot lose a field under its records: it closes first.
+    if (FDataSet) {
+        if (FDataSet->Active())
+            FDataSet->Close();
         FDataSet->RemoveField(this);
+    }
 }
 
 void TField::SetDataSet(TDataSet* dataSet)

@@ -575,6 +575,8 @@ void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
 {
     if (!source || !source->Active())
         DatabaseError(QStringLiteral("Cannot copy from a closed dataset"), this);
+    if (source == this)
+        DatabaseError(QStringLiteral("Cannot copy a table into itself"), this);
     if (options.testFlag(coStructure)) {
         Close();
         FieldDefs().Clear();
@@ -627,6 +629,8 @@ void TMemTable::CloneCursor(TMemTable* source, bool reset, bool keepSettings)
 {
     if (!source || !source->Active())
         DatabaseError(QStringLiteral("Cannot clone a closed dataset"), this);
+    if (source == this)
+        DatabaseError(QStringLiteral("Cannot clone a table's own cursor"), this);
     Close();
     FieldDefs() = source->FieldDefs();
     FIndexDefs = source->FIndexDefs;

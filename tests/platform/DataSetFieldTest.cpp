@@ -227,6 +227,16 @@ TEST(DataSetField, PersistentFieldsSurviveCloseAndCalculatedFieldsFollowTheRow)
     auto* stray = new TStringField(&t);
     stray->SetFieldName("STRAY");
     EXPECT_THROW(stray->SetDataSet(&t), EDatabaseError) << "not while open";
+
+    // A persistent field destroyed (with its form) under an open table
+    // closes the table rather than leave records without their field.
+    delete name;
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(t.Fields().Count(), 2);
+    t.OnCalcFields = nullptr;
+    t.Open();
+    t.AppendRecord({3});
+    EXPECT_EQ(Names(t, "ID"), "3") << "opens again with the fields it has left";
 }
 
 TEST(DataSetField, RegistryReplacesTheDefaultClass)

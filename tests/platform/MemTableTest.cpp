@@ -262,6 +262,9 @@ TEST(MemTable, ClonesShareRecordsButKeepTheirOwnOrderFilterAndPosition)
     t->Close();
     EXPECT_EQ(Names(clone), "e b");
     EXPECT_THROW(TMemTable().CloneCursor(t.get()), EDatabaseError);
+    EXPECT_THROW(clone.CloneCursor(&clone), EDatabaseError);
+    EXPECT_THROW(clone.CopyDataSet(&clone), EDatabaseError);
+    EXPECT_EQ(Names(clone), "e b");
 }
 
 TEST(MemTable, EmptyDataSetKeepsTheStructure)
