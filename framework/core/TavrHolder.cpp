@@ -4,6 +4,7 @@
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TextLines.h"
@@ -669,8 +670,66 @@ void TMsgHolder::closeEvent(QCloseEvent* event)
             WizOutputMemo = nullptr;
         GetPermanentOptions();
         SaveMemos();
+        WriteLayout();
     }
     event->accept();
+}
+
+void TMsgHolder::ReadLayout()
+{
+    TTavrPersistenceConfig::SetPersistencePath(ConfigFolderPrefix + SaveName);
+    ITavrReader* reader = TTavrPersistenceConfig::GetReader();
+    // A missing or damaged value gives -1: the size stays as it is.
+    auto read = [&](const char* prop) {
+        QString value;
+        reader->ReadProperty(KeySaveName, QString::fromLatin1(prop), value);
+        bool ok = false;
+        const int stored = value.trimmed().toInt(&ok);
+        return ok && stored >= 0 ? stored : -1;
+    };
+    const int w = read("MsgHolder_Width"), h = read("MsgHolder_Height");
+    const int panel4 = read("Panel4_Width"), panel3 = read("Panel3_Height");
+    TTavrPersistenceConfig::ReleaseReader();
+    resize(w >= 0 ? w : width(), h >= 0 ? h : height());
+    FPanel4Width = panel4;
+    FPanel3Height = panel3;
+    if (isVisible())
+        ApplyPanelSizes();
+}
+
+// The splitters know their room only once the window is laid out.
+void TMsgHolder::ApplyPanelSizes()
+{
+    const QList<int> memos = Splitter1->sizes();
+    if (FPanel4Width >= 0 && memos.size() == 2)
+        Splitter1->setSizes({qMax(0, memos[0] + memos[1] - FPanel4Width), FPanel4Width});
+    const QList<int> side = SplitterPreview->sizes();
+    if (FPanel3Height >= 0 && side.size() == 2)
+        SplitterPreview->setSizes({qMax(0, side[0] + side[1] - FPanel3Height), FPanel3Height});
+    FPanel4Width = FPanel3Height = -1;
+}
+
+void TMsgHolder::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ApplyPanelSizes();
+}
+
+void TMsgHolder::WriteLayout()
+{
+    // The layout is a convenience: a store that cannot be written must not
+    // stop the window from closing.
+    try {
+        TTavrPersistenceConfig::SetPersistencePath(ConfigFolderPrefix + SaveName);
+        ITavrWriter* writer = TTavrPersistenceConfig::GetWriter();
+        writer->WriteProperty(KeySaveName, QStringLiteral("MsgHolder_Height"), QString::number(height()));
+        writer->WriteProperty(KeySaveName, QStringLiteral("MsgHolder_Width"), QString::number(width()));
+        writer->WriteProperty(KeySaveName, QStringLiteral("Panel4_Width"), QString::number(Panel4->width()));
+        writer->WriteProperty(KeySaveName, QStringLiteral("Panel3_Height"), QString::number(Panel3->height()));
+        writer->Flush();
+    } catch (const std::exception&) {
+    }
+    TTavrPersistenceConfig::ReleaseWriter();
 }
 
 void TMsgHolder::SaveMemos()
@@ -737,10 +796,12 @@ void ShowMsgHolder(TOnDblClickKMemo Handler)
             if (left > desktop.width() - 50 || left < 0)
                 left = desktop.width() - 50;
         }
-        width = qMax(width, 300);
-        height = qMax(height, 100);
     }
     Holder->setGeometry(left, top, width, height);
+    if (!TestMode) {
+        Holder->ReadLayout();
+        Holder->resize(qMax(Holder->width(), 300), qMax(Holder->height(), 100));
+    }
     WizOutputMemo = Holder->MsgMemo;
     Holder->show();
     InvokeFormMethod(MainForm(), "TraceFirmaLuna");

@@ -44,6 +44,10 @@ inline QString AutoSaveFileName;
 inline std::unique_ptr<TTraceReceiver> TraceReceiver;
 // Handler for double clicks on the flag lines; set by a host program.
 inline TOnDblClickKMemo KMemoDblClickHandler;
+// Folder (with its trailing separator) in front of the store files of the
+// forms and the trace window; a host program may set it, this one leaves it
+// empty, so the stores are files in the current folder.
+inline QString ConfigFolderPrefix;
 // The clock of the stopwatch, SQL timings and dated lines.
 inline std::function<QDateTime()> HolderClock = [] { return QDateTime::currentDateTime(); };
 
@@ -160,8 +164,14 @@ public:
     void ToggleMainMemo();
     void KMemoDblClick();
     void CopyAll(QPlainTextEdit* Memo);
+    // The window and side-panel sizes, kept in the persistence store (file
+    // ConfigFolderPrefix + SaveName). A stored value that is not a whole
+    // number keeps the current size.
+    void ReadLayout();
+    void WriteLayout();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -169,7 +179,11 @@ protected:
 private:
     void Build();
     void SaveMemos();
+    void ApplyPanelSizes();
 
     int FAlpha = 150;
+    // Stored side-panel sizes waiting for the window to be laid out (-1: none).
+    int FPanel4Width = -1;
+    int FPanel3Height = -1;
     bool FClosed = false;
 };

@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         InteractiveMode = true;
+        savedDialect = IsPostgreSQL;
+        ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
         Reset();
     }
     void TearDown() override
@@ -38,6 +40,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Reset();
         InteractiveMode = false;
+        IsPostgreSQL = savedDialect;
+        ConfigFolderPrefix.clear();
     }
     static void Reset()
     {
@@ -47,7 +51,6 @@ protected:
         AutoCloseOn = false;
         AutoCloseSec = 100;
         HideTechDetails = false;
-        IsPostgreSQL = true;
         DlgUserName.clear();
         RememberedAnswers.Clear();
         HolderNoMsg = true;
@@ -60,6 +63,7 @@ protected:
         return MsgHolder() ? MsgHolder()->MsgMemo->toPlainText().split(QLatin1Char('\n')) : QStringList();
     }
     TempExeFolder exe;
+    bool savedDialect = false;
 };
 
 } // namespace
@@ -117,13 +121,14 @@ TEST(MessageTextTest, DriverPrefixesAreCutOnlyWhenTechnicalDetailsAreHidden)
         {true, true, "x Oracle Error: ORA-1", "x Oracle Error: ORA-1"},
         {false, true, "[PG][libpq] ERROR: x", "[PG][libpq] ERROR: x"},
     };
+    const bool dialect = IsPostgreSQL;
     for (const Case& c : cases) {
         HideTechDetails = c.hide;
         IsPostgreSQL = c.pg;
         EXPECT_EQ(CutTechDetails(S(c.text)), S(c.shown)) << c.text;
     }
     HideTechDetails = false;
-    IsPostgreSQL = true;
+    IsPostgreSQL = dialect;
 }
 
 TEST_F(MessageDlgTest, QuietAnswersComeFromTheButtonSetWithoutAWindow)

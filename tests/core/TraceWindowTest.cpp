@@ -3,6 +3,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrRecorder.h"
 #include "support/TestSupport.h"
 
@@ -10,7 +11,9 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -43,6 +46,7 @@ protected:
         HolderTop = HolderLeft = -1;
         HolderWidth = 600;
         HolderHeight = 200;
+        ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
     }
     void TearDown() override
     {
@@ -56,13 +60,27 @@ protected:
         InteractiveMode = false;
         QuietAnswers = false;
         HideTechDetails = false;
+        TestMode = false;
+        ConfigFolderPrefix.clear();
     }
+    // Opens the window and empties its main memo (reading the stored layout
+    // writes a stopwatch line of its own).
     TMsgHolder* Open()
     {
         ShowMsgHolder();
+        MsgHolder()->MsgMemo->clear();
         return MsgHolder();
     }
     void Advance(int ms) { now = now.addMSecs(ms); }
+    void StoreWidthAndHeight(const QString& width, const QString& height)
+    {
+        TTavrPersistenceConfig::SetPersistencePath(exe.File(S("stiva")));
+        ITavrWriter* writer = TTavrPersistenceConfig::GetWriter();
+        writer->WriteProperty(S("Form@stiva"), S("MsgHolder_Width"), width);
+        writer->WriteProperty(S("Form@stiva"), S("MsgHolder_Height"), height);
+        writer->Flush();
+        TTavrPersistenceConfig::ReleaseWriter();
+    }
 
     TempExeFolder exe;
     TFormatSettings savedFormats;
@@ -106,10 +124,13 @@ TEST_F(TraceWindowTest, NothingIsWrittenWhileTheWindowIsClosed)
     LogMessageText(S("c"), S("t"));
 
     // Opened afterwards, the window holds only what comes after.
-    TMsgHolder* h = Open();
+    ShowMsgHolder();
+    TMsgHolder* h = MsgHolder();
     int hookCalls = 0;
     h->FOnTraceMessage = [&](const QString&) { ++hookCalls; };
-    EXPECT_TRUE(Lines(h->MsgMemo).isEmpty());
+    for (const QString& line : Lines(h->MsgMemo))
+        EXPECT_FALSE(line == S("pt") || line.startsWith(S("select")) || line.endsWith(S("->c")) || line == S("c") ||
+                     line == S("t") || line.startsWith(S("Firma"))) << line.toStdString();
     EXPECT_TRUE(Lines(h->KMemo).isEmpty());
     EXPECT_TRUE(Lines(h->PMemo).isEmpty());
 
@@ -287,6 +308,7 @@ TEST_F(TraceWindowTest, ReloadBringsBackTheSavedLines)
     int flagClicks = 0;
     ShowMsgHolder([&](const QString&) { ++flagClicks; });
     TMsgHolder* h = MsgHolder();
+    h->MsgMemo->clear();
     TraceMsg(QString(), S("inainte"));
     TraceRights(QString(), S("drept"));
     Advance(3000);
@@ -307,7 +329,8 @@ TEST_F(TraceWindowTest, ReloadBringsBackTheSavedLines)
     TraceMsg(QString(), S("nesalvat"));
     Advance(2000);
     ReloadMsgHolder();
-    EXPECT_TRUE(Lines(MsgHolder()->MsgMemo).isEmpty());
+    EXPECT_FALSE(Lines(MsgHolder()->MsgMemo).contains(S("nesalvat")));
+    EXPECT_FALSE(Lines(MsgHolder()->MsgMemo).contains(S("inainte")));
 }
 
 TEST_F(TraceWindowTest, ClearingKeepsTheLinesThatMatchTheFilter)
@@ -420,4 +443,40 @@ TEST_F(TraceWindowTest, ComponentListAndCopies)
     h->KMemo->setTextCursor(c);
     h->KMemoDblClick();
     EXPECT_EQ(flag, S("FLAG: Testare.dat"));
+}
+
+TEST_F(TraceWindowTest, LayoutIsKeptInTheStore)
+{
+    TMsgHolder* h = Open();
+    h->resize(720, 400);
+    h->layout()->activate();
+    h->Splitter1->setSizes({500, 220});
+    h->SplitterPreview->setSizes({150, 120});
+    const int panel4 = h->Panel4->width(), panel3 = h->Panel3->height();
+    h->close();
+    const QByteArray store = exe.Read(S("stiva"));
+    EXPECT_TRUE(store.contains("MSGHOLDER_WIDTH")) << store.constData();
+
+    HolderWidth = 400; // the store wins over the preferences
+    h = Open();
+    EXPECT_EQ(h->size(), QSize(720, 400));
+    EXPECT_EQ(h->Panel4->width(), panel4);
+    EXPECT_EQ(h->Panel3->height(), panel3);
+    h->close();
+
+    // A value that is not a whole number keeps the size the window has; the
+    // window still opens.
+    StoreWidthAndHeight(S("7x0"), S("400"));
+    HolderWidth = 650;
+    h = Open();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->width(), 650);
+    EXPECT_EQ(h->height(), 400);
+    h->close();
+
+    // At least 300 x 100, whatever is stored.
+    StoreWidthAndHeight(S("120"), S("20"));
+    h = Open();
+    EXPECT_EQ(h->size(), QSize(300, 100));
 }
