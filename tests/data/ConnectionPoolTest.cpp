@@ -1,35 +1,26 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrConnectionPool.h"
-#include "platform/DbTestSupport.h"
+#include "ErpTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-class ConnectionPoolTest : public ::testing::Test {
+// The pool copies the current connection: the main one of each test.
+class ConnectionPoolTest : public ErpTest {
 protected:
     void SetUp() override
     {
-        ZQ_REQUIRE_TEST_DB();
-        IsPostgreSQL = true;
-        Main = std::make_unique<TTavrSQLConnection>();
-        SetTestDbParams(*Main);
-        Main->SetAdmin(QStringLiteral("DEMO"));
-        Main->SkipCreateTemps = true;
-        Main->Open();
-        CurrentSQLConnection = Main.get();
+        ErpTest::SetUp();
+        if (!IsSkipped())
+            OpenCompany();
     }
     void TearDown() override
     {
         ConnectionPool().Emptylist();
         ConnectionPool().OnNewConnectioAdded = nullptr;
         ConnectionPool().OnGetAFreeConnection = nullptr;
-        CurrentSQLConnection = nullptr;
-        IsPostgreSQL = savedDialect;
+        ErpTest::TearDown();
     }
-    bool savedDialect = IsPostgreSQL;
-    std::unique_ptr<TTavrSQLConnection> Main;
 };
-} // namespace
 
 TEST_F(ConnectionPoolTest, MultiDocumentConnectionsAreNamedAndBecomeCurrent)
 {
@@ -57,7 +48,7 @@ TEST_F(ConnectionPoolTest, MultiDocumentConnectionsAreNamedAndBecomeCurrent)
 TEST_F(ConnectionPoolTest, SingleDocumentUseLeavesTheCurrentConnection)
 {
     TConnectionInstance* c = ConnectionPool().GetaFreeConnection(false);
-    EXPECT_EQ(CurrentSQLConnection, Main.get());
+    EXPECT_EQ(CurrentSQLConnection, Conn.get());
     EXPECT_TRUE(c->objectName().isEmpty());
     EXPECT_TRUE(c->Busy);
 

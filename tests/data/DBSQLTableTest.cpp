@@ -2,36 +2,21 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrSQLConnection.h"
-#include "platform/DbTestSupport.h"
+#include "ErpTestSupport.h"
 #include "platform/dataset/Field.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
-class DBSQLTableTest : public ::testing::Test {
+class DBSQLTableTest : public ErpTest {
 protected:
     void SetUp() override
     {
-        ZQ_REQUIRE_TEST_DB();
-        IsPostgreSQL = true;
-        Conn = std::make_unique<TTavrSQLConnection>();
-        SetTestDbParams(*Conn);
-        Conn->SetAdmin(QStringLiteral("DEMO"));
-        Conn->SkipCreateTemps = true;
-        Conn->Open();
-        CurrentSQLConnection = Conn.get();
+        ErpTest::SetUp();
+        if (!IsSkipped())
+            OpenCompany();
     }
-    void TearDown() override
-    {
-        CurrentSQLConnection = nullptr;
-        Conn.reset();
-        IsPostgreSQL = savedDialect;
-    }
-    bool savedDialect = IsPostgreSQL;
-    std::unique_ptr<TTavrSQLConnection> Conn;
 };
-} // namespace
 
 TEST_F(DBSQLTableTest, OwnerMacroPerDialect)
 {

@@ -1,39 +1,28 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSQLConnection.h"
-#include "platform/DbTestSupport.h"
+#include "ErpTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-// A PostgreSQL ERP connection to the test server, with the process switches
-// the editor sets, restored afterwards.
-class ErpConnectionTest : public ::testing::Test {
+class ErpConnectionTest : public ErpTest {
 protected:
     void SetUp() override
     {
-        ZQ_REQUIRE_TEST_DB();
-        IsPostgreSQL = true;
-        Conn = std::make_unique<TTavrSQLConnection>();
-        SetTestDbParams(*Conn);
-        Conn->OnDirectCommand = [this](const QString& c) { Sent << c; };
+        ErpTest::SetUp();
+        if (!IsSkipped())
+            Conn->OnDirectCommand = [this](const QString& c) { Sent << c; };
     }
     void TearDown() override
     {
-        if (CurrentSQLConnection == Conn.get())
-            CurrentSQLConnection = nullptr;
-        Conn.reset();
-        IsPostgreSQL = savedDialect;
         SessionValueKey.clear();
+        ErpTest::TearDown();
     }
     QString Setting(const QString& name) { return Conn->ExecSQLScalar(QStringLiteral("SELECT current_setting(:N, true)"), {name}).toString(); }
 
-    bool savedDialect = IsPostgreSQL;
-    std::unique_ptr<TTavrSQLConnection> Conn;
     QStringList Sent;
 };
-} // namespace
 
 TEST_F(ErpConnectionTest, SessionSetUpPreparesTheCompanySession)
 {

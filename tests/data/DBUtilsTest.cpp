@@ -1,0 +1,315 @@
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/data/TavrDBSearchTable.h"
+#include "framework/data/TavrDBUtils.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/data/TavrUserRights.h"
+#include "platform/DbTestSupport.h"
+#include "platform/FormatSettings.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+class DBUtilsServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZQ_REQUIRE_TEST_DB();
+        IsPostgreSQL = true;
+        SetTestDbParams(Conn);
+        Conn.SetAdmin(S("DEMO"));
+        Conn.SkipCreateTemps = true;
+        Conn.Open();
+        CurrentSQLConnection = &Conn;
+    }
+    void TearDown() override
+    {
+        CurrentSQLConnection = nullptr;
+        CurrentUserCode = 0;
+        ConfigFolderPrefix.clear();
+        IsPostgreSQL = saved;
+    }
+    bool saved = IsPostgreSQL;
+    TTavrSQLConnection Conn;
+    TempExeFolder exe;
+};
+
+QStringList Items(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* i : items)
+        list << S(i);
+    return list;
+}
+} // namespace
+
+TEST_F(DBUtilsServerTest, SequenceValuesAndTheirFailures)
+{
+    const qint64 a = GetSeqNextVal(nullptr, S("SEQ_ZQECFG_CODCFG"), S("RAVUVIVIV"));
+    EXPECT_GE(a, 100);
+    EXPECT_EQ(GetSeqNextVal(&Conn, S("seq_zqecfg_codcfg"), S("ravuviviv")), a + 1);
+    EXPECT_EQ(GetSeqNextVal(&Conn, S("NU_EXISTA"), S("RAVUVIVIV")), 0);
+    // A name that tries to leave the identifier is only a name that does not exist.
+    EXPECT_EQ(GetSeqNextVal(&Conn, S("x'); DROP TABLE ravuviviv.zqecfg; --"), S("RAVUVIVIV")), 0);
+    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).isValid(), true);
+}
+
+TEST_F(DBUtilsServerTest, ConfigurationFilesBecomeRowsLinkedToTheUser)
+{
+    CurrentUserCode = 7;
+    const QByteArray bytes("[Grila]\r\nLatime=120\r\n\0binar", 29);
+    exe.Write(S("Grila.ini"), bytes);
+    ConfigFolderPrefix = exe.Path() + S("/cfg_");
+    exe.Write(S("cfg_User.ini"), QByteArray("u"));
+    const qint64 before = Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong();
+
+    StoreConfigFile(S("Grila.ini"), cpExeFolder, 12);
+    StoreConfigFile(exe.File(S("Grila.ini")), cpFullPath, -1);
+    StoreConfigFile(S("User.ini"), cpUserConfig, 3);
+    StoreConfigFile(S("Lipsa.ini"), cpExeFolder, 4); // no file: nothing stored
+
+    TDBQuery q;
+    q.SetConnection(&Conn);
+    q.SetSQL(S("SELECT c.codcfg, c.modul, c.tip, c.fname, c.doc, u.codutilizator FROM ravuviviv.zqecfg c "
+               "LEFT JOIN ravuviviv.zqecfg_user u ON u.codcfg = c.codcfg ORDER BY c.codcfg DESC LIMIT 3"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong(), before + 3);
+    struct Row {
+        int modul, tip;
+        const char* fname;
+    };
+    const Row rows[] = {{3, 0, "User.ini"}, {-1, 2, "Grila.ini"}, {12, 1, "Grila.ini"}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(q.FieldByName(S("modul"))->AsInteger(), r.modul);
+        EXPECT_EQ(q.FieldByName(S("tip"))->AsInteger(), r.tip);
+        EXPECT_EQ(q.FieldByName(S("fname"))->AsString(), S(r.fname));
+        EXPECT_EQ(q.FieldByName(S("codutilizator"))->AsInteger(), 7);
+        q.Next();
+    }
+    q.First();
+    q.Next();
+    EXPECT_EQ(q.FieldByName(S("doc"))->Value().toByteArray(), bytes);
+
+    // Mode 3 only links configuration 10 to every user.
+    StoreConfigFile(QString(), cpNoFile, 0);
+    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg_user WHERE codcfg = 10 AND codutilizator = -1"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong(), before + 3);
+}
+
+TEST_F(DBUtilsServerTest, CurrentDocumentOfTheListings)
+{
+    SetRecIdDocListare(123456789012LL);
+    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT current_setting('zq.recid_doc_listare')")).toString(), S("123456789012"));
+    CurrentSQLConnection = nullptr;
+    EXPECT_THROW(SetRecIdDocListare(1), std::exception);
+}
+
+TEST(DBUtilsTest, ItemTextsAndCodes)
+{
+    EXPECT_EQ(ItemText(S("5==Five")), S("Five"));
+    EXPECT_EQ(ItemText(S("Five")), S("Five"));
+    EXPECT_EQ(ItemCode(S("5 ==Five")), S("5"));
+    EXPECT_EQ(ItemCode(S("Five")), S("Five"));
+    const QStringList coded = Items({" 1==Unu", "2==Doi", "12==Doisprezece"});
+    EXPECT_EQ(IndexOfItemCode(S("12"), coded), 2);
+    EXPECT_EQ(IndexOfItemCode(S("1"), coded), 0);
+    EXPECT_EQ(IndexOfItemCode(S("3"), coded), -1);
+    EXPECT_EQ(IndexOfItemText(S(" Doi "), coded), 1);
+    EXPECT_EQ(IndexOfItemText(S("doi"), coded), -1);
+    EXPECT_EQ(IndexOfItemText(S("B"), Items({"A", "B"})), 1);
+
+    QStringList parts;
+    SplitText(S("a==b==c=="), S("=="), parts);
+    EXPECT_EQ(parts, Items({"a", "b", "c"}));
+}
+
+TEST(DBUtilsTest, FieldTextsFromItemLists)
+{
+    TMemTable t;
+    t.FieldDefs().Add(S("N"), ftInteger);
+    t.FieldDefs().Add(S("S"), ftString, 10);
+    t.FieldDefs().Add(S("B"), ftBoolean);
+    t.FieldDefs().Add(S("D"), ftDate);
+    t.CreateDataSet();
+    t.AppendRecord({3, S("X7"), true, QDate(2026, 1, 2)});
+    TField* n = t.FieldByName(S("N"));
+    TField* s = t.FieldByName(S("S"));
+
+    struct Case {
+        const char* field;
+        QStringList items;
+        int result;
+        const char* text;
+    };
+    const QStringList abc = Items({"A", "B", "C"});
+    const Case cases[] = {
+        {"N", abc, 2, "C"},
+        {"N", Items({"1==A", "!=Other"}), 2, "Other"},
+        {"N", Items({"3==Trei", "A"}), 0, "Trei"},
+        {"S", Items({"X7==Cod X7"}), 0, "Cod X7"},
+        // A text that is no whole number matches by code only.
+        {"S", abc, -1, ""},
+        {"B", Items({"Nu", "Da"}), 1, "Da"},
+        {"D", abc, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        QString text = S("stale");
+        EXPECT_EQ(GetFieldItemText(t.FieldByName(S(c.field)), text, &c.items), c.result);
+        EXPECT_EQ(text, S(c.text));
+    }
+    QString text;
+    EXPECT_EQ(GetFieldItemText(nullptr, text, &abc), 0);
+    EXPECT_EQ(text, S("?!"));
+    t.Edit();
+    n->Clear();
+    EXPECT_EQ(GetFieldItemText(n, text, &abc), 0);
+    EXPECT_EQ(text, S(" "));
+
+    SetFieldFromItem(n, S("B"), 0, &abc);
+    EXPECT_EQ(n->AsInteger(), 2);
+    const QStringList numberCodes = Items({"1==Unu", "22==Doi", "X==Fara numar"});
+    SetFieldFromItem(n, S("Doi"), 0, &numberCodes);
+    EXPECT_EQ(n->AsInteger(), 22);
+    SetFieldFromItem(n, S("Fara numar"), 5, &numberCodes);
+    EXPECT_EQ(n->AsInteger(), 0);
+    SetFieldFromItem(n, S("Doi"), 0, &numberCodes);
+    EXPECT_EQ(n->AsInteger(), 22);
+    SetFieldFromItem(n, S("Fara"), 9, &abc);
+    EXPECT_EQ(n->AsInteger(), 9);
+    const QStringList textCodes = Items({"XA==Alfa", "XB==Beta"});
+    SetFieldFromItem(s, S("Beta"), S("nu"), &textCodes);
+    EXPECT_EQ(s->AsString(), S("XB"));
+    SetFieldFromItem(s, S("Gama"), S("liber"), &textCodes);
+    EXPECT_EQ(s->AsString(), S("liber"));
+    t.Cancel();
+}
+
+TEST(DBUtilsTest, TypedTextIsCleanedBeforeItIsAssigned)
+{
+    const TFormatSettings saved = FormatSettings();
+    SetProgramFormats();
+    TMemTable t;
+    t.FieldDefs().Add(S("D"), ftDate);
+    t.FieldDefs().Add(S("I"), ftInteger);
+    TFieldDef& bcd = t.FieldDefs().Add(S("V"), ftFMTBcd, 2);
+    bcd.Precision = 5;
+    t.CreateDataSet();
+    TField* d = t.FieldByName(S("D"));
+    TField* i = t.FieldByName(S("I"));
+    TField* v = t.FieldByName(S("V"));
+
+    QString text = S("        ");
+    PrepareFieldText(d, text);
+    EXPECT_TRUE(text.isEmpty());
+    d->SetEditMask(S("!99.99.0000;1;_"));
+    text = S("  .  .    ");
+    PrepareFieldText(d, text);
+    EXPECT_TRUE(text.isEmpty());
+    text = S("01.02.2026");
+    PrepareFieldText(d, text);
+    EXPECT_EQ(text, S("01.02.2026"));
+
+    text = S("1.234.567");
+    PrepareFieldText(i, text);
+    EXPECT_EQ(text, S("1234567"));
+
+    struct Case {
+        const char* typed;
+        const char* kept; // nullptr: refused
+    };
+    const Case cases[] = {{"123,45", "123,45"}, {"1.234", nullptr}, {"-999,9", "-999,9"}, {"1234", nullptr},
+                          {"0123", "0123"}, {"123456", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        text = S(c.typed);
+        if (c.kept) {
+            PrepareFieldText(v, text);
+            EXPECT_EQ(text, S(c.kept));
+        } else {
+            EXPECT_THROW(PrepareFieldText(v, text), Exception);
+            EXPECT_TRUE(text.isEmpty());
+        }
+    }
+    FormatSettings() = saved;
+}
+
+TEST(DBUtilsTest, SortingByOneFieldReusesItsIndex)
+{
+    TMemTable t;
+    t.FieldDefs().Add(S("COD"), ftInteger);
+    t.FieldDefs().Add(S("DEN"), ftString, 10);
+    t.CreateDataSet();
+    t.AppendRecord({1, S("b")});
+    t.AppendRecord({2, QVariant()});
+    t.AppendRecord({3, S("a")});
+    t.Last();
+
+    SortByField(&t, S("DEN"), false);
+    EXPECT_EQ(t.IndexName(), S("DEN__IdxA"));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 2); // nulls first; to the first row
+    SortByField(&t, S("DEN"), true);
+    EXPECT_EQ(t.IndexName(), S("DEN__IdxD"));
+    t.First();
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 1);
+    t.Last();
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 2); // nulls last when descending
+    const int count = t.IndexDefs().Count();
+    SortByField(&t, S("DEN"), false);
+    EXPECT_EQ(t.IndexDefs().Count(), count);
+    SortByField(&t, S("NUEXISTA"), false);
+    EXPECT_EQ(t.IndexName(), S("DEN__IdxA"));
+    EXPECT_FALSE(AddFieldIndex(&t, S("COD"), false, false));
+    EXPECT_TRUE(AddFieldIndex(&t, S("COD"), true, false));
+
+    FindNearestValue(&t, S("b"));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 1);
+    t.Edit();
+    PostIfEditing(&t);
+    EXPECT_EQ(t.State(), dsBrowse);
+
+    // Search tables keep their own order.
+    TTavrDBSearchTable search;
+    SortByField(&search, S("DEN"), false);
+    EXPECT_TRUE(search.IndexName().isEmpty());
+}
+
+TEST(DBUtilsTest, SharedCellBitmapAndCellText)
+{
+    EXPECT_EQ(CellBitmapUsers(), 0);
+    AcquireCellBitmap();
+    AcquireCellBitmap();
+    const QImage* shared = CellBitmap();
+    ASSERT_NE(shared, nullptr);
+
+    QImage target(60, 20, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    {
+        QPainter p(&target);
+        p.setBrush(QColor(Qt::yellow));
+        p.setPen(QColor(Qt::black));
+        DrawCellText(p, QRect(10, 0, 40, 20), 2, 2, S("secret"), taLeftJustify, true);
+    }
+    EXPECT_GE(shared->width(), 40);
+    EXPECT_EQ(target.pixelColor(5, 5), QColor(Qt::white));      // outside the cell
+    EXPECT_EQ(target.pixelColor(48, 17), QColor(Qt::yellow));   // the cell's background
+    bool ink = false;
+    for (int x = 10; x < 30 && !ink; ++x)
+        for (int y = 2; y < 18 && !ink; ++y)
+            ink = target.pixelColor(x, y) != QColor(Qt::yellow);
+    EXPECT_TRUE(ink);
+
+    ReleaseCellBitmap();
+    EXPECT_NE(CellBitmap(), nullptr);
+    ReleaseCellBitmap();
+    EXPECT_EQ(CellBitmap(), nullptr);
+    ReleaseCellBitmap(); // an extra release does not go below zero
+    EXPECT_EQ(CellBitmapUsers(), 0);
+}

@@ -1,0 +1,207 @@
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "platform/DbTestSupport.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/Field.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// A component with the published connection properties a module fills.
+class ConnUser : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(TTavrSQLConnection* SQLConnection MEMBER Conn)
+    Q_PROPERTY(TDBConnection* DBConnection MEMBER DbConn)
+public:
+    using QObject::QObject;
+    TTavrSQLConnection* Conn = nullptr;
+    TDBConnection* DbConn = nullptr;
+};
+
+// A component whose "DBConnection" takes another class of object.
+class OtherUser : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* DBConnection MEMBER Other)
+public:
+    using QObject::QObject;
+    QObject* Other = nullptr;
+};
+
+class TestModule : public TTavrDBModule {
+    Q_OBJECT
+    Q_CLASSINFO("VarIndex1", "CodDoc")
+    Q_CLASSINFO("VarIndex2", "Serie")
+    Q_PROPERTY(qint64 CodDoc READ CodDoc WRITE SetCodDoc)
+    Q_PROPERTY(QString Serie READ Serie WRITE SetSerie)
+public:
+    Q_INVOKABLE TestModule(QObject* owner, TTavrSQLConnection* conn) : TTavrDBModule(owner, conn)
+    {
+        setObjectName(S("DMTest"));
+        User = new ConnUser(this);
+        Query = new TTavrDBSQLTable(this);
+        Query->SetSQL(S("SELECT codgest FROM ngest ORDER BY codgest"));
+        ++Made;
+    }
+    ~TestModule() override { ++Freed; }
+    qint64 CodDoc() const { return GetIntVar(1); }
+    void SetCodDoc(qint64 v) { SetIntVar(1, v); }
+    QString Serie() const { return GetStrVar(2); }
+    void SetSerie(const QString& v) { SetStrVar(2, v); }
+
+    ConnUser* User;
+    TTavrDBSQLTable* Query;
+    static inline int Made = 0;
+    static inline int Freed = 0;
+};
+
+class DataModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QuietAnswers = true;
+        TestModule::Made = TestModule::Freed = 0;
+        A.setObjectName(S("A"));
+        A.SetAdmin(S("DEMO"));
+        B.setObjectName(S("B"));
+        B.SetAdmin(S("DEMO"));
+    }
+    void TearDown() override
+    {
+        delete Module;
+        QuietAnswers = false;
+    }
+    TTavrSQLConnection A, B;
+    TTavrDBModule* Module = nullptr;
+};
+} // namespace
+
+TEST_F(DataModuleTest, ConnectionIsPushedIntoOwnedComponents)
+{
+    auto* m = new TestModule(nullptr, &A);
+    Module = m;
+    auto* other = new OtherUser(m);
+    auto* plain = new QObject(m);
+    m->SetSQLConnection(&B);
+    EXPECT_EQ(m->SQLConnection(), &B);
+    EXPECT_EQ(m->User->Conn, &B);
+    EXPECT_EQ(m->User->DbConn, &B);
+    // Any object-typed DBConnection property takes it; other objects are passed over.
+    EXPECT_EQ(other->Other, &B);
+    EXPECT_EQ(plain->property("SQLConnection"), QVariant());
+    // The module publishes the connection under the name the query looks for.
+    EXPECT_EQ(m->property("SQLConnection").value<TTavrSQLConnection*>(), &B);
+}
+
+TEST_F(DataModuleTest, QueriesOfTheModuleUseItsConnection)
+{
+    ZQ_REQUIRE_TEST_DB();
+    const bool saved = IsPostgreSQL;
+    IsPostgreSQL = true;
+    SetTestDbParams(A);
+    A.SkipCreateTemps = true;
+    A.Open();
+    auto* m = new TestModule(nullptr, &A);
+    Module = m;
+    m->Query->Open();
+    EXPECT_EQ(m->Query->Connection(), &A);
+    EXPECT_EQ(m->Query->RecordCount(), 5);
+    IsPostgreSQL = saved;
+}
+
+TEST_F(DataModuleTest, AllocateAndReleaseShareOneCountedModule)
+{
+    TTavrDBModule::ReleaseModule(Module); // nothing on a null variable
+    EXPECT_EQ(Module, nullptr);
+
+    int allocs = 0;
+    TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &A);
+    ASSERT_NE(Module, nullptr);
+    TTavrDBModule* first = Module;
+    EXPECT_EQ(Module->parent(), QCoreApplication::instance());
+    EXPECT_EQ(Module->UseCount(), 1);
+    EXPECT_EQ(Module->Addr(), &Module);
+    Module->OnAlloc = [&](QObject* sender) {
+        EXPECT_EQ(sender, first);
+        ++allocs;
+    };
+
+    // Same schema name: counted once more, the same instance.
+    TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &B);
+    EXPECT_EQ(Module, first);
+    EXPECT_EQ(Module->UseCount(), 2);
+    EXPECT_EQ(Module->SQLConnection(), &B);
+    EXPECT_EQ(allocs, 1);
+
+    TTavrDBModule::ReleaseModule(Module);
+    EXPECT_EQ(Module, first);
+    EXPECT_EQ(TestModule::Freed, 0);
+    TTavrDBModule::ReleaseModule(Module);
+    EXPECT_EQ(Module, nullptr);
+    EXPECT_EQ(TestModule::Freed, 1);
+}
+
+TEST_F(DataModuleTest, FreeingAnAllocatedModuleClearsTheHolder)
+{
+    TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &A);
+    delete Module;
+    EXPECT_EQ(Module, nullptr);
+
+    // A module never counted goes with the first release.
+    Module = new TestModule(nullptr, &A);
+    TTavrDBModule::ReleaseModule(Module);
+    EXPECT_EQ(Module, nullptr);
+    EXPECT_EQ(TestModule::Freed, 2);
+}
+
+TEST_F(DataModuleTest, AnotherSchemaRebuildsTheModule)
+{
+    TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &A);
+    TTavrDBModule* first = Module;
+    static_cast<TestModule*>(first)->SetCodDoc(9);
+    int allocs = 0;
+    Module->OnAlloc = [&](QObject*) { ++allocs; };
+    B.SetAdmin(S("FIRMA2"));
+    TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &B);
+    ASSERT_NE(Module, nullptr);
+    EXPECT_EQ(TestModule::Made, 2);
+    EXPECT_EQ(TestModule::Freed, 1);
+    EXPECT_EQ(Module->UseCount(), 1);
+    EXPECT_EQ(Module->SQLConnection(), &B);
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(static_cast<TestModule*>(Module)->CodDoc(), 0);
+    // The new instance is tied to the same variable.
+    delete Module;
+    EXPECT_EQ(Module, nullptr);
+}
+
+TEST_F(DataModuleTest, ModuleVariablesAreKeptPerConnection)
+{
+    auto* m = new TestModule(nullptr, &A);
+    Module = m;
+    EXPECT_EQ(m->GetPropNameByIndex(1), S("CodDoc"));
+    EXPECT_EQ(m->GetPropNameByIndex(3), QString());
+    m->SetCodDoc(5);
+    m->SetSerie(S("ABC"));
+    m->SetBoolVar(4, true);
+    EXPECT_EQ(m->property("CodDoc").toLongLong(), 5);
+    m->SetSQLConnection(&B);
+    EXPECT_EQ(m->CodDoc(), 0);
+    EXPECT_EQ(m->Serie(), QString());
+    EXPECT_FALSE(m->GetBoolVar(4));
+    EXPECT_FALSE(m->GetDateVar(1).isValid());
+    m->SetCodDoc(6);
+    m->SetSQLConnection(&A);
+    EXPECT_EQ(m->CodDoc(), 5);
+    EXPECT_EQ(m->Serie(), S("ABC"));
+    EXPECT_TRUE(m->GetBoolVar(4));
+    m->SetSQLConnection(&B);
+    EXPECT_EQ(m->CodDoc(), 6);
+}
+
+#include "DataModuleTest.moc"
