@@ -379,6 +379,7 @@ void TMsgHolder::Build()
     kLayout->setContentsMargins(0, 0, 0, 0);
     Label2 = new QLabel(QStringLiteral("Constante utilizate"), kPanel);
     KMemo = Memo(kPanel, QStringLiteral("KMemo"), QStringLiteral("#F0D39D"), true);
+    KMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     kLayout->addWidget(Label2);
     kLayout->addWidget(KMemo);
     Panel3 = new QWidget(SplitterPreview);
@@ -387,6 +388,7 @@ void TMsgHolder::Build()
     pLayout->setContentsMargins(0, 0, 0, 0);
     Label3 = new QLabel(QStringLiteral("Acces respins"), Panel3);
     PMemo = Memo(Panel3, QStringLiteral("PMemo"), QStringLiteral("#FFA8A8"), false);
+    PMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     pLayout->addWidget(Label3);
     pLayout->addWidget(PMemo);
     SplitterPreview->addWidget(kPanel);
@@ -712,6 +714,10 @@ void TMsgHolder::ApplyPanelSizes()
 void TMsgHolder::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (HideTechDetails) {
+        SQL->setChecked(false);
+        SQL->hide();
+    }
     ApplyPanelSizes();
 }
 

@@ -259,14 +259,6 @@ void TMessageForm::Arrange()
     }
     for (QLabel* i : {iAtentie, iInfo, iConf, iErr})
         i->setVisible(i == picture);
-    // The hairline under the text takes the type's colour from the icon column on.
-    pHairline->setStyleSheet(QStringLiteral("#pHairline { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                            "stop:0 %1, stop:%2 %1, stop:%3 %4, stop:1 %4); }")
-                                 .arg(Css(0x002B2B2B))
-                                 .arg(double(IconWidth - 1) / qMax(width(), IconWidth + 1))
-                                 .arg(double(IconWidth) / qMax(width(), IconWidth + 1))
-                                 .arg(Css(colour)));
-
     setMinimumSize(500, 300);
     setMaximumWidth(1000);
     MeasureText();
@@ -278,6 +270,13 @@ void TMessageForm::Arrange()
     if (MinBaza > w - IconWidth)
         w = IconWidth + MinBaza;
     resize(qBound(500, w, 1000), qMax(300, h));
+    // The hairline under the text takes the type's colour from the icon column on.
+    pHairline->setStyleSheet(QStringLiteral("#pHairline { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                            "stop:0 %1, stop:%2 %1, stop:%3 %4, stop:1 %4); }")
+                                 .arg(Css(0x002B2B2B))
+                                 .arg(double(IconWidth - 1) / qMax(width(), IconWidth + 1))
+                                 .arg(double(IconWidth) / qMax(width(), IconWidth + 1))
+                                 .arg(Css(colour)));
 
     const QString box = QLatin1Char(' ') + MLCtrl32()->Text(QStringLiteral("mlNuMaiAfisaAcestMesaj"));
     CheckNuMaiAfisa->setText(box);

@@ -412,9 +412,19 @@ TEST_F(TraceWindowTest, OptionsAndGeometryGoBackToTheVariables)
     EXPECT_EQ(HolderHeight, 220);
     EXPECT_EQ(WizOutputMemo, nullptr);
 
+    // Hidden technical details: no SQL option and no SQL lines.
+    HolderSQL = true;
+    h = Open();
+    EXPECT_TRUE(h->SQL->isHidden());
+    TraceSQL(S("select parola from utilizatori"));
+    EXPECT_TRUE(Lines(h->MsgMemo).isEmpty());
+    h->close();
+    HideTechDetails = false;
+
     TestMode = true;
     h = Open();
     EXPECT_EQ(h->geometry(), QRect(55, 825, 600, 180));
+    EXPECT_FALSE(h->SQL->isHidden());
 }
 
 TEST_F(TraceWindowTest, ComponentListAndCopies)
