@@ -1,5 +1,6 @@
 #include "framework/core/TavrMessage.h"
 
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "platform/Colors.h"
 
@@ -230,6 +231,12 @@ void TMessageForm::timerEvent(QTimerEvent* event)
     done(mrCancel);
 }
 
+// The formatted label shows its text without the formatting codes for now.
+QString TMessageForm::Shown() const
+{
+    return ShownText(useActiveLabel ? StripFmtCodes(CurrentMess) : CurrentMess);
+}
+
 void TMessageForm::MeasureText()
 {
     const QRect area = ScreenArea();
@@ -237,7 +244,7 @@ void TMessageForm::MeasureText()
     const int maxText = qMin(area.width() / 2, 1000 - IconWidth - 2 * FormBorder - LabelRightMargin);
     QLabel* label = useActiveLabel ? ActiveMsgLabel : MsgLAbel;
     const QRect r = label->fontMetrics().boundingRect(QRect(0, 0, qMax(maxText, 50), 100000),
-                                                      Qt::TextWordWrap, ShownText(CurrentMess));
+                                                      Qt::TextWordWrap, Shown());
     InfoSize = QPoint(r.width() + 2 * DlgMargin, r.height() + 2 * DlgMargin);
 }
 
@@ -262,7 +269,7 @@ void TMessageForm::Arrange()
     setMinimumSize(500, 300);
     setMaximumWidth(1000);
     MeasureText();
-    label->setText(ShownText(CurrentMess));
+    label->setText(Shown());
     const int textWidth = InfoSize.x() - 2 * DlgMargin;
     label->setMinimumWidth(textWidth);
     int w = IconWidth + textWidth + 2 * FormBorder + LabelRightMargin;

@@ -83,6 +83,7 @@ protected:
 
 private:
     void Build();
+    QString Shown() const;
     void ClickDefault();
     void CopyMessage();
 

@@ -400,14 +400,16 @@ TEST_F(MessageDlgTest, TestModeWithTheQuietTraceWindowSkipsSingleButtonMessages)
 TEST_F(MessageDlgTest, UserGreetingAndFormattedLabel)
 {
     DlgUserName = S("ion");
-    QString greeting;
+    QString greeting, shown;
     bool activeShown = false;
     DialogDriver driver([&](TMessageForm* f) {
         greeting = f->User->text();
         activeShown = !f->ActiveMsgLabel->isHidden() && f->MsgLAbel->isHidden();
+        shown = f->ActiveMsgLabel->text();
         ClickButton(f, f->BtnOk);
     });
-    TavrMessageDlg(S("Salut"), QString(), mtInformation, 2, {mbOK}, mbOK, 0, true);
+    TavrMessageDlg(S("$2Salut#&lume"), QString(), mtInformation, 2, {mbOK}, mbOK, 0, true);
     EXPECT_EQ(greeting, S("Ion!"));
     EXPECT_TRUE(activeShown);
+    EXPECT_EQ(shown, S("Salut\nlume"));
 }
