@@ -57,6 +57,12 @@ public:
     virtual bool Fetch(int max, const std::function<void(QVariant* values)>& row) = 0;
     // Reads every remaining row off the wire so the session is free again.
     virtual void Detach() {}
+    // Timestamps as QDateTime of spec UTC holding the wall-clock time, for
+    // readers that keep only the date and the time (the dataset store).
+    void SetWallClockTimes(bool value) { FWallClock = value; }
+
+protected:
+    bool FWallClock = false;
 };
 
 class TDBDriver {

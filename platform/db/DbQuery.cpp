@@ -171,6 +171,7 @@ void TDBQuery::InternalOpen()
     conn->BeforeCommand();
     const bool onDemand = FFetchOptions.Mode == fmOnDemand;
     FCursor = conn->Driver()->Open(native, values, onDemand);
+    FCursor->SetWallClockTimes(true);
     DefineFields(FCursor->Columns());
     TMemTable::InternalOpen();
     ReadRows(onDemand ? qMax(1, FFetchOptions.RowsetSize) : -1);
@@ -195,6 +196,7 @@ void TDBQuery::InternalRefresh()
     if (cursor->Columns().size() != FResultColumns)
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
     FCursor = std::move(cursor);
+    FCursor->SetWallClockTimes(true);
     Store()->Clear();
     ReadRows(onDemand ? qMax(1, FFetchOptions.RowsetSize) : -1);
     TMemTable::InternalRefresh();

@@ -189,8 +189,8 @@ private:
             }
             const char* data = PQgetvalue(r, rowIndex, c);
             const int length = PQgetlength(r, rowIndex, c);
-            FValues[c] = FBinary ? DecodePgBinary(FColumns[c].Type, data, length)
-                                 : DecodePgText(FColumns[c].Type, data, length, FStyle);
+            FValues[c] = FBinary ? DecodePgBinary(FColumns[c].Type, data, length, FWallClock)
+                                 : DecodePgText(FColumns[c].Type, data, length, FStyle, FWallClock);
         }
         row(FValues.data());
     }

@@ -51,7 +51,7 @@ void SplitUsec(qint64 usec, qint64& days, qint64& rest)
     }
 }
 
-QDateTime TimestampFromUsec(qint64 usec, bool utc)
+QDateTime TimestampFromUsec(qint64 usec, bool utc, bool wallClock)
 {
     if (usec == std::numeric_limits<qint64>::max() || usec == std::numeric_limits<qint64>::min())
         throw EDBEngineError(QStringLiteral("Infinite dates are not supported"));
@@ -59,7 +59,11 @@ QDateTime TimestampFromUsec(qint64 usec, bool utc)
     SplitUsec(usec, days, rest);
     const QDate date = QDate::fromJulianDay(PgEpochJulianDay + days);
     // An instant (timestamptz) is shown in the program's local time.
-    return utc ? QDateTime(date, TimeFromUsec(rest), Qt::UTC).toLocalTime() : QDateTime(date, TimeFromUsec(rest));
+    if (utc) {
+        const QDateTime local = QDateTime(date, TimeFromUsec(rest), Qt::UTC).toLocalTime();
+        return wallClock ? QDateTime(local.date(), local.time(), Qt::UTC) : local;
+    }
+    return QDateTime(date, TimeFromUsec(rest), wallClock ? Qt::UTC : Qt::LocalTime);
 }
 
 // --- text forms ------------------------------------------------------------
@@ -199,7 +203,7 @@ bool ReadIsoOffset(TextReader& r, int& offset)
     return true;
 }
 
-QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone)
+QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone, bool wallClock)
 {
     QDate date;
     QTime time;
@@ -232,12 +236,17 @@ QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone)
     if (!date.isValid() || !time.isValid())
         BadValue("timestamp");
     int offset = 0;
-    if (withZone && ReadIsoOffset(r, offset))
-        return QDateTime(BcAdjusted(date, r), time, Qt::OffsetFromUTC, offset).toLocalTime();
-    date = BcAdjusted(date, r);
-    if (withZone && style.Zone.isValid())
-        return QDateTime(date, time, style.Zone).toLocalTime();
-    return QDateTime(date, time);
+    QDateTime result;
+    if (withZone && ReadIsoOffset(r, offset)) {
+        result = QDateTime(BcAdjusted(date, r), time, Qt::OffsetFromUTC, offset).toLocalTime();
+    } else {
+        date = BcAdjusted(date, r);
+        if (withZone && style.Zone.isValid())
+            result = QDateTime(date, time, style.Zone).toLocalTime();
+        else
+            return QDateTime(date, time, wallClock ? Qt::UTC : Qt::LocalTime);
+    }
+    return wallClock ? QDateTime(result.date(), result.time(), Qt::UTC) : result;
 }
 
 } // namespace
@@ -334,7 +343,44 @@ QVariant PgNumericValue(const QByteArray& text)
     return QVariant(d);
 }
 
-QVariant DecodePgBinary(TPgOid type, const char* data, int length)
+// Numeric straight from its base-10000 digits while the scaled value fits
+// 18 decimal digits; through its text otherwise.
+QVariant DecodePgNumericValue(const char* data, int length)
+{
+    static const qint64 Pow10[19] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+                                     10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
+                                     100000000000000LL, 1000000000000000LL, 10000000000000000LL,
+                                     100000000000000000LL, 1000000000000000000LL};
+    if (length >= 8) {
+        const int ndigits = qint16(Be16(data));
+        const int weight = qint16(Be16(data + 2));
+        const quint16 sign = Be16(data + 4);
+        const int dscale = qint16(Be16(data + 6));
+        const bool plain = sign == 0x0000 || sign == 0x4000;
+        if (plain && ndigits >= 0 && length == 8 + 2 * ndigits && dscale >= 0 && dscale <= 18 &&
+            (weight + 1) * 4 + dscale <= 18 && weight >= -6) {
+            qint64 scaled = 0;
+            for (int i = 0; i < ndigits; ++i) {
+                const qint64 d = Be16(data + 8 + 2 * i);
+                const int e = 4 * (weight - i) + dscale;
+                if (e >= 0)
+                    scaled += d * Pow10[e];
+                else if (e > -4)
+                    scaled += d / Pow10[-e];
+            }
+            if (sign == 0x4000)
+                scaled = -scaled;
+            if (dscale == 0)
+                return QVariant(qlonglong(scaled));
+            // Both exact doubles: the one division rounds correctly.
+            if (scaled <= (Q_INT64_C(1) << 53) && scaled >= -(Q_INT64_C(1) << 53))
+                return QVariant(double(scaled) / double(Pow10[dscale]));
+        }
+    }
+    return PgNumericValue(DecodePgNumeric(data, length));
+}
+
+QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallClock)
 {
     switch (type) {
     case PgOid::Bool:
@@ -367,7 +413,7 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length)
         return QVariant(d);
     }
     case PgOid::Numeric:
-        return PgNumericValue(DecodePgNumeric(data, length));
+        return DecodePgNumericValue(data, length);
     case PgOid::Date:
         NeedLength(length, 4, "date");
         return QVariant(DateFromPgDays(qint32(Be32(data))));
@@ -376,10 +422,10 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length)
         return QVariant(TimeFromUsec(qint64(Be64(data))));
     case PgOid::Timestamp:
         NeedLength(length, 8, "timestamp");
-        return QVariant(TimestampFromUsec(qint64(Be64(data)), false));
+        return QVariant(TimestampFromUsec(qint64(Be64(data)), false, wallClock));
     case PgOid::Timestamptz:
         NeedLength(length, 8, "timestamp");
-        return QVariant(TimestampFromUsec(qint64(Be64(data)), true));
+        return QVariant(TimestampFromUsec(qint64(Be64(data)), true, wallClock));
     case PgOid::Bytea:
         return QVariant(QByteArray(data, length));
     case PgOid::Uuid:
@@ -396,7 +442,7 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length)
     }
 }
 
-QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style)
+QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style, bool wallClock)
 {
     TextReader r{data, data + length};
     switch (type) {
@@ -446,9 +492,9 @@ QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateSt
         return QVariant(t);
     }
     case PgOid::Timestamp:
-        return QVariant(ReadTimestamp(r, style, false));
+        return QVariant(ReadTimestamp(r, style, false, wallClock));
     case PgOid::Timestamptz:
-        return QVariant(ReadTimestamp(r, style, true));
+        return QVariant(ReadTimestamp(r, style, true, wallClock));
     case PgOid::Bytea: {
         const QByteArray t(data, length);
         if (t.startsWith("\\x"))

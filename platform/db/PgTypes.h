@@ -32,8 +32,11 @@ struct TPgDateStyle {
 
 // Null values are not passed here. Decoding raises EDBEngineError on a value
 // that cannot be represented (an infinite date, a malformed text).
-QVariant DecodePgBinary(TPgOid type, const char* data, int length);
-QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style);
+// With wallClock, a timestamp comes as a QDateTime of spec UTC holding the
+// stored wall-clock time: much cheaper than local time, for consumers (the
+// dataset store) that keep only the date and the time of day.
+QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallClock = false);
+QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style, bool wallClock = false);
 
 // Numeric in binary form as plain decimal text ("-12.50"); "NaN" for NaN.
 QByteArray DecodePgNumeric(const char* data, int length);

@@ -347,3 +347,14 @@ TEST_F(DbQuery, BcdParametersTravelExactly)
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT string_agg(v::text, ' ') FROM t")).toString(),
               QStringLiteral("0.10 12.34 123456789012345678.00 -99999999999999999.99"));
 }
+
+TEST_F(DbQuery, ReopensWithTheSameFields)
+{
+    auto q = Query(QStringLiteral("SELECT g AS n, 'x' || g AS s FROM generate_series(1, 3) g"));
+    for (int round = 0; round < 3; ++round) {
+        q->Open();
+        EXPECT_EQ(q->RecordCount(), 3);
+        EXPECT_EQ(q->Fields().Count(), 2);
+        q->Close();
+    }
+}

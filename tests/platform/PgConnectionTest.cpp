@@ -253,3 +253,27 @@ TEST_F(PgCommand, AnIncrementalCursorGivesWayToOtherCommands)
     EXPECT_THROW(while (failing->Fetch(1, [](QVariant*) {})) {}, EDBEngineError);
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 9")).toInt(), 9);
 }
+
+// Numerics read straight from their binary digits agree with their text.
+TEST_F(PgCommand, NumericValuesMatchTheirText)
+{
+    const char* values[] = {"0", "-0.5", "0.0001", "0.000001", "1", "-1", "9999", "10000", "12.34", "-12.30",
+                            "99999999999999.99", "123456789012345678", "-999999999999999999",
+                            "12345678901234.5678", "1234567890123456789012", "0.1234567890123456789", "NaN"};
+    for (const char* v : values) {
+        for (const char* type : {"numeric", "numeric(40,20)"}) {
+            if (QByteArray(v) == "1234567890123456789012" && QByteArray(type) != "numeric")
+                continue;
+            const QVariant got = Conn->ExecSQLScalar(QStringLiteral("SELECT '%1'::%2").arg(QLatin1String(v), QLatin1String(type)));
+            const QString text = Conn->ExecSQLScalar(QStringLiteral("SELECT ('%1'::%2)::text").arg(QLatin1String(v), QLatin1String(type))).toString();
+            if (text == QLatin1String("NaN")) {
+                EXPECT_TRUE(std::isnan(got.toDouble()));
+            } else if (got.typeId() == QMetaType::LongLong) {
+                EXPECT_EQ(QString::number(got.toLongLong()), text) << v << " " << type;
+            } else {
+                EXPECT_EQ(got.typeId(), QMetaType::Double) << v;
+                EXPECT_EQ(got.toDouble(), text.toDouble()) << v << " " << type << " " << qPrintable(text);
+            }
+        }
+    }
+}
