@@ -123,7 +123,7 @@ TEST_F(DocumentsTest, MissingProgramsAndDocumentsAreReported)
         EXPECT_EQ(answers.Texts[0], expected);
         EXPECT_EQ(answers.Titles[0], QStringLiteral("Eroare !"));
     }
-    EXPECT_EQ(ArgsOf(viewer).left(9), QByteArray("<not run>"));
+    EXPECT_FALSE(QFile::exists(viewer + QStringLiteral(".args")));  // never started
 }
 
 TEST_F(DocumentsTest, PagesAndLinksOpenInTheBrowser)
