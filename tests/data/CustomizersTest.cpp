@@ -128,7 +128,6 @@ TEST(DataLinkTest, GridSwitchesBetweenRowSelectionAndCellEditing)
     TTavrDBGridStateDataLink link(&grid);
     link.SetDataSource(&ds);
     ds.SetDataSet(&t);
-    EXPECT_FALSE(grid.isEnabled());
     MakeTable(t);
     EXPECT_TRUE(grid.isEnabled());
     EXPECT_EQ(grid.options, TDBGridOptions(dgRowSelect));

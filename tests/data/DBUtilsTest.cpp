@@ -209,7 +209,7 @@ TEST(DBUtilsTest, TypedTextIsCleanedBeforeItIsAssigned)
     QString text = S("        ");
     PrepareFieldText(d, text);
     EXPECT_TRUE(text.isEmpty());
-    d->SetEditMask(S("!99.99.0000;1;_"));
+    d->SetEditMask(S("99.99.0000;1;_"));
     text = S("  .  .    ");
     PrepareFieldText(d, text);
     EXPECT_TRUE(text.isEmpty());

@@ -80,7 +80,12 @@ public:
     void SetSaveName(const QString& value) override { saveName = value; }
     bool IsCustomForm() const override { return false; }
     bool ModifyNestedLoop() const override { return false; }
-    void LoadSQLConfig() override { steps << S("load"); }
+    // The saved configuration is the base text; the hook then adds to it.
+    void LoadSQLConfig() override
+    {
+        steps << S("load");
+        viewSql.SetText(baseSql);
+    }
     bool HasCustomizeSqlText() const override { return customize; }
     void CustomizeSqlText() override
     {
@@ -90,6 +95,7 @@ public:
     void AfterFilterApplied(TDataSet* dataSet) override { filtered << dataSet->RecordCount(); }
 
     TTavrDBPatternSQLProperty viewSql;
+    QString baseSql;
     QString saveName;
     QStringList steps;
     QList<int> filtered, positioned;
@@ -191,7 +197,7 @@ TEST_F(SearchTableTest, ViewDescriptionSuppliesTheSqlAtEveryOpen)
     TestView v;
     v.setObjectName(S("TblGest"));
     v.SetConnection(&Conn);
-    v.viewSql.SetText(S("SELECT COD, DEN FROM <owner>.GEST<where_filter> ORDER BY COD"));
+    v.baseSql = S("SELECT COD, DEN FROM <owner>.GEST<where_filter> ORDER BY COD");
     v.customize = true;
     v.Open();
     EXPECT_EQ(v.saveName, S("DMStoc_DVGest"));

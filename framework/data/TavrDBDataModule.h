@@ -1,0 +1,86 @@
+#pragma once
+// Base of every data module: one database connection, pushed into the
+// components the module owns; sharing through a use-counted allocate and
+// release that clears the holder's variable when the module dies; module
+// variables kept per connection, so one module can serve documents open on
+// several connections; and the framework tables marked ModuleOpen opened
+// and closed with the module.
+//
+// A descendant declares a module variable as a property whose accessors call
+// GetIntVar/SetIntVar (or the Str, Bool, Date forms) with an index, and names
+// that property for the index with Q_CLASSINFO("VarIndex<index>", "<property>").
+#include "framework/data/TavrSQLConnection.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+class TTavrDBModule;
+using PTavrDBModule = TTavrDBModule**;
+// The class of a module: its meta-object, whose class has a
+// Q_INVOKABLE (QObject* owner, TTavrSQLConnection* connection) constructor.
+using TTavrDBModuleClass = const QMetaObject*;
+
+class TTavrDBModule : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(TTavrSQLConnection* SQLConnection READ SQLConnection WRITE SetSQLConnection)
+public:
+    explicit TTavrDBModule(QObject* owner = nullptr);
+    // A module made for a connection (the allocation uses this one).
+    Q_INVOKABLE TTavrDBModule(QObject* owner, TTavrSQLConnection* useSQLConnection);
+    ~TTavrDBModule() override;
+
+    QString Name() const { return objectName(); }
+    int UseCount() const { return FUseCount; }
+    TTavrSQLConnection* SQLConnection() const { return FSQLConnection; }
+    // Stores the connection and sets the "SQLConnection", then the
+    // "DBConnection" property of every owned component that has one.
+    void SetSQLConnection(TTavrSQLConnection* value);
+    PTavrDBModule Addr() const { return FAddr; }
+    void SetAddr(PTavrDBModule value) { FAddr = value; }
+
+    // Fired each time an existing module is handed out again.
+    std::function<void(QObject* sender)> OnAlloc;
+
+    // Hands out a shared module through the variable: a new one (owned by
+    // the application) when it is null, else the same one counted once more,
+    // or a new one when the connection's schema changed since.
+    static void AllocModule(TTavrDBModule*& module, TTavrDBModuleClass moduleClass,
+                            TTavrSQLConnection* useSQLConnection);
+    // Drops one holder; the last one frees the module and clears the variable.
+    static void ReleaseModule(TTavrDBModule*& module);
+
+    // Positions on or shows the record with the given code (descendants).
+    virtual void ShowRecord(qint64 cod, const QString& fldName);
+    // Makes the given module's variables current (multi-document modules).
+    virtual void SetCurrentModuleVar(TTavrDBModule* aModuleVar);
+
+    QString GetPropNameByIndex(int index) const;
+    void SetIntVar(int index, qint64 valoare);
+    void SetStrVar(int index, const QString& valoare);
+    void SetBoolVar(int index, bool valoare);
+    void SetDateVar(int index, const QDateTime& valoare);
+    qint64 GetIntVar(int index) const;
+    QString GetStrVar(int index) const;
+    bool GetBoolVar(int index) const;
+    QDateTime GetDateVar(int index) const;
+
+protected:
+    // Opens or closes the owned framework tables marked ModuleOpen; a
+    // descendant that makes such tables calls it at the end of its constructor.
+    void ActivateTables(bool active);
+
+private:
+    QString VarKey(int index) const;
+    static TTavrDBModule* NewModule(TTavrDBModuleClass moduleClass, TTavrSQLConnection* conn);
+
+    int FUseCount = 0;
+    TTavrSQLConnection* FSQLConnection = nullptr;
+    PTavrDBModule FAddr = nullptr;
+    QString LastAdmin;
+    QHash<QString, qint64> FModuleIntProps;
+    QHash<QString, QString> FModuleStrProps;
+    QHash<QString, bool> FModuleBoolProps;
+    QHash<QString, QDateTime> FModuleDateProps;
+};

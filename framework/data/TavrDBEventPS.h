@@ -1,0 +1,36 @@
+#pragma once
+// Carries field-change notifications from an edit form (its proxy) to the
+// handlers of the data view that opened it (the view's stub).
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class TField;
+class TTavrDBEventStub;
+
+using TTavrDBFieldChanged = std::function<void(QObject* sender, TField* field)>;
+
+class TTavrDBEventProxy : public QObject {
+    Q_OBJECT
+public:
+    explicit TTavrDBEventProxy(QObject* owner = nullptr) : QObject(owner) {}
+    TTavrDBEventStub* Stub() const { return FStub; }
+    void SetStub(TTavrDBEventStub* value) { FStub = value; }
+    // Passes the change to the stub; dropped without one.
+    void FieldChanged(QObject* sender, TField* field);
+
+private:
+    QPointer<TTavrDBEventStub> FStub;
+};
+
+class TTavrDBEventStub : public QObject {
+    Q_OBJECT
+public:
+    explicit TTavrDBEventStub(QObject* owner = nullptr) : QObject(owner) {}
+    TTavrDBFieldChanged OnFieldChanged;
+    void FieldChanged(QObject* sender, TField* field)
+    {
+        if (OnFieldChanged)
+            OnFieldChanged(sender, field);
+    }
+};
