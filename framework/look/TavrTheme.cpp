@@ -5,11 +5,9 @@
 #include "platform/Theming.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractItemView>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>

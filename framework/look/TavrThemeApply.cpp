@@ -7,8 +7,6 @@
 #include "platform/Theming.h"
 
 #include <QAbstractScrollArea>
-#include <QSplitter>
-#include <QSplitterHandle>
 
 namespace {
 struct TSurfaceProp {

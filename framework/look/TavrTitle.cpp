@@ -89,7 +89,6 @@ TTavrTitleBar::TTavrTitleBar(QWidget* owner)
     FontName = QStringLiteral("Segoe UI");
     FStartColor = FrameworkColor("clOther");
     FEndColor = FrameworkColor("clActiveTitleBar");
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     resize(owner ? owner->width() : 200, int(std::lround(25 * Scara)));
     if (owner)
         owner->installEventFilter(this);
