@@ -111,21 +111,30 @@ const QVariantList& TMemTable::RecordValues(qint64 record)
 int TMemTable::InternalPost(bool inserting, int insertPosition)
 {
     quint32 record = 0;
+    bool visible = false;
     if (inserting) {
         record = FStore->Add(RecordValues(-1));
         std::vector<quint32>& order = FStore->Order();
         const bool inMiddle = FSortKeys.empty() && insertPosition >= 0 && size_t(insertPosition) < FView.size();
         const auto before = inMiddle ? std::find(order.begin(), order.end(), FView[size_t(insertPosition)]) : order.end();
         order.insert(before, record);
+        try {
+            visible = InView(record);
+        } catch (...) {
+            // A failing filter handler: the insert did not happen, so posting again adds one record.
+            FStore->Remove(record);
+            throw;
+        }
     } else {
         const int position = CurrentPosition();
         record = FView[size_t(position)];
         FStore->Update(record, RecordValues(record));
+        visible = InView(record);
         FView.erase(FView.begin() + position);
         insertPosition = position;
     }
     int position = -1;
-    if (InView(record)) {
+    if (visible) {
         if (FSortKeys.empty()) {
             position = qBound(0, insertPosition, int(FView.size()));
         } else {

@@ -210,3 +210,23 @@ TEST(Filter, RecNoAndRecordCountFollowTheFilter)
     t->SetFiltered(false);
     EXPECT_EQ(t->RecordCount(), 6);
 }
+
+TEST(Filter, AFailingHandlerDuringAPostAddsNothing)
+{
+    auto t = FilterTable();
+    bool fail = false;
+    t->SetOnFilterRecord([&fail](TDataSet*, bool&) {
+        if (fail)
+            throw EDatabaseError("handler failed");
+    });
+    t->SetFiltered(true);
+    t->Append();
+    t->FieldByName("ID")->SetAsInteger(6);
+    fail = true;
+    EXPECT_THROW(t->Post(), EDatabaseError);
+    EXPECT_EQ(t->State(), dsInsert);
+    fail = false;
+    t->Post();
+    t->SetFiltered(false);
+    EXPECT_EQ(Names(*t, "ID"), "1 2 3 4 5 6");
+}
