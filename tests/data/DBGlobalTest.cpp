@@ -3,7 +3,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrSQLConnection.h"
-#include "platform/DbTestSupport.h"
+#include "ErpTestSupport.h"
 #include "platform/RangeError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
@@ -14,32 +14,25 @@
 namespace {
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-class DBGlobalTest : public ::testing::Test {
+class DBGlobalTest : public ErpTest {
 protected:
     void SetUp() override
     {
-        ZQ_REQUIRE_TEST_DB();
+        ErpTest::SetUp();
+        if (IsSkipped())
+            return;
         QuietAnswers = true;
-        IsPostgreSQL = true;
-        SetTestDbParams(Conn);
-        Conn.SetAdmin(S("DEMO"));
-        Conn.SkipCreateTemps = true;
-        Conn.Open();
-        CurrentSQLConnection = &Conn;
+        OpenCompany();
         ClearLookupTextCache();
     }
     void TearDown() override
     {
         ClearLookupTextCache();
-        CurrentSQLConnection = nullptr;
         ChangeLogTable = nullptr;
         QuietAnswers = false;
-        IsPostgreSQL = saved;
+        ErpTest::TearDown();
     }
-    int Calls() { return Conn.ExecSQLScalar(S("SELECT n FROM demo.zq_decode_calls")).toInt(); }
-
-    bool saved = IsPostgreSQL;
-    TTavrSQLConnection Conn;
+    int Calls() { return Conn->ExecSQLScalar(S("SELECT n FROM demo.zq_decode_calls")).toInt(); }
 };
 
 // The change rows the framework tables leave behind.
@@ -110,7 +103,7 @@ TEST_F(DBGlobalTest, FieldExpressionsAndClientTexts)
 
 TEST_F(DBGlobalTest, ChangeLogRowsOfOneTableAreWritten)
 {
-    Conn.ExecSQL(S("DELETE FROM demo.pass_modif"));
+    Conn->ExecSQL(S("DELETE FROM demo.pass_modif"));
     TMemTable log;
     MakeChangeLog(log);
     ChangeLogTable = &log;
@@ -120,7 +113,7 @@ TEST_F(DBGlobalTest, ChangeLogRowsOfOneTableAreWritten)
     EXPECT_EQ(log.FieldByName(S("TABELA"))->AsString(), S("ALTA"));
 
     TDBQuery q;
-    q.SetConnection(&Conn);
+    q.SetConnection(Conn.get());
     q.SetSQL(S("SELECT persmodif, codmaster, tablename, fieldname, oldvalue, newvalue, explic, datamodif "
                "FROM demo.pass_modif ORDER BY fieldname"));
     q.Open();
@@ -142,11 +135,11 @@ TEST_F(DBGlobalTest, FailedChangeLogKeepsItsRows)
     ChangeLogTable = &log;
     EXPECT_THROW(WritePassModifLog(S("ABC"), qint64(1) << 31), ERangeError);
     EXPECT_EQ(log.RecordCount(), 3);
-    Conn.ExecSQL(S("ALTER TABLE demo.pass_modif RENAME TO pass_modif_x"));
+    Conn->ExecSQL(S("ALTER TABLE demo.pass_modif RENAME TO pass_modif_x"));
     WritePassModifLog(S("ABC"), 1); // told to the user, not raised
-    Conn.ExecSQL(S("ALTER TABLE demo.pass_modif_x RENAME TO pass_modif"));
+    Conn->ExecSQL(S("ALTER TABLE demo.pass_modif_x RENAME TO pass_modif"));
     EXPECT_EQ(log.RecordCount(), 3);
-    EXPECT_FALSE(Conn.InTransaction());
+    EXPECT_FALSE(Conn->InTransaction());
 }
 
 TEST(DBGlobalTextTest, OracleChangeLogBlock)

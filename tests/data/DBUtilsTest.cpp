@@ -4,7 +4,7 @@
 #include "framework/data/TavrDBUtils.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
-#include "platform/DbTestSupport.h"
+#include "ErpTestSupport.h"
 #include "platform/FormatSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -14,27 +14,20 @@
 namespace {
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-class DBUtilsServerTest : public ::testing::Test {
+class DBUtilsServerTest : public ErpTest {
 protected:
     void SetUp() override
     {
-        ZQ_REQUIRE_TEST_DB();
-        IsPostgreSQL = true;
-        SetTestDbParams(Conn);
-        Conn.SetAdmin(S("DEMO"));
-        Conn.SkipCreateTemps = true;
-        Conn.Open();
-        CurrentSQLConnection = &Conn;
+        ErpTest::SetUp();
+        if (!IsSkipped())
+            OpenCompany();
     }
     void TearDown() override
     {
-        CurrentSQLConnection = nullptr;
         CurrentUserCode = 0;
         ConfigFolderPrefix.clear();
-        IsPostgreSQL = saved;
+        ErpTest::TearDown();
     }
-    bool saved = IsPostgreSQL;
-    TTavrSQLConnection Conn;
     TempExeFolder exe;
 };
 
@@ -51,11 +44,11 @@ TEST_F(DBUtilsServerTest, SequenceValuesAndTheirFailures)
 {
     const qint64 a = GetSeqNextVal(nullptr, S("SEQ_ZQECFG_CODCFG"), S("RAVUVIVIV"));
     EXPECT_GE(a, 100);
-    EXPECT_EQ(GetSeqNextVal(&Conn, S("seq_zqecfg_codcfg"), S("ravuviviv")), a + 1);
-    EXPECT_EQ(GetSeqNextVal(&Conn, S("NU_EXISTA"), S("RAVUVIVIV")), 0);
+    EXPECT_EQ(GetSeqNextVal(Conn.get(), S("seq_zqecfg_codcfg"), S("ravuviviv")), a + 1);
+    EXPECT_EQ(GetSeqNextVal(Conn.get(), S("NU_EXISTA"), S("RAVUVIVIV")), 0);
     // A name that tries to leave the identifier is only a name that does not exist.
-    EXPECT_EQ(GetSeqNextVal(&Conn, S("x'); DROP TABLE ravuviviv.zqecfg; --"), S("RAVUVIVIV")), 0);
-    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).isValid(), true);
+    EXPECT_EQ(GetSeqNextVal(Conn.get(), S("x'); DROP TABLE ravuviviv.zqecfg; --"), S("RAVUVIVIV")), 0);
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).isValid(), true);
 }
 
 TEST_F(DBUtilsServerTest, ConfigurationFilesBecomeRowsLinkedToTheUser)
@@ -65,7 +58,7 @@ TEST_F(DBUtilsServerTest, ConfigurationFilesBecomeRowsLinkedToTheUser)
     exe.Write(S("Grila.ini"), bytes);
     ConfigFolderPrefix = exe.Path() + S("/cfg_");
     exe.Write(S("cfg_User.ini"), QByteArray("u"));
-    const qint64 before = Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong();
+    const qint64 before = Conn->ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong();
 
     StoreConfigFile(S("Grila.ini"), cpExeFolder, 12);
     StoreConfigFile(exe.File(S("Grila.ini")), cpFullPath, -1);
@@ -73,12 +66,12 @@ TEST_F(DBUtilsServerTest, ConfigurationFilesBecomeRowsLinkedToTheUser)
     StoreConfigFile(S("Lipsa.ini"), cpExeFolder, 4); // no file: nothing stored
 
     TDBQuery q;
-    q.SetConnection(&Conn);
+    q.SetConnection(Conn.get());
     q.SetSQL(S("SELECT c.codcfg, c.modul, c.tip, c.fname, c.doc, u.codutilizator FROM ravuviviv.zqecfg c "
                "LEFT JOIN ravuviviv.zqecfg_user u ON u.codcfg = c.codcfg ORDER BY c.codcfg DESC LIMIT 3"));
     q.Open();
     ASSERT_EQ(q.RecordCount(), 3);
-    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong(), before + 3);
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong(), before + 3);
     struct Row {
         int modul, tip;
         const char* fname;
@@ -97,16 +90,16 @@ TEST_F(DBUtilsServerTest, ConfigurationFilesBecomeRowsLinkedToTheUser)
 
     // Mode 3 only links configuration 10 to every user.
     StoreConfigFile(QString(), cpNoFile, 0);
-    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg_user WHERE codcfg = 10 AND codutilizator = -1"))
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg_user WHERE codcfg = 10 AND codutilizator = -1"))
                   .toInt(),
               1);
-    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong(), before + 3);
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong(), before + 3);
 }
 
 TEST_F(DBUtilsServerTest, CurrentDocumentOfTheListings)
 {
     SetRecIdDocListare(123456789012LL);
-    EXPECT_EQ(Conn.ExecSQLScalar(S("SELECT current_setting('zq.recid_doc_listare')")).toString(), S("123456789012"));
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT current_setting('zq.recid_doc_listare')")).toString(), S("123456789012"));
     CurrentSQLConnection = nullptr;
     EXPECT_THROW(SetRecIdDocListare(1), std::exception);
 }

@@ -190,6 +190,20 @@ TEST_F(SearchTableTest, RefreshAtKeyBringsOneRowWithoutReopening)
     t.RefreshAtPK(&byKey, 99, dsNetBrowse, false);
     EXPECT_EQ(t.RecordCount(), 5);
     EXPECT_EQ(t.State(), dsBrowse);
+
+    // Oracle: the key text goes under the connection's schema instead.
+    IsPostgreSQL = false;
+    Conn.SetAdmin(S("temp"));
+    Gest.Locate(S("COD"), 5);
+    Gest.Edit();
+    Gest.Fields()[1]->SetAsString(S("Alt nume"));
+    Gest.Post();
+    TTavrDBPatternSQLProperty oracleKey;
+    oracleKey.SetText(S("SELECT COD, DEN FROM <owner>.GEST WHERE COD = <pk_code>"));
+    t.RefreshAtPK(&oracleKey, 5, dsNetBrowse, false);
+    EXPECT_EQ(oracleKey.DBOwnerPrefix(), S("temp"));
+    EXPECT_EQ(t.Fields()[0]->AsInteger(), 5);
+    EXPECT_EQ(t.Fields()[1]->AsString(), S("Alt nume"));
 }
 
 TEST_F(SearchTableTest, ViewDescriptionSuppliesTheSqlAtEveryOpen)

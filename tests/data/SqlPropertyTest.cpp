@@ -3,7 +3,7 @@
 #include "framework/data/TavrDBSQLProperty.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
-#include "platform/DbTestSupport.h"
+#include "ErpTestSupport.h"
 #include "platform/dataset/Field.h"
 
 #include <gtest/gtest.h>
@@ -155,22 +155,13 @@ TEST(SqlPropertyTest, TemporaryTableCommandsAndWhenTheyAreUsed)
     EXPECT_FALSE(view.created);
 }
 
-TEST(SqlPropertyTest, FilteredViewReadsItsTemporaryTableOnTheServer)
+using SqlPropertyServerTest = ErpTest;
+
+TEST_F(SqlPropertyServerTest, FilteredViewReadsItsTemporaryTableOnTheServer)
 {
-    ZQ_REQUIRE_TEST_DB();
-    DialectGuard guard;
-    IsPostgreSQL = true;
-    TTavrSQLConnection conn;
-    SetTestDbParams(conn);
-    conn.SetAdmin(S("DEMO"));
-    conn.SkipCreateTemps = true;
-    conn.Open();
-    CurrentSQLConnection = &conn;
-    struct Reset {
-        ~Reset() { CurrentSQLConnection = nullptr; }
-    } reset;
+    OpenCompany();
     QStringList sent;
-    conn.OnDirectCommand = [&](const QString& c) { sent << c; };
+    Conn->OnDirectCommand = [&](const QString& c) { sent << c; };
 
     ViewState view;
     const QString text = S("SELECT codgest, den_gest FROM <owner>.ngest <where_filter>");

@@ -3,7 +3,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
-#include "platform/DbTestSupport.h"
+#include "ErpTestSupport.h"
 #include "platform/dataset/MemTable.h"
 
 #include <QCoreApplication>
@@ -14,10 +14,11 @@
 namespace {
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-class UserRightsTest : public ::testing::Test {
+class UserRightsTest : public ErpTest {
 protected:
     void SetUp() override
     {
+        ErpTest::SetUp();
         QuietAnswers = true;
         ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
         ForgetUserRights();
@@ -35,23 +36,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ConfigFolderPrefix.clear();
         QuietAnswers = false;
-        IsPostgreSQL = saved;
-    }
-    void Connect()
-    {
-        IsPostgreSQL = true;
-        SetTestDbParams(Conn);
-        Conn.SetAdmin(S("DEMO"));
-        Conn.SkipCreateTemps = true;
-        Conn.Open();
-        CurrentSQLConnection = &Conn;
+        ErpTest::TearDown();
     }
     int DeniedLines()
     {
         return MsgHolder() ? int(MsgHolder()->PMemo->toPlainText().count(S("Denied:"))) : 0;
     }
-    bool saved = IsPostgreSQL;
-    TTavrSQLConnection Conn;
     TempExeFolder exe;
 };
 } // namespace
@@ -80,8 +70,7 @@ TEST_F(UserRightsTest, EmptyCodeIsNeverAskedFor)
 
 TEST_F(UserRightsTest, AccessWordsOfALoggedInUser)
 {
-    ZQ_REQUIRE_TEST_DB();
-    Connect();
+    OpenCompany();
     ShowMsgHolder();
     CurrentUserCode = 7;
     QLabel module, option;
@@ -133,8 +122,7 @@ TEST_F(UserRightsTest, AccessWordsOfALoggedInUser)
 
 TEST_F(UserRightsTest, LoadingReplacesTheRightsOfAnotherUser)
 {
-    ZQ_REQUIRE_TEST_DB();
-    Connect();
+    OpenCompany();
     CurrentUserCode = 7;
     EXPECT_TRUE(HasAccess(S("ISTORICPRETURI"), S("@"), 1));
     LoadUserRights(8);
