@@ -115,6 +115,20 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, const QString& colour
     return m;
 }
 
+// A caption over a memo that does not wrap, filling the panel.
+QPlainTextEdit* CaptionedMemo(QWidget* panel, const QString& caption, QLabel*& label, const QString& name,
+                              const QString& colour, bool readOnly)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    label = new QLabel(caption, panel);
+    QPlainTextEdit* memo = Memo(panel, name, colour, readOnly);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(label);
+    layout->addWidget(memo);
+    return memo;
+}
+
 QString AutoSaveName(const QString& openedAt)
 {
     QString name = openedAt;
@@ -375,22 +389,12 @@ void TMsgHolder::Build()
     SplitterPreview = new QSplitter(Qt::Vertical, Panel4);
     SplitterPreview->setObjectName(QStringLiteral("SplitterPreview"));
     auto* kPanel = new QWidget(SplitterPreview);
-    auto* kLayout = new QVBoxLayout(kPanel);
-    kLayout->setContentsMargins(0, 0, 0, 0);
-    Label2 = new QLabel(QStringLiteral("Constante utilizate"), kPanel);
-    KMemo = Memo(kPanel, QStringLiteral("KMemo"), QStringLiteral("#F0D39D"), true);
-    KMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    kLayout->addWidget(Label2);
-    kLayout->addWidget(KMemo);
+    KMemo = CaptionedMemo(kPanel, QStringLiteral("Constante utilizate"), Label2, QStringLiteral("KMemo"),
+                          QStringLiteral("#F0D39D"), true);
     Panel3 = new QWidget(SplitterPreview);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* pLayout = new QVBoxLayout(Panel3);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    Label3 = new QLabel(QStringLiteral("Acces respins"), Panel3);
-    PMemo = Memo(Panel3, QStringLiteral("PMemo"), QStringLiteral("#FFA8A8"), false);
-    PMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    pLayout->addWidget(Label3);
-    pLayout->addWidget(PMemo);
+    PMemo = CaptionedMemo(Panel3, QStringLiteral("Acces respins"), Label3, QStringLiteral("PMemo"),
+                          QStringLiteral("#FFA8A8"), false);
     SplitterPreview->addWidget(kPanel);
     SplitterPreview->addWidget(Panel3);
     side->addWidget(SplitterPreview, 1);
@@ -548,20 +552,29 @@ void TMsgHolder::ClearMemos()
     MsgMemo->setVisible(true);
 }
 
-void TMsgHolder::Find()
+// Selects the first hit of SearchText from the 0-based position From on;
+// the hit's position, or -1.
+qsizetype TMsgHolder::SelectHit(qsizetype From)
 {
-    SearchText = Search->text();
-    if (SearchText.isEmpty())
-        return;
-    const qsizetype at = MsgMemo->toPlainText().indexOf(SearchText, 0, Qt::CaseInsensitive);
+    const qsizetype at = MsgMemo->toPlainText().indexOf(SearchText, From, Qt::CaseInsensitive);
     if (at < 0)
-        return;
+        return -1;
     MsgMemo->setFocus();
     QTextCursor c = MsgMemo->textCursor();
     c.setPosition(int(at));
     c.setPosition(int(at + SearchText.size()), QTextCursor::KeepAnchor);
     MsgMemo->setTextCursor(c);
-    SelIndex = int(at + SearchText.size()) + 1;
+    return at;
+}
+
+void TMsgHolder::Find()
+{
+    SearchText = Search->text();
+    if (SearchText.isEmpty())
+        return;
+    const qsizetype at = SelectHit(0);
+    if (at >= 0)
+        SelIndex = int(at + SearchText.size()) + 1;
 }
 
 void TMsgHolder::FindNext()
@@ -571,15 +584,9 @@ void TMsgHolder::FindNext()
         return;
     }
     // From the character after the last hit to the end of the text.
-    const qsizetype at = MsgMemo->toPlainText().indexOf(SearchText, SelIndex, Qt::CaseInsensitive);
-    if (at < 0)
-        return;
-    MsgMemo->setFocus();
-    QTextCursor c = MsgMemo->textCursor();
-    c.setPosition(int(at));
-    c.setPosition(int(at + SearchText.size()), QTextCursor::KeepAnchor);
-    MsgMemo->setTextCursor(c);
-    SelIndex = int(at) + 1;
+    const qsizetype at = SelectHit(SelIndex);
+    if (at >= 0)
+        SelIndex = int(at) + 1;
 }
 
 void TMsgHolder::ListComponents()

@@ -180,6 +180,7 @@ private:
     void Build();
     void SaveMemos();
     void ApplyPanelSizes();
+    qsizetype SelectHit(qsizetype From);
 
     int FAlpha = 150;
     // Stored side-panel sizes waiting for the window to be laid out (-1: none).
