@@ -117,6 +117,7 @@ private:
     bool OnCentreCell(int x, int y) const;
     void PaintGradient(QPainter& p, const QRect& r, bool vertical);
     void PaintPalette(QPainter& p);
+    void RoundTopCorners(QPainter& p, TColor behind);
 
     bool FGrayed = false;
     int FWidth = 0;

@@ -289,3 +289,22 @@ TEST_F(TitleBar, SameCaptionDoesNotRepaint)
     QApplication::processEvents();
     EXPECT_GT(counter.Count, 0);
 }
+
+TEST_F(TitleBar, FreeStandingGradientBarsHaveRoundedTopCorners)
+{
+    SetControlColor(&Form, RGB(0, 160, 0));
+    Bar->SetIconStyle(TTavrTitleBar::isHoriz);
+    Bar->SetStartColor(RGB(200, 0, 0));
+    Bar->SetEndColor(RGB(200, 0, 0));
+    Bar->SetCaption(QString());
+    const QImage topAligned = Form.grab().toImage();
+    EXPECT_EQ(FromQColor(topAligned.pixelColor(0, 0)), RGB(200, 0, 0)); // square while on top
+
+    Bar->SetAlignTop(false);
+    Bar->setGeometry(10, 40, 200, 25);
+    const QImage shot = Form.grab().toImage();
+    EXPECT_EQ(FromQColor(shot.pixelColor(10, 40)), RGB(0, 160, 0));     // the corner shows the form
+    EXPECT_EQ(FromQColor(shot.pixelColor(209, 40)), RGB(0, 160, 0));
+    EXPECT_EQ(FromQColor(shot.pixelColor(110, 40)), RGB(200, 0, 0));    // the top edge between them
+    EXPECT_EQ(FromQColor(shot.pixelColor(10, 64)), RGB(200, 0, 0));     // bottom corners stay square
+}
