@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QThread>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -449,8 +450,20 @@ bool TMsgHolder::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Lines from another thread are handed to the window's thread: the memos
+// may only be touched there. The line is dropped if the window closes first.
+bool TMsgHolder::FromOtherThread(void (TMsgHolder::*Add)(const QString&), const QString& S)
+{
+    if (QThread::currentThread() == thread())
+        return false;
+    QMetaObject::invokeMethod(this, [this, Add, S] { (this->*Add)(S); }, Qt::QueuedConnection);
+    return true;
+}
+
 void TMsgHolder::AddLine(const QString& S)
 {
+    if (FromOtherThread(&TMsgHolder::AddLine, S))
+        return;
     QString text = S;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     MsgMemo->appendPlainText(text);
@@ -458,6 +471,8 @@ void TMsgHolder::AddLine(const QString& S)
 
 void TMsgHolder::AddLineK(const QString& S)
 {
+    if (FromOtherThread(&TMsgHolder::AddLineK, S))
+        return;
     if (KMemo->toPlainText().contains(S))
         return;
     const bool flag = S.contains(QStringLiteral("FLAG:"));
@@ -470,13 +485,15 @@ void TMsgHolder::AddLineK(const QString& S)
 
 void TMsgHolder::AddLineP(const QString& S)
 {
+    if (FromOtherThread(&TMsgHolder::AddLineP, S))
+        return;
     PMemo->appendPlainText(S);
     PMemo->appendPlainText(Rule(13));
 }
 
 void TMsgHolder::MakeNoise()
 {
-    if (Beep->isChecked())
+    if (Beep->isChecked() && QThread::currentThread() == thread())
         QApplication::beep();
 }
 

@@ -180,6 +180,7 @@ private:
     void Build();
     void SaveMemos();
     void ApplyPanelSizes();
+    bool FromOtherThread(void (TMsgHolder::*Add)(const QString&), const QString& S);
     qsizetype SelectHit(qsizetype From);
 
     int FAlpha = 150;

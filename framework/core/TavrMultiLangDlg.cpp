@@ -193,7 +193,7 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
 
     if (!(count <= 1 && HolderActive && HolderNoMsg && TestMode)) {
         if (!TestMode && AutoCloseOn && (count == 1 || QuietAnswers))
-            form->StartAutoClose((AutoCloseSec == 0 ? 300 : AutoCloseSec) * 100);
+            form->StartAutoClose(int(qMin<qint64>(AutoCloseSec <= 0 ? 300 : AutoCloseSec, 21474836) * 100));
         result = form->exec();
     }
     if (!form->CheckNuMaiAfisa->isHidden() && form->CheckNuMaiAfisa->isChecked() && mayRemember)

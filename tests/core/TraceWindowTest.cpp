@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -489,4 +490,17 @@ TEST_F(TraceWindowTest, LayoutIsKeptInTheStore)
     StoreWidthAndHeight(S("120"), S("20"));
     h = Open();
     EXPECT_EQ(h->size(), QSize(300, 100));
+}
+
+TEST_F(TraceWindowTest, LinesFromAWorkerThreadReachTheWindow)
+{
+    TMsgHolder* h = Open();
+    std::thread worker([] {
+        TraceMsg(S("worker: "), S("procedura lunga"));
+        TraceRights(QString(), S("drept"));
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Lines(h->MsgMemo), QStringList({S("worker: procedura lunga")}));
+    EXPECT_EQ(Lines(h->PMemo), QStringList({S("drept"), Rule(13)}));
 }
