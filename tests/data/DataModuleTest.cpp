@@ -180,6 +180,18 @@ TEST_F(DataModuleTest, AnotherSchemaRebuildsTheModule)
     EXPECT_EQ(Module, nullptr);
 }
 
+TEST_F(DataModuleTest, FailedRebuildLeavesTheHolderEmpty)
+{
+    TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &A);
+    B.SetAdmin(S("FIRMA2"));
+    // A class that cannot make a module: the rebuild fails and ends silently.
+    EXPECT_THROW(TTavrDBModule::AllocModule(Module, &QObject::staticMetaObject, &B), EAbort);
+    EXPECT_EQ(Module, nullptr);
+    EXPECT_EQ(TestModule::Freed, 1);
+    EXPECT_THROW(TTavrDBModule::AllocModule(Module, &QObject::staticMetaObject, &B), Exception);
+    EXPECT_EQ(Module, nullptr);
+}
+
 TEST_F(DataModuleTest, ModuleVariablesAreKeptPerConnection)
 {
     auto* m = new TestModule(nullptr, &A);
