@@ -313,8 +313,30 @@ void TTavrTitleBar::PaintPalette(QPainter& p)
     s.Commit(p, 0, 0);
 }
 
+QRect TTavrTitleBar::CaptionRect() const
+{
+    QRect r(FIconSpace, int(std::lround((FIconStyle == isMain ? 20 : 5) * Scara)), FWidth, int(std::lround(20 * Scara)));
+    if (Special || Tag == 999)
+        r.translate(2, 2);
+    return r;
+}
+
+TColor TTavrTitleBar::CaptionColor() const
+{
+    if (Special)
+        return FGrayed ? GrayedFontColor : FontColor;
+    if (Tag == 999)
+        return FGrayed ? ColorToRGB(FrameworkColor("clPaper")) : FTitleColor;
+    if (Tag % 2 != 0)
+        return FGrayed ? EmphasizeColor(FEndColor, 20, 2) : clBlack;
+    if (FIconStyle == isMain)
+        return kMainCaptionColor;
+    return FGrayed ? EmphasizeColor(FEndColor, 20, 2) : FTitleColor;
+}
+
 void TTavrTitleBar::paintEvent(QPaintEvent*)
 {
+    CalcLayout(); // the form may have been given to the bar since the last layout
     QPainter p(this);
     const QRect r = rect();
     switch (FIconStyle) {
@@ -347,22 +369,8 @@ void TTavrTitleBar::paintEvent(QPaintEvent*)
     }
 
     p.setFont(MakeFont(FontName, -int(std::lround(FontSize * logicalDpiY() / 72.0)), FontBold));
-    QRect captionRect(FIconSpace, int(std::lround((FIconStyle == isMain ? 20 : 5) * Scara)), FWidth,
-                      int(std::lround(20 * Scara)));
-    TColor color;
-    if (Special) {
-        captionRect.translate(2, 2);
-        color = FGrayed ? GrayedFontColor : FontColor;
-    } else if (Tag == 999) {
-        captionRect.translate(2, 2);
-        color = FGrayed ? ColorToRGB(FrameworkColor("clPaper")) : FTitleColor;
-    } else if (Tag % 2 != 0) {
-        color = FGrayed ? EmphasizeColor(FEndColor, 20, 2) : clBlack;
-    } else {
-        color = FGrayed ? EmphasizeColor(FEndColor, 20, 2) : FTitleColor;
-        if (FIconStyle == isMain)
-            color = kMainCaptionColor;
-    }
+    const QRect captionRect = CaptionRect();
+    const TColor color = CaptionColor();
 
     if (FIconStyle == isNone)
         PaintPalette(p);

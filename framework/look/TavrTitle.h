@@ -86,6 +86,9 @@ public:
     int IconSpace() const { return FIconSpace; }
     int CaptionWidth() const { return FWidth; }
     int CellSize() const;
+    // Where and in which colour the caption is written.
+    QRect CaptionRect() const;
+    TColor CaptionColor() const;
 
     bool AllowGrayed = true;
     QString FontName;

@@ -308,3 +308,42 @@ TEST_F(TitleBar, FreeStandingGradientBarsHaveRoundedTopCorners)
     EXPECT_EQ(FromQColor(shot.pixelColor(110, 40)), RGB(200, 0, 0));    // the top edge between them
     EXPECT_EQ(FromQColor(shot.pixelColor(10, 64)), RGB(200, 0, 0));     // bottom corners stay square
 }
+
+TEST_F(TitleBar, CaptionColourAndPlaceByLook)
+{
+    const TColor end = RGB(40, 60, 200);
+    Form.show(); // lays the bar out with its form
+    QApplication::processEvents();
+    struct Case {
+        bool Special;
+        int Tag;
+        TTavrTitleBar::TTavrIconStyle Style;
+        bool Grayed;
+        TColor Expected;
+        int Left, Top;
+    } cases[] = {
+        {true, 0, TTavrTitleBar::isNone, false, RGB(1, 1, 1), 52, 7},
+        {true, 999, TTavrTitleBar::isNone, true, RGB(2, 2, 2), 52, 7},
+        {false, 999, TTavrTitleBar::isNone, false, RGB(9, 9, 9), 52, 7},
+        {false, 999, TTavrTitleBar::isNone, true, FrameworkColor("clPaper"), 52, 7},
+        {false, 3, TTavrTitleBar::isHoriz, false, clBlack, 10, 5},
+        {false, 3, TTavrTitleBar::isHoriz, true, EmphasizeColor(end, 20, 2), 10, 5},
+        {false, 0, TTavrTitleBar::isVert, false, RGB(9, 9, 9), 10, 5},
+        {false, 0, TTavrTitleBar::isVert, true, EmphasizeColor(end, 20, 2), 10, 5},
+        {false, 0, TTavrTitleBar::isMain, false, 15704890, 25, 20},
+        {false, 0, TTavrTitleBar::isMain, true, 15704890, 25, 20},
+    };
+    for (const Case& c : cases) {
+        Bar->Special = c.Special;
+        Bar->FontColor = RGB(1, 1, 1);
+        Bar->GrayedFontColor = RGB(2, 2, 2);
+        Bar->Tag = c.Tag;
+        Bar->SetIconStyle(c.Style);
+        Bar->SetTitleColor(RGB(9, 9, 9));
+        Bar->SetEndColor(end);
+        Bar->SetGrayed(c.Grayed);
+        EXPECT_EQ(Bar->CaptionColor(), c.Expected) << c.Special << " " << c.Tag << " " << c.Style << " " << c.Grayed;
+        EXPECT_EQ(Bar->CaptionRect().topLeft(), QPoint(c.Left, c.Top));
+        EXPECT_EQ(Bar->CaptionRect().width(), Bar->CaptionWidth());
+    }
+}
