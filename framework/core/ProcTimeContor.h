@@ -30,3 +30,16 @@ void ProcTimeStop(TProcTimeContor* Contor, const QString& Name);
 // The same on the process-wide counter object, when there is one.
 void StartContor(const QString& Name);
 void StopContor(const QString& Name);
+
+// Times a scope under a name on the process-wide counter, whichever way the
+// scope is left.
+class TContorScope {
+public:
+    explicit TContorScope(QString Name) : FName(std::move(Name)) { StartContor(FName); }
+    ~TContorScope() { StopContor(FName); }
+    TContorScope(const TContorScope&) = delete;
+    TContorScope& operator=(const TContorScope&) = delete;
+
+private:
+    QString FName;
+};

@@ -1,5 +1,6 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrSqlText.h"
@@ -173,6 +174,7 @@ QString TTavrDBStoredProc::ParamsTrace() const
 
 void TTavrDBStoredProc::DoBeforeOpen()
 {
+    StartContor(QStringLiteral("TTavrDBStoredProc.Open"));
     TDBStoredProc::DoBeforeOpen();
     TraceSQL(ParamsTrace());
 }
@@ -185,10 +187,12 @@ void TTavrDBStoredProc::DoAfterOpen()
     TraceSQLTime(text);
     TDBStoredProc::DoAfterOpen();
     FetchAll();
+    StopContor(QStringLiteral("TTavrDBStoredProc.Open"));
 }
 
 void TTavrDBStoredProc::ExecProc()
 {
+    const TContorScope timing(QStringLiteral("TTavrDBStoredProc.Execproc"));
     if (RunOnThread)
         ExecProcOnThread();
     else

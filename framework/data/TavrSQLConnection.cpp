@@ -1,6 +1,7 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -388,6 +389,7 @@ void TTavrSQLConnection::GetDateSubunitH(qint64 aSubunit, bool holding, bool mes
 
 int TTavrSQLConnection::ExecuteDirect(const QString& command, bool skipTranslation)
 {
+    const TContorScope timing(QStringLiteral("TTavrSQLConnection.Execute"));
     QString c = ExpandOwner(command, FAdmin);
     if (!IsPostgreSQL && RolesSecurity == 1 && IsBareCommand(c, QStringLiteral("SET ROLE DBA")))
         return 0;

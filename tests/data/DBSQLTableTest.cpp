@@ -1,4 +1,5 @@
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/ProcTimeContor.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrSQLConnection.h"
@@ -163,4 +164,20 @@ TEST_F(DBSQLTableTest, HandlerTextsOfRealServerErrors)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("password"))) << e.what();
     }
     EXPECT_FALSE(wrong.Connected());
+}
+
+TEST_F(DBSQLTableTest, CommandsAndProceduresAreTimed)
+{
+    TProcTimeContor contor;
+    ProcContor = &contor;
+    Conn->ExecuteDirect(QStringLiteral("SELECT 1"));
+    EXPECT_THROW(Conn->ExecuteDirect(QStringLiteral("SELECT * FROM nu_exista")), std::exception); // counted too
+    TTavrDBStoredProc p;
+    p.SetSqlConnection(Conn.get());
+    p.SetProcName(QStringLiteral("PKG_ZQTEST.GESTIUNE"));
+    p.ParamByName(QStringLiteral("p_cod")).SetAsInteger(1);
+    p.ExecProc();
+    ProcContor = nullptr;
+    EXPECT_EQ(contor.Items.value(QStringLiteral("TTavrSQLConnection.Execute")).Apeluri, 2);
+    EXPECT_EQ(contor.Items.value(QStringLiteral("TTavrDBStoredProc.Execproc")).Apeluri, 1);
 }
