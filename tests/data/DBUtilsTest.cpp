@@ -89,10 +89,10 @@ TEST_F(DBUtilsServerTest, ConfigurationFilesBecomeRowsLinkedToTheUser)
     EXPECT_EQ(q.FieldByName(S("doc"))->Value().toByteArray(), bytes);
 
     // Mode 3 only links configuration 10 to every user.
+    const QString allUsers = S("SELECT count(*) FROM ravuviviv.zqecfg_user WHERE codcfg = 10 AND codutilizator = -1");
+    const int linked = Conn->ExecSQLScalar(allUsers).toInt();
     StoreConfigFile(QString(), cpNoFile, 0);
-    EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg_user WHERE codcfg = 10 AND codutilizator = -1"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(Conn->ExecSQLScalar(allUsers).toInt(), linked + 1);
     EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT count(*) FROM ravuviviv.zqecfg")).toLongLong(), before + 3);
 }
 
