@@ -384,45 +384,62 @@ int TRecordStore::CompareKey(quint32 record, int column, const QVariant& key, bo
 void TRecordStore::SortOnColumn(std::vector<quint32>& records, int column, bool caseInsensitive, bool descending,
                                 bool nullsLast) const
 {
+    // 16 bytes a record: the text (or the value), its length (for other
+    // kinds 1 when null) and the position in the given order.
     struct TItem {
-        quint64 Word;     // the value
-        const char16_t* Text;
-        quint32 Length;   // of a text
-        quint32 Position; // in the given order, for equal values
-        quint32 Record;
-        bool IsNull;
+        union {
+            const char16_t* Text;  // null for a null text
+            quint64 Word;
+        };
+        quint32 Length;
+        quint32 Position;
     };
     const bool text = FKinds[column] == vkText;
-    std::vector<TItem> items;
-    items.reserve(records.size());
+    std::vector<TItem> items(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         const quint64* slot = Slot(records[i]);
-        TItem item{slot[FHeaderWords + column], nullptr, 0, quint32(i), records[i], NullBit(slot, column)};
-        if (text && !item.IsNull) {
-            const QStringView view = TextAt(item.Word);
-            item.Text = view.utf16();
+        const bool isNull = NullBit(slot, column);
+        TItem& item = items[i];
+        item.Position = quint32(i);
+        if (text) {
+            const QStringView view = isNull ? QStringView() : TextAt(slot[FHeaderWords + column]);
+            item.Text = isNull ? nullptr : view.utf16();
             item.Length = quint32(view.size());
-        }
-        items.push_back(item);
-    }
-    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
-        int c = 0;
-        if (a.IsNull || b.IsNull) {
-            c = a.IsNull == b.IsNull ? 0 : (a.IsNull ? -1 : 1);
-            if (nullsLast)
-                c = -c;
-        } else if (text) {
-            c = QStringView(a.Text, qsizetype(a.Length)).compare(QStringView(b.Text, qsizetype(b.Length)), cs);
         } else {
-            c = CompareWords(column, a.Word, b.Word, caseInsensitive, false);
+            item.Word = slot[FHeaderWords + column];
+            item.Length = isNull ? 1 : 0;
         }
-        if (descending)
-            c = -c;
+    }
+    // Nulls sort first, or last with nullsLast; descending turns the whole order.
+    const int nullSign = nullsLast ? 1 : -1;
+    const int direction = descending ? -1 : 1;
+    auto finish = [direction](int c, const TItem& a, const TItem& b) {
+        c *= direction;
         return c != 0 ? c < 0 : a.Position < b.Position;
-    });
+    };
+    if (text) {
+        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
+            int c = 0;
+            if (!a.Text || !b.Text)
+                c = a.Text == b.Text ? 0 : (a.Text ? -nullSign : nullSign);
+            else
+                c = QStringView(a.Text, qsizetype(a.Length)).compare(QStringView(b.Text, qsizetype(b.Length)), cs);
+            return finish(c, a, b);
+        });
+    } else {
+        std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
+            int c = 0;
+            if (a.Length || b.Length)
+                c = a.Length == b.Length ? 0 : (a.Length ? nullSign : -nullSign);
+            else
+                c = CompareWords(column, a.Word, b.Word, caseInsensitive, false);
+            return finish(c, a, b);
+        });
+    }
+    const std::vector<quint32> given = records;
     for (size_t i = 0; i < items.size(); ++i)
-        records[i] = items[i].Record;
+        records[i] = given[items[i].Position];
 }
 
 TUpdateStatus TRecordStore::UpdateStatus(quint32 record) const

@@ -55,6 +55,8 @@ TEST(MemTableIndex, OrdersByIndexOptionsAndFieldLists)
         {"NAME:D", "carol bob Bob Alice <null>"},
         {"name:N", "<null> Alice bob Bob carol"},
         {"D:D;ID:D", "Bob bob Alice <null> carol"},
+        {"D", "carol <null> Alice bob Bob"},
+        {"D:D", "bob Bob Alice <null> carol"},
         {"", "bob Alice <null> carol Bob"},
     };
     for (const auto& l : lists) {
