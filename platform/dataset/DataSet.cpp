@@ -207,6 +207,7 @@ void TDataSet::MoveTo(int position)
     const int old = FCurrent;
     FCurrent = position;
     FCalcRow = -2;
+    FDisplayOverride = -1;
     DataEvent(deDataSetScroll, FCurrent - old);
 }
 
@@ -300,6 +301,7 @@ void TDataSet::SetState(TDataSetState state)
     if (FState == state)
         return;
     FState = state;
+    FDisplayOverride = -1;
     FModified = false;
     DataEvent(deUpdateState, 0);
 }
@@ -361,6 +363,7 @@ void TDataSet::BeginInsertAppend(bool append)
     InitEditBuffer(false);
     FCalcRow = -2;
     FState = dsInsert;
+    FDisplayOverride = -1;
     FBof = FEof = false;
     try {
         TFlagGuard guard(FInNewRecord, true);
@@ -504,6 +507,7 @@ void TDataSet::Resync(int position)
     FBof = FCurrent <= 0;
     FEof = count == 0;
     FCalcRow = -2;
+    FDisplayOverride = -1;
     DataEvent(deDataSetChange, 0);
 }
 

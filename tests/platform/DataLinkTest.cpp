@@ -189,6 +189,11 @@ TEST(DataLink, WindowFollowsTheCursorAndPaintsRowsWithoutMoving)
     t->Cancel();
     log.Events.clear();
 
+    // A painter that does not put the row back loses it at the next move.
+    link.SetActiveRecord(0);
+    t->Next();
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "n6");
+
     t->Last();
     EXPECT_EQ(link.FirstRecord(), 6);
     t->Close();
