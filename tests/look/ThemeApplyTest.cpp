@@ -5,6 +5,7 @@
 #include "platform/ControlColors.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVector>
 
@@ -12,6 +13,7 @@
 
 namespace {
 TColor Grey(int n) { return RGB(n, n, n); }
+int LumaOf(TColor c) { return ThemeLuma(ColorToRGB(c)); }
 
 // A control with the system's colour properties.
 class TPropsPanel : public QWidget {
@@ -311,6 +313,22 @@ TEST_F(ThemeApply, ControlWithItsOwnColourIsThemedAndGivesItsChildrenTheirBackgr
     ThemeApplyTo(&Form, true);
     EXPECT_EQ(box->Color, ThemeColor(Grey(236), true));
     EXPECT_GE(ContrastRatio(ColorToRGB(ControlFontColor(text)), box->Color), 4.5);
+}
+
+TEST_F(ThemeApply, PushButtonTextReadsAgainstTheButtonFace)
+{
+    TThemeModeScope dark(TTavrThemeMode::Dark);
+    auto* button = new QPushButton(QStringLiteral("Salveaza"), &Form);
+    auto* label = new QLabel(QStringLiteral("Nume"), &Form);
+    ThemeApplyTo(&Form, true);
+    // The form's text turns light on the dark form; the button, whose face is
+    // not themed, keeps dark text on it.
+    EXPECT_GE(ContrastRatio(ColorToRGB(ControlFontColor(label)), ControlColor(&Form)), 4.5);
+    EXPECT_GE(ContrastRatio(ColorToRGB(ControlFontColor(button)), ColorToRGB(clBtnFace)), 4.5);
+    EXPECT_LT(LumaOf(ControlFontColor(button)), 64);
+    ThemeRevert(&Form);
+    EXPECT_TRUE(ControlParentFont(button));
+    EXPECT_TRUE(ControlParentFont(label));
 }
 
 TEST_F(ThemeApply, PlainTitleBarCaptionReadsAgainstItsParent)
