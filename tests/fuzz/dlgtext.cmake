@@ -1,0 +1,1 @@
+zq_fuzz_target(dlgtext DEPS framework_core)
