@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 
 #include <poll.h>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -78,90 +79,116 @@ TDBColumn DescribeColumn(const PGresult* r, int i)
 
 } // namespace
 
-// Rows of one statement: one whole result, or single-row results read as
-// they are fetched (incremental).
+// Rows of one statement, from one whole result, from single-row results read
+// off the wire as they are fetched (incremental), or from a server-side
+// cursor read in batches, so that a large result never sits in memory twice.
 class TPgCursor : public TDBCursor {
 public:
-    TPgCursor(TPgDriver* driver, QList<TDBColumn> columns, bool binary)
-        : FDriver(driver), FColumns(std::move(columns)), FBinary(binary), FValues(FColumns.size())
+    enum TSource { Whole, SingleRows, ServerCursor };
+
+    TPgCursor(TPgDriver* driver, QList<TDBColumn> columns, bool binary, TSource source, bool ownTransaction = false)
+        : FDriver(driver), FColumns(std::move(columns)), FBinary(binary), FSource(source),
+          FOwnTransaction(ownTransaction), FValues(FColumns.size())
     {
         if (!binary)
             FStyle = TPgDateStyle::FromServer(PQparameterStatus(driver->FConn, "DateStyle"),
                                               PQparameterStatus(driver->FConn, "TimeZone"));
+        FLive = source != Whole;
+        if (FLive)
+            FDriver->FBusyCursor = this;
     }
     ~TPgCursor() override
     {
-        if (FOnWire) {
-            // Nobody wants the rest: read it off the wire and drop it.
-            while (PGresult* r = PQgetResult(FDriver->FConn))
-                PQclear(r);
-            FDriver->FBusyCursor = nullptr;
-        }
+        if (FLive)
+            Abandon();
         for (PGresult* r : FPending)
             PQclear(r);
-        PQclear(FWhole);
+        PQclear(FCurrent);
     }
 
-    void SetWhole(PGresult* r) { FWhole = r; }
-    void SetOnWire() { FOnWire = true; }
+    void AddResult(PGresult* r) { FPending.push_back(r); }
 
     const QList<TDBColumn>& Columns() const override { return FColumns; }
 
     bool Fetch(int max, const std::function<void(QVariant* values)>& row) override
     {
         int done = 0;
-        if (FWhole) {
-            const int rows = PQntuples(FWhole);
-            while (FRow < rows && (max < 0 || done < max)) {
-                EmitRow(FWhole, FRow++, row);
-                ++done;
-            }
-            return FRow < rows;
-        }
         while (max < 0 || done < max) {
-            PGresult* r = NextSingle();
-            if (!r)
-                return false;
-            if (PQntuples(r) > 0) {
-                EmitRow(r, 0, row);
-                ++done;
+            if (!FCurrent || FRow >= PQntuples(FCurrent)) {
+                PQclear(FCurrent);
+                FCurrent = nullptr;
+                FCurrent = NextResult();
+                FRow = 0;
+                if (!FCurrent)
+                    return false;
+                continue;
             }
-            PQclear(r);
+            EmitRow(FCurrent, FRow++, row);
+            ++done;
         }
-        return !FPending.empty() || FOnWire;
+        return (FCurrent && FRow < PQntuples(FCurrent)) || !FPending.empty() || FLive;
     }
 
     void Detach() override
     {
-        while (FOnWire) {
-            if (PGresult* r = ReadWire())
+        while (FLive) {
+            if (PGresult* r = ReadLive())
                 FPending.push_back(r);
         }
     }
 
 private:
-    // Next single-row result with a row, from memory or the wire; null at the end.
-    PGresult* NextSingle()
+    PGresult* NextResult()
     {
         if (!FPending.empty()) {
             PGresult* r = FPending.front();
             FPending.pop_front();
             return r;
         }
-        while (FOnWire) {
-            if (PGresult* r = ReadWire())
+        while (FLive) {
+            if (PGresult* r = ReadLive())
                 return r;
         }
         return nullptr;
     }
 
-    // One result off the wire; null when it was the closing one (no rows).
-    PGresult* ReadWire()
+    void Finished()
     {
+        FLive = false;
+        FDriver->FBusyCursor = nullptr;
+    }
+
+    // Runs one command of the cursor's own; answers its result when it succeeded.
+    PGresult* Command(const char* sql, int format = 0)
+    {
+        PGresult* r = PQexecParams(FDriver->FConn, sql, 0, nullptr, nullptr, nullptr, nullptr, format);
+        if (ResultOk(r))
+            return r;
+        EDBEngineError error = ResultError(FDriver->FConn, r);
+        PQclear(r);
+        Finished();
+        if (FOwnTransaction)
+            PQclear(PQexec(FDriver->FConn, "ROLLBACK"));
+        throw error;
+    }
+
+    // The next result with rows; null when it was the end (the cursor is then done).
+    PGresult* ReadLive()
+    {
+        if (FSource == ServerCursor) {
+            PGresult* r = Command("FETCH 10000 FROM zq_fetch", FBinary ? 1 : 0);
+            if (PQntuples(r) > 0)
+                return r;
+            PQclear(r);
+            PQclear(Command("CLOSE zq_fetch"));
+            if (FOwnTransaction)
+                PQclear(Command("COMMIT"));
+            Finished();
+            return nullptr;
+        }
         PGresult* r = PQgetResult(FDriver->FConn);
         if (!r) {
-            FOnWire = false;
-            FDriver->FBusyCursor = nullptr;
+            Finished();
             return nullptr;
         }
         if (PQresultStatus(r) == PGRES_SINGLE_TUPLE)
@@ -171,12 +198,24 @@ private:
             PQclear(r);
             while (PGresult* rest = PQgetResult(FDriver->FConn))
                 PQclear(rest);
-            FOnWire = false;
-            FDriver->FBusyCursor = nullptr;
+            Finished();
             throw error;
         }
         PQclear(r);
         return nullptr;
+    }
+
+    // Nobody wants the rest: drop it and leave the session clean.
+    void Abandon()
+    {
+        PGconn* conn = FDriver->FConn;
+        Finished();
+        if (FSource == ServerCursor) {
+            PQclear(PQexec(conn, FOwnTransaction ? "ROLLBACK" : "CLOSE zq_fetch"));
+            return;
+        }
+        while (PGresult* r = PQgetResult(conn))
+            PQclear(r);
     }
 
     void EmitRow(const PGresult* r, int rowIndex, const std::function<void(QVariant* values)>& row)
@@ -198,13 +237,48 @@ private:
     TPgDriver* FDriver;
     QList<TDBColumn> FColumns;
     bool FBinary;
+    TSource FSource;
+    bool FOwnTransaction;
     TPgDateStyle FStyle;
     std::vector<QVariant> FValues;
-    PGresult* FWhole = nullptr;
-    int FRow = 0;
-    bool FOnWire = false;
+    bool FLive = false;
     std::deque<PGresult*> FPending;
+    PGresult* FCurrent = nullptr;
+    int FRow = 0;
 };
+
+namespace {
+
+// Whether a statement reads rows only, so that a server-side cursor can run it.
+bool IsPlainQuery(const QString& sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace() || sql[i] == QLatin1Char('(')) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const QStringView rest = QStringView(sql).mid(i);
+    for (const char* word : {"select", "values", "table"}) {
+        const qsizetype len = qsizetype(std::strlen(word));
+        if (rest.size() > len && rest.left(len).compare(QLatin1String(word), Qt::CaseInsensitive) == 0 &&
+            !rest[len].isLetterOrNumber() && rest[len] != QLatin1Char('_'))
+            // SELECT ... INTO makes a table: not for a cursor.
+            return !sql.contains(QLatin1String(" into "), Qt::CaseInsensitive);
+    }
+    return false;
+}
+
+} // namespace
 
 TPgDriver::~TPgDriver() { Disconnect(); }
 
@@ -319,20 +393,37 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         columns.append(DescribeColumn(described.get(), i));
         binary = binary && PgBinaryDecodable(columns.last().Type);
     }
-    auto cursor = std::make_unique<TPgCursor>(this, columns, binary);
     BoundValues b(values);
     const int format = binary ? 1 : 0;
-    if (!incremental) {
-        PGresult* r = PQexecPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, format);
-        CheckResult(r);
-        cursor->SetWhole(r);
-        return cursor;
+    if (incremental) {
+        if (!PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, format))
+            throw EDBEngineError(Trimmed(PQerrorMessage(conn)));
+        PQsetSingleRowMode(conn);
+        return std::make_unique<TPgCursor>(this, columns, binary, TPgCursor::SingleRows);
     }
-    if (!PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, format))
-        throw EDBEngineError(Trimmed(PQerrorMessage(conn)));
-    PQsetSingleRowMode(conn);
-    cursor->SetOnWire();
-    FBusyCursor = cursor.get();
+    if (IsPlainQuery(sql)) {
+        // Read in batches through a server-side cursor, in a transaction of
+        // its own when none is open.
+        const bool own = PQtransactionStatus(conn) == PQTRANS_IDLE;
+        if (own)
+            CheckResult(PQexec(conn, "BEGIN"));
+        const QByteArray declare = "DECLARE zq_fetch NO SCROLL CURSOR FOR " + sql.toUtf8();
+        PGresult* r = PQexecParams(conn, declare.constData(), b.Count(), b.Types.data(), b.Pointers.data(), nullptr,
+                                   nullptr, 0);
+        if (!ResultOk(r)) {
+            EDBEngineError error = ResultError(conn, r);
+            PQclear(r);
+            if (own)
+                PQclear(PQexec(conn, "ROLLBACK"));
+            throw error;
+        }
+        PQclear(r);
+        return std::make_unique<TPgCursor>(this, columns, binary, TPgCursor::ServerCursor, own);
+    }
+    PGresult* r = PQexecPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, format);
+    CheckResult(r);
+    auto cursor = std::make_unique<TPgCursor>(this, columns, binary, TPgCursor::Whole);
+    cursor->AddResult(r);
     return cursor;
 }
 

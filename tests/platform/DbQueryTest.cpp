@@ -358,3 +358,32 @@ TEST_F(DbQuery, ReopensWithTheSameFields)
         q->Close();
     }
 }
+
+// Large reads go through a server-side cursor in batches; its transaction
+// must never leak into the session, and errors met in a later batch arrive.
+TEST_F(DbQuery, BatchedReadsLeaveTheSessionAsTheyFoundIt)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (v int)"));
+    auto failing = Query(QStringLiteral("SELECT 100 / (25000 - g) AS v FROM generate_series(1, 30000) g"));
+    EXPECT_THROW(failing->Open(), EDBEngineError);
+    EXPECT_FALSE(failing->Active());
+    EXPECT_FALSE(Conn->InTransaction());
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
+    EXPECT_THROW(Query(QStringLiteral("SELECT * FROM nu_exista"))->Open(), EDBEngineError);
+    EXPECT_EQ(Count(QStringLiteral("t")), 1);
+
+    // Inside the caller's transaction the read leaves it open with its work.
+    Conn->StartTransaction();
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (2)"));
+    auto q = Query(QStringLiteral("SELECT g AS v FROM generate_series(1, 25000) g WHERE g > :from"));
+    q->ParamByName(QStringLiteral("from")).SetAsInteger(5);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 24995);
+    Conn->Rollback();
+    EXPECT_EQ(Count(QStringLiteral("t")), 1);
+
+    // A scalar read that stops after one row.
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT g FROM generate_series(7, 30000) g")).toInt(), 7);
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (3)"));
+    EXPECT_EQ(Count(QStringLiteral("t")), 2);
+}
