@@ -1,4 +1,7 @@
+#include "framework/core/CoreStartup.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/data/DataStartup.h"
+#include "framework/look/LookStartup.h"
 #include "platform/Application.h"
 
 #include <cstdio>
@@ -6,6 +9,10 @@
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
+    // The framework's unit start-up, in the order the layers depend on.
+    InitCoreUnit();
+    InitLookUnit();
+    InitDataUnit();
     SetProgramFormats();
     std::fprintf(stderr, "ZQZevuRavodaConfig: the settings editor window is not part of this build yet.\n");
     return 1;
