@@ -106,8 +106,9 @@ QString NormalizeDlgText(const QString& Text)
 
 TDlgText SplitDlgKey(const QString& Text)
 {
+    // The end marker counts only after the start marker ("<UNIC>" is both).
     const qsizetype start = Text.indexOf(KeyStart);
-    const qsizetype end = Text.indexOf(KeyEnd);
+    const qsizetype end = start < 0 ? -1 : Text.indexOf(KeyEnd, start + 1);
     if (start < 0 || end < 0)
         return {Text, Text};
     const qsizetype keyFrom = start + KeyStart.size();

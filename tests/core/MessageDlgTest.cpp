@@ -100,6 +100,9 @@ TEST(MessageTextTest, KeyBetweenMarkers)
         {S("fara marcaje"), S("fara marcaje"), S("fara marcaje")},
         {S("doar <UNIC inceput"), S("doar <UNIC inceput"), S("doar <UNIC inceput")},
         {S("a<UNIC>b"), S("ab"), S("")},           // overlapping markers: empty key
+        // An end marker before the start marker does not count.
+        {S("x UNIC> y<UNICkUNIC> z"), S("x UNIC> y z"), S("k")},
+        {S("x UNIC> y<UNIC z"), S("x UNIC> y<UNIC z"), S("x UNIC> y<UNIC z")},
         {S("<UNICkUNIC>") + longTail, longTail.left(255), S("k")},
     };
     for (const Case& c : cases) {
