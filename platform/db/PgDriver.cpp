@@ -159,9 +159,9 @@ private:
     }
 
     // Runs one command of the cursor's own; answers its result when it succeeded.
-    PGresult* Command(const char* sql, int format = 0)
+    PGresult* Command(const char* sql)
     {
-        PGresult* r = PQexecParams(FDriver->FConn, sql, 0, nullptr, nullptr, nullptr, nullptr, format);
+        PGresult* r = PQexec(FDriver->FConn, sql);
         if (ResultOk(r))
             return r;
         EDBEngineError error = ResultError(FDriver->FConn, r);
@@ -172,13 +172,51 @@ private:
         throw error;
     }
 
+    // Asks for the next batch without waiting, so the server works on it
+    // while this side decodes the one before.
+    void SendFetch()
+    {
+        if (!PQsendQueryParams(FDriver->FConn, "FETCH 5000 FROM zq_fetch", 0, nullptr, nullptr, nullptr, nullptr,
+                               FBinary ? 1 : 0)) {
+            const EDBEngineError error(Trimmed(PQerrorMessage(FDriver->FConn)));
+            Finished();
+            throw error;
+        }
+        FInFlight = true;
+    }
+
+    // The result of the batch asked for (null results after it are read off).
+    PGresult* TakeFetch()
+    {
+        FInFlight = false;
+        PGresult* first = nullptr;
+        while (PGresult* r = PQgetResult(FDriver->FConn)) {
+            if (first)
+                PQclear(r);
+            else
+                first = r;
+        }
+        if (ResultOk(first))
+            return first;
+        EDBEngineError error = ResultError(FDriver->FConn, first);
+        PQclear(first);
+        Finished();
+        if (FOwnTransaction)
+            PQclear(PQexec(FDriver->FConn, "ROLLBACK"));
+        throw error;
+    }
+
     // The next result with rows; null when it was the end (the cursor is then done).
     PGresult* ReadLive()
     {
         if (FSource == ServerCursor) {
-            PGresult* r = Command("FETCH 10000 FROM zq_fetch", FBinary ? 1 : 0);
-            if (PQntuples(r) > 0)
+            if (!FInFlight)
+                SendFetch();
+            PGresult* r = TakeFetch();
+            if (PQntuples(r) > 0) {
+                SendFetch();
                 return r;
+            }
             PQclear(r);
             PQclear(Command("CLOSE zq_fetch"));
             if (FOwnTransaction)
@@ -211,6 +249,11 @@ private:
         PGconn* conn = FDriver->FConn;
         Finished();
         if (FSource == ServerCursor) {
+            if (FInFlight) {
+                FInFlight = false;
+                while (PGresult* r = PQgetResult(conn))
+                    PQclear(r);
+            }
             PQclear(PQexec(conn, FOwnTransaction ? "ROLLBACK" : "CLOSE zq_fetch"));
             return;
         }
@@ -242,6 +285,7 @@ private:
     TPgDateStyle FStyle;
     std::vector<QVariant> FValues;
     bool FLive = false;
+    bool FInFlight = false; // a FETCH was sent and its answer not read yet
     std::deque<PGresult*> FPending;
     PGresult* FCurrent = nullptr;
     int FRow = 0;
