@@ -49,11 +49,6 @@ TBookmark RecordBookmark(quint32 record)
     return b;
 }
 
-QString QuotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 // Restores the change-log flag of a store when reading ends, also on error.
 struct LogPause {
     TRecordStore& Store;
@@ -162,19 +157,29 @@ void TDBQuery::ReadRows(int max)
         FCursor.reset();
 }
 
-void TDBQuery::InternalOpen()
+std::unique_ptr<TDBCursor> TDBQuery::OpenCursor()
 {
     TDBConnection* conn = CheckConnection();
     QString native;
     TDBBindValues values;
     BuildStatement(native, values);
     conn->BeforeCommand();
-    const bool onDemand = FFetchOptions.Mode == fmOnDemand;
-    FCursor = conn->Driver()->Open(native, values, onDemand);
-    FCursor->SetWallClockTimes(true);
+    std::unique_ptr<TDBCursor> cursor = conn->Driver()->Open(native, values, FFetchOptions.Mode == fmOnDemand);
+    cursor->SetWallClockTimes(true);
+    return cursor;
+}
+
+int TDBQuery::FirstFetch() const
+{
+    return FFetchOptions.Mode == fmOnDemand ? qMax(1, FFetchOptions.RowsetSize) : -1;
+}
+
+void TDBQuery::InternalOpen()
+{
+    FCursor = OpenCursor();
     DefineFields(FCursor->Columns());
     TMemTable::InternalOpen();
-    ReadRows(onDemand ? qMax(1, FFetchOptions.RowsetSize) : -1);
+    ReadRows(FirstFetch());
 }
 
 void TDBQuery::InternalClose()
@@ -186,19 +191,12 @@ void TDBQuery::InternalClose()
 
 void TDBQuery::InternalRefresh()
 {
-    TDBConnection* conn = CheckConnection();
-    QString native;
-    TDBBindValues values;
-    BuildStatement(native, values);
-    conn->BeforeCommand();
-    const bool onDemand = FFetchOptions.Mode == fmOnDemand;
-    std::unique_ptr<TDBCursor> cursor = conn->Driver()->Open(native, values, onDemand);
+    std::unique_ptr<TDBCursor> cursor = OpenCursor();
     if (cursor->Columns().size() != FResultColumns)
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
     FCursor = std::move(cursor);
-    FCursor->SetWallClockTimes(true);
     Store()->Clear();
-    ReadRows(onDemand ? qMax(1, FFetchOptions.RowsetSize) : -1);
+    ReadRows(FirstFetch());
     TMemTable::InternalRefresh();
     if (ChangeViewActive())
         BuildChangeView();
@@ -446,15 +444,15 @@ TDBQuery::TRowSql TDBQuery::RowSql(quint32 record, const QList<int>& keys, TDBDr
         QStringList terms;
         for (int c : keys) {
             const QVariant old = store.OldValue(record, c);
-            terms.append(old.isNull() ? QuotedName(FieldDefs()[c].Name) + QLatin1String(" IS NULL")
-                                      : QuotedName(FieldDefs()[c].Name) + QLatin1String(" = ") + bind(c, old));
+            terms.append(old.isNull() ? QuoteSqlIdentifier(FieldDefs()[c].Name) + QLatin1String(" IS NULL")
+                                      : QuoteSqlIdentifier(FieldDefs()[c].Name) + QLatin1String(" = ") + bind(c, old));
         }
         return QLatin1String(" WHERE ") + terms.join(QLatin1String(" AND "));
     };
     if (row.Kind == usInserted) {
         QStringList names, marks;
         for (int c = 0; c < FResultColumns; ++c) {
-            names.append(QuotedName(FieldDefs()[c].Name));
+            names.append(QuoteSqlIdentifier(FieldDefs()[c].Name));
             marks.append(bind(c, store.Value(record, c)));
         }
         st.Sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
@@ -463,7 +461,7 @@ TDBQuery::TRowSql TDBQuery::RowSql(quint32 record, const QList<int>& keys, TDBDr
         for (int c = 0; c < FResultColumns; ++c) {
             const QVariant value = store.Value(record, c);
             if (value != store.OldValue(record, c))
-                sets.append(QuotedName(FieldDefs()[c].Name) + QLatin1String(" = ") + bind(c, value));
+                sets.append(QuoteSqlIdentifier(FieldDefs()[c].Name) + QLatin1String(" = ") + bind(c, value));
         }
         row.Empty = sets.isEmpty();
         st.Sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QLatin1String(", "))) + where();

@@ -112,6 +112,8 @@ protected:
 
 private:
     struct TRowSql;
+    std::unique_ptr<TDBCursor> OpenCursor();
+    int FirstFetch() const;
     void DefineFields(const QList<TDBColumn>& columns);
     void ReadRows(int max);
     bool ChangeViewActive() const { return FForcedView || FFilterChanges != DefaultChanges; }

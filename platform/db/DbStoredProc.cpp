@@ -39,11 +39,6 @@ TFieldType ParamFieldType(TPgOid type)
     }
 }
 
-QString Quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 } // namespace
 
 TDBStoredProc::TDBStoredProc(QObject* owner) : TDBQuery(owner) {}
@@ -92,7 +87,7 @@ void TDBStoredProc::Prepare()
         if (!found) {
             found = true;
             FIsProcedure = v[0].toString() == QLatin1String("p");
-            FCallName = Quoted(v[1].toString()) + QLatin1Char('.') + Quoted(v[2].toString());
+            FCallName = QuoteSqlIdentifier(v[1].toString()) + QLatin1Char('.') + QuoteSqlIdentifier(v[2].toString());
             FReturnsRows = v[3].toBool();
             returnType = TPgOid(v[4].toLongLong());
             returnName = v[5].toString();

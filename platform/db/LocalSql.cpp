@@ -8,11 +8,6 @@
 
 namespace {
 
-QString QuotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 QString DeclaredType(const TField* f)
 {
     switch (f->DataType()) {
@@ -63,7 +58,7 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     const TDataSet* ds = entry->DataSet;
     for (const QString& name : entry->Fields) {
         const TField* f = ds ? ds->FindField(name) : nullptr;
-        columns.append(QuotedName(name) + QLatin1Char(' ') + (f ? DeclaredType(f) : QString()));
+        columns.append(QuoteSqlIdentifier(name) + QLatin1Char(' ') + (f ? DeclaredType(f) : QString()));
     }
     const QByteArray schema = QStringLiteral("CREATE TABLE x(%1)").arg(columns.join(QLatin1String(", "))).toUtf8();
     const int rc = sqlite3_declare_vtab(db, schema.constData());
@@ -318,12 +313,12 @@ void TLocalSQL::CreateTable(int key)
 {
     const TEntry& entry = FEntries.at(key);
     FConnection->Driver()->Execute(QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING zq_dataset(%2)")
-                                       .arg(QuotedName(entry.Table))
+                                       .arg(QuoteSqlIdentifier(entry.Table))
                                        .arg(key),
                                    {});
 }
 
 void TLocalSQL::DropTable(const QString& table)
 {
-    FConnection->Driver()->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QuotedName(table)), {});
+    FConnection->Driver()->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QuoteSqlIdentifier(table)), {});
 }

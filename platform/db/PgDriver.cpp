@@ -158,18 +158,24 @@ private:
         FDriver->FBusyCursor = nullptr;
     }
 
-    // Runs one command of the cursor's own; answers its result when it succeeded.
-    PGresult* Command(const char* sql)
+    // A command of the server cursor failed: its own transaction is undone.
+    [[noreturn]] void CursorFailed(PGresult* r)
     {
-        PGresult* r = PQexec(FDriver->FConn, sql);
-        if (ResultOk(r))
-            return r;
         EDBEngineError error = ResultError(FDriver->FConn, r);
         PQclear(r);
         Finished();
         if (FOwnTransaction)
             PQclear(PQexec(FDriver->FConn, "ROLLBACK"));
         throw error;
+    }
+
+    // Runs one command of the cursor's own; answers its result when it succeeded.
+    PGresult* Command(const char* sql)
+    {
+        PGresult* r = PQexec(FDriver->FConn, sql);
+        if (!ResultOk(r))
+            CursorFailed(r);
+        return r;
     }
 
     // Asks for the next batch without waiting, so the server works on it
@@ -196,14 +202,9 @@ private:
             else
                 first = r;
         }
-        if (ResultOk(first))
-            return first;
-        EDBEngineError error = ResultError(FDriver->FConn, first);
-        PQclear(first);
-        Finished();
-        if (FOwnTransaction)
-            PQclear(PQexec(FDriver->FConn, "ROLLBACK"));
-        throw error;
+        if (!ResultOk(first))
+            CursorFailed(first);
+        return first;
     }
 
     // The next result with rows; null when it was the end (the cursor is then done).

@@ -130,3 +130,8 @@ QString RenderSqlParams(const QString& sql, const TSqlParamScan& scan, const std
     out += QStringView(sql).mid(from);
     return out;
 }
+
+QString QuoteSqlIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}

@@ -26,3 +26,6 @@ TSqlParamScan ScanSqlParams(const QString& sql);
 // The text with every marker replaced by placeholder(index) (0-based index
 // into Names), for example "$1" for PostgreSQL or "?1" for SQLite.
 QString RenderSqlParams(const QString& sql, const TSqlParamScan& scan, const std::function<QString(int index)>& placeholder);
+
+// A name as a quoted SQL identifier ("a""b"), exactly as written.
+QString QuoteSqlIdentifier(const QString& name);
