@@ -69,6 +69,17 @@ void TDataSet::Open()
         DoEvent(AfterScroll);
 }
 
+void TDataSet::Destroying()
+{
+    for (TDataSetNotifyEvent* event :
+         {&BeforeOpen, &AfterOpen, &BeforeClose, &AfterClose, &BeforeInsert, &AfterInsert, &BeforeEdit, &AfterEdit,
+          &BeforePost, &AfterPost, &BeforeCancel, &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll,
+          &AfterScroll, &BeforeRefresh, &AfterRefresh, &OnNewRecord, &OnCalcFields})
+        *event = nullptr;
+    FOnFilterRecord = nullptr;
+    Close();
+}
+
 void TDataSet::OpenCursor()
 {
     FState = dsOpening;

@@ -224,6 +224,10 @@ protected:
     // unless a descendant knows better (an index).
     virtual int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const;
 
+    // Called first by a descendant's destructor: closes without firing the
+    // dataset's events (their handlers may be gone already); data sources
+    // still hear that it closed.
+    void Destroying();
     // Makes the default fields from FieldDefs, or binds the persistent ones.
     void BindFields();
     // Values of the edit buffer, for InternalPost.

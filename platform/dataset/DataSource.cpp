@@ -9,6 +9,10 @@ TDataSource::TDataSource(QObject* owner) : QObject(owner) {}
 
 TDataSource::~TDataSource()
 {
+    // The handlers' owners may be gone already.
+    OnStateChange = nullptr;
+    OnDataChange = nullptr;
+    OnUpdateData = nullptr;
     SetDataSet(nullptr);
     for (TDataLink* link : QList<TDataLink*>(FLinks))
         link->SetDataSource(nullptr);

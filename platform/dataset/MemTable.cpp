@@ -14,7 +14,7 @@ TMemTable::TMemTable(QObject* owner) : TDataSet(owner) {}
 
 TMemTable::~TMemTable()
 {
-    Close();
+    Destroying();
 }
 
 // --- opening and closing -----------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "DataSetTestSupport.h"
 
+#include "platform/dataset/DataSource.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,8 +168,8 @@ TEST(DataSetState, EveryOperationFromEveryState)
 
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(StartName(row.Start)) + " / " + row.Op);
-        TEventLog log;  // outlives the table, which closes when destroyed
         auto t = TableIn(row.Start);
+        TEventLog log;
         log.Attach(*t);
         bool failed = false;
         try {
@@ -190,6 +192,24 @@ TEST(DataSetState, EveryOperationFromEveryState)
             EXPECT_EQ(Names(*t), row.Names);
         }
     }
+}
+
+TEST(DataSetState, DestroyingAnOpenTableFiresNoEventsButTellsItsLinks)
+{
+    int events = 0;
+    auto t = TableIn(sEdit);
+    t->BeforeClose = [&events](TDataSet*) { ++events; };
+    t->AfterClose = [&events](TDataSet*) { ++events; };
+    t->BeforeCancel = [&events](TDataSet*) { ++events; };
+    TDataSource source;
+    source.SetDataSet(t.get());
+    int stateChanges = 0;
+    source.OnStateChange = [&stateChanges](QObject*) { ++stateChanges; };
+    t.reset();
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(stateChanges, 1);
+    EXPECT_EQ(source.DataSet(), nullptr);
+    EXPECT_EQ(source.State(), dsInactive);
 }
 
 TEST(DataSetState, InsertShowsTheNewRecordWhereItWillStay)
