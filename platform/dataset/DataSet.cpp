@@ -37,8 +37,8 @@ TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
 TDataSet::~TDataSet()
 {
-    // A descendant closes in its own destructor (its hooks are gone by now);
-    // here only the links and the fields are let go.
+    // A descendant calls Destroying in its own destructor (its hooks are gone
+    // by now); here only the links and the fields are let go.
     for (TDataSource* source : QList<TDataSource*>(FDataSources))
         source->SetDataSet(nullptr);
     for (TField* f : QList<TField*>(FFields.FList)) {

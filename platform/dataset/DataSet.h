@@ -27,7 +27,8 @@
 //                     a bookmark for a position and back (-1: no longer there).
 //   FilterChanged     the filter text, Filtered or OnFilterRecord changed;
 //                     test records with RecordAccepted.
-// TMemTable implements all of them over a compact record store with
+// A descendant's destructor calls Destroying() first, while its hooks still
+// work. TMemTable implements the hooks over a compact record store with
 // indexes, ranges and filters. A database query derives from TMemTable:
 // it overrides InternalOpen to set FieldDefs from the result and append the
 // rows (AppendRecord, or the store directly), and InternalPost /
