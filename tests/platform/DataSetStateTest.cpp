@@ -291,3 +291,44 @@ TEST(DataSetState, RequiredAndReadOnlyFieldsAreEnforced)
     EXPECT_THROW(t->FieldByName("ID")->SetAsInteger(5), EDatabaseError);
     EXPECT_NO_THROW(t->FieldByName("NAME")->SetAsString("x"));
 }
+
+TEST(DataSetState, BofAndEofFollowTheMoves)
+{
+    struct TCase {
+        const char* moves;  // F first, L last, N next, P prior, +k / -k MoveBy
+        int recNo;
+        bool bof, eof;
+        int lastMoved;      // what the last MoveBy returned
+    };
+    const TCase cases[] = {
+        {"F", 1, true, false, 0},
+        {"L", 3, false, true, 0},
+        {"FN", 2, false, false, 1},
+        {"LN", 3, false, true, 0},
+        {"FP", 1, true, false, 0},
+        {"LNP", 2, false, false, -1},
+        {"F+2", 3, false, false, 2},
+        {"F+5", 3, false, true, 2},
+        {"L-5", 1, true, false, -2},
+        {"F+0", 1, true, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.moves);
+        auto t = TableIn(sBrowse);
+        int moved = 0;
+        for (const char* m = c.moves; *m; ++m) {
+            switch (*m) {
+            case 'F': t->First(); break;
+            case 'L': t->Last(); break;
+            case 'N': moved = t->MoveBy(1); break;
+            case 'P': moved = t->MoveBy(-1); break;
+            case '+': moved = t->MoveBy(*++m - '0'); break;
+            case '-': moved = t->MoveBy(-(*++m - '0')); break;
+            }
+        }
+        EXPECT_EQ(t->RecNo(), c.recNo);
+        EXPECT_EQ(t->Bof(), c.bof);
+        EXPECT_EQ(t->Eof(), c.eof);
+        EXPECT_EQ(moved, c.lastMoved);
+    }
+}
