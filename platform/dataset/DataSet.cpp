@@ -861,55 +861,55 @@ void TDataSet::CompileFilter()
     FFilterExpression = std::move(expression);
 }
 
+// Posts a pending edit, makes the change and, when the filter is in force
+// (or is being switched), shows the records again.
+void TDataSet::ChangeFilter(bool always, const std::function<void()>& change)
+{
+    const bool refilter = Active() && (always || FFiltered);
+    if (refilter)
+        CheckBrowseMode();
+    change();
+    if (refilter)
+        FilterChanged();
+}
+
 void TDataSet::SetFilter(const QString& text)
 {
     if (text == FFilterText)
         return;
-    const QString old = FFilterText;
-    FFilterText = text;
-    try {
-        CompileFilter();
-    } catch (...) {
-        FFilterText = old;
-        CompileFilter();
-        throw;
-    }
-    if (Active() && FFiltered) {
-        CheckBrowseMode();
-        FilterChanged();
-    }
+    ChangeFilter(false, [&] {
+        // A text that does not parse, or names a missing field, changes nothing.
+        const QString old = FFilterText;
+        FFilterText = text;
+        try {
+            CompileFilter();
+        } catch (...) {
+            FFilterText = old;
+            CompileFilter();
+            throw;
+        }
+    });
 }
 
 void TDataSet::SetFiltered(bool value)
 {
-    if (value == FFiltered)
-        return;
-    FFiltered = value;
-    if (Active()) {
-        CheckBrowseMode();
-        FilterChanged();
-    }
+    if (value != FFiltered)
+        ChangeFilter(true, [&] { FFiltered = value; });
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions value)
 {
     if (value == FFilterOptions)
         return;
-    FFilterOptions = value;
-    CompileFilter();
-    if (Active() && FFiltered) {
-        CheckBrowseMode();
-        FilterChanged();
-    }
+    ChangeFilter(false, [&] {
+        FFilterOptions = value;
+        CompileFilter();
+    });
 }
 
 void TDataSet::SetOnFilterRecord(TFilterRecordEvent handler)
 {
-    FOnFilterRecord = std::move(handler);
-    if (Active() && FFiltered) {
-        CheckBrowseMode();
-        FilterChanged();
-    }
+    ChangeFilter(false, [&] { FOnFilterRecord = std::move(handler); });
 }
 
 bool TDataSet::RecordAccepted(qint64 record) const

@@ -264,6 +264,7 @@ private:
     bool Editing() const { return FState == dsEdit || FState == dsInsert; }
     QList<TField*> FieldList(const QString& names) const;
     void CompileFilter();
+    void ChangeFilter(bool always, const std::function<void()>& change);
 
     TFields FFields;
     TFieldDefs FFieldDefs;
