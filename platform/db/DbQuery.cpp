@@ -556,38 +556,47 @@ int TDBQuery::ApplyUpdates(int maxErrors)
     const QList<int> keys = KeyColumns();
     const bool own = !conn->InTransaction();
 
-    // First everything in one batch; only when that fails, change by change
-    // so that each failure is counted and reported.
-    conn->StartTransaction();
-    if (ApplyAllAtOnce(records, keys, driver)) {
-        conn->Commit();
-        return 0;
-    }
-    conn->Rollback();
-
-    conn->StartTransaction();
-    int errors = 0;
-    for (quint32 record : records) {
-        const TRowSql row = RowSql(record, keys, driver);
-        if (row.Empty)
-            continue;
+    // Whatever escapes (a handler's own exception) leaves no transaction of ours behind.
+    const int level = conn->TransactionLevel();
+    try {
+        // First everything in one batch; only when that fails, change by
+        // change so that each failure is counted and reported.
         conn->StartTransaction();
-        try {
-            const qint64 touched = driver->Execute(row.Statement.Sql, row.Statement.Values);
-            if (touched != 1)
-                throw EDBEngineError(QStringLiteral("%1: the record was not found; another user changed or deleted it")
-                                         .arg(Name().isEmpty() ? FUpdateOptions.UpdateTableName : Name()));
+        if (ApplyAllAtOnce(records, keys, driver)) {
             conn->Commit();
-        } catch (const EDatabaseError& e) {
-            conn->Rollback();
-            ++errors;
-            if (Reconcile(record, e) == raAbort || (maxErrors >= 0 && errors > maxErrors))
-                break;
+            return 0;
         }
-    }
-    if (errors > 0 && own)
         conn->Rollback();
-    else
-        conn->Commit();
-    return errors;
+
+        conn->StartTransaction();
+        int errors = 0;
+        for (quint32 record : records) {
+            const TRowSql row = RowSql(record, keys, driver);
+            if (row.Empty)
+                continue;
+            conn->StartTransaction();
+            try {
+                const qint64 touched = driver->Execute(row.Statement.Sql, row.Statement.Values);
+                if (touched != 1)
+                    throw EDBEngineError(QStringLiteral("%1: the record was not found; another user changed or deleted it")
+                                             .arg(Name().isEmpty() ? FUpdateOptions.UpdateTableName : Name()));
+                conn->Commit();
+            } catch (const EDatabaseError& e) {
+                conn->Rollback();
+                ++errors;
+                if (Reconcile(record, e) == raAbort || (maxErrors >= 0 && errors > maxErrors))
+                    break;
+            }
+        }
+        if (errors > 0 && own)
+            conn->Rollback();
+        else
+            conn->Commit();
+        return errors;
+    } catch (...) {
+        while (conn->Connected() && conn->TransactionLevel() > level)
+            conn->Rollback();
+        throw;
+    }
 }
+

@@ -387,3 +387,14 @@ TEST_F(DbQuery, BatchedReadsLeaveTheSessionAsTheyFoundIt)
     Conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (3)"));
     EXPECT_EQ(Count(QStringLiteral("t")), 2);
 }
+
+TEST_F(DbCachedUpdates, AHandlerThatAbortsLeavesNoTransactionBehind)
+{
+    Change(1, "valoare", -1);
+    Q->OnReconcileError = [](TDataSet*, const EDatabaseError&, TUpdateStatus, TReconcileAction&) { Abort(); };
+    EXPECT_THROW(Q->ApplyUpdates(), EAbort);
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(Q->ChangeCount(), 1);
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("codgest"))->AsInteger(), 1);
+    EXPECT_EQ(ServerRows(), QStringLiteral("1:Unu:10.00 2:Doi:20.00 3:Trei:30.00"));
+}
