@@ -54,7 +54,8 @@ TEST_F(DBUtilsServerTest, SequenceValuesAndTheirFailures)
 TEST_F(DBUtilsServerTest, ConfigurationFilesBecomeRowsLinkedToTheUser)
 {
     CurrentUserCode = 7;
-    const QByteArray bytes("[Grila]\r\nLatime=120\r\n\0binar", 29);
+    static const char raw[] = "[Grila]\r\nLatime=120\r\n\0binar";
+    const QByteArray bytes(raw, sizeof raw - 1); // the NUL inside is part of the file
     exe.Write(S("Grila.ini"), bytes);
     ConfigFolderPrefix = exe.Path() + S("/cfg_");
     exe.Write(S("cfg_User.ini"), QByteArray("u"));
