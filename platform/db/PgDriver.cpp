@@ -422,7 +422,9 @@ void TPgDriver::Prepare(const QByteArray& sql, const TDBBindValues& values)
     std::vector<TPgOid> types;
     for (const TDBBindValue& v : values)
         types.push_back(v.Type);
-    CheckResult(PQprepare(FConn, "", sql.constData(), int(types.size()), types.data()));
+    PGresult* r = PQprepare(FConn, "", sql.constData(), int(types.size()), types.data());
+    CheckResult(r);
+    PQclear(r);
 }
 
 std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValues& values, bool incremental)
@@ -450,8 +452,11 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         // Read in batches through a server-side cursor, in a transaction of
         // its own when none is open.
         const bool own = PQtransactionStatus(conn) == PQTRANS_IDLE;
-        if (own)
-            CheckResult(PQexec(conn, "BEGIN"));
+        if (own) {
+            PGresult* begun = PQexec(conn, "BEGIN");
+            CheckResult(begun);
+            PQclear(begun);
+        }
         const QByteArray declare = "DECLARE zq_fetch NO SCROLL CURSOR FOR " + sql.toUtf8();
         PGresult* r = PQexecParams(conn, declare.constData(), b.Count(), b.Types.data(), b.Pointers.data(), nullptr,
                                    nullptr, 0);

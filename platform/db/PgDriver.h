@@ -29,6 +29,7 @@ public:
 private:
     friend class TPgCursor;
     PGconn* Session();
+    // Raises the error of a failed result (and frees it); a good one is left to the caller.
     void CheckResult(PGresult* result);
     void Prepare(const QByteArray& sql, const TDBBindValues& values);
 
