@@ -70,7 +70,7 @@ TDBQuery::TDBQuery(QObject* owner) : TMemTable(owner) {}
 
 TDBQuery::~TDBQuery()
 {
-    FCursor.reset();
+    Destroying();
 }
 
 void TDBQuery::SetConnection(TDBConnection* connection)
