@@ -255,7 +255,11 @@ private:
                 while (PGresult* r = PQgetResult(conn))
                     PQclear(r);
             }
-            PQclear(PQexec(conn, FOwnTransaction ? "ROLLBACK" : "CLOSE zq_fetch"));
+            // The statement ran: what it did (a function it called, say) stays,
+            // as it would for a SELECT sent on its own.
+            PQclear(PQexec(conn, "CLOSE zq_fetch"));
+            if (FOwnTransaction)
+                PQclear(PQexec(conn, "COMMIT"));
             return;
         }
         while (PGresult* r = PQgetResult(conn))

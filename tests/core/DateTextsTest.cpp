@@ -1,18 +1,11 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrDateTexts.h"
 
+#include "support/ProgramFormats.h"
+
 #include <gtest/gtest.h>
 
-class CompleteDateTextTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved = FormatSettings();
-        SetProgramFormats();
-    }
-    void TearDown() override { FormatSettings() = saved; }
-    TFormatSettings saved;
-};
+using CompleteDateTextTest = ProgramFormatsTest;
 
 TEST_F(CompleteDateTextTest, CompletesTypedDates)
 {

@@ -1,18 +1,11 @@
 #include "framework/core/FormatSettings.h"
 #include "platform/Exceptions.h"
 
+#include "support/ProgramFormats.h"
+
 #include <gtest/gtest.h>
 
-class FormatSettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved = FormatSettings();
-        SetProgramFormats();
-    }
-    void TearDown() override { FormatSettings() = saved; }
-    TFormatSettings saved;
-};
+using FormatSettingsTest = ProgramFormatsTest;
 
 TEST_F(FormatSettingsTest, DateTimeTokens)
 {

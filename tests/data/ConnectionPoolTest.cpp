@@ -5,20 +5,14 @@
 #include <gtest/gtest.h>
 
 // The pool copies the current connection: the main one of each test.
-class ConnectionPoolTest : public ErpTest {
+class ConnectionPoolTest : public CompanyTest {
 protected:
-    void SetUp() override
-    {
-        ErpTest::SetUp();
-        if (!IsSkipped())
-            OpenCompany();
-    }
     void TearDown() override
     {
         ConnectionPool().Emptylist();
         ConnectionPool().OnNewConnectioAdded = nullptr;
         ConnectionPool().OnGetAFreeConnection = nullptr;
-        ErpTest::TearDown();
+        CompanyTest::TearDown();
     }
 };
 

@@ -9,15 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-class DBSQLTableTest : public ErpTest {
-protected:
-    void SetUp() override
-    {
-        ErpTest::SetUp();
-        if (!IsSkipped())
-            OpenCompany();
-    }
-};
+using DBSQLTableTest = CompanyTest;
 
 TEST_F(DBSQLTableTest, OwnerMacroPerDialect)
 {

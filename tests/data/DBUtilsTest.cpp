@@ -14,19 +14,13 @@
 namespace {
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-class DBUtilsServerTest : public ErpTest {
+class DBUtilsServerTest : public CompanyTest {
 protected:
-    void SetUp() override
-    {
-        ErpTest::SetUp();
-        if (!IsSkipped())
-            OpenCompany();
-    }
     void TearDown() override
     {
         CurrentUserCode = 0;
         ConfigFolderPrefix.clear();
-        ErpTest::TearDown();
+        CompanyTest::TearDown();
     }
     TempExeFolder exe;
 };

@@ -40,3 +40,14 @@ protected:
 private:
     bool FSavedDialect = IsPostgreSQL;
 };
+
+// An ERP test whose connection is open on the demo company and current.
+class CompanyTest : public ErpTest {
+protected:
+    void SetUp() override
+    {
+        ErpTest::SetUp();
+        if (!IsSkipped())
+            OpenCompany();
+    }
+};

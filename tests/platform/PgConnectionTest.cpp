@@ -277,3 +277,17 @@ TEST_F(PgCommand, NumericValuesMatchTheirText)
         }
     }
 }
+
+// A SELECT that calls a function with effects keeps them, whether or not
+// every row was read.
+TEST_F(PgCommand, EffectsOfASelectStayWhenNotEveryRowIsRead)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE calls (n integer)"));
+    Conn->ExecSQL(QStringLiteral("CREATE FUNCTION note(v integer) RETURNS integer LANGUAGE sql AS "
+                                 "$$ INSERT INTO calls VALUES (v) RETURNING v $$"));
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT note(x) FROM generate_series(1, 3) x")).toInt(), 1);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT set_config('zq.effect', 'da', false)")).toString(), QStringLiteral("da"));
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT current_setting('zq.effect')")).toString(), QStringLiteral("da"));
+    EXPECT_GE(Count(QStringLiteral("calls")), 1);
+    EXPECT_FALSE(Conn->InTransaction());
+}
