@@ -5,6 +5,8 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 
+#include "support/TestSupport.h"
+
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,8 @@ TEST(GlobalException, StripsPrefixesFromTheExceptionItself)
 TEST(GlobalException, InstalledHandlerTracesAndReports)
 {
     DialectGuard pg(true);
+    TempExeFolder exe; // the trace window's files stay in a temporary folder
+    ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
     InitDataUnit();
     ShowMsgHolder();
     ASSERT_NE(MsgHolder(), nullptr);
@@ -93,4 +97,5 @@ TEST(GlobalException, InstalledHandlerTracesAndReports)
     EXPECT_TRUE(log.contains(QStringLiteral("Nu poti sterge"))) << log.toStdString();
     TApplication::SetOnException(nullptr);
     MsgHolder()->close();
+    ConfigFolderPrefix.clear();
 }
