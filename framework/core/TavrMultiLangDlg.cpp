@@ -5,7 +5,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TexteCtrl32.h"
-#include "framework/core/TextLines.h"
+#include "platform/StrUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,7 +90,7 @@ QString CutTechDetails(const QString& Text)
 
 QString NormalizeDlgText(const QString& Text)
 {
-    QString text = TrimText(Text);
+    QString text = Trim(Text);
     text.replace(QLatin1String("\r\n"), QLatin1String("#"));
     text.replace(QLatin1String("##"), QLatin1String("#"));
     text.remove(QLatin1Char('`'));
@@ -135,7 +135,7 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
     if (!InteractiveMode)
         return mrNone;
     const QString raw = CutTechDetails(Text);
-    if (TrimText(raw).isEmpty())
+    if (Trim(raw).isEmpty())
         return mrNone;
 
     const QPointer<QWidget> previous = ActiveForm();

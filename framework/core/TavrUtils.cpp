@@ -1,6 +1,7 @@
 #include "framework/core/TavrUtils.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/ProcTimeContor.h"
+#include "framework/core/TavrStrings.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -59,7 +60,7 @@ QString RemoveChar(QChar Ch, const QString& Text)
     return s;
 }
 
-QString IntToStrPad(int Value, int Width, QChar PadChar) { return QString::number(Value).rightJustified(Width, PadChar); }
+QString IntToStrPad(int Value, int Width, QChar PadChar) { return PadLeftInt(Value, Width, PadChar); }
 
 int IntMin(int A, int B) { return A < B ? A : B; }
 int IntMax(int A, int B) { return A > B ? A : B; }

@@ -30,13 +30,3 @@ QString LinesToText(const QStringList& lines)
     }
     return text;
 }
-
-QString TrimText(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= 32)
-        --e;
-    return text.mid(b, e - b);
-}

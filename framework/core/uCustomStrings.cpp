@@ -2,6 +2,7 @@
 
 #include "framework/core/TextLines.h"
 #include "platform/Component.h"
+#include "platform/StrUtils.h"
 
 #include <QFile>
 #include <nlohmann/json.hpp>
@@ -44,7 +45,7 @@ void TmlText::SetText(const QString& Value)
 
 QStringList TmlText::Lines() const { return TextToLines(FText); }
 
-int TmlText::RowCount() const { return int(TextToLines(TrimText(FText)).size()); }
+int TmlText::RowCount() const { return int(TextToLines(Trim(FText)).size()); }
 
 int TmlText::ColCount() const
 {

@@ -1,4 +1,5 @@
 #include "framework/data/TavrSqlText.h"
+#include "platform/db/SqlParamScanner.h"
 
 QString PGProcName(const QString& text)
 {
@@ -108,9 +109,7 @@ QString OraDirectCommand(const QString& command, bool skipTranslation)
 
 QString SchemaIdent(const QString& name, bool postgres)
 {
-    QString folded = postgres ? name.trimmed().toLower() : name.trimmed().toUpper();
-    folded.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + folded + QLatin1Char('"');
+    return QuoteSqlIdentifier(postgres ? name.trimmed().toLower() : name.trimmed().toUpper());
 }
 
 QString SqlQuoted(const QString& text)

@@ -8,6 +8,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TextLines.h"
 #include "framework/core/uCustomStrings.h"
+#include "platform/StrUtils.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString cut = CutTechDetails(text);
     const QString shown = NormalizeDlgText(cut);
     if (shown.contains(QLatin1Char('`')) || shown.startsWith(QLatin1Char('\r')) ||
-        shown.size() > TrimText(cut).size())
+        shown.size() > Trim(cut).size())
         std::abort();
     const TDlgText parts = SplitDlgKey(shown);
     if (parts.Display.size() > shown.size())
