@@ -17,7 +17,7 @@
 namespace {
 // The SQL hour-glass while the temporary tables are made (interactive only).
 struct SqlHourGlass {
-    bool on = InteractiveMode && QApplication::instance() && qobject_cast<QApplication*>(QCoreApplication::instance());
+    bool on = InteractiveMode && qobject_cast<QApplication*>(QCoreApplication::instance());
     SqlHourGlass()
     {
         if (on)
