@@ -214,6 +214,7 @@ void TMessageForm::StartAutoClose(int IntervalMs)
     if (FTimerId)
         killTimer(FTimerId);
     FTimerId = startTimer(IntervalMs, Qt::PreciseTimer);
+    FAutoCloseInterval = IntervalMs;
 }
 
 void TMessageForm::timerEvent(QTimerEvent* event)
@@ -222,6 +223,13 @@ void TMessageForm::timerEvent(QTimerEvent* event)
         QDialog::timerEvent(event);
         return;
     }
+    AutoCloseTick();
+}
+
+void TMessageForm::AutoCloseTick()
+{
+    if (!FTimerId)
+        return;
     if (Tag > 0) {
         --Tag;
         return;

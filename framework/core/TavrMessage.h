@@ -63,6 +63,10 @@ public:
     // Arms the auto-close timer: the tick that finds Tag at 0 closes the form
     // with the Cancel result.
     void StartAutoClose(int IntervalMs);
+    // The armed interval in milliseconds, 0 when the form does not close itself.
+    int AutoCloseInterval() const { return FTimerId ? FAutoCloseInterval : 0; }
+    // One tick of the auto-close timer (tests drive it in place of the clock).
+    void AutoCloseTick();
     // Measures the text the way the form will show it (InfoSize).
     void MeasureText();
     // Lays the form out for its text, type and buttons (done when shown).
@@ -89,4 +93,5 @@ private:
 
     QPushButton* FCancelButton = nullptr;
     int FTimerId = 0;
+    int FAutoCloseInterval = 0;
 };

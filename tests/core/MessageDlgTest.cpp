@@ -7,7 +7,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -361,34 +360,52 @@ TEST_F(MessageDlgTest, SaveAndCloseQuestionsAreNeverRemembered)
 TEST_F(MessageDlgTest, AutoCloseEndsAnUntouchedSingleButtonDialogAfterTwoIntervals)
 {
     AutoCloseOn = true;
-    AutoCloseSec = 1; // 100 ms
-    DialogDriver driver;
-    QElapsedTimer clock;
-    clock.start();
+    AutoCloseSec = 600; // a minute: the test ticks in place of the timer
+    int interval = 0;
+    bool openAfterOneTick = false;
+    DialogDriver driver([&](TMessageForm* f) {
+        interval = f->AutoCloseInterval();
+        f->AutoCloseTick();
+        openAfterOneTick = f->isVisible();
+        f->AutoCloseTick();
+    });
     EXPECT_EQ(TavrMessageDlg(S("Se inchide singur"), QString(), mtInformation, 2, {mbOK}, mbOK, 0), mrCancel);
     EXPECT_EQ(driver.Shown(), 1);
-    EXPECT_GE(clock.elapsed(), 190);
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(interval, 60000);
+    EXPECT_TRUE(openAfterOneTick);
 
     // A question with two buttons waits for its answer.
-    DialogDriver question([](TMessageForm* f) { QTimer::singleShot(500, f->BtnNu, &QPushButton::click); });
+    int questionInterval = -1;
+    DialogDriver question([&](TMessageForm* f) {
+        questionInterval = f->AutoCloseInterval();
+        ClickButton(f, f->BtnNu);
+    });
     EXPECT_EQ(TavrMessageDlg(S("Intrebare"), QString(), mtConfirmation, 2, mbYesNo, mbYes, 0), mrNo);
+    EXPECT_EQ(questionInterval, 0);
 
     // In test mode nothing closes by itself.
     TestMode = true;
-    DialogDriver testMode([](TMessageForm* f) { QTimer::singleShot(400, f->BtnOk, &QPushButton::click); });
+    int testModeInterval = -1;
+    DialogDriver testMode([&](TMessageForm* f) {
+        testModeInterval = f->AutoCloseInterval();
+        ClickButton(f, f->BtnOk);
+    });
     EXPECT_EQ(TavrMessageDlg(S("Test"), QString(), mtInformation, 2, {mbOK}, mbOK, 0), mrOk);
+    EXPECT_EQ(testModeInterval, 0);
 }
 
 TEST_F(MessageDlgTest, AutoCloseMessageDlgRestoresTheSwitches)
 {
     AutoCloseOn = false;
     AutoCloseSec = 77;
-    DialogDriver driver;
-    QElapsedTimer clock;
-    clock.start();
+    int interval = 0;
+    DialogDriver driver([&](TMessageForm* f) {
+        interval = f->AutoCloseInterval();
+        f->AutoCloseTick();
+        f->AutoCloseTick();
+    });
     EXPECT_EQ(AutoCloseMessageDlg(S("Salvat"), QString(), mtInformation, 2, {mbOK}, mbOK, 0), mrCancel);
-    EXPECT_GE(clock.elapsed(), 990); // two intervals of half a second
+    EXPECT_EQ(interval, 500); // closes after two intervals of half a second
     EXPECT_FALSE(AutoCloseOn);
     EXPECT_EQ(AutoCloseSec, 77);
 }

@@ -135,9 +135,12 @@ TEST_F(DBGlobalTest, FailedChangeLogKeepsItsRows)
     ChangeLogTable = &log;
     EXPECT_THROW(WritePassModifLog(S("ABC"), qint64(1) << 31), ERangeError);
     EXPECT_EQ(log.RecordCount(), 3);
-    Conn->ExecSQL(S("ALTER TABLE demo.pass_modif RENAME TO pass_modif_x"));
-    WritePassModifLog(S("ABC"), 1); // told to the user, not raised
-    Conn->ExecSQL(S("ALTER TABLE demo.pass_modif_x RENAME TO pass_modif"));
+    {
+        // The table comes back even when an assertion fails.
+        Conn->ExecSQL(S("ALTER TABLE demo.pass_modif RENAME TO pass_modif_x"));
+        const AtScopeEnd restore([this] { Conn->ExecSQL(S("ALTER TABLE demo.pass_modif_x RENAME TO pass_modif")); });
+        WritePassModifLog(S("ABC"), 1); // told to the user, not raised
+    }
     EXPECT_EQ(log.RecordCount(), 3);
     EXPECT_FALSE(Conn->InTransaction());
 }

@@ -76,7 +76,7 @@ TEST(PGMetadataTest, ListingsOnTheServerPlaceDboAndSys)
 {
     ZQ_REQUIRE_TEST_DB();
     TDBConnection conn;
-    SetTestDbParams(conn);
+    SetTestDbParams(conn, TestLogin::Erp); // the owner of the fixture's objects
     conn.Open();
     // schema.table -> scope, for the fixture's own objects.
     auto list = [&](const QString& schema, TPGObjectScopes scopes) {

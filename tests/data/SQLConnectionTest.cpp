@@ -103,8 +103,14 @@ TEST_F(ErpConnectionTest, ExecuteDirectRules)
     Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE t_direct (v integer)"));
     Conn->ExecuteDirect(QStringLiteral("BEGIN <PERFORM> 1; INSERT INTO t_direct VALUES (1); END;"));
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t_direct")).toInt(), 1);
-    Conn->ExecuteDirect(QStringLiteral("INSERT INTO <owner>.ngest (codgest, den_gest) VALUES (99, 'Temp')"));
-    Conn->ExecuteDirect(QStringLiteral("DELETE FROM DEMO.ngest WHERE codgest = 99"));
+    {
+        // The row goes again even when an assertion fails.
+        Conn->ExecuteDirect(QStringLiteral("INSERT INTO <owner>.ngest (codgest, den_gest) VALUES (99, 'Temp')"));
+        const AtScopeEnd restore([this] { Conn->ExecuteDirect(QStringLiteral("DELETE FROM DEMO.ngest WHERE codgest = 99")); });
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT den_gest FROM demo.ngest WHERE codgest = 99")).toString(),
+                  QStringLiteral("Temp"));
+    }
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM demo.ngest")).toInt(), 5);
 
     // An autonomous block commits its own work even when the caller rolls back.
     Conn->StartTransaction();

@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-inline void SetTestDbParams(TDBConnection& conn)
+// The parameters of this program's own test database (see TestDb()).
+inline void SetTestDbParams(TDBConnection& conn, TestLogin login = TestLogin::Superuser)
 {
-    const TestDbAddress a = TestDb();
+    const TestDbAddress a = TestDb(login);
     conn.SetDriverName(QStringLiteral("PG"));
     conn.Params().SetValue(QStringLiteral("Server"), a.Host);
     conn.Params().SetValue(QStringLiteral("Port"), a.Port);

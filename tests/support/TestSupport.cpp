@@ -1,9 +1,14 @@
 #include "TestSupport.h"
 #include "platform/FileSystem.h"
+#include "platform/db/PgResult.h"
+#include "platform/db/SqlParamScanner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <stdexcept>
 
 TempExeFolder::TempExeFolder() : FPrevious(ExeFolder()) { SetExeFolder(FDir.path()); }
 
@@ -28,18 +33,92 @@ QByteArray TempExeFolder::Read(const QString& name) const
 
 bool TestDbAvailable() { return !qEnvironmentVariableIsEmpty("ZQ_TEST_PGPORT"); }
 
-TestDbAddress TestDb()
+namespace {
+
+TestDbAddress Superuser(const QString& database)
 {
-    return {qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")),
-            qEnvironmentVariable("ZQ_TEST_PGPORT"), qEnvironmentVariable("ZQ_TEST_PGUSER"),
-            qEnvironmentVariable("ZQ_TEST_PGPASSWORD"), qEnvironmentVariable("ZQ_TEST_PGDATABASE")};
+    return {qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")), qEnvironmentVariable("ZQ_TEST_PGPORT"),
+            qEnvironmentVariable("ZQ_TEST_PGUSER"), qEnvironmentVariable("ZQ_TEST_PGPASSWORD"), database};
 }
 
-QString TestDbConnInfo()
+// Runs one command in a session of its own; the error text, empty on success.
+QString RunAlone(const TestDbAddress& address, const QString& sql)
 {
-    const TestDbAddress a = TestDb();
+    PGconn* conn = PQconnectdb(TestDbConnInfo(address).toUtf8().constData());
+    QString error;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        error = QString::fromUtf8(PQerrorMessage(conn));
+    } else {
+        const TPgResult r(PQexec(conn, sql.toUtf8().constData()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            error = QString::fromUtf8(PQerrorMessage(conn));
+    }
+    PQfinish(conn);
+    return error.trimmed();
+}
+
+// This program's copy of the template, dropped when the program ends.
+struct OwnDatabase {
+    QString Name;
+    OwnDatabase()
+    {
+        const QString templ = qEnvironmentVariable("ZQ_TEST_PGTEMPLATE");
+        if (templ.isEmpty())
+            qFatal("the test server has no template database (ZQ_TEST_PGTEMPLATE): start it with scripts/pg_test_server.sh");
+        Name = QStringLiteral("zqt_%1_%2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        // A file copy is the quickest way to copy a small database on a server without fsync.
+        const QString error = RunAlone(Superuser(QStringLiteral("postgres")),
+                                       QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                                           .arg(QuoteSqlIdentifier(Name), QuoteSqlIdentifier(templ)));
+        if (!error.isEmpty())
+            qFatal("the test database could not be made: %s", qPrintable(error));
+    }
+    ~OwnDatabase()
+    {
+        RunAlone(Superuser(QStringLiteral("postgres")),
+                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(QuoteSqlIdentifier(Name)));
+    }
+};
+
+const QString& OwnDatabaseName()
+{
+    static const OwnDatabase db;
+    return db.Name;
+}
+
+} // namespace
+
+TestDbAddress TestDb(TestLogin login)
+{
+    TestDbAddress a = Superuser(OwnDatabaseName());
+    if (login == TestLogin::Erp) {
+        a.User = qEnvironmentVariable("ZQ_TEST_PGERPUSER");
+        a.Password = qEnvironmentVariable("ZQ_TEST_PGERPPASSWORD");
+    } else if (login == TestLogin::ErpWithLanguage) {
+        a.User = qEnvironmentVariable("ZQ_TEST_PGLCUSER");
+        a.Password = qEnvironmentVariable("ZQ_TEST_PGLCPASSWORD");
+    }
+    return a;
+}
+
+QString TestDbConnInfo(const TestDbAddress& a)
+{
+    // Values in single quotes, so that blanks and quotes in them stay values.
+    auto value = [](QString v) {
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        return QLatin1Char('\'') + v + QLatin1Char('\'');
+    };
     return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-        .arg(a.Host, a.Port, a.User, a.Password, a.Database);
+        .arg(value(a.Host), value(a.Port), value(a.User), value(a.Password), value(a.Database));
+}
+
+void TestDbAdmin(const QString& sql)
+{
+    const QString error = RunAlone(TestDb(), sql);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
 }
 
 QString TestSourceFile(const QString& relative) { return QStringLiteral(ZQ_TEST_SOURCE_DIR "/") + relative; }

@@ -2,6 +2,7 @@
 // Helpers shared by the tests of every folder.
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 // A temporary folder that stands in for the executable's folder while it
 // lives; the previous folder comes back when it is destroyed.
@@ -21,22 +22,47 @@ private:
     QString FPrevious;
 };
 
-// The test database the test command starts (scripts/test.sh). Each value
-// comes from the environment; TestDbAvailable() is false when the tests run
-// without that server, and database tests then skip with a clear reason.
+// The test database server the test command starts (scripts/test.sh).
+// Every test program works in a database of its own: a copy of the fixture
+// template (tests/fixtures/*.sql), made on the first call of TestDb() and
+// dropped when the program ends. CTest runs every test as a program of its
+// own, so a test may change any row, table or sequence without another test
+// seeing it. TestDbAvailable() is false when the tests run without that
+// server, and database tests then skip with a clear reason.
 struct TestDbAddress {
     QString Host, Port, User, Password, Database;
 };
+enum class TestLogin {
+    Superuser,        // the server's superuser
+    Erp,              // an ordinary login that owns the ERP schemas, as on a real ERP server
+    ErpWithLanguage,  // an ordinary login with the grant to set lc_messages
+};
 bool TestDbAvailable();
-TestDbAddress TestDb();
-// A libpq connection string for the test database.
-QString TestDbConnInfo();
+TestDbAddress TestDb(TestLogin login = TestLogin::Superuser);
+// A libpq connection string.
+QString TestDbConnInfo(const TestDbAddress& address = TestDb());
+// Runs SQL as the superuser on this program's database in a session of its
+// own (for example to end a session the test holds); raises on an error.
+void TestDbAdmin(const QString& sql);
 
 #define ZQ_REQUIRE_TEST_DB()                                                                        \
     do {                                                                                            \
         if (!TestDbAvailable())                                                                     \
             GTEST_SKIP() << "no test database: run the tests through scripts/test.sh";              \
     } while (0)
+
+// Runs an action when the scope ends, also when a failed assertion leaves
+// it: a test that changes something others could read puts it back.
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(std::function<void()> action) : FAction(std::move(action)) {}
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+    ~AtScopeEnd() { FAction(); }
+
+private:
+    std::function<void()> FAction;
+};
 
 // A file under tests/ of the source tree (fixtures, sample files).
 QString TestSourceFile(const QString& relative);
