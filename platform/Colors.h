@@ -1,8 +1,9 @@
 #pragma once
 // TColor as the system stores it: 0x00BBGGRR for plain colours, negative
-// values for system colours (0x80000000 | index), clNone and clDefault as
-// markers. Settings and design files keep these numbers, so they must not
-// change. Conversions to Qt go through the two helpers below only.
+// values for system colours (0xFF000000 + index, so clBtnFace is 0xFF00000F),
+// clNone and clDefault as markers. Settings and design files keep these
+// numbers, so they must not change. Conversions to Qt go through the two
+// helpers below only.
 #include <QColor>
 #include <cstdint>
 
@@ -13,7 +14,7 @@ constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
 
-constexpr TColor clSystemColor = TColor(0x80000000u);
+constexpr TColor clSystemColor = TColor(0xFF000000u);
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 

@@ -24,7 +24,7 @@ TEST(ColorLightnessTest, HueSaturationLightness)
         EXPECT_NEAR(s, c.s, 1e-3) << std::hex << c.color;
     }
     double h, s, l;
-    ColorToHSL(clSystemColor, h, s, l);  // the most negative value must not overflow
+    ColorToHSL(TColor(0x80000000u), h, s, l);  // the most negative value must not overflow
     EXPECT_NEAR(l, 0, 1e-9);
 }
 

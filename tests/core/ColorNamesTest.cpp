@@ -3,6 +3,8 @@
 #include "platform/Exceptions.h"
 #include "platform/IntegerConsts.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,31 @@ TEST(ColorNames, FirstRowOfAValueNamesIt)
     QString name;
     EXPECT_FALSE(ColorToIdentEx(0x123457, name));
     EXPECT_EQ(ColorIdentCount(), 205);
+}
+
+TEST(ColorNames, SystemColoursAreFF000000PlusTheirIndex)
+{
+    // The values stored design and layout files hold for system colours.
+    struct {
+        const char* name;
+        TColor color;
+        qint64 stored;
+    } cases[] = {
+        {"clSystemColor", clSystemColor, -16777216}, {"clBackground", clBackground, -16777215},
+        {"clBtnFace", clBtnFace, -16777201},         {"clBtnShadow", clBtnShadow, -16777200},
+        {"clGrayText", clGrayText, -16777199},       {"clMenuBar", clMenuBar, -16777186},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.color, c.stored) << c.name;
+        EXPECT_EQ(TextToColor(S(c.name)), c.stored) << c.name;
+        QString name;
+        ASSERT_TRUE(ColorToIdentEx(TColor(c.stored), name)) << c.name;
+        EXPECT_EQ(name, S(c.name));
+    }
+    EXPECT_EQ(TextToColor(S("$FF00000F")), clBtnFace);
+    // A stored system colour resolves to the palette's colour of that role.
+    EXPECT_EQ(ToQColor(TColor(-16777201)), QGuiApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(ToQColor(TColor(-16777199)), QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
 }
 
 TEST(ColorNames, EveryNameReadsBackToItsValue)
