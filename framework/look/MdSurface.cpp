@@ -1,5 +1,5 @@
 #include "framework/look/MdSurface.h"
-#include "framework/core/ProcTimeContor.h"
+#include "framework/core/TavrPerf.h"
 #include "framework/look/MdColors.h"
 
 #include <algorithm>
@@ -45,11 +45,11 @@ void MdFrameRect(QPainter& Canvas, const QRect& R, TColor Color)
 
 TMdSurface::TMdSurface(int AW, int AH, TColor ABack) : FW(std::max(AW, 1)), FH(std::max(AH, 1))
 {
-    StartContor(QStringLiteral("md.Surface.Create"));
+    const qint64 start = PerfStart();
     FBig = QImage(4 * FW, 4 * FH, QImage::Format_RGB32);
     FBig.fill(Rgb(ABack));
     FPainter.begin(&FBig);
-    StopContor(QStringLiteral("md.Surface.Create"));
+    PerfStop(QStringLiteral("md.Surface.Create"), start);
 }
 
 TMdSurface::~TMdSurface() { FPainter.end(); }
@@ -95,18 +95,16 @@ QImage TMdSurface::Reduced() const
 
 void TMdSurface::Commit(QPainter& Dest, int X, int Y)
 {
-    StartContor(QStringLiteral("md.Surface.Commit"));
+    const qint64 start = PerfStart();
     const QImage small = Reduced();
-    if (small.isNull()) {
-        StopContor(QStringLiteral("md.Surface.Commit"));
-        return;
+    if (!small.isNull()) {
+        Dest.save();
+        Dest.setCompositionMode(QPainter::CompositionMode_Source);
+        Dest.setOpacity(1.0);
+        Dest.drawImage(X, Y, small);
+        Dest.restore();
     }
-    Dest.save();
-    Dest.setCompositionMode(QPainter::CompositionMode_Source);
-    Dest.setOpacity(1.0);
-    Dest.drawImage(X, Y, small);
-    Dest.restore();
-    StopContor(QStringLiteral("md.Surface.Commit"));
+    PerfStop(QStringLiteral("md.Surface.Commit"), start);
 }
 
 TMdPoints TMdSurface::Path(const QRect& R, int Rad, TMdCorners Corners, int Inset)

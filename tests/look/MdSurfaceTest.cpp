@@ -1,7 +1,11 @@
 #include "framework/core/ProcTimeContor.h"
+#include "framework/core/TavrPerf.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/MdSurface.h"
 #include "MdTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +261,9 @@ TEST(MdSurface, DotFillsACircle)
 
 TEST(MdSurface, CreationAndCommitAreProfilerPoints)
 {
+    TempExeFolder exe;
+    exe.Write(QStringLiteral("Defaults.Ini"), "[Perf]\r\nEnabled=1\r\n");
+    PerfInit();
     TProcTimeContor contor;
     ProcContor = &contor;
     {
@@ -267,8 +274,14 @@ TEST(MdSurface, CreationAndCommitAreProfilerPoints)
         s.Commit(p, 0, 0);
     }
     ProcContor = nullptr;
-    EXPECT_EQ(contor.Items.value(QStringLiteral("md.Surface.Create")).Apeluri, 1);
-    EXPECT_EQ(contor.Items.value(QStringLiteral("md.Surface.Commit")).Apeluri, 2);
+    const qint64 create = PerfPoint(QStringLiteral("md.Surface.Create")).Count;
+    const qint64 commit = PerfPoint(QStringLiteral("md.Surface.Commit")).Count;
+    QFile::remove(exe.File(QStringLiteral("Defaults.Ini")));
+    PerfInit();
+    EXPECT_EQ(create, 1);
+    EXPECT_EQ(commit, 2);
+    // The named timers of the data layer do not hear of drawing.
+    EXPECT_TRUE(contor.Items.isEmpty());
 }
 
 TEST(MdSurface, RoundingHalvesGoToTheEvenNeighbour)
