@@ -1,6 +1,7 @@
 #include "platform/ControlColors.h"
 
 #include <QMetaProperty>
+#include <QFrame>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,6 +47,30 @@ std::optional<QMetaProperty> FindOrdProp(const QObject* object, const QString& n
 
 // Foreground roles that make up a plain widget's font colour.
 constexpr QPalette::ColorRole kFontRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+
+// Writes a published Boolean property; false when the object has none.
+bool WriteBoolProp(QObject* object, const QString& name, bool value)
+{
+    auto p = FindProp(object, name);
+    return p && p->metaType().id() == QMetaType::Bool && p->isWritable() && p->write(object, value);
+}
+
+// Keeps every role set on the widget except the given ones, which the widget
+// then takes from its parent again.
+void DropOwnRoles(QWidget* control, const QPalette::ColorRole* first, const QPalette::ColorRole* last)
+{
+    const QPalette& old = control->palette();
+    QPalette own;
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            if (std::find(first, last, role) == last && old.isBrushSet(group, role))
+                own.setBrush(group, role, old.brush(group, role));
+        }
+    }
+    control->setPalette(own);
+}
 } // namespace
 
 std::optional<TColor> ReadOrdProp(const QObject* object, const QString& name)
@@ -97,6 +122,29 @@ bool ControlParentColor(const QWidget* control)
     return !control->isWindow() && !control->autoFillBackground();
 }
 
+void SetControlParentColor(QWidget* control, bool value)
+{
+    if (WriteBoolProp(control, QStringLiteral("ParentColor"), value))
+        return;
+    if (!value) {
+        SetControlColor(control, ControlColor(control));
+        return;
+    }
+    const QPalette::ColorRole background = control->backgroundRole();
+    DropOwnRoles(control, &background, &background + 1);
+    control->setAutoFillBackground(false);
+}
+
+bool IsPanel(const QWidget* control)
+{
+    if (!control)
+        return false;
+    const QMetaObject* meta = control->metaObject();
+    while (meta && meta->className()[0] != 'Q')
+        meta = meta->superClass();
+    return meta == &QFrame::staticMetaObject;
+}
+
 TColor ControlFontColor(const QWidget* control)
 {
     if (auto v = ReadOrdProp(control, QStringLiteral("FontColor")))
@@ -130,25 +178,9 @@ bool ControlParentFont(const QWidget* control)
 
 void SetControlParentFont(QWidget* control, bool value)
 {
-    auto p = FindProp(control, QStringLiteral("ParentFont"));
-    if (p && p->metaType().id() == QMetaType::Bool && p->isWritable()) {
-        p->write(control, value);
+    if (WriteBoolProp(control, QStringLiteral("ParentFont"), value))
         return;
-    }
     if (!value)
         return; // the next font colour set on the widget becomes its own
-    // Keep every role set on the widget except the font colour, which the
-    // widget then takes from its parent again.
-    const QPalette& old = control->palette();
-    QPalette own;
-    for (int g = 0; g < QPalette::NColorGroups; ++g) {
-        for (int r = 0; r < QPalette::NColorRoles; ++r) {
-            const auto group = QPalette::ColorGroup(g);
-            const auto role = QPalette::ColorRole(r);
-            const bool fontRole = std::find(std::begin(kFontRoles), std::end(kFontRoles), role) != std::end(kFontRoles);
-            if (!fontRole && old.isBrushSet(group, role))
-                own.setBrush(group, role, old.brush(group, role));
-        }
-    }
-    control->setPalette(own);
+    DropOwnRoles(control, std::begin(kFontRoles), std::end(kFontRoles));
 }

@@ -18,6 +18,15 @@ class QWidget;
 TColor ControlColor(const QWidget* control);
 void SetControlColor(QWidget* control, TColor color);
 bool ControlParentColor(const QWidget* control);
+// Set: the control shows its parent's colour (a plain widget drops its own
+// background and stops filling it). Cleared: a plain widget fills its
+// background with the colour it shows now.
+void SetControlParentColor(QWidget* control, bool value);
+
+// The platform's plain panel: Qt's plain framed container QFrame, or a class
+// of ours built directly on it (Qt's own QFrame descendants, labels, scroll
+// areas and the like, are not panels).
+bool IsPanel(const QWidget* control);
 
 TColor ControlFontColor(const QWidget* control);
 void SetControlFontColor(QWidget* control, TColor color);

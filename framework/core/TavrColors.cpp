@@ -1,7 +1,14 @@
 #include "framework/core/TavrColors.h"
+#include "framework/core/TavrHolder.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
 #include "platform/IntegerConsts.h"
+
+#include <QColorDialog>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -253,6 +260,91 @@ TColor DarkenColor(TColor Color, int Factor)
 }
 
 TColor MapColor(TColor Color) { return Color; }
+
+void SetPanelParentColor(QWidget* Button)
+{
+    QWidget* panel = Button ? Button->parentWidget() : nullptr;
+    if (!IsPanel(panel))
+        return;
+    SetControlParentColor(panel, true);
+    if (IsPanel(panel->parentWidget()))
+        SetControlParentColor(panel->parentWidget(), true);
+}
+
+// --- the colour dialog ---------------------------------------------------------------------
+
+namespace {
+const QString CustomColorsFile = QStringLiteral("MyColors.dat");
+
+QByteArray SlotName(int slot) { return QByteArray("Color") + char('A' + slot); }
+} // namespace
+
+TCustomColors ReadCustomColors(const QByteArray& Text)
+{
+    TCustomColors colors;
+    for (QByteArray line : QByteArray(Text).replace('\r', '\n').split('\n')) {
+        line = line.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray name = line.left(eq).trimmed().toUpper();
+        const QByteArray digits = line.mid(eq + 1).trimmed();
+        bool ok = false;
+        const uint value = digits.size() <= 8 ? digits.toUInt(&ok, 16) : 0;
+        if (!ok || value > 0xFFFFFF || name.size() != 6 || !name.startsWith("COLOR"))
+            continue;
+        const int slot = name[5] - 'A';
+        if (slot >= 0 && slot < CustomColorCount)
+            colors[size_t(slot)] = TColor(value);
+    }
+    return colors;
+}
+
+QByteArray WriteCustomColors(const TCustomColors& Colors)
+{
+    QByteArray text;
+    for (int slot = 0; slot < CustomColorCount; ++slot)
+        if (const auto& c = Colors[size_t(slot)])
+            text += SlotName(slot) + '=' + QByteArray::number(*c, 16).toUpper().rightJustified(6, '0') + "\r\n";
+    return text;
+}
+
+std::unique_ptr<QColorDialog> PrepareColorDialog(TColor Color)
+{
+    // Qt's own dialog: a desktop's native one would not show our custom colours.
+    auto dialog = std::make_unique<QColorDialog>();
+    dialog->setOptions(QColorDialog::DontUseNativeDialog);
+    QFile file(ExeFile(CustomColorsFile));
+    if (file.open(QIODevice::ReadOnly)) {
+        const TCustomColors colors = ReadCustomColors(file.readAll());
+        for (int slot = 0; slot < CustomColorCount; ++slot)
+            if (const auto& c = colors[size_t(slot)])
+                QColorDialog::setCustomColor(slot, ToQColor(*c));
+    }
+    dialog->setCurrentColor(ToQColor(Color));
+    return dialog;
+}
+
+TColor FinishColorDialog(const QColorDialog& Dialog, bool Accepted, TColor Color)
+{
+    TColor result = Accepted ? FromQColor(Dialog.currentColor()) : Color;
+    if (result < 0)
+        result = 1;
+    TCustomColors colors;
+    for (int slot = 0; slot < CustomColorCount; ++slot)
+        colors[size_t(slot)] = FromQColor(QColorDialog::customColor(slot));
+    // The colour chosen counts more than the list: a failed save is only traced.
+    QString error;
+    if (!WriteFileAtomic(ExeFile(CustomColorsFile), WriteCustomColors(colors), error))
+        TraceMsg(QStringLiteral("PickColorDialog: "), CustomColorsFile + QStringLiteral(": ") + error);
+    return result;
+}
+
+TColor PickColorDialog(TColor Color)
+{
+    const std::unique_ptr<QColorDialog> dialog = PrepareColorDialog(Color);
+    return FinishColorDialog(*dialog, dialog->exec() == QDialog::Accepted, Color);
+}
 
 void RegisterColorIdents() { RegisterIntegerConsts(QStringLiteral("TColor"), &IdentToInt, &IntToIdent); }
 

@@ -5,6 +5,12 @@
 #include "platform/Colors.h"
 
 #include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+class QColorDialog;
+class QWidget;
 
 // Number of rows of the colour name table.
 int ColorIdentCount();
@@ -25,6 +31,29 @@ TColor LightenColor(TColor Color, int Factor);
 TColor DarkenColor(TColor Color, int Factor);
 // The colour itself; title-bar colours pass through it when forms are loaded.
 TColor MapColor(TColor Color);
+
+// When the button's parent is a panel, that panel takes its parent's colour;
+// so does the panel's own parent when it is a panel too.
+void SetPanelParentColor(QWidget* Button);
+
+// The standard colour dialog with the user's custom colours, kept in
+// "MyColors.dat" beside the executable: the chosen colour, or Color when the
+// user cancels; a system colour comes back as 1 (the near-black plain colour).
+TColor PickColorDialog(TColor Color);
+// PickColorDialog in two steps, so the dialog can be looked at and answered
+// without showing it: the dialog with the custom colours loaded and Color
+// preselected, then the colour it gives (its current colour when Accepted),
+// which also saves the custom colours.
+std::unique_ptr<QColorDialog> PrepareColorDialog(TColor Color);
+TColor FinishColorDialog(const QColorDialog& Dialog, bool Accepted, TColor Color);
+
+// The custom colours file: one "ColorA=BBGGRR" line (a plain TColor in
+// hexadecimal) per slot, A to P. A slot without a line that reads so keeps
+// the platform's colour.
+constexpr int CustomColorCount = 16;
+using TCustomColors = std::array<std::optional<TColor>, CustomColorCount>;
+TCustomColors ReadCustomColors(const QByteArray& Text);
+QByteArray WriteCustomColors(const TCustomColors& Colors);
 
 // Makes the colour names the names of TColor values in stored forms and
 // designs (platform/IntegerConsts.h), and withdraws them.

@@ -122,3 +122,10 @@ void TestDbAdmin(const QString& sql)
 }
 
 QString TestSourceFile(const QString& relative) { return QStringLiteral(ZQ_TEST_SOURCE_DIR "/") + relative; }
+
+QString ArtifactFile(const QString& name)
+{
+    const QString folder = QStringLiteral(ZQ_TEST_ARTIFACTS_DIR);
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}

@@ -66,3 +66,7 @@ private:
 
 // A file under tests/ of the source tree (fixtures, sample files).
 QString TestSourceFile(const QString& relative);
+
+// Where a test leaves a screenshot for a person to look at: the build
+// folder's tests/artifacts/<name> (the folder is made when missing).
+QString ArtifactFile(const QString& name);
