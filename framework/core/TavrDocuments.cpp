@@ -1,9 +1,11 @@
 #include "framework/core/TavrDocuments.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/WinOpenDlg.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/dataset/Field.h"
 
@@ -51,9 +53,12 @@ QString DocumentPath(const QString& fileName, const TBlobField* blob)
         return NormalizePath(fileName);
     try {
         const QString path = ExeSubFolder(QStringLiteral("Documente")) + QFileInfo(NormalizePath(fileName)).fileName();
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(blob->AsBytes());
+        // A document that cannot be written must not leave an older one to be opened in its place.
+        QString error;
+        if (!WriteFileAtomic(path, blob->AsBytes(), error)) {
+            TraceMsg(QStringLiteral("Document: "), path + QStringLiteral(": ") + error);
+            QFile::remove(path);
+        }
         return path;
     } catch (const std::exception&) {
         return NormalizePath(fileName);  // reported as not found below

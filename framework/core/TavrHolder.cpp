@@ -9,6 +9,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TextLines.h"
 #include "framework/core/uCustomStrings.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
 #include <QApplication>
@@ -74,9 +75,9 @@ bool IsChecked(QCheckBox* box) { return box && box->isChecked(); }
 
 void SaveLines(const QString& path, const QString& text)
 {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(LinesToText(TextToLines(text)).toUtf8());
+    QString error;
+    if (!WriteFileAtomic(path, LinesToText(TextToLines(text)).toUtf8(), error))
+        qWarning("Trace file %s not written: %s", qPrintable(path), qPrintable(error));
 }
 
 bool LoadLines(const QString& path, QPlainTextEdit* memo)

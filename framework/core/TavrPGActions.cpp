@@ -4,13 +4,13 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TextLines.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 enum class TState { Absent, Programming, Ready, Testing, Done };
@@ -37,10 +37,9 @@ QStringList LoadList(const QString& path)
 
 void SaveList(const QString& path, const QStringList& lines)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = LinesToText(lines).toLatin1();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+    QString error;
+    if (!WriteFileAtomic(path, LinesToText(lines).toLatin1(), error))
+        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(path, error));
 }
 
 TActionLine FindLine(const QStringList& lines, const QString& markedKey, bool tester)

@@ -1,4 +1,5 @@
 #include "platform/dataset/MemTable.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTableFile.h"
@@ -6,7 +7,6 @@
 #include "platform/dataset/Values.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -675,10 +675,9 @@ QByteArray TMemTable::SaveToBytes() const
 
 void TMemTable::SaveToFile(const QString& fileName) const
 {
-    const QByteArray bytes = SaveToBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(fileName, file.errorString()), this);
+    QString error;
+    if (!WriteFileAtomic(fileName, SaveToBytes(), error))
+        DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(fileName, error), this);
 }
 
 void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
