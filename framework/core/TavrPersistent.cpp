@@ -51,33 +51,73 @@ std::unique_ptr<TMemTable> NewEmptyStore()
     return table;
 }
 
-// Loads a store file; raises when it cannot be read or holds another table.
-std::unique_ptr<TMemTable> LoadStore(const QString& path)
+// What became of a store file on loading.
+enum class TStoreLoad { Missing, Loaded, Unreadable, Damaged };
+
+// Loads the store file at path into table. A file that cannot be opened or
+// read (permissions, too many open files, a folder at its path) is
+// Unreadable: it may well be intact. Only bytes that were read and do not
+// make a store are Damaged. reason says why it did not load.
+TStoreLoad LoadStore(const QString& path, std::unique_ptr<TMemTable>& table, QString& reason)
 {
-    auto table = std::make_unique<TMemTable>();
-    table->LoadFromFile(path);
-    for (const QString& name : {KeyField, PropertyField, ValueField})
-        if (!table->FindField(name))
-            throw Exception(QStringLiteral("field %1 is missing").arg(name));
-    SelectIndex(*table);
-    return table;
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return TStoreLoad::Missing;
+    if (info.isDir()) {
+        reason = QStringLiteral("a folder has its name");
+        return TStoreLoad::Unreadable;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        // A link to nothing is a store not written yet.
+        if (!info.exists())
+            return TStoreLoad::Missing;
+        reason = file.errorString();
+        return TStoreLoad::Unreadable;
+    }
+    try {
+        auto loaded = std::make_unique<TMemTable>();
+        loaded->LoadFromBytes(bytes, path);
+        for (const QString& name : {KeyField, PropertyField, ValueField})
+            if (!loaded->FindField(name))
+                throw Exception(QStringLiteral("field %1 is missing").arg(name));
+        SelectIndex(*loaded);
+        table = std::move(loaded);
+        return TStoreLoad::Loaded;
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+        return TStoreLoad::Damaged;
+    }
 }
 
 // A store file that cannot be read holds the user's settings all the same:
-// it is kept aside as "<file>.bad" (replacing an older one) instead of being
-// deleted, and the user is told that the settings start empty.
+// it is kept aside as "<file>.bad" (".bad1", ".bad2"... when older ones are
+// there, which are never replaced) instead of being deleted, and the user is
+// told that the settings start empty.
 void SetDamagedFileAside(const QString& path, const QString& reason)
 {
-    const QString aside = path + QStringLiteral(".bad");
-    QFile::remove(aside);
-    const bool moved = QFile::rename(path, aside);
+    QString aside;
+    for (int n = 0; n < 1000 && aside.isEmpty(); ++n) {
+        const QString name = path + QStringLiteral(".bad") + (n ? QString::number(n) : QString());
+        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink() && QFile::rename(path, name))
+            aside = name;
+    }
     TraceMsg(QStringLiteral("Persistent: "), QStringLiteral("%1 unreadable (%2)%3")
-                                                 .arg(path, reason, moved ? QStringLiteral(", kept as ") + aside : QString()));
-    const QString text = moved
+                                                 .arg(path, reason, aside.isEmpty() ? QString() : QStringLiteral(", kept as ") + aside));
+    const QString text = !aside.isEmpty()
         ? QStringLiteral("Fisierul de setari %1 nu poate fi citit.#A fost pastrat ca %2; setarile pornesc de la zero.")
               .arg(path, aside)
         : QStringLiteral("Fisierul de setari %1 nu poate fi citit; setarile pornesc de la zero.").arg(path);
     TavrMessageDlg(text, QString(), mtWarning, 2, {mbOK}, mbOK, -1);
+}
+
+// A store file that could not be opened is left as it is.
+QString UnreadableText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Fisierul de setari %1 nu poate fi deschis (%2).").arg(path, reason);
 }
 
 QString StorePath(const QString& fileName) { return CurrentFolderFile(fileName); }
@@ -120,6 +160,9 @@ void TTavrXMLControlWriter::WriteProperty(const QString& Key, const QString& Pro
 
 void TTavrXMLControlWriter::Flush()
 {
+    // Rows of a file that could not be read would be lost by writing over it.
+    if (!FUnreadable.isEmpty())
+        throw Exception(FUnreadable + QStringLiteral(" Setarile nu au fost salvate."));
     if (!FOutput)
         FOutput = NewEmptyStore();
     FOutput->SaveToFile(StorePath(FFileName));
@@ -131,14 +174,17 @@ void TTavrXMLControlWriter::SetFileName(const QString& FileName)
         return;
     FFileName = FileName;
     FOutput.reset();
+    FUnreadable.clear();
     const QString path = StorePath(FileName);
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        try {
-            FOutput = LoadStore(path);
-            return;
-        } catch (const std::exception& e) {
-            SetDamagedFileAside(path, QString::fromUtf8(e.what()));
-        }
+    QString reason;
+    switch (LoadStore(path, FOutput, reason)) {
+    case TStoreLoad::Loaded: return;
+    case TStoreLoad::Missing: break;
+    case TStoreLoad::Unreadable:
+        FUnreadable = UnreadableText(path, reason);
+        TraceMsg(QStringLiteral("Persistent: "), FUnreadable);
+        break;
+    case TStoreLoad::Damaged: SetDamagedFileAside(path, reason); break;
     }
     FOutput = NewEmptyStore();
 }
@@ -172,13 +218,18 @@ void TTavrXMLControlReader::SetFileName(const QString& FileName)
     StartCrono(QStringLiteral(" Reader: SetFilename ") + FileName);
     FInput.reset();
     const QString path = StorePath(FileName);
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        try {
-            FInput = LoadStore(path);
-            return;
-        } catch (const std::exception& e) {
-            SetDamagedFileAside(path, QString::fromUtf8(e.what()));
-        }
+    QString reason;
+    switch (LoadStore(path, FInput, reason)) {
+    case TStoreLoad::Loaded: return;
+    case TStoreLoad::Missing: break;
+    case TStoreLoad::Unreadable: {
+        const QString text = UnreadableText(path, reason);
+        TraceMsg(QStringLiteral("Persistent: "), text);
+        TavrMessageDlg(text + QStringLiteral("#Setarile salvate nu se incarca acum; fisierul ramane neatins."),
+                       QString(), mtWarning, 2, {mbOK}, mbOK, -1);
+        break;
+    }
+    case TStoreLoad::Damaged: SetDamagedFileAside(path, reason); break;
     }
     // A closed table: every value reads as empty.
     FInput = std::make_unique<TMemTable>();

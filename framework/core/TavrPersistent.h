@@ -76,14 +76,17 @@ public:
     void WriteProperty(const QString& Key, QObject* Obj, const QString& Prop) override;
     // Stores, replaces or (empty Value) removes the row Key/Prop.
     void WriteProperty(const QString& Key, const QString& Prop, const QString& Value) override;
-    // Saves every row to the file, replacing it; errors reach the caller.
+    // Saves every row to the file, replacing it; errors reach the caller. A
+    // file that could not be read is not replaced (an error says so).
     void Flush() override;
     // Loads the file, or starts an empty store when there is none. A damaged
-    // file is kept aside with a ".bad" suffix and the store starts empty.
+    // file is kept aside with a ".bad" suffix and the store starts empty; a
+    // file that cannot be opened is left alone.
     void SetFileName(const QString& FileName) override;
 
 private:
     std::unique_ptr<TMemTable> FOutput;
+    QString FUnreadable; // why the file could not be read, or empty
 };
 
 class TTavrXMLControlReader : public TTavrFileReader {
@@ -99,8 +102,9 @@ public:
     void ReadProperty(const QString& Key, QObject* Obj, const QString& Prop) override;
     // The stored value of Key/Prop, or empty.
     void ReadProperty(const QString& Key, const QString& Prop, QString& Value) override;
-    // Loads the file; a missing file reads as empty, and a damaged one is kept
-    // aside with a ".bad" suffix and reads as empty.
+    // Loads the file; a missing file reads as empty, a damaged one is kept
+    // aside with a ".bad" suffix and reads as empty, and one that cannot be
+    // opened reads as empty and is left alone.
     void SetFileName(const QString& FileName) override;
 
 private:

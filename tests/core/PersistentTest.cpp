@@ -5,8 +5,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <vector>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 class PersistentTest : public ::testing::Test {
@@ -47,6 +57,34 @@ protected:
     }
 
     QTemporaryDir dir;
+};
+
+// While it lives, the process has no free file descriptor: every open fails
+// with "too many open files".
+class TNoFreeDescriptors {
+public:
+    TNoFreeDescriptors()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &FOld);
+        int highest = 2;
+        for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = std::max(highest, fd.toInt());
+        rlimit limit = FOld;
+        limit.rlim_cur = rlim_t(highest + 1);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+            FTaken.push_back(fd);
+    }
+    ~TNoFreeDescriptors()
+    {
+        for (int fd : FTaken)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &FOld);
+    }
+
+private:
+    rlimit FOld {};
+    std::vector<int> FTaken;
 };
 
 // A component with a published property.
@@ -141,6 +179,80 @@ TEST_F(PersistentTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(aside.readAll(), garbage);
         TTavrPersistenceConfig::Done();
     }
+}
+
+TEST_F(PersistentTest, EarlierBadFilesAreNeverReplaced)
+{
+    const QString path = File(QStringLiteral("f"));
+    for (const QByteArray& garbage : {QByteArray("first damage"), QByteArray("second damage"), QByteArray("third")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+        f.close();
+        EXPECT_EQ(Read(path, QStringLiteral("K"), QStringLiteral("P")), QString());
+        TTavrPersistenceConfig::Done();
+    }
+    const auto bytesOf = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".bad")), QByteArray("first damage"));
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".bad1")), QByteArray("second damage"));
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".bad2")), QByteArray("third"));
+}
+
+// Files that could not be opened may be whole: they stay as they are, are not
+// set aside, and the writer refuses to write over them.
+TEST_F(PersistentTest, AFileThatCannotBeOpenedIsLeftAlone)
+{
+    // A good store that cannot be opened while the process has no free file descriptor.
+    const QString stored = File(QStringLiteral("saved"));
+    WriteRows(stored, {{QStringLiteral("K"), QStringLiteral("P"), QStringLiteral("v")}});
+    TTavrPersistenceConfig::Done();
+    QFile original(stored);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray saved = original.readAll();
+    original.close();
+    // A socket, which no one can open as a file.
+    const QString socketPath = File(QStringLiteral("socket"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A folder at the store's path.
+    const QString folder = File(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    struct {
+        const char* what;
+        QString path;
+        bool starved;
+    } cases[] = {{"no free descriptor", stored, true}, {"socket", socketPath, false}, {"folder", folder, false}};
+    for (const auto& c : cases) {
+        TTavrPersistenceConfig::SetPersistencePath(c.path);
+        QString value = QStringLiteral("not read");
+        ITavrWriter* w = nullptr;
+        {
+            std::optional<TNoFreeDescriptors> starve;
+            if (c.starved)
+                starve.emplace();
+            TTavrPersistenceConfig::GetReader()->ReadProperty(QStringLiteral("K"), QStringLiteral("P"), value);
+            w = TTavrPersistenceConfig::GetWriter();
+        }
+        EXPECT_EQ(value, QString()) << c.what;
+        w->WriteProperty(QStringLiteral("K"), QStringLiteral("P"), QStringLiteral("nou"));
+        EXPECT_THROW(w->Flush(), Exception) << c.what;
+        TTavrPersistenceConfig::Done();
+        EXPECT_FALSE(QFileInfo::exists(c.path + QStringLiteral(".bad"))) << c.what;
+    }
+    ::close(sock);
+    QFile after(stored);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), saved);
+    EXPECT_EQ(Read(stored, QStringLiteral("K"), QStringLiteral("P")), QStringLiteral("v"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(socketPath).exists());
 }
 
 TEST_F(PersistentTest, AnotherTablesFileCountsAsDamaged)
