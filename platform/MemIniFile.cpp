@@ -7,14 +7,19 @@
 #include "platform/TextEncoding.h"
 
 #include <QFile>
-#include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <limits>
+#include <new>
 
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Offsets into the text are 32-bit: the text must stay below 4 GiB.
+constexpr qsizetype kMaxText = qsizetype(std::numeric_limits<quint32>::max()) - 1;
 
 bool HasLineBreak(const QString& s)
 {
@@ -34,7 +39,7 @@ void CheckKey(const QString& section, const QString& ident)
         throw EIniFileException(QStringLiteral("Invalid INI key name \"%1\"").arg(ident));
 }
 
-bool IsAscii(const QByteArray& bytes)
+bool IsAscii(QByteArrayView bytes)
 {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -42,151 +47,500 @@ bool IsAscii(const QByteArray& bytes)
     return true;
 }
 
-bool IsAscii(const QString& text)
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Without surrounding blanks (characters up to and including " "), as Trim.
+QByteArrayView TrimView(QByteArrayView v)
 {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
+    qsizetype b = 0, e = v.size();
+    while (b < e && IsBlank(v[b]))
+        ++b;
+    while (e > b && IsBlank(v[e - 1]))
+        --e;
+    return v.sliced(b, e - b);
+}
+
+enum class LineKind { Other, Blank, Comment, Section, Key };
+struct TLine {
+    LineKind Kind = LineKind::Other;
+    QByteArrayView Name;  // section or key name, trimmed
+    QByteArrayView Value; // key value, trimmed
+};
+
+// One line (without its line end), as the platform's INI files read it.
+TLine ParseLine(QByteArrayView raw)
+{
+    TLine line;
+    const QByteArrayView t = TrimView(raw);
+    if (t.isEmpty()) {
+        line.Kind = LineKind::Blank;
+    } else if (t[0] == ';') {
+        line.Kind = LineKind::Comment;
+    } else if (t.size() >= 2 && t[0] == '[' && t.back() == ']') {
+        line.Kind = LineKind::Section;
+        line.Name = TrimView(t.sliced(1, t.size() - 2));
+    } else if (const qsizetype eq = t.indexOf('='); eq > 0) {
+        line.Name = TrimView(t.first(eq));
+        if (!line.Name.isEmpty()) {
+            line.Kind = LineKind::Key;
+            line.Value = TrimView(t.sliced(eq + 1));
+        }
+    }
+    return line;
+}
+
+bool IsEntry(LineKind kind) { return kind == LineKind::Section || kind == LineKind::Key; }
+
+// Names compare without regard to case, code point by code point as
+// QString::compare does; the hash folds them the same way.
+bool SameName(QByteArrayView a, QByteArrayView b)
+{
+    if (IsAscii(a) && IsAscii(b)) {
+        if (a.size() != b.size())
             return false;
-    return true;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (AsciiLower(a[i]) != AsciiLower(b[i]))
+                return false;
+        return true;
+    }
+    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+quint64 HashStep(quint64 h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
+
+quint64 HashName(QByteArrayView name, quint64 seed)
+{
+    quint64 h = 0xCBF29CE484222325ull ^ (seed * 0x9E3779B97F4A7C15ull);
+    if (IsAscii(name)) {
+        for (const char c : name)
+            h = HashStep(h, char32_t(AsciiLower(c)));
+    } else {
+        const QString s = QString::fromUtf8(name);
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            char32_t c = s[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), s[++i].unicode());
+            h = HashStep(h, QChar::toCaseFolded(c));
+        }
+    }
+    // Mixed so that the high bits, which pick the slot, depend on every character.
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// A slot of an open-addressing table for a hash, among size slots.
+size_t SlotOf(quint64 hash, size_t size) { return size_t((unsigned __int128)(hash) * size >> 64); }
+
+QString OutOfMemory(const QString& fileName)
+{
+    return QStringLiteral("Not enough memory for the INI file \"%1\"").arg(fileName);
 }
 
 } // namespace
 
+// The file's text, once, as UTF-8, cut into pieces: each section and key line
+// is a piece of its own (line end included), and runs of other lines share
+// one. A changed line gets new text at the end of FText; the old text stays
+// as garbage until there is more garbage than text. Sections are numbered in
+// the order they first appear; the key index maps a section number and a key
+// name to the piece of the key's first copy.
+struct TMemIniFile::TData {
+    enum class Encoding { Utf8, Cp1250, Utf16LE, Utf16BE };
+    struct TPiece {
+        quint32 Start = 0;
+        quint32 End = 0;
+    };
+    struct TKeySlot {
+        quint32 Piece = 0; // piece number + 1; 0: empty slot
+        quint32 Section = 0;
+    };
+
+    QByteArray FText;
+    qsizetype FGarbage = 0;
+    std::vector<TPiece> FPieces;
+    std::vector<quint32> FSections;     // piece of each section's first header
+    std::vector<quint32> FSectionSlots; // section number + 1; 0: empty slot
+    std::vector<TKeySlot> FKeySlots;
+    size_t FKeyCount = 0;
+    QByteArray FEol = "\r\n";
+    Encoding FEncoding = Encoding::Utf8;
+    bool FBom = false;
+    // No non-ASCII text was read, so the file is written as a new one would be.
+    bool FAsciiOnly = true;
+
+    QByteArrayView Bytes(const TPiece& p) const { return QByteArrayView(FText).sliced(p.Start, p.End - p.Start); }
+    static qsizetype EolLength(QByteArrayView v)
+    {
+        if (v.isEmpty() || !IsLineEnd(v.back()))
+            return 0;
+        return (v.size() >= 2 && v.back() == '\n' && v[v.size() - 2] == '\r') ? 2 : 1;
+    }
+    QByteArrayView FirstLine(size_t piece) const
+    {
+        const QByteArrayView v = Bytes(FPieces[piece]);
+        qsizetype e = 0;
+        while (e < v.size() && !IsLineEnd(v[e]))
+            ++e;
+        return v.first(e);
+    }
+    QByteArrayView LastLine(size_t piece) const
+    {
+        const QByteArrayView v = Bytes(FPieces[piece]);
+        const qsizetype e = v.size() - EolLength(v);
+        qsizetype b = e;
+        while (b > 0 && !IsLineEnd(v[b - 1]))
+            --b;
+        return v.sliced(b, e - b);
+    }
+    TLine Parse(size_t piece) const { return ParseLine(FirstLine(piece)); }
+
+    // Cuts FText into pieces; the first line end found becomes the file's own.
+    void Split()
+    {
+        FPieces.clear();
+        const char* p = FText.constData();
+        const qsizetype n = FText.size();
+        qsizetype lines = 1;
+        for (qsizetype i = 0; i < n; ++i)
+            lines += p[i] == '\n';
+        FPieces.reserve(size_t(lines));
+        bool eolFound = false, lastPassive = false;
+        qsizetype start = 0;
+        while (start < n) {
+            qsizetype end = start;
+            while (end < n && !IsLineEnd(p[end]))
+                ++end;
+            qsizetype eol = 0;
+            if (end < n)
+                eol = (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? 2 : 1;
+            if (!eolFound && eol) {
+                FEol = QByteArray(p + end, eol);
+                eolFound = true;
+            }
+            const bool entry = IsEntry(ParseLine(QByteArrayView(p + start, end - start)).Kind);
+            if (!entry && lastPassive)
+                FPieces.back().End = quint32(end + eol);
+            else
+                FPieces.push_back({quint32(start), quint32(end + eol)});
+            lastPassive = !entry;
+            start = end + eol;
+        }
+    }
+
+    // --- the index ---------------------------------------------------------------------------
+
+    static quint64 SectionSeed() { return ~quint64(0); }
+
+    int FindSection(QByteArrayView name) const
+    {
+        if (FSectionSlots.empty())
+            return -1;
+        for (size_t s = SlotOf(HashName(name, SectionSeed()), FSectionSlots.size());; s = (s + 1) % FSectionSlots.size()) {
+            const quint32 slot = FSectionSlots[s];
+            if (slot == 0)
+                return -1;
+            if (SameName(Parse(FSections[slot - 1]).Name, name))
+                return int(slot - 1);
+        }
+    }
+
+    void InsertSectionSlot(quint32 section)
+    {
+        const QByteArrayView name = Parse(FSections[section]).Name;
+        size_t s = SlotOf(HashName(name, SectionSeed()), FSectionSlots.size());
+        while (FSectionSlots[s] != 0)
+            s = (s + 1) % FSectionSlots.size();
+        FSectionSlots[s] = section + 1;
+    }
+
+    // The section of that name, numbered anew when it is not known yet.
+    quint32 AddSection(QByteArrayView name, size_t piece)
+    {
+        if (const int known = FindSection(name); known >= 0)
+            return quint32(known);
+        FSections.push_back(quint32(piece));
+        if (FSectionSlots.size() < FSections.size() * 2) {
+            FSectionSlots.assign(FSections.size() * 4, 0);
+            for (quint32 s = 0; s < FSections.size(); ++s)
+                InsertSectionSlot(s);
+        } else {
+            InsertSectionSlot(quint32(FSections.size() - 1));
+        }
+        return quint32(FSections.size() - 1);
+    }
+
+    int FindKey(quint32 section, QByteArrayView name) const
+    {
+        if (FKeySlots.empty())
+            return -1;
+        for (size_t s = SlotOf(HashName(name, section), FKeySlots.size());; s = (s + 1) % FKeySlots.size()) {
+            const TKeySlot slot = FKeySlots[s];
+            if (slot.Piece == 0)
+                return -1;
+            if (slot.Section == section && SameName(Parse(slot.Piece - 1).Name, name))
+                return int(slot.Piece - 1);
+        }
+    }
+
+    void InsertKeySlot(TKeySlot key)
+    {
+        size_t s = SlotOf(HashName(Parse(key.Piece - 1).Name, key.Section), FKeySlots.size());
+        while (FKeySlots[s].Piece != 0)
+            s = (s + 1) % FKeySlots.size();
+        FKeySlots[s] = key;
+    }
+
+    // Keeps the table at most four fifths full; a table that fills up while
+    // keys are added doubles, so adding stays cheap.
+    void ReserveKeys(size_t count)
+    {
+        if (count * 5 <= FKeySlots.size() * 4)
+            return;
+        std::vector<TKeySlot> old;
+        old.swap(FKeySlots);
+        FKeySlots.assign(std::max({size_t(16), count + count / 4 + 1, old.size() * 2}), TKeySlot{});
+        for (const TKeySlot& k : old)
+            if (k.Piece != 0)
+                InsertKeySlot(k);
+    }
+
+    // Indexes a key line unless an earlier copy of it is indexed already.
+    void AddKey(quint32 section, QByteArrayView name, size_t piece)
+    {
+        if (FindKey(section, name) >= 0)
+            return;
+        ReserveKeys(FKeyCount + 1);
+        InsertKeySlot({quint32(piece + 1), section});
+        ++FKeyCount;
+    }
+
+    void BuildIndex()
+    {
+        FSections.clear();
+        FSectionSlots.clear();
+        FKeySlots.clear();
+        FKeyCount = 0;
+        size_t keys = 0;
+        for (size_t i = 0; i < FPieces.size(); ++i)
+            keys += Parse(i).Kind == LineKind::Key;
+        ReserveKeys(keys);
+        int section = -1;
+        for (size_t i = 0; i < FPieces.size(); ++i) {
+            const TLine line = Parse(i);
+            if (line.Kind == LineKind::Section)
+                section = int(AddSection(line.Name, i));
+            else if (line.Kind == LineKind::Key && section >= 0)
+                AddKey(quint32(section), line.Name, i);
+        }
+    }
+
+    // The section each piece belongs to (-1 before the first section), through f.
+    template <typename F>
+    void Walk(F f) const
+    {
+        int section = -1;
+        for (size_t i = 0; i < FPieces.size(); ++i) {
+            const TLine line = Parse(i);
+            if (line.Kind == LineKind::Section)
+                section = FindSection(line.Name);
+            f(i, line, section);
+        }
+    }
+
+    // --- changes -----------------------------------------------------------------------------
+
+    // Text for a new or changed line, at the end of FText.
+    TPiece Store(const QByteArray& bytes)
+    {
+        if (FGarbage > FText.size() / 2 && FGarbage > (1 << 20))
+            Compact();
+        if (FText.size() + bytes.size() > kMaxText)
+            throw EIniFileException(QStringLiteral("An INI file cannot grow to 4 GiB"));
+        const TPiece piece{quint32(FText.size()), quint32(FText.size() + bytes.size())};
+        FText += bytes;
+        return piece;
+    }
+
+    void Compact()
+    {
+        QByteArray text;
+        text.reserve(FText.size() - FGarbage);
+        for (TPiece& p : FPieces) {
+            const QByteArrayView bytes = Bytes(p);
+            p = {quint32(text.size()), quint32(text.size() + bytes.size())};
+            text += bytes;
+        }
+        FText = std::move(text);
+        FGarbage = 0;
+    }
+
+    void Replace(size_t piece, const QByteArray& bytes)
+    {
+        const TPiece fresh = Store(bytes);
+        FGarbage += Bytes(FPieces[piece]).size();
+        FPieces[piece] = fresh;
+    }
+
+    // A new piece before piece pos; every piece number from pos on moves up by one.
+    void Insert(size_t pos, const QByteArray& bytes)
+    {
+        const TPiece fresh = Store(bytes);
+        FPieces.insert(FPieces.begin() + qsizetype(pos), fresh);
+        if (pos + 1 == FPieces.size())
+            return;
+        for (TKeySlot& k : FKeySlots)
+            if (k.Piece != 0 && k.Piece - 1 >= pos)
+                ++k.Piece;
+        for (quint32& s : FSections)
+            if (s >= pos)
+                ++s;
+    }
+
+    // Drops the pieces for which drop is true and indexes the rest anew.
+    template <typename F>
+    void Remove(F drop)
+    {
+        std::vector<TPiece> kept;
+        Walk([&](size_t i, const TLine& line, int section) {
+            if (drop(line, section))
+                FGarbage += Bytes(FPieces[i]).size();
+            else
+                kept.push_back(FPieces[i]);
+        });
+        if (kept.size() == FPieces.size())
+            return;
+        FPieces = std::move(kept);
+        BuildIndex();
+    }
+
+    // Where a new key of a section goes: after the last key of its first copy.
+    size_t InsertPosition(quint32 section) const
+    {
+        const size_t header = FSections[section];
+        size_t after = header + 1;
+        for (size_t j = header + 1; j < FPieces.size(); ++j) {
+            const LineKind kind = Parse(j).Kind;
+            if (kind == LineKind::Section)
+                break;
+            if (kind == LineKind::Key)
+                after = j + 1;
+        }
+        return after;
+    }
+
+    // --- the whole file ----------------------------------------------------------------------
+
+    QByteArray Utf8Text() const
+    {
+        QByteArray text;
+        text.reserve(FText.size() - FGarbage + qsizetype(FPieces.size()) * FEol.size());
+        for (size_t i = 0; i < FPieces.size(); ++i) {
+            const QByteArrayView bytes = Bytes(FPieces[i]);
+            text += bytes;
+            // A line that had no end because it was last gets one once lines follow it.
+            if (i + 1 < FPieces.size() && EolLength(bytes) == 0)
+                text += FEol;
+        }
+        return text;
+    }
+
+    QByteArray Encode() const
+    {
+        QByteArray text = Utf8Text();
+        switch (FEncoding) {
+        case Encoding::Cp1250: {
+            QByteArray bytes;
+            if (EncodeCp1250(QString::fromUtf8(text), bytes))
+                return FBom ? Utf8Bom + bytes : bytes;
+            return Utf8Bom + text;
+        }
+        case Encoding::Utf16LE:
+        case Encoding::Utf16BE: {
+            QStringEncoder encoder(FEncoding == Encoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                                   QStringEncoder::Flag::WriteBom);
+            return encoder.encode(QString::fromUtf8(text));
+        }
+        case Encoding::Utf8: break;
+        }
+        const bool bom = FBom || (FAsciiOnly && !IsAscii(text));
+        return bom ? Utf8Bom + text : text;
+    }
+
+    // Reads the file's bytes in whatever encoding they are.
+    void Load(QByteArray bytes)
+    {
+        // Only well-formed UTF-16 is read as such; other bytes stay bytes, as found.
+        const bool le = bytes.startsWith("\xFF\xFE") && IsValidUtf16(bytes, true);
+        const bool be = !le && bytes.startsWith("\xFE\xFF") && IsValidUtf16(bytes, false);
+        if (le || be) {
+            FEncoding = le ? Encoding::Utf16LE : Encoding::Utf16BE;
+            FAsciiOnly = false;
+            QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+            QString text = decoder.decode(bytes);
+            bytes = QByteArray();
+            FText = text.toUtf8();
+            return;
+        }
+        if (bytes.startsWith(Utf8Bom)) {
+            FBom = true;
+            bytes.remove(0, Utf8Bom.size());
+        }
+        FAsciiOnly = !FBom && IsAscii(bytes);
+        if (IsValidUtf8(bytes)) {
+            FEncoding = Encoding::Utf8;
+            FText = std::move(bytes);
+        } else {
+            FEncoding = Encoding::Cp1250;
+            FText = Cp1250ToUtf8(bytes);
+        }
+    }
+};
+
 TMemIniFile::TMemIniFile(const QString& fileName)
     : FFileName(fileName)
     , FPath(NormalizePath(fileName))
+    , F(std::make_unique<TData>())
 {
     QFile file(FPath);
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw EIniFileException(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EIniFileException(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-    if (bytes.startsWith(Utf8Bom)) {
-        FBom = true;
-        bytes.remove(0, Utf8Bom.size());
-    }
-    FAsciiOnly = !FBom && IsAscii(bytes);
-    if (IsValidUtf8(bytes)) {
-        FEncoding = Encoding::Utf8;
-        // A second byte-order mark is text of the file and must come back on writing.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        Parse(decoder.decode(bytes));
-    } else {
-        FEncoding = Encoding::Cp1250;
-        Parse(DecodeCp1250(bytes));
+    if (file.size() > kMaxText)
+        throw EIniFileException(QStringLiteral("The INI file \"%1\" is too large (%2 bytes)").arg(fileName).arg(file.size()));
+    try {
+        // Read into a buffer of the file's size: readAll would take more.
+        QByteArray bytes(file.size(), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (file.error() != QFileDevice::NoError)
+            throw EIniFileException(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        bytes.truncate(got);
+        F->Load(std::move(bytes));
+        if (F->FText.size() > kMaxText)
+            throw EIniFileException(QStringLiteral("The INI file \"%1\" is too large").arg(fileName));
+        F->Split();
+        F->BuildIndex();
+    } catch (const std::bad_alloc&) {
+        throw EIniFileException(OutOfMemory(fileName));
     }
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
-TMemIniFile::Line TMemIniFile::ParseLine(const QString& raw, const QString& eol)
-{
-    Line line;
-    line.Raw = raw;
-    line.Eol = eol;
-    const QString t = Trim(raw);
-    if (t.isEmpty()) {
-        line.Kind = LineKind::Blank;
-    } else if (t.startsWith(QLatin1Char(';'))) {
-        line.Kind = LineKind::Comment;
-    } else if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-        line.Kind = LineKind::Section;
-        line.Name = Trim(t.mid(1, t.size() - 2));
-    } else if (const qsizetype eq = t.indexOf(QLatin1Char('=')); eq > 0) {
-        line.Name = Trim(t.left(eq));
-        if (!line.Name.isEmpty()) {
-            line.Kind = LineKind::Key;
-            line.Value = Trim(t.mid(eq + 1));
-        }
-    }
-    return line;
-}
-
-void TMemIniFile::Parse(const QString& text)
-{
-    // Lines end at CRLF, LF or a lone CR, as the platform's string lists split them.
-    bool eolFound = false;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
-            ++end;
-        QString eol;
-        if (end < text.size())
-            eol = (text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n'))
-                ? QStringLiteral("\r\n")
-                : QString(text[end]);
-        if (!eolFound && !eol.isEmpty()) {
-            FEol = eol;
-            eolFound = true;
-        }
-        FLines.push_back(ParseLine(text.mid(start, end - start), eol));
-        start = end + eol.size();
-    }
-}
-
-QString TMemIniFile::Text() const
-{
-    QString text;
-    for (size_t i = 0; i < FLines.size(); ++i) {
-        const Line& line = FLines[i];
-        text += line.Raw;
-        // A line that had no end because it was last gets one once lines follow it.
-        text += (line.Eol.isEmpty() && i + 1 < FLines.size()) ? FEol : line.Eol;
-    }
-    return text;
-}
-
-QByteArray TMemIniFile::Encode() const
-{
-    const QString text = Text();
-    if (FEncoding == Encoding::Cp1250) {
-        QByteArray bytes;
-        if (EncodeCp1250(text, bytes))
-            return FBom ? Utf8Bom + bytes : bytes;
-        return Utf8Bom + text.toUtf8();
-    }
-    const bool bom = FBom || (FAsciiOnly && !IsAscii(text));
-    return bom ? Utf8Bom + text.toUtf8() : text.toUtf8();
-}
-
-qsizetype TMemIniFile::FindKey(const QString& section, const QString& ident) const
-{
-    const QString name = Trim(ident);
-    const QString sect = Trim(section);
-    bool inSection = false;
-    for (size_t i = 0; i < FLines.size(); ++i) {
-        const Line& line = FLines[i];
-        if (line.Kind == LineKind::Section)
-            inSection = SameName(line.Name, sect);
-        else if (inSection && line.Kind == LineKind::Key && SameName(line.Name, name))
-            return qsizetype(i);
-    }
-    return -1;
-}
-
-qsizetype TMemIniFile::InsertPosition(const QString& section) const
-{
-    const QString sect = Trim(section);
-    size_t i = 0;
-    while (i < FLines.size() && !(FLines[i].Kind == LineKind::Section && SameName(FLines[i].Name, sect)))
-        ++i;
-    if (i == FLines.size())
-        return -1;
-    size_t after = i + 1;
-    for (size_t j = i + 1; j < FLines.size() && FLines[j].Kind != LineKind::Section; ++j)
-        if (FLines[j].Kind == LineKind::Key)
-            after = j + 1;
-    return qsizetype(after);
-}
-
 QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
-    const qsizetype i = FindKey(section, ident);
-    return i < 0 ? defaultValue : FLines[size_t(i)].Value;
+    const int s = F->FindSection(Trim(section).toUtf8());
+    const int key = s < 0 ? -1 : F->FindKey(quint32(s), Trim(ident).toUtf8());
+    return key < 0 ? defaultValue : QString::fromUtf8(F->Parse(size_t(key)).Value);
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
@@ -194,39 +548,49 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
     CheckKey(section, ident);
     if (HasLineBreak(value))
         throw EIniFileException(QStringLiteral("An INI value cannot hold a line break (key \"%1\")").arg(ident));
-    const qsizetype i = FindKey(section, ident);
-    QString raw;
-    if (i >= 0) {
-        // Keep the line as written up to the value: the name's spelling and the blanks around "=".
-        const QString& old = FLines[size_t(i)].Raw;
-        const qsizetype eq = old.indexOf(QLatin1Char('='));
-        qsizetype valueStart = eq + 1;
-        while (!value.isEmpty() && valueStart < old.size() && old[valueStart].unicode() <= 0x20)
-            ++valueStart;
-        raw = old.left(value.isEmpty() ? eq + 1 : valueStart) + value;
-    } else {
-        raw = Trim(ident) + QLatin1Char('=') + value;
+    try {
+        const QByteArray sect = Trim(section).toUtf8(), name = Trim(ident).toUtf8(), value8 = value.toUtf8();
+        int s = F->FindSection(sect);
+        const int key = s < 0 ? -1 : F->FindKey(quint32(s), name);
+        QByteArray raw;
+        QByteArray eol = F->FEol;
+        if (key >= 0) {
+            // Keep the line as written up to the value: the name's spelling and the blanks around "=".
+            const QByteArrayView whole = F->Bytes(F->FPieces[size_t(key)]);
+            const QByteArrayView old = F->FirstLine(size_t(key));
+            eol = whole.sliced(old.size()).toByteArray();
+            const qsizetype eq = old.indexOf('=');
+            qsizetype valueStart = eq + 1;
+            while (!value8.isEmpty() && valueStart < old.size() && IsBlank(old[valueStart]))
+                ++valueStart;
+            raw = old.first(value8.isEmpty() ? eq + 1 : valueStart).toByteArray() + value8;
+        } else {
+            raw = name + '=' + value8;
+        }
+        // The line must read back as this key with this value: a name such as ";k"
+        // or "[k" with a value ending in "]" would read as a comment or a section.
+        const TLine line = ParseLine(raw);
+        if (line.Kind != LineKind::Key || !SameName(line.Name, name) || line.Value != Trim(value).toUtf8())
+            throw EIniFileException(QStringLiteral("Invalid INI key \"%1\" for value \"%2\"").arg(ident, value));
+        if (key >= 0) {
+            F->Replace(size_t(key), raw + eol);
+            return;
+        }
+        size_t pos = F->FPieces.size();
+        if (s < 0) {
+            if (!F->FPieces.empty() && ParseLine(F->LastLine(F->FPieces.size() - 1)).Kind != LineKind::Blank)
+                F->Insert(F->FPieces.size(), F->FEol);
+            F->Insert(F->FPieces.size(), '[' + sect + ']' + F->FEol);
+            s = int(F->AddSection(sect, F->FPieces.size() - 1));
+            pos = F->FPieces.size();
+        } else {
+            pos = F->InsertPosition(quint32(s));
+        }
+        F->Insert(pos, raw + F->FEol);
+        F->AddKey(quint32(s), name, pos);
+    } catch (const std::bad_alloc&) {
+        throw EIniFileException(OutOfMemory(FFileName));
     }
-    // The line must read back as this key with this value: a name such as ";k"
-    // or "[k" with a value ending in "]" would read as a comment or a section.
-    const Line line = ParseLine(raw, i >= 0 ? FLines[size_t(i)].Eol : FEol);
-    if (line.Kind != LineKind::Key || !SameName(line.Name, Trim(ident)) || line.Value != Trim(value))
-        throw EIniFileException(QStringLiteral("Invalid INI key \"%1\" for value \"%2\"").arg(ident, value));
-    if (i >= 0) {
-        FLines[size_t(i)] = line;
-        return;
-    }
-    qsizetype pos = InsertPosition(section);
-    if (pos < 0) {
-        if (!FLines.empty() && FLines.back().Kind != LineKind::Blank)
-            FLines.push_back(ParseLine(QString(), FEol));
-        FLines.push_back(ParseLine(QLatin1Char('[') + Trim(section) + QLatin1Char(']'), FEol));
-        pos = qsizetype(FLines.size());
-    }
-    // A last line without a line end gets the file's own before anything follows it.
-    if (pos == qsizetype(FLines.size()) && !FLines.empty() && FLines.back().Eol.isEmpty())
-        FLines.back().Eol = FEol;
-    FLines.insert(FLines.begin() + pos, line);
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
@@ -249,89 +613,70 @@ void TMemIniFile::WriteBool(const QString& section, const QString& ident, bool v
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-std::vector<std::pair<QString, QString>> TMemIniFile::SectionKeys(const QString& section) const
-{
-    std::vector<std::pair<QString, QString>> keys;
-    QSet<QString> seen;
-    const QString sect = Trim(section);
-    bool inSection = false;
-    for (const Line& line : FLines) {
-        if (line.Kind == LineKind::Section)
-            inSection = SameName(line.Name, sect);
-        else if (inSection && line.Kind == LineKind::Key && !seen.contains(line.Name.toCaseFolded())) {
-            seen.insert(line.Name.toCaseFolded());
-            keys.emplace_back(line.Name, line.Value);
-        }
-    }
-    return keys;
-}
-
 QStringList TMemIniFile::ReadSection(const QString& section) const
 {
     QStringList names;
-    for (const auto& [name, value] : SectionKeys(section))
-        names.append(name);
+    for (const QString& line : ReadSectionValues(section))
+        names.append(line.left(line.indexOf(QLatin1Char('='))));
     return names;
 }
 
 QStringList TMemIniFile::ReadSections() const
 {
     QStringList names;
-    QSet<QString> seen;
-    for (const Line& line : FLines)
-        if (line.Kind == LineKind::Section && !seen.contains(line.Name.toCaseFolded())) {
-            seen.insert(line.Name.toCaseFolded());
-            names.append(line.Name);
-        }
+    for (const quint32 header : F->FSections)
+        names.append(QString::fromUtf8(F->Parse(header).Name));
     return names;
 }
 
 QStringList TMemIniFile::ReadSectionValues(const QString& section) const
 {
     QStringList result;
-    for (const auto& [name, value] : SectionKeys(section))
-        result.append(name + QLatin1Char('=') + value);
+    const int wanted = F->FindSection(Trim(section).toUtf8());
+    if (wanted < 0)
+        return result;
+    // The first copy of each key is the one the index holds.
+    F->Walk([&](size_t i, const TLine& line, int s) {
+        if (s == wanted && line.Kind == LineKind::Key && F->FindKey(quint32(s), line.Name) == int(i))
+            result.append(QString::fromUtf8(line.Name) + QLatin1Char('=') + QString::fromUtf8(line.Value));
+    });
     return result;
 }
 
-bool TMemIniFile::SectionExists(const QString& section) const
-{
-    const QString sect = Trim(section);
-    for (const Line& line : FLines)
-        if (line.Kind == LineKind::Section && SameName(line.Name, sect))
-            return true;
-    return false;
-}
+bool TMemIniFile::SectionExists(const QString& section) const { return F->FindSection(Trim(section).toUtf8()) >= 0; }
 
 bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const
 {
-    return FindKey(section, ident) >= 0;
+    const int s = F->FindSection(Trim(section).toUtf8());
+    return s >= 0 && F->FindKey(quint32(s), Trim(ident).toUtf8()) >= 0;
 }
 
 void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
 {
-    qsizetype i;
-    while ((i = FindKey(section, ident)) >= 0)
-        FLines.erase(FLines.begin() + i);
+    const int wanted = F->FindSection(Trim(section).toUtf8());
+    if (wanted < 0)
+        return;
+    const QByteArray name = Trim(ident).toUtf8();
+    F->Remove([&](const TLine& line, int s) {
+        return s == wanted && line.Kind == LineKind::Key && SameName(line.Name, name);
+    });
 }
 
 void TMemIniFile::EraseSection(const QString& section)
 {
-    const QString sect = Trim(section);
-    std::vector<Line> kept;
-    bool erasing = false;
-    for (Line& line : FLines) {
-        if (line.Kind == LineKind::Section)
-            erasing = SameName(line.Name, sect);
-        if (!erasing)
-            kept.push_back(std::move(line));
-    }
-    FLines = std::move(kept);
+    const int wanted = F->FindSection(Trim(section).toUtf8());
+    if (wanted < 0)
+        return;
+    F->Remove([&](const TLine&, int s) { return s == wanted; });
 }
 
 void TMemIniFile::UpdateFile()
 {
     QString error;
-    if (!WriteFileAtomic(FPath, Encode(), error))
-        throw EIniFileException(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, error));
+    try {
+        if (!WriteFileAtomic(FPath, F->Encode(), error))
+            throw EIniFileException(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, error));
+    } catch (const std::bad_alloc&) {
+        throw EIniFileException(OutOfMemory(FFileName));
+    }
 }

@@ -19,11 +19,19 @@
 // - when a key or section appears twice, the first one is read and written;
 //   DeleteKey and EraseSection remove every copy.
 //
-// Encoding: UTF-8 (with or without byte-order mark) when the bytes are valid
-// UTF-8, otherwise Windows-1250. A file written anew is plain ASCII, or UTF-8
-// with a byte-order mark once it holds other characters, with CRLF line ends.
-// A Windows-1250 file that is given characters outside that code page is
-// written as UTF-8 with a byte-order mark rather than lose them.
+// Encoding: UTF-16 when the file starts with its byte-order mark (as Windows
+// Notepad saves it), written back so; otherwise UTF-8 (with or without
+// byte-order mark) when the bytes are valid UTF-8, else Windows-1250. A file
+// written anew is plain ASCII, or UTF-8 with a byte-order mark once it holds
+// other characters, with CRLF line ends. A Windows-1250 file that is given
+// characters outside that code page is written as UTF-8 with a byte-order
+// mark rather than lose them.
+//
+// Any size: the text is kept once, as UTF-8, with a small record per section
+// and key line (runs of other lines share one) and an index of sections and
+// keys, so a look-up does not depend on the file's size. Files of 4 GiB and
+// more, and a file that does not fit in memory, are refused with
+// EIniFileException.
 //
 // UpdateFile writes a temporary file in the same folder and renames it over
 // the old one, so a failed write leaves the old file whole.
@@ -31,7 +39,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <memory>
 
 // Raised when an INI file cannot be read or written, or when a name or a
 // value cannot be stored in the format (line breaks, "=" in a key name).
@@ -84,34 +92,8 @@ public:
     void UpdateFile();
 
 private:
-    enum class LineKind { Other, Blank, Comment, Section, Key };
-    struct Line {
-        QString Raw;
-        QString Eol; // "\r\n", "\n", "\r", or empty for a last line without one
-        LineKind Kind = LineKind::Other;
-        QString Name; // section or key name, trimmed
-        QString Value; // key value, trimmed
-    };
-    enum class Encoding { Utf8, Cp1250 };
-
-    static Line ParseLine(const QString& raw, const QString& eol);
-    void Parse(const QString& text);
-    QString Text() const;
-    QByteArray Encode() const;
-
-    // Index of the first key line of that section and name, or -1.
-    qsizetype FindKey(const QString& section, const QString& ident) const;
-    // Name and value of each key of a section, first copies only, in file order.
-    std::vector<std::pair<QString, QString>> SectionKeys(const QString& section) const;
-    // Where a new key of an existing section goes, or -1 when the section is missing.
-    qsizetype InsertPosition(const QString& section) const;
-
+    struct TData;
     QString FFileName;
     QString FPath;
-    std::vector<Line> FLines;
-    QString FEol = QStringLiteral("\r\n");
-    Encoding FEncoding = Encoding::Utf8;
-    bool FBom = false;
-    // No non-ASCII text was read, so the file is written as a new one would be.
-    bool FAsciiOnly = true;
+    std::unique_ptr<TData> F;
 };

@@ -1,7 +1,6 @@
 #include "platform/TextEncoding.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <array>
 #include <iconv.h>
@@ -71,9 +70,82 @@ bool EncodeCp1250(const QString& text, QByteArray& out)
     return true;
 }
 
+QByteArray Cp1250ToUtf8(const QByteArray& bytes)
+{
+    const Cp1250Table& t = Table();
+    qsizetype size = 0;
+    for (const char b : bytes) {
+        const char16_t c = t.ToUnicode[static_cast<unsigned char>(b)];
+        size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    char* o = out.data();
+    for (const char b : bytes) {
+        const char16_t c = t.ToUnicode[static_cast<unsigned char>(b)];
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool IsValidUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    const auto continuation = [&](qsizetype at) { return at < n && (p[at] & 0xC0) == 0x80; };
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more;
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3;
+        else
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if (!continuation(i + k))
+                return false;
+        const unsigned char second = p[i + 1];
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
+            (c == 0xF4 && second > 0x8F))
+            return false; // overlong, a surrogate, or past U+10FFFF
+        i += 1 + more;
+    }
+    return true;
+}
+
+bool IsValidUtf16(const QByteArray& bytes, bool littleEndian)
+{
+    if (bytes.size() % 2 != 0)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto unit = [&](qsizetype i) {
+        return char16_t(littleEndian ? (p[i] | (p[i + 1] << 8)) : ((p[i] << 8) | p[i + 1]));
+    };
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const char16_t u = unit(i);
+        if (QChar::isLowSurrogate(u))
+            return false;
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 2 >= bytes.size() || !QChar::isLowSurrogate(unit(i + 2)))
+                return false;
+            i += 2;
+        }
+    }
+    return true;
 }

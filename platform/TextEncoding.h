@@ -10,9 +10,17 @@
 // decoding followed by EncodeCp1250 gives back the very same bytes.
 QString DecodeCp1250(const QByteArray& bytes);
 
+// The same text as UTF-8, each byte read as DecodeCp1250 reads it.
+QByteArray Cp1250ToUtf8(const QByteArray& bytes);
+
 // False when text holds a character that Windows-1250 cannot represent;
 // out is then unspecified.
 bool EncodeCp1250(const QString& text, QByteArray& out);
 
-// Whether bytes are well-formed UTF-8 (an empty text is).
+// Whether bytes are well-formed UTF-8 (an empty text is): no overlong forms,
+// surrogates or code points past U+10FFFF. Checked in place, without decoding.
 bool IsValidUtf8(const QByteArray& bytes);
+
+// Whether bytes are well-formed UTF-16 in that byte order: whole code units,
+// every surrogate in a pair.
+bool IsValidUtf16(const QByteArray& bytes, bool littleEndian);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -13,11 +14,20 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
+
+// Text as Windows Notepad saves it in its Unicode encodings: UTF-16 with a byte-order mark.
+QByteArray Utf16(const QString& text, bool littleEndian = true)
+{
+    QStringEncoder encoder(littleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                           QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
 
 // Reads the file, writes it back with the given change and returns the bytes on disk.
 QByteArray Rewrite(const TempExeFolder& dir, const QByteArray& before, const std::function<void(TMemIniFile&)>& change)
@@ -60,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"two byte-order marks", Bom + Bom + "[A]\nk=v\n"},
         RoundTripCase{"nul bytes and a lone carriage return", QByteArray("[A]\nk=a\0b\nl=x\ry\n", 16)},
         RoundTripCase{"empty file", ""}, RoundTripCase{"only blank lines", "\r\n\r\n"},
-        RoundTripCase{"very long line", "[A]\nk=" + QByteArray(200000, 'x') + "\n"}));
+        RoundTripCase{"very long line", "[A]\nk=" + QByteArray(200000, 'x') + "\n"},
+        RoundTripCase{"utf-16 little-endian", Utf16(QStringLiteral("; Notepad\r\n[A]\r\nnume=Mihăilă Ștefan\r\n"))},
+        RoundTripCase{"utf-16 big-endian", Utf16(QStringLiteral("[A]\r\nk=€ 𝄞\r\n"), false)},
+        RoundTripCase{"utf-16 byte-order mark only", Utf16(QString())},
+        RoundTripCase{"a utf-16 mark before a lone surrogate", QByteArray("\xFF\xFE[\0A\0]\0\x00\xD8k\0", 12)},
+        RoundTripCase{"a utf-16 mark before an odd byte count", QByteArray("\xFE\xFF\0[\0A\0]\0", 9)}));
 
 TEST(MemIniFile, ReadsAsThePlatformDoes)
 {
@@ -110,6 +125,128 @@ TEST(MemIniFile, ReadsAsThePlatformDoes)
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Oth")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Configurari"), QStringLiteral("empty")));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("Other"), QStringLiteral("Token")));
+}
+
+TEST(MemIniFile, Utf16FilesReadAsText)
+{
+    TempExeFolder dir;
+    for (bool littleEndian : {true, false}) {
+        dir.Write(QStringLiteral("u.ini"),
+                  Utf16(QStringLiteral("[Configurare]\r\nNume = Ștefan Mihăilă\r\n[Κλειδί]\r\nτιμή=ΑΒΓ\r\n"), littleEndian));
+        TMemIniFile ini(dir.File(QStringLiteral("u.ini")));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("configurare"), QStringLiteral("NUME"), QString()),
+                  QStringLiteral("Ștefan Mihăilă"));
+        // Names compare without regard to case beyond ASCII too.
+        EXPECT_EQ(ini.ReadString(QStringLiteral("ΚΛΕΙΔΊ"), QStringLiteral("ΤΙΜΉ"), QString()), QStringLiteral("ΑΒΓ"));
+        EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Configurare"), QStringLiteral("Κλειδί")}));
+    }
+}
+
+// Many sections and keys: every key is found, writes land where they belong
+// and the rest of the file comes back byte for byte.
+TEST(MemIniFile, LargeFilesReadAndChangeInPlace)
+{
+    TempExeFolder dir;
+    QByteArray text = "; big\r\n";
+    for (int s = 0; s < 40; ++s) {
+        text += "[Sectiunea" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 2500; ++k)
+            text += "Cheie" + QByteArray::number(k) + "=" + QByteArray::number(s * 10000 + k) + "\r\n";
+        text += "\r\n";
+    }
+    dir.Write(QStringLiteral("big.ini"), text);
+    TMemIniFile ini(dir.File(QStringLiteral("big.ini")));
+    for (int s = 0; s < 40; ++s)
+        for (int k = 0; k < 2500; k += 7)
+            ASSERT_EQ(ini.ReadInteger(QStringLiteral("SECTIUNEA%1").arg(s), QStringLiteral("cheie%1").arg(k), -1),
+                      s * 10000 + k);
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Sectiunea39")).size(), 2500);
+    ini.WriteString(QStringLiteral("Sectiunea7"), QStringLiteral("Cheie1234"), QStringLiteral("schimbat"));
+    ini.WriteString(QStringLiteral("Sectiunea7"), QStringLiteral("Noua"), QStringLiteral("n"));
+    ini.DeleteKey(QStringLiteral("Sectiunea39"), QStringLiteral("Cheie0"));
+    ini.UpdateFile();
+    QByteArray expected = text;
+    expected.replace("Cheie1234=71234\r\n", "Cheie1234=schimbat\r\n");
+    expected.replace("Cheie2499=72499\r\n", "Cheie2499=72499\r\nNoua=n\r\n");
+    expected.replace("[Sectiunea39]\r\nCheie0=390000\r\n", "[Sectiunea39]\r\n");
+    EXPECT_TRUE(dir.Read(QStringLiteral("big.ini")) == expected);
+
+    // A file of nothing but line ends.
+    dir.Write(QStringLiteral("ends.ini"), QByteArray(1000000, '\n'));
+    TMemIniFile ends(dir.File(QStringLiteral("ends.ini")));
+    ends.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    ends.UpdateFile();
+    EXPECT_TRUE(dir.Read(QStringLiteral("ends.ini")) == QByteArray(1000000, '\n') + "[S]\nk=v\n");
+}
+
+// Changes one after another keep every look-up right.
+TEST(MemIniFile, TheIndexFollowsEveryChange)
+{
+    TempExeFolder dir;
+    dir.Write(QStringLiteral("c.ini"), "[A]\nk=1\n[B]\nx=1\n[a]\nk=dup\nz=2\n");
+    TMemIniFile ini(dir.File(QStringLiteral("c.ini")));
+    const QString a = QStringLiteral("A"), b = QStringLiteral("B"), c = QStringLiteral("C");
+    const auto read = [&](const QString& s, const char* k) { return ini.ReadString(s, QString::fromLatin1(k), QStringLiteral("?")); };
+    for (int i = 0; i < 300; ++i) // new keys before later sections move every later line
+        ini.WriteString(a, QStringLiteral("n%1").arg(i), QString::number(i));
+    EXPECT_EQ(read(a, "n0"), QStringLiteral("0"));
+    EXPECT_EQ(read(a, "n299"), QStringLiteral("299"));
+    EXPECT_EQ(read(b, "x"), QStringLiteral("1"));
+    EXPECT_EQ(read(a, "z"), QStringLiteral("2"));
+    ini.DeleteKey(a, QStringLiteral("k"));
+    EXPECT_EQ(read(a, "k"), QStringLiteral("?")); // every copy went
+    ini.WriteString(c, QStringLiteral("k"), QStringLiteral("c"));
+    ini.EraseSection(b);
+    EXPECT_EQ(read(b, "x"), QStringLiteral("?"));
+    EXPECT_EQ(read(c, "k"), QStringLiteral("c"));
+    EXPECT_EQ(read(a, "n150"), QStringLiteral("150"));
+    for (int i = 0; i < 20000; ++i) // the same line rewritten many times
+        ini.WriteString(c, QStringLiteral("k"), QString::number(i));
+    EXPECT_EQ(read(c, "k"), QStringLiteral("19999"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{a, c}));
+    ini.UpdateFile();
+    TMemIniFile again(dir.File(QStringLiteral("c.ini")));
+    EXPECT_EQ(again.ReadSection(a).size(), 301);
+    EXPECT_EQ(again.ReadString(c, QStringLiteral("K"), QString()), QStringLiteral("19999"));
+}
+
+// A file larger than the memory the process may have is a clear error.
+TEST(MemIniFile, OutOfMemoryIsAnIniError)
+{
+    TempExeFolder dir;
+    const QString path = dir.File(QStringLiteral("huge.ini"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30)); // sparse: takes no disk
+    }
+    // In a child process, so the limit touches no other test.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // What the process holds now, and 256 MiB more.
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("VmSize:");
+        const qint64 kib = text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toLongLong();
+        rlimit limit {};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(kib + 256 * 1024) * 1024;
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            TMemIniFile ini(path);
+            ::_exit(1);
+        } catch (const EIniFileException& e) {
+            ::_exit(e.Message().contains(QStringLiteral("memory")) ? 0 : 2);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read, 2: another error, 3: another exception";
 }
 
 TEST(MemIniFile, NumbersAndBooleans)
@@ -190,6 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "[S]\r\nk=\xAA\xFE\xEE\r\n"},
         ChangeCase{"windows-1250 file given comma-below letters becomes utf-8", "[S]\r\nk=\xE3\r\n",
                    W("S", "k", QStringLiteral("ș")), Bom + "[S]\r\nk=ș\r\n"},
+        ChangeCase{"utf-16 file stays utf-16", Utf16(QStringLiteral("[S]\r\nk=ă\r\n; c\r\n")),
+                   W("s", "n", QStringLiteral("ș")), Utf16(QStringLiteral("[S]\r\nk=ă\r\nn=ș\r\n; c\r\n"))},
+        ChangeCase{"utf-16 big-endian file stays so", Utf16(QStringLiteral("[S]\nk=1\n"), false),
+                   W("S", "k", QStringLiteral("2")), Utf16(QStringLiteral("[S]\nk=2\n"), false)},
         ChangeCase{"delete every copy of a key", "[A]\nk=1\nl=2\nK=3\n[a]\nk=4\n",
                    [](TMemIniFile& ini) { ini.DeleteKey(QStringLiteral("A"), QStringLiteral("k")); }, "[A]\nl=2\n[a]\n"},
         ChangeCase{"erase every copy of a section with its comments", "; top\n[A]\nk=1\n; a\n\n[B]\nx=1\n[a]\nz=2\n",
@@ -371,6 +512,22 @@ TEST(TextEncoding, Utf8ValidityAndWindows1250)
     ASSERT_TRUE(EncodeCp1250(decoded, back));
     EXPECT_EQ(back, all);
     EXPECT_FALSE(EncodeCp1250(QStringLiteral("ș"), back));
+    EXPECT_EQ(Cp1250ToUtf8(all), decoded.toUtf8());
+
+    struct {
+        QByteArray bytes;
+        bool littleEndian, valid;
+    } utf16[] = {
+        {"", true, true},
+        {QByteArray("a\0", 2), true, true},
+        {QByteArray("\0a", 2), false, true},
+        {QByteArray("\x3D\xD8\x00\xDE", 4), true, true},  // a pair: U+1F600
+        {QByteArray("\x3D\xD8", 2), true, false},          // a high surrogate at the end
+        {QByteArray("\x00\xDE\x3D\xD8", 4), true, false},  // the pair the wrong way round
+        {QByteArray("a\0b", 3), true, false},              // half a code unit
+    };
+    for (const auto& c : utf16)
+        EXPECT_EQ(IsValidUtf16(c.bytes, c.littleEndian), c.valid) << c.bytes.toHex().constData();
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+// The INI reader against QSettings' INI reader on the same file: a file of
+// about 1 MB holding 105,000 keys (105 sections of 1,000), opened and every
+// key read once, each run in a fresh child process. Goals: ours takes at
+// most three times as long as QSettings (time_ours_over_qsettings <= 3, best
+// of five runs each) and needs at most four times the file's size in memory
+// at its peak (peak_over_file_ours <= 4). A peak is the highest resident size
+// of the child, less that of a child doing nothing.
+#include "BenchSupport.h"
+
+#include "platform/MemIniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kKeysPerSection = 1000;
+
+long Sections() { return BenchSize(105000) / kKeysPerSection > 0 ? BenchSize(105000) / kKeysPerSection : 1; }
+
+QString SectionName(long s) { return QStringLiteral("s%1").arg(s, 3, 10, QLatin1Char('0')); }
+QString KeyName(int k) { return QStringLiteral("k%1").arg(k, 3, 10, QLatin1Char('0')); }
+
+// The file, written once: "[s000]", then "k000=000" ... with CRLF line ends.
+const QString& IniPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("bench.ini"));
+        QByteArray text;
+        for (long s = 0; s < Sections(); ++s) {
+            text += '[' + SectionName(s).toLatin1() + "]\r\n";
+            for (int k = 0; k < kKeysPerSection; ++k)
+                text += KeyName(k).toLatin1() + '=' + QByteArray::number(k).rightJustified(3, '0') + "\r\n";
+        }
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(p));
+        return p;
+    }();
+    return path;
+}
+
+qint64 FileSize() { return QFileInfo(IniPath()).size(); }
+
+// Sum of every value read, so the reads cannot be left out.
+long ReadAllOurs()
+{
+    const TMemIniFile ini(IniPath());
+    long sum = 0;
+    for (long s = 0; s < Sections(); ++s) {
+        const QString section = SectionName(s);
+        for (int k = 0; k < kKeysPerSection; ++k)
+            sum += ini.ReadString(section, KeyName(k), QString()).size();
+    }
+    return sum;
+}
+
+long ReadAllQSettings()
+{
+    const QSettings ini(IniPath(), QSettings::IniFormat);
+    long sum = 0;
+    for (long s = 0; s < Sections(); ++s) {
+        const QString prefix = SectionName(s) + QLatin1Char('/');
+        for (int k = 0; k < kKeysPerSection; ++k)
+            sum += ini.value(prefix + KeyName(k)).toString().size();
+    }
+    return sum;
+}
+
+// What one run in a child process of its own cost: its time, and the
+// highest resident size of that process. A fresh process for every run keeps
+// QSettings from answering out of the file it parsed before.
+struct TRun {
+    double Seconds = 0;
+    long PeakBytes = 0;
+};
+
+TRun RunInChild(long (*readAll)(), long expected)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        double seconds = -1;
+        if (readAll) {
+            const auto start = std::chrono::steady_clock::now();
+            const long sum = readAll();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (sum != expected)
+                seconds = -1;
+        }
+        (void)!::write(pipeFds[1], &seconds, sizeof seconds);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    TRun run;
+    if (::read(pipeFds[0], &run.Seconds, sizeof run.Seconds) != sizeof run.Seconds)
+        run.Seconds = -1;
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    run.PeakBytes = usage.ru_maxrss * 1024L;
+    return run;
+}
+
+std::map<std::string, double>& Results()
+{
+    static std::map<std::string, double> results;
+    return results;
+}
+
+void Read(benchmark::State& state, const char* side, long (*readAll)())
+{
+    const long expected = 3L * Sections() * kKeysPerSection;
+    const long base = RunInChild(nullptr, 0).PeakBytes;
+    double best = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        const TRun run = RunInChild(readAll, expected);
+        if (run.Seconds < 0) {
+            state.SkipWithError("a value was not read");
+            break;
+        }
+        state.SetIterationTime(run.Seconds);
+        best = best == 0 ? run.Seconds : std::min(best, run.Seconds);
+        peak = std::max(peak, run.PeakBytes - base);
+    }
+    Results()[std::string("time.") + side] = best;
+    Results()[std::string("peak.") + side] = double(peak) / double(FileSize());
+    state.counters["file_bytes"] = double(FileSize());
+    state.counters["peak_over_file"] = Results()[std::string("peak.") + side];
+    state.SetItemsProcessed(state.iterations() * Sections() * kKeysPerSection);
+}
+
+void Ini_1_Ours(benchmark::State& state) { Read(state, "ours", &ReadAllOurs); }
+void Ini_2_QSettings(benchmark::State& state) { Read(state, "qsettings", &ReadAllQSettings); }
+
+void Ratios(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const double qsettings = Results()["time.qsettings"];
+    state.counters["time_ours_over_qsettings"] = qsettings > 0 ? Results()["time.ours"] / qsettings : 0;
+    state.counters["peak_over_file_ours"] = Results()["peak.ours"];
+    state.counters["peak_over_file_qsettings"] = Results()["peak.qsettings"];
+}
+
+} // namespace
+
+BENCHMARK(Ini_1_Ours)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Ini_2_QSettings)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Ratios)->Iterations(1);
