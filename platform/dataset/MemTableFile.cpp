@@ -1,9 +1,12 @@
 #include "platform/dataset/MemTableFile.h"
 
 #include "platform/dataset/RecordStore.h"
+#include "platform/TextEncoding.h"
 
 #include <QDateTime>
 #include <QtEndian>
+#include <algorithm>
+#include <vector>
 #include <cstring>
 #include <zlib.h>
 
@@ -94,9 +97,24 @@ void WriteValue(TWriter& w, TValueKind kind, int size, const QVariant& v)
     }
 }
 
-QVariant ReadValue(TReader& r, TValueKind kind, int size)
+// Strings whose field size bounds their length.
+bool IsSizedText(TFieldType type) { return type == ftString || type == ftWideString || type == ftFixedChar; }
+
+QString ReadText(TReader& r, const TFieldDef& def)
 {
-    switch (kind) {
+    const QByteArray bytes = r.GetBlock("a text");
+    if (!IsValidUtf8(bytes))
+        TReader::Fail(QStringLiteral("a text of field '%1' is not valid UTF-8").arg(def.Name));
+    QString text = QString::fromUtf8(bytes);
+    if (IsSizedText(def.DataType) && def.Size > 0 && text.size() > def.Size)
+        TReader::Fail(QStringLiteral("a text of field '%1' is longer than the field's size %2").arg(def.Name).arg(def.Size));
+    return text;
+}
+
+QVariant ReadValue(TReader& r, const TFieldDef& def)
+{
+    const int size = qBound(0, def.Size, 18);
+    switch (ValueKindOf(def.DataType)) {
     case vkInt: return r.Get<qint64>("a number");
     case vkBool: return r.Get<quint8>("a boolean") != 0;
     case vkFloat: return r.GetDouble("a number");
@@ -122,7 +140,7 @@ QVariant ReadValue(TReader& r, TValueKind kind, int size)
             TReader::Fail(QStringLiteral("a date is out of range"));
         return dt;
     }
-    case vkText: return QString::fromUtf8(r.GetBlock("a text"));
+    case vkText: return ReadText(r, def);
     case vkBytes: return r.GetBlock("a blob");
     case vkNone: break;
     }
@@ -131,16 +149,23 @@ QVariant ReadValue(TReader& r, TValueKind kind, int size)
 
 } // namespace
 
+qint64 MemTableMemoryAllowed(qint64 fileSize) { return (qint64(64) << 20) + 16 * fileSize; }
+
 QByteArray EncodeMemTable(const TRecordStore& store)
 {
     const TFieldDefs& defs = store.FieldDefs();
     TWriter w;
     w.Put<quint32>(quint32(defs.Count()));
+    // Where each field's size is, so a text longer than it can widen it below.
+    std::vector<qsizetype> sizeAt;
+    std::vector<qint32> sizes;
     for (const TFieldDef& def : defs.Items()) {
         const QByteArray name = def.Name.toUtf8();
         w.Put<quint16>(quint16(name.size()));
         w.Bytes.append(name);
         w.Put<quint8>(quint8(def.DataType));
+        sizeAt.push_back(w.Bytes.size());
+        sizes.push_back(def.Size);
         w.Put<qint32>(def.Size);
         w.Put<qint32>(def.Precision);
         w.Put<quint8>(quint8((def.Required ? 1 : 0) | (def.ReadOnly ? 2 : 0) | (def.Kind == fkInternalCalc ? 4 : 0)));
@@ -154,16 +179,32 @@ QByteArray EncodeMemTable(const TRecordStore& store)
             if (store.IsNull(record, c))
                 bitmap[c / 8] = char(bitmap[c / 8] | (1 << (c % 8)));
         w.Bytes.append(bitmap);
-        for (int c = 0; c < defs.Count(); ++c)
-            if (!store.IsNull(record, c))
-                WriteValue(w, ValueKindOf(defs[c].DataType), qBound(0, defs[c].Size, 18), store.Value(record, c));
+        for (int c = 0; c < defs.Count(); ++c) {
+            if (store.IsNull(record, c))
+                continue;
+            const QVariant value = store.Value(record, c);
+            WriteValue(w, ValueKindOf(defs[c].DataType), qBound(0, defs[c].Size, 18), value);
+            // A text longer than its field (a database's row can hold one) widens the field, so the file loads.
+            if (IsSizedText(defs[c].DataType) && sizes[c] > 0)
+                sizes[c] = std::max(sizes[c], qint32(value.toString().size()));
+        }
     }
+    for (int c = 0; c < defs.Count(); ++c)
+        if (sizes[c] != defs[c].Size) {
+            const qint32 le = qToLittleEndian(sizes[c]);
+            std::memcpy(w.Bytes.data() + sizeAt[c], &le, sizeof le);
+        }
+    return MemTableFileOf(w.Bytes);
+}
+
+QByteArray MemTableFileOf(const QByteArray& payload)
+{
     TWriter header;
     header.Bytes.append(kMagic, sizeof kMagic);
     header.Put<quint32>(kVersion);
-    header.Put<quint64>(quint64(w.Bytes.size()));
-    header.Put<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(w.Bytes.constData()), uInt(w.Bytes.size()))));
-    return header.Bytes + w.Bytes;
+    header.Put<quint64>(quint64(payload.size()));
+    header.Put<quint32>(quint32(crc32_z(0, reinterpret_cast<const Bytef*>(payload.constData()), size_t(payload.size()))));
+    return header.Bytes + payload;
 }
 
 std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
@@ -181,7 +222,7 @@ std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
                           .arg(length)
                           .arg(bytes.size() - kHeaderSize));
     const char* payload = bytes.constData() + kHeaderSize;
-    if (crc32(0, reinterpret_cast<const Bytef*>(payload), uInt(length)) != checksum)
+    if (crc32_z(0, reinterpret_cast<const Bytef*>(payload), size_t(length)) != checksum)
         TReader::Fail(QStringLiteral("the checksum does not match: the file is damaged"));
 
     TReader r(payload, qint64(length));
@@ -211,13 +252,19 @@ std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
     if (recordCount > quint64(r.Remaining()) / quint64(bitmapSize))
         TReader::Fail(QStringLiteral("the record count %1 does not fit the file").arg(recordCount));
     auto store = std::make_shared<TRecordStore>(defs);
+    const qint64 allowed = MemTableMemoryAllowed(bytes.size());
+    if (recordCount > quint64(allowed) / store->RecordBytes())
+        TReader::Fail(QStringLiteral("its %1 records would take more than %2 MB of memory for a file of %3 bytes")
+                          .arg(recordCount)
+                          .arg(allowed >> 20)
+                          .arg(bytes.size()));
     QVariantList values;
     for (quint64 n = 0; n < recordCount; ++n) {
         const QByteArray bitmap = r.GetBytes(bitmapSize, "a record");
         values.clear();
         for (int c = 0; c < defs.Count(); ++c) {
             const bool isNull = (quint8(bitmap[c / 8]) >> (c % 8)) & 1;
-            values << (isNull ? QVariant() : ReadValue(r, ValueKindOf(defs[c].DataType), qBound(0, defs[c].Size, 18)));
+            values << (isNull ? QVariant() : ReadValue(r, defs[c]));
         }
         store->Order().push_back(store->Add(values));
     }

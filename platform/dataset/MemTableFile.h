@@ -19,12 +19,22 @@
 //                  date-time i64 ms from the start of Julian day 0;
 //                  texts u32 length + UTF-8; blobs u32 length + bytes.
 // The reader checks every length and the checksum before it builds anything,
-// so a damaged file is refused whole with a message saying why.
+// so a damaged file is refused whole with a message saying why. Texts must be
+// valid UTF-8 and no longer than their string field's size (in UTF-16 code
+// units, as fields count them; the writer gives a field the size its longest
+// text needs). The records a file declares may not claim more memory than
+// MemTableMemoryAllowed of its size, so no file, however made, loads into
+// more memory than in proportion to its size.
 #include <QByteArray>
 #include <memory>
 
 class TRecordStore;
 
 QByteArray EncodeMemTable(const TRecordStore& store);
+// A whole file for a payload: the header with its length and checksum.
+QByteArray MemTableFileOf(const QByteArray& payload);
+// The memory the records of a file of that size may take, texts aside (they
+// take at most twice their bytes): 64 MiB, and 16 bytes for each of its bytes.
+qint64 MemTableMemoryAllowed(qint64 fileSize);
 // Raises EDatabaseError naming what is wrong with the data.
 std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes);

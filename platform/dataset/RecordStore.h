@@ -77,6 +77,9 @@ public:
 
     // Bytes held for records, texts and the natural order.
     size_t MemoryUsed() const;
+    // Bytes one record takes besides its texts and blobs (its slot and its
+    // place in the natural order).
+    size_t RecordBytes() const { return size_t(FRecordWords) * sizeof(quint64) + sizeof(quint32); }
 
     // Cursors that show this store; each hears of the others' changes.
     void Attach(TMemTable* cursor);

@@ -1,9 +1,11 @@
 #include "DataSetTestSupport.h"
 
+#include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <zlib.h>
 #include <gtest/gtest.h>
 
@@ -186,6 +188,110 @@ TEST(MemTableFile, ForgedContentIsCheckedEvenWithAGoodChecksum)
         }
         EXPECT_FALSE(target.Active());
     }
+}
+
+namespace {
+
+// A payload of count records of fields integer fields, all null.
+QByteArray NullRows(int fields, quint64 count)
+{
+    QByteArray p;
+    const auto put = [&p](auto value) {
+        const auto le = qToLittleEndian(value);
+        p.append(reinterpret_cast<const char*>(&le), sizeof le);
+    };
+    put(quint32(fields));
+    for (int f = 0; f < fields; ++f) {
+        const QByteArray name = "F" + QByteArray::number(f);
+        put(quint16(name.size()));
+        p += name;
+        put(quint8(ftInteger));
+        put(qint32(0));
+        put(qint32(0));
+        put(quint8(0));
+    }
+    put(count);
+    p += QByteArray(qsizetype(count) * ((fields + 7) / 8), char(0xFF));
+    return p;
+}
+
+} // namespace
+
+TEST(MemTableFile, TextsAreCheckedAgainstTheirFields)
+{
+    TMemTable t;
+    t.FieldDefs().Add("S", ftString, 5);
+    t.Open();
+    t.AppendRecord({"abc"});
+    const QByteArray good = t.SaveToBytes();
+    // Payload: field count (4), name length (2), "S", type, size at 32, precision,
+    // flags; the record count, the null bitmap, the text's length and bytes at 54.
+    ASSERT_EQ(good.mid(54, 3), QByteArray("abc"));
+    struct TCase {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"invalid utf-8", Forged(good, 54, "a\xFF" "c"), "not valid UTF-8"},
+        {"an overlong form", Forged(good, 54, "\xC0\x80" "c"), "not valid UTF-8"},
+        {"longer than the field", Forged(good, 32, QByteArray("\x02\0\0\0", 4)), "longer than the field's size 2"},
+    };
+    for (const TCase& c : cases) {
+        TMemTable target;
+        try {
+            target.LoadFromBytes(c.bytes);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << c.what << ": " << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(MemTableFile, ATextLongerThanItsFieldWidensTheFieldOnSaving)
+{
+    // A database's row can hold a text longer than the field's size.
+    TFieldDefs defs;
+    defs.Add("S", ftString, 3);
+    defs.Add("M", ftMemo);
+    TRecordStore store(defs);
+    store.Order().push_back(store.Add({QStringLiteral("Ștefănescu"), QString(5000, QLatin1Char('m'))}));
+    store.Order().push_back(store.Add({QStringLiteral("ab"), QVariant()}));
+    const auto loaded = DecodeMemTable(EncodeMemTable(store));
+    EXPECT_EQ(loaded->FieldDefs()[0].Size, 10);
+    EXPECT_EQ(loaded->FieldDefs()[1].Size, 0);
+    EXPECT_EQ(loaded->Value(loaded->Order()[0], 0), QVariant(QStringLiteral("Ștefănescu")));
+}
+
+// Null rows cost a file a bit each but the table a full record: a file may
+// not claim more memory than in proportion to its size.
+TEST(MemTableFile, RecordsMayNotClaimMemoryOutOfProportionToTheFile)
+{
+    struct TCase {
+        int fields;
+        quint64 records;
+        bool loads;
+    } cases[] = {
+        {4096, 100, true},    // 3.3 MB for 51 KB: within the fixed allowance
+        {4096, 3000, false},  // 100 MB for 1.5 MB
+        {1, 100000, true},
+    };
+    for (const TCase& c : cases) {
+        const QByteArray file = MemTableFileOf(NullRows(c.fields, c.records));
+        TMemTable t;
+        if (c.loads) {
+            t.LoadFromBytes(file);
+            EXPECT_EQ(quint64(t.RecordCount()), c.records);
+            EXPECT_TRUE(t.Fields()[c.fields - 1]->IsNull());
+            continue;
+        }
+        try {
+            t.LoadFromBytes(file);
+            ADD_FAILURE() << c.fields << " x " << c.records << ": loaded";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("more than")) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(MemTableMemoryAllowed(1000), (qint64(64) << 20) + 16000);
 }
 
 TEST(MemTable, CopyDataSetTakesStructureAndRecordsAndLeavesTheSourceWhereItWas)
