@@ -64,6 +64,11 @@ inline constexpr int mrRetry = 4;
 inline constexpr int mrIgnore = 5;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
+inline constexpr int mrClose = 8;
+inline constexpr int mrHelp = 9;
+inline constexpr int mrAll = 12;
+inline constexpr int mrNoToAll = 13;
+inline constexpr int mrYesToAll = 14;
 
 // User name greeted in the dialog's top strip.
 inline QString DlgUserName;

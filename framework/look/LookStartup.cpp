@@ -1,21 +1,61 @@
 #include "framework/look/LookStartup.h"
 
+#include "framework/look/TavrArtwork.h"
+#include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrButtonPictures.h"
+#include "framework/look/TavrCorners.h"
 #include "framework/look/TavrDesign.h"
+#include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrTitle.h"
 
 #include <QApplication>
 #include <QToolTip>
 
 namespace {
 constexpr TColor kHintColor = 15131353;
+
+// The title bar's pictures: face pictures by their kind's name, the others
+// by picture name.
+QImage TitlePicture(const QString& name)
+{
+    if (!ImageSource)
+        return {};
+    if (name == QLatin1String("faceSiglaTavrion") || name == QLatin1String("faceSiglaTavrionL")) {
+        const QImage* face = ImageSource->FacesImg()->FacesGetImage(
+            name.endsWith(QLatin1Char('L')) ? faceSiglaTavrionL : faceSiglaTavrion);
+        return face ? *face : QImage();
+    }
+    const TGraphicPtr g = ImageSource->GrafImage(name);
+    return g ? g->Image(1.0) : QImage();
+}
 } // namespace
 
 void InitLookUnit()
 {
     InitThemeUnit();
-    qAddPostRoutine(&DoneThemeUnit);
     CreateDesignObjs();
+    if (!ImageSource)
+        ImageSource = new TTavrImageSource();
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, ToQColor(kHintColor));
     QToolTip::setPalette(tips);
+    TitleBarServices().Picture = &TitlePicture;
+    qAddPostRoutine(&DoneLookUnit);
+}
+
+void DoneLookUnit()
+{
+    ReleaseCornerDib();
+    ResetFaceSliceCache();
+    delete ImageSource;
+    ImageSource = nullptr;
+    for (TDesignObj*& obj : DesignObjs) {
+        delete obj;
+        obj = nullptr;
+    }
+    TitleBarServices().Picture = nullptr;
+    ReleaseKindPictureCopies();
+    ReleaseArtwork();
+    DoneThemeUnit();
 }

@@ -1,11 +1,13 @@
 #include "framework/look/TavrMiscCtrl.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/MdPainters.h"
+#include "framework/look/TavrCornerHook.h"
 
 #include <QPainter>
 
 TTavrScrollBox::TTavrScrollBox(QWidget* AOwner) : QScrollArea(AOwner)
 {
+    InstallModernCorners(this, -2, true, mcAll, true);
     // Arrow keys scroll the box rather than move the focus on.
     setFocusPolicy(Qt::StrongFocus);
 }

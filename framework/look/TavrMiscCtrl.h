@@ -8,7 +8,7 @@
 #include <QWidget>
 
 // Scrolls with the arrow keys while it has the focus (the picture viewer's
-// scrolling area).
+// scrolling area); rounded corners with a flat frame while not aligned.
 class TTavrScrollBox : public QScrollArea {
     Q_OBJECT
 public:

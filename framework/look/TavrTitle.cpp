@@ -4,6 +4,7 @@
 #include "framework/core/TavrIniFiles.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/MdTokens.h"
+#include "framework/look/TavrCorners.h"
 #include "framework/look/TavrFormsPalette.h"
 #include "platform/ControlColors.h"
 #include "platform/Fonts.h"
@@ -384,23 +385,8 @@ void TTavrTitleBar::paintEvent(QPaintEvent*)
     p.setClipping(false);
 
     // A free-standing band gets rounded top corners against what is behind it.
-    if (!FAlignTop && (FIconStyle == isHoriz || FIconStyle == isMain || FIconStyle == isVert) && parentWidget())
-        RoundTopCorners(p, ControlColor(parentWidget()));
-}
-
-void TTavrTitleBar::RoundTopCorners(QPainter& p, TColor behind)
-{
-    const int rad = MdRadius(-2);
-    const int h = std::min(rad, height());
-    if (rad <= 0 || h <= 0 || width() <= 0)
-        return;
-    TMdSurface band(width(), h, behind);
-    band.Grab(p, 0, 0);
-    TMdSurface s(width(), h, behind);
-    s.Clip(QRect(0, 0, width(), height()), rad, MdTopCorners);
-    s.Canvas().drawImage(0, 0, band.Big());
-    s.Unclip();
-    s.Commit(p, 0, 0);
+    if (FIconStyle == isHoriz || FIconStyle == isMain || FIconStyle == isVert)
+        TavrModernCornersOnCanvas(this, p, -2, true, mcTopLeft | mcTopRight);
 }
 
 void TTavrTitleBar::mousePressEvent(QMouseEvent* event)

@@ -53,6 +53,8 @@ class TTavrTitleBar : public QWidget {
     Q_PROPERTY(int StartColor READ StartColor WRITE SetStartColor)
     Q_PROPERTY(int EndColor READ EndColor WRITE SetEndColor)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
+    // The platform's alignment: alTop (1) at the top of its owner, else alNone (0).
+    Q_PROPERTY(int Align READ AlignValue)
 public:
     enum TTavrIconStyle { isNone, isHoriz, isDetail, isMain, isVert };
     Q_ENUM(TTavrIconStyle)
@@ -75,6 +77,7 @@ public:
     void SetColor(TColor value);
     // Top-aligned (the default) or placed freely by its owner.
     bool AlignTop() const { return FAlignTop; }
+    int AlignValue() const { return FAlignTop ? 1 : 0; }
     void SetAlignTop(bool value);
     // The "Tag" of the bar: 999 and odd values choose caption colours, the
     // bit of value 2 draws the white bottom line of a vertical gradient.
@@ -120,7 +123,6 @@ private:
     bool OnCentreCell(int x, int y) const;
     void PaintGradient(QPainter& p, const QRect& r, bool vertical);
     void PaintPalette(QPainter& p);
-    void RoundTopCorners(QPainter& p, TColor behind);
 
     bool FGrayed = false;
     int FWidth = 0;

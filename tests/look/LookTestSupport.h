@@ -4,8 +4,17 @@
 #include "framework/look/TavrTheme.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <optional>
+
+// Where a screenshot for a person goes: artifacts/ below the test's working
+// folder (the build folder's tests/).
+inline QString ArtifactPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral("artifacts"));
+    return QDir(QStringLiteral("artifacts")).absoluteFilePath(name);
+}
 
 class TEnvVar {
 public:

@@ -1,0 +1,256 @@
+#include "framework/look/Panel.h"
+
+#include "platform/ControlColors.h"
+
+#include <QChildEvent>
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+namespace {
+QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
+
+// One bevel of width w along the inside of r: light top and left edges
+// for a raised cut, dark ones for a lowered one.
+void Bevel(QPainter& p, QRect& r, TBevelCut cut, int w)
+{
+    if (cut == bvNone)
+        return;
+    if (cut != bvSpace) {
+        const QColor light = Rgb(clBtnHighlight), dark = Rgb(clBtnShadow);
+        const QColor tl = cut == bvRaised ? light : dark, br = cut == bvRaised ? dark : light;
+        for (int i = 0; i < w; ++i) {
+            const QRect e = r.adjusted(i, i, -i, -i);
+            p.fillRect(QRect(e.left(), e.top(), e.width(), 1), tl);
+            p.fillRect(QRect(e.left(), e.top(), 1, e.height()), tl);
+            p.fillRect(QRect(e.left(), e.bottom(), e.width(), 1), br);
+            p.fillRect(QRect(e.right(), e.top(), 1, e.height()), br);
+        }
+    }
+    r.adjust(w, w, -w, -w);
+}
+
+void AlignChildrenIn(QWidget* parent, QRect r)
+{
+    std::vector<QWidget*> kids[alCustom];
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden())
+            continue;
+        const TAlign a = ControlAlign(w);
+        if (a != alNone && a != alCustom)
+            kids[a].push_back(w);
+    }
+    std::stable_sort(kids[alTop].begin(), kids[alTop].end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    std::stable_sort(kids[alBottom].begin(), kids[alBottom].end(),
+                     [](QWidget* a, QWidget* b) { return a->y() + a->height() > b->y() + b->height(); });
+    std::stable_sort(kids[alLeft].begin(), kids[alLeft].end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    std::stable_sort(kids[alRight].begin(), kids[alRight].end(),
+                     [](QWidget* a, QWidget* b) { return a->x() + a->width() > b->x() + b->width(); });
+    int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
+    for (QWidget* w : kids[alTop]) {
+        w->setGeometry(left, top, std::max(right - left, 0), w->height());
+        top += w->height();
+    }
+    for (QWidget* w : kids[alBottom]) {
+        w->setGeometry(left, bottom - w->height(), std::max(right - left, 0), w->height());
+        bottom -= w->height();
+    }
+    for (QWidget* w : kids[alLeft]) {
+        w->setGeometry(left, top, w->width(), std::max(bottom - top, 0));
+        left += w->width();
+    }
+    for (QWidget* w : kids[alRight]) {
+        w->setGeometry(right - w->width(), top, w->width(), std::max(bottom - top, 0));
+        right -= w->width();
+    }
+    for (QWidget* w : kids[alClient])
+        w->setGeometry(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+}
+} // namespace
+
+TAlign ControlAlign(const QWidget* Control)
+{
+    const QVariant v = Control ? Control->property("Align") : QVariant();
+    const int a = v.isValid() ? v.toInt() : 0;
+    return a >= alNone && a <= alCustom ? TAlign(a) : alNone;
+}
+
+void SetControlAlign(QWidget* Control, TAlign Value)
+{
+    if (!Control)
+        return;
+    if (auto* panel = qobject_cast<TPanel*>(Control)) {
+        panel->SetAlign(Value);
+        return;
+    }
+    Control->setProperty("Align", int(Value));
+    if (auto* parent = qobject_cast<TPanel*>(Control->parentWidget()))
+        parent->AlignControl(Control);
+}
+
+TPanel::TPanel(QWidget* AOwner) : QWidget(AOwner)
+{
+    resize(185, 41);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TColor TPanel::Color() const
+{
+    if (FParentColor && parentWidget())
+        return ControlColor(parentWidget());
+    return FColor;
+}
+
+void TPanel::SetColor(TColor Value)
+{
+    FParentColor = false;
+    if (FColor == Value)
+        return;
+    FColor = Value;
+    update();
+}
+
+void TPanel::SetParentColor(bool Value)
+{
+    if (FParentColor == Value)
+        return;
+    FParentColor = Value;
+    update();
+}
+
+void TPanel::SetCaption(const QString& Value)
+{
+    if (FCaption == Value)
+        return;
+    FCaption = Value;
+    update();
+}
+
+void TPanel::SetShowCaption(bool Value)
+{
+    FShowCaption = Value;
+    update();
+}
+
+void TPanel::SetAlign(TAlign Value)
+{
+    if (FAlign == Value)
+        return;
+    FAlign = Value;
+    if (auto* parent = qobject_cast<TPanel*>(parentWidget()))
+        parent->AlignControl(this);
+    update();
+}
+
+void TPanel::SetAlignment(TAlignment Value)
+{
+    FAlignment = Value;
+    update();
+}
+
+void TPanel::SetVerticalAlignment(TVerticalAlignment Value)
+{
+    FVerticalAlignment = Value;
+    update();
+}
+
+void TPanel::SetBevelOuter(TBevelCut Value)
+{
+    FBevelOuter = Value;
+    AlignControl(nullptr);
+    update();
+}
+
+void TPanel::SetBevelInner(TBevelCut Value)
+{
+    FBevelInner = Value;
+    AlignControl(nullptr);
+    update();
+}
+
+void TPanel::SetBevelWidth(int Value)
+{
+    FBevelWidth = std::max(Value, 1);
+    AlignControl(nullptr);
+    update();
+}
+
+void TPanel::SetBorderWidth(int Value)
+{
+    FBorderWidth = std::max(Value, 0);
+    AlignControl(nullptr);
+    update();
+}
+
+QRect TPanel::AdjustClientRect(QRect Rect) const
+{
+    int d = FBorderWidth;
+    if (FBevelOuter != bvNone)
+        d += FBevelWidth;
+    if (FBevelInner != bvNone)
+        d += FBevelWidth;
+    return Rect.adjusted(d, d, -d, -d);
+}
+
+void TPanel::AlignControl(QWidget*)
+{
+    if (FAligning)
+        return;
+    FAligning = true;
+    AlignChildrenIn(this, AdjustClientRect(rect()));
+    FAligning = false;
+}
+
+void TPanel::PaintPanel(QPainter& Canvas, bool NoCaption)
+{
+    QRect r = rect();
+    Canvas.fillRect(r, Rgb(Color()));
+    Bevel(Canvas, r, FBevelOuter, FBevelWidth);
+    r.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
+    Bevel(Canvas, r, FBevelInner, FBevelWidth);
+    if (NoCaption || !FShowCaption || FCaption.isEmpty())
+        return;
+    int flags = Qt::TextSingleLine | Qt::TextExpandTabs;
+    flags |= FAlignment == taLeftJustify ? Qt::AlignLeft : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
+    flags |= FVerticalAlignment == taAlignTop ? Qt::AlignTop : FVerticalAlignment == taAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    Canvas.setPen(isEnabled() ? palette().color(QPalette::WindowText) : Rgb(clGrayText));
+    Canvas.setFont(font());
+    Canvas.drawText(r, flags, FCaption);
+}
+
+void TPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    PaintPanel(p, false);
+}
+
+void TPanel::resizeEvent(QResizeEvent*) { AlignControl(nullptr); }
+
+bool TPanel::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            w->installEventFilter(this);
+        break;
+    case QEvent::LayoutRequest: AlignControl(nullptr); break;
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+bool TPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == this && ControlAlign(w) != alNone)
+            AlignControl(w);
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

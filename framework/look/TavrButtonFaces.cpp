@@ -1,0 +1,634 @@
+#include "framework/look/TavrButtonFaces.h"
+
+#include "framework/core/TavrColors.h"
+#include "framework/look/MdColors.h"
+#include "framework/look/MdPainters.h"
+#include "framework/look/MdTokens.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrCorners.h"
+#include "framework/look/TavrFormsPalette.h"
+#include "framework/look/TavrModernLook.h"
+#include "framework/look/TavrTheme.h"
+#include "platform/ControlColors.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+namespace {
+// The eight fixed accent values of the token record.
+constexpr int ACCENT_ON = 1;
+constexpr TColor ACCENT_COLOR = 0xFFFFFF, ACCENT_BASE = 0xFFFFFF;
+constexpr int ACCENT_LIGHT_MIX = 20, ACCENT_DISABLED_MIX = 45, CAPTION_DISABLED_MIX = 40;
+constexpr int GLASS_MIX = 45, GLASS_DISABLED_MIX = 75;
+
+struct TFaceSlices {
+    // Top-left, top-right, bottom-left, bottom-right, top, bottom, left, right, centre.
+    std::array<QImage, 9> Slices;
+    int SrcWidth = 0, SrcHeight = 0, CornerSize = 0;
+    int LastWidth = 0, LastHeight = 0;
+    QImage Sized;
+    bool Built = false;
+};
+
+std::mutex FaceCacheLock;
+std::array<TFaceSlices, ButtonKindCount>& FaceSliceCache()
+{
+    static std::array<TFaceSlices, ButtonKindCount> cache;
+    return cache;
+}
+
+TFormBackColorAt& FormBackHook()
+{
+    static TFormBackColorAt hook;
+    return hook;
+}
+
+bool IsForm(const QWidget* w) { return w && w->isWindow(); }
+
+// Controls without a window of their own on the original platform: the scan
+// for the colour behind a button looks through them.
+bool IsGraphicControl(const QWidget* w)
+{
+    return w->inherits("QLabel") || w->inherits("TTavrTitleBar") || w->inherits("TSpeedButton") ||
+           w->inherits("QSplitterHandle");
+}
+
+TColor BackColorOnForm(const QWidget* Button)
+{
+    const QWidget* container = Button->parentWidget();
+    QPoint p(Button->x() + Button->width() / 2, Button->y() + Button->height() / 2);
+    TColor result = FormBackColorAt(container, p.y());
+    for (;;) {
+        const QWidget* candidate = nullptr;
+        const QObjectList& kids = container->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            const QWidget* w = qobject_cast<const QWidget*>(*it);
+            if (!w || w == Button || w->isHidden() || w->isWindow() || !w->geometry().contains(p))
+                continue;
+            if (w->inherits("TTavrTitleBar") && w->property("IconStyle").toInt() == 3 /* isMain */)
+                return TColor(w->property("FlatBackColor").toInt());
+            if (IsGraphicControl(w))
+                continue;
+            if (w->inherits("TPanel"))
+                candidate = w;
+            break;
+        }
+        if (!candidate)
+            return result;
+        result = candidate->inherits("TTavrTransparentPanel") ? TColor(candidate->property("AStartColor").toInt())
+                                                              : ControlColor(candidate);
+        p -= candidate->pos();
+        container = candidate;
+    }
+}
+
+// The state's blend of a plate toward the text colour on it.
+int GhostPct(int State)
+{
+    switch (State) {
+    case 1: return BTN_GHOST_HOVER;
+    case 2: return BTN_GHOST_DOWN;
+    case 3: return BTN_GHOST_DISABLED;
+    default: return BTN_GHOST_NORMAL;
+    }
+}
+
+QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
+} // namespace
+
+// ---------------------------------------------------------------- face cache
+
+void BuildFaceSlices(int Kind, const TGraphic* Picture, int CornerSize)
+{
+    if (!Picture || Picture->Empty() || !IsButtonKind(Kind))
+        return;
+    std::lock_guard<std::mutex> guard(FaceCacheLock);
+    TFaceSlices& e = FaceSliceCache()[Kind];
+    e = TFaceSlices();
+    QImage work = Picture->Image(1.0).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    work.setDevicePixelRatio(1.0);
+    const int W = work.width(), H = work.height();
+    const int c = std::clamp(CornerSize, 0, std::min(W / 2, H / 2));
+    e.SrcWidth = W;
+    e.SrcHeight = H;
+    e.CornerSize = c;
+    const QRect parts[9] = {MdRect(0, 0, c, c),         MdRect(W - c, 0, W, c),         MdRect(0, H - c, c, H),
+                            MdRect(W - c, H - c, W, H), MdRect(c, 0, W - c, c),         MdRect(c, H - c, W - c, H),
+                            MdRect(0, c, c, H - c),     MdRect(W - c, c, W, H - c),     MdRect(c, c, W - c, H - c)};
+    for (int i = 0; i < 9; ++i) // (QImage::copy of an empty rectangle would copy everything)
+        e.Slices[i] = parts[i].isEmpty() ? QImage() : work.copy(parts[i]);
+    e.Built = true;
+}
+
+void DrawFaceSlices(QPainter& Canvas, int Width, int Height, int Kind, TColor BackColor)
+{
+    if (!IsButtonKind(Kind))
+        return;
+    std::lock_guard<std::mutex> guard(FaceCacheLock);
+    TFaceSlices& e = FaceSliceCache()[Kind];
+    if (!e.Built)
+        return;
+    const int c = e.CornerSize, W = Width, H = Height;
+    if (W != e.LastWidth || H != e.LastHeight) {
+        e.LastWidth = W;
+        e.LastHeight = H;
+        e.Sized = QImage(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied);
+        e.Sized.fill(Rgb(BackColor));
+        QPainter p(&e.Sized);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(0, 0, e.Slices[0]);
+        p.drawImage(W - c, 0, e.Slices[1]);
+        p.drawImage(0, H - c, e.Slices[2]);
+        p.drawImage(W - c, H - c, e.Slices[3]);
+        auto stretch = [&](const QImage& slice, const QRect& to) {
+            if (!slice.isNull() && to.width() > 0 && to.height() > 0)
+                p.drawImage(to, slice);
+        };
+        if (2 * c < W) {
+            stretch(e.Slices[4], QRect(c, 0, W - 2 * c, c));
+            stretch(e.Slices[5], QRect(c, H - c, W - 2 * c, c));
+        }
+        if (2 * c < H) {
+            stretch(e.Slices[6], QRect(0, c, c, H - 2 * c));
+            stretch(e.Slices[7], QRect(W - c, c, c, H - 2 * c));
+        }
+        if (2 * c < W && 2 * c < H)
+            stretch(e.Slices[8], QRect(c, c, W - 2 * c, H - 2 * c));
+    }
+    Canvas.drawImage(QRect(0, 0, W, H), e.Sized, QRect(0, 0, W, H));
+}
+
+bool FaceSlicesBuilt(int Kind)
+{
+    if (!IsButtonKind(Kind))
+        return false;
+    std::lock_guard<std::mutex> guard(FaceCacheLock);
+    return FaceSliceCache()[Kind].Built;
+}
+
+void ResetFaceSliceCache()
+{
+    std::lock_guard<std::mutex> guard(FaceCacheLock);
+    for (TFaceSlices& e : FaceSliceCache())
+        e = TFaceSlices();
+}
+
+// ---------------------------------------------------------------- accents
+
+int ButtonStateCode(bool Pressed, bool Lit, bool Disabled) { return Disabled ? 3 : Pressed ? 2 : Lit ? 1 : 0; }
+
+int AccentRole(int Kind, int ModalResult)
+{
+    if (ACCENT_ON == 0)
+        return 0;
+    switch (Kind) {
+    case mkOK:
+    case mkYes:
+    case mkSave_Green:
+    case mkSave_Yellow: return 1;
+    case mkCancel:
+    case mkNu:
+    case mkExit:
+    case mkAbort:
+    case mkRetry_Yellow:
+    case mkIgnore:
+    case mkBuget:
+    case mkEdit_Blue:
+    case mkYesToAll:
+    case mkNoToAll:
+    case mkCancel1:
+    case mkNu1:
+    case mkExit_Blue:
+    case mkExit_Orange: return 2;
+    case mkCustom:
+        switch (ModalResult) {
+        case mrOk:
+        case mrYes: return 1;
+        case mrCancel:
+        case mrAbort:
+        case mrRetry:
+        case mrIgnore:
+        case mrNo:
+        case mrClose:
+        case mrAll:
+        case mrNoToAll:
+        case mrYesToAll: return 2;
+        default: return 0;
+        }
+    default: return 0;
+    }
+}
+
+void AccentColors(int Role, TColor Back, TColor& Face, int& Style)
+{
+    Style = BTN_STYLE;
+    if (Role == 1 && ACCENT_COLOR != ACCENT_BASE) {
+        Face = ACCENT_COLOR;
+    } else if (MdLuma(Back) < 110) {
+        Face = MdLighten(Back, 16);
+    } else {
+        Face = MdMix(ACCENT_BASE, Back, ACCENT_LIGHT_MIX);
+        if (Style == mstFlat)
+            Style = mstOutlined;
+    }
+}
+
+TColor AccentHoverColor(TColor Face)
+{
+    return MdLuma(Face) < 150 ? MdDarken(Face, BTN_HOVER_ON_DARK) : MdDarken(Face, BTN_HOVER_ON_LIGHT);
+}
+
+TColor AccentFillColor(int Role, TColor Back, int State)
+{
+    TColor face;
+    int style;
+    AccentColors(Role, Back, face, style);
+    if (State == 3)
+        return MdMix(face, Back, ACCENT_DISABLED_MIX);
+    if (MdColorsNear(face, Back, 12))
+        return MdMix(Back, MdTextOn(Back), State == 1 ? BTN_GHOST_HOVER : State == 2 ? BTN_GHOST_DOWN : BTN_GHOST_NORMAL);
+    return State == 1 ? AccentHoverColor(face) : State == 2 ? MdDarken(face, BTN_DOWN) : face;
+}
+
+int AccentRadius(int Style, int W, int H)
+{
+    int r = MdRadius(-3);
+    switch (Style) {
+    case mstPill: r = H / 2; break;
+    case mstRaised: r = 5; break;
+    case mstSmallCorners: r = 2; break;
+    case mstGlass: r = 8; break;
+    default: break;
+    }
+    if (H < 2 * r)
+        r = H / 2;
+    if (W < 2 * r)
+        r = W / 2;
+    return r;
+}
+
+void DrawAccentBox(QPainter& Canvas, const QRect& R, int Style, TColor Back, TColor Fill, TColor Edge, bool WithEdge)
+{
+    const int W = R.width(), H = R.height();
+    if (W <= 2 || H <= 2)
+        return;
+    if (MdIsSoftTheme()) {
+        MdDrawButton(Canvas, R, Back, Fill, 0, false, Style, -3, false);
+        return;
+    }
+    TMdSurface s(W, H, Back);
+    const int r = AccentRadius(Style, W, H);
+    const QRect inner = MdRect(1, 1, W - 1, H - 1);
+    s.Fill(inner, r, MdAllCorners, Fill, 0);
+    if (WithEdge)
+        s.Stroke(inner, r, MdAllCorners, Edge, 1);
+    s.Commit(Canvas, R.x(), R.y());
+}
+
+void DrawAccentOutline(QPainter& Canvas, const QRect& R, int Style, TColor Back, TColor Edge, int WidthPx)
+{
+    const int W = R.width(), H = R.height();
+    if (MdIsSoftTheme() || W < 8 || H < 8)
+        return;
+    TMdSurface s(W, H, Back);
+    s.Grab(Canvas, R.x(), R.y());
+    s.Stroke(MdRect(1, 1, W - 1, H - 1), AccentRadius(Style, W, H), MdAllCorners, Edge, WidthPx);
+    s.Commit(Canvas, R.x(), R.y());
+}
+
+void DrawFocusRing(QPainter& Canvas, const QRect& R, int Style, TColor Back)
+{
+    DrawAccentOutline(Canvas, R, Style, Back, MdMix(Back, MdTextOn(Back), 70), 2);
+}
+
+TColor DrawAccentFace(QPainter& Canvas, const QRect& R, int Role, TColor Back, bool Pressed, bool Lit, bool Disabled,
+                      bool /*Focused*/, bool DefaultButton)
+{
+    TColor face;
+    int style;
+    AccentColors(Role, Back, face, style);
+    const int state = ButtonStateCode(Pressed, Lit, Disabled);
+    if (state == 3)
+        DrawAccentBox(Canvas, R, style, Back, MdMix(face, Back, ACCENT_DISABLED_MIX),
+                      MdMix(MdDarken(face, BTN_EDGE), Back, ACCENT_DISABLED_MIX), style == mstOutlined);
+    else if (state == 1 && !MdColorsNear(face, Back, 12))
+        MdDrawButton(Canvas, R, Back, AccentHoverColor(face), 0, false, style, -3, false);
+    else
+        MdDrawButton(Canvas, R, Back, face, std::uint8_t(state), false, style, -3, false);
+    if (DefaultButton && state != 3)
+        DrawFocusRing(Canvas, R, style, Back);
+    return AccentFillColor(Role, Back, state);
+}
+
+TColor GlassFillColor(int Role, TColor Back, bool Pressed, bool Lit, bool Disabled)
+{
+    TColor face;
+    int style;
+    AccentColors(Role, Back, face, style);
+    if (Disabled)
+        return MdMix(face, Back, GLASS_DISABLED_MIX);
+    const TColor c = MdMix(face, Back, GLASS_MIX);
+    return Pressed ? MdDarken(c, BTN_DOWN) : Lit ? AccentHoverColor(c) : c;
+}
+
+TColor DrawGlassFace(QPainter& Canvas, const QRect& R, int Role, TColor Back, bool Pressed, bool Lit, bool Disabled)
+{
+    TColor face;
+    int style;
+    AccentColors(Role, Back, face, style);
+    const TColor fill = GlassFillColor(Role, Back, Pressed, Lit, Disabled);
+    const TColor edge = MdMix(MdDarken(face, BTN_EDGE), Back, Disabled ? GLASS_DISABLED_MIX : GLASS_MIX);
+    DrawAccentBox(Canvas, R, style, Back, fill, edge, style == mstOutlined);
+    return fill;
+}
+
+void DrawArrowButton(QPainter& Canvas, const QRect& R, int Kind, TColor Face, bool Pressed, bool Lit, bool Disabled)
+{
+    DrawModernButtonFace(Canvas, R, Face, Face, Pressed, -4, Lit, Disabled, false, false, -1);
+    const int state = ButtonStateCode(Pressed, Lit, Disabled);
+    const TColor plate = MdMix(Face, MdTextOn(Face), GhostPct(state));
+    const TColor ink = CaptionColorOn(plate, Disabled);
+    const QRect inner = R.adjusted(3, 3, -3, -3);
+    if (inner.width() < 6 || inner.height() < 6)
+        return;
+    if (Kind == mkPrecedent) {
+        MdDrawChevron(Canvas, inner, ink, plate, 1, 1.5);
+    } else if (Kind == mkUrmator) {
+        MdDrawChevron(Canvas, inner, ink, plate, 0, 1.5);
+    } else if (Kind == mkPlus) {
+        TMdSurface s(inner.width(), inner.height(), plate);
+        const double cx = inner.width() / 2.0, cy = inner.height() / 2.0;
+        s.Line({cx - 3.5, cx + 3.5}, {cy, cy}, ink, 1.5);
+        s.Line({cx, cx}, {cy - 3.5, cy + 3.5}, ink, 1.5);
+        s.Commit(Canvas, inner.x(), inner.y());
+    }
+}
+
+void DrawModernButtonFace(QPainter& Canvas, const QRect& R, TColor Color, TColor Back, bool Pressed, int RadCode,
+                          bool Lit, bool Disabled, bool Focused, bool Sunken, int Style)
+{
+    const int state = ButtonStateCode(Pressed, Lit, Disabled);
+    MdDrawButton(Canvas, R, Back, Color, std::uint8_t(state), Focused, Style < 0 ? -1 : Style, RadCode, Sunken);
+}
+
+// ---------------------------------------------------------------- colours
+
+TColor CaptionColorOn(TColor Fill, bool Disabled)
+{
+    const TColor text = MdTextOn(Fill);
+    return Disabled ? MdMix(text, Fill, CAPTION_DISABLED_MIX) : text;
+}
+
+TColor ReadableCaptionColor(TColor Fore, TColor Back)
+{
+    if (ThemeIsActive() && ContrastRatio(ColorToRGB(Fore), ColorToRGB(Back)) < 3)
+        return MdTextOn(Back);
+    return Fore;
+}
+
+TColor DisabledCaptionColor(TColor Back, TColor Default)
+{
+    if (ThemeMode() == TTavrThemeMode::Dark && IsModernLook())
+        return MdMix(MdTextOn(Back), Back, CAPTION_DISABLED_MIX);
+    return Default;
+}
+
+TColor DarkThemeFaceColor(TColor Color)
+{
+    return ThemeMode() == TTavrThemeMode::Dark ? ThemeColor(Color, false) : Color;
+}
+
+TColor BlendColors(TColor C1, TColor C2, int Pct) { return MdMix(C1, C2, Pct); }
+
+TColor ButtonBackColor(const QWidget* Button, TColor Default)
+{
+    const QWidget* parent = Button ? Button->parentWidget() : nullptr;
+    if (!parent)
+        return Default;
+    if (parent->inherits("TTavrTransparentPanel"))
+        return TColor(parent->property("AStartColor").toInt());
+    if (parent->inherits("TPanel"))
+        return ControlColor(parent);
+    if (IsForm(parent))
+        return BackColorOnForm(Button);
+    return ParentBackColor(Button);
+}
+
+TColor AverageMidColor(const QImage& Bitmap)
+{
+    int n = 0, r = 0, g = 0, b = 0;
+    const int x = Bitmap.width() / 2;
+    for (int j = 0; j <= 8; ++j) {
+        const int y = Bitmap.height() / 4 + ((Bitmap.height() / 2) * j) / 8;
+        if (!Bitmap.valid(x, y))
+            continue;
+        const QColor c = Bitmap.pixelColor(x, y);
+        r += c.red();
+        g += c.green();
+        b += c.blue();
+        ++n;
+    }
+    return n == 0 ? clBtnFace : RGB(r / n, g / n, b / n);
+}
+
+void SetFormBackColorAt(TFormBackColorAt Hook) { FormBackHook() = std::move(Hook); }
+
+TColor FormBackColorAt(const QWidget* Form, int Y)
+{
+    if (FormBackHook())
+        return FormBackHook()(Form, Y);
+    return Form ? ControlColor(Form) : clBtnFace;
+}
+
+// ---------------------------------------------------------------- painters
+
+void PaintRoundBox(QPainter& Canvas, const QRect& R, TColor Fill, TColor Back, int Radius, bool AllCorners, int Inset)
+{
+    const int W = R.width(), H = R.height();
+    if (W < 1 || H < 1)
+        return;
+    if (AllCorners && MdIsSoftTheme()) {
+        MdSoftPill(Canvas, R, Fill, Back, Radius);
+        return;
+    }
+    TMdSurface s(W, H, Back);
+    QPainter& p = s.Canvas();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Rgb(Fill));
+    const int bottom = AllCorners ? 4 * H - 4 * Inset : 4 * H + 8 * Radius;
+    const QRect box = MdRect(4 * Inset, 4 * Inset, 4 * W - 4 * Inset, bottom);
+    p.drawRoundedRect(box, 4 * Radius, 4 * Radius);
+    s.Commit(Canvas, R.x(), R.y());
+}
+
+void PaintCheckGlyph(QPainter& Canvas, const QRect& R, TColor Fill, TColor Edge, TColor Back, int Radius, int Mark,
+                     TColor MarkColor, bool Round)
+{
+    const int W = R.width(), H = R.height();
+    if (W <= 2 || H <= 2)
+        return;
+    if (MdIsSoftTheme()) {
+        MdSoftCheck(Canvas, R, Back, Edge, Mark >= 1 && Mark <= 3, Round, Mark, MarkColor, false);
+        return;
+    }
+    TMdSurface s(W, H, Back);
+    QPainter& p = s.Canvas();
+    const int BW = 4 * W, BH = 4 * H;
+    p.setBrush(Rgb(Fill));
+    p.setPen(QPen(Rgb(Edge), 4));
+    const QRect box = MdRect(2, 2, BW - 2, BH - 2);
+    if (Round)
+        p.drawEllipse(box);
+    else
+        p.drawRoundedRect(box, 4 * Radius, 4 * Radius);
+    switch (Mark) {
+    case 1: {
+        p.setPen(QPen(Rgb(MarkColor), std::max(BW / 7, 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const QPoint pts[3] = {{BW * 24 / 100, BH * 52 / 100}, {BW * 43 / 100, BH * 71 / 100}, {BW * 77 / 100, BH * 31 / 100}};
+        p.drawPolyline(pts, 3);
+        break;
+    }
+    case 2:
+        p.setPen(QPen(Rgb(MarkColor), std::max(BW / 8, 4), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(BW * 28 / 100, BH / 2, BW * 72 / 100, BH / 2);
+        break;
+    case 3:
+        p.setBrush(Rgb(MarkColor));
+        p.setPen(QPen(Rgb(MarkColor), 1));
+        p.drawEllipse(MdRect(BW * 28 / 100, BH * 28 / 100, BW * 72 / 100, BH * 72 / 100));
+        break;
+    default: break;
+    }
+    s.Commit(Canvas, R.x(), R.y());
+}
+
+void DrawTextColor(QPainter& Canvas, const QRect& R, const QString& Text, int Flags, TColor Color)
+{
+    Canvas.save();
+    Canvas.setPen(Rgb(Color));
+    Canvas.drawText(R, (Flags & ~Qt::TextShowMnemonic) | Qt::TextHideMnemonic, Text);
+    Canvas.restore();
+}
+
+void DrawAccelText(QPainter& Canvas, const QString& Text, const QRect& R, int Format, TColor AccelColor)
+{
+    const int i = Text.indexOf(QLatin1Char('&'));
+    const int plain = Format & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+    if (i < 0) {
+        Canvas.drawText(R, plain, Text);
+        return;
+    }
+    const QFontMetrics fm(Canvas.font());
+    QRect t = fm.boundingRect(R, plain, Text);
+    t.setWidth(t.width() + 2);
+    int fmt = plain;
+    if (Format & Qt::AlignHCenter) {
+        t.moveLeft(t.left() + (MdRight(R) - MdRight(t)) / 2);
+        fmt &= ~Qt::AlignHCenter;
+    } else if (Format & Qt::AlignRight) {
+        t.moveLeft(t.left() + MdRight(R) - MdRight(t));
+        fmt &= ~Qt::AlignRight;
+    }
+    fmt |= Qt::AlignLeft;
+    t.setTop(R.top());
+    t.setBottom(R.bottom());
+    const QString before = Text.left(i);
+    Canvas.drawText(t, fmt, before);
+    t.setLeft(t.left() + fm.horizontalAdvance(before));
+    if (i + 1 >= Text.size())
+        return;
+    const QString accel = Text.mid(i + 1, 1);
+    const QPen pen = Canvas.pen();
+    Canvas.setPen(Rgb(AccelColor));
+    Canvas.drawText(t, fmt, accel);
+    Canvas.setPen(pen);
+    t.setLeft(t.left() + fm.horizontalAdvance(accel));
+    if (MdRight(t) > MdRight(R))
+        t.setRight(R.right());
+    Canvas.drawText(t, fmt, Text.mid(i + 2));
+}
+
+void DrawButtonCaption(QPainter& Canvas, const QString& Caption, const QRect& R, int Format, TColor AccelColor)
+{
+    if (!IsModernLook()) {
+        DrawAccelText(Canvas, Caption, R, Format, AccelColor);
+        return;
+    }
+    Canvas.save();
+    Canvas.setBackgroundMode(Qt::TransparentMode);
+    Canvas.drawText(R, (Format & ~Qt::TextHideMnemonic) | Qt::TextShowMnemonic, Caption);
+    Canvas.restore();
+}
+
+// ---------------------------------------------------------------- walks
+
+void InvalidateButtonCaches(QWidget* Control)
+{
+    if (!Control)
+        return;
+    ResetFaceSliceCache();
+    std::function<void(QWidget*)> walk = [&walk](QWidget* c) {
+        for (QObject* o : c->children()) {
+            QWidget* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow())
+                continue;
+            if (w->inherits("TTavrNiceButton")) {
+                w->setProperty("FaceStatus", 0);
+                if (w->inherits("TTavrGlassButton"))
+                    w->setProperty("ForceRedraw", true);
+            } else if (w->inherits("TTavrNiceSpeedButton")) {
+                w->setProperty("FaceStatus", 0);
+            }
+            w->update();
+            walk(w);
+        }
+    };
+    walk(Control);
+    Control->update();
+}
+
+void ApplyPanelColors(QWidget* Panel, TColor PanelColor, TColor ButtonColor, TColor FontColor, TColor SelFontColor,
+                      int Badge)
+{
+    if (!Panel)
+        return;
+    SetControlColor(Panel, PanelColor);
+    if (FontColor == -1)
+        FontColor = ControlFontColor(Panel);
+    const TColor border = EmphasizeColor(ButtonColor, 20, 2);
+    for (QObject* o : Panel->children()) {
+        QWidget* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            continue;
+        if (w->inherits("TTavrGlassButton")) {
+            if (SelFontColor != -1)
+                w->setProperty("SelFontColor", SelFontColor);
+            SetControlColor(w, ButtonColor);
+            if (Badge >= 0)
+                w->setProperty("TipBulina", Badge);
+            SetControlFontColor(w, FontColor);
+            w->setProperty("FaceStatus", 0);
+            w->update();
+        } else if (w->inherits("TTavrTouchButton")) {
+            if (SelFontColor != -1)
+                w->setProperty("SelFontColor", SelFontColor);
+            SetControlColor(w, ButtonColor);
+            w->setProperty("UsedBorderColor", border);
+            if (w->property("TipBulina").toInt() >= 0)
+                w->setProperty("TipBulina", Badge);
+            SetControlFontColor(w, FontColor);
+        } else if (w->inherits("QLabel") || w->inherits("TSpeedButton")) {
+            SetControlFontColor(w, FontColor);
+        } else if (w->inherits("QLineEdit")) {
+            SetControlColor(w, LightenColor(PanelColor, 20));
+            SetControlFontColor(w, FontColor);
+        } else if (w->inherits("TPanel")) {
+            ApplyPanelColors(w, PanelColor, ButtonColor, FontColor, SelFontColor, Badge);
+        }
+    }
+}

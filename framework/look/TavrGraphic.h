@@ -1,0 +1,65 @@
+#pragma once
+// Pictures as the look layer holds them. A graphic has a fixed size in
+// logical pixels and is rendered for the pixel ratio of the canvas it is
+// drawn on, on first use; a picture (TPicture) is a property slot that holds
+// one graphic or none, as buttons' glyph and face pictures do.
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+    // Size in logical pixels; empty for an empty picture.
+    virtual QSize Size() const = 0;
+    // The picture at Size() x Dpr device pixels, premultiplied ARGB, with
+    // its devicePixelRatio set to Dpr. Rendered on first use and kept.
+    virtual QImage Image(double Dpr = 1.0) const = 0;
+
+    int Width() const { return Size().width(); }
+    int Height() const { return Size().height(); }
+    bool Empty() const { return Size().isEmpty(); }
+    // Draws the picture with its top-left corner at (X, Y) of the canvas,
+    // blended over what is there, rendered for the canvas's pixel ratio.
+    void Draw(QPainter& Canvas, int X, int Y) const;
+};
+using TGraphicPtr = std::shared_ptr<const TGraphic>;
+
+// A graphic of fixed pixels (a loaded file, a picture made in code); drawn
+// scaled on canvases of another pixel ratio.
+TGraphicPtr GraphicFromImage(const QImage& Image);
+// A picture file; nothing when the file cannot be read as a picture.
+TGraphicPtr LoadGraphicFile(const QString& FileName);
+
+// A copy of Source in which every pixel went through Transform (given the
+// image in non-premultiplied ARGB); computed once per pixel ratio.
+TGraphicPtr TransformedGraphic(TGraphicPtr Source, std::function<void(QImage&)> Transform);
+
+// Renders a picture for each pixel ratio asked, once, and keeps the results.
+class TRenderCache {
+public:
+    QImage Get(double Dpr, const std::function<QImage(double)>& Render) const;
+
+private:
+    mutable std::vector<std::pair<double, QImage>> FImages;
+};
+
+// A picture property: the graphic it holds, or none.
+class TPicture {
+public:
+    TGraphicPtr Graphic;
+
+    bool Empty() const { return !Graphic || Graphic->Empty(); }
+    int Width() const { return Graphic ? Graphic->Width() : 0; }
+    int Height() const { return Graphic ? Graphic->Height() : 0; }
+    void Assign(const TPicture& Source) { Graphic = Source.Graphic; }
+    void Assign(TGraphicPtr Source) { Graphic = std::move(Source); }
+    // Loads a picture file; false (and the picture unchanged) when the file
+    // cannot be read as a picture.
+    bool LoadFromFile(const QString& FileName);
+};
