@@ -357,20 +357,37 @@ void DrawMark(QPainter& p, const QString& mark, const QString& picture, QRectF r
     }
 }
 
+// An icon of the theme at a size, as the theme draws it. The colour
+// variants of a picture share one rendering.
+QHash<QString, QImage>& RenderedIcons()
+{
+    static QHash<QString, QImage> icons;
+    return icons;
+}
+
+QImage RenderedIcon(const QString& icon, QSize px)
+{
+    QImage& img = RenderedIcons()[icon + QLatin1Char(' ') + QString::number(px.width()) + QLatin1Char('x') +
+                                  QString::number(px.height())];
+    if (img.isNull()) {
+        img = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        if (QSvgRenderer* svg = IconRenderer(icon)) {
+            QPainter p(&img);
+            svg->render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
+        }
+        img = img.convertToFormat(QImage::Format_ARGB32);
+    }
+    return img;
+}
+
 // The first cell of a theme icon, tinted.
 QImage IconCell(const TButtonKindRow& row, QSize px)
 {
-    QImage cell(px, QImage::Format_ARGB32_Premultiplied);
-    cell.fill(Qt::transparent);
-    if (QSvgRenderer* svg = IconRenderer(QString::fromLatin1(row.Art))) {
-        QPainter p(&cell);
-        svg->render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
-    }
-    if (row.Tint >= 0) {
-        cell = cell.convertToFormat(QImage::Format_ARGB32);
-        Tint(cell, QRgb(row.Tint) | 0xFF000000u);
-    }
-    return cell.convertToFormat(QImage::Format_ARGB32);
+    QImage cell = RenderedIcon(QString::fromLatin1(row.Art), px);
+    if (row.Tint >= 0)
+        Tint(cell, QRgb(row.Tint) | 0xFF000000u); // writing detaches the shared rendering
+    return cell;
 }
 
 class TKindArtwork : public TGraphic {
@@ -489,4 +506,8 @@ QImage RenderKindArtwork(int Kind, QSize CellSize, double Dpr)
 
 int ParsedIconCount() { return int(Renderers().size()); }
 
-void ReleaseArtwork() { Renderers().clear(); }
+void ReleaseArtwork()
+{
+    Renderers().clear();
+    RenderedIcons().clear();
+}
