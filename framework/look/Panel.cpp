@@ -158,27 +158,29 @@ void TPanel::SetVerticalAlignment(TVerticalAlignment Value)
 void TPanel::SetBevelOuter(TBevelCut Value)
 {
     FBevelOuter = Value;
-    AlignControl(nullptr);
-    update();
+    BordersChanged();
 }
 
 void TPanel::SetBevelInner(TBevelCut Value)
 {
     FBevelInner = Value;
-    AlignControl(nullptr);
-    update();
+    BordersChanged();
 }
 
 void TPanel::SetBevelWidth(int Value)
 {
     FBevelWidth = std::max(Value, 1);
-    AlignControl(nullptr);
-    update();
+    BordersChanged();
 }
 
 void TPanel::SetBorderWidth(int Value)
 {
     FBorderWidth = std::max(Value, 0);
+    BordersChanged();
+}
+
+void TPanel::BordersChanged()
+{
     AlignControl(nullptr);
     update();
 }

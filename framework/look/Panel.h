@@ -87,6 +87,8 @@ private:
     void SetVerticalAlignmentInt(int v) { SetVerticalAlignment(TVerticalAlignment(v)); }
     void SetBevelOuterInt(int v) { SetBevelOuter(TBevelCut(v)); }
     void SetBevelInnerInt(int v) { SetBevelInner(TBevelCut(v)); }
+    // The border or a bevel changed: the client rectangle with it.
+    void BordersChanged();
 
     TColor FColor = clBtnFace;
     bool FParentColor = false;

@@ -37,8 +37,6 @@ QSvgRenderer* IconRenderer(const QString& icon)
     return r->isValid() ? r.get() : nullptr;
 }
 
-int Luma(int r, int g, int b) { return (299 * r + 587 * g + 114 * b) / 1000; }
-
 // One channel of the tint moved toward black or white so that it takes the
 // lightness l of the pixel it replaces (tl is the tint's own lightness).
 int Shade(int c, int l, int tl)
@@ -48,77 +46,63 @@ int Shade(int c, int l, int tl)
     return c + (255 - c) * (l - tl) / std::max(255 - tl, 1);
 }
 
-// Line parts (dark, unsaturated pixels) take the tint; coloured parts take
-// its hue at their own lightness; light parts (paper, highlights) stay. A
-// light grey tint (white) gives every visible pixel its colour; a dark one
-// (mono) turns the coloured parts grey.
+// The dark, unsaturated pixels that draw an icon's lines.
+bool IsLinePixel(QRgb p)
+{
+    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+    return std::max({r, g, b}) - std::min({r, g, b}) < 40 && PixelLuma(p) < 150;
+}
+
+bool IsColouredPixel(QRgb p)
+{
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) >= 40;
+}
+
+// Line parts take the tint; coloured parts take its hue at their own
+// lightness; light parts (paper, highlights) stay. A light grey tint
+// (white) gives every visible pixel its colour; a dark one (mono) turns the
+// icon grey.
 void Tint(QImage& img, QRgb tint)
 {
     const int tr = qRed(tint), tg = qGreen(tint), tb = qBlue(tint);
     const int tl = (std::max({tr, tg, tb}) + std::min({tr, tg, tb})) / 2;
     const bool greyTint = std::max({tr, tg, tb}) - std::min({tr, tg, tb}) < 24;
     if (greyTint && tl < 128) {
-        for (int y = 0; y < img.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x) {
-                const int g = Luma(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) * 85 / 100;
-                line[x] = qRgba(g, g, g, qAlpha(line[x]));
-            }
-        }
+        MapPixels(img, [](QRgb p) {
+            const int g = PixelLuma(p) * 85 / 100;
+            return qRgba(g, g, g, qAlpha(p));
+        });
         return;
     }
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            if (a == 0)
-                continue;
-            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-            if (greyTint || (mx - mn < 40 && Luma(r, g, b) < 150)) {
-                line[x] = qRgba(tr, tg, tb, a);
-            } else if (mx - mn >= 40) {
-                const int l = (mx + mn) / 2;
-                line[x] = qRgba(Shade(tr, l, tl), Shade(tg, l, tl), Shade(tb, l, tl), a);
-            }
-        }
-    }
+    MapPixels(img, [&](QRgb p) {
+        if (greyTint || IsLinePixel(p))
+            return qRgba(tr, tg, tb, qAlpha(p));
+        if (!IsColouredPixel(p))
+            return p;
+        const int l = (std::max({qRed(p), qGreen(p), qBlue(p)}) + std::min({qRed(p), qGreen(p), qBlue(p)})) / 2;
+        return qRgba(Shade(tr, l, tl), Shade(tg, l, tl), Shade(tb, l, tl), qAlpha(p));
+    });
 }
 
 // The disabled cell: flattened greys, faded.
 void Disable(QImage& img)
 {
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            if (qAlpha(p) == 0)
-                continue;
-            const int g = 128 + (Luma(qRed(p), qGreen(p), qBlue(p)) - 128) / 2;
-            line[x] = qRgba(g, g, g, qAlpha(p) * 55 / 100);
-        }
-    }
+    MapPixels(img, [](QRgb p) {
+        const int g = 128 + (PixelLuma(p) - 128) / 2;
+        return qRgba(g, g, g, qAlpha(p) * 55 / 100);
+    });
 }
 
 // The lit cell: line parts in the accent colour, coloured parts deeper.
 void Light(QImage& img)
 {
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            if (a == 0)
-                continue;
-            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-            if (mx - mn < 40 && Luma(r, g, b) < 150)
-                line[x] = (kLitAccent & 0x00FFFFFF) | (QRgb(a) << 24);
-            else if (mx - mn >= 40)
-                line[x] = qRgba(r * 85 / 100, g * 85 / 100, b * 85 / 100, a);
-        }
-    }
+    MapPixels(img, [](QRgb p) {
+        if (IsLinePixel(p))
+            return (kLitAccent & 0x00FFFFFF) | (p & 0xFF000000u);
+        if (IsColouredPixel(p))
+            return qRgba(qRed(p) * 85 / 100, qGreen(p) * 85 / 100, qBlue(p) * 85 / 100, qAlpha(p));
+        return p;
+    });
 }
 
 QColor Rgb(QRgb c) { return QColor::fromRgb(c); }

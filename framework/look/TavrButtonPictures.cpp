@@ -18,32 +18,22 @@ std::array<TGraphicPtr, ButtonKindCount + 2>& KindPictureCopies()
     return copies;
 }
 
-int Luma(QRgb p) { return (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000; }
-
 void InvertToGrey(QImage& img)
 {
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int g = std::min(255, (255 - Luma(line[x])) * 9 / 10 + 40);
-            line[x] = qRgba(g, g, g, qAlpha(line[x]));
-        }
-    }
+    MapPixels(img, [](QRgb p) {
+        const int g = std::min(255, (255 - PixelLuma(p)) * 9 / 10 + 40);
+        return qRgba(g, g, g, qAlpha(p));
+    });
 }
 
 void LightenGreys(QImage& img)
 {
     const QRgb light = ToQColor(TColor(14472398)).rgb();
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            const int l = Luma(p);
-            const int spread = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
-            if (l > 23 && l < 150 && spread < 48)
-                line[x] = (light & 0x00FFFFFF) | (p & 0xFF000000u);
-        }
-    }
+    MapPixels(img, [light](QRgb p) {
+        const int l = PixelLuma(p);
+        const int spread = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+        return l > 23 && l < 150 && spread < 48 ? (light & 0x00FFFFFF) | (p & 0xFF000000u) : p;
+    });
 }
 } // namespace
 

@@ -40,6 +40,25 @@ TGraphicPtr LoadGraphicFile(const QString& FileName);
 // image in non-premultiplied ARGB); computed once per pixel ratio.
 TGraphicPtr TransformedGraphic(TGraphicPtr Source, std::function<void(QImage&)> Transform);
 
+// (299 R + 587 G + 114 B) / 1000 of a pixel, as MdLuma of a colour.
+inline int PixelLuma(unsigned int Pixel)
+{
+    return (299 * ((Pixel >> 16) & 0xFF) + 587 * ((Pixel >> 8) & 0xFF) + 114 * (Pixel & 0xFF)) / 1000;
+}
+
+// Every pixel of Image (non-premultiplied ARGB) becomes Map(pixel); fully
+// transparent pixels are left as they are.
+template <typename F>
+void MapPixels(QImage& Image, F Map)
+{
+    for (int y = 0; y < Image.height(); ++y) {
+        auto* line = reinterpret_cast<unsigned int*>(Image.scanLine(y));
+        for (int x = 0; x < Image.width(); ++x)
+            if (line[x] >> 24)
+                line[x] = Map(line[x]);
+    }
+}
+
 // Renders a picture for each pixel ratio asked, once, and keeps the results.
 class TRenderCache {
 public:
