@@ -89,7 +89,7 @@ void SetControlAlign(QWidget* Control, TAlign Value)
         parent->AlignControl(Control);
 }
 
-TPanel::TPanel(QWidget* AOwner) : QWidget(AOwner)
+TPanel::TPanel(QWidget* AOwner) : QFrame(AOwner)
 {
     resize(185, 41);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -239,7 +239,7 @@ bool TPanel::event(QEvent* event)
     case QEvent::LayoutRequest: AlignControl(nullptr); break;
     default: break;
     }
-    return QWidget::event(event);
+    return QFrame::event(event);
 }
 
 bool TPanel::eventFilter(QObject* watched, QEvent* event)
@@ -254,5 +254,5 @@ bool TPanel::eventFilter(QObject* watched, QEvent* event)
         break;
     default: break;
     }
-    return QWidget::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }

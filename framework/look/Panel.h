@@ -6,12 +6,14 @@
 // bottom, then alLeft and alRight, and alClient takes what is left) inside
 // the rectangle AdjustClientRect leaves.
 //
-// Any widget's alignment is its "Align" property (a TAlign value; a widget
-// without one is alNone); SetControlAlign sets it and re-lays its panel out.
+// It is built directly on QFrame, so the platform counts it as a panel
+// (IsPanel, platform/ControlColors.h). Any widget's alignment is its "Align"
+// property (a TAlign value; a widget without one is alNone); SetControlAlign
+// sets it and re-lays its panel out.
 #include "platform/Colors.h"
 
+#include <QFrame>
 #include <QString>
-#include <QWidget>
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
@@ -21,7 +23,7 @@ enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
 TAlign ControlAlign(const QWidget* Control);
 void SetControlAlign(QWidget* Control, TAlign Value);
 
-class TPanel : public QWidget {
+class TPanel : public QFrame {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)

@@ -73,7 +73,7 @@ TColor BackColorOnForm(const QWidget* Button)
                 return TColor(w->property("FlatBackColor").toInt());
             if (IsGraphicControl(w))
                 continue;
-            if (w->inherits("TPanel"))
+            if (IsPanel(w))
                 candidate = w;
             break;
         }
@@ -411,7 +411,7 @@ TColor ButtonBackColor(const QWidget* Button, TColor Default)
         return Default;
     if (parent->inherits("TTavrTransparentPanel"))
         return TColor(parent->property("AStartColor").toInt());
-    if (parent->inherits("TPanel"))
+    if (IsPanel(parent))
         return ControlColor(parent);
     if (IsForm(parent))
         return BackColorOnForm(Button);
@@ -627,7 +627,7 @@ void ApplyPanelColors(QWidget* Panel, TColor PanelColor, TColor ButtonColor, TCo
         } else if (w->inherits("QLineEdit")) {
             SetControlColor(w, LightenColor(PanelColor, 20));
             SetControlFontColor(w, FontColor);
-        } else if (w->inherits("TPanel")) {
+        } else if (IsPanel(w)) {
             ApplyPanelColors(w, PanelColor, ButtonColor, FontColor, SelFontColor, Badge);
         }
     }

@@ -41,8 +41,6 @@ int IntProp(const QWidget* w, const char* name)
     return v.isValid() ? v.toInt() : 0;
 }
 
-bool IsPanel(const QWidget* w) { return w->inherits("TPanel"); }
-
 QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
 
 // The style option a combo box paints with, for the places of its parts.
