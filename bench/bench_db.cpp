@@ -16,34 +16,13 @@
 
 namespace {
 
-bool ServerKnown() { return !qEnvironmentVariableIsEmpty("ZQ_TEST_PGPORT"); }
-
-void SetParams(TDBConnection& conn)
-{
-    conn.SetDriverName(QStringLiteral("PG"));
-    conn.Params().SetValue(QStringLiteral("Server"), qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")));
-    conn.Params().SetValue(QStringLiteral("Port"), qEnvironmentVariable("ZQ_TEST_PGPORT"));
-    conn.Params().SetValue(QStringLiteral("Database"), qEnvironmentVariable("ZQ_TEST_PGDATABASE"));
-    conn.Params().SetValue(QStringLiteral("User_Name"), qEnvironmentVariable("ZQ_TEST_PGUSER"));
-    conn.Params().SetValue(QStringLiteral("Password"), qEnvironmentVariable("ZQ_TEST_PGPASSWORD"));
-}
-
-QByteArray ConnInfo()
-{
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-        .arg(qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")), qEnvironmentVariable("ZQ_TEST_PGPORT"),
-             qEnvironmentVariable("ZQ_TEST_PGDATABASE"), qEnvironmentVariable("ZQ_TEST_PGUSER"),
-             qEnvironmentVariable("ZQ_TEST_PGPASSWORD"))
-        .toUtf8();
-}
-
 // One session for the whole run, with the benchmark's tables.
 TDBConnection& Session()
 {
     static std::unique_ptr<TDBConnection> conn;
     if (!conn) {
         conn = std::make_unique<TDBConnection>();
-        SetParams(*conn);
+        SetServerParams(*conn);
         conn->Open();
         const long rows = BenchSize(1000000);
         conn->ExecSQL(QStringLiteral(
@@ -83,7 +62,7 @@ void BM_FetchPlainLibpq(benchmark::State& state)
     if (!ServerKnown())
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
     Session();
-    PGconn* conn = PQconnectdb(ConnInfo().constData());
+    PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     long rows = 0;
     for (auto _ : state) {
         PGresult* r = PQexec(conn, FetchSql);
@@ -143,7 +122,7 @@ void BM_CopySameRows(benchmark::State& state)
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
     Session();
     const int rows = int(BenchSize(10000));
-    PGconn* conn = PQconnectdb(ConnInfo().constData());
+    PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     for (auto _ : state) {
         state.PauseTiming();
         PQclear(PQexec(conn, "TRUNCATE zq_bench_db.apply_rows"));

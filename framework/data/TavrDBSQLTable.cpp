@@ -58,7 +58,7 @@ void TTavrDBSQLTable::ApplyOwnerMacro()
     QString sql = SQL();
     auto* conn = qobject_cast<TTavrSQLConnection*>(Connection());
     if (!IsPostgreSQL || ConectatLaOracle) {
-        sql.replace(QLatin1String("<owner>"), conn ? conn->Admin() : QString(), Qt::CaseInsensitive);
+        sql = ExpandOwner(sql, conn ? conn->Admin() : QString(), false);
     } else {
         KeepOracleSyntax = true;
         sql.remove(QLatin1String("<owner>."), Qt::CaseInsensitive);
@@ -122,11 +122,11 @@ void TTavrDBSQLTable::DoAfterClose()
     TDBQuery::DoAfterClose();
 }
 
-void TTavrDBSQLTable::ExecSQL()
+void TTavrDBSQLTable::DoBeforeExecute()
 {
     TakeModuleConnection();
     ApplyOwnerMacro();
-    TDBQuery::ExecSQL();
+    TDBQuery::DoBeforeExecute();
 }
 
 TTavrDBStoredProc::TTavrDBStoredProc(QObject* owner) : TDBStoredProc(RealOwner(owner)) {}

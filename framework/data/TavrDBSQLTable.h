@@ -34,9 +34,10 @@ public:
     // A cursor clone of the query, made at first use, until the query closes.
     TMemTable* Clone();
 
-    void ExecSQL();
-
 protected:
+    // Commands take the module's connection and the schema macro, also when
+    // run through the base class.
+    void DoBeforeExecute() override;
     void DoBeforeOpen() override;
     void DoAfterOpen() override;
     void DoBeforeRefresh() override;

@@ -87,7 +87,7 @@ void TTavrSQLConnection::InitVariabileSesiune()
         // The schema is the operator's text: it travels as a quoted identifier.
         ExecuteDirect(QStringLiteral("SET SEARCH_PATH TO PUBLIC, ") + SchemaIdent(FAdmin, true) + QStringLiteral(",RavuViviv"), true);
         if (SkipCreateTemps)
-            ExecSQL(QStringLiteral("SELECT set_config('zq_pgtt.schema', :S, false)"), {FAdmin.toLower()});
+            ExecSQL(QStringLiteral("SELECT set_config('zq_pgtt.schema', :S, false)"), {FoldPgIdentifier(FAdmin.trimmed())});
         else
             CreateTemps();
     } else {
@@ -111,14 +111,19 @@ void TTavrSQLConnection::CreateTemps()
 
 QStringList TTavrSQLConnection::SessionSettingsCommands() const
 {
+    // The message language first, apart from the number settings: it needs a
+    // grant that ordinary logins seldom have, and only it may be refused.
     if (IsPostgreSQL)
         return {QStringLiteral("DO $$ \nBEGIN \n"
                                "  SET LC_MESSAGES=\"Romanian_Romania.1250\"; \n"
+                               "EXCEPTION WHEN invalid_parameter_value THEN \n"
+                               "  SET LC_MESSAGES=\"ro_RO.UTF-8\"; \n"
+                               "END$$;"),
+                QStringLiteral("DO $$ \nBEGIN \n"
                                "  SET LC_NUMERIC =\"Romanian_Romania.1250\"; \n"
                                "  SET LC_TIME    =\"Romanian_Romania.1250\"; \n"
                                "  SET LC_MONETARY=\"Romanian_Romania.1250\"; \n"
                                "EXCEPTION WHEN OTHERS THEN \n"
-                               "  SET LC_MESSAGES=\"ro_RO.UTF-8\"; \n"
                                "  SET LC_NUMERIC =\"ro_RO.UTF-8\"; \n"
                                "  SET LC_TIME    =\"ro_RO.UTF-8\"; \n"
                                "  SET LC_MONETARY=\"ro_RO.UTF-8\"; \n"
@@ -149,11 +154,39 @@ QStringList TTavrSQLConnection::SessionSettingsCommands() const
 void TTavrSQLConnection::SetSessionSetings()
 {
     const QStringList commands = SessionSettingsCommands();
-    for (int i = 0; i < commands.size(); ++i)
-        ExecuteDirect(commands[i], IsPostgreSQL && i == 0);
+    for (int i = 0; i < commands.size(); ++i) {
+        if (IsPostgreSQL && i == 0)
+            SetMessageLanguage(commands[i]);
+        else
+            ExecuteDirect(commands[i], IsPostgreSQL && i == 1);
+    }
     if (IsPostgreSQL) {
         SetPlanCacheMode();
         SetCursor_Tuple_Fraction();
+    }
+}
+
+void TTavrSQLConnection::SetMessageLanguage(const QString& command)
+{
+    // Best effort: a login without the right to set it (or a server without
+    // the locale) keeps the server's language; the error texts the global
+    // handler knows read the same in English. Inside a transaction a refusal
+    // must not spoil it.
+    BeforeCommand();
+    const bool savepoint = InTransaction();
+    if (savepoint)
+        StartTransaction();
+    try {
+        ExecStatement(command);
+        if (savepoint)
+            Commit();
+    } catch (const EDBEngineError& e) {
+        if (savepoint)
+            Rollback();
+        if (e.SQLState() != QLatin1String("42501") && e.SQLState() != QLatin1String("22023"))
+            throw;
+        TraceMsg(QStringLiteral("SetSessionSetings: "),
+                 QStringLiteral("mesajele serverului raman in limba lui (") + e.ServerMessage() + QLatin1Char(')'));
     }
 }
 
@@ -244,7 +277,8 @@ bool TTavrSQLConnection::GetNestedLoop()
 {
     if (!IsPostgreSQL)
         return true;
-    return ExecSQLScalar(QStringLiteral("SELECT Upper(to_char(setting)) FROM pg_settings where name = 'enable_nestloop'"))
+    // The setting is a text already (PostgreSQL has no to_char of a text).
+    return ExecSQLScalar(QStringLiteral("SELECT Upper(setting) FROM pg_settings where name = 'enable_nestloop'"))
                .toString() == QLatin1String("ON");
 }
 
@@ -253,6 +287,9 @@ void TTavrSQLConnection::CloneProperties(const TTavrSQLConnection& source)
     FAdmin = source.FAdmin;
     FAssigned = source.FAssigned;
     FIsInPool = source.FIsInPool;
+    // A copy prepares its session as the source did.
+    SkipCreateTemps = source.SkipCreateTemps;
+    SkipGetDateSkema = source.SkipGetDateSkema;
     AssignProperties(source);
     CloneVariabileSesiune(VS, source.VS);
 }
@@ -390,7 +427,7 @@ void TTavrSQLConnection::GetDateSubunitH(qint64 aSubunit, bool holding, bool mes
 int TTavrSQLConnection::ExecuteDirect(const QString& command, bool skipTranslation)
 {
     const TContorScope timing(QStringLiteral("TTavrSQLConnection.Execute"));
-    QString c = ExpandOwner(command, FAdmin);
+    QString c = ExpandOwner(command, FAdmin, IsPostgreSQL);
     if (!IsPostgreSQL && RolesSecurity == 1 && IsBareCommand(c, QStringLiteral("SET ROLE DBA")))
         return 0;
     if (IsPostgreSQL && !InTransaction() && IsBareCommand(c, QStringLiteral("COMMIT")))
@@ -406,17 +443,18 @@ int TTavrSQLConnection::ExecuteDirect(const QString& command, bool skipTranslati
     if (OnDirectCommand)
         OnDirectCommand(c);
     try {
+        // One statement only: a text that holds more is refused by the server.
         if (autonomous) {
             StartTransaction();
             try {
-                ExecSQL(c);
+                ExecStatement(c);
                 Commit();
             } catch (...) {
                 Rollback();
                 throw;
             }
         } else {
-            ExecSQL(c);
+            ExecStatement(c);
         }
     } catch (const std::exception& e) {
         TraceMsg(QString::fromUtf8(e.what()), QStringLiteral("ExecuteDirect "));

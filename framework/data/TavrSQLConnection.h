@@ -46,6 +46,8 @@ public:
     // Session set-up and its steps (public so hosts can repeat them).
     void InitVariabileSesiune();
     void SetSessionSetings();
+    // Sends the message-language command of the set-up, which may be refused.
+    void SetMessageLanguage(const QString& command);
     void SetRolFirma(const QString& aSkema, bool aForce);
     void SetSesiuneVal();
     void SetSesiuneDoc();
@@ -63,8 +65,8 @@ public:
     void GetDateSkema();
     void GetDateSubunitH(qint64 aSubunit, bool holding, bool mesajCF);
 
-    // Runs one command after the macro and dialect rules; answers 0 and
-    // raises server errors (tracing them first).
+    // Runs one command after the macro and dialect rules, as one statement;
+    // answers 0 and raises server errors (tracing them first).
     int ExecuteDirect(const QString& command, bool skipTranslation = false);
 
     // The commands SetSessionSetings sends, in order.

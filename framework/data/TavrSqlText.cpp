@@ -70,10 +70,10 @@ bool StripAutonomousTransaction(QString& command)
     return true;
 }
 
-QString ExpandOwner(const QString& command, const QString& admin)
+QString ExpandOwner(const QString& command, const QString& admin, bool postgres)
 {
     QString out = command;
-    out.replace(QLatin1String("<owner>"), admin, Qt::CaseInsensitive);
+    out.replace(QLatin1String("<owner>"), SchemaIdent(admin, postgres), Qt::CaseInsensitive);
     return out;
 }
 
@@ -107,9 +107,19 @@ QString OraDirectCommand(const QString& command, bool skipTranslation)
     return c;
 }
 
+QString FoldPgIdentifier(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+
 QString SchemaIdent(const QString& name, bool postgres)
 {
-    return QuoteSqlIdentifier(postgres ? name.trimmed().toLower() : name.trimmed().toUpper());
+    return QuoteSqlIdentifier(postgres ? FoldPgIdentifier(name.trimmed()) : name.trimmed().toUpper());
 }
 
 QString SqlQuoted(const QString& text)

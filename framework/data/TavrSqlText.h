@@ -10,8 +10,9 @@ QString PGProcName(const QString& text);
 // Oracle-style block. Answers whether the block was autonomous.
 bool StripAutonomousTransaction(QString& command);
 
-// Replaces every "<owner>" (any case) by the schema.
-QString ExpandOwner(const QString& command, const QString& admin);
+// Replaces every "<owner>" (any case) by the schema as a quoted identifier
+// (SchemaIdent): a schema setting can name a schema and nothing else.
+QString ExpandOwner(const QString& command, const QString& admin, bool postgres);
 
 // The command with ";" removed, trimmed and upper-cased equals word.
 bool IsBareCommand(const QString& command, const QString& word);
@@ -24,6 +25,9 @@ QString PgDirectCommand(const QString& command, bool skipTranslation, bool& auto
 // What ExecuteDirect sends on Oracle: the "<PERFORM>" and "<NULL>" macros removed.
 QString OraDirectCommand(const QString& command, bool skipTranslation);
 
+// A name as PostgreSQL folds an unquoted identifier in a UTF-8 database:
+// only the letters A to Z become lower case ("ȘCOALA" is "Școala").
+QString FoldPgIdentifier(const QString& name);
 // A schema name typed by an operator, as an identifier that means what the
 // bare name would mean: folded as the server folds unquoted names, then
 // quoted, so that no text around it can change the statement.

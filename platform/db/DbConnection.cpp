@@ -46,7 +46,8 @@ bool TDBConnection::Connected() const { return FDriver && FDriver->Connected(); 
 
 void TDBConnection::SetConnected(bool value)
 {
-    if (value == Connected())
+    // A lost session is still closed on request, so that it stays closed.
+    if (value ? Connected() : !FDriver)
         return;
     if (value) {
         DoConnect();
@@ -92,8 +93,19 @@ void TDBConnection::DoDisconnect()
 
 TDBDriver* TDBConnection::Driver()
 {
-    if (!Connected())
+    if (!FDriver)
         throw EDBEngineError(QStringLiteral("The connection is not open"));
+    if (!FDriver->Connected()) {
+        // The server ended the session or the link broke (the command that
+        // found it raised). Outside a transaction the next use simply opens a
+        // new session; inside one, its work is gone and the caller must know.
+        const bool inTransaction = FTxLevel > 0;
+        FTxLevel = 0;
+        if (inTransaction)
+            throw EDBEngineError(QStringLiteral("The connection to the server was lost: the transaction's work is undone"),
+                                 QStringLiteral("08006"));
+        SetConnected(true);
+    }
     return FDriver.get();
 }
 
@@ -140,6 +152,13 @@ qint64 TDBConnection::ExecSQL(const QString& sql, const QVariantList& values)
     return Driver()->Execute(NativeSQL(sql, scan), BindValues(values));
 }
 
+qint64 TDBConnection::ExecStatement(const QString& sql, const QVariantList& values)
+{
+    const TSqlParamScan scan = CheckedScan(sql, values);
+    BeforeCommand();
+    return Driver()->ExecuteStatement(NativeSQL(sql, scan), BindValues(values));
+}
+
 QVariant TDBConnection::ExecSQLScalar(const QString& sql, const QVariantList& values)
 {
     const TSqlParamScan scan = CheckedScan(sql, values);
@@ -166,6 +185,11 @@ void TDBConnection::Commit()
 {
     if (FTxLevel == 0)
         return;
+    if (!Connected()) {
+        FTxLevel = 0;
+        throw EDBEngineError(QStringLiteral("The transaction was not committed: the connection to the server was lost"),
+                             QStringLiteral("08006"));
+    }
     TDBDriver* driver = Driver();
     if (FTxLevel > 1) {
         driver->Execute(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName(FTxLevel - 1), {});
@@ -188,6 +212,10 @@ void TDBConnection::Rollback()
 {
     if (FTxLevel == 0)
         return;
+    if (!Connected()) {
+        FTxLevel = 0;
+        return;
+    }
     TDBDriver* driver = Driver();
     if (FTxLevel > 1) {
         const QString sp = SavepointName(FTxLevel - 1);

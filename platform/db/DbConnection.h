@@ -53,6 +53,9 @@ public:
     // options from source (for a second session like the first).
     void AssignProperties(const TDBConnection& source);
 
+    // False also once the server ended the session or the link to it broke;
+    // the next use outside a transaction then opens a new session, with the
+    // same set-up.
     bool Connected() const;
     virtual void SetConnected(bool value);
     void Open() { SetConnected(true); }
@@ -63,18 +66,24 @@ public:
     TConnectionEvent AfterDisconnect;
 
     // Runs one command; values go to the ":name" parameters in order of their
-    // first appearance. Answers the rows touched.
+    // first appearance. Answers the rows touched. A text without values may
+    // hold several statements.
     qint64 ExecSQL(const QString& sql, const QVariantList& values = {});
+    // The same for exactly one statement: a text that holds more is refused
+    // by the server, so text built from outside input cannot add one.
+    qint64 ExecStatement(const QString& sql, const QVariantList& values = {});
     // The first column of the first row, null when there is no row.
     QVariant ExecSQLScalar(const QString& sql, const QVariantList& values = {});
 
     void StartTransaction();
-    // Commit and Rollback outside a transaction do nothing.
+    // Commit and Rollback outside a transaction do nothing. Once the session
+    // was lost, Rollback only forgets the transaction (the server undid it)
+    // and Commit raises.
     void Commit();
     void Rollback();
-    bool InTransaction() const { return FTxLevel > 0; }
+    bool InTransaction() const { return TransactionLevel() > 0; }
     // 0 outside a transaction, 1 in it, 2 and more inside savepoints.
-    int TransactionLevel() const { return FTxLevel; }
+    int TransactionLevel() const { return Connected() ? FTxLevel : 0; }
 
     // For queries: the open driver session (raises when not connected), the
     // text in its placeholders, and the automatic start of a transaction.

@@ -1,4 +1,5 @@
 #include "platform/db/DbDriver.h"
+#include "platform/db/SqlParamScanner.h"
 
 EDBBatchError::EDBBatchError(const EDBEngineError& cause, int index, int count)
     : EDBEngineError(QStringLiteral("%1\n(statement %2 of %3 in the batch)").arg(cause.Message()).arg(index + 1).arg(count),
@@ -17,4 +18,11 @@ qint64 TDBDriver::ExecuteBatch(const QString& sql, const QList<TDBBindValues>& r
     for (qint64 n : ExecuteBatch(statements))
         touched += n;
     return touched;
+}
+
+qint64 TDBDriver::Execute(const QString& sql, const TDBBindValues& values)
+{
+    if (values.isEmpty() && ScanSqlCode(sql).Statements > 1)
+        return ExecuteScript(sql);
+    return ExecuteStatement(sql, values);
 }

@@ -50,6 +50,9 @@ private:
 
 class TDBCursor {
 public:
+    TDBCursor() = default;
+    TDBCursor(const TDBCursor&) = delete;
+    TDBCursor& operator=(const TDBCursor&) = delete;
     virtual ~TDBCursor() = default;
     virtual const QList<TDBColumn>& Columns() const = 0;
     // Hands up to max rows (max < 0: all) to row, one array of Columns().size()
@@ -65,17 +68,26 @@ protected:
     bool FWallClock = false;
 };
 
+// A driver owns a session: it is never copied.
 class TDBDriver {
 public:
+    TDBDriver() = default;
+    TDBDriver(const TDBDriver&) = delete;
+    TDBDriver& operator=(const TDBDriver&) = delete;
     virtual ~TDBDriver() = default;
     virtual void Connect(const TDBConnectionParams& params) = 0;
     virtual void Disconnect() = 0;
     virtual bool Connected() const = 0;
     // The placeholder of the value at 0-based index ("$1", "?1").
     virtual QString Placeholder(int index) const = 0;
-    // Runs a command; answers the number of rows it touched. Without values a
-    // text may hold several statements.
-    virtual qint64 Execute(const QString& sql, const TDBBindValues& values) = 0;
+    // Runs exactly one statement (a text of several is refused); answers the
+    // number of rows it touched.
+    virtual qint64 ExecuteStatement(const QString& sql, const TDBBindValues& values) = 0;
+    // Runs the statements of a text one after the other; it takes no values.
+    // Answers the rows the last statement touched.
+    virtual qint64 ExecuteScript(const QString& sql) = 0;
+    // One statement, or a text of several when it has no values.
+    qint64 Execute(const QString& sql, const TDBBindValues& values);
     // Runs a statement that yields rows. Incremental cursors leave the rows on
     // the wire until they are fetched.
     virtual std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) = 0;

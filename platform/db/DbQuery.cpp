@@ -231,6 +231,7 @@ void TDBQuery::FetchAll()
 
 void TDBQuery::ExecSQL()
 {
+    DoBeforeExecute();
     TDBConnection* conn = CheckConnection();
     QString native;
     TDBBindValues values;
@@ -241,6 +242,7 @@ void TDBQuery::ExecSQL()
 
 void TDBQuery::Execute(int times, int offset)
 {
+    DoBeforeExecute();
     TDBConnection* conn = CheckConnection();
     ApplyScan();
     const int size = FParams.ArraySize();

@@ -91,6 +91,9 @@ public:
 protected:
     // The statement to run and its values; a stored procedure builds a call.
     virtual void BuildStatement(QString& native, TDBBindValues& values);
+    // Runs first in ExecSQL and Execute, before the connection is looked at
+    // (descendants take their connection or rewrite the SQL here).
+    virtual void DoBeforeExecute() {}
     TDBConnection* CheckConnection() const;
     void ApplyScan();
 

@@ -1,24 +1,18 @@
 #include "platform/db/PgDriver.h"
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlParamScanner.h"
 
 #include <poll.h>
-#include <cstring>
 #include <deque>
 #include <optional>
-#include <vector>
 
 namespace {
 
-// Owns one PGresult.
-struct ResultPtr {
-    PGresult* R = nullptr;
-    explicit ResultPtr(PGresult* r = nullptr) : R(r) {}
-    ResultPtr(const ResultPtr&) = delete;
-    ResultPtr& operator=(const ResultPtr&) = delete;
-    ~ResultPtr() { PQclear(R); }
-    PGresult* get() const { return R; }
-};
+// Rows asked for at a time from a server-side cursor.
+constexpr int FetchBatch = 5000;
+const QByteArray FetchCursor = "zq_fetch";
+const QByteArray FetchNext = "FETCH 5000 FROM " + FetchCursor;
 
 QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
 
@@ -33,34 +27,36 @@ EDBEngineError ResultError(PGconn* conn, const PGresult* result)
                           Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
 }
 
+EDBEngineError LostError(PGconn* conn)
+{
+    return EDBEngineError(QStringLiteral("The connection to the server was lost: %1").arg(Trimmed(PQerrorMessage(conn))),
+                          QStringLiteral("08006"));
+}
+
 bool ResultOk(const PGresult* r)
 {
     const ExecStatusType s = PQresultStatus(r);
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_SINGLE_TUPLE || s == PGRES_EMPTY_QUERY;
 }
 
-// Text form of every value, kept alive for the libpq call.
-struct BoundValues {
-    std::vector<QByteArray> Texts;
-    std::vector<const char*> Pointers;
-    std::vector<TPgOid> Types;
-
-    explicit BoundValues(const TDBBindValues& values)
-    {
-        Texts.reserve(values.size());
-        for (const TDBBindValue& v : values) {
-            Types.push_back(v.Type);
-            if (v.Value.isNull()) {
-                Texts.emplace_back();
-                Pointers.push_back(nullptr);
-            } else {
-                Texts.push_back(PgParamText(v.Value));
-                Pointers.push_back(Texts.back().constData());
-            }
+// Reads answers up to the next sync point into results; false when the link
+// broke first. Only called while a sync point is on its way.
+bool ReadToSync(PGconn* conn, std::vector<TPgResult>* results)
+{
+    for (;;) {
+        TPgResult r(PQgetResult(conn));
+        if (!r) {
+            // The end of one statement's answers, or of the link.
+            if (PQstatus(conn) != CONNECTION_OK)
+                return false;
+            continue;
         }
+        if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            return true;
+        if (results)
+            results->push_back(std::move(r));
     }
-    int Count() const { return int(Pointers.size()); }
-};
+}
 
 TDBColumn DescribeColumn(const PGresult* r, int i)
 {
@@ -79,34 +75,63 @@ TDBColumn DescribeColumn(const PGresult* r, int i)
 
 } // namespace
 
-// Rows of one statement, from one whole result, from single-row results read
+// Text form of every value, kept alive for the libpq call.
+struct TPgBoundValues {
+    std::vector<QByteArray> Texts;
+    std::vector<const char*> Pointers;
+    std::vector<TPgOid> Types;
+
+    TPgBoundValues() = default;
+    explicit TPgBoundValues(const TDBBindValues& values)
+    {
+        Texts.reserve(values.size());
+        for (const TDBBindValue& v : values) {
+            Types.push_back(v.Type);
+            if (v.Value.isNull()) {
+                Texts.emplace_back();
+                Pointers.push_back(nullptr);
+            } else {
+                Texts.push_back(PgParamText(v.Value));
+                Pointers.push_back(Texts.back().constData());
+            }
+        }
+    }
+    int Count() const { return int(Pointers.size()); }
+};
+
+// Rows of one statement: from one whole answer, from single-row answers read
 // off the wire as they are fetched (incremental), or from a server-side
-// cursor read in batches, so that a large result never sits in memory twice.
+// cursor read batch by batch with the next batch always on its way, so that
+// a large result never sits in memory twice. The first batch comes as text
+// (the column types are not known when it is asked for); later batches come
+// in binary where every column type can be decoded so.
 class TPgCursor : public TDBCursor {
 public:
     enum TSource { Whole, SingleRows, ServerCursor };
 
-    TPgCursor(TPgDriver* driver, QList<TDBColumn> columns, bool binary, TSource source, bool ownTransaction = false)
-        : FDriver(driver), FColumns(std::move(columns)), FBinary(binary), FSource(source),
-          FOwnTransaction(ownTransaction), FValues(FColumns.size())
+    TPgCursor(TPgDriver* driver, TPgResult first, TSource source)
+        : FDriver(driver), FSource(source),
+          FStyle(TPgDateStyle::FromServer(PQparameterStatus(driver->FConn, "DateStyle"),
+                                          PQparameterStatus(driver->FConn, "TimeZone")))
     {
-        if (!binary)
-            FStyle = TPgDateStyle::FromServer(PQparameterStatus(driver->FConn, "DateStyle"),
-                                              PQparameterStatus(driver->FConn, "TimeZone"));
+        for (int i = 0; i < PQnfields(first.get()); ++i) {
+            FColumns.append(DescribeColumn(first.get(), i));
+            FBinaryFetch = FBinaryFetch && PgBinaryDecodable(FColumns.last().Type);
+        }
+        FValues.resize(size_t(FColumns.size()));
+        if (PQntuples(first.get()) > 0)
+            FPending.push_back(std::move(first));
         FLive = source != Whole;
         if (FLive)
             FDriver->FBusyCursor = this;
+        if (source == ServerCursor)
+            SendFetch();
     }
     ~TPgCursor() override
     {
         if (FLive)
             Abandon();
-        for (PGresult* r : FPending)
-            PQclear(r);
-        PQclear(FCurrent);
     }
-
-    void AddResult(PGresult* r) { FPending.push_back(r); }
 
     const QList<TDBColumn>& Columns() const override { return FColumns; }
 
@@ -114,232 +139,169 @@ public:
     {
         int done = 0;
         while (max < 0 || done < max) {
-            if (!FCurrent || FRow >= PQntuples(FCurrent)) {
-                PQclear(FCurrent);
-                FCurrent = nullptr;
+            if (!FCurrent || FRow >= PQntuples(FCurrent.get())) {
                 FCurrent = NextResult();
                 FRow = 0;
                 if (!FCurrent)
                     return false;
                 continue;
             }
-            EmitRow(FCurrent, FRow++, row);
+            EmitRow(FCurrent.get(), FRow++, row);
             ++done;
         }
-        return (FCurrent && FRow < PQntuples(FCurrent)) || !FPending.empty() || FLive;
+        return (FCurrent && FRow < PQntuples(FCurrent.get())) || !FPending.empty() || FLive;
     }
 
     void Detach() override
     {
         while (FLive) {
-            if (PGresult* r = ReadLive())
-                FPending.push_back(r);
+            if (TPgResult r = ReadLive())
+                FPending.push_back(std::move(r));
         }
     }
 
 private:
-    PGresult* NextResult()
+    TPgResult NextResult()
     {
         if (!FPending.empty()) {
-            PGresult* r = FPending.front();
+            TPgResult r = std::move(FPending.front());
             FPending.pop_front();
             return r;
         }
         while (FLive) {
-            if (PGresult* r = ReadLive())
+            if (TPgResult r = ReadLive())
                 return r;
         }
         return nullptr;
     }
 
+    // Nothing of this cursor is on the wire any more.
     void Finished()
     {
         FLive = false;
         FDriver->FBusyCursor = nullptr;
+        if (FSource == ServerCursor)
+            FDriver->FCloseWaiting = true;
+        FDriver->EndTrip();
     }
 
-    // A command of the server cursor failed: its own transaction is undone.
-    [[noreturn]] void CursorFailed(PGresult* r)
-    {
-        EDBEngineError error = ResultError(FDriver->FConn, r);
-        PQclear(r);
-        Finished();
-        if (FOwnTransaction)
-            PQclear(PQexec(FDriver->FConn, "ROLLBACK"));
-        throw error;
-    }
-
-    // Runs one command of the cursor's own; answers its result when it succeeded.
-    PGresult* Command(const char* sql)
-    {
-        PGresult* r = PQexec(FDriver->FConn, sql);
-        if (!ResultOk(r))
-            CursorFailed(r);
-        return r;
-    }
-
-    // Asks for the next batch without waiting, so the server works on it
-    // while this side decodes the one before.
+    // Asks for the next batch without waiting, so that the server works on
+    // it while this side decodes the one before.
     void SendFetch()
     {
-        if (!PQsendQueryParams(FDriver->FConn, "FETCH 5000 FROM zq_fetch", 0, nullptr, nullptr, nullptr, nullptr,
-                               FBinary ? 1 : 0)) {
-            const EDBEngineError error(Trimmed(PQerrorMessage(FDriver->FConn)));
-            Finished();
-            throw error;
-        }
+        FDriver->Send(FetchNext, TPgBoundValues(), FBinaryFetch ? 1 : 0);
+        FDriver->SyncTrip();
         FInFlight = true;
     }
 
-    // The result of the batch asked for (null results after it are read off).
-    PGresult* TakeFetch()
+    // The batch asked for.
+    TPgResult TakeFetch()
     {
         FInFlight = false;
-        PGresult* first = nullptr;
-        while (PGresult* r = PQgetResult(FDriver->FConn)) {
-            if (first)
-                PQclear(r);
-            else
-                first = r;
+        std::vector<TPgResult> results;
+        const bool linked = ReadToSync(FDriver->FConn, &results);
+        for (TPgResult& r : results) {
+            if (!ResultOk(r.get()))
+                Failed(ResultError(FDriver->FConn, r.get()));
         }
-        if (!ResultOk(first))
-            CursorFailed(first);
-        return first;
+        if (!linked || results.empty())
+            Failed(LostError(FDriver->FConn));
+        return std::move(results.front());
     }
 
-    // The next result with rows; null when it was the end (the cursor is then done).
-    PGresult* ReadLive()
+    [[noreturn]] void Failed(const EDBEngineError& error)
     {
-        if (FSource == ServerCursor) {
-            if (!FInFlight)
-                SendFetch();
-            PGresult* r = TakeFetch();
-            if (PQntuples(r) > 0) {
-                SendFetch();
-                return r;
-            }
-            PQclear(r);
-            PQclear(Command("CLOSE zq_fetch"));
-            if (FOwnTransaction)
-                PQclear(Command("COMMIT"));
-            Finished();
-            return nullptr;
-        }
-        PGresult* r = PQgetResult(FDriver->FConn);
-        if (!r) {
-            Finished();
-            return nullptr;
-        }
-        if (PQresultStatus(r) == PGRES_SINGLE_TUPLE)
-            return r;
-        if (!ResultOk(r)) {
-            EDBEngineError error = ResultError(FDriver->FConn, r);
-            PQclear(r);
-            while (PGresult* rest = PQgetResult(FDriver->FConn))
-                PQclear(rest);
-            Finished();
-            throw error;
-        }
-        PQclear(r);
-        return nullptr;
+        FLive = false;
+        FDriver->FBusyCursor = nullptr;
+        FDriver->EndTrip();
+        throw error;
     }
 
-    // Nobody wants the rest: drop it and leave the session clean.
-    void Abandon()
+    // The next answer with rows; null when it was the end (the cursor is then done).
+    TPgResult ReadLive()
     {
         PGconn* conn = FDriver->FConn;
-        Finished();
         if (FSource == ServerCursor) {
-            if (FInFlight) {
-                FInFlight = false;
-                while (PGresult* r = PQgetResult(conn))
-                    PQclear(r);
-            }
-            // The statement ran: what it did (a function it called, say) stays,
-            // as it would for a SELECT sent on its own.
-            PQclear(PQexec(conn, "CLOSE zq_fetch"));
-            if (FOwnTransaction)
-                PQclear(PQexec(conn, "COMMIT"));
-            return;
+            TPgResult r = TakeFetch();
+            if (PQntuples(r.get()) == FetchBatch)
+                SendFetch();
+            else
+                Finished();
+            return PQntuples(r.get()) > 0 ? std::move(r) : nullptr;
         }
-        while (PGresult* r = PQgetResult(conn))
-            PQclear(r);
+        for (;;) {
+            TPgResult r(PQgetResult(conn));
+            if (!r) {
+                if (PQstatus(conn) != CONNECTION_OK)
+                    Failed(LostError(conn));
+                continue;
+            }
+            switch (PQresultStatus(r.get())) {
+            case PGRES_SINGLE_TUPLE:
+                return r;
+            case PGRES_PIPELINE_SYNC:
+                Finished();
+                return nullptr;
+            case PGRES_TUPLES_OK:
+                continue; // the end of the rows; the sync point follows
+            default: {
+                const EDBEngineError error = ResultError(conn, r.get());
+                ReadToSync(conn, nullptr);
+                Failed(error);
+            }
+            }
+        }
+    }
+
+    // Nobody wants the rest: drop it and leave the session clean. A server
+    // cursor stays open until the next trip closes it; what the statement
+    // did (a function it called, say) stays, as for a SELECT sent on its own.
+    void Abandon()
+    {
+        if (FSource == SingleRows || FInFlight)
+            ReadToSync(FDriver->FConn, nullptr);
+        FInFlight = false;
+        Finished();
     }
 
     void EmitRow(const PGresult* r, int rowIndex, const std::function<void(QVariant* values)>& row)
     {
-        const int n = FColumns.size();
+        const int n = int(FColumns.size());
+        const bool binary = PQbinaryTuples(r);
         for (int c = 0; c < n; ++c) {
             if (PQgetisnull(r, rowIndex, c)) {
-                FValues[c] = QVariant();
+                FValues[size_t(c)] = QVariant();
                 continue;
             }
             const char* data = PQgetvalue(r, rowIndex, c);
             const int length = PQgetlength(r, rowIndex, c);
-            FValues[c] = FBinary ? DecodePgBinary(FColumns[c].Type, data, length, FWallClock)
-                                 : DecodePgText(FColumns[c].Type, data, length, FStyle, FWallClock);
+            FValues[size_t(c)] = binary ? DecodePgBinary(FColumns[c].Type, data, length, FWallClock)
+                                        : DecodePgText(FColumns[c].Type, data, length, FStyle, FWallClock);
         }
         row(FValues.data());
     }
 
     TPgDriver* FDriver;
     QList<TDBColumn> FColumns;
-    bool FBinary;
     TSource FSource;
-    bool FOwnTransaction;
     TPgDateStyle FStyle;
+    bool FBinaryFetch = true;
     std::vector<QVariant> FValues;
     bool FLive = false;
     bool FInFlight = false; // a FETCH was sent and its answer not read yet
-    std::deque<PGresult*> FPending;
-    PGresult* FCurrent = nullptr;
+    std::deque<TPgResult> FPending;
+    TPgResult FCurrent;
     int FRow = 0;
 };
 
-namespace {
-
-// Whether a statement reads rows only, so that a server-side cursor can run it.
-bool IsPlainQuery(const QString& sql)
-{
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        if (sql[i].isSpace() || sql[i] == QLatin1Char('(')) {
-            ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
-            i = eol < 0 ? n : eol + 1;
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
-    const QStringView rest = QStringView(sql).mid(i);
-    for (const char* word : {"select", "values", "table"}) {
-        const qsizetype len = qsizetype(std::strlen(word));
-        if (rest.size() > len && rest.left(len).compare(QLatin1String(word), Qt::CaseInsensitive) == 0 &&
-            !rest[len].isLetterOrNumber() && rest[len] != QLatin1Char('_'))
-            // SELECT ... INTO makes a table: not for a cursor.
-            return !sql.contains(QLatin1String(" into "), Qt::CaseInsensitive);
-    }
-    return false;
-}
-
-} // namespace
-
 TPgDriver::~TPgDriver() { Disconnect(); }
 
-void TPgDriver::Connect(const TDBConnectionParams& params)
+QList<QPair<QByteArray, QByteArray>> TPgDriver::ConnectOptions(const TDBConnectionParams& params)
 {
-    Disconnect();
-    QList<QByteArray> keys, values;
+    QList<QPair<QByteArray, QByteArray>> options;
     auto add = [&](const char* key, const QString& value) {
-        if (!value.isEmpty()) {
-            keys.append(key);
-            values.append(value.toUtf8());
-        }
+        if (!value.trimmed().isEmpty())
+            options.append({QByteArray(key), value.trimmed().toUtf8()});
     };
     add("host", params.Value(QStringLiteral("Server")));
     add("port", params.Value(QStringLiteral("Port")));
@@ -347,14 +309,23 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
     add("user", params.Value(QStringLiteral("User_Name")));
     add("password", params.Value(QStringLiteral("Password")));
     add("application_name", params.Value(QStringLiteral("ApplicationName")));
+    // A server that accepts the connection and never answers must not hold
+    // the program for long.
     const QString timeout = params.Value(QStringLiteral("LoginTimeout"));
-    add("connect_timeout", timeout.isEmpty() ? QStringLiteral("15") : timeout);
+    add("connect_timeout", timeout.trimmed().isEmpty() ? QStringLiteral("10") : timeout);
     // Qt strings are Unicode: the wire always carries UTF-8.
     add("client_encoding", QStringLiteral("UTF8"));
+    return options;
+}
+
+void TPgDriver::Connect(const TDBConnectionParams& params)
+{
+    Disconnect();
+    const QList<QPair<QByteArray, QByteArray>> options = ConnectOptions(params);
     std::vector<const char*> k, v;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
+    for (const auto& o : options) {
+        k.push_back(o.first.constData());
+        v.push_back(o.second.constData());
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
@@ -368,6 +339,7 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
     // Notices (NOTICE, WARNING) are not errors; they are not printed either.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     FConn = conn;
+    FCloseWaiting = FCloseSent = false;
 }
 
 void TPgDriver::Disconnect()
@@ -392,93 +364,145 @@ PGconn* TPgDriver::Session()
         throw EDBEngineError(QStringLiteral("The connection is not open"));
     if (FBusyCursor)
         FBusyCursor->Detach();
+    if (PQstatus(FConn) != CONNECTION_OK)
+        throw LostError(FConn);
     return FConn;
 }
 
-void TPgDriver::CheckResult(PGresult* result)
+void TPgDriver::BeginTrip()
 {
-    if (result && ResultOk(result))
-        return;
-    EDBEngineError error = ResultError(FConn, result);
-    PQclear(result);
+    if (PQpipelineStatus(FConn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(FConn))
+        throw EDBEngineError(Trimmed(PQerrorMessage(FConn)));
+    if (FCloseWaiting) {
+        // In a sync segment of its own: should it fail, nothing else does.
+        Send("CLOSE " + FetchCursor, TPgBoundValues(), 0);
+        SyncTrip();
+        FCloseWaiting = false;
+        FCloseSent = true;
+    }
+}
+
+void TPgDriver::Send(const QByteArray& sql, const TPgBoundValues& values, int resultFormat)
+{
+    if (!PQsendQueryParams(FConn, sql.constData(), values.Count(), values.Types.data(), values.Pointers.data(),
+                           nullptr, nullptr, resultFormat))
+        Fail(nullptr);
+}
+
+void TPgDriver::SyncTrip()
+{
+    if (!PQpipelineSync(FConn))
+        Fail(nullptr);
+}
+
+std::vector<TPgResult> TPgDriver::ReadTrip()
+{
+    bool linked = true;
+    if (FCloseSent) {
+        FCloseSent = false;
+        linked = ReadToSync(FConn, nullptr);
+    }
+    std::vector<TPgResult> results;
+    linked = linked && ReadToSync(FConn, &results);
+    for (const TPgResult& r : results) {
+        if (!ResultOk(r.get()))
+            Fail(r.get());
+    }
+    if (!linked)
+        Fail(nullptr);
+    return results;
+}
+
+void TPgDriver::EndTrip()
+{
+    if (FConn && PQpipelineStatus(FConn) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(FConn);
+}
+
+void TPgDriver::Fail(const PGresult* result)
+{
+    const EDBEngineError error = result                             ? ResultError(FConn, result)
+                                 : PQstatus(FConn) == CONNECTION_OK ? ResultError(FConn, nullptr)
+                                                                     : LostError(FConn);
+    EndTrip();
     throw error;
 }
 
-qint64 TPgDriver::Execute(const QString& sql, const TDBBindValues& values)
+void TPgDriver::CloseWaitingCursor()
 {
-    PGconn* conn = Session();
-    const QByteArray text = sql.toUtf8();
-    PGresult* r;
-    if (values.isEmpty()) {
-        r = PQexec(conn, text.constData());
-    } else {
-        BoundValues b(values);
-        r = PQexecParams(conn, text.constData(), b.Count(), b.Types.data(), b.Pointers.data(), nullptr, nullptr, 0);
-    }
-    CheckResult(r);
-    const qint64 rows = QByteArray(PQcmdTuples(r)).toLongLong();
-    PQclear(r);
-    return rows;
+    if (!FCloseWaiting)
+        return;
+    FCloseWaiting = false;
+    // Fails only when the cursor is gone already.
+    const TPgResult r(PQexec(FConn, QByteArray("CLOSE " + FetchCursor).constData()));
 }
 
-void TPgDriver::Prepare(const QByteArray& sql, const TDBBindValues& values)
+qint64 TPgDriver::ExecuteStatement(const QString& sql, const TDBBindValues& values)
 {
-    std::vector<TPgOid> types;
-    for (const TDBBindValue& v : values)
-        types.push_back(v.Type);
-    PGresult* r = PQprepare(FConn, "", sql.constData(), int(types.size()), types.data());
-    CheckResult(r);
-    PQclear(r);
+    Session();
+    BeginTrip();
+    Send(sql.toUtf8(), TPgBoundValues(values), 0);
+    SyncTrip();
+    const std::vector<TPgResult> results = ReadTrip();
+    EndTrip();
+    return results.empty() ? 0 : QByteArray(PQcmdTuples(results.front().get())).toLongLong();
+}
+
+qint64 TPgDriver::ExecuteScript(const QString& sql)
+{
+    PGconn* conn = Session();
+    CloseWaitingCursor();
+    // Several statements need the simple protocol, which takes no values.
+    const TPgResult r(PQexec(conn, sql.toUtf8().constData()));
+    if (!r || !ResultOk(r.get()))
+        Fail(r.get());
+    return QByteArray(PQcmdTuples(r.get())).toLongLong();
 }
 
 std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValues& values, bool incremental)
 {
     PGconn* conn = Session();
-    Prepare(sql.toUtf8(), values);
-    PGresult* description = PQdescribePrepared(conn, "");
-    CheckResult(description);
-    ResultPtr described(description);
-    QList<TDBColumn> columns;
-    bool binary = true;
-    for (int i = 0; i < PQnfields(described.get()); ++i) {
-        columns.append(DescribeColumn(described.get(), i));
-        binary = binary && PgBinaryDecodable(columns.last().Type);
-    }
-    BoundValues b(values);
-    const int format = binary ? 1 : 0;
+    const TPgBoundValues bound(values);
     if (incremental) {
-        if (!PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, format))
-            throw EDBEngineError(Trimmed(PQerrorMessage(conn)));
+        // Single-row mode applies to the first statement of the trip.
+        CloseWaitingCursor();
+        BeginTrip();
+        Send(sql.toUtf8(), bound, 0);
         PQsetSingleRowMode(conn);
-        return std::make_unique<TPgCursor>(this, columns, binary, TPgCursor::SingleRows);
-    }
-    if (IsPlainQuery(sql)) {
-        // Read in batches through a server-side cursor, in a transaction of
-        // its own when none is open.
-        const bool own = PQtransactionStatus(conn) == PQTRANS_IDLE;
-        if (own) {
-            PGresult* begun = PQexec(conn, "BEGIN");
-            CheckResult(begun);
-            PQclear(begun);
+        SyncTrip();
+        TPgResult first(PQgetResult(conn));
+        if (!first || !ResultOk(first.get())) {
+            // The rest of the trip is read off, so the session stays usable.
+            ReadToSync(conn, nullptr);
+            Fail(first.get());
         }
-        const QByteArray declare = "DECLARE zq_fetch NO SCROLL CURSOR FOR " + sql.toUtf8();
-        PGresult* r = PQexecParams(conn, declare.constData(), b.Count(), b.Types.data(), b.Pointers.data(), nullptr,
-                                   nullptr, 0);
-        if (!ResultOk(r)) {
-            EDBEngineError error = ResultError(conn, r);
-            PQclear(r);
-            if (own)
-                PQclear(PQexec(conn, "ROLLBACK"));
-            throw error;
-        }
-        PQclear(r);
-        return std::make_unique<TPgCursor>(this, columns, binary, TPgCursor::ServerCursor, own);
+        return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::SingleRows);
     }
-    PGresult* r = PQexecPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, format);
-    CheckResult(r);
-    auto cursor = std::make_unique<TPgCursor>(this, columns, binary, TPgCursor::Whole);
-    cursor->AddResult(r);
-    return cursor;
+    const TSqlCode code = ScanSqlCode(sql);
+    // Outside a transaction the cursor is held past the trip's own commit;
+    // rows locked for update cannot be held.
+    const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    BeginTrip();
+    if (!SqlReadsRowsOnly(code) || (idle && SqlLocksRows(code))) {
+        Send(sql.toUtf8(), bound, 0);
+        SyncTrip();
+        std::vector<TPgResult> results = ReadTrip();
+        EndTrip();
+        return std::make_unique<TPgCursor>(this, std::move(results.front()), TPgCursor::Whole);
+    }
+    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle ? "WITH HOLD " : "") + "FOR " + sql.toUtf8(), bound, 0);
+    Send(FetchNext, TPgBoundValues(), 0);
+    // The first rows come at once, before the server keeps the rest of a held cursor.
+    PQsendFlushRequest(conn);
+    SyncTrip();
+    std::vector<TPgResult> results = ReadTrip();
+    TPgResult first = std::move(results.at(1));
+    if (PQntuples(first.get()) < FetchBatch) {
+        FCloseWaiting = true;
+        EndTrip();
+        return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole);
+    }
+    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor);
 }
 
 QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
@@ -487,6 +511,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     if (statements.isEmpty())
         return touched;
     PGconn* conn = Session();
+    CloseWaitingCursor();
 
     // Statements go out pipelined, each text prepared once while it repeats;
     // results are read while sending so that neither side blocks on a full
@@ -497,21 +522,20 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     bool synced = false;
     int failedAt = -1;
     std::optional<EDBEngineError> failure;
-    auto take = [&](PGresult* r) {
-        const ExecStatusType s = PQresultStatus(r);
+    auto take = [&](TPgResult r) {
+        const ExecStatusType s = PQresultStatus(r.get());
         if (s == PGRES_PIPELINE_SYNC) {
             synced = true;
         } else if (answered < sentItems.size()) {
             const int item = sentItems[answered++];
             if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
                 if (item >= 0)
-                    touched[item] = QByteArray(PQcmdTuples(r)).toLongLong();
+                    touched[item] = QByteArray(PQcmdTuples(r.get())).toLongLong();
             } else if (!failure && s != PGRES_PIPELINE_ABORTED) {
-                failure = ResultError(conn, r);
+                failure = ResultError(conn, r.get());
                 failedAt = item >= 0 ? item : -1 - item;
             }
         }
-        PQclear(r);
     };
     auto drainReady = [&]() {
         if (!PQconsumeInput(conn))
@@ -520,7 +544,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
         // more has arrived.
         bool lastWasNull = false;
         while (!synced && !PQisBusy(conn)) {
-            PGresult* r = PQgetResult(conn);
+            TPgResult r(PQgetResult(conn));
             if (!r) {
                 if (lastWasNull)
                     break;
@@ -528,7 +552,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
                 continue;
             }
             lastWasNull = false;
-            take(r);
+            take(std::move(r));
         }
     };
     auto flush = [&]() {
@@ -548,7 +572,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     const QString* prepared = nullptr;
     for (int i = 0; i < statements.size() && sent; ++i) {
         const TDBStatement& st = statements[i];
-        BoundValues b(st.Values);
+        const TPgBoundValues b(st.Values);
         if (!prepared || *prepared != st.Sql) {
             const QByteArray text = st.Sql.toUtf8();
             sent = PQsendPrepare(conn, "", text.constData(), b.Count(), b.Types.data());
@@ -563,15 +587,18 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
         sent = PQpipelineSync(conn) && flush();
     PQsetnonblocking(conn, 0);
     while (sent && !synced) {
-        if (PGresult* r = PQgetResult(conn))
-            take(r);
+        if (TPgResult r{PQgetResult(conn)})
+            take(std::move(r));
         else if (PQstatus(conn) != CONNECTION_OK)
             sent = false;
     }
-    const QString wireError = sent ? QString() : Trimmed(PQerrorMessage(conn));
+    if (!sent) {
+        const EDBEngineError error = PQstatus(conn) == CONNECTION_OK ? EDBEngineError(Trimmed(PQerrorMessage(conn)))
+                                                                     : LostError(conn);
+        PQexitPipelineMode(conn);
+        throw error;
+    }
     PQexitPipelineMode(conn);
-    if (!sent)
-        throw EDBEngineError(wireError);
     if (failure)
         throw EDBBatchError(*failure, failedAt, int(statements.size()));
     return touched;

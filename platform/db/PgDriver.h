@@ -1,12 +1,20 @@
 #pragma once
 // The PostgreSQL driver on libpq: the extended query protocol for every
-// statement with values (no value is ever written into SQL text), binary
-// results where every column type can be decoded, pipelined batches.
+// statement (no value is ever written into SQL text), results read in as
+// few round trips as the statement allows, pipelined batches.
+//
+// Every exchange with the server is one trip in libpq's pipeline mode: the
+// statements go out together and their answers are read in order. A read
+// goes through a server-side cursor whose first batch comes in the same
+// trip as the statement, so a result that fits one batch costs one round
+// trip; the cursor's close rides ahead of the next trip.
 #include "platform/db/DbDriver.h"
+#include "platform/db/PgResult.h"
 
-#include <libpq-fe.h>
+#include <vector>
 
 class TPgCursor;
+struct TPgBoundValues;
 
 class TPgDriver : public TDBDriver {
 public:
@@ -15,9 +23,11 @@ public:
 
     void Connect(const TDBConnectionParams& params) override;
     void Disconnect() override;
-    bool Connected() const override { return FConn != nullptr; }
+    // False also once the server ended the session or the link broke.
+    bool Connected() const override { return FConn && PQstatus(FConn) == CONNECTION_OK; }
     QString Placeholder(int index) const override;
-    qint64 Execute(const QString& sql, const TDBBindValues& values) override;
+    qint64 ExecuteStatement(const QString& sql, const TDBBindValues& values) override;
+    qint64 ExecuteScript(const QString& sql) override;
     std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) override;
     QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) override;
     using TDBDriver::ExecuteBatch;
@@ -26,13 +36,30 @@ public:
 
     PGconn* Handle() const { return FConn; }
 
+    // The libpq options of a connection's parameters, as keyword and value.
+    static QList<QPair<QByteArray, QByteArray>> ConnectOptions(const TDBConnectionParams& params);
+
 private:
     friend class TPgCursor;
+    // The open session, free of a cursor that still reads (raises when closed or lost).
     PGconn* Session();
-    // Raises the error of a failed result (and frees it); a good one is left to the caller.
-    void CheckResult(PGresult* result);
-    void Prepare(const QByteArray& sql, const TDBBindValues& values);
+    // Starts a trip; the close of the last cursor goes first when it waits.
+    void BeginTrip();
+    void Send(const QByteArray& sql, const TPgBoundValues& values, int resultFormat);
+    // Ends the trip's statements with a sync point.
+    void SyncTrip();
+    // Reads the answers up to the next sync point: one result per statement
+    // in order; raises the first error (the trip's statements then had no effect
+    // outside a transaction).
+    std::vector<TPgResult> ReadTrip();
+    // Leaves pipeline mode once every answer is read.
+    void EndTrip();
+    // Sends the waiting cursor close on its own and reads its answer.
+    void CloseWaitingCursor();
+    [[noreturn]] void Fail(const PGresult* result);
 
     PGconn* FConn = nullptr;
-    TPgCursor* FBusyCursor = nullptr; // an incremental cursor with rows still on the wire
+    TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
+    bool FCloseWaiting = false;       // the last server-side cursor is read but still open
+    bool FCloseSent = false;          // its close leads the trip under way
 };

@@ -60,6 +60,39 @@ qsizetype SkipDollarQuoted(const QString& s, qsizetype i)
     return close < 0 ? n : close + tag.size();
 }
 
+// Index past the text that is no code and starts at i (a quoted string or
+// identifier, a comment, a dollar-quoted body); i itself when code starts there.
+qsizetype SkipNonCode(const QString& sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    const QChar c = sql[i];
+    const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+    if (c == QLatin1Char('\'')) {
+        // E'...' takes backslash escapes; the E must stand alone.
+        const bool escaped = i > 0 && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e'))
+                             && !(i > 1 && IsIdentChar(sql[i - 2]));
+        return SkipQuoted(sql, i, c, escaped);
+    }
+    if (c == QLatin1Char('"'))
+        return SkipQuoted(sql, i, c, false);
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+        return eol < 0 ? n : eol + 1;
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*'))
+        return SkipBlockComment(sql, i);
+    if (c == QLatin1Char('$') && !(i > 0 && IsIdentChar(sql[i - 1]))) {
+        const qsizetype end = SkipDollarQuoted(sql, i);
+        return end < 0 ? i : end;
+    }
+    return i;
+}
+
+bool HasWord(const QStringList& words, const char* word)
+{
+    return words.contains(QLatin1String(word));
+}
+
 } // namespace
 
 TSqlParamScan ScanSqlParams(const QString& sql)
@@ -70,22 +103,8 @@ TSqlParamScan ScanSqlParams(const QString& sql)
     while (i < n) {
         const QChar c = sql[i];
         const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-        const bool afterIdent = i > 0 && IsIdentChar(sql[i - 1]);
-        if (c == QLatin1Char('\'')) {
-            // E'...' takes backslash escapes; the E must stand alone.
-            const bool escaped = i > 0 && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e'))
-                                 && !(i > 1 && IsIdentChar(sql[i - 2]));
-            i = SkipQuoted(sql, i, c, escaped);
-        } else if (c == QLatin1Char('"')) {
-            i = SkipQuoted(sql, i, c, false);
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
-            i = eol < 0 ? n : eol + 1;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            i = SkipBlockComment(sql, i);
-        } else if (c == QLatin1Char('$') && !afterIdent) {
-            const qsizetype end = SkipDollarQuoted(sql, i);
-            i = end < 0 ? i + 1 : end;
+        if (const qsizetype past = SkipNonCode(sql, i); past != i) {
+            i = past;
         } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
             i += 2;
             while (i < n && sql[i] == QLatin1Char(':'))
@@ -113,6 +132,64 @@ TSqlParamScan ScanSqlParams(const QString& sql)
         }
     }
     return scan;
+}
+
+TSqlCode ScanSqlCode(const QString& sql)
+{
+    TSqlCode code;
+    const qsizetype n = sql.size();
+    bool statementHasCode = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (const qsizetype past = SkipNonCode(sql, i); past != i) {
+            // A quoted string or name is code of the statement; a comment is not.
+            statementHasCode = statementHasCode || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('$');
+            i = past;
+        } else if (c == QLatin1Char(';')) {
+            if (statementHasCode)
+                ++code.Statements;
+            statementHasCode = false;
+            ++i;
+        } else if (IsIdentStart(c) && !(i > 0 && IsIdentChar(sql[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && IsIdentChar(sql[j]))
+                ++j;
+            code.Words.append(sql.mid(i, j - i).toUpper());
+            statementHasCode = true;
+            i = j;
+        } else {
+            statementHasCode = statementHasCode || !c.isSpace();
+            ++i;
+        }
+    }
+    if (statementHasCode)
+        ++code.Statements;
+    return code;
+}
+
+bool SqlReadsRowsOnly(const TSqlCode& code)
+{
+    if (code.Statements != 1 || code.Words.isEmpty() || HasWord(code.Words, "INTO"))
+        return false;
+    const QString& first = code.Words.first();
+    if (first == QLatin1String("WITH"))
+        return !HasWord(code.Words, "INSERT") && !HasWord(code.Words, "UPDATE") && !HasWord(code.Words, "DELETE")
+               && !HasWord(code.Words, "MERGE");
+    return first == QLatin1String("SELECT") || first == QLatin1String("VALUES") || first == QLatin1String("TABLE");
+}
+
+bool SqlLocksRows(const TSqlCode& code)
+{
+    for (qsizetype i = 0; i + 1 < code.Words.size(); ++i) {
+        if (code.Words[i] != QLatin1String("FOR"))
+            continue;
+        const QString& next = code.Words[i + 1];
+        if (next == QLatin1String("UPDATE") || next == QLatin1String("SHARE") || next == QLatin1String("NO")
+            || next == QLatin1String("KEY"))
+            return true;
+    }
+    return false;
 }
 
 QString RenderSqlParams(const QString& sql, const TSqlParamScan& scan, const std::function<QString(int index)>& placeholder)

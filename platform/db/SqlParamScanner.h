@@ -27,5 +27,22 @@ TSqlParamScan ScanSqlParams(const QString& sql);
 // into Names), for example "$1" for PostgreSQL or "?1" for SQLite.
 QString RenderSqlParams(const QString& sql, const TSqlParamScan& scan, const std::function<QString(int index)>& placeholder);
 
+// What the code of an SQL text holds outside quoted strings, quoted
+// identifiers, comments and dollar-quoted bodies: its bare words (keywords
+// and names), upper-cased, in order, and the number of statements (parts
+// between ";" that hold code).
+struct TSqlCode {
+    QStringList Words;
+    int Statements = 0;
+};
+TSqlCode ScanSqlCode(const QString& sql);
+
+// Whether the text is one statement that only reads rows (SELECT, VALUES,
+// TABLE, or WITH without a data-modifying part), so that a server-side
+// cursor can run it: no SELECT ... INTO, one statement.
+bool SqlReadsRowsOnly(const TSqlCode& code);
+// Whether it locks the rows it reads (FOR UPDATE, FOR SHARE, ...).
+bool SqlLocksRows(const TSqlCode& code);
+
 // A name as a quoted SQL identifier ("a""b"), exactly as written.
 QString QuoteSqlIdentifier(const QString& name);

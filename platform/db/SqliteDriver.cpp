@@ -1,6 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlParamScanner.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -255,7 +256,28 @@ sqlite3* TSqliteDriver::Session() const
     return FDb;
 }
 
-qint64 TSqliteDriver::Execute(const QString& sql, const TDBBindValues& values)
+qint64 TSqliteDriver::ExecuteStatement(const QString& sql, const TDBBindValues& values)
+{
+    sqlite3* db = Session();
+    const QByteArray text = sql.toUtf8();
+    Statement st;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st.S, &tail) != SQLITE_OK)
+        Fail(db);
+    if (!st.S)
+        return 0; // only blanks or comments
+    if (ScanSqlCode(QString::fromUtf8(tail)).Statements > 0)
+        throw EDBEngineError(QStringLiteral("The command holds more than one statement"));
+    Bind(db, st.S, values);
+    int rc;
+    while ((rc = sqlite3_step(st.S)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        Fail(db);
+    return sqlite3_changes64(db);
+}
+
+qint64 TSqliteDriver::ExecuteScript(const QString& sql)
 {
     sqlite3* db = Session();
     const QByteArray text = sql.toUtf8();
@@ -268,13 +290,12 @@ qint64 TSqliteDriver::Execute(const QString& sql, const TDBBindValues& values)
             Fail(db);
         if (!st.S)
             break; // only blanks or comments were left
-        Bind(db, st.S, values);
         int rc;
         while ((rc = sqlite3_step(st.S)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             Fail(db);
-        touched += sqlite3_changes64(db);
+        touched = sqlite3_changes64(db);
     }
     return touched;
 }
@@ -360,7 +381,7 @@ QList<qint64> TSqliteDriver::ExecuteBatch(const QList<TDBStatement>& statements)
             touched[i] = sqlite3_changes64(db);
         }
     } catch (const EDBEngineError& e) {
-        Execute(QStringLiteral("ROLLBACK TO zq_batch; RELEASE zq_batch"), {});
+        ExecuteScript(QStringLiteral("ROLLBACK TO zq_batch; RELEASE zq_batch"));
         throw EDBBatchError(e, i, int(statements.size()));
     }
     Execute(QStringLiteral("RELEASE zq_batch"), {});

@@ -16,7 +16,8 @@ public:
     void Disconnect() override;
     bool Connected() const override { return FDb != nullptr; }
     QString Placeholder(int index) const override;
-    qint64 Execute(const QString& sql, const TDBBindValues& values) override;
+    qint64 ExecuteStatement(const QString& sql, const TDBBindValues& values) override;
+    qint64 ExecuteScript(const QString& sql) override;
     std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) override;
     QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) override;
     using TDBDriver::ExecuteBatch;

@@ -71,3 +71,29 @@ TEST_F(ConnectionPoolTest, NoCurrentConnectionIsAClearError)
     EXPECT_THROW(ConnectionPool().GetaFreeConnection(false), Exception);
     EXPECT_TRUE(ConnectionPool().IsEmpty());
 }
+
+// A pooled copy prepares its session as the current connection did: the
+// temporary tables only where it made them, so a company without that
+// procedure works in the pool as well.
+TEST_F(ConnectionPoolTest, CopiesPrepareTheirSessionsAsTheCurrentConnection)
+{
+    struct Case {
+        const char* Admin;
+        bool SkipCreateTemps;
+    } cases[] = {{"CLUJF", true}, {"DEMO", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Admin);
+        ConnectionPool().Emptylist();
+        Conn->Close();
+        Conn->SetAdmin(QString::fromLatin1(c.Admin));
+        Conn->SkipCreateTemps = c.SkipCreateTemps;
+        Conn->Open();
+        CurrentSQLConnection = Conn.get();
+        TConnectionInstance* copy = ConnectionPool().GetaFreeConnection(false);
+        EXPECT_EQ(copy->SkipCreateTemps, c.SkipCreateTemps);
+        EXPECT_EQ(copy->ExecSQLScalar(QStringLiteral("SELECT to_regclass('pg_temp.tmp_zq_session') IS NOT NULL")).toBool(),
+                  !c.SkipCreateTemps);
+        EXPECT_EQ(copy->ExecSQLScalar(QStringLiteral("SELECT current_setting('search_path')")).toString(),
+                  QStringLiteral("public, %1, ravuviviv").arg(QString::fromLatin1(c.Admin).toLower()));
+    }
+}

@@ -13,11 +13,15 @@ using DBSQLTableTest = CompanyTest;
 
 TEST_F(DBSQLTableTest, OwnerMacroPerDialect)
 {
+    // The Oracle form names the schema in upper case: here a schema of that name.
+    TestDbAdmin(QStringLiteral("CREATE SCHEMA \"DEMO\" AUTHORIZATION %1; CREATE VIEW \"DEMO\".ngest AS SELECT * FROM demo.ngest; "
+                               "ALTER VIEW \"DEMO\".ngest OWNER TO %1")
+                    .arg(TestDb(TestLogin::Erp).User));
     struct Case { bool postgres; bool oracleConnection; const char* sent; };
     const Case cases[] = {
         {true, false, "SELECT COUNT(*) AS N FROM NGEST"},
-        {true, true, "SELECT COUNT(*) AS N FROM DEMO.NGEST"},
-        {false, false, "SELECT COUNT(*) AS N FROM DEMO.NGEST"},
+        {true, true, "SELECT COUNT(*) AS N FROM \"DEMO\".NGEST"},
+        {false, false, "SELECT COUNT(*) AS N FROM \"DEMO\".NGEST"},
     };
     for (const Case& c : cases) {
         IsPostgreSQL = c.postgres;
@@ -113,6 +117,20 @@ TEST_F(DBSQLTableTest, WorkerThreadRunsTheProcedureWhileTheWindowRepaints)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("|Stoc insuficient pentru articolul 42|"))) << e.Message().toStdString();
     }
+}
+
+// A command run through the base class still takes the current connection
+// and the schema macro.
+TEST_F(DBSQLTableTest, CommandsThroughTheBaseClassTakeTheConnectionAndTheMacro)
+{
+    TTavrDBSQLTable q; // no connection of its own: the current one
+    q.SetSQL(QStringLiteral("UPDATE <owner>.ngest SET simbol = :s WHERE codgest = 5"));
+    q.ParamByName(QStringLiteral("s")).SetAsString(QStringLiteral("ONL"));
+    TDBQuery& base = q;
+    base.ExecSQL();
+    EXPECT_EQ(base.RowsAffected(), 1);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT simbol FROM demo.ngest WHERE codgest = 5")).toString(),
+              QStringLiteral("ONL"));
 }
 
 TEST_F(DBSQLTableTest, OutValuesOfAProcedure)

@@ -16,7 +16,8 @@ protected:
         ZQ_REQUIRE_TEST_DB();
         IsPostgreSQL = true;
         Conn = std::make_unique<TTavrSQLConnection>();
-        SetTestDbParams(*Conn);
+        // An ordinary login, as on real ERP servers.
+        SetTestDbParams(*Conn, TestLogin::Erp);
     }
     void TearDown() override
     {

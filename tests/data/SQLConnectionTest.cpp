@@ -1,7 +1,11 @@
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "ErpTestSupport.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,4 +227,145 @@ TEST_F(ErpConnectionTest, FailedSetUpLeavesTheSessionClosed)
     Conn->SkipCreateTemps = true;
     Conn->Open();
     EXPECT_TRUE(Conn->Connected());
+}
+
+namespace {
+
+// The trace lines the test sees instead of the window.
+struct TraceCapture {
+    QStringList Lines;
+    TraceCapture()
+    {
+        TraceReceiver = std::make_unique<TTraceReceiver>();
+        TraceReceiver->OnTraceMsg = [this](const QString& line) { Lines << line; };
+        TraceReceiver->Exclusive = true;
+    }
+    ~TraceCapture() { TraceReceiver.reset(); }
+};
+
+qint64 BackendPid(TDBConnection& conn) { return conn.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(); }
+
+} // namespace
+
+// Most ERP logins may not set the message language: the session keeps the
+// server's, says so in one trace line, and is otherwise prepared in full,
+// also inside the transaction its own set-up starts.
+TEST_F(ErpConnectionTest, OrdinaryLoginsConnectWithTheServersMessageLanguage)
+{
+    Conn->Open(); // without a schema: no set-up
+    const QString serverDefault = Setting(QStringLiteral("lc_messages"));
+    struct Case {
+        TestLogin Login;
+        bool Refused;
+    } cases[] = {{TestLogin::Superuser, false}, {TestLogin::Erp, true}, {TestLogin::ErpWithLanguage, false}};
+    for (const Case& c : cases) {
+        for (const bool autoCommit : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("login %1, auto-commit %2").arg(int(c.Login)).arg(autoCommit).toStdString());
+            TraceCapture trace;
+            TTavrSQLConnection conn;
+            SetTestDbParams(conn, c.Login);
+            conn.SetAdmin(QStringLiteral("DEMO"));
+            conn.TxOptions().AutoCommit = autoCommit;
+            conn.Open();
+            auto setting = [&](const char* name) {
+                return conn.ExecSQLScalar(QStringLiteral("SELECT current_setting(:N)"), {QString::fromLatin1(name)}).toString();
+            };
+            EXPECT_EQ(setting("lc_messages"), c.Refused ? serverDefault : QStringLiteral("ro_RO.UTF-8"));
+            EXPECT_EQ(setting("lc_numeric"), QStringLiteral("ro_RO.UTF-8"));
+            EXPECT_EQ(setting("DateStyle"), QStringLiteral("German, DMY"));
+            EXPECT_EQ(conn.VS.SysNumeFirma, QStringLiteral("Demo Comert SRL"));
+            EXPECT_EQ(trace.Lines.filter(QStringLiteral("mesajele serverului raman in limba lui")).size(), c.Refused ? 1 : 0)
+                << trace.Lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(conn.InTransaction(), !autoCommit);
+            EXPECT_FALSE(conn.Driver()->TransactionFailed());
+            conn.Commit();
+        }
+    }
+}
+
+// A crafted schema setting names a schema and nothing else, and a direct
+// command is one statement.
+TEST_F(ErpConnectionTest, DirectCommandsCannotCarryASecondStatement)
+{
+    Conn->SetAdmin(QStringLiteral("DEMO"));
+    Conn->SkipCreateTemps = true;
+    Conn->Open();
+    const QString count = QStringLiteral("SELECT count(*) FROM demo.ngest");
+    for (const char* admin : {"demo.ngest; DELETE FROM demo.ngest; --", "demo\".ngest; DELETE FROM demo.ngest; --",
+                              "demo.ngest WHERE false; DELETE FROM demo.ngest"}) {
+        SCOPED_TRACE(admin);
+        Conn->SetAdmin(QString::fromUtf8(admin));
+        EXPECT_THROW(Conn->ExecuteDirect(QStringLiteral("SELECT count(*) FROM <owner>.ngest")), EDBEngineError);
+        EXPECT_EQ(Conn->ExecSQLScalar(count).toInt(), 5);
+    }
+    Conn->SetAdmin(QStringLiteral("DEMO"));
+    EXPECT_THROW(Conn->ExecuteDirect(QStringLiteral("UPDATE <owner>.ngest SET simbol = 'X'; DELETE FROM demo.ngest")),
+                 EDBEngineError);
+    EXPECT_EQ(Conn->ExecSQLScalar(count).toInt(), 5);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM demo.ngest WHERE simbol = 'X'")).toInt(), 0);
+    // A block is one statement, whatever it holds.
+    Conn->ExecuteDirect(QStringLiteral("BEGIN UPDATE <owner>.ngest SET simbol = 'X' WHERE codgest = 1; "
+                                       "UPDATE <owner>.ngest SET simbol = 'Y' WHERE codgest = 2; END;"));
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT string_agg(simbol, ',' ORDER BY codgest) FROM demo.ngest "
+                                                 "WHERE codgest <= 2")).toString(),
+              QStringLiteral("X,Y"));
+}
+
+// A schema named with letters beyond A to Z is found as the server finds
+// the bare name: those letters keep their case.
+TEST_F(ErpConnectionTest, SchemaNamesFoldAsTheServerFoldsThem)
+{
+    TestDbAdmin(QStringLiteral("CREATE SCHEMA Școala AUTHORIZATION %1; "
+                               "CREATE TABLE Școala.ngest AS SELECT * FROM demo.ngest WHERE codgest <= 2; "
+                               "ALTER TABLE Școala.ngest OWNER TO %1")
+                    .arg(TestDb(TestLogin::Erp).User));
+    struct Case {
+        const char* Typed;
+        bool Found;
+    } cases[] = {{"ȘCOALA", true}, {"Școala", true}, {" ȘcOaLa ", true}, {"școala", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Conn->Close();
+        Conn->SetAdmin(QString::fromUtf8(c.Typed));
+        Conn->SkipCreateTemps = true;
+        Conn->Open();
+        EXPECT_EQ(Setting(QStringLiteral("zq_pgtt.schema")), c.Found ? QStringLiteral("Școala") : QStringLiteral("școala"));
+        if (c.Found)
+            EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM ngest")).toInt(), 2);
+        else
+            EXPECT_THROW(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM ngest")), EDBEngineError);
+    }
+}
+
+TEST_F(ErpConnectionTest, NestedLoopSwitchIsReadFromTheServer)
+{
+    Conn->SetAdmin(QStringLiteral("DEMO"));
+    Conn->SkipCreateTemps = true;
+    Conn->Open();
+    ASSERT_FALSE(Conn->VS.g_sUser.isEmpty()); // the switches need a user
+    for (const bool on : {false, true, false}) {
+        Conn->SetNestedLoop(on);
+        EXPECT_EQ(Conn->GetNestedLoop(), on);
+    }
+}
+
+// The server ends the session: the connection says it is closed (the
+// editor's reuse of its ERP connection looks at that), and the next read
+// opens a new session with the company set-up again.
+TEST_F(ErpConnectionTest, ALostSessionIsReplacedWithTheCompanySetUp)
+{
+    Conn->SetAdmin(QStringLiteral("DEMO"));
+    Conn->Open();
+    const qint64 first = BackendPid(*Conn);
+    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(first));
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.SetSQL(QStringLiteral("SELECT count(*) AS n FROM ngest"));
+    EXPECT_THROW(q.Open(), EDBEngineError);
+    EXPECT_FALSE(Conn->Connected());
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 5); // the company schema is the default one again
+    EXPECT_NE(BackendPid(*Conn), first);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM tmp_zq_session")).toInt(), 0);
+    EXPECT_EQ(Setting(QStringLiteral("DateStyle")), QStringLiteral("German, DMY"));
 }

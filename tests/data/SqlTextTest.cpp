@@ -25,9 +25,9 @@ TEST(SqlText, PGProcName)
 TEST(SqlText, DirectCommandOnPostgreSQL)
 {
     bool autonomous = true;
-    const QString owner = ExpandOwner(QStringLiteral("BEGIN <OWNER>.PKG_A.P(<NULL> 1); END;"), QStringLiteral("FIRMA1"));
+    const QString owner = ExpandOwner(QStringLiteral("BEGIN <OWNER>.PKG_A.P(<NULL> 1); END;"), QStringLiteral("FIRMA1"), true);
     EXPECT_EQ(PgDirectCommand(owner, false, autonomous),
-              QStringLiteral(" DO LANGUAGE plpgsql $$ \rBEGIN FIRMA1.PKG_A_P(Null, 1); END;\r $$; "));
+              QStringLiteral(" DO LANGUAGE plpgsql $$ \rBEGIN \"firma1\".PKG_A_P(Null, 1); END;\r $$; "));
     EXPECT_FALSE(autonomous);
     // The test looks for BEGIN anywhere, even inside a column name.
     EXPECT_TRUE(PgDirectCommand(QStringLiteral("UPDATE T SET DATA_BEGIN = 1"), false, autonomous).startsWith(QStringLiteral(" DO LANGUAGE")));
@@ -56,11 +56,28 @@ TEST(SqlText, StripAutonomousTransaction)
     }
 }
 
+// The schema macro names a schema and nothing else, folded as the server
+// folds the bare name: PostgreSQL lowers only A to Z, Oracle raises all.
 TEST(SqlText, OperatorNamesNeverBreakOutOfTheStatement)
 {
-    EXPECT_EQ(SchemaIdent(QStringLiteral("Firma1"), true), QStringLiteral("\"firma1\""));
-    EXPECT_EQ(SchemaIdent(QStringLiteral("Firma1"), false), QStringLiteral("\"FIRMA1\""));
-    EXPECT_EQ(SchemaIdent(QStringLiteral("x\"; DROP TABLE t; --"), true), QStringLiteral("\"x\"\"; drop table t; --\""));
+    struct Case {
+        const char* Admin;
+        bool Postgres;
+        const char* Sent;
+    } cases[] = {
+        {"Demo", true, "SELECT * FROM \"demo\".ngest"},
+        {" demo ", true, "SELECT * FROM \"demo\".ngest"},
+        {"Demo", false, "SELECT * FROM \"DEMO\".ngest"},
+        {"ȘCOALA", true, "SELECT * FROM \"Școala\".ngest"},
+        {"școala", false, "SELECT * FROM \"ȘCOALA\".ngest"},
+        {"x.ngest; DROP TABLE t; --", true, "SELECT * FROM \"x.ngest; drop table t; --\".ngest"},
+        {"a\"b", true, "SELECT * FROM \"a\"\"b\".ngest"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandOwner(QStringLiteral("SELECT * FROM <owner>.ngest"), QString::fromUtf8(c.Admin), c.Postgres),
+                  QString::fromUtf8(c.Sent))
+            << c.Admin;
+    EXPECT_EQ(FoldPgIdentifier(QStringLiteral("AbcȘĂÎ_Z9")), QStringLiteral("abcȘĂÎ_z9"));
     EXPECT_EQ(SqlQuoted(QStringLiteral("O'Hara")), QStringLiteral("'O''Hara'"));
 }
 

@@ -1,6 +1,6 @@
-// The ":name" parameter scanner on arbitrary SQL text: markers must lie in
-// order inside the text, each reading ':' + its name, and rendering must
-// touch nothing but the markers.
+// The ":name" parameter scanner and the code scan on arbitrary SQL text:
+// markers must lie in order inside the text, each reading ':' + its name,
+// and rendering must touch nothing but the markers.
 #include "platform/db/SqlParamScanner.h"
 
 #include <cstdint>
@@ -36,5 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (same != sql)
         std::abort();
     RenderSqlParams(sql, scan, [](int index) { return QStringLiteral("$%1").arg(index + 1); });
+
+    // The code scan: no empty word, never more statements than the text has
+    // parts between semicolons.
+    const TSqlCode code = ScanSqlCode(sql);
+    if (code.Statements < 0 || code.Statements > sql.count(QLatin1Char(';')) + 1)
+        std::abort();
+    for (const QString& word : code.Words) {
+        if (word.isEmpty())
+            std::abort();
+    }
+    if (SqlReadsRowsOnly(code) && code.Statements != 1)
+        std::abort();
+    SqlLocksRows(code);
     return 0;
 }

@@ -64,3 +64,63 @@ TEST(DbSqlParams, RenderingWithTheOriginalMarkersGivesTheTextBack)
     EXPECT_EQ(RenderSqlParams(sql, scan, [&](int i) { return QLatin1Char(':') + scan.Names[i]; }),
               QStringLiteral("UPDATE t SET a = :A, b = :b::text WHERE k = :A AND s = ':a'"));
 }
+
+namespace {
+
+struct CodeCase {
+    const char* Sql;
+    int Statements;
+    bool ReadsRowsOnly; // a server-side cursor can run it
+    bool LocksRows;
+};
+
+const CodeCase CodeCases[] = {
+    {"SELECT 1", 1, true, false},
+    {"  (SELECT 1) UNION (select 2);", 1, true, false},
+    {"VALUES (1), (2)", 1, true, false},
+    {"TABLE ngest", 1, true, false},
+    {"WITH a AS (SELECT 1) SELECT * FROM a", 1, true, false},
+    // SELECT ... INTO makes a table, after any white space.
+    {"SELECT 1 AS a INTO t", 1, false, false},
+    {"SELECT 1 AS a\nINTO t", 1, false, false},
+    {"SELECT 1 AS a\tinto\tt", 1, false, false},
+    {"SELECT 1 AS a\r\n  InTo TEMP t", 1, false, false},
+    // "into" as text, a name or a comment is no INTO.
+    {"SELECT 'a into b' FROM t", 1, true, false},
+    {"SELECT \"into\" FROM t", 1, true, false},
+    {"SELECT 1 -- into t\n", 1, true, false},
+    {"SELECT /* into /* nested */ into */ 1", 1, true, false},
+    {"SELECT $$ into $$, $x$ into $x$", 1, true, false},
+    {"SELECT intoarcere FROM t", 1, true, false},
+    // Writing statements and data-modifying WITH.
+    {"INSERT INTO t VALUES (1)", 1, false, false},
+    {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", 1, false, false},
+    {"CALL p()", 1, false, false},
+    // Several statements; a semicolon in text does not split.
+    {"SELECT 1; SELECT 2", 2, false, false},
+    {"CREATE TABLE a (x text); INSERT INTO a VALUES (';')", 2, false, false},
+    {"DO $$ BEGIN PERFORM 1; PERFORM 2; END $$;", 1, false, false},
+    {"SELECT 1;;  ; -- ;\n", 1, true, false},
+    {"-- only a comment", 0, false, false},
+    {"", 0, false, false},
+    // Locked rows.
+    {"SELECT * FROM t FOR UPDATE", 1, true, true},
+    {"SELECT * FROM t FOR NO KEY UPDATE OF t", 1, true, true},
+    {"select * from t for share", 1, true, true},
+    {"SELECT * FROM t FOR KEY SHARE", 1, true, true},
+    {"SELECT substring(a FOR 2) FROM t", 1, true, false},
+    {"SELECT 'FOR UPDATE' FROM t", 1, true, false},
+};
+
+} // namespace
+
+TEST(DbSqlParams, StatementsAndWhatTheyDo)
+{
+    for (const CodeCase& c : CodeCases) {
+        SCOPED_TRACE(c.Sql);
+        const TSqlCode code = ScanSqlCode(QString::fromUtf8(c.Sql));
+        EXPECT_EQ(code.Statements, c.Statements);
+        EXPECT_EQ(SqlReadsRowsOnly(code), c.ReadsRowsOnly);
+        EXPECT_EQ(SqlLocksRows(code), c.LocksRows);
+    }
+}

@@ -1,5 +1,14 @@
 #include "DbTestSupport.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/PgDriver.h"
+#include "platform/db/SqliteDriver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <type_traits>
 
 #include <QDate>
 #include <QDateTime>
@@ -290,4 +299,136 @@ TEST_F(PgCommand, EffectsOfASelectStayWhenNotEveryRowIsRead)
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT current_setting('zq.effect')")).toString(), QStringLiteral("da"));
     EXPECT_GE(Count(QStringLiteral("calls")), 1);
     EXPECT_FALSE(Conn->InTransaction());
+}
+
+// A driver and a cursor own a session or its rows: copying one would share them.
+static_assert(!std::is_copy_constructible_v<TDBDriver> && !std::is_copy_assignable_v<TDBDriver>);
+static_assert(!std::is_copy_constructible_v<TPgDriver> && !std::is_copy_constructible_v<TSqliteDriver>);
+static_assert(!std::is_copy_constructible_v<TDBCursor> && !std::is_copy_assignable_v<TDBCursor>);
+
+namespace {
+
+qint64 BackendPid(TDBConnection& conn) { return conn.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(); }
+
+void EndSession(qint64 pid) { TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)); }
+
+} // namespace
+
+// The server ends the session: the command that finds it fails, the
+// connection says it is closed, and the next use opens a new session with
+// the same set-up, unless a transaction's work was lost with the old one.
+TEST(PgConnection, ASessionTheServerEndedIsSeenAndReplaced)
+{
+    ZQ_REQUIRE_TEST_DB();
+    TDBConnection conn;
+    SetTestDbParams(conn);
+    int setUps = 0;
+    conn.AfterConnect = [&](TDBConnection* c) {
+        ++setUps;
+        c->ExecSQL(QStringLiteral("SET datestyle TO GERMAN"));
+    };
+    conn.Open();
+    const qint64 first = BackendPid(conn);
+    EndSession(first);
+    const EDBEngineError lost = ErrorOf([&] { conn.ExecSQL(QStringLiteral("SELECT 1")); });
+    EXPECT_TRUE(lost.SQLState() == QLatin1String("57P01") || lost.SQLState() == QLatin1String("08006"))
+        << qPrintable(lost.SQLState()) << " " << qPrintable(lost.Message());
+    EXPECT_FALSE(conn.Connected());
+
+    EXPECT_NE(BackendPid(conn), first);
+    EXPECT_TRUE(conn.Connected());
+    EXPECT_EQ(setUps, 2);
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SHOW datestyle")).toString(), QStringLiteral("German, DMY"));
+
+    // Inside a transaction the loss is reported, and committing says the work is gone.
+    conn.ExecSQL(QStringLiteral("CREATE TEMP TABLE t (v int)"));
+    conn.StartTransaction();
+    conn.ExecSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
+    EndSession(BackendPid(conn));
+    EXPECT_THROW(conn.ExecSQL(QStringLiteral("INSERT INTO t VALUES (2)")), EDBEngineError);
+    EXPECT_FALSE(conn.InTransaction());
+    const EDBEngineError uncommitted = ErrorOf([&] { conn.Commit(); });
+    EXPECT_EQ(uncommitted.SQLState(), QStringLiteral("08006"));
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT 2")).toInt(), 2);
+
+    // A query opens the connection again by itself, also after a read cut short.
+    TDBQuery q;
+    q.SetConnection(&conn);
+    q.SetSQL(QStringLiteral("SELECT g FROM generate_series(1, 20000) g"));
+    EndSession(BackendPid(conn));
+    EXPECT_THROW(q.Open(), EDBEngineError);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 20000);
+
+    // Closed on request, a lost session stays closed.
+    EndSession(BackendPid(conn));
+    EXPECT_THROW(conn.ExecSQL(QStringLiteral("SELECT 1")), EDBEngineError);
+    int closes = 0;
+    conn.AfterDisconnect = [&](TDBConnection*) { ++closes; };
+    conn.Close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_THROW(conn.ExecSQL(QStringLiteral("SELECT 1")), EDBEngineError);
+    EXPECT_FALSE(conn.Connected());
+}
+
+// A server that takes the connection and never answers fails the connect
+// within the time-out the parameters give, ten seconds without one.
+TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
+{
+    struct Case {
+        const char* Given;
+        const char* Sent;
+    } cases[] = {{"", "10"}, {" 3 ", "3"}, {"120", "120"}};
+    for (const Case& c : cases) {
+        TDBConnectionParams params;
+        params.SetValue(QStringLiteral("LoginTimeout"), QString::fromLatin1(c.Given));
+        QByteArray sent;
+        for (const auto& option : TPgDriver::ConnectOptions(params))
+            if (option.first == "connect_timeout")
+                sent = option.second;
+        EXPECT_EQ(sent, QByteArray(c.Sent)) << c.Given;
+    }
+
+    // The kernel accepts the connection; nobody ever reads or answers.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const AtScopeEnd closeListener([listener] { close(listener); });
+
+    TDBConnection conn;
+    conn.SetDriverName(QStringLiteral("PG"));
+    conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conn.Params().SetValue(QStringLiteral("Port"), QString::number(ntohs(address.sin_port)));
+    conn.Params().SetValue(QStringLiteral("User_Name"), QStringLiteral("nimeni"));
+    conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("2"));
+    const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+    EXPECT_TRUE(e.Message().contains(QLatin1String("timeout expired"))) << qPrintable(e.Message());
+    EXPECT_FALSE(conn.Connected());
+}
+
+// A command text meant as one statement cannot carry a second one; a text
+// of several statements runs where the caller allows it.
+TEST(PgConnection, OneStatementOrAScriptOnEveryDriver)
+{
+    ZQ_REQUIRE_TEST_DB();
+    for (const char* driver : {"PG", "SQLite"}) {
+        SCOPED_TRACE(driver);
+        TDBConnection conn;
+        if (QByteArray(driver) == "PG")
+            SetTestDbParams(conn);
+        else
+            conn.SetDriverName(QStringLiteral("SQLite"));
+        conn.Open();
+        conn.ExecSQL(QStringLiteral("CREATE TEMP TABLE t (v int); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"));
+        EXPECT_THROW(conn.ExecStatement(QStringLiteral("SELECT 1; DELETE FROM t")), EDBEngineError);
+        EXPECT_THROW(conn.ExecStatement(QStringLiteral("DELETE FROM t WHERE v = 1; DELETE FROM t")), EDBEngineError);
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+        EXPECT_EQ(conn.ExecStatement(QStringLiteral("DELETE FROM t WHERE v = :v;"), {1}), 1);
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    }
 }

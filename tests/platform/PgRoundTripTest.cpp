@@ -1,0 +1,154 @@
+// How many times the driver waits for the server: against a distant server
+// every round trip costs the network's delay, so a small read must take one.
+#include "DbTestSupport.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/PgDriver.h"
+#include "platform/dataset/Field.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Raises when the session holds an open cursor (a command, which opens none;
+// its own unnamed portal does not count).
+const QString NoCursorLeft = QStringLiteral(
+    "DO $$ BEGIN IF EXISTS (SELECT FROM pg_cursors WHERE name <> '') THEN "
+    "RAISE EXCEPTION 'cursors left open: %', (SELECT string_agg(name, ', ') FROM pg_cursors WHERE name <> ''); "
+    "END IF; END $$");
+
+class PgRoundTrips : public PgTest {
+protected:
+    PGconn* Handle() { return static_cast<TPgDriver*>(Conn->Driver())->Handle(); }
+
+    // The round trips of a piece of work on the session: the runs of
+    // messages this side sends before it reads the server's answers, as
+    // libpq's protocol trace records them in order.
+    int RoundTrips(const std::function<void()>& work)
+    {
+        PGconn* conn = Handle();
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* trace = open_memstream(&text, &size);
+        PQtrace(conn, trace);
+        PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+        work();
+        PQuntrace(conn);
+        std::fclose(trace);
+        int trips = 0;
+        bool sending = false;
+        for (const QByteArray& line : QByteArray(text, qsizetype(size)).split('\n')) {
+            const bool sent = line.startsWith("F\t");
+            if (sent && !sending)
+                ++trips;
+            if (sent || line.startsWith("B\t"))
+                sending = sent;
+        }
+        std::free(text);
+        return trips;
+    }
+};
+
+} // namespace
+
+TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (k int PRIMARY KEY, s text)"));
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t SELECT g, 'r' || g FROM generate_series(1, 12000) g"));
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    struct Case {
+        const char* Name;
+        const char* Sql;
+        int Rows;
+        int Trips;
+    } cases[] = {
+        {"a row by its key", "SELECT k, s FROM t WHERE k = 7", 1, 1},
+        {"no row", "SELECT k, s FROM t WHERE k < 0", 0, 1},
+        {"one batch", "SELECT k, s FROM t WHERE k <= 4999", 4999, 1},
+        // The answer to a full batch does not say whether more rows follow.
+        {"one full batch", "SELECT k, s FROM t WHERE k <= 5000", 5000, 2},
+        {"three batches", "SELECT k, s FROM t", 12000, 3},
+        {"a command with rows", "UPDATE t SET s = s WHERE k <= 3 RETURNING k", 3, 1},
+        {"locked rows", "SELECT k FROM t WHERE k <= 3 FOR UPDATE", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        q.SetSQL(QString::fromLatin1(c.Sql));
+        EXPECT_EQ(RoundTrips([&] { q.Open(); }), c.Trips);
+        EXPECT_EQ(q.RecordCount(), c.Rows);
+        q.Close();
+    }
+
+    // Inside a transaction, and a command: one trip each, the close of the
+    // last cursor riding ahead.
+    EXPECT_EQ(RoundTrips([&] { Conn->StartTransaction(); }), 1);
+    q.SetSQL(QStringLiteral("SELECT k FROM t WHERE k <= 10"));
+    EXPECT_EQ(RoundTrips([&] { q.Open(); }), 1);
+    EXPECT_EQ(q.RecordCount(), 10);
+    EXPECT_EQ(RoundTrips([&] { EXPECT_EQ(Conn->ExecSQL(QStringLiteral("DELETE FROM t WHERE k <= :k"), {10}), 10); }), 1);
+    EXPECT_EQ(RoundTrips([&] { Conn->Rollback(); }), 1);
+    EXPECT_EQ(Count(QStringLiteral("t")), 12000);
+
+    // A cursor read to its end is closed by the next trip.
+    q.SetSQL(QStringLiteral("SELECT k FROM t"));
+    q.Open();
+    q.Close();
+    EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+}
+
+// The first batch comes as text (the column types are unknown when it is
+// asked for), later ones in binary: both read every type the same.
+TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
+{
+    const char* sessions[] = {"SET datestyle TO ISO", "SET lc_numeric = 'ro_RO.UTF-8'; SET datestyle TO GERMAN"};
+    for (const char* session : sessions) {
+        SCOPED_TRACE(session);
+        Conn->ExecSQL(QString::fromLatin1(session));
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        q.SetSQL(QStringLiteral(
+            "SELECT g % 5 AS k, (g % 5)::smallint AS s, (g % 5)::bigint * 4000000000 AS b, (g % 5)::numeric(12,3) / 7 AS n, "
+            "(g % 5) / 7.0 AS f, (g % 5)::real / 3 AS r, g % 5 = 1 AS o, date '2024-02-29' + g % 5 AS d, "
+            "time '23:59:59.123' - (g % 5) * interval '1 hour' AS tm, "
+            "timestamp '1999-12-31 23:59:59.999' + (g % 5) * interval '1 day' AS ts, "
+            "timestamptz '2026-07-01 08:30+02' + (g % 5) * interval '1 minute' AS tz, "
+            "'Știință ' || (g % 5) AS v, ('ab' || (g % 5))::char(5) AS c, decode('00ff0' || (g % 5), 'hex') AS y, "
+            "CASE WHEN g % 5 = 0 THEN NULL ELSE g % 5 END AS z "
+            "FROM generate_series(1, 5005) g ORDER BY g"));
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 5005);
+        // Rows 1 to 5 came in the text batch, rows 5001 to 5005 in binary.
+        for (int i = 1; i <= 5; ++i) {
+            q.SetRecNo(i);
+            QVariantList text;
+            for (TField* f : q.Fields())
+                text.append(f->Value());
+            q.SetRecNo(5000 + i);
+            for (int c = 0; c < q.Fields().Count(); ++c)
+                EXPECT_EQ(q.Fields()[c]->Value(), text[c]) << qPrintable(q.Fields()[c]->FieldName()) << " row " << i;
+        }
+        Conn->ExecSQL(QStringLiteral("RESET datestyle; RESET lc_numeric"));
+    }
+}
+
+// A read ends its work on the server in the trip that gives the first
+// batch: an error met in later rows is raised by Open, and the session is
+// clean afterwards.
+TEST_F(PgRoundTrips, ErrorsOfLaterRowsReachOpen)
+{
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    q.SetSQL(QStringLiteral("SELECT 10 / (6000 - g) AS v FROM generate_series(1, 7000) g"));
+    try {
+        q.Open();
+        FAIL() << "the division by zero was lost";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.SQLState(), QStringLiteral("22012"));
+    }
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
+    EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+}
