@@ -165,8 +165,25 @@ QString StripFmtCodes(const QString& Text)
 
 TMsgHolder* MsgHolder() { return Holder; }
 
+namespace {
+// A trace call from another thread (a procedure on a worker) runs on the
+// application's thread, in the order the calls were made: the window, its
+// options and the receiver belong to that thread. Answers whether it was
+// handed over.
+bool HandedToMainThread(std::function<void()> call)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return false;
+    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+    return true;
+}
+} // namespace
+
 void TraceMsg(const QString& Prefix, const QString& Text)
 {
+    if (HandedToMainThread([Prefix, Text] { TraceMsg(Prefix, Text); }))
+        return;
     if (TraceReceiver && TraceReceiver->OnTraceMsg) {
         if (TraceReceiver->Exclusive) {
             TraceReceiver->OnTraceMsg(Prefix + StripFmtCodes(Text));
@@ -186,6 +203,8 @@ void TraceMsg(const QString& Prefix, const QString& Text)
 
 void TraceSQL(const QString& Text)
 {
+    if (HandedToMainThread([Text] { TraceSQL(Text); }))
+        return;
     if (TraceReceiver) {
         if (TraceReceiver->OnTraceSQL)
             TraceReceiver->OnTraceSQL(Text);
@@ -206,6 +225,8 @@ void TraceSQL(const QString& Text)
 
 void TraceSQLTime(const QString& Text)
 {
+    if (HandedToMainThread([Text] { TraceSQLTime(Text); }))
+        return;
     TMsgHolder* h = OpenGate();
     if (!h || !HolderSQL || !LastSqlTime.isValid())
         return;

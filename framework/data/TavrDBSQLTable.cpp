@@ -8,8 +8,9 @@
 #include "platform/dataset/Field.h"
 
 #include <QCoreApplication>
-#include <QThread>
-#include <atomic>
+#include <QEventLoop>
+#include <exception>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -201,28 +202,31 @@ void TTavrDBStoredProc::ExecProc()
 
 void TTavrDBStoredProc::ExecProcOnThread()
 {
-    std::atomic<bool> done{false};
-    QString error;
+    // The session and the routine's arguments are made ready here, so that
+    // the worker only runs the call.
+    TDBConnection* conn = CheckConnection();
+    Prepare();
+    std::exception_ptr failure;
+    QEventLoop wait;
+    std::latch lent(1);
     std::thread worker([&] {
+        lent.wait();
         try {
             TDBStoredProc::ExecProc();
-        } catch (const std::exception& e) {
-            const auto* own = dynamic_cast<const Exception*>(&e);
-            error = own ? own->Message() : QString::fromUtf8(e.what());
-            if (error.isEmpty())
-                error = QStringLiteral("Eroare la executia procedurii ") + FProcName;
         } catch (...) {
-            error = QStringLiteral("Eroare la executia procedurii ") + FProcName;
+            failure = std::current_exception();
         }
-        done = true;
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    // The connection belongs to the worker until it ends: the window only
+    // The connection belongs to the worker until it ends: timers and queued
+    // calls that reach it meanwhile are refused as busy, and the window only
     // repaints, without user input that could start other database work.
-    while (!done) {
-        QThread::msleep(10);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    conn->LendTo(worker.get_id());
+    lent.count_down();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
-    if (!error.isEmpty())
-        throw Exception(error);
+    conn->LendTo(std::thread::id());
+    // The worker's error, with its own type and SQLSTATE.
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -42,10 +42,23 @@ void TDBConnection::AssignProperties(const TDBConnection& source)
     FTxOptions = source.FTxOptions;
 }
 
-bool TDBConnection::Connected() const { return FDriver && FDriver->Connected(); }
+void TDBConnection::CheckThread() const
+{
+    const std::thread::id worker = FWorker;
+    if (worker != std::thread::id() && worker != std::this_thread::get_id())
+        throw EDBEngineError(QStringLiteral("The connection is busy: a procedure runs on it in the background"),
+                             QStringLiteral("55006"));
+}
+
+bool TDBConnection::Connected() const
+{
+    CheckThread();
+    return FDriver && FDriver->Connected();
+}
 
 void TDBConnection::SetConnected(bool value)
 {
+    CheckThread();
     // A lost session is still closed on request, so that it stays closed.
     if (value ? Connected() : !FDriver)
         return;
@@ -93,6 +106,7 @@ void TDBConnection::DoDisconnect()
 
 TDBDriver* TDBConnection::Driver()
 {
+    CheckThread();
     if (!FDriver)
         throw EDBEngineError(QStringLiteral("The connection is not open"));
     if (!FDriver->Connected()) {
@@ -117,6 +131,7 @@ QString TDBConnection::NativeSQL(const QString& sql, const TSqlParamScan& scan)
 
 void TDBConnection::BeforeCommand()
 {
+    CheckThread();
     if (!FTxOptions.AutoCommit && FTxOptions.AutoStart && FTxLevel == 0)
         StartTransaction();
 }
@@ -176,6 +191,7 @@ QVariant TDBConnection::ExecSQLScalar(const QString& sql, const QVariantList& va
 
 void TDBConnection::StartTransaction()
 {
+    CheckThread();
     TDBDriver* driver = Driver();
     driver->Execute(FTxLevel == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + SavepointName(FTxLevel), {});
     ++FTxLevel;
@@ -183,6 +199,7 @@ void TDBConnection::StartTransaction()
 
 void TDBConnection::Commit()
 {
+    CheckThread();
     if (FTxLevel == 0)
         return;
     if (!Connected()) {
@@ -210,6 +227,7 @@ void TDBConnection::Commit()
 
 void TDBConnection::Rollback()
 {
+    CheckThread();
     if (FTxLevel == 0)
         return;
     if (!Connected()) {

@@ -13,8 +13,10 @@
 
 #include <QObject>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 enum class TDBDriverKind { None, PostgreSQL, SQLite, Oracle };
 
@@ -85,6 +87,11 @@ public:
     // 0 outside a transaction, 1 in it, 2 and more inside savepoints.
     int TransactionLevel() const { return Connected() ? FTxLevel : 0; }
 
+    // Lends the connection to a worker thread (an empty id takes it back):
+    // until then every other thread that reaches it, a timer or a queued
+    // call, is refused with a "busy" error (SQLSTATE 55006).
+    void LendTo(std::thread::id worker) { FWorker = worker; }
+
     // For queries: the open driver session (raises when not connected), the
     // text in its placeholders, and the automatic start of a transaction.
     TDBDriver* Driver();
@@ -99,6 +106,10 @@ protected:
     virtual void DoDisconnect();
 
 private:
+    // Raises the busy error on a thread other than the one it is lent to.
+    void CheckThread() const;
+
+    std::atomic<std::thread::id> FWorker{};
     std::unique_ptr<TDBDriver> FDriver;
     TDBConnectionParams FParams;
     TDBTxOptions FTxOptions;

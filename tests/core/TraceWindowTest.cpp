@@ -492,15 +492,28 @@ TEST_F(TraceWindowTest, LayoutIsKeptInTheStore)
     EXPECT_EQ(h->size(), QSize(300, 100));
 }
 
+// Trace calls from a worker run on the window's thread, in their order,
+// receiver included.
 TEST_F(TraceWindowTest, LinesFromAWorkerThreadReachTheWindow)
 {
     TMsgHolder* h = Open();
+    QStringList received;
+    std::thread::id receivedOn;
+    TraceReceiver = std::make_unique<TTraceReceiver>();
+    TraceReceiver->OnTraceSQL = [&](const QString& s) {
+        received.append(s);
+        receivedOn = std::this_thread::get_id();
+    };
     std::thread worker([] {
         TraceMsg(S("worker: "), S("procedura lunga"));
+        TraceSQL(S("select 1"));
+        TraceSQLTime(S("gata"));
         TraceRights(QString(), S("drept"));
     });
     worker.join();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Lines(h->MsgMemo), QStringList({S("worker: procedura lunga")}));
+    EXPECT_EQ(Lines(h->MsgMemo), QStringList({S("worker: procedura lunga"), S("select 1"), S("TIME=00:00:000 gata"), Rule(30)}));
     EXPECT_EQ(Lines(h->PMemo), QStringList({S("drept"), Rule(13)}));
+    EXPECT_EQ(received, QStringList({S("select 1")}));
+    EXPECT_EQ(receivedOn, std::this_thread::get_id());
 }

@@ -7,6 +7,7 @@
 #include "platform/dataset/Field.h"
 
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using DBSQLTableTest = CompanyTest;
@@ -90,22 +91,54 @@ TEST_F(DBSQLTableTest, ProcedureNames)
     }
 }
 
-TEST_F(DBSQLTableTest, WorkerThreadRunsTheProcedureWhileTheWindowRepaints)
+// While the worker runs the procedure the window keeps serving its events,
+// and what reaches the connection from them is refused as busy. Another
+// session holds a lock the procedure waits for: the window's timer lets it
+// go, so the test decides when the procedure ends.
+TEST_F(DBSQLTableTest, WorkerThreadOwnsTheConnectionWhileTheWindowServesEvents)
 {
+    TDBConnection other;
+    SetTestDbParams(other, TestLogin::Erp);
+    other.Open();
+    other.ExecSQL(QStringLiteral("SELECT pg_advisory_lock(4242)"));
     TTavrDBStoredProc p;
     p.SetSqlConnection(Conn.get());
-    p.SetProcName(QStringLiteral("pkg_zqtest.lung"));
-    ASSERT_EQ(p.ProcName(), QStringLiteral("DEMO.PKG_ZQTEST_LUNG"));
-    p.Params()[1].SetAsInteger(300);
+    p.SetProcName(QStringLiteral("pkg_zqtest.asteapta"));
+    ASSERT_EQ(p.ProcName(), QStringLiteral("DEMO.PKG_ZQTEST_ASTEAPTA"));
+    p.Params()[1].SetAsInteger(4242);
     p.RunOnThread = true;
-    int ticks = 0;
+    QStringList refused;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        timer.stop();
+        for (const auto& use : std::initializer_list<std::function<void()>>{
+                 [&] { Conn->ExecSQLScalar(QStringLiteral("SELECT 1")); },
+                 [&] { Conn->StartTransaction(); },
+                 [&] { Conn->Close(); },
+                 [&] {
+                     TTavrDBSQLTable q;
+                     q.SetConnection(Conn.get());
+                     q.SetSQL(QStringLiteral("SELECT 1 AS x"));
+                     q.Open();
+                 }}) {
+            try {
+                use();
+                refused << QStringLiteral("allowed");
+            } catch (const EDBEngineError& e) {
+                refused << e.SQLState();
+            }
+        }
+        other.ExecSQL(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+    });
+    timer.start(0);
     p.ExecProc();
-    EXPECT_EQ(p.Params()[0].AsInteger(), 600);
-    EXPECT_GT(ticks, 3); // the user interface thread kept serving its events
+    EXPECT_EQ(refused, QStringList(4, QStringLiteral("55006")));
+    EXPECT_EQ(p.Params()[0].AsInteger(), 8484);
+    // The worker is done: the connection serves this thread again.
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 3")).toInt(), 3);
+    EXPECT_FALSE(Conn->InTransaction());
 
+    // The worker's error keeps its type and SQLSTATE.
     TTavrDBStoredProc failing;
     failing.SetSqlConnection(Conn.get());
     failing.SetProcName(QStringLiteral("PKG_ZQTEST.EROARE"));
@@ -114,9 +147,11 @@ TEST_F(DBSQLTableTest, WorkerThreadRunsTheProcedureWhileTheWindowRepaints)
     try {
         failing.ExecProc();
         FAIL() << "the procedure's error was lost";
-    } catch (const Exception& e) {
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.SQLState(), QStringLiteral("P0001"));
         EXPECT_TRUE(e.Message().contains(QStringLiteral("|Stoc insuficient pentru articolul 42|"))) << e.Message().toStdString();
     }
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 4")).toInt(), 4);
 }
 
 // A command run through the base class still takes the current connection
