@@ -92,6 +92,8 @@ bool TRestCall::Execute()
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
+        // A coarse timer may fire up to 5 % early.
+        timer.setTimerType(Qt::PreciseTimer);
         bool timedOut = false;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
