@@ -21,6 +21,9 @@ struct TFormatSettings {
     QString TimePMString = QStringLiteral("PM");
     // Years written with two digits fall within this many years of today.
     int TwoDigitYearCenturyWindow = 50;
+
+    // The values as before start-up.
+    void Reset() { *this = TFormatSettings(); }
 };
 
 // The one process-wide instance.

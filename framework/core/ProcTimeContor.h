@@ -3,6 +3,8 @@
 // The process-wide counter object is nil unless a host program makes one, so
 // the StartContor and StopContor calls spread through the data layer cost
 // nothing here.
+#include "framework/core/CoreState.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -19,7 +21,7 @@ public:
 };
 
 // Made and freed by a host program; nil in this program.
-inline TProcTimeContor* ProcContor = nullptr;
+inline TProcTimeContor*& ProcContor = CoreState.ProcContor;
 
 // Starts the named counter, making it when new; nothing without a counter object.
 void ProcTimeStart(TProcTimeContor* Contor, const QString& Name);

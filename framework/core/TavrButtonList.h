@@ -2,6 +2,8 @@
 // The registry in which a form keeps its buttons with a saved Enabled state,
 // and the table of placeholder tokens that host programs fill and texts are
 // expanded with.
+#include "framework/core/CoreState.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QString>
@@ -71,4 +73,4 @@ private:
 };
 
 // The global table, made at start-up (InitCoreUnit); nothing in this program fills it.
-inline std::unique_ptr<TCstParsingTokens> CstParsingTokens;
+inline std::unique_ptr<TCstParsingTokens>& CstParsingTokens = CoreState.CstParsingTokens;

@@ -4,16 +4,16 @@
 // any other file with the program the desktop associates with it, the one
 // remembered for its extension ("Defaults.Ini" [OPEN_WIDTH]) or one the user
 // picks.
+#include "framework/core/CoreState.h"
+
 #include <QString>
 #include <functional>
 
 class QWidget;
 class TBlobField;
 
-// Shows a picture file, or the picture in Blob when one is given, in the
-// picture viewer; the form framework installs it.
-using TShowPictureViewer = std::function<void(const QString& FileName, const QString& Caption, const TBlobField* Blob)>;
-inline TShowPictureViewer ShowPictureViewer;
+// The picture viewer; the form framework installs it.
+inline TShowPictureViewer& ShowPictureViewer = CoreState.ShowPictureViewer;
 
 // Opens FileName (nothing for an empty name). Params go before the document
 // on the program's command line. Missing programs and documents are reported

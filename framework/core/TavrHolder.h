@@ -2,6 +2,8 @@
 // The trace window and the logging calls every part of the program writes
 // through. Nothing is logged while the window is closed: each call tests
 // HolderActive first, so logging costs nothing in normal use.
+#include "framework/core/CoreState.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QWidget>
@@ -11,7 +13,6 @@
 class TMsgHolder;
 
 using TOnTraceMessage = std::function<void(const QString&)>;
-using TOnDblClickKMemo = std::function<void(const QString&)>;
 
 // A host may install a receiver that gets the plain and SQL lines before the
 // window does, or instead of it when Exclusive is set.
@@ -22,34 +23,34 @@ struct TTraceReceiver {
 };
 
 // The window is shown; every logging call tests it.
-inline bool HolderActive = false;
+inline bool& HolderActive = CoreState.HolderActive;
 // The window is open (saved back to the user preferences).
-inline bool HolderInUse = false;
+inline bool& HolderInUse = CoreState.HolderInUse;
 // The window's options and geometry, kept in the user preferences.
-inline bool HolderBeep = true;
-inline bool HolderAutoSave = true;
-inline bool HolderNoMsg = true;
-inline bool HolderTrace = true;
-inline bool HolderSQL = true;
-inline int HolderAlpha = 150;
-inline int HolderWidth = 600;
-inline int HolderHeight = 200;
+inline bool& HolderBeep = CoreState.HolderBeep;
+inline bool& HolderAutoSave = CoreState.HolderAutoSave;
+inline bool& HolderNoMsg = CoreState.HolderNoMsg;
+inline bool& HolderTrace = CoreState.HolderTrace;
+inline bool& HolderSQL = CoreState.HolderSQL;
+inline int& HolderAlpha = CoreState.HolderAlpha;
+inline int& HolderWidth = CoreState.HolderWidth;
+inline int& HolderHeight = CoreState.HolderHeight;
 // Negative until the preferences give a place: the window then sits at the
 // bottom of the screen, centred.
-inline int HolderTop = -1;
-inline int HolderLeft = -1;
+inline int& HolderTop = CoreState.HolderTop;
+inline int& HolderLeft = CoreState.HolderLeft;
 // File written by the last automatic save on close.
-inline QString AutoSaveFileName;
+inline QString& AutoSaveFileName = CoreState.AutoSaveFileName;
 // Installed by a host program; this program leaves it empty.
-inline std::unique_ptr<TTraceReceiver> TraceReceiver;
+inline std::unique_ptr<TTraceReceiver>& TraceReceiver = CoreState.TraceReceiver;
 // Handler for double clicks on the flag lines; set by a host program.
-inline TOnDblClickKMemo KMemoDblClickHandler;
+inline TOnDblClickKMemo& KMemoDblClickHandler = CoreState.KMemoDblClickHandler;
 // Folder (with its trailing separator) in front of the store files of the
 // forms and the trace window; a host program may set it, this one leaves it
 // empty, so the stores are files in the current folder.
-inline QString ConfigFolderPrefix;
+inline QString& ConfigFolderPrefix = CoreState.ConfigFolderPrefix;
 // The clock of the stopwatch, SQL timings and dated lines.
-inline std::function<QDateTime()> HolderClock = [] { return QDateTime::currentDateTime(); };
+inline std::function<QDateTime()>& HolderClock = CoreState.HolderClock;
 
 // Plain trace line: Prefix + Text with the label formatting codes removed.
 void TraceMsg(const QString& Prefix, const QString& Text);

@@ -4,6 +4,8 @@
 // modal result. The dialog cleans the text, logs it to the trace window and
 // can answer by itself (quiet answers, remembered answers, "Integer
 // overflow") before it shows the window (TMessageForm, TavrMessage.h).
+#include "framework/core/CoreState.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -71,45 +73,34 @@ inline constexpr int mrNoToAll = 13;
 inline constexpr int mrYesToAll = 14;
 
 // User name greeted in the dialog's top strip.
-inline QString DlgUserName;
+inline QString& DlgUserName = CoreState.DlgUserName;
 // Auto-close interval in tenths of a second (0 means 300) and its switch.
-inline int AutoCloseSec = 100;
-inline bool AutoCloseOn = false;
+inline int& AutoCloseSec = CoreState.AutoCloseSec;
+inline bool& AutoCloseOn = CoreState.AutoCloseOn;
 // Set by a host program (never by this one): answer from the button set
 // without showing anything, unless step recording is on.
-inline bool QuietAnswers = false;
+inline bool& QuietAnswers = CoreState.QuietAnswers;
 // Cut driver prefixes from database error texts; hides the trace window's
 // SQL option. Set by a host program, never by this one.
-inline bool HideTechDetails = false;
+inline bool& HideTechDetails = CoreState.HideTechDetails;
 // Text margin of the dialogs, and the minimum message width of the built ones.
-inline int DlgMargin = 20;
-inline int DlgMinWidth = 250;
+inline int& DlgMargin = CoreState.DlgMargin;
+inline int& DlgMinWidth = CoreState.DlgMinWidth;
 // Default title per dialog type, filled from the framework catalogue.
-inline std::array<QString, 5> DlgTitles;
+inline std::array<QString, 5>& DlgTitles = CoreState.DlgTitles;
 // Button kind per button of the set (the picture and caption of the button).
-inline std::array<int, MsgDlgBtnCount> DlgButtonKinds = {13, 14, 9, 10, 16, 17, 18, 19, 55, 54, 11, 15};
+inline std::array<int, MsgDlgBtnCount>& DlgButtonKinds = CoreState.DlgButtonKinds;
 
-// Answers the user asked not to be asked again, until the program ends:
-// key (compared without regard to case) -> modal result.
-class TRememberedAnswers {
-public:
-    bool Find(const QString& key, int& result) const;
-    void Add(const QString& key, int result);
-    void Clear() { FItems.clear(); }
-    int Count() const { return int(FItems.size()); }
-
-private:
-    QMap<QString, int> FItems;
-};
-inline TRememberedAnswers RememberedAnswers;
+// Answers the user asked not to be asked again (TRememberedAnswers), until
+// the program ends.
+inline TRememberedAnswers& RememberedAnswers = CoreState.RememberedAnswers;
 
 // Questions whose answer is never remembered: a remembered "Cancel" or "No"
 // to a save or close question would leave a window that cannot be closed or
 // settings that can never be saved. A question is never remembered when its
 // buttons include Cancel, or when its key contains one of these texts
 // (without regard to case). Host programs may add their own.
-inline QStringList NeverRememberedTexts = {QStringLiteral("Ai modificat setarile. Le salvezi?"),
-                                           QStringLiteral("Salvezi totusi?")};
+inline QStringList& NeverRememberedTexts = CoreState.NeverRememberedTexts;
 bool MayRememberAnswer(const QString& Key, TMsgDlgButtons Buttons);
 
 // Shows the message and returns the modal result, or 0 when nothing was shown

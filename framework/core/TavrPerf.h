@@ -6,6 +6,8 @@
 // appends the 80 costliest points to "zqe_perf.txt" in the temporary folder.
 // While off, PerfStart returns 0 after one test and PerfStop returns at once,
 // so measuring points can stay in painting code.
+#include "framework/core/CoreState.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,7 +20,7 @@ struct TPerfRec {
 };
 
 // Set once at start-up by PerfInit.
-inline bool PerfEnabled = false;
+inline bool& PerfEnabled = CoreState.PerfEnabled;
 
 // The counter now (never 0).
 qint64 PerfCounter();

@@ -1,6 +1,8 @@
 #pragma once
 // Pop-up menus shown below a control, as a grid of large buttons in
 // touch-screen mode.
+#include "framework/core/CoreState.h"
+
 #include <QPoint>
 #include <functional>
 
@@ -10,12 +12,10 @@ class QWidget;
 // Touch-screen mode of the input controls: edits and combos open the
 // on-screen keyboard and pop-up menus become touch menus. The input
 // controls own and set it.
-inline bool TouchScreenMode = false;
+inline bool& TouchScreenMode = CoreState.TouchScreenMode;
 
-// Shows a menu as a modal grid of large touch buttons at a screen point and
-// runs the chosen item; the input controls install it.
-using TTouchMenuExecutor = std::function<void(const QPoint& ScreenPos, QMenu* Menu)>;
-inline TTouchMenuExecutor TouchMenuExecutor;
+// Shows a menu as a grid of touch buttons; the input controls install it.
+inline TTouchMenuExecutor& TouchMenuExecutor = CoreState.TouchMenuExecutor;
 
 // The screen point of the control's bottom-left corner.
 QPoint PopupPointBelow(QWidget* Control);

@@ -6,6 +6,8 @@
 //
 // A form is a top-level widget (a window); a widget's parent is its parent
 // widget up to and including its window, and a window has no parent.
+#include "framework/core/CoreState.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@ class QWidget;
 
 // The recorder's output memo: the trace window sets it while it is shown and
 // clears it when it closes. The step recorder "exists" while it is set.
-inline QPointer<QPlainTextEdit> WizOutputMemo;
+inline QPointer<QPlainTextEdit>& WizOutputMemo = CoreState.WizOutputMemo;
 
 // Name of the service program's main form; scripts address it through their
 // own alias ("Aliases.TavrService").

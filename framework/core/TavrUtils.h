@@ -2,6 +2,8 @@
 // Small global routines of the framework: numbers and texts, calendar
 // helpers, unique component names, named timers and the entry to the
 // Oracle-to-PostgreSQL translator.
+#include "framework/core/CoreState.h"
+
 #include <QString>
 #include <array>
 #include <functional>
@@ -27,10 +29,8 @@ void StopTimeContor(const QString& Name);
 // compare without regard to case).
 QString UniqueComponentName(const QString& Name);
 
-// The translator of Oracle SQL into PostgreSQL; the translator tool installs
-// it. It returns false when the translation failed.
-using TOracleToPostgresTranslator = std::function<bool(const QString& Sql, QString& Result)>;
-inline TOracleToPostgresTranslator OracleToPostgresTranslator;
+// The translator of Oracle SQL into PostgreSQL; the translator tool installs it.
+inline TOracleToPostgresTranslator& OracleToPostgresTranslator = CoreState.OracleToPostgresTranslator;
 // The PostgreSQL text of an Oracle SQL text, or Sql unchanged when the
 // translation fails or no translator is installed.
 QString OracleToPostgres(const QString& Sql);

@@ -7,11 +7,7 @@
 
 namespace {
 
-std::unique_ptr<TmlCatalogue>& Instance()
-{
-    static std::unique_ptr<TmlCatalogue> instance;
-    return instance;
-}
+std::unique_ptr<TmlCatalogue>& Instance() { return CoreState.Ctrl32Catalogue; }
 
 // Button kinds whose captions the catalogue holds.
 constexpr std::pair<int, const char*> KindCaptions[] = {

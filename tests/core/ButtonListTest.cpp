@@ -1,5 +1,6 @@
 #include "framework/core/TavrButtonList.h"
 #include "platform/RangeError.h"
+#include "support/StateGuard.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(ParsingTokens, AddDeleteAndValues)
 
 TEST(ParsingTokens, ReplaceTokensThroughTheGlobalTable)
 {
-    CstParsingTokens.reset();
+    TStateGuard state{CoreState};
     QString text = S("Suma <<total>> lei");
     TCstParsingTokens::ReplaceTokens(text); // no table: nothing happens
     EXPECT_EQ(text, S("Suma <<total>> lei"));
@@ -110,7 +111,6 @@ TEST(ParsingTokens, ReplaceTokensThroughTheGlobalTable)
     text = S("<<Total>>/<<TOTAL>>");
     TCstParsingTokens::ReplaceTokens(text);
     EXPECT_EQ(text, S("12/12"));
-    CstParsingTokens.reset();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "framework/core/CoreStartup.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrColors.h"
 #include "platform/Exceptions.h"
 #include "platform/IntegerConsts.h"
+#include "support/StateGuard.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -108,6 +110,7 @@ TEST(ColorNames, LightenAndDarken)
 
 TEST(ColorNames, StartUpRegistersTheNamesForStoredColours)
 {
+    TStateGuard state{CoreState};
     InitCoreUnit();
     int value = 0;
     ASSERT_TRUE(IdentToInt(S("TColor"), S("clPaper"), value));

@@ -3,6 +3,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "ScriptedAnswers.h"
 
@@ -29,12 +30,10 @@ class DocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedInteractive = InteractiveMode;
         savedPath = qgetenv("PATH");
     }
     void TearDown() override
     {
-        InteractiveMode = savedInteractive;
         qputenv("PATH", savedPath);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     }
@@ -64,7 +63,7 @@ protected:
     }
 
     TempExeFolder exe;
-    bool savedInteractive = false;
+    TStateGuard state{CoreState};
     QByteArray savedPath;
 };
 } // namespace
@@ -166,7 +165,6 @@ TEST_F(DocumentsTest, PicturesGoToThePictureViewer)
         shownCaption = c;
     };
     OpenDocument(nullptr, QStringLiteral("Poza"), QStringLiteral("a.JPEG"), nullptr, QString(), 1);
-    ShowPictureViewer = nullptr;
     EXPECT_EQ(shownFile, QStringLiteral("a.JPEG"));
     EXPECT_EQ(shownCaption, QStringLiteral("Poza"));
     OpenDocument(nullptr, QString(), QString(), nullptr, QString(), 1);  // an empty name does nothing

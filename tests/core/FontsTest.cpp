@@ -1,4 +1,5 @@
 #include "framework/core/TavrFonts.h"
+#include "support/StateGuard.h"
 
 #include <QFont>
 #include <gtest/gtest.h>
@@ -28,11 +29,10 @@ TEST(FontsTest, GridFontSizeFollowsLargeFontMode)
     QFont font;
     SetGridFontSize(nullptr, font);
     EXPECT_EQ(font.pointSize(), 8);
+    TStateGuard state{CoreState};
     LargeFontMode = true;
     BigFontSize = 11;
     SetGridFontSize(nullptr, font);
     EXPECT_EQ(font.pointSize(), 11);
-    LargeFontMode = false;
-    BigFontSize = 9;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "platform/Exceptions.h"
 #include "ScriptedAnswers.h"
+#include "support/StateGuard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,24 +90,14 @@ class LockFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedIdent = LockUserIdent;
-        savedInteractive = InteractiveMode;
-        savedQuiet = QuietAnswers;
         shared = dir.filePath(QStringLiteral("PGActions.txt"));
         WriteFile(shared, "lista\r\n");
     }
-    void TearDown() override
-    {
-        LockUserIdent = savedIdent;
-        InteractiveMode = savedInteractive;
-        QuietAnswers = savedQuiet;
-    }
     QString Lock() const { return shared + QStringLiteral("$$$"); }
 
+    TStateGuard state{CoreState};
     QTemporaryDir dir;
     QString shared;
-    QString savedIdent;
-    bool savedInteractive = false, savedQuiet = false;
 };
 } // namespace
 

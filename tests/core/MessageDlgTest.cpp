@@ -3,6 +3,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -37,41 +38,22 @@ protected:
     void SetUp() override
     {
         InteractiveMode = true;
-        savedDialect = IsPostgreSQL;
         ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
-        Reset();
+        HolderAutoSave = false;
     }
     void TearDown() override
     {
         if (MsgHolder())
             MsgHolder()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Reset();
-        InteractiveMode = false;
-        IsPostgreSQL = savedDialect;
-        ConfigFolderPrefix.clear();
-    }
-    static void Reset()
-    {
-        QuietAnswers = false;
-        RecorderOn = false;
-        TestMode = false;
-        AutoCloseOn = false;
-        AutoCloseSec = 100;
-        HideTechDetails = false;
-        DlgUserName.clear();
-        RememberedAnswers.Clear();
-        HolderNoMsg = true;
-        HolderTrace = true;
-        HolderAutoSave = false;
     }
     // The trace lines written so far.
     static QStringList TraceLines()
     {
         return MsgHolder() ? MsgHolder()->MsgMemo->toPlainText().split(QLatin1Char('\n')) : QStringList();
     }
+    TStateGuard state{CoreState};
     TempExeFolder exe;
-    bool savedDialect = false;
 };
 
 } // namespace
@@ -132,14 +114,11 @@ TEST(MessageTextTest, DriverPrefixesAreCutOnlyWhenTechnicalDetailsAreHidden)
         {true, true, "x Oracle Error: ORA-1", "x Oracle Error: ORA-1"},
         {false, true, "[PG][libpq] ERROR: x", "[PG][libpq] ERROR: x"},
     };
-    const bool dialect = IsPostgreSQL;
     for (const Case& c : cases) {
         HideTechDetails = c.hide;
         IsPostgreSQL = c.pg;
         EXPECT_EQ(CutTechDetails(S(c.text)), S(c.shown)) << c.text;
     }
-    HideTechDetails = false;
-    IsPostgreSQL = dialect;
 }
 
 TEST_F(MessageDlgTest, QuietAnswersComeFromTheButtonSetWithoutAWindow)

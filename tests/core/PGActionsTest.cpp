@@ -3,6 +3,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPGActions.h"
 #include "ScriptedAnswers.h"
+#include "support/StateGuard.h"
 
 #include <QAction>
 #include <QFile>
@@ -15,21 +16,12 @@ class PGActionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedFolder = PGActionsFolder;
-        savedIdent = LockUserIdent;
-        savedInteractive = InteractiveMode;
         PGActionsFolder = dir.path();  // no trailing separator: one is added
         LockUserIdent = QStringLiteral("ION");
         InteractiveMode = true;
         action.setObjectName(QStringLiteral("actFacturi"));
         action.setText(QStringLiteral("Facturi"));
         action.setProperty("Tag", 1207);
-    }
-    void TearDown() override
-    {
-        PGActionsFolder = savedFolder;
-        LockUserIdent = savedIdent;
-        InteractiveMode = savedInteractive;
     }
     QString List(int kind = 0) const { return PGActionsFile(kind); }
     void WriteList(const char* lines, int kind = 0)
@@ -44,10 +36,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
 
+    TStateGuard state{CoreState};
     QTemporaryDir dir;
     QAction action;
-    QString savedFolder, savedIdent;
-    bool savedInteractive = false;
 };
 
 const char* const Other = "ANA.[actAltele]\r\n";

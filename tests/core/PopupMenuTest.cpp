@@ -1,5 +1,6 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrPopupMenu.h"
+#include "support/StateGuard.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -22,6 +23,7 @@ TEST(PopupMenuTest, ShownBelowTheControl)
     menu.hide();
 
     // In touch-screen mode (and in test mode) the touch menu takes over.
+    TStateGuard state{CoreState};
     QPoint touchedAt;
     QMenu* touched = nullptr;
     TouchMenuExecutor = [&](const QPoint& at, QMenu* m) {
@@ -37,7 +39,6 @@ TEST(PopupMenuTest, ShownBelowTheControl)
         EXPECT_EQ(touchedAt, expected);
         EXPECT_FALSE(menu.isVisible());
     }
-    TouchMenuExecutor = nullptr;
     PopupMenuBelow(nullptr, &menu);  // nothing to show it under
     EXPECT_FALSE(menu.isVisible());
 }

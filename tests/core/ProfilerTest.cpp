@@ -1,6 +1,7 @@
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrPerf.h"
 #include "platform/FormatSettings.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -37,6 +38,7 @@ protected:
         QFile f(PerfReportFile());
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
+    TStateGuard FState{CoreState, FormatSettings()};
     TempExeFolder FExe;
     QTemporaryDir FTemp;
     QByteArray FOldTmp;
@@ -122,7 +124,6 @@ TEST_F(ProfilerTest, ReportListsTheEightyCostliestPoints)
     EXPECT_EQ(PerfPoint(S("punct.100")).Count, 0);
     PerfDump();
     EXPECT_EQ(Report().count(S("==== ")), 2); // the file only grows
-    FormatSettings() = TFormatSettings();
 }
 
 TEST_F(ProfilerTest, KeyChordFiresOnceWhileHeld)
@@ -151,6 +152,7 @@ TEST(ProcTimeCounters, CountAndTimeNamedCallsOnlyWithACounterObject)
     StopContor(S("x")); // no counter object: nothing
 
     TProcTimeContor contor;
+    TStateGuard state{CoreState};
     ProcContor = &contor;
     StopContor(S("never started"));
     EXPECT_FALSE(contor.Items.contains(S("never started")));
@@ -161,7 +163,6 @@ TEST(ProcTimeCounters, CountAndTimeNamedCallsOnlyWithACounterObject)
     EXPECT_EQ(contor.Items[S("proc")].Apeluri, 2);
     EXPECT_GE(contor.Items[S("proc")].Timp, 0.0);
     EXPECT_LT(contor.Items[S("proc")].Timp, 1.0 / 24); // days, and far below an hour
-    ProcContor = nullptr;
 }
 
 } // namespace

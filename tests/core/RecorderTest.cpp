@@ -1,5 +1,6 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
+#include "support/StateGuard.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,21 +28,16 @@ struct SmallForm {
 // Turns step recording on, with an output memo, for one test.
 class Recording {
 public:
-    explicit Recording(bool withMemo = true) : FSaved(RecorderOn)
+    explicit Recording(bool withMemo = true)
     {
         RecorderOn = true;
         if (withMemo)
             WizOutputMemo = &FMemo;
     }
-    ~Recording()
-    {
-        RecorderOn = FSaved;
-        WizOutputMemo = nullptr;
-    }
     QStringList Lines() const { return FMemo.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
 private:
-    bool FSaved;
+    TStateGuard FState{CoreState};
     QPlainTextEdit FMemo;
 };
 } // namespace
@@ -84,13 +80,11 @@ TEST(RecorderTest, CharacterTextUsesTheSamePrefixes)
 
 TEST(RecorderTest, NothingIsAppendedWhileRecordingIsOff)
 {
-    const bool saved = RecorderOn;
-    RecorderOn = false;
+    TStateGuard state{CoreState};
     QString line = QStringLiteral("x");
     WizKeyText(Qt::Key_Return, {}, line);
     WizCharText(QLatin1Char('a'), {}, line);
     EXPECT_EQ(line, QStringLiteral("x"));
-    RecorderOn = saved;
 }
 
 TEST(RecorderTest, ObjectPathsAndFormPrefix)

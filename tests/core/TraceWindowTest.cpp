@@ -5,6 +5,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrRecorder.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -34,19 +35,10 @@ class TraceWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedFormats = FormatSettings();
         SetProgramFormats();
         now = QDateTime(QDate(2026, 12, 10), QTime(11, 37, 12));
         HolderClock = [this] { return now; };
         InteractiveMode = true;
-        RecorderOn = false;
-        TestMode = false;
-        HolderTrace = HolderSQL = HolderBeep = HolderAutoSave = true;
-        HolderNoMsg = true;
-        HolderAlpha = 150;
-        HolderTop = HolderLeft = -1;
-        HolderWidth = 600;
-        HolderHeight = 200;
         ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
     }
     void TearDown() override
@@ -54,15 +46,6 @@ protected:
         if (MsgHolder())
             MsgHolder()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TraceReceiver.reset();
-        KMemoDblClickHandler = nullptr;
-        HolderClock = [] { return QDateTime::currentDateTime(); };
-        FormatSettings() = savedFormats;
-        InteractiveMode = false;
-        QuietAnswers = false;
-        HideTechDetails = false;
-        TestMode = false;
-        ConfigFolderPrefix.clear();
     }
     // Opens the window and empties its main memo (reading the stored layout
     // writes a stopwatch line of its own).
@@ -83,8 +66,8 @@ protected:
         TTavrPersistenceConfig::ReleaseWriter();
     }
 
+    TStateGuard state{CoreState, FormatSettings()};
     TempExeFolder exe;
-    TFormatSettings savedFormats;
     QDateTime now;
 };
 

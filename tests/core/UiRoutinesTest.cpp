@@ -2,6 +2,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrUiRoutines.h"
 #include "platform/Exceptions.h"
+#include "support/StateGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,14 +43,13 @@ TEST(UiRoutinesTest, HourGlassIsAStateNotAStack)
 
 TEST(UiRoutinesTest, ConfirmationAndAbort)
 {
+    TStateGuard state{CoreState};
     // Outside an interactive program no box is shown and nothing is answered.
-    InteractiveMode = false;
     EXPECT_FALSE(AskYesNo(QStringLiteral("Stergi?")));
     InteractiveMode = true;
     QuietAnswers = true;
     EXPECT_TRUE(AskYesNo(QStringLiteral("Stergi?")));
     ShowErrorBox(QStringLiteral("Eroare"));  // answered by itself, no window
-    QuietAnswers = false;
     InteractiveMode = false;
     EXPECT_THROW(ShowMessageAbort(QStringLiteral("Gata")), EAbort);
 }

@@ -1,6 +1,7 @@
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrUtils.h"
 #include "platform/Exceptions.h"
+#include "support/StateGuard.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -67,6 +68,7 @@ TEST(UtilsTest, OracleToPostgresFallsBackToTheOracleText)
 {
     const QString sql = QStringLiteral("select sysdate from dual");
     EXPECT_EQ(OracleToPostgres(sql), sql);
+    TStateGuard state{CoreState};
     OracleToPostgresTranslator = [](const QString& s, QString& result) {
         if (s.contains(QStringLiteral("bad")))
             return false;
@@ -75,7 +77,6 @@ TEST(UtilsTest, OracleToPostgresFallsBackToTheOracleText)
     };
     EXPECT_EQ(OracleToPostgres(sql), QStringLiteral("select CURRENT_TIMESTAMP"));
     EXPECT_EQ(OracleToPostgres(QStringLiteral("bad sql")), QStringLiteral("bad sql"));
-    OracleToPostgresTranslator = nullptr;
 }
 
 TEST(UtilsTest, NamedTimersNeedTheCounterObject)
@@ -83,10 +84,12 @@ TEST(UtilsTest, NamedTimersNeedTheCounterObject)
     StartTimeContor(QStringLiteral("DrawB"));  // no counter object: nothing happens
     StopTimeContor(QStringLiteral("DrawB"));
     TProcTimeContor contor;
-    ProcContor = &contor;
-    StartTimeContor(QStringLiteral("DrawB"));
-    StopTimeContor(QStringLiteral("DrawB"));
-    ProcContor = nullptr;
+    {
+        TStateGuard state{CoreState};
+        ProcContor = &contor;
+        StartTimeContor(QStringLiteral("DrawB"));
+        StopTimeContor(QStringLiteral("DrawB"));
+    }
     ASSERT_TRUE(contor.Items.contains(QStringLiteral("DrawB")));
     EXPECT_EQ(contor.Items[QStringLiteral("DrawB")].Apeluri, 1);
 }

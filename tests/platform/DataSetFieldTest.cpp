@@ -2,20 +2,11 @@
 
 #include "platform/FormatSettings.h"
 #include "platform/dataset/FieldRegistry.h"
+#include "support/ProgramFormats.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The program's formats for the length of a test.
-class TProgramFormats {
-public:
-    TProgramFormats() : FSaved(FormatSettings()) { SetProgramFormats(); }
-    ~TProgramFormats() { FormatSettings() = FSaved; }
-
-private:
-    TFormatSettings FSaved;
-};
 
 std::unique_ptr<TMemTable> OneOfEach()
 {

@@ -1,19 +1,20 @@
 #pragma once
 // Tests that read or write dates and numbers as the program does: the
-// program's formats while the test runs, the previous ones afterwards.
+// program's formats while the test runs, the start-up ones afterwards.
 #include "platform/FormatSettings.h"
+#include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 
-class ProgramFormatsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSaved = FormatSettings();
-        SetProgramFormats();
-    }
-    void TearDown() override { FormatSettings() = FSaved; }
+class TProgramFormats {
+public:
+    TProgramFormats() { SetProgramFormats(); }
 
 private:
-    TFormatSettings FSaved;
+    TStateGuard FFormats{FormatSettings()};
+};
+
+class ProgramFormatsTest : public ::testing::Test {
+private:
+    TProgramFormats FFormats;
 };

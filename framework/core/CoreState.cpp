@@ -1,0 +1,9 @@
+#include "framework/core/CoreState.h"
+
+#include "framework/core/TavrButtonList.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TexteCtrl32.h"
+
+TCoreState CoreState;
+
+void TCoreState::Reset() { *this = TCoreState(); }

@@ -1,0 +1,118 @@
+#pragma once
+// Everything the core layer keeps for the whole process, in one place: the
+// switches, the settings host programs and start-up set, and the hooks that
+// upper layers install. The units keep their own names for these as
+// references into CoreState (TavrGlobals.h, TavrHolder.h, ...), so code reads
+// and sets them as before. Reset() puts every value back as it is before
+// InitCoreUnit runs; tests go through TStateGuard (tests/support/StateGuard.h).
+#include <QDateTime>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QPlainTextEdit;
+class QPoint;
+class TBlobField;
+class TCstParsingTokens;
+class TProcTimeContor;
+class TmlCatalogue;
+class TTavrSQLConnection;
+struct TTraceReceiver;
+
+// Handler for double clicks on the trace window's flag lines.
+using TOnDblClickKMemo = std::function<void(const QString&)>;
+// Shows a picture file, or the picture in Blob when one is given, in the
+// picture viewer; the form framework installs it.
+using TShowPictureViewer = std::function<void(const QString& FileName, const QString& Caption, const TBlobField* Blob)>;
+// Shows a menu as a modal grid of large touch buttons at a screen point and
+// runs the chosen item; the input controls install it.
+using TTouchMenuExecutor = std::function<void(const QPoint& ScreenPos, QMenu* Menu)>;
+// The translator of Oracle SQL into PostgreSQL; the translator tool installs
+// it. It returns false when the translation failed.
+using TOracleToPostgresTranslator = std::function<bool(const QString& Sql, QString& Result)>;
+
+// Answers the user asked not to be asked again, until the program ends:
+// key (compared without regard to case) -> modal result.
+class TRememberedAnswers {
+public:
+    bool Find(const QString& key, int& result) const;
+    void Add(const QString& key, int result);
+    void Clear() { FItems.clear(); }
+    int Count() const { return int(FItems.size()); }
+
+private:
+    QMap<QString, int> FItems;
+};
+
+struct TCoreState {
+    // Switches (TavrGlobals.h).
+    bool InteractiveMode = false;
+    bool TestMode = false;
+    bool RecorderOn = false;
+    bool IsPostgreSQL = false;
+    TTavrSQLConnection* CurrentSQLConnection = nullptr;
+
+    // Files and folders.
+    QString DefaultDatabaseName = QStringLiteral("TAVRDB2");
+    QString LockUserIdent = QStringLiteral("?");
+    QString PGActionsFolder = QStringLiteral("Z:\\PostGre\\");
+    QString ConfigFolderPrefix;
+
+    // The trace window (TavrHolder.h).
+    bool HolderActive = false;
+    bool HolderInUse = false;
+    bool HolderBeep = true;
+    bool HolderAutoSave = true;
+    bool HolderNoMsg = true;
+    bool HolderTrace = true;
+    bool HolderSQL = true;
+    int HolderAlpha = 150;
+    int HolderWidth = 600;
+    int HolderHeight = 200;
+    int HolderTop = -1;
+    int HolderLeft = -1;
+    QString AutoSaveFileName;
+    std::unique_ptr<TTraceReceiver> TraceReceiver;
+    TOnDblClickKMemo KMemoDblClickHandler;
+    std::function<QDateTime()> HolderClock = [] { return QDateTime::currentDateTime(); };
+
+    // The message dialog (TavrMultiLangDlg.h).
+    QString DlgUserName;
+    int AutoCloseSec = 100;
+    bool AutoCloseOn = false;
+    bool QuietAnswers = false;
+    bool HideTechDetails = false;
+    int DlgMargin = 20;
+    int DlgMinWidth = 250;
+    std::array<QString, 5> DlgTitles;
+    // The framework catalogue the titles come from (TexteCtrl32.h), loaded on first use.
+    std::unique_ptr<TmlCatalogue> Ctrl32Catalogue;
+    std::array<int, 12> DlgButtonKinds = {13, 14, 9, 10, 16, 17, 18, 19, 55, 54, 11, 15};
+    TRememberedAnswers RememberedAnswers;
+    QStringList NeverRememberedTexts = {QStringLiteral("Ai modificat setarile. Le salvezi?"),
+                                        QStringLiteral("Salvezi totusi?")};
+
+    // Fonts, touch screen, step recorder, profiler and timers.
+    bool LargeFontMode = false;
+    int BigFontSize = 9;
+    bool TouchScreenMode = false;
+    QPointer<QPlainTextEdit> WizOutputMemo;
+    bool PerfEnabled = false;
+    TProcTimeContor* ProcContor = nullptr;
+    std::unique_ptr<TCstParsingTokens> CstParsingTokens;
+
+    // Hooks of the layers above.
+    TShowPictureViewer ShowPictureViewer;
+    TTouchMenuExecutor TouchMenuExecutor;
+    TOracleToPostgresTranslator OracleToPostgresTranslator;
+
+    // Every value as before start-up; objects the state owns are freed.
+    void Reset();
+};
+
+extern TCoreState CoreState;
