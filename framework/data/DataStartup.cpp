@@ -8,8 +8,7 @@
 namespace {
 void DoneDataUnit()
 {
-    delete GlobalCustomizersManager;
-    GlobalCustomizersManager = nullptr;
+    GlobalCustomizersManager.reset();
     ClearLookupTextCache();
 }
 } // namespace
@@ -18,7 +17,7 @@ void InitDataUnit()
 {
     InstallGlobalExceptionHandler();
     if (!GlobalCustomizersManager) {
-        GlobalCustomizersManager = new TTavrGlobalCustomizersManager;
+        GlobalCustomizersManager = std::make_unique<TTavrGlobalCustomizersManager>();
         qAddPostRoutine(DoneDataUnit);
     }
     ClearLookupTextCache();

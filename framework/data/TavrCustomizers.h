@@ -3,6 +3,8 @@
 // them: customizer classes registered for a target class; an object of
 // exactly that class makes one customizer of each when it comes up and runs
 // its Customize with itself as sender.
+#include "framework/data/DataState.h"
+
 #include <QList>
 #include <QObject>
 
@@ -37,7 +39,7 @@ private:
 };
 
 // The one registry, made by the data layer's start-up.
-inline TTavrGlobalCustomizersManager* GlobalCustomizersManager = nullptr;
+inline std::unique_ptr<TTavrGlobalCustomizersManager>& GlobalCustomizersManager = DataState.GlobalCustomizersManager;
 
 // Implemented by the objects customizers attach to.
 class ITavrCustomized {

@@ -2,6 +2,8 @@
 // Process-wide routines and tables of the data layer: display texts of
 // codes read from the server once per process, the change log of saved
 // records, and the constant tables other subsystems read.
+#include "framework/data/DataState.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,12 +22,12 @@ struct TDesignerDataConnection {
 extern const std::array<TDesignerDataConnection, 21> DesignerDataConnections;
 
 // Exchange folder of the external SQL parser of the SQL translator.
-inline QString OraToPGServerFolder = QStringLiteral("c:\\OraToPGServer");
+inline QString& OraToPGServerFolder = DataState.OraToPGServerFolder;
 
 // Pending field changes of saved records, filled by the framework tables;
 // fields by position: person code, table name, field name, old value, new
 // value, explanation. May be null.
-inline TDataSet* ChangeLogTable = nullptr;
+inline TDataSet*& ChangeLogTable = DataState.ChangeLogTable;
 
 // "CURRENT_TIMESTAMP" on PostgreSQL, "SysDate" on Oracle.
 QString SQLCurrentTimestamp();

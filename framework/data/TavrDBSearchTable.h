@@ -4,6 +4,7 @@
 // filtered direct search table that narrows its rows on the server through
 // a simple SQL filter and can bring one row back by its key. The view a
 // table belongs to is found through ITavrDBGenericDataView.
+#include "framework/data/DataState.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTypes.h"
 
@@ -15,7 +16,7 @@ class TTavrDBPatternSQLProperty;
 class ITavrDBDataViewInfo;
 
 // Set while a direct search table opens (the search form's view test reads it).
-inline bool ViewOpening = false;
+inline bool& ViewOpening = DataState.ViewOpening;
 
 class TTavrDBSearchTable : public TTavrDBSQLTable {
     Q_OBJECT

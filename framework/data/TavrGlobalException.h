@@ -2,12 +2,14 @@
 // The one place where unhandled errors reach the user: the raw text goes to
 // the trace, driver prefixes are stripped, the server errors users meet are
 // turned into Romanian sentences, and the result is shown as an error.
+#include "framework/data/DataState.h"
+
 #include <QString>
 #include <exception>
 
 // True while a table's post procedure runs: a lock conflict then means the
 // save touches documents that others are editing.
-inline bool SaveTouchesLockedDocs = false;
+inline bool& SaveTouchesLockedDocs = DataState.SaveTouchesLockedDocs;
 
 class TTavrGlobalException {
 public:

@@ -3,19 +3,20 @@
 // prepares every new session for the ERP (search path, temporary tables,
 // session keys, company header, Romanian language and number settings) and
 // runs ad-hoc commands through ExecuteDirect.
+#include "framework/data/DataState.h"
 #include "framework/data/TavrSessionVars.h"
 #include "platform/db/DbConnection.h"
 
 #include <QStringList>
 
 // INI file of the Oracle trace settings (a bare name lies beside the executable).
-inline QString DBParamsIni = QStringLiteral("DBParams.ini");
+inline QString& DBParamsIni = DataState.DBParamsIni;
 // "CharacterSet" of every new connection.
-inline QString DBCharacterSet = QStringLiteral("utf8");
+inline QString& DBCharacterSet = DataState.DBCharacterSet;
 // Oracle roles security: -1 not read yet, 0 off.
-inline int RolesSecurity = -1;
+inline int& RolesSecurity = DataState.RolesSecurity;
 // Key given to the session-value call; empty: the call is skipped.
-inline QString SessionValueKey;
+inline QString& SessionValueKey = DataState.SessionValueKey;
 
 class TTavrSQLConnection : public TDBConnection {
     Q_OBJECT

@@ -4,6 +4,8 @@
 // an access word is the right to use the option; the data views read 2
 // (view), 4 (add), 8 (modify), 16 (delete) and 32 (filtered view). The user
 // code 0 (nobody logged in) has every right.
+#include "framework/data/DataState.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -11,13 +13,13 @@ class QLabel;
 class TMemTable;
 
 // The ERP user id of the current user; 0 when nobody is logged in.
-inline int CurrentUserCode = 0;
+inline int& CurrentUserCode = DataState.CurrentUserCode;
 // Refused rights are written to the rights trace.
-inline bool RightsLogOn = true;
+inline bool& RightsLogOn = DataState.RightsLogOn;
 // Status labels a host main window may set: the module and the option in use.
-inline QPointer<QLabel> RightsModuleLabel;
-inline QPointer<QLabel> RightsOptionLabel;
-inline QString SavedModuleCaption;
+inline QPointer<QLabel>& RightsModuleLabel = DataState.RightsModuleLabel;
+inline QPointer<QLabel>& RightsOptionLabel = DataState.RightsOptionLabel;
+inline QString& SavedModuleCaption = DataState.SavedModuleCaption;
 // The module label shown for the module code "DWH".
 inline const QString DWHModuleLabel = QStringLiteral("Depozit de date");
 

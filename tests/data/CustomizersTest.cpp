@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -63,11 +64,10 @@ TEST(CustomizersTest, RegistryAnswersExactClassesInOrder)
 
 TEST(CustomizersTest, CustomizedObjectsMakeAndRunTheirCustomizers)
 {
-    TTavrGlobalCustomizersManager m;
-    TTavrGlobalCustomizersManager* saved = GlobalCustomizersManager;
-    GlobalCustomizersManager = &m;
-    m.RegisterCustomizer(&BaseTarget::staticMetaObject, &CustB::staticMetaObject);
-    m.RegisterCustomizer(&BaseTarget::staticMetaObject, &CustA::staticMetaObject);
+    TStateGuard state{DataState};
+    GlobalCustomizersManager = std::make_unique<TTavrGlobalCustomizersManager>();
+    GlobalCustomizersManager->RegisterCustomizer(&BaseTarget::staticMetaObject, &CustB::staticMetaObject);
+    GlobalCustomizersManager->RegisterCustomizer(&BaseTarget::staticMetaObject, &CustA::staticMetaObject);
 
     BaseTarget target;
     TTavrCustomizerList list;
@@ -90,7 +90,6 @@ TEST(CustomizersTest, CustomizedObjectsMakeAndRunTheirCustomizers)
     DerivedTarget derived; // nothing registered for exactly this class
     list.ApplyCustomizers(&derived);
     EXPECT_EQ(list.Count(), 0);
-    GlobalCustomizersManager = saved;
 }
 
 TEST(DataLinkTest, ButtonFollowsTheEditState)

@@ -28,8 +28,6 @@ protected:
     void TearDown() override
     {
         ClearLookupTextCache();
-        ChangeLogTable = nullptr;
-        QuietAnswers = false;
         ErpTest::TearDown();
     }
     int Calls() { return Conn->ExecSQLScalar(S("SELECT n FROM demo.zq_decode_calls")).toInt(); }
@@ -125,7 +123,6 @@ TEST_F(DBGlobalTest, ChangeLogRowsOfOneTableAreWritten)
     EXPECT_EQ(q.Fields()[5]->AsString(), S("$$; DROP TABLE demo.pass_modif; $$"));
     EXPECT_EQ(q.Fields()[6]->AsString(), S("[ana]corectie"));
     EXPECT_FALSE(q.Fields()[7]->IsNull());
-    LockUserIdent = S("?");
 }
 
 TEST_F(DBGlobalTest, FailedChangeLogKeepsItsRows)
@@ -147,7 +144,7 @@ TEST_F(DBGlobalTest, FailedChangeLogKeepsItsRows)
 
 TEST(DBGlobalTextTest, OracleChangeLogBlock)
 {
-    const bool saved = IsPostgreSQL;
+    TStateGuard state{CoreState};
     IsPostgreSQL = false;
     const QString block = PassModifOracleBlock(S("tmp_abc"), 7, {{15, S("ABC"), S("DEN"), S("O'B"), S("n"), S("e")}}, S("ion"));
     EXPECT_EQ(block, S("BEGIN\rInsert into Pass_MODIF (datamodif,persmodif,codmaster,tablename,fieldname,oldvalue,newvalue,explic)\r"
@@ -158,7 +155,6 @@ TEST(DBGlobalTextTest, OracleChangeLogBlock)
     EXPECT_EQ(SQLCurrentTimestamp(), S("SysDate"));
     IsPostgreSQL = true;
     EXPECT_EQ(SQLCurrentTimestamp(), S("CURRENT_TIMESTAMP"));
-    IsPostgreSQL = saved;
     EXPECT_EQ(DesignerDataConnections.size(), 21u);
     EXPECT_STREQ(DesignerDataConnections[20].DisplayFields, "Simbol;Denumire");
 }

@@ -8,6 +8,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 
 class DBUtilsServerTest : public CompanyTest {
 protected:
-    void TearDown() override
-    {
-        CurrentUserCode = 0;
-        ConfigFolderPrefix.clear();
-        CompanyTest::TearDown();
-    }
     TempExeFolder exe;
 };
 
@@ -182,7 +177,7 @@ TEST(DBUtilsTest, FieldTextsFromItemLists)
 
 TEST(DBUtilsTest, TypedTextIsCleanedBeforeItIsAssigned)
 {
-    const TFormatSettings saved = FormatSettings();
+    TStateGuard formats{FormatSettings()};
     SetProgramFormats();
     TMemTable t;
     t.FieldDefs().Add(S("D"), ftDate);
@@ -226,7 +221,6 @@ TEST(DBUtilsTest, TypedTextIsCleanedBeforeItIsAssigned)
             EXPECT_TRUE(text.isEmpty());
         }
     }
-    FormatSettings() = saved;
 }
 
 TEST(DBUtilsTest, SortingByOneFieldReusesItsIndex)

@@ -6,6 +6,7 @@
 #include "platform/DbTestSupport.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
+#include "support/StateGuard.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -71,11 +72,8 @@ protected:
         B.setObjectName(S("B"));
         B.SetAdmin(S("DEMO"));
     }
-    void TearDown() override
-    {
-        delete Module;
-        QuietAnswers = false;
-    }
+    void TearDown() override { delete Module; }
+    TStateGuard state{CoreState};
     TTavrSQLConnection A, B;
     TTavrDBModule* Module = nullptr;
 };
@@ -101,7 +99,6 @@ TEST_F(DataModuleTest, ConnectionIsPushedIntoOwnedComponents)
 TEST_F(DataModuleTest, QueriesOfTheModuleUseItsConnection)
 {
     ZQ_REQUIRE_TEST_DB();
-    const bool saved = IsPostgreSQL;
     IsPostgreSQL = true;
     SetTestDbParams(A);
     A.SkipCreateTemps = true;
@@ -111,7 +108,6 @@ TEST_F(DataModuleTest, QueriesOfTheModuleUseItsConnection)
     m->Query->Open();
     EXPECT_EQ(m->Query->Connection(), &A);
     EXPECT_EQ(m->Query->RecordCount(), 5);
-    IsPostgreSQL = saved;
 }
 
 TEST_F(DataModuleTest, AllocateAndReleaseShareOneCountedModule)

@@ -1,10 +1,11 @@
 #pragma once
 // ERP connections to the test server for the data layer's tests. The
-// process switches a test changes (dialect, current connection) come back
-// when it ends.
+// process-wide state a test changes (dialect, current connection, user)
+// comes back when it ends.
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/DbTestSupport.h"
+#include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,13 +20,7 @@ protected:
         // An ordinary login, as on real ERP servers.
         SetTestDbParams(*Conn, TestLogin::Erp);
     }
-    void TearDown() override
-    {
-        if (CurrentSQLConnection == Conn.get())
-            CurrentSQLConnection = nullptr;
-        Conn.reset();
-        IsPostgreSQL = FSavedDialect;
-    }
+    void TearDown() override { Conn.reset(); }
     // Connects Conn to a company schema (without temporary tables) and makes
     // it the current connection.
     void OpenCompany(const QString& admin = QStringLiteral("DEMO"))
@@ -36,10 +31,8 @@ protected:
         CurrentSQLConnection = Conn.get();
     }
 
+    TStateGuard State{CoreState, DataState};
     std::unique_ptr<TTavrSQLConnection> Conn;
-
-private:
-    bool FSavedDialect = IsPostgreSQL;
 };
 
 // An ERP test whose connection is open on the demo company and current.

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QPlainTextEdit>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct DialectGuard {
-    bool saved = IsPostgreSQL;
-    explicit DialectGuard(bool pg) { IsPostgreSQL = pg; }
-    ~DialectGuard() { IsPostgreSQL = saved; }
-};
-
 QString Shown(const QString& message)
 {
     TTavrGlobalException handler;
@@ -27,8 +22,7 @@ QString Shown(const QString& message)
 
 TEST(GlobalException, OracleErrors)
 {
-    DialectGuard oracle(false);
-    SaveTouchesLockedDocs = false;
+    TStateGuard state{CoreState, DataState};
     struct Case { const char* raw; const char* shown; };
     const Case cases[] = {
         {"[FireDAC][Phys][Ora] ORA-00054: resource busy", "Aceasta inregistrare este blocata si nu poate fi editata "},
@@ -47,7 +41,7 @@ TEST(GlobalException, OracleErrors)
 
 TEST(GlobalException, LockConflictDuringSaveIsReportedOnce)
 {
-    DialectGuard oracle(false);
+    TStateGuard state{CoreState, DataState};
     SaveTouchesLockedDocs = true;
     EXPECT_TRUE(Shown(QStringLiteral("ORA-00054: busy")).startsWith(QStringLiteral("Aceasta salvare")));
     EXPECT_FALSE(SaveTouchesLockedDocs);
@@ -56,7 +50,8 @@ TEST(GlobalException, LockConflictDuringSaveIsReportedOnce)
 
 TEST(GlobalException, PostgreSQLErrors)
 {
-    DialectGuard pg(true);
+    TStateGuard state{CoreState};
+    IsPostgreSQL = true;
     struct Case { const char* raw; const char* shown; };
     const Case cases[] = {
         {"ERROR:  |Documentul este inchis|\nCONTEXT: PL/pgSQL function", "Documentul este inchis"},
@@ -85,7 +80,8 @@ TEST(GlobalException, StripsPrefixesFromTheExceptionItself)
 // traced as a server error line and the cleaned text is logged as shown.
 TEST(GlobalException, InstalledHandlerTracesAndReports)
 {
-    DialectGuard pg(true);
+    TStateGuard state{CoreState, DataState};
+    IsPostgreSQL = true;
     TempExeFolder exe; // the trace window's files stay in a temporary folder
     ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
     InitDataUnit();
@@ -97,5 +93,4 @@ TEST(GlobalException, InstalledHandlerTracesAndReports)
     EXPECT_TRUE(log.contains(QStringLiteral("Nu poti sterge"))) << log.toStdString();
     TApplication::SetOnException(nullptr);
     MsgHolder()->close();
-    ConfigFolderPrefix.clear();
 }

@@ -6,6 +6,7 @@
 #include "ErpTestSupport.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,8 +186,7 @@ TEST_F(ErpConnectionTest, SubUnitHeaderIsReadOncePerSubUnit)
 // the texts ExecuteDirect would send.
 TEST(ErpConnectionOracle, RoleCommands)
 {
-    const bool savedDialect = IsPostgreSQL;
-    const int savedRoles = RolesSecurity;
+    TStateGuard state{CoreState, DataState};
     IsPostgreSQL = false;
     TTavrSQLConnection conn;
     QStringList sent;
@@ -214,9 +214,6 @@ TEST(ErpConnectionOracle, RoleCommands)
     EXPECT_EQ(sent[1], QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('ALL'); EXCEPTION WHEN OTHERS THEN NULL; END;"));
     run([&] { conn.ExecuteDirect(QStringLiteral("SET ROLE DBA")); });
     EXPECT_EQ(sent.size(), 3);
-
-    RolesSecurity = savedRoles;
-    IsPostgreSQL = savedDialect;
 }
 
 TEST_F(ErpConnectionTest, FailedSetUpLeavesTheSessionClosed)

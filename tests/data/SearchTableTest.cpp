@@ -6,6 +6,7 @@
 #include "platform/db/LocalSql.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,6 @@ protected:
         Local.SetActive(true);
         Source.SetText(S("SELECT COD, DEN FROM GEST<where_filter> ORDER BY COD"));
     }
-    void TearDown() override { IsPostgreSQL = saved; }
-
     QList<int> Codes(TDataSet& d)
     {
         QList<int> codes;
@@ -44,7 +43,7 @@ protected:
         return codes;
     }
 
-    bool saved = IsPostgreSQL;
+    TStateGuard state{CoreState};
     TMemTable Gest;
     TTavrSQLConnection Conn;
     TLocalSQL Local;

@@ -5,6 +5,7 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "ErpTestSupport.h"
 #include "platform/dataset/Field.h"
+#include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,6 @@ struct ViewState : ITavrDBDataViewProps {
     int SearchInitCode() const override { return -1; }
     QChar SearchStartKey() const override { return QChar(13); }
     bool SetToPos(QChar, int) override { return false; }
-};
-
-class DialectGuard {
-public:
-    ~DialectGuard() { IsPostgreSQL = saved; }
-    bool saved = IsPostgreSQL;
 };
 } // namespace
 
@@ -112,7 +107,7 @@ TEST(SqlPropertyTest, FilteringSwitchAndSqlMarking)
 
 TEST(SqlPropertyTest, ComposeViewSqlForBothDialects)
 {
-    DialectGuard guard;
+    TStateGuard state{CoreState};
     struct Case {
         bool postgres;
         bool filtering;
@@ -137,7 +132,7 @@ TEST(SqlPropertyTest, ComposeViewSqlForBothDialects)
 
 TEST(SqlPropertyTest, TemporaryTableCommandsAndWhenTheyAreUsed)
 {
-    DialectGuard guard;
+    TStateGuard state{CoreState};
     EXPECT_EQ(ViewTempTableCommands(S("SELECT * FROM NGEST WHERE 1=0 AND 2=2"), 7),
               QStringList({S("DROP TABLE IF EXISTS TMP_VIEW_7"),
                            S("CREATE TEMPORARY TABLE TMP_VIEW_7 ON COMMIT PRESERVE ROWS AS \rSELECT * FROM NGEST  AND 2=2")}));

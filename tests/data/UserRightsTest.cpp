@@ -25,17 +25,10 @@ protected:
     }
     void TearDown() override
     {
-        CurrentUserCode = 0;
         ForgetUserRights();
-        CurrentSQLConnection = nullptr;
-        RightsModuleLabel = nullptr;
-        RightsOptionLabel = nullptr;
-        SavedModuleCaption.clear();
         if (MsgHolder())
             MsgHolder()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ConfigFolderPrefix.clear();
-        QuietAnswers = false;
         ErpTest::TearDown();
     }
     int DeniedLines()
@@ -116,7 +109,6 @@ TEST_F(UserRightsTest, AccessWordsOfALoggedInUser)
     // Rights logging off: no trace lines.
     RightsLogOn = false;
     EXPECT_FALSE(HasAccess(S("CONFIGVIEW"), S("@"), 2));
-    RightsLogOn = true;
     EXPECT_EQ(DeniedLines(), denials + 1);
 }
 
