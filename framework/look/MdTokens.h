@@ -2,23 +2,50 @@
 // Design tokens of the modern look: corner radii, blend percentages of the
 // button and tab states, the button style and the sunken-button shadow, plus
 // THEME, which picks the soft renderer (1) instead of the flat painters (0).
-// They are process-wide and hold their built-in defaults unless a token file
-// is loaded (only inside the form-designer host).
+// They are process-wide (LookState.Tokens) and hold their built-in defaults
+// unless a token file is loaded (only inside the form-designer host).
+#include "framework/look/LookState.h"
+
 #include <QString>
 #include <vector>
 
 // Radii in pixels.
-extern int RAD_FIELD, RAD_PANEL, RAD_BTN, RAD_BTN_SMALL, RAD_TAB, RAD_WINDOW;
+inline int& RAD_FIELD = LookState.Tokens.RAD_FIELD;
+inline int& RAD_PANEL = LookState.Tokens.RAD_PANEL;
+inline int& RAD_BTN = LookState.Tokens.RAD_BTN;
+inline int& RAD_BTN_SMALL = LookState.Tokens.RAD_BTN_SMALL;
+inline int& RAD_TAB = LookState.Tokens.RAD_TAB;
+inline int& RAD_WINDOW = LookState.Tokens.RAD_WINDOW;
 // Field and panel outlines (read and clamped, not used by any painter).
-extern int FRAME_NEUTRAL, FRAME_HOVER, FRAME_FOCUS, FRAME_DISABLED, FRAME_PANEL, FRAME_PANEL_LOWERED;
+inline int& FRAME_NEUTRAL = LookState.Tokens.FRAME_NEUTRAL;
+inline int& FRAME_HOVER = LookState.Tokens.FRAME_HOVER;
+inline int& FRAME_FOCUS = LookState.Tokens.FRAME_FOCUS;
+inline int& FRAME_DISABLED = LookState.Tokens.FRAME_DISABLED;
+inline int& FRAME_PANEL = LookState.Tokens.FRAME_PANEL;
+inline int& FRAME_PANEL_LOWERED = LookState.Tokens.FRAME_PANEL_LOWERED;
 // Buttons.
-extern int BTN_GHOST_NORMAL, BTN_GHOST_HOVER, BTN_GHOST_DOWN, BTN_GHOST_DISABLED, BTN_GHOST_EDGE;
-extern int BTN_HOVER_ON_DARK, BTN_HOVER_ON_LIGHT, BTN_DOWN, BTN_DISABLED, BTN_EDGE, BTN_FOCUS;
-extern int BTN_STYLE, BTN_SUNKEN;
+inline int& BTN_GHOST_NORMAL = LookState.Tokens.BTN_GHOST_NORMAL;
+inline int& BTN_GHOST_HOVER = LookState.Tokens.BTN_GHOST_HOVER;
+inline int& BTN_GHOST_DOWN = LookState.Tokens.BTN_GHOST_DOWN;
+inline int& BTN_GHOST_DISABLED = LookState.Tokens.BTN_GHOST_DISABLED;
+inline int& BTN_GHOST_EDGE = LookState.Tokens.BTN_GHOST_EDGE;
+inline int& BTN_HOVER_ON_DARK = LookState.Tokens.BTN_HOVER_ON_DARK;
+inline int& BTN_HOVER_ON_LIGHT = LookState.Tokens.BTN_HOVER_ON_LIGHT;
+inline int& BTN_DOWN = LookState.Tokens.BTN_DOWN;
+inline int& BTN_DISABLED = LookState.Tokens.BTN_DISABLED;
+inline int& BTN_EDGE = LookState.Tokens.BTN_EDGE;
+inline int& BTN_FOCUS = LookState.Tokens.BTN_FOCUS;
+inline int& BTN_STYLE = LookState.Tokens.BTN_STYLE;
+inline int& BTN_SUNKEN = LookState.Tokens.BTN_SUNKEN;
 // Tabs.
-extern int TAB_INACTIVE, TAB_HOT, TAB_DISABLED, TAB_EDGE, TAB_ACTIVE_EDGE, TAB_PAGE_EDGE;
+inline int& TAB_INACTIVE = LookState.Tokens.TAB_INACTIVE;
+inline int& TAB_HOT = LookState.Tokens.TAB_HOT;
+inline int& TAB_DISABLED = LookState.Tokens.TAB_DISABLED;
+inline int& TAB_EDGE = LookState.Tokens.TAB_EDGE;
+inline int& TAB_ACTIVE_EDGE = LookState.Tokens.TAB_ACTIVE_EDGE;
+inline int& TAB_PAGE_EDGE = LookState.Tokens.TAB_PAGE_EDGE;
 // 0 flat painters, 1 soft renderer; not reset by MdDefaultTokens.
-extern int THEME;
+inline int& THEME = LookState.Tokens.THEME;
 
 // One row of the token table: the name (also the key in the token file), the
 // variable, the accepted range and the description shown to designers.

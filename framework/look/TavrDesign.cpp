@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-std::array<TDesignObj*, ModuleKindCount> DesignObjs = {};
-
 void CreateDesignObjs()
 {
     for (TDesignObj*& obj : DesignObjs) {

@@ -5,6 +5,7 @@
 // stored key by key in a design file (2), or a built-in preset (3 to 13);
 // while a theme is active every loaded design is adjusted to it, and such a
 // themed design is never saved.
+#include "framework/look/LookState.h"
 #include "platform/Colors.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ constexpr int ModuleKindCount = 6;
 
 // The framework's application-kind number: host programs may set it; this
 // program leaves it at 0. It picks the design file's section and picture key.
-inline int ApplicationKind = 0;
+inline int& ApplicationKind = LookState.ApplicationKind;
 
 class TDesignObj {
 public:
@@ -122,8 +123,8 @@ private:
 };
 
 // The six global design objects, one per module kind (CreateDesignObjs makes
-// them at start-up; they live until the program ends).
-extern std::array<TDesignObj*, ModuleKindCount> DesignObjs;
+// them at start-up; the look state owns them).
+inline std::array<TDesignObj*, ModuleKindCount>& DesignObjs = LookState.DesignObjs;
 void CreateDesignObjs();
 
 // The edition tag of the background-picture key for an application kind.

@@ -15,12 +15,6 @@
 #include <cmath>
 
 namespace {
-// [column][row] of the initial palette.
-constexpr TFormsPalette kInitialPalette = {{
-    {8437480, 11056031, 6844400},
-    {8421504, 9082263, 9807016},
-    {11111256, 11644033, 12371089},
-}};
 constexpr TColor kPaletteFrame = 11447982;
 constexpr TColor kTranslationMark = 8421631;
 constexpr TColor kMainCaptionColor = 15704890;
@@ -58,21 +52,13 @@ void FillRect(QPainter& p, int left, int top, int right, int bottom, TColor colo
 }
 } // namespace
 
-TFormsPalette FormsPalette = kInitialPalette;
-
 TColor& FormsPaletteCell(int x, int y) { return FormsPalette[x - 1][y - 1]; }
 
-TColor InitialFormsPaletteColor(int x, int y) { return kInitialPalette[x - 1][y - 1]; }
+TColor InitialFormsPaletteColor(int x, int y) { return InitialFormsPalette[x - 1][y - 1]; }
 
 void ResetFormsPalette()
 {
-    FormsPalette = kInitialPalette;
-}
-
-TTitleBarServices& TitleBarServices()
-{
-    static TTitleBarServices services;
-    return services;
+    FormsPalette = InitialFormsPalette;
 }
 
 TColor TitlePaletteColor(const QWidget* form, int x, int y)

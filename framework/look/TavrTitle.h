@@ -4,6 +4,7 @@
 // that belongs to a form shows at its left end the shared 3 x 3 palette of
 // form colours: a left click recolours the form, a right click picks a colour
 // (and keeps it in the cell); the centre cell is the form's design colour.
+#include "framework/look/LookState.h"
 #include "platform/Colors.h"
 
 #include <QFont>
@@ -15,30 +16,15 @@
 
 // The palette of form colours shared by every bar: [column][row], 1-based
 // through FormsPaletteCell; the initial table holds until it is loaded.
-using TFormsPalette = std::array<std::array<TColor, 3>, 3>;
-extern TFormsPalette FormsPalette;
+inline TFormsPalette& FormsPalette = LookState.FormsPalette;
 TColor& FormsPaletteCell(int x, int y);
 // The initial colour of a cell (also the default when loading the palette).
 TColor InitialFormsPaletteColor(int x, int y);
 // Puts the initial table back into FormsPalette.
 void ResetFormsPalette();
 
-// What the bar needs of the layers above it (framework forms, translation,
-// colour picker). Unset entries answer as for a plain form outside
-// translation mode, and a picker that chooses nothing.
-struct TTitleBarServices {
-    std::function<bool(const QWidget* form)> IsFrameworkForm;
-    std::function<TColor(const QWidget* form)> DesignColor;
-    // Stores and spreads a framework form class's new colour.
-    std::function<void(QWidget* form, TColor color)> FormClassColorChanged;
-    std::function<bool()> TranslationMode;
-    std::function<void(QWidget* bar)> TranslateControl;
-    std::function<TColor(TColor color, const QString& caption)> SelectColor;
-    // A picture of the image source by name ("Atentie", "faceSiglaTavrion",
-    // "faceSiglaTavrionL"); a null image when there is none.
-    std::function<QImage(const QString& name)> Picture;
-};
-TTitleBarServices& TitleBarServices();
+// What the bar needs of the layers above it (LookState.TitleBar).
+inline TTitleBarServices& TitleBarServices() { return LookState.TitleBar; }
 
 // The colour a palette cell gives the form: the design colour of a framework
 // form for the centre cell, else the shared palette.

@@ -1,4 +1,5 @@
 #include "LookTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include "framework/core/TavrColors.h"
@@ -22,11 +23,11 @@ protected:
         Mode = std::make_unique<TThemeModeScope>(TTavrThemeMode::Normal);
         Design = std::make_unique<TDesignObj>();
     }
-    void TearDown() override { ApplicationKind = 0; }
 
     void WriteDesignNew(const QByteArray& text) const { Exe.Write(QStringLiteral("DesignNew.ini"), text); }
     TMemIniFile ReadBack(const QString& name = QStringLiteral("DesignNew.ini")) const { return TMemIniFile(Exe.File(name)); }
 
+    TStateGuard State{LookState};
     TempExeFolder Exe;
     std::unique_ptr<TThemeModeScope> Mode;
     std::unique_ptr<TDesignObj> Design;

@@ -1,4 +1,5 @@
 #include "LookTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include "framework/core/TavrColors.h"
@@ -149,6 +150,7 @@ TEST_F(DesignPresets, PresetIntoTheListDesignUsesTheDateLines)
 
 TEST_F(DesignPresets, DesignStateKeepsTheHeadFields)
 {
+    TStateGuard state{LookState};
     CreateDesignObjs();
     DesignObjs[mDate]->ABO_Invisible = 1;
     TDesignObj d;
@@ -165,7 +167,6 @@ TEST_F(DesignPresets, DesignStateKeepsTheHeadFields)
     EXPECT_EQ(d.BVert, 1);
     EXPECT_EQ(d.sBMP, "?");
     EXPECT_EQ(d.ABO_Invisible, 1); // from the global design of the kind
-    DesignObjs[mDate]->ABO_Invisible = 0;
 }
 
 TEST_F(DesignPresets, SelectingATypeAdjustsToTheTheme)

@@ -1,3 +1,4 @@
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include "framework/core/TavrColors.h"
@@ -15,7 +16,7 @@ TColor Grey(int n) { return RGB(n, n, n); }
 // The palette as the start-up loaded it, put back to the initial table after.
 class FormsPaletteLoad : public ::testing::Test {
 protected:
-    void TearDown() override { ResetFormsPalette(); }
+    TStateGuard State{LookState};
     TempExeFolder Exe;
 };
 } // namespace

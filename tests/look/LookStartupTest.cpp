@@ -1,4 +1,5 @@
 #include "LookTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include "framework/look/LookStartup.h"
@@ -9,6 +10,7 @@
 
 TEST(LookStartup, FixesTheModeAndMakesTheDesignObjects)
 {
+    TStateGuard state{LookState};
     TempExeFolder exe;
     exe.Write(QStringLiteral("DESIGN.INI"), "[ZQE_THEME]\r\nMode=Light\r\n");
     TEnvVar env("ZQE_THEME", std::nullopt);

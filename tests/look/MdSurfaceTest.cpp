@@ -3,6 +3,7 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/MdSurface.h"
 #include "MdTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -261,6 +262,7 @@ TEST(MdSurface, DotFillsACircle)
 
 TEST(MdSurface, CreationAndCommitAreProfilerPoints)
 {
+    TStateGuard state{CoreState};
     TempExeFolder exe;
     exe.Write(QStringLiteral("Defaults.Ini"), "[Perf]\r\nEnabled=1\r\n");
     PerfInit();
@@ -273,7 +275,6 @@ TEST(MdSurface, CreationAndCommitAreProfilerPoints)
         s.Commit(p, 0, 0);
         s.Commit(p, 0, 0);
     }
-    ProcContor = nullptr;
     const qint64 create = PerfPoint(QStringLiteral("md.Surface.Create")).Count;
     const qint64 commit = PerfPoint(QStringLiteral("md.Surface.Commit")).Count;
     QFile::remove(exe.File(QStringLiteral("Defaults.Ini")));

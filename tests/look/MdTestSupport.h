@@ -4,6 +4,7 @@
 // defaults (and the flat painters) around each test.
 #include "framework/look/MdTokens.h"
 #include "platform/Colors.h"
+#include "support/StateGuard.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,14 +25,6 @@ QImage Paint(int w, int h, TColor fill, F f)
 }
 
 class MdTokenDefaults : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-
 private:
-    static void Reset()
-    {
-        MdDefaultTokens();
-        THEME = 0;
-    }
+    TStateGuard FState{LookState};
 };

@@ -1,4 +1,5 @@
 #include "LookTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include "framework/look/TavrFormsPalette.h"
@@ -23,11 +24,6 @@ protected:
         Bar->EditForm = &Form;
         Bar->resize(300, 25);
     }
-    void TearDown() override
-    {
-        TitleBarServices() = TTitleBarServices();
-        ResetFormsPalette();
-    }
 
     // The form counts as a framework form with the given design colour.
     void MakeFrameworkForm(TColor design)
@@ -50,6 +46,7 @@ protected:
     // Centre of a palette cell of a bar with cells of c pixels.
     static QPoint CellCentre(int x, int y, int c) { return QPoint((x - 1) * c + 1 + c / 2, (y - 1) * c + 1 + c / 2); }
 
+    TStateGuard State{LookState};
     TempExeFolder Exe;
     QWidget Form;
     TTavrTitleBar* Bar = nullptr;

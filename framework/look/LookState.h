@@ -1,0 +1,68 @@
+#pragma once
+// Everything the look layer keeps for the whole process, in one place (see
+// CoreState.h for the pattern): the units keep their names for these values
+// as references into LookState. Reset() puts every value back as it is
+// before InitLookUnit runs and frees what the state owns.
+#include "platform/Colors.h"
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QWidget;
+class TDesignObj;
+
+// The palette of form colours shared by every title bar: [column][row].
+using TFormsPalette = std::array<std::array<TColor, 3>, 3>;
+
+// What the title bar needs of the layers above it (framework forms,
+// translation, colour picker). Unset entries answer as for a plain form
+// outside translation mode, and a picker that chooses nothing.
+struct TTitleBarServices {
+    std::function<bool(const QWidget* form)> IsFrameworkForm;
+    std::function<TColor(const QWidget* form)> DesignColor;
+    // Stores and spreads a framework form class's new colour.
+    std::function<void(QWidget* form, TColor color)> FormClassColorChanged;
+    std::function<bool()> TranslationMode;
+    std::function<void(QWidget* bar)> TranslateControl;
+    std::function<TColor(TColor color, const QString& caption)> SelectColor;
+    // A picture of the image source by name ("Atentie", "faceSiglaTavrion",
+    // "faceSiglaTavrionL"); a null image when there is none.
+    std::function<QImage(const QString& name)> Picture;
+};
+
+// The design tokens of the modern look with their built-in defaults (MdTokens.h).
+struct TMdTokens {
+    int RAD_FIELD = 4, RAD_PANEL = 8, RAD_BTN = 6, RAD_BTN_SMALL = 4, RAD_TAB = 8, RAD_WINDOW = 8;
+    int FRAME_NEUTRAL = 34, FRAME_HOVER = 55, FRAME_FOCUS = 78, FRAME_DISABLED = 18, FRAME_PANEL = 24,
+        FRAME_PANEL_LOWERED = 62;
+    int BTN_GHOST_NORMAL = 6, BTN_GHOST_HOVER = 11, BTN_GHOST_DOWN = 18, BTN_GHOST_DISABLED = 3, BTN_GHOST_EDGE = 22;
+    int BTN_HOVER_ON_DARK = 12, BTN_HOVER_ON_LIGHT = 6, BTN_DOWN = 14, BTN_DISABLED = 60, BTN_EDGE = 30,
+        BTN_FOCUS = 55;
+    int BTN_STYLE = 0, BTN_SUNKEN = 180;
+    int TAB_INACTIVE = 40, TAB_HOT = 75, TAB_DISABLED = 20, TAB_EDGE = 55, TAB_ACTIVE_EDGE = 85, TAB_PAGE_EDGE = 70;
+    int THEME = 0;
+};
+
+// The forms palette as it is until it is loaded.
+inline constexpr TFormsPalette InitialFormsPalette = {{
+    {8437480, 11056031, 6844400},
+    {8421504, 9082263, 9807016},
+    {11111256, 11644033, 12371089},
+}};
+
+struct TLookState {
+    // The application-kind number (TavrDesign.h).
+    int ApplicationKind = 0;
+    // The six module design objects, owned; made by InitLookUnit.
+    std::array<TDesignObj*, 6> DesignObjs = {};
+    TFormsPalette FormsPalette = InitialFormsPalette;
+    TMdTokens Tokens;
+    TTitleBarServices TitleBar;
+
+    // Every value as before start-up; objects the state owns are freed.
+    void Reset();
+};
+
+extern TLookState LookState;
