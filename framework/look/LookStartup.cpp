@@ -48,14 +48,8 @@ void DoneLookUnit()
 {
     ReleaseCornerDib();
     ResetFaceSliceCache();
-    delete ImageSource;
-    ImageSource = nullptr;
-    for (TDesignObj*& obj : DesignObjs) {
-        delete obj;
-        obj = nullptr;
-    }
-    TitleBarServices().Picture = nullptr;
     ReleaseKindPictureCopies();
     ReleaseArtwork();
+    LookState.Reset(); // the image repository, the designs and the title bar's hooks
     DoneThemeUnit();
 }

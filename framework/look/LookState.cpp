@@ -1,6 +1,7 @@
 #include "framework/look/LookState.h"
 
 #include "framework/look/TavrDesign.h"
+#include "framework/look/TavrImageSource.h"
 
 TLookState LookState;
 
@@ -8,5 +9,6 @@ void TLookState::Reset()
 {
     for (TDesignObj* design : DesignObjs)
         delete design;
+    delete ImageSource;
     *this = TLookState();
 }

@@ -7,11 +7,13 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
 class QWidget;
 class TDesignObj;
+class TTavrImageSource;
 
 // The palette of form colours shared by every title bar: [column][row].
 using TFormsPalette = std::array<std::array<TColor, 3>, 3>;
@@ -58,6 +60,10 @@ struct TLookState {
     // The six module design objects, owned; made by InitLookUnit.
     std::array<TDesignObj*, 6> DesignObjs = {};
     TFormsPalette FormsPalette = InitialFormsPalette;
+    // The image repository (TavrImageSource.h), owned; made by InitLookUnit.
+    TTavrImageSource* ImageSource = nullptr;
+    // Executable names of the form-designer host (TavrModernLook.h).
+    QStringList FormDesignerHostNames = {QStringLiteral("zqedesigner")};
     TMdTokens Tokens;
     TTitleBarServices TitleBar;
 

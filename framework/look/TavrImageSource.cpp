@@ -17,8 +17,6 @@
 #include <QPainter>
 #include <QWidget>
 
-TTavrImageSource* ImageSource = nullptr;
-
 namespace {
 const char* const GlifeNames[GlifeKindCount] = {"Permis", "Interzis", "Surub"};
 

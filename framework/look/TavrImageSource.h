@@ -8,6 +8,7 @@
 // list backgrounds of the visual designs come from the "Fundal" folder beside
 // the executable. One instance, ImageSource, lives from the look unit's
 // start-up to its shut-down; it is never shown.
+#include "framework/look/LookState.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGraphic.h"
 #include "platform/Colors.h"
@@ -178,7 +179,7 @@ private:
 };
 
 // The one image repository of the program (look unit start-up to shut-down).
-extern TTavrImageSource* ImageSource;
+inline TTavrImageSource*& ImageSource = LookState.ImageSource;
 
 // Every pixel of OldColor becomes NewColor.
 void ReplaceBitmapColor(QImage& Bitmap, TColor OldColor, TColor NewColor);

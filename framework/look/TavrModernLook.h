@@ -8,6 +8,7 @@
 // setting calls change nothing, and the querying calls answer False, as they
 // do on a Windows system without the desktop window manager. The Windows 11
 // test answers False here, since the system is not Windows.
+#include "framework/look/LookState.h"
 #include "platform/Colors.h"
 
 #include <QRect>
@@ -17,7 +18,7 @@
 class QWidget;
 
 // Executable names (without extension, lower case) of the form-designer host.
-inline QStringList FormDesignerHostNames = {QStringLiteral("zqedesigner")};
+inline QStringList& FormDesignerHostNames = LookState.FormDesignerHostNames;
 
 bool IsModernLook();
 // Loads the design-token file the first time it is called, and only inside

@@ -2,6 +2,7 @@
 // providers and their fallbacks, face changes from files, and the
 // background chooser of the design tools.
 #include "core/DialogDriver.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include "framework/core/TavrGlobals.h"
@@ -187,27 +188,11 @@ TEST(ImageSource, DoubleClickOnAPictureCopiesItsKindIdentifier)
     }
 }
 
-// Fresh design objects for one test; the program's come back afterwards.
-class DesignObjsScope {
-public:
-    DesignObjsScope() : FSaved(DesignObjs)
-    {
-        for (int i = 0; i < ModuleKindCount; ++i) {
-            FOwn[i] = std::make_unique<TDesignObj>();
-            DesignObjs[i] = FOwn[i].get();
-        }
-    }
-    ~DesignObjsScope() { DesignObjs = FSaved; }
-
-private:
-    std::array<TDesignObj*, ModuleKindCount> FSaved;
-    std::array<std::unique_ptr<TDesignObj>, ModuleKindCount> FOwn;
-};
-
 TEST(ImageSource, NewDesignLoadsTheBackgroundsFromTheFundalFolder)
 {
+    TStateGuard state{LookState}; // fresh design objects for this test
     TempExeFolder exe;
-    DesignObjsScope designs;
+    CreateDesignObjs();
     exe.Write(QStringLiteral("DesignNew.ini"), "[ZQE_DESIGNs]\r\nTIPDESIGN_DATE=2\r\nBMP_DATE_ZQE=main.png\r\n");
     WritePicture(exe, QStringLiteral("fundal/MAIN.png"), Qt::green, QSize(4, 3));
     TTavrImageSource src;
@@ -275,6 +260,7 @@ TEST(ImageSource, NothingIsRenderedUntilAPictureIsDrawn)
 
 TEST(ImageSource, TheBackgroundChoosersErrorMessages)
 {
+    TStateGuard state{CoreState};
     TempExeFolder exe;
     InteractiveMode = true;
     TTavrImageSource src;
@@ -306,5 +292,4 @@ TEST(ImageSource, TheBackgroundChoosersErrorMessages)
         EXPECT_TRUE(driver.Text.contains(QStringLiteral("Format necunoscut")));
         EXPECT_TRUE(driver.Text.contains(exe.File(QStringLiteral("bad.png"))));
     }
-    InteractiveMode = false;
 }

@@ -7,6 +7,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrButtonPictures.h"
 #include "framework/look/TavrImageSource.h"
+#include "support/StateGuard.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -51,9 +52,8 @@ QImage KindsSheet(TColor back)
 
 TEST(KindsGallery, EveryKindsPictureInTheThreeThemes)
 {
-    TTavrImageSource source;
-    TTavrImageSource* previous = ImageSource;
-    ImageSource = &source;
+    TStateGuard state{LookState};
+    ImageSource = new TTavrImageSource();
     const std::pair<TTavrThemeMode, TColor> themes[] = {
         {TTavrThemeMode::Normal, RGB(240, 240, 240)},
         {TTavrThemeMode::Light, RGB(250, 250, 252)},
@@ -68,7 +68,6 @@ TEST(KindsGallery, EveryKindsPictureInTheThreeThemes)
         std::cout << "kinds gallery: " << file.toStdString() << std::endl;
     }
     ReleaseKindPictureCopies();
-    ImageSource = previous;
 
     int icons = 0;
     for (int k = 0; k < ButtonKindCount; ++k)

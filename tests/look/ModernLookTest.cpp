@@ -2,6 +2,7 @@
 // rule, and the window-manager frame calls this platform answers without
 // effect.
 #include "LookTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include "framework/look/TavrModernLook.h"
@@ -24,7 +25,7 @@ TEST(ModernLook, TheTokenFileItsEnvironmentVariableTheHostAndTheExecutableFolder
     EXPECT_FALSE(IsFormDesignerHost());
     EXPECT_EQ(DesignTokenIniPath(), exe.File(QStringLiteral("ZQEDesign.ini")));
 
-    const QStringList saved = FormDesignerHostNames;
+    TStateGuard state{LookState};
     FormDesignerHostNames = {QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLower()};
     EXPECT_TRUE(IsFormDesignerHost());
     {
@@ -35,7 +36,6 @@ TEST(ModernLook, TheTokenFileItsEnvironmentVariableTheHostAndTheExecutableFolder
         TEnvVar appdata("APPDATA", std::nullopt);
         EXPECT_EQ(DesignTokenIniPath(), exe.Path() + QStringLiteral("/ZQE/ZQEDesign.ini"));
     }
-    FormDesignerHostNames = saved;
 }
 
 TEST(ModernLook, Windows11Rule)
