@@ -1,0 +1,19 @@
+#pragma once
+// The interface language of the process and the translation switches. The
+// program's preferences object decides them at start (from "Defaults.Ini")
+// and writes the language back at exit; forms read them when they translate
+// themselves at first show.
+#include <QString>
+
+class TTavrLexicon;
+
+// Upper-case language code; "RO" is the framework's own language.
+inline QString CurrentLanguage = QStringLiteral("RO");
+// Forms are translated: the language is not "RO".
+inline bool TranslationOn = false;
+// Translation editing: the language is not "RO" and the marker file
+// "Traducere.dat" lies beside the executable. Texts the operator translates
+// go into CollectLexicon.
+inline bool CollectMode = false;
+// The lexicon of collect mode (null unless CollectMode is on).
+inline TTavrLexicon* CollectLexicon = nullptr;

@@ -1,0 +1,127 @@
+// Lexicons: the key rule, writing and finding translations, the skip rules,
+// and the lexicon file with its restructuring.
+#include "framework/translation/TavrLexicon.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "support/ProgramFormats.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+TEST(LexiconKey, DropsSymbolsAndRaisesAsciiLetters)
+{
+    const struct {
+        const char* Text;
+        const char* Key;
+    } cases[] = {
+        {"Salvare (F2)...", "SALVAREF2"},
+        {"a-b_c d", "ABCD"},
+        {"ShowRecordCodeField=X", ""},
+        {"[.,;()-_&*!'?\"#/\\|^@]\r\n", ""},
+        {"Închide", "ÎNCHIDE"},
+        {"ăşţ x=1", "ăşţX=1"},
+        {"Linia 1\r\nLinia 2", "LINIA1LINIA2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LexiconKey(S(c.Text)), S(c.Key)) << c.Text;
+}
+
+class LexiconTest : public ProgramFormatsTest {
+protected:
+    QString LocalFile() const { return Folder.File(QStringLiteral("Multilang/LexiconLocal_EN.FDS")); }
+    TempExeFolder Folder;
+};
+
+TEST_F(LexiconTest, WritesAndFindsThroughTheKey)
+{
+    TTavrLexicon lex(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
+    EXPECT_EQ(lex.Path, Folder.Path() + QStringLiteral("/Multilang/"));
+    EXPECT_EQ(lex.FName, QStringLiteral("LexiconLocal_EN.FDS"));
+    lex.Write(S("Salvare"), S("Save"));
+    EXPECT_EQ(lex.Find(S("salvare!"), S("salvare!")), S("Save"));
+    lex.Write(S("SALVARE."), S("Store"));
+    EXPECT_EQ(lex.Find(S("Salvare"), S("Salvare")), S("Store"));
+    EXPECT_EQ(lex.LexTbl()->RecordCount(), 1);
+
+    // Placeholders and numbers are not translations.
+    for (const char* value : {"", "...", "=", "%", "-", "12,5", "7"})
+        lex.Write(S("Alt text"), S(value));
+    lex.Write(S("?!"), S("empty key"));
+    EXPECT_EQ(lex.LexTbl()->RecordCount(), 1);
+
+    // "12,5" is no integer, so it is looked up (key "125"); "7" is not.
+    lex.Write(S("12,5"), S("doisprezece"));
+    lex.Write(S("7"), S("sapte"));
+    EXPECT_EQ(lex.Find(S("12,5"), S("12,5")), S("doisprezece"));
+    EXPECT_EQ(lex.Find(S("7"), S("7")), S("7"));
+    EXPECT_EQ(lex.Find(S("-"), S("-")), S("-"));
+    EXPECT_EQ(lex.Find(S("Necunoscut"), S("Necunoscut")), S("Necunoscut"));
+    EXPECT_EQ(lex.MaxKeyLen, 7);
+    EXPECT_EQ(lex.MaxValLen, 11);
+}
+
+TEST_F(LexiconTest, RestructuredFileHasColumnsOfTheLongestEntries)
+{
+    {
+        TTavrLexicon lex(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
+        lex.Write(S("Iesire"), S("Exit"));
+        lex.Write(S("Renunta"), S("Cancel"));
+        lex.Flush(true);
+    }
+    TMemTable saved;
+    saved.LoadFromFile(LocalFile());
+    EXPECT_EQ(saved.FieldDefs()[0].Size, 7);
+    EXPECT_EQ(saved.FieldDefs()[1].Size, 6);
+
+    TTavrLexicon again(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
+    EXPECT_EQ(again.MaxKeyLen, 7);
+    EXPECT_EQ(again.MaxValLen, 6);
+    EXPECT_EQ(again.LexTbl()->FieldDefs()[0].Size, 3000);
+    EXPECT_EQ(again.Find(S("iesire"), S("iesire")), S("Exit"));
+    again.Write(S("Salvare si iesire"), S("Save and exit"));
+    again.Flush(true);
+    saved.LoadFromFile(LocalFile());
+    EXPECT_EQ(saved.RecordCount(), 3);
+    EXPECT_EQ(saved.FieldDefs()[0].Size, 15);
+    EXPECT_EQ(saved.FieldDefs()[1].Size, 13);
+
+    // Loaded as stored: the file's sizes, and still found without regard to case.
+    TTavrLexicon plain(QString(), QStringLiteral("LexiconLocal_EN"), false, false);
+    EXPECT_EQ(plain.LexTbl()->FieldDefs()[0].Size, 15);
+    EXPECT_EQ(plain.Find(S("RENUNTA"), S("RENUNTA")), S("Cancel"));
+}
+
+TEST_F(LexiconTest, LoadEmptyStartsOverAndLanguageFolders)
+{
+    {
+        TTavrLexicon lex(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
+        lex.Write(S("Iesire"), S("Exit"));
+        lex.Flush(false);
+    }
+    TTavrLexicon fresh(QString(), QStringLiteral("LexiconLocal_EN"), true, true);
+    EXPECT_EQ(fresh.LexTbl()->RecordCount(), 0);
+    fresh.Write(S("Da"), S("Yes"));
+    fresh.Flush(true);
+    TMemTable saved;
+    saved.LoadFromFile(LocalFile());
+    EXPECT_EQ(saved.RecordCount(), 1);
+
+    TTavrLexicon generated(QStringLiteral("RO"), QStringLiteral("Lexicon_EN"), true, true);
+    generated.Write(S("Nu"), S("No"));
+    generated.Flush(true);
+    EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("Multilang/RO/Lexicon_EN.FDS"))));
+}
+
+TEST_F(LexiconTest, DamagedFileRaises)
+{
+    Folder.Write(QStringLiteral("Multilang/LexiconLocal_EN.FDS"), "not a table");
+    EXPECT_THROW(TTavrLexicon(QString(), QStringLiteral("LexiconLocal_EN"), true, false), EDatabaseError);
+    EXPECT_THROW(TTavrLexicon(QString(), QStringLiteral("LexiconLocal_EN"), false, false), EDatabaseError);
+}
+
+} // namespace
