@@ -1,5 +1,5 @@
+#include "app/EditorStartup.h"
 #include "framework/core/CoreStartup.h"
-#include "framework/core/FormatSettings.h"
 #include "framework/data/DataStartup.h"
 #include "framework/look/LookStartup.h"
 #include "platform/Application.h"
@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     InitCoreUnit();
     InitLookUnit();
     InitDataUnit();
-    SetProgramFormats();
-    std::fprintf(stderr, "ZQZevuRavodaConfig: the settings editor window is not part of this build yet.\n");
-    return 1;
+    return RunEditor([] {
+        std::fprintf(stderr, "ZQZevuRavodaConfig: the settings editor window is not part of this build yet.\n");
+        return 1;
+    });
 }
