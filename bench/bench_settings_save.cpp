@@ -1,0 +1,126 @@
+// Saving the service's settings file (37 keys and 200 sections of the
+// service's own) as the editor does it: checks, ".bak" copy, reading the file
+// again, writing a new file beside it, flushing it to disk and renaming it
+// over the old one. Side by side: writing the same bytes with one write and
+// a rename, without and with the flush to disk. The last benchmark reports
+// the ratios (ours over each reference), each from the mean of its runs.
+#include "BenchSupport.h"
+
+#include "app/ZevuRavodaSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+QByteArray SettingsFile()
+{
+    QByteArray bytes = "[Configurari]\r\n";
+    const char* const keys[] = {
+        "DBTYPE=1", "DBNAME=srv:5433", "PG_DBNAME=erp", "NumeFirma=demo", "CodSubunitate=2", "IntervalUpdate=1",
+        "TimeOutConectareOracle=180", "Token_ZevuRavoda=0123456789abcdef", "INVENTORY_ID=307", "Gestiune=1;2",
+        "IDArtCol=CODEXTERN", "UpdateStoc=D", "SimulareStoc=N", "InclusivStocPromis=N", "UpdatePret=D",
+        "SimularePret=N", "OraUpdatePret=07:30;13:00", "PreluareComenzi=D", "DataInceputComenzi=01.02.2024",
+        "IDPartCol=CODINTERN", "SimbolCont=371", "IDArt_TaxaLivrare=TAXA", "IPRestServer=10.0.0.5",
+        "PortRestServer=8080", "GenerareAnulari=D", "GenerareFactStorno=D", "GestiuneRetur=5", "PDFListVer=1",
+        "GenerareRetur=D"};
+    for (const char* key : keys)
+        bytes += QByteArray(key) + "\r\n";
+    bytes += "[STATUS_COMANDA]\r\nNOUA=1\r\nPRELUATA=2\r\nANULATA=3\r\nANULATA_PRELUATA=4\r\n[SERII]\r\nCORECTIE=9\r\n"
+             "[STATUS_RETUR]\r\nCOMPLETAT=10\r\nCOMPLETAT_PRELUAT=11\r\nPRODUS_ACCEPTAT=12\r\n"
+             "[PRETURI]\r\n105=EN\r\n106=DT\r\n";
+    for (int i = 0; i < 200; ++i)
+        bytes += QStringLiteral("[Magazin%1]\r\n; sincronizat de serviciu\r\nUltimaComanda=%2\r\nUltimaRulare=%3.01.2024 "
+                                "08:15\r\nStare=OK\r\n")
+                     .arg(i)
+                     .arg(900000 + i * 13)
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                     .toUtf8();
+    return bytes;
+}
+
+long Saves() { return BenchSize(400); }
+
+std::map<std::string, double>& MeanSeconds()
+{
+    static std::map<std::string, double> means;
+    return means;
+}
+
+template <typename Step>
+void Measure(benchmark::State& state, const char* name, Step step)
+{
+    double total = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        step(runs);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+    }
+    MeanSeconds()[name] = runs ? total / double(runs) : 0;
+}
+
+void SaveSettings(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZQZevuRavodaIntf.ini"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(SettingsFile());
+    f.close();
+    TZevuRavodaSettings s(path);
+    s.ShowMessageBox = [](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return mrOk; };
+    s.LoadSettings();
+    Measure(state, "save", [&](long i) {
+        s.SetText(QStringLiteral("Gestiune"), i % 2 ? QStringLiteral("1;2") : QStringLiteral("1;3"));
+        if (!s.SaveSettings())
+            state.SkipWithError("save failed");
+    });
+}
+
+// One write of the whole file to a temporary name beside it, then a rename.
+void WriteAndRename(benchmark::State& state, bool flush, const char* name)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("ZQZevuRavodaIntf.ini")));
+    const QByteArray temp = path + ".tmp";
+    const QByteArray bytes = SettingsFile();
+    Measure(state, name, [&](long) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                        (!flush || ::fsync(fd) == 0) && ::close(fd) == 0 &&
+                        ::rename(temp.constData(), path.constData()) == 0;
+        if (!ok)
+            state.SkipWithError("write failed");
+    });
+}
+
+void Reference_WriteRename(benchmark::State& state) { WriteAndRename(state, false, "write_rename"); }
+void Reference_WriteFsyncRename(benchmark::State& state) { WriteAndRename(state, true, "write_fsync_rename"); }
+
+void Ratios(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const double save = MeanSeconds()["save"];
+    for (const char* reference : {"write_rename", "write_fsync_rename"}) {
+        const double ref = MeanSeconds()[reference];
+        state.counters[std::string("save_over_") + reference] = ref > 0 ? save / ref : 0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(SaveSettings)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_WriteRename)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_WriteFsyncRename)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ratios)->Iterations(1);
