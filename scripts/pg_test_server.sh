@@ -18,6 +18,10 @@ ZQ_TEST_PGERPPASSWORD=zqerp
 # recommends.
 ZQ_TEST_PGLCUSER=zqerp_lc
 ZQ_TEST_PGLCPASSWORD=zqerp_lc
+# The settings editor's built-in application login and password
+# (app/ErpConnection.h), in the ERP login's group, with that grant too.
+ZQ_TEST_PGAPPUSER=zq_app
+ZQ_TEST_PGAPPPASSWORD=QUIVERLAMP
 
 _pg_as_owner() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
@@ -74,6 +78,8 @@ pg_test_start() {
       -c "CREATE ROLE $ZQ_TEST_PGLCUSER LOGIN PASSWORD '$ZQ_TEST_PGLCPASSWORD'" \
       -c "GRANT $ZQ_TEST_PGERPUSER TO $ZQ_TEST_PGLCUSER" \
       -c "GRANT SET ON PARAMETER lc_messages TO $ZQ_TEST_PGLCUSER" \
+      -c "CREATE ROLE $ZQ_TEST_PGAPPUSER LOGIN PASSWORD '$ZQ_TEST_PGAPPPASSWORD' IN ROLE $ZQ_TEST_PGERPUSER" \
+      -c "GRANT SET ON PARAMETER lc_messages TO $ZQ_TEST_PGAPPUSER" \
       -c "CREATE DATABASE $ZQ_TEST_PGTEMPLATE" \
     || { echo "the test logins could not be made" >&2; return 1; }
   local f
