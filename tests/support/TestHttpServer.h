@@ -3,6 +3,8 @@
 // loopback address only, runs in a thread of its own (so it answers while the
 // client under test blocks its thread), answers from a script and records
 // every request it receives.
+#include "platform/HttpRequest.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -14,7 +16,9 @@
 class QThread;
 class QTcpServer;
 
-using TestHeaderList = QList<QPair<QByteArray, QByteArray>>;
+using TestHeaderList = THttpHeaderList;
+using TestFormField = THttpFormField;
+using TestHttpRequest = THttpRequest;
 
 // One scripted answer. The server adds "Content-Length" and
 // "Connection: close" and closes the connection after the body.
@@ -27,30 +31,6 @@ struct TestHttpAnswer {
     // When set, these bytes are sent instead of the answer above (for
     // malformed or cut-off answers).
     QByteArray Raw;
-};
-
-// One part of a multipart/form-data body.
-struct TestFormField {
-    QByteArray Name;
-    QByteArray FileName; // empty unless the part says it carries a file
-    TestHeaderList Headers;
-    QByteArray Value;
-};
-
-struct TestHttpRequest {
-    QByteArray Method;
-    QByteArray Path; // the request target as sent, e.g. "/connector.php"
-    TestHeaderList Headers; // in the order and spelling sent
-    QByteArray Body; // raw body (a chunked body is joined)
-    QList<TestFormField> Fields; // the multipart parts, in order
-    bool Multipart = false; // the body was multipart/form-data and parsed cleanly
-
-    // First header of that name (case-insensitive); empty when missing.
-    QByteArray Header(const QByteArray& name) const;
-    bool HasHeader(const QByteArray& name) const;
-    QList<QByteArray> FieldNames() const;
-    // The field of that name, or nullptr.
-    const TestFormField* Field(const QByteArray& name) const;
 };
 
 class TestHttpServer {
@@ -105,6 +85,3 @@ const TestCertificate& TestServerCertificate();
 
 // A loopback port on which nothing listens (a connection is refused).
 quint16 UnusedLoopbackPort();
-
-// Splits a multipart/form-data body; false when it is malformed.
-bool ParseMultipartBody(const QByteArray& contentType, const QByteArray& body, QList<TestFormField>& fields);

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Starts the settings editor: installs what it needs (Debian packages, as
+# root or through sudo), builds a release build and runs it.
+#
+#   bash scripts/run.sh [settings.ini]  edits that file (default: the file
+#                                       ZQZevuRavodaIntf.ini beside the editor)
+#   bash scripts/run.sh --demo          edits a demo settings file, with a private
+#                                       PostgreSQL holding a demo ERP database and a
+#                                       local demo ZevuRavoda service; all of it
+#                                       stops when the editor closes
+set -euo pipefail
+caller=$(pwd)
+cd "$(dirname "$0")/.."
+
+demo=0
+file=
+for arg in "$@"; do
+  case "$arg" in
+    --demo) demo=1 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    *)
+      if [ -n "$file" ]; then echo "run: give at most one settings file" >&2; exit 2; fi
+      file=$arg ;;
+  esac
+done
+if [ "$demo" = 1 ] && [ -n "$file" ]; then
+  echo "run: --demo writes a settings file of its own; give no file with it" >&2
+  exit 2
+fi
+# The editor reads a relative path against the folder it runs in: make it the caller's.
+if [ -n "$file" ] && [ "${file#/}" = "$file" ]; then file="$caller/$file"; fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: the editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set)" >&2
+  exit 1
+fi
+
+bash scripts/setup.sh
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target ZQZevuRavodaConfig ZevuRavodaDemoServer
+editor="$build/app/ZQZevuRavodaConfig"
+
+if [ "$demo" = 0 ]; then
+  exec "$editor" ${file:+"$file"}
+fi
+
+# --- The demo: everything below lives in temporary folders and stops with the editor.
+source scripts/pg_test_server.sh # the PostgreSQL binaries and how to run them as their owner
+work=$(mktemp -d /tmp/zq-demo.XXXXXX)
+pgdir=
+server_pid=
+stop_demo() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  if [ -n "$pgdir" ]; then
+    _pg_as_owner "$PG_BIN/pg_ctl" -D "$pgdir/data" -m fast -w stop >/dev/null 2>&1 || true
+    rm -rf "$pgdir"
+  fi
+  rm -rf "$work"
+}
+trap stop_demo EXIT
+trap 'exit 130' INT TERM
+
+# A private PostgreSQL with the demo ERP database.
+pgdir=$(mktemp -d /tmp/zq-demo-pg.XXXXXX)
+pgport=$(_pg_free_port) || { echo "run: no free port for the demo database" >&2; exit 1; }
+pgpassword=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+echo "$pgpassword" > "$pgdir/pw"
+[ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$pgdir"
+_pg_as_owner "$PG_BIN/initdb" -D "$pgdir/data" -U zqdemo --pwfile="$pgdir/pw" -E UTF8 --locale=C.UTF-8 \
+    --auth-host=scram-sha-256 --auth-local=trust >"$pgdir/initdb.log" 2>&1 \
+  || { cat "$pgdir/initdb.log" >&2; exit 1; }
+_pg_as_owner "$PG_BIN/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w -t 60 \
+    -o "-c listen_addresses=127.0.0.1 -c port=$pgport -c unix_socket_directories=$pgdir" start >/dev/null \
+  || { cat "$pgdir/server.log" >&2; exit 1; }
+PGPASSWORD=$pgpassword psql -q -h 127.0.0.1 -p "$pgport" -U zqdemo -d postgres -c "CREATE DATABASE zqe_demo" >/dev/null
+PGPASSWORD=$pgpassword psql -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$pgport" -U zqdemo -d zqe_demo \
+    -f tools/demo/demo_erp.sql >/dev/null
+
+# The demo ZevuRavoda service; its first line of output is its address.
+token=demo-$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
+"$build/tools/demo/ZevuRavodaDemoServer" --port 0 --token "$token" >"$work/server.out" 2>&1 &
+server_pid=$!
+url=
+for _ in $(seq 100); do
+  url=$(head -n 1 "$work/server.out")
+  [ -n "$url" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+case "$url" in http://*) ;; *) echo "run: the demo service did not start: $(cat "$work/server.out")" >&2; exit 1 ;; esac
+
+settings="$work/ZQZevuRavodaIntf.ini"
+sed -e "s|@DBNAME@|127.0.0.1:$pgport|" -e "s|@TOKEN@|$token|" tools/demo/ZQZevuRavodaIntf.demo.ini >"$settings"
+echo "demo: ERP database zqe_demo on 127.0.0.1:$pgport (company schema magazin, login zq_app)"
+echo "demo: ZevuRavoda demo service at $url (token $token)"
+echo "demo: settings file $settings"
+status=0
+ZQ_ZEVURAVODA_URL=$url "$editor" "$settings" || status=$?
+exit "$status"
