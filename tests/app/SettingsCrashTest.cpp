@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,11 +115,13 @@ TEST(SettingsCrash, KilledSaveLeavesTheOldOrTheNewFile)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         EXPECT_TRUE(bytes == oldBytes || bytes == newBytes) << "a file of " << bytes.size() << " bytes";
-        // Nothing else is left beside it but the backup and its one working name.
+        // Nothing else is left beside it but the backup, its one working name and
+        // at most the writer's own staging file of a save killed between naming
+        // it and renaming it over the file (the next save removes that one).
+        static const QRegularExpression allowed(
+            QStringLiteral("^ZQZevuRavodaIntf\\.ini(\\.bak|\\.bak\\.tmp|(\\.bak)?\\.tmp[A-Za-z0-9]{6})?$"));
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            EXPECT_TRUE(name.startsWith(QStringLiteral("ZQZevuRavodaIntf.ini")) &&
-                        QStringList({"", ".bak", ".bak.tmp"}).contains(name.mid(20)))
-                << name.toStdString();
+            EXPECT_TRUE(allowed.match(name).hasMatch()) << name.toStdString();
     }
 }
 
