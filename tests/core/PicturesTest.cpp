@@ -75,8 +75,9 @@ TEST(PicturesTest, LoadsPicturesFromBlobFields)
         QImage image;
         EXPECT_EQ(LoadBlobPicture(field, image), e) << table.RecNo();
         EXPECT_EQ(image.isNull(), !e) << table.RecNo();
-        if (e)
+        if (e) {
             EXPECT_EQ(image.size(), QSize(4, 3));
+        }
         table.Next();
     }
     QImage none;

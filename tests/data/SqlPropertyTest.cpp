@@ -72,10 +72,12 @@ TEST(SqlPropertyTest, MacroExpansionByPropertyKind)
             p->SetSimpleFilter(S(c.filter));
             p->SetFilteringEnabled(c.filtering);
         }
-        if (*c.plain)
+        if (*c.plain) {
             EXPECT_EQ(plain.SQLWithOwner(), S(c.plain));
-        if (*c.marked)
+        }
+        if (*c.marked) {
             EXPECT_EQ(marked.SQLWithOwner(), S(c.marked));
+        }
         EXPECT_EQ(pattern.SQLWithOwner(), S(c.pattern));
     }
 }

@@ -347,8 +347,9 @@ TEST(MemTableLocate, LargeTablesFindTheFirstMatchInEveryOrder)
                 };
                 const bool found = t->Locate("NAME", key, options);
                 TField* name = t->FieldByName("NAME");
-                if (found)
+                if (found) {
                     EXPECT_TRUE(matches(name)) << name->AsString().toStdString();
+                }
                 const int recNo = found ? t->RecNo() : t->RecordCount() + 1;
                 bool earlier = false;
                 for (t->First(); !t->Eof() && t->RecNo() < recNo; t->Next())

@@ -12,6 +12,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <utility>
 
 class QThread;
 class QTcpServer;
@@ -23,6 +24,12 @@ using TestHttpRequest = THttpRequest;
 // One scripted answer. The server adds "Content-Length" and
 // "Connection: close" and closes the connection after the body.
 struct TestHttpAnswer {
+    // Written {status, headers, body, delay} in the tests.
+    TestHttpAnswer(int status = 200, TestHeaderList headers = {}, QByteArray body = {}, int delayMs = 0)
+        : Status(status), Headers(std::move(headers)), Body(std::move(body)), DelayMs(delayMs)
+    {
+    }
+
     int Status = 200;
     TestHeaderList Headers;
     QByteArray Body;
