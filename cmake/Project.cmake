@@ -31,6 +31,11 @@ include_directories(${PROJECT_SOURCE_DIR})
 # A folder without sources yet is an interface library, so dependents link alike.
 function(zq_module target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # Recorded for the layering and unit-index checks (tests/checks).
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ZQ_MODULES ${target})
+  set_property(GLOBAL PROPERTY ZQ_MODULE_FOLDER_${target} ${folder})
+  set_property(GLOBAL PROPERTY ZQ_MODULE_DEPS_${target} ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)

@@ -1,0 +1,47 @@
+# Runs one of the checks on the fixture tree, whose faults are known, and
+# fails unless the check fails naming exactly those faults.
+#   cmake -DCHECK=<Layering|UnitIndex> -P CheckerTest.cmake
+cmake_minimum_required(VERSION 3.25)
+set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
+if(CHECK STREQUAL "Layering")
+  set(expected
+    "left/Left.cpp includes right/Right.h: right is not below left"
+    "right/Right.h includes top/Top.h: top is not below right")
+elseif(CHECK STREQUAL "UnitIndex")
+  set(expected
+    "base/Gone is listed but has no file"
+    "right holds code but its list says (empty)"
+    "right/Right has no line"
+    "no \"#### top\" list"
+    "none holds no code: its list should say (empty)")
+else()
+  message(FATAL_ERROR "CHECK is Layering or UnitIndex")
+endif()
+
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${fixture} -DLAYERS=${fixture}/layers.txt -P ${CMAKE_CURRENT_LIST_DIR}/${CHECK}.cmake
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(text "${out}${err}")
+if(rc EQUAL 0)
+  message(FATAL_ERROR "${CHECK} passed a tree with faults:\n${text}")
+endif()
+set(missing)
+foreach(fault IN LISTS expected)
+  string(FIND "${text}" "${fault}" at)
+  if(at EQUAL -1)
+    list(APPEND missing "${fault}")
+  endif()
+endforeach()
+string(REPLACE "\n" ";" lines "${text}")
+set(count 0)
+foreach(line IN LISTS lines)
+  # One indented line per fault, after the check's heading.
+  if(line MATCHES "^    [a-z]")
+    math(EXPR count "${count} + 1")
+  endif()
+endforeach()
+list(LENGTH expected want)
+if(missing OR NOT count EQUAL want)
+  list(JOIN missing "\n  " m)
+  message(FATAL_ERROR "${CHECK} reported ${count} faults, expected ${want}; not reported:\n  ${m}\nOutput:\n${text}")
+endif()
