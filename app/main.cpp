@@ -3,6 +3,7 @@
 #include "framework/data/DataStartup.h"
 #include "framework/look/LookStartup.h"
 #include "platform/Application.h"
+#include "tools/orapg/OraToPGStartup.h"
 
 #include <cstdio>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     InitCoreUnit();
     InitLookUnit();
     InitDataUnit();
+    InitOraToPGUnit();
     return RunEditor([] {
         std::fprintf(stderr, "ZQZevuRavodaConfig: the settings editor window is not part of this build yet.\n");
         return 1;

@@ -1,0 +1,53 @@
+#pragma once
+// Shared by the translator's tests: the parse-tree fixtures of
+// tests/fixtures/orapg (name.xml, the tree; name.pg, the PostgreSQL text
+// expected of it) and the way an output list is compared with a text file.
+#include "framework/core/TextLines.h"
+#include "support/TestSupport.h"
+#include "tools/orapg/OraToPGTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+inline QByteArray ReadFixture(const QString& fileName)
+{
+    QFile f(TestSourceFile(QStringLiteral("fixtures/orapg/") + fileName));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An output list as a text file shows it: lines end in LF, and a carriage
+// return inside an entry is written as the two characters \r.
+inline QString Rendered(const QStringList& lines)
+{
+    QString text = LinesToText(lines);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return text;
+}
+
+// Compares the PostgreSQL output with name.pg. When they differ the actual
+// text is written to orapg-actual/name.pg under the test's working folder.
+inline void ExpectFixtureText(const QString& name, const QStringList& output)
+{
+    const QString actual = Rendered(output);
+    const QString expected = QString::fromUtf8(ReadFixture(name + QStringLiteral(".pg")));
+    if (actual == expected && QFile::exists(TestSourceFile(QStringLiteral("fixtures/orapg/") + name + QStringLiteral(".pg"))))
+        return;
+    QDir().mkpath(QStringLiteral("orapg-actual"));
+    QFile f(QStringLiteral("orapg-actual/") + name + QStringLiteral(".pg"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(actual.toUtf8());
+    ADD_FAILURE() << name.toStdString() << ".pg differs; actual text in " << QDir().absoluteFilePath(f.fileName()).toStdString()
+                  << ":\n" << actual.toStdString();
+}
+
+// A translator on the schema VOZIVE that walked one fixture tree.
+inline void TranslateFixture(TOracleToPostGre& t, const QString& name)
+{
+    ASSERT_TRUE(t.LoadXml(ReadFixture(name + QStringLiteral(".xml")))) << t.ErrMessage.toStdString();
+    ASSERT_TRUE(t.XmlToPostgres());
+}

@@ -1,0 +1,196 @@
+// Declarations, assignments (package variables become session settings),
+// expression statements, the CREATE PACKAGE frame and the type mapping.
+#include "tools/orapg/OraToPGTools.h"
+
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "tools/orapg/OraToPGSupport.h"
+#include "tools/orapg/ParseTree.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString CompactUpper(const QString& type) { return RemoveBlanks(type).toUpper(); }
+
+} // namespace
+
+QString TOracleToPostGre::MapDataType(const QString& Type)
+{
+    const QString t = CompactUpper(Type);
+    if (t.startsWith(u"VARCHAR"_s) || t.startsWith(u"CLOB"_s))
+        return u"varchar"_s;
+    if (t.startsWith(u"INTEGER"_s) || t.startsWith(u"PLS_INTEGER"_s))
+        return u"NUMERIC"_s;
+    if (t.startsWith(u"DATE"_s))
+        return u"date"_s;
+    if (t.startsWith(u"NUMBER"_s) || t.startsWith(u"NUMERIC"_s))
+        return u"numeric"_s;
+    if (t.contains(u"%ROWTYPE"_s))
+        return u"RECORD"_s;
+    if (t.contains(u"CURSOR"_s))
+        return u"REFCURSOR"_s;
+    if (t.contains(u"ROWID"_s))
+        return u"NUMERIC"_s;
+    return Type;
+}
+
+bool TOracleToPostGre::IsNumericType(const QString& Type, bool& HasScale)
+{
+    const QString t = CompactUpper(Type);
+    HasScale = false;
+    if (t.startsWith(u"NUMBER"_s)) {
+        const qsizetype open = t.indexOf(QLatin1Char('('));
+        const qsizetype close = t.indexOf(QLatin1Char(')'));
+        HasScale = open >= 0 && close > open && t.mid(open, close - open).contains(QLatin1Char(','));
+    }
+    return t.startsWith(u"INTEGER"_s) || t.startsWith(u"NUMBER"_s) || t.startsWith(u"PLS_INTEGER"_s) ||
+           t.startsWith(u"NUMERIC"_s);
+}
+
+bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QString& Prefix)
+{
+    Type.clear();
+    Prefix.clear();
+    if (!FVarGlobale)
+        return false;
+    QStringList pieces;
+    SplitByChar(Name.toUpper(), QLatin1Char('.'), pieces);
+    auto current = [&](const QString& variable) {
+        if (!FVarGlobale->FindKey({variable}))
+            return false;
+        Type = FVarGlobale->FieldByName(u"TipData"_s)->AsString();
+        Prefix = FPackageName;
+        return true;
+    };
+    if (pieces.size() == 1)
+        return current(pieces[0]);
+    if (pieces.size() < 2)
+        return false;
+    if (pieces[0].compare(FPackageName, Qt::CaseInsensitive) == 0 && current(pieces[1]))
+        return true;
+    if (!FFunctiiSet->FindKey({SkemaOraVozive.toUpper(), pieces[0], pieces[1]}))
+        return false;
+    Type = FFunctiiSet->FieldByName(u"TipData"_s)->AsString();
+    Prefix = pieces[0];
+    return true;
+}
+
+void TOracleToPostGre::PerformAsignment(const QDomElement& aNode)
+{
+    const QDomElement statement = Child(aNode, u"assignment_statement"_s);
+    const QDomElement leftNode = Child(statement, u"left"_s);
+    const QDomElement rightNode = Child(statement, u"right"_s);
+    if (leftNode.isNull() || rightNode.isNull())
+        return;
+    TStringResult left;
+    {
+        TFlagScope target(inAnalizaElementLeft, true);
+        left = GetExpression(leftNode, false);
+    }
+    const TStringResult right = GetExpression(rightNode, false);
+    FOraOutput.append(left.Ora + u" := "_s + right.Ora + u";"_s);
+    if (inGetInfoVarGlobale)
+        return;
+
+    QString type, prefix;
+    if (FindGlobalVariable(left.Ora, type, prefix)) {
+        const QString variable = RemoveFirstCI(left.PG, prefix + u"."_s);
+        FPGOutput.append(u"perform set_config('"_s + prefix + u"."_s + variable + u"',("_s + right.PG +
+                         u")::varchar,false);"_s);
+        return;
+    }
+    FPGOutput.append(left.PG + u" := "_s + right.PG + u";"_s);
+    // A text constant read into a variable declared as a number: the
+    // declaration of this block becomes text.
+    if (!right.PG.toUpper().startsWith(u"(SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s))
+        return;
+    const int declare = GetIndexOf(u"DECLARE"_s);
+    if (declare < 0)
+        return;
+    const QString numeric = left.PG.toUpper() + u" NUMERIC;"_s;
+    for (qsizetype i = declare + 1; i < FPGOutput.size(); ++i) {
+        if (FPGOutput[i].compare(u"BEGIN"_s, Qt::CaseInsensitive) == 0)
+            break;
+        if (FPGOutput[i].compare(numeric, Qt::CaseInsensitive) == 0)
+            FPGOutput[i] = left.PG + u" character varying;"_s;
+    }
+}
+
+void TOracleToPostGre::PerformVarDecl(const QDomElement& aNode, bool /*inCreatePackageBody*/)
+{
+    if (const QDomElement v = Child(aNode, u"variable_declaration_statement"_s); !v.isNull())
+        DeclareVariable(v, u"variable_name"_s, false);
+    else if (const QDomElement c = Child(aNode, u"constant_declaration_statement"_s); !c.isNull())
+        DeclareVariable(c, u"constant_name"_s, true);
+}
+
+// Inside a function a constant is declared like a variable, as CONSTANT:
+// the body reads it by name.
+void TOracleToPostGre::DeclareVariable(const QDomElement& V, const QString& NameElement, bool isConstant)
+{
+    const QDomElement full = ChildPath(V, {NameElement, u"full_name"_s});
+    const QDomElement value = ChildPath(V, {u"datatype"_s, u"value"_s});
+    if (full.isNull() || value.isNull())
+        return;
+    const QString name = NodeText(full);
+    const QString type = NodeText(value);
+    TStringResult initial;
+    if (const QDomElement d = Child(V, u"default_value"_s); !d.isNull())
+        initial = GetExpression(d, false);
+    const bool packageLevel = FCurrentFunctionName.isEmpty();
+    if (inGetInfoVarGlobale && packageLevel) {
+        FVarGlobale->AppendRecord({name.toUpper(), name, type, initial.Ora});
+        FValIniPG.insert(name.toUpper(), initial.PG);
+    }
+
+    const QString kind = isConstant && !initial.Ora.isEmpty() ? u" CONSTANT "_s : u" "_s;
+    TStringResult line(name + (isConstant ? u" CONSTANT "_s : u" "_s) + type, name + kind + MapDataType(type));
+    if (!initial.Ora.isEmpty())
+        line += TStringResult(u" := "_s + initial.Ora, u" := "_s + initial.PG);
+    line += u";"_s;
+    FOraOutput.append(line.Ora);
+    if (!packageLevel)
+        FPGOutput.append(line.PG);
+}
+
+void TOracleToPostGre::PerformTableTypeDecl(const QDomElement& aNode)
+{
+    const QDomElement declaration = Child(aNode, u"declare_nested_table_type"_s);
+    const QString name = NodeText(Child(declaration, u"full_name"_s));
+    const QString element = NodeText(ChildPath(declaration, {u"element_type"_s, u"value"_s}));
+    AddLine(TStringResult::Both(u"TYPE "_s + name + u" IS TABLE OF "_s + element + u";"_s));
+}
+
+void TOracleToPostGre::PerformCreatePackage(const QDomElement& aNode)
+{
+    FisPackageBody = false;
+    QDomElement package = Child(aNode, u"create_package_body_statement"_s);
+    if (!package.isNull())
+        FisPackageBody = true;
+    else
+        package = Child(aNode, u"create_package_statement"_s);
+    QString header = u"CREATE OR REPLACE PACKAGE "_s;
+    if (package.isNull()) {
+        FOraOutput.append(header);
+        return;
+    }
+    const QString name = NodeText(ChildPath(package, {u"package_name"_s, u"full_name"_s}));
+    if (FisPackageBody)
+        header += u" BODY "_s;
+    header += name;
+    if (FisPackageBody && !name.isEmpty())
+        header += u" IS "_s;
+    FOraOutput.append(header);
+    if (const QDomElement declarations = Child(package, u"declare_section"_s); !declarations.isNull())
+        ParcurgeStatements(declarations);
+    FOraOutput.append(u"END "_s + name + u" ;"_s);
+}
+
+void TOracleToPostGre::PerformBasicStmt(const QDomElement& aNode)
+{
+    const QDomElement statement = Child(aNode, u"plsql_basic_statement"_s);
+    if (statement.isNull())
+        return;
+    AddLine(GetExpression(Child(statement, u"expression"_s), false) + u";"_s);
+}

@@ -1,0 +1,198 @@
+// UPDATE, DELETE and INSERT texts, and the table reference and alias
+// readers that queries and MERGE share.
+#include "tools/orapg/OraToPGTools.h"
+
+#include "framework/core/TextLines.h"
+#include "platform/StrUtils.h"
+#include "tools/orapg/OraToPGSupport.h"
+#include "tools/orapg/ParseTree.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The lines of one statement, side by side in both forms.
+struct TLines {
+    QStringList Ora, PG;
+    void Add(const TStringResult& line)
+    {
+        Ora.append(line.Ora);
+        PG.append(line.PG);
+    }
+    // Every line followed by CR LF.
+    TStringResult Text() const { return {LinesToText(Ora), LinesToText(PG)}; }
+    // The same without the final line break.
+    TStringResult TextWithoutLastBreak() const { return {JoinLines(Ora), JoinLines(PG)}; }
+};
+
+TStringResult WhereCondition(TOracleToPostGre& t, const QDomElement& statement)
+{
+    const QDomElement where = Child(statement, u"where_clause"_s);
+    return where.isNull() ? TStringResult() : t.GetCondition(Child(where, u"condition"_s));
+}
+
+void AddWhere(TLines& lines, const TStringResult& where)
+{
+    if (where.Ora.isEmpty())
+        return;
+    lines.Add(TStringResult::Both(u"WHERE"_s));
+    lines.Add(where);
+}
+
+} // namespace
+
+TStringResult GetAliasClause(const QDomElement& Node)
+{
+    const QDomElement name = ChildPath(Node, {u"object_name"_s, u"full_name"_s});
+    if (name.isNull())
+        return {};
+    const QString separator = NodeAttribute(Node, u"with_as"_s).toUpper() == u"TRUE"_s ? u" AS "_s : u" "_s;
+    return TStringResult::Both(separator + NodeText(name));
+}
+
+TStringResult GetTableReference(const QDomElement& Node, QString& Alias)
+{
+    TStringResult r;
+    Alias.clear();
+    const QDomElement name = ChildPath(Node, {u"table_name"_s, u"full_name"_s});
+    if (!name.isNull())
+        r = TStringResult::Both(NodeText(name));
+    const QDomElement alias = Child(Node, u"alias_clause"_s);
+    if (!alias.isNull()) {
+        const TStringResult a = GetAliasClause(alias);
+        r += a;
+        Alias = Trim(a.PG);
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement& aNode)
+{
+    TStringResult target;
+    const QDomElement table = Child(aNode, u"target_table"_s);
+    QString alias;
+    if (const QDomElement named = Child(table, u"named_table_reference"_s); !named.isNull())
+        target = GetTableReference(named, alias);
+    else if (const QDomElement query = Child(table, u"query_table_reference"_s); !query.isNull())
+        target = AnalizaSelect(query);
+
+    TStringResult sets;
+    const int total = CountChildNodes(aNode, u"set_clause"_s);
+    int i = 0;
+    for (QDomElement c = Child(aNode, u"set_clause"_s); !c.isNull(); c = c.nextSiblingElement(u"set_clause"_s)) {
+        ++i;
+        sets += GetExpression(c, true);
+        if (i < total)
+            sets += u",\r\n"_s;
+    }
+
+    TLines lines;
+    lines.Add(u"UPDATE "_s + target);
+    lines.Add(TStringResult::Both(u"SET"_s));
+    lines.Add(sets);
+    AddWhere(lines, WhereCondition(*this, aNode));
+    return lines.Text();
+}
+
+TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement& aNode)
+{
+    QString alias;
+    const QDomElement named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
+    const TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);
+    TLines lines;
+    lines.Add(u"DELETE FROM "_s + target);
+    AddWhere(lines, WhereCondition(*this, aNode));
+    return lines.TextWithoutLastBreak();
+}
+
+TStringResult TOracleToPostGre::InsertValues(const QDomElement& aNode, bool& isValues)
+{
+    TStringResult values;
+    isValues = false;
+    const QDomElement insertValues = Child(aNode, u"insert_values"_s);
+    if (!insertValues.isNull()) {
+        isValues = true;
+        int n = 0;
+        for (QDomElement v = Child(insertValues, u"row_values"_s).firstChildElement(); !v.isNull();
+             v = v.nextSiblingElement()) {
+            ++n;
+            TStringResult item = GetExpression(v, false);
+            if (const QDomElement alias = Child(v, u"alias_clause"_s); !alias.isNull())
+                item += GetAliasClause(alias);
+            if (item.Ora.isEmpty())
+                continue;
+            if (n > 1)
+                values += u", "_s;
+            values += item;
+        }
+    } else if (const QDomElement query = Child(aNode, u"insert_query"_s); !query.isNull()) {
+        values = GetQueryExpression(query);
+    }
+    return values;
+}
+
+TStringResult TOracleToPostGre::GetInsertExpression(const QDomElement& aNode)
+{
+    QString alias;
+    const QDomElement named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
+    TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);
+    if (Trim(alias).toUpper() == u"FIELDS"_s)
+        target.PG = RemoveFirstCI(target.PG, u"FIELDS"_s);
+
+    TStringResult columns;
+    int n = 0;
+    for (QDomElement c = ChildPath(aNode, {u"column_list"_s, u"objectName"_s}); !c.isNull();
+         c = c.nextSiblingElement()) {
+        ++n;
+        const QString column = NodeText(Child(c, u"full_name"_s));
+        if (column.isEmpty())
+            continue;
+        if (n > 1)
+            columns += u", "_s;
+        columns += column;
+    }
+
+    bool isValues = false;
+    const TStringResult values = InsertValues(aNode, isValues);
+
+    TLines lines;
+    lines.Add(u"INSERT INTO "_s + target);
+    if (!columns.Ora.isEmpty()) {
+        lines.Add(TStringResult::Both(u"("_s));
+        lines.Add(columns);
+        lines.Add(TStringResult::Both(u")"_s));
+    }
+    if (isValues) {
+        lines.Add(TStringResult::Both(u"VALUES"_s));
+        lines.Add(TStringResult::Both(u"("_s));
+    }
+    lines.Add(values);
+    if (isValues)
+        lines.Add(TStringResult::Both(u")"_s));
+    return lines.TextWithoutLastBreak();
+}
+
+QString TOracleToPostGre::AddAliasAs(const QString& Table, const QString& Alias)
+{
+    const QString alias = Alias.toUpper();
+    if (alias.contains(u"AS "_s))
+        return Table;
+    QStringList pieces;
+    SplitByChar(Table.toUpper(), QLatin1Char(' '), pieces);
+    if (pieces.size() >= 2 && pieces[1] == alias)
+        return pieces[0] + u" AS "_s + pieces[1];
+    return Table;
+}
+
+// Only the assigned column loses the alias; the value keeps its letters,
+// since a string constant in it is data.
+QString TOracleToPostGre::StripAliasInSet(const QString& Item, const QString& Alias)
+{
+    if (Alias.isEmpty())
+        return Item;
+    QStringList pieces;
+    SplitByChar(Item, QLatin1Char('='), pieces);
+    if (pieces.size() != 2)
+        return Item;
+    return RemoveFirstCI(pieces[0], Alias + u"."_s) + u"="_s + pieces[1];
+}

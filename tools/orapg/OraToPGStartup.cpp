@@ -1,0 +1,30 @@
+#include "tools/orapg/OraToPGStartup.h"
+
+#include "framework/core/TavrUtils.h"
+#include "framework/core/TextLines.h"
+#include "platform/Exceptions.h"
+#include "tools/orapg/OraToPGTools.h"
+
+namespace {
+
+// One translator per text, on the reference schema "VOZIVE"; any failure
+// (no parser, a bad answer, a damaged functions catalogue) keeps the
+// Oracle text.
+bool TranslateOracleToPostgres(const QString& Sql, QString& Result)
+{
+    try {
+        TOracleToPostGre translator;
+        translator.SkemaOraVozive = QStringLiteral("VOZIVE");
+        if (!translator.OracleToXmlByClipBoard(TextToLines(Sql), false))
+            return false;
+        translator.XmlToPostgres();
+        Result = LinesToText(translator.FPGOutput);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void InitOraToPGUnit() { OracleToPostgresTranslator = &TranslateOracleToPostgres; }

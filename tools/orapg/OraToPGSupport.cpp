@@ -1,0 +1,38 @@
+#include "tools/orapg/OraToPGSupport.h"
+
+QString ReplaceFirstCI(const QString& Text, const QString& What, const QString& With)
+{
+    const qsizetype p = What.isEmpty() ? -1 : Text.indexOf(What, 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return Text;
+    QString s = Text;
+    return s.replace(p, What.size(), With);
+}
+
+QString RemoveBlanks(const QString& Text)
+{
+    QString s = Text;
+    return s.remove(QLatin1Char(' '));
+}
+
+bool IsInt32Text(const QString& Text)
+{
+    bool ok = false;
+    Text.toInt(&ok);
+    return ok;
+}
+
+bool IsSimpleOperand(const QString& Text)
+{
+    for (QChar c : Text)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$') ||
+              c == QLatin1Char('#') || c == QLatin1Char('\'')))
+            return false;
+    return !Text.isEmpty();
+}
+
+QString AsVarchar(const QString& Text)
+{
+    return (IsSimpleOperand(Text) ? Text : QStringLiteral("(") + Text + QStringLiteral(")")) +
+           QStringLiteral("::varchar");
+}

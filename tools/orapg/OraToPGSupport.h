@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers of the translator: the text repairs it applies to its
+// fragments, and a flag set for the length of a step.
+#include <QString>
+
+// Sets a flag for as long as it lives, and clears it (not restores it) after,
+// also when an error leaves the step.
+struct TFlagScope {
+    bool& Flag;
+    TFlagScope(bool& flag, bool value) : Flag(flag) { Flag = value; }
+    ~TFlagScope() { Flag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+};
+
+// Text with the first occurrence of What (found without regard to case)
+// replaced by With; unchanged when What does not occur.
+QString ReplaceFirstCI(const QString& Text, const QString& What, const QString& With);
+inline QString RemoveFirstCI(const QString& Text, const QString& What) { return ReplaceFirstCI(Text, What, QString()); }
+inline bool ContainsCI(const QString& Text, const QString& What) { return Text.contains(What, Qt::CaseInsensitive); }
+// Text without any blank.
+QString RemoveBlanks(const QString& Text);
+// True for a whole number that fits a 32-bit signed integer.
+bool IsInt32Text(const QString& Text);
+// A text that a cast can follow without parentheses: a name, a number or
+// a string constant without blanks.
+bool IsSimpleOperand(const QString& Text);
+// The text cast to varchar, in parentheses unless it is a simple operand.
+QString AsVarchar(const QString& Text);

@@ -1,0 +1,144 @@
+// The translator object: construction, the parser exchange, loading the
+// tree and the statement dispatcher.
+#include "tools/orapg/OraToPGTools.h"
+
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TextLines.h"
+#include "platform/dataset/MemTable.h"
+#include "tools/orapg/ParseTree.h"
+
+#include <QDomDocument>
+#include <QHash>
+
+using namespace Qt::Literals::StringLiterals;
+
+void SplitByChar(const QString& Text, QChar Ch, QStringList& List)
+{
+    qsizetype start = 0;
+    for (qsizetype p = Text.indexOf(Ch); p >= 0; p = Text.indexOf(Ch, start)) {
+        List.append(Text.mid(start, p - start));
+        start = p + 1;
+    }
+    if (start < Text.size())
+        List.append(Text.mid(start));
+}
+
+QString RemoveTrailingChar(const QString& Text, QChar Ch)
+{
+    return Text.endsWith(Ch) ? Text.left(Text.size() - 1) : Text;
+}
+
+QString JoinLines(const QStringList& List)
+{
+    return RemoveTrailingChar(RemoveTrailingChar(LinesToText(List), QLatin1Char('\n')), QLatin1Char('\r'));
+}
+
+TOracleToPostGre::TOracleToPostGre() : FXmlDoc(std::make_unique<QDomDocument>())
+{
+    CreazaTabelaFunctii();
+    CreazaTabelaVarGlobale();
+}
+
+TOracleToPostGre::~TOracleToPostGre() { FreeTabeleAnaliza(); }
+
+void TOracleToPostGre::AddLine(const TStringResult& Line)
+{
+    FOraOutput.append(Line.Ora);
+    FPGOutput.append(Line.PG);
+}
+
+void TOracleToPostGre::ShowMessage(const QString& Text)
+{
+    ErrMessage = Text;
+    TavrMessageDlg(Text, QString(), mtError, 0, {mbOK}, mbOK, 0);
+}
+
+bool TOracleToPostGre::RunExchange(const QStringList& Source, bool isPGSyntax)
+{
+    QByteArray answer;
+    const TExchangeStatus status = Exchange.Exchange(Source, isPGSyntax, answer);
+    if (status == exNoAgent || status == exRefused)
+        ShowMessage(Exchange.ErrMessage);
+    else if (status == exNoAnswer)
+        ErrMessage = Exchange.ErrMessage;
+    return status == exOk && LoadXml(answer);
+}
+
+bool TOracleToPostGre::OracleToXmlByClipBoard(const QStringList& OraSql, bool isPGSyntax)
+{
+    ErrMessage.clear();
+    return RunExchange(OraSql, isPGSyntax);
+}
+
+// A failed load keeps the tree of the last good one: the parser's error
+// text is no tree to walk.
+bool TOracleToPostGre::LoadXml(const QByteArray& Xml)
+{
+    auto doc = std::make_unique<QDomDocument>();
+    QString error;
+    if (!LoadParseTree(Xml, *doc, error)) {
+        ErrMessage = error;
+        return false;
+    }
+    FXmlDoc = std::move(doc);
+    return true;
+}
+
+bool TOracleToPostGre::XmlToPostgres()
+{
+    const QDomElement root = FXmlDoc->documentElement();
+    if (!root.isNull())
+        ParcurgeStatements(root);
+    return true;
+}
+
+void TOracleToPostGre::PerformStmt(const QDomElement& aNode, bool inCreatePackageBody)
+{
+    using THandler = void (TOracleToPostGre::*)(const QDomElement&);
+    static const QHash<QString, THandler> handlers = {
+        {u"sstplsql_forallstmt"_s, &TOracleToPostGre::PerformForAllStmt},
+        {u"sst_closestmt"_s, &TOracleToPostGre::PerformCloseStmt},
+        {u"sst_exitstmt"_s, &TOracleToPostGre::PerformExitStmt},
+        {u"sstmerge"_s, &TOracleToPostGre::PerformMergeStmt},
+        {u"sst_block_with_label"_s, &TOracleToPostGre::PerformBlockWithLabelStmt},
+        {u"sst_openforstmt"_s, &TOracleToPostGre::PerformOpenForStmt},
+        {u"sstplsql_execimmestmt"_s, &TOracleToPostGre::PerformExecuteImmediateStmt},
+        {u"sst_returnstmt"_s, &TOracleToPostGre::PerformReturnStmt},
+        {u"sst_ifstmt"_s, &TOracleToPostGre::PerformIfStmt},
+        {u"sst_loopstmt"_s, &TOracleToPostGre::PerformLoopStmt},
+        {u"sst_assignstmt"_s, &TOracleToPostGre::PerformAsignment},
+        {u"sstplsql_createpackage"_s, &TOracleToPostGre::PerformCreatePackage},
+        {u"sstplsql_tabletypedef"_s, &TOracleToPostGre::PerformTableTypeDecl},
+        {u"sstplsql_createfunction"_s, &TOracleToPostGre::PerformCreateFunction},
+        {u"sstplsql_createprocedure"_s, &TOracleToPostGre::PerformCreateProcedure},
+        {u"sstcreateview"_s, &TOracleToPostGre::PerformCreateView},
+        {u"sstplsql_procbasicstmt"_s, &TOracleToPostGre::PerformBasicStmt},
+        {u"sstselect"_s, &TOracleToPostGre::PerformSelectStmt},
+        {u"sstinsert"_s, &TOracleToPostGre::PerformInsertStmt},
+        {u"sstupdate"_s, &TOracleToPostGre::PerformUpdateStmt},
+        {u"sstdelete"_s, &TOracleToPostGre::PerformDeleteStmt},
+        {u"sst_fetchstmt"_s, &TOracleToPostGre::PerformFetchStmt},
+        {u"sst_cursordecl"_s, &TOracleToPostGre::PerformCursorDeclaration},
+        {u"sst_openstmt"_s, &TOracleToPostGre::PerformOpenCursorDeclaration},
+        {u"sst_casestmt"_s, &TOracleToPostGre::PerformCaseStmt},
+        {u"sstl_raisestmt"_s, &TOracleToPostGre::PerformRaise},
+    };
+    const QString type = NodeAttribute(aNode, u"type"_s);
+    if (type == u"sstplsql_vardecl"_s) {
+        PerformVarDecl(aNode, inCreatePackageBody);
+        return;
+    }
+    if (const THandler h = handlers.value(type)) {
+        (this->*h)(aNode);
+        return;
+    }
+    AddLine(TStringResult::Both(u"--<"_s + type + u">"_s));
+}
+
+int TOracleToPostGre::GetIndexOf(const QString& Cuvant) const
+{
+    for (qsizetype i = FPGOutput.size() - 1; i >= 0; --i)
+        if (FPGOutput[i].compare(Cuvant, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
