@@ -85,4 +85,16 @@ TEST_P(FixtureTranslationTest, GivesTheExpectedPostgreSQLText)
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTranslationTest, ::testing::ValuesIn(FixtureCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The Oracle text written beside: headers, the frame lines and the lines
+// that have no PostgreSQL counterpart.
+TEST(OracleTextTest, IsRebuiltFromTheTree)
+{
+    for (const char* name : {"function_no_params", "procedure_in", "procedure_out", "decl_locals", "stmt_if_elsif",
+                             "merge_both", "cursor_explicit", "view_join"}) {
+        TOracleToPostGre t;
+        TranslateFixture(t, QString::fromLatin1(name));
+        ExpectFixtureText(QString::fromLatin1(name), t.FOraOutput, QStringLiteral(".ora"));
+    }
+}
+
 } // namespace

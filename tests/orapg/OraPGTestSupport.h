@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the translator's tests: the parse-tree fixtures of
 // tests/fixtures/orapg (name.xml, the tree; name.pg, the PostgreSQL text
-// expected of it) and the way an output list is compared with a text file.
+// expected of it; for some, name.ora, the Oracle text) and the way an output
+// list is compared with a text file.
 #include "framework/core/TextLines.h"
 #include "support/TestSupport.h"
 #include "tools/orapg/OraToPGTools.h"
@@ -29,19 +30,22 @@ inline QString Rendered(const QStringList& lines)
     return text;
 }
 
-// Compares the PostgreSQL output with name.pg. When they differ the actual
-// text is written to orapg-actual/name.pg under the test's working folder.
-inline void ExpectFixtureText(const QString& name, const QStringList& output)
+// Compares an output list with the fixture file name + extension (".pg" for
+// the PostgreSQL text, ".ora" for the Oracle one). When they differ the
+// actual text is written to orapg-actual/ under the test's working folder.
+inline void ExpectFixtureText(const QString& name, const QStringList& output,
+                              const QString& extension = QStringLiteral(".pg"))
 {
+    const QString file = name + extension;
     const QString actual = Rendered(output);
-    const QString expected = QString::fromUtf8(ReadFixture(name + QStringLiteral(".pg")));
-    if (actual == expected && QFile::exists(TestSourceFile(QStringLiteral("fixtures/orapg/") + name + QStringLiteral(".pg"))))
+    const QString expected = QString::fromUtf8(ReadFixture(file));
+    if (actual == expected && QFile::exists(TestSourceFile(QStringLiteral("fixtures/orapg/") + file)))
         return;
     QDir().mkpath(QStringLiteral("orapg-actual"));
-    QFile f(QStringLiteral("orapg-actual/") + name + QStringLiteral(".pg"));
+    QFile f(QStringLiteral("orapg-actual/") + file);
     if (f.open(QIODevice::WriteOnly))
         f.write(actual.toUtf8());
-    ADD_FAILURE() << name.toStdString() << ".pg differs; actual text in " << QDir().absoluteFilePath(f.fileName()).toStdString()
+    ADD_FAILURE() << file.toStdString() << " differs; actual text in " << QDir().absoluteFilePath(f.fileName()).toStdString()
                   << ":\n" << actual.toStdString();
 }
 

@@ -128,4 +128,53 @@ TEST_P(ServerTest, CreatesAndCalls)
 INSTANTIATE_TEST_SUITE_P(Fixtures, ServerTest, ::testing::ValuesIn(ServerCases),
                          [](const auto& info) { return std::string(info.param.Fixture); });
 
+class QueryServerTest : public PgTest {
+protected:
+    // The rows each translated query of a fixture gives, one entry per query.
+    QStringList Counts(const QString& fixture)
+    {
+        TOracleToPostGre t;
+        TranslateFixture(t, fixture);
+        QStringList counts;
+        for (QString query : t.FPGOutput) {
+            query.chop(1);
+            try {
+                counts.append(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM (") + query + QStringLiteral(") q"))
+                                  .toString());
+            } catch (const Exception&) {
+                counts.append(QStringLiteral("error"));
+            }
+        }
+        return counts;
+    }
+};
+
+// The dictionary views become the information schema and the statistics of
+// sequences, limited to the company's schema.
+TEST_F(QueryServerTest, DictionaryQueries)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE stoc (cod numeric, cant numeric, obs varchar(40)); "
+                                 "CREATE SEQUENCE seq_doc; CREATE TABLE \"TMP_X\" (z numeric); "
+                                 "SELECT set_config('PKG_GLOBALS.FIRMANAME', '%1', false)")
+                      .arg(Schema));
+    TOracleToPostGre t;
+    TranslateFixture(t, QStringLiteral("query_dictionary"));
+    ASSERT_EQ(t.FPGOutput.size(), 4);
+    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[0]).toString(), QStringLiteral("cod"));
+    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[1]).toString(), QStringLiteral("1"));
+    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[2]).toString(), QStringLiteral("z"));
+    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[3]).toString(), QStringLiteral("1"));
+    EXPECT_EQ(Counts(QStringLiteral("query_dictionary")), QStringList({"3", "1", "1", "1"}));
+}
+
+// ROWNUM limits: twelve rows, and the limit a query of the fixture sets.
+// A limit joined with other conditions is not cut to a limit that would
+// drop them: it reaches the server as written, which refuses it.
+TEST_F(QueryServerTest, RownumLimits)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE stoc (cod numeric, cant numeric, obs varchar(40)); "
+                                 "INSERT INTO stoc SELECT n, n, 'x' FROM generate_series(1, 12) n"));
+    EXPECT_EQ(Counts(QStringLiteral("query_rownum")), QStringList({"9", "9", "10", "1", "1", "error", "1"}));
+}
+
 } // namespace

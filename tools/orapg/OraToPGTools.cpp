@@ -50,7 +50,8 @@ void TOracleToPostGre::AddLine(const TStringResult& Line)
 void TOracleToPostGre::ShowMessage(const QString& Text)
 {
     ErrMessage = Text;
-    TavrMessageDlg(Text, QString(), mtError, 0, {mbOK}, mbOK, 0);
+    // A plain box: no "do not show again", the next failure must be seen.
+    TavrMessageDlg(Text, QString(), mtError, 0, {mbOK}, mbOK, -1);
 }
 
 bool TOracleToPostGre::RunExchange(const QStringList& Source, bool isPGSyntax)
@@ -66,7 +67,6 @@ bool TOracleToPostGre::RunExchange(const QStringList& Source, bool isPGSyntax)
 
 bool TOracleToPostGre::OracleToXmlByClipBoard(const QStringList& OraSql, bool isPGSyntax)
 {
-    ErrMessage.clear();
     return RunExchange(OraSql, isPGSyntax);
 }
 

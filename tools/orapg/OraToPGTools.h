@@ -219,7 +219,8 @@ public:
     QString DataBaseOra;
     // The exchange with the parser program.
     TParserExchange Exchange;
-    // Why the last exchange, load or schema reading failed.
+    // Why the last failed exchange, load or schema reading failed (kept
+    // until the next failure).
     QString ErrMessage;
 
 private:

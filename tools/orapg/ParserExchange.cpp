@@ -59,7 +59,8 @@ QString TParserExchange::Folder()
 bool TParserExchange::Busy() { return ExchangeWaiting; }
 
 // The folder must be a directory of this user that nobody else may enter:
-// the exchange files hold source text and the socket takes orders.
+// the exchange files hold source text and the socket takes orders. It is
+// made with mode 0700; an existing one is never changed, only refused.
 bool TParserExchange::PrepareFolder(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);
@@ -70,12 +71,10 @@ bool TParserExchange::PrepareFolder(const QString& folder)
         return false;
     }
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        ErrMessage = QStringLiteral("Folderul de schimb %1 nu este un folder al utilizatorului curent").arg(folder);
-        return false;
-    }
-    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
-        ErrMessage = QStringLiteral("Folderul de schimb %1 nu poate fi facut privat").arg(folder);
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0) {
+        ErrMessage = QStringLiteral("Folderul de schimb %1 nu este un folder privat al utilizatorului curent (0700)")
+                         .arg(folder);
         return false;
     }
     return true;

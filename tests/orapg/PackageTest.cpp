@@ -1,0 +1,159 @@
+// A whole package: an analysis pass over its specification and body, the
+// accessors of its variables, and the final pass over the body; the result
+// runs on the test server as a package would.
+#include "FakeParserAgent.h"
+#include "OraPGTestSupport.h"
+
+#include "framework/core/TavrMultiLangDlg.h"
+#include "platform/DbTestSupport.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+namespace {
+
+const QStringList ContorSpec = {QStringLiteral("CREATE OR REPLACE PACKAGE PKG_CONTOR IS"), QStringLiteral("  g_nr NUMBER := 0;"),
+                                QStringLiteral("END;")};
+const QStringList ContorBody = {QStringLiteral("CREATE OR REPLACE PACKAGE BODY PKG_CONTOR IS"), QStringLiteral("END;")};
+
+// The agent answers the trees of PKG_CONTOR: the body for a text that
+// declares a body, the specification for any other.
+QByteArray ContorTrees(const QByteArray& source, bool)
+{
+    return ReadFixture(source.contains("PACKAGE BODY") ? QStringLiteral("package_contor_body.xml")
+                                                        : QStringLiteral("package_contor_spec.xml"));
+}
+
+bool TranslateContor(TOracleToPostGre& t)
+{
+    auto spec = std::make_unique<QStringList>(ContorSpec);
+    auto body = std::make_unique<QStringList>(ContorBody);
+    return t.OraPackageToPGFunctions(QStringLiteral("PKG_CONTOR"), QStringLiteral("VOZIVE"), spec, body);
+}
+
+QString Row(TMemTable& table, const QString& fields)
+{
+    QStringList values;
+    for (const QString& f : fields.split(QLatin1Char(';')))
+        values.append(table.FieldByName(f)->AsString());
+    return values.join(QLatin1Char('|'));
+}
+
+TEST(PackageTest, AccessorsThenTheBody)
+{
+    FakeParserAgent agent(ContorTrees);
+    TOracleToPostGre t;
+    ASSERT_TRUE(TranslateContor(t)) << t.ErrMessage.toStdString();
+    ExpectFixtureText(QStringLiteral("package_contor"), t.FPGOutput);
+    EXPECT_EQ(agent.Sources.size(), 2);
+    EXPECT_EQ(t.ListaFunctii,
+              QStringList({"PKG_CONTOR_SETg_data", "PKG_CONTOR_SETg_nr", "PKG_CONTOR_SETg_nume", "PKG_CONTOR_SETg_pas",
+                           "PKG_CONTOR_g_data", "PKG_CONTOR_GETg_data", "PKG_CONTOR_g_nr", "PKG_CONTOR_GETg_nr",
+                           "PKG_CONTOR_g_nume", "PKG_CONTOR_GETg_nume", "PKG_CONTOR_g_pas", "PKG_CONTOR_GETg_pas",
+                           "PKG_CONTOR_URMATOR", "PKG_CONTOR_CITESTE", "PKG_CONTOR_NUME"}));
+
+    // Three accessors per variable, known to calls that follow.
+    QStringList rows;
+    for (t.FFunctii->First(); !t.FFunctii->Eof(); t.FFunctii->Next())
+        if (t.FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString() == QLatin1String("G_NR"))
+            rows.append(Row(*t.FFunctii, QStringLiteral("NumeSkema;NumePacket;NumeFunctie;PGParams;ExistaInOracle;TipData")));
+    EXPECT_EQ(rows, QStringList({"VOZIVE|PKG_CONTOR|GETG_NR|2|0|NUMBER", "VOZIVE|PKG_CONTOR|G_NR|2|0|NUMBER",
+                                 "VOZIVE|PKG_CONTOR|SETG_NR|1|0|NUMBER"}));
+}
+
+TEST(PackageTest, AnAccessorThePackageDefinesIsNotGenerated)
+{
+    FakeParserAgent agent(ContorTrees);
+    struct TCase {
+        int InOracle;
+        bool SetterGenerated;
+        int Rows;
+    };
+    for (const TCase& c : {TCase{1, false, 1}, TCase{0, true, 1}}) {
+        TOracleToPostGre t;
+        t.FFunctii->AppendRecord({"VOZIVE", "PKG_CONTOR", "SETG_NR", "SetG_NR", 1, 1, "PROCEDURE", c.InOracle, "", ""});
+        ASSERT_TRUE(TranslateContor(t));
+        EXPECT_EQ(t.FPGOutput.contains(QStringLiteral("CREATE OR REPLACE FUNCTION PKG_CONTOR_SETg_nr")), c.SetterGenerated);
+        int rows = 0;
+        for (t.FFunctii->First(); !t.FFunctii->Eof(); t.FFunctii->Next())
+            rows += t.FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->AsString() == QLatin1String("SETG_NR");
+        EXPECT_EQ(rows, c.Rows) << c.InOracle;
+    }
+}
+
+TEST(PackageTest, ASecondPackageStartsWithTheAccessorsOfTheFirst)
+{
+    FakeParserAgent agent(ContorTrees);
+    TOracleToPostGre t;
+    ASSERT_TRUE(TranslateContor(t));
+    const QStringList first = t.FPGOutput_Analiza;
+    ASSERT_TRUE(TranslateContor(t));
+    EXPECT_EQ(t.FPGOutput.mid(0, first.size()), first);
+    // The variables of the first package are not generated again as the second's.
+    EXPECT_EQ(t.FPGOutput_Analiza.size(), 2 * first.size());
+}
+
+TEST(PackageTest, ARejectedSpecificationLeavesTheBodyToTheCaller)
+{
+    FakeParserAgent agent([](const QByteArray&, bool) { return QByteArray("ERROR: line 1, unexpected END"); });
+    TOracleToPostGre t;
+    auto spec = std::make_unique<QStringList>(ContorSpec);
+    auto body = std::make_unique<QStringList>(ContorBody);
+    EXPECT_FALSE(t.OraPackageToPGFunctions(QStringLiteral("PKG_CONTOR"), QStringLiteral("VOZIVE"), spec, body));
+    EXPECT_EQ(t.ErrMessage, QStringLiteral("Eroare Oracle_To_XML la conversie pachet PKG_CONTOR"));
+    EXPECT_EQ(spec, nullptr);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(*body, ContorBody);
+    EXPECT_FALSE(t.inGetInfoVarGlobale);
+    EXPECT_EQ(agent.Sources.size(), 1);
+}
+
+TEST(PackageTest, ARejectedBodyIsReported)
+{
+    // An empty answer is no tree.
+    FakeParserAgent agent([](const QByteArray& source, bool pg) {
+        return source.contains("PACKAGE BODY") ? QByteArray("") : ContorTrees(source, pg);
+    });
+    TOracleToPostGre t;
+    auto spec = std::make_unique<QStringList>(ContorSpec);
+    auto body = std::make_unique<QStringList>(ContorBody);
+    EXPECT_FALSE(t.OraPackageToPGFunctions(QStringLiteral("PKG_CONTOR"), QStringLiteral("VOZIVE"), spec, body));
+    EXPECT_EQ(t.ErrMessage, QStringLiteral("Eroare Oracle_To_XML la conversie body pachet PKG_CONTOR"));
+    EXPECT_EQ(spec, nullptr);
+    EXPECT_EQ(body, nullptr);
+    EXPECT_TRUE(t.FPGOutput_Analiza.isEmpty());
+}
+
+class PackageServerTest : public PgTest {};
+
+// The package's variables live in the session: the counter starts from its
+// declared default, a constant reads as declared, SELECT INTO writes the
+// variables at once, and every accessor works.
+TEST_F(PackageServerTest, RunsAsAPackage)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE stoc (cod numeric, cant numeric, obs varchar(40)); "
+                                 "INSERT INTO stoc VALUES (1, 10, 'a'), (2, 20, 'b')"));
+    FakeParserAgent agent(ContorTrees);
+    TOracleToPostGre t;
+    ASSERT_TRUE(TranslateContor(t));
+    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    auto scalar = [this](const char* sql) { return Conn->ExecSQLScalar(QString::fromUtf8(sql)).toString(); };
+
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_GETg_nr(NULL, NULL)"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_g_nume(NULL, NULL)"), QString());
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_URMATOR(NULL, NULL)"), QStringLiteral("5"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_URMATOR(NULL, NULL)"), QStringLiteral("10"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_g_nr(NULL, NULL)"), QStringLiteral("10"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_GETg_pas(NULL, NULL)"), QStringLiteral("5"));
+
+    Conn->ExecSQL(QStringLiteral("SELECT PKG_CONTOR_CITESTE(2)"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_NUME(NULL, NULL)"), QStringLiteral("b/20"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_URMATOR(NULL, NULL)"), QStringLiteral("25"));
+
+    Conn->ExecSQL(QStringLiteral("SELECT PKG_CONTOR_SETg_data(date '2024-01-02'), PKG_CONTOR_SETg_nr(NULL)"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_g_data(NULL, NULL)"), QStringLiteral("2024-01-02"));
+    // A variable set to NULL reads as NULL, not as its default nor as an error.
+    EXPECT_EQ(scalar("SELECT zqe_result IS NULL FROM PKG_CONTOR_g_nr(NULL, NULL)"), QStringLiteral("true"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_NUME(NULL, NULL)"), QStringLiteral("b/"));
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The small routines the translation is made of: splitting, type mapping,
+// built-in names, call padding, alias repairs, and the dispatcher's
+// comment for statements it does not know.
+#include "OraPGTestSupport.h"
+
+#include "platform/dataset/MemTable.h"
+
+namespace {
+
+TEST(RoutinesTest, SplitByChar)
+{
+    struct TCase {
+        QString Text;
+        QStringList Pieces;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("a,,b"), {"a", "", "b"}},
+        {QStringLiteral("a,b,"), {"a", "b"}},
+        {QStringLiteral(",a"), {"", "a"}},
+        {QStringLiteral("abc"), {"abc"}},
+        {QString(), {}},
+    };
+    for (const TCase& c : cases) {
+        QStringList pieces = {QStringLiteral("kept")};
+        SplitByChar(c.Text, QLatin1Char(','), pieces);
+        EXPECT_EQ(pieces, QStringList({"kept"}) + c.Pieces) << c.Text.toStdString();
+    }
+    EXPECT_EQ(RemoveTrailingChar(QStringLiteral("ab\n"), QLatin1Char('\n')), QStringLiteral("ab"));
+    EXPECT_EQ(RemoveTrailingChar(QStringLiteral("ab"), QLatin1Char('\n')), QStringLiteral("ab"));
+    EXPECT_EQ(RemoveTrailingChar(QString(), QLatin1Char('\n')), QString());
+}
+
+TEST(RoutinesTest, DataTypes)
+{
+    struct TCase {
+        const char* Oracle;
+        const char* PG;
+        bool Numeric;
+        bool Scale;
+    };
+    const TCase cases[] = {
+        {"VARCHAR2(100)", "varchar", false, false},
+        {"clob", "varchar", false, false},
+        {"NUMBER(10, 2)", "numeric", true, true},
+        {"NUMBER(10)", "numeric", true, false},
+        {"number", "numeric", true, false},
+        {"INTEGER", "NUMERIC", true, false},
+        {"PLS_INTEGER", "NUMERIC", true, false},
+        {"DATE", "date", false, false},
+        {"stoc%ROWTYPE", "RECORD", false, false},
+        {"SYS_REFCURSOR", "REFCURSOR", false, false},
+        {"ROWID", "NUMERIC", false, false},
+        {"BOOLEAN", "BOOLEAN", false, false},
+        {"stoc.cant%TYPE", "stoc.cant%TYPE", false, false},
+    };
+    for (const TCase& c : cases) {
+        const QString oracle = QString::fromLatin1(c.Oracle);
+        EXPECT_EQ(TOracleToPostGre::MapDataType(oracle), QString::fromLatin1(c.PG)) << c.Oracle;
+        bool scale = !c.Scale;
+        EXPECT_EQ(TOracleToPostGre::IsNumericType(oracle, scale), c.Numeric) << c.Oracle;
+        EXPECT_EQ(scale, c.Scale) << c.Oracle;
+    }
+}
+
+TEST(RoutinesTest, BuiltinNames)
+{
+    struct TCase {
+        const char* Oracle;
+        const char* PG;
+    };
+    const TCase cases[] = {
+        {"listagg", "STRING_AGG"},           {"Nvl", "COALESCE"},
+        {"SYSDATE", "CURRENT_TIMESTAMP"},    {"systimestamp", "CURRENT_TIMESTAMP"},
+        {"c.COLUMN_ID", "c.ORDINAL_POSITION"}, {"column_id", "ORDINAL_POSITION"},
+        {"DATA_PRECISION", "NUMERIC_PRECISION"}, {"DATA_SCALE", "NUMERIC_SCALE"},
+        {"DATA_LENGTH", "CHARACTER_MAXIMUM_LENGTH"}, {"substr", "substr"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TOracleToPostGre::MapBuiltinName(QString::fromLatin1(c.Oracle)), QString::fromLatin1(c.PG)) << c.Oracle;
+}
+
+// The generated functions take every parameter: the missing ones (and the
+// result of a function) are filled with NULL up to the count.
+TEST(RoutinesTest, PadCallArguments)
+{
+    struct TCase {
+        const char* Call;
+        int Count;
+        const char* Kind;
+        const char* Padded;
+    };
+    const TCase cases[] = {
+        {"P_F(a, b)", 4, "FUNCTION", "P_F(NULL,a, b,NULL)"},
+        {"P_PR(a)", 2, "PROCEDURE", "P_PR(a,NULL)"},
+        {"P_X", 2, "FUNCTION", "P_X(NULL,NULL)"},
+        {"P_X()", 2, "FUNCTION", "P_X(NULL,NULL)"},
+        {"P_PR", 0, "PROCEDURE", "P_PR()"},
+        // A comma inside an argument does not count as one more argument.
+        {"P_F(NVL(a, b), 'x,y')", 4, "FUNCTION", "P_F(NULL,NVL(a, b), 'x,y',NULL)"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TOracleToPostGre::PadCallArguments(QString::fromLatin1(c.Call), c.Count, QString::fromLatin1(c.Kind)),
+                  QString::fromLatin1(c.Padded))
+            << c.Call;
+}
+
+TEST(RoutinesTest, AliasRepairs)
+{
+    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc t"), QStringLiteral("t")), QStringLiteral("STOC AS T"));
+    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc AS t"), QStringLiteral("AS t")), QStringLiteral("stoc AS t"));
+    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc"), QString()), QStringLiteral("stoc"));
+    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc x"), QStringLiteral("t")), QStringLiteral("stoc x"));
+
+    // The value keeps its letters: a string constant in it is data.
+    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("t.obs = 'Revizuit'"), QStringLiteral("t")),
+              QStringLiteral("obs = 'Revizuit'"));
+    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("T.cant = s.cant"), QStringLiteral("t")),
+              QStringLiteral("cant = s.cant"));
+    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("t.a = 'x=y'"), QStringLiteral("t")),
+              QStringLiteral("t.a = 'x=y'"));
+    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("t.a = 1"), QString()), QStringLiteral("t.a = 1"));
+}
+
+TEST(RoutinesTest, GetIndexOfFindsTheLastEntryWithoutRegardToCase)
+{
+    TOracleToPostGre t;
+    EXPECT_EQ(t.GetIndexOf(QStringLiteral("declare")), -1);
+    t.FPGOutput = {QStringLiteral("DECLARE"), QStringLiteral("x"), QStringLiteral("Declare"), QStringLiteral("DECLARE y")};
+    EXPECT_EQ(t.GetIndexOf(QStringLiteral("declare")), 2);
+    EXPECT_EQ(t.GetIndexOf(QStringLiteral("z")), -1);
+}
+
+// A statement kind without a translation becomes a comment in both texts.
+TEST(RoutinesTest, UnknownStatementsBecomeComments)
+{
+    TOracleToPostGre t;
+    ASSERT_TRUE(t.LoadXml("<sqlscript><statement type=\"sstgrant\"/><statement/>"
+                          "<other type=\"sst_ifstmt\"/></sqlscript>"));
+    t.XmlToPostgres();
+    // The walk starts at the first "statement" and takes every sibling after it.
+    EXPECT_EQ(t.FPGOutput, QStringList({"--<sstgrant>", "--<>"}));
+    EXPECT_EQ(t.FOraOutput, t.FPGOutput);
+}
+
+// No catalogue beside the program: both functions tables start empty; one
+// there is loaded into both.
+TEST(RoutinesTest, TheFunctionsCatalogue)
+{
+    TempExeFolder exe;
+    {
+        TOracleToPostGre t;
+        EXPECT_EQ(t.FFunctii->RecordCount(), 0);
+        t.FFunctii->AppendRecord({"VOZIVE", "PKG_A", "SETX", "SetX", 1, 1, "FUNCTION", 0, "X", "NUMBER"});
+        t.FFunctii->SaveToFile(exe.File(QStringLiteral("zqe_functions.FDS")));
+    }
+    TOracleToPostGre t;
+    EXPECT_EQ(t.FFunctii->RecordCount(), 1);
+    EXPECT_EQ(t.FFunctiiSet->RecordCount(), 1);
+    QString type, prefix;
+    t.SkemaOraVozive = QStringLiteral("vozive");
+    EXPECT_TRUE(t.FindGlobalVariable(QStringLiteral("pkg_a.x"), type, prefix));
+    EXPECT_EQ(type, QStringLiteral("NUMBER"));
+    EXPECT_EQ(prefix, QStringLiteral("PKG_A"));
+    t.FreeTabeleAnaliza();
+    t.FreeTabeleAnaliza();
+    EXPECT_EQ(t.FFunctii, nullptr);
+    EXPECT_FALSE(t.FindGlobalVariable(QStringLiteral("x"), type, prefix));
+}
+
+} // namespace
