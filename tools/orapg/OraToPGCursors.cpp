@@ -92,10 +92,8 @@ void TOracleToPostGre::PerformFetchStmt(const QDomElement& aNode)
     const QDomElement statement = Child(aNode, u"fetch_statement"_s);
     if (statement.isNull())
         return;
-    TStringResult targets;
-    const QDomElement first = ChildPath(statement, {u"into_list"_s, u"expression"_s});
-    for (QDomElement e = first; !e.isNull(); e = e.nextSiblingElement(u"expression"_s))
-        targets += (e == first ? QString() : u", "_s) + GetExpression(e, false);
+    const TStringResult targets = JoinChildren(Child(statement, u"into_list"_s), u"expression"_s,
+                                               [this](const QDomElement& e) { return GetExpression(e, false); });
     AddLine(u"FETCH "_s + CursorName(statement) + u" INTO "_s + targets + u";"_s);
 }
 

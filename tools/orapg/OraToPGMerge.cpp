@@ -40,18 +40,12 @@ TStringResult TOracleToPostGre::MergeInsertAction(const QDomElement& Action, con
 
 TStringResult TOracleToPostGre::MergeUpdateAction(const QDomElement& Action, const QString& TargetAlias)
 {
-    TStringResult r = TStringResult::Both(u"WHEN MATCHED THEN UPDATE SET "_s);
-    const int n = CountChildNodes(Action, u"assignment_set_clause"_s);
-    int written = 0;
-    for (QDomElement a = Child(Action, u"assignment_set_clause"_s); !a.isNull();
-         a = a.nextSiblingElement(u"assignment_set_clause"_s)) {
-        const TStringResult e = GetExpression(a, false);
-        r.Ora += e.Ora;
-        r.PG += StripAliasInSet(e.PG, TargetAlias);
-        if (++written < n)
-            r += u", "_s;
-    }
-    return r;
+    return u"WHEN MATCHED THEN UPDATE SET "_s +
+           JoinChildren(Action, u"assignment_set_clause"_s, [&](const QDomElement& a) {
+               TStringResult e = GetExpression(a, false);
+               e.PG = StripAliasInSet(e.PG, TargetAlias);
+               return e;
+           });
 }
 
 // A source without alias is read into a record named after its table (the

@@ -371,41 +371,25 @@ TStringResult TOracleToPostGre::QueryHierarchy(const QDomElement& Hierarchy)
 
 TStringResult TOracleToPostGre::QueryOrderBy(const QDomElement& OrderBy)
 {
-    TStringResult r;
-    const int n = CountChildNodes(OrderBy, u"order_by_item"_s);
-    int written = 0;
-    for (QDomElement item = Child(OrderBy, u"order_by_item"_s); !item.isNull();
-         item = item.nextSiblingElement(u"order_by_item"_s)) {
+    return JoinChildren(OrderBy, u"order_by_item"_s, [this](const QDomElement& item) {
         QString direction = NodeAttribute(item, u"sort_order"_s);
         if (direction == u"none"_s)
             direction.clear();
-        r += GetExpression(Child(item, u"sort_key"_s), false) + u" "_s + direction;
-        if (++written < n)
-            r += u", "_s;
-    }
-    return r;
+        return GetExpression(Child(item, u"sort_key"_s), false) + u" "_s + direction;
+    });
 }
 
 TStringResult TOracleToPostGre::QueryGroupBy(const QDomElement& GroupBy)
 {
-    TStringResult r;
-    const int n = CountChildNodes(GroupBy, u"grouping_element"_s);
-    int written = 0;
-    for (QDomElement element = Child(GroupBy, u"grouping_element"_s); !element.isNull();
-         element = element.nextSiblingElement(u"grouping_element"_s)) {
-        if (const QDomElement e = Child(element, u"grouping_expression"_s); !e.isNull()) {
-            r += GetExpression(e, false);
-        } else if (const QDomElement rollup = Child(element, u"rollup_list"_s); !rollup.isNull()) {
-            TStringResult list;
-            for (QDomElement x = Child(rollup, u"expression"_s); !x.isNull();
-                 x = x.nextSiblingElement(u"expression"_s))
-                list += (x == Child(rollup, u"expression"_s) ? QString() : u", "_s) + GetExpression(x, false);
-            r += u" ROLLUP("_s + list + u")"_s;
-        }
-        if (++written < n)
-            r += u", "_s;
-    }
-    return r;
+    return JoinChildren(GroupBy, u"grouping_element"_s, [this](const QDomElement& element) {
+        if (const QDomElement e = Child(element, u"grouping_expression"_s); !e.isNull())
+            return GetExpression(e, false);
+        const QDomElement rollup = Child(element, u"rollup_list"_s);
+        if (rollup.isNull())
+            return TStringResult();
+        const auto expression = [this](const QDomElement& x) { return GetExpression(x, false); };
+        return u" ROLLUP("_s + JoinChildren(rollup, u"expression"_s, expression) + u")"_s;
+    });
 }
 
 TStringResult TOracleToPostGre::GetWithExpression(const QDomElement& aNode)

@@ -161,17 +161,23 @@ void TOracleToPostGre::StepGauge()
     QCoreApplication::processEvents();
 }
 
+// The objects to read, every row fetched; the gauge counts them.
+void TOracleToPostGre::OpenObjectList(TDBQuery& Query, TDBConnection& Connection, const QString& Sql)
+{
+    Query.SetConnection(&Connection);
+    Query.SetSQL(Sql);
+    Query.Open();
+    Query.First();
+    if (aGauge) {
+        aGauge->setRange(1, qMax(1, Query.RecordCount()));
+        aGauge->reset();
+    }
+}
+
 void TOracleToPostGre::ReadPackages(TDBConnection& Connection, const QString& SkemaVozive)
 {
     TDBQuery packages;
-    packages.SetConnection(&Connection);
-    packages.SetSQL(SqlPackageBodies());
-    packages.Open();
-    packages.First();
-    if (aGauge) {
-        aGauge->setRange(1, qMax(1, packages.RecordCount()));
-        aGauge->reset();
-    }
+    OpenObjectList(packages, Connection, SqlPackageBodies());
     for (; !packages.Eof(); packages.Next()) {
         StepGauge();
         const QString name = packages.FieldByName(u"Object_name"_s)->AsString();
@@ -189,14 +195,7 @@ void TOracleToPostGre::ReadPackages(TDBConnection& Connection, const QString& Sk
 void TOracleToPostGre::ReadFunctions(TDBConnection& Connection)
 {
     TDBQuery objects;
-    objects.SetConnection(&Connection);
-    objects.SetSQL(SqlFunctionsAndProcedures());
-    objects.Open();
-    objects.First();
-    if (aGauge) {
-        aGauge->setRange(1, qMax(1, objects.RecordCount()));
-        aGauge->reset();
-    }
+    OpenObjectList(objects, Connection, SqlFunctionsAndProcedures());
     QStringList source;
     for (; !objects.Eof(); objects.Next()) {
         StepGauge();

@@ -135,6 +135,18 @@ void TOracleToPostGre::PerformStmt(const QDomElement& aNode, bool inCreatePackag
     AddLine(TStringResult::Both(u"--<"_s + type + u">"_s));
 }
 
+TStringResult TOracleToPostGre::JoinChildren(const QDomElement& Node, const QString& Name,
+                                             const std::function<TStringResult(const QDomElement&)>& Item)
+{
+    TStringResult r;
+    for (QDomElement c = Node.firstChildElement(Name); !c.isNull(); c = c.nextSiblingElement(Name)) {
+        if (c != Node.firstChildElement(Name))
+            r += u", "_s;
+        r += Item(c);
+    }
+    return r;
+}
+
 int TOracleToPostGre::GetIndexOf(const QString& Cuvant) const
 {
     for (qsizetype i = FPGOutput.size() - 1; i >= 0; --i)

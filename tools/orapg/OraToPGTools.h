@@ -16,12 +16,14 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QDomDocument;
 class QDomElement;
 class QProgressBar;
 class TDBConnection;
+class TDBQuery;
 class TMemTable;
 
 // A translated fragment: Ora is the fragment written back in Oracle syntax,
@@ -34,7 +36,6 @@ struct TStringResult {
     TStringResult(QString ora, QString pg) : Ora(std::move(ora)), PG(std::move(pg)) {}
     // The same text in both halves.
     static TStringResult Both(const QString& text) { return {text, text}; }
-    bool IsEmpty() const { return Ora.isEmpty() && PG.isEmpty(); }
     TStringResult& operator+=(const TStringResult& other)
     {
         Ora += other.Ora;
@@ -224,6 +225,11 @@ public:
     QString ErrMessage;
 
 private:
+    // Each child named Name turned into a fragment by Item, with ", "
+    // between them.
+    static TStringResult JoinChildren(const QDomElement& Node, const QString& Name,
+                                      const std::function<TStringResult(const QDomElement&)>& Item);
+
     // The write-backs of the package variables that the SELECT ... INTO
     // being translated reads into local copies.
     QStringList FIntoWritten;
@@ -293,6 +299,7 @@ private:
     QString PackageVariableRead(const QString& Name, const QString& Type, const QString& Prefix);
 
     // schema sources
+    void OpenObjectList(TDBQuery& Query, TDBConnection& Connection, const QString& Sql);
     void ReadPackages(TDBConnection& Connection, const QString& SkemaVozive);
     void ReadFunctions(TDBConnection& Connection);
     void StepGauge();

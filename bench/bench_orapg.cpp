@@ -1,0 +1,406 @@
+// The Oracle-to-PostgreSQL translator on a generated package body of 5,000
+// statements (100 functions of 50 statements each: assignments with
+// concatenations, package variables and built-in functions, IF with ELSIF,
+// SELECT INTO, INSERT, UPDATE, package procedure calls and cursor loops),
+// against only parsing the same XML with QXmlStreamReader. Translating is
+// loading the tree into the DOM and walking it (XmlToPostgres), with the
+// package's variables and functions known as after the analysis pass. The
+// last benchmark reports translate / parse; the goal is at most 4.
+#include "BenchSupport.h"
+
+#include "tools/orapg/OraToPGTools.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+
+namespace {
+
+constexpr int StatementsPerFunction = 50;
+
+long Statements() { return BenchSize(5000); }
+
+// Small builders of the parser's tree.
+class TTreeWriter {
+public:
+    explicit TTreeWriter(QByteArray* out) : W(out) { W.setAutoFormatting(false); }
+    QXmlStreamWriter W;
+
+    void Open(const char* tag) { W.writeStartElement(QLatin1String(tag)); }
+    void Open(const char* tag, const char* attr, const QString& value)
+    {
+        W.writeStartElement(QLatin1String(tag));
+        W.writeAttribute(QLatin1String(attr), value);
+    }
+    void Close() { W.writeEndElement(); }
+    void Text(const char* tag, const QString& text) { W.writeTextElement(QLatin1String(tag), text); }
+
+    void Name(const char* tag, const QString& name, const char* kind = "unknown")
+    {
+        Open(tag, "expr_type", QStringLiteral("simple_object_name_t"));
+        Open("column_referenced_expr");
+        Open("objectName", "object_type", QString::fromLatin1(kind));
+        Text("full_name", name);
+        Close();
+        Close();
+        Close();
+    }
+    void Const(const char* tag, const QString& value)
+    {
+        Open(tag, "expr_type", QStringLiteral("simple_constant_t"));
+        Open("constant_expr");
+        Open("literal");
+        Text("value", value);
+        Close();
+        Close();
+        Close();
+    }
+    template <typename A, typename B>
+    void Binary(const char* tag, const char* kind, const char* wrapper, const char* op, A left, B right)
+    {
+        Open(tag, "expr_type", QString::fromLatin1(kind));
+        Open(wrapper);
+        if (*op)
+            W.writeAttribute(QStringLiteral("operator"), QString::fromLatin1(op));
+        left("first_expr");
+        right("second_expr");
+        Close();
+        Close();
+    }
+    template <typename A, typename B>
+    void Compare(const char* tag, const char* op, A left, B right)
+    {
+        Open(tag, "expr_type", QStringLiteral("simple_comparison_t"));
+        Open("comparison_expr", "type", QString::fromLatin1(op));
+        left("first_expr");
+        right("second_expr");
+        Close();
+        Close();
+    }
+    template <typename... Args>
+    void Call(const char* tag, const QString& function, Args... args)
+    {
+        Open(tag, "expr_type", QStringLiteral("function_t"));
+        Open("functionCall_expr");
+        Open("functionCall", "type", QStringLiteral("unknown_t"));
+        Open("functionName");
+        Text("full_name", function);
+        Close();
+        Open("generic_function");
+        Open("functionArgs");
+        (args("expression"), ...);
+        Close();
+        Close();
+        Close();
+        Close();
+        Close();
+    }
+    void Statement(const char* type) { Open("statement", "type", QString::fromLatin1(type)); }
+    template <typename V>
+    void Assign(const QString& target, V value)
+    {
+        Statement("sst_assignstmt");
+        Open("assignment_statement");
+        Name("left", target);
+        value("right");
+        Close();
+        Close();
+    }
+    void Table(const QString& table)
+    {
+        Open("named_table_reference");
+        Open("table_name");
+        Text("full_name", table);
+        Close();
+        Close();
+    }
+};
+
+// The package body: PKG_BENCH with the package variables G_TOTAL and
+// G_NUME and the procedure LOG_IT, called from every function.
+QByteArray PackageBody(long statements)
+{
+    QByteArray xml;
+    TTreeWriter t(&xml);
+    auto name = [&](const char* n, const char* kind = "unknown") {
+        return [&t, n, kind](const char* tag) { t.Name(tag, QString::fromLatin1(n), kind); };
+    };
+    auto constant = [&](const char* v) { return [&t, v](const char* tag) { t.Const(tag, QString::fromLatin1(v)); }; };
+    t.W.writeStartDocument();
+    t.Open("sqlscript");
+    t.Statement("sstplsql_createpackage");
+    t.Open("create_package_body_statement");
+    t.Open("package_name");
+    t.Text("full_name", QStringLiteral("PKG_BENCH"));
+    t.Close();
+    t.Open("declare_section");
+    const long functions = (statements + StatementsPerFunction - 1) / StatementsPerFunction;
+    long written = 0;
+    for (long f = 0; f < functions; ++f) {
+        t.Statement("sstplsql_createfunction");
+        t.Open("function_specification_statement");
+        t.Open("function_name");
+        t.Text("full_name", QStringLiteral("F_%1").arg(f));
+        t.Close();
+        t.Open("parameter_declaration_list");
+        t.Open("parameter_declaration");
+        t.Open("name");
+        t.Text("full_name", QStringLiteral("p_cod"));
+        t.Close();
+        t.Open("datatype");
+        t.Text("value", QStringLiteral("NUMBER"));
+        t.Close();
+        t.Close();
+        t.Close();
+        t.Open("return_datatype");
+        t.Text("value", QStringLiteral("VARCHAR2"));
+        t.Close();
+        t.Open("declaration_section");
+        for (const char* v : {"v_n", "v_s"}) {
+            t.Statement("sstplsql_vardecl");
+            t.Open("variable_declaration_statement");
+            t.Open("variable_name");
+            t.Text("full_name", QString::fromLatin1(v));
+            t.Close();
+            t.Open("datatype");
+            t.Text("value", QStringLiteral("VARCHAR2(100)"));
+            t.Close();
+            t.Close();
+            t.Close();
+        }
+        t.Close();
+        t.Open("body_statement_list");
+        for (int s = 0; s < StatementsPerFunction && written < statements; ++s, ++written) {
+            switch (s % 8) {
+            case 0:
+                t.Assign(QStringLiteral("v_s"), [&](const char* tag) {
+                    t.Binary(tag, "concatenate_t", "binary_expr", "||",
+                             [&](const char* l) {
+                                 t.Binary(l, "concatenate_t", "binary_expr", "||", name("v_s"), constant("' - '"));
+                             },
+                             name("G_NUME"));
+                });
+                break;
+            case 1:
+                t.Statement("sst_ifstmt");
+                t.Open("if_statement");
+                t.Binary("condition", "logical_and_t", "binary_expr", "AND",
+                         [&](const char* tag) { t.Compare(tag, ">", name("v_n"), constant("10")); },
+                         [&](const char* tag) {
+                             t.Open(tag, "expr_type", QStringLiteral("pattern_matching_t"));
+                             t.Open("like_expr");
+                             name("v_s")("first_expr");
+                             constant("'x%'")("second_expr");
+                             t.Close();
+                             t.Close();
+                         });
+                t.Open("then_statement_list");
+                t.Assign(QStringLiteral("G_TOTAL"), [&](const char* tag) {
+                    t.Binary(tag, "arithmetic_plus_t", "binary_expr", "+", name("G_TOTAL"), name("v_n"));
+                });
+                t.Close();
+                t.Open("elsif_clause_list");
+                t.Open("elsif_clause");
+                t.Compare("condition", "=", name("v_n"), constant("0"));
+                t.Open("statement_list");
+                t.Assign(QStringLiteral("v_n"), constant("1"));
+                t.Close();
+                t.Close();
+                t.Close();
+                t.Open("else_statement_list");
+                t.Assign(QStringLiteral("v_n"), constant("2"));
+                t.Close();
+                t.Close();
+                t.Close();
+                break;
+            case 2:
+            case 5: {
+                t.Statement("sstselect");
+                t.Open("select_statement");
+                t.Open("query_expression");
+                t.Open("query_specification");
+                t.Open("select_list");
+                t.Open("result_column");
+                t.Call("expression", QStringLiteral("NVL"), name("obs", "column"), constant("'-'"));
+                t.Close();
+                t.Close();
+                t.Open("into_list");
+                name("v_s")("expression");
+                t.Close();
+                t.Open("from_clause");
+                t.Open("table_reference", "type", QStringLiteral("objectname"));
+                t.Table(QStringLiteral("stoc"));
+                t.Close();
+                t.Close();
+                t.Open("where_clause");
+                t.Binary("condition", "logical_and_t", "binary_expr", "AND",
+                         [&](const char* tag) { t.Compare(tag, "=", name("cod", "column"), name("p_cod")); },
+                         [&](const char* tag) { t.Compare(tag, "=", name("ROWNUM"), constant("1")); });
+                t.Close();
+                t.Close();
+                t.Close();
+                t.Close();
+                t.Close();
+                break;
+            }
+            case 3:
+                t.Statement("sstinsert");
+                t.Open("insert_statement");
+                t.Open("target_table");
+                t.Table(QStringLiteral("jurnal"));
+                t.Close();
+                t.Open("column_list");
+                for (const char* c : {"cod", "text"}) {
+                    t.Open("objectName");
+                    t.Text("full_name", QString::fromLatin1(c));
+                    t.Close();
+                }
+                t.Close();
+                t.Open("insert_values");
+                t.Open("row_values");
+                name("v_n")("expression");
+                t.Call("expression", QStringLiteral("SUBSTR"), name("v_s"), constant("1"), constant("20"));
+                t.Close();
+                t.Close();
+                t.Close();
+                t.Close();
+                break;
+            case 4:
+                t.Statement("sstplsql_procbasicstmt");
+                t.Open("plsql_basic_statement");
+                t.Call("expression", QStringLiteral("PKG_BENCH.LOG_IT"), name("v_n"), name("v_s"));
+                t.Close();
+                t.Close();
+                break;
+            case 6:
+                t.Assign(QStringLiteral("v_n"), [&](const char* tag) {
+                    t.Binary(tag, "arithmetic_plus_t", "binary_expr", "+",
+                             [&](const char* l) {
+                                 t.Call(l, QStringLiteral("DECODE"), name("v_n"), constant("1"), constant("2"), constant("3"));
+                             },
+                             [&](const char* r) {
+                                 t.Call(r, QStringLiteral("ROUND"), [&](const char* a) {
+                                     t.Binary(a, "arithmetic_times_t", "binary_expr", "*", name("v_n"), constant("2"));
+                                 }, constant("2"));
+                             });
+                });
+                break;
+            default:
+                t.Statement("sstupdate");
+                t.Open("update_statement");
+                t.Open("target_table");
+                t.Table(QStringLiteral("stoc"));
+                t.Close();
+                t.Open("set_clause", "expr_type", QStringLiteral("assignment_t"));
+                t.Open("assignment_expr");
+                name("cant", "column")("first_expr");
+                t.Binary("second_expr", "arithmetic_plus_t", "binary_expr", "+", name("cant", "column"), name("v_n"));
+                t.Close();
+                t.Close();
+                t.Open("where_clause");
+                t.Compare("condition", "=", name("cod", "column"), name("p_cod"));
+                t.Close();
+                t.Close();
+                t.Close();
+                break;
+            }
+        }
+        t.Statement("sst_returnstmt");
+        t.Open("return_statement");
+        name("v_s")("expression");
+        t.Close();
+        t.Close();
+        t.Close(); // body_statement_list
+        t.Close(); // function_specification_statement
+        t.Close(); // statement
+    }
+    t.W.writeEndDocument();
+    return xml;
+}
+
+const QByteArray& Xml()
+{
+    static const QByteArray xml = PackageBody(Statements());
+    return xml;
+}
+
+std::map<std::string, double>& Best()
+{
+    static std::map<std::string, double> best;
+    return best;
+}
+
+void Keep(const char* name, double seconds)
+{
+    double& b = Best()[name];
+    if (b == 0 || seconds < b)
+        b = seconds;
+}
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Orapg_1_ParseOnly(benchmark::State& state)
+{
+    qint64 tokens = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QXmlStreamReader reader(Xml());
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement) {
+                benchmark::DoNotOptimize(reader.name());
+                benchmark::DoNotOptimize(reader.attributes());
+            } else if (reader.isCharacters()) {
+                benchmark::DoNotOptimize(reader.text());
+            }
+            ++tokens;
+        }
+        Keep("parse", Since(start));
+    }
+    state.counters["xml_bytes"] = double(Xml().size());
+    benchmark::DoNotOptimize(tokens);
+}
+
+void Orapg_2_Translate(benchmark::State& state)
+{
+    qint64 lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TOracleToPostGre t;
+        t.SkemaOraVozive = QStringLiteral("VOZIVE");
+        t.FPackageName = QStringLiteral("PKG_BENCH");
+        t.FVarGlobale->AppendRecord({"G_TOTAL", "G_TOTAL", "NUMBER", "0"});
+        t.FVarGlobale->AppendRecord({"G_NUME", "G_NUME", "VARCHAR2(50)", ""});
+        t.FFunctii->AppendRecord({"VOZIVE", "PKG_BENCH", "LOG_IT", "LOG_IT", 2, 2, "PROCEDURE", 1, "", ""});
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!t.LoadXml(Xml()) || !t.XmlToPostgres())
+            state.SkipWithError("translation failed");
+        Keep("translate", Since(start));
+        lines = t.FPGOutput.size();
+        // Every statement kind of the package has its translation.
+        if (t.FPGOutput.filter(QStringLiteral("--<")).size() > 0)
+            state.SkipWithError("a statement was not translated");
+    }
+    state.counters["statements"] = double(Statements());
+    state.counters["pg_lines"] = double(lines);
+}
+
+void Orapg_3_Ratio(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const double parse = Best()["parse"];
+    state.counters["translate_over_parse"] = parse > 0 ? Best()["translate"] / parse : 0;
+}
+
+BENCHMARK(Orapg_1_ParseOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Orapg_2_Translate)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Orapg_3_Ratio)->Iterations(1);
+
+} // namespace
