@@ -67,16 +67,17 @@ QString TOracleToPostGre::GetterRewrite(const QString& Function)
     return read;
 }
 
-// A variable never set in the session reads as its declared default, as
-// the package would have initialised it; one set to NULL is stored empty
-// and reads as NULL.
+// A variable never set in the session reads as its declared default (its
+// Oracle text, as the getters use it), as the package would have
+// initialised it; one set to NULL is stored empty and reads as NULL.
 QString TOracleToPostGre::PackageVariableRead(const QString& Name, const QString& Type, const QString& Prefix)
 {
     bool hasScale = false;
     const QString bare = RemoveFirstCI(Name, Prefix + u"."_s);
     QString setting = u"current_setting('"_s + Prefix + u"."_s + bare + u"', true)"_s;
-    const QString initial =
-        Prefix.compare(FPackageName, Qt::CaseInsensitive) == 0 ? FValIniPG.value(bare.toUpper()) : QString();
+    const QString initial = Prefix.compare(FPackageName, Qt::CaseInsensitive) == 0 && FVarGlobale->FindKey({bare.toUpper()})
+                                ? FVarGlobale->FieldByName(u"ValIni"_s)->AsString()
+                                : QString();
     if (!initial.isEmpty())
         setting = u"coalesce("_s + setting + u", "_s + AsVarchar(initial) + u")"_s;
     QString read = u"nullif("_s + setting + u", '')"_s;

@@ -139,10 +139,8 @@ void TOracleToPostGre::DeclareVariable(const QDomElement& V, const QString& Name
     if (const QDomElement d = Child(V, u"default_value"_s); !d.isNull())
         initial = GetExpression(d, false);
     const bool packageLevel = FCurrentFunctionName.isEmpty();
-    if (inGetInfoVarGlobale && packageLevel) {
+    if (inGetInfoVarGlobale && packageLevel)
         FVarGlobale->AppendRecord({name.toUpper(), name, type, initial.Ora});
-        FValIniPG.insert(name.toUpper(), initial.PG);
-    }
 
     const QString kind = isConstant && !initial.Ora.isEmpty() ? u" CONSTANT "_s : u" "_s;
     TStringResult line(name + (isConstant ? u" CONSTANT "_s : u" "_s) + type, name + kind + MapDataType(type));

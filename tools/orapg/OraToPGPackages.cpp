@@ -25,7 +25,6 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString& PackageName, const
     SkemaOraVozive = SkemaVoziveOracle;
     // The variables of an earlier package are not this one's.
     FVarGlobale->EmptyDataSet();
-    FValIniPG.clear();
     if (!AnalysePackage(PackageName, PackageBlock, PackageBody))
         return false;
     ListaFunctii.clear();
@@ -99,7 +98,7 @@ void TOracleToPostGre::GenerateGetters()
         const QString variable = FVarGlobale->FieldByName(u"NumeOriginal"_s)->AsString();
         const QString upper = FVarGlobale->FieldByName(u"Nume"_s)->AsString();
         const QString type = FVarGlobale->FieldByName(u"TipData"_s)->AsString();
-        const QString initial = FValIniPG.value(upper);
+        const QString initial = FVarGlobale->FieldByName(u"ValIni"_s)->AsString();
         bool hasScale = false;
         QString read = u"nullif(current_setting('"_s + FPackageName + u"."_s + variable + u"'), '')"_s;
         if (IsNumericType(type, hasScale))

@@ -13,7 +13,6 @@
 // stays empty.
 #include "tools/orapg/ParserExchange.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -233,9 +232,6 @@ private:
     // The write-backs of the package variables that the SELECT ... INTO
     // being translated reads into local copies.
     QStringList FIntoWritten;
-    // The PostgreSQL text of each package variable's default, by upper-cased
-    // name (FVarGlobale keeps the Oracle text).
-    QHash<QString, QString> FValIniPG;
 
     void AddLine(const TStringResult& Line);
     void ShowMessage(const QString& Text);

@@ -1,0 +1,211 @@
+// Expressions and queries in one statement each, written as small trees in
+// place: the built-in functions PostgreSQL writes otherwise, the calls of
+// package functions, and the repairs of text the server would refuse.
+#include "OraPGTestSupport.h"
+
+#include "platform/dataset/MemTable.h"
+
+#include <QDomDocument>
+
+namespace {
+
+QString Name(const QString& name, const QString& tag = QStringLiteral("expression"))
+{
+    return QStringLiteral("<%1 expr_type=\"simple_object_name_t\"><column_referenced_expr><objectName object_type=\"unknown\">"
+                          "<full_name>%2</full_name></objectName></column_referenced_expr></%1>")
+        .arg(tag, name);
+}
+
+QString Const(const QString& value, const QString& tag = QStringLiteral("expression"))
+{
+    return QStringLiteral("<%1 expr_type=\"simple_constant_t\"><constant_expr><literal><value>%2</value></literal>"
+                          "</constant_expr></%1>")
+        .arg(tag, value);
+}
+
+QString Call(const QString& function, const QStringList& args, const QString& tag = QStringLiteral("expression"))
+{
+    return QStringLiteral("<%1 expr_type=\"function_t\"><functionCall_expr><functionCall type=\"unknown_t\">"
+                          "<functionName><full_name>%2</full_name></functionName><generic_function><functionArgs>%3"
+                          "</functionArgs></generic_function></functionCall></functionCall_expr></%1>")
+        .arg(tag, function, args.join(QString()));
+}
+
+QString Concat(const QString& left, const QString& right)
+{
+    auto retag = [](QString e, const QString& tag) {
+        return e.replace(0, e.indexOf(QLatin1Char(' ')), QLatin1Char('<') + tag)
+            .replace(e.lastIndexOf(QStringLiteral("</")), e.size(), QStringLiteral("</") + tag + QLatin1Char('>'));
+    };
+    return QStringLiteral("<expression expr_type=\"concatenate_t\"><binary_expr operator=\"||\">%1%2</binary_expr></expression>")
+        .arg(retag(left, QStringLiteral("first_expr")), retag(right, QStringLiteral("second_expr")));
+}
+
+// The PostgreSQL text of "v := expression".
+QString Assigned(TOracleToPostGre& t, const QString& expression)
+{
+    QString right = expression;
+    right.replace(0, right.indexOf(QLatin1Char(' ')), QStringLiteral("<right"));
+    right.replace(right.lastIndexOf(QStringLiteral("</")), right.size(), QStringLiteral("</right>"));
+    const QString xml = QStringLiteral("<sqlscript><statement type=\"sst_assignstmt\"><assignment_statement>%1%2"
+                                       "</assignment_statement></statement></sqlscript>")
+                            .arg(Name(QStringLiteral("v"), QStringLiteral("left")), right);
+    t.FPGOutput.clear();
+    EXPECT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage.toStdString();
+    t.XmlToPostgres();
+    return t.FPGOutput.value(0);
+}
+
+TEST(ExpressionTest, BuiltinFunctions)
+{
+    struct TCase {
+        QString Expression;
+        QString PG;
+    };
+    const QString a = Name(QStringLiteral("a")), b = Name(QStringLiteral("b")), d = Name(QStringLiteral("d_data"));
+    const TCase cases[] = {
+        {Call(QStringLiteral("STRAGG3200"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col,',');")},
+        {Call(QStringLiteral("LISTAGG"), {Name(QStringLiteral("col")), Const(QStringLiteral("';'"))}),
+         QStringLiteral("v := STRING_AGG(col, ';');")},
+        {Call(QStringLiteral("STRING_AGG"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col,',');")},
+        {Call(QStringLiteral("TRUNC"), {d}), QStringLiteral("v := DATE_TRUNC('DAY',d_data);")},
+        {Call(QStringLiteral("TRUNC"), {a, Const(QStringLiteral("2"))}), QStringLiteral("v := TRUNC(a, 2);")},
+        {Call(QStringLiteral("TO_NUMBER"), {a}), QStringLiteral("v := a::numeric;")},
+        // A compound argument keeps its parentheses: the cast binds tighter.
+        {Call(QStringLiteral("TO_NUMBER"), {Concat(a, b)}),
+         QStringLiteral("v := (coalesce(a::varchar,'') || coalesce(b::varchar,''))::numeric;")},
+        {Call(QStringLiteral("TO_CHAR"), {a}), QStringLiteral("v := (a)::varchar;")},
+        {Call(QStringLiteral("TO_CHAR"), {d, Const(QStringLiteral("'dd.mm.yyyy'"))}),
+         QStringLiteral("v := TO_CHAR(d_data, 'dd.mm.yyyy');")},
+        {Call(QStringLiteral("ROUND"), {a, Name(QStringLiteral("n"))}), QStringLiteral("v := ROUND((a)::numeric, (n)::int);")},
+        {Call(QStringLiteral("DECODE"), {a, b}), QStringLiteral("v := DECODE(a, b);")},
+        {Call(QStringLiteral("BITAND"), {a, b}), QStringLiteral("v := (CAST(a AS INTEGER) & b);")},
+        {Call(QStringLiteral("Nvl"), {a, b}), QStringLiteral("v := COALESCE(a, b);")},
+        {Name(QStringLiteral("sysdate")), QStringLiteral("v := CURRENT_TIMESTAMP;")},
+        {Concat(Const(QStringLiteral("'x'")), Name(QStringLiteral("nume"))), QStringLiteral("v := 'x' || coalesce(nume::varchar,'');")},
+        {Concat(Name(QStringLiteral("nume")), Name(QStringLiteral("data_doc"))),
+         QStringLiteral("v := coalesce(nume::varchar,'') || coalesce(To_Char(data_doc,'dd.mm.yyyy'),'');")},
+        {Concat(Name(QStringLiteral("nume")), Name(QStringLiteral("cod_art"))),
+         QStringLiteral("v := coalesce(nume::varchar,'') || coalesce(cod_art::varchar ,'');")},
+        {Concat(Concat(a, b), Name(QStringLiteral("c"))),
+         QStringLiteral("v := coalesce(a::varchar,'') || coalesce(b::varchar,'') || coalesce(c::varchar,'');")},
+        {Call(QStringLiteral("NEPREVAZUT"), {}), QStringLiteral("v := NEPREVAZUT();")},
+    };
+    for (const TCase& c : cases) {
+        TOracleToPostGre t;
+        EXPECT_EQ(Assigned(t, c.Expression), c.PG);
+    }
+}
+
+TEST(ExpressionTest, PackageFunctionsAndVariables)
+{
+    TOracleToPostGre t;
+    t.SkemaOraVozive = QStringLiteral("VOZIVE");
+    t.FPackageName = QStringLiteral("PKG_P");
+    t.FFunctii->AppendRecord({"VOZIVE", "PKG_P", "F", "F", 4, 4, "FUNCTION", 1, "", ""});
+    t.FFunctii->AppendRecord({"VOZIVE", "PKG_P", "NUMAR", "NUMAR", 2, 2, "FUNCTION", 1, "", ""});
+    t.FFunctii->AppendRecord({"RAVUVIVIV", "PKG_G", "CURS", "CURS", 3, 3, "FUNCTION", 1, "", ""});
+    t.FVarGlobale->AppendRecord({"G_X", "g_x", "NUMBER(15,2)", "0"});
+    t.FVarGlobale->AppendRecord({"G_S", "g_s", "VARCHAR2(10)", ""});
+    const QString a = Name(QStringLiteral("a")), b = Name(QStringLiteral("b"));
+    EXPECT_EQ(Assigned(t, Call(QStringLiteral("F"), {a, b})),
+              QStringLiteral("v := (SELECT PKG_P_F.ZQE_RESULT FROM PKG_P_F(NULL,a, b,NULL));"));
+    EXPECT_EQ(Assigned(t, Name(QStringLiteral("numar"))),
+              QStringLiteral("v := (SELECT PKG_P_numar.ZQE_RESULT FROM PKG_P_numar(NULL,NULL));"));
+    // The administration schema's packages, written in any case.
+    EXPECT_EQ(Assigned(t, Call(QStringLiteral("ravuviviv.pkg_g.curs"), {a})),
+              QStringLiteral("v := (SELECT pkg_g_curs.ZQE_RESULT FROM pkg_g_curs(NULL,a,NULL));"));
+    // Package variables: the default when never set, NULL when set to NULL.
+    EXPECT_EQ(Assigned(t, Name(QStringLiteral("g_x"))),
+              QStringLiteral("v := nullif(coalesce(current_setting('PKG_P.g_x', true), 0::varchar), '')::numeric;"));
+    EXPECT_EQ(Assigned(t, Name(QStringLiteral("PKG_P.G_S"))), QStringLiteral("v := nullif(current_setting('PKG_P.G_S', true), '');"));
+    // While the package is analysed its variables are plain names.
+    ASSERT_TRUE(t.LoadXml(Name(QStringLiteral("g_x")).toUtf8()));
+    t.inGetInfoVarGlobale = true;
+    EXPECT_EQ(t.GetExpression(t.FXmlDoc->documentElement(), false).PG, QStringLiteral("g_x"));
+}
+
+// Statements whose parts are missing keep their fixed lines; a loop over a
+// declared cursor names it.
+TEST(ExpressionTest, StatementShapes)
+{
+    struct TCase {
+        const char* Statement;
+        QStringList Ora, PG;
+    };
+    const TCase cases[] = {
+        {"<statement type=\"sst_loopstmt\"><cursor_for_loop_statement><record><full_name>r</full_name></record>"
+         "<cursor_name><full_name>c1</full_name></cursor_name></cursor_for_loop_statement></statement>",
+         {"FOR r IN c1", "LOOP", "END LOOP;"},
+         {"FOR r IN c1", "LOOP", "END LOOP;"}},
+        {"<statement type=\"sst_loopstmt\"><cursor_for_loop_statement><record><full_name>r</full_name></record>"
+         "</cursor_for_loop_statement></statement>",
+         {"FOR r IN ", "(", "", ")", "LOOP", "END LOOP;"},
+         {"FOR r IN ", "(", "", ")", "LOOP", "END LOOP;"}},
+        {"<statement type=\"sstplsql_forallstmt\"><forall_statement><index_name><full_name>i</full_name></index_name>"
+         "</forall_statement></statement>",
+         {"FORALL i IN ", ";"},
+         {"FOR i IN  LOOP", ";", "END LOOP;"}},
+        {"<statement type=\"sst_fetchstmt\"><fetch_statement/></statement>", {"FETCH  INTO ;"}, {"FETCH  INTO ;"}},
+        {"<statement type=\"sst_exitstmt\"><exit_statement/></statement>", {"EXIT ;"}, {"EXIT ;"}},
+        {"<statement type=\"sst_returnstmt\"><return_statement/></statement>", {"RETURN;"}, {"RETURN;"}},
+        {"<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>c</full_name>"
+         "</cursor_name></cursor_declaration_statement></statement>",
+         {" cursor c is "},
+         {"c CURSOR FOR "}},
+        {"<statement type=\"sst_openstmt\"><open_statement/></statement>", {}, {}},
+        {"<statement type=\"sstplsql_execimmestmt\"><execute_immediate_statement><dynamic_string>"
+         "<expression expr_type=\"simple_object_name_t\"><column_referenced_expr><objectName object_type=\"unknown\">"
+         "<full_name>l_sql</full_name></objectName></column_referenced_expr></expression></dynamic_string>"
+         "</execute_immediate_statement></statement>",
+         {"EXECUTE IMMEDIATE l_sql;"},
+         {"EXECUTE l_sql;"}},
+        {"<statement type=\"sstl_raisestmt\"/>", {"raise;"}, {"raise;"}},
+        {"<statement type=\"sstplsql_createpackage\"><create_package_body_statement><package_name><full_name>P"
+         "</full_name></package_name></create_package_body_statement></statement>",
+         {"CREATE OR REPLACE PACKAGE  BODY P IS ", "END P ;"},
+         {}},
+    };
+    for (const TCase& c : cases) {
+        TOracleToPostGre t;
+        ASSERT_TRUE(t.LoadXml("<sqlscript>" + QByteArray(c.Statement) + "</sqlscript>"));
+        t.XmlToPostgres();
+        EXPECT_EQ(t.FOraOutput, c.Ora) << c.Statement;
+        EXPECT_EQ(t.FPGOutput, c.PG) << c.Statement;
+    }
+}
+
+// Twenty-seven sub-queries without alias in one FROM, and the joins
+// PostgreSQL names otherwise.
+TEST(ExpressionTest, QueryRepairs)
+{
+    const QString sub = QStringLiteral(
+        "<table_reference type=\"subquery\"><query_table_reference><query_expression is_parenthesis=\"true\">"
+        "<query_specification><select_list><result_column>%1</result_column></select_list></query_specification>"
+        "</query_expression></query_table_reference></table_reference>").arg(Const(QStringLiteral("1")));
+    QString from;
+    for (int i = 0; i < 27; ++i)
+        from += sub;
+    const auto side = [](const char* tag, const char* table) {
+        return QStringLiteral("<%1 type=\"objectname\"><named_table_reference><table_name><full_name>%2</full_name>"
+                              "</table_name></named_table_reference></%1>")
+            .arg(QLatin1String(tag), QLatin1String(table));
+    };
+    for (const char* kind : {"RIGHTOUTER", "FULLOUTER", "INNER"})
+        from += QStringLiteral("<table_reference type=\"join\"><joined_table type=\"%1\">%2%3</joined_table></table_reference>")
+                    .arg(QLatin1String(kind), side("first_table_reference", "a"), side("second_table_reference", "b"));
+    const QString xml = QStringLiteral("<sqlscript><statement type=\"sstselect\"><select_statement><query_expression>"
+                                       "<query_specification><select_list><result_column>%1</result_column></select_list>"
+                                       "<from_clause>%2</from_clause></query_specification></query_expression>"
+                                       "</select_statement></statement></sqlscript>")
+                            .arg(Const(QStringLiteral("1")), from);
+    TOracleToPostGre t;
+    ASSERT_TRUE(t.LoadXml(xml.toUtf8()));
+    t.XmlToPostgres();
+    const QString pg = t.FPGOutput.value(0);
+    EXPECT_TRUE(pg.contains(QStringLiteral(") Z_PG, (")));
+    EXPECT_TRUE(pg.contains(QStringLiteral(") AA_PG, a\r\nRIGHT JOIN b, a\r\nFULL JOIN b, a\r\nINNER JOIN b;")))
+        << pg.toStdString();
+}
+
+} // namespace
