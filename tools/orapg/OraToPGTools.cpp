@@ -139,9 +139,11 @@ TStringResult TOracleToPostGre::JoinChildren(const QDomElement& Node, const QStr
                                              const std::function<TStringResult(const QDomElement&)>& Item)
 {
     TStringResult r;
+    bool first = true;
     for (QDomElement c = Node.firstChildElement(Name); !c.isNull(); c = c.nextSiblingElement(Name)) {
-        if (c != Node.firstChildElement(Name))
+        if (!first)
             r += u", "_s;
+        first = false;
         r += Item(c);
     }
     return r;
