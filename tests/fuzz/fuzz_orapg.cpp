@@ -5,7 +5,17 @@
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGTools.h"
 
+#include <QCoreApplication>
 #include <cstdint>
+
+// libFuzzer's own start: the translator looks for its functions catalogue
+// beside the program, which needs the application object. (The seed
+// replayer makes its own.)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    new QCoreApplication(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
