@@ -1,9 +1,11 @@
 #pragma once
 // A parser agent for the tests: it listens on the agent socket of a private
 // exchange folder of its own (made the process's exchange folder while it
-// lives), reads the source file named by each "getInput <id>" order, and
+// lives, through a guard over the tool's state), reads the source file
+// named by each "getInput <id>" order, and
 // writes the answer that Answer gives for it (none when Answer returns a
 // null array), renaming it into place as the real agent does.
+#include "support/StateGuard.h"
 #include "tools/orapg/ParserExchange.h"
 
 #include <QDir>
@@ -20,14 +22,12 @@ public:
 
     explicit FakeParserAgent(TAnswer answer, bool listen = true) : Answer(std::move(answer))
     {
-        FPrevious = ParserExchangeFolder;
         ParserExchangeFolder = Folder();
         if (listen) {
             QObject::connect(&FServer, &QLocalServer::newConnection, [this] { Accept(); });
             FServer.listen(Folder() + QStringLiteral("/") + ParserAgentSocketName);
         }
     }
-    ~FakeParserAgent() { ParserExchangeFolder = FPrevious; }
 
     QString Folder() const { return FDir.path(); }
     // The files left in the exchange folder (the socket aside).
@@ -79,7 +79,7 @@ private:
         }
     }
 
+    TStateGuard FState{OraToPGState};
     QTemporaryDir FDir;
     QLocalServer FServer;
-    QString FPrevious;
 };

@@ -3,7 +3,9 @@
 // when there is no parser.
 #include "FakeParserAgent.h"
 #include "OraPGTestSupport.h"
+#include "support/StateGuard.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TavrUtils.h"
@@ -29,7 +31,7 @@ const QByteArray SelectSysdate =
 class HookTest : public ::testing::Test {
 protected:
     void SetUp() override { InitOraToPGUnit(); }
-    void TearDown() override { OracleToPostgresTranslator = nullptr; }
+    TStateGuard State{CoreState};
 };
 
 TEST_F(HookTest, OracleToPostgresTranslates)
@@ -61,8 +63,8 @@ TEST_F(HookTest, TheOracleTextStaysWhenTheTranslationFails)
 // dialog; the window is saved for a person to look at.
 TEST(ParserMessageTest, ServerInactiveScreenshot)
 {
+    TStateGuard state{CoreState};
     FakeParserAgent agent([](const QByteArray&, bool) { return QByteArray(); }, false);
-    const bool interactive = InteractiveMode;
     InteractiveMode = true;
     QImage shot;
     QString title;
@@ -80,7 +82,6 @@ TEST(ParserMessageTest, ServerInactiveScreenshot)
     TOracleToPostGre t;
     EXPECT_FALSE(t.OracleToXmlByClipBoard({QStringLiteral("SELECT 1 FROM DUAL")}, false));
     poll.stop();
-    InteractiveMode = interactive;
 
     EXPECT_EQ(t.ErrMessage, QStringLiteral("Server TO_XML inactiv"));
     ASSERT_FALSE(shot.isNull());

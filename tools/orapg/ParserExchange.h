@@ -13,6 +13,8 @@
 //   - the caller reads <id>.XML and removes both files.
 // <id> is the process id of the caller: one exchange folder serves every
 // program of the user, and one program runs one exchange at a time.
+#include "tools/orapg/OraToPGState.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,7 @@
 // folder.
 QString DefaultParserExchangeFolder();
 // A process-wide choice of the exchange folder; empty means the default.
-inline QString ParserExchangeFolder;
+inline QString& ParserExchangeFolder = OraToPGState.ParserExchangeFolder;
 
 // The name of the agent's socket in the exchange folder.
 inline const QString ParserAgentSocketName = QStringLiteral("ParserAgent");

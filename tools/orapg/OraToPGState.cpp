@@ -1,0 +1,5 @@
+#include "tools/orapg/OraToPGState.h"
+
+TOraToPGState OraToPGState;
+
+void TOraToPGState::Reset() { *this = TOraToPGState(); }
