@@ -105,28 +105,40 @@ TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement& aNode)
     return lines.TextWithoutLastBreak();
 }
 
-TStringResult TOracleToPostGre::InsertValues(const QDomElement& aNode, bool& isValues)
+// The column names from First on, the target's alias dropped in PostgreSQL;
+// a name that is missing still counts for the separators after it.
+TStringResult TOracleToPostGre::ColumnList(const QDomElement& First, const QString& TargetAlias)
+{
+    TStringResult columns;
+    int n = 0;
+    for (QDomElement c = First; !c.isNull(); c = c.nextSiblingElement()) {
+        ++n;
+        const QString column = NodeText(Child(c, u"full_name"_s));
+        if (column.isEmpty())
+            continue;
+        if (n > 1)
+            columns += u", "_s;
+        columns += TStringResult(column, TargetAlias.isEmpty() ? column : RemoveFirstCI(column, TargetAlias + u"."_s));
+    }
+    return columns;
+}
+
+// The values from First on, each with its alias; an empty one still counts
+// for the separators after it.
+TStringResult TOracleToPostGre::ValueList(const QDomElement& First)
 {
     TStringResult values;
-    isValues = false;
-    const QDomElement insertValues = Child(aNode, u"insert_values"_s);
-    if (!insertValues.isNull()) {
-        isValues = true;
-        int n = 0;
-        for (QDomElement v = Child(insertValues, u"row_values"_s).firstChildElement(); !v.isNull();
-             v = v.nextSiblingElement()) {
-            ++n;
-            TStringResult item = GetExpression(v, false);
-            if (const QDomElement alias = Child(v, u"alias_clause"_s); !alias.isNull())
-                item += GetAliasClause(alias);
-            if (item.Ora.isEmpty())
-                continue;
-            if (n > 1)
-                values += u", "_s;
-            values += item;
-        }
-    } else if (const QDomElement query = Child(aNode, u"insert_query"_s); !query.isNull()) {
-        values = GetQueryExpression(query);
+    int n = 0;
+    for (QDomElement v = First; !v.isNull(); v = v.nextSiblingElement()) {
+        ++n;
+        TStringResult item = GetExpression(v, false);
+        if (const QDomElement alias = Child(v, u"alias_clause"_s); !alias.isNull())
+            item += GetAliasClause(alias);
+        if (item.Ora.isEmpty())
+            continue;
+        if (n > 1)
+            values += u", "_s;
+        values += item;
     }
     return values;
 }
@@ -139,21 +151,14 @@ TStringResult TOracleToPostGre::GetInsertExpression(const QDomElement& aNode)
     if (Trim(alias).toUpper() == u"FIELDS"_s)
         target.PG = RemoveFirstCI(target.PG, u"FIELDS"_s);
 
-    TStringResult columns;
-    int n = 0;
-    for (QDomElement c = ChildPath(aNode, {u"column_list"_s, u"objectName"_s}); !c.isNull();
-         c = c.nextSiblingElement()) {
-        ++n;
-        const QString column = NodeText(Child(c, u"full_name"_s));
-        if (column.isEmpty())
-            continue;
-        if (n > 1)
-            columns += u", "_s;
-        columns += column;
-    }
-
-    bool isValues = false;
-    const TStringResult values = InsertValues(aNode, isValues);
+    const TStringResult columns = ColumnList(ChildPath(aNode, {u"column_list"_s, u"objectName"_s}), QString());
+    const QDomElement insertValues = Child(aNode, u"insert_values"_s);
+    const bool isValues = !insertValues.isNull();
+    TStringResult values;
+    if (isValues)
+        values = ValueList(Child(insertValues, u"row_values"_s).firstChildElement());
+    else if (const QDomElement query = Child(aNode, u"insert_query"_s); !query.isNull())
+        values = GetQueryExpression(query);
 
     TLines lines;
     lines.Add(u"INSERT INTO "_s + target);

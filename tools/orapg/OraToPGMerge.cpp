@@ -10,31 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 
 TStringResult TOracleToPostGre::MergeInsertAction(const QDomElement& Action, const QString& TargetAlias)
 {
-    TStringResult columns, values;
-    int counter = 0;
-    for (QDomElement c = ChildPath(Action, {u"column_list_reference"_s, u"objectName"_s}); !c.isNull();
-         c = c.nextSiblingElement()) {
-        ++counter;
-        const QString column = NodeText(Child(c, u"full_name"_s));
-        if (column.isEmpty())
-            continue;
-        if (counter > 1)
-            columns += u", "_s;
-        columns += TStringResult(column, TargetAlias.isEmpty() ? column : RemoveFirstCI(column, TargetAlias + u"."_s));
-    }
-    counter = 0;
-    for (QDomElement e = ChildPath(Action, {u"row_values"_s, u"expression"_s}); !e.isNull();
-         e = e.nextSiblingElement()) {
-        ++counter;
-        TStringResult value = GetExpression(e, false);
-        if (const QDomElement alias = Child(e, u"alias_clause"_s); !alias.isNull())
-            value += GetAliasClause(alias);
-        if (value.Ora.isEmpty())
-            continue;
-        if (counter > 1)
-            values += u", "_s;
-        values += value;
-    }
+    const TStringResult columns = ColumnList(ChildPath(Action, {u"column_list_reference"_s, u"objectName"_s}), TargetAlias);
+    const TStringResult values = ValueList(ChildPath(Action, {u"row_values"_s, u"expression"_s}));
     return u"WHEN NOT MATCHED THEN INSERT ("_s + columns + u") VALUES ("_s + values + u") "_s;
 }
 

@@ -237,8 +237,9 @@ private:
     void ShowMessage(const QString& Text);
     bool RunExchange(const QStringList& Source, bool isPGSyntax);
 
-    // DML
-    TStringResult InsertValues(const QDomElement& aNode, bool& isValues);
+    // DML and MERGE
+    TStringResult ColumnList(const QDomElement& First, const QString& TargetAlias);
+    TStringResult ValueList(const QDomElement& First);
 
     // function calls
     TStringResult CallArgumentList(const QDomElement& Call, const QString& Mapped, QStringList& Args);
