@@ -125,6 +125,70 @@ TEST(ExpressionTest, PackageFunctionsAndVariables)
     EXPECT_EQ(t.GetExpression(t.FXmlDoc->documentElement(), false).PG, QStringLiteral("g_x"));
 }
 
+// A getter of another package read inside an expression reads its setting;
+// the variable's name is the part after GET, a "_" only between the later
+// parts. A getter the table does not list as generated stays a call.
+TEST(ExpressionTest, GettersReadTheirSettings)
+{
+    struct TCase {
+        const char* Getter;
+        const char* PG;
+    };
+    const TCase cases[] = {
+        {"PKG_X.GET_SOLD_CURENT", "v := current_setting('PKG_X.SOLD_CURENT', true)::numeric;"},
+        {"PKG_X.GETSOLD_CURENT", "v := current_setting('PKG_X.SOLDCURENT', true);"},
+        {"PKG_X.GETNEGENERAT", "v := (SELECT PKG_X_GETNEGENERAT.ZQE_RESULT FROM PKG_X_GETNEGENERAT(NULL,NULL));"},
+        {"PKG_GLOBALS.GETANLUCRU", "v := current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric;"},
+    };
+    for (const TCase& c : cases) {
+        TOracleToPostGre t;
+        t.SkemaOraVozive = QStringLiteral("VOZIVE");
+        t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GET_SOLD_CURENT", "GET_SOLD_CURENT", 2, 2, "FUNCTION", 0,
+                                  "SOLD_CURENT", "NUMBER(15,2)"});
+        t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GETSOLD_CURENT", "GETSOLD_CURENT", 2, 2, "FUNCTION", 0,
+                                  "SOLDCURENT", "VARCHAR2(20)"});
+        t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GETNEGENERAT", "GETNEGENERAT", 2, 2, "FUNCTION", 1, "", ""});
+        t.FFunctii->AppendRecord({"VOZIVE", "PKG_GLOBALS", "GETANLUCRU", "GETANLUCRU", 2, 2, "FUNCTION", 1, "", ""});
+        EXPECT_EQ(Assigned(t, Name(QString::fromLatin1(c.Getter))), QString::fromLatin1(c.PG)) << c.Getter;
+    }
+}
+
+// A variable that takes a text constant of the constants package is
+// declared as text in its own block; one that does not keeps its number
+// type, and so does the same name in an earlier function.
+TEST(ExpressionTest, ATextConstantRetypesItsTarget)
+{
+    const QString function = QStringLiteral(
+        "<statement type=\"sstplsql_createfunction\"><function_specification_statement>"
+        "<function_name><full_name>%1</full_name></function_name><return_datatype><value>NUMBER</value></return_datatype>"
+        "<declaration_section>"
+        "<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>v_tip</full_name>"
+        "</variable_name><datatype><value>NUMBER</value></datatype></variable_declaration_statement></statement>"
+        "<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>v_alt</full_name>"
+        "</variable_name><datatype><value>NUMBER</value></datatype></variable_declaration_statement></statement>"
+        "</declaration_section><body_statement_list>"
+        "<statement type=\"sst_assignstmt\"><assignment_statement>%2%3</assignment_statement></statement>"
+        "</body_statement_list></function_specification_statement></statement>");
+    const QString constant = Call(QStringLiteral("PKG_CATEGCONST.GETVALCONSTANTA"), {Const(QStringLiteral("'TIP'"))},
+                                  QStringLiteral("right"));
+    const QString xml = QStringLiteral("<sqlscript>%1%2</sqlscript>")
+                            .arg(function.arg(QStringLiteral("F_NR"), Name(QStringLiteral("v_tip"), QStringLiteral("left")),
+                                              Const(QStringLiteral("1"), QStringLiteral("right"))),
+                                 function.arg(QStringLiteral("F_TEXT"), Name(QStringLiteral("v_tip"), QStringLiteral("left")),
+                                              constant));
+    TOracleToPostGre t;
+    t.SkemaOraVozive = QStringLiteral("VOZIVE");
+    t.FFunctii->AppendRecord({"VOZIVE", "PKG_CATEGCONST", "GETVALCONSTANTA", "GETVALCONSTANTA", 3, 3, "FUNCTION", 1, "", ""});
+    ASSERT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage.toStdString();
+    t.XmlToPostgres();
+    const QString text = Rendered(t.FPGOutput);
+    const qsizetype second = text.indexOf(QStringLiteral("F_TEXT"));
+    ASSERT_GT(second, 0) << text.toStdString();
+    EXPECT_EQ(text.left(second).count(QStringLiteral("v_tip numeric;")), 1) << text.toStdString();
+    EXPECT_TRUE(text.mid(second).contains(QStringLiteral("DECLARE\nv_tip character varying;\nv_alt numeric;\nbegin\n")))
+        << text.toStdString();
+}
+
 // Statements whose parts are missing keep their fixed lines; a loop over a
 // declared cursor names it.
 TEST(ExpressionTest, StatementShapes)

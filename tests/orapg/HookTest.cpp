@@ -12,7 +12,6 @@
 #include "tools/orapg/OraToPGStartup.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <iostream>
@@ -85,8 +84,7 @@ TEST(ParserMessageTest, ServerInactiveScreenshot)
 
     EXPECT_EQ(t.ErrMessage, QStringLiteral("Server TO_XML inactiv"));
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QStringLiteral("artifacts"));
-    const QString file = QDir(QStringLiteral("artifacts")).absoluteFilePath(QStringLiteral("orapg_server_inactiv.png"));
+    const QString file = ArtifactFile(QStringLiteral("orapg_server_inactiv.png"));
     ASSERT_TRUE(shot.save(file));
     std::cout << "parser message screenshot: " << file.toStdString() << " (" << title.toStdString() << ")" << std::endl;
 }
