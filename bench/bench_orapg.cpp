@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -371,20 +372,23 @@ void Orapg_2_Translate(benchmark::State& state)
     qint64 lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TOracleToPostGre t;
-        t.SkemaOraVozive = QStringLiteral("VOZIVE");
-        t.FPackageName = QStringLiteral("PKG_BENCH");
-        t.FVarGlobale->AppendRecord({"G_TOTAL", "G_TOTAL", "NUMBER", "0"});
-        t.FVarGlobale->AppendRecord({"G_NUME", "G_NUME", "VARCHAR2(50)", ""});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_BENCH", "LOG_IT", "LOG_IT", 2, 2, "PROCEDURE", 1, "", ""});
+        auto t = std::make_unique<TOracleToPostGre>();
+        t->SkemaOraVozive = QStringLiteral("VOZIVE");
+        t->FPackageName = QStringLiteral("PKG_BENCH");
+        t->FVarGlobale->AppendRecord({"G_TOTAL", "G_TOTAL", "NUMBER", "0"});
+        t->FVarGlobale->AppendRecord({"G_NUME", "G_NUME", "VARCHAR2(50)", ""});
+        t->FFunctii->AppendRecord({"VOZIVE", "PKG_BENCH", "LOG_IT", "LOG_IT", 2, 2, "PROCEDURE", 1, "", ""});
         state.ResumeTiming();
+        // Freeing the tree and the output is part of a translation's cost.
         const auto start = std::chrono::steady_clock::now();
-        if (!t.LoadXml(Xml()) || !t.XmlToPostgres())
+        if (!t->LoadXml(Xml()) || !t->XmlToPostgres())
             state.SkipWithError("translation failed");
-        Keep("translate", Since(start));
-        lines = t.FPGOutput.size();
+        lines = t->FPGOutput.size();
         // Every statement kind of the package has its translation.
-        if (t.FPGOutput.filter(QStringLiteral("--<")).size() > 0)
+        const bool untranslated = t->FPGOutput.filter(QStringLiteral("--<")).size() > 0;
+        t.reset();
+        Keep("translate", Since(start));
+        if (untranslated)
             state.SkipWithError("a statement was not translated");
     }
     state.counters["statements"] = double(Statements());
