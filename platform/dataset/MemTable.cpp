@@ -733,7 +733,7 @@ TUpdateStatus TMemTable::UpdateStatus() const
     const int position = CurrentPosition();
     if (!FStore || position < 0)
         return usUnmodified;
-    return FStore->UpdateStatus(FView[size_t(position)]);
+    return FStore->UpdateStatus(quint32(InternalRecordAt(position)));
 }
 
 int TMemTable::ChangeCount() const
@@ -745,6 +745,7 @@ void TMemTable::CommitUpdates()
 {
     if (FStore)
         FStore->CommitChanges();
+    ChangeLogChanged();
 }
 
 void TMemTable::CancelUpdates()
@@ -755,6 +756,7 @@ void TMemTable::CancelUpdates()
     BuildView();
     ChangedByThisCursor();
     Resync(0);
+    ChangeLogChanged();
 }
 
 size_t TMemTable::MemoryUsed() const

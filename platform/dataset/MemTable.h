@@ -88,6 +88,9 @@ public:
     size_t MemoryUsed() const;
 
 protected:
+    // Runs after CommitUpdates and CancelUpdates changed the change log; a
+    // descendant that shows records by their change follows it here.
+    virtual void ChangeLogChanged() {}
     void InternalOpen() override;
     void InternalClose() override;
     int InternalRecordCount() const override { return int(FView.size()); }

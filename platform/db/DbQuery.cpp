@@ -191,6 +191,9 @@ void TDBQuery::InternalClose()
 
 void TDBQuery::InternalRefresh()
 {
+    // Reading the rows again would drop the changes not applied yet.
+    if (ChangeCount() > 0)
+        DatabaseError(QStringLiteral("Cannot refresh while changes are not applied: apply or cancel them first"), this);
     std::unique_ptr<TDBCursor> cursor = OpenCursor();
     if (cursor->Columns().size() != FResultColumns)
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
@@ -383,34 +386,12 @@ int TDBQuery::LocateRecord(const QList<TField*>& keys, const QVariantList& value
                               : TMemTable::LocateRecord(keys, values, options);
 }
 
-TUpdateStatus TDBQuery::UpdateStatus() const
-{
-    if (State() == dsInsert)
-        return usInserted;
-    const int position = CurrentPosition();
-    if (!Active() || position < 0)
-        return usUnmodified;
-    return Store()->UpdateStatus(quint32(InternalRecordAt(position)));
-}
-
-void TDBQuery::AfterChangeLogChanged()
+void TDBQuery::ChangeLogChanged()
 {
     if (Active() && ChangeViewActive()) {
         BuildChangeView();
         Resync(0);
     }
-}
-
-void TDBQuery::CommitUpdates()
-{
-    TMemTable::CommitUpdates();
-    AfterChangeLogChanged();
-}
-
-void TDBQuery::CancelUpdates()
-{
-    TMemTable::CancelUpdates();
-    AfterChangeLogChanged();
 }
 
 // --- applying the change log -------------------------------------------------------------------

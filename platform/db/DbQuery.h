@@ -1,7 +1,8 @@
 #pragma once
 // TDBQuery: a query whose rows land in a memory table. Open runs the SQL
 // with its ":name" parameters and reads the rows (all of them, or rowset by
-// rowset); ExecSQL and Execute run commands, Execute once per row of the
+// rowset); Refresh reads them again, and is refused while changes wait to be
+// applied. ExecSQL and Execute run commands, Execute once per row of the
 // parameter arrays as one pipelined batch. With CachedUpdates the edits stay
 // in the change log until ApplyUpdates writes them with row SQL made from
 // UpdateOptions (UpdateTableName, KeyFields).
@@ -79,14 +80,11 @@ public:
     // that failed; maxErrors >= 0 stops once more than that many failed.
     int ApplyUpdates(int maxErrors = -1);
     TReconcileErrorEvent OnReconcileError;
-    void CommitUpdates();
-    void CancelUpdates();
     // Which records the cursor shows by their change status; the default
     // shows modified, inserted and unmodified records. Records cannot be
     // edited while deleted ones are shown or others are hidden.
     TUpdateRecordTypes FilterChanges() const { return FFilterChanges; }
     void SetFilterChanges(TUpdateRecordTypes value);
-    TUpdateStatus UpdateStatus() const;
 
 protected:
     // The statement to run and its values; a stored procedure builds a call.
@@ -97,6 +95,7 @@ protected:
     TDBConnection* CheckConnection() const;
     void ApplyScan();
 
+    void ChangeLogChanged() override;
     void InternalOpen() override;
     void InternalClose() override;
     void InternalRefresh() override;
@@ -122,7 +121,6 @@ private:
     bool ChangeViewActive() const { return FForcedView || FFilterChanges != DefaultChanges; }
     void BuildChangeView();
     void CheckEditable() const;
-    void AfterChangeLogChanged();
     QList<int> KeyColumns() const;
     TRowSql RowSql(quint32 record, const QList<int>& keys, TDBDriver* driver) const;
     bool ApplyAllAtOnce(const std::vector<quint32>& records, const QList<int>& keys, TDBDriver* driver);

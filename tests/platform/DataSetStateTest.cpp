@@ -1,4 +1,4 @@
-#include "DataSetTestSupport.h"
+#include "DataSetConnectors.h"
 
 #include "platform/dataset/DataSource.h"
 
@@ -12,31 +12,6 @@ const char* StartName(TStart s)
 {
     static const char* const names[] = {"inactive", "empty", "browse", "edit", "insert", "setkey"};
     return names[s];
-}
-
-// Three records (A, B, C), the cursor on B, then the starting state.
-std::unique_ptr<TMemTable> TableIn(TStart start)
-{
-    auto t = MakePeopleTable();
-    if (start == sInactive)
-        return t;
-    t->Open();
-    if (start == sEmpty)
-        return t;
-    AddPerson(*t, 1, "A");
-    AddPerson(*t, 2, "B");
-    AddPerson(*t, 3, "C");
-    t->SetRecNo(2);
-    if (start == sEdit) {
-        t->Edit();
-        t->FieldByName("NAME")->SetAsString("B2");
-    } else if (start == sInsert) {
-        t->Insert();
-    } else if (start == sSetKey) {
-        t->SetIndexFieldNames("ID");
-        t->SetKey();
-    }
-    return t;
 }
 
 struct TOperation {
@@ -73,7 +48,36 @@ constexpr const char* kInsert = "BeforeInsert BeforeScroll OnNewRecord AfterInse
 
 } // namespace
 
-TEST(DataSetState, EveryOperationFromEveryState)
+template <typename C>
+class DataSetState : public DataSetSuite<C> {
+protected:
+    // Three records (A, B, C), the cursor on B, then the starting state.
+    std::unique_ptr<TMemTable> TableIn(TStart start)
+    {
+        if (start == sInactive)
+            return this->ClosedPeople();
+        if (start == sEmpty) {
+            auto t = this->ClosedPeople();
+            t->Open();
+            return t;
+        }
+        auto t = this->People({{1, "A", QVariant()}, {2, "B", QVariant()}, {3, "C", QVariant()}});
+        t->SetRecNo(2);
+        if (start == sEdit) {
+            t->Edit();
+            t->FieldByName("NAME")->SetAsString("B2");
+        } else if (start == sInsert) {
+            t->Insert();
+        } else if (start == sSetKey) {
+            t->SetIndexFieldNames("ID");
+            t->SetKey();
+        }
+        return t;
+    }
+};
+TYPED_TEST_SUITE(DataSetState, TDataSetConnectors, TConnectorNames);
+
+TYPED_TEST(DataSetState, EveryOperationFromEveryState)
 {
     const std::string insert = kInsert;
     const std::string postThen = "BeforePost AfterPost ";
@@ -144,7 +148,6 @@ TEST(DataSetState, EveryOperationFromEveryState)
         {sEdit, "Post", dsBrowse, "BeforePost AfterPost", "A B2 C", 2},
         {sEdit, "Cancel", dsBrowse, "BeforeCancel AfterCancel", "A B C", 2},
         {sEdit, "Delete", dsBrowse, del, "A C", 2},
-        {sEdit, "Refresh", dsBrowse, postThen + "BeforeRefresh AfterRefresh", "A B2 C", 2},
         // inserting an untouched record before B: moving drops it
         {sInsert, "Open", dsInsert, "", "", 0},
         {sInsert, "Close", dsInactive, "BeforeClose AfterClose", "", -1},
@@ -168,7 +171,7 @@ TEST(DataSetState, EveryOperationFromEveryState)
 
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(StartName(row.Start)) + " / " + row.Op);
-        auto t = TableIn(row.Start);
+        auto t = this->TableIn(row.Start);
         TEventLog log;
         log.Attach(*t);
         bool failed = false;
@@ -194,10 +197,30 @@ TEST(DataSetState, EveryOperationFromEveryState)
     }
 }
 
-TEST(DataSetState, DestroyingAnOpenTableFiresNoEventsButTellsItsLinks)
+// Refreshing while editing posts first; the posted change is never lost: a
+// memory table keeps its records, a query refuses to read its rows again
+// while a change waits to be applied.
+TYPED_TEST(DataSetState, RefreshNeverDropsAPendingChange)
+{
+    auto t = this->TableIn(sEdit);
+    TEventLog log;
+    log.Attach(*t);
+    try {
+        t->Refresh();
+        EXPECT_EQ(log.Text(), "BeforePost AfterPost BeforeRefresh AfterRefresh");
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("not applied")) << e.Message().toStdString();
+        EXPECT_EQ(t->ChangeCount(), 1);
+    }
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(Names(*t), "A B2 C");
+    EXPECT_EQ(t->RecNo(), 2);
+}
+
+TYPED_TEST(DataSetState, DestroyingAnOpenTableFiresNoEventsButTellsItsLinks)
 {
     int events = 0;
-    auto t = TableIn(sEdit);
+    auto t = this->TableIn(sEdit);
     t->BeforeClose = [&events](TDataSet*) { ++events; };
     t->AfterClose = [&events](TDataSet*) { ++events; };
     t->BeforeCancel = [&events](TDataSet*) { ++events; };
@@ -212,9 +235,9 @@ TEST(DataSetState, DestroyingAnOpenTableFiresNoEventsButTellsItsLinks)
     EXPECT_EQ(source.State(), dsInactive);
 }
 
-TEST(DataSetState, InsertShowsTheNewRecordWhereItWillStay)
+TYPED_TEST(DataSetState, InsertShowsTheNewRecordWhereItWillStay)
 {
-    auto t = TableIn(sBrowse);
+    auto t = this->TableIn(sBrowse);
     t->Insert();
     EXPECT_EQ(t->RecordCount(), 3);  // not posted yet
     EXPECT_EQ(t->DisplayCount(), 4);
@@ -233,9 +256,9 @@ TEST(DataSetState, InsertShowsTheNewRecordWhereItWillStay)
     EXPECT_EQ(t->RecNo(), 5);
 }
 
-TEST(DataSetState, ValuesSetInOnNewRecordDoNotMarkTheRecordModified)
+TYPED_TEST(DataSetState, ValuesSetInOnNewRecordDoNotMarkTheRecordModified)
 {
-    auto t = TableIn(sBrowse);
+    auto t = this->TableIn(sBrowse);
     t->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("NAME")->SetAsString("default"); };
     t->Append();
     EXPECT_FALSE(t->Modified());
@@ -250,9 +273,9 @@ TEST(DataSetState, ValuesSetInOnNewRecordDoNotMarkTheRecordModified)
     EXPECT_EQ(Names(*t), "A B C default");
 }
 
-TEST(DataSetState, FailingEventsLeaveTheStateAsItWas)
+TYPED_TEST(DataSetState, FailingEventsLeaveTheStateAsItWas)
 {
-    auto t = TableIn(sBrowse);
+    auto t = this->TableIn(sBrowse);
     t->BeforePost = [](TDataSet*) { Abort(); };
     t->Edit();
     t->FieldByName("NAME")->SetAsString("Q");
@@ -269,11 +292,10 @@ TEST(DataSetState, FailingEventsLeaveTheStateAsItWas)
     EXPECT_EQ(t->RecordCount(), 3);
 }
 
-TEST(DataSetState, RequiredAndReadOnlyFieldsAreEnforced)
+TYPED_TEST(DataSetState, RequiredAndReadOnlyFieldsAreEnforced)
 {
-    auto t = MakePeopleTable();
-    t->FieldDefs()[1].Required = true;
-    t->Open();
+    auto t = this->People({});
+    t->FieldByName("NAME")->SetRequired(true);
     t->Append();
     t->FieldByName("ID")->SetAsInteger(1);
     try {
@@ -292,7 +314,7 @@ TEST(DataSetState, RequiredAndReadOnlyFieldsAreEnforced)
     EXPECT_NO_THROW(t->FieldByName("NAME")->SetAsString("x"));
 }
 
-TEST(DataSetState, BofAndEofFollowTheMoves)
+TYPED_TEST(DataSetState, BofAndEofFollowTheMoves)
 {
     struct TCase {
         const char* moves;  // F first, L last, N next, P prior, +k / -k MoveBy
@@ -314,7 +336,7 @@ TEST(DataSetState, BofAndEofFollowTheMoves)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.moves);
-        auto t = TableIn(sBrowse);
+        auto t = this->TableIn(sBrowse);
         int moved = 0;
         for (const char* m = c.moves; *m; ++m) {
             switch (*m) {

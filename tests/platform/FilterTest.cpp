@@ -1,34 +1,29 @@
-#include "DataSetTestSupport.h"
+#include "DataSetConnectors.h"
 
 #include "platform/dataset/FilterExpression.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+template <typename C>
+class Filter : public DataSetSuite<C> {
+protected:
+    std::unique_ptr<TMemTable> FilterTable()
+    {
+        const QDateTime noon(QDate(2024, 2, 29), QTime(12, 0));
+        return this->Connector.Opened(
+            QStringLiteral("Filter"),
+            {{"ID", ftInteger}, {"NAME", ftString, 30}, {"AMOUNT", ftFloat}, {"D", ftDate}, {"DT", ftDateTime},
+             {"FLAG", ftBoolean}, {"CODE", ftLargeint}},
+            {{1, "Ana & Co", 5.0, QDate(2024, 2, 29), noon, true, qint64(9000000000000000001)},
+             {2, "BOGDAN", 15.5, QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), false, qint64(2)},
+             {3, QVariant(), 50.0, QVariant(), QVariant(), QVariant(), QVariant()},
+             {4, "it's", QVariant(), QDate(2023, 12, 31), QVariant(), true, qint64(4)},
+             {5, "ana", -1.25, QDate(2024, 1, 15), QVariant(), false, qint64(5)}});
+    }
+};
+TYPED_TEST_SUITE(Filter, TDataSetConnectors, TConnectorNames);
 
-std::unique_ptr<TMemTable> FilterTable()
-{
-    auto t = std::make_unique<TMemTable>();
-    t->FieldDefs().Add("ID", ftInteger);
-    t->FieldDefs().Add("NAME", ftString, 30);
-    t->FieldDefs().Add("AMOUNT", ftFloat);
-    t->FieldDefs().Add("D", ftDate);
-    t->FieldDefs().Add("DT", ftDateTime);
-    t->FieldDefs().Add("FLAG", ftBoolean);
-    t->FieldDefs().Add("CODE", ftLargeint);
-    t->Open();
-    const QDateTime noon(QDate(2024, 2, 29), QTime(12, 0));
-    t->AppendRecord({1, "Ana & Co", 5.0, QDate(2024, 2, 29), noon, true, qint64(9000000000000000001)});
-    t->AppendRecord({2, "BOGDAN", 15.5, QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), false, 2});
-    t->AppendRecord({3, QVariant(), 50.0, QVariant(), QVariant(), QVariant(), QVariant()});
-    t->AppendRecord({4, "it's", QVariant(), QDate(2023, 12, 31), QVariant(), true, 4});
-    t->AppendRecord({5, "ana", -1.25, QDate(2024, 1, 15), QVariant(), false, 5});
-    return t;
-}
-
-} // namespace
-
-TEST(Filter, ExpressionsSelectTheExpectedRecords)
+TYPED_TEST(Filter, ExpressionsSelectTheExpectedRecords)
 {
     struct TCase {
         const char* filter;
@@ -106,19 +101,19 @@ TEST(Filter, ExpressionsSelectTheExpectedRecords)
         {"D is not null and (NOT(trunc(D) = to_date('29.02.2024', 'dd.mm.yyyy')))", "2 4 5"},
         {"ID is not null and (ID LIKE '%5%' OR ID BETWEEN 1 AND 2)", "1 2 5"},
     };
+    auto t = this->FilterTable();  // filters change no record: one table serves every case
+    t->SetFiltered(true);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.filter);
-        auto t = FilterTable();
         t->SetFilter(QString::fromUtf8(c.filter));
-        t->SetFiltered(true);
         EXPECT_EQ(Names(*t, "ID"), c.ids);
         EXPECT_EQ(t->RecordCount(), c.ids[0] ? int(QString(c.ids).split(' ').size()) : 0);
     }
 }
 
-TEST(Filter, OptionsChangeTextComparison)
+TYPED_TEST(Filter, OptionsChangeTextComparison)
 {
-    auto t = FilterTable();
+    auto t = this->FilterTable();
     t->SetFilter("NAME = 'ANA'");
     t->SetFiltered(true);
     EXPECT_EQ(Names(*t, "ID"), "");
@@ -130,7 +125,7 @@ TEST(Filter, OptionsChangeTextComparison)
     EXPECT_EQ(Names(*t, "ID"), "");
 }
 
-TEST(Filter, BadExpressionsAreRefusedWithThePosition)
+TEST(FilterExpression, BadExpressionsAreRefusedWithThePosition)
 {
     const char* bad[] = {
         "ID =", "ID = = 2", "(ID = 2", "ID = 2)", "NAME = 'open", "UNKNOWNFN(ID) = 1", "UPPER() = 'A'",
@@ -153,9 +148,9 @@ TEST(Filter, BadExpressionsAreRefusedWithThePosition)
     EXPECT_THROW(TFilterExpression(chain, {}), EDatabaseError);
 }
 
-TEST(Filter, AnUnknownFieldOrBadTextKeepsTheOldFilter)
+TYPED_TEST(Filter, AnUnknownFieldOrBadTextKeepsTheOldFilter)
 {
-    auto t = FilterTable();
+    auto t = this->FilterTable();
     t->SetFilter("ID > 3");
     t->SetFiltered(true);
     EXPECT_THROW(t->SetFilter("NOFIELD = 1"), EDatabaseError);
@@ -164,9 +159,9 @@ TEST(Filter, AnUnknownFieldOrBadTextKeepsTheOldFilter)
     EXPECT_EQ(Names(*t, "ID"), "4 5");
 }
 
-TEST(Filter, OnFilterRecordJoinsTheExpressionAndSeesTheCandidate)
+TYPED_TEST(Filter, OnFilterRecordJoinsTheExpressionAndSeesTheCandidate)
 {
-    auto t = FilterTable();
+    auto t = this->FilterTable();
     std::vector<int> seen;
     t->SetOnFilterRecord([&seen](TDataSet* ds, bool& accept) {
         EXPECT_EQ(ds->State(), dsFilter);
@@ -184,9 +179,9 @@ TEST(Filter, OnFilterRecordJoinsTheExpressionAndSeesTheCandidate)
     EXPECT_EQ(Names(*t, "ID"), "1 2 3 4 5");
 }
 
-TEST(Filter, RecNoAndRecordCountFollowTheFilter)
+TYPED_TEST(Filter, RecNoAndRecordCountFollowTheFilter)
 {
-    auto t = FilterTable();
+    auto t = this->FilterTable();
     t->SetFilter("ID >= 3");
     t->SetFiltered(true);
     EXPECT_EQ(t->RecordCount(), 3);
@@ -211,9 +206,9 @@ TEST(Filter, RecNoAndRecordCountFollowTheFilter)
     EXPECT_EQ(t->RecordCount(), 6);
 }
 
-TEST(Filter, AFailingHandlerDuringAPostAddsNothing)
+TYPED_TEST(Filter, AFailingHandlerDuringAPostAddsNothing)
 {
-    auto t = FilterTable();
+    auto t = this->FilterTable();
     bool fail = false;
     t->SetOnFilterRecord([&fail](TDataSet*, bool&) {
         if (fail)

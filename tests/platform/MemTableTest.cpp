@@ -387,53 +387,6 @@ TEST(MemTable, EmptyDataSetKeepsTheStructure)
     EXPECT_EQ(Names(*t), "b");
 }
 
-TEST(MemTable, ChangeLogRecordsInsertsEditsAndDeletesWithOldValues)
-{
-    auto t = MakePeopleTable();
-    t->Open();
-    AddPerson(*t, 1, "a");
-    AddPerson(*t, 2, "b");
-    AddPerson(*t, 3, "c");
-    t->SetCachedUpdates(true);
-    EXPECT_EQ(t->ChangeCount(), 0);
-
-    t->First();
-    t->Edit();
-    t->FieldByName("NAME")->SetAsString("a2");
-    EXPECT_EQ(t->FieldByName("NAME")->OldValue().toString(), "a");
-    t->Post();
-    EXPECT_EQ(t->UpdateStatus(), usModified);
-    t->Edit();
-    t->FieldByName("NAME")->SetAsString("a3");
-    t->Post();
-    EXPECT_EQ(t->FieldByName("NAME")->OldValue().toString(), "a3");
-    const auto store = t->Store();
-    const quint32 first = store->Order()[0];
-    EXPECT_EQ(store->OldValue(first, 1).toString(), "a") << "the value before the first change";
-
-    t->Next();
-    t->Delete();
-    AddPerson(*t, 4, "d");
-    EXPECT_EQ(t->UpdateStatus(), usInserted);
-    AddPerson(*t, 5, "e");
-    t->Delete();  // inserted and deleted: nothing to apply
-    EXPECT_EQ(t->ChangeCount(), 3);
-    std::vector<TUpdateStatus> statuses;
-    for (quint32 r : store->ChangedRecords())
-        statuses.push_back(store->UpdateStatus(r));
-    EXPECT_EQ(statuses, (std::vector<TUpdateStatus>{usModified, usDeleted, usInserted}));
-
-    t->CancelUpdates();
-    EXPECT_EQ(Names(*t), "a b c");
-    EXPECT_EQ(t->ChangeCount(), 0);
-
-    t->First();
-    t->Delete();
-    t->CommitUpdates();
-    EXPECT_EQ(t->ChangeCount(), 0);
-    EXPECT_EQ(Names(*t), "b c");
-}
-
 TEST(MemTable, MemoryPerRecordStaysCompact)
 {
     auto t = MakePeopleTable();

@@ -1,25 +1,32 @@
-#include "DataSetTestSupport.h"
+#include "DataSetConnectors.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
 // NAME values with a null and mixed case; IDs give the insertion order.
-std::unique_ptr<TMemTable> MixedTable()
-{
-    auto t = MakePeopleTable();
-    t->Open();
-    AddPerson(*t, 1, "bob", QDate(2024, 3, 1));
-    AddPerson(*t, 2, "Alice", QDate(2024, 1, 5));
-    AddPerson(*t, 3, QVariant(), QDate(2023, 12, 31));
-    AddPerson(*t, 4, "carol", QVariant());
-    AddPerson(*t, 5, "Bob", QDate(2024, 3, 1));
-    return t;
-}
+template <typename C>
+class MixedSuite : public DataSetSuite<C> {
+protected:
+    std::unique_ptr<TMemTable> MixedTable()
+    {
+        return this->People({{1, "bob", QDate(2024, 3, 1)},
+                             {2, "Alice", QDate(2024, 1, 5)},
+                             {3, QVariant(), QDate(2023, 12, 31)},
+                             {4, "carol", QVariant()},
+                             {5, "Bob", QDate(2024, 3, 1)}});
+    }
+};
 
-} // namespace
+template <typename C>
+class DataSetIndex : public MixedSuite<C> {};
+TYPED_TEST_SUITE(DataSetIndex, TDataSetConnectors, TConnectorNames);
+template <typename C>
+class DataSetLocate : public MixedSuite<C> {};
+TYPED_TEST_SUITE(DataSetLocate, TDataSetConnectors, TConnectorNames);
+template <typename C>
+class DataSetBookmark : public MixedSuite<C> {};
+TYPED_TEST_SUITE(DataSetBookmark, TDataSetConnectors, TConnectorNames);
 
-TEST(MemTableIndex, OrdersByIndexOptionsAndFieldLists)
+TYPED_TEST(DataSetIndex, OrdersByIndexOptionsAndFieldLists)
 {
     struct TCase {
         const char* what;
@@ -41,7 +48,7 @@ TEST(MemTableIndex, OrdersByIndexOptionsAndFieldLists)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto t = MixedTable();
+        auto t = this->MixedTable();
         t->AddIndex("IX", c.fields, c.options, c.desc, c.caseIns);
         t->SetIndexName("ix");
         EXPECT_EQ(Names(*t), c.expected);
@@ -61,15 +68,15 @@ TEST(MemTableIndex, OrdersByIndexOptionsAndFieldLists)
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.list);
-        auto t = MixedTable();
+        auto t = this->MixedTable();
         t->SetIndexFieldNames(l.list);
         EXPECT_EQ(Names(*t), l.expected);
     }
 }
 
-TEST(MemTableIndex, UnknownIndexOrFieldIsRefusedAndTheOrderStays)
+TYPED_TEST(DataSetIndex, UnknownIndexOrFieldIsRefusedAndTheOrderStays)
 {
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     t->SetIndexFieldNames("NAME");
     EXPECT_THROW(t->SetIndexName("NOPE"), EDatabaseError);
     EXPECT_THROW(t->SetIndexFieldNames("NAME;MISSING"), EDatabaseError);
@@ -80,9 +87,9 @@ TEST(MemTableIndex, UnknownIndexOrFieldIsRefusedAndTheOrderStays)
     EXPECT_EQ(t->IndexDefs().IndexOf("BAD"), -1);
 }
 
-TEST(MemTableIndex, ChangingTheOrderKeepsTheCurrentRecord)
+TYPED_TEST(DataSetIndex, ChangingTheOrderKeepsTheCurrentRecord)
 {
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     ASSERT_TRUE(t->Locate("ID", 4));
     t->SetIndexFieldNames("NAME:D");
     EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 4);
@@ -92,9 +99,9 @@ TEST(MemTableIndex, ChangingTheOrderKeepsTheCurrentRecord)
     EXPECT_EQ(t->RecNo(), 4);
 }
 
-TEST(MemTableIndex, PostedRecordsTakeTheirPlaceInTheOrder)
+TYPED_TEST(DataSetIndex, PostedRecordsTakeTheirPlaceInTheOrder)
 {
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     t->SetIndexFieldNames("NAME");
     t->Append();
     t->FieldByName("NAME")->SetAsString("Bea");
@@ -109,9 +116,9 @@ TEST(MemTableIndex, PostedRecordsTakeTheirPlaceInTheOrder)
     EXPECT_EQ(t->FieldByName("NAME")->AsString(), "zed");
 }
 
-TEST(MemTableIndex, FindKeyFindNearestAndGotoKey)
+TYPED_TEST(DataSetIndex, FindKeyFindNearestAndGotoKey)
 {
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     EXPECT_THROW(t->FindKey({"x"}), EDatabaseError) << "no index";
     t->SetIndexFieldNames("NAME;ID");
 
@@ -143,7 +150,7 @@ TEST(MemTableIndex, FindKeyFindNearestAndGotoKey)
     EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 2);
 }
 
-TEST(MemTableIndex, RangesShowOnlyKeysBetweenTheBounds)
+TYPED_TEST(DataSetIndex, RangesShowOnlyKeysBetweenTheBounds)
 {
     struct TCase {
         const char* index;
@@ -161,7 +168,7 @@ TEST(MemTableIndex, RangesShowOnlyKeysBetweenTheBounds)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.index);
-        auto t = MixedTable();
+        auto t = this->MixedTable();
         t->SetIndexFieldNames(c.index);
         t->SetRange(c.start, c.end);
         EXPECT_TRUE(t->RangeActive());
@@ -172,9 +179,9 @@ TEST(MemTableIndex, RangesShowOnlyKeysBetweenTheBounds)
     }
 }
 
-TEST(MemTableIndex, ARecordPostedOutsideTheRangeLeavesTheView)
+TYPED_TEST(DataSetIndex, ARecordPostedOutsideTheRangeLeavesTheView)
 {
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     t->SetIndexFieldNames("ID");
     t->SetRange({2}, {4});
     t->Append();
@@ -190,7 +197,7 @@ TEST(MemTableIndex, ARecordPostedOutsideTheRangeLeavesTheView)
     EXPECT_EQ(Names(*t, "ID"), "1 3 4 5 9 10");
 }
 
-TEST(MemTableLocate, OptionsAndKeysWithAndWithoutAnIndex)
+TYPED_TEST(DataSetLocate, OptionsAndKeysWithAndWithoutAnIndex)
 {
     // matches: the IDs of every record that fits; Locate must land on the
     // first of them in the current order.
@@ -218,11 +225,11 @@ TEST(MemTableLocate, OptionsAndKeysWithAndWithoutAnIndex)
         {"ID", "4", {}, {4}},
         {"D", QVariant(), {}, {4}},
     };
+    auto t = this->MixedTable();  // searches change no record: one table serves every case
     for (const char* order : {"", "NAME", "NAME:N", "NAME:D", "D;NAME"}) {
+        t->SetIndexFieldNames(order);
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string("order '") + order + "' " + c.fields + " " + c.values.toString().toStdString());
-            auto t = MixedTable();
-            t->SetIndexFieldNames(order);
             t->Last();
             const bool found = t->Locate(c.fields, c.values, c.options);
             ASSERT_EQ(found, !c.matches.isEmpty());
@@ -239,21 +246,19 @@ TEST(MemTableLocate, OptionsAndKeysWithAndWithoutAnIndex)
     }
 }
 
-TEST(MemTableLocate, AKeyLongerThanTheFieldDoesNotMatchItsPrefix)
+TYPED_TEST(DataSetLocate, AKeyLongerThanTheFieldDoesNotMatchItsPrefix)
 {
-    auto t = MakePeopleTable();
-    t->FieldDefs()[1].Size = 5;
-    t->Open();
-    AddPerson(*t, 1, "ABCDE");
+    auto t = this->Connector.Opened(QStringLiteral("People"), {{"ID", ftInteger}, {"NAME", ftString, 5}, {"D", ftDate}},
+                                    {{1, "ABCDE", QVariant()}});
     EXPECT_FALSE(t->Locate("NAME", "ABCDEF"));
     EXPECT_TRUE(t->Locate("NAME", "ABCDE"));
     EXPECT_THROW(t->Locate("ID", "not a number"), EConvertError);
 }
 
-TEST(MemTableLocate, LookupReadsWithoutMoving)
+TYPED_TEST(DataSetLocate, LookupReadsWithoutMoving)
 {
     TEventLog log;
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     t->Last();
     log.Attach(*t);
     EXPECT_EQ(t->Lookup("ID", 2, "NAME").toString(), "Alice");
@@ -264,9 +269,9 @@ TEST(MemTableLocate, LookupReadsWithoutMoving)
     log.Events.clear();
 }
 
-TEST(DataSetBookmark, SurvivesDeletesOfOtherRecordsAndDiesWithItsOwn)
+TYPED_TEST(DataSetBookmark, SurvivesDeletesOfOtherRecordsAndDiesWithItsOwn)
 {
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     t->SetRecNo(4);  // carol
     const TBookmark carol = t->GetBookmark();
     t->First();
@@ -291,9 +296,9 @@ TEST(DataSetBookmark, SurvivesDeletesOfOtherRecordsAndDiesWithItsOwn)
     EXPECT_FALSE(t->BookmarkValid(bob));
 }
 
-TEST(DataSetBookmark, FilteredOutOrFromAnotherTableIsInvalid)
+TYPED_TEST(DataSetBookmark, FilteredOutOrFromAnotherTableIsInvalid)
 {
-    auto t = MixedTable();
+    auto t = this->MixedTable();
     t->Last();
     const TBookmark bob5 = t->GetBookmark();
     t->SetFilter("ID < 5");
@@ -302,7 +307,7 @@ TEST(DataSetBookmark, FilteredOutOrFromAnotherTableIsInvalid)
     t->SetFiltered(false);
     EXPECT_TRUE(t->BookmarkValid(bob5));
 
-    auto other = MixedTable();
+    auto other = this->MixedTable();
     EXPECT_FALSE(other->BookmarkValid(bob5));
     EXPECT_FALSE(t->BookmarkValid(TBookmark("junk")));
     t->Close();
@@ -310,18 +315,16 @@ TEST(DataSetBookmark, FilteredOutOrFromAnotherTableIsInvalid)
     EXPECT_FALSE(t->BookmarkValid(bob5)) << "the records of before the close are gone";
 }
 
-TEST(MemTableLocate, LargeTablesFindTheFirstMatchInEveryOrder)
+TYPED_TEST(DataSetLocate, LargeTablesFindTheFirstMatchInEveryOrder)
 {
     // Enough records for the searches to narrow down on sampled keys first;
     // repeated names, nulls and mixed case sit on the sample boundaries.
-    auto t = MakePeopleTable();
-    t->Open();
-    t->DisableControls();
+    QList<QVariantList> rows;
     for (int i = 0; i < 3000; ++i) {
         const QVariant name = i % 97 == 0 ? QVariant() : QVariant(QStringLiteral("%1name%2").arg(i % 3 ? "k" : "K").arg(i % 500, 3, 10, QLatin1Char('0')));
-        AddPerson(*t, i, name);
+        rows.append({i, name, QVariant()});
     }
-    t->EnableControls();
+    auto t = this->People(rows);
     t->AddIndex("NULLSLAST", "NAME", ixNullsLast);
     const QStringList keys = {"kname000", "Kname000", "kname499", "kname250", "kname2", "Kname", "kname5", "a", "zzz", "kname13"};
     struct TOrder {
