@@ -2,7 +2,9 @@
 
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrColors.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPerf.h"
+#include "platform/Trace.h"
 
 #include <QCoreApplication>
 
@@ -12,4 +14,5 @@ void InitCoreUnit()
     qAddPostRoutine(&UnregisterColorIdents);
     CstParsingTokens = std::make_unique<TCstParsingTokens>();
     PerfInit();
+    PlatformTraceReceiver = &TraceMsg;
 }

@@ -11,6 +11,7 @@
 #include "framework/core/uCustomStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Trace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -780,6 +781,7 @@ void TMsgHolder::WriteLayout()
         writer->WriteProperty(KeySaveName, QStringLiteral("Panel3_Height"), QString::number(Panel3->height()));
         writer->Flush();
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Trace window layout"));
     }
     TTavrPersistenceConfig::ReleaseWriter();
 }

@@ -2,6 +2,7 @@
 
 #include "framework/core/TavrHolder.h"
 #include "platform/FileSystem.h"
+#include "platform/Trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ void WriteIniString(const QString& Section, const QString& Key, const QString& V
         ini.WriteString(Section, Key, Value);
         ini.UpdateFile();
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("WriteIniString"));
     }
 }
 

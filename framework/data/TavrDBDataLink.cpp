@@ -1,4 +1,5 @@
 #include "framework/data/TavrDBDataLink.h"
+#include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 
 namespace {
@@ -61,5 +62,6 @@ void TTavrDBGridStateDataLink::EditingChanged()
             grid->SetEditOptions((grid->EditOptions() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
     } catch (const std::exception&) {
         // A grid that refuses the switch keeps its options.
+        TraceIgnoredError(QStringLiteral("Grid edit options"));
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/Exceptions.h"
+#include "platform/Trace.h"
 
 #include <QCoreApplication>
 #include <QMetaClassInfo>
@@ -43,6 +44,7 @@ void TTavrDBModule::SetSQLConnection(TTavrSQLConnection* value)
                 SetObjectPropByName(child, QString::fromLatin1(name), value);
             } catch (const std::exception&) {
                 // A component that refuses the connection keeps its own.
+                TraceIgnoredError(QStringLiteral("SQLConnection of a module component"));
             }
         }
     }

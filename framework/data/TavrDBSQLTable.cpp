@@ -5,6 +5,7 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrSqlText.h"
 #include "platform/Exceptions.h"
+#include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,7 @@ void TTavrDBSQLTable::DoAfterOpen()
             try {
                 conn->Rollback();
             } catch (const std::exception&) {
+                TraceIgnoredError(QStringLiteral("Rollback after a failed commit"));
             }
         }
     }

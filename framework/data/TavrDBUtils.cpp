@@ -7,6 +7,7 @@
 #include "framework/data/TavrUserRights.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
+#include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -64,6 +65,7 @@ void SET_CFG_USER(qint64 codCfg, TTavrSQLConnection* conn)
         sp->Params()[1].SetAsFMTBCD(codCfg);
         sp->ExecProc();
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("SET_CFG_USER"));
     }
 }
 
@@ -74,6 +76,7 @@ void SET_CFG_USER_ALL(qint64 codCfg, TTavrSQLConnection* conn)
         sp->Params()[0].SetAsFMTBCD(codCfg);
         sp->ExecProc();
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("SET_CFG_USER_ALL"));
     }
 }
 
@@ -124,6 +127,7 @@ void StoreConfigFile(const QString& fileName, int mode, int modul, TTavrSQLConne
         q.CommitUpdates();
         SET_CFG_USER(cod, conn);
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Saving a configuration"));
     }
 }
 
@@ -372,6 +376,7 @@ void FindNearestValue(TDataSet* dataSet, const QString& value)
     try {
         table->FindNearest({value});
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("FindNearestValue"));
     }
 }
 

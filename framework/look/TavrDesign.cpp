@@ -8,6 +8,7 @@
 #include "framework/look/TavrTheme.h"
 #include "platform/FileSystem.h"
 #include "platform/MemIniFile.h"
+#include "platform/Trace.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -173,6 +174,7 @@ void TDesignObj::WriteDesignValues(TTavrModuleKind kind, const QString& designNa
                 try {
                     Ini.UpdateFile();
                 } catch (...) {
+                    TraceIgnoredError(QStringLiteral("Design file"));
                 }
             }
         }

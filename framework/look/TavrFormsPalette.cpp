@@ -5,6 +5,7 @@
 #include "framework/look/TavrTitle.h"
 #include "platform/FileSystem.h"
 #include "platform/MemIniFile.h"
+#include "platform/Trace.h"
 
 namespace {
 const QString kPaletteSection = QStringLiteral("ZQE_FORMS_PALETTE");
@@ -17,6 +18,7 @@ void LoadFormsPalette()
         ini = std::make_unique<TMemIniFile>(ExeFile(QStringLiteral("DESIGN.INI")));
     } catch (const EIniFileException&) {
         // an unreadable file leaves the initial colours
+        TraceIgnoredError(QStringLiteral("LoadFormsPalette"));
     }
     for (int x = 1; x <= 3; ++x) {
         for (int y = 1; y <= 3; ++y) {

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MemIniFile.h"
 #include "platform/Theming.h"
+#include "platform/Trace.h"
 
 #include <QAbstractScrollArea>
 #include <QFileInfo>
@@ -88,6 +89,7 @@ void DarkStylePass()
                 ThemeDarkWindow(w);
         } catch (...) {
             // one window's failure does not stop the pass
+            TraceIgnoredError(QStringLiteral("Dark window style"));
         }
     }
 }
@@ -113,6 +115,7 @@ void RegisterStoredFormColors()
         RegisterSectionColors(ini, QStringLiteral("ZQE_FORMS_PALETTE"));
     } catch (...) {
         // an unreadable file registers nothing
+        TraceIgnoredError(QStringLiteral("Stored form colours"));
     }
 }
 } // namespace
@@ -180,6 +183,7 @@ void SaveThemeMode(TTavrThemeMode mode)
         ini.UpdateFile();
     } catch (...) {
         // the environment variable goes in any case
+        TraceIgnoredError(QStringLiteral("SaveThemeMode"));
     }
     qunsetenv("ZQE_THEME");
 }
@@ -286,6 +290,7 @@ void ThemeDarkWindow(QWidget* wnd)
     try {
         SetWindowTheme(wnd, kDarkThemeName);
     } catch (...) {
+        TraceIgnoredError(QStringLiteral("ThemeDarkWindow"));
     }
 }
 
@@ -381,6 +386,7 @@ void ScrollCbtProc(QWidget* wnd)
             QueueOnMainThread(DarkStylePass);
         }
     } catch (...) {
+        TraceIgnoredError(QStringLiteral("Dark window hook"));
     }
 }
 

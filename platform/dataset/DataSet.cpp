@@ -1,5 +1,6 @@
 #include "platform/dataset/DataSet.h"
 
+#include "platform/Trace.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldRegistry.h"
@@ -93,6 +94,7 @@ void TDataSet::OpenCursor()
         try {
             InternalClose();
         } catch (...) {
+            TraceIgnoredError(QStringLiteral("Closing a dataset that failed to open"));
         }
         ClearBuffers();
         throw;

@@ -1,4 +1,5 @@
 #include "platform/db/LocalSql.h"
+#include "platform/Trace.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/dataset/DataSet.h"
@@ -218,6 +219,7 @@ TLocalSQL::~TLocalSQL()
         try {
             ClearDataSets();
         } catch (const EDatabaseError&) {
+            TraceIgnoredError(QStringLiteral("TLocalSQL closing its tables"));
         }
         // The tables are gone; the module must not call back into this object.
         sqlite3_create_module_v2(FRegisteredOn, "zq_dataset", nullptr, nullptr, nullptr);

@@ -1,4 +1,5 @@
 #include "platform/db/PgDriver.h"
+#include "platform/Trace.h"
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlParamScanner.h"
@@ -349,6 +350,7 @@ void TPgDriver::Disconnect()
         try {
             FBusyCursor->Detach();
         } catch (const EDBEngineError&) {
+            TraceIgnoredError(QStringLiteral("Keeping the rows of a cursor"));
         }
     }
     if (FConn)

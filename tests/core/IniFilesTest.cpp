@@ -1,3 +1,4 @@
+#include "framework/core/CoreStartup.h"
 #include "framework/core/TavrCtrl32Global.h"
 #include "framework/core/TavrHolder.h"
 #include "platform/FileSystem.h"
@@ -150,11 +151,20 @@ TEST(IniFiles, WrittenValuesReadBackUnlessScrambledInForm)
     WriteIniString(S("Sect"), S("Key"), scrambled, S("New.ini"));
     EXPECT_EQ(ReadExeIni(S("Sect"), S("Key"), S("New.ini")), scrambled);
     EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("New.ini")), S("pw"));
-    // A write that cannot be done is swallowed.
+    // A write that cannot be done is swallowed, and leaves a trace line.
+    QStringList traced;
+    TraceReceiver = std::make_unique<TTraceReceiver>();
+    TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced.append(line); };
+    TraceReceiver->Exclusive = true;
+    const AtScopeEnd noReceiver([] { TraceReceiver.reset(); });
+    InitCoreUnit();
     QDir(exe.Path()).mkdir(S("dir.ini"));
     WriteIniString(S("Sect"), S("Key"), S("v"), S("dir.ini"));
     WriteIniString(S("Sect"), S("Key"), S("two\r\nlines"), S("New.ini"));
     EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("New.ini")), S("pw"));
+    ASSERT_EQ(traced.size(), 2);
+    EXPECT_TRUE(traced[0].startsWith(S("WriteIniString: Cannot open file"))) << traced[0].toStdString();
+    EXPECT_TRUE(traced[1].startsWith(S("WriteIniString: An INI value cannot hold a line break"))) << traced[1].toStdString();
 }
 
 TEST(IniFiles, OpenExeIniAndExeSubFolder)

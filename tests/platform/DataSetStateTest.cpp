@@ -1,5 +1,6 @@
 #include "DataSetConnectors.h"
 
+#include "platform/Trace.h"
 #include "platform/dataset/DataSource.h"
 
 #include <gtest/gtest.h>
@@ -353,4 +354,32 @@ TYPED_TEST(DataSetState, BofAndEofFollowTheMoves)
         EXPECT_EQ(t->Eof(), c.eof);
         EXPECT_EQ(moved, c.lastMoved);
     }
+}
+
+namespace {
+// Fails to open, and then to close as well.
+class TBrokenTable : public TMemTable {
+protected:
+    void InternalOpen() override { DatabaseError(QStringLiteral("cannot open")); }
+    void InternalClose() override { DatabaseError(QStringLiteral("cannot close either")); }
+};
+} // namespace
+
+// Errors that are handled by going on without them leave a trace line: here
+// the close after a failed open, whose own error is the one raised.
+TEST(DataSetOpen, AFailedOpenRaisesItsErrorAndTracesTheFailedClose)
+{
+    QStringList traced;
+    PlatformTraceReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
+    const AtScopeEnd noReceiver([] { PlatformTraceReceiver = nullptr; });
+    TBrokenTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    try {
+        t.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "cannot open");
+    }
+    EXPECT_EQ(t.State(), dsInactive);
+    EXPECT_EQ(traced, QStringList{"Closing a dataset that failed to open: cannot close either"});
 }

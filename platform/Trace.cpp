@@ -1,0 +1,26 @@
+#include "platform/Trace.h"
+
+#include "platform/Exceptions.h"
+
+#include <QtDebug>
+#include <exception>
+
+void TraceIgnoredError(const QString& Where)
+{
+    QString text;
+    try {
+        if (const std::exception_ptr error = std::current_exception())
+            std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        text = e.Message();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("unknown error");
+    }
+    const QString prefix = Where + QStringLiteral(": ");
+    if (PlatformTraceReceiver)
+        PlatformTraceReceiver(prefix, text);
+    else
+        qInfo().noquote() << prefix + text;
+}
