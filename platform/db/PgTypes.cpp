@@ -179,7 +179,8 @@ QDate BcAdjusted(QDate date, TextReader& r)
     r.SkipBlanks();
     if (r.end - r.p >= 2 && std::strncmp(r.p, "BC", 2) == 0) {
         r.p += 2;
-        return QDate(1 - date.year(), date.month(), date.day());
+        // The server's year N BC is year -N here (neither has a year 0).
+        return QDate(-date.year(), date.month(), date.day());
     }
     return date;
 }
@@ -506,6 +507,21 @@ QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateSt
     }
 }
 
+namespace {
+QByteArray Digits(int value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
+
+// A date, and what follows it, as the server reads them in any DateStyle:
+// ISO, the year with as many digits as it has, "BC" at the very end for the
+// years before 1.
+QByteArray PgDateText(const QDate& date, const QByteArray& rest)
+{
+    const QByteArray text = Digits(std::abs(date.year()), 4) + '-' + Digits(date.month(), 2) + '-' + Digits(date.day(), 2) + rest;
+    return date.year() < 0 ? text + " BC" : text;
+}
+
+QByteArray PgTimeText(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); }
+} // namespace
+
 QByteArray PgParamText(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -521,15 +537,16 @@ QByteArray PgParamText(const QVariant& value)
         return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate).toLatin1();
+        return PgDateText(value.toDate(), QByteArray());
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        return PgTimeText(value.toTime());
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.timeSpec() == Qt::LocalTime)
-            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            return PgDateText(dt.date(), ' ' + PgTimeText(dt.time()));
         // An instant: written with its offset so a timestamptz keeps it.
-        return dt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1() + "+00";
+        const QDateTime utc = dt.toUTC();
+        return PgDateText(utc.date(), ' ' + PgTimeText(utc.time()) + "+00");
     }
     case QMetaType::QByteArray:
         return "\\x" + value.toByteArray().toHex();
