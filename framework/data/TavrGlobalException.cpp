@@ -80,7 +80,8 @@ QString TTavrGlobalException::TranslateDBError(const QString& text)
         if (!upper.contains(QLatin1String("ERROR")))
             return result;
         if (!text.toLower().contains(QLatin1String("update or delete"))) {
-            const int at = upper.indexOf(QLatin1String("ERROR:"));
+            // Found in the text itself: upper-casing may change its length ("ß").
+            const int at = text.indexOf(QLatin1String("ERROR:"), 0, Qt::CaseInsensitive);
             if (at < 0)
                 return result;
             QString after = text.mid(at + 6);

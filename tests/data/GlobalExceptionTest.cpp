@@ -61,6 +61,8 @@ TEST(GlobalException, PostgreSQLErrors)
         {"ERROR:  update or delete on table \"x\" violates a constraint", "Exista referinte in baza de date la aceasta inregistrare !"},
         {"could not connect to server", "could not connect to server"},
         {"ERROR:  relation \"nu_exista\" does not exist", "ERROR:  relation \"nu_exista\" does not exist"},
+        // Upper-casing "ß" gives two letters: the bars are still found in the text itself.
+        {"Straße error:|Adresa lipseste|", "Adresa lipseste"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Shown(QString::fromUtf8(c.raw)), QString::fromUtf8(c.shown).replace(QLatin1Char('\n'), QLatin1Char('\r'))) << c.raw;
