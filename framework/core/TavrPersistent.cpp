@@ -79,12 +79,19 @@ TStoreLoad LoadStore(const QString& path, std::unique_ptr<TMemTable>& table, QSt
         return TStoreLoad::Unreadable;
     }
     try {
-        auto loaded = std::make_unique<TMemTable>();
-        loaded->LoadFromBytes(bytes, path);
-        for (const QString& name : {KeyField, PropertyField, ValueField})
-            if (!loaded->FindField(name))
+        TMemTable file;
+        file.LoadFromBytes(bytes, path);
+        QList<TField*> fields;
+        for (const QString& name : {KeyField, PropertyField, ValueField}) {
+            fields.append(file.FindField(name));
+            if (!fields.back())
                 throw Exception(QStringLiteral("field %1 is missing").arg(name));
-        SelectIndex(*loaded);
+        }
+        // The rows go into a store of our own making, whatever types, sizes
+        // and flags the file gave its fields.
+        auto loaded = NewEmptyStore();
+        for (file.First(); !file.Eof(); file.Next())
+            loaded->AppendRecord({fields[0]->AsString(), fields[1]->AsString(), fields[2]->AsString()});
         table = std::move(loaded);
         return TStoreLoad::Loaded;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrProperties.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/dataset/RecordStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,6 +266,25 @@ TEST_F(PersistentTest, AnotherTablesFileCountsAsDamaged)
     other.SaveToFile(path);
     EXPECT_EQ(Read(path, QStringLiteral("Cheie"), QStringLiteral("x")), QString());
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bad")));
+}
+
+// A store file made with other field types, sizes or flags (a read-only key,
+// a number for a value) still gives its rows, and writing works on it.
+TEST_F(PersistentTest, AFileWithOddFieldsGivesItsRowsAndTakesNewOnes)
+{
+    const QString path = File(QStringLiteral("odd"));
+    TMemTable odd;
+    odd.FieldDefs().Add(QStringLiteral("Key"), ftString, 10).ReadOnly = true;
+    odd.FieldDefs().Add(QStringLiteral("Property"), ftWideString, 5);
+    odd.FieldDefs().Add(QStringLiteral("Value"), ftInteger);
+    odd.CreateDataSet();
+    odd.Store()->Order().push_back(odd.Store()->Add({QStringLiteral("FORM1"), QStringLiteral("LEFT"), 42}));
+    odd.SaveToFile(path);
+    EXPECT_EQ(Read(path, QStringLiteral("Form1"), QStringLiteral("Left")), QStringLiteral("42"));
+    WriteRows(path, {{QStringLiteral("Form1"), QStringLiteral("Width"), QStringLiteral("640")}});
+    EXPECT_EQ(Read(path, QStringLiteral("Form1"), QStringLiteral("Width")), QStringLiteral("640"));
+    EXPECT_EQ(Read(path, QStringLiteral("Form1"), QStringLiteral("Left")), QStringLiteral("42"));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bad")));
 }
 
 TEST_F(PersistentTest, PathChangesReleaseTheWriter)
