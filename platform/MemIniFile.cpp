@@ -48,6 +48,15 @@ bool IsAscii(QByteArrayView bytes)
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+// UTF-8 as text, keeping a byte-order mark at its start (a name or a value
+// may begin with one; QString::fromUtf8 would drop it).
+QString Utf8Text(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    return QChar(0xFEFF) + QString::fromUtf8(utf8.sliced(3));
+}
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -105,7 +114,7 @@ bool SameName(QByteArrayView a, QByteArrayView b)
                 return false;
         return true;
     }
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    return Utf8Text(a).compare(Utf8Text(b), Qt::CaseInsensitive) == 0;
 }
 
 quint64 HashStep(quint64 h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
@@ -117,7 +126,7 @@ quint64 HashName(QByteArrayView name, quint64 seed)
         for (const char c : name)
             h = HashStep(h, char32_t(AsciiLower(c)));
     } else {
-        const QString s = QString::fromUtf8(name);
+        const QString s = Utf8Text(name);
         for (qsizetype i = 0; i < s.size(); ++i) {
             char32_t c = s[i].unicode();
             if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate())
@@ -134,6 +143,21 @@ quint64 HashName(QByteArrayView name, quint64 seed)
 // A slot of an open-addressing table for a hash, among size slots.
 size_t SlotOf(quint64 hash, size_t size) { return size_t((unsigned __int128)(hash) * size >> 64); }
 
+enum class TEncoding { Utf8, Cp1250, Utf16LE, Utf16BE };
+
+// How a file's bytes are read: as UTF-16 when they start with its byte-order
+// mark and are well-formed UTF-16; else as UTF-8 (after its byte-order mark,
+// if any) when they are valid UTF-8; else as Windows-1250.
+TEncoding DetectEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") && IsValidUtf16(bytes, true))
+        return TEncoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF") && IsValidUtf16(bytes, false))
+        return TEncoding::Utf16BE;
+    const QByteArrayView text = bytes.startsWith(Utf8Bom) ? QByteArrayView(bytes).sliced(Utf8Bom.size()) : QByteArrayView(bytes);
+    return IsValidUtf8(text) ? TEncoding::Utf8 : TEncoding::Cp1250;
+}
+
 QString OutOfMemory(const QString& fileName)
 {
     return QStringLiteral("Not enough memory for the INI file \"%1\"").arg(fileName);
@@ -148,7 +172,6 @@ QString OutOfMemory(const QString& fileName)
 // the order they first appear; the key index maps a section number and a key
 // name to the piece of the key's first copy.
 struct TMemIniFile::TData {
-    enum class Encoding { Utf8, Cp1250, Utf16LE, Utf16BE };
     struct TPiece {
         quint32 Start = 0;
         quint32 End = 0;
@@ -166,7 +189,7 @@ struct TMemIniFile::TData {
     std::vector<TKeySlot> FKeySlots;
     size_t FKeyCount = 0;
     QByteArray FEol = "\r\n";
-    Encoding FEncoding = Encoding::Utf8;
+    TEncoding FEncoding = TEncoding::Utf8;
     bool FBom = false;
     // No non-ASCII text was read, so the file is written as a new one would be.
     bool FAsciiOnly = true;
@@ -433,7 +456,7 @@ struct TMemIniFile::TData {
 
     // --- the whole file ----------------------------------------------------------------------
 
-    QByteArray Utf8Text() const
+    QByteArray WholeText() const
     {
         QByteArray text;
         text.reserve(FText.size() - FGarbage + qsizetype(FPieces.size()) * FEol.size());
@@ -449,21 +472,26 @@ struct TMemIniFile::TData {
 
     QByteArray Encode() const
     {
-        QByteArray text = Utf8Text();
+        QByteArray text = WholeText();
         switch (FEncoding) {
-        case Encoding::Cp1250: {
+        case TEncoding::Cp1250: {
             QByteArray bytes;
-            if (EncodeCp1250(QString::fromUtf8(text), bytes))
-                return FBom ? Utf8Bom + bytes : bytes;
+            if (EncodeCp1250(Utf8Text(text), bytes)) {
+                QByteArray file = FBom ? Utf8Bom + bytes : bytes;
+                // The next read must take the bytes for Windows-1250 again (plain
+                // ASCII reads the same either way); else they go as UTF-8.
+                if (IsAscii(bytes) || DetectEncoding(file) == TEncoding::Cp1250)
+                    return file;
+            }
             return Utf8Bom + text;
         }
-        case Encoding::Utf16LE:
-        case Encoding::Utf16BE: {
-            QStringEncoder encoder(FEncoding == Encoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+        case TEncoding::Utf16LE:
+        case TEncoding::Utf16BE: {
+            QStringEncoder encoder(FEncoding == TEncoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
                                    QStringEncoder::Flag::WriteBom);
-            return encoder.encode(QString::fromUtf8(text));
+            return encoder.encode(Utf8Text(text));
         }
-        case Encoding::Utf8: break;
+        case TEncoding::Utf8: break;
         }
         const bool bom = FBom || (FAsciiOnly && !IsAscii(text));
         return bom ? Utf8Bom + text : text;
@@ -472,13 +500,10 @@ struct TMemIniFile::TData {
     // Reads the file's bytes in whatever encoding they are.
     void Load(QByteArray bytes)
     {
-        // Only well-formed UTF-16 is read as such; other bytes stay bytes, as found.
-        const bool le = bytes.startsWith("\xFF\xFE") && IsValidUtf16(bytes, true);
-        const bool be = !le && bytes.startsWith("\xFE\xFF") && IsValidUtf16(bytes, false);
-        if (le || be) {
-            FEncoding = le ? Encoding::Utf16LE : Encoding::Utf16BE;
+        FEncoding = DetectEncoding(bytes);
+        if (FEncoding == TEncoding::Utf16LE || FEncoding == TEncoding::Utf16BE) {
             FAsciiOnly = false;
-            QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+            QStringDecoder decoder(FEncoding == TEncoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
             QString text = decoder.decode(bytes);
             bytes = QByteArray();
             FText = text.toUtf8();
@@ -489,13 +514,7 @@ struct TMemIniFile::TData {
             bytes.remove(0, Utf8Bom.size());
         }
         FAsciiOnly = !FBom && IsAscii(bytes);
-        if (IsValidUtf8(bytes)) {
-            FEncoding = Encoding::Utf8;
-            FText = std::move(bytes);
-        } else {
-            FEncoding = Encoding::Cp1250;
-            FText = Cp1250ToUtf8(bytes);
-        }
+        FText = FEncoding == TEncoding::Utf8 ? std::move(bytes) : Cp1250ToUtf8(bytes);
     }
 };
 
@@ -540,7 +559,7 @@ QString TMemIniFile::ReadString(const QString& section, const QString& ident, co
 {
     const int s = F->FindSection(Trim(section).toUtf8());
     const int key = s < 0 ? -1 : F->FindKey(quint32(s), Trim(ident).toUtf8());
-    return key < 0 ? defaultValue : QString::fromUtf8(F->Parse(size_t(key)).Value);
+    return key < 0 ? defaultValue : Utf8Text(F->Parse(size_t(key)).Value);
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
@@ -625,7 +644,7 @@ QStringList TMemIniFile::ReadSections() const
 {
     QStringList names;
     for (const quint32 header : F->FSections)
-        names.append(QString::fromUtf8(F->Parse(header).Name));
+        names.append(Utf8Text(F->Parse(header).Name));
     return names;
 }
 
@@ -638,7 +657,7 @@ QStringList TMemIniFile::ReadSectionValues(const QString& section) const
     // The first copy of each key is the one the index holds.
     F->Walk([&](size_t i, const TLine& line, int s) {
         if (s == wanted && line.Kind == LineKind::Key && F->FindKey(quint32(s), line.Name) == int(i))
-            result.append(QString::fromUtf8(line.Name) + QLatin1Char('=') + QString::fromUtf8(line.Value));
+            result.append(Utf8Text(line.Name) + QLatin1Char('=') + Utf8Text(line.Value));
     });
     return result;
 }

@@ -96,7 +96,7 @@ QByteArray Cp1250ToUtf8(const QByteArray& bytes)
     return out;
 }
 
-bool IsValidUtf8(const QByteArray& bytes)
+bool IsValidUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -129,7 +129,7 @@ bool IsValidUtf8(const QByteArray& bytes)
     return true;
 }
 
-bool IsValidUtf16(const QByteArray& bytes, bool littleEndian)
+bool IsValidUtf16(QByteArrayView bytes, bool littleEndian)
 {
     if (bytes.size() % 2 != 0)
         return false;

@@ -19,8 +19,8 @@ bool EncodeCp1250(const QString& text, QByteArray& out);
 
 // Whether bytes are well-formed UTF-8 (an empty text is): no overlong forms,
 // surrogates or code points past U+10FFFF. Checked in place, without decoding.
-bool IsValidUtf8(const QByteArray& bytes);
+bool IsValidUtf8(QByteArrayView bytes);
 
 // Whether bytes are well-formed UTF-16 in that byte order: whole code units,
 // every surrogate in a pair.
-bool IsValidUtf16(const QByteArray& bytes, bool littleEndian);
+bool IsValidUtf16(QByteArrayView bytes, bool littleEndian);

@@ -249,6 +249,20 @@ TEST(MemIniFile, OutOfMemoryIsAnIniError)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read, 2: another error, 3: another exception";
 }
 
+// A byte-order mark inside the text is a character of a name like any other.
+TEST(MemIniFile, AByteOrderMarkInsideTheTextIsText)
+{
+    TempExeFolder dir;
+    dir.Write(QStringLiteral("m.ini"), Bom + "[S]\n" + Bom + "k=" + Bom + "v\n");
+    TMemIniFile ini(dir.File(QStringLiteral("m.ini")));
+    const QString key = QChar(0xFEFF) + QStringLiteral("k");
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("S")), QStringList{key});
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), key, QString()), QChar(0xFEFF) + QStringLiteral("v"));
+    ini.WriteString(QStringLiteral("S"), key, QStringLiteral("w"));
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read(QStringLiteral("m.ini")), Bom + "[S]\n" + Bom + "k=w\n");
+}
+
 TEST(MemIniFile, NumbersAndBooleans)
 {
     TempExeFolder dir;
@@ -331,6 +345,12 @@ INSTANTIATE_TEST_SUITE_P(
                    W("s", "n", QStringLiteral("ș")), Utf16(QStringLiteral("[S]\r\nk=ă\r\nn=ș\r\n; c\r\n"))},
         ChangeCase{"utf-16 big-endian file stays so", Utf16(QStringLiteral("[S]\nk=1\n"), false),
                    W("S", "k", QStringLiteral("2")), Utf16(QStringLiteral("[S]\nk=2\n"), false)},
+        // A Windows-1250 file whose bytes, once changed, would read as another encoding.
+        ChangeCase{"windows-1250 text that would read as utf-8", "[S]\nk=\xC4\x8D\nx=\xE3\n",
+                   [](TMemIniFile& ini) { ini.DeleteKey(QStringLiteral("S"), QStringLiteral("x")); },
+                   Bom + "[S]\nk=\xC3\x84\xC5\xA4\n"},
+        ChangeCase{"windows-1250 text that would read as utf-16", "\xFE\xFF\n[S]\nk=1\n",
+                   W("S", "k", QStringLiteral("22")), Bom + "\xC5\xA3\xCB\x99\n[S]\nk=22\n"},
         ChangeCase{"delete every copy of a key", "[A]\nk=1\nl=2\nK=3\n[a]\nk=4\n",
                    [](TMemIniFile& ini) { ini.DeleteKey(QStringLiteral("A"), QStringLiteral("k")); }, "[A]\nl=2\n[a]\n"},
         ChangeCase{"erase every copy of a section with its comments", "; top\n[A]\nk=1\n; a\n\n[B]\nx=1\n[a]\nz=2\n",
