@@ -422,7 +422,8 @@ QString FloatToStr(double value)
     if (std::isnan(value)) return QStringLiteral("NAN");
     if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    // Negative zero is zero: "-0" would read back as a plain 0.
+    std::snprintf(buffer, sizeof buffer, "%.15G", value == 0 ? 0.0 : value);
     QString s = QString::fromLatin1(buffer);
     s.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
     return s;

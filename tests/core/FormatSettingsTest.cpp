@@ -60,6 +60,7 @@ TEST_F(FormatSettingsTest, NumbersUseTheProgramSeparators)
 {
     EXPECT_EQ(FloatToStr(1234.5), QStringLiteral("1234,5"));
     EXPECT_EQ(FloatToStr(0.1), QStringLiteral("0,1"));
+    EXPECT_EQ(FloatToStr(-0.0), QStringLiteral("0")); // "-0" would read back as 0
     EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("1234,25")), 1234.25);
     double v = 0;
     EXPECT_FALSE(TryStrToFloat(QStringLiteral("1234.25"), v)); // "." is the thousand separator here
