@@ -1,6 +1,7 @@
 // Replays every file of the seed folders given on the command line through
 // the fuzz entry point; used where libFuzzer is not linked in.
-#include <QCoreApplication>
+#include "FuzzApp.h"
+
 #include <QDir>
 #include <QFile>
 #include <cstdint>
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    EnsureGuiApplication();
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         QDir dir(QString::fromLocal8Bit(argv[i]));

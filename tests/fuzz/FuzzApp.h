@@ -1,0 +1,17 @@
+#pragma once
+// Targets whose code needs an application object (actions, fonts, pictures)
+// make one on their first input: the replay driver has made it already,
+// libFuzzer makes none.
+#include <QGuiApplication>
+
+inline void EnsureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}

@@ -1,0 +1,1 @@
+zq_fuzz_target(catalogue DEPS framework_core)

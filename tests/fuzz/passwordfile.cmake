@@ -1,0 +1,1 @@
+zq_fuzz_target(passwordfile DEPS framework_core)

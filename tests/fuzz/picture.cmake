@@ -1,0 +1,1 @@
+zq_fuzz_target(picture DEPS framework_core)

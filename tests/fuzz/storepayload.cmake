@@ -1,0 +1,1 @@
+zq_fuzz_target(storepayload DEPS framework_core)

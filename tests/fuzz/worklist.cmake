@@ -1,0 +1,1 @@
+zq_fuzz_target(worklist DEPS framework_core)
