@@ -1,6 +1,7 @@
 #include "platform/Trace.h"
 
 #include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
 
 #include <QtDebug>
 #include <exception>
@@ -19,8 +20,8 @@ void TraceIgnoredError(const QString& Where)
         text = QStringLiteral("unknown error");
     }
     const QString prefix = Where + QStringLiteral(": ");
-    if (PlatformTraceReceiver)
-        PlatformTraceReceiver(prefix, text);
+    if (PlatformState.TraceReceiver)
+        PlatformState.TraceReceiver(prefix, text);
     else
         qInfo().noquote() << prefix + text;
 }

@@ -4,7 +4,7 @@
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPerf.h"
-#include "platform/Trace.h"
+#include "platform/PlatformState.h"
 
 #include <QCoreApplication>
 
@@ -14,5 +14,5 @@ void InitCoreUnit()
     qAddPostRoutine(&UnregisterColorIdents);
     CstParsingTokens = std::make_unique<TCstParsingTokens>();
     PerfInit();
-    PlatformTraceReceiver = &TraceMsg;
+    PlatformState.TraceReceiver = &TraceMsg;
 }

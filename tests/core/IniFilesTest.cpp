@@ -2,6 +2,8 @@
 #include "framework/core/TavrCtrl32Global.h"
 #include "framework/core/TavrHolder.h"
 #include "platform/FileSystem.h"
+#include "platform/PlatformState.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -152,12 +154,12 @@ TEST(IniFiles, WrittenValuesReadBackUnlessScrambledInForm)
     EXPECT_EQ(ReadExeIni(S("Sect"), S("Key"), S("New.ini")), scrambled);
     EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("New.ini")), S("pw"));
     // A write that cannot be done is swallowed, and leaves a trace line.
+    TStateGuard state{CoreState, PlatformState};
     QStringList traced;
+    InitCoreUnit();
     TraceReceiver = std::make_unique<TTraceReceiver>();
     TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced.append(line); };
     TraceReceiver->Exclusive = true;
-    const AtScopeEnd noReceiver([] { TraceReceiver.reset(); });
-    InitCoreUnit();
     QDir(exe.Path()).mkdir(S("dir.ini"));
     WriteIniString(S("Sect"), S("Key"), S("v"), S("dir.ini"));
     WriteIniString(S("Sect"), S("Key"), S("two\r\nlines"), S("New.ini"));

@@ -1,6 +1,7 @@
 #include "DataSetConnectors.h"
 
-#include "platform/Trace.h"
+#include "platform/PlatformState.h"
+#include "support/StateGuard.h"
 #include "platform/dataset/DataSource.h"
 
 #include <gtest/gtest.h>
@@ -369,9 +370,9 @@ protected:
 // the close after a failed open, whose own error is the one raised.
 TEST(DataSetOpen, AFailedOpenRaisesItsErrorAndTracesTheFailedClose)
 {
+    TStateGuard state{PlatformState};
     QStringList traced;
-    PlatformTraceReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
-    const AtScopeEnd noReceiver([] { PlatformTraceReceiver = nullptr; });
+    PlatformState.TraceReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
     TBrokenTable t;
     t.FieldDefs().Add("ID", ftInteger);
     try {

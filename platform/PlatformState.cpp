@@ -1,0 +1,5 @@
+#include "platform/PlatformState.h"
+
+TPlatformState PlatformState;
+
+void TPlatformState::Reset() { *this = TPlatformState(); }
