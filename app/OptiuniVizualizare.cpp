@@ -7,6 +7,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "platform/Application.h"
+#include "platform/Trace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -108,6 +109,7 @@ void TOptObj::Initializare(const QString& user, const QString& Tip)
     try {
         ini = OpenExeIni(QStringLiteral("ZQOption"));
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("ZQOption.ini"));
         return;
     }
     try {
@@ -166,6 +168,7 @@ void TOptObj::Salvare(const QString& user, const QString& /*Tip*/)
     try {
         ini = OpenExeIni(QStringLiteral("ZQOption"));
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("ZQOption.ini"));
         return;
     }
     bool failed = false;

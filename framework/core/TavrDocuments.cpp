@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/dataset/Field.h"
+#include "platform/Trace.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -61,6 +62,7 @@ QString DocumentPath(const QString& fileName, const TBlobField* blob)
         }
         return path;
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("DocumentPath"));
         return NormalizePath(fileName);  // reported as not found below
     }
 }

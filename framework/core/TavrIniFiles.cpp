@@ -77,6 +77,7 @@ QString ReadIniString(const QString& Section, const QString& Key, const QString&
     try {
         return TTavrIniFile(IniPath(FileName)).ReadString(Section, Key, Default);
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("ReadIniString"));
         return Default;
     }
 }
@@ -97,6 +98,7 @@ QString ReadExeIni(const QString& Section, const QString& Key, const QString& Fi
     try {
         return TMemIniFile(ExeFile(FileName)).ReadString(Section, Key, QString());
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("ReadExeIni"));
         return QString();
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/StrUtils.h"
 #include "platform/TextEncoding.h"
+#include "platform/Trace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,6 +128,7 @@ void PerfInit()
         const TMemIniFile ini(ExeFile(QStringLiteral("Defaults.Ini")));
         PerfEnabled = StrToBoolDef(Trim(ini.ReadString(QStringLiteral("Perf"), QStringLiteral("Enabled"), QStringLiteral("0"))), false);
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("PerfInit"));
         PerfEnabled = false;
     }
     if (!PerfEnabled)

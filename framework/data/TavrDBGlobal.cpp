@@ -11,6 +11,7 @@
 #include "platform/RangeError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/Trace.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -131,6 +132,7 @@ QString GetTextFromServer(const QString& decodeTable, const QString& keyField, c
         cache[table][keyValue][expression] = text;
         return text;
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("GetTextFromServer"));
         return QString();
     }
 }

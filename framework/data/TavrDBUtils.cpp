@@ -53,6 +53,7 @@ qint64 GetSeqNextVal(TTavrSQLConnection* conn, const QString& seqName, const QSt
         sp->ExecProc();
         return sp->Params()[0].AsLargeInt();
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("GetSeqNextVal"));
         return 0;
     }
 }
@@ -345,6 +346,7 @@ bool AddFieldIndex(TDataSet* dataSet, const QString& fieldName, bool create, boo
             table->AddIndex(name, fieldName);
         return true;
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("AddFieldIndex"));
         return false;
     }
 }

@@ -9,6 +9,7 @@
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSqlText.h"
 #include "platform/dataset/Field.h"
+#include "platform/Trace.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -209,6 +210,7 @@ void TTavrSQLConnection::SetRolFirma(const QString& aSkema, bool aForce)
                                                          "WHERE CHEIE = 'SECURIZARE_ROLURI'"))
                                 .toInt();
         } catch (const std::exception&) {
+            TraceIgnoredError(QStringLiteral("SECURIZARE_ROLURI"));
             RolesSecurity = 0;
         }
         if (RolesSecurity == 0)

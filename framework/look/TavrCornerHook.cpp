@@ -8,6 +8,7 @@
 #include "framework/look/TavrModernLook.h"
 #include "platform/Canvas.h"
 #include "platform/ControlColors.h"
+#include "platform/Trace.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -426,6 +427,7 @@ bool TModernCornerHook::eventFilter(QObject* watched, QEvent* event)
                 Patch(dc, &client);
             }
         } catch (...) {
+            TraceIgnoredError(QStringLiteral("Corner patch"));
             FFailed = true;
         }
         PerfStopClass(QStringLiteral("ctl.patch."), FCtrl, patch);

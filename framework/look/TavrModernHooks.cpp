@@ -9,6 +9,7 @@
 #include "framework/look/TavrModernLook.h"
 #include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
+#include "platform/Trace.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,6 +38,7 @@ public:
                 painter->restore();
                 return;
             } catch (...) {
+                TraceIgnoredError(QStringLiteral("File list item"));
                 painter->restore(); // the list draws the item itself
             }
         }
@@ -155,6 +157,7 @@ bool TModernFileHook::eventFilter(QObject* watched, QEvent* event)
         DrawFileItem(canvas, field, combo->currentIndex(), false, true);
     } catch (...) {
         // The field keeps what the combo box painted.
+        TraceIgnoredError(QStringLiteral("File combo box field"));
     }
     return true;
 }

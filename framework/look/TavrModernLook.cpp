@@ -2,6 +2,7 @@
 
 #include "framework/look/MdTokens.h"
 #include "platform/FileSystem.h"
+#include "platform/Trace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ void LoadDesignTokensOnce()
         MdLoadTokens(DesignTokenIniPath());
     } catch (...) {
         // A token file that cannot be read leaves the defaults.
+        TraceIgnoredError(QStringLiteral("Design tokens"));
     }
 }
 

@@ -168,6 +168,7 @@ TTavrThemeMode ReadThemeMode()
                 TMemIniFile ini(path);
                 text = ini.ReadString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), QString());
             } catch (...) {
+                TraceIgnoredError(QStringLiteral("ReadThemeMode"));
                 text.clear();
             }
         }

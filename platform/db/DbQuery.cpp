@@ -1,6 +1,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/RecordStore.h"
+#include "platform/Trace.h"
 
 #include <cstring>
 
@@ -492,6 +493,8 @@ bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<i
         const QList<qint64> touched = driver->ExecuteBatch(statements);
         return touched == expected;
     } catch (const EDBEngineError&) {
+        // The rows are applied one by one, where the failing one is reconciled.
+        TraceIgnoredError(QStringLiteral("Applying updates at once"));
         return false;
     }
 }

@@ -164,9 +164,14 @@ TEST(IniFiles, WrittenValuesReadBackUnlessScrambledInForm)
     WriteIniString(S("Sect"), S("Key"), S("v"), S("dir.ini"));
     WriteIniString(S("Sect"), S("Key"), S("two\r\nlines"), S("New.ini"));
     EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("New.ini")), S("pw"));
-    ASSERT_EQ(traced.size(), 2);
+    // So does a read that cannot be done: the caller gets its default.
+    EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("dir.ini")), S("?"));
+    EXPECT_EQ(ReadExeIni(S("Sect"), S("Key"), S("dir.ini")), QString());
+    ASSERT_EQ(traced.size(), 4);
     EXPECT_TRUE(traced[0].startsWith(S("WriteIniString: Cannot open file"))) << traced[0].toStdString();
     EXPECT_TRUE(traced[1].startsWith(S("WriteIniString: An INI value cannot hold a line break"))) << traced[1].toStdString();
+    EXPECT_TRUE(traced[2].startsWith(S("ReadIniString: ")) && traced[2].contains(S("dir.ini"))) << traced[2].toStdString();
+    EXPECT_TRUE(traced[3].startsWith(S("ReadExeIni: ")) && traced[3].contains(S("dir.ini"))) << traced[3].toStdString();
 }
 
 TEST(IniFiles, OpenExeIniAndExeSubFolder)
