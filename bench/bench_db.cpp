@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/LocalSql.h"
+#include "platform/db/PgResult.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -65,7 +66,8 @@ void BM_FetchPlainLibpq(benchmark::State& state)
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     long rows = 0;
     for (auto _ : state) {
-        PGresult* r = PQexec(conn, FetchSql);
+        const TPgResult result(PQexec(conn, FetchSql));
+        const PGresult* r = result.get();
         rows = PQntuples(r);
         const int cols = PQnfields(r);
         size_t bytes = 0;
@@ -74,7 +76,6 @@ void BM_FetchPlainLibpq(benchmark::State& state)
                 bytes += size_t(PQgetvalue(r, i, c)[0]);
         }
         benchmark::DoNotOptimize(bytes);
-        PQclear(r);
     }
     PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * rows);
@@ -125,9 +126,9 @@ void BM_CopySameRows(benchmark::State& state)
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     for (auto _ : state) {
         state.PauseTiming();
-        PQclear(PQexec(conn, "TRUNCATE zq_bench_db.apply_rows"));
+        TPgResult(PQexec(conn, "TRUNCATE zq_bench_db.apply_rows"));
         state.ResumeTiming();
-        PQclear(PQexec(conn, "COPY zq_bench_db.apply_rows FROM STDIN"));
+        TPgResult(PQexec(conn, "COPY zq_bench_db.apply_rows FROM STDIN"));
         QByteArray lines;
         for (int i = 0; i < rows; ++i) {
             const QVariantList v = ApplyRow(i);
@@ -137,7 +138,7 @@ void BM_CopySameRows(benchmark::State& state)
         }
         PQputCopyData(conn, lines.constData(), int(lines.size()));
         PQputCopyEnd(conn, nullptr);
-        PQclear(PQgetResult(conn));
+        TPgResult(PQgetResult(conn));
     }
     PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * rows);
