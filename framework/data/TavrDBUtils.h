@@ -10,6 +10,7 @@
 // or a bare text, whose stored value in a numeric field is its position + 1.
 // An item starting with "!=" holds the text shown for a number no item matches.
 #include "platform/Canvas.h"
+#include "platform/dataset/DataSetTypes.h"
 
 #include <QRect>
 #include <QString>
@@ -19,8 +20,6 @@
 class TDataSet;
 class TField;
 class TTavrSQLConnection;
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Tells the server the code of the current document for its listings.
 void SetRecIdDocListare(qint64 id, TTavrSQLConnection* conn = nullptr);

@@ -34,6 +34,9 @@ enum TDataEvent {
     deUpdateRecord, deUpdateState, deCheckBrowseMode, deFocusControl
 };
 
+// How a field's or a column's text stands in its cell.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TLocateOptions)

@@ -1,0 +1,460 @@
+#include "framework/grid/TavrDBColumn.h"
+
+#include "framework/core/FormatSettings.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrDBUtils.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "platform/StrUtils.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+namespace {
+
+// Reads a layout value that must be a whole number; false when it is not.
+bool StoredInt(const QString& text, int& value)
+{
+    bool ok = false;
+    value = Trim(text).toInt(&ok);
+    return ok;
+}
+
+// "True"/"False" or a number; false when it is neither.
+bool StoredBool(const QString& text, bool& value)
+{
+    const QString t = Trim(text);
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        value = true;
+    else if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        value = false;
+    else {
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        if (!ok)
+            return false;
+        value = n != 0;
+    }
+    return true;
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString UserChoice(int value)
+{
+    return value >= 0 ? QString::number(value) : QString();
+}
+
+} // namespace
+
+// --- TTavrDBColumnTitle --------------------------------------------------------------
+
+QString TTavrDBColumnTitle::PatchCaption() const
+{
+    if (CaptionAssigned())
+        return Caption();
+    const auto* column = static_cast<const TTavrDBColumn*>(Column());
+    if (const TField* field = column->Field()) {
+        const QString label = field->DisplayLabel();
+        if (label.compare(column->OriginalFieldName, Qt::CaseInsensitive) == 0)
+            return column->OriginalFieldName;
+        return label;
+    }
+    return column->FieldName();
+}
+
+// --- TTavrDBColumn -------------------------------------------------------------------
+
+TTavrDBColumn::TTavrDBColumn(TCustomDBGrid* grid) : TColumn(grid)
+{
+    SetTitle(std::make_unique<TTavrDBColumnTitle>(this));
+    Font.setPixelSize(11);
+    Title()->Font = grid ? grid->TitleFont : Font;
+    Title()->Font.setPixelSize(11);
+    Title()->Color = grid ? grid->FixedColor() : clBtnFace;
+}
+
+TTavrDBColumn::~TTavrDBColumn() = default;
+
+TTavrDBCustomGrid* TTavrDBColumn::TavrGrid() const
+{
+    return qobject_cast<TTavrDBCustomGrid*>(Grid());
+}
+
+void TTavrDBColumn::SetButtonStyle(TTavrDBColumnButtonStyle value)
+{
+    // Tests run without the lookup's search button.
+    FButtonStyle = TestMode && value == cbsLookupEdit ? cbsNone : value;
+    // A lookup shows a text, not the code's number.
+    if (FButtonStyle == cbsLookupOnly && FColAlign < 0)
+        SetAlignment(taLeftJustify);
+}
+
+bool TTavrDBColumn::Hidden() const
+{
+    const TTavrDBCustomGrid* grid = TavrGrid();
+    if (grid && grid->OnCheckColumnIsHidden) {
+        bool hidden = FHidden;
+        grid->OnCheckColumnIsHidden(const_cast<TTavrDBColumn*>(this), hidden);
+        return hidden;
+    }
+    return FHidden;
+}
+
+void TTavrDBColumn::SetCanSelect(bool value)
+{
+    if (!value && Grid() && Grid()->SelectedColumn() == this)
+        return;
+    FCanSelect = value;
+}
+
+void TTavrDBColumn::SetSortedWay(int value)
+{
+    if (value == FSortedWay)
+        return;
+    TTavrDBCustomGrid* grid = TavrGrid();
+    if (grid)
+        grid->SetSearchColumn(-1);
+    FSortedWay = value;
+    if ((value != 1 && value != 2) || !grid || !Field())
+        return;
+    TDataSet* ds = grid->DataLink()->DataSet();
+    const bool descending = value == 2;
+    if (AddFieldIndex(ds, FieldName(), true, descending)) {
+        SortByField(ds, FieldName(), descending);
+        if (grid->SortedColumn())
+            grid->SetSearchColumn(grid->SortedColumn()->Index());
+    }
+}
+
+void TTavrDBColumn::SetTitlu(const QString& value)
+{
+    FTitlu = value;
+    Title()->SetCaption(value.isEmpty() ? FOldTitlu : value);
+}
+
+void TTavrDBColumn::SetDisplayFormat(const QString& value)
+{
+    FDisplayFormat = value;
+    if (Grid())
+        Grid()->InvalidateGrid();
+}
+
+void TTavrDBColumn::SetBold(QFont& font, int value)
+{
+    if (value == 0 || value == 1)
+        font.setBold(value == 1);
+    if (Grid())
+        Grid()->InvalidateGrid();
+}
+
+void TTavrDBColumn::SetColBold(int value)
+{
+    if (FColBold == -100 || value == FColBold)
+        return;
+    FColBold = value;
+    SetBold(Font, value == -1 ? FOldColBold : value);
+}
+
+void TTavrDBColumn::SetTitluBold(int value)
+{
+    if (FTitluBold == -100 || value == FTitluBold)
+        return;
+    FTitluBold = value;
+    SetBold(Title()->Font, value);
+}
+
+void TTavrDBColumn::SetTitluLeft(int value)
+{
+    if (FTitluLeft == -100 || value == FTitluLeft)
+        return;
+    FTitluLeft = value;
+    const int applied = value < 0 ? FOldTitluLeft : value;
+    Title()->Alignment = applied == 0 ? taCenter : applied == 2 ? taRightJustify : taLeftJustify;
+    if (Grid())
+        Grid()->InvalidateTitles();
+}
+
+void TTavrDBColumn::SetColAlign(int value)
+{
+    if (value == FColAlign)
+        return;
+    if (!FOldAlignSaved) {
+        FOldAlignment = Alignment();
+        FOldAlignSaved = true;
+    }
+    switch (value) {
+    case 0: SetAlignment(taLeftJustify); break;
+    case 1: SetAlignment(taRightJustify); break;
+    case 2: SetAlignment(taCenter); break;
+    default:
+        value = -1;
+        SetAlignment(FOldAlignment);
+    }
+    FColAlign = value;
+}
+
+void TTavrDBColumn::SetOldColColor(TColor value)
+{
+    FOldColColor = value;
+    FOldColorsSaved = true;
+}
+
+void TTavrDBColumn::SetOldTitleColor(TColor value)
+{
+    FOldTitleColor = value;
+    FOldColorsSaved = true;
+}
+
+// --- lookup ---
+
+void TTavrDBColumn::SetLookupField(const QString& value)
+{
+    const QString upper = value.toUpper();
+    if (upper == FLookupField)
+        return;
+    FLookupField = upper;
+    ClearLookupCache();
+}
+
+void TTavrDBColumn::SetLookupDisplay(const QString& value)
+{
+    FLookupDisplay = Trim(value).toUpper();
+    ClearLookupCache();
+    if (IsLookupBtn())
+        FLookupText = GetLookupText(FKeyValue);
+}
+
+bool TTavrDBColumn::IsLookupBtn() const
+{
+    return FButtonStyle == cbsLookupOnly && ExternalMemTable;
+}
+
+void TTavrDBColumn::SetKeyValue(qint64 value)
+{
+    FKeyValue = value;
+    if (IsLookupBtn())
+        FLookupText = GetLookupText(value);
+}
+
+QString TTavrDBColumn::GetLookupText(qint64 keyValue)
+{
+    if (LookupStyle != lcsView || !ExternalMemTable)
+        return LookupStyle == lcsView ? QString() : QStringLiteral("?");
+    QString result = QStringLiteral("?");
+    FKeyNotFound = true;
+    TMemTable* table = ExternalMemTable;
+    if (!table->Active() || FLookupField.isEmpty())
+        return result;
+    TField* key = table->FindField(FLookupField);
+    if (!key)
+        return result;
+    bool found = !key->IsNull() && key->AsLargeInt() == keyValue;
+    if (!found) {
+        // The whole row list, without moving the table's cursor.
+        const QVariant row =
+            table->Lookup(FLookupField, keyValue, FLookupDisplay.isEmpty() ? FLookupField : FLookupDisplay);
+        if (!row.isNull()) {
+            const QStringList names = FLookupDisplay.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const QVariantList values = names.size() > 1 ? row.toList() : QVariantList{row};
+            QStringList texts;
+            for (const QVariant& v : values)
+                texts << v.toString();
+            FKeyNotFound = false;
+            return texts.join(Separator == QLatin1String("#") ? QStringLiteral("\r") : Separator);
+        }
+    } else {
+        QStringList texts;
+        for (const QString& name : FLookupDisplay.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (const TField* f = table->FindField(Trim(name)))
+                texts << f->DisplayText();
+        FKeyNotFound = false;
+        return texts.join(Separator == QLatin1String("#") ? QStringLiteral("\r") : Separator);
+    }
+    if (keyValue != 0)
+        result = CodInexistent + QString::number(keyValue);
+    return result;
+}
+
+QString TTavrDBColumn::GetCachedLookupText(const TField* field)
+{
+    const qint64 key = field && !field->IsNull() ? field->AsLargeInt() : 0;
+    if (LookupStyle == lcsView) {
+        const auto it = FLookupCache.constFind(key);
+        if (it != FLookupCache.constEnd())
+            return it.value();
+    }
+    SetKeyValue(key);
+    // A code not found is asked again next time: the row may come later.
+    if (LookupStyle == lcsView && !FKeyNotFound)
+        FLookupCache.insert(key, FLookupText);
+    return FLookupText;
+}
+
+bool TTavrDBColumn::IsLocked(int col, int row)
+{
+    if (!Lockable)
+        return false;
+    if (!LockableCheck || !LockCheck)
+        return true;
+    bool lock = true;
+    LockCheck(this, col, row, lock);
+    return lock;
+}
+
+QString TTavrDBColumn::CellText()
+{
+    const TField* field = Field();
+    if (!field)
+        return {};
+    QString value;
+    if (IsLookupBtn())
+        value = GetCachedLookupText(field);
+    else if (!FDisplayFormat.isEmpty() && !field->IsNull() &&
+             (field->DataType() == ftFMTBcd || field->DataType() == ftBCD || field->DataType() == ftFloat ||
+              field->DataType() == ftCurrency))
+        value = FormatFloat(FDisplayFormat, field->AsFloat());
+    else
+        value = field->DisplayText();
+    if (TranslateValue)
+        GetFieldItemText(field, value, &PickList);
+    return value;
+}
+
+// --- layout rows ---
+
+void TTavrDBColumn::WriteChildObj(const QString& ParentKey, ITavrWriter* Writer)
+{
+    const QString key = ParentKey + QLatin1Char('@') + FieldName();
+    const bool view = ParentKey.startsWith(QLatin1String("View@"), Qt::CaseInsensitive);
+    Writer->WriteProperty(key, QStringLiteral("Index"), QString::number(Index()));
+    Writer->WriteProperty(key, QStringLiteral("Width"),
+                          QString::number(Visible() && Width() > 0 ? Width() : InvisibleWidth));
+    Writer->WriteProperty(key, QStringLiteral("SortedWay"), QString::number(FSortedWay));
+    Writer->WriteProperty(key, QStringLiteral("Visible"), BoolText(Visible()));
+    Writer->WriteProperty(key, QStringLiteral("OldVisible"), BoolText(OldVisible));
+    Writer->WriteProperty(key, QStringLiteral("IsSecondary"), BoolText(IsSecondary));
+    Writer->WriteProperty(key, QStringLiteral("IsTertiary"), BoolText(IsTertiary));
+    Writer->WriteProperty(key, QStringLiteral("Observatii"), FObservatii);
+    Writer->WriteProperty(key, QStringLiteral("TitluBold"), UserChoice(FTitluBold));
+    Writer->WriteProperty(key, QStringLiteral("TitluLeft"), UserChoice(FTitluLeft));
+    Writer->WriteProperty(key, QStringLiteral("ColBold"), UserChoice(FColBold));
+    Writer->WriteProperty(key, QStringLiteral("ColAlign"), UserChoice(FColAlign));
+    if (view) {
+        Writer->WriteProperty(key, QStringLiteral("UserColor"), UserColor ? QString::number(Color()) : QString());
+        Writer->WriteProperty(key, QStringLiteral("UserTitleColor"),
+                              UserTitleColor ? QString::number(Title()->Color) : QString());
+    }
+    Writer->WriteProperty(key, QStringLiteral("Titlu"), FTitlu);
+    Writer->WriteProperty(key, QStringLiteral("DisplayFormat"), FDisplayFormat);
+    const bool changed = FOldColorsSaved && Color() != FOldColColor;
+    Writer->WriteProperty(key, QStringLiteral("Color"), changed ? QString::number(Color()) : QString());
+    const bool titleChanged = FOldColorsSaved && Title()->Color != FOldTitleColor;
+    Writer->WriteProperty(key, QStringLiteral("TitleColor"), titleChanged ? QString::number(Title()->Color) : QString());
+}
+
+void TTavrDBColumn::SaveOldSettings()
+{
+    FOldColBold = Font.bold() ? 1 : 0;
+    FOldTitluBold = Title()->Font.bold() ? 1 : 0;
+    FOldTitluLeft = Title()->Alignment == taLeftJustify ? 1 : Title()->Alignment == taRightJustify ? 2 : 0;
+    if (FOldTitlu.isEmpty())
+        FOldTitlu = Title()->CaptionAssigned() ? Title()->Caption() : QString();
+    FOldObservatii = FObservatii;
+}
+
+void TTavrDBColumn::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
+{
+    const QString key = ParentKey + QLatin1Char('@') + FieldName();
+    const bool view = ParentKey.startsWith(QLatin1String("View@"), Qt::CaseInsensitive);
+    auto read = [&](const char* prop) {
+        QString value;
+        Reader->ReadProperty(key, QString::fromLatin1(prop), value);
+        return value;
+    };
+    // A value that is not what its row holds is skipped alone: the rest of
+    // the layout still applies.
+    int n = 0;
+    bool b = false;
+    SetLookupField(FLookupField);
+    const QString sVisible = read("Visible"), sIndex = read("Index"), sWidth = read("Width"),
+                  sSorted = read("SortedWay"), sOldVisible = read("OldVisible"), sObs = read("Observatii"),
+                  sTitlu = read("Titlu"), sFormat = read("DisplayFormat"), sTitluBold = read("TitluBold"),
+                  sTitluLeft = read("TitluLeft"), sColBold = read("ColBold"), sColAlign = read("ColAlign");
+    if (!FOldColorsSaved) {
+        FOldColColor = Color();
+        FOldTitleColor = Title()->Color;
+        FOldColorsSaved = true;
+    }
+    if (view) {
+        const QString cell = read("UserColor");
+        if (!cell.isEmpty() && StoredInt(cell, n)) {
+            SetColor(n);
+            FZebraColor = 0;
+            UserColor = true;
+        }
+        const QString title = read("UserTitleColor");
+        if (!title.isEmpty() && StoredInt(title, n)) {
+            Title()->Color = n;
+            UserTitleColor = true;
+        }
+    } else {
+        const QString cell = read("Color");
+        if (!cell.isEmpty() && StoredInt(cell, n))
+            SetColor(n);
+        const QString title = read("TitleColor");
+        if (!title.isEmpty() && StoredInt(title, n)) {
+            Title()->Color = n;
+            if (n != FOldTitleColor)
+                UserTitleColor = true;
+        }
+    }
+    if (StoredInt(sColAlign, n) && n >= 0)
+        SetColAlign(n);
+    SaveOldSettings();
+    FTitluBold = FTitluLeft = FColBold = -1;
+    if (StoredInt(sTitluBold, n) && n >= 0)
+        SetTitluBold(n);
+    if (StoredInt(sTitluLeft, n) && n >= 0)
+        SetTitluLeft(n);
+    if (StoredInt(sColBold, n) && n >= 0)
+        SetColBold(n);
+    if (!sObs.isEmpty())
+        FObservatii = sObs;
+    if (!sTitlu.isEmpty())
+        SetTitlu(sTitlu);
+    if (!sFormat.isEmpty())
+        SetDisplayFormat(sFormat);
+    if (!sOldVisible.isEmpty() && StoredBool(sOldVisible, b))
+        OldVisible = b;
+    const TTavrDBCustomGrid* grid = TavrGrid();
+    if (grid && grid->SeparatorMode != smsNone) {
+        if (StoredBool(read("IsSecondary"), b))
+            IsSecondary = b;
+        if (StoredBool(read("IsTertiary"), b))
+            IsTertiary = b;
+    } else if (grid) {
+        if (sOldVisible.isEmpty())
+            OldVisible = Visible();
+        else
+            SetVisible(OldVisible);
+    } else if (StoredBool(sVisible, b))
+        SetVisible(b);
+    if (StoredInt(sWidth, n)) {
+        InvisibleWidth = qMax(10, n);
+        if (Visible())
+            SetWidth(InvisibleWidth);
+    }
+    if (StoredInt(sIndex, n))
+        InternalIndex = n;
+    if (Sortable && !sSorted.isEmpty() && (sSorted[0] == QLatin1Char('1') || sSorted[0] == QLatin1Char('2'))) {
+        SetSortedWay(sSorted[0].digitValue());
+        if (TTavrDBCustomGrid* g = TavrGrid())
+            g->FSortedColumn = this;
+    }
+    if (IsSelector) {
+        InvisibleWidth = 14;
+        SetWidth(14);
+    }
+}

@@ -1,0 +1,161 @@
+#pragma once
+// TTavrDBColumn: the column of the configurable grid. Beyond the platform
+// column it carries what the user may change and keep in the per-user layout
+// (title, note, format, bold and aligned text, colours, visibility apart from
+// the column groups, group, width while hidden, sort way), and a lookup that
+// shows an integer code as the text of a row of a memory table.
+//
+// User settings ColBold, TitluBold and TitluLeft start at -100: no layout
+// read yet, so their setters do nothing; reading a layout makes them -1 (no
+// user choice) and applies stored values of 0 or more.
+#include "framework/core/TavrPersistent.h"
+#include "platform/grid/DBGrids.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class TMemTable;
+class TTavrDBCustomGrid;
+
+enum TTavrDBColumnButtonStyle { cbsNone, cbsComboOnly, cbsComboEdit, cbsLookupOnly, cbsLookupEdit };
+enum TTavrDBLookupColumnStyle { lcsView, lcsDialog };
+
+// The text a lookup shows for a code that no row has.
+inline const QString CodInexistent = QStringLiteral("Cod inexistent: ");
+
+class TTavrDBColumnTitle : public TColumnTitle {
+public:
+    using TColumnTitle::TColumnTitle;
+    // The assigned caption; otherwise the field's display label, in the
+    // letter case of the field name the grid found when they are the same
+    // name; without a field, the field name.
+    QString PatchCaption() const;
+};
+
+class TTavrDBColumn : public TColumn, public ITavrPersistent {
+    Q_OBJECT
+public:
+    using TLockCheck = std::function<void(QObject* sender, int col, int row, bool& lock)>;
+
+    explicit TTavrDBColumn(TCustomDBGrid* grid);
+    ~TTavrDBColumn() override;
+
+    TTavrDBColumnTitle* Title() const { return static_cast<TTavrDBColumnTitle*>(TColumn::Title()); }
+    TTavrDBCustomGrid* TavrGrid() const;
+
+    TTavrDBColumnButtonStyle ButtonStyle() const { return FButtonStyle; }
+    void SetButtonStyle(TTavrDBColumnButtonStyle value);
+    bool TranslateValue = false;
+    // The cell shows one "*" per character.
+    bool Hidden() const;
+    void SetHidden(bool value) { FHidden = value; }
+    bool UseZebraColor = true;
+    bool IsSelector = false;
+    bool IsFiltered = true;
+    bool IsAutonumbering = false;
+    bool IsSecondary = false;
+    bool IsTertiary = false;
+    bool DynamicWidth = false;
+    int InvisibleWidth = 0;
+    bool Sortable = false;
+    bool OldVisible = true;
+    bool CanSelect() const { return FCanSelect; }
+    // Refused for the grid's selected column.
+    void SetCanSelect(bool value);
+    int InternalIndex = 0;
+    QString OriginalFieldName;
+    bool WithDrawFocusRect = true;
+    bool ButtonNotReadOnly = false;
+    bool NotTouchMode = false;
+    bool DefaultMonthYear = false;
+    bool MonthYearReadOnly = false;
+    // Cached alternate-row colour, 0 until first painted.
+    TColor FZebraColor = 0;
+    TColor FOddColor = -1;
+    bool UserColor = false;
+    bool UserTitleColor = false;
+
+    // 0 none, 1 ascending, 2 descending; setting orders the dataset.
+    int SortedWay() const { return FSortedWay; }
+    void SetSortedWay(int value);
+
+    QString Observatii() const { return FObservatii; }
+    void SetObservatii(const QString& value) { FObservatii = value; }
+    QString Titlu() const { return FTitlu; }
+    // Also the title caption (the designed caption when empty).
+    void SetTitlu(const QString& value);
+    QString DisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const QString& value);
+    int ColBold() const { return FColBold; }
+    void SetColBold(int value);
+    int TitluBold() const { return FTitluBold; }
+    void SetTitluBold(int value);
+    int TitluLeft() const { return FTitluLeft; }
+    void SetTitluLeft(int value);
+    int ColAlign() const { return FColAlign; }
+    void SetColAlign(int value);
+    TColor OldColColor() const { return FOldColColor; }
+    void SetOldColColor(TColor value);
+    TColor OldTitleColor() const { return FOldTitleColor; }
+    void SetOldTitleColor(TColor value);
+
+    // Lookup: the code in this column's field is shown as the display
+    // fields of the row of ExternalMemTable whose LookupField holds it.
+    TMemTable* ExternalMemTable = nullptr;
+    TTavrDBLookupColumnStyle LookupStyle = lcsView;
+    QString LookupField() const { return FLookupField; }
+    void SetLookupField(const QString& value);
+    QString LookupDisplay() const { return FLookupDisplay; }
+    void SetLookupDisplay(const QString& value);
+    // Joins several display fields; "#" means a line break.
+    QString Separator = QStringLiteral(";");
+    bool IsLookupBtn() const;
+    qint64 KeyValue() const { return FKeyValue; }
+    void SetKeyValue(qint64 value);
+    QString LookupText() const { return FLookupText; }
+    QString GetLookupText(qint64 keyValue);
+    // The lookup text of a field's code, kept per code.
+    QString GetCachedLookupText(const TField* field);
+    void ClearLookupCache() { FLookupCache.clear(); }
+
+    bool Lockable = false;
+    bool LockableCheck = false;
+    TLockCheck LockCheck;
+    bool IsLocked(int col, int row);
+
+    // The text a cell shows: lookup text, display text, display format,
+    // pick-list text, masked when Hidden.
+    QString CellText();
+
+    // Layout rows (ParentKey already ends with "@" + grid name).
+    void WriteObj(ITavrWriter*) override {}
+    void ReadObj(ITavrReader*) override {}
+    void WriteChildObj(const QString& ParentKey, ITavrWriter* Writer) override;
+    void ReadChildObj(const QString& ParentKey, ITavrReader* Reader) override;
+
+    std::function<void(QObject* sender)> OnTitleButtonClick;
+
+private:
+    // Records the settings before the user's choices are applied.
+    void SaveOldSettings();
+    void SetBold(QFont& font, int value);
+
+    TTavrDBColumnButtonStyle FButtonStyle = cbsNone;
+    bool FHidden = false;
+    bool FCanSelect = true;
+    int FSortedWay = 0;
+    QString FObservatii, FTitlu, FDisplayFormat;
+    int FColBold = -100, FTitluBold = -100, FTitluLeft = -100, FColAlign = -1;
+    QString FOldObservatii, FOldTitlu;
+    int FOldColBold = 0, FOldTitluBold = 0, FOldTitluLeft = 1;
+    TColor FOldColColor = clWindow, FOldTitleColor = clBtnFace;
+    bool FOldColorsSaved = false;
+    TAlignment FOldAlignment = taLeftJustify;
+    bool FOldAlignSaved = false;
+    QString FLookupField, FLookupDisplay;
+    qint64 FKeyValue = 0;
+    QString FLookupText;
+    bool FKeyNotFound = false;
+    QHash<qint64, QString> FLookupCache;
+};

@@ -1,0 +1,1058 @@
+#include "framework/grid/TavrDBGrid.h"
+
+#include "framework/core/FormatSettings.h"
+#include "framework/core/TavrColorLightness.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBUtils.h"
+#include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrTheme.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "platform/grid/InplaceEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Side of the sort mark in a title.
+constexpr int SortMarkSize = 12;
+// A release this near a title's right edge shows the column's note.
+constexpr int NoteZone = 30;
+const TColor FoundCellColor = 6316283;
+
+const QString DataEsteEronata = QStringLiteral("Data este eronata !!");
+const QString ValoareaDepasestePrecizia = QStringLiteral("Valoarea depaseste precizia coloanei");
+
+// The five indicator pictures at the indicator column's size, in the ink
+// that reads on the fixed colour.
+QPixmap IndicatorPicture(TTavrIndicator kind, const QColor& ink)
+{
+    QPixmap pixmap(8, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    switch (kind) {
+    case indArrow:
+        p.drawPolygon(QPolygonF({QPointF(1.5, 2), QPointF(6.5, 6), QPointF(1.5, 10)}));
+        break;
+    case indEdit: // a pencil
+        p.setPen(QPen(ink, 1.4));
+        p.drawLine(QPointF(2, 10), QPointF(6.5, 2.5));
+        p.drawLine(QPointF(1.5, 10.5), QPointF(3, 10.5));
+        break;
+    case indInsert: // a star
+        p.setPen(QPen(ink, 1.3));
+        p.drawLine(QPointF(4, 2), QPointF(4, 10));
+        p.drawLine(QPointF(0.5, 4), QPointF(7.5, 8));
+        p.drawLine(QPointF(0.5, 8), QPointF(7.5, 4));
+        break;
+    case indMultiDot:
+        p.drawEllipse(QPointF(4, 6), 2.2, 2.2);
+        break;
+    case indMultiArrow:
+        p.drawPolygon(QPolygonF({QPointF(1.5, 2), QPointF(6.5, 6), QPointF(1.5, 10)}));
+        p.setBrush(ink.lightness() < 128 ? Qt::white : Qt::black);
+        p.drawEllipse(QPointF(3, 6), 1.1, 1.1);
+        break;
+    }
+    return pixmap;
+}
+
+Qt::Alignment QtAlign(TAlignment a)
+{
+    return a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+bool IsEditingState(TDataSetState state)
+{
+    return state == dsEdit || state == dsInsert || state == dsSetKey;
+}
+
+} // namespace
+
+// --- TTavrDBGridDataLink ---------------------------------------------------------------
+
+void TTavrDBGridDataLink::ActiveChanged()
+{
+    TGridDataLink::ActiveChanged();
+    static_cast<TTavrDBCustomGrid*>(FGrid)->ApplyReadOnlyOnEmpty();
+}
+
+void TTavrDBGridDataLink::DataSetChanged()
+{
+    TGridDataLink::DataSetChanged();
+    auto* grid = static_cast<TTavrDBCustomGrid*>(FGrid);
+    grid->ApplyReadOnlyOnEmpty();
+    grid->UpdateGridWidth();
+}
+
+void TTavrDBGridDataLink::EditingChanged()
+{
+    static_cast<TTavrDBCustomGrid*>(FGrid)->InvalidateIndicator();
+}
+
+void TTavrDBGridDataLink::UpdateData()
+{
+    if (FInUpdateData_ || !Modified())
+        return;
+    FInUpdateData_ = true;
+    auto* grid = static_cast<TTavrDBCustomGrid*>(FGrid);
+    try {
+        grid->UpdateText();
+        grid->DoBeforeUpdateData();
+        TGridDataLink::UpdateData();
+        grid->DoAfterUpdateData();
+        SetModified(false);
+    } catch (const Exception& e) {
+        FInUpdateData_ = false;
+        SetModified(true);
+        grid->DoErrorUpdateData(e.Message());
+    } catch (const std::exception& e) {
+        FInUpdateData_ = false;
+        SetModified(true);
+        grid->DoErrorUpdateData(QString::fromUtf8(e.what()));
+    }
+    FInUpdateData_ = false;
+}
+
+// --- TTavrDBCustomGrid: life -------------------------------------------------------------
+
+TTavrDBCustomGrid::TTavrDBCustomGrid(QWidget* parent) : TCustomDBGrid(parent)
+{
+    FDataLink = std::make_unique<TTavrDBGridDataLink>(this);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    TitleFont = small;
+    AcquireCellBitmap();
+    SetOptions(Options() & ~dgCancelOnExit);
+    GridLineColor = LinesColor;
+    setObjectName(Prefix);
+}
+
+TTavrDBCustomGrid::~TTavrDBCustomGrid()
+{
+    SetMultiSelectField(-1);
+    ReleaseCellBitmap();
+}
+
+void TTavrDBCustomGrid::InitForLoaded()
+{
+    FSeparatorColumn = -1;
+    SeparatorMode = smsNone;
+    ForceSameColor = FromQColor(palette().color(QPalette::Text)) == ColorToRGB(Color());
+    SetOptions(Options() & ~dgCancelOnExit);
+    for (int i = 0; i < Columns().Count(); ++i) {
+        TTavrDBColumn* column = Column(i);
+        column->SetOldColColor(column->Color() == 0 ? Color() : column->Color());
+        column->SetOldTitleColor(column->Title()->Color);
+        column->OriginalFieldName = column->FieldName();
+        if (column->Width() > 0)
+            column->InvisibleWidth = column->Width();
+        if (column->IsSecondary || column->IsTertiary)
+            column->SetVisible(false);
+        if (column->IsSelector) {
+            SeparatorMode = smsPrincipale;
+            FSeparatorColumn = i;
+        }
+    }
+}
+
+// --- settings ---
+
+void TTavrDBCustomGrid::SetZebraColor(TColor value)
+{
+    FZebraColor = value;
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::SetHeightFactor(int value)
+{
+    if (value == FHeightFactor)
+        return;
+    FHeightFactor = value;
+    for (int r = TitleOffset(); r < RowCount(); ++r)
+        SetRowHeights(r, value > 0 ? DefaultRowHeight() * value : DefaultRowHeight());
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::SetHasRefreshButton(bool value)
+{
+    if (value == FHasRefreshButton)
+        return;
+    FHasRefreshButton = value;
+    InvalidateCell(0, 0);
+}
+
+void TTavrDBCustomGrid::SetStateDataSource(TDataSource* value)
+{
+    FStateDataSource = value;
+}
+
+void TTavrDBCustomGrid::ApplyReadOnlyOnEmpty()
+{
+    if (!(GridWorkingMods & gwmROOnEmptyDS) || !DataLink()->Active())
+        return;
+    const TDataSet* ds = DataLink()->DataSet();
+    if (ds->IsEmpty()) {
+        if (!FOriginalROSet) {
+            FOriginalRO = ReadOnly();
+            FOriginalROSet = true;
+        }
+        SetReadOnly(true);
+        FBlockShowEditor = true;
+        HideEditor();
+    } else if (FOriginalROSet) {
+        FBlockShowEditor = false;
+        FOriginalROSet = false;
+        SetReadOnly(FOriginalRO);
+    }
+}
+
+void TTavrDBCustomGrid::UpdateGridWidth()
+{
+    if (!(GridWorkingMods & gwmAutoResizeOnColChange))
+        return;
+    int wanted = width() - viewport()->width();
+    for (int c = 0; c < ColCount(); ++c)
+        if (ColWidths(c) >= 0)
+            wanted += ColWidths(c) + GridLineWidth();
+    if (wanted != width() && wanted > 0) {
+        resize(wanted, height());
+        InvalidateGrid();
+    }
+}
+
+void TTavrDBCustomGrid::InvalidateIndicator()
+{
+    if (IndicatorOffset() && DataLink()->Active())
+        InvalidateCell(0, TitleOffset() + qMax(0, DataLink()->ActiveRecord()));
+}
+
+// --- painting -------------------------------------------------------------------------------
+
+void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state)
+{
+    GridLineColor = ThemeDarkColor(ColorToRGB(LinesColor));
+    const int dataCol = RawToDataColumn(col);
+    const int dataRow = DataRowOf(row);
+    CurrentDrawingRow = dataRow;
+    if (dataRow < 0) {
+        if (dataCol < 0) {
+            canvas.fillRect(rect, ToQColor(FixedColor()));
+            if (FHasRefreshButton) {
+                QFont f(QStringLiteral("Segoe UI"));
+                f.setPixelSize(11);
+                canvas.setFont(f);
+                canvas.setPen(ToQColor(clRed));
+                canvas.drawText(rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("R"));
+            }
+        } else if (dataCol < Columns().Count())
+            DrawTitleCell(canvas, rect, dataCol, Columns()[dataCol], state);
+        else
+            canvas.fillRect(rect, ToQColor(FixedColor()));
+        return;
+    }
+    if (dataCol < 0) {
+        DrawIndicator(canvas, rect, dataRow);
+        return;
+    }
+    if (dataCol >= Columns().Count())
+        return;
+    TTavrDBColumn* column = Column(dataCol);
+    if (!DataLink()->Active() || dataRow >= DataLink()->RecordCount()) {
+        canvas.fillRect(rect, ToQColor(Color()));
+        return;
+    }
+    const bool marked = IsRowMarked(dataRow);
+    const int old = DataLink()->ActiveRecord();
+    DataLink()->SetActiveRecord(dataRow);
+    DrawDataCell(canvas, rect, dataCol, column, state, dataRow, marked);
+    DataLink()->SetActiveRecord(old);
+}
+
+bool TTavrDBCustomGrid::IsRowMarked(int dataRow)
+{
+    if (FMultiSelectField < 0 || !FMultiSelectColl || FMultiSelectColl->isEmpty() || !DataLink()->Active())
+        return false;
+    const int old = DataLink()->ActiveRecord();
+    DataLink()->SetActiveRecord(dataRow);
+    const bool marked = FindRowSelected();
+    DataLink()->SetActiveRecord(old);
+    return marked;
+}
+
+void TTavrDBCustomGrid::DrawIndicator(QPainter& canvas, const QRect& rect, int dataRow)
+{
+    canvas.fillRect(rect, ToQColor(FixedColor()));
+    if (!DataLink()->Active() || dataRow >= DataLink()->RecordCount())
+        return;
+    const bool current = dataRow == DataLink()->ActiveRecord();
+    const bool marked = IsRowMarked(dataRow);
+    if (!current && !marked)
+        return;
+    TTavrIndicator kind = indArrow;
+    const TDataSetState st = DataLink()->DataSet()->State();
+    if (current && st == dsEdit)
+        kind = indEdit;
+    else if (current && st == dsInsert)
+        kind = indInsert;
+    else if (st == dsBrowse && marked)
+        kind = current ? indMultiArrow : indMultiDot;
+    const TColor ink = ContrastTextColor(ColorToRGB(FixedColor()));
+    if (ink != FIndicatorInk || FIndicators[kind].isNull()) {
+        FIndicatorInk = ink;
+        for (int i = 0; i < 5; ++i)
+            FIndicators[i] = IndicatorPicture(TTavrIndicator(i), ToQColor(ink));
+    }
+    const QPixmap& picture = FIndicators[kind];
+    canvas.drawPixmap(rect.right() + 1 - picture.width() - 1, (rect.top() + rect.bottom() + 1 - picture.height()) / 2,
+                      picture);
+}
+
+void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column,
+                                     TGridDrawState state, int dataRow, bool marked)
+{
+    const bool sameColor = ForceSameColor || column->FontColor == column->Color();
+    const bool highlighted = (state & gdSelected) && (hasFocus() || (Options() & dgAlwaysShowSelection) ||
+                                                      (Options() & dgRowSelect));
+    const bool currentRow = dataRow == DataLink()->ActiveRecord();
+    const bool found = (state & gdSelected) && FFindedColumn >= 0 && dataCol == FFindedColumn;
+    const bool odd = (dataRow + TopRow()) % 2 != 0;
+    const bool dark = ThemeMode() == TTavrThemeMode::Dark;
+    QString value = column->CellText();
+    if (column->IsAutonumbering || column->FieldName().compare(QLatin1String("AUTONUMBERING"), Qt::CaseInsensitive) == 0)
+        value = QString::number(DataLink()->FirstRecord() + dataRow + 1);
+    canvas.setFont(column->Font);
+    TColor back = ColorToRGB(column->Color());
+    TColor text = ColorToRGB(column->FontColor);
+    if (!isEnabled())
+        text = ColorToRGB(clGrayText);
+    bool painted = false;
+    if (OnDrawACell) {
+        QPainter& c = canvas;
+        c.setPen(ToQColor(text));
+        c.setBrush(ToQColor(back));
+        OnDrawACell(this, c, rect, dataCol, column, state, painted);
+        back = FromQColor(c.brush().color());
+    }
+    if (!painted && column->UseZebraColor && odd) {
+        if (column->FZebraColor == 0)
+            column->FZebraColor = DarkenColor(back, 15);
+        back = column->FZebraColor;
+    }
+    if (!painted)
+        text = sameColor ? back : ContrastTextColor(back);
+    if (found) {
+        back = FoundCellColor;
+        text = ThemeReadable(text, back, 0);
+    }
+    if (!marked && !highlighted) {
+        if (currentRow && !sameColor && column->UseZebraColor)
+            back = LightenColor(back, 10);
+    } else if (sameColor)
+        text = back;
+    else if (!BarSelect) {
+        back = SelColor;
+        text = clBlack;
+    } else if (marked && !dark && !painted) {
+        back = BlendColors(back, SelColor, 55);
+        text = ThemeReadable(text, back, 0);
+    }
+    TColor rowColor = clNone;
+    if (dark && !painted && BarSelect && !found && (marked || currentRow)) {
+        back = ThemeHoverColor(back, highlighted && currentRow && !(Options() & dgRowSelect));
+        rowColor = back;
+        text = sameColor ? back : ThemeReadable(text, back, 0);
+    }
+    if (!painted) {
+        canvas.setPen(ToQColor(text));
+        canvas.setBrush(ToQColor(back));
+        DrawCellText(canvas, rect, 2, 2, value, column->Alignment(), column->Hidden());
+    }
+    if (OnDrawColumnCell)
+        OnDrawColumnCell(this, canvas, rect, dataCol, column, state);
+    // The bar of the current row: grey lines along its top and bottom.
+    if (currentRow && BarSelect) {
+        const QColor bar = ToQColor(rowColor == clNone ? clGray : ThemeDimColor(rowColor));
+        canvas.fillRect(rect.left(), rect.top(), rect.width(), 1, bar);
+        canvas.fillRect(rect.left(), rect.bottom(), rect.width(), 1, bar);
+    }
+}
+
+void TTavrDBCustomGrid::DrawSortMark(QPainter& canvas, const QRect& rect, TTavrDBColumn* column)
+{
+    if (!column->Sortable || !ImageSource)
+        return;
+    QString name = QStringLiteral("GridSortUpDown");
+    if (column == FSortedColumn && column->SortedWay() == 1)
+        name = QStringLiteral("GridSortDown");
+    else if (column == FSortedColumn && column->SortedWay() == 2)
+        name = QStringLiteral("GridSortUp");
+    const TGraphicPtr picture = ImageSource->GrafImage(name);
+    if (!picture || picture->Width() <= 0 || picture->Height() <= 0)
+        return;
+    // The repository's pictures come at icon size; the title shows them small.
+    const int size = qMin(SortMarkSize, rect.height() - 2);
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.translate(rect.left() + 2, rect.top() + (rect.height() - size) / 2);
+    canvas.scale(double(size) / picture->Width(), double(size) / picture->Height());
+    picture->Draw(canvas, 0, 0);
+    canvas.restore();
+}
+
+void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, TColumn* base, TGridDrawState)
+{
+    auto* column = static_cast<TTavrDBColumn*>(base);
+    TitleHeight = rect.height();
+    TColor back = ColorToRGB(column->Title()->Color);
+    TColor text = ColorToRGB(column->Title()->FontColor);
+    if (column->UserTitleColor)
+        text = ContrastTextColor(back);
+    else if (column->Sortable && column == FSortedColumn && column->SortedWay() != 0) {
+        back = ThemeColor(ColorToRGB(TextToColor(QStringLiteral("clEdit"))), false);
+        text = ThemeReadable(text, back, 0);
+    }
+    canvas.fillRect(rect, ToQColor(back));
+    canvas.setFont(column->Title()->Font);
+    const int left = column->Sortable && ImageSource ? 4 + SortMarkSize : 2;
+    QRect textRect = rect.adjusted(left, 0, -2, 0);
+    QString caption = column->Title()->PatchCaption();
+    if (FSearchMode && column->Index() == FSearchColumn && !FSearchText.isEmpty()) {
+        const TField* field = column->Field();
+        const bool matches = field && field->AsString().compare(FSearchText, Qt::CaseInsensitive) == 0;
+        canvas.fillRect(textRect, ToQColor(matches ? clBlue : clRed));
+        text = clWhite;
+        caption = FSearchText;
+    }
+    canvas.setPen(ToQColor(text));
+    canvas.drawText(textRect, int(QtAlign(column->Title()->Alignment) | Qt::AlignVCenter) | Qt::TextSingleLine |
+                                  Qt::TextShowMnemonic,
+                    caption);
+    DrawSortMark(canvas, rect, column);
+    if (!column->Observatii().isEmpty()) {
+        canvas.save();
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(Qt::white);
+        const int r = rect.right() + 1, b = rect.bottom() + 1;
+        canvas.drawPolygon(QPolygon({QPoint(r - 8, b - 2), QPoint(r - 2, b - 2), QPoint(r - 2, b - 8)}));
+        canvas.restore();
+    }
+}
+
+// --- sorting and type-ahead ---------------------------------------------------------------
+
+void TTavrDBCustomGrid::SetSortedColumn(TTavrDBColumn* value)
+{
+    if (!value || !value->Sortable)
+        return;
+    if (value != FSortedColumn) {
+        if (FSortedColumn)
+            FSortedColumn->SetSortedWay(0);
+        FSortedColumn = value;
+        value->SetSortedWay(SkipSortedWay ? 0 : 1);
+    } else if (!SkipSortedWay)
+        value->SetSortedWay((value->SortedWay() + 1) % 3);
+    InvalidateTitles();
+    if (OnSortedOrderChanged)
+        OnSortedOrderChanged(this);
+}
+
+void TTavrDBCustomGrid::SetSearchColumn(int value)
+{
+    if (value == FSearchColumn)
+        return;
+    FSearchColumn = value;
+    FSearchText.clear();
+    SetFindedColumn(-1);
+}
+
+void TTavrDBCustomGrid::SetFindedColumn(int value)
+{
+    if (value == FFindedColumn)
+        return;
+    FFindedColumn = value;
+    InvalidateRow(Row());
+}
+
+void TTavrDBCustomGrid::CancelSearch()
+{
+    FSearchText.clear();
+    FSearchMode = false;
+    SetFindedColumn(-1);
+    InvalidateTitles();
+}
+
+void TTavrDBCustomGrid::TitleClick(TColumn* base)
+{
+    auto* column = static_cast<TTavrDBColumn*>(base);
+    if (column == FLastMouseDownColumn && !(FLastMouseDownColumnIsObs && !column->Observatii().isEmpty()))
+        SetSortedColumn(column);
+    FLastMouseDownColumnIsObs = false;
+    TCustomDBGrid::TitleClick(column);
+    if (GridWorkingMods & gwmFocusOnTitleClick)
+        SetSelectedIndex(column->Index());
+}
+
+bool TTavrDBCustomGrid::SelectCell(int col, int row)
+{
+    const int dataCol = RawToDataColumn(col);
+    if (dataCol < 0 || dataCol >= Columns().Count())
+        return false;
+    bool can = Column(dataCol)->CanSelect();
+    if (OnSelectCell)
+        OnSelectCell(this, dataCol, row, can);
+    if (!can)
+        return false;
+    if (FSearchMode && dataCol != FSearchColumn)
+        CancelSearch();
+    return TCustomDBGrid::SelectCell(col, row);
+}
+
+// --- mouse ------------------------------------------------------------------------------------
+
+void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
+{
+    TDataSet* ds = DataLink()->DataSet();
+    if (ds && ds->ControlsDisabled())
+        return;
+    const QPoint p = event->position().toPoint();
+    const TGridCoord cell = MouseCoord(p.x(), p.y());
+    const int oldRecNo = ds && DataLink()->Active() ? ds->RecNo() : 0;
+    if (event->button() == Qt::LeftButton && cell.X == 0 && cell.Y == 0 && FHasRefreshButton && IndicatorOffset()) {
+        FRefreshButtonState = rbsDown;
+        InvalidateCell(0, 0);
+        return;
+    }
+    const int dataCol = RawToDataColumn(cell.X);
+    if (event->button() == Qt::LeftButton && cell.Y >= 0 && cell.Y < TitleOffset() && dataCol >= 0 &&
+        dataCol < Columns().Count()) {
+        // The title click comes at the release, where the note zone is known.
+        FLastMouseDownColumn = Column(dataCol);
+        TCustomGrid::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && cell.Y >= TitleOffset())
+        CancelSearch();
+    TCustomDBGrid::mousePressEvent(event);
+    // Marking with the modifiers.
+    if (MultiSelectField() < 0 || !DataLink()->Active() || cell.Y < TitleOffset())
+        return;
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (event->button() == Qt::RightButton && mods == Qt::NoModifier) {
+        ClearSelection();
+    } else if (event->button() == Qt::LeftButton && mods == Qt::ControlModifier) {
+        InvertRowSelected(DataSource());
+    } else if (event->button() == Qt::LeftButton && mods == Qt::ShiftModifier) {
+        // Every row from the clicked one back to the one before, both included.
+        const int newRecNo = ds->RecNo();
+        const int step = oldRecNo < newRecNo ? -1 : 1;
+        ds->DisableControls();
+        try {
+            for (int n = newRecNo;; n += step) {
+                InvertRowSelected(DataSource());
+                if (n == oldRecNo || ds->MoveBy(step) == 0)
+                    break;
+            }
+            ds->SetRecNo(newRecNo);
+        } catch (...) {
+            ds->EnableControls();
+            throw;
+        }
+        ds->EnableControls();
+    } else
+        return;
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const TGridCoord cell = MouseCoord(p.x(), p.y());
+    if (event->button() == Qt::LeftButton && FRefreshButtonState == rbsDown) {
+        FRefreshButtonState = rbsUp;
+        InvalidateCell(0, 0);
+        if (cell.X == 0 && cell.Y == 0)
+            DoRefreshButtonClick();
+        return;
+    }
+    const bool sizing = FSizingCol >= 0;
+    TCustomGrid::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !FLastMouseDownColumn)
+        return;
+    TTavrDBColumn* pressed = FLastMouseDownColumn;
+    FLastMouseDownColumn = nullptr;
+    const int dataCol = RawToDataColumn(cell.X);
+    if (sizing || cell.Y < 0 || cell.Y >= TitleOffset() || dataCol < 0 || dataCol >= Columns().Count() ||
+        Column(dataCol) != pressed)
+        return;
+    FLastMouseDownColumnIsObs = p.x() > CellRect(cell.X, cell.Y).right() - NoteZone;
+    FLastMouseDownColumn = pressed;
+    if (Options() & dgTitleClick)
+        TitleClick(pressed);
+    FLastMouseDownColumn = nullptr;
+    FLastMouseDownColumnIsObs = false;
+}
+
+void TTavrDBCustomGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const TGridCoord cell = MouseCoord(p.x(), p.y());
+    if (event->button() != Qt::LeftButton || !OnDataDblClick)
+        return;
+    if (cell.Y >= TitleOffset())
+        OnDataDblClick(this, RawToDataColumn(cell.X), DataRowOf(cell.Y));
+    else if (cell.Y < 0)
+        OnDataDblClick(this, -1, -1);
+}
+
+void TTavrDBCustomGrid::DoRefreshButtonClick()
+{
+    if (OnRefreshButtonClick)
+        OnRefreshButtonClick(this);
+}
+
+// --- keys ---------------------------------------------------------------------------------------
+
+void TTavrDBCustomGrid::InvertRange(bool forward)
+{
+    TDataSet* ds = DataLink()->DataSet();
+    TDataSource* source = DataSource();
+    // Detached, so that the walk does not repaint each row.
+    SetDataSource(nullptr);
+    try {
+        while (true) {
+            InvertRowSelected(source);
+            if (ds->MoveBy(forward ? 1 : -1) == 0)
+                break;
+        }
+    } catch (...) {
+        SetDataSource(source);
+        throw;
+    }
+    SetDataSource(source);
+}
+
+void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
+{
+    TDataSet* ds = DataLink()->DataSet();
+    if (!DataLink()->Active() || ds->ControlsDisabled())
+        return;
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrl = mods == Qt::ControlModifier, shift = mods == Qt::ShiftModifier;
+    if (FSearchMode && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
+                        key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up ||
+                        key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right))
+        CancelSearch();
+    if (key == Qt::Key_Down && !(mods & Qt::ControlModifier) && ds->RecNo() == ds->RecordCount()) {
+        if (!AutoAppendOnMove || ReadOnly() || !(Options() & dgEditing) || !ds->CanModify() ||
+            !(AllowedOps & aoInsert))
+            return;
+        if (ds->State() != dsInsert) {
+            ds->Append();
+            return;
+        }
+    }
+    if ((key == Qt::Key_Insert || key == Qt::Key_C) && ctrl) {
+        CopyColumnText(SelectedIndex());
+        return;
+    }
+    if (key == Qt::Key_Insert && (shift || !(AllowedOps & aoInsert)))
+        return;
+    if (key == Qt::Key_Delete && ctrl) {
+        if (!(AllowedOps & aoDelete) || ReadOnly() || !ds->CanModify())
+            return;
+        TryDeleteSelected();
+        return;
+    }
+    if (MultiSelectField() >= 0) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift || ctrl)) {
+            InvertRowSelected(DataSource());
+            InvalidateGrid();
+            return;
+        }
+        if (shift && (key == Qt::Key_End || key == Qt::Key_Home)) {
+            InvertRange(key == Qt::Key_End);
+            InvalidateGrid();
+            return;
+        }
+        if (shift && key == Qt::Key_Up)
+            DelRowSelected();
+        else if (shift && key == Qt::Key_Down)
+            AddRowSelected();
+        else if (ctrl && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+            ClearSelection();
+            InvalidateGrid();
+            return;
+        }
+        if (shift && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            InvalidateGrid();
+            QKeyEvent plain(QEvent::KeyPress, key, Qt::NoModifier);
+            TCustomDBGrid::keyPressEvent(&plain);
+            return;
+        }
+    }
+    TCustomDBGrid::keyPressEvent(event);
+}
+
+// --- marked rows --------------------------------------------------------------------------------
+
+int TTavrDBCustomGrid::MultiSelectField()
+{
+    if (FMultiSelectField < 0 && !FMultiSelectFieldTested && DataLink()->Active()) {
+        FMultiSelectFieldTested = true;
+        const TDataSet* ds = DataLink()->DataSet();
+        if (ds->Fields().Count() > 0 && ds->Fields()[0]->DataType() == ftFMTBcd) {
+            SetMultiSelectField(0);
+            return 0;
+        }
+    }
+    return FMultiSelectField;
+}
+
+void TTavrDBCustomGrid::SetMultiSelectField(int value)
+{
+    if (value < 0) {
+        FMultiSelectField = -1;
+        FMultiSelectColl.reset();
+        return;
+    }
+    FMultiSelectColl = std::make_unique<QList<qint64>>();
+    FMultiSelectField = value;
+}
+
+qint64 TTavrDBCustomGrid::CurrentKey(TDataSet* dataSet) const
+{
+    const TField* field = dataSet->Fields()[FMultiSelectField];
+    return field->IsNull() ? 0 : field->AsLargeInt();
+}
+
+void TTavrDBCustomGrid::AddRowSelected()
+{
+    if (!FMultiSelectColl || !DataLink()->Active())
+        return;
+    const qint64 key = CurrentKey(DataLink()->DataSet());
+    if (!FMultiSelectColl->contains(key))
+        FMultiSelectColl->append(key);
+}
+
+void TTavrDBCustomGrid::DelRowSelected()
+{
+    if (FMultiSelectColl && !FMultiSelectColl->isEmpty() && DataLink()->Active())
+        FMultiSelectColl->removeOne(CurrentKey(DataLink()->DataSet()));
+}
+
+void TTavrDBCustomGrid::InvertRowSelected(TDataSource* source)
+{
+    if (!FMultiSelectColl || !source || !source->DataSet() || !source->DataSet()->Active())
+        return;
+    const qint64 key = CurrentKey(source->DataSet());
+    if (!FMultiSelectColl->removeOne(key))
+        FMultiSelectColl->append(key);
+}
+
+bool TTavrDBCustomGrid::FindRowSelected() const
+{
+    if (!FMultiSelectColl || FMultiSelectColl->isEmpty() || !DataLink()->Active())
+        return false;
+    return FMultiSelectColl->contains(CurrentKey(DataLink()->DataSet()));
+}
+
+bool TTavrDBCustomGrid::SelectieValida() const
+{
+    return FMultiSelectField < 0 || !FMultiSelectColl || FMultiSelectColl->isEmpty() ||
+           (DataLink()->Active() && FindRowSelected());
+}
+
+void TTavrDBCustomGrid::ClearSelection()
+{
+    if (FMultiSelectColl)
+        FMultiSelectColl->clear();
+}
+
+void TTavrDBCustomGrid::SaveSelectedToDataset()
+{
+    if (FMultiSelectField < 0 || MultiSelectCount() == 0 || !DataLink()->Active())
+        return;
+    TDataSet* ds = DataLink()->DataSet();
+    TMemTable copy;
+    copy.FieldDefs() = ds->FieldDefs();
+    copy.CreateDataSet();
+    ds->DisableControls();
+    try {
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            if (!SelectieValida())
+                continue;
+            copy.Append();
+            for (int i = 0; i < ds->Fields().Count() && i < copy.Fields().Count(); ++i)
+                copy.Fields()[i]->SetValue(ds->Fields()[i]->Value());
+            copy.Post();
+        }
+        copy.SaveToFile(ConfigFolderPrefix + QStringLiteral("Clona.dat"));
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+void TTavrDBCustomGrid::LoadSelectedFromDataset()
+{
+    const QString file = ConfigFolderPrefix + QStringLiteral("Clona.dat");
+    if (!QFile::exists(file) || !DataLink()->Active())
+        return;
+    TDataSet* ds = DataLink()->DataSet();
+    if (IsEditingState(ds->State()))
+        ds->Cancel();
+    TMemTable copy;
+    copy.LoadFromFile(file);
+    bool shared = false;
+    for (const TField* f : copy.Fields())
+        shared = shared || ds->FindField(f->FieldName());
+    if (!shared)
+        return;
+    for (copy.First(); !copy.Eof(); copy.Next()) {
+        ds->Append();
+        for (const TField* f : copy.Fields())
+            if (TField* target = ds->FindField(f->FieldName()))
+                target->SetValue(f->Value());
+        if (IsEditingState(ds->State()))
+            ds->Post();
+    }
+}
+
+// --- record operations --------------------------------------------------------------------------
+
+void TTavrDBCustomGrid::TryDeleteSelected()
+{
+    if (OnDeleteSelected)
+        OnDeleteSelected();
+    else if (DataLink()->Active())
+        DataLink()->DataSet()->Delete();
+}
+
+void TTavrDBCustomGrid::DeleteSelectedRecords()
+{
+    if (FStateDataSource && FStateDataSource->DataSet() && !IsEditingState(FStateDataSource->DataSet()->State()))
+        return;
+    if (!DataLink()->Active())
+        return;
+    TDataSet* ds = DataLink()->DataSet();
+    if (IsEditingState(ds->State()))
+        ds->Post();
+    if (MultiSelectField() < 0) {
+        TryDeleteSelected();
+        return;
+    }
+    if (MultiSelectCount() == 0)
+        TryDeleteSelected();
+    else {
+        const QString keyField = ds->Fields()[FMultiSelectField]->FieldName();
+        // Each marked key deletes the record that has exactly that key.
+        for (const qint64 key : QList<qint64>(*FMultiSelectColl))
+            if (ds->Locate(keyField, key))
+                TryDeleteSelected();
+    }
+    ClearSelection();
+}
+
+TTavrDBColumn* TTavrDBCustomGrid::GetColumnByFieldName(const QString& fieldName) const
+{
+    for (int i = 0; i < Columns().Count(); ++i)
+        if (Column(i)->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return Column(i);
+    return nullptr;
+}
+
+void TTavrDBCustomGrid::CopyColumnText(int index)
+{
+    if (index < 0 || index >= Columns().Count() || !DataLink()->Active() || DataLink()->DataSet()->IsEmpty())
+        return;
+    TTavrDBColumn* column = Column(index);
+    const TField* field = column->Field();
+    if (!field)
+        return;
+    QString text = field->DisplayText();
+    if (column->TranslateValue)
+        GetFieldItemText(field, text, &column->PickList);
+    QApplication::clipboard()->setText(text);
+}
+
+// --- the in-place editor and the commit of typed text ---------------------------------------------
+
+bool TTavrDBCustomGrid::CanEditShow() const
+{
+    if (Columns().Count() == 0 || FBlockShowEditor || FSearchMode || !TCustomDBGrid::CanEditShow())
+        return false;
+    TTavrDBColumn* column = Column(SelectedIndex());
+    if (column->ReadOnly())
+        return false;
+    if (column->Hidden() && column->ButtonStyle() != cbsLookupOnly)
+        return false;
+    return !column->IsLocked(Col(), Row());
+}
+
+QString TTavrDBCustomGrid::GetEditText(int col, int row)
+{
+    QString text = TCustomDBGrid::GetEditText(col, row);
+    const int dataCol = RawToDataColumn(col);
+    if (dataCol >= 0 && dataCol < Columns().Count() && Column(dataCol)->TranslateValue)
+        GetFieldItemText(Column(dataCol)->Field(), text, &Column(dataCol)->PickList);
+    FEditText_ = text;
+    return text;
+}
+
+void TTavrDBCustomGrid::SetEditText(int col, int row, const QString& value)
+{
+    TCustomDBGrid::SetEditText(col, row, value);
+    FEditText_ = value;
+}
+
+TEditStyle TTavrDBCustomGrid::GetEditStyle(int, int)
+{
+    const int i = SelectedIndex();
+    if (i < 0 || i >= Columns().Count())
+        return esSimple;
+    const TTavrDBColumn* column = Column(i);
+    switch (column->ButtonStyle()) {
+    case cbsLookupOnly:
+    case cbsLookupEdit:
+        return esEllipsis;
+    case cbsComboOnly:
+    case cbsComboEdit:
+        return column->Field() && !column->PickList.isEmpty() && !column->ReadOnly() ? esPickList : esSimple;
+    default:
+        return esSimple;
+    }
+}
+
+void TTavrDBCustomGrid::UpdateData()
+{
+    if (TField* field = SelectedField())
+        field->SetText(FEditText_);
+}
+
+void TTavrDBCustomGrid::DoBeforeUpdateData()
+{
+    TField* field = SelectedField();
+    if (!field || Row() < TitleOffset())
+        return;
+    if (OnBeforeUpdateData)
+        OnBeforeUpdateData(this, FEditText_);
+    PrepareFieldText(field, FEditText_);
+}
+
+void TTavrDBCustomGrid::DoAfterUpdateData()
+{
+    if (OnAfterUpdateData)
+        OnAfterUpdateData(this, FEditText_);
+}
+
+void TTavrDBCustomGrid::DoErrorUpdateData(const QString& error)
+{
+    if (OnErrorUpdateData)
+        OnErrorUpdateData(this, FEditText_);
+    const TField* field = SelectedField();
+    if (field) {
+        // Every rejected text gets its message; the typed text stays in the
+        // editor so the user can mend it.
+        QString message = error;
+        const TFieldType type = field->DataType();
+        if (type == ftDate || type == ftDateTime || type == ftTimeStamp)
+            message = DataEsteEronata;
+        else if (type == ftFMTBcd || type == ftBCD)
+            message = ValoareaDepasestePrecizia;
+        TavrMessageDlg(message, QString(), mtError, 0, {mbOK}, mbOK, 0);
+        if (InplaceEditor() && EditorMode())
+            InplaceEditor()->selectAll();
+    }
+    Abort();
+}
+
+// --- layout ----------------------------------------------------------------------------------------
+
+void TTavrDBCustomGrid::WriteObj(ITavrWriter* Writer)
+{
+    if (TestMode)
+        return;
+    try {
+        WriteChildObj(QStringLiteral("Grid"), Writer);
+        Writer->Flush();
+    } catch (...) {
+        // The user's layout is a convenience: a failed write is not shown.
+    }
+}
+
+void TTavrDBCustomGrid::ReadObj(ITavrReader* Reader)
+{
+    if (TestMode)
+        return;
+    try {
+        ReadChildObj(QStringLiteral("Grid"), Reader);
+    } catch (...) {
+    }
+}
+
+void TTavrDBCustomGrid::WriteChildObj(const QString& ParentKey, ITavrWriter* Writer)
+{
+    const QString key = ParentKey + QLatin1Char('@') + objectName();
+    for (int i = 0; i < Columns().Count(); ++i)
+        Column(i)->WriteChildObj(key, Writer);
+}
+
+void TTavrDBCustomGrid::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
+{
+    const QString key = ParentKey + QLatin1Char('@') + objectName();
+    const bool view = ParentKey == QLatin1String("View");
+    FSortedColumn = nullptr;
+    const QList<TColumn*> columns(Columns().begin(), Columns().end());
+    for (TColumn* c : columns) {
+        auto* column = static_cast<TTavrDBColumn*>(c);
+        if (view)
+            column->Sortable = true;
+        column->ReadChildObj(key, Reader);
+    }
+    ReorderColumns();
+    TTavrDBColumn* sorted = nullptr;
+    int way = 0;
+    for (int i = 0; i < Columns().Count(); ++i) {
+        TTavrDBColumn* column = Column(i);
+        column->DynamicWidth = true;
+        if (column->SortedWay() != 0) {
+            sorted = column;
+            way = column->SortedWay();
+            column->SetSortedWay(0);
+        }
+    }
+    FSortedColumn = nullptr;
+    if (sorted) {
+        FSortedColumn = sorted;
+        sorted->SetSortedWay(way);
+        InvalidateTitles();
+    }
+}
+
+void TTavrDBCustomGrid::ReorderColumns()
+{
+    for (int i = 0; i < Columns().Count(); ++i)
+        for (int j = 0; j < Columns().Count(); ++j)
+            if (Column(j)->InternalIndex == i) {
+                Column(j)->SetIndex(i);
+                break;
+            }
+}

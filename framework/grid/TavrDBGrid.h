@@ -1,0 +1,232 @@
+#pragma once
+// TTavrDBCustomGrid / TTavrDBGrid: the framework's list control. The
+// platform's data-aware grid with the framework's painting (indicator
+// pictures, the refresh button cell, zebra rows, the bar of the current row,
+// marked rows, sort marks in the titles, the found cell), sorting by title
+// clicks, row marking by a 64-bit key field, record operations over the
+// marked rows, the commit of typed text with its error messages, and the
+// per-user layout rows of its columns.
+#include "framework/core/TavrPersistent.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "platform/grid/DBGrids.h"
+
+#include <QList>
+#include <QPixmap>
+#include <functional>
+#include <memory>
+
+class TDataSet;
+
+enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
+
+enum TTavrDBGridWorkingModifier { gwmROOnEmptyDS = 0x1, gwmAutoResizeOnColChange = 0x2, gwmFocusOnTitleClick = 0x4 };
+Q_DECLARE_FLAGS(TTavrDBGridWorkingModifiers, TTavrDBGridWorkingModifier)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTavrDBGridWorkingModifiers)
+
+enum TTavrDBAllowedOp { aoInsert = 0x1, aoDelete = 0x2, aoSearch = 0x4 };
+Q_DECLARE_FLAGS(TTavrDBAllowedOps, TTavrDBAllowedOp)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTavrDBAllowedOps)
+
+enum TRefreshButtonState { rbsUp, rbsDown };
+
+// Indexes of the indicator pictures.
+enum TTavrIndicator { indArrow, indEdit, indInsert, indMultiDot, indMultiArrow };
+
+// The grid's data link: typed text is committed through the grid's three
+// hooks, and a failed commit keeps the link modified.
+class TTavrDBGridDataLink : public TGridDataLink {
+public:
+    using TGridDataLink::TGridDataLink;
+
+protected:
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void EditingChanged() override;
+    void UpdateData() override;
+
+private:
+    bool FInUpdateData_ = false;
+};
+
+class TTavrDBCustomGrid : public TCustomDBGrid, public ITavrPersistent {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(QObject* sender)>;
+    using TDataDblClickEvent = std::function<void(QObject* sender, int x, int y)>;
+    using TOnDeleteSelected = std::function<void()>;
+    using TCheckColumnIsHidden = std::function<void(TTavrDBColumn* column, bool& isHidden)>;
+    using TTavrDBUpdateDataEvent = std::function<void(QObject* sender, QString& text)>;
+    using TTavrDBDrawACellEvent = std::function<void(QObject* sender, QPainter& canvas, const QRect& rect, int dataCol,
+                                                     TColumn* column, TGridDrawState state, bool& painted)>;
+    using TTavrDBOnSelectCellEvent = std::function<void(QObject* sender, int col, int row, bool& canSelect)>;
+
+    explicit TTavrDBCustomGrid(QWidget* parent = nullptr);
+    ~TTavrDBCustomGrid() override;
+
+    TTavrDBColumn* Column(int i) const { return static_cast<TTavrDBColumn*>(Columns()[i]); }
+    // Set-up after the form built the grid and its columns.
+    void InitForLoaded();
+
+    // --- published settings ---
+    TColor ZebraColor() const { return FZebraColor; }
+    void SetZebraColor(TColor value);
+    int HeightFactor() const { return FHeightFactor; }
+    void SetHeightFactor(int value);
+    bool HasRefreshButton() const { return FHasRefreshButton; }
+    void SetHasRefreshButton(bool value);
+    TDataSource* StateDataSource() const { return FStateDataSource; }
+    void SetStateDataSource(TDataSource* value);
+    bool AutoAppendOnMove = true;
+    TTavrDBAllowedOps AllowedOps = aoInsert | aoDelete;
+    TTavrDBGridWorkingModifiers GridWorkingMods;
+
+    // --- painting ---
+    bool BarSelect = true;
+    TColor SelColor = 10474072;
+    TColor LinesColor = 11184810;
+    // The grid's font colour equals its colour: texts are painted invisible.
+    bool ForceSameColor = false;
+    TRefreshButtonState RefreshButtonState() const { return FRefreshButtonState; }
+    int CurrentDrawingRow = 0;
+    int TitleHeight = 0;
+
+    // --- sorting and type-ahead ---
+    TTavrDBColumn* SortedColumn() const { return FSortedColumn; }
+    void SetSortedColumn(TTavrDBColumn* value);
+    bool SkipSortedWay = false;
+    int SearchColumn() const { return FSearchColumn; }
+    void SetSearchColumn(int value);
+    QString SearchText() const { return FSearchText; }
+    void SetSearchText(const QString& value) { FSearchText = value; }
+    int FindedColumn() const { return FFindedColumn; }
+    void SetFindedColumn(int value);
+    void CancelSearch();
+
+    // --- column groups (the selector column) ---
+    TSeparatorModeStyle SeparatorMode = smsNone;
+    int SeparatorColumn() const { return FSeparatorColumn; }
+
+    // --- marked rows ---
+    // Index of the field whose integer value keys a marked row; -1 = off.
+    // Read while -1, an active grid whose first field is a numeric code
+    // switches marking on with field 0.
+    int MultiSelectField();
+    void SetMultiSelectField(int value);
+    const QList<qint64>* MultiSelectColl() const { return FMultiSelectColl.get(); }
+    int MultiSelectCount() const { return FMultiSelectColl ? int(FMultiSelectColl->size()) : 0; }
+    void AddRowSelected();
+    void DelRowSelected();
+    void InvertRowSelected(TDataSource* source);
+    bool FindRowSelected() const;
+    bool SelectieValida() const;
+    void ClearSelection();
+    // The marked rows as "Clona.dat" in the configuration folder, and back.
+    void SaveSelectedToDataset();
+    void LoadSelectedFromDataset();
+
+    // --- record operations ---
+    // Deletes the marked rows (or the current one); nothing while the state
+    // data source's dataset browses.
+    void DeleteSelectedRecords();
+    void TryDeleteSelected();
+    TOnDeleteSelected OnDeleteSelected;
+    TTavrDBColumn* GetColumnByFieldName(const QString& fieldName) const;
+    void CopyColumnText(int index);
+
+    // --- layout ---
+    QString SaveName;
+    void WriteObj(ITavrWriter* Writer) override;
+    void ReadObj(ITavrReader* Reader) override;
+    void WriteChildObj(const QString& ParentKey, ITavrWriter* Writer) override;
+    void ReadChildObj(const QString& ParentKey, ITavrReader* Reader) override;
+    // Columns back in the order of their stored positions.
+    void ReorderColumns();
+
+    // --- the empty-dataset rule and the width bookkeeping ---
+    void ApplyReadOnlyOnEmpty();
+    void UpdateGridWidth();
+
+    // --- events ---
+    TDataDblClickEvent OnDataDblClick;
+    TNotifyEvent OnRefreshButtonClick;
+    TNotifyEvent OnSortedOrderChanged;
+    TCheckColumnIsHidden OnCheckColumnIsHidden;
+    TTavrDBDrawACellEvent OnDrawACell;
+    TTavrDBOnSelectCellEvent OnSelectCell;
+    TTavrDBUpdateDataEvent OnBeforeUpdateData;
+    TTavrDBUpdateDataEvent OnAfterUpdateData;
+    TTavrDBUpdateDataEvent OnErrorUpdateData;
+
+    QString Prefix = QStringLiteral("ZQE_DBGrid");
+    // Keys typed since the last recorded step.
+    QString KeysBuffer;
+
+    // Commit hooks of typed text, called by the data link around UpdateData
+    // (which writes the text to the selected field).
+    virtual void DoBeforeUpdateData();
+    virtual void DoAfterUpdateData();
+    virtual void DoErrorUpdateData(const QString& error);
+    void InvalidateIndicator();
+
+    TColumn* CreateColumn() override { return new TTavrDBColumn(this); }
+    void UpdateData() override;
+
+protected:
+    friend class TTavrDBColumn;
+    void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) override;
+    void DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
+                       TGridDrawState state) override;
+    void DrawIndicator(QPainter& canvas, const QRect& rect, int dataRow) override;
+    bool SelectCell(int col, int row) override;
+    bool CanEditShow() const override;
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString& value) override;
+    TEditStyle GetEditStyle(int col, int row) override;
+    void TitleClick(TColumn* column) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    virtual void DoRefreshButtonClick();
+
+private:
+    void DrawDataCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column, TGridDrawState state,
+                      int dataRow, bool marked);
+    void DrawSortMark(QPainter& canvas, const QRect& rect, TTavrDBColumn* column);
+    bool IsRowMarked(int dataRow);
+    qint64 CurrentKey(TDataSet* dataSet) const;
+    // Inverts the marks of the rows walked by step until count rows or an end.
+    void InvertRange(bool forward);
+    void HideEditorIfShown();
+
+    TColor FZebraColor = clBtnFace;
+    int FHeightFactor = 0;
+    bool FHasRefreshButton = true;
+    TRefreshButtonState FRefreshButtonState = rbsUp;
+    TDataSource* FStateDataSource = nullptr;
+    QPixmap FIndicators[5];
+    TColor FIndicatorInk = clNone;
+    TTavrDBColumn* FSortedColumn = nullptr;
+    int FSearchColumn = -1;
+    QString FSearchText;
+    bool FSearchMode = false;
+    int FFindedColumn = -1;
+    int FSeparatorColumn = -1;
+    int FMultiSelectField = -1;
+    bool FMultiSelectFieldTested = false;
+    std::unique_ptr<QList<qint64>> FMultiSelectColl;
+    bool FOriginalROSet = false;
+    bool FOriginalRO = false;
+    bool FBlockShowEditor = false;
+    QString FEditText_;
+    TTavrDBColumn* FLastMouseDownColumn = nullptr;
+    bool FLastMouseDownColumnIsObs = false;
+    int FPressedRow = -1;
+};
+
+// The published grid every form places.
+class TTavrDBGrid : public TTavrDBCustomGrid {
+    Q_OBJECT
+public:
+    using TTavrDBCustomGrid::TTavrDBCustomGrid;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The grid's in-place editor: a line edit over the current cell with an
+// optional button at its right (an ellipsis, or the arrow of a pick list
+// that drops down below the cell). Keys that move between cells go to the
+// grid; the grid reads and writes the text (GetEditText / SetEditText).
+#include "platform/grid/Grids.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+class QListWidget;
+
+class TInplaceEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TInplaceEdit(TCustomGrid* grid);
+    ~TInplaceEdit() override;
+
+    TCustomGrid* Grid() const { return FGrid; }
+    TEditStyle EditStyle() const { return FEditStyle; }
+    void SetEditStyle(TEditStyle value);
+    // Width of the button area (0 for esSimple).
+    int ButtonWidth() const { return FEditStyle == esSimple ? 0 : FButtonWidth; }
+    void SetButtonWidth(int value);
+    QRect ButtonRect() const;
+
+    // The pick list's items and its window (made on first drop-down).
+    QStringList Items;
+    int DropDownRows = 7;
+    QListWidget* PickList() const { return FPickList; }
+    bool ListVisible() const;
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+    // The grid moved the editor to a cell: the text is read again.
+    virtual void UpdateContents();
+    virtual void DropDown();
+    // Closes the list; with accept the chosen item becomes the text.
+    virtual void CloseUp(bool accept);
+
+protected:
+    virtual void DoEditButtonClick();
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Hands a key to the grid as if it was pressed there.
+    void PassToGrid(QKeyEvent* event);
+
+private:
+    TCustomGrid* FGrid;
+    TEditStyle FEditStyle = esSimple;
+    int FButtonWidth = 16;
+    bool FButtonPressed = false;
+    QListWidget* FPickList = nullptr;
+};

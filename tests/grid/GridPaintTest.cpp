@@ -1,0 +1,265 @@
+#include "GridTestSupport.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrTheme.h"
+#include "platform/grid/InplaceEdit.h"
+
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRgb Pixel(const QImage& image, QPoint p)
+{
+    return image.pixel(p) & 0xFFFFFF;
+}
+
+QRgb Rgb(TColor c)
+{
+    return ToQColor(ColorToRGB(c)).rgb() & 0xFFFFFF;
+}
+
+// A point of a data cell away from its text and its lines.
+QPoint Blank(const TGridFixture& f, int dataCol, int dataRow)
+{
+    const QRect r = f.Grid.CellRect(f.Grid.DataToRawColumn(dataCol), f.Grid.TitleOffset() + dataRow);
+    return QPoint(r.right() - 3, r.top() + r.height() / 2);
+}
+
+// Runs a test in a theme mode, as if the program had started in it.
+class TThemeScope {
+public:
+    explicit TThemeScope(TTavrThemeMode mode)
+    {
+        qputenv("ZQE_THEME", ThemeModeName(mode).toUtf8());
+        InitThemeUnit();
+    }
+    ~TThemeScope()
+    {
+        qputenv("ZQE_THEME", "Normal");
+        DoneThemeUnit();
+        InitThemeUnit();
+        qunsetenv("ZQE_THEME");
+    }
+};
+
+// Messages the grid shows, from the trace window's lines.
+class TShownMessages {
+public:
+    TShownMessages()
+    {
+        InteractiveMode = true;
+        QuietAnswers = true;
+        ConfigFolderPrefix = FFolder.Path() + QLatin1Char('/');
+        HolderClock = [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); };
+        ShowMsgHolder();
+        MsgHolder()->MsgMemo->clear();
+    }
+    ~TShownMessages()
+    {
+        if (MsgHolder())
+            MsgHolder()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    int Count(const QString& text) const { return int(MsgHolder()->MsgMemo->toPlainText().count(text)); }
+
+private:
+    TStateGuard FState{CoreState};
+    TempExeFolder FFolder;
+};
+
+} // namespace
+
+TEST(GridPaint, IndicatorBarAndZebra)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    TGridFixture f(Codes(10));
+    f.Grid.SetMultiSelectField(0);
+    f.Table->SetRecNo(3);
+    for (qint64 key : {50})
+        if (f.Table->Locate(QStringLiteral("COD"), key))
+            f.Grid.AddRowSelected();
+    f.Table->SetRecNo(3);
+    const QImage image = f.Render();
+    const TColor white = ColorToRGB(clWindow);
+    // Window rows 0, 2, 4... are the zebra rows: the row counts from the top row, 1.
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 1)), Rgb(white)) << "a plain row";
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 6)), Rgb(DarkenColor(white, 15))) << "a zebra row";
+    // The marked row (code 50, window row 4) is a blend toward the marked colour.
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), Rgb(BlendColors(DarkenColor(white, 15), f.Grid.SelColor, 55)));
+    // The current row (window row 2) carries the bar: grey lines along its top and bottom.
+    const QRect current = f.Grid.CellRect(f.Grid.DataToRawColumn(1), f.Grid.TitleOffset() + 2);
+    EXPECT_EQ(Pixel(image, QPoint(current.center().x(), current.top())), Rgb(clGray));
+    EXPECT_EQ(Pixel(image, QPoint(current.center().x(), current.bottom())), Rgb(clGray));
+    // The indicator: the arrow of the current row, the dot of the marked row, nothing elsewhere.
+    auto inked = [&](int dataRow) {
+        const QRect r = f.Grid.CellRect(0, f.Grid.TitleOffset() + dataRow);
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100;
+        return dark;
+    };
+    EXPECT_GT(inked(2), 0);
+    EXPECT_GT(inked(4), 0);
+    EXPECT_EQ(inked(1), 0);
+    EXPECT_GT(inked(2), inked(4)) << "the arrow is larger than the dot";
+}
+
+TEST(GridPaint, WithoutBarSelectMarkedRowsTakeTheMarkedColour)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    TGridFixture f(Codes(10));
+    f.Grid.BarSelect = false;
+    f.Grid.SetMultiSelectField(0);
+    f.Table->SetRecNo(5);
+    f.Grid.AddRowSelected();
+    f.Table->First();
+    const QImage image = f.Render();
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), Rgb(f.Grid.SelColor));
+}
+
+TEST(GridEditor, ACommitErrorShowsItsMessageOnceAndKeepsTheText)
+{
+    struct TCase {
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {"D", "31.02.2024", "Data este eronata !!"},
+        {"PRET", "doi lei", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        TShownMessages shown;
+        TGridFixture f(Codes(5));
+        f.Grid.SetSelectedIndex(f.Col(c.field)->Index());
+        f.Key(Qt::Key_F2);
+        ASSERT_TRUE(f.Grid.EditorMode());
+        TInplaceEdit* editor = f.Grid.InplaceEditor();
+        const QString stored = f.Table->FieldByName(c.field)->AsString();
+        editor->selectAll();
+        f.Type(editor, QString::fromLatin1(c.typed));
+        f.Key(Qt::Key_Return);
+        // Every field type says what was wrong; the typed text stays to be mended.
+        if (c.message)
+            EXPECT_EQ(shown.Count(QString::fromLatin1(c.message)), 1);
+        else
+            EXPECT_EQ(MsgHolder()->MsgMemo->toPlainText().count(QStringLiteral("doi lei")), 1);
+        EXPECT_TRUE(f.Grid.EditorMode());
+        EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_EQ(f.Table->FieldByName(c.field)->AsString(), stored);
+    }
+}
+
+TEST(GridEditor, TypedTextIsCommitted)
+{
+    TGridFixture f(Codes(5));
+    f.Grid.SetSelectedIndex(f.Col("DEN")->Index());
+    f.Table->SetRecNo(2);
+    QString before, after;
+    f.Grid.OnBeforeUpdateData = [&](QObject*, QString& text) { before = text; text = text.toUpper(); };
+    f.Grid.OnAfterUpdateData = [&](QObject*, QString& text) { after = text; };
+    f.Key(Qt::Key_F2);
+    TInplaceEdit* editor = f.Grid.InplaceEditor();
+    editor->selectAll();
+    f.Type(editor, QStringLiteral("Masa rotunda"));
+    f.Key(Qt::Key_Down);
+    EXPECT_EQ(before, "Masa rotunda");
+    EXPECT_EQ(after, "MASA ROTUNDA");
+    EXPECT_EQ(f.Table->RecNo(), 3);
+    f.Table->SetRecNo(2);
+    EXPECT_EQ(f.Table->FieldByName("DEN")->AsString(), "MASA ROTUNDA");
+}
+
+TEST(GridKeys, AllowedOperationsAndAppendOnMove)
+{
+    struct TCase {
+        const char* what;
+        TTavrDBAllowedOps ops;
+        bool append;
+        int key;
+        Qt::KeyboardModifiers mods;
+        int records;
+        TDataSetState state;
+    };
+    const TCase cases[] = {
+        {"down at the end appends", aoInsert | aoDelete, true, Qt::Key_Down, Qt::NoModifier, 3, dsInsert},
+        {"down at the end without append", aoInsert | aoDelete, false, Qt::Key_Down, Qt::NoModifier, 3, dsBrowse},
+        {"insert allowed", aoInsert | aoDelete, true, Qt::Key_Insert, Qt::NoModifier, 3, dsInsert},
+        {"insert not allowed", aoDelete, true, Qt::Key_Insert, Qt::NoModifier, 3, dsBrowse},
+        {"shift+insert never", aoInsert | aoDelete, true, Qt::Key_Insert, Qt::ShiftModifier, 3, dsBrowse},
+        {"ctrl+delete allowed", aoInsert | aoDelete, true, Qt::Key_Delete, Qt::ControlModifier, 2, dsBrowse},
+        {"ctrl+delete not allowed", aoInsert, true, Qt::Key_Delete, Qt::ControlModifier, 3, dsBrowse},
+    };
+    for (const TCase& c : cases) {
+        TGridFixture f(Codes(3));
+        f.Grid.AllowedOps = c.ops;
+        f.Grid.AutoAppendOnMove = c.append;
+        f.Table->Last();
+        f.Key(c.key, c.mods);
+        EXPECT_EQ(f.Table->RecordCount(), c.records) << c.what;
+        EXPECT_EQ(f.Table->State(), c.state) << c.what;
+    }
+}
+
+TEST(GridPaint, Screenshots)
+{
+    TStateGuard state{LookState};
+    ImageSource = new TTavrImageSource();
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeScope theme(mode);
+        TMemTable units;
+        units.FieldDefs().Add(QStringLiteral("CODUM"), ftLargeint);
+        units.FieldDefs().Add(QStringLiteral("DENUM"), ftString, 20);
+        units.Open();
+        for (qint64 code : {10, 11, 12, 13, 14})
+            units.AppendRecord({code, QStringLiteral("Bucata %1").arg(code)});
+        for (qint64 code : {30, 31, 32, 33})
+            units.AppendRecord({code, QStringLiteral("Kilogram %1").arg(code)});
+        TGridFixture f({10, 30, 11, 7, 31, 12, 32, 13, 14, 33}, {560, 300});
+        const bool dark = mode == TTavrThemeMode::Dark;
+        f.Grid.SetColor(dark ? RGB(43, 45, 48) : clWindow);
+        for (int i = 0; i < f.Grid.Columns().Count(); ++i) {
+            TTavrDBColumn* c = f.Grid.Column(i);
+            c->SetColor(f.Grid.Color());
+            c->FontColor = dark ? RGB(230, 230, 230) : clWindowText;
+            c->Title()->Color = dark ? RGB(60, 63, 65) : clBtnFace;
+            c->Title()->FontColor = dark ? RGB(230, 230, 230) : clBtnText;
+        }
+        f.Grid.SetFixedColor(dark ? RGB(60, 63, 65) : clBtnFace);
+        TTavrDBColumn* cod = f.Col("COD");
+        cod->SetButtonStyle(cbsLookupOnly);
+        cod->ExternalMemTable = &units;
+        cod->SetLookupField(QStringLiteral("CODUM"));
+        cod->SetLookupDisplay(QStringLiteral("DENUM"));
+        cod->Title()->SetCaption(QStringLiteral("Unitate"));
+        cod->SetWidth(110);
+        f.Col("DEN")->Sortable = true;
+        f.Col("PRET")->Sortable = true;
+        f.Col("D")->SetObservatii(QStringLiteral("Data livrarii"));
+        f.Grid.SetSortedColumn(f.Col("PRET"));
+        f.Grid.SetMultiSelectField(0);
+        for (int recNo : {2, 5, 6}) {
+            f.Table->SetRecNo(recNo);
+            f.Grid.AddRowSelected();
+        }
+        f.Table->SetRecNo(4);
+        f.Grid.SetSelectedIndex(f.Col("DEN")->Index());
+        f.Key(Qt::Key_F2);
+        QImage image(f.Grid.size(), QImage::Format_ARGB32);
+        f.Grid.render(&image);
+        const QString file = ArtifactFile(QStringLiteral("grid_") + ThemeModeName(mode) + QStringLiteral(".png"));
+        ASSERT_TRUE(image.save(file));
+    }
+}

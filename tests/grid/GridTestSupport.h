@@ -1,0 +1,84 @@
+#pragma once
+// A TTavrDBGrid on a memory table of articles, sized and shown offscreen.
+#include "framework/grid/TavrDBGrid.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <memory>
+
+// COD is a 64-bit code (the marking key), DEN a name, PRET a price, D a date.
+inline std::unique_ptr<TMemTable> Articles(const QList<qint64>& codes)
+{
+    auto t = std::make_unique<TMemTable>();
+    t->setObjectName(QStringLiteral("Articole"));
+    t->FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+    t->FieldDefs().Add(QStringLiteral("DEN"), ftString, 30);
+    t->FieldDefs().Add(QStringLiteral("PRET"), ftFloat);
+    t->FieldDefs().Add(QStringLiteral("D"), ftDate);
+    t->Open();
+    for (int i = 0; i < codes.size(); ++i)
+        t->AppendRecord({codes[i], QStringLiteral("Articol %1").arg(i + 1), 1.5 * (i + 1), QDate(2024, 3, 1 + i % 28)});
+    t->First();
+    return t;
+}
+
+inline QList<qint64> Codes(int count)
+{
+    QList<qint64> codes;
+    for (int i = 1; i <= count; ++i)
+        codes << 10 * i;
+    return codes;
+}
+
+struct TGridFixture {
+    std::unique_ptr<TMemTable> Table;
+    TDataSource Source;
+    TTavrDBGrid Grid;
+
+    explicit TGridFixture(const QList<qint64>& codes = Codes(20), QSize size = {420, 260}) : Table(Articles(codes))
+    {
+        Grid.setObjectName(QStringLiteral("GridArticole"));
+        Grid.resize(size);
+        Source.SetDataSet(Table.get());
+        Grid.SetDataSource(&Source);
+        Grid.show();
+    }
+    TTavrDBColumn* Col(const char* name) const { return Grid.GetColumnByFieldName(QString::fromLatin1(name)); }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(&Grid, &e);
+    }
+    void Type(QWidget* target, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &e);
+        }
+    }
+    void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* w = Grid.viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, mods);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, mods);
+        QApplication::sendEvent(w, &release);
+    }
+    // Centre of a title cell, and of a data cell of a window row.
+    QPoint Title(int dataCol) const { return Grid.CellRect(Grid.DataToRawColumn(dataCol), 0).center(); }
+    QPoint Cell(int dataCol, int dataRow) const
+    {
+        return Grid.CellRect(Grid.DataToRawColumn(dataCol), Grid.TitleOffset() + dataRow).center();
+    }
+    QImage Render()
+    {
+        QImage image(Grid.viewport()->size(), QImage::Format_ARGB32);
+        Grid.viewport()->render(&image);
+        return image;
+    }
+    QList<qint64> Marked() const { return Grid.MultiSelectColl() ? *Grid.MultiSelectColl() : QList<qint64>(); }
+};

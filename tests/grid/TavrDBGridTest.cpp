@@ -1,0 +1,298 @@
+#include "GridTestSupport.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/look/TavrButtonFaces.h"
+#include "platform/grid/InplaceEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+TEST(TavrDBGrid, ConstructorDefaults)
+{
+    TTavrDBGrid grid;
+    struct TCase {
+        const char* what;
+        bool holds;
+    };
+    const TCase cases[] = {
+        {"refresh button", grid.HasRefreshButton()},
+        {"appends on move", grid.AutoAppendOnMove},
+        {"insert and delete allowed", grid.AllowedOps == (aoInsert | aoDelete)},
+        {"no working modifiers", grid.GridWorkingMods == TTavrDBGridWorkingModifiers()},
+        {"no height factor", grid.HeightFactor() == 0},
+        {"bar select", grid.BarSelect},
+        {"lines colour", grid.LinesColor == 11184810},
+        {"marked colour", grid.SelColor == 10474072},
+        {"zebra colour", grid.ZebraColor() == clBtnFace},
+        {"prefix", grid.Prefix == "ZQE_DBGrid"},
+        {"no selector", grid.SeparatorColumn() == -1 && grid.SeparatorMode == smsNone},
+        {"no search column", grid.SearchColumn() == -1 && grid.FindedColumn() == -1},
+        {"marking off", grid.MultiSelectField() == -1 && grid.MultiSelectColl() == nullptr},
+        {"no cancel on exit", !(grid.Options() & dgCancelOnExit)},
+        {"no sorted column", grid.SortedColumn() == nullptr},
+    };
+    for (const TCase& c : cases)
+        EXPECT_TRUE(c.holds) << c.what;
+}
+
+TEST(TavrDBGrid, MarkingSwitchesOnForANumericCodeAndOffForGood)
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add(QStringLiteral("COD"), ftFMTBcd, 18);
+    t->FieldDefs().Add(QStringLiteral("DEN"), ftString, 10);
+    t->Open();
+    TDataSource source;
+    source.SetDataSet(t.get());
+    TTavrDBGrid grid;
+    grid.SetDataSource(&source);
+    EXPECT_EQ(grid.MultiSelectField(), 0);
+    ASSERT_NE(grid.MultiSelectColl(), nullptr);
+    grid.SetMultiSelectField(-1);
+    grid.SetMultiSelectField(-1);
+    EXPECT_EQ(grid.MultiSelectColl(), nullptr);
+    // Tried once: it stays off.
+    EXPECT_EQ(grid.MultiSelectField(), -1);
+}
+
+TEST(TavrDBGrid, ReadOnlyFollowsAnEmptyDataSet)
+{
+    for (const bool designed : {false, true}) {
+        TGridFixture f(Codes(3));
+        f.Grid.SetReadOnly(designed);
+        f.Grid.GridWorkingMods = gwmROOnEmptyDS;
+        f.Table->EmptyDataSet();
+        EXPECT_TRUE(f.Grid.ReadOnly());
+        f.Table->AppendRecord({qint64(1), QStringLiteral("x")});
+        EXPECT_EQ(f.Grid.ReadOnly(), designed);
+    }
+}
+
+TEST(TavrDBGrid, TitleClicksCycleTheSort)
+{
+    TGridFixture f(Codes(12));
+    TTavrDBColumn* den = f.Col("DEN");
+    den->Sortable = true;
+    int changes = 0;
+    f.Grid.OnSortedOrderChanged = [&changes](QObject*) { ++changes; };
+    struct TStep {
+        int way;
+        const char* first;
+    };
+    // "Articol 9" sorts last among the names as text.
+    const TStep steps[] = {{1, "Articol 1"}, {2, "Articol 9"}, {0, nullptr}, {1, "Articol 1"}};
+    for (const TStep& s : steps) {
+        f.Click(f.Title(den->Index()));
+        EXPECT_EQ(den->SortedWay(), s.way);
+        EXPECT_EQ(f.Grid.SortedColumn(), den);
+        if (s.first) {
+            f.Table->First();
+            EXPECT_EQ(f.Table->FieldByName("DEN")->AsString(), s.first);
+        }
+    }
+    EXPECT_EQ(changes, 4);
+    // A column that is not sortable is never sorted.
+    f.Click(f.Title(f.Col("PRET")->Index()));
+    EXPECT_EQ(f.Grid.SortedColumn(), den);
+}
+
+TEST(TavrDBGrid, AReleaseInTheNoteZoneDoesNotSort)
+{
+    TGridFixture f;
+    TTavrDBColumn* den = f.Col("DEN");
+    den->Sortable = true;
+    den->SetObservatii(QStringLiteral("Denumirea articolului"));
+    const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(den->Index()), 0);
+    f.Click(QPoint(title.right() - 5, title.center().y()));
+    EXPECT_EQ(den->SortedWay(), 0);
+    f.Click(QPoint(title.left() + 5, title.center().y()));
+    EXPECT_EQ(den->SortedWay(), 1);
+}
+
+TEST(TavrDBGrid, MarkingKeys)
+{
+    // Codes beyond 32 bits: the marks keep the whole key.
+    const qint64 big = 5000000000;
+    TGridFixture f({big + 1, big + 2, big + 3, big + 4, big + 5, big + 6});
+    f.Grid.SetMultiSelectField(0);
+    struct TStep {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QList<qint64> marked;
+    };
+    const TStep steps[] = {
+        {"ctrl+enter marks", Qt::Key_Return, Qt::ControlModifier, {big + 1}},
+        {"ctrl+enter unmarks", Qt::Key_Return, Qt::ControlModifier, {}},
+        {"shift+down marks and moves", Qt::Key_Down, Qt::ShiftModifier, {big + 1}},
+        {"shift+down again", Qt::Key_Down, Qt::ShiftModifier, {big + 1, big + 2}},
+        {"shift+up: the row left was not marked", Qt::Key_Up, Qt::ShiftModifier, {big + 1, big + 2}},
+        {"shift+up unmarks the row it leaves", Qt::Key_Up, Qt::ShiftModifier, {big + 1}},
+        {"ctrl+left clears", Qt::Key_Left, Qt::ControlModifier, {}},
+    };
+    for (const TStep& s : steps) {
+        f.Key(s.key, s.mods);
+        EXPECT_EQ(f.Marked(), s.marked) << s.what;
+    }
+    // Shift+End inverts from the current row to the end; again from the same row restores.
+    f.Table->SetRecNo(4);
+    f.Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(f.Marked(), (QList<qint64>{big + 4, big + 5, big + 6}));
+    f.Table->SetRecNo(4);
+    f.Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(f.Marked(), QList<qint64>());
+    EXPECT_EQ(f.Grid.DataSource(), &f.Source);
+}
+
+TEST(TavrDBGrid, MarkingClicks)
+{
+    TGridFixture f(Codes(10));
+    f.Grid.SetMultiSelectField(0);
+    f.Click(f.Cell(1, 1), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(f.Marked(), (QList<qint64>{20}));
+    // Shift+click from row 2 to row 5 inverts rows 2..5, both ends included.
+    f.Click(f.Cell(1, 4), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.Table->RecNo(), 5);
+    QList<qint64> marked = f.Marked();
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(marked, (QList<qint64>{30, 40, 50}));
+    f.Click(f.Cell(1, 2), Qt::RightButton);
+    EXPECT_EQ(f.Marked(), QList<qint64>());
+}
+
+TEST(TavrDBGrid, DeleteSelectedRecords)
+{
+    struct TCase {
+        const char* what;
+        bool marking;
+        QList<qint64> marks;
+        bool stateBrowsing;
+        QList<qint64> left;
+    };
+    // Code 3 comes after code 30, so a partial or first-match search would hit 30.
+    const QList<qint64> codes{10, 30, 3, 40, 5};
+    const TCase cases[] = {
+        {"no marking: the current row", false, {}, false, {30, 3, 40, 5}},
+        {"marking, nothing marked: the current row", true, {}, false, {30, 3, 40, 5}},
+        {"the marked rows exactly", true, {3, 5}, false, {10, 30, 40}},
+        {"a key no row has is skipped", true, {99, 40}, false, {10, 30, 3, 5}},
+        {"state source browsing: nothing", true, {3}, true, {10, 30, 3, 40, 5}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGridFixture f(codes);
+        auto state = Articles({1});
+        TDataSource stateSource;
+        stateSource.SetDataSet(state.get());
+        if (c.stateBrowsing)
+            f.Grid.SetStateDataSource(&stateSource);
+        if (c.marking)
+            f.Grid.SetMultiSelectField(0);
+        for (qint64 key : c.marks) {
+            if (f.Table->Locate(QStringLiteral("COD"), key))
+                f.Grid.AddRowSelected();
+        }
+        if (c.marks.contains(99)) {
+            // A marked key whose row went away meanwhile.
+            f.Table->Last();
+            f.Table->Edit();
+            f.Table->FieldByName("COD")->SetAsLargeInt(99);
+            f.Table->Post();
+            f.Grid.AddRowSelected();
+            f.Table->Delete();
+            f.Table->AppendRecord({qint64(5), QStringLiteral("cinci")});
+        }
+        f.Table->First();
+        f.Grid.DeleteSelectedRecords();
+        QList<qint64> left;
+        for (f.Table->First(); !f.Table->Eof(); f.Table->Next())
+            left << f.Table->FieldByName("COD")->AsLargeInt();
+        EXPECT_EQ(left, c.left);
+        if (!c.stateBrowsing) {
+            EXPECT_EQ(f.Grid.MultiSelectCount(), 0);
+        }
+    }
+}
+
+TEST(TavrDBGrid, DeleteAsksTheCallersHandler)
+{
+    TGridFixture f(Codes(4));
+    f.Grid.SetMultiSelectField(0);
+    int asked = 0;
+    f.Grid.OnDeleteSelected = [&] { ++asked; };
+    for (qint64 key : {20, 40})
+        if (f.Table->Locate(QStringLiteral("COD"), key))
+            f.Grid.AddRowSelected();
+    f.Grid.DeleteSelectedRecords();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(f.Table->RecordCount(), 4);
+}
+
+TEST(TavrDBGrid, MarkedRowsCopyThroughClonaDat)
+{
+    TStateGuard state{CoreState};
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + QLatin1Char('/');
+    TGridFixture f(Codes(6));
+    // Without marks nothing is written.
+    f.Grid.SetMultiSelectField(0);
+    f.Grid.SaveSelectedToDataset();
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("Clona.dat"))));
+    for (qint64 key : {20, 50})
+        if (f.Table->Locate(QStringLiteral("COD"), key))
+            f.Grid.AddRowSelected();
+    f.Grid.SaveSelectedToDataset();
+    ASSERT_TRUE(QFile::exists(folder.File(QStringLiteral("Clona.dat"))));
+
+    TGridFixture target({1});
+    target.Grid.LoadSelectedFromDataset();
+    QStringList rows;
+    for (target.Table->First(); !target.Table->Eof(); target.Table->Next())
+        rows << target.Table->FieldByName("COD")->AsString() + "/" + target.Table->FieldByName("DEN")->AsString();
+    EXPECT_EQ(rows, (QStringList{"1/Articol 1", "20/Articol 2", "50/Articol 5"}));
+}
+
+TEST(TavrDBGrid, LookupColumnShowsTheCodesText)
+{
+    TMemTable units;
+    units.FieldDefs().Add(QStringLiteral("CODUM"), ftInteger);
+    units.FieldDefs().Add(QStringLiteral("DENUM"), ftString, 20);
+    units.FieldDefs().Add(QStringLiteral("ORAS"), ftString, 20);
+    units.Open();
+    units.AppendRecord({10, QStringLiteral("Bucata"), QStringLiteral("Iasi")});
+    units.AppendRecord({20, QStringLiteral("Kilogram"), QStringLiteral("Cluj")});
+    TGridFixture f({10, 20, 7, 0});
+    TTavrDBColumn* cod = f.Col("COD");
+    cod->SetButtonStyle(cbsLookupOnly);
+    cod->ExternalMemTable = &units;
+    cod->SetLookupField(QStringLiteral("codum"));
+    cod->SetLookupDisplay(QStringLiteral("denum"));
+    struct TCase {
+        qint64 key;
+        const char* text;
+    };
+    const TCase cases[] = {{10, "Bucata"}, {20, "Kilogram"}, {7, "Cod inexistent: 7"}, {0, "?"}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(cod->GetLookupText(c.key), c.text) << c.key;
+    cod->SetLookupDisplay(QStringLiteral("DENUM; ORAS"));
+    cod->Separator = QStringLiteral("#");
+    EXPECT_EQ(cod->GetLookupText(20), "Kilogram\rCluj");
+    // Painting asks the table once per code found; a code not found is asked again.
+    f.Table->First();
+    EXPECT_EQ(cod->CellText(), "Bucata\rIasi");
+    units.Last();
+    units.Edit();
+    units.FieldByName("DENUM")->SetAsString(QStringLiteral("Tona"));
+    units.Post();
+    f.Table->SetRecNo(3);
+    EXPECT_EQ(cod->CellText(), "Cod inexistent: 7");
+    units.AppendRecord({7, QStringLiteral("Litru"), QStringLiteral("Arad")});
+    EXPECT_EQ(cod->CellText(), "Litru\rArad");
+}
