@@ -167,6 +167,7 @@ void TTavrDBCustomGrid::InitForLoaded()
         if (column->IsSelector) {
             SeparatorMode = smsPrincipale;
             FSeparatorColumn = i;
+            InitSelector();
         }
     }
 }
@@ -500,6 +501,11 @@ void TTavrDBCustomGrid::CancelSearch()
 void TTavrDBCustomGrid::TitleClick(TColumn* base)
 {
     auto* column = static_cast<TTavrDBColumn*>(base);
+    // The selector's title is its group switch.
+    if (column->IsSelector && column->Index() == FSeparatorColumn && column->OnTitleButtonClick) {
+        column->OnTitleButtonClick(column);
+        return;
+    }
     if (column == FLastMouseDownColumn && !(FLastMouseDownColumnIsObs && !column->Observatii().isEmpty()))
         SetSortedColumn(column);
     FLastMouseDownColumnIsObs = false;
@@ -674,6 +680,10 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Insert && (shift || !(AllowedOps & aoInsert)))
         return;
+    if (key == Qt::Key_F3 && SeparatorMode != smsNone) {
+        ShowHideSecundaryColls();
+        return;
+    }
     if (key == Qt::Key_Delete && ctrl) {
         if (!(AllowedOps & aoDelete) || ReadOnly() || !ds->CanModify())
             return;

@@ -102,9 +102,37 @@ public:
     void SetFindedColumn(int value);
     void CancelSearch();
 
-    // --- column groups (the selector column) ---
+    // --- column groups (the selector column) and the free width ---
     TSeparatorModeStyle SeparatorMode = smsNone;
     int SeparatorColumn() const { return FSeparatorColumn; }
+    void SetSeparatorColumn(int value);
+    bool ShowSecundary = true;
+    bool ShowTertiary = false;
+    int PrincipalCount = 0, SecondaryCount = 0, TertiaryCount = 0;
+    // ExpandToGridWidth does nothing.
+    bool CutExpand = false;
+    // Width of one column line, and the width columns cannot have.
+    int ColLineWidth() const;
+    int FixDim() const;
+    bool InGroup(const TTavrDBColumn* column) const;
+    void InitSelector();
+    // The selector button's hint: the group the next press shows.
+    QString SeparatorHint() const;
+    void ResetVisibleColls();
+    // The selector's press (and F3): the next non-empty group.
+    void ShowHideSecundaryColls();
+    void HideSecondaryColls();
+    void ShowHideSeparatorCol();
+    // Spreads free width over the dynamic-width columns of the shown group
+    // right of the selector.
+    void SpreadGroupWidth(int free, int count);
+    // Spreads the grid's free width over its dynamic-width columns.
+    void ExpandToGridWidth();
+    void AscundeColoana(const QString& nume);
+    void AscundeColoanaIdx(int index);
+    void ArataColoana(const QString& nume);
+    void ArataColoanaIdx(int index);
+    void ShowHideColoana(const QString& nume, bool vizibila);
 
     // --- marked rows ---
     // Index of the field whose integer value keys a marked row; -1 = off.

@@ -200,16 +200,25 @@ void TDBGridColumns::RebuildDefault()
 {
     if (FCustomized)
         return;
+    QStringList fields;
+    if (FGrid->DataLink()->Active())
+        for (const TField* field : FGrid->DataLink()->DataSet()->Fields())
+            if (field->Visible())
+                fields << field->FieldName();
+    // The same fields keep their columns (and what was set on them).
+    QStringList current;
+    for (const TColumn* column : FItems)
+        current << column->FieldName();
+    if (fields == current)
+        return;
     FBuildingDefault = true;
     qDeleteAll(FItems);
     FItems.clear();
-    if (FGrid->DataLink()->Active())
-        for (TField* field : FGrid->DataLink()->DataSet()->Fields())
-            if (field->Visible()) {
-                TColumn* column = FGrid->CreateColumn();
-                column->SetFieldName(field->FieldName());
-                FItems.push_back(column);
-            }
+    for (const QString& name : fields) {
+        TColumn* column = FGrid->CreateColumn();
+        column->SetFieldName(name);
+        FItems.push_back(column);
+    }
     FBuildingDefault = false;
 }
 

@@ -1,0 +1,103 @@
+#include "GridTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// COD the selector, DEN and PRET dynamic principal columns, D secondary.
+struct TGroupsFixture : TGridFixture {
+    TGroupsFixture()
+    {
+        f().Col("COD")->IsSelector = true;
+        f().Col("DEN")->DynamicWidth = true;
+        f().Col("PRET")->DynamicWidth = true;
+        f().Col("D")->IsSecondary = true;
+        Grid.InitForLoaded();
+        Grid.ResetVisibleColls();
+    }
+    TGridFixture& f() { return *this; }
+};
+
+} // namespace
+
+TEST(GridGroups, FreeWidthIsSpreadWithHalvesToEven)
+{
+    struct TCase {
+        int free;
+        int den, pret;
+    };
+    // 101 / 2 = 50.5 goes to 50, the rest of 1 to the first column;
+    // 103 / 2 = 51.5 goes to 52, the rest of -1 off the first column.
+    const TCase cases[] = {{101, 60 + 51, 70 + 50}, {103, 60 + 51, 70 + 52}, {-20, 50, 60}, {0, 60, 70}};
+    for (const TCase& c : cases) {
+        TGroupsFixture f;
+        f.Col("DEN")->SetWidth(60);
+        f.Col("PRET")->SetWidth(70);
+        f.Grid.SpreadGroupWidth(c.free, 2);
+        EXPECT_EQ(f.Col("DEN")->Width(), c.den) << c.free;
+        EXPECT_EQ(f.Col("PRET")->Width(), c.pret) << c.free;
+    }
+}
+
+TEST(GridGroups, ExpandToGridWidthShrinksDownToTwenty)
+{
+    TGroupsFixture f;
+    f.Col("D")->SetVisible(false);
+    f.Col("COD")->SetWidth(14);
+    f.Col("DEN")->SetWidth(22);
+    f.Col("PRET")->SetWidth(100);
+    const int line = f.Grid.ColLineWidth();
+    f.Grid.resize(f.Grid.FixDim() + (14 + line) + (22 + line) + (100 + line) - 30, f.Grid.height());
+    f.Grid.ExpandToGridWidth();
+    // Per -15: 22 cannot shrink by 15, 100 becomes 85; one pixel each, then
+    // the last column takes the remaining -13.
+    EXPECT_EQ(f.Col("DEN")->Width(), 21);
+    EXPECT_EQ(f.Col("PRET")->Width(), 71);
+}
+
+TEST(GridGroups, TheSelectorCyclesTheGroups)
+{
+    TGroupsFixture f;
+    EXPECT_EQ(f.Grid.SeparatorMode, smsPrincipale);
+    EXPECT_EQ(f.Grid.SeparatorColumn(), 0);
+    EXPECT_EQ(f.Col("COD")->Width(), 14);
+    EXPECT_FALSE(f.Col("D")->Visible());
+    EXPECT_EQ(f.Grid.SeparatorHint(), "Coloane#SECUNDARE#<F3>");
+    f.Key(Qt::Key_F3);
+    EXPECT_EQ(f.Grid.SeparatorMode, smsSecundare);
+    EXPECT_TRUE(f.Col("D")->Visible());
+    EXPECT_FALSE(f.Col("DEN")->Visible());
+    EXPECT_EQ(f.Grid.SeparatorHint(), "Coloane#PRINCIPALE#<F3>");
+    // The selector's title is the switch as well.
+    f.Click(f.Title(0));
+    EXPECT_EQ(f.Grid.SeparatorMode, smsPrincipale);
+    EXPECT_TRUE(f.Col("DEN")->Visible());
+    EXPECT_FALSE(f.Col("D")->Visible());
+}
+
+TEST(GridGroups, OnlySecondaryColumnsKeepShowingThem)
+{
+    TGridFixture f;
+    f.Col("COD")->IsSelector = true;
+    for (const char* name : {"DEN", "PRET", "D"})
+        f.Col(name)->IsSecondary = true;
+    f.Grid.InitForLoaded();
+    f.Grid.ResetVisibleColls();
+    EXPECT_EQ(f.Grid.SeparatorMode, smsSecundare);
+    f.Key(Qt::Key_F3);
+    EXPECT_EQ(f.Grid.SeparatorMode, smsSecundare);
+    EXPECT_TRUE(f.Col("DEN")->Visible());
+}
+
+TEST(GridGroups, HideAndShowAColumnForGood)
+{
+    TGridFixture f;
+    f.Grid.AscundeColoana(QStringLiteral("NICIUNA"));
+    for (int i = 0; i < f.Grid.Columns().Count(); ++i)
+        EXPECT_TRUE(f.Grid.Column(i)->Visible());
+    f.Grid.AscundeColoana(QStringLiteral("pret"));
+    EXPECT_FALSE(f.Col("PRET")->Visible());
+    EXPECT_FALSE(f.Col("PRET")->CanSelect());
+    f.Grid.ArataColoana(QStringLiteral("PRET"));
+    EXPECT_TRUE(f.Col("PRET")->Visible() && f.Col("PRET")->OldVisible && f.Col("PRET")->CanSelect());
+}
