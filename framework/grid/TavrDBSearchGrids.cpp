@@ -1,0 +1,253 @@
+#include "framework/grid/TavrDBSearchGrids.h"
+
+#include "framework/data/TavrDBUtils.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+const TColor ExactMatchColor = 8551528;
+
+// Upper case of the letters a to z only, as the search compares.
+QString AsciiUpper(QString s)
+{
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return s;
+}
+
+// The text without its last word: one trailing blank, then up to the blank before.
+QString WithoutLastWord(QString s)
+{
+    if (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    while (!s.isEmpty() && !s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+TTavrDBSearchGrid::TTavrDBSearchGrid(QWidget* parent) : TTavrDBGrid(parent)
+{
+    SetOptions(Options() | dgRowSelect | dgAlwaysShowSelection);
+    SetReadOnly(true);
+    FSearchColumn = IndicatorOffset();
+}
+
+void TTavrDBSearchGrid::SetSearchText(const QString& value)
+{
+    FSearch = value;
+    if (value.isEmpty())
+        FExactMatch = false;
+}
+
+int TTavrDBSearchGrid::MatchSearch(const QString& s) const
+{
+    if (FCaseInsensitive)
+        return int(AsciiUpper(s).indexOf(AsciiUpper(FSearch))) + 1;
+    return int(s.indexOf(FSearch)) + 1;
+}
+
+TField* TTavrDBSearchGrid::SearchField() const
+{
+    const int dataCol = RawToDataColumn(FSearchColumn);
+    if (!DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count())
+        return nullptr;
+    return Columns()[dataCol]->Field();
+}
+
+void TTavrDBSearchGrid::LinkActive(bool value)
+{
+    TTavrDBGrid::LinkActive(value);
+    if (FInLinkActive)
+        return;
+    FInLinkActive = true;
+    if (!value)
+        SetSearchText(QString());
+    else if (const TField* field = SearchField())
+        SortByField(DataLink()->DataSet(), field->FieldName(), false);
+    FInLinkActive = false;
+}
+
+void TTavrDBSearchGrid::RepaintSearch()
+{
+    InvalidateTitles();
+    InvalidateRow(Row());
+}
+
+void TTavrDBSearchGrid::SearchChanged()
+{
+    TField* field = SearchField();
+    FindNearestValue(DataLink()->DataSet(), FSearch);
+    FExactMatch = field && AsciiUpper(field->AsString()).startsWith(AsciiUpper(FSearch));
+    if (!FExactMatch)
+        FOkToChoose = false;
+    RepaintSearch();
+}
+
+void TTavrDBSearchGrid::TypeKey(QChar key)
+{
+    QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+    keyPressEvent(&e);
+}
+
+void TTavrDBSearchGrid::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const int key = event->key();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool character = !text.isEmpty() && (text[0].unicode() >= 32 || text[0] == QChar(8)) &&
+                           key != Qt::Key_Return && key != Qt::Key_Enter && !ctrl;
+    if (character || key == Qt::Key_Backspace) {
+        // Typing: the row's value in the search column is looked for.
+        FOkToChoose = true;
+        TField* field = DataLink()->Active() ? SearchField() : nullptr;
+        if (!field) {
+            SetSearchText(QString());
+            return;
+        }
+        if (field->DataType() == ftDateTime || field->DataType() == ftTimeStamp)
+            return;
+        const QString before = FSearch;
+        const QChar c = key == Qt::Key_Backspace ? QChar(8) : text[0];
+        if (c == QChar(8)) {
+            if (!FSearch.isEmpty())
+                FSearch.chop(1);
+        } else if (c.unicode() <= 255 && field->IsValidChar(c)) {
+            FSearch += FSearch.isEmpty() && ChangeCase && c >= QLatin1Char('a') && c <= QLatin1Char('z')
+                           ? QChar(c.unicode() - 32)
+                           : c;
+        }
+        if (FSearch != before)
+            SearchChanged();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (FSearch.isEmpty())
+            FOkToChoose = true;
+        TTavrDBGrid::keyPressEvent(event);
+        return;
+    }
+    TField* field = SearchField();
+    const QString value = field ? field->AsString() : QString();
+    if (FSearch.isEmpty()) {
+        if (key == Qt::Key_Right && ctrl) {
+            const QString shown = field ? field->DisplayText() : QString();
+            if (!shown.isEmpty())
+                TypeKey(shown[0]);
+            return;
+        }
+        // No column moves: the search column stays the current one.
+        if (key == Qt::Key_Left || key == Qt::Key_Right)
+            return;
+        TTavrDBGrid::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_Left && ctrl) {
+        const QString left = WithoutLastWord(FSearch);
+        if (value.startsWith(left))
+            FSearch = left;
+        else if (!left.isEmpty()) {
+            FSearch = left.left(left.size() - 1);
+            TypeKey(left.back());
+        } else
+            FSearch.clear();
+        RepaintSearch();
+        return;
+    }
+    if (key == Qt::Key_Left) {
+        TypeKey(QChar(8));
+        return;
+    }
+    if (key == Qt::Key_Right && ctrl) {
+        if (MatchSearch(value) == 1) {
+            int i = int(FSearch.size());
+            while (i < value.size() && value[i] != QLatin1Char(' '))
+                FSearch += value[i++];
+            if (i < value.size())
+                FSearch += QLatin1Char(' ');
+            RepaintSearch();
+        }
+        return;
+    }
+    if (key == Qt::Key_Right) {
+        if (FExactMatch && value.size() > FSearch.size()) {
+            FSearch += value[FSearch.size()];
+            RepaintSearch();
+        }
+        return;
+    }
+    TTavrDBGrid::keyPressEvent(event);
+    switch (key) {
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home: case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (SearchAlways && SearchField()) {
+            FSearch = SearchField()->DisplayText();
+            FExactMatch = true;
+        } else
+            SetSearchText(QString());
+        RepaintSearch();
+        break;
+    default:
+        break;
+    }
+}
+
+void TTavrDBSearchGrid::mousePressEvent(QMouseEvent* event)
+{
+    TTavrDBGrid::mousePressEvent(event);
+    if (!FSearch.isEmpty()) {
+        SetSearchText(QString());
+        RepaintSearch();
+    }
+}
+
+void TTavrDBSearchGrid::wheelEvent(QWheelEvent* event)
+{
+    TTavrDBGrid::wheelEvent(event);
+    if (!FSearch.isEmpty()) {
+        SetSearchText(QString());
+        RepaintSearch();
+    }
+}
+
+void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
+                                      TGridDrawState state)
+{
+    if (DataToRawColumn(dataCol) != FSearchColumn || FSearch.isEmpty()) {
+        TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
+        return;
+    }
+    const bool lines = (Options() & dgColLines) && (Options() & dgRowLines);
+    const QRect r = lines ? rect.adjusted(1, 1, -1, -1) : rect;
+    canvas.setFont(column->Title()->Font);
+    canvas.setPen(ToQColor(FExactMatch ? clHighlightText : clWhite));
+    canvas.setBrush(ToQColor(FExactMatch ? ExactMatchColor : clRed));
+    DrawCellText(canvas, r, lines ? 1 : 2, lines ? 1 : 2, FSearch, column->Alignment(), false);
+}
+
+void TTavrDBSearchGrid::RefreshRecords()
+{
+    if (HasRefreshButton())
+        DoRefreshButtonClick();
+}
+
+void TTavrDBSearchGrid::DoRefreshButtonClick()
+{
+    if (TDataSet* ds = DataLink()->DataSet()) {
+        if (BeforeRefreshView)
+            BeforeRefreshView(ds);
+        // Read again, back on the same record number.
+        const int recNo = ds->RecNo();
+        ds->Refresh();
+        if (recNo > 0 && ds->RecordCount() > 0)
+            ds->SetRecNo(qMin(recNo, ds->RecordCount()));
+    }
+    TTavrDBGrid::DoRefreshButtonClick();
+}

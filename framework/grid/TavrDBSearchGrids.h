@@ -1,0 +1,54 @@
+#pragma once
+// TTavrDBSearchGrid: the read-only list grid of the search and list forms.
+// Typing moves to the nearest row whose value in the search column (the
+// first column after the frozen ones) starts with what was typed; the typed
+// text shows in that column's title, on a neutral background while the row
+// starts with it and white on red while none does. Ctrl+Right and Ctrl+Left
+// take whole words of the row's value, Right one more letter.
+#include "framework/grid/TavrDBGrid.h"
+
+class TTavrDBSearchGrid : public TTavrDBGrid {
+    Q_OBJECT
+public:
+    explicit TTavrDBSearchGrid(QWidget* parent = nullptr);
+
+    QString SearchText() const { return FSearch; }
+    virtual void SetSearchText(const QString& value);
+    QString LastSearchText;
+    // Enter may choose the current row.
+    bool OkToChoose() const { return FOkToChoose; }
+    // Grid column of the search column (the indicator counts).
+    int SearchColumn() const { return FSearchColumn; }
+    // After a navigation key the new row's value becomes the search text.
+    bool SearchAlways = false;
+    // The first typed letter is upper-cased.
+    bool ChangeCase = true;
+    // Position of the search text in s (1: s begins with it).
+    int MatchSearch(const QString& s) const;
+    std::function<void(QObject* sender)> BeforeRefreshView;
+    void RefreshRecords();
+
+    void LinkActive(bool value) override;
+
+protected:
+    void DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
+                       TGridDrawState state) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void DoRefreshButtonClick() override;
+
+private:
+    TField* SearchField() const;
+    // Types a character (or a backspace) as the user would.
+    void TypeKey(QChar key);
+    void SearchChanged();
+    void RepaintSearch();
+
+    QString FSearch;
+    bool FExactMatch = false;
+    bool FOkToChoose = false;
+    bool FCaseInsensitive = true;
+    int FSearchColumn = 1;
+    bool FInLinkActive = false;
+};
