@@ -2,6 +2,7 @@
 
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "platform/StrUtils.h"
@@ -320,6 +321,58 @@ QString TTavrDBColumn::CellText()
     if (TranslateValue)
         GetFieldItemText(field, value, &PickList);
     return value;
+}
+
+// --- autocomplete ---
+
+void TTavrDBColumn::AutoCompleteColls()
+{
+    TTavrDBCustomGrid* grid = TavrGrid();
+    TField* field = Field();
+    if (!grid || !field)
+        return;
+    const TDataSource* state = grid->StateDataSource();
+    if (state && state->DataSet() && state->DataSet()->State() != dsEdit && state->DataSet()->State() != dsInsert &&
+        state->DataSet()->State() != dsSetKey)
+        return;
+    bool can = true;
+    if (grid->CanStartAutocomplete)
+        grid->CanStartAutocomplete(grid, can);
+    if (!can)
+        return;
+    TDataSet* ds = grid->DataLink()->DataSet();
+    PostIfEditing(ds);
+    const QString value = field->Text();
+    QString shown = IsLookupBtn() ? GetCachedLookupText(field) : value;
+    if (!IsLookupBtn() && TranslateValue)
+        GetFieldItemText(field, shown, &PickList);
+    // Asked every time: a remembered yes would overwrite many rows unseen.
+    if (TavrMessageDlg(QStringLiteral("Completez automat inregistrarile cu:#%1#Continui?").arg(shown), QString(),
+                       mtConfirmation, 0, {mbYes, mbNo}, mbNo, -1) != mrYes)
+        return;
+    auto give = [&] {
+        bool may = true;
+        if (grid->OnCheckAutoCompleteCol)
+            grid->OnCheckAutoCompleteCol(this, may);
+        if (!may)
+            return;
+        ds->Edit();
+        field->SetText(value);
+        PostIfEditing(ds);
+        if (grid->AfterLineCompleted)
+            grid->AfterLineCompleted(this);
+    };
+    if (grid->MultiSelectField() < 0 || grid->MultiSelectCount() == 0) {
+        const int start = ds->RecNo();
+        for (; !ds->Eof(); ds->Next())
+            give();
+        ds->SetRecNo(start);
+    } else {
+        const QString keyField = ds->Fields()[grid->MultiSelectField()]->FieldName();
+        for (const qint64 key : QList<qint64>(*grid->MultiSelectColl()))
+            if (ds->Locate(keyField, key))
+                give();
+    }
 }
 
 // --- layout rows ---

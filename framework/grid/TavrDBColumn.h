@@ -124,6 +124,10 @@ public:
     TLockCheck LockCheck;
     bool IsLocked(int col, int row);
 
+    // Copies the current cell's value into the marked rows, or into every
+    // row from the current one to the last, after the user agrees.
+    void AutoCompleteColls();
+
     // The text a cell shows: lookup text, display text, display format,
     // pick-list text, masked when Hidden.
     QString CellText();

@@ -184,6 +184,11 @@ public:
     TTavrDBUpdateDataEvent OnBeforeUpdateData;
     TTavrDBUpdateDataEvent OnAfterUpdateData;
     TTavrDBUpdateDataEvent OnErrorUpdateData;
+    // Autocomplete: may it start, may this row take the value, a row was given it.
+    using TModifyEvent = std::function<void(QObject* sender, bool& canModify)>;
+    TModifyEvent CanStartAutocomplete;
+    TModifyEvent OnCheckAutoCompleteCol;
+    TNotifyEvent AfterLineCompleted;
 
     QString Prefix = QStringLiteral("ZQE_DBGrid");
     // Keys typed since the last recorded step.

@@ -296,3 +296,37 @@ TEST(TavrDBGrid, LookupColumnShowsTheCodesText)
     units.AppendRecord({7, QStringLiteral("Litru"), QStringLiteral("Arad")});
     EXPECT_EQ(cod->CellText(), "Litru\rArad");
 }
+
+TEST(TavrDBGrid, AutocompleteAsksEachTimeAndFillsTheRowsBelow)
+{
+    TStateGuard state{CoreState};
+    InteractiveMode = true;
+    QuietAnswers = true;
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        TGridFixture f(Codes(6));
+        TTavrDBColumn* den = f.Col("DEN");
+        int lines = 0;
+        f.Grid.AfterLineCompleted = [&lines](QObject*) { ++lines; };
+        f.Grid.SetMultiSelectField(0);
+        if (marked)
+            for (qint64 key : {10, 60}) {
+                f.Table->Locate(QStringLiteral("COD"), key);
+                f.Grid.AddRowSelected();
+            }
+        f.Table->SetRecNo(3);
+        f.Table->Edit();
+        f.Table->FieldByName("DEN")->SetAsString(QStringLiteral("Scaun"));
+        den->AutoCompleteColls();
+        QStringList names;
+        for (f.Table->First(); !f.Table->Eof(); f.Table->Next())
+            names << f.Table->FieldByName("DEN")->AsString();
+        if (marked)
+            EXPECT_EQ(names, (QStringList{"Scaun", "Articol 2", "Scaun", "Articol 4", "Articol 5", "Scaun"}));
+        else
+            EXPECT_EQ(names, (QStringList{"Articol 1", "Articol 2", "Scaun", "Scaun", "Scaun", "Scaun"}));
+        EXPECT_EQ(lines, marked ? 2 : 4);
+    }
+    // The question is never remembered.
+    EXPECT_EQ(RememberedAnswers.Count(), 0);
+}
