@@ -493,9 +493,61 @@ void TTavrDBCustomGrid::SetFindedColumn(int value)
 void TTavrDBCustomGrid::CancelSearch()
 {
     FSearchText.clear();
-    FSearchMode = false;
+    SetSearchMode(false);
     SetFindedColumn(-1);
     InvalidateTitles();
+}
+
+void TTavrDBCustomGrid::SetSearchMode(bool value)
+{
+    if (value == FSearchMode)
+        return;
+    FSearchMode = value;
+    if (value && (GridOptions() & goEditing)) {
+        HideEditor();
+        SetGridOptions(GridOptions() & ~goEditing);
+        FgoEditingExcluded = true;
+    } else if (!value && FgoEditingExcluded) {
+        SetGridOptions(GridOptions() | goEditing);
+        FgoEditingExcluded = false;
+    }
+}
+
+bool TTavrDBCustomGrid::TypeAhead(QChar key)
+{
+    const int index = SelectedIndex();
+    if (index < 0 || index >= Columns().Count())
+        return false;
+    TTavrDBColumn* column = Column(index);
+    const TField* field = column->Field();
+    if (!EditorMode() && column->Sortable && FSortedColumn != column) {
+        SetSortedColumn(column);
+        const bool date = field && (field->DataType() == ftDate || field->DataType() == ftDateTime ||
+                                    field->DataType() == ftTimeStamp);
+        if (!date) {
+            SetSearchMode(true);
+            FSearchColumn = index;
+        }
+    } else if (!FSearchMode && FSortedColumn == column && !EditorMode()) {
+        SetSearchMode(true);
+        FSearchColumn = index;
+    }
+    if (!FSearchMode || FSearchColumn != index || !field)
+        return false;
+    const QString before = FSearchText;
+    if (key == QChar(8)) {
+        if (!FSearchText.isEmpty())
+            FSearchText.chop(1);
+    } else if (key.unicode() >= 32 && key.unicode() <= 255 && field->IsValidChar(key)) {
+        FSearchText += FSearchText.isEmpty() && ChangeCase && key >= QLatin1Char('a') && key <= QLatin1Char('z')
+                           ? QChar(key.unicode() - 32)
+                           : key;
+    }
+    if (FSearchText != before) {
+        FindNearestValue(DataLink()->DataSet(), FSearchText);
+        InvalidateTitles();
+    }
+    return true;
 }
 
 void TTavrDBCustomGrid::TitleClick(TColumn* base)
@@ -661,6 +713,11 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool ctrl = mods == Qt::ControlModifier, shift = mods == Qt::ShiftModifier;
+    const QString typed = event->text();
+    if (!(mods & Qt::ControlModifier) && key != Qt::Key_Return && key != Qt::Key_Enter && !EditorMode() &&
+        ((typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 127) || key == Qt::Key_Backspace) &&
+        TypeAhead(key == Qt::Key_Backspace ? QChar(8) : typed[0]))
+        return;
     if (FSearchMode && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
                         key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up ||
                         key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right))

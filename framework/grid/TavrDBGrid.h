@@ -101,6 +101,11 @@ public:
     int FindedColumn() const { return FFindedColumn; }
     void SetFindedColumn(int value);
     void CancelSearch();
+    bool SearchMode() const { return FSearchMode; }
+    // Type-ahead on and off: the editor stays closed while it is on.
+    void SetSearchMode(bool value);
+    // The first typed letter is upper-cased.
+    bool ChangeCase = true;
 
     // --- column groups (the selector column) and the free width ---
     TSeparatorModeStyle SeparatorMode = smsNone;
@@ -230,6 +235,8 @@ private:
     qint64 CurrentKey(TDataSet* dataSet) const;
     // Inverts the marks of the rows walked by step until count rows or an end.
     void InvertRange(bool forward);
+    // A typed character on a sortable column: sorts by it and searches.
+    bool TypeAhead(QChar key);
     void HideEditorIfShown();
 
     TColor FZebraColor = clBtnFace;
@@ -248,6 +255,7 @@ private:
     int FMultiSelectField = -1;
     bool FMultiSelectFieldTested = false;
     std::unique_ptr<QList<qint64>> FMultiSelectColl;
+    bool FgoEditingExcluded = false;
     bool FOriginalROSet = false;
     bool FOriginalRO = false;
     bool FBlockShowEditor = false;

@@ -330,3 +330,25 @@ TEST(TavrDBGrid, AutocompleteAsksEachTimeAndFillsTheRowsBelow)
     // The question is never remembered.
     EXPECT_EQ(RememberedAnswers.Count(), 0);
 }
+
+TEST(TavrDBGrid, TypingOnASortableColumnSortsAndSearches)
+{
+    TGridFixture f(Codes(12));
+    TTavrDBColumn* den = f.Col("DEN");
+    den->Sortable = true;
+    f.Grid.SetSelectedIndex(den->Index());
+    f.Type(&f.Grid, QStringLiteral("a"));
+    EXPECT_EQ(f.Grid.SortedColumn(), den);
+    EXPECT_TRUE(f.Grid.SearchMode());
+    EXPECT_EQ(f.Grid.SearchText(), "A");
+    f.Type(&f.Grid, QStringLiteral("r"));
+    EXPECT_EQ(f.Grid.SearchText(), "Ar");
+    EXPECT_FALSE(f.Grid.EditorMode()) << "typing searches instead of editing";
+    f.Grid.SetSearchText(QString());
+    f.Type(&f.Grid, QStringLiteral("Articol 7"));
+    EXPECT_EQ(f.Table->FieldByName("DEN")->AsString(), "Articol 7");
+    // A click in the data ends the search and gives the editor back.
+    f.Click(f.Cell(den->Index(), 1));
+    EXPECT_FALSE(f.Grid.SearchMode());
+    EXPECT_TRUE(f.Grid.GridOptions() & goEditing);
+}
