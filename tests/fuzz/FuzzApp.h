@@ -1,8 +1,8 @@
 #pragma once
-// Targets whose code needs an application object (actions, fonts, pictures)
-// make one on their first input: the replay driver has made it already,
-// libFuzzer makes none.
-#include <QGuiApplication>
+// Targets whose code needs an application object (actions, fonts, pictures,
+// widgets) make one on their first input: the replay driver has made it
+// already, libFuzzer makes none.
+#include <QApplication>
 
 inline void EnsureGuiApplication()
 {
@@ -13,5 +13,5 @@ inline void EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    new QApplication(argc, argv);
 }

@@ -2,11 +2,12 @@
 // written by another version. Whatever the rows hold, reading them must not
 // crash, must leave every column with a sane width, and a layout written
 // afterwards must read back the same.
+#include "FuzzApp.h"
+
 #include "framework/grid/TavrDBGrid.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTable.h"
 
-#include <QApplication>
 #include <QMap>
 #include <cstdint>
 #include <cstdlib>
@@ -58,16 +59,15 @@ struct TGrid {
 
 } // namespace
 
+// The font database keeps fontconfig's allocations for the process's life.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_gridlayout";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    EnsureGuiApplication();
     TRows rows;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
