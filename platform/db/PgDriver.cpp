@@ -40,23 +40,38 @@ bool ResultOk(const PGresult* r)
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_SINGLE_TUPLE || s == PGRES_EMPTY_QUERY;
 }
 
+// The next answer of a trip: null at the end of one statement's answers,
+// and raised as lost when the link broke or nothing more can come (two ends
+// in a row), so that a reader never waits for ever.
+struct TTripReader {
+    PGconn* Conn;
+    bool LastWasEnd = false;
+    // False when the link broke (or the trip has no more answers).
+    bool Next(TPgResult& result)
+    {
+        result.reset(PQgetResult(Conn));
+        if (!result && (LastWasEnd || PQstatus(Conn) != CONNECTION_OK))
+            return false;
+        LastWasEnd = !result;
+        return true;
+    }
+};
+
 // Reads answers up to the next sync point into results; false when the link
 // broke first. Only called while a sync point is on its way.
 bool ReadToSync(PGconn* conn, std::vector<TPgResult>* results)
 {
-    for (;;) {
-        TPgResult r(PQgetResult(conn));
-        if (!r) {
-            // The end of one statement's answers, or of the link.
-            if (PQstatus(conn) != CONNECTION_OK)
-                return false;
+    TTripReader reader{conn};
+    TPgResult r;
+    while (reader.Next(r)) {
+        if (!r)
             continue;
-        }
         if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
             return true;
         if (results)
             results->push_back(std::move(r));
     }
+    return false;
 }
 
 TDBColumn DescribeColumn(const PGresult* r, int i)
@@ -230,13 +245,13 @@ private:
                 Finished();
             return PQntuples(r.get()) > 0 ? std::move(r) : nullptr;
         }
+        TTripReader reader{conn};
         for (;;) {
-            TPgResult r(PQgetResult(conn));
-            if (!r) {
-                if (PQstatus(conn) != CONNECTION_OK)
-                    Failed(LostError(conn));
+            TPgResult r;
+            if (!reader.Next(r))
+                Failed(LostError(conn));
+            if (!r)
                 continue;
-            }
             switch (PQresultStatus(r.get())) {
             case PGRES_SINGLE_TUPLE:
                 return r;
@@ -426,6 +441,7 @@ void TPgDriver::Fail(const PGresult* result)
     const EDBEngineError error = result                             ? ResultError(FConn, result)
                                  : PQstatus(FConn) == CONNECTION_OK ? ResultError(FConn, nullptr)
                                                                      : LostError(FConn);
+    FCloseSent = false;
     EndTrip();
     throw error;
 }
@@ -588,11 +604,13 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     if (sent)
         sent = PQpipelineSync(conn) && flush();
     PQsetnonblocking(conn, 0);
+    TTripReader reader{conn};
     while (sent && !synced) {
-        if (TPgResult r{PQgetResult(conn)})
-            take(std::move(r));
-        else if (PQstatus(conn) != CONNECTION_OK)
+        TPgResult r;
+        if (!reader.Next(r))
             sent = false;
+        else if (r)
+            take(std::move(r));
     }
     if (!sent) {
         const EDBEngineError error = PQstatus(conn) == CONNECTION_OK ? EDBEngineError(Trimmed(PQerrorMessage(conn)))
