@@ -1,11 +1,11 @@
 // Round trips to a distant server: the test server behind a proxy that
-// delays every piece of data by 5 ms each way. Opening a small query through
+// delays every piece of data by 5 ms each way (bench/delay_proxy;
+// ZQ_BENCH_DELAY_MS sets another delay). Opening a small query through
 // the database layer against the same query through plain libpq, and the
 // editor's warehouse pick-list (2,006 active warehouses through the
 // framework query, with and without the trace window open) against the same
 // read through plain libpq.
 #include "BenchSupport.h"
-#include "DelayProxy.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -14,11 +14,25 @@
 #include "platform/db/PgResult.h"
 #include "platform/dataset/Field.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 namespace {
+
+// Freed memory stays with the program for reuse, on both sides: otherwise
+// every open takes fresh pages for the record store's text and gives them
+// back, and on a virtual machine those page faults weigh more than the round
+// trips measured here (the record store's own memory use is measured in
+// bench_memtable).
+const bool AllocatorHeld = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 
 const char* const WarehouseSql =
     "SELECT CODGEST, DEN_GEST, SIMBOL FROM NGEST WHERE COALESCE(INACTIV, 0) = 0 ORDER BY DEN_GEST";
@@ -44,25 +58,43 @@ void MakeSchema()
     made = true;
 }
 
-// The proxy in front of the test server, for the whole run.
-TDelayProxy& Proxy()
+// The proxy in front of the test server, a program of its own (delay_proxy,
+// beside this one) for the whole run; its port.
+quint16 ProxyPort()
 {
-    static TDelayProxy proxy(qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")).toStdString(),
-                             uint16_t(qEnvironmentVariableIntValue("ZQ_TEST_PGPORT")), std::chrono::milliseconds(5));
-    return proxy;
+    // Its standard input closing at the end of the run ends it.
+    struct Proxy {
+        QProcess Process;
+        quint16 Port = 0;
+        ~Proxy()
+        {
+            Process.closeWriteChannel();
+            Process.waitForFinished(5000);
+        }
+    };
+    static Proxy proxy;
+    if (proxy.Process.state() == QProcess::NotRunning) {
+        proxy.Process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/delay_proxy"),
+                            {qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")),
+                             qEnvironmentVariable("ZQ_TEST_PGPORT"), qEnvironmentVariable("ZQ_BENCH_DELAY_MS", QStringLiteral("5"))});
+        proxy.Port = proxy.Process.waitForStarted() && proxy.Process.waitForReadyRead()
+                         ? quint16(proxy.Process.readLine().trimmed().toUInt())
+                         : 0;
+    }
+    return proxy.Port;
 }
 
 void SetProxiedParams(TDBConnection& conn)
 {
     SetServerParams(conn);
     conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-    conn.Params().SetValue(QStringLiteral("Port"), QString::number(Proxy().Port()));
+    conn.Params().SetValue(QStringLiteral("Port"), QString::number(ProxyPort()));
 }
 
 PGconn* PlainSession()
 {
     const QByteArray info = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
-                                .arg(QString::number(Proxy().Port()), qEnvironmentVariable("ZQ_TEST_PGDATABASE"),
+                                .arg(QString::number(ProxyPort()), qEnvironmentVariable("ZQ_TEST_PGDATABASE"),
                                      qEnvironmentVariable("ZQ_TEST_PGUSER"), qEnvironmentVariable("ZQ_TEST_PGPASSWORD"))
                                 .toUtf8();
     PGconn* conn = PQconnectdb(info.constData());
@@ -77,6 +109,10 @@ bool Prepare(benchmark::State& state)
         return false;
     }
     MakeSchema();
+    if (ProxyPort() == 0) {
+        state.SkipWithError("the delaying proxy (delay_proxy) did not start");
+        return false;
+    }
     return true;
 }
 

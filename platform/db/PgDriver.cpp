@@ -125,8 +125,9 @@ class TPgCursor : public TDBCursor {
 public:
     enum TSource { Whole, SingleRows, ServerCursor };
 
-    TPgCursor(TPgDriver* driver, TPgResult first, TSource source)
-        : FDriver(driver), FSource(source),
+    // ownTransaction: a server cursor in a transaction of its own, ended when it is.
+    TPgCursor(TPgDriver* driver, TPgResult first, TSource source, bool ownTransaction = false)
+        : FDriver(driver), FSource(source), FOwnTransaction(ownTransaction),
           FStyle(TPgDateStyle::FromServer(PQparameterStatus(driver->FConn, "DateStyle"),
                                           PQparameterStatus(driver->FConn, "TimeZone")))
     {
@@ -191,14 +192,18 @@ private:
         return nullptr;
     }
 
-    // Nothing of this cursor is on the wire any more.
+    // Nothing of this cursor is on the wire any more. Its own transaction
+    // is committed: what the statement did stays, as for a SELECT sent on its
+    // own; a held cursor is closed by the next trip.
     void Finished()
     {
         FLive = false;
         FDriver->FBusyCursor = nullptr;
-        if (FSource == ServerCursor)
-            FDriver->FCloseWaiting = true;
         FDriver->EndTrip();
+        if (FOwnTransaction)
+            FDriver->EndOwnTransaction();
+        else if (FSource == ServerCursor)
+            FDriver->FCloseWaiting = true;
     }
 
     // Asks for the next batch without waiting, so that the server works on
@@ -230,6 +235,8 @@ private:
         FLive = false;
         FDriver->FBusyCursor = nullptr;
         FDriver->EndTrip();
+        if (FOwnTransaction)
+            FDriver->UndoOwnTransaction();
         throw error;
     }
 
@@ -277,7 +284,11 @@ private:
         if (FSource == SingleRows || FInFlight)
             ReadToSync(FDriver->FConn, nullptr);
         FInFlight = false;
-        Finished();
+        try {
+            Finished();
+        } catch (const EDBEngineError&) {
+            // The commit failed and the server undid the statement; nothing is left open.
+        }
     }
 
     void EmitRow(const PGresult* r, int rowIndex, const std::function<void(QVariant* values)>& row)
@@ -300,6 +311,7 @@ private:
     TPgDriver* FDriver;
     QList<TDBColumn> FColumns;
     TSource FSource;
+    bool FOwnTransaction;
     TPgDateStyle FStyle;
     bool FBinaryFetch = true;
     std::vector<QVariant> FValues;
@@ -496,31 +508,73 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         }
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::SingleRows);
     }
+    const QByteArray text = sql.toUtf8();
     const TSqlCode code = ScanSqlCode(sql);
-    // Outside a transaction the cursor is held past the trip's own commit;
-    // rows locked for update cannot be held.
+    // Outside a transaction the cursor is held past the trip's own commit,
+    // which then keeps the rest of the rows on the server: a statement known
+    // to read more than one batch gets a transaction of its own instead, so
+    // that the server works on its rows while they are fetched. Rows locked
+    // for update cannot be held.
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    const bool own = idle && FLargeReads.contains(text);
     BeginTrip();
-    if (!SqlReadsRowsOnly(code) || (idle && SqlLocksRows(code))) {
-        Send(sql.toUtf8(), bound, 0);
+    if (!SqlReadsRowsOnly(code) || (idle && !own && SqlLocksRows(code))) {
+        Send(text, bound, 0);
         SyncTrip();
         std::vector<TPgResult> results = ReadTrip();
         EndTrip();
         return std::make_unique<TPgCursor>(this, std::move(results.front()), TPgCursor::Whole);
     }
-    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle ? "WITH HOLD " : "") + "FOR " + sql.toUtf8(), bound, 0);
+    if (own)
+        Send("BEGIN", TPgBoundValues(), 0);
+    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle && !own ? "WITH HOLD " : "") + "FOR " + text, bound, 0);
     Send(FetchNext, TPgBoundValues(), 0);
     // The first rows come at once, before the server keeps the rest of a held cursor.
     PQsendFlushRequest(conn);
     SyncTrip();
-    std::vector<TPgResult> results = ReadTrip();
-    TPgResult first = std::move(results.at(1));
+    std::vector<TPgResult> results;
+    try {
+        results = ReadTrip();
+    } catch (const EDBEngineError&) {
+        if (own)
+            UndoOwnTransaction();
+        throw;
+    }
+    TPgResult first = std::move(results.at(own ? 2 : 1));
     if (PQntuples(first.get()) < FetchBatch) {
-        FCloseWaiting = true;
         EndTrip();
+        if (own) {
+            FLargeReads.remove(text);
+            EndOwnTransaction();
+        } else {
+            FCloseWaiting = true;
+        }
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole);
     }
-    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor);
+    if (!own) {
+        if (FLargeReads.size() >= 256)
+            FLargeReads.clear();
+        FLargeReads.insert(text);
+    }
+    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, own);
+}
+
+void TPgDriver::EndOwnTransaction()
+{
+    // Committing closes the cursor too.
+    BeginTrip();
+    Send("COMMIT", TPgBoundValues(), 0);
+    SyncTrip();
+    ReadTrip();
+    EndTrip();
+}
+
+void TPgDriver::UndoOwnTransaction()
+{
+    if (PQstatus(FConn) != CONNECTION_OK)
+        return;
+    CloseWaitingCursor();
+    const TPgResult undone(PQexec(FConn, "ROLLBACK"));
 }
 
 QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)

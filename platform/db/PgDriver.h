@@ -7,10 +7,13 @@
 // statements go out together and their answers are read in order. A read
 // goes through a server-side cursor whose first batch comes in the same
 // trip as the statement, so a result that fits one batch costs one round
-// trip; the cursor's close rides ahead of the next trip.
+// trip; the cursor's close rides ahead of the next trip. A statement whose
+// last read took several batches reads in a transaction of its own, ended
+// by one more trip after its last batch.
 #include "platform/db/DbDriver.h"
 #include "platform/db/PgResult.h"
 
+#include <QSet>
 #include <vector>
 
 class TPgCursor;
@@ -56,10 +59,16 @@ private:
     void EndTrip();
     // Sends the waiting cursor close on its own and reads its answer.
     void CloseWaitingCursor();
+    // Commits the transaction a large read opened for itself; after an error
+    // it is undone (without raising: the error at hand is the one to tell).
+    void EndOwnTransaction();
+    void UndoOwnTransaction();
     [[noreturn]] void Fail(const PGresult* result);
 
     PGconn* FConn = nullptr;
     TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
     bool FCloseWaiting = false;       // the last server-side cursor is read but still open
     bool FCloseSent = false;          // its close leads the trip under way
+    // Statements whose last read took more than one batch.
+    QSet<QByteArray> FLargeReads;
 };

@@ -81,6 +81,23 @@ TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
         q.Close();
     }
 
+    // A statement seen to read several batches reads in a transaction of its
+    // own next time (the server works on its rows while they are fetched),
+    // ended by one more trip; once it fits one batch again, it is held again.
+    q.SetSQL(QStringLiteral("SELECT k, s FROM t WHERE k <= :n"));
+    struct Again {
+        int Below;
+        int Trips;
+    } again[] = {{12000, 3}, {12000, 4}, {10, 2}, {10, 1}};
+    for (const Again& a : again) {
+        SCOPED_TRACE(a.Below);
+        q.ParamByName(QStringLiteral("n")).SetAsInteger(a.Below);
+        EXPECT_EQ(RoundTrips([&] { q.Open(); }), a.Trips);
+        EXPECT_EQ(q.RecordCount(), a.Below);
+        EXPECT_FALSE(Conn->InTransaction());
+        q.Close();
+    }
+
     // Inside a transaction, and a command: one trip each, the close of the
     // last cursor riding ahead.
     EXPECT_EQ(RoundTrips([&] { Conn->StartTransaction(); }), 1);
@@ -133,22 +150,34 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
     }
 }
 
-// A read ends its work on the server in the trip that gives the first
-// batch: an error met in later rows is raised by Open, and the session is
-// clean afterwards.
+// An error met in later rows is raised by Open, whether the rows wait on
+// the server in a held cursor (the first read) or are read in a transaction
+// of the statement's own (once it is known to read several batches), and
+// the session is clean afterwards.
 TEST_F(PgRoundTrips, ErrorsOfLaterRowsReachOpen)
 {
     TDBQuery q;
     q.SetConnection(Conn.get());
-    q.SetSQL(QStringLiteral("SELECT 10 / (6000 - g) AS v FROM generate_series(1, 7000) g"));
-    try {
-        q.Open();
-        FAIL() << "the division by zero was lost";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.SQLState(), QStringLiteral("22012"));
+    q.SetSQL(QStringLiteral("SELECT 10 / (:z - g) AS v FROM generate_series(1, 7000) g"));
+    for (const int z : {6000, 0, 6000}) {
+        SCOPED_TRACE(z);
+        q.ParamByName(QStringLiteral("z")).SetAsInteger(z);
+        if (z == 0) {
+            q.Open();
+            EXPECT_EQ(q.RecordCount(), 7000);
+            q.Close();
+            continue;
+        }
+        try {
+            q.Open();
+            FAIL() << "the division by zero was lost";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.SQLState(), QStringLiteral("22012"));
+        }
+        EXPECT_FALSE(q.Active());
+        EXPECT_FALSE(Conn->InTransaction());
+        EXPECT_FALSE(Conn->Driver()->TransactionFailed());
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
+        EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
     }
-    EXPECT_FALSE(q.Active());
-    EXPECT_FALSE(Conn->InTransaction());
-    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
-    EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
 }
