@@ -95,6 +95,24 @@ TEST_F(EditorErpConnection, ConnectionIsReusedWhileItsSettingsStay)
                                   TestDb().Database + QStringLiteral("|firmagoala"));
 }
 
+// A session the server ended is not reused: the read that meets the end
+// says so, and the next pick connects again.
+TEST_F(EditorErpConnection, ASessionTheServerEndedIsNotReused)
+{
+    Rows(12);
+    const QPointer<TTavrSQLConnection> first = Erp.FConn;
+    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1)")
+                    .arg(first->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong()));
+    TPickRows rows;
+    EXPECT_FALSE(Erp.ReadErpList(12, rows));
+    EXPECT_TRUE(Message().Text.startsWith(QStringLiteral("Eroare la citirea din baza de date ZQE:")));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_FALSE(first->Connected());
+    EXPECT_FALSE(Rows(12).isEmpty());
+    EXPECT_TRUE(first.isNull()) << "the connection was reused";
+    EXPECT_TRUE(Erp.FConn->Connected());
+}
+
 TEST_F(EditorErpConnection, PickListsGiveTheirRows)
 {
     const struct {
