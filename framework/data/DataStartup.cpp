@@ -1,7 +1,11 @@
 #include "framework/data/DataStartup.h"
+#include "framework/core/TavrIniFiles.h"
 #include "framework/data/TavrCustomizers.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrDateTimeField.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrGlobalException.h"
+#include "platform/dataset/FieldRegistry.h"
 
 #include <QCoreApplication>
 
@@ -13,8 +17,21 @@ void DoneDataUnit()
 }
 } // namespace
 
+void ReadTableSwitches()
+{
+    OldCommitUpdate = FlagFileExists(QStringLiteral("OldCommitUpdate.dat"), false);
+    FastApplyUpdates = !FlagFileExists(QStringLiteral("SkipFastApplyUpdates.dat"), false);
+    TestNetPost = FlagFileExists(QStringLiteral("TestNetPost.dat"), false);
+}
+
 void InitDataUnit()
 {
+    static bool tablesStarted = false;
+    if (!tablesStarted) {
+        tablesStarted = true;
+        RegisterDefaultFieldClass<TZQDateTimeField>(ftDateTime);
+        ReadTableSwitches();
+    }
     InstallGlobalExceptionHandler();
     if (!GlobalCustomizersManager) {
         GlobalCustomizersManager = std::make_unique<TTavrGlobalCustomizersManager>();

@@ -2,6 +2,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrProperties.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -26,12 +27,12 @@ TTavrDBModule::~TTavrDBModule()
 
 void TTavrDBModule::ActivateTables(bool active)
 {
-    // Framework tables that publish ModuleOpen; queries take the module's
+    // Framework tables marked ModuleOpen; queries take the module's
     // connection by themselves when they open.
     for (QObject* child : children()) {
-        if (!child->inherits("TTavrDBTable") || !child->property("ModuleOpen").toBool())
-            continue;
-        child->setProperty("Active", active);
+        auto* table = qobject_cast<TTavrDBTable*>(child);
+        if (table && table->property("ModuleOpen").toBool())
+            table->SetActive(active);
     }
 }
 
@@ -74,23 +75,25 @@ void TTavrDBModule::AllocModule(TTavrDBModule*& module, TTavrDBModuleClass modul
         module->FAddr = &module;
         return;
     }
-    module->FSQLConnection = useSQLConnection;
     if (module->LastAdmin == admin) {
+        module->FSQLConnection = useSQLConnection;
         ++module->FUseCount;
         if (module->OnAlloc)
             module->OnAlloc(module);
         return;
     }
-    // Made for another company schema: rebuilt for this one.
+    // Made for another company schema: rebuilt for this one. The old module
+    // stays alive while holders still count on it.
     TmlCatalogue* ml = MLCtrl32();
     const QString oldName = module->Name();
+    TTavrDBModule* old = module;
     try {
         TavrMessageDlg(FormatText(ml->Text(QStringLiteral("mlEroareDeConexiuneLaModululsincercRefacereaConexiunii")), {oldName}),
                        ml->Text(QStringLiteral("mlAtentie")), mtWarning, 0, {mbOK}, mbOK, 0);
-        TTavrDBModule* old = module;
         module = nullptr;
         old->FAddr = nullptr;
-        delete old;
+        if (old->FUseCount == 0)
+            delete old;
         module = NewModule(moduleClass, useSQLConnection);
         module->FAddr = &module;
         TavrMessageDlg(ml->Text(QStringLiteral("mlReconectareReusitavaRugamSaInformatiProducatorulDespreAcestIncident")),
@@ -99,7 +102,7 @@ void TTavrDBModule::AllocModule(TTavrDBModule*& module, TTavrDBModuleClass modul
         TavrMessageDlg(ml->Text(QStringLiteral(
                            "mlNeconcordantaIntreFirmaDeLucruSiAdminulConexiuniioptiuneBlocataAutomatDinMotiveDeSecuritq")),
                        oldName, mtError, 0, {mbOK}, mbOK, 0);
-        if (module) {
+        if (module && module != old) {
             module->FAddr = nullptr;
             delete module;
         }
@@ -108,16 +111,59 @@ void TTavrDBModule::AllocModule(TTavrDBModule*& module, TTavrDBModuleClass modul
     }
 }
 
+void TTavrDBModule::ReleaseInstance(TTavrDBModule* module)
+{
+    if (module->FUseCount > 0)
+        --module->FUseCount;
+    if (module->FUseCount == 0)
+        delete module;
+}
+
 void TTavrDBModule::ReleaseModule(TTavrDBModule*& module)
 {
     if (!module)
         return;
-    if (module->FUseCount > 0)
-        --module->FUseCount;
-    if (module->FUseCount == 0) {
-        TTavrDBModule* m = module;
+    TTavrDBModule* m = module;
+    if (m->FUseCount <= 1)
         module = nullptr;
-        delete m;
+    ReleaseInstance(m);
+}
+
+TTavrDBTable* TTavrDBModule::MasterTable() const
+{
+    for (QObject* child : children())
+        if (auto* master = qobject_cast<TTavrDBMasterTable*>(child))
+            return master;
+    return nullptr;
+}
+
+void TTavrDBModule::Reset_TblExtensions()
+{
+    auto* master = static_cast<TTavrDBMasterTable*>(MasterTable());
+    if (!master)
+        return;
+    master->SetTblExtensie(nullptr);
+    master->SetTblExtensieSec(nullptr);
+    for (int i = 0; i < master->DetailCount(); ++i) {
+        if (TTavrDBDetailTable* detail = master->GetDetail(i)) {
+            detail->SetTblExtensie(nullptr);
+            detail->SetTblExtensieSec(nullptr);
+        }
+    }
+}
+
+void TTavrDBModuleRef::Alloc(TTavrDBModule*& shared, TTavrDBModuleClass moduleClass, TTavrSQLConnection* useSQLConnection)
+{
+    Release();
+    TTavrDBModule::AllocModule(shared, moduleClass, useSQLConnection);
+    FModule = shared;
+}
+
+void TTavrDBModuleRef::Release()
+{
+    if (TTavrDBModule* module = FModule.data()) {
+        FModule = nullptr;
+        TTavrDBModule::ReleaseInstance(module);
     }
 }
 

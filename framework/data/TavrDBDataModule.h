@@ -14,9 +14,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class TTavrDBModule;
+class TTavrDBTable;
 using PTavrDBModule = TTavrDBModule**;
 // The class of a module: its meta-object, whose class has a
 // Q_INVOKABLE (QObject* owner, TTavrSQLConnection* connection) constructor.
@@ -45,11 +47,18 @@ public:
 
     // Hands out a shared module through the variable: a new one (owned by
     // the application) when it is null, else the same one counted once more,
-    // or a new one when the connection's schema changed since.
+    // or a new one when the connection's schema changed since. A module
+    // rebuilt that way stays alive for the holders it still has (see
+    // TTavrDBModuleRef); only a module nobody counted is freed.
     static void AllocModule(TTavrDBModule*& module, TTavrDBModuleClass moduleClass,
                             TTavrSQLConnection* useSQLConnection);
     // Drops one holder; the last one frees the module and clears the variable.
     static void ReleaseModule(TTavrDBModule*& module);
+
+    // The first owned master table (null without one).
+    TTavrDBTable* MasterTable() const;
+    // Detaches the extension tables of the master table and of its details.
+    void Reset_TblExtensions();
 
     // Positions on or shows the record with the given code (descendants).
     virtual void ShowRecord(qint64 cod, const QString& fldName);
@@ -72,6 +81,9 @@ protected:
     void ActivateTables(bool active);
 
 private:
+    friend class TTavrDBModuleRef;
+    // Drops one count of this module; frees it when none is left.
+    static void ReleaseInstance(TTavrDBModule* module);
     QString VarKey(int index) const;
     static TTavrDBModule* NewModule(TTavrDBModuleClass moduleClass, TTavrSQLConnection* conn);
 
@@ -83,4 +95,24 @@ private:
     QHash<QString, QString> FModuleStrProps;
     QHash<QString, bool> FModuleBoolProps;
     QHash<QString, QDateTime> FModuleDateProps;
+};
+
+// One holder's share of a shared module. It releases exactly the module it
+// was given, also after the shared variable was handed a module rebuilt for
+// another schema: a rebuilt module is never freed under its holders.
+class TTavrDBModuleRef {
+public:
+    TTavrDBModuleRef() = default;
+    ~TTavrDBModuleRef() { Release(); }
+    TTavrDBModuleRef(const TTavrDBModuleRef&) = delete;
+    TTavrDBModuleRef& operator=(const TTavrDBModuleRef&) = delete;
+
+    // AllocModule through the shared variable; this holder keeps what it got
+    // (releasing what it held before).
+    void Alloc(TTavrDBModule*& shared, TTavrDBModuleClass moduleClass, TTavrSQLConnection* useSQLConnection);
+    void Release();
+    TTavrDBModule* Module() const { return FModule.data(); }
+
+private:
+    QPointer<TTavrDBModule> FModule;
 };

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 
+class QObject;
 class TDataSet;
 class TTavrDBSQLProperty;
 
@@ -60,3 +61,33 @@ public:
 
 // The view props of a view dataset, or null for any other dataset.
 ITavrDBDataViewProps* GetDataViewProps(const TDataSet* dataSet);
+
+// The live view whose current record a framework table edits (the table's
+// CurrentView): the table loads the view's current record and tells the
+// view what it posted or deleted.
+class ITavrDBTableView {
+public:
+    virtual ~ITavrDBTableView() = default;
+    // The live view dataset; null when the view has none.
+    virtual TDataSet* GetView() const = 0;
+    // Stored-procedure package of the table the view edits.
+    virtual QString Package() const = 0;
+    // Class name of the view's edit form (empty without one).
+    virtual QString EditClassName() const = 0;
+    // Code of the view's current record: 0 while its table inserts, when it
+    // has no current record, or on any error.
+    virtual qint64 GetCrtRecCod() const = 0;
+    virtual int GetFormIdent() const = 0;
+    virtual bool GetIsBof() const = 0;
+    virtual bool GetIsEof() const = 0;
+    // The edit form of the view's search form; null when there is none.
+    virtual QObject* GetEditForm() const = 0;
+    // Re-reads the view and goes to the record with that code (a negative
+    // code only re-reads).
+    virtual void RefreshCrtRecord(qint64 code, bool forceAppend) = 0;
+    virtual void SetMustResetCache(bool value) = 0;
+};
+
+// Set by a search form on a double click on its logo: the cancel question
+// of a changed document is then answered Yes without a dialog.
+inline bool SearchTestMode = false;

@@ -21,6 +21,7 @@ QObject* RealOwner(QObject* owner) { return owner == QCoreApplication::instance(
 
 TTavrDBSQLTable::TTavrDBSQLTable(QObject* owner) : TDBQuery(RealOwner(owner))
 {
+    SetCachedUpdates(true);
     KeepOracleSyntax = IsPostgreSQL;
 }
 

@@ -47,7 +47,7 @@ void TLocalSQLMod::CloneCursor(TDataSet* source, const QString& numeTabela)
     table->Post();
 }
 
-void TLocalSQLMod::RunSql(const QString& aSql, bool asCmd)
+void TLocalSQLMod::RunSql(const QString& aSql, bool asCmd, const QVariantMap& values)
 {
     if (!FDLocalSQL->Active())
         FDLocalSQL->SetActive(true);
@@ -59,6 +59,9 @@ void TLocalSQLMod::RunSql(const QString& aSql, bool asCmd)
     QString sql = aSql;
     sql.replace(QLatin1String("Coalesce"), QStringLiteral("Nvl"), Qt::CaseInsensitive);
     Query->SetSQL(sql);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (TDBParam* p = Query->FindParam(it.key()))
+            p->SetValue(it.value());
     if (asCmd)
         Query->ExecSQL();
     else

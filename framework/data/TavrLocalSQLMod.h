@@ -5,6 +5,7 @@
 // database, named after it.
 #include <QList>
 #include <QObject>
+#include <QVariantMap>
 
 class TDataSet;
 class TDBConnection;
@@ -27,8 +28,9 @@ public:
     void AddCursor(TMemTable* source, const QString& numeTabela);
     // A one-row table named nume holding the source's current record.
     void CloneCursor(TDataSet* source, const QString& numeTabela);
-    // Runs the statement over the registered tables (COALESCE runs as NVL).
-    void RunSql(const QString& aSql, bool asCmd);
+    // Runs the statement over the registered tables (COALESCE runs as NVL);
+    // values go to the statement's ":name" parameters of those names.
+    void RunSql(const QString& aSql, bool asCmd, const QVariantMap& values = {});
     void ClearCursors();
     int CursorCount() const { return int(FCursors.size()); }
 

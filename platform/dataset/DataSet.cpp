@@ -114,7 +114,7 @@ void TDataSet::Close()
     // Pending edits are dropped, as closing always did, without cancel events.
     if (Editing())
         InternalCancel();
-    DoEvent(BeforeClose);
+    DoBeforeClose();
     CloseCursor();
     DoAfterClose();
 }
@@ -391,7 +391,7 @@ void TDataSet::BeginInsertAppend(bool append)
     FModified = false;
     DataEvent(deUpdateState, 0);
     DataEvent(deDataSetChange, 0);
-    DoEvent(AfterInsert);
+    DoAfterInsert();
     DoEvent(AfterScroll);
 }
 
@@ -425,7 +425,7 @@ void TDataSet::Post()
     FBof = FEof = FCurrent < 0;
     SetState(dsBrowse);
     DataEvent(deDataSetChange, 0);
-    DoEvent(AfterPost);
+    DoAfterPost();
 }
 
 void TDataSet::Cancel()
@@ -510,7 +510,7 @@ void TDataSet::Refresh()
     if (position < 0)
         position = count == 0 ? -1 : qBound(0, FCurrent, count - 1);
     Resync(position);
-    DoEvent(AfterRefresh);
+    DoAfterRefresh();
 }
 
 void TDataSet::Resync(int position)

@@ -106,7 +106,9 @@ public:
     void Edit();
     void Insert();
     void Append();
-    void Post();
+    // Virtual: a framework table routes a post made anywhere else through
+    // its own network post.
+    virtual void Post();
     void Cancel();
     void Delete();
     // Appends (inserts) a record with these values for the first fields, posted.
@@ -200,8 +202,12 @@ protected:
     // their own; each raises the matching event.
     virtual void DoBeforeOpen() { DoEvent(BeforeOpen); }
     virtual void DoAfterOpen() { DoEvent(AfterOpen); }
+    virtual void DoBeforeClose() { DoEvent(BeforeClose); }
     virtual void DoAfterClose() { DoEvent(AfterClose); }
     virtual void DoBeforeRefresh() { DoEvent(BeforeRefresh); }
+    virtual void DoAfterRefresh() { DoEvent(AfterRefresh); }
+    virtual void DoAfterInsert() { DoEvent(AfterInsert); }
+    virtual void DoAfterPost() { DoEvent(AfterPost); }
 
     virtual void InternalOpen() = 0;
     virtual void InternalPrepareCursor() {}
@@ -243,7 +249,8 @@ protected:
     void Resync(int position);
     int CurrentPosition() const { return FCurrent; }
     void SetState(TDataSetState state);
-    void CheckActive() const;
+    // Virtual: a descendant may refuse more states than a closed one.
+    virtual void CheckActive() const;
     void CheckBrowseState() const;
     // Values set to fields while in the set-key state (by field index).
     const QVariantList& KeyBuffer() const { return FKeyValues; }

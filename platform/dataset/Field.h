@@ -93,7 +93,8 @@ public:
     double AsFloat() const;
     void SetAsFloat(double value) { SetValue(QVariant(value)); }
     QDateTime AsDateTime() const;
-    void SetAsDateTime(const QDateTime& value) { SetValue(QVariant(value)); }
+    // Virtual: the framework's date-time field turns the zero date into null.
+    virtual void SetAsDateTime(const QDateTime& value) { SetValue(QVariant(value)); }
     bool AsBoolean() const;
     void SetAsBoolean(bool value) { SetValue(QVariant(value)); }
     QByteArray AsBytes() const;

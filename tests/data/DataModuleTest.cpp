@@ -9,6 +9,7 @@
 #include "support/StateGuard.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,25 +166,62 @@ TEST_F(DataModuleTest, AnotherSchemaRebuildsTheModule)
     B.SetAdmin(S("FIRMA2"));
     TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &B);
     ASSERT_NE(Module, nullptr);
+    EXPECT_NE(Module, first);
     EXPECT_EQ(TestModule::Made, 2);
-    EXPECT_EQ(TestModule::Freed, 1);
     EXPECT_EQ(Module->UseCount(), 1);
     EXPECT_EQ(Module->SQLConnection(), &B);
     EXPECT_EQ(allocs, 0);
     EXPECT_EQ(static_cast<TestModule*>(Module)->CodDoc(), 0);
-    // The new instance is tied to the same variable.
+    // The first holder still counts on the old module: it stays, as it was.
+    EXPECT_EQ(TestModule::Freed, 0);
+    EXPECT_EQ(first->UseCount(), 1);
+    EXPECT_EQ(first->SQLConnection(), &A);
+    EXPECT_EQ(first->Addr(), nullptr);
+    delete first;
+    EXPECT_NE(Module, nullptr);
+    // The new instance is tied to the variable.
     delete Module;
     EXPECT_EQ(Module, nullptr);
+}
+
+TEST_F(DataModuleTest, ARebuiltModuleIsNeverFreedUnderItsHolders)
+{
+    TTavrDBModule* shared = nullptr;
+    {
+        TTavrDBModuleRef form1, form2, form3;
+        form1.Alloc(shared, &TestModule::staticMetaObject, &A);
+        form2.Alloc(shared, &TestModule::staticMetaObject, &A);
+        QPointer<TTavrDBModule> old = form1.Module();
+        EXPECT_EQ(old->UseCount(), 2);
+        // A third holder on another company gets a module of its own.
+        B.SetAdmin(S("FIRMA2"));
+        form3.Alloc(shared, &TestModule::staticMetaObject, &B);
+        EXPECT_NE(form3.Module(), old.data());
+        EXPECT_EQ(shared, form3.Module());
+        EXPECT_EQ(form2.Module(), old.data());
+        form1.Release();
+        ASSERT_FALSE(old.isNull());
+        EXPECT_EQ(static_cast<TestModule*>(old.data())->Query->parent(), old.data());
+        form2.Release();
+        EXPECT_TRUE(old.isNull());
+        EXPECT_EQ(TestModule::Freed, 1);
+        EXPECT_EQ(shared, form3.Module());
+    }
+    // The last holder of the new module freed it and cleared the variable.
+    EXPECT_EQ(shared, nullptr);
+    EXPECT_EQ(TestModule::Freed, 2);
 }
 
 TEST_F(DataModuleTest, FailedRebuildLeavesTheHolderEmpty)
 {
     TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &A);
+    TTavrDBModule* first = Module;
     B.SetAdmin(S("FIRMA2"));
     // A class that cannot make a module: the rebuild fails and ends silently.
     EXPECT_THROW(TTavrDBModule::AllocModule(Module, &QObject::staticMetaObject, &B), EAbort);
     EXPECT_EQ(Module, nullptr);
-    EXPECT_EQ(TestModule::Freed, 1);
+    EXPECT_EQ(TestModule::Freed, 0); // its holder still has the old one
+    delete first;
     EXPECT_THROW(TTavrDBModule::AllocModule(Module, &QObject::staticMetaObject, &B), Exception);
     EXPECT_EQ(Module, nullptr);
 }

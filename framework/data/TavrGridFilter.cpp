@@ -1,0 +1,498 @@
+#include "framework/data/TavrGridFilter.h"
+#include "framework/core/FormatSettings.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrUtils.h"
+#include "framework/core/TexteCtrl32.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+const QChar RangeSeparator = QLatin1Char('/');
+const QChar NullMarker = QLatin1Char('?');
+
+// How the condition is written: the PostgreSQL form only for the server
+// dialect PostgreSQL; the local filter and Oracle share the other form.
+struct TDialect {
+    bool Pg;
+    bool FireDAC;
+    QString Range(const QString& a, const QString& low, const QString& high) const
+    {
+        return Pg ? a + QStringLiteral(">=") + low + QStringLiteral(" AND ") + a + QStringLiteral("<=") + high
+                  : a + QStringLiteral(" BETWEEN ") + low + QStringLiteral(" AND ") + high;
+    }
+    QString Day(const QString& field) const
+    {
+        return Pg ? QStringLiteral("to_date(To_Char(") + field + QStringLiteral(", 'DD.MM.YYYY'),'DD.MM.YYYY')")
+                  : QStringLiteral("trunc(") + field + QLatin1Char(')');
+    }
+    QString TextCast() const { return Pg ? QStringLiteral("::text") : QString(); }
+    QString NumberCast() const { return Pg ? QStringLiteral("::VARCHAR") : QString(); }
+    QString Nvl() const { return FireDAC ? QStringLiteral("NVL") : QStringLiteral("COALESCE"); }
+};
+
+struct TTerm {
+    QString Low, High;
+    bool HasSlash = false;
+    bool Exact = false;
+};
+
+struct TTermResult {
+    QString Condition;
+    QString Display;
+};
+
+void Warn(const QString& text, const QString& caption)
+{
+    TavrMessageDlg(text, caption, mtWarning, 0, {mbOK}, mbOK, 0);
+}
+
+QString Ml(const char* key) { return MLCtrl32()->Text(QString::fromLatin1(key)); }
+
+// A number as typed, when it reads as one (decimal comma), written with a point.
+bool SqlNumber(const QString& text, QString& sql)
+{
+    double value = 0;
+    if (!TryStrToFloat(text, value))
+        return false;
+    sql = text.trimmed();
+    sql.replace(QLatin1Char(','), QLatin1Char('.'));
+    return true;
+}
+
+TTermResult NumberRule(const TDialect& d, const QString& field, const TTerm& t, int kind)
+{
+    QString high;
+    if (t.Low.isEmpty()) {
+        if (!SqlNumber(t.High, high))
+            return {};
+        return {field + QStringLiteral("<=") + high, QStringLiteral("<=") + high};
+    }
+    QString low = t.Low;
+    QString op;
+    for (const char* o : {"<>", ">", "<"}) {
+        if (low.startsWith(QLatin1String(o))) {
+            op = QLatin1String(o);
+            low.remove(0, op.size());
+            break;
+        }
+    }
+    if (!SqlNumber(low, low))
+        return {};
+    const QString nvl = d.Nvl() + QLatin1Char('(') + field + QStringLiteral(",0)");
+    if (op == QLatin1String("<>"))
+        return {field + QStringLiteral("<>") + low, QStringLiteral(" <> ") + low};
+    if (op == QLatin1String(">"))
+        return t.Exact ? TTermResult{nvl + QStringLiteral(">=") + low, QStringLiteral(" >= ") + low}
+                       : TTermResult{nvl + QStringLiteral(">") + low, QStringLiteral(" > ") + low};
+    if (op == QLatin1String("<"))
+        return t.Exact ? TTermResult{nvl + QStringLiteral("<=") + low, QStringLiteral(" <= ") + low}
+                       : TTermResult{nvl + QStringLiteral("<") + low, QStringLiteral(" < ") + low};
+    if (!t.High.isEmpty()) {
+        if (!SqlNumber(t.High, high))
+            return {};
+        if (high.toDouble() < low.toDouble()) {
+            Warn(Ml("mlEroareInConditie"), field);
+            return {};
+        }
+        return {d.Range(field, low, high), low + QStringLiteral("..") + high};
+    }
+    if (!t.HasSlash) {
+        if (kind == fvYesNo)
+            return {nvl + QLatin1Char('=') + low, QLatin1Char('=') + low};
+        if (!t.Exact)
+            return {field + d.NumberCast() + QStringLiteral(" LIKE '%") + low + QStringLiteral("%'"),
+                    QStringLiteral("'contine ") + low};
+        return {field + QLatin1Char('=') + low, QLatin1Char('=') + low};
+    }
+    return {field + QStringLiteral(">=") + low, QStringLiteral(">=") + low};
+}
+
+QString QuotedPart(QString text)
+{
+    // Inside a literal a quote is written twice; nothing else changes.
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return text;
+}
+
+TTermResult TextRule(const TDialect& d, const QString& field, const TTerm& t)
+{
+    const QString low = QuotedPart(t.Low), high = QuotedPart(t.High);
+    const QString u = QStringLiteral("UPPER(") + field + d.TextCast() + QLatin1Char(')');
+    if (!t.HasSlash) {
+        if (t.Exact)
+            return {u + QStringLiteral(" = '") + low + QLatin1Char('\''), QLatin1Char('=') + t.Low};
+        return {u + QStringLiteral(" like '%") + low + QStringLiteral("%'"), QStringLiteral("'contine ") + t.Low};
+    }
+    if (t.High.isEmpty())
+        return {u + QStringLiteral(" like '") + low + QStringLiteral("%'"), QStringLiteral("'incepe cu ") + t.Low};
+    if (!t.Low.isEmpty())
+        return {d.Range(u, QLatin1Char('\'') + low + QStringLiteral("%'"), QLatin1Char('\'') + high + QStringLiteral("%'")),
+                QStringLiteral("'incepe cu ") + t.Low + QStringLiteral(" pana la ") + t.High};
+    return {u + QStringLiteral(" like '%") + high + QLatin1Char('\''), QStringLiteral("'se termina cu ") + t.High};
+}
+
+TTermResult YesNoRule(const TDialect& d, const QString& field, const TTerm& t)
+{
+    TTerm yesNo;
+    yesNo.Low = t.Low.contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0");
+    return NumberRule(d, field, yesNo, fvYesNo);
+}
+
+TTermResult PickListRule(const TDialect& d, const QString& field, const TTerm& t, const QStringList& items, int kind)
+{
+    if (items.size() == 2 && items[0].startsWith(QLatin1String("0==")))
+        return YesNoRule(d, field, t);
+    for (int i = 0; i < items.size(); ++i) {
+        const QString item = items[i].toUpper();
+        if (t.Exact ? item == t.Low : item.contains(t.Low)) {
+            TTerm byIndex;
+            byIndex.Low = QString::number(i);
+            byIndex.Exact = true;
+            return NumberRule(d, field, byIndex, kind);
+        }
+    }
+    return {};
+}
+
+// --- dates --------------------------------------------------------------------------------
+
+struct TDateParts {
+    int Day = 0, Month = 0, Year = 0;
+};
+
+// "yyyy", "mm.yyyy" or "dd.mm.yyyy" (a year under 1000 is a year of this
+// century); a text that does not read gives zeros.
+TDateParts ParseDate(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() > 3)
+        return {};
+    QList<int> numbers;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int n = p.trimmed().toInt(&ok);
+        if (!ok || n < 0)
+            return {};
+        numbers.append(n);
+    }
+    TDateParts date;
+    date.Year = numbers.last();
+    if (numbers.size() >= 2)
+        date.Month = numbers[numbers.size() - 2];
+    if (numbers.size() == 3)
+        date.Day = numbers[0];
+    if (date.Year < 1000)
+        date.Year += 2000;
+    return date;
+}
+
+bool Complete(const TDateParts& p) { return p.Day > 0 && p.Month > 0; }
+
+QString DateText(const TDateParts& p, bool padded)
+{
+    auto n = [&](int v) { return padded ? QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')) : QString::number(v); };
+    return n(p.Day) + QLatin1Char('.') + n(p.Month) + QLatin1Char('.') + QString::number(p.Year);
+}
+
+TDateParts FromStart(TDateParts p)
+{
+    if (p.Day == 0) {
+        p.Day = 1;
+        if (p.Month == 0)
+            p.Month = 1;
+    }
+    return p;
+}
+
+TDateParts ToEnd(TDateParts p)
+{
+    if (p.Month == 0)
+        p.Month = 12;
+    if (p.Day == 0)
+        p.Day = DaysInMonthOf(p.Month, p.Year);
+    return p;
+}
+
+QString ToDate(const QString& date) { return QStringLiteral("to_date('") + date + QStringLiteral("', 'dd.mm.yyyy')"); }
+
+TTermResult DateRule(const TDialect& d, const QString& field, const TTerm& t)
+{
+    // A date that cannot be made is an error the user sees; the term adds nothing.
+    auto valid = [&](const TDateParts& p, const QString& typed) {
+        if (QDate(p.Year, p.Month, p.Day).isValid())
+            return true;
+        Warn(FormatText(Ml("mlEroareInConditiaS"), {typed}), field);
+        return false;
+    };
+    auto compare = [&](const QString& op, const QString& date) {
+        return d.Day(field) + QLatin1Char(' ') + op + QLatin1Char(' ') + ToDate(date);
+    };
+    auto range = [&](const TDateParts& from, const TDateParts& to, const QString& display) -> TTermResult {
+        return {d.Range(d.Day(field), ToDate(DateText(from, true)), ToDate(DateText(to, true))), display};
+    };
+
+    if (t.Low.isEmpty()) {
+        const TDateParts high = ToEnd(ParseDate(t.High));
+        if (!valid(high, t.High))
+            return {};
+        return {compare(QStringLiteral("<="), DateText(high, true)), QStringLiteral("<=") + t.High};
+    }
+    QString low = t.Low;
+    for (const char* o : {"<>", ">", "<"}) {
+        if (!low.startsWith(QLatin1String(o)))
+            continue;
+        QString op = QLatin1String(o);
+        const TDateParts date = ParseDate(low.mid(op.size()));
+        low.remove(0, op.size());
+        if (!Complete(date))
+            break; // an operator on a month or a year is ignored
+        if (!valid(date, low))
+            return {};
+        if (op != QLatin1String("<>") && t.Exact)
+            op += QLatin1Char('=');
+        return {compare(op, DateText(date, false)), op + low};
+    }
+    if (t.HasSlash && !t.High.isEmpty()) {
+        const TDateParts from = FromStart(ParseDate(low));
+        const TDateParts to = ToEnd(ParseDate(t.High));
+        if (!valid(from, low) || !valid(to, t.High))
+            return {};
+        const QDate a(from.Year, from.Month, from.Day), b(to.Year, to.Month, to.Day);
+        if (a > b) {
+            Warn(FormatText(Ml("mlEroareInConditieSs"), {DateToStr(a), DateToStr(b)}), field);
+            return {};
+        }
+        return range(from, to, low + QStringLiteral("..") + t.High);
+    }
+    const TDateParts date = ParseDate(low);
+    if (t.HasSlash) {
+        const TDateParts from = FromStart(date);
+        if (!valid(from, low))
+            return {};
+        return {compare(QStringLiteral(">="), DateText(from, true)), QStringLiteral(">=") + low};
+    }
+    if (Complete(date)) {
+        if (!valid(date, low))
+            return {};
+        const QString text = DateText(date, true);
+        if (d.Pg)
+            return {field + QStringLiteral(" between to_timestamp('") + text +
+                        QStringLiteral(" 00:00:00','dd.mm.yyyy hh24:mi:ss') and  to_timestamp('") + text +
+                        QStringLiteral(" 23:59:59','dd.mm.yyyy hh24:mi:ss')"),
+                    QLatin1Char('=') + text};
+        return {compare(QStringLiteral("="), text), QLatin1Char('=') + text};
+    }
+    // A month or a year: all of it.
+    const TDateParts from = FromStart(date);
+    const TDateParts to = ToEnd(date);
+    if (!valid(from, low) || !valid(to, low))
+        return {};
+    return range(from, to, DateText(from, true) + QStringLiteral("..") + DateText(to, true));
+}
+} // namespace
+
+bool IsSelfContainedSqlExpression(const QString& sql)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // E'...' and U&'...' escape quotes with a backslash, Oracle's
+            // q'[...]' with its own brackets: not allowed in a filter.
+            if (c == QLatin1Char('\'') && i > 0) {
+                const QChar before = sql[i - 1].toUpper();
+                const QChar twoBefore = i > 1 ? sql[i - 2] : QChar();
+                const bool word = twoBefore.isLetterOrNumber() || twoBefore == QLatin1Char('_');
+                if ((before == QLatin1Char('E') || before == QLatin1Char('Q') || before == QLatin1Char('&')) && !word)
+                    return false;
+            }
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= sql.size())
+                    return false;
+                if (sql[j] == c) {
+                    if (j + 1 < sql.size() && sql[j + 1] == c) {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char(';') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            return false;
+        if ((c == QLatin1Char('-') && next == QLatin1Char('-')) || (c == QLatin1Char('/') && next == QLatin1Char('*')))
+            return false;
+        if (c == QLatin1Char('('))
+            ++depth;
+        if (c == QLatin1Char(')') && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+void ComposeColumnFilter(QString& condition, const QString& title, const QString& field, const QString& filterText,
+                         int kind, QString& description, const QStringList* pickList, bool fireDACSyntax)
+{
+    const TDialect d{IsPostgreSQL && !fireDACSyntax, fireDACSyntax};
+    condition.clear();
+    description.clear();
+    QString text = filterText;
+    bool alsoNulls = false, notNull = false;
+
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        condition = text.mid(at + 1, 500);
+        // The user's own condition must stay one expression inside its parentheses.
+        if (!IsSelfContainedSqlExpression(condition) || condition.trimmed().isEmpty()) {
+            if (!condition.trimmed().isEmpty())
+                Warn(Ml("mlEroareInConditie"), field);
+            condition.clear();
+        } else {
+            description = QStringLiteral("@11 $1") + condition;
+        }
+    } else {
+        description = QStringLiteral(" $5@9 ") + title + QStringLiteral("~=~@11 $1");
+        if (text.startsWith(NullMarker)) {
+            alsoNulls = true;
+            text.remove(0, text.size() == 1 ? 1 : 2);
+        } else if (text.startsWith(QLatin1String("!?"))) {
+            notNull = true;
+            text.remove(0, 2);
+        }
+        while (!text.isEmpty()) {
+            if (text.endsWith(QLatin1Char(';')))
+                text.chop(1);
+            QString term;
+            QString join;
+            const qsizetype semi = text.indexOf(QLatin1Char(';'));
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (semi >= 0 && (amp < 0 || semi < amp)) {
+                term = text.left(semi);
+                text.remove(0, semi + 1);
+                join = QStringLiteral(" OR ");
+            } else {
+                if (semi < 0 && text.endsWith(QLatin1Char('&')))
+                    text.chop(1);
+                const qsizetype andAt = text.indexOf(QLatin1Char('&'));
+                if (andAt >= 0) {
+                    term = text.left(andAt);
+                    text.remove(0, andAt + 1);
+                    join = QStringLiteral(" AND ");
+                } else {
+                    term = text;
+                    text.clear();
+                }
+            }
+            const bool negated = term.startsWith(QLatin1Char('!'));
+            if (negated)
+                term.remove(0, 1);
+            TTerm t;
+            t.Exact = term.contains(QLatin1Char('='));
+            term.remove(QLatin1Char('='));
+            const qsizetype slash = term.indexOf(RangeSeparator);
+            t.HasSlash = slash >= 0;
+            t.Low = t.HasSlash ? term.left(slash) : term;
+            t.High = t.HasSlash ? term.mid(slash + 1, 500) : QString();
+            if (t.Low.isEmpty() && t.High.isEmpty())
+                break;
+
+            const bool picks = pickList && !pickList->isEmpty() && (kind == fvText || kind == fvYesNo);
+            TTermResult r;
+            if (picks)
+                r = PickListRule(d, field, t, *pickList, kind);
+            else if (kind == fvText)
+                r = TextRule(d, field, t);
+            else if (kind == fvNumber)
+                r = NumberRule(d, field, t, kind);
+            else if (kind == fvDate)
+                r = DateRule(d, field, t);
+            else if (kind == fvYesNo)
+                r = YesNoRule(d, field, t);
+            // A term that yields nothing adds neither a condition nor a joiner.
+            if (r.Condition.isEmpty())
+                continue;
+            condition += (negated ? QStringLiteral("NOT(") + r.Condition + QLatin1Char(')') : r.Condition) + join;
+            const QString prefix = !negated ? QString() : kind == fvText && !picks ? QStringLiteral("NU") : QStringLiteral("<>");
+            description += prefix + QLatin1Char(' ') + r.Display + QStringLiteral(" $5");
+            if (join == QLatin1String(" OR "))
+                description += QStringLiteral("$5 sau $1");
+            else if (join == QLatin1String(" AND "))
+                description += QStringLiteral("$5 si $1");
+        }
+    }
+
+    if (!condition.isEmpty()) {
+        if (condition.endsWith(QLatin1String(" AND ")))
+            condition.chop(5);
+        if (condition.endsWith(QLatin1String(" OR ")))
+            condition.chop(4);
+        condition = field + QStringLiteral(" is not null and (") + condition + QLatin1Char(')');
+        if (alsoNulls)
+            condition = field + QStringLiteral(" is null or (") + condition + QLatin1Char(')');
+    } else if (alsoNulls || notNull) {
+        condition = field + QStringLiteral(" is ") + (notNull ? QStringLiteral("not") : QString()) + QStringLiteral(" null ");
+    } else {
+        description.clear();
+    }
+}
+
+void FilterFieldKey(int kind, QChar& key)
+{
+    const char16_t k = key.unicode();
+    auto control = [&] { return k == 8 || k == 13 || k == 27; };
+    auto among = [&](const char* set) { return k > 0 && k < 128 && std::strchr(set, char(k)) != nullptr; };
+    bool ok = false;
+    switch (kind) {
+    case fvText:
+    case fvYesNo: {
+        const char16_t upper = key.toUpper().unicode();
+        ok = control() || (k < 128 && upper >= u' ' && upper <= u'}' && upper != u'%');
+        break;
+    }
+    case fvNumber:
+        if (key == QLatin1Char('.'))
+            key = FormatSettings().DecimalSeparator;
+        ok = control() || key == FormatSettings().DecimalSeparator || among("!&-0123456789;<=>@/");
+        break;
+    case fvDate:
+        ok = control() || among("!&.0123456789;<=>@/");
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        key = QChar(0);
+}
+
+double RoundToDecimals(double value, int decimals)
+{
+    if (std::fabs(value) < 1e-10)
+        return 0;
+    const double v = value + (value > 0 ? 1e-10 : -1e-10);
+    const double scale = std::pow(10.0, decimals);
+    double whole = 0;
+    const double fraction = std::modf(v, &whole);
+    // std::round rounds halves away from zero.
+    return whole + std::round(fraction * scale) / scale;
+}
+
+QString CalcResultText(double value)
+{
+    return FormatFloat(value == std::trunc(value) ? QStringLiteral("0") : QStringLiteral("0.##########"), value);
+}
+
+double EvaluateExpression(const QString& text, bool& error, bool& hadMulDiv)
+{
+    error = false;
+    if (!CalcExpressionHook) {
+        error = true;
+        return 0;
+    }
+    return CalcExpressionHook(text, error, hadMulDiv);
+}

@@ -1,0 +1,150 @@
+// Writing the cached updates of a framework table to its working table:
+// array statements a batch at a time, the order of the phases, failures
+// that keep the changes for another try, and the row-by-row apply.
+#include "DocTestSupport.h"
+#include "framework/core/TavrHolder.h"
+
+#include <gtest/gtest.h>
+
+class BatchApplyTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        if (IsSkipped())
+            return;
+        TraceReceiver = std::make_unique<TTraceReceiver>();
+        TraceReceiver->Exclusive = true;
+        TraceReceiver->OnTraceMsg = [this](const QString& line) {
+            if (line.contains(QStringLiteral("Eroare Apply updates")))
+                Failures << line;
+        };
+        Master->Open();
+        Master->NetEdit();
+    }
+    void TearDown() override
+    {
+        TraceReceiver.reset();
+        DocTest::TearDown();
+    }
+    int WorkingLines() { return Scalar(QStringLiteral("SELECT count(*) FROM pg_temp.tmp_zqdoc_linii")).toInt(); }
+    void AppendLines(int count, const QList<int>& badRows = {})
+    {
+        Lines->DisableControls();
+        for (int i = 0; i < count; ++i) {
+            Lines->Append();
+            // A line without its document breaks the working table's NOT NULL.
+            if (!badRows.contains(i))
+                Lines->FieldByName(QStringLiteral("coddoc"))->SetAsInteger(1);
+            Lines->FieldByName(QStringLiteral("nrcrt"))->SetAsInteger(i + 3);
+            Lines->Post();
+        }
+        Lines->EnableControls();
+    }
+
+    QStringList Failures;
+};
+
+TEST_F(BatchApplyTest, NothingPendingSendsNothing)
+{
+    const int level = Conn->TransactionLevel();
+    Lines->NetUpdateRecord();
+    EXPECT_EQ(Conn->TransactionLevel(), level);
+    EXPECT_EQ(WorkingLines(), 2);
+}
+
+TEST_F(BatchApplyTest, ManyNewLinesArriveInBatches)
+{
+    AppendLines(2500);
+    Lines->NetUpdateRecord();
+    EXPECT_EQ(WorkingLines(), 2502);
+    EXPECT_EQ(Lines->ChangeCount(), 0);
+    EXPECT_TRUE(Failures.isEmpty());
+    EXPECT_FALSE(Conn->InTransaction());
+}
+
+TEST_F(BatchApplyTest, AFailingBatchKeepsEveryChangeForAnotherTry)
+{
+    // Rows 500 and 1500 fail: one in the first batch of 1000, one in the
+    // second; the third batch goes through, yet the whole apply is undone.
+    AppendLines(2500, {499, 1499});
+    EXPECT_THROW(Lines->NetUpdateRecord(), Exception);
+    EXPECT_EQ(Failures.size(), 2);
+    EXPECT_EQ(WorkingLines(), 2);
+    EXPECT_EQ(Lines->ChangeCount(), 2500);
+    EXPECT_FALSE(Conn->InTransaction());
+
+    // Corrected, the same changes go through.
+    Lines->DisableControls();
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+        if (Lines->FieldByName(QStringLiteral("coddoc"))->IsNull()) {
+            Lines->Edit();
+            Lines->FieldByName(QStringLiteral("coddoc"))->SetAsInteger(1);
+            Lines->Post();
+        }
+    }
+    Lines->EnableControls();
+    Lines->NetUpdateRecord();
+    EXPECT_EQ(WorkingLines(), 2502);
+}
+
+TEST_F(BatchApplyTest, AFailedPhaseStopsTheLaterOnes)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TRIGGER nu_sterge BEFORE DELETE ON pg_temp.tmp_zqdoc_linii "
+                                 "FOR EACH ROW EXECUTE FUNCTION demo.zq_refuza()"));
+    Lines->First();
+    Lines->Delete();
+    AppendLines(3);
+    Lines->First();
+    Lines->Edit();
+    Lines->FieldByName(QStringLiteral("den"))->SetAsString(QStringLiteral("schimbat"));
+    Lines->Post();
+    EXPECT_THROW(Lines->NetUpdateRecord(), Exception);
+    ASSERT_EQ(Failures.size(), 1);
+    EXPECT_TRUE(Failures[0].contains(QStringLiteral("Modificare refuzata"))) << qPrintable(Failures[0]);
+    EXPECT_EQ(WorkingLines(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM pg_temp.tmp_zqdoc_linii WHERE den = 'schimbat'")).toInt(), 0);
+}
+
+TEST_F(BatchApplyTest, AnEditedKeyUpdatesTheRowThatHadIt)
+{
+    Lines->First();
+    Lines->Edit();
+    Lines->FieldByName(QStringLiteral("codlinie"))->SetAsInteger(99);
+    Lines->FieldByName(QStringLiteral("den"))->SetAsString(QStringLiteral("Renumerotat"));
+    Lines->Post();
+    Lines->Next();
+    Lines->Delete();
+    Lines->NetUpdateRecord();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT string_agg(codlinie || ' ' || den, ',') FROM pg_temp.tmp_zqdoc_linii")).toString(),
+              QStringLiteral("99 Renumerotat"));
+}
+
+TEST_F(BatchApplyTest, RowByRowWithoutKeyFieldsOrWhenSwitchedOff)
+{
+    for (bool switchedOff : {false, true}) {
+        Lines->UpdateOptions().KeyFields = switchedOff ? QStringLiteral("codlinie") : QString();
+        FastApplyUpdates = !switchedOff;
+        const AtScopeEnd restore([] { FastApplyUpdates = true; });
+        AppendLines(2);
+        Lines->First();
+        Lines->Edit();
+        Lines->FieldByName(QStringLiteral("den"))->SetAsString(switchedOff ? QStringLiteral("b") : QStringLiteral("a"));
+        Lines->Post();
+        Lines->NetUpdateRecord();
+        EXPECT_EQ(Lines->ChangeCount(), 0);
+    }
+    EXPECT_EQ(WorkingLines(), 6);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT den FROM pg_temp.tmp_zqdoc_linii WHERE codlinie = 11")).toString(),
+              QStringLiteral("b"));
+}
+
+TEST_F(BatchApplyTest, ApplyingAfterEveryFewPosts)
+{
+    Lines->setProperty("MaxCachedChanges", 3);
+    AppendLines(2);
+    EXPECT_EQ(WorkingLines(), 2);
+    AppendLines(1);
+    EXPECT_EQ(WorkingLines(), 5);
+    EXPECT_EQ(Lines->ChangeCount(), 0);
+}

@@ -1,0 +1,244 @@
+// The grid filter's conditions per dialect, the keys a filter cell takes,
+// and every PostgreSQL condition checked by the server's planner.
+#include "ErpTestSupport.h"
+#include "framework/core/FormatSettings.h"
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/data/TavrGridFilter.h"
+#include "platform/dataset/Field.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct FilterCase {
+    const char* text;
+    int kind;
+    const char* pg;     // PostgreSQL form (empty: no condition)
+    const char* oracle; // Oracle form; nullptr: the same as the PostgreSQL form
+    const char* field = "F";
+};
+
+const FilterCase Cases[] = {
+    // Text.
+    {"ABC", fvText, "F is not null and (UPPER(F::text) like '%ABC%')", "F is not null and (UPPER(F) like '%ABC%')"},
+    {"=ABC", fvText, "F is not null and (UPPER(F::text) = 'ABC')", "F is not null and (UPPER(F) = 'ABC')"},
+    {"ABC/", fvText, "F is not null and (UPPER(F::text) like 'ABC%')", "F is not null and (UPPER(F) like 'ABC%')"},
+    {"/ABC", fvText, "F is not null and (UPPER(F::text) like '%ABC')", "F is not null and (UPPER(F) like '%ABC')"},
+    {"A/C", fvText, "F is not null and (UPPER(F::text)>='A%' AND UPPER(F::text)<='C%')",
+     "F is not null and (UPPER(F) BETWEEN 'A%' AND 'C%')"},
+    {"!ABC", fvText, "F is not null and (NOT(UPPER(F::text) like '%ABC%'))",
+     "F is not null and (NOT(UPPER(F) like '%ABC%'))"},
+    // Quotes stay quotes, written twice inside the literal.
+    {"O'B'C", fvText, "F is not null and (UPPER(F::text) like '%O''B''C%')", "F is not null and (UPPER(F) like '%O''B''C%')"},
+    {"A\"B", fvText, "F is not null and (UPPER(F::text) like '%A\"B%')", "F is not null and (UPPER(F) like '%A\"B%')"},
+    {"A;B", fvText, "F is not null and (UPPER(F::text) like '%A%' OR UPPER(F::text) like '%B%')",
+     "F is not null and (UPPER(F) like '%A%' OR UPPER(F) like '%B%')"},
+    // Numbers.
+    {"5;7", fvNumber, "F is not null and (F::VARCHAR LIKE '%5%' OR F::VARCHAR LIKE '%7%')",
+     "F is not null and (F LIKE '%5%' OR F LIKE '%7%')"},
+    {"5&<10", fvNumber, "F is not null and (F::VARCHAR LIKE '%5%' AND COALESCE(F,0)<10)",
+     "F is not null and (F LIKE '%5%' AND COALESCE(F,0)<10)"},
+    {"=5", fvNumber, "F is not null and (F=5)", nullptr},
+    {">=2,5", fvNumber, "F is not null and (COALESCE(F,0)>=2.5)", nullptr},
+    {"<>3", fvNumber, "F is not null and (F<>3)", nullptr},
+    {"2/8", fvNumber, "F is not null and (F>=2 AND F<=8)", "F is not null and (F BETWEEN 2 AND 8)"},
+    {"2/", fvNumber, "F is not null and (F>=2)", nullptr},
+    {"/8", fvNumber, "F is not null and (F<=8)", nullptr},
+    {"10/5", fvNumber, "", nullptr},
+    {"1;X", fvNumber, "F is not null and (F::VARCHAR LIKE '%1%')", "F is not null and (F LIKE '%1%')"},
+    {"/1 DROP TABLE X", fvNumber, "", nullptr},
+    {"!5", fvNumber, "F is not null and (NOT(F::VARCHAR LIKE '%5%'))", "F is not null and (NOT(F LIKE '%5%'))"},
+    // Null markers.
+    {"?", fvNumber, "F is  null ", nullptr},
+    {"!?", fvText, "F is not null ", nullptr},
+    {"?;5", fvNumber, "F is null or (F is not null and (F::VARCHAR LIKE '%5%'))",
+     "F is null or (F is not null and (F LIKE '%5%'))"},
+    {"!?;5", fvNumber, "F is not null ", nullptr},
+    // Yes/no.
+    {"DA", fvYesNo, "F is not null and (COALESCE(F,0)=1)", nullptr},
+    {"NU", fvYesNo, "F is not null and (COALESCE(F,0)=0)", nullptr},
+    // Dates.
+    {"2024", fvDate,
+     "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')>=to_date('01.01.2024', 'dd.mm.yyyy') AND "
+     "to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')<=to_date('31.12.2024', 'dd.mm.yyyy'))",
+     "F is not null and (trunc(F) BETWEEN to_date('01.01.2024', 'dd.mm.yyyy') AND to_date('31.12.2024', 'dd.mm.yyyy'))"},
+    {"02.2024", fvDate,
+     "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')>=to_date('01.02.2024', 'dd.mm.yyyy') AND "
+     "to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')<=to_date('29.02.2024', 'dd.mm.yyyy'))",
+     "F is not null and (trunc(F) BETWEEN to_date('01.02.2024', 'dd.mm.yyyy') AND to_date('29.02.2024', 'dd.mm.yyyy'))"},
+    {"5.3.24", fvDate,
+     "F is not null and (F between to_timestamp('05.03.2024 00:00:00','dd.mm.yyyy hh24:mi:ss') and  "
+     "to_timestamp('05.03.2024 23:59:59','dd.mm.yyyy hh24:mi:ss'))",
+     "F is not null and (trunc(F) = to_date('05.03.2024', 'dd.mm.yyyy'))"},
+    {">=1.3.2024", fvDate,
+     "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY') >= to_date('1.3.2024', 'dd.mm.yyyy'))",
+     "F is not null and (trunc(F) >= to_date('1.3.2024', 'dd.mm.yyyy'))"},
+    {"3.2024/", fvDate,
+     "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY') >= to_date('01.03.2024', 'dd.mm.yyyy'))",
+     "F is not null and (trunc(F) >= to_date('01.03.2024', 'dd.mm.yyyy'))"},
+    {"/2.2024", fvDate,
+     "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY') <= to_date('29.02.2024', 'dd.mm.yyyy'))",
+     "F is not null and (trunc(F) <= to_date('29.02.2024', 'dd.mm.yyyy'))"},
+    {"31.12.2024/1.1.2024", fvDate, "", nullptr},
+    {"31.02.2024", fvDate, "", nullptr},
+    {"ABC", fvDate, "", nullptr},
+    // The user's own SQL, which must keep to itself.
+    {"@cod=1", fvNumber, "F is not null and (cod=1)", nullptr},
+    {"@DEN LIKE 'A;B%'", fvText, "F is not null and (DEN LIKE 'A;B%')", nullptr},
+    {"@1=1; DROP TABLE X", fvText, "", nullptr},
+    {"@1=1) OR (1=1", fvText, "", nullptr},
+    {"@'abc", fvText, "", nullptr},
+    {"@1=1 -- x", fvText, "", nullptr},
+    {"@E'\\'' = x", fvText, "", nullptr},
+    {"@$$;$$ = x", fvText, "", nullptr},
+};
+
+QString Compose(const FilterCase& c, bool pg, bool fireDAC = false, const QStringList* picks = nullptr)
+{
+    IsPostgreSQL = pg;
+    QString condition, description;
+    ComposeColumnFilter(condition, QStringLiteral("Titlu"), QString::fromUtf8(c.field), QString::fromUtf8(c.text), c.kind,
+                        description, picks, fireDAC);
+    EXPECT_EQ(condition.isEmpty(), description.isEmpty()) << c.text;
+    return condition;
+}
+
+class GridFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramFormats(); }
+    void TearDown() override
+    {
+        IsPostgreSQL = FSaved;
+        FormatSettings() = TFormatSettings();
+    }
+
+private:
+    bool FSaved = IsPostgreSQL;
+};
+} // namespace
+
+TEST_F(GridFilterTest, ConditionsPerDialect)
+{
+    for (const FilterCase& c : Cases) {
+        EXPECT_EQ(Compose(c, true), QString::fromUtf8(c.pg)) << "PostgreSQL: " << c.text;
+        EXPECT_EQ(Compose(c, false), QString::fromUtf8(c.oracle ? c.oracle : c.pg)) << "Oracle: " << c.text;
+        // Whatever the user typed, the condition keeps to itself.
+        EXPECT_TRUE(IsSelfContainedSqlExpression(Compose(c, true))) << c.text;
+    }
+}
+
+TEST_F(GridFilterTest, LocalFilterSyntaxAndDescriptions)
+{
+    // The dataset's own filter: NVL and the Oracle forms.
+    EXPECT_EQ(Compose({">5", fvNumber, "", nullptr}, true, true), QStringLiteral("F is not null and (NVL(F,0)>5)"));
+    EXPECT_EQ(Compose({"A/C", fvText, "", nullptr}, true, true), QStringLiteral("F is not null and (UPPER(F) BETWEEN 'A%' AND 'C%')"));
+
+    IsPostgreSQL = true;
+    QString condition, description;
+    ComposeColumnFilter(condition, QStringLiteral("Denumire"), QStringLiteral("DEN"), QStringLiteral("ABC;!=X"), fvText,
+                        description, nullptr, false);
+    EXPECT_EQ(description, QStringLiteral(" $5@9 Denumire~=~@11 $1 'contine ABC $5$5 sau $1NU =X $5"));
+    ComposeColumnFilter(condition, QStringLiteral("Cant"), QStringLiteral("CANT"), QStringLiteral("!<3&2/8"), fvNumber,
+                        description, nullptr, false);
+    EXPECT_EQ(description, QStringLiteral(" $5@9 Cant~=~@11 $1<>  < 3 $5$5 si $1 2..8 $5"));
+    ComposeColumnFilter(condition, QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("@A=1"), fvText, description,
+                        nullptr, false);
+    EXPECT_EQ(description, QStringLiteral("@11 $1A=1"));
+}
+
+TEST_F(GridFilterTest, PickLists)
+{
+    const QStringList items = {QStringLiteral("Activ"), QStringLiteral("Inactiv"), QStringLiteral("Blocat")};
+    const QStringList yesNo = {QStringLiteral("0==Nu"), QStringLiteral("1==Da")};
+    EXPECT_EQ(Compose({"=INACTIV", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F=1)"));
+    EXPECT_EQ(Compose({"ACTIV", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F=0)"));
+    EXPECT_EQ(Compose({"LOC", fvYesNo, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (COALESCE(F,0)=2)"));
+    EXPECT_EQ(Compose({"ZZZ", fvText, "", nullptr}, true, false, &items), QString());
+    EXPECT_EQ(Compose({"DA", fvText, "", nullptr}, true, false, &yesNo), QStringLiteral("F is not null and (COALESCE(F,0)=1)"));
+}
+
+TEST_F(GridFilterTest, KeysAFilterCellTakes)
+{
+    struct Case { int kind; char16_t key; char16_t result; };
+    const Case cases[] = {
+        {fvText, u'a', u'a'}, {fvText, u'%', 0}, {fvText, u'~', 0}, {fvText, u'}', u'}'}, {fvText, 8, 8},
+        {fvText, u'ă', 0}, {fvYesNo, u'D', u'D'},
+        {fvNumber, u'.', u','}, {fvNumber, u',', u','}, {fvNumber, u'7', u'7'}, {fvNumber, u'@', u'@'},
+        {fvNumber, u'a', 0}, {fvNumber, u'?', 0}, {fvNumber, 0, 0},
+        {fvDate, u'.', u'.'}, {fvDate, u'/', u'/'}, {fvDate, u',', 0}, {fvDate, 27, 27},
+        {7, u'1', 0},
+    };
+    for (const Case& c : cases) {
+        QChar key(c.key);
+        FilterFieldKey(c.kind, key);
+        EXPECT_EQ(key.unicode(), c.result) << c.kind << " " << int(c.key);
+    }
+}
+
+TEST_F(GridFilterTest, NumericHelpers)
+{
+    struct Case { double value; int decimals; double expected; };
+    const Case cases[] = {{2.345, 2, 2.35}, {-2.345, 2, -2.35}, {1e-11, 2, 0}, {2.5, 0, 3}, {-2.5, 0, -3}, {1.005, 2, 1.01}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RoundToDecimals(c.value, c.decimals), c.expected) << c.value;
+    EXPECT_EQ(CalcResultText(3), QStringLiteral("3"));
+    EXPECT_EQ(CalcResultText(2.5), QStringLiteral("2,5"));
+
+    bool error = false, mulDiv = false;
+    EvaluateExpression(QStringLiteral("1+1"), error, mulDiv);
+    EXPECT_TRUE(error); // no evaluator installed
+    CalcExpressionHook = [](const QString&, bool& e, bool& m) {
+        e = false;
+        m = true;
+        return 2.5;
+    };
+    EXPECT_EQ(EvaluateExpression(QStringLiteral("10/4"), error, mulDiv), 2.5);
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(mulDiv);
+    CalcExpressionHook = nullptr;
+}
+
+using GridFilterServerTest = CompanyTest;
+
+TEST_F(GridFilterServerTest, EveryPostgreSQLConditionPassesThePlanner)
+{
+    SetProgramFormats();
+    const AtScopeEnd restore([] { FormatSettings() = TFormatSettings(); });
+    const char* columns[] = {"den", "cant", "data", "activ"};
+    for (const FilterCase& c : Cases) {
+        FilterCase onColumn = c;
+        onColumn.field = columns[c.kind];
+        const QString condition = Compose(onColumn, true);
+        if (condition.isEmpty())
+            continue;
+        TTavrDBSQLTable q;
+        q.SetConnection(Conn.get());
+        q.SetSQL(QStringLiteral("EXPLAIN SELECT * FROM demo.zq_filtru WHERE ") + condition);
+        EXPECT_NO_THROW(q.Open()) << qPrintable(condition);
+    }
+    // And a few give the rows a user expects.
+    struct RowsCase { const char* text; int kind; const char* codes; };
+    const RowsCase rows[] = {
+        {"O'B", fvText, "2"},        {"SAIBA", fvText, "4"},    {"?", fvNumber, "3"},
+        {"2/8", fvNumber, "2,4"},    {"02.2024", fvDate, "2"},  {"2024", fvDate, "1,2"},
+        {"DA", fvYesNo, "1,4"},      {"!?", fvDate, "1,2,4"},   {"5.3.24", fvDate, "1"},
+    };
+    for (const RowsCase& r : rows) {
+        const QString condition = Compose({r.text, r.kind, "", nullptr, columns[r.kind]}, true);
+        TTavrDBSQLTable q;
+        q.SetConnection(Conn.get());
+        q.SetSQL(QStringLiteral("SELECT string_agg(cod::text, ',' ORDER BY cod) FROM demo.zq_filtru WHERE ") + condition);
+        q.Open();
+        EXPECT_EQ(q.Fields()[0]->AsString(), QString::fromUtf8(r.codes)) << r.text;
+    }
+}
+
+TEST_F(GridFilterServerTest, TheServerRunsOneStatementOnly)
+{
+    // Even a condition that slipped past the check could not start a second
+    // statement: queries go through the extended protocol.
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.SetSQL(QStringLiteral("SELECT * FROM demo.zq_filtru WHERE 1=1; DELETE FROM demo.zq_filtru"));
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM demo.zq_filtru")).toInt(), 4);
+}
