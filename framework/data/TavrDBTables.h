@@ -31,6 +31,7 @@ class TTavrDBDetailTable;
 class TTavrDBSQLTable;
 class TTavrDBStoredProc;
 class TTavrSQLConnection;
+class QRect;
 class QWidget;
 
 // --- process-wide switches of the tables -------------------------------------
@@ -466,8 +467,12 @@ bool ConfirmPostOrCancel(TDataSet* dataSet);
 bool ConfirmCancel(TDataSet* dataSet);
 
 // Starting an edit from a data-aware control or grid: False when editing
-// did not start; the user then gets a hint at the control.
+// did not start; the user then gets a hint at the control, pointing to the
+// form toolbar's "BEdit" button.
 bool EditDataLink(TFieldDataLink* link);
 bool EditField(TField* field, QWidget* control);
 // Closes and reopens the dataset on the same record number.
 void ReopenKeepRecNo(TDataSet* dataSet);
+// The timed stop-mark hint of the core services (ticks of 200 ms, the
+// button it refers to, the area of the control), installed by the program.
+inline std::function<void(int ticks, QObject* button, const QRect& area)> ShowTimeMessageHook;

@@ -417,3 +417,19 @@ TEST_F(DBTableTest, TableAndProcedureNamesPerDialect)
     EXPECT_EQ(t.SQL(), QStringLiteral("SELECT * FROM \"FIRMA1\".NPART"));
     EXPECT_EQ(t.TableName(), QStringLiteral("NPART"));
 }
+
+TEST_F(DBTableTest, ReopeningKeepsTheRecordNumber)
+{
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.SetSQL(QStringLiteral("SELECT codgest FROM ngest ORDER BY codgest"));
+    q.Open();
+    q.SetRecNo(3);
+    Conn->ExecSQL(QStringLiteral("DELETE FROM ngest WHERE codgest = 1"));
+    const AtScopeEnd restore([this] {
+        Conn->ExecSQL(QStringLiteral("INSERT INTO ngest VALUES (1, 'Depozit central', 'DC  ', 0)"));
+    });
+    ReopenKeepRecNo(&q);
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 4);
+}

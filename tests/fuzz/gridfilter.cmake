@@ -1,0 +1,1 @@
+zq_fuzz_target(gridfilter DEPS framework_data)
