@@ -17,8 +17,6 @@
 
 namespace {
 
-bool ServerKnown() { return !qEnvironmentVariableIsEmpty("ZQ_TEST_PGPORT"); }
-
 int Lines() { return int(BenchSize(2500)); }
 
 // The line a benchmark writes, by its number.
@@ -40,12 +38,7 @@ struct TDocument {
     TDocument()
     {
         IsPostgreSQL = true;
-        Conn.SetDriverName(QStringLiteral("PG"));
-        Conn.Params().SetValue(QStringLiteral("Server"), qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")));
-        Conn.Params().SetValue(QStringLiteral("Port"), qEnvironmentVariable("ZQ_TEST_PGPORT"));
-        Conn.Params().SetValue(QStringLiteral("Database"), qEnvironmentVariable("ZQ_TEST_PGDATABASE"));
-        Conn.Params().SetValue(QStringLiteral("User_Name"), qEnvironmentVariable("ZQ_TEST_PGUSER"));
-        Conn.Params().SetValue(QStringLiteral("Password"), qEnvironmentVariable("ZQ_TEST_PGPASSWORD"));
+        SetServerParams(Conn);
         Conn.SetAdmin(QStringLiteral("DEMO"));
         Conn.Open();
         CurrentSQLConnection = &Conn;
@@ -103,12 +96,7 @@ void BM_LibpqMultiRowInsert(benchmark::State& state)
 {
     if (!ServerKnown())
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
-    const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                .arg(qEnvironmentVariable("ZQ_TEST_PGHOST", QStringLiteral("127.0.0.1")),
-                                     qEnvironmentVariable("ZQ_TEST_PGPORT"), qEnvironmentVariable("ZQ_TEST_PGDATABASE"),
-                                     qEnvironmentVariable("ZQ_TEST_PGUSER"), qEnvironmentVariable("ZQ_TEST_PGPASSWORD"))
-                                .toUtf8();
-    PGconn* conn = PQconnectdb(info.constData());
+    PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     if (PQstatus(conn) != CONNECTION_OK) {
         PQfinish(conn);
         return state.SkipWithError("cannot connect");

@@ -176,23 +176,21 @@ QObject* TTavrDBTable::CurrentEditForm() const
     return view ? view->GetEditForm() : nullptr;
 }
 
-void TTavrDBTable::SetTblExtensie(TTavrDBTable* value)
+namespace {
+// An extension table knows it is one while some table holds it.
+void AttachExtension(QPointer<TTavrDBTable>& slot, TTavrDBTable* value)
 {
-    if (FTblExtensie)
-        FTblExtensie->isCustomTable = false;
-    FTblExtensie = value;
+    if (slot)
+        slot->isCustomTable = false;
+    slot = value;
     if (value)
         value->isCustomTable = true;
 }
+} // namespace
 
-void TTavrDBTable::SetTblExtensieSec(TTavrDBTable* value)
-{
-    if (FTblExtensieSec)
-        FTblExtensieSec->isCustomTable = false;
-    FTblExtensieSec = value;
-    if (value)
-        value->isCustomTable = true;
-}
+void TTavrDBTable::SetTblExtensie(TTavrDBTable* value) { AttachExtension(FTblExtensie, value); }
+
+void TTavrDBTable::SetTblExtensieSec(TTavrDBTable* value) { AttachExtension(FTblExtensieSec, value); }
 
 bool TTavrDBTable::GetChanged()
 {
