@@ -26,9 +26,8 @@ void ReadTableSwitches()
 
 void InitDataUnit()
 {
-    static bool tablesStarted = false;
-    if (!tablesStarted) {
-        tablesStarted = true;
+    if (!DataState.TablesStarted) {
+        DataState.TablesStarted = true;
         RegisterDefaultFieldClass<TZQDateTimeField>(ftDateTime);
         ReadTableSwitches();
     }

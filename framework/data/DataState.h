@@ -5,10 +5,18 @@
 // before InitDataUnit runs and frees what the state owns.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
+class QObject;
+class QRect;
+class QWidget;
 class TDataSet;
+class TMemTable;
+class TRecordObj;
+class TTavrDBSQLTable;
 class TTavrGlobalCustomizersManager;
 
 struct TDataState {
@@ -30,6 +38,41 @@ struct TDataState {
     QPointer<QLabel> RightsModuleLabel;
     QPointer<QLabel> RightsOptionLabel;
     QString SavedModuleCaption;
+    int CurrentUserGroup = 0;
+
+    // Framework tables (TavrDBTables.h). The first three are read from
+    // marker files at start-up: "SkipFastApplyUpdates.dat" absent, and
+    // "OldCommitUpdate.dat", "TestNetPost.dat" present.
+    bool TablesStarted = false;
+    bool FastApplyUpdates = true;
+    bool OldCommitUpdate = false;
+    bool TestNetPost = false;
+    bool SuppressNetEvents = false;
+    bool ReloadTableProcs = false;
+    bool TablesDebugMode = false;
+    std::function<QString()> WorkPeriodText;
+    QStringList* EditedTables = nullptr;
+    std::function<void(int ticks, QObject* button, const QRect& area)> ShowTimeMessageHook;
+    // Set by a search form (TavrDBDataViewIntf.h).
+    bool SearchTestMode = false;
+
+    // Document validation's providers and viewer (TavrDBValidation.h).
+    std::function<int()> GetHostIntSetting;
+    std::function<TMemTable*(bool reload)> GetExtensionFieldsTable;
+    std::function<TMemTable*(bool reload)> GetExtensionValuesTable;
+    std::function<TMemTable*(bool reload)> GetCustomDocTable;
+    std::function<TTavrDBSQLTable*(bool reload)> GetValidationSQLTable;
+    std::function<TMemTable*(bool reload)> GetValidationDocTypesTable;
+    std::function<int(const QString& mesaj, const QString& heading, int kind)> ShowViewFrmHook;
+
+    // Upper layers' services: the arithmetic evaluator (TavrGridFilter.h),
+    // the pick list and the input box (TavrMemoEdit.h), the guided-entry
+    // panel and the template editor (TavrAccelObj.h).
+    std::function<double(const QString& text, bool& error, bool& hadMulDiv)> CalcExpressionHook;
+    std::function<int(QWidget* beside, const QString& caption, const QStringList& items, int selected)> ShowListDlgHook;
+    std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputQueryHook;
+    std::function<int(TRecordObj* step)> AccelPanelExecuteHook;
+    std::function<int(bool before, QString& path, QString& name)> TemplateEditorHook;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

@@ -15,6 +15,8 @@
 // combo or radio group its bound field (property "Field"), a radio group its
 // caption ("Caption") and chosen item ("ItemIndex"); an attached label is
 // the QLabel whose buddy is the control.
+#include "framework/data/DataState.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -31,10 +33,10 @@ enum recType { recNone, recAction, recButton, recLookup, recGrid, recEdit, recCh
 class TRecordObj;
 // The guided-entry panel of the upper layers presents one step and answers
 // how play moves: 1 forward, -1 back.
-inline std::function<int(TRecordObj* step)> AccelPanelExecuteHook;
+inline std::function<int(TRecordObj* step)>& AccelPanelExecuteHook = DataState.AccelPanelExecuteHook;
 // The template editor (TTavrMemoEditFrm unless a host replaces it); answers
 // its modal result.
-inline std::function<int(bool before, QString& path, QString& name)> TemplateEditorHook;
+inline std::function<int(bool before, QString& path, QString& name)>& TemplateEditorHook = DataState.TemplateEditorHook;
 
 class TRecordObj {
 public:

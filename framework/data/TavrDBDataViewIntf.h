@@ -3,6 +3,8 @@
 // their SQL from the view's description and keep a PostgreSQL view's
 // filtered rows in a temporary table of its own; the data views themselves
 // implement these interfaces.
+#include "framework/data/DataState.h"
+
 #include <QChar>
 #include <QString>
 
@@ -90,4 +92,4 @@ public:
 
 // Set by a search form on a double click on its logo: the cancel question
 // of a changed document is then answered Yes without a dialog.
-inline bool SearchTestMode = false;
+inline bool& SearchTestMode = DataState.SearchTestMode;

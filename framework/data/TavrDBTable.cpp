@@ -332,7 +332,7 @@ void TTavrDBTable::DoBeforeOpen()
             }
             UpdateOptions().UpdateTableName = FTableName;
         }
-        SetSQL(ExpandOwner(QStringLiteral("SELECT * FROM ") + FTableName, conn->Admin()));
+        SetSQL(ExpandOwner(QStringLiteral("SELECT * FROM ") + FTableName, conn->Admin(), IsPostgreSQL));
         if (!conn->Connected())
             conn->Open();
         LoadProcParams();

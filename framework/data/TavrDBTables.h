@@ -14,6 +14,7 @@
 // master checks the document against the ERP's validation rules before
 // every post (TavrDBValidation.cpp) and, under switches, compares its
 // values around a post and writes a debug dump (TavrDBTableDiag.cpp).
+#include "framework/data/DataState.h"
 #include "framework/data/TavrDBTypes.h"
 #include "platform/db/DbQuery.h"
 
@@ -34,28 +35,28 @@ class TTavrSQLConnection;
 class QRect;
 class QWidget;
 
-// --- process-wide switches of the tables -------------------------------------
+// --- process-wide switches of the tables (DataState) -------------------------
 
 // Read at start-up from marker files beside the executable (InitDataUnit):
 // "SkipFastApplyUpdates.dat" absent: cached updates go as array statements;
 // "OldCommitUpdate.dat": on Oracle the change log is committed right after an
 // apply, and masters do not commit pending changes before a refresh;
 // "TestNetPost.dat": masters compare their values around every post.
-inline bool FastApplyUpdates = true;
-inline bool OldCommitUpdate = false;
-inline bool TestNetPost = false;
+inline bool& FastApplyUpdates = DataState.FastApplyUpdates;
+inline bool& OldCommitUpdate = DataState.OldCommitUpdate;
+inline bool& TestNetPost = DataState.TestNetPost;
 // A host may suppress the Before/After network events and validation.
-inline bool SuppressNetEvents = false;
+inline bool& SuppressNetEvents = DataState.SuppressNetEvents;
 // Procedures are bound to the connection again at every open (a host switch).
-inline bool ReloadTableProcs = false;
+inline bool& ReloadTableProcs = DataState.ReloadTableProcs;
 // Masters write a debug dump of the document before every post.
-inline bool TablesDebugMode = false;
+inline bool& TablesDebugMode = DataState.TablesDebugMode;
 // The working period shown in the debug dump, set by a host.
-inline std::function<QString()> WorkPeriodText;
+inline std::function<QString()>& WorkPeriodText = DataState.WorkPeriodText;
 // Upper-cased names of the tables being edited, kept while a host sets it.
-inline QStringList* EditedTables = nullptr;
+inline QStringList*& EditedTables = DataState.EditedTables;
 // Group of the current user (the code is CurrentUserCode, TavrUserRights.h).
-inline int CurrentUserGroup = 0;
+inline int& CurrentUserGroup = DataState.CurrentUserGroup;
 
 // --- the six per-table procedures ---------------------------------------------
 
@@ -475,4 +476,5 @@ bool EditField(TField* field, QWidget* control);
 void ReopenKeepRecNo(TDataSet* dataSet);
 // The timed stop-mark hint of the core services (ticks of 200 ms, the
 // button it refers to, the area of the control), installed by the program.
-inline std::function<void(int ticks, QObject* button, const QRect& area)> ShowTimeMessageHook;
+inline std::function<void(int ticks, QObject* button, const QRect& area)>& ShowTimeMessageHook =
+    DataState.ShowTimeMessageHook;

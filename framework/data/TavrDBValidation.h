@@ -9,6 +9,8 @@
 // through <USER_ID> and <USER_GROUP>, and to small sub-queries in square
 // brackets that run over an in-memory copy of the document. The values of
 // the markers go to the server as bound parameters, never as SQL text.
+#include "framework/data/DataState.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,19 +21,19 @@ class TTavrDBSQLTable;
 // again; the framework always passes false). The key fields of a provider
 // table come first: (table short name, field name) for the extension
 // fields, the document type for the document types.
-inline std::function<int()> GetHostIntSetting;
+inline std::function<int()>& GetHostIntSetting = DataState.GetHostIntSetting;
 // Extension field definitions with the fields "Obligatoriu" (1: mandatory),
 // "Caption" and "Tip" ("D": numeric).
-inline std::function<TMemTable*(bool reload)> GetExtensionFieldsTable;
+inline std::function<TMemTable*(bool reload)>& GetExtensionFieldsTable = DataState.GetExtensionFieldsTable;
 // Value lists of extension fields (field "Valoare").
-inline std::function<TMemTable*(bool reload)> GetExtensionValuesTable;
+inline std::function<TMemTable*(bool reload)>& GetExtensionValuesTable = DataState.GetExtensionValuesTable;
 // Custom document types (field "TBLMASTER").
-inline std::function<TMemTable*(bool reload)> GetCustomDocTable;
+inline std::function<TMemTable*(bool reload)>& GetCustomDocTable = DataState.GetCustomDocTable;
 // Rules and actions; fields by position: 1 document type, 2 kind, 3
 // subkind, 4 action code, 5 SQL text, 6 message template.
-inline std::function<TTavrDBSQLTable*(bool reload)> GetValidationSQLTable;
+inline std::function<TTavrDBSQLTable*(bool reload)>& GetValidationSQLTable = DataState.GetValidationSQLTable;
 // Document types that have rules.
-inline std::function<TMemTable*(bool reload)> GetValidationDocTypesTable;
+inline std::function<TMemTable*(bool reload)>& GetValidationDocTypesTable = DataState.GetValidationDocTypesTable;
 
 // What the hooks give, or 0 / null when a hook is not set.
 int HostIntSetting();
@@ -45,7 +47,7 @@ TMemTable* ValidationDocTypesTable(bool reload);
 // text under the heading ("~" + heading) with a notification kind (0 error,
 // 2 warning) and answers the modal result (1 = OK). Without it the message
 // dialog shows the text.
-inline std::function<int(const QString& mesaj, const QString& heading, int kind)> ShowViewFrmHook;
+inline std::function<int(const QString& mesaj, const QString& heading, int kind)>& ShowViewFrmHook = DataState.ShowViewFrmHook;
 int ShowNotification(const QString& mesaj, const QString& heading, int kind);
 
 // A rule text with "<USER_ID>" and "<USER_GROUP>" (any case) replaced by the

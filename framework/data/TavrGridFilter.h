@@ -18,6 +18,8 @@
 // an "@" condition must be one self-contained expression (balanced quotes
 // and parentheses, no ";" or comment outside its literals), so the
 // statement the grid runs stays one statement.
+#include "framework/data/DataState.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -44,7 +46,8 @@ double RoundToDecimals(double value, int decimals);
 // "0" for whole values, else up to ten decimals.
 QString CalcResultText(double value);
 // The arithmetic evaluator of the input controls, which install it.
-inline std::function<double(const QString& text, bool& error, bool& hadMulDiv)> CalcExpressionHook;
+inline std::function<double(const QString& text, bool& error, bool& hadMulDiv)>& CalcExpressionHook =
+    DataState.CalcExpressionHook;
 // Evaluates + - * / and parentheses; error is set when the text does not
 // evaluate (or no evaluator is installed).
 double EvaluateExpression(const QString& text, bool& error, bool& hadMulDiv);

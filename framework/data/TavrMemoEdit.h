@@ -8,6 +8,8 @@
 //
 // Built on plain Qt widgets until the forms and grid layers exist; the pick
 // list and the text input box of the upper layers come in through hooks.
+#include "framework/data/DataState.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -21,10 +23,12 @@ class TMemTable;
 
 // The pick-list dialog of the input controls: shows the items beside a
 // control, answers the chosen index or -1. Without it a plain Qt list asks.
-inline std::function<int(QWidget* beside, const QString& caption, const QStringList& items, int selected)> ShowListDlgHook;
+inline std::function<int(QWidget* beside, const QString& caption, const QStringList& items, int selected)>&
+    ShowListDlgHook = DataState.ShowListDlgHook;
 int ChooseFromList(QWidget* beside, const QString& caption, const QStringList& items, int selected);
 // The text input box of the core services: false when cancelled.
-inline std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputQueryHook;
+inline std::function<bool(const QString& caption, const QString& prompt, QString& value)>& InputQueryHook =
+    DataState.InputQueryHook;
 bool AskText(const QString& caption, const QString& prompt, QString& value);
 
 // The template table's fields: Order, Name, Type, Label, Value, IsDefault,

@@ -22,11 +22,6 @@ protected:
         Master->Open();
         Master->NetEdit();
     }
-    void TearDown() override
-    {
-        TraceReceiver.reset();
-        DocTest::TearDown();
-    }
     int WorkingLines() { return Scalar(QStringLiteral("SELECT count(*) FROM pg_temp.tmp_zqdoc_linii")).toInt(); }
     void AppendLines(int count, const QList<int>& badRows = {})
     {
@@ -125,7 +120,6 @@ TEST_F(BatchApplyTest, RowByRowWithoutKeyFieldsOrWhenSwitchedOff)
     for (bool switchedOff : {false, true}) {
         Lines->UpdateOptions().KeyFields = switchedOff ? QStringLiteral("codlinie") : QString();
         FastApplyUpdates = !switchedOff;
-        const AtScopeEnd restore([] { FastApplyUpdates = true; });
         AppendLines(2);
         Lines->First();
         Lines->Edit();

@@ -355,7 +355,6 @@ TEST_F(DBTableTest, EventsAroundTheNetworkOperations)
     // A host may switch the edit and post events off; the reload still tells.
     events.clear();
     SuppressNetEvents = true;
-    const AtScopeEnd restore([] { SuppressNetEvents = false; });
     Master->NetRefresh();
     Master->NetEdit();
     Master->NetPost();

@@ -67,7 +67,7 @@ public:
 inline std::unique_ptr<TTavrSQLConnection> OpenDocConnection()
 {
     auto conn = std::make_unique<TTavrSQLConnection>();
-    SetTestDbParams(*conn, TestLogin::ErpWithLanguage);
+    SetTestDbParams(*conn, TestLogin::Erp);
     conn->SetAdmin(QStringLiteral("DEMO"));
     conn->Open();
     return conn;

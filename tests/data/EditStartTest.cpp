@@ -1,9 +1,11 @@
 // Starting an edit from a control: what starts, what refuses, and when the
 // user gets the hint that points to the form's edit button.
+#include "framework/core/CoreState.h"
 #include "framework/data/TavrDBTables.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
@@ -44,12 +46,9 @@ protected:
             Hints.append({button, area});
         };
     }
-    void TearDown() override
-    {
-        Link.SetDataSource(nullptr);
-        ShowTimeMessageHook = nullptr;
-    }
+    void TearDown() override { Link.SetDataSource(nullptr); }
 
+    TStateGuard State{CoreState, DataState};
     QWidget Form;
     TMemTable Table;
     TDataSource* Source;

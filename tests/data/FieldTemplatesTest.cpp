@@ -6,6 +6,7 @@
 #include "framework/data/TavrMemoEdit.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -75,13 +76,7 @@ protected:
             return EditorAnswer;
         };
     }
-    void TearDown() override
-    {
-        ShowListDlgHook = nullptr;
-        TemplateEditorHook = nullptr;
-        AccelPanelExecuteHook = nullptr;
-    }
-
+    TStateGuard State{CoreState, DataState};
     TempExeFolder Folder;
     DocForm Form;
     QList<int> Choices;
@@ -248,7 +243,6 @@ TEST_F(TemplateEditorTest, EmptyTemplatesAndOtherNames)
         value = QStringLiteral("  ");
         return true;
     };
-    const AtScopeEnd restore([] { InputQueryHook = nullptr; });
     form.BDeleteAllClick();
     EXPECT_EQ(form.Grid->rowCount(), 0);
     form.BSaveAsClick(); // an empty grid: nothing happens

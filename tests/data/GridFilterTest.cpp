@@ -1,6 +1,7 @@
 // The grid filter's conditions per dialect, the keys a filter cell takes,
 // and every PostgreSQL condition checked by the server's planner.
 #include "ErpTestSupport.h"
+#include "support/ProgramFormats.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrGridFilter.h"
@@ -103,16 +104,9 @@ QString Compose(const FilterCase& c, bool pg, bool fireDAC = false, const QStrin
 }
 
 class GridFilterTest : public ::testing::Test {
-protected:
-    void SetUp() override { SetProgramFormats(); }
-    void TearDown() override
-    {
-        IsPostgreSQL = FSaved;
-        FormatSettings() = TFormatSettings();
-    }
-
 private:
-    bool FSaved = IsPostgreSQL;
+    TStateGuard FState{CoreState, DataState};
+    TProgramFormats FFormats;
 };
 } // namespace
 
@@ -201,8 +195,7 @@ using GridFilterServerTest = CompanyTest;
 
 TEST_F(GridFilterServerTest, EveryPostgreSQLConditionPassesThePlanner)
 {
-    SetProgramFormats();
-    const AtScopeEnd restore([] { FormatSettings() = TFormatSettings(); });
+    const TProgramFormats formats;
     const char* columns[] = {"den", "cant", "data", "activ"};
     for (const FilterCase& c : Cases) {
         FilterCase onColumn = c;

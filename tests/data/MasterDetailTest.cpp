@@ -191,10 +191,6 @@ TEST_F(MasterDetailTest, ConfirmationsWithChanges)
 {
     InteractiveMode = true;
     QuietAnswers = true;
-    const AtScopeEnd restore([] {
-        InteractiveMode = false;
-        QuietAnswers = false;
-    });
     Master->Open();
     Master->NetEdit();
     Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("confirmat"));

@@ -8,6 +8,7 @@
 #include "framework/data/TavrMultiForms.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/DbTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -71,11 +72,6 @@ protected:
         }
         Obj->PBtn = &Strip;
     }
-    void TearDown() override
-    {
-        CurrentSQLConnection = nullptr;
-        IsPostgreSQL = FSavedDialect;
-    }
 
     // Opens a document as the host does: a slot, then engaged.
     TMultiFormsItem* Open(const QString& caption)
@@ -103,6 +99,7 @@ protected:
         return item;
     }
 
+    TStateGuard State{CoreState, DataState};
     TTavrSQLConnection Main;
     std::unique_ptr<DocModule> ViewModule;
     SearchForm Search;
@@ -111,7 +108,6 @@ protected:
     std::vector<std::unique_ptr<TTavrSQLConnection>> Connections;
     std::vector<std::unique_ptr<DocModule>> Modules;
     std::vector<std::unique_ptr<EditForm>> Forms;
-    bool FSavedDialect = IsPostgreSQL;
 };
 
 TEST_F(MultiFormsTest, DocumentsTakeTheLowestFreeSlotAndItsColour)
@@ -168,10 +164,6 @@ TEST_F(MultiFormsTest, EightDocumentsAtMost)
 {
     InteractiveMode = true;
     QuietAnswers = true;
-    const AtScopeEnd restore([] {
-        InteractiveMode = false;
-        QuietAnswers = false;
-    });
     std::vector<std::unique_ptr<TMultiFormsItem>> items;
     for (int i = 0; i < 7; ++i)
         items.emplace_back(Open(QString::number(i)));

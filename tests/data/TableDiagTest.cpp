@@ -5,6 +5,7 @@
 #include "framework/data/DataStartup.h"
 #include "framework/data/TavrDateTimeField.h"
 #include "platform/dataset/FieldRegistry.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 TEST(ZQDateTimeField, AZeroDateOfADatasetsOwnFieldBecomesNull)
 {
+    // The platform's field-class registry is its own state, put back here.
     RegisterDefaultFieldClass<TZQDateTimeField>(ftDateTime);
     const AtScopeEnd restore([] { ResetDefaultFieldClasses(); });
     TMemTable t;
@@ -43,12 +45,8 @@ TEST(ZQDateTimeField, AZeroDateOfADatasetsOwnFieldBecomesNull)
 
 TEST(TableSwitches, MarkerFilesBesideTheProgram)
 {
+    TStateGuard state{CoreState, DataState};
     const TempExeFolder folder;
-    const AtScopeEnd restore([] {
-        FastApplyUpdates = true;
-        OldCommitUpdate = false;
-        TestNetPost = false;
-    });
     ReadTableSwitches();
     EXPECT_TRUE(FastApplyUpdates);
     EXPECT_FALSE(OldCommitUpdate);
@@ -63,6 +61,7 @@ TEST(TableSwitches, MarkerFilesBesideTheProgram)
 
 TEST(DebugDump, AClosedMasterListsItsTablesWithoutRows)
 {
+    TStateGuard state{CoreState, DataState};
     QObject module;
     module.setObjectName(QStringLiteral("DMDoc"));
     module.setProperty("Tag", 4);
@@ -93,9 +92,6 @@ protected:
     }
     void TearDown() override
     {
-        TestNetPost = false;
-        InteractiveMode = false;
-        QuietAnswers = false;
         Folder.reset();
         DocTest::TearDown();
     }

@@ -39,15 +39,6 @@ protected:
         };
         Master->OnValidatePost = [](QObject*, bool&) {};
     }
-    void TearDown() override
-    {
-        GetValidationSQLTable = nullptr;
-        GetValidationDocTypesTable = nullptr;
-        GetExtensionFieldsTable = nullptr;
-        ShowViewFrmHook = nullptr;
-        CurrentUserCode = 0;
-        DocTest::TearDown();
-    }
     void AddRule(int kind, int subKind, const QString& sql, const QString& message, int docType = 200, int action = 0)
     {
         Conn->ExecSQL(QStringLiteral("INSERT INTO ravuviviv.zq_validari VALUES ((SELECT coalesce(max(codvalidare), 0) + 1 "
