@@ -1,4 +1,5 @@
 #include "framework/data/TavrMemoEdit.h"
+#include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
@@ -40,6 +41,9 @@ int ChooseFromList(QWidget* beside, const QString& caption, const QStringList& i
 {
     if (ShowListDlgHook)
         return ShowListDlgHook(beside, caption, items, selected);
+    // Answered without a window: the preselected item.
+    if (QuietAnswers && !RecorderOn)
+        return selected;
     bool ok = false;
     const QString chosen = QInputDialog::getItem(beside, caption, caption, items, qMax(0, selected), false, &ok);
     return ok ? int(items.indexOf(chosen)) : -1;
@@ -49,6 +53,8 @@ bool AskText(const QString& caption, const QString& prompt, QString& value)
 {
     if (InputQueryHook)
         return InputQueryHook(caption, prompt, value);
+    if (QuietAnswers && !RecorderOn)
+        return true;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
@@ -86,7 +92,19 @@ void LoadTemplateTable(TMemTable& table, const QString& fileName)
 int TTavrMemoEditFrm::Execute(bool before, QString& aFPath, QString& aFName)
 {
     TTavrMemoEditFrm form(before, aFPath, aFName, QApplication::activeWindow());
-    const int result = form.exec();
+    int result;
+    if (QuietAnswers && !RecorderOn) {
+        // Answered without a window: its default button, "Start RECORD"
+        // before a recording, "Salveaza" after one.
+        form.LoadCurrent();
+        if (before)
+            form.done(mrOk);
+        else
+            form.BSaveClick();
+        result = form.result();
+    } else {
+        result = form.exec();
+    }
     aFName = form.FNAme;
     aFPath = form.FPath;
     return result;

@@ -78,6 +78,7 @@ protected:
 
 private:
     QString TemplateFile(const QString& name) const;
+    // Reads the current template into the grid.
     void LoadCurrent();
     void ShowTable();
     void CellEdited(int row, int column);

@@ -177,6 +177,21 @@ TEST_F(FieldTemplatesTest, ADamagedTemplateIsNoTemplate)
     EXPECT_FALSE(accel.MakeStruct());
 }
 
+TEST_F(FieldTemplatesTest, QuietAnswersOpenNoWindow)
+{
+    TemplateEditorHook = nullptr;
+    ShowListDlgHook = nullptr;
+    QuietAnswers = true;
+    TAccellObj accel(&Form);
+    // The editor answers "Start RECORD"; the pick list its first entry: cancel.
+    ASSERT_TRUE(accel.MakeStruct());
+    accel.DoRec(Form.Save);
+    EXPECT_TRUE(accel.AccelColl.isEmpty());
+    // After a recording the editor answers "Salveaza": an empty template leaves no file.
+    EXPECT_EQ(accel.Save(), mrCancel);
+    EXPECT_FALSE(QFile::exists(accel.TablePath + QStringLiteral("Default.FDS")));
+}
+
 class TemplateEditorTest : public FieldTemplatesTest {
 protected:
     void WriteTemplate(const QString& name, int lines)
