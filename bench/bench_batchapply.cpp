@@ -135,5 +135,3 @@ void BM_LibpqMultiRowInsert(benchmark::State& state)
 BENCHMARK(BM_LibpqMultiRowInsert)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
