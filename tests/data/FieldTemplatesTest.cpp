@@ -233,7 +233,7 @@ TEST_F(TemplateEditorTest, ReviewToggleAndSave)
 
     form.resize(760, 260);
     QDir().mkpath(QStringLiteral("artifacts"));
-    EXPECT_TRUE(form.grab().save(QDir(QStringLiteral("artifacts")).absoluteFilePath(QStringLiteral("field_template_editor.png"))));
+    EXPECT_TRUE(form.grab().save(ArtifactFile(QStringLiteral("field_template_editor.png"))));
 
     // Leaving after a recording asks first: without a Yes the editor stays.
     form.BClose->click();

@@ -153,7 +153,7 @@ TEST_F(MultiFormsTest, DocumentsTakeTheLowestFreeSlotAndItsColour)
     Strip.show();
     // Below the test's working folder (the build folder's tests/).
     QDir().mkpath(QStringLiteral("artifacts"));
-    EXPECT_TRUE(Strip.grab().save(QDir(QStringLiteral("artifacts")).absoluteFilePath(QStringLiteral("multidoc_strip.png"))));
+    EXPECT_TRUE(Strip.grab().save(ArtifactFile(QStringLiteral("multidoc_strip.png"))));
     delete a;
     delete b;
     delete d;
