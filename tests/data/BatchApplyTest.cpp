@@ -142,3 +142,56 @@ TEST_F(BatchApplyTest, ApplyingAfterEveryFewPosts)
     EXPECT_EQ(WorkingLines(), 5);
     EXPECT_EQ(Lines->ChangeCount(), 0);
 }
+
+TEST_F(BatchApplyTest, ValuesArriveExactlyAsTyped)
+{
+    struct Case { QString den; QVariant qty; };
+    const Case cases[] = {
+        {QStringLiteral("O'Brien \"mare\""), 1.125},
+        {QStringLiteral("C:\\cale\\n nu e rand nou"), QVariant()},
+        {QStringLiteral("rand\nnou\ttab\r"), -0.001},
+        {QStringLiteral("Ăîșț € 漢字"), 123456789.5},
+        {QStringLiteral("{\"den\":\"x\"}, null"), 0},
+        {QString(), 7},
+    };
+    auto check = [&](const QString& suffix) {
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const QString den = Scalar(QStringLiteral("SELECT den FROM pg_temp.tmp_zqdoc_linii WHERE nrcrt = %1").arg(100 + i)).toString();
+            EXPECT_EQ(den, cases[i].den.isNull() ? QString() : cases[i].den + suffix) << i;
+            const QVariant qty = Scalar(QStringLiteral("SELECT cantitate FROM pg_temp.tmp_zqdoc_linii WHERE nrcrt = %1").arg(100 + i));
+            EXPECT_EQ(qty.isNull(), cases[i].qty.isNull()) << i;
+            if (!qty.isNull())
+                EXPECT_DOUBLE_EQ(qty.toDouble(), cases[i].qty.toDouble()) << i;
+        }
+    };
+    Lines->DisableControls();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        Lines->Append();
+        Lines->FieldByName(QStringLiteral("coddoc"))->SetAsInteger(1);
+        Lines->FieldByName(QStringLiteral("nrcrt"))->SetAsInteger(100 + i);
+        if (!cases[i].den.isNull())
+            Lines->FieldByName(QStringLiteral("den"))->SetAsString(cases[i].den);
+        if (!cases[i].qty.isNull())
+            Lines->FieldByName(QStringLiteral("cantitate"))->SetAsFloat(cases[i].qty.toDouble());
+        Lines->Post();
+    }
+    Lines->EnableControls();
+    Lines->NetUpdateRecord();
+    ASSERT_TRUE(Failures.isEmpty()) << qPrintable(Failures.join(QLatin1Char('\n')));
+    check(QString());
+
+    // Edited, each line keeps its own values and gains the suffix.
+    Lines->DisableControls();
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+        TField* den = Lines->FieldByName(QStringLiteral("den"));
+        if (Lines->FieldByName(QStringLiteral("nrcrt"))->AsInteger() >= 100 && !den->IsNull()) {
+            Lines->Edit();
+            den->SetAsString(den->AsString() + QStringLiteral(" '\\\""));
+            Lines->Post();
+        }
+    }
+    Lines->EnableControls();
+    Lines->NetUpdateRecord();
+    ASSERT_TRUE(Failures.isEmpty()) << qPrintable(Failures.join(QLatin1Char('\n')));
+    check(QStringLiteral(" '\\\""));
+}
