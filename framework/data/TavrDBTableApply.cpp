@@ -109,12 +109,14 @@ void AppendJsonRow(QString& out, const QStringList& keys, const QList<QVariant>&
             out += QLatin1Char(',');
         out += keys[i];
         const QVariant& v = values[i];
-        if (v.isNull())
-            out += QLatin1String("null");
-        else if (v.typeId() == QMetaType::QString)
-            AppendJsonString(out, v.toString());
-        else
-            AppendJsonString(out, QString::fromUtf8(PgParamText(v)));
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType: out += QLatin1String("null"); break;
+        case QMetaType::QString: AppendJsonString(out, v.toString()); break;
+        // Whole numbers go as JSON numbers, without a detour through text.
+        case QMetaType::Int:
+        case QMetaType::LongLong: out += QString::number(v.toLongLong()); break;
+        default: AppendJsonString(out, QString::fromUtf8(PgParamText(v)));
+        }
     }
     out += QLatin1Char('}');
 }
