@@ -1,4 +1,4 @@
-// A whole package: an analysis pass over its specification and body, the
+// A whole package: an analysis pass over its header and body, the
 // accessors of its variables, and the final pass over the body; the result
 // runs on the test server as a package would.
 #include "FakeParserAgent.h"
@@ -16,7 +16,7 @@ const QStringList ContorSpec = {QStringLiteral("CREATE OR REPLACE PACKAGE PKG_CO
 const QStringList ContorBody = {QStringLiteral("CREATE OR REPLACE PACKAGE BODY PKG_CONTOR IS"), QStringLiteral("END;")};
 
 // The agent answers the trees of PKG_CONTOR: the body for a text that
-// declares a body, the specification for any other.
+// declares a body, the header for any other.
 QByteArray ContorTrees(const QByteArray& source, bool)
 {
     return ReadFixture(source.contains("PACKAGE BODY") ? QStringLiteral("package_contor_body.xml")
@@ -92,7 +92,7 @@ TEST(PackageTest, ASecondPackageStartsWithTheAccessorsOfTheFirst)
     EXPECT_EQ(t.FPGOutput_Analiza.size(), 2 * first.size());
 }
 
-TEST(PackageTest, ARejectedSpecificationLeavesTheBodyToTheCaller)
+TEST(PackageTest, ARejectedHeaderLeavesTheBodyToTheCaller)
 {
     FakeParserAgent agent([](const QByteArray&, bool) { return QByteArray("ERROR: line 1, unexpected END"); });
     TOracleToPostGre t;

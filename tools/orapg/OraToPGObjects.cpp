@@ -174,8 +174,8 @@ void TOracleToPostGre::PerformCreateFunction(const QDomElement& aNode)
     const QDomElement wrapper = Child(aNode, u"create_function_statement"_s);
     const QDomElement search = wrapper.isNull() ? aNode : wrapper;
     QDomElement F = Child(search, u"function_specification_statement"_s);
-    const bool specification = !F.isNull();
-    if (!specification)
+    const bool definition = !F.isNull();
+    if (!definition)
         F = Child(search, u"function_declare_statement"_s);
     TRoutine R;
     FLastAlias = 0;
@@ -187,7 +187,7 @@ void TOracleToPostGre::PerformCreateFunction(const QDomElement& aNode)
         const QString prefix = FPackageName.isEmpty() ? QString() : FPackageName + u"_"_s;
         WriteHeaderAndBody(F, R, u"FUNCTION"_s,
                            u"FUNCTION "_s + R.Name + u" "_s + R.OraParams + u" RETURN "_s + returnType +
-                               (specification ? u" IS"_s : u";"_s),
+                               (definition ? u" IS"_s : u";"_s),
                            {u"CREATE OR REPLACE FUNCTION "_s + prefix + R.Name + u"\r"_s + R.PGParams + u" AS"_s});
     }
     WriteEpilogue(R);
@@ -197,10 +197,10 @@ void TOracleToPostGre::PerformCreateProcedure(const QDomElement& aNode)
 {
     FCursoareLoop.clear();
     FIntoVarGlobale.clear();
-    bool specification = false, create = false;
+    bool definition = false, create = false;
     QDomElement P = Child(aNode, u"procedure_specification_statement"_s);
     if (!P.isNull()) {
-        specification = true;
+        definition = true;
     } else {
         P = Child(aNode, u"procedure_declare_statement"_s);
         if (P.isNull()) {
@@ -218,7 +218,7 @@ void TOracleToPostGre::PerformCreateProcedure(const QDomElement& aNode)
         const QString prefix = FPackageName.isEmpty() ? QString() : FPackageName + u"_"_s;
         WriteHeaderAndBody(P, R, u"PROCEDURE"_s,
                            (create ? u"CREATE OR REPLACE "_s : QString()) + u"PROCEDURE "_s + R.Name + u" "_s +
-                               R.OraParams + (specification || create ? u" IS"_s : u";"_s),
+                               R.OraParams + (definition || create ? u" IS"_s : u";"_s),
                            {u"CREATE OR REPLACE FUNCTION "_s + prefix + R.Name,
                             R.PGParams + (R.OutCount == 0 ? u" RETURNS void AS"_s : u" AS"_s)});
     }

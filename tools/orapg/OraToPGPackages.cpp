@@ -39,9 +39,9 @@ bool TOracleToPostGre::AnalysePackage(const QString& PackageName, std::unique_pt
                                       std::unique_ptr<QStringList>& PackageBody)
 {
     TFlagScope analysis(inGetInfoVarGlobale, true);
-    const bool specification = RunExchange(PackageBlock ? *PackageBlock : QStringList(), false);
+    const bool header = RunExchange(PackageBlock ? *PackageBlock : QStringList(), false);
     PackageBlock.reset();
-    if (!specification) {
+    if (!header) {
         ShowMessage(u"Eroare Oracle_To_XML la conversie pachet "_s + PackageName);
         return false;
     }

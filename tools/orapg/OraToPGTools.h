@@ -1,5 +1,5 @@
 #pragma once
-// TOracleToPostGre: turns Oracle SQL and PL/SQL (package specifications and
+// TOracleToPostGre: turns Oracle SQL and PL/SQL (package headers and
 // bodies, functions, procedures, views, single statements) into PostgreSQL
 // text. It does not parse SQL: the outside parser program gives an XML parse
 // tree (ParserExchange.h), and the translator walks it, writing every line
