@@ -13,7 +13,8 @@ trap pg_test_stop EXIT
 pg_test_start
 
 for b in build/release/bench/bench_*; do
-  [ -x "$b" ] || continue
+  # CMake leaves bench_*_autogen folders beside the programs; only files run.
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" "$@"
 done
