@@ -145,6 +145,9 @@ TTavrDBCustomGrid::TTavrDBCustomGrid(QWidget* parent) : TCustomDBGrid(parent)
 
 TTavrDBCustomGrid::~TTavrDBCustomGrid()
 {
+    // Leave the dataset while this is still the framework's grid: the link's
+    // handlers reach members that are gone once the base destructor runs.
+    FDataLink->SetDataSource(nullptr);
     SetMultiSelectField(-1);
     ReleaseCellBitmap();
 }

@@ -352,3 +352,24 @@ TEST(TavrDBGrid, TypingOnASortableColumnSortsAndSearches)
     EXPECT_FALSE(f.Grid.SearchMode());
     EXPECT_TRUE(f.Grid.GridOptions() & goEditing);
 }
+
+// A grid destroyed while its dataset is open and being edited must not run its
+// link's handlers half-destroyed (the sanitizer build sees it); afterwards the
+// dataset carries on without it.
+TEST(TavrDBGrid, DestroyedWhileItsDatasetEditsLeavesTheDatasetWorking)
+{
+    TMemTable table;
+    table.FieldDefs().Add(QStringLiteral("DEN"), ftString, 10);
+    table.Open();
+    TDataSource source;
+    source.SetDataSet(&table);
+    auto grid = std::make_unique<TTavrDBGrid>();
+    grid->SetDataSource(&source);
+    grid->InitForLoaded();
+    table.Append();
+    table.FieldByName(QStringLiteral("DEN"))->SetAsString(QStringLiteral("x"));
+    grid.reset();
+    table.Post();
+    table.Close();
+    EXPECT_FALSE(table.Active());
+}
