@@ -3,31 +3,23 @@
 // forms palette and the theme mode are read without a crash, and a design
 // written back reads the same.
 #include "FuzzApp.h"
+#include "FuzzFiles.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrFormsPalette.h"
 #include "framework/look/TavrTheme.h"
 #include "platform/FileSystem.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureGuiApplication();
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_design_XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_design_XXXXXX"));
-    static const bool exe = (SetExeFolder(dir.path()), qunsetenv("ZQE_THEME"), true);
+    const QString folder = FuzzFolder("design");
+    static const bool exe = (SetExeFolder(folder), qunsetenv("ZQE_THEME"), true);
     (void)exe;
-    for (const char* name : {"DesignNew.ini", "DESIGN.INI"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
+    for (const char* name : {"/DesignNew.ini", "/DESIGN.INI"})
+        WriteOrAbort(folder + QLatin1String(name), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     for (int kind = 0; kind < ModuleKindCount; ++kind) {
         TDesignObj design;
         design.ReadDesignValues(TTavrModuleKind(kind), QStringLiteral("DesignNew.ini"));

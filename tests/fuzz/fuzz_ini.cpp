@@ -1,11 +1,9 @@
 // INI files come from other programs and from people's editors. Whatever the
 // bytes, reading must not crash, writing back an unchanged file must give the
 // same bytes, and rewriting every value must read back to the same settings.
+#include "FuzzFiles.h"
 #include "platform/MemIniFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
@@ -27,33 +25,19 @@ Settings Read(const TMemIniFile& ini)
     return all;
 }
 
-QByteArray Load(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        std::abort();
-    return f.readAll();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Writes are flushed to disk; a memory file system keeps that cheap.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_ini_XXXXXX")
-                                                                          : QDir::tempPath() + QStringLiteral("/fuzz_ini_XXXXXX"));
-    const QString path = dir.filePath(QStringLiteral("f.ini"));
+    const QString path = FuzzFolder("ini") + QStringLiteral("/f.ini");
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort();
-    }
+    WriteOrAbort(path, bytes);
 
     TMemIniFile ini(path);
     const Settings before = Read(ini);
     ini.UpdateFile();
-    if (Load(path) != bytes)
+    if (LoadOrMissing(path) != bytes)
         std::abort();
 
     for (const auto& [section, keys] : before)
@@ -61,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ini.WriteString(section, key, value);
     ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Added"), QStringLiteral("ă=1"));
     ini.UpdateFile();
-
 
     // What the file must hold now: the settings read first, with the added key.
     Settings expected = before;

@@ -1,30 +1,22 @@
 // The application user's password file is made outside the program. Whatever
 // it holds, reading it gives its one line or nothing, and the password is
 // the descrambled line or a conversion error.
+#include "FuzzFiles.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TextLines.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_password_XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_password_XXXXXX"));
-    static const bool exe = (SetExeFolder(dir.path()), true);
+    const QString folder = FuzzFolder("password");
+    static const bool exe = (SetExeFolder(folder), true);
     (void)exe;
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile f(dir.filePath(QStringLiteral("ZQ_APP_FUZZ.pwd")));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort();
-    }
+    WriteOrAbort(folder + QStringLiteral("/ZQ_APP_FUZZ.pwd"), bytes);
     const QString line = ReadPasswordFile(QStringLiteral("FUZZ"));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

@@ -2,6 +2,7 @@
 // it holds, marking and unmarking an action (every question answered Yes)
 // keeps every line of the other actions, in order, and releases the lock.
 #include "FuzzApp.h"
+#include "FuzzFiles.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrLockFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -9,9 +10,6 @@
 #include "framework/core/TextLines.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,23 +30,15 @@ QStringList OtherLines(const QString& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureGuiApplication();
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_worklist_XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_worklist_XXXXXX"));
     InteractiveMode = true;
     QuietAnswers = true;
     LockUserIdent = QStringLiteral("FUZZ");
-    PGActionsFolder = dir.path();
+    PGActionsFolder = FuzzFolder("worklist");
     static QAction action;
     action.setObjectName(QStringLiteral("actFuzz"));
     action.setText(QStringLiteral("Fuzz [actiune]"));
     const QString path = PGActionsFile(0);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort();
-    }
+    WriteOrAbort(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QStringList others = OtherLines(path);
     for (bool tester : {false, true}) {
         MarkPGAction(0, &action, tester);
