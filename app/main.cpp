@@ -1,4 +1,5 @@
 #include "app/EditorStartup.h"
+#include "framework/controls/ControlsStartup.h"
 #include "framework/core/CoreStartup.h"
 #include "framework/data/DataStartup.h"
 #include "framework/look/LookStartup.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     InitCoreUnit();
     InitLookUnit();
     InitDataUnit();
+    InitControlsUnit();
     InitOraToPGUnit();
     return RunEditor([] {
         std::fprintf(stderr, "ZQZevuRavodaConfig: the settings editor window is not part of this build yet.\n");

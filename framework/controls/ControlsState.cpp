@@ -1,0 +1,5 @@
+#include "framework/controls/ControlsState.h"
+
+TControlsState ControlsState;
+
+void TControlsState::Reset() { *this = TControlsState(); }

@@ -1,0 +1,49 @@
+#pragma once
+// Everything the input controls keep for the whole process, in one place (see
+// framework/core/CoreState.h for the pattern): the switches the run-time
+// designer sets and the services the layers above install (translation, the
+// on-screen keyboard, the find dialog, the colour picker). Unset services
+// answer as outside translation mode, with a cancelled keyboard and a colour
+// picker that keeps the colour. Reset() puts every value back as before
+// InitControlsUnit.
+#include "platform/Colors.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The on-screen keyboard: Title, Password (mask the text), Numeric (the
+// number pad), the control it aligns to and writes into, a filter control,
+// the text to edit (the typed text when accepted), the form, a mask and date
+// keys. Answers the modal result: 1 when accepted.
+using TAlphaKeysExecute =
+    std::function<int(const QString& Title, bool Password, bool Numeric, QWidget* AlignControl, QWidget* FilterControl,
+                      QString& Text, QWidget* Form, const QString& Mask, bool IsDate)>;
+
+struct TControlsState {
+    // The run-time form designer is active, and its inspector selects one
+    // control at a time.
+    bool DesignerActive = false;
+    bool DesignerSingleSelect = false;
+    // Scale factor of the main window; labels normalise their font by it.
+    double MainWindowScale = 1.0;
+
+    // Services of the layers above.
+    TAlphaKeysExecute AlphaKeysExecute;
+    std::function<void(QWidget* Control)> TranslateControl;
+    // The find dialog over a tree (F4) and its repeated search (F5).
+    std::function<void(QWidget* Tree, QWidget* Parent, const QString& Text)> FindTextExecuteTree;
+    std::function<void(QWidget* Tree)> FindTreeNext;
+    // Asks for a colour starting from Color; answers Color when none is chosen.
+    std::function<TColor(TColor Color)> SelectColorGuarded;
+
+    // Every value as before start-up.
+    void Reset();
+};
+
+extern TControlsState ControlsState;
+
+inline bool& DesignerActive = ControlsState.DesignerActive;
+inline bool& DesignerSingleSelect = ControlsState.DesignerSingleSelect;
+inline double& MainWindowScale = ControlsState.MainWindowScale;

@@ -1,0 +1,70 @@
+#include "framework/controls/TavrWizLine.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrRecorder.h"
+
+#include <QPlainTextEdit>
+#include <QVariant>
+#include <QWidget>
+
+bool WizLineAllowed(QWidget* Control, bool CheckForm)
+{
+    if (!Control)
+        return false;
+    if (CheckForm) {
+        // A framework form tells through "Activated" whether it was ever active.
+        const QWidget* form = ParentFormOf(Control);
+        const QVariant activated = form ? form->property("Activated") : QVariant();
+        if (activated.isValid() && (!form->isVisible() || !activated.toBool()))
+            return false;
+    }
+    return RecorderOn && !WizFormName(Control).isEmpty();
+}
+
+QString WizQuoted(const QString& Text)
+{
+    QString out;
+    out.reserve(Text.size() + 2);
+    bool outside = false; // between #codes, outside the quotes
+    for (QChar c : Text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            if (!outside)
+                out += QLatin1Char('\'');
+            out += QLatin1Char('#') + QString::number(c.unicode());
+            outside = true;
+            continue;
+        }
+        if (outside) {
+            out += QLatin1Char('\'');
+            outside = false;
+        }
+        out += c;
+        if (c == QLatin1Char('\''))
+            out += c;
+    }
+    if (outside)
+        out += QLatin1Char('\'');
+    return out;
+}
+
+QString WizLabelText(const QString& Text)
+{
+    QString out = Text;
+    out.remove(QLatin1Char('&'));
+    out.remove(QLatin1Char('#'));
+    return out;
+}
+
+QString WizControlLine(QWidget* Control, const QString& Value, const QString& Label, const QString& End)
+{
+    return WizExecuteFormPrefix(Control) + Control->objectName() + QStringLiteral("', '") + WizQuoted(Value) +
+           QStringLiteral("', '") + WizQuoted(Label) + End;
+}
+
+bool AddWizLine(QWidget* Control, const QString& Value, const QString& Label, bool CheckForm, const QString& End)
+{
+    if (!WizLineAllowed(Control, CheckForm))
+        return false;
+    WizOutputMemo->appendPlainText(WizControlLine(Control, Value, Label, End));
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "ControlsTestSupport.h"
+#include "framework/controls/TavrWizLine.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using WizLineTest = RecorderTest;
+
+TEST_F(WizLineTest, LineFormatIsExact)
+{
+    QLineEdit edit(&Form);
+    edit.setObjectName(QStringLiteral("EdtCod"));
+    EXPECT_TRUE(AddWizLine(&edit, QStringLiteral("12"), QStringLiteral("Cod")));
+    EXPECT_EQ(Memo.toPlainText(), QStringLiteral("  ExecuteForm(Aliases.ZQE.FrmArt,'EdtCod', '12', 'Cod');"));
+}
+
+TEST_F(WizLineTest, TypedTextCannotBreakOrInjectALine)
+{
+    QLineEdit edit(&Form);
+    edit.setObjectName(QStringLiteral("EdtCod"));
+    struct {
+        const char* Value;
+        const char* Quoted;
+    } const cases[] = {
+        {"O'Brien", "O''Brien"},  {"x'); Delete(", "x''); Delete("},
+        {"a\r\nb", "a'#13#10'b"}, {"\nx", "'#10'x"},
+        {"end\t", "end'#9'"},     {"''", "''''"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        Memo.clear();
+        ASSERT_TRUE(AddWizLine(&edit, QString::fromUtf8(c.Value), QString::fromUtf8(c.Value)));
+        ASSERT_EQ(Lines().size(), 1) << c.Value;
+        EXPECT_EQ(Lines()[0], Line(QStringLiteral("EdtCod"), QString::fromUtf8(c.Quoted), QString::fromUtf8(c.Quoted)))
+            << c.Value;
+    }
+}
+
+TEST_F(WizLineTest, GatesWriteNothing)
+{
+    QLineEdit edit(&Form);
+    edit.setObjectName(QStringLiteral("EdtCod"));
+
+    RecorderOn = false;
+    EXPECT_FALSE(AddWizLine(&edit, QStringLiteral("1"), QString()));
+    RecorderOn = true;
+
+    WizOutputMemo = nullptr; // no recorder list: no form name
+    EXPECT_FALSE(AddWizLine(&edit, QStringLiteral("1"), QString()));
+    WizOutputMemo = &Memo;
+
+    QLineEdit orphan; // no form
+    orphan.setObjectName(QStringLiteral("EdtFree"));
+    EXPECT_FALSE(AddWizLine(&orphan, QStringLiteral("1"), QString()));
+
+    // A framework form that was never activated records nothing until it is.
+    Form.setProperty("Activated", false);
+    EXPECT_FALSE(AddWizLine(&edit, QStringLiteral("1"), QString()));
+    EXPECT_TRUE(AddWizLine(&edit, QStringLiteral("1"), QString(), false)); // the tree view does not ask
+    Form.setProperty("Activated", true);
+    EXPECT_FALSE(AddWizLine(&edit, QStringLiteral("1"), QString())); // still hidden
+    Form.show();
+    EXPECT_TRUE(AddWizLine(&edit, QStringLiteral("1"), QString()));
+    EXPECT_EQ(Lines().size(), 2);
+}
+
+TEST(WizLine, LabelTextLosesAmpersandsAndHashes)
+{
+    EXPECT_EQ(WizLabelText(QStringLiteral("&Cod#articol&&")), QStringLiteral("Codarticol"));
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+zq_fuzz_target(calcexpression DEPS framework_controls)
