@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -22,6 +23,12 @@ constexpr int BarHeight = 50;
 constexpr int TitleHeight = 30;
 constexpr int FormBorder = 1;
 constexpr int LabelRightMargin = 25;
+constexpr TColor FormColour = 0x00FFFEFF;
+// Distance of a balloon from its target and from the work area's sides.
+constexpr int BalloonGap = 8;
+// Half the width of the arrow's base, and the arrow window's height.
+constexpr int ArrowHalfBase = 13;
+constexpr int ArrowHeight = 16;
 
 // The title colour of each dialog type.
 TColor TypeColor(TMsgDlgType type)
@@ -98,13 +105,165 @@ QRect ScreenArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The work area of the monitor that holds the rectangle.
+QRect WorkAreaOf(const QRect& r)
+{
+    const QScreen* screen = QGuiApplication::screenAt(r.center());
+    return screen ? screen->availableGeometry() : ScreenArea();
+}
+
+QEvent::Type ArrowEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+// Even-odd crossing test of a point against a polygon.
+bool Inside(const QPointF* poly, int count, double x, double y)
+{
+    bool in = false;
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+        const QPointF& a = poly[i];
+        const QPointF& b = poly[j];
+        if ((a.y() > y) != (b.y() > y) && x < (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()) + a.x())
+            in = !in;
+    }
+    return in;
+}
+
 } // namespace
+
+std::optional<TBalloonPlace> PlaceBalloon(const QRect& Target, const QSize& Size, const QRect& WorkArea)
+{
+    const int w = Size.width();
+    const int h = Size.height();
+    // Right and bottom edges are exclusive, as the system's rectangles have them.
+    const int targetRight = Target.x() + Target.width();
+    const int targetBottom = Target.y() + Target.height();
+    const int areaRight = WorkArea.x() + WorkArea.width();
+    const int areaBottom = WorkArea.y() + WorkArea.height();
+    if (WorkArea.height() < h || WorkArea.width() < w)
+        return std::nullopt;
+    TBalloonPlace p;
+    p.ArrowUp = true;
+    p.Top = targetBottom + BalloonGap;
+    if (p.Top + h > areaBottom) {
+        p.ArrowUp = false;
+        p.Top = Target.y() - h - BalloonGap;
+        if (p.Top < WorkArea.y())
+            return std::nullopt;
+    }
+    const int cx = (Target.x() + targetRight) / 2;
+    p.Left = cx - w / 2;
+    if (p.Left + w + BalloonGap > areaRight)
+        p.Left = areaRight - w - BalloonGap;
+    if (p.Left - BalloonGap < WorkArea.x())
+        p.Left = WorkArea.x() + BalloonGap;
+    // The base keeps clear of the rounded corners, the tip a little less.
+    p.BaseX = qMin(qMax(cx, p.Left + 27), p.Left + w - 27);
+    p.TipX = qMin(qMax(cx, p.Left + 12), p.Left + w - 12);
+    return p;
+}
+
+TMsgArrow::TMsgArrow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
+{
+    setObjectName(QStringLiteral("MsgArrow"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+QImage TMsgArrow::Draw(int Width, bool Up, double Tip, double Base, TColor Clr)
+{
+    QImage image(qMax(Width, 1), ArrowHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    const double half = ArrowHalfBase;
+    // The two-pixel strip at the base lies over the form's edge.
+    const QPointF up[] = {{Tip, 0}, {Base + half, 14}, {Base + half, 16}, {Base - half, 16}, {Base - half, 14}};
+    const QPointF down[] = {{Base - half, 0}, {Base + half, 0}, {Base + half, 2}, {Tip, 16}, {Base - half, 2}};
+    const QPointF* poly = Up ? up : down;
+    const QColor c = ToQColor(Clr);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            int k = 0;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    k += Inside(poly, 5, x + (i + 0.5) / 4, y + (j + 0.5) / 4);
+            const int a = k * 255 / 16;
+            line[x] = qRgba(c.red() * a / 255, c.green() * a / 255, c.blue() * a / 255, a);
+        }
+    }
+    return image;
+}
+
+void TMsgArrow::Present(QWidget* Dlg, bool Up, int TipX, int BaseX, TColor Clr)
+{
+    setParent(Dlg, windowFlags());
+    const int left = qMin(BaseX - ArrowHalfBase, TipX) - 2;
+    const int right = qMax(BaseX + ArrowHalfBase, TipX);
+    const int width = right - left + 3;
+    const int top = Up ? Dlg->y() - 14 : Dlg->y() + Dlg->height() - 2;
+    FPicture = Draw(width, Up, TipX - left + 0.5, BaseX - left + 0.5, Clr);
+    setGeometry(left, top, width, ArrowHeight);
+    // Without memory for the picture the dialog goes on without its arrow.
+    if (!FPicture.isNull())
+        show();
+}
+
+void TMsgArrow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, FPicture);
+}
 
 TMessageForm::TMessageForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("MessageForm"));
     Build();
 }
+
+TMessageForm::~TMessageForm() { FreeArrow(); }
+
+void TMessageForm::SetTarget(const QRect& R)
+{
+    FTarget = R;
+    FHasTarget = !R.isEmpty();
+}
+
+void TMessageForm::SetBorder(int Width, TColor Colour)
+{
+    layout()->setContentsMargins(Width, Width, Width, Width);
+    setStyleSheet(QStringLiteral("#MessageForm { background: %1; }").arg(Css(Colour)));
+}
+
+bool TMessageForm::Place()
+{
+    const std::optional<TBalloonPlace> p = PlaceBalloon(FTarget, size(), WorkAreaOf(FTarget));
+    if (!p)
+        return false;
+    FArrowUp = p->ArrowUp;
+    FTipX = p->TipX;
+    FBaseX = p->BaseX;
+    move(p->Left, p->Top);
+    FPlaceL = x();
+    FPlaceT = y();
+    return true;
+}
+
+void TMessageForm::ShowArrow()
+{
+    if (FArrow || !FHasTarget || !isVisible() || pos() != QPoint(FPlaceL, FPlaceT))
+        return;
+    FArrow = new TMsgArrow;
+    FArrow->Present(this, FArrowUp, FTipX, FBaseX, FArrowColor);
+}
+
+void TMessageForm::FreeArrow() { delete FArrow.data(); }
 
 QEvent::Type TMessageForm::PressDefaultEvent()
 {
@@ -124,6 +283,7 @@ void TMessageForm::Build()
 
     Ptitlu = Panel(this, QStringLiteral("Ptitlu"), 0x002B2B2B);
     Ptitlu->setFixedHeight(TitleHeight);
+    Ptitlu->installEventFilter(this);
     auto* title = new QHBoxLayout(Ptitlu);
     title->setContentsMargins(10, 0, 10, 0);
     User = TextLabel(Ptitlu, QStringLiteral("User"), 17, clWhite);
@@ -311,7 +471,31 @@ void TMessageForm::Arrange()
 void TMessageForm::showEvent(QShowEvent* event)
 {
     Arrange();
+    if (FHasTarget) {
+        FSavedColor = FormColour;
+        FArrowColor = TypeColor(Tip);
+        SetBorder(2, FArrowColor);
+        if (!Place()) {
+            FHasTarget = false;
+            SetBorder(FormBorder, FSavedColor);
+        }
+    }
     QDialog::showEvent(event);
+    if (FHasTarget)
+        QCoreApplication::postEvent(this, new QEvent(ArrowEvent()));
+}
+
+void TMessageForm::hideEvent(QHideEvent* event)
+{
+    FreeArrow();
+    QDialog::hideEvent(event);
+}
+
+void TMessageForm::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (FArrow && pos() != QPoint(FPlaceL, FPlaceT))
+        FreeArrow();
 }
 
 void TMessageForm::CopyMessage() { QApplication::clipboard()->setText(CurrentMess); }
@@ -345,6 +529,16 @@ void TMessageForm::mousePressEvent(QMouseEvent* event)
 
 bool TMessageForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The title strip drags the form.
+    if (watched == Ptitlu) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            FDragFrom = mouse->globalPosition().toPoint() - pos();
+        else if (event->type() == QEvent::MouseMove && FDragFrom && (mouse->buttons() & Qt::LeftButton))
+            move(mouse->globalPosition().toPoint() - *FDragFrom);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            FDragFrom.reset();
+    }
     if (watched == MsgLAbel || watched == ActiveMsgLabel) {
         if (event->type() == QEvent::MouseButtonPress) {
             DoMouse(static_cast<QMouseEvent*>(event)->button(), true);
@@ -360,6 +554,10 @@ bool TMessageForm::eventFilter(QObject* watched, QEvent* event)
 
 bool TMessageForm::event(QEvent* event)
 {
+    if (event->type() == ArrowEvent()) {
+        ShowArrow();
+        return true;
+    }
     if (event->type() == PressDefaultEvent()) {
         QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         return true;

@@ -130,7 +130,8 @@ int QuietAnswer(TMsgDlgButtons Buttons)
 }
 
 int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgType, int /*Reserved*/,
-                   TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int HelpCtx, bool UseActiveLabel)
+                   TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int HelpCtx, bool UseActiveLabel,
+                   const QRect* TargetRect)
 {
     if (!InteractiveMode)
         return mrNone;
@@ -155,6 +156,8 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
     form->CurrentMess = parts.Display;
     form->useActiveLabel = UseActiveLabel;
     form->Tip = DlgType;
+    if (TargetRect)
+        form->SetTarget(*TargetRect);
     const bool mayRemember = MayRememberAnswer(parts.Key, Buttons) && MayRememberAnswer(parts.Display, Buttons);
     form->CheckNuMaiAfisa->setVisible(HelpCtx >= 0 && mayRemember);
     form->CheckNuMaiAfisa->setEnabled(!RecorderOn);

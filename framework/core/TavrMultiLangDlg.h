@@ -7,6 +7,7 @@
 #include "framework/core/CoreState.h"
 
 #include <QMap>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -105,9 +106,11 @@ bool MayRememberAnswer(const QString& Key, TMsgDlgButtons Buttons);
 
 // Shows the message and returns the modal result, or 0 when nothing was shown
 // and nothing answered. HelpCtx below 0 hides the "do not show again" box.
-// UseActiveLabel shows the text in the formatted label.
+// UseActiveLabel shows the text in the formatted label. A TargetRect (screen
+// coordinates) shows the dialog as a balloon beside that rectangle.
 int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgType, int Reserved,
-                   TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int HelpCtx, bool UseActiveLabel = false);
+                   TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int HelpCtx, bool UseActiveLabel = false,
+                   const QRect* TargetRect = nullptr);
 
 // As TavrMessageDlg, closing itself after two intervals of half a second.
 int AutoCloseMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgType, int Reserved,
