@@ -3,6 +3,7 @@
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/core/TimerClock.h"
 
 TCoreState CoreState;
 

@@ -5,7 +5,10 @@
 // references into CoreState (TavrGlobals.h, TavrHolder.h, ...), so code reads
 // and sets them as before. Reset() puts every value back as it is before
 // InitCoreUnit runs; tests go through TStateGuard (tests/support/StateGuard.h).
+#include "platform/Colors.h"
+
 #include <QDateTime>
+#include <QImage>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -22,6 +25,7 @@ class TCstParsingTokens;
 class TProcTimeContor;
 class TmlCatalogue;
 class TTavrSQLConnection;
+class TTimerClock;
 struct TTraceReceiver;
 
 // Handler for double clicks on the trace window's flag lines.
@@ -35,6 +39,17 @@ using TTouchMenuExecutor = std::function<void(const QPoint& ScreenPos, QMenu* Me
 // The translator of Oracle SQL into PostgreSQL; the translator tool installs
 // it. It returns false when the translation failed.
 using TOracleToPostgresTranslator = std::function<bool(const QString& Sql, QString& Result)>;
+
+// How a toast looks (TavrTimeMessage.h): its text, the picture of its face
+// and its colours. The look layer follows the theme through CoreState.ToastLook.
+struct TToastLook {
+    QString Text;
+    QImage Picture;
+    TColor Back = 0x00FFFFFF;
+    TColor Fore = 0x00000000;
+    TColor Frame = 0x00D7D7D7;
+};
+using TToastLookHook = std::function<void(int Face, TToastLook& Look)>;
 
 // Answers the user asked not to be asked again, until the program ends:
 // key (compared without regard to case) -> modal result.
@@ -106,10 +121,14 @@ struct TCoreState {
     TProcTimeContor* ProcContor = nullptr;
     std::unique_ptr<TCstParsingTokens> CstParsingTokens;
 
+    // The clock of the framework's timers (TimerClock.h); none: Qt's timers.
+    std::shared_ptr<TTimerClock> TimerClock;
+
     // Hooks of the layers above.
     TShowPictureViewer ShowPictureViewer;
     TTouchMenuExecutor TouchMenuExecutor;
     TOracleToPostgresTranslator OracleToPostgresTranslator;
+    TToastLookHook ToastLook;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

@@ -1,0 +1,239 @@
+#include "framework/core/TavrInputBox.h"
+
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "platform/FormatSettings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr int TitleHeight = 30;
+constexpr int ButtonWidth = 110;
+constexpr int ButtonHeight = 35;
+
+QString Css(TColor c) { return ToQColor(c).name(); }
+
+TColor Named(const char* name)
+{
+    TColor c = clBlack;
+    IdentToColorEx(QLatin1String(name), c);
+    return c;
+}
+
+void Paint(QWidget* w, TColor colour)
+{
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(w->objectName(), Css(colour)));
+}
+
+QWidget* NamedPanel(QWidget* parent, const QString& name, TColor colour)
+{
+    auto* p = new QWidget(parent);
+    p->setObjectName(name);
+    Paint(p, colour);
+    return p;
+}
+
+QPushButton* Button(QWidget* parent, const QString& caption)
+{
+    QString name = caption;
+    name.remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QStringLiteral("Btn") + name);
+    b->setAutoDefault(false);
+    b->setFixedSize(ButtonWidth, ButtonHeight);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #3A3A3A; color: #F6F6F6; border: 1px solid #555555; "
+                                    "border-radius: 4px; font: bold 13px 'Segoe UI'; }"
+                                    "QPushButton:default { border: 2px solid #19B1FF; }"
+                                    "QPushButton:pressed { background: #505050; }"));
+    return b;
+}
+
+// The panel of an input box: the prompt and, right of it, the edit.
+struct TInputPanel {
+    std::unique_ptr<QWidget> Panel;
+    QLabel* Label = nullptr;
+    QLineEdit* Edit = nullptr;
+};
+
+TInputPanel MakePanel(const QString& Prompt, int EditTopOffset, int EditWidth, int EditHeight)
+{
+    TInputPanel r;
+    r.Panel = std::make_unique<QWidget>();
+    r.Panel->setObjectName(QStringLiteral("InputPanel"));
+    QFont bold = r.Panel->font();
+    bold.setBold(true);
+    r.Panel->setFont(bold);
+    Paint(r.Panel.get(), Named("clPaper"));
+    r.Label = new QLabel(Prompt, r.Panel.get());
+    r.Label->setObjectName(QStringLiteral("MsgLabel"));
+    r.Label->move(DlgMargin, DlgMargin);
+    r.Label->adjustSize();
+    r.Edit = new QLineEdit(r.Panel.get());
+    r.Edit->setFrame(false);
+    r.Edit->move(r.Label->width() + DlgMargin + 5, r.Label->y() + EditTopOffset);
+    r.Edit->resize(EditWidth, EditHeight > 0 ? EditHeight : r.Edit->sizeHint().height());
+    r.Panel->resize(r.Label->width() + EditWidth + 2 * DlgMargin + 5, 2 * DlgMargin + r.Label->height());
+    return r;
+}
+
+} // namespace
+
+bool TEditIntegerObj::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    // Keys of the form (Enter presses OK, Escape Renunt, Tab moves) pass.
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    default: break;
+    }
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    const QChar separator = FormatSettings().DecimalSeparator;
+    if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
+        if (c != separator) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                edit->insert(QString(separator));
+            return true;
+        }
+        return false;
+    }
+    return !(c.isDigit() && c.unicode() < 128) && c != separator;
+}
+
+QDialog* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int HelpCtx)
+{
+    auto* form = new QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    form->setObjectName(QStringLiteral("MsgDialog"));
+    form->setWindowTitle(Caption);
+    form->setProperty("HelpContext", HelpCtx == 1 ? 0 : qAbs(HelpCtx));
+    form->setMinimumWidth(600);
+    Paint(form, clBlack);
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(form->logicalDpiY() >= 120 ? 15 : 11);
+    font.setBold(true);
+    form->setFont(font);
+
+    auto* title = NamedPanel(form, QStringLiteral("TitleBar"), 0x002B2B2B);
+    auto* caption = new QLabel(Caption, title);
+    caption->setObjectName(QStringLiteral("Caption"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(Css(clWhite)));
+    caption->move(10, 6);
+    caption->adjustSize();
+
+    auto* bott = NamedPanel(form, QStringLiteral("BottPanel"), Named("clPaper"));
+    auto* msg = NamedPanel(bott, QStringLiteral("Panel"), Named("cl3"));
+    auto* bar = NamedPanel(bott, QStringLiteral("BtnPanel"), Named("clPaper"));
+    QPushButton* ok = Button(bar, MLCtrl32()->Text(QStringLiteral("mlOk")));
+    QPushButton* cancel = Button(bar, MLCtrl32()->Text(QStringLiteral("mlRenunt")));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, [form] { form->done(mrOk); });
+    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
+
+    const int w0 = Panel->width() + 2 * DlgMargin;
+    const int h0 = Panel->height() + 2 * DlgMargin;
+    bar->resize(2 * ButtonWidth + 2 * DlgMargin + 10, 2 * DlgMargin + 30);
+    ok->move(DlgMargin, DlgMargin / 2);
+    cancel->move(DlgMargin + ButtonWidth + 10, DlgMargin / 2);
+    const int msgW = qMax(DlgMinWidth, qMax(w0, bar->width()));
+    const int msgH = qMax(2 * DlgMargin, h0);
+    const int formW = qMax(600, msgW + 2 * DlgMargin);
+    const int bodyH = msgH + bar->height() + 2 * DlgMargin;
+    form->resize(formW, bodyH + TitleHeight);
+    title->setGeometry(0, 0, formW, TitleHeight);
+    bott->setGeometry(0, TitleHeight, formW, bodyH);
+    msg->setGeometry(0, 0, formW, msgH);
+    // The button bar in the middle of the room below the message panel.
+    bar->move((formW - bar->width()) / 2, msgH + (bodyH - msgH - bar->height()) / 2);
+
+    Panel->setParent(msg);
+    Panel->setObjectName(QStringLiteral("InputPanel"));
+    Paint(Panel, Named("clGrid"));
+    Panel->move((formW - Panel->width()) / 2, (msgH - Panel->height()) / 2);
+    Panel->show();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        form->move(area.x() + (area.width() - formW) / 2, area.y() + (area.height() - form->height()) / 2);
+    }
+    return form;
+}
+
+bool InputInteger(const QString& Caption, const QString& Prompt, qint64& Value, qint64 Min, qint64 Max)
+{
+    TInputPanel panel = MakePanel(Prompt, -3, 120, 0);
+    panel.Edit->setObjectName(QStringLiteral("MsgEdit"));
+    panel.Edit->setText(QString::number(Value));
+    panel.Label->setBuddy(panel.Edit);
+    TEditIntegerObj filter;
+    panel.Edit->installEventFilter(&filter);
+    QLineEdit* edit = panel.Edit;
+    std::unique_ptr<QDialog> form(BuildMsgDialogForm(Caption, panel.Panel.release(), 0));
+    bool result = false;
+    for (;;) {
+        edit->setFocus();
+        if (form->exec() != mrOk)
+            break;
+        qint64 v = 0;
+        const bool converts = TryStrToInt64(edit->text(), v);
+        if (converts)
+            Value = v;
+        if (converts && Min <= v && v <= Max) {
+            result = true;
+            break;
+        }
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlValoareEronata")), QString(), mtError, 2, {mbOK}, mbOK, 0);
+    }
+    edit->removeEventFilter(&filter);
+    return result;
+}
+
+bool AskInteger(const QString& Caption, const QString& Prompt, int& Value, int Min, int Max)
+{
+    qint64 v = Value;
+    const bool result = InputInteger(Caption, Prompt, v, Min, Max);
+    // A number out of range is stored too; only one that fits an int can be.
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        Value = int(v);
+    return result;
+}
+
+bool AskText(const QString& Caption, const QString& Prompt, QString& Value, bool Password, bool Base64)
+{
+    TInputPanel panel = MakePanel(Prompt, -1, 200, 18);
+    panel.Edit->setObjectName(QStringLiteral("MsgEdit"));
+    panel.Edit->setText(Base64 ? QString::fromUtf8(QByteArray::fromBase64(Value.toLatin1())) : Value);
+    panel.Label->setStyleSheet(QStringLiteral("color: %1;").arg(Css(clRed)));
+    panel.Label->setBuddy(panel.Edit);
+    if (Password) {
+        panel.Edit->setEchoMode(QLineEdit::Password);
+        panel.Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
+    QLineEdit* edit = panel.Edit;
+    std::unique_ptr<QDialog> form(BuildMsgDialogForm(Caption, panel.Panel.release(), 0));
+    form->setWindowFlag(Qt::WindowStaysOnTopHint);
+    edit->setFocus();
+    if (form->exec() != mrOk)
+        return false;
+    Value = Base64 ? QString::fromLatin1(edit->text().toUtf8().toBase64()) : edit->text();
+    return true;
+}
