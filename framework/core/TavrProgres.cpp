@@ -1,0 +1,323 @@
+#include "framework/core/TavrProgres.h"
+
+#include "framework/core/ScreenForms.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "platform/Colors.h"
+#include "platform/StrUtils.h"
+#include "platform/Trace.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr int TitleHeight = 26;
+constexpr int ClientWidth = 432;
+constexpr int ClientHeight = 69;
+const QString Keep = QStringLiteral(" ");
+
+QPointer<TTavrProgres> Progres;
+
+QString Css(TColor c) { return ToQColor(c).name(); }
+
+QPushButton* GlassButton(QWidget* parent, const QString& name, const QString& caption, const QString& colour)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6A6A6A, "
+                                    "stop:1 #3C3C3C); color: %1; border: 1px solid #2A2A2A; border-radius: 4px; "
+                                    "font: bold 12px 'Segoe UI'; }"
+                                    "QPushButton:pressed { background: #2E2E2E; }")
+                         .arg(colour));
+    return b;
+}
+
+bool IsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+TGauge::TGauge(QWidget* parent) : QWidget(parent) {}
+
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), BackColor);
+    const int range = MaxValue - MinValue;
+    if (range <= 0)
+        return;
+    const double part = qBound(0.0, double(Progress - MinValue) / range, 1.0);
+    p.fillRect(QRectF(0, 0, width() * part, height()), ForeColor);
+}
+
+TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("TavrProgres"));
+    setFixedSize(ClientWidth, ClientHeight + TitleHeight);
+    setWindowOpacity(200 / 255.0);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#TavrProgres { background: %1; }").arg(Css(clGray)));
+
+    TitleBar1 = new QWidget(this);
+    TitleBar1->setObjectName(QStringLiteral("TitleBar1"));
+    TitleBar1->setAttribute(Qt::WA_StyledBackground);
+    TitleBar1->setStyleSheet(QStringLiteral("#TitleBar1 { background: %1; }").arg(Css(0x002B2B2B)));
+    TitleBar1->setGeometry(0, 0, ClientWidth, TitleHeight);
+    TitleCaption = new QLabel(TitleBar1);
+    TitleCaption->setObjectName(QStringLiteral("TitleCaption"));
+    TitleCaption->setStyleSheet(QStringLiteral("color: %1; font: bold 13px 'Segoe UI';").arg(Css(clWhite)));
+    TitleCaption->setGeometry(10, 0, ClientWidth - 20, TitleHeight);
+    SetCaption(QStringLiteral("Actiune ..."));
+
+    PBack = new QWidget(this);
+    PBack->setObjectName(QStringLiteral("PBack"));
+    PBack->setGeometry(0, TitleHeight, ClientWidth, ClientHeight);
+    gauge = new TGauge(PBack);
+    gauge->setObjectName(QStringLiteral("gauge"));
+    gauge->setGeometry(20, 9, 333, 5);
+    gauge->ForeColor = ToQColor(0x0071C10F);
+    Mesaj = new QLabel(QStringLiteral("Engage..."), PBack);
+    Mesaj->setObjectName(QStringLiteral("Mesaj"));
+    Mesaj->setStyleSheet(QStringLiteral("color: %1; font: bold 12px 'Segoe UI';").arg(Css(clWhite)));
+    Mesaj->setGeometry(20, 18, 337, 20);
+    TavrNiceButton1 =
+        GlassButton(PBack, QStringLiteral("TavrNiceButton1"), QStringLiteral("i"), QStringLiteral("#7FC8FF"));
+    TavrNiceButton1->setToolTip(QStringLiteral("Stiva"));
+    TavrNiceButton1->setGeometry(365, 6, 26, 26);
+    oBtCancel = GlassButton(PBack, QStringLiteral("oBtCancel"), QStringLiteral("&Renunt"), QStringLiteral("#FF8080"));
+    oBtCancel->setGeometry(20, 40, 110, 26);
+    connect(oBtCancel, &QPushButton::clicked, this, [this] { oBtCancelClick(); });
+    connect(TavrNiceButton1, &QPushButton::clicked, this, [this] { TavrNiceButton1Click(); });
+
+    if (QWidget* main = MainForm())
+        move(main->geometry().center() - rect().center());
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TTavrProgres::SetCaption(const QString& Caption) { TitleCaption->setText(Caption); }
+
+void TTavrProgres::showEvent(QShowEvent* event)
+{
+    oBtCancel->setFixedHeight(24);
+    QDialog::showEvent(event);
+}
+
+void TTavrProgres::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (oBtCancel->isVisible())
+            oBtCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TTavrProgres::oBtCancelClick()
+{
+    CancelPressed = true;
+    RestoreControls();
+}
+
+void TTavrProgres::TavrNiceButton1Click()
+{
+    try {
+        if (HolderActive) {
+            if (MsgHolder())
+                MsgHolder()->HideMsgHolder();
+            HolderActive = false;
+        } else {
+            ShowMsgHolder();
+        }
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("TTavrProgres.TavrNiceButton1Click"));
+    }
+}
+
+void TTavrProgres::RestoreControls()
+{
+    for (size_t i = 0; i < Ctrl.size(); ++i)
+        if (Ctrl[i] && Ctrl[i]->isEnabled() != OldEnabled[i])
+            Ctrl[i]->setEnabled(OldEnabled[i]);
+}
+
+bool TTavrProgres::MayReceive(QObject* target, QEvent* event) const
+{
+    if (!IsInputEvent(event->type()))
+        return true;
+    if (auto* window = qobject_cast<QWindow*>(target))
+        return window == windowHandle();
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget)
+        return true;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+        event->type() == QEvent::ShortcutOverride)
+        return widget->window() == this && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    return widget == oBtCancel;
+}
+
+bool TTavrProgres::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FGate > 0 && !MayReceive(watched, event))
+        return true;
+    if (FGate > 0 && event->type() == QEvent::Close && event->spontaneous() && watched != this &&
+        watched != windowHandle())
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TTavrProgres::ProcessOwnMessages()
+{
+    const QPointer<TTavrProgres> self = this;
+    if (FGate++ == 0)
+        qApp->installEventFilter(this);
+    QCoreApplication::processEvents();
+    if (self && --FGate == 0)
+        qApp->removeEventFilter(this);
+}
+
+TTavrProgres* ProgressWindow() { return Progres; }
+
+void InitProgress(QWidget* Ctrl1, QWidget* Ctrl2, QWidget* Ctrl3, const QString& Caption, bool ShowCancel)
+{
+    if (!InteractiveMode || TestMode || Progres)
+        return;
+    const std::array<QWidget*, 3> controls = {Ctrl1, Ctrl2, Ctrl3};
+    std::array<bool, 3> old{};
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!controls[i])
+            continue;
+        old[i] = controls[i]->isEnabled();
+        if (old[i])
+            controls[i]->setEnabled(false);
+    }
+    // Owned by Ctrl1 without being its child: a child window of a disabled
+    // control would be disabled with it.
+    auto* w = new TTavrProgres;
+    Progres = w;
+    if (Ctrl1)
+        QObject::connect(Ctrl1, &QObject::destroyed, w, &QObject::deleteLater);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        w->Ctrl[i] = controls[i];
+        w->OldEnabled[i] = old[i];
+    }
+    w->oBtCancel->setVisible(ShowCancel);
+    w->SetCaption(Caption);
+    w->CancelPressed = false;
+    if (!w->isVisible())
+        w->show();
+    w->activateWindow();
+    w->update();
+    w->ProcessOwnMessages();
+}
+
+void StartProgress(const QString& Text, int Position, int Max, const QString& Caption)
+{
+    if (!InteractiveMode || TestMode)
+        return;
+    if (!Progres) {
+        Progres = new TTavrProgres;
+        // Reported, not refused: the loop still gets its window.
+        QMessageBox warning(QMessageBox::Warning, QString(), QStringLiteral("Fara InitProgress?"));
+        warning.setObjectName(QStringLiteral("FaraInitProgress"));
+        warning.exec();
+        if (!Progres)
+            return;
+    }
+    TTavrProgres* w = Progres;
+    if (!w->isVisible())
+        w->show();
+    w->ProgressCounter = Position;
+    w->activateWindow();
+    w->OrigMess = Trim(Text);
+    w->Mesaj->setText(Max >= 3 ? w->OrigMess + QStringLiteral("(%1)").arg(Max) : w->OrigMess);
+    if (Caption != Keep)
+        w->SetCaption(Caption);
+    if (Position >= 0 && Max >= 0) {
+        w->gauge->MinValue = Position;
+        w->gauge->MaxValue = Max;
+        w->gauge->Progress = Position;
+        w->ProgressStep = double(w->gauge->MaxValue) * 5 / w->gauge->width();
+    }
+    w->gauge->update();
+    w->ProcessOwnMessages();
+}
+
+bool StepProgress(const QString& Text)
+{
+    TTavrProgres* w = Progres;
+    if (!w)
+        return false;
+    ++w->ProgressCounter;
+    const int counter = w->ProgressCounter;
+    const QString count = QStringLiteral("(%1/%2)").arg(counter).arg(w->gauge->MaxValue);
+    if (Text != Keep) {
+        w->Mesaj->setText(w->gauge->MaxValue > 2 ? Trim(Text) + count : Trim(Text));
+        if (counter - w->gauge->Progress > w->ProgressStep)
+            w->gauge->Progress = counter;
+    } else if (counter - w->gauge->Progress > w->ProgressStep) {
+        w->gauge->Progress = counter;
+        if (w->gauge->MaxValue > 2)
+            w->Mesaj->setText(w->OrigMess + count);
+    }
+    w->gauge->update();
+    const bool result = !w->CancelPressed;
+    w->ProcessOwnMessages();
+    return result;
+}
+
+void DoneProgress()
+{
+    if (TestMode || !Progres)
+        return;
+    TTavrProgres* w = Progres;
+    Progres = nullptr;
+    const auto controls = w->Ctrl;
+    const auto old = w->OldEnabled;
+    w->hide();
+    delete w;
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i] && controls[i]->isEnabled() != old[i])
+            controls[i]->setEnabled(old[i]);
+    QCoreApplication::processEvents();
+}
