@@ -2,6 +2,8 @@
 
 #include "platform/Exceptions.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 // Deeper nesting is refused: writing a value out again recurses once per level.

@@ -2,7 +2,7 @@
 // JSON text exchanged with web services. Member order and 64-bit integers are
 // kept exactly (ordered_json); numbers beyond 64 bits become doubles.
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>

@@ -8,9 +8,16 @@ endif()
 
 option(ZQ_WERROR "Warnings in library code are errors" ON)
 
+# lld links the large debug test programs several times faster than ld.bfd.
+find_program(ZQ_LLD_PROGRAM ld.lld)
+option(ZQ_LLD "Link with lld when it is installed" ON)
+
 add_library(zq_options INTERFACE)
 target_compile_options(zq_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_compile_definitions(zq_options INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
+if(ZQ_LLD AND ZQ_LLD_PROGRAM)
+  target_link_options(zq_options INTERFACE -fuse-ld=lld)
+endif()
 if(ZQ_SANITIZE STREQUAL "thread")
   target_compile_options(zq_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(zq_options INTERFACE -fsanitize=thread)

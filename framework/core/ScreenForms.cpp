@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMetaMethod>
+#include <QWidget>
 
 QWidget* ActiveForm() { return QApplication::activeWindow(); }
 

@@ -2,7 +2,7 @@
 // The forms the framework asks the screen about: the active form and the
 // application's main form. Qt has no main-form notion; the framework's main
 // window class (TTavrMainWnd) is the main form of every program built on it.
-#include <QWidget>
+class QWidget;
 
 // The active top-level window, or nullptr.
 QWidget* ActiveForm();

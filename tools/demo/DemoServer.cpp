@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTcpSocket>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTcpServer>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The demo's lists: the answer members of each API method, by method name.
 const nlohmann::ordered_json& DemoLists();
