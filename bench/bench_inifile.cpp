@@ -126,6 +126,9 @@ std::map<std::string, double>& Results()
 void Read(benchmark::State& state, const char* side, long (*readAll)())
 {
     const long expected = 3L * Sections() * kKeysPerSection;
+    // The file is made here, before any child: a child that made it would
+    // count the making in its time and peak, and leave its folder behind.
+    const qint64 fileSize = FileSize();
     const long base = RunInChild(nullptr, 0).PeakBytes;
     double best = 0;
     long peak = 0;
@@ -140,8 +143,8 @@ void Read(benchmark::State& state, const char* side, long (*readAll)())
         peak = std::max(peak, run.PeakBytes - base);
     }
     Results()[std::string("time.") + side] = best;
-    Results()[std::string("peak.") + side] = double(peak) / double(FileSize());
-    state.counters["file_bytes"] = double(FileSize());
+    Results()[std::string("peak.") + side] = double(peak) / double(fileSize);
+    state.counters["file_bytes"] = double(fileSize);
     state.counters["peak_over_file"] = Results()[std::string("peak.") + side];
     state.SetItemsProcessed(state.iterations() * Sections() * kKeysPerSection);
 }
