@@ -159,6 +159,15 @@ void TTavrDBModuleRef::Alloc(TTavrDBModule*& shared, TTavrDBModuleClass moduleCl
     FModule = shared;
 }
 
+void TTavrDBModuleRef::Take(TTavrDBModule* module)
+{
+    Release();
+    if (!module || module->FUseCount <= 0)
+        return;
+    ++module->FUseCount;
+    FModule = module;
+}
+
 void TTavrDBModuleRef::Release()
 {
     if (TTavrDBModule* module = FModule.data()) {

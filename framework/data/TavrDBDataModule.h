@@ -110,7 +110,15 @@ public:
     // AllocModule through the shared variable; this holder keeps what it got
     // (releasing what it held before).
     void Alloc(TTavrDBModule*& shared, TTavrDBModuleClass moduleClass, TTavrSQLConnection* useSQLConnection);
+    // One more use of a module the holder already reaches (a view of the
+    // module's description, say), released like any other. A module that
+    // was never handed out through AllocModule is counted by nobody: the
+    // holder then takes nothing, and its Release frees nothing.
+    void Take(TTavrDBModule* module);
     void Release();
+    // Lets go of the module without giving the use back: the module is
+    // going away with the owner of the holder.
+    void Forget() { FModule = nullptr; }
     TTavrDBModule* Module() const { return FModule.data(); }
 
 private:

@@ -47,6 +47,8 @@ QString SQLCurrentTimestamp()
     return IsPostgreSQL ? QStringLiteral("CURRENT_TIMESTAMP") : QStringLiteral("SysDate");
 }
 
+QString SQLToTimestampFunc() { return IsPostgreSQL ? QStringLiteral("TO_TIMESTAMP") : QStringLiteral("TO_DATE"); }
+
 ITavrDBDataViewProps* GetDataViewProps(const TDataSet* dataSet)
 {
     const auto* view = dynamic_cast<const ITavrDBGenericDataView*>(dataSet);

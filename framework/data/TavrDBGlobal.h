@@ -31,6 +31,9 @@ inline TDataSet*& ChangeLogTable = DataState.ChangeLogTable;
 
 // "CURRENT_TIMESTAMP" on PostgreSQL, "SysDate" on Oracle.
 QString SQLCurrentTimestamp();
+// The function that turns a text into a timestamp: "TO_TIMESTAMP" on
+// PostgreSQL, "TO_DATE" on Oracle.
+QString SQLToTimestampFunc();
 
 // The display text of a code (e.g. a partner's name), read through the
 // server's decode function once and kept for the life of the process.

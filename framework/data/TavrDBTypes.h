@@ -2,6 +2,9 @@
 // Enumerations shared by the framework's tables, search tables and views.
 #include <QFlags>
 
+// The kind of live view a data view hands out.
+enum TTavrDBViewMode { vmTable, vmSQLTable, vmSQL, vmQuery, vmUnknown };
+
 // How a search form finds its rows.
 enum TTavrDBSearchType { stSQL, stTable, stNone };
 

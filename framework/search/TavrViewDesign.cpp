@@ -288,13 +288,14 @@ QList<TViewDesignGridColumn> SplitSuplimColumns(const QString& suplimCols, const
     QList<TViewDesignGridColumn> columns;
     for (const QString& raw : ColumnPieces(cols)) {
         const QString piece = Trim(raw);
+        if (piece.isEmpty())
+            continue;
         const qsizetype as = FindItemAlias(piece);
-        if (as < 0)
-            continue;
         TViewDesignGridColumn column;
-        column.Alias = Trim(WithoutLineBreaks(piece.mid(as + 4)));
+        column.Alias = as < 0 ? QString() : Trim(WithoutLineBreaks(piece.mid(as + 4)));
+        // A piece without alias ends the list, as the search forms read it.
         if (column.Alias.isEmpty())
-            continue;
+            break;
         const QString open = QLatin1Char('<') + column.Alias + QLatin1Char(' ');
         const QString close = QLatin1Char(' ') + column.Alias + QLatin1Char('>');
         const qsizetype start = display.indexOf(open);

@@ -68,7 +68,8 @@ struct TViewDesignGridColumn {
     QString Alias, Title;
 };
 // The columns of a data view's column text, each titled from the display
-// list (the alias itself when the list has no title for it).
+// list (the alias itself when the list has no title for it), up to the first
+// piece without an alias.
 QList<TViewDesignGridColumn> SplitSuplimColumns(const QString& suplimCols, const QString& suplimColsDisplay);
 
 // The design file of a view: configuration folder + save name + "_Design",

@@ -153,8 +153,10 @@ TEST(DBGlobalTextTest, OracleChangeLogBlock)
                  Exception);
     EXPECT_EQ(PassModifTableName(S("demo.tmp_linii")), S("LINII"));
     EXPECT_EQ(SQLCurrentTimestamp(), S("SysDate"));
+    EXPECT_EQ(SQLToTimestampFunc(), S("TO_DATE"));
     IsPostgreSQL = true;
     EXPECT_EQ(SQLCurrentTimestamp(), S("CURRENT_TIMESTAMP"));
+    EXPECT_EQ(SQLToTimestampFunc(), S("TO_TIMESTAMP"));
     EXPECT_EQ(DesignerDataConnections.size(), 21u);
     EXPECT_STREQ(DesignerDataConnections[20].DisplayFields, "Simbol;Denumire");
 }

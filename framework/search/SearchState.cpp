@@ -1,0 +1,5 @@
+#include "framework/search/SearchState.h"
+
+TSearchState SearchState;
+
+void TSearchState::Reset() { *this = TSearchState(); }

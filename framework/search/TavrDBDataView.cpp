@@ -1,0 +1,334 @@
+#include "framework/search/TavrDBDataView.h"
+
+#include "framework/core/ProcTimeContor.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrIniFiles.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrUiRoutines.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBEventPS.h"
+#include "framework/data/TavrDBSQLProperty.h"
+#include "framework/data/TavrDBSearchTable.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/data/TavrUserRights.h"
+#include "framework/search/SearchState.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrDBLiveViews.h"
+#include "framework/search/TavrViewDesign.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/Field.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+// Runs its action when the scope ends, also on an exception.
+template <class F>
+struct TFinally {
+    F Action;
+    ~TFinally() { Action(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
+} // namespace
+
+TTavrDBDataViewInfo::TTavrDBDataViewInfo(QObject* owner)
+    : QObject(owner), FViewConfig(new TTavrDBDataViewCfg(this)), FEventStub(new TTavrDBEventStub(this)),
+      FSQL(std::make_unique<TTavrDBSQLProperty>()), FSQLFilteredByPK(std::make_unique<TTavrDBPatternSQLProperty>())
+{
+    Index = ++SearchState.LastDataViewIndex;
+    FViewConfig->setObjectName(QStringLiteral("SearchTableConfiguration"));
+    FEventStub->setObjectName(QStringLiteral("EventStub"));
+}
+
+TTavrDBDataViewInfo::~TTavrDBDataViewInfo()
+{
+    FDestroying = true;
+    while (!FViewList.isEmpty())
+        delete FViewList.takeFirst();
+}
+
+void TTavrDBDataViewInfo::SetCaption(const QString& value)
+{
+    if (value != FCaption)
+        FCaption = value;
+}
+
+void TTavrDBDataViewInfo::SetSQLText(const QString& text) { FSQL->SetText(text); }
+
+TTavrDBModule* TTavrDBDataViewInfo::Module() const { return qobject_cast<TTavrDBModule*>(parent()); }
+
+QString TTavrDBDataViewInfo::ModuleName() const
+{
+    const TTavrDBModule* module = Module();
+    return module ? module->Name() : QString();
+}
+
+TDBConnection* TTavrDBDataViewInfo::SQLConnection() const
+{
+    if (const TTavrDBModule* module = Module())
+        return module->SQLConnection();
+    return FSQLConnection;
+}
+
+void TTavrDBDataViewInfo::SetSQLConnection(TDBConnection* value)
+{
+    FSQLConnection = value;
+    if (!Detailed)
+        return;
+    for (TDataSet* view : FViewList)
+        if (auto* query = qobject_cast<TDBQuery*>(view))
+            query->SetConnection(value);
+}
+
+void TTavrDBDataViewInfo::Loaded()
+{
+    if (!Detailed)
+        GetViewClosed = true;
+    InfoDecodeTable = InfoDecodeTable.toUpper();
+}
+
+void TTavrDBDataViewInfo::Assign(const TTavrDBDataViewInfo& source)
+{
+    SetCaption(source.Caption());
+    NoTitle = source.NoTitle;
+    Width = source.Width;
+    Height = source.Height;
+    IndexName = source.IndexName;
+    Detailed = source.Detailed;
+    FiltruVid = source.FiltruVid;
+    EditMode = source.EditMode;
+    EditClass = source.EditClass;
+    Package = source.Package;
+    FTable = source.FTable;
+    PermissionName = source.PermissionName;
+    ProtectName = source.ProtectName;
+    ViewMode = source.ViewMode;
+    SetSQLConnection(source.SQLConnection());
+    FViewConfig->Assign(*source.FViewConfig);
+    FSQL->Assign(*source.FSQL);
+    FSQLFilteredByPK->Assign(*source.FSQLFilteredByPK);
+    ForteazaToate = source.ForteazaToate;
+    SearchFormName = source.SearchFormName;
+    SuplimColsDisplay = source.SuplimColsDisplay;
+    SuplimColsAlias = source.SuplimColsAlias;
+    SuplimFilter = source.SuplimFilter;
+    SuplimJoins = source.SuplimJoins;
+}
+
+TDataSet* TTavrDBDataViewInfo::GetView(int ident)
+{
+    if (EditMode.toInt() != 0 && !FTable)
+        throw Exception(QStringLiteral("Master table not set!"));
+    TProcTimeContor* contor = ProcContor;
+    if (contor)
+        ProcTimeStart(contor, QStringLiteral("GetView"));
+    TFinally stop{[contor] {
+        if (contor && contor == ProcContor)
+            ProcTimeStop(contor, QStringLiteral("GetView"));
+    }};
+    TTavrDBTable* table = FTable;
+    if (table)
+        ShowWaitText(QStringLiteral("Pregatire ") + table->objectName() + QStringLiteral("..."));
+    TFinally hide{[table] {
+        if (table)
+            HideWaitText();
+    }};
+    TDataSet* view = nullptr;
+    if (Detailed) {
+        view = FindView(ident);
+        if (!view) {
+            view = CreateView(ident);
+            if (view) {
+                FViewList.append(view);
+                if (TTavrDBLiveView* live = LiveViewOf(view))
+                    live->ModuleUse().Take(Module());
+            }
+        }
+    } else
+        view = CreateView(ident);
+    if (table && view)
+        if (TTavrDBDataViewProps* props = DataViewPropsOf(view))
+            table->SetCurrentView(props);
+    return view;
+}
+
+TDataSet* TTavrDBDataViewInfo::FindView(int ident) const
+{
+    for (TDataSet* view : FViewList)
+        if (view && view->property("Tag").toInt() == ident)
+            return view;
+    return nullptr;
+}
+
+void TTavrDBDataViewInfo::RemoveView(int ident)
+{
+    if (!Detailed)
+        return;
+    if (TDataSet* view = FindView(ident))
+        FViewList.removeOne(view);
+}
+
+void TTavrDBDataViewInfo::ReleaseView(int ident)
+{
+    if (!Detailed)
+        return;
+    // The view's destructor takes it out of the list.
+    delete FindView(ident);
+}
+
+TDataSet* TTavrDBDataViewInfo::CreateView(int ident)
+{
+    TTavrDBSQLTable* view = nullptr;
+    switch (ViewMode) {
+    case vmSQLTable:
+        view = new TTavrDBDataView;
+        break;
+    case vmSQL: {
+        auto* searchView = new TTavrDBDataView;
+        searchView->SetSQLProps(FSQL.get());
+        view = searchView;
+        break;
+    }
+    case vmTable:
+    case vmQuery: {
+        if (ViewMode == vmTable && !FSQL->Text().toUpper().contains(QLatin1String("SELECT")))
+            FSQL->SetText(QStringLiteral("SELECT * FROM ") + FSQL->Text());
+        view = SQLFiltered ? static_cast<TTavrDBSQLTable*>(new TTavrDBFilteredDirectDataView)
+                           : new TTavrDBDirectDataView;
+        // The view's binding reaches the description's handler, never the
+        // description's own forwarder again.
+        QPointer<TTavrDBDataViewInfo> self(this);
+        view->OnBindParams = [self](TTavrDBSQLTable* sender, TDBParams& params) {
+            if (self && self->OnBindParams)
+                self->OnBindParams(sender, params);
+        };
+        break;
+    }
+    case vmUnknown:
+        return nullptr;
+    }
+    try {
+        DataViewPropsOf(view)->SetInfo(this);
+    } catch (...) {
+        delete view;
+        throw;
+    }
+    view->setProperty("Tag", ident);
+    if (parent())
+        parent()->setProperty("Tag", ident);
+    return view;
+}
+
+bool TTavrDBDataViewInfo::InitDrepturi()
+{
+    if (qApp && qApp->property("Tag").toInt() == 999) {
+        FiltruVid = true;
+        return true;
+    }
+    if (PermissionName.isEmpty()) {
+        ShowAccessDenied(QStringLiteral("?"), QStringLiteral("?"));
+        return false;
+    }
+    const int access = GetFunctionAccess(PermissionName, !ProtectName.isEmpty(), ProtectName);
+    if (!(access & 1)) {
+        ShowAccessDenied(PermissionName, QLatin1Char('(') + ProtectName + QLatin1Char(')'));
+        return false;
+    }
+    if (!(access & 2))
+        EditMode &= ~TTavrDBEditMode(eoView);
+    if (!(access & 4))
+        EditMode &= ~TTavrDBEditMode(eoAdd | eoAddChild);
+    if (!(access & 8))
+        EditMode &= ~TTavrDBEditMode(eoEdit);
+    if (!(access & 16))
+        EditMode &= ~TTavrDBEditMode(eoDelete);
+    FiltruVid = (access & 32) != 0;
+    return true;
+}
+
+void TTavrDBDataViewInfo::DeleteOneRecord(int locateIndex, qint64 code)
+{
+    if (code <= 0 || !FTable)
+        return;
+    TTavrDBTable* table = FTable;
+    TDataSet* view = table->CurrentViewDataset();
+    if (!view)
+        return;
+    if (!view->Active())
+        view->Open();
+    bool found = false;
+    if (locateIndex >= 0 && locateIndex < view->Fields().Count())
+        found = view->Locate(view->Fields()[locateIndex]->FieldName(), code);
+    if (!found) {
+        TavrMessageDlg(QStringLiteral("Nu gasesc codul pentru editare...##%1").arg(code), QString(), mtError, 0, {mbOK},
+                       mbOK, 0);
+        return;
+    }
+    TFinally close{[table] {
+        if (table)
+            table->Close();
+    }};
+    if (!InitDrepturi())
+        return;
+    // Deleting asks for the delete right itself, not for the right to view.
+    if (!EditMode.testFlag(eoDelete)) {
+        ShowAccessDenied(QStringLiteral("?Delete? ") + PermissionName, QLatin1Char('(') + ProtectName + QLatin1Char(')'));
+        return;
+    }
+    table->NetDelete();
+    if (TestMode)
+        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+}
+
+void TTavrDBDataViewInfo::LoadSQLConfig()
+{
+    if (ConfigLoaded)
+        return;
+    SuplimCols.clear();
+    SuplimJoins.clear();
+    SuplimColsAlias.clear();
+    SuplimFilter = SuplimFilterCFGTABLES1;
+    const QString fileName = ViewDesignFileName(SaveName, IsCustomForm(), GetDenFirmaPresc());
+    QFile file(fileName);
+    if (!file.exists())
+        return;
+    if (SearchState.ViewSafeMode) {
+        TavrMessageDlg(QStringLiteral("View-ul va fi deschis in SafeMODE, fara coloane suplimentare."),
+                       QStringLiteral("Atentie"), mtWarning, 0, {mbOK}, mbOK, 0);
+        SearchState.ViewSafeMode = false;
+        ConfigLoaded = true;
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const TViewDesignTexts texts = ReadViewDesignTexts(ViewDesignFileText(file.readAll()), SuplimFilterCFGTABLES1.isEmpty());
+    SuplimJoins = texts.SuplimJoins;
+    SuplimCols = texts.SuplimCols;
+    SuplimColsDisplay = texts.SuplimColsDisplay;
+    SuplimColsAlias = texts.SuplimColsAlias;
+    if (texts.FilterRead)
+        SuplimFilter = texts.SuplimFilter;
+    ConfigLoaded = true;
+}
+
+void TTavrDBDataViewInfo::CustomizeSqlText()
+{
+    if (OnCustomizeSqlText)
+        OnCustomizeSqlText(this);
+}
+
+void TTavrDBDataViewInfo::AfterFilterApplied(TDataSet* dataSet)
+{
+    if (AfterFilterAppliedHandler)
+        AfterFilterAppliedHandler(dataSet);
+}
+
+TTavrDBDataViewProps* DataViewPropsOf(const TDataSet* dataSet)
+{
+    const TTavrDBLiveView* view = LiveViewOf(dataSet);
+    return view ? view->Props() : nullptr;
+}

@@ -1,0 +1,207 @@
+#include "framework/search/TavrDBDataViewProps.h"
+
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/data/TavrDBSearchTable.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/search/TavrDBLiveViews.h"
+#include "platform/Trace.h"
+#include "platform/dataset/Field.h"
+
+TTavrDBDataViewProps::TTavrDBDataViewProps(TTavrDBSQLTable* view) : QObject(view), FView(view)
+{
+    if (auto* info = qobject_cast<TTavrDBDataViewInfo*>(view ? view->parent() : nullptr))
+        SetInfo(info);
+}
+
+TTavrDBDataViewProps::~TTavrDBDataViewProps()
+{
+    if (FTable && FTable->CurrentView() == this) {
+        try {
+            FTable->ClearCurrentView();
+        } catch (const std::exception&) {
+            TraceIgnoredError(QStringLiteral("TTavrDBDataViewProps::~TTavrDBDataViewProps"));
+        }
+    }
+}
+
+void TTavrDBDataViewProps::SetInfo(TTavrDBDataViewInfo* value)
+{
+    if (value == FInfo)
+        return;
+    if (value) {
+        FInfo = value;
+        TDBConnection* conn = value->SQLConnection();
+        FView->SetConnection(conn);
+        FTable = value->Table();
+        if (FTable && conn)
+            FTable->SetConnection(conn);
+        OnChoose = value->OnChoose;
+        OnInfo = value->OnInfo;
+        OnEkiv = value->OnEkiv;
+        OnObj = value->OnObj;
+        OnShowArhivaDoc = value->OnShowArhivaDoc;
+        AfterChoose = value->AfterChoose;
+        BeforeShowSearch = value->BeforeShowSearch;
+        AfterShowSearch = value->AfterShowSearch;
+        OnCustomizeSearchGridProps = value->OnCustomizeSearchGridProps;
+        SetAllocated(true);
+        return;
+    }
+    FInfo = nullptr;
+    FView->SetConnection(nullptr);
+    FTable = nullptr;
+    OnChoose = nullptr;
+    OnInfo = nullptr;
+    OnEkiv = nullptr;
+    OnObj = nullptr;
+    OnShowArhivaDoc = nullptr;
+    AfterChoose = nullptr;
+    BeforeShowSearch = nullptr;
+    AfterShowSearch = nullptr;
+    OnCustomizeSearchGridProps = nullptr;
+}
+
+TTavrDBViewMode TTavrDBDataViewProps::ViewMode() const { return FInfo ? FInfo->ViewMode : vmUnknown; }
+
+TDataSet* TTavrDBDataViewProps::View() const { return FView; }
+
+TTavrDBEditMode TTavrDBDataViewProps::EditMode() const { return FInfo ? FInfo->EditMode : TTavrDBEditMode(); }
+
+void TTavrDBDataViewProps::SetEditMode(TTavrDBEditMode value)
+{
+    if (FInfo)
+        FInfo->EditMode = value;
+}
+
+void TTavrDBDataViewProps::SetAllocated(bool value)
+{
+    if (value == FAllocated)
+        return;
+    FAllocated = value;
+    if (value && FInfo && !FInfo->GetViewClosed) {
+        try {
+            FView->Open();
+            FView->FetchAll();
+        } catch (...) {
+            FAllocated = false;
+            throw;
+        }
+    }
+}
+
+int TTavrDBDataViewProps::CrtRecCod() const
+{
+    if (FTable && FTable->NetState() == dsNetInsert)
+        return 0;
+    try {
+        if (!FView->Active())
+            FView->Open();
+        if (FView->RecNo() > 0 && FView->Fields().Count() > 0)
+            return FView->Fields()[0]->AsInteger();
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("TTavrDBDataViewProps::CrtRecCod"));
+    }
+    return 0;
+}
+
+void TTavrDBDataViewProps::SetCrtRecCod(int value)
+{
+    if (FView->RecNo() > 0 && CrtRecCod() != value)
+        SetToPos(QLatin1Char('\r'), value);
+}
+
+bool TTavrDBDataViewProps::IsBof() const
+{
+    if (qobject_cast<TTavrDBDataView*>(FView))
+        return static_cast<TTavrDBDataView*>(FView)->IsBOF();
+    return FView->Bof() || FView->RecNo() == 1;
+}
+
+bool TTavrDBDataViewProps::IsEof() const
+{
+    if (qobject_cast<TTavrDBDataView*>(FView))
+        return static_cast<TTavrDBDataView*>(FView)->IsEOF();
+    return FView->Eof() || FView->RecNo() == FView->RecordCount();
+}
+
+void TTavrDBDataViewProps::SetSQLFilterText(const QString& value)
+{
+    FSQLFilterText = value;
+    if (FInfo && FInfo->SQLFiltered)
+        if (auto* filtered = qobject_cast<TTavrDBFilteredDirectSearchTable*>(FView))
+            filtered->SetSimpleSQLFilter(FSQLFilterText);
+}
+
+void TTavrDBDataViewProps::SetSQLFilteringEnabled(bool value)
+{
+    if (value == FSQLFilteringEnabled)
+        return;
+    FSQLFilteringEnabled = value;
+    if (FInfo && FInfo->SQLFiltered)
+        if (auto* filtered = qobject_cast<TTavrDBFilteredDirectSearchTable*>(FView))
+            filtered->SetSQLFilteringEnabled(value);
+}
+
+bool TTavrDBDataViewProps::SetToPos(QChar key, int code)
+{
+    if (ForceRefresh && FView->Active())
+        FView->Refresh();
+    if (key != QLatin1Char('\r'))
+        return false;
+    TTavrDBLiveView* live = LiveViewOf(FView);
+    return live && live->MoveToPK(code);
+}
+
+void TTavrDBDataViewProps::RefreshCrtRecord(qint64 code, bool forceAppend)
+{
+    if (FInfo)
+        FInfo->CustomizeSqlText();
+    const TTavrDBNetState masterState = FTable ? FTable->NetState() : dsNetInactive;
+    const bool masterEditing = masterState == dsNetInsert || masterState == dsNetEdit;
+    if (auto* search = qobject_cast<TTavrDBDataView*>(FView)) {
+        if (code >= 0)
+            search->LocateByPK(int(code));
+        return;
+    }
+    if (auto* filtered = qobject_cast<TTavrDBFilteredDirectDataView*>(FView)) {
+        if (code >= 0 && FInfo && FInfo->SQLFiltered) {
+            filtered->RefreshAtPK(FInfo->SQLFilteredByPK(), int(code), masterState, forceAppend);
+            return;
+        }
+        // Read again, back on the row that was current.
+        const QVariant key =
+            filtered->Active() && filtered->RecNo() > 0 && filtered->Fields().Count() > 0 ? filtered->Fields()[0]->Value()
+                                                                                          : QVariant();
+        filtered->Close();
+        filtered->Open();
+        if (key.isValid() && !key.isNull())
+            filtered->Locate(filtered->Fields()[0]->FieldName(), key);
+        return;
+    }
+    auto* direct = qobject_cast<TTavrDBDirectDataView*>(FView);
+    if (!direct)
+        return;
+    const int recNo = direct->Active() ? direct->RecNo() : 0;
+    direct->Close();
+    direct->Open();
+    if (code >= 0 && masterEditing)
+        direct->LocateByPK(int(code));
+    else if (recNo > 0 && recNo <= direct->RecordCount())
+        direct->SetRecNo(recNo);
+}
+
+int TTavrDBDataViewProps::Index() const { return FInfo ? FInfo->Index : 0; }
+
+bool TTavrDBDataViewProps::ViewFromTemp() const { return FInfo && FInfo->ViewFromTemp; }
+
+bool TTavrDBDataViewProps::TempCreated() const { return FInfo && FInfo->TempCreated; }
+
+void TTavrDBDataViewProps::SetTempCreated(bool value)
+{
+    if (FInfo)
+        FInfo->TempCreated = value;
+}
+
+QString TTavrDBDataViewProps::Package() const { return FInfo ? FInfo->Package : QString(); }
+
+QString TTavrDBDataViewProps::EditClassName() const { return FInfo ? FInfo->EditClass : QString(); }

@@ -1,0 +1,94 @@
+#pragma once
+// The run-time side of one live view: every live view owns exactly one.
+// It binds the view to its description (connection, master table, choice
+// events), opens it when allocated, positions it on a code and brings one
+// record up to date after it was saved. The master table reaches the view
+// through it (ITavrDBTableView), the search tables through
+// ITavrDBDataViewProps.
+#include "framework/search/TavrDBDataView.h"
+
+#include <QObject>
+#include <QPointer>
+
+class TTavrDBSQLTable;
+
+class TTavrDBDataViewProps : public QObject, public ITavrDBDataViewProps, public ITavrDBTableView {
+    Q_OBJECT
+public:
+    // The view that owns the props; a view made as a child of a description
+    // is bound to it at once.
+    explicit TTavrDBDataViewProps(TTavrDBSQLTable* view);
+    ~TTavrDBDataViewProps() override;
+
+    TTavrDBDataViewInfo* Info() const override { return FInfo; }
+    // Binds the view to the description (only a different one).
+    void SetInfo(TTavrDBDataViewInfo* value);
+
+    bool MultiSelect = false;
+    TOnChooseEvent OnChoose;
+    TOnInfoEvent OnInfo;
+    TOnEkivEvent OnEkiv;
+    TOnObjEvent OnObj;
+    TDataSetNotifyEvent OnShowArhivaDoc;
+    TNotifyEvent AfterChoose;
+    TTavrBeforeShowSearchEvent BeforeShowSearch, AfterShowSearch;
+    TOnCustomizeSearchGridProps OnCustomizeSearchGridProps;
+
+    TTavrDBViewMode ViewMode() const;
+    TTavrDBTable* Table() const { return FTable; }
+    TDataSet* View() const;
+    int FormIdent() const { return property("Tag").toInt(); }
+    TTavrDBEditMode EditMode() const;
+    void SetEditMode(TTavrDBEditMode value);
+    bool Allocated() const { return FAllocated; }
+    // True opens the view (unless the description keeps views closed).
+    void SetAllocated(bool value);
+    // The code of the view's current row: 0 while the master table inserts,
+    // for an empty view and on any error.
+    int CrtRecCod() const;
+    void SetCrtRecCod(int value);
+    bool IsBof() const;
+    bool IsEof() const;
+    bool ForceRefresh = false;
+    QString SQLFilterText() const { return FSQLFilterText; }
+    // Filtered views read their rows again with the filter, also an unchanged one.
+    void SetSQLFilterText(const QString& value);
+    bool SQLFilteringEnabled() const { return FSQLFilteringEnabled; }
+    void SetSQLFilteringEnabled(bool value);
+    bool MustResetCache = false;
+    bool MessageDenied_DONE = false;
+
+    // Key #13 moves the view to the row of that code (the first row when
+    // there is none); false for any other key or when the row is missing.
+    bool SetToPos(QChar key, int code) override;
+    // Brings the row of that code up to date after it was saved.
+    void RefreshCrtRecord(qint64 code, bool forceAppend) override;
+
+    // --- what the search tables ask ---
+    int Index() const override;
+    bool ViewFromTemp() const override;
+    bool TempCreated() const override;
+    void SetTempCreated(bool value) override;
+    bool SearchFormShown() const override { return false; }
+    int SearchInitCode() const override { return -1; }
+    QChar SearchStartKey() const override { return QChar(); }
+
+    // --- what the master table asks ---
+    TDataSet* GetView() const override { return View(); }
+    QString Package() const override;
+    QString EditClassName() const override;
+    qint64 GetCrtRecCod() const override { return CrtRecCod(); }
+    int GetFormIdent() const override { return FormIdent(); }
+    bool GetIsBof() const override { return IsBof(); }
+    bool GetIsEof() const override { return IsEof(); }
+    QObject* GetEditForm() const override { return nullptr; }
+    void SetMustResetCache(bool value) override { MustResetCache = value; }
+
+private:
+    TTavrDBSQLTable* FView;
+    QPointer<TTavrDBDataViewInfo> FInfo;
+    QPointer<TTavrDBTable> FTable;
+    bool FAllocated = false;
+    QString FSQLFilterText;
+    bool FSQLFilteringEnabled = false;
+};

@@ -1,0 +1,68 @@
+#include "framework/search/TavrDBLiveViews.h"
+
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+
+ITavrDBDataViewProps* TTavrDBLiveView::GetViewProps() const { return FProps; }
+
+void TTavrDBLiveView::Leave(TDataSet* self)
+{
+    if (!FProps)
+        return;
+    FProps->SetAllocated(false);
+    TTavrDBDataViewInfo* info = FProps->Info();
+    if (info && info->Detailed && !info->Destroying()) {
+        info->RemoveView(self->property("Tag").toInt());
+        FModuleUse.Release();
+    } else
+        // The description goes with its module: the use goes with them.
+        FModuleUse.Forget();
+}
+
+namespace {
+
+// Goes to the row whose first field is code, else to the first row.
+template <class TView>
+bool MoveToCode(TView* view, int code)
+{
+    if (!view->Active())
+        view->Open();
+    if (view->LocateByPK(code))
+        return true;
+    view->First();
+    return false;
+}
+
+} // namespace
+
+TTavrDBDataView::TTavrDBDataView(QObject* owner) : TTavrDBSearchTable(owner)
+{
+    FProps = new TTavrDBDataViewProps(this);
+}
+
+TTavrDBDataView::~TTavrDBDataView() { Leave(this); }
+
+bool TTavrDBDataView::MoveToPK(int code) { return MoveToCode(this, code); }
+
+TTavrDBDirectDataView::TTavrDBDirectDataView(QObject* owner) : TTavrDBDirectSearchTable(owner)
+{
+    FProps = new TTavrDBDataViewProps(this);
+}
+
+TTavrDBDirectDataView::~TTavrDBDirectDataView() { Leave(this); }
+
+bool TTavrDBDirectDataView::MoveToPK(int code) { return MoveToCode(this, code); }
+
+TTavrDBFilteredDirectDataView::TTavrDBFilteredDirectDataView(QObject* owner) : TTavrDBFilteredDirectSearchTable(owner)
+{
+    FProps = new TTavrDBDataViewProps(this);
+}
+
+TTavrDBFilteredDirectDataView::~TTavrDBFilteredDirectDataView() { Leave(this); }
+
+bool TTavrDBFilteredDirectDataView::MoveToPK(int code) { return MoveToCode(this, code); }
+
+TTavrDBLiveView* LiveViewOf(const TDataSet* dataSet)
+{
+    return const_cast<TTavrDBLiveView*>(dynamic_cast<const TTavrDBLiveView*>(dataSet));
+}

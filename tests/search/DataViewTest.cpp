@@ -1,0 +1,575 @@
+// Data view descriptions and their live views: the views they hand out, the
+// registry of shared views with the data module uses they hold, the rights
+// check, and positioning by code, over an in-memory list through SQLite (the
+// settings editor's pick-lists) and over the ERP server.
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrDBLiveViews.h"
+#include "framework/search/SearchState.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+#include "core/ScriptedAnswers.h"
+#include "data/DocTestSupport.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrUserRights.h"
+#include "framework/data/TavrDBEventPS.h"
+#include "framework/data/TavrDBSQLProperty.h"
+#include "framework/core/TavrHolder.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbParams.h"
+#include "platform/db/LocalSql.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// The settings editor's pick-list: an in-memory list "Lista" read through
+// local SQL, and its description VLista.
+class ListaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QuietAnswers = true;
+        Conn.SetDriverName(S("SQLite"));
+        Local.SetConnection(&Conn);
+        Lista.setObjectName(S("Lista"));
+        Lista.FieldDefs().Add(S("NR"), ftInteger);
+        Lista.FieldDefs().Add(S("ID"), ftWideString, 40);
+        Lista.FieldDefs().Add(S("DENUMIRE"), ftWideString, 80);
+        Lista.FieldDefs().Add(S("DETALII"), ftWideString, 80);
+        Lista.CreateDataSet();
+        for (int nr = 1; nr <= 5; ++nr)
+            Lista.AppendRecord({nr, QString::number(100 + nr), S("Catalog %1").arg(nr), QString()});
+        Local.AddDataSet(&Lista);
+        Local.SetActive(true);
+
+        VLista = new TTavrDBDataViewInfo(&Owner);
+        VLista->setObjectName(S("VLista"));
+        VLista->SetCaption(S("Alege"));
+        VLista->Width = 640;
+        VLista->Height = 420;
+        VLista->ViewMode = vmTable;
+        VLista->SetSQLText(S("SELECT * FROM Lista"));
+        VLista->GetViewClosed = true;
+        VLista->PermissionName = S("ZEVURAVODA");
+        VLista->DecodeFromServerObj = true;
+        VLista->Loaded();
+        VLista->SetSQLConnection(&Conn);
+    }
+
+    TStateGuard State{CoreState, DataState, SearchState};
+    TDBConnection Conn;
+    TLocalSQL Local;
+    TMemTable Lista;
+    QObject Owner;
+    TTavrDBDataViewInfo* VLista = nullptr;
+};
+
+int CurrentNr(TDataSet* view) { return view->FieldByName(S("NR"))->AsInteger(); }
+
+} // namespace
+
+TEST_F(ListaTest, GetViewGivesAClosedDirectViewThatFindsRowsByCode)
+{
+    std::unique_ptr<TDataSet> view(VLista->GetView(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(qobject_cast<TTavrDBDirectDataView*>(view.get()), nullptr);
+    EXPECT_FALSE(view->Active());
+    EXPECT_EQ(view->property("Tag").toInt(), 0);
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props, LiveViewOf(view.get())->Props());
+    EXPECT_EQ(GetDataViewProps(view.get()), props);
+    EXPECT_EQ(props->Info(), VLista);
+    EXPECT_TRUE(props->Allocated());
+    EXPECT_EQ(props->ViewMode(), vmTable);
+
+    view->Open();
+    EXPECT_EQ(view->RecordCount(), 5);
+    EXPECT_TRUE(props->SetToPos(QLatin1Char('\r'), 3));
+    EXPECT_EQ(CurrentNr(view.get()), 3);
+    EXPECT_EQ(props->CrtRecCod(), 3);
+    // Any other key does not move.
+    EXPECT_FALSE(props->SetToPos(QChar(27), 5));
+    EXPECT_EQ(CurrentNr(view.get()), 3);
+    // A missing code leaves the view on its first row.
+    EXPECT_FALSE(LiveViewOf(view.get())->MoveToPK(99));
+    EXPECT_EQ(CurrentNr(view.get()), 1);
+    props->SetCrtRecCod(4);
+    EXPECT_EQ(CurrentNr(view.get()), 4);
+
+    // A plain query is no view.
+    TDBQuery plain;
+    EXPECT_EQ(DataViewPropsOf(&plain), nullptr);
+    EXPECT_EQ(GetDataViewProps(&plain), nullptr);
+}
+
+TEST_F(ListaTest, ViewKindsFollowTheViewMode)
+{
+    VLista->SetSQLText(S("Lista"));
+    std::unique_ptr<TDataSet> direct(VLista->GetView(2));
+    EXPECT_EQ(VLista->SQL()->Text(), S("SELECT * FROM Lista"));
+    direct->Open();
+    EXPECT_EQ(direct->RecordCount(), 5);
+
+    VLista->SetSQLText(S("select NR from lista where NR > 3"));
+    std::unique_ptr<TDataSet> kept(VLista->GetView(2));
+    EXPECT_EQ(VLista->SQL()->Text(), S("select NR from lista where NR > 3"));
+
+    VLista->SQLFiltered = true;
+    std::unique_ptr<TDataSet> filtered(VLista->GetView(2));
+    EXPECT_NE(qobject_cast<TTavrDBFilteredDirectDataView*>(filtered.get()), nullptr);
+
+    VLista->ViewMode = vmSQL;
+    VLista->SetSQLText(S("SELECT NR, ID FROM Lista ORDER BY NR DESC"));
+    std::unique_ptr<TDataSet> search(VLista->GetView(2));
+    EXPECT_NE(qobject_cast<TTavrDBDataView*>(search.get()), nullptr);
+    search->Open();
+    EXPECT_EQ(CurrentNr(search.get()), 5);
+    EXPECT_TRUE(LiveViewOf(search.get())->MoveToPK(2));
+    EXPECT_EQ(CurrentNr(search.get()), 2);
+
+    VLista->ViewMode = vmUnknown;
+    EXPECT_EQ(VLista->GetView(2), nullptr);
+}
+
+TEST_F(ListaTest, AnOpenViewIsAllocatedOpenAndAFailedOpenFreesTheView)
+{
+    VLista->GetViewClosed = false;
+    std::unique_ptr<TDataSet> view(VLista->GetView(1));
+    EXPECT_TRUE(view->Active());
+    EXPECT_EQ(view->RecordCount(), 5);
+
+    VLista->SetSQLText(S("SELECT * FROM NuExista"));
+    EXPECT_ANY_THROW(delete VLista->GetView(1));
+}
+
+TEST_F(ListaTest, TheDescriptionsHandlerBindsTheViewsParametersOnce)
+{
+    VLista->SetSQLText(S("SELECT * FROM Lista WHERE NR >= :DELA"));
+    int calls = 0;
+    VLista->OnBindParams = [&](QObject* sender, TDBParams& params) {
+        ++calls;
+        EXPECT_NE(qobject_cast<TTavrDBDirectDataView*>(sender), nullptr);
+        params.ParamByName(S("DELA")).SetValue(4);
+    };
+    std::unique_ptr<TDataSet> view(VLista->GetView(0));
+    view->Open();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(view->RecordCount(), 2);
+
+    // Without a handler the view opens all the same.
+    VLista->OnBindParams = nullptr;
+    VLista->SetSQLText(S("SELECT * FROM Lista"));
+    std::unique_ptr<TDataSet> other(VLista->GetView(0));
+    other->Open();
+    EXPECT_EQ(other->RecordCount(), 5);
+}
+
+TEST_F(ListaTest, MasterTableMissingRaisesBeforeAnythingIsBuilt)
+{
+    VLista->EditMode = eoView;
+    const int before = VLista->ViewCount();
+    try {
+        VLista->GetView(0);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), S("Master table not set!"));
+    }
+    EXPECT_EQ(VLista->ViewCount(), before);
+}
+
+TEST_F(ListaTest, RegistryOfSharedViews)
+{
+    // Not Detailed: every request builds a view the caller owns.
+    std::unique_ptr<TDataSet> a(VLista->GetView(5)), b(VLista->GetView(5));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->property("Tag").toInt(), 5);
+    EXPECT_EQ(b->property("Tag").toInt(), 5);
+    EXPECT_EQ(VLista->ViewCount(), 0);
+    VLista->ReleaseView(5);
+    VLista->RemoveView(5);
+    EXPECT_EQ(VLista->ViewCount(), 0);
+
+    VLista->Detailed = true;
+    TDataSet* shared = VLista->GetView(5);
+    EXPECT_EQ(VLista->GetView(5), shared);
+    EXPECT_EQ(VLista->FindView(5), shared);
+    EXPECT_EQ(VLista->FindView(6), nullptr);
+    TDataSet* other = VLista->GetView(6);
+    EXPECT_NE(other, shared);
+    EXPECT_EQ(VLista->ViewCount(), 2);
+
+    // Freed by its holder, the view leaves the registry.
+    delete shared;
+    EXPECT_EQ(VLista->ViewCount(), 1);
+    EXPECT_EQ(VLista->FindView(5), nullptr);
+    QPointer<TDataSet> fresh = VLista->GetView(5);
+    EXPECT_NE(fresh, nullptr);
+    VLista->ReleaseView(5);
+    EXPECT_TRUE(fresh.isNull());
+    EXPECT_EQ(VLista->ViewCount(), 1);
+
+    // Setting the connection re-targets the listed views.
+    TDBConnection second;
+    VLista->SetSQLConnection(&second);
+    EXPECT_EQ(static_cast<TDBQuery*>(VLista->FindView(6))->Connection(), &second);
+    VLista->SetSQLConnection(&Conn);
+
+    // The description frees what it still lists.
+    QPointer<TDataSet> left = VLista->FindView(6);
+    delete VLista;
+    VLista = nullptr;
+    EXPECT_TRUE(left.isNull());
+}
+
+TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
+{
+    TTavrDBModule* module = nullptr;
+    TTavrDBModule::AllocModule(module, &TTavrDBModule::staticMetaObject, nullptr);
+    ASSERT_NE(module, nullptr);
+    QPointer<TTavrDBModule> alive(module);
+    module->setObjectName(S("DMLista"));
+    auto* info = new TTavrDBDataViewInfo(module);
+    info->setObjectName(S("VShared"));
+    info->Detailed = true;
+    info->ViewMode = vmTable;
+    info->SetSQLText(S("Lista"));
+    info->GetViewClosed = true;
+    EXPECT_EQ(info->Module(), module);
+    EXPECT_EQ(info->ModuleName(), S("DMLista"));
+
+    TDataSet* v1 = info->GetView(1);
+    EXPECT_EQ(module->property("Tag").toInt(), 1);
+    EXPECT_EQ(module->UseCount(), 2);
+    EXPECT_EQ(info->GetView(1), v1);
+    EXPECT_EQ(module->UseCount(), 2);
+    TDataSet* v2 = info->GetView(2);
+    EXPECT_EQ(module->UseCount(), 3);
+    delete v1;
+    EXPECT_EQ(module->UseCount(), 2);
+
+    // The host lets go; the module lives while its last view holds it.
+    TTavrDBModule* holder = module;
+    TTavrDBModule::ReleaseModule(holder);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(module->UseCount(), 1);
+    delete v2;
+    EXPECT_TRUE(alive.isNull());
+
+    // A module freed with views still listed frees them once, without a
+    // second release.
+    TTavrDBModule* again = nullptr;
+    TTavrDBModule::AllocModule(again, &TTavrDBModule::staticMetaObject, nullptr);
+    auto* info2 = new TTavrDBDataViewInfo(again);
+    info2->Detailed = true;
+    info2->ViewMode = vmTable;
+    info2->SetSQLText(S("Lista"));
+    info2->GetViewClosed = true;
+    QPointer<TDataSet> w1 = info2->GetView(1), w2 = info2->GetView(2);
+    EXPECT_EQ(again->UseCount(), 3);
+    delete again;
+    EXPECT_TRUE(w1.isNull());
+    EXPECT_TRUE(w2.isNull());
+
+    // Views of a description that is not Detailed hold no use.
+    TTavrDBModule* plain = nullptr;
+    TTavrDBModule::AllocModule(plain, &TTavrDBModule::staticMetaObject, nullptr);
+    auto* info3 = new TTavrDBDataViewInfo(plain);
+    info3->ViewMode = vmTable;
+    info3->SetSQLText(S("Lista"));
+    info3->GetViewClosed = true;
+    delete info3->GetView(1);
+    EXPECT_EQ(plain->UseCount(), 1);
+    TTavrDBModule::ReleaseModule(plain);
+}
+
+TEST_F(ListaTest, DescriptionsAreNumberedAndLoadedAsDesigned)
+{
+    SearchState.Reset();
+    TTavrDBDataViewInfo first, second;
+    EXPECT_EQ(first.Index, 1);
+    EXPECT_EQ(second.Index, 2);
+    EXPECT_EQ(first.ViewConfig()->objectName(), S("SearchTableConfiguration"));
+    EXPECT_EQ(first.EventStub()->objectName(), S("EventStub"));
+    EXPECT_EQ(first.ViewMode, vmSQL);
+    EXPECT_TRUE(first.SingleDocument);
+
+    first.InfoDecodeTable = S("ngest");
+    first.Loaded();
+    EXPECT_TRUE(first.GetViewClosed);
+    EXPECT_EQ(first.InfoDecodeTable, S("NGEST"));
+    second.Detailed = true;
+    second.Loaded();
+    EXPECT_FALSE(second.GetViewClosed);
+
+    second.Assign(*VLista);
+    EXPECT_EQ(second.Caption(), S("Alege"));
+    EXPECT_EQ(second.Width, 640);
+    EXPECT_EQ(second.SQL()->Text(), S("SELECT * FROM Lista"));
+    EXPECT_EQ(second.SQLConnection(), &Conn);
+    EXPECT_EQ(second.PermissionName, S("ZEVURAVODA"));
+}
+
+TEST_F(ListaTest, DesignTextsAreReadOncePerDescription)
+{
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + QLatin1Char('/');
+    VLista->SaveName = S("DMEditor_VLista");
+    VLista->SetIsCustomForm(true);
+    VLista->SuplimFilterCFGTABLES1 = S("NR > 0");
+    VLista->LoadSQLConfig();
+    EXPECT_FALSE(VLista->ConfigLoaded);
+    EXPECT_EQ(VLista->SuplimFilter, S("NR > 0"));
+
+    folder.Write(S("DMEditor_VLista_Design"),
+                 "<SuplimJoins\r SuplimJoins>\r\n<SuplimCols\rx.PRET*1.19 as PRETTVA /*lc*/, y.DENUMIRE as DENGEST "
+                 "SuplimCols>\r\n<SuplimColsDisplay\r<PRETTVA Pret cu TVA PRETTVA> SuplimColsDisplay>\r\n"
+                 "<SuplimColsAlias\rPRETTVA, DENGEST SuplimColsAlias>\r\n<SuplimFilter\rNR < 9 SuplimFilter>\r\n");
+    VLista->LoadSQLConfig();
+    EXPECT_TRUE(VLista->ConfigLoaded);
+    EXPECT_EQ(VLista->SuplimCols, S(", x.PRET*1.19 as PRETTVA /*lc*/, y.DENUMIRE as DENGEST"));
+    EXPECT_EQ(VLista->SuplimColsAlias, S(", PRETTVA, DENGEST"));
+    // The host's filter wins over the file's.
+    EXPECT_EQ(VLista->SuplimFilter, S("NR > 0"));
+
+    // Read once: a changed file is not read again.
+    folder.Write(S("DMEditor_VLista_Design"), "<SuplimCols\rz as Z SuplimCols>\r\n");
+    VLista->LoadSQLConfig();
+    EXPECT_EQ(VLista->SuplimColsAlias, S(", PRETTVA, DENGEST"));
+
+    // Safe mode: the file is found but not read, once.
+    TTavrDBDataViewInfo safe;
+    safe.SaveName = S("DMEditor_VLista");
+    safe.SetIsCustomForm(true);
+    SearchState.ViewSafeMode = true;
+    safe.LoadSQLConfig();
+    EXPECT_TRUE(safe.ConfigLoaded);
+    EXPECT_TRUE(safe.SuplimCols.isEmpty());
+    EXPECT_FALSE(SearchState.ViewSafeMode);
+}
+
+// --- rights ---------------------------------------------------------------------------
+
+namespace {
+
+class DataViewRightsTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        if (IsSkipped())
+            return;
+        QuietAnswers = true;
+        SearchState.Reset();
+        ForgetUserRights();
+        // Group 1 (user 7) gets one function per access word.
+        TestDbAdmin(S("INSERT INTO ravuviviv.functie VALUES "
+                      "(40, 'Lista', 'Lista', 40, 'CFG', 1, NULL, NULL), (41, 'Lista', 'Lista', 41, 'CFG', 1, NULL, NULL), "
+                      "(42, 'Lista', 'Lista', 42, 'CFG', 1, NULL, NULL), (43, 'Lista', 'Lista', 43, 'CFG', 1, NULL, NULL), "
+                      "(44, 'Lista', 'Lista', 44, 'CFG', 1, NULL, NULL), (45, 'Lista', 'Lista', 45, 'CFG', 1, NULL, NULL), "
+                      "(46, 'Lista', 'Lista', 46, 'CFG', 1, NULL, NULL), (47, 'Lista', 'Lista', 47, 'CFG', 1, NULL, NULL);"
+                      "INSERT INTO ravuviviv.grupfunctie VALUES (1, 40, 'ZQ_A0', 0), (1, 41, 'ZQ_A1', 1), "
+                      "(1, 42, 'ZQ_A3', 3), (1, 43, 'ZQ_A5', 5), (1, 44, 'ZQ_A9', 9), (1, 45, 'ZQ_A17', 17), "
+                      "(1, 46, 'ZQ_A63', 63), (1, 47, 'ZQ_A33', 33)"));
+    }
+    void TearDown() override
+    {
+        ForgetUserRights();
+        TestDbAdmin(S("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie BETWEEN 40 AND 47;"
+                      "DELETE FROM ravuviviv.functie WHERE codfunctie BETWEEN 40 AND 47"));
+        qApp->setProperty("Tag", 0);
+        CompanyTest::TearDown();
+    }
+    TStateGuard SearchGuard{SearchState};
+};
+
+} // namespace
+
+TEST_F(DataViewRightsTest, RightsNarrowTheOperationsOffered)
+{
+    CurrentUserCode = 7;
+    const TTavrDBEditMode all = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
+    struct Case {
+        const char* permission;
+        TTavrDBEditMode start;
+        bool allowed;
+        TTavrDBEditMode mode;
+        bool filtruVid;
+    };
+    const std::vector<Case> cases = {
+        {"ZQ_A0", all, false, all, false},
+        {"ZQ_A1", all, true, {}, false},
+        {"ZQ_A3", all, true, eoView, false},
+        {"ZQ_A5", all, true, eoAdd | eoAddChild, false},
+        {"ZQ_A9", all, true, eoEdit, false},
+        {"ZQ_A17", all, true, eoDelete, false},
+        {"ZQ_A63", all, true, all, true},
+        {"ZQ_A33", all, true, {}, true},
+        {"ZQ_A63", {}, true, {}, true},
+        {"ZQ_NUEXISTA", all, false, all, false},
+        {"", all, false, all, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.permission);
+        TTavrDBDataViewInfo info;
+        info.PermissionName = S(c.permission);
+        info.ProtectName = S("Lista");
+        info.EditMode = c.start;
+        EXPECT_EQ(info.InitDrepturi(), c.allowed);
+        EXPECT_EQ(info.EditMode, c.mode);
+        EXPECT_EQ(info.FiltruVid, c.filtruVid);
+    }
+}
+
+TEST_F(DataViewRightsTest, ApplicationTag999PassesWithoutReadingRights)
+{
+    CurrentUserCode = 7;
+    CurrentSQLConnection = nullptr; // any read of the rights would fail
+    qApp->setProperty("Tag", 999);
+    TTavrDBDataViewInfo info;
+    info.EditMode = eoView;
+    EXPECT_TRUE(info.InitDrepturi());
+    EXPECT_TRUE(info.FiltruVid);
+    EXPECT_EQ(info.EditMode, TTavrDBEditMode(eoView));
+    EXPECT_EQ(UserRightsTable(), nullptr);
+}
+
+// --- over the ERP server --------------------------------------------------------------------
+
+namespace {
+
+class ErpDataViewTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        if (IsSkipped())
+            return;
+        QuietAnswers = true;
+        ForgetUserRights();
+        Module = new TTavrDBModule(nullptr, Conn.get());
+        Module->setObjectName(S("DMDocs"));
+        Info = new TTavrDBDataViewInfo(Module);
+        Info->setObjectName(S("VDocs"));
+        Info->ViewMode = vmTable;
+        Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc ORDER BY coddoc"));
+        Info->SetTable(Master.get());
+        Info->Package = S("PKG_ZQDOC");
+        Info->EditMode = eoView | eoDelete;
+        Info->PermissionName = S("ZQ_DOCS");
+        Info->ProtectName = S("Documente");
+    }
+    void TearDown() override
+    {
+        delete Module;
+        ForgetUserRights();
+        if (Granted)
+            TestDbAdmin(S("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
+                          "DELETE FROM ravuviviv.functie WHERE codfunctie = 48"));
+        DocTest::TearDown();
+    }
+    void Grant(int access)
+    {
+        TestDbAdmin(S("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
+                      "DELETE FROM ravuviviv.functie WHERE codfunctie = 48;"
+                      "INSERT INTO ravuviviv.functie VALUES (48, 'Documente', 'Documente', 48, 'CFG', 1, NULL, NULL);"
+                      "INSERT INTO ravuviviv.grupfunctie VALUES (1, 48, 'ZQ_DOCS', %1)")
+                        .arg(access));
+        Granted = true;
+        ForgetUserRights();
+        CurrentUserCode = 7;
+    }
+    int Documents() { return Scalar(S("SELECT count(*) FROM demo.zqdoc")).toInt(); }
+
+    TTavrDBModule* Module = nullptr;
+    TTavrDBDataViewInfo* Info = nullptr;
+    bool Granted = false;
+    TStateGuard SearchGuard{SearchState};
+};
+
+} // namespace
+
+TEST_F(ErpDataViewTest, ViewOverTheServerFollowedByTheMasterTable)
+{
+    std::unique_ptr<TDataSet> view(Info->GetView(3));
+    ASSERT_NE(view, nullptr);
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    EXPECT_EQ(Master->CurrentView(), props);
+    EXPECT_EQ(Master->CurrentViewDataset(), view.get());
+    EXPECT_EQ(props->Table(), Master.get());
+    EXPECT_EQ(static_cast<TDBQuery*>(view.get())->Connection(), Conn.get());
+    EXPECT_EQ(Module->property("Tag").toInt(), 3);
+    EXPECT_EQ(props->Package(), S("PKG_ZQDOC"));
+
+    view->Open();
+    ASSERT_GE(view->RecordCount(), 3);
+    EXPECT_TRUE(props->SetToPos(QLatin1Char('\r'), 3));
+    EXPECT_EQ(props->CrtRecCod(), 3);
+    EXPECT_EQ(props->GetCrtRecCod(), 3);
+    EXPECT_FALSE(props->SetToPos(QLatin1Char('\r'), 999));
+    EXPECT_EQ(view->RecNo(), 1);
+    EXPECT_TRUE(props->IsBof());
+
+    // Brought up to date after a save: the row keeps its place and shows the new text.
+    props->SetToPos(QLatin1Char('\r'), 2);
+    Conn->ExecSQL(S("UPDATE demo.zqdoc SET obs = 'schimbat' WHERE coddoc = 2"));
+    props->RefreshCrtRecord(2, false);
+    EXPECT_EQ(props->CrtRecCod(), 2);
+    EXPECT_EQ(view->FieldByName(S("obs"))->AsString(), S("schimbat"));
+
+    // Freed, the view lets go of the master table.
+    view.reset();
+    EXPECT_EQ(Master->CurrentView(), nullptr);
+}
+
+TEST_F(ErpDataViewTest, DeletingOneRecordNeedsTheDeleteRight)
+{
+    std::unique_ptr<TDataSet> view(Info->GetView(1));
+    view->Open();
+    const int before = Documents();
+
+    // Nothing for a code of 0 or below.
+    Info->DeleteOneRecord(0, 0);
+    Info->DeleteOneRecord(0, -2);
+    EXPECT_EQ(Documents(), before);
+
+    // The right to view is not the right to delete.
+    Grant(1 | 2);
+    Info->EditMode = eoView | eoDelete;
+    Info->DeleteOneRecord(0, 2);
+    EXPECT_EQ(Documents(), before);
+
+    // A missing code is reported and nothing goes.
+    Grant(1 | 16);
+    Info->EditMode = eoDelete;
+    {
+        QuietAnswers = false;
+        InteractiveMode = true;
+        ScriptedAnswers answers({S("BtnOk")});
+        Info->DeleteOneRecord(0, 999);
+        QuietAnswers = true;
+        InteractiveMode = false;
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_TRUE(answers.Texts[0].contains(S("Nu gasesc codul pentru editare")));
+        EXPECT_TRUE(answers.Texts[0].contains(S("999")));
+    }
+    EXPECT_EQ(Documents(), before);
+
+    // The delete right alone deletes.
+    Info->DeleteOneRecord(0, 2);
+    EXPECT_EQ(Documents(), before - 1);
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 2")).toInt(), 0);
+    EXPECT_FALSE(Master->Active());
+}
