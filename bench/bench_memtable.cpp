@@ -1,9 +1,17 @@
 // The memory table against an in-memory SQLite table doing the same work:
 // append the records (integer, two texts, date), build an index on a text,
-// locate by that text, walk every record in index order reading each field.
-// The last benchmark reports each step's time ratio (ours / SQLite; below 1
-// means the memory table is faster; the searches count their best of five
-// runs) and the memory per record beside the raw size of the data.
+// locate by that text, walk every record in index order reading each field,
+// then insert a record and locate another, turn by turn, on the indexed
+// table. The last benchmark reports each step's time ratio (ours / SQLite;
+// below 1 means the memory table is faster; repeated steps count their best
+// run) and the memory per record beside the raw size of the data.
+//
+// Two SQLite appends: the first binds texts converted from the same QString
+// rows and a date as ISO text; the harder one binds ready UTF-8 (converted
+// before the clock starts, as a C program would hold it), the date as a
+// Julian day number and every text static. append_int_dates compares
+// against that one. The interleaved step takes its new rows and keys ready
+// on both sides, so neither allocates for its input while timed.
 #include "BenchSupport.h"
 
 #include "platform/dataset/Field.h"
@@ -36,6 +44,14 @@ long Searches()
 {
     return BenchSize(10000);
 }
+
+// Insert + locate turns per run of the interleaved step.
+long Turns()
+{
+    return BenchSize(2000);
+}
+
+constexpr int kTurnRuns = 3;
 
 // The same rows for both sides: names in random order, a few cities.
 const std::vector<TRow>& Rows()
@@ -201,6 +217,51 @@ void MemTable_4_Walk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * long(Rows().size()));
 }
 
+// Rows the interleaved step inserts: new names, none equal to a filled one.
+const std::vector<TRow>& NewRows()
+{
+    static const std::vector<TRow> rows = [] {
+        std::vector<TRow> r;
+        QRandomGenerator random(99);
+        for (long i = 0; i < Turns() * kTurnRuns; ++i)
+            r.push_back({int(Records() + i), QStringLiteral("Nou %1-%2").arg(random.generate(), 8, 16, QLatin1Char('0')).arg(i),
+                         QStringLiteral("Sibiu"), QDate(2021, 6, 1).addDays(i % 365)});
+        return r;
+    }();
+    return rows;
+}
+
+void MemTable_5_InsertLocate(benchmark::State& state)
+{
+    TMemTable& t = FilledMemTable();
+    t.SetIndexName("BYNAME");
+    const std::vector<QString> keys = SearchKeys();
+    const std::vector<TRow>& rows = NewRows();
+    TField* id = t.FieldByName("ID");
+    TField* name = t.FieldByName("NAME");
+    TField* city = t.FieldByName("CITY");
+    TField* date = t.FieldByName("D");
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        long found = 0;
+        for (long i = 0; i < Turns(); ++i) {
+            const TRow& row = rows[next++];
+            t.Append();
+            id->SetAsInteger(row.Id);
+            name->SetAsString(row.Name);
+            city->SetAsString(row.City);
+            date->SetValue(row.Date);
+            t.Post();
+            found += t.Locate("NAME", keys[size_t(i) % keys.size()]) ? 1 : 0;
+        }
+        Record("insertlocate.ours", Seconds(start));
+        if (found != Turns())
+            state.SkipWithError("a key was not found");
+    }
+    state.SetItemsProcessed(state.iterations() * Turns());
+}
+
 // --- SQLite -----------------------------------------------------------------------------
 
 struct TSqlite {
@@ -238,6 +299,34 @@ void FillSqlite(TSqlite& db)
     db.Exec("COMMIT");
 }
 
+// Ready UTF-8 rows for the harder append: what a C program would bind.
+struct TUtf8Row {
+    int Id;
+    QByteArray Name;
+    QByteArray City;
+    qint64 Day;
+};
+
+const std::vector<TUtf8Row>& Utf8Rows(const std::vector<TRow>& from)
+{
+    static std::map<const std::vector<TRow>*, std::vector<TUtf8Row>> converted;
+    std::vector<TUtf8Row>& rows = converted[&from];
+    if (rows.empty())
+        for (const TRow& row : from)
+            rows.push_back({row.Id, row.Name.toUtf8(), row.City.toUtf8(), row.Date.toJulianDay()});
+    return rows;
+}
+
+void InsertUtf8(sqlite3_stmt* insert, const TUtf8Row& row)
+{
+    sqlite3_bind_int(insert, 1, row.Id);
+    sqlite3_bind_text(insert, 2, row.Name.constData(), int(row.Name.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, row.City.constData(), int(row.City.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 4, row.Day);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+}
+
 TSqlite& FilledSqlite()
 {
     static std::unique_ptr<TSqlite> db = [] {
@@ -269,6 +358,30 @@ void Sqlite_1_Append(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+}
+
+void Sqlite_1_AppendIntDates(benchmark::State& state)
+{
+    const std::vector<TUtf8Row>& rows = Utf8Rows(Rows());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_unique<TSqlite>();
+        db->Exec("DROP TABLE t");
+        db->Exec("CREATE TABLE t (id INTEGER, name TEXT, city TEXT, d INTEGER)");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        db->Exec("BEGIN");
+        sqlite3_stmt* insert = db->Prepare("INSERT INTO t VALUES (?, ?, ?, ?)");
+        for (const TUtf8Row& row : rows)
+            InsertUtf8(insert, row);
+        sqlite3_finalize(insert);
+        db->Exec("COMMIT");
+        Timings()["append_int_dates.sqlite"] = Seconds(start);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * long(rows.size()));
 }
 
 void Sqlite_2_BuildIndex(benchmark::State& state)
@@ -329,14 +442,56 @@ void Sqlite_4_Walk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * long(Rows().size()));
 }
 
+// Each turn in its own transaction, as each post of the memory table stands alone.
+void Sqlite_5_InsertLocate(benchmark::State& state)
+{
+    TSqlite& db = FilledSqlite();
+    db.Exec("CREATE INDEX IF NOT EXISTS byname ON t (name)");
+    std::vector<QByteArray> keys;
+    for (const QString& key : SearchKeys())
+        keys.push_back(key.toUtf8());
+    const std::vector<TUtf8Row>& rows = Utf8Rows(NewRows());
+    sqlite3_stmt* insert = db.Prepare("INSERT INTO t VALUES (?, ?, ?, ?)");
+    sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t WHERE name = ? LIMIT 1");
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        long found = 0;
+        for (long i = 0; i < Turns(); ++i) {
+            InsertUtf8(insert, rows[next++]);
+            const QByteArray& k = keys[size_t(i) % keys.size()];
+            sqlite3_bind_text(select, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+            if (sqlite3_step(select) == SQLITE_ROW)
+                found += sqlite3_column_int(select, 0) >= 0 ? 1 : 0;
+            sqlite3_reset(select);
+        }
+        Record("insertlocate.sqlite", Seconds(start));
+        if (found != Turns())
+            state.SkipWithError("a key was not found");
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(select);
+    state.SetItemsProcessed(state.iterations() * Turns());
+}
+
 void Ratios(benchmark::State& state)
 {
     for (auto _ : state) {
     }
-    for (const char* step : {"append", "index", "locate", "walk"}) {
-        const double ours = Timings()[std::string(step) + ".ours"];
-        const double sqlite = Timings()[std::string(step) + ".sqlite"];
-        state.counters[std::string(step) + "_ours_over_sqlite"] = sqlite > 0 ? ours / sqlite : 0;
+    const struct {
+        const char* name;
+        const char* ours;
+        const char* sqlite;
+    } steps[] = {{"append", "append", "append"},
+                 {"append_int_dates", "append", "append_int_dates"},
+                 {"index", "index", "index"},
+                 {"locate", "locate", "locate"},
+                 {"walk", "walk", "walk"},
+                 {"insert_locate", "insertlocate", "insertlocate"}};
+    for (const auto& step : steps) {
+        const double ours = Timings()[std::string(step.ours) + ".ours"];
+        const double sqlite = Timings()[std::string(step.sqlite) + ".sqlite"];
+        state.counters[std::string(step.name) + "_ours_over_sqlite"] = sqlite > 0 ? ours / sqlite : 0;
     }
 }
 
@@ -344,10 +499,13 @@ void Ratios(benchmark::State& state)
 
 BENCHMARK(MemTable_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_1_AppendIntDates)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ratios)->Iterations(1);

@@ -68,8 +68,7 @@ void TMemTable::InternalClose()
     if (FStore)
         FStore->Detach(this);
     FStore.reset();
-    FView.clear();
-    FView.shrink_to_fit();
+    FView.Clear();
     FPositions.clear();
     ViewChanged();
     FColumnField.clear();
@@ -83,8 +82,8 @@ void TMemTable::EmptyDataSet()
     if (State() == dsInsert || State() == dsEdit)
         Cancel();
     FStore->Clear();
-    FView.clear();
-    ChangedByThisCursor();
+    FView.Clear();
+    ChangedByThisCursor(TStoreChange::Reset);
     Resync(0);
 }
 
@@ -110,14 +109,14 @@ const QVariantList& TMemTable::RecordValues(qint64 record)
 
 int TMemTable::InternalPost(bool inserting, int insertPosition)
 {
-    quint32 record = 0;
-    bool visible = false;
     if (inserting) {
-        record = FStore->Add(RecordValues(-1));
+        const quint32 record = FStore->Add(RecordValues(-1));
         std::vector<quint32>& order = FStore->Order();
         const bool inMiddle = FSortKeys.empty() && insertPosition >= 0 && size_t(insertPosition) < FView.size();
         const auto before = inMiddle ? std::find(order.begin(), order.end(), FView[size_t(insertPosition)]) : order.end();
+        const bool appended = before == order.end();
         order.insert(before, record);
+        bool visible = false;
         try {
             visible = InView(record);
         } catch (...) {
@@ -125,35 +124,64 @@ int TMemTable::InternalPost(bool inserting, int insertPosition)
             FStore->Remove(record);
             throw;
         }
-    } else {
-        const int position = CurrentPosition();
-        record = FView[size_t(position)];
-        FStore->Update(record, RecordValues(record));
+        const int position = visible ? PlaceInView(record, insertPosition) : -1;
+        // Other cursors place a record added at the end of the natural order; one added
+        // in its middle has no place they could find without reading the whole order.
+        ChangedByThisCursor(appended ? TStoreChange::Added : TStoreChange::Reset, record);
+        return position;
+    }
+    const int position = CurrentPosition();
+    const quint32 record = FView[size_t(position)];
+    const QVariantList& values = RecordValues(record);
+    FStore->NotifyChanged(this, TStoreChange::Updating, record);
+    FView.Erase(size_t(position));
+    ViewChanged();
+    try {
+        FStore->Update(record, values);
+    } catch (...) {
+        // Nothing was written: the record goes back where it was.
+        FView.Insert(size_t(position), record);
+        ChangedByThisCursor(TStoreChange::Updated, record);
+        throw;
+    }
+    bool visible = false;
+    try {
         visible = InView(record);
-        FView.erase(FView.begin() + position);
-        insertPosition = position;
+    } catch (...) {
+        // A failing filter handler: the record stays in view, in its new place.
+        PlaceInView(record, position);
+        ChangedByThisCursor(TStoreChange::Updated, record);
+        throw;
     }
-    int position = -1;
-    if (visible) {
-        if (FSortKeys.empty()) {
-            position = qBound(0, insertPosition, int(FView.size()));
-        } else {
-            const auto at = std::upper_bound(FView.begin(), FView.end(), record,
-                                             [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
-            position = int(at - FView.begin());
-        }
-        FView.insert(FView.begin() + position, record);
+    const int at = visible ? PlaceInView(record, position) : -1;
+    ChangedByThisCursor(TStoreChange::Updated, record);
+    return at;
+}
+
+// Puts a record that belongs to the view in its place: by the order for a
+// sorted view, at the given position for an unsorted one. Returns it.
+int TMemTable::PlaceInView(quint32 record, int unsortedPosition)
+{
+    size_t position = 0;
+    if (FSortKeys.empty()) {
+        position = size_t(qBound(0, unsortedPosition, int(FView.size())));
+        if (FViewAscending)
+            FViewAscending = (position == 0 || FView[position - 1] < record) &&
+                             (position == FView.size() || record < FView[position]);
+    } else {
+        position = FView.PartitionPoint([&](quint32 r) { return SortsBefore(r, record); });
     }
-    ChangedByThisCursor();
-    return position;
+    FView.Insert(position, record);
+    ViewChanged();
+    return int(position);
 }
 
 void TMemTable::InternalDelete(int position)
 {
     const quint32 record = FView[size_t(position)];
     FStore->Remove(record);
-    FView.erase(FView.begin() + position);
-    ChangedByThisCursor();
+    FView.Erase(size_t(position));
+    ChangedByThisCursor(TStoreChange::Removed, record);
 }
 
 void TMemTable::InternalRefresh()
@@ -161,27 +189,74 @@ void TMemTable::InternalRefresh()
     BuildView();
 }
 
-void TMemTable::ChangedByThisCursor()
+// The record the cursor is on, -1 on none (an empty view included).
+qint64 TMemTable::CurrentRecord() const
+{
+    const int position = CurrentPosition();
+    return position >= 0 && size_t(position) < FView.size() ? qint64(FView[size_t(position)]) : -1;
+}
+
+void TMemTable::ChangedByThisCursor(TStoreChange change, quint32 record)
 {
     ViewChanged();
-    FStore->NotifyChanged(this);
+    FStore->NotifyChanged(this, change, record);
 }
 
 void TMemTable::ViewChanged()
 {
     FPositionsValid = false;
-    FFencesValid = false;
 }
 
-// Another cursor over the same records changed them.
-void TMemTable::StoreChanged()
+// Another cursor over the same records changed them: Updating comes before
+// the record's values change, the others after.
+void TMemTable::StoreChanged(TStoreChange change, quint32 record)
 {
     if (!Active())
         return;
+    if (change == TStoreChange::Updating) {
+        FUpdatingAt = PositionOf(record);
+        return;
+    }
     const int position = CurrentPosition();
-    const qint64 record = position >= 0 && size_t(position) < FView.size() ? FView[size_t(position)] : -1;
-    BuildView();
-    const int now = record >= 0 && FStore->IsLive(quint32(record)) ? PositionOf(quint32(record)) : -1;
+    const qint64 current = CurrentRecord();
+    switch (change) {
+    case TStoreChange::Reset:
+    case TStoreChange::Updating:
+        BuildView();
+        break;
+    case TStoreChange::Added:
+        if (InView(record))
+            PlaceInView(record, int(FView.size()));
+        break;
+    case TStoreChange::Updated: {
+        const int was = FUpdatingAt;
+        FUpdatingAt = -1;
+        if (was >= 0) {
+            FView.Erase(size_t(was));
+            ViewChanged();
+        }
+        if (!InView(record))
+            break;
+        if (!FSortKeys.empty() || was >= 0) {
+            // Its place in the natural order did not change.
+            PlaceInView(record, was);
+        } else if (FViewAscending) {
+            PlaceInView(record, int(FView.PartitionPoint([record](quint32 r) { return r < record; })));
+        } else {
+            BuildView();
+        }
+        break;
+    }
+    case TStoreChange::Removed: {
+        const int at = PositionOf(record);
+        if (at >= 0) {
+            FView.Erase(size_t(at));
+            ViewChanged();
+        }
+        break;
+    }
+    }
+    const int now = current >= 0 && FStore->IsLive(quint32(current)) ? PositionOf(quint32(current)) : -1;
     Resync(now >= 0 ? now : position);
 }
 
@@ -196,22 +271,25 @@ bool TMemTable::InView(quint32 record) const
 
 void TMemTable::BuildView()
 {
-    FView.clear();
     const std::vector<quint32>& order = FStore->Order();
+    std::vector<quint32> view;
     if (!FRangeActive && !FilterActive()) {
-        FView = order;
+        view = order;
     } else {
         for (quint32 record : order)
             if (InView(record))
-                FView.push_back(record);
+                view.push_back(record);
     }
+    FViewAscending = std::is_sorted(view.begin(), view.end());
+    if (!FSortKeys.empty() && !FViewAscending)
+        std::sort(view.begin(), view.end());  // equal keys keep the order the records were added in
     if (FSortKeys.size() == 1) {
         const TSortKey& key = FSortKeys.front();
-        FStore->SortOnColumn(FView, key.Column, key.CaseInsensitive, key.Descending, key.NullsLast);
+        FStore->SortOnColumn(view, key.Column, key.CaseInsensitive, key.Descending, key.NullsLast);
     } else if (!FSortKeys.empty()) {
-        std::stable_sort(FView.begin(), FView.end(),
-                         [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
+        std::stable_sort(view.begin(), view.end(), [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
     }
+    FView.Assign(view);
     ViewChanged();
 }
 
@@ -226,6 +304,12 @@ int TMemTable::CompareRecords(quint32 a, quint32 b) const
         return key.Descending ? -c : c;
     }
     return 0;
+}
+
+bool TMemTable::SortsBefore(quint32 a, quint32 b) const
+{
+    const int c = CompareRecords(a, b);
+    return c != 0 ? c < 0 : a < b;
 }
 
 // Orders a record against the leading index fields; prefix lets the last
@@ -246,69 +330,20 @@ int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix
     return 0;
 }
 
-void TMemTable::BuildFences() const
-{
-    const int column = FSortKeys.front().Column;
-    FFenceText.clear();
-    FFenceStart.clear();
-    FFenceNull.clear();
-    for (size_t i = 0; i < FView.size(); i += kFenceStep) {
-        FFenceStart.push_back(quint32(FFenceText.size()));
-        const bool isNull = FStore->IsNull(FView[i], column);
-        FFenceNull.push_back(isNull);
-        if (!isNull) {
-            const QString text = FStore->Value(FView[i], column).toString();
-            FFenceText.insert(FFenceText.end(), text.utf16(), text.utf16() + text.size());
-        }
-    }
-    FFenceStart.push_back(quint32(FFenceText.size()));
-    FFencesValid = true;
-}
-
-// Orders a fence against a text key as CompareToKey orders its record.
-int TMemTable::FenceCompare(size_t fence, const QString& key, bool prefix) const
-{
-    const TSortKey& sortKey = FSortKeys.front();
-    int c = 0;
-    if (FFenceNull[fence]) {
-        c = sortKey.NullsLast ? 1 : -1;
-    } else {
-        QStringView text(FFenceText.data() + FFenceStart[fence], qsizetype(FFenceStart[fence + 1] - FFenceStart[fence]));
-        if (prefix && text.size() > key.size())
-            text = text.first(key.size());
-        c = text.compare(QStringView(key), sortKey.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    return sortKey.Descending ? -c : c;
-}
-
 int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
 {
-    auto before = [&](quint32 record) { return CompareToKey(record, key, prefix, count) < 0; };
-    size_t first = 0, last = FView.size();
-    const bool oneText = count == 1 || (count < 0 && key.size() == 1);
-    if (oneText && FSortKeys.size() == 1 && FView.size() > 4 * kFenceStep && key[0].typeId() == QMetaType::QString &&
-        IsTextFieldType(FStore->FieldDefs()[FSortKeys.front().Column].DataType)) {
-        if (!FFencesValid)
-            BuildFences();
-        const QString text = key[0].toString();
-        size_t low = 0, high = FFenceNull.size();  // first fence not before the key
-        while (low < high) {
-            const size_t mid = (low + high) / 2;
-            if (FenceCompare(mid, text, prefix) < 0)
-                low = mid + 1;
-            else
-                high = mid;
-        }
-        last = std::min(FView.size(), low * kFenceStep);
-        first = low == 0 ? 0 : (low - 1) * kFenceStep + 1;
-    }
-    const auto at = std::partition_point(FView.begin() + qsizetype(first), FView.begin() + qsizetype(last), before);
-    return int(at - FView.begin());
+    return int(FView.PartitionPoint([&](quint32 record) { return CompareToKey(record, key, prefix, count) < 0; }));
 }
 
+// A sorted view and an unsorted one whose numbers grow are searched; any
+// other keeps a table of positions until it changes.
 int TMemTable::PositionOf(quint32 record) const
 {
+    if (!FSortKeys.empty() || FViewAscending) {
+        const size_t at = FSortKeys.empty() ? FView.PartitionPoint([record](quint32 r) { return r < record; })
+                                            : FView.PartitionPoint([&](quint32 r) { return SortsBefore(r, record); });
+        return at < FView.size() && FView[at] == record ? int(at) : -1;
+    }
     if (!FPositionsValid) {
         FPositions.assign(FStore->SlotCount(), -1);
         for (size_t i = 0; i < FView.size(); ++i)
@@ -357,8 +392,7 @@ void TMemTable::SetOrder(const QString& indexName, const QString& fieldNames)
     if (Active()) {
         CheckBrowseMode();
         std::vector<TSortKey> keys = SortKeysFor(indexName, fieldNames);
-        const int position = CurrentPosition();
-        const qint64 record = position >= 0 ? FView[size_t(position)] : -1;
+        const qint64 record = CurrentRecord();
         FIndexName = indexName;
         FIndexFieldNames = fieldNames;
         FSortKeys = std::move(keys);
@@ -526,8 +560,7 @@ void TMemTable::CancelRange()
         return;
     CheckBrowseMode();
     FRangeActive = false;
-    const int position = CurrentPosition();
-    const qint64 record = position >= 0 ? FView[size_t(position)] : -1;
+    const qint64 record = CurrentRecord();
     BuildView();
     Resync(record >= 0 ? PositionOf(quint32(record)) : 0);
 }
@@ -624,13 +657,13 @@ void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
     } catch (...) {
         source->EnableControls();
         BuildView();
-        ChangedByThisCursor();
+        ChangedByThisCursor(TStoreChange::Reset);
         Resync(0);
         throw;
     }
     source->EnableControls();
     BuildView();
-    ChangedByThisCursor();
+    ChangedByThisCursor(TStoreChange::Reset);
     Resync(0);
 }
 
@@ -754,12 +787,12 @@ void TMemTable::CancelUpdates()
     Cancel();
     FStore->CancelChanges();
     BuildView();
-    ChangedByThisCursor();
+    ChangedByThisCursor(TStoreChange::Reset);
     Resync(0);
     ChangeLogChanged();
 }
 
 size_t TMemTable::MemoryUsed() const
 {
-    return FStore ? FStore->MemoryUsed() + FView.capacity() * sizeof(quint32) : 0;
+    return FStore ? FStore->MemoryUsed() + FView.MemoryUsed() : 0;
 }

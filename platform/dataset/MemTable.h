@@ -5,11 +5,13 @@
 // and loading from a file (MemTableFile.h), and the change log that cached
 // updates are built on.
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RecordSequence.h"
 
 #include <memory>
 #include <vector>
 
 class TRecordStore;
+enum class TStoreChange;
 
 enum TCopyDataSetOption { coStructure = 1, coRestart = 2, coAppend = 4 };
 Q_DECLARE_FLAGS(TCopyDataSetOptions, TCopyDataSetOption)
@@ -114,37 +116,38 @@ private:
         bool NullsLast;
     };
 
-    void StoreChanged();
+    void StoreChanged(TStoreChange change, quint32 record);
     void SetOrder(const QString& indexName, const QString& fieldNames);
     std::vector<TSortKey> SortKeysFor(const QString& indexName, const QString& fieldNames) const;
-    void Reorder();
     void BuildView();
     bool InView(quint32 record) const;
     int CompareRecords(quint32 a, quint32 b) const;
+    // The order of a sorted view: the index fields, then the record number.
+    bool SortsBefore(quint32 a, quint32 b) const;
+    int PlaceInView(quint32 record, int unsortedPosition);
     int CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count = -1) const;
     int LowerBound(const QVariantList& key, bool prefix, int count = -1) const;
-    int FenceCompare(size_t fence, const QString& key, bool prefix) const;
-    void BuildFences() const;
     void ViewChanged();
     int PositionOf(quint32 record) const;
+    qint64 CurrentRecord() const;
     QVariantList ConvertIndexKey(const QVariantList& values) const;
     const QVariantList& RecordValues(qint64 record);
     void AdoptStore(std::shared_ptr<TRecordStore> store);
-    void ChangedByThisCursor();
+    void ChangedByThisCursor(TStoreChange change, quint32 record = 0);
 
     std::shared_ptr<TRecordStore> FStore;
     std::shared_ptr<TRecordStore> FPendingStore;
-    std::vector<quint32> FView;
+    // The records this cursor shows, in its order. A sorted view is ordered
+    // on the index fields and then the record number, so every record has
+    // one place a binary search finds; an unsorted one follows the natural
+    // order, and FViewAscending says whether its record numbers grow.
+    TRecordSequence FView;
+    bool FViewAscending = true;
+    // Positions by record, for an unsorted view whose numbers do not grow.
     mutable std::vector<int> FPositions;
     mutable bool FPositionsValid = false;
-    // Every kFenceStep-th key of a large view sorted on one text field,
-    // copied side by side: a search narrows down on them first, so it
-    // touches few records.
-    static constexpr size_t kFenceStep = 64;
-    mutable bool FFencesValid = false;
-    mutable std::vector<char16_t> FFenceText;
-    mutable std::vector<quint32> FFenceStart;  // one more than the fences
-    mutable std::vector<bool> FFenceNull;
+    // Where the record another cursor is about to change was in this view.
+    int FUpdatingAt = -1;
     std::vector<int> FColumnField;
     TIndexDefs FIndexDefs;
     QString FIndexName;

@@ -247,12 +247,17 @@ quint32 TRecordStore::Add(const QVariantList& values)
     }
     std::vector<quint64>& block = FData.back();
     const size_t at = size_t(record & ((1u << kBlockShift) - 1)) * size_t(FRecordWords);
-    block.resize(at + size_t(FRecordWords));
+    // A new slot comes zero-filled (no status, no null bits); one left by an
+    // add that failed half-way is cleared.
+    if (block.size() > at)
+        std::fill(block.begin() + ptrdiff_t(at), block.end(), 0);
+    else
+        block.resize(at + size_t(FRecordWords));
     quint64* slot = block.data() + at;
-    std::fill(slot, slot + FRecordWords, 0);
     slot[0] = FLogChanges ? sInserted : sUnmodified;
+    const QVariant none;
     for (int c = 0; c < ColumnCount(); ++c)
-        Encode(slot, c, values.value(c));  // a value out of range adds nothing: FSlots stays
+        Encode(slot, c, c < values.size() ? values[c] : none);  // a value out of range adds nothing: FSlots stays
     ++FSlots;
     return record;
 }
@@ -260,8 +265,9 @@ quint32 TRecordStore::Add(const QVariantList& values)
 void TRecordStore::Update(quint32 record, const QVariantList& values)
 {
     std::vector<quint64> slot(Slot(record), Slot(record) + FRecordWords);
+    const QVariant none;
     for (int c = 0; c < ColumnCount(); ++c)
-        Encode(slot.data(), c, values.value(c));
+        Encode(slot.data(), c, c < values.size() ? values[c] : none);
     quint64* target = Slot(record);
     if (FLogChanges && Status(target) == sUnmodified) {
         FOriginals.emplace(record, std::vector<quint64>(target, target + FRecordWords));
@@ -275,7 +281,18 @@ void TRecordStore::Remove(quint32 record)
     quint64* slot = Slot(record);
     const quint64 status = Status(slot);
     SetStatus(slot, FLogChanges && status != sInserted ? sDeleted : sGone);
-    const auto it = std::find(FOrder.begin(), FOrder.end(), record);
+    // The natural order mostly grows with the record numbers: look there first.
+    size_t low = 0, high = FOrder.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (FOrder[mid] < record)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    auto it = FOrder.begin() + ptrdiff_t(low);
+    if (it == FOrder.end() || *it != record)
+        it = std::find(FOrder.begin(), FOrder.end(), record);
     if (it != FOrder.end())
         FOrder.erase(it);
 }
@@ -517,11 +534,11 @@ void TRecordStore::Detach(TMemTable* cursor)
     FCursors.erase(std::remove(FCursors.begin(), FCursors.end(), cursor), FCursors.end());
 }
 
-void TRecordStore::NotifyChanged(TMemTable* origin)
+void TRecordStore::NotifyChanged(TMemTable* origin, TStoreChange change, quint32 record)
 {
     if (FCursors.size() < 2)
         return;
     for (TMemTable* cursor : std::vector<TMemTable*>(FCursors))
         if (cursor != origin)
-            cursor->StoreChanged();
+            cursor->StoreChanged(change, record);
 }

@@ -17,6 +17,12 @@
 
 class TMemTable;
 
+// What a cursor tells the other cursors of a store about its change.
+// Updating comes before a record's values change (while a sorted view still
+// finds it by them), Updated after; Added is a record put at the end of the
+// natural order; Reset asks for the whole view again.
+enum class TStoreChange { Reset, Added, Updating, Updated, Removed };
+
 // How a column's values are kept (and written to a file).
 enum TValueKind { vkInt, vkBool, vkFloat, vkScaled, vkDate, vkTime, vkDateTime, vkText, vkBytes, vkNone };
 TValueKind ValueKindOf(TFieldType type);
@@ -84,7 +90,7 @@ public:
     // Cursors that show this store; each hears of the others' changes.
     void Attach(TMemTable* cursor);
     void Detach(TMemTable* cursor);
-    void NotifyChanged(TMemTable* origin);
+    void NotifyChanged(TMemTable* origin, TStoreChange change, quint32 record);
 
 private:
     enum TSlotStatus : quint64 { sUnmodified = 0, sModified = 1, sInserted = 2, sDeleted = 3, sGone = 4 };

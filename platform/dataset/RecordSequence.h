@@ -1,0 +1,72 @@
+#pragma once
+// TRecordSequence: record numbers in a cursor's order, kept in chunks of at
+// most a few thousand, so that putting a record in or taking one out moves
+// one chunk and a table of chunk starts instead of the whole order. Reading
+// by position finds the chunk by its start; reading in sequence reuses the
+// chunk found last.
+#include <QtGlobal>
+
+#include <cstddef>
+#include <vector>
+
+class TRecordSequence {
+public:
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    quint32 operator[](size_t position) const
+    {
+        if (position - FStarts[FLast] >= FChunks[FLast].size())
+            FLast = ChunkOf(position);
+        return FChunks[FLast][position - FStarts[FLast]];
+    }
+
+    void Assign(const std::vector<quint32>& records);
+    void Clear();
+    void Insert(size_t position, quint32 record);
+    void Erase(size_t position);
+    std::vector<quint32> ToVector() const;
+    // Bytes held by the chunks and their starts.
+    size_t MemoryUsed() const;
+
+    // The first position whose record does not satisfy before (which holds
+    // for a leading part of the sequence and not after it), looking at each
+    // chunk's first record before going into one chunk.
+    template <typename Before>
+    size_t PartitionPoint(Before before) const
+    {
+        if (FSize == 0)
+            return 0;
+        size_t low = 0, high = FChunks.size();  // first chunk whose head is not before
+        while (low < high) {
+            const size_t mid = (low + high) / 2;
+            if (before(FChunks[mid].front()))
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        if (low == 0)
+            return 0;
+        const std::vector<quint32>& chunk = FChunks[low - 1];
+        size_t first = 1, last = chunk.size();  // the head is known to be before
+        while (first < last) {
+            const size_t mid = (first + last) / 2;
+            if (before(chunk[mid]))
+                first = mid + 1;
+            else
+                last = mid;
+        }
+        return FStarts[low - 1] + first;
+    }
+
+private:
+    static constexpr size_t kChunk = 2048;
+    size_t ChunkOf(size_t position) const;
+    void ShiftStarts(size_t fromChunk, ptrdiff_t by);
+
+    // Never empty chunks; FStarts[i] is the position of FChunks[i]'s first
+    // record. An empty sequence keeps one empty chunk so reads need no test.
+    std::vector<std::vector<quint32>> FChunks{1};
+    std::vector<size_t> FStarts{0};
+    size_t FSize = 0;
+    mutable size_t FLast = 0;
+};
