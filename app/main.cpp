@@ -1,12 +1,15 @@
 #include "app/EditorStartup.h"
+#include "app/MessageBox.h"
+#include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/ControlsStartup.h"
 #include "framework/core/CoreStartup.h"
 #include "framework/data/DataStartup.h"
 #include "framework/look/LookStartup.h"
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
 #include "tools/orapg/OraToPGStartup.h"
 
-#include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -17,8 +20,16 @@ int main(int argc, char** argv)
     InitDataUnit();
     InitControlsUnit();
     InitOraToPGUnit();
-    return RunEditor([] {
-        std::fprintf(stderr, "ZQZevuRavodaConfig: the settings editor window is not part of this build yet.\n");
-        return 1;
+    return RunEditor([&app] {
+        std::unique_ptr<TFrmZevuRavodaConfig> form;
+        try {
+            form = std::make_unique<TFrmZevuRavodaConfig>(app.arguments().mid(1));
+        } catch (const std::exception& e) {
+            // The settings file exists but cannot be read: nothing to edit.
+            ShowMessageOk(::ShowMessageBox, QString::fromUtf8(e.what()), mtError);
+            return 1;
+        }
+        form->show();
+        return app.exec();
     });
 }

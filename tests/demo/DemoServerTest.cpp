@@ -3,44 +3,15 @@
 // check, unknown methods and requests that are not API calls.
 #include "app/JsonText.h"
 #include "app/ZevuRavodaIntf.h"
+#include "DemoService.h"
 #include "tools/demo/DemoServer.h"
 
-#include <QHostAddress>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 using nlohmann::ordered_json;
-
-// The demo service in a thread of its own, so that it answers while the
-// client blocks the test's thread.
-class DemoService {
-public:
-    DemoService()
-    {
-        FServer = new TDemoServer("demo-token");
-        FServer->moveToThread(&FThread);
-        QObject::connect(&FThread, &QThread::finished, FServer, &QObject::deleteLater);
-        FThread.start();
-        QMetaObject::invokeMethod(
-            FServer, [this] { FPort = FServer->listen(QHostAddress::LocalHost, 0) ? FServer->serverPort() : 0; },
-            Qt::BlockingQueuedConnection);
-    }
-    ~DemoService()
-    {
-        FThread.quit();
-        FThread.wait();
-    }
-    QString BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(FPort); }
-    quint16 Port() const { return FPort; }
-
-private:
-    QThread FThread;
-    TDemoServer* FServer = nullptr;
-    quint16 FPort = 0;
-};
 
 class DemoServerTest : public ::testing::Test {
 protected:

@@ -1,0 +1,114 @@
+#pragma once
+// The editor's window: the integration service's settings on five pages,
+// the price groups of [PRETURI] in a grid, the overview of the ZevuRavoda
+// account, the pick buttons, the connection test, Save and Exit. The values
+// live in TZevuRavodaSettings; the controls show them and write every change
+// back, so what is saved is what the operator sees.
+#include "app/ErpConnection.h"
+#include "app/MessageBox.h"
+#include "app/ZevuRavodaLists.h"
+#include "app/ZevuRavodaSettings.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QCloseEvent;
+class TDataSource;
+class TDBZevuRavodaConfig;
+class TTavrDBGrid;
+
+class TFrmZevuRavodaConfig : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+public:
+    // Arguments: the command line after the program's name; the first one
+    // names the settings file (relative to the current folder), else it is
+    // "ZQZevuRavodaIntf.ini" beside the executable. Raises when the file
+    // exists but cannot be read.
+    explicit TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget* parent = nullptr);
+    ~TFrmZevuRavodaConfig() override;
+
+    static QString SettingsFileName(const QStringList& Arguments);
+
+    TZevuRavodaSettings& Settings() { return FSettings; }
+    TErpConnection& Erp() { return FErp; }
+    TZevuRavodaLists& ZevuRavodaLists() { return FLists; }
+    TDBZevuRavodaConfig* PickModule() const { return FDB; }
+    // Every message of the window, the settings and the lists goes through it.
+    void SetShowMessageBox(const TShowMessageBox& Show);
+
+    const QString& FFisier() const { return FSettings.FFisier(); }
+    bool FModificat() const { return FSettings.Modificat(); }
+
+    // The form's colour (the band around the pages).
+    int Color() const { return FColor; }
+    void SetColor(int Value);
+
+    // --- what the buttons and the grid do ---
+    void SeModifica(QObject* Sender);
+    void KArataTokenClick();
+    void BAlegeClick(QObject* Sender);
+    void BTestBDClick();
+    void BCitesteBLClick();
+    void BAdaugaPretClick();
+    void BStergePretClick();
+    void GPreturiEditButtonClick();
+    void BSalveazaClick();
+    void BIesireClick();
+    // True when the window may close: asks about unsaved changes.
+    bool TavrTitleFormCloseQuery();
+
+    // --- picks ---
+    // The pick dialog over Rows beside Control, Value preselected; true with
+    // Value set to the chosen id.
+    bool ShowPickList(const QString& Title, QWidget* Control, const TPickRows& Rows, QString& Value);
+    bool PickFromErp(int Kind, QWidget* Control, QString& Value);
+    bool PickFromZevuRavoda(int Kind, QWidget* Control, QString& Value);
+    void PickPriceGroup(bool NoCurrent);
+    void PickPriceCategory();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // One function per page builds its rows and controls.
+    void BuildPage1(QWidget* Page);
+    void BuildPage2(QWidget* Page);
+    void BuildPage3(QWidget* Page);
+    void BuildPage4(QWidget* Page);
+    void BuildPage5(QWidget* Page);
+    void BuildTop();
+    void BuildBottom();
+    // The row of a setting at Y: label, control, pick button, explanation.
+    // Answers the Y of the next row.
+    int AddSettingRow(QWidget* Page, const char* Key, int Y);
+    int AddHeading(QWidget* Page, const QString& Name, const QString& Caption, int Y);
+    void BuildPriceGrid(QWidget* Page, int Y);
+    void BuildThemeSelector(QWidget* Group);
+    // Lets go of the pick module and of the price table before the members go.
+    void Release();
+
+    void UpdateDaNuCaption(QObject* Control);
+    // The settings' values into their controls (while loading).
+    void ShowValues();
+    void PostPrices();
+    bool SaveSettings();
+
+    TZevuRavodaSettings FSettings;
+    TErpConnection FErp;
+    TZevuRavodaLists FLists;
+    TShowMessageBox FShow = ::ShowMessageBox;
+    TDBZevuRavodaConfig* FDB = nullptr;
+    QString FIdAles;
+    int FColor;
+    bool FThemed = false;
+
+    QWidget* PSus = nullptr;
+    QWidget* PJos = nullptr;
+    QWidget* Pagini = nullptr;
+    QWidget* LFisier = nullptr;
+    QWidget* MemoBL = nullptr;
+    TDataSource* DsPreturi = nullptr;
+    TTavrDBGrid* GPreturi = nullptr;
+};

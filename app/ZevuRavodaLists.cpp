@@ -1,0 +1,173 @@
+#include "app/ZevuRavodaLists.h"
+
+#include "app/JsonText.h"
+#include "framework/core/TavrUiRoutines.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+const QString CRLF2 = QStringLiteral("\r\n\r\n");
+
+struct TListDef {
+    const char* Title;
+    bool (TZevuRavoda::*Method)();
+    const char* Array;
+    const char* Id;
+    const char* Name;
+    const char* Detail; // none when null
+};
+
+// By kind; kind 5 keeps only the series of type "CORRECTION".
+const TListDef ListDefs[] = {
+    {"Catalogul ZevuRavoda", &TZevuRavoda::GetInventories, "inventories", "inventory_id", "name", nullptr},
+    {"Grupa de pret ZevuRavoda", &TZevuRavoda::GetPriceGroups, "price_groups", "price_group_id", "name", "currency"},
+    {"Statusul comenzii in ZevuRavoda", &TZevuRavoda::GetOrderStatusList, "statuses", "id", "name", nullptr},
+    {"Statusul returului in ZevuRavoda", &TZevuRavoda::GetOrderReturnStatusList, "statuses", "id", "name", nullptr},
+    {"Statusul produsului din retur in ZevuRavoda", &TZevuRavoda::GetOrderReturnProductStatuses,
+     "order_return_product_statuses", "status_id", "name", nullptr},
+    {"Seria de corectie ZevuRavoda", &TZevuRavoda::GetSeries, "series", "id", "name", "format"},
+};
+constexpr int CorrectionSeries = 5;
+
+struct TOverviewSection {
+    const char* Heading;
+    int Kind; // the list it shows
+};
+const TOverviewSection OverviewSections[] = {
+    {"Cataloage (INVENTORY_ID)", 0},
+    {"Grupe de pret ([PRETURI])", 1},
+    {"Statusuri comenzi ([STATUS_COMANDA])", 2},
+    {"Statusuri retururi ([STATUS_RETUR])", 3},
+};
+
+const TListDef& ListDef(int Kind)
+{
+    if (Kind < 0 || Kind >= int(std::size(ListDefs)))
+        throw Exception(QStringLiteral("Lista ZevuRavoda necunoscuta: %1").arg(Kind));
+    return ListDefs[Kind];
+}
+
+// The answer's list: none when the member is missing or null; an answer
+// whose member is something else is not one this program understands.
+const nlohmann::ordered_json* AnswerArray(const nlohmann::ordered_json& answer, const char* Name)
+{
+    if (!answer.is_object())
+        return nullptr;
+    const auto it = answer.find(Name);
+    if (it == answer.end() || it->is_null())
+        return nullptr;
+    if (!it->is_array())
+        throw Exception(QStringLiteral("Raspunsul ZevuRavoda are \"%1\" care nu este o lista.").arg(QLatin1String(Name)));
+    return &*it;
+}
+
+QString Member(const nlohmann::ordered_json& Element, const char* Name)
+{
+    return Name ? JsonMemberText(Element, Name) : QString();
+}
+
+struct THourGlass {
+    THourGlass() { ShowHourGlass(); }
+    ~THourGlass() { RestoreCursor(); }
+    THourGlass(const THourGlass&) = delete;
+    THourGlass& operator=(const THourGlass&) = delete;
+};
+
+} // namespace
+
+QString TZevuRavodaLists::ListTitle(int Kind) { return QString::fromLatin1(ListDef(Kind).Title); }
+
+TZevuRavoda TZevuRavodaLists::NewClient(const QString& Token) const
+{
+    TZevuRavoda client(Token);
+    client.BaseUrl = BaseUrl;
+    client.Timeout = Timeout;
+    client.CaCertificates = CaCertificates;
+    return client;
+}
+
+bool TZevuRavodaLists::ReadList(const QString& Token, int Kind, TPickRows& Rows)
+{
+    Rows.clear();
+    const TListDef& def = ListDef(Kind);
+    if (Token.isEmpty()) {
+        ShowMessageOk(ShowMessageBox, QStringLiteral("Completeaza intai tokenul API (pagina ZevuRavoda)."), mtWarning);
+        return false;
+    }
+    {
+        const THourGlass hourGlass;
+        TZevuRavoda client = NewClient(Token);
+        if (!(client.*def.Method)()) {
+            ShowMessageOk(ShowMessageBox, QStringLiteral("ZevuRavoda a raspuns cu eroare:") + CRLF2 + client.ErrMessage,
+                          mtError);
+            return false;
+        }
+        Rows = ListRows(Kind, client.ResponseObj());
+    }
+    if (Rows.isEmpty()) {
+        ShowMessageOk(ShowMessageBox,
+                      QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (") + ListTitle(Kind) +
+                          QStringLiteral(")."),
+                      mtInformation);
+        return false;
+    }
+    return true;
+}
+
+bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
+{
+    Lines.clear();
+    if (Token.isEmpty()) {
+        ShowMessageOk(ShowMessageBox, QStringLiteral("Completeaza intai tokenul API."), mtWarning);
+        return false;
+    }
+    const THourGlass hourGlass;
+    TZevuRavoda client = NewClient(Token);
+    for (int section = 0; section < OverviewSectionCount; ++section) {
+        const bool ok = (client.*ListDef(OverviewSections[section].Kind).Method)();
+        Lines << OverviewSection(section, ok, client.ResponseObj(), client.ErrMessage);
+    }
+    return true;
+}
+
+TPickRows TZevuRavodaLists::ListRows(int Kind, const nlohmann::ordered_json& Answer)
+{
+    const TListDef& def = ListDef(Kind);
+    TPickRows rows;
+    if (const nlohmann::ordered_json* items = AnswerArray(Answer, def.Array)) {
+        for (const nlohmann::ordered_json& e : *items) {
+            if (Kind == CorrectionSeries &&
+                JsonMemberText(e, "type").compare(QLatin1String("CORRECTION"), Qt::CaseInsensitive) != 0)
+                continue;
+            rows.append({Member(e, def.Id), Member(e, def.Name) + QLatin1Char('\t') + Member(e, def.Detail)});
+        }
+    }
+    return rows;
+}
+
+QStringList TZevuRavodaLists::OverviewSection(int Section, bool Ok, const nlohmann::ordered_json& Answer,
+                                              const QString& Error)
+{
+    if (Section < 0 || Section >= OverviewSectionCount)
+        throw Exception(QStringLiteral("Sectiune necunoscuta: %1").arg(Section));
+    const TOverviewSection& section = OverviewSections[Section];
+    const TListDef& def = ListDef(section.Kind);
+    const QString heading = QString::fromLatin1(section.Heading);
+    QStringList lines{heading, QString(heading.size(), QLatin1Char('-'))};
+    if (!Ok) {
+        lines << QStringLiteral("  Eroare : ") + Error;
+    } else {
+        const nlohmann::ordered_json* items = AnswerArray(Answer, def.Array);
+        if (!items || items->empty())
+            lines << QStringLiteral("  (nimic)");
+        else
+            for (const nlohmann::ordered_json& e : *items) {
+                QString line = QStringLiteral("  ") + Member(e, def.Id).leftJustified(12) + Member(e, def.Name);
+                if (def.Detail)
+                    line += QStringLiteral("  (") + Member(e, def.Detail) + QLatin1Char(')');
+                lines << line;
+            }
+    }
+    lines << QString();
+    return lines;
+}

@@ -1,0 +1,75 @@
+// The child process of bench_editor_startup. "editor <file>" starts as the
+// editor does (the layers' start-up, formats, preferences, the window on the
+// settings file) and ends once the window has painted; "bare" shows a plain
+// window of the same size and ends once it has painted. Both print their
+// peak resident memory in KiB on the last line of their output.
+#include "app/EditorStartup.h"
+#include "app/ZevuRavodaConfigFrm.h"
+#include "framework/controls/ControlsStartup.h"
+#include "framework/core/CoreStartup.h"
+#include "framework/data/DataStartup.h"
+#include "framework/look/LookStartup.h"
+#include "platform/Application.h"
+#include "tools/orapg/OraToPGStartup.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+// Ends the event loop after the window's first paint.
+class TQuitAfterPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !FDone) {
+            FDone = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool FDone = false;
+};
+
+void PrintPeakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TQuitAfterPaint quit;
+    if (argc > 2 && std::strcmp(argv[1], "editor") == 0) {
+        TApplication app(argc, argv);
+        InitCoreUnit();
+        InitLookUnit();
+        InitDataUnit();
+        InitControlsUnit();
+        InitOraToPGUnit();
+        const int result = RunEditor([&] {
+            TFrmZevuRavodaConfig form({QString::fromLocal8Bit(argv[2])});
+            form.installEventFilter(&quit);
+            form.show();
+            return app.exec();
+        });
+        PrintPeakMemory();
+        return result;
+    }
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(1100, 700);
+    window.installEventFilter(&quit);
+    window.show();
+    const int result = app.exec();
+    PrintPeakMemory();
+    return result;
+}

@@ -1,0 +1,274 @@
+// The window's picks end to end: the "..." buttons and the price grid's
+// cells open the pick dialog over the ERP test database or the local
+// ZevuRavoda server, with the current value preselected, and write the
+// chosen id back; the connection test and the overview from their buttons.
+#include "PickDriver.h"
+#include "SettingsTestSupport.h"
+#include "app/EditorControls.h"
+#include "app/ZevuRavodaConfigDB.h"
+#include "app/ZevuRavodaConfigFrm.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
+#include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray Statuses =
+    R"({"status":"SUCCESS","statuses":[{"id":1051,"name":"Nou"},{"id":"a7","name":"Cu litere"},{"id":1053,"name":"Anulat"}]})";
+
+class EditorPicks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZQ_REQUIRE_TEST_DB();
+        ASSERT_TRUE(Server.IsListening()) << Server.ErrorString().toStdString();
+        const TestDbAddress db = TestDb();
+        const QByteArray file = "[Configurari]\r\nDBTYPE=1\r\nDBNAME=" + (db.Host + QLatin1Char(':') + db.Port).toUtf8() +
+                                "\r\nPG_DBNAME=" + db.Database.toUtf8() +
+                                "\r\nNumeFirma=demo\r\nToken_ZevuRavoda=tok-1\r\n[PRETURI]\r\n105=DT\r\n";
+        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), file);
+        Form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
+        Form->SetShowMessageBox(Log.Box());
+        Form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
+        Form->ZevuRavodaLists().Timeout = 5000;
+        Form->show();
+    }
+    void TearDown() override { Form.reset(); }
+
+    QWidget* C(const QString& Name)
+    {
+        QWidget* control = FindControlAs<QWidget>(Form.get(), Name);
+        EXPECT_NE(control, nullptr) << Name.toStdString();
+        return control;
+    }
+    // Presses the key's "..." button; the driver answers the dialog.
+    void Pick(const char* Key) { ClickControl(C(QStringLiteral("BAlege") + QLatin1String(Key))); }
+    QString Text(const char* Key) { return ControlText(C(QStringLiteral("E") + QLatin1String(Key))); }
+    QStringList Rows(TMemTable& t)
+    {
+        QStringList rows;
+        for (t.First(); !t.Eof(); t.Next())
+            rows << t.FieldByName(QStringLiteral("GRUPA"))->AsString() + QLatin1Char('=') +
+                        t.FieldByName(QStringLiteral("SIMBOL"))->AsString();
+        return rows;
+    }
+
+    TStateGuard State{CoreState};
+    TempExeFolder Folder;
+    TestHttpServer Server;
+    TMessageLog Log;
+    std::unique_ptr<TFrmZevuRavodaConfig> Form;
+};
+
+// The current value, trimmed and in any case, is the row the dialog opens
+// on; a value not in the list opens it on the first row.
+TEST_F(EditorPicks, ZevuRavodaPickPreselectsAndWritesTheChoice)
+{
+    const struct {
+        const char* Current;
+        const char* OpensOn;
+        const char* Choose;
+        const char* After;
+    } cases[] = {
+        {" 1053 ", "1053", "1051", "1051"},
+        {"A7", "a7", "1053", "1053"},
+        {"999", "1051", "a7", "a7"},
+        {"1051", "1051", "", "1051"}, // closed without a choice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Current);
+        Server.Enqueue({200, {}, Statuses});
+        SetControlText(C(QStringLiteral("ENOUA")), QLatin1String(c.Current));
+        PickDriver driver(QLatin1String(c.Choose));
+        Pick("NOUA");
+        EXPECT_EQ(driver.Shown, 1);
+        EXPECT_EQ(driver.Caption, QStringLiteral("Statusul comenzii in ZevuRavoda"));
+        EXPECT_EQ(driver.Rows, (QStringList{"1051=Nou|", "a7=Cu litere|", "1053=Anulat|"}));
+        EXPECT_EQ(driver.Current, QLatin1String(c.OpensOn));
+        EXPECT_EQ(Text("NOUA").trimmed(), QLatin1String(c.After));
+    }
+    EXPECT_EQ(Server.Requests().last().Fields.value(0).Value, QByteArray("getOrderStatusList"));
+    EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorPicks, ARowWithoutIdCannotBeChosen)
+{
+    Server.Enqueue({200, {}, R"({"status":"SUCCESS","series":[{"id":"","type":"CORRECTION","name":"Fara id"}]})"});
+    SetControlText(C(QStringLiteral("ECORECTIE")), QStringLiteral("16"));
+    PickDriver driver(PickDriver::CurrentRow);
+    Pick("CORECTIE");
+    EXPECT_EQ(driver.Shown, 1);
+    EXPECT_EQ(Text("CORECTIE"), QStringLiteral("16"));
+}
+
+TEST_F(EditorPicks, WarehousePicksMakeAList)
+{
+    const struct {
+        const char* Before;
+        const char* OpensOn;
+        const char* Choose;
+        const char* After;
+    } cases[] = {
+        {"", "1", "2", "2"},
+        {"2", "2", "1", "2;1"},
+        {" 2; ;1 ", "1", "2", "2;1"}, // already listed: the text is tidied
+        {"2;1", "1", "", "2;1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Before);
+        SetControlText(C(QStringLiteral("EGestiune")), QLatin1String(c.Before));
+        PickDriver driver(QLatin1String(c.Choose));
+        Pick("Gestiune");
+        ASSERT_EQ(driver.Shown, 1) << Log.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(driver.Caption, QStringLiteral("Gestiunea ZQE"));
+        EXPECT_EQ(driver.Current, QLatin1String(c.OpensOn));
+        EXPECT_TRUE(driver.Rows.contains(QStringLiteral("3=Gestiune fara simbol|FARA SIMBOL, nu se poate folosi")))
+            << driver.Rows.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Text("Gestiune"), QLatin1String(c.After));
+    }
+    EXPECT_TRUE(Form->FModificat());
+}
+
+TEST_F(EditorPicks, ErpPickOfASubUnit)
+{
+    SetControlText(C(QStringLiteral("ECodSubunitate")), QStringLiteral("3"));
+    PickDriver driver(QStringLiteral("2"));
+    Pick("CodSubunitate");
+    EXPECT_EQ(driver.Caption, QStringLiteral("Subunitatea ZQE"));
+    EXPECT_EQ(driver.Rows, (QStringList{"2=Punct de lucru Cluj|Prescurtare PL CJ", "3=Punct de lucru Iasi|"}));
+    EXPECT_EQ(driver.Current, QStringLiteral("3"));
+    EXPECT_EQ(Text("CodSubunitate"), QStringLiteral("2"));
+}
+
+TEST_F(EditorPicks, APriceRowFromItsTwoPicks)
+{
+    TMemTable& prices = *Form->Settings().MPreturi();
+    auto* grid = FindControlAs<TTavrDBGrid>(Form.get(), QStringLiteral("GPreturi"));
+    ASSERT_TRUE(grid);
+    const QByteArray groups =
+        R"({"status":"SUCCESS","price_groups":[{"price_group_id":105,"name":"Detail","currency":"RON"},{"price_group_id":106,"name":"En-gros","currency":"RON"}]})";
+
+    // Adding, then closing the list: no empty row is left.
+    Server.Enqueue({200, {}, groups});
+    {
+        PickDriver driver;
+        ClickControl(C(QStringLiteral("BAdaugaPret")));
+        EXPECT_EQ(driver.Shown, 1);
+        EXPECT_EQ(driver.Current, QStringLiteral("105")) << "nothing preselected: the first row";
+    }
+    EXPECT_EQ(Rows(prices), QStringList{QStringLiteral("105=DT")});
+    EXPECT_FALSE(Form->FModificat());
+
+    // Adding with a choice: the group is set and the symbol column is next.
+    Server.Enqueue({200, {}, groups});
+    {
+        PickDriver driver(QStringLiteral("106"));
+        ClickControl(C(QStringLiteral("BAdaugaPret")));
+        EXPECT_EQ(driver.Rows, (QStringList{"105=Detail|RON", "106=En-gros|RON"}));
+    }
+    EXPECT_EQ(prices.State(), dsInsert);
+    EXPECT_EQ(prices.FieldByName(QStringLiteral("GRUPA"))->AsString(), QStringLiteral("106"));
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+
+    // The symbol cell's pick lists the ERP's price categories and posts the row.
+    {
+        PickDriver driver(QStringLiteral("EN"));
+        Form->GPreturiEditButtonClick();
+        EXPECT_EQ(driver.Caption, QStringLiteral("Categoria de pret ZQE"));
+        EXPECT_EQ(driver.Rows, (QStringList{"DT=Pret detail|", "EN=Pret en-gros|", "PROMO=Pret promotional|"}));
+    }
+    EXPECT_EQ(prices.State(), dsBrowse);
+    EXPECT_EQ(Rows(prices), (QStringList{"105=DT", "106=EN"}));
+    EXPECT_TRUE(Form->FModificat());
+
+    // The group cell's pick opens on the row's group.
+    prices.First();
+    grid->SetSelectedIndex(0);
+    Server.Enqueue({200, {}, groups});
+    {
+        PickDriver driver(QStringLiteral("106"));
+        Form->GPreturiEditButtonClick();
+        EXPECT_EQ(driver.Current, QStringLiteral("105"));
+    }
+    EXPECT_EQ(Rows(prices).first(), QStringLiteral("106=DT"));
+}
+
+TEST_F(EditorPicks, ConnectionTestFromItsButton)
+{
+    ClickControl(C(QStringLiteral("BTestBD")));
+    EXPECT_EQ(Log.Texts(), QStringList{QStringLiteral(
+                               "Conexiunea la baza de date ZQE functioneaza.\r\n\r\nFirma demo : 5 gestiuni.")});
+    Log.Shown.clear();
+
+    SetControlText(C(QStringLiteral("EDBNAME")), QStringLiteral("127.0.0.1:%1").arg(UnusedLoopbackPort()));
+    ClickControl(C(QStringLiteral("BTestBD")));
+    ASSERT_EQ(Log.Shown.size(), 1);
+    EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral("Nu ma pot conecta la baza de date ZQE:\r\n\r\n")));
+    EXPECT_TRUE(Log.Shown[0].Text.contains(QStringLiteral("refused"), Qt::CaseInsensitive))
+        << Log.Shown[0].Text.toStdString();
+}
+
+TEST_F(EditorPicks, OverviewFromItsButton)
+{
+    Server.Enqueue({200, {}, R"({"status":"SUCCESS","inventories":[{"inventory_id":307,"name":"Catalog"}]})"});
+    Server.Enqueue({500, {}, "Eroare interna"});
+    Server.Enqueue({200, {}, R"({"status":"SUCCESS","statuses":[]})"});
+    Server.Enqueue({200, {}, Statuses});
+    ClickControl(C(QStringLiteral("BCitesteBL")));
+    const QString memo = ControlText(C(QStringLiteral("MemoBL")));
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Cataloage (INVENTORY_ID)\n------------------------\n  307         Catalog\n\n")))
+        << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("  Eroare : Eroare interna\n")));
+    EXPECT_TRUE(memo.contains(QStringLiteral("  a7          Cu litere\n")));
+    EXPECT_FALSE(Form->FModificat());
+
+    // Without a token the memo keeps what it shows.
+    SetControlText(C(QStringLiteral("EToken_ZevuRavoda")), QString());
+    ClickControl(C(QStringLiteral("BCitesteBL")));
+    EXPECT_EQ(ControlText(C(QStringLiteral("MemoBL"))), memo);
+    EXPECT_EQ(Log.Texts(), QStringList{QStringLiteral("Completeaza intai tokenul API.")});
+}
+
+// The list module alone: rows split at the first tab, the first matching id
+// preselected, texts cut to the field sizes.
+TEST(PickListModule, FillsTheListAndFindsThePreselectedRow)
+{
+    TStateGuard state{CoreState};
+    TDBZevuRavodaConfig module;
+    const TPickRows rows{{"7", "Sapte\tdetaliu\tcu tab"}, {" x ", "Fara detaliu"}, {"7", "Alt sapte"},
+                         {QString(60, QLatin1Char('i')), QString(250, QLatin1Char('n'))}};
+    const struct {
+        const char* Value;
+        int Nr;
+    } cases[] = {{"7", 1}, {" X", 2}, {"", -1}, {"8", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(module.FillList(rows, QLatin1String(c.Value)), c.Nr) << c.Value;
+    module.OpenView();
+    QStringList seen;
+    TDataSet& view = *module.VLista;
+    for (view.First(); !view.Eof(); view.Next())
+        seen << view.FieldByName(QStringLiteral("NR"))->AsString() + QLatin1Char('|') +
+                    view.FieldByName(QStringLiteral("ID"))->AsString() + QLatin1Char('|') +
+                    view.FieldByName(QStringLiteral("DENUMIRE"))->AsString() + QLatin1Char('|') +
+                    view.FieldByName(QStringLiteral("DETALII"))->AsString();
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0], QStringLiteral("1|7|Sapte|detaliu\tcu tab"));
+    EXPECT_EQ(seen[1], QStringLiteral("2| x |Fara detaliu|"));
+    EXPECT_EQ(seen[2], QStringLiteral("3|7|Alt sapte|"));
+    EXPECT_EQ(seen[3], QStringLiteral("4|") + QString(50, QLatin1Char('i')) + QLatin1Char('|') +
+                           QString(200, QLatin1Char('n')) + QLatin1Char('|'));
+    // Filled again: only the new rows.
+    module.FillList({{"1", "Unu"}}, QString());
+    module.OpenView();
+    EXPECT_EQ(view.RecordCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+// The editor's window as the operator uses it, without a server: what the
+// pages show after loading, the yes/no boxes, the token's show and hide,
+// the modified flag and the questions asked on closing, Save with its
+// ".bak", and the price rows' buttons.
+#include "SettingsTestSupport.h"
+#include "app/EditorControls.h"
+#include "app/ZevuRavodaConfigFrm.h"
+#include "framework/core/CoreState.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray ValidFile = "; the integration service's settings\r\n"
+                             "[Configurari]\r\n"
+                             "DBTYPE=1\r\n"
+                             "DBNAME=127.0.0.1:5432\r\n"
+                             "PG_DBNAME=zqe\r\n"
+                             "NumeFirma=demo\r\n"
+                             "Token_ZevuRavoda=tok-1\r\n"
+                             "INVENTORY_ID=307\r\n"
+                             "Gestiune=1;2\r\n"
+                             "IDArtCol=codintern\r\n"
+                             "UpdateStoc=x\r\n"
+                             "SimulareStoc=d\r\n"
+                             "PreluareComenzi=N\r\n"
+                             "[Altceva]\r\n"
+                             "cheie=valoare\r\n"
+                             "[PRETURI]\r\n"
+                             "105 = det \r\n";
+
+class EditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override { File = Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")); }
+
+    std::unique_ptr<TFrmZevuRavodaConfig> Open(const QByteArray* Contents = &ValidFile)
+    {
+        if (Contents)
+            Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
+        auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File});
+        form->SetShowMessageBox(Log.Box());
+        return form;
+    }
+    static QWidget* C(const TFrmZevuRavodaConfig& Form, const QString& Name)
+    {
+        QWidget* control = FindControlAs<QWidget>(&Form, Name);
+        EXPECT_NE(control, nullptr) << Name.toStdString();
+        return control;
+    }
+
+    TStateGuard State{CoreState};
+    TempExeFolder Folder;
+    QString File;
+    TMessageLog Log;
+};
+
+TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
+{
+    auto form = Open();
+    EXPECT_EQ(ControlText(C(*form, QStringLiteral("EDBNAME"))), QStringLiteral("127.0.0.1:5432"));
+    EXPECT_EQ(ControlItemIndex(C(*form, QStringLiteral("CDBTYPE"))), 1);
+    EXPECT_EQ(ControlItemIndex(C(*form, QStringLiteral("CIDArtCol"))), 1) << "codintern is the second item";
+    EXPECT_EQ(ControlItemIndex(C(*form, QStringLiteral("CIDPartCol"))), -1);
+    EXPECT_EQ(ControlText(C(*form, QStringLiteral("EPG_DBNAME"))), QStringLiteral("zqe"));
+    EXPECT_EQ(ControlText(C(*form, QStringLiteral("ECodSubunitate"))), QStringLiteral("2")) << "the default";
+    // Yes/no boxes: any text but N checks a box whose default is D.
+    const struct {
+        const char* Box;
+        bool Checked;
+    } boxes[] = {{"KUpdateStoc", true}, {"KSimulareStoc", true}, {"KInclusivStocPromis", false},
+                 {"KPreluareComenzi", false}, {"KGenerareRetur", true}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.Box);
+        QWidget* box = C(*form, QLatin1String(b.Box));
+        EXPECT_EQ(ControlChecked(box), b.Checked);
+        EXPECT_EQ(ControlText(box), b.Checked ? QStringLiteral("Da") : QStringLiteral("Nu"));
+    }
+    EXPECT_TRUE(PasswordHidden(C(*form, QStringLiteral("EToken_ZevuRavoda"))));
+    EXPECT_EQ(ControlText(C(*form, QStringLiteral("LFisier"))), QStringLiteral("Fisier : ") + File);
+    EXPECT_EQ(ControlText(C(*form, QStringLiteral("PSus"))), QStringLiteral("   Configurare interfata ZQE - ZevuRavoda"));
+    EXPECT_EQ(Prices(form->Settings()), QStringList{QStringLiteral("105=det")});
+    EXPECT_FALSE(form->FModificat());
+    // Every setting has its control, label and explanation; picks have their button.
+    for (size_t i = 0; i < SettingDefs.size(); ++i) {
+        const QString key = QLatin1String(SettingDefs[i].Cheie);
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_NE(FindControl(form.get(), SettingControlName(int(i))), nullptr);
+        EXPECT_EQ(ControlText(C(*form, QStringLiteral("L") + key)), QString::fromUtf8(SettingDefs[i].Eticheta));
+        EXPECT_NE(FindControl(form.get(), QStringLiteral("LX") + key), nullptr);
+        QWidget* pick = FindControl(form.get(), QStringLiteral("BAlege") + key);
+        EXPECT_EQ(pick != nullptr, SettingDefs[i].Alegere >= 0);
+        if (pick) {
+            EXPECT_EQ(ControlTag(pick), SettingDefs[i].Alegere);
+        }
+    }
+}
+
+TEST_F(EditorWindow, ClosingRightAfterTheStartAsksNothing)
+{
+    auto form = Open();
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Folder.Read(QStringLiteral("ZQZevuRavodaIntf.ini")), ValidFile);
+    EXPECT_FALSE(QFile::exists(File + QStringLiteral(".bak")));
+}
+
+TEST_F(EditorWindow, EachYesNoBoxTogglesItsCaptionAndMarksTheSettings)
+{
+    for (const TSetareDef& def : SettingDefs) {
+        if (def.Tip != tsDN)
+            continue;
+        const QString key = QLatin1String(def.Cheie);
+        SCOPED_TRACE(key.toStdString());
+        auto form = Open();
+        QWidget* box = C(*form, QStringLiteral("K") + key);
+        const bool before = ControlChecked(box);
+        ClickControl(box);
+        EXPECT_EQ(ControlChecked(box), !before);
+        EXPECT_EQ(ControlText(box), before ? QStringLiteral("Nu") : QStringLiteral("Da"));
+        EXPECT_EQ(form->Settings().SettingValue(key), before ? QStringLiteral("N") : QStringLiteral("D"));
+        EXPECT_TRUE(form->FModificat());
+    }
+}
+
+TEST_F(EditorWindow, ShowingTheTokenChangesNothingElse)
+{
+    auto form = Open();
+    QWidget* show = C(*form, QStringLiteral("KArataToken"));
+    QWidget* token = C(*form, QStringLiteral("EToken_ZevuRavoda"));
+    ClickControl(show);
+    EXPECT_FALSE(PasswordHidden(token));
+    EXPECT_EQ(ControlText(show), QStringLiteral("Arata tokenul"));
+    ClickControl(show);
+    EXPECT_TRUE(PasswordHidden(token));
+    EXPECT_FALSE(form->FModificat());
+}
+
+TEST_F(EditorWindow, EditsAndListsWriteTheirValues)
+{
+    auto form = Open();
+    SetControlText(C(*form, QStringLiteral("ENumeFirma")), QStringLiteral("  magazin "));
+    EXPECT_EQ(form->Settings().SettingValue(QStringLiteral("NumeFirma")), QStringLiteral("magazin"));
+    EXPECT_TRUE(form->FModificat());
+    SetControlItemIndex(C(*form, QStringLiteral("CIDPartCol")), 1);
+    EXPECT_EQ(form->Settings().SettingValue(QStringLiteral("IDPartCol")), QStringLiteral("CODINTERN"));
+}
+
+// The close question: Cancel stays, No leaves the file, Yes saves it with a ".bak" of the old one.
+TEST_F(EditorWindow, CloseQuestionAnswers)
+{
+    const struct {
+        const char* Label;
+        QList<int> Answers;
+        bool Closes;
+        bool Saved;
+    } cases[] = {
+        {"cancel", {mrCancel}, false, false},
+        {"no", {mrNo}, true, false},
+        {"yes", {mrYes, mrOk}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QFile::remove(File + QStringLiteral(".bak"));
+        auto form = Open();
+        form->show();
+        SetControlText(C(*form, QStringLiteral("EIntervalUpdate")), QStringLiteral("15"));
+        Log.Shown.clear();
+        Log.Answers = c.Answers;
+        EXPECT_EQ(form->close(), c.Closes);
+        ASSERT_GE(Log.Shown.size(), 1);
+        EXPECT_EQ(Log.Shown[0].Text, QStringLiteral("Ai modificat setarile. Le salvezi?"));
+        EXPECT_EQ(Log.Shown[0].Type, mtConfirmation);
+        EXPECT_EQ(Log.Shown[0].Buttons.Bits(), mbYesNoCancel.Bits());
+        EXPECT_EQ(Log.Shown[0].Default, mbYes);
+        EXPECT_EQ(form->isVisible(), !c.Closes);
+        const QByteArray now = Folder.Read(QStringLiteral("ZQZevuRavodaIntf.ini"));
+        if (c.Saved) {
+            EXPECT_TRUE(now.contains("IntervalUpdate=15\r\n")) << now.toStdString();
+            EXPECT_TRUE(now.contains("[Altceva]\r\ncheie=valoare\r\n"));
+            EXPECT_TRUE(now.contains("[PRETURI]\r\n105 = DET\r\n")) << now.toStdString();
+            QFile bak(File + QStringLiteral(".bak"));
+            ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+            EXPECT_EQ(bak.readAll(), ValidFile);
+            EXPECT_TRUE(Log.Shown.last().Text.startsWith(QStringLiteral("Setarile au fost salvate.")));
+            EXPECT_FALSE(form->FModificat());
+        } else {
+            EXPECT_EQ(now, ValidFile);
+            EXPECT_FALSE(QFile::exists(File + QStringLiteral(".bak")));
+        }
+    }
+}
+
+TEST_F(EditorWindow, YesWithProblemsThenNoKeepsTheWindowOpen)
+{
+    auto form = Open(nullptr); // a new file: the required settings are empty
+    form->show();
+    EXPECT_TRUE(ControlText(C(*form, QStringLiteral("LFisier"))).startsWith(QStringLiteral("Fisier nou (nu exista inca) : ")));
+    ClickControl(C(*form, QStringLiteral("KSimulareStoc")));
+    Log.Answers = {mrYes, mrNo};
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(Log.Shown.size(), 2) << Log.Texts().join(QLatin1Char('|')).toStdString();
+    const TShownMessage& question = Log.Shown[1];
+    EXPECT_TRUE(question.Text.startsWith(
+        QStringLiteral("Setarile au probleme pe care interfata le refuza la pornire:\r\n\r\nBaza de date : obligatoriu\r\n")))
+        << question.Text.toStdString();
+    EXPECT_TRUE(question.Text.endsWith(QStringLiteral("\r\nSalvezi totusi?")));
+    EXPECT_EQ(question.Type, mtWarning);
+    EXPECT_EQ(question.Default, mbNo);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->FModificat());
+    EXPECT_FALSE(QFile::exists(File));
+}
+
+TEST_F(EditorWindow, SaveButtonWritesAndClearsTheFlag)
+{
+    auto form = Open();
+    ClickControl(C(*form, QStringLiteral("KUpdatePret")));
+    ClickControl(C(*form, QStringLiteral("BSalveaza")));
+    EXPECT_FALSE(form->FModificat());
+    EXPECT_TRUE(Folder.Read(QStringLiteral("ZQZevuRavodaIntf.ini")).contains("UpdatePret=N\r\n"));
+    EXPECT_TRUE(QFile::exists(File + QStringLiteral(".bak")));
+    EXPECT_EQ(Log.Shown.size(), 1);
+    // Nothing changed since: closing asks nothing.
+    Log.Shown.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Log.Shown.isEmpty());
+}
+
+TEST_F(EditorWindow, DeletingPriceRows)
+{
+    auto form = Open();
+    TMemTable& prices = *form->Settings().MPreturi();
+    // A row being added goes away without a trace.
+    prices.Append();
+    ClickControl(C(*form, QStringLiteral("BStergePret")));
+    EXPECT_EQ(prices.RecordCount(), 1);
+    EXPECT_FALSE(form->FModificat());
+    ClickControl(C(*form, QStringLiteral("BStergePret")));
+    EXPECT_EQ(prices.RecordCount(), 0);
+    EXPECT_TRUE(form->FModificat());
+    // Nothing left: nothing happens.
+    ClickControl(C(*form, QStringLiteral("BStergePret")));
+    EXPECT_EQ(prices.RecordCount(), 0);
+}
+
+// A settings file that is there but cannot be read: the window is not
+// made, and nothing is left half-built behind the error.
+TEST_F(EditorWindow, AFileThatCannotBeReadStopsTheStart)
+{
+    Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini/not a file"), QByteArray());
+    EXPECT_THROW(TFrmZevuRavodaConfig form({File}), Exception);
+}
+
+TEST_F(EditorWindow, SettingsFileFromTheCommandLine)
+{
+    const QString before = QDir::currentPath();
+    AtScopeEnd back([&] { QDir::setCurrent(before); });
+    ASSERT_TRUE(QDir::setCurrent(Folder.Path()));
+    EXPECT_EQ(TFrmZevuRavodaConfig::SettingsFileName({QStringLiteral("sub/x.ini")}),
+              QDir(Folder.Path()).absoluteFilePath(QStringLiteral("sub/x.ini")));
+    EXPECT_EQ(TFrmZevuRavodaConfig::SettingsFileName({}), File) << "beside the executable";
+}
+
+} // namespace

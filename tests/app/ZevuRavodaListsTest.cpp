@@ -1,0 +1,216 @@
+// The ZevuRavoda lists the operator picks from and the overview of the
+// account, against the local HTTP server: the rows of every kind, the
+// correction filter, what the operator reads for empty lists and for every
+// way the service can fail, and that a silent service is given up at the
+// time-out.
+#include "SettingsTestSupport.h"
+#include "app/ZevuRavodaLists.h"
+#include "platform/Exceptions.h"
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Token = QStringLiteral("tok-1");
+
+class ZevuRavodaListsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server.IsListening()) << Server.ErrorString().toStdString();
+        Lists.BaseUrl = Server.BaseUrl();
+        Lists.Timeout = 5000;
+        Lists.ShowMessageBox = Log.Box();
+    }
+    void Answer(const QByteArray& body) { Server.Enqueue({200, {}, body, 0}); }
+    QStringList Rows(const TPickRows& rows)
+    {
+        QStringList texts;
+        for (const TPickRow& r : rows)
+            texts << r.Id + QLatin1Char('=') + QString(r.Text).replace(QLatin1Char('\t'), QLatin1Char('|'));
+        return texts;
+    }
+
+    TestHttpServer Server;
+    TZevuRavodaLists Lists;
+    TMessageLog Log;
+};
+
+TEST_F(ZevuRavodaListsTest, EachKindReadsItsListFromItsCall)
+{
+    const struct {
+        int Kind;
+        const char* Method;
+        QByteArray Body;
+        QStringList Rows;
+    } cases[] = {
+        {0, "getInventories",
+         R"({"status":"SUCCESS","inventories":[{"inventory_id":307,"name":"Catalog"},{"inventory_id":1000000000123,"name":"Arhiva"}]})",
+         {"307=Catalog|", "1000000000123=Arhiva|"}},
+        {1, "getInventoryPriceGroups",
+         R"({"status":"SUCCESS","price_groups":[{"price_group_id":105,"name":"Pret","currency":"RON"},{"price_group_id":"106","name":"En-gros","currency":null}]})",
+         {"105=Pret|RON", "106=En-gros|"}},
+        {2, "getOrderStatusList", R"({"status":"SUCCESS","statuses":[{"id":1051,"name":"Nou"}]})", {"1051=Nou|"}},
+        {3, "getOrderReturnStatusList", R"({"status":"SUCCESS","statuses":[{"id":2012,"name":"Completat"}]})",
+         {"2012=Completat|"}},
+        {4, "getOrderReturnProductStatuses",
+         R"({"status":"SUCCESS","order_return_product_statuses":[{"status_id":1,"name":"Acceptat"}]})", {"1=Acceptat|"}},
+        // Only correction series, whatever the case of their type.
+        {5, "getSeries",
+         R"({"status":"SUCCESS","series":[{"id":15,"type":"NORMAL","name":"FV","format":"%N"},{"id":16,"type":"correction","name":"FC","format":"FC/%N"},{"id":17,"name":"X"}]})",
+         {"16=FC|FC/%N"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Answer(c.Body);
+        TPickRows rows;
+        EXPECT_TRUE(Lists.ReadList(Token, c.Kind, rows)) << Log.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Rows(rows), c.Rows);
+        const TestHttpRequest request = Server.Requests().last();
+        EXPECT_EQ(request.Header("X-BLToken"), Token.toUtf8());
+        EXPECT_EQ(request.Fields.value(0).Value, QByteArray(c.Method));
+    }
+    EXPECT_TRUE(Log.Shown.isEmpty());
+}
+
+TEST_F(ZevuRavodaListsTest, WhatTheOperatorReadsWhenAPickGivesNothing)
+{
+    const struct {
+        const char* Label;
+        QString Token;
+        int Kind;
+        TestHttpAnswer Answer;
+        QString Message;
+        TMsgDlgType Type;
+    } cases[] = {
+        {"no token", QString(), 1, {}, QStringLiteral("Completeaza intai tokenul API (pagina ZevuRavoda)."), mtWarning},
+        {"empty list", Token, 1, {200, {}, R"({"status":"SUCCESS","price_groups":[]})"},
+         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Grupa de pret ZevuRavoda)."), mtInformation},
+        {"list missing", Token, 0, {200, {}, R"({"status":"SUCCESS"})"},
+         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Catalogul ZevuRavoda)."), mtInformation},
+        {"no correction series", Token, 5,
+         {200, {}, R"({"status":"SUCCESS","series":[{"id":15,"type":"NORMAL","name":"FV"}]})"},
+         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Seria de corectie ZevuRavoda)."), mtInformation},
+        {"bad token", Token, 2, {200, {}, R"({"status":"ERROR","error_code":"ERROR_BAD_TOKEN","error_message":"Invalid token"})"},
+         QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\nInvalid token"), mtError},
+        {"server error", Token, 3, {500, {}, "Eroare interna"},
+         QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\nEroare interna"), mtError},
+        {"garbage", Token, 4, {200, {}, "<html>nu</html>"},
+         QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\n"), mtError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const int before = Server.RequestCount();
+        if (!c.Token.isEmpty())
+            Server.Enqueue(c.Answer);
+        TPickRows rows;
+        EXPECT_FALSE(Lists.ReadList(c.Token, c.Kind, rows));
+        EXPECT_TRUE(rows.isEmpty());
+        ASSERT_EQ(Log.Shown.size(), 1);
+        if (QLatin1String(c.Label) == QLatin1String("garbage"))
+            EXPECT_TRUE(Log.Shown[0].Text.startsWith(c.Message) && Log.Shown[0].Text.size() > c.Message.size())
+                << Log.Shown[0].Text.toStdString();
+        else
+            EXPECT_EQ(Log.Shown[0].Text, c.Message);
+        EXPECT_EQ(Log.Shown[0].Type, c.Type);
+        EXPECT_EQ(Log.Shown[0].Buttons.Bits(), TMsgDlgButtons{mbOK}.Bits());
+        EXPECT_EQ(Server.RequestCount() - before, c.Token.isEmpty() ? 0 : 1);
+        Log.Shown.clear();
+    }
+}
+
+// An answer whose list is something else than a list is not understood:
+// the pick stops with an error rather than showing half a list.
+TEST_F(ZevuRavodaListsTest, AListThatIsNotAnArrayRaises)
+{
+    Answer(R"({"status":"SUCCESS","statuses":{"id":1}})");
+    TPickRows rows;
+    EXPECT_THROW(Lists.ReadList(Token, 2, rows), Exception);
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST_F(ZevuRavodaListsTest, OverviewListsEverySectionWithItsOwnCall)
+{
+    Answer(R"({"status":"SUCCESS","inventories":[{"inventory_id":307,"name":"Catalog principal"},{"inventory_id":1000000000123,"name":"Arhiva"}]})");
+    Answer(R"({"status":"SUCCESS","price_groups":[{"price_group_id":105,"name":"Pret","currency":"RON"},{"price_group_id":106,"name":"Fara moneda"}]})");
+    Answer(R"({"status":"SUCCESS","statuses":[]})");
+    Answer(R"({"status":"SUCCESS"})");
+    QStringList lines;
+    ASSERT_TRUE(Lists.Overview(Token, lines));
+    const QStringList expected{
+        "Cataloage (INVENTORY_ID)",
+        "------------------------",
+        "  307         Catalog principal",
+        "  1000000000123Arhiva",
+        "",
+        "Grupe de pret ([PRETURI])",
+        "-------------------------",
+        "  105         Pret  (RON)",
+        "  106         Fara moneda  ()",
+        "",
+        "Statusuri comenzi ([STATUS_COMANDA])",
+        "------------------------------------",
+        "  (nimic)",
+        "",
+        "Statusuri retururi ([STATUS_RETUR])",
+        "-----------------------------------",
+        "  (nimic)",
+        "",
+    };
+    EXPECT_EQ(lines, expected);
+    QList<QByteArray> methods;
+    for (const TestHttpRequest& r : Server.Requests())
+        methods << r.Fields.value(0).Value;
+    EXPECT_EQ(methods, (QList<QByteArray>{"getInventories", "getInventoryPriceGroups", "getOrderStatusList",
+                                          "getOrderReturnStatusList"}));
+    EXPECT_TRUE(Log.Shown.isEmpty());
+}
+
+// Each failed section says why in its place; the sections after it still run.
+TEST_F(ZevuRavodaListsTest, OverviewWritesEachFailureIntoItsSection)
+{
+    Server.Enqueue({200, {}, R"({"status":"ERROR","error_code":"ERROR_BAD_TOKEN","error_message":"Invalid token"})"});
+    Server.Enqueue({500, {}, "Eroare interna"});
+    Server.Enqueue({200, {}, "nu e json"});
+    Answer(R"({"status":"SUCCESS","statuses":[{"id":2012,"name":"Completat"}]})");
+    QStringList lines;
+    ASSERT_TRUE(Lists.Overview(Token, lines));
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_EQ(lines[2], QStringLiteral("  Eroare : Invalid token"));
+    EXPECT_EQ(lines[6], QStringLiteral("  Eroare : Eroare interna"));
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("  Eroare : "))) << lines[10].toStdString();
+    EXPECT_GT(lines[10].size(), 12);
+    EXPECT_EQ(lines[14], QStringLiteral("  2012        Completat"));
+    EXPECT_TRUE(Log.Shown.isEmpty());
+}
+
+TEST_F(ZevuRavodaListsTest, OverviewWithoutTokenAsksForIt)
+{
+    QStringList lines{QStringLiteral("old")};
+    EXPECT_FALSE(Lists.Overview(QString(), lines));
+    EXPECT_EQ(Log.Texts(), QStringList{QStringLiteral("Completeaza intai tokenul API.")});
+    EXPECT_EQ(Log.Shown[0].Type, mtWarning);
+    EXPECT_EQ(Server.RequestCount(), 0);
+}
+
+// A service that does not answer is given up at the time-out, once per
+// section; nothing waits longer.
+TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
+{
+    Lists.Timeout = 150;
+    Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", 1000});
+    QStringList lines;
+    ASSERT_TRUE(Lists.Overview(Token, lines));
+    for (int section = 0; section < 4; ++section)
+        EXPECT_TRUE(lines[section * 4 + 2].startsWith(QStringLiteral("  Eroare : Timeout")))
+            << lines[section * 4 + 2].toStdString();
+
+    Lists.BaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(UnusedLoopbackPort());
+    TPickRows rows;
+    EXPECT_FALSE(Lists.ReadList(Token, 0, rows));
+    ASSERT_EQ(Log.Shown.size(), 1);
+    EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\n")));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The editor's five pages as the operator sees them with the demo settings
+// and the demo service's overview, in each theme: saved as
+// editor_page<N>_<theme>.png among the build's test artifacts for a person
+// to look at.
+#include "DemoService.h"
+#include "app/EditorControls.h"
+#include "app/ZevuRavodaConfigFrm.h"
+#include "framework/core/CoreState.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrTheme.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray DemoSettings()
+{
+    QFile file(TestSourceFile(QStringLiteral("../tools/demo/ZQZevuRavodaIntf.demo.ini")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return file.readAll().replace("@DBNAME@", "127.0.0.1:5432").replace("@TOKEN@", "demo-token");
+}
+
+TEST(EditorPagesScreenshot, FivePagesInEachTheme)
+{
+    DemoService service;
+    ASSERT_NE(service.Port(), 0);
+    TempExeFolder folder;
+    folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), DemoSettings());
+    for (const char* theme : {"Normal", "Light", "Dark"}) {
+        SCOPED_TRACE(theme);
+        TStateGuard state{CoreState, LookState};
+        const QByteArray before = qgetenv("ZQE_THEME");
+        const bool had = qEnvironmentVariableIsSet("ZQE_THEME");
+        AtScopeEnd restore([&] {
+            if (had)
+                qputenv("ZQE_THEME", before);
+            else
+                qunsetenv("ZQE_THEME");
+        });
+        qputenv("ZQE_THEME", theme);
+        InitThemeUnit();
+        {
+            TFrmZevuRavodaConfig form({folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
+            form.ZevuRavodaLists().BaseUrl = service.BaseUrl();
+            form.ZevuRavodaLists().Timeout = 10000;
+            QStringList shown;
+            form.SetShowMessageBox([&](const QString& text, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) {
+                shown << text;
+                return int(mrOk);
+            });
+            form.show();
+            form.BCitesteBLClick();
+            const QString memo = ControlText(FindControlAs<QWidget>(&form, QStringLiteral("MemoBL")));
+            EXPECT_TRUE(memo.startsWith(QStringLiteral("Cataloage (INVENTORY_ID)\n"))) << memo.toStdString();
+            EXPECT_FALSE(memo.contains(QStringLiteral("Eroare"))) << memo.toStdString();
+            QWidget* pages = FindControl(&form, QStringLiteral("Pagini"));
+            ASSERT_TRUE(pages);
+            for (int page = 0; page < PageCount(pages); ++page) {
+                SetActivePage(pages, page);
+                QApplication::processEvents();
+                const QString file = ArtifactFile(
+                    QStringLiteral("editor_page%1_%2.png").arg(page + 1).arg(QString::fromLatin1(theme).toLower()));
+                EXPECT_TRUE(form.grab().save(file)) << file.toStdString();
+            }
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(form.FModificat());
+        }
+    }
+}
+
+} // namespace
