@@ -8,6 +8,7 @@
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTitle.h"
+#include "framework/look/TavrToastLook.h"
 
 #include <QApplication>
 #include <QToolTip>
@@ -41,6 +42,7 @@ void InitLookUnit()
     tips.setColor(QPalette::ToolTipBase, ToQColor(kHintColor));
     QToolTip::setPalette(tips);
     TitleBarServices().Picture = &TitlePicture;
+    CoreState.ToastLook = &ThemedToastLook;
     qAddPostRoutine(&DoneLookUnit);
 }
 

@@ -1,0 +1,1 @@
+zq_fuzz_target(pastedcolor DEPS framework_grid)

@@ -1,0 +1,390 @@
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/controls/ControlsState.h"
+#include "framework/grid/GridStartup.h"
+#include "framework/grid/SelColor.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrTitle.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+// Runs the action on the first modal window of type T while it lives;
+// a window left open for five seconds is closed.
+template <class T>
+class OnModal {
+public:
+    explicit OnModal(std::function<void(T*)> action) : FAction(std::move(action))
+    {
+        FClock.start();
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (w && !FDone) {
+                FDone = true;
+                FAction(w);
+            } else if (FClock.elapsed() > 5000 && QApplication::activeModalWidget()) {
+                QApplication::activeModalWidget()->close();
+            }
+        });
+        FTimer.start();
+    }
+    bool Done() const { return FDone; }
+
+private:
+    std::function<void(T*)> FAction;
+    QTimer FTimer;
+    QElapsedTimer FClock;
+    bool FDone = false;
+};
+
+QString C(int column) { return QStringLiteral("C%1").arg(column); }
+
+// The 12 x 20 cells of a table, row by row.
+QList<int> Cells(TMemTable& t)
+{
+    QList<int> cells;
+    for (t.First(); !t.Eof(); t.Next())
+        for (int c = 1; c <= SelColorColumns; ++c)
+            cells << t.FieldByName(C(c))->AsInteger();
+    return cells;
+}
+
+QList<int> CellsOfFile(const QString& file)
+{
+    TMemTable t;
+    t.LoadFromFile(file);
+    t.SetIndexFieldNames(QStringLiteral("Cod"));
+    return Cells(t);
+}
+
+// A colour table file whose cells are 1000 + position, but for the given ones.
+void WriteColors(const QString& file, const QMap<int, int>& cells = {})
+{
+    TMemTable t;
+    for (int c = 1; c <= SelColorColumns; ++c)
+        t.FieldDefs().Add(C(c), ftInteger);
+    t.FieldDefs().Add(QStringLiteral("Cod"), ftInteger);
+    t.CreateDataSet();
+    for (int r = 0; r < SelColorRows; ++r) {
+        QVariantList row;
+        for (int c = 0; c < SelColorColumns; ++c)
+            row << cells.value(r * SelColorColumns + c, 1000 + r * SelColorColumns + c);
+        row << r;
+        t.AppendRecord(row);
+    }
+    t.SaveToFile(file);
+}
+
+QList<int> BuiltIn()
+{
+    QList<int> cells;
+    for (TColor c : BuiltInColors())
+        cells << c;
+    return cells;
+}
+
+class SelColorTest : public ::testing::Test {
+protected:
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    TStateGuard state{CoreState};
+    TempExeFolder exe;
+};
+
+} // namespace
+
+TEST(PastedColorTest, WebColoursNumbersAndWhatIsSkipped)
+{
+    struct Case {
+        const char* line;
+        std::optional<TColor> colour;
+    };
+    const Case cases[] = {
+        {"#FF0000", 0x0000FF},
+        {"#00ff00", 0x00FF00},
+        {"#0000FF", 0xFF0000},
+        {"  #123456  ", 0x563412},
+        {"#F", 0x0F0000},   // padded on the left: 00000F
+        {"#ABC", 0xBC0A00}, // 000ABC
+        {"255", 255},
+        {"16777215", 0xFFFFFF},
+        {"$FF", 255},
+        {"$00FF00", 0x00FF00}, // hexadecimal after "$" is BBGGRR already
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"#", std::nullopt},
+        {"#1234567", std::nullopt},
+        {"#GG0000", std::nullopt},
+        {"#12 34", std::nullopt},
+        {"$", std::nullopt},
+        {"$12345678A", std::nullopt},
+        {"rosu", std::nullopt},
+        {"12.5", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(PastedColor(QString::fromLatin1(c.line)), c.colour);
+    }
+}
+
+TEST(BuiltInColorsTest, GreysRunFromDarkToLightAndNoCellIsBlack)
+{
+    const auto& colors = BuiltInColors();
+    EXPECT_EQ(colors[0], 0x282C28);
+    EXPECT_EQ(colors[1], 0x2B2B2F);
+    EXPECT_EQ(colors[2], 0x2C2828);
+    EXPECT_EQ(colors[11 * 20 + 0], 0xE5E9E5);
+    EXPECT_EQ(colors[11 * 20 + 1], 0xECECF0);
+    EXPECT_EQ(colors[11 * 20 + 2], 0xE8E4E4);
+    for (TColor c : colors)
+        EXPECT_NE(c, 0);
+}
+
+TEST_F(SelColorTest, OpeningWithBlackSelectsTheFirstCellHoldingOneAndOkGivesBlack)
+{
+    // Stored zeros read as 1; the first of them is at row 3, column 5.
+    WriteColors(exe.File(QStringLiteral("Colors.dat")), {{2 * 20 + 4, 0}, {5 * 20 + 1, 0}, {7 * 20 + 8, 1}});
+    int row = 0, column = 0;
+    OnModal<TESelColor> answer([&](TESelColor* f) {
+        row = f->CDCulori->RecNo();
+        column = f->CellColumn();
+        f->BColor->click();
+    });
+    EXPECT_EQ(SelectColor(clBlack, QStringLiteral("Fundal")), clBlack);
+    EXPECT_TRUE(answer.Done());
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(column, 5);
+}
+
+TEST_F(SelColorTest, OpeningFindsTheColourOrFallsBackToTheLastRow)
+{
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    struct Case {
+        TColor colour;
+        int row, column;
+    };
+    for (const Case& c : {Case{1000 + 3 * 20 + 6, 4, 7}, Case{123456789, 12, 1}}) {
+        SCOPED_TRACE(c.colour);
+        TESelColor form;
+        form.Culoare = c.colour;
+        form.Titlu = QStringLiteral("Text");
+        form.show();
+        EXPECT_EQ(form.CDCulori->RecNo(), c.row);
+        EXPECT_EQ(form.CellColumn(), c.column);
+        EXPECT_EQ(form.LastX, c.column);
+        EXPECT_EQ(form.FormColor(), c.colour);
+        EXPECT_EQ(form.TitleCaption->text(),
+                  QStringLiteral("Text - Alege culoare din paleta cu dublu click de mouse:"));
+        form.hide();
+    }
+}
+
+TEST_F(SelColorTest, PasteFillsDownTheColumnAndOnIntoTheNext)
+{
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TESelColor form;
+    form.show();
+    struct Case {
+        const char* what;
+        int row, column;
+        const char* text;
+        QList<std::tuple<int, int, int>> cells; // row, column, value
+    };
+    const Case cases[] = {
+        {"two lines into column 3", 4, 3, "#FF0000\n255", {{4, 3, 255}, {5, 3, 255}, {6, 3, 1000 + 5 * 20 + 2}}},
+        {"bad lines skipped", 1, 1, "7\r\nnu\r\n\r\n#000008\n", {{1, 1, 7}, {2, 1, 0x080000}, {3, 1, 1000 + 2 * 20}}},
+        {"last row goes on at the first of the next column", 12, 6, "1\n2", {{12, 6, 1}, {1, 7, 2}}},
+        // Nothing wraps round to the first column (the case before left 7 there).
+        {"stops after column 20", 12, 20, "5\n6\n7", {{12, 20, 5}, {1, 20, 1019}, {1, 1, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.GoToCell(c.row, c.column);
+        form.PasteText(QString::fromLatin1(c.text));
+        EXPECT_EQ(form.CDCulori->RecNo(), c.row);
+        EXPECT_EQ(form.CellColumn(), c.column);
+        for (const auto& [row, column, value] : c.cells) {
+            form.CDCulori->SetRecNo(row);
+            EXPECT_EQ(form.CDCulori->FieldByName(C(column))->AsInteger(), value) << row << "," << column;
+        }
+    }
+}
+
+TEST_F(SelColorTest, ResetAndUndoReset)
+{
+    InteractiveMode = true;
+    QuietAnswers = true; // "Resetez paleta?" answered Yes
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TESelColor form;
+    form.show();
+    form.GoToCell(2, 2);
+    form.SetCellColor(4242);
+    const QList<int> before = Cells(*form.CDCulori);
+    form.ResetPaleta();
+    EXPECT_EQ(Cells(*form.CDCulori), BuiltIn());
+    EXPECT_TRUE(QFile::exists(exe.File(QStringLiteral("LastColors.dat"))));
+    form.UndoReset();
+    EXPECT_EQ(Cells(*form.CDCulori), before);
+}
+
+TEST_F(SelColorTest, ResetAnsweredNoKeepsTheTable)
+{
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TESelColor form; // not interactive: the question has no answer
+    const QList<int> before = Cells(*form.CDCulori);
+    form.ResetPaleta();
+    EXPECT_EQ(Cells(*form.CDCulori), before);
+    EXPECT_FALSE(QFile::exists(exe.File(QStringLiteral("LastColors.dat"))));
+    form.UndoReset(); // nothing to undo
+    EXPECT_EQ(Cells(*form.CDCulori), before);
+}
+
+TEST_F(SelColorTest, CancelReturnsTheColourPassedInAndStillSavesTheTable)
+{
+    const QString file = exe.File(QStringLiteral("Colors.dat"));
+    WriteColors(file);
+    const QList<int> old = CellsOfFile(file);
+    OnModal<TESelColor> answer([](TESelColor* f) {
+        f->GoToCell(3, 4);
+        f->SetCellColor(777);
+        f->BClose->click();
+    });
+    EXPECT_EQ(SelectColor(0x123456), 0x123456);
+    EXPECT_TRUE(answer.Done());
+    QList<int> expected = old;
+    expected[2 * 20 + 3] = 777;
+    EXPECT_EQ(CellsOfFile(file), expected);
+    EXPECT_EQ(CellsOfFile(file + QStringLiteral("$$")), old);
+}
+
+TEST_F(SelColorTest, DamagedFileGivesTheBuiltInPaletteAndIsReplacedAtClose)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    TMemTable wrong;
+    wrong.FieldDefs().Add(QStringLiteral("C1"), ftInteger);
+    wrong.FieldDefs().Add(QStringLiteral("X"), ftInteger);
+    wrong.CreateDataSet();
+    wrong.AppendRecord({5, 6});
+    const Case cases[] = {
+        {"not a table", QByteArray("nu este un tabel")},
+        {"a table without Cod", wrong.SaveToBytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exe.Write(QStringLiteral("Colors.dat"), c.bytes);
+        QFile::remove(exe.File(QStringLiteral("Colors.dat$$")));
+        {
+            TESelColor form;
+            EXPECT_EQ(Cells(*form.CDCulori), BuiltIn());
+            form.show();
+            form.BClose->click();
+        }
+        EXPECT_EQ(CellsOfFile(exe.File(QStringLiteral("Colors.dat"))), BuiltIn());
+        EXPECT_EQ(exe.Read(QStringLiteral("Colors.dat$$")), c.bytes);
+    }
+}
+
+TEST_F(SelColorTest, ColourDialogEditsTheCellAndUndoTakesItBack)
+{
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TESelColor form;
+    form.show();
+    form.GoToCell(5, 9);
+    const int before = form.CellColor();
+    OnModal<QColorDialog> pick([](QColorDialog* d) {
+        d->setCurrentColor(QColor(0x11, 0x22, 0x33));
+        d->accept();
+    });
+    form.EditCellColor();
+    EXPECT_TRUE(pick.Done());
+    EXPECT_EQ(form.CellColor(), 0x332211);
+    EXPECT_EQ(form.LastCuloare, before);
+    EXPECT_EQ(form.FormColor(), 0x332211);
+    form.UndoCell();
+    EXPECT_EQ(form.CellColor(), before);
+}
+
+TEST_F(SelColorTest, TypedHexWritesTheCellAndKeepsTheEntry)
+{
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TESelColor form;
+    form.show();
+    form.GoToCell(1, 1);
+    EXPECT_EQ(form.Hex->text(), QStringLiteral("0003E8")); // 1000
+    EXPECT_EQ(form.eCuloare->text(), QStringLiteral("1000"));
+    form.Hex->setFocus();
+    form.Hex->selectAll();
+    for (QChar ch : QStringLiteral("0a0")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(form.Hex, &key);
+    }
+    EXPECT_EQ(form.CellColor(), 0xA0);
+    EXPECT_EQ(form.Hex->text(), QStringLiteral("0a0")); // not rewritten while typed
+    EXPECT_EQ(form.eCuloare->text(), QStringLiteral("160"));
+    EXPECT_EQ(form.CDCulori->State(), dsBrowse);
+}
+
+TEST_F(SelColorTest, DefaultColorsTextHasOneLinePerRowAndAnEmptyLineAfter)
+{
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TESelColor form;
+    form.WriteDefaultColors();
+    const QByteArray text = exe.Read(QStringLiteral("DefaultColors.dat"));
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 2 * SelColorRows + 1);
+    EXPECT_EQ(lines[0], QByteArray("1000,1001,1002,1003,1004,1005,1006,1007,1008,1009,1010,1011,1012,1013,1014,"
+                                   "1015,1016,1017,1018,1019,\r"));
+    EXPECT_EQ(lines[1], QByteArray("\r"));
+    EXPECT_TRUE(lines.last().isEmpty());
+}
+
+TEST_F(SelColorTest, GuardedEntryDoesNotOpenASecondPicker)
+{
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TColor inner = 0;
+    OnModal<TESelColor> answer([&](TESelColor* f) {
+        inner = SelectColorGuarded(0x00ABCDEF);
+        f->BClose->click();
+    });
+    EXPECT_EQ(SelectColor(0x10), 0x10);
+    EXPECT_EQ(inner, 0x00ABCDEF);
+    EXPECT_EQ(ESelColor(), nullptr);
+}
+
+TEST_F(SelColorTest, StartUpPutsThePickerBehindTheTitleBarAndControlsHooks)
+{
+    TStateGuard hooks{LookState, ControlsState};
+    InitGridUnit();
+    ASSERT_TRUE(TitleBarServices().SelectColor);
+    ASSERT_TRUE(ControlsState.SelectColorGuarded);
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TColor guarded = 0;
+    OnModal<TESelColor> answer([&](TESelColor* f) {
+        EXPECT_EQ(f->TitleCaption->text(), QStringLiteral("Titlu - Alege culoare din paleta cu dublu click de mouse:"));
+        guarded = ControlsState.SelectColorGuarded(0x0000AB);
+        f->GoToCell(2, 2);
+        f->BColor->click();
+    });
+    EXPECT_EQ(TitleBarServices().SelectColor(0x10, QStringLiteral("Titlu")), 1000 + 20 + 1);
+    EXPECT_EQ(guarded, 0x0000AB);
+}
