@@ -1,5 +1,6 @@
 #include "framework/data/DataStartup.h"
 #include "framework/core/TavrIniFiles.h"
+#include "framework/core/TavrTimeMessage.h"
 #include "framework/data/TavrCustomizers.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDateTimeField.h"
@@ -7,6 +8,7 @@
 #include "framework/data/TavrGlobalException.h"
 #include "platform/dataset/FieldRegistry.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 
 namespace {
@@ -37,4 +39,9 @@ void InitDataUnit()
         qAddPostRoutine(DoneDataUnit);
     }
     ClearLookupTextCache();
+    // A refused edit says so with the stop-mark toast over its control.
+    ShowTimeMessageHook = [](int ticks, QObject* button, const QRect& area) {
+        ShowTimeMessage(ticks, qobject_cast<QAbstractButton*>(button), area.topLeft(), area.width(), area.height(),
+                        ToastFaceStopMark);
+    };
 }

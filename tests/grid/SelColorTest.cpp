@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -244,6 +245,19 @@ TEST_F(SelColorTest, ResetAndUndoReset)
     EXPECT_EQ(Cells(*form.CDCulori), before);
 }
 
+TEST_F(SelColorTest, ResetWithoutItsCopyKeepsTheTable)
+{
+    InteractiveMode = true;
+    QuietAnswers = true;
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    // "LastColors.dat" cannot be written: a folder has its name.
+    ASSERT_TRUE(QDir(exe.Path()).mkdir(QStringLiteral("LastColors.dat")));
+    TESelColor form;
+    const QList<int> before = Cells(*form.CDCulori);
+    form.ResetPaleta();
+    EXPECT_EQ(Cells(*form.CDCulori), before);
+}
+
 TEST_F(SelColorTest, ResetAnsweredNoKeepsTheTable)
 {
     WriteColors(exe.File(QStringLiteral("Colors.dat")));
@@ -285,9 +299,15 @@ TEST_F(SelColorTest, DamagedFileGivesTheBuiltInPaletteAndIsReplacedAtClose)
     wrong.FieldDefs().Add(QStringLiteral("X"), ftInteger);
     wrong.CreateDataSet();
     wrong.AppendRecord({5, 6});
+    TMemTable noColours;
+    noColours.FieldDefs().Add(QStringLiteral("Cod"), ftInteger);
+    noColours.FieldDefs().Add(QStringLiteral("C1"), ftString, 10);
+    noColours.CreateDataSet();
+    noColours.AppendRecord({0, QStringLiteral("rosu")});
     const Case cases[] = {
         {"not a table", QByteArray("nu este un tabel")},
         {"a table without Cod", wrong.SaveToBytes()},
+        {"Cod without the colour columns", noColours.SaveToBytes()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

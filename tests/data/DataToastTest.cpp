@@ -1,0 +1,28 @@
+#include "framework/core/TavrTimeMessage.h"
+#include "framework/data/DataStartup.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBTables.h"
+#include "platform/Application.h"
+#include "support/StateGuard.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(DataStartupToast, RefusedEditShowsTheStopMarkToastOverTheControl)
+{
+    TStateGuard state{DataState, CoreState};
+    InitDataUnit();
+    ASSERT_TRUE(ShowTimeMessageHook);
+    QPushButton edit;
+    const QRect area(200, 150, 240, 44);
+    ShowTimeMessageHook(1, &edit, area);
+    TTavrTimeMessageForm* toast = CurrentTimeMessage();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->Face, ToastFaceStopMark);
+    EXPECT_EQ(toast->btn, &edit);
+    EXPECT_TRUE(toast->geometry().intersects(area));
+    delete toast;
+    TApplication::SetOnException(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
