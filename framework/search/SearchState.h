@@ -2,12 +2,32 @@
 // Everything the search layer keeps for the whole process (see CoreState.h
 // for the pattern). Reset() puts every value back as it is at start-up.
 #include <QStringList>
+#include <functional>
+
+class QObject;
+class TDataSource;
+class TTavrDBColumn;
+class TTavrDBDataConnection;
+class TTavrDBGrid;
+
+// Hooks a host may assign; the form designer calls them (TavrDBDataConnection.h).
+struct TTavrDBDesignHooks {
+    std::function<void(QObject* sender)> DesignExt;
+    std::function<void(TTavrDBGrid* grid)> GridColumns;
+    std::function<TTavrDBDataConnection*(int index)> DataConnection;
+    std::function<void(TDataSource* source, TTavrDBColumn*& column)> ColumnCreated;
+};
 
 struct TSearchState {
     // The last sequence number a data view description took (TavrDBDataView.h).
     int LastDataViewIndex = 0;
     // Safe mode: the next view design file found is not read (TavrDBDataView.h).
     bool ViewSafeMode = false;
+    TTavrDBDesignHooks DesignHooks;
+    // While above 0, SQL run on a field change is queued, not run (TavrDBDataSource.h).
+    int DeferSQLOnChange = 0;
+    // The data sources with queued runs (TavrDBDataSource.h).
+    QList<QObject*> PostponedSources;
 
     // Every value as at start-up.
     void Reset();
