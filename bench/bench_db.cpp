@@ -1,10 +1,21 @@
 // The database layer against the test server, side by side with the plain
 // way of doing the same: reading a result into a query dataset against a
-// bare libpq loop, applying cached inserts against COPY, and local SQL over a
-// memory table against a native SQLite table.
+// bare libpq loop, against plain C reading the same rows in binary through
+// a cursor in batches and against COPY in binary, each decoding every value
+// into structs; applying cached inserts against COPY (building its lines
+// while timed, and from lines made ready before); a batch of single-row
+// updates against the same statements pipelined through bare libpq; local
+// SQL over a memory table against a native SQLite table, both through the
+// query dataset and as bare sqlite3_step loops.
+//
+// Buffers are reused on the plain side so the allocator does not decide the
+// result: the structs rows are decoded into are kept from run to run (their
+// texts keep their room), and ready COPY lines are made once.
 #include "BenchSupport.h"
+#include "platform/db/DbDriver.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/LocalSql.h"
+#include "platform/db/SqliteDriver.h"
 #include "platform/db/PgResult.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -12,8 +23,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <libpq-fe.h>
 #include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +160,236 @@ void BM_CopySameRows(benchmark::State& state)
 }
 BENCHMARK(BM_CopySameRows)->Unit(benchmark::kMillisecond);
 
+// --- plain C reading the same rows in binary -------------------------------------------------
+
+// A fetched row as a C program keeps it: the numeric as hundredths, the
+// timestamp as microseconds from 2000-01-01.
+struct TFetchedRow {
+    qint32 I;
+    std::string T;
+    qint64 N;
+    qint64 Ts;
+};
+
+quint32 Be32(const char* p)
+{
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
+}
+
+quint16 Be16(const char* p)
+{
+    quint16 v;
+    std::memcpy(&v, p, 2);
+    return __builtin_bswap16(v);
+}
+
+// numeric(12,2) in binary: digit count, weight, sign, scale, base-10000 digits.
+qint64 NumericHundredths(const char* p)
+{
+    const int count = Be16(p), weight = qint16(Be16(p + 2)), sign = Be16(p + 4);
+    qint64 value = 0;
+    // Digits from weight down to -1 (two decimals fit one base-10000 digit).
+    for (int w = weight, k = 0; w >= -1; --w, ++k)
+        value = value * 10000 + (k < count ? Be16(p + 8 + 2 * k) : 0);
+    value /= 100;
+    return sign == 0x4000 ? -value : value;
+}
+
+void DecodeRow(TFetchedRow& row, const char* const* values, const int* lengths)
+{
+    row.I = qint32(Be32(values[0]));
+    row.T.assign(values[1], size_t(lengths[1]));
+    row.N = NumericHundredths(values[2]);
+    row.Ts = qint64((quint64(Be32(values[3])) << 32) | Be32(values[3] + 4));
+}
+
+std::vector<TFetchedRow>& FetchedRows()
+{
+    static std::vector<TFetchedRow> rows(size_t(BenchSize(1000000)));
+    return rows;
+}
+
+void BM_FetchBinaryCursorPlainC(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    Session();
+    PGconn* conn = PQconnectdb(ServerConnInfo().constData());
+    std::vector<TFetchedRow>& rows = FetchedRows();
+    size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        TPgResult(PQexec(conn, "BEGIN"));
+        TPgResult(PQexec(conn, (QByteArray("DECLARE c BINARY CURSOR FOR ") + FetchSql).constData()));
+        for (;;) {
+            const TPgResult result(PQexecParams(conn, "FETCH 10000 FROM c", 0, nullptr, nullptr, nullptr, nullptr, 1));
+            const PGresult* r = result.get();
+            const int n = PQntuples(r);
+            for (int i = 0; i < n; ++i) {
+                const char* values[4];
+                int lengths[4];
+                for (int c = 0; c < 4; ++c) {
+                    values[c] = PQgetvalue(r, i, c);
+                    lengths[c] = PQgetlength(r, i, c);
+                }
+                DecodeRow(rows[count++], values, lengths);
+            }
+            if (n == 0)
+                break;
+        }
+        TPgResult(PQexec(conn, "COMMIT"));
+        benchmark::DoNotOptimize(rows.data());
+    }
+    PQfinish(conn);
+    state.SetItemsProcessed(state.iterations() * long(count));
+}
+BENCHMARK(BM_FetchBinaryCursorPlainC)->Unit(benchmark::kMillisecond);
+
+void BM_FetchCopyBinaryPlainC(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    Session();
+    PGconn* conn = PQconnectdb(ServerConnInfo().constData());
+    std::vector<TFetchedRow>& rows = FetchedRows();
+    size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        TPgResult(PQexec(conn, (QByteArray("COPY (") + FetchSql + ") TO STDOUT (FORMAT binary)").constData()));
+        bool header = true;
+        char* data = nullptr;
+        int length = 0;
+        while ((length = PQgetCopyData(conn, &data, 0)) > 0) {
+            // Each message holds one tuple; the first also the 19-byte header.
+            const char* p = data + (header ? 19 : 0);
+            header = false;
+            if (p + 2 <= data + length && qint16(Be16(p)) == 4) {
+                p += 2;
+                const char* values[4];
+                int lengths[4];
+                for (int c = 0; c < 4; ++c) {
+                    lengths[c] = int(Be32(p));
+                    values[c] = p + 4;
+                    p += 4 + lengths[c];
+                }
+                DecodeRow(rows[count++], values, lengths);
+            }
+            PQfreemem(data);
+        }
+        TPgResult(PQgetResult(conn));
+        benchmark::DoNotOptimize(rows.data());
+    }
+    PQfinish(conn);
+    state.SetItemsProcessed(state.iterations() * long(count));
+}
+BENCHMARK(BM_FetchCopyBinaryPlainC)->Unit(benchmark::kMillisecond);
+
+// COPY from lines made before the clock starts: what applying costs the server.
+void BM_CopyReadyRows(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    Session();
+    const int rows = int(BenchSize(10000));
+    PGconn* conn = PQconnectdb(ServerConnInfo().constData());
+    QByteArray lines;
+    for (int i = 0; i < rows; ++i) {
+        const QVariantList v = ApplyRow(i);
+        lines += QByteArray::number(v[0].toInt()) + '\t' + v[1].toString().toUtf8() + '\t' +
+                 QByteArray::number(v[2].toDouble(), 'f', 2) + '\t' +
+                 v[3].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + '\n';
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        TPgResult(PQexec(conn, "TRUNCATE zq_bench_db.apply_rows"));
+        state.ResumeTiming();
+        TPgResult(PQexec(conn, "COPY zq_bench_db.apply_rows FROM STDIN"));
+        PQputCopyData(conn, lines.constData(), int(lines.size()));
+        PQputCopyEnd(conn, nullptr);
+        TPgResult(PQgetResult(conn));
+    }
+    PQfinish(conn);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_CopyReadyRows)->Unit(benchmark::kMillisecond);
+
+// --- a batch of single-row statements --------------------------------------------------
+
+int BatchRows() { return int(BenchSize(10000)); }
+
+void FillApplyRows(TDBConnection& conn)
+{
+    conn.ExecSQL(QStringLiteral("TRUNCATE zq_bench_db.apply_rows; INSERT INTO zq_bench_db.apply_rows "
+                                "SELECT g, 'articolul ' || g, g, timestamp '2020-01-01' FROM generate_series(0, %1) g")
+                     .arg(BatchRows() - 1));
+}
+
+// The values are ready on both sides before the clock starts.
+void BM_BatchOfUpdates(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    TDBConnection& conn = Session();
+    QList<TDBBindValues> rows;
+    for (int i = 0; i < BatchRows(); ++i)
+        rows.append(TDBConnection::BindValues({i * 0.5, i}));
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillApplyRows(conn);
+        state.ResumeTiming();
+        if (conn.Driver()->ExecuteBatch(QStringLiteral("UPDATE zq_bench_db.apply_rows SET n = $1 WHERE i = $2"), rows) !=
+            BatchRows())
+            state.SkipWithError("rows were missed");
+    }
+    state.SetItemsProcessed(state.iterations() * BatchRows());
+}
+BENCHMARK(BM_BatchOfUpdates)->Unit(benchmark::kMillisecond);
+
+// Every statement queued in pipeline mode, one sync, then the answers.
+void BM_BatchOfUpdatesPlainLibpq(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    TDBConnection& session = Session();
+    PGconn* conn = PQconnectdb(ServerConnInfo().constData());
+    std::vector<QByteArray> values;
+    for (int i = 0; i < BatchRows(); ++i) {
+        values.push_back(QByteArray::number(i * 0.5));
+        values.push_back(QByteArray::number(i));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillApplyRows(session);
+        state.ResumeTiming();
+        PQenterPipelineMode(conn);
+        PQsendPrepare(conn, "", "UPDATE zq_bench_db.apply_rows SET n = $1 WHERE i = $2", 2, nullptr);
+        for (int i = 0; i < BatchRows(); ++i) {
+            const char* params[2] = {values[size_t(2 * i)].constData(), values[size_t(2 * i + 1)].constData()};
+            PQsendQueryPrepared(conn, "", 2, params, nullptr, nullptr, 0);
+        }
+        PQpipelineSync(conn);
+        long touched = 0;
+        for (bool synced = false; !synced;) {
+            PGresult* r = PQgetResult(conn);
+            if (!r)
+                continue;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC)
+                synced = true;
+            else if (PQresultStatus(r) == PGRES_COMMAND_OK)
+                touched += atol(PQcmdTuples(r));
+            PQclear(r);
+        }
+        PQexitPipelineMode(conn);
+        if (touched != BatchRows())
+            state.SkipWithError("rows were missed");
+    }
+    PQfinish(conn);
+    state.SetItemsProcessed(state.iterations() * BatchRows());
+}
+BENCHMARK(BM_BatchOfUpdatesPlainLibpq)->Unit(benchmark::kMillisecond);
+
 // --- local SQL ----------------------------------------------------------------------------
 
 struct LocalData {
@@ -205,5 +450,36 @@ BENCHMARK(BM_LocalSqlOverMemTable)->Unit(benchmark::kMillisecond);
 
 void BM_LocalSqlOverNativeTable(benchmark::State& state) { RunLocal(state, QStringLiteral("n")); }
 BENCHMARK(BM_LocalSqlOverNativeTable)->Unit(benchmark::kMillisecond);
+
+// The same statement as a bare sqlite3_step loop reading every column, so
+// only SQLite and the table's own reading are timed.
+void RunBareLocal(benchmark::State& state, const char* table)
+{
+    LocalData& data = Local();
+    sqlite3* db = static_cast<TSqliteDriver*>(data.Conn.Driver())->Handle();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = QByteArray("SELECT i, den, v, d FROM ") + table + " ORDER BY den, i";
+    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    long rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            sum += sqlite3_column_int(stmt, 0) + sqlite3_column_bytes(stmt, 1) + qint64(sqlite3_column_double(stmt, 2)) +
+                   sqlite3_column_bytes(stmt, 3);
+            ++rows;
+        }
+        sqlite3_reset(stmt);
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(stmt);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_BareStepOverMemTable(benchmark::State& state) { RunBareLocal(state, "M"); }
+BENCHMARK(BM_BareStepOverMemTable)->Unit(benchmark::kMillisecond);
+
+void BM_BareStepOverNativeTable(benchmark::State& state) { RunBareLocal(state, "n"); }
+BENCHMARK(BM_BareStepOverNativeTable)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -586,9 +586,12 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     CloseWaitingCursor();
 
     // Statements go out pipelined, each text prepared once while it repeats;
-    // results are read while sending so that neither side blocks on a full
-    // socket buffer. Everything between two syncs runs as one implicit
+    // libpq sends its buffer as it fills, and every kFlushEvery statements
+    // the buffer is pushed out and the answers that arrived are read, so
+    // neither side blocks on a full socket buffer and no statement costs a
+    // send of its own. Everything between two syncs runs as one implicit
     // transaction on the server: one failure undoes it all.
+    constexpr int kFlushEvery = 64;
     std::vector<int> sentItems; // per pipeline item: statement index, or -1 - index for its prepare
     size_t answered = 0;
     bool synced = false;
@@ -653,7 +656,8 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
         }
         sent = sent && PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, 0);
         sentItems.push_back(i);
-        sent = sent && flush();
+        if (i % kFlushEvery == kFlushEvery - 1)
+            sent = sent && flush();
     }
     if (sent)
         sent = PQpipelineSync(conn) && flush();
