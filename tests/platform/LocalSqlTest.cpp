@@ -84,6 +84,23 @@ TEST_F(LocalSql, JoinsTwoMemoryTables)
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) AS n, sum(Valoare) AS s FROM Doc")), QStringList{QStringLiteral("2|100.25")});
 }
 
+TEST_F(LocalSql, DatesReachSqlAsIsoTextAcrossTheYearsTheyCanHave)
+{
+    TMemTable days;
+    days.setObjectName(QStringLiteral("Zile"));
+    days.FieldDefs().Add(QStringLiteral("Zi"), ftDate);
+    days.CreateDataSet();
+    const QVariant dates[] = {QDate(1, 1, 1),      QDate(999, 3, 4),    QDate(2024, 2, 29), QDate(9999, 12, 31),
+                              QDate(10000, 1, 1),  QDate(-44, 3, 15),   QVariant()};
+    for (const QVariant& d : dates)
+        days.AppendRecord({d});
+    Local.AddDataSet(&days);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT '' || Zi AS t FROM Zile")),
+              (QStringList{QStringLiteral("0001-01-01"), QStringLiteral("0999-03-04"), QStringLiteral("2024-02-29"),
+                           QStringLiteral("9999-12-31"), QStringLiteral("10000-01-01"), QStringLiteral("0044-03-15 BC"),
+                           QStringLiteral("null")}));
+}
+
 TEST_F(LocalSql, NvlTakesTheFirstValueThatIsNotNull)
 {
     Local.AddDataSet(&Gest);
