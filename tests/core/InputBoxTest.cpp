@@ -195,3 +195,21 @@ TEST_F(InputBoxTest, FormHoldsThePanelAboveTheButtons)
     EXPECT_TRUE(form->rect().contains(p));
     EXPECT_TRUE(form->rect().contains(b));
 }
+
+TEST_F(InputBoxTest, EnterInTheIntegerBoxAnswersOk)
+{
+    qint64 value = 0;
+    ModalScript script({[](QWidget* form) {
+        QLineEdit* e = Edit(form);
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        e->del();
+        Type(e, QStringLiteral("42"));
+        // The key filter lets Enter through to the form's default button.
+        QCoreApplication::postEvent(
+            e, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    }});
+    EXPECT_TRUE(InputInteger(QString(), QStringLiteral("Numar:"), value, 0, 100));
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(script.Seen.size(), 1);
+}
