@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -170,14 +171,15 @@ QString OutOfMemory(const QString& fileName)
 // one. A changed line gets new text at the end of FText; the old text stays
 // as garbage until there is more garbage than text. Sections are numbered in
 // the order they first appear; the key index maps a section number and a key
-// name to the piece of the key's first copy.
+// name to the piece of the key's first copy. A key's section is found from
+// the list of header lines, so a key costs the index four bytes a slot.
 struct TMemIniFile::TData {
     struct TPiece {
         quint32 Start = 0;
         quint32 End = 0;
     };
-    struct TKeySlot {
-        quint32 Piece = 0; // piece number + 1; 0: empty slot
+    struct THeader {
+        quint32 Piece = 0;
         quint32 Section = 0;
     };
 
@@ -186,7 +188,8 @@ struct TMemIniFile::TData {
     std::vector<TPiece> FPieces;
     std::vector<quint32> FSections;     // piece of each section's first header
     std::vector<quint32> FSectionSlots; // section number + 1; 0: empty slot
-    std::vector<TKeySlot> FKeySlots;
+    std::vector<THeader> FHeaders;      // every header line, in file order
+    std::vector<quint32> FKeySlots;     // piece number + 1; 0: empty slot
     size_t FKeyCount = 0;
     QByteArray FEol = "\r\n";
     TEncoding FEncoding = TEncoding::Utf8;
@@ -295,25 +298,33 @@ struct TMemIniFile::TData {
         return quint32(FSections.size() - 1);
     }
 
+    // The section of the nearest header line before a piece; -1 before the first.
+    int SectionOf(size_t piece) const
+    {
+        const auto after = std::upper_bound(FHeaders.begin(), FHeaders.end(), piece,
+                                            [](size_t p, const THeader& h) { return p < h.Piece; });
+        return after == FHeaders.begin() ? -1 : int(std::prev(after)->Section);
+    }
+
     int FindKey(quint32 section, QByteArrayView name) const
     {
         if (FKeySlots.empty())
             return -1;
         for (size_t s = SlotOf(HashName(name, section), FKeySlots.size());; s = (s + 1) % FKeySlots.size()) {
-            const TKeySlot slot = FKeySlots[s];
-            if (slot.Piece == 0)
+            const quint32 slot = FKeySlots[s];
+            if (slot == 0)
                 return -1;
-            if (slot.Section == section && SameName(Parse(slot.Piece - 1).Name, name))
-                return int(slot.Piece - 1);
+            if (SameName(Parse(slot - 1).Name, name) && SectionOf(slot - 1) == int(section))
+                return int(slot - 1);
         }
     }
 
-    void InsertKeySlot(TKeySlot key)
+    void InsertKeySlot(quint32 piece)
     {
-        size_t s = SlotOf(HashName(Parse(key.Piece - 1).Name, key.Section), FKeySlots.size());
-        while (FKeySlots[s].Piece != 0)
+        size_t s = SlotOf(HashName(Parse(piece).Name, quint32(SectionOf(piece))), FKeySlots.size());
+        while (FKeySlots[s] != 0)
             s = (s + 1) % FKeySlots.size();
-        FKeySlots[s] = key;
+        FKeySlots[s] = piece + 1;
     }
 
     // Keeps the table at most four fifths full; a table that fills up while
@@ -322,12 +333,12 @@ struct TMemIniFile::TData {
     {
         if (count * 5 <= FKeySlots.size() * 4)
             return;
-        std::vector<TKeySlot> old;
+        std::vector<quint32> old;
         old.swap(FKeySlots);
-        FKeySlots.assign(std::max({size_t(16), count + count / 4 + 1, old.size() * 2}), TKeySlot{});
-        for (const TKeySlot& k : old)
-            if (k.Piece != 0)
-                InsertKeySlot(k);
+        FKeySlots.assign(std::max({size_t(16), count + count / 4 + 1, old.size() * 2}), 0);
+        for (const quint32 k : old)
+            if (k != 0)
+                InsertKeySlot(k - 1);
     }
 
     // Indexes a key line unless an earlier copy of it is indexed already.
@@ -336,7 +347,7 @@ struct TMemIniFile::TData {
         if (FindKey(section, name) >= 0)
             return;
         ReserveKeys(FKeyCount + 1);
-        InsertKeySlot({quint32(piece + 1), section});
+        InsertKeySlot(quint32(piece));
         ++FKeyCount;
     }
 
@@ -344,6 +355,7 @@ struct TMemIniFile::TData {
     {
         FSections.clear();
         FSectionSlots.clear();
+        FHeaders.clear();
         FKeySlots.clear();
         FKeyCount = 0;
         size_t keys = 0;
@@ -353,9 +365,10 @@ struct TMemIniFile::TData {
         int section = -1;
         for (size_t i = 0; i < FPieces.size(); ++i) {
             const TLine line = Parse(i);
-            if (line.Kind == LineKind::Section)
+            if (line.Kind == LineKind::Section) {
                 section = int(AddSection(line.Name, i));
-            else if (line.Kind == LineKind::Key && section >= 0)
+                FHeaders.push_back({quint32(i), quint32(section)});
+            } else if (line.Kind == LineKind::Key && section >= 0)
                 AddKey(quint32(section), line.Name, i);
         }
     }
@@ -414,12 +427,15 @@ struct TMemIniFile::TData {
         FPieces.insert(FPieces.begin() + qsizetype(pos), fresh);
         if (pos + 1 == FPieces.size())
             return;
-        for (TKeySlot& k : FKeySlots)
-            if (k.Piece != 0 && k.Piece - 1 >= pos)
-                ++k.Piece;
+        for (quint32& k : FKeySlots)
+            if (k != 0 && k - 1 >= pos)
+                ++k;
         for (quint32& s : FSections)
             if (s >= pos)
                 ++s;
+        for (THeader& h : FHeaders)
+            if (h.Piece >= pos)
+                ++h.Piece;
     }
 
     // Drops the pieces for which drop is true and indexes the rest anew.
@@ -601,6 +617,7 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
                 F->Insert(F->FPieces.size(), F->FEol);
             F->Insert(F->FPieces.size(), '[' + sect + ']' + F->FEol);
             s = int(F->AddSection(sect, F->FPieces.size() - 1));
+            F->FHeaders.push_back({quint32(F->FPieces.size() - 1), quint32(s)});
             pos = F->FPieces.size();
         } else {
             pos = F->InsertPosition(quint32(s));

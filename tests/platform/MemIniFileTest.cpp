@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -209,6 +211,74 @@ TEST(MemIniFile, TheIndexFollowsEveryChange)
     EXPECT_EQ(again.ReadSection(a).size(), 301);
     EXPECT_EQ(again.ReadString(c, QStringLiteral("K"), QString()), QStringLiteral("19999"));
 }
+
+// A key belongs to the nearest section line above it, also in a later copy
+// of a section; edits that move those lines keep every key in its section,
+// in memory and in the file written.
+struct SectionEditCase {
+    const char* what;
+    std::function<void(TMemIniFile&)> change;
+    QByteArray after;
+    std::vector<std::array<const char*, 3>> reads; // section, key, value ("?" missing)
+};
+
+class IniSectionEdit : public ::testing::TestWithParam<SectionEditCase> {};
+
+TEST_P(IniSectionEdit, KeysStayInTheirSections)
+{
+    const SectionEditCase& c = GetParam();
+    TempExeFolder dir;
+    dir.Write(QStringLiteral("e.ini"), "; top\r\nk=0\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n[a]\r\nm=3\r\nk=9\r\n");
+    const QString path = dir.File(QStringLiteral("e.ini"));
+    const auto check = [&](const TMemIniFile& ini, const char* when) {
+        for (const auto& [section, key, value] : c.reads)
+            EXPECT_EQ(ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("?")),
+                      QString::fromLatin1(value))
+                << c.what << ", " << when << ": " << section << "/" << key;
+    };
+    {
+        TMemIniFile ini(path);
+        c.change(ini);
+        check(ini, "in memory");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(dir.Read(QStringLiteral("e.ini")), c.after) << c.what;
+    check(TMemIniFile(path), "read again");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, IniSectionEdit,
+    ::testing::Values(
+        SectionEditCase{"key added to the first copy moves later sections down",
+                        [](TMemIniFile& ini) { ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("4")); },
+                        "; top\r\nk=0\r\n[A]\r\nk=1\r\nn=4\r\n\r\n[B]\r\nk=2\r\n[a]\r\nm=3\r\nk=9\r\n",
+                        {{"A", "n", "4"}, {"A", "k", "1"}, {"B", "k", "2"}, {"a", "m", "3"}, {"C", "k", "?"}}},
+        SectionEditCase{"key of a later copy changed where it stands",
+                        [](TMemIniFile& ini) { ini.WriteString(QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("5")); },
+                        "; top\r\nk=0\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n[a]\r\nm=5\r\nk=9\r\n",
+                        {{"A", "m", "5"}, {"A", "k", "1"}, {"B", "k", "2"}}},
+        SectionEditCase{"deleted key goes from every copy; added again it goes to the first",
+                        [](TMemIniFile& ini) {
+                            ini.DeleteKey(QStringLiteral("A"), QStringLiteral("k"));
+                            ini.WriteString(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("7"));
+                        },
+                        "; top\r\nk=0\r\n[A]\r\nk=7\r\n\r\n[B]\r\nk=2\r\n[a]\r\nm=3\r\n",
+                        {{"A", "k", "7"}, {"B", "k", "2"}, {"A", "m", "3"}}},
+        SectionEditCase{"erased section comes back at the end",
+                        [](TMemIniFile& ini) {
+                            ini.EraseSection(QStringLiteral("b"));
+                            ini.WriteString(QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("6"));
+                            ini.WriteString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("4"));
+                        },
+                        "; top\r\nk=0\r\n[A]\r\nk=1\r\nn=4\r\n\r\n[a]\r\nm=3\r\nk=9\r\n\r\n[B]\r\nx=6\r\n",
+                        {{"B", "k", "?"}, {"B", "x", "6"}, {"A", "m", "3"}, {"A", "n", "4"}}},
+        SectionEditCase{"every copy of a section erased; the key above all sections stays outside",
+                        [](TMemIniFile& ini) {
+                            ini.EraseSection(QStringLiteral("A"));
+                            ini.WriteString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("8"));
+                        },
+                        "; top\r\nk=0\r\n[B]\r\nk=2\r\nm=8\r\n",
+                        {{"A", "k", "?"}, {"A", "m", "?"}, {"B", "m", "8"}, {"B", "k", "2"}}}));
 
 // A file larger than the memory the process may have is a clear error.
 TEST(MemIniFile, OutOfMemoryIsAnIniError)
