@@ -20,6 +20,8 @@
 class QMenu;
 class QPlainTextEdit;
 class QPoint;
+class QPushButton;
+class QWidget;
 class TBlobField;
 class TCstParsingTokens;
 class TProcTimeContor;
@@ -36,6 +38,9 @@ using TShowPictureViewer = std::function<void(const QString& FileName, const QSt
 // Shows a menu as a modal grid of large touch buttons at a screen point and
 // runs the chosen item; the input controls install it.
 using TTouchMenuExecutor = std::function<void(const QPoint& ScreenPos, QMenu* Menu)>;
+// Makes a framework button of a kind (its picture, caption and modal result)
+// on Parent, in the glass look when Glass is set; the look layer installs it.
+using TKindButtonMaker = std::function<QPushButton*(QWidget* Parent, int Kind, bool Glass)>;
 // The translator of Oracle SQL into PostgreSQL; the translator tool installs
 // it. It returns false when the translation failed.
 using TOracleToPostgresTranslator = std::function<bool(const QString& Sql, QString& Result)>;
@@ -129,6 +134,7 @@ struct TCoreState {
     TTouchMenuExecutor TouchMenuExecutor;
     TOracleToPostgresTranslator OracleToPostgresTranslator;
     TToastLookHook ToastLook;
+    TKindButtonMaker MakeKindButton;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

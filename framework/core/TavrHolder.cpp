@@ -30,7 +30,7 @@
 #include <QTextBlock>
 #include <QThread>
 #include <QTextCursor>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,13 +90,22 @@ bool LoadLines(const QString& path, QPlainTextEdit* memo)
     return true;
 }
 
-QToolButton* ToolButton(QWidget* parent, const QString& text, const QString& hint)
+// A tool strip button: the framework's glass button of the kind where the
+// look layer makes it (its picture says what it does), else a flat push
+// button with a short text.
+QPushButton* ToolButton(QWidget* parent, const QString& text, const QString& hint, int kind,
+                        const QString& glassCaption = QString())
 {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
+    QPushButton* b = CoreState.MakeKindButton ? CoreState.MakeKindButton(parent, kind, true) : nullptr;
+    if (b) {
+        b->setText(glassCaption);
+        b->setMinimumSize(glassCaption.isEmpty() ? 32 : 90, 32);
+    } else {
+        b = new QPushButton(text, parent);
+        b->setFlat(true);
+        b->setMinimumSize(30, 30);
+    }
     b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setMinimumSize(30, 30);
     return b;
 }
 
@@ -349,9 +358,9 @@ void TMsgHolder::Build()
     PStart->setStyleSheet(QStringLiteral("#PStart { background: #98CED1; } QCheckBox { color: black; }"));
     auto* strip = new QHBoxLayout(PStart);
     strip->setContentsMargins(4, 2, 4, 2);
-    BPlus = ToolButton(PStart, QStringLiteral("-"), QStringLiteral("Transparent"));
-    BMinus = ToolButton(PStart, QStringLiteral("+"), QStringLiteral("Opac"));
-    BComponents = ToolButton(PStart, QStringLiteral("C"), QStringLiteral("Application active componets"));
+    BPlus = ToolButton(PStart, QStringLiteral("-"), QStringLiteral("Transparent"), 58 /* mkSagDown */);
+    BMinus = ToolButton(PStart, QStringLiteral("+"), QStringLiteral("Opac"), 59 /* mkSagUp */);
+    BComponents = ToolButton(PStart, QStringLiteral("C"), QStringLiteral("Application active componets"), 135 /* mkHelp1 */);
     strip->addWidget(BPlus);
     strip->addWidget(BMinus);
     strip->addWidget(BComponents);
@@ -376,16 +385,16 @@ void TMsgHolder::Build()
     Search->setObjectName(QStringLiteral("Search"));
     Search->setStyleSheet(QStringLiteral("QLineEdit { background: #7BB6D5; color: black; }"));
     Search->setMaximumWidth(140);
-    BFind = ToolButton(PDate, QStringLiteral("?"), QStringLiteral("Cauta text"));
-    BFindNext = ToolButton(PDate, QStringLiteral(">"), QStringLiteral("Repeta cautarea"));
+    BFind = ToolButton(PDate, QStringLiteral("?"), QStringLiteral("Cauta text"), 63 /* mkLupa */);
+    BFindNext = ToolButton(PDate, QStringLiteral(">"), QStringLiteral("Repeta cautarea"), 41 /* mkFindNext */);
     date->addWidget(PDateCaption);
     date->addWidget(Search);
     date->addWidget(BFind);
     date->addWidget(BFindNext);
     strip->addWidget(PDate);
     strip->addStretch();
-    BHide = ToolButton(PStart, QStringLiteral("H"), QStringLiteral("Memorare fara afisare\nascunde/arata text"));
-    oBtCancel = ToolButton(PStart, QStringLiteral("&Renunt"), QString());
+    BHide = ToolButton(PStart, QStringLiteral("H"), QStringLiteral("Memorare fara afisare\nascunde/arata text"), 7 /* mkView_Blue */);
+    oBtCancel = ToolButton(PStart, QStringLiteral("&Renunt"), QString(), 373 /* mkExit_Orange */, QStringLiteral("&Renunt"));
     strip->addWidget(BHide);
     strip->addWidget(oBtCancel);
     root->addWidget(PStart);
@@ -404,8 +413,10 @@ void TMsgHolder::Build()
     Label1 = new QLabel(QStringLiteral("Raman liniile care contin:"), Panel4);
     Keep = Memo(Panel4, QStringLiteral("Keep"), QStringLiteral("#5EDFB5"), false);
     Keep->setMaximumHeight(70);
-    BClear = ToolButton(Panel4, QStringLiteral("Sterge"), QStringLiteral("Sterge textul"));
-    BClear->setStyleSheet(QStringLiteral("QToolButton { background: #5EDFB5; color: black; }"));
+    BClear = ToolButton(Panel4, QStringLiteral("Sterge"), QStringLiteral("Sterge textul"), 46 /* mkDelete_Orange */, QStringLiteral("Sterge"));
+    BClear->setProperty("Color", int(0x00B5DF5E));
+    if (!BClear->property("Kind").isValid())
+        BClear->setStyleSheet(QStringLiteral("QPushButton { background: #5EDFB5; color: black; }"));
     side->addWidget(Label1);
     side->addWidget(Keep);
     side->addWidget(BClear);
@@ -427,15 +438,15 @@ void TMsgHolder::Build()
     Splitter1->setSizes({width() - 167, 167});
     root->addWidget(Splitter1, 1);
 
-    connect(BPlus, &QToolButton::clicked, this, &TMsgHolder::MoreTransparent);
-    connect(BMinus, &QToolButton::clicked, this, &TMsgHolder::MoreOpaque);
-    connect(BComponents, &QToolButton::clicked, this, &TMsgHolder::ListComponents);
-    connect(BFind, &QToolButton::clicked, this, &TMsgHolder::Find);
-    connect(BFindNext, &QToolButton::clicked, this, &TMsgHolder::FindNext);
+    connect(BPlus, &QPushButton::clicked, this, &TMsgHolder::MoreTransparent);
+    connect(BMinus, &QPushButton::clicked, this, &TMsgHolder::MoreOpaque);
+    connect(BComponents, &QPushButton::clicked, this, &TMsgHolder::ListComponents);
+    connect(BFind, &QPushButton::clicked, this, &TMsgHolder::Find);
+    connect(BFindNext, &QPushButton::clicked, this, &TMsgHolder::FindNext);
     connect(Search, &QLineEdit::returnPressed, this, &TMsgHolder::Find);
-    connect(BHide, &QToolButton::clicked, this, &TMsgHolder::ToggleMainMemo);
-    connect(BClear, &QToolButton::clicked, this, &TMsgHolder::ClearMemos);
-    connect(oBtCancel, &QToolButton::clicked, this, &QWidget::close);
+    connect(BHide, &QPushButton::clicked, this, &TMsgHolder::ToggleMainMemo);
+    connect(BClear, &QPushButton::clicked, this, &TMsgHolder::ClearMemos);
+    connect(oBtCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(BTrace, &QCheckBox::toggled, this, [](bool on) { HolderTrace = on; });
     connect(NoMsg, &QCheckBox::toggled, this, [](bool on) { HolderNoMsg = on; });
     connect(SQL, &QCheckBox::toggled, this, [](bool on) { HolderSQL = on; });

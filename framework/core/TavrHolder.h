@@ -91,7 +91,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
-class QToolButton;
+class QPushButton;
 
 class TMsgHolder : public QWidget {
     Q_OBJECT
@@ -101,9 +101,9 @@ public:
 
     // Tool strip.
     QWidget* PStart = nullptr;
-    QToolButton* BPlus = nullptr;
-    QToolButton* BMinus = nullptr;
-    QToolButton* BComponents = nullptr;
+    QPushButton* BPlus = nullptr;
+    QPushButton* BMinus = nullptr;
+    QPushButton* BComponents = nullptr;
     QWidget* Panel1 = nullptr;
     QCheckBox* BTrace = nullptr;
     QCheckBox* Beep = nullptr;
@@ -113,17 +113,17 @@ public:
     QWidget* PDate = nullptr;
     QLabel* PDateCaption = nullptr;
     QLineEdit* Search = nullptr;
-    QToolButton* BFind = nullptr;
-    QToolButton* BFindNext = nullptr;
-    QToolButton* BHide = nullptr;
-    QToolButton* oBtCancel = nullptr;
+    QPushButton* BFind = nullptr;
+    QPushButton* BFindNext = nullptr;
+    QPushButton* BHide = nullptr;
+    QPushButton* oBtCancel = nullptr;
     // Memos.
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* MsgMemo = nullptr;
     QWidget* Panel4 = nullptr;
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Keep = nullptr;
-    QToolButton* BClear = nullptr;
+    QPushButton* BClear = nullptr;
     QLabel* Label2 = nullptr;
     QPlainTextEdit* KMemo = nullptr;
     QSplitter* SplitterPreview = nullptr;

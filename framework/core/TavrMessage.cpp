@@ -1,5 +1,6 @@
 #include "framework/core/TavrMessage.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "platform/Colors.h"
@@ -77,16 +78,24 @@ QLabel* Picture(QWidget* parent, const QString& name, QStyle::StandardPixmap kin
     return l;
 }
 
-QPushButton* DialogButton(QWidget* parent, const QString& name, const QString& caption)
+// The bar's buttons are the framework's kind buttons where the look layer
+// makes them; a styled push button stands in otherwise.
+QPushButton* DialogButton(QWidget* parent, const QString& name, const QString& caption, int kind)
 {
-    auto* b = new QPushButton(caption, parent);
+    QPushButton* b = nullptr;
+    if (CoreState.MakeKindButton && (b = CoreState.MakeKindButton(parent, kind, false))) {
+        b->setText(caption);
+        b->setProperty("Color", int(0x00202020));
+    } else {
+        b = new QPushButton(caption, parent);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: #3A3A3A; color: #F6F6F6; border: 1px solid #555555; "
+                                        "border-radius: 4px; font: bold 13px 'Segoe UI'; }"
+                                        "QPushButton:default { border: 2px solid #19B1FF; }"
+                                        "QPushButton:pressed { background: #505050; }"));
+    }
     b->setObjectName(name);
     b->setFixedSize(95, 44);
     b->setAutoDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: #3A3A3A; color: #F6F6F6; border: 1px solid #555555; "
-                                    "border-radius: 4px; font: bold 13px 'Segoe UI'; }"
-                                    "QPushButton:default { border: 2px solid #19B1FF; }"
-                                    "QPushButton:pressed { background: #505050; }"));
     b->hide();
     return b;
 }
@@ -341,14 +350,16 @@ void TMessageForm::Build()
     auto* buttons = new QHBoxLayout(PButt);
     buttons->setContentsMargins(0, 3, 0, 3);
     buttons->setSpacing(6);
-    BtnDa = DialogButton(PButt, QStringLiteral("BtnDa"), QStringLiteral("Da"));
-    BtnNu = DialogButton(PButt, QStringLiteral("BtnNu"), QStringLiteral("Nu"));
-    BtnOk = DialogButton(PButt, QStringLiteral("BtnOk"), QStringLiteral("OK"));
-    BtnRenunt = DialogButton(PButt, QStringLiteral("BtnRenunt"), QStringLiteral("Renunt"));
+    BtnDa = DialogButton(PButt, QStringLiteral("BtnDa"), QStringLiteral("Da"), 13);
+    BtnNu = DialogButton(PButt, QStringLiteral("BtnNu"), QStringLiteral("Nu"), 14);
+    BtnOk = DialogButton(PButt, QStringLiteral("BtnOk"), QStringLiteral("OK"), 9);
+    BtnRenunt = DialogButton(PButt, QStringLiteral("BtnRenunt"), QStringLiteral("Renunt"), 10);
     const std::pair<QPushButton*, int> results[] = {{BtnDa, mrYes}, {BtnNu, mrNo}, {BtnOk, mrOk}, {BtnRenunt, mrCancel}};
     for (const auto& [button, result] : results) {
         buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, r = result] { done(r); });
+        // A kind button closes the form with its own modal result.
+        if (!button->property("ModalResult").isValid())
+            connect(button, &QPushButton::clicked, this, [this, r = result] { done(r); });
     }
     bar->addWidget(PButt);
     Margine = Panel(pBottomBorder, QStringLiteral("Margine"), 0x00202020);

@@ -1,8 +1,10 @@
 #include "framework/look/LookStartup.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/look/TavrArtwork.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrButtonPictures.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrCorners.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrImageSource.h"
@@ -30,6 +32,18 @@ QImage TitlePicture(const QString& name)
     const TGraphicPtr g = ImageSource->GrafImage(name);
     return g ? g->Image(1.0) : QImage();
 }
+
+// The core's dialogs and trace window take their buttons from here.
+QPushButton* MakeKindButton(QWidget* Parent, int Kind, bool Glass)
+{
+    if (!IsButtonKind(Kind))
+        return nullptr;
+    if (!Glass)
+        return new TTavrNiceButton(Parent, Kind);
+    auto* b = new TTavrGlassButton(Parent);
+    b->SetKind(Kind);
+    return b;
+}
 } // namespace
 
 void InitLookUnit()
@@ -43,11 +57,13 @@ void InitLookUnit()
     QToolTip::setPalette(tips);
     TitleBarServices().Picture = &TitlePicture;
     CoreState.ToastLook = &ThemedToastLook;
+    CoreState.MakeKindButton = &MakeKindButton;
     qAddPostRoutine(&DoneLookUnit);
 }
 
 void DoneLookUnit()
 {
+    CoreState.MakeKindButton = nullptr;
     ReleaseCornerDib();
     ResetFaceSliceCache();
     ReleaseKindPictureCopies();

@@ -34,6 +34,19 @@ struct TTitleBarServices {
     std::function<QImage(const QString& name)> Picture;
 };
 
+// What the panels need of the run-time form designer. Unset entries answer
+// as when the designer is not running.
+struct TDesignerServices {
+    std::function<bool()> Running;
+    // The object inspector selects one control at a time.
+    std::function<bool()> SingleSelection;
+    // How many controls of the palette's kind wait to be dropped.
+    std::function<int()> PendingKind;
+    std::function<void(QWidget* form, QWidget* container, int x, int y)> DropNewObject;
+    // Selects the container's children inside the rectangle.
+    std::function<void(QWidget* container, int left, int top, int width, int height)> SelectItems;
+};
+
 // The design tokens of the modern look with their built-in defaults (MdTokens.h).
 struct TMdTokens {
     int RAD_FIELD = 4, RAD_PANEL = 8, RAD_BTN = 6, RAD_BTN_SMALL = 4, RAD_TAB = 8, RAD_WINDOW = 8;
@@ -66,6 +79,7 @@ struct TLookState {
     QStringList FormDesignerHostNames = {QStringLiteral("zqedesigner")};
     TMdTokens Tokens;
     TTitleBarServices TitleBar;
+    TDesignerServices Designer;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

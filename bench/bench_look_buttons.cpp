@@ -1,0 +1,125 @@
+// A form of 40 nice buttons against the same form of 40 QPushButtons (the
+// platform style's own buttons), same sizes and captions, in one run:
+//   - first paint: the form is made and painted once;
+//   - repaint: the same form painted again.
+// The last benchmark reports nice / QPushButton time for both.
+#include "BenchSupport.h"
+
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrNiceButton.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+constexpr int Columns = 8, Rows = 5, W = 110, H = 34;
+
+std::map<std::string, double>& Timings()
+{
+    static std::map<std::string, double> timings;
+    return timings;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void EnsureImageSource()
+{
+    if (!ImageSource) {
+        ImageSource = new TTavrImageSource();
+        ImageSource->Loaded();
+    }
+}
+
+// The kinds the buttons take in turn: dialog kinds with their faces and
+// plain ones.
+constexpr int Kinds[] = {mkOK, mkCancel, mkYes, mkNu, mkCustom, mkSave_Green, mkCustom, mkPrint_Blue};
+
+std::unique_ptr<QWidget> Form(bool nice)
+{
+    auto form = std::make_unique<QWidget>();
+    form->resize(Columns * (W + 6) + 6, Rows * (H + 6) + 6);
+    const int count = int(BenchSize(Columns * Rows));
+    for (int i = 0; i < count; ++i) {
+        QPushButton* b;
+        const QString caption = QStringLiteral("Buton %1").arg(i + 1);
+        if (nice) {
+            auto* n = new TTavrNiceButton(form.get(), Kinds[i % 8]);
+            n->SetCaption(caption);
+            b = n;
+        } else {
+            b = new QPushButton(caption, form.get());
+        }
+        b->setGeometry(6 + (i % Columns) * (W + 6), 6 + (i / Columns) * (H + 6), W, H);
+    }
+    form->show();
+    return form;
+}
+
+void Paint(QWidget& form, QImage& target) { form.render(&target); }
+
+void FirstPaint(benchmark::State& state, bool nice)
+{
+    EnsureImageSource();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = Form(nice);
+        QImage target(form->size(), QImage::Format_ARGB32_Premultiplied);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        Paint(*form, target);
+        total += Seconds(start);
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+    Timings()[nice ? "first.nice" : "first.qt"] = total / double(state.iterations());
+}
+
+void Repaint(benchmark::State& state, bool nice)
+{
+    EnsureImageSource();
+    auto form = Form(nice);
+    QImage target(form->size(), QImage::Format_ARGB32_Premultiplied);
+    Paint(*form, target);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Paint(*form, target);
+        total += Seconds(start);
+    }
+    Timings()[nice ? "repaint.nice" : "repaint.qt"] = total / double(state.iterations());
+}
+
+void Buttons_1_FirstPaintNice(benchmark::State& state) { FirstPaint(state, true); }
+void Buttons_1_FirstPaintQPushButton(benchmark::State& state) { FirstPaint(state, false); }
+void Buttons_2_RepaintNice(benchmark::State& state) { Repaint(state, true); }
+void Buttons_2_RepaintQPushButton(benchmark::State& state) { Repaint(state, false); }
+
+void Buttons_3_Ratios(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    for (const char* step : {"first", "repaint"}) {
+        const double nice = Timings()[std::string(step) + ".nice"];
+        const double qt = Timings()[std::string(step) + ".qt"];
+        state.counters[std::string(step) + "_nice_over_qpushbutton"] = qt > 0 ? nice / qt : 0;
+    }
+}
+} // namespace
+
+BENCHMARK(Buttons_1_FirstPaintNice)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_1_FirstPaintQPushButton)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_2_RepaintNice)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_2_RepaintQPushButton)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_3_Ratios)->Iterations(1);

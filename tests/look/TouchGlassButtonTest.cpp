@@ -1,0 +1,265 @@
+// Touch and glass buttons: their defaults, captions with "#", the disabled
+// caption of drop-down buttons, the glass button's cached states and what
+// resets them, and the strip behind a glass button on a transparent panel.
+#include "ButtonTestSupport.h"
+
+#include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrSpeedButton.h"
+#include "framework/look/TavrTransparentPanel.h"
+#include "platform/ControlColors.h"
+#include "support/StateGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class ButtonLooks : public ::testing::Test {
+protected:
+    ButtonLooks()
+    {
+        ImageSource = new TTavrImageSource();
+        ImageSource->Loaded();
+    }
+    TStateGuard FState{LookState, CoreState};
+};
+
+bool HasColour(const QImage& img, QRect in, QRgb colour, int tolerance = 0)
+{
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
+                return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST_F(ButtonLooks, TouchDefaultsAndClampedSetters)
+{
+    TTavrTouchButton t;
+    EXPECT_EQ(t.Margin(), -1);
+    EXPECT_EQ(t.Spacing(), -1);
+    EXPECT_EQ(t.FaceStyle(), -1);
+    EXPECT_EQ(t.Prefix, QStringLiteral("ZQE_TButt"));
+    EXPECT_TRUE(t.IsColorButton);
+    struct TCase {
+        int style, storedStyle, radius, storedRadius;
+    } cases[] = {{9, 6, -7, -1}, {-5, -1, 12, 12}, {3, 3, -1, -1}};
+    for (const TCase& c : cases) {
+        t.SetFaceStyle(c.style);
+        t.SetFaceRadius(c.radius);
+        EXPECT_EQ(t.FaceStyle(), c.storedStyle);
+        EXPECT_EQ(t.FaceRadius(), c.storedRadius);
+    }
+    // Made through the nice button's kind constructor: none of the defaults.
+    TTavrTouchButton k(nullptr, mkOK);
+    EXPECT_EQ(k.Margin(), 0);
+    EXPECT_EQ(k.Prefix, QStringLiteral("ZQE_NButt"));
+    TTavrGlassButton g;
+    EXPECT_EQ(g.Prefix, QStringLiteral("ZQE_GButt"));
+}
+
+TEST_F(ButtonLooks, CaptionBreaksAtHashUnlessItIsTheHash)
+{
+    TTavrTouchButton t;
+    t.resize(160, 60);
+    QFont f = t.font();
+    f.setPixelSize(14);
+    t.setFont(f);
+    t.SetCaption(QStringLiteral("Doua#linii"));
+    Shot(&t);
+    const int twoLines = t.LastCaptionRect.height();
+    t.SetCaption(QStringLiteral("Doua linii"));
+    Shot(&t);
+    const int oneLine = t.LastCaptionRect.height();
+    EXPECT_GE(twoLines, 2 * oneLine - 2);
+    t.SetCaption(QStringLiteral("#"));
+    Shot(&t);
+    EXPECT_EQ(t.LastCaptionRect.height(), oneLine);
+    EXPECT_GT(t.LastCaptionRect.width(), 0);
+}
+
+TEST_F(ButtonLooks, DropDownTagsKeepTheDisabledCaptionAndMoveIt)
+{
+    QWidget back;
+    back.resize(200, 60);
+    auto* t = new TTavrTouchButton(&back);
+    t->resize(160, 40);
+    t->SetCaption(QStringLiteral("Meniu"));
+    t->SetColor(RGB(40, 40, 40));
+    SetControlFontColor(t, RGB(0, 200, 0));
+    t->setEnabled(false);
+    back.show();
+    struct TCase {
+        int tag;
+        bool green, redTriangle;
+        int shift;
+    } cases[] = {{0, false, false, 0}, {-9950, true, false, 0}, {-9990, true, true, 8}};
+    int plainX = 0;
+    for (const TCase& c : cases) {
+        t->Tag = c.tag;
+        const QImage img = Shot(t);
+        EXPECT_EQ(HasColour(img, t->LastCaptionRect, qRgb(0, 200, 0), 30), c.green) << c.tag;
+        if (c.tag == 0)
+            plainX = t->LastCaptionRect.x();
+        EXPECT_EQ(t->LastCaptionRect.x(), plainX + c.shift) << c.tag;
+        const QRect triangle(t->LastCaptionRect.left() - 11, t->LastCaptionRect.center().y() - 3, 9, 6);
+        EXPECT_EQ(HasColour(img, triangle, qRgb(255, 0, 0)), c.redTriangle) << c.tag;
+    }
+}
+
+TEST_F(ButtonLooks, BareKindOnAPanelTakesThePanelsColour)
+{
+    TPanel panel;
+    panel.SetColor(RGB(10, 120, 200));
+    auto* add = new TTavrTouchButton(&panel);
+    add->SetKind(mkAdd);
+    add->SetCaption(QStringLiteral("Adauga"));
+    const QImage img = Shot(add);
+    EXPECT_EQ(add->Color(), RGB(10, 120, 200));
+    EXPECT_TRUE(add->LastCaptionRect.isNull()) << "no caption for the bare kinds";
+    EXPECT_EQ(img.pixel(1, 1), qRgb(10, 120, 200));
+}
+
+TEST_F(ButtonLooks, GlassStatesAreRenderedOnceUntilReset)
+{
+    TPanel panel;
+    panel.SetColor(RGB(200, 200, 200));
+    panel.resize(200, 80);
+    auto* g = new TTavrGlassButton(&panel);
+    g->SetTipBulina(1);
+    g->SetCaption(QStringLiteral("Salveaza"));
+    g->resize(120, 34);
+    panel.show();
+    Shot(g);
+    Shot(g);
+    EXPECT_EQ(g->RenderCount, 1);
+    EXPECT_TRUE(g->PlateKnown());
+    // Pressing with the keyboard shows the pressed state (a second render).
+    g->setFocus();
+    SendKey(g, QEvent::KeyPress, Qt::Key_Space);
+    const QImage down = Shot(g);
+    SendKey(g, QEvent::KeyRelease, Qt::Key_Space);
+    const int afterPress = g->RenderCount;
+    EXPECT_GE(afterPress, 2);
+    // The forced pressed look alone is not the pressed state here.
+    g->SetForcedDown(true);
+    Shot(g);
+    g->ForcedDownTick();
+    struct TReset {
+        const char* name;
+        std::function<void()> change;
+    } resets[] = {
+        {"badge", [&] { g->SetTipBulina(2); }},
+        {"badge without repaint", [&] { g->ChangeBulina(4); }},
+        {"panel colour", [&] { panel.SetColor(RGB(30, 60, 90)); }},
+        {"size", [&] { g->resize(130, 34); }},
+        {"kind", [&] { g->SetKind(mkSave_Green); }},
+        {"look change", [&] { InvalidateButtonCaches(&panel); }},
+    };
+    for (const TReset& r : resets) {
+        Shot(g);
+        const int before = g->RenderCount;
+        Shot(g);
+        EXPECT_EQ(g->RenderCount, before) << r.name << ": nothing changed";
+        r.change();
+        Shot(g);
+        EXPECT_EQ(g->RenderCount, before + 1) << r.name;
+    }
+    // The new panel colour shows around the plate.
+    const QImage img = Shot(g);
+    EXPECT_EQ(img.pixel(0, 0), qRgb(30, 60, 90));
+    (void)down;
+}
+
+TEST_F(ButtonLooks, GlassCaptionRulesStick)
+{
+    TTavrGlassButton g;
+    g.resize(120, 34);
+    Shot(&g);
+    EXPECT_TRUE(g.Centered()) << "an empty caption centres";
+    g.SetCaption(QStringLiteral("Text"));
+    Shot(&g);
+    EXPECT_TRUE(g.Centered());
+    g.Tag = -9990;
+    Shot(&g);
+    EXPECT_TRUE(g.CaptionOver());
+    g.Tag = 0;
+    Shot(&g);
+    EXPECT_TRUE(g.CaptionOver());
+}
+
+TEST_F(ButtonLooks, TransparentPanelStripLeavesTheGlyphAlone)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    window.setPalette(pal);
+    auto* panel = new TTavrTransparentPanel(&window);
+    panel->setGeometry(10, 10, 200, 100);
+    auto* g = new TTavrGlassButton(panel);
+    g->SetTipBulina(0);
+    g->setGeometry(20, 30, 80, 30);
+    QImage glyph(60, 20, QImage::Format_RGB32);
+    glyph.fill(Qt::blue);
+    g->SetGlyph(glyph);
+    window.show();
+    panel->CaptureBackground();
+    ASSERT_FALSE(panel->Background().isNull());
+    const QImage img = Shot(g);
+    EXPECT_EQ(g->Glyph().size(), QSize(60, 20));
+    EXPECT_EQ(g->Glyph().pixel(5, 5), QColor(Qt::blue).rgb());
+    EXPECT_EQ(img.pixel(40, 2), qRgb(0, 128, 0)) << "the parent shows through";
+}
+
+TEST_F(ButtonLooks, SpeedButtonFacesAndCaptions)
+{
+    TPanel panel;
+    panel.SetColor(RGB(240, 240, 240));
+    auto* s = new TTavrNiceSpeedButton(&panel);
+    s->resize(100, 30);
+    s->setText(QStringLiteral("Filtru"));
+    s->SetTipBulina(1);
+    Shot(s);
+    const TColor plate1 = s->PlateColor();
+    s->SetTipBulina(3);
+    Shot(s);
+    EXPECT_EQ(s->PlateColor(), plate1) << "badge 3 uses the first face";
+    s->SetFaceColor(RGB(20, 20, 120));
+    Shot(s);
+    EXPECT_EQ(s->LastCaptionColor, TColor(0xFFFFFF));
+    s->setEnabled(false);
+    Shot(s);
+    EXPECT_EQ(s->LastCaptionColor, TColor(0x808080));
+}
+
+TEST_F(ButtonLooks, SpeedButtonGroupHasOneDown)
+{
+    TPanel panel;
+    auto* a = new TTavrNiceSpeedButton(&panel);
+    auto* b = new TTavrNiceSpeedButton(&panel);
+    auto* other = new TTavrNiceSpeedButton(&panel);
+    a->SetGroupIndex(1);
+    b->SetGroupIndex(1);
+    other->SetGroupIndex(2);
+    other->SetDown(true);
+    a->click();
+    EXPECT_TRUE(a->Down());
+    b->click();
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    EXPECT_TRUE(other->Down());
+    b->click();
+    EXPECT_TRUE(b->Down()) << "only AllowAllUp lets the last one up";
+    b->resize(60, 30);
+    b->SetKind(mkOK);
+    Shot(b);
+    const QPoint downAt = b->LastGlyphPos;
+    EXPECT_GT(b->GlyphWidth, 0);
+    (void)downAt;
+}
