@@ -4,6 +4,7 @@
 #include "framework/controls/ControlsStartup.h"
 #include "framework/core/CoreStartup.h"
 #include "framework/data/DataStartup.h"
+#include "framework/forms/FormsStartup.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
 #include "platform/Application.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     InitCoreUnit();
     InitLookUnit();
     InitDataUnit();
+    InitFormsUnit();
     InitControlsUnit();
     InitGridUnit();
     InitOraToPGUnit();

@@ -30,7 +30,9 @@ void Bevel(QPainter& p, QRect& r, TBevelCut cut, int w)
     r.adjust(w, w, -w, -w);
 }
 
-void AlignChildrenIn(QWidget* parent, QRect r)
+} // namespace
+
+void AlignControlsIn(QWidget* parent, QRect r)
 {
     std::vector<QWidget*> kids[alCustom];
     for (QObject* o : parent->children()) {
@@ -67,7 +69,6 @@ void AlignChildrenIn(QWidget* parent, QRect r)
     for (QWidget* w : kids[alClient])
         w->setGeometry(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
 }
-} // namespace
 
 TAlign ControlAlign(const QWidget* Control)
 {
@@ -200,7 +201,7 @@ void TPanel::AlignControl(QWidget*)
     if (FAligning)
         return;
     FAligning = true;
-    AlignChildrenIn(this, AdjustClientRect(rect()));
+    AlignControlsIn(this, AdjustClientRect(rect()));
     FAligning = false;
 }
 

@@ -11,17 +11,20 @@
 // property (a TAlign value; a widget without one is alNone); SetControlAlign
 // sets it and re-lays its panel out.
 #include "platform/Colors.h"
+#include "platform/dataset/DataSetTypes.h"
 
 #include <QFrame>
 #include <QString>
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
 
 TAlign ControlAlign(const QWidget* Control);
 void SetControlAlign(QWidget* Control, TAlign Value);
+// Lays out the visible children of Parent whose Align is not alNone inside
+// R, as a panel lays out its own (forms lay out their client area with it).
+void AlignControlsIn(QWidget* Parent, QRect R);
 
 class TPanel : public QFrame {
     Q_OBJECT

@@ -1,0 +1,5 @@
+#pragma once
+// InitFormsUnit: the form framework's start-up. It tells the title bar of
+// the look layer which windows are framework forms, what their design colour
+// is and where a form class's new colour goes.
+void InitFormsUnit();

@@ -1,0 +1,5 @@
+#include "framework/forms/FormsState.h"
+
+TFormsState FormsState;
+
+void TFormsState::Reset() { *this = TFormsState(); }

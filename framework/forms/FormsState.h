@@ -1,0 +1,63 @@
+#pragma once
+// Everything the form framework keeps for the whole process (see CoreState.h
+// for the pattern): the current edit form, the colours of form classes, the
+// writes that failed and were reported, and the hooks of the layers above.
+// Reset() puts every value back as it is at start.
+#include "platform/Colors.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// Shows an error or information text to the user (the message dialog unless
+// replaced); Error chooses the error look.
+using TFormsMessage = std::function<void(const QString& Text, const QString& Caption, bool Error)>;
+// Makes a control of a design kind (TavrFormDesign.h) on Parent for a design
+// row that adds one; nullptr for a kind it cannot make. The layers that own
+// the control classes install it.
+using TDesignControlMaker = std::function<QWidget*(int Tip, QWidget* Parent)>;
+
+// Values a form meant to store but could not write, by store file, then key
+// and property; read back as if stored, until the program ends.
+using TUnsavedRows = QMap<QString, QMap<QString, QString>>;
+
+struct TFormsState {
+    // The data edit form shown or activated last (cleared when it goes).
+    QPointer<QWidget> CurrentEditForm;
+    // Set by every data edit form's close.
+    bool FormJustClosed = true;
+
+    // Colours of form classes: designed colours already worked out, and the
+    // users' colours that "DESIGN.INI" could not take, by class name.
+    QHash<QString, TColor> ClassColorCache;
+    QHash<QString, TColor> UnsavedClassColors;
+
+    // Form states that could not be written, by store file.
+    QMap<QString, TUnsavedRows> UnsavedFormStates;
+
+    // Files whose write failed or which were found damaged and already
+    // reported to the user: each is reported once.
+    QSet<QString> ReportedFiles;
+
+    // The time of day a form notes when it is shown.
+    std::function<QTime()> Clock = [] { return QTime::currentTime(); };
+    TFormsMessage Message;
+    // The colour picker (the chosen colour, the initial one when cancelled)
+    // and the font dialog (false when cancelled); the standard dialogs
+    // unless replaced.
+    std::function<TColor(TColor Initial)> PickColor;
+    std::function<bool(QFont& Font)> PickFont;
+    TDesignControlMaker DesignControlMaker;
+
+    // Every value as at start; objects the state owns are freed.
+    void Reset();
+};
+
+extern TFormsState FormsState;

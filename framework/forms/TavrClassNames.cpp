@@ -1,0 +1,33 @@
+#include "framework/forms/TavrClassNames.h"
+
+#include <QMetaClassInfo>
+#include <QMetaObject>
+#include <QObject>
+#include <cstring>
+
+QString ClassName(const QObject* Obj) { return Obj ? QString::fromLatin1(Obj->metaObject()->className()) : QString(); }
+
+bool IsClass(const QObject* Obj, const char* Name)
+{
+    return Obj && std::strcmp(Obj->metaObject()->className(), Name) == 0;
+}
+
+bool InheritsClass(const QObject* Obj, const char* Name) { return Obj && ClassInheritsFrom(Obj->metaObject(), Name); }
+
+bool ClassInheritsFrom(const QMetaObject* Meta, const char* Name)
+{
+    for (const QMetaObject* m = Meta; m; m = m->superClass())
+        if (std::strcmp(m->className(), Name) == 0)
+            return true;
+    return false;
+}
+
+QString OwnClassInfo(const QMetaObject* Meta, const char* Key)
+{
+    if (!Meta)
+        return QString();
+    const int index = Meta->indexOfClassInfo(Key);
+    if (index < Meta->classInfoOffset())
+        return QString();
+    return QString::fromUtf8(Meta->classInfo(index).value());
+}

@@ -1,0 +1,378 @@
+#include "framework/forms/TavrDBEditForm.h"
+
+#include "framework/core/FormatSettings.h"
+#include "framework/core/ScreenForms.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrDesignApply.h"
+#include "framework/forms/TavrFormColors.h"
+#include "framework/forms/TavrFormDesign.h"
+#include "framework/forms/TavrFormsReport.h"
+#include "framework/look/TavrThemeApply.h"
+#include "framework/look/TavrTitle.h"
+#include "platform/Exceptions.h"
+#include "platform/Fonts.h"
+#include "platform/Trace.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+constexpr int kNoPosition = -1000;
+
+// x rounded to the nearest integer, ties to even.
+int RoundEven(double x) { return int(std::nearbyint(x)); }
+
+QRect ScreenRect()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+} // namespace
+
+TTavrDBEditForm::TTavrDBEditForm(QWidget* AOwner) : TTavrTitleForm(AOwner)
+{
+    IsColorForm = true;
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+    if (TitleBar()) {
+        if (TitleBar()->IconStyle() == TTavrTitleBar::isMain)
+            TitleBar()->setFixedHeight(46);
+        TitleBar()->EditForm = this;
+    }
+}
+
+TTavrDBEditForm::~TTavrDBEditForm()
+{
+    if (FormsState.CurrentEditForm == this)
+        FormsState.CurrentEditForm = nullptr;
+}
+
+QString TTavrDBEditForm::EditSelfName(const QString& Name)
+{
+    const QString head = Name.section(QLatin1Char('_'), 0, 0);
+    if (!head.isEmpty())
+        return head;
+    return Name.startsWith(QLatin1Char('_')) ? Name.mid(1) : Name;
+}
+
+QRect TTavrDBEditForm::MainArea()
+{
+    QWidget* main = MainForm();
+    return main ? main->geometry() : ScreenRect();
+}
+
+QString TTavrDBEditForm::StoreFile() const { return ConfigFolderPrefix + SaveName; }
+
+// --- persisted values ------------------------------------------------------------------
+
+void TTavrDBEditForm::SaveString(const QString& Name, const QString& Value)
+{
+    if (!CurrentWriter)
+        return;
+    CurrentWriter->WriteProperty(KeySaveName, Name, Value);
+    FWritten.insert(Name, Value);
+}
+
+void TTavrDBEditForm::SaveInteger(const QString& Name, int Value, int DefValue)
+{
+    if (Value != DefValue || DefValue == -1)
+        SaveString(Name, QString::number(Value));
+}
+
+void TTavrDBEditForm::SaveBoolean(const QString& Name, bool Value)
+{
+    SaveString(Name, Value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void TTavrDBEditForm::SaveDate(const QString& Name, const QDate& Value) { SaveString(Name, DateToStr(Value)); }
+
+QString TTavrDBEditForm::Stored(const QString& Name) const
+{
+    // Values this run could not write come first: they are the newer.
+    const auto file = FormsState.UnsavedFormStates.constFind(StoreFile());
+    if (file != FormsState.UnsavedFormStates.constEnd()) {
+        const auto key = file->constFind(KeySaveName);
+        if (key != file->constEnd() && key->contains(Name))
+            return key->value(Name);
+    }
+    QString value;
+    if (CurrentReader)
+        CurrentReader->ReadProperty(KeySaveName, Name, value);
+    return value;
+}
+
+QString TTavrDBEditForm::LoadString(const QString& Name, const QString& DefVal)
+{
+    const QString v = Stored(Name);
+    return v.isEmpty() ? DefVal : v;
+}
+
+int TTavrDBEditForm::LoadInteger(const QString& Name, int DefVal)
+{
+    const QString v = Stored(Name).trimmed();
+    if (v.isEmpty())
+        return DefVal;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+    ++LoadedCount;
+    return n;
+}
+
+bool TTavrDBEditForm::LoadBoolean(const QString& Name, bool DefVal)
+{
+    const QString v = LoadString(Name, DefVal ? QStringLiteral("-1") : QStringLiteral("0")).trimmed();
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(v));
+    return n != 0;
+}
+
+QDate TTavrDBEditForm::LoadDate(const QString& Name, const QDate& DefVal)
+{
+    const QString v = LoadString(Name, DateToStr(DefVal));
+    QDate d;
+    if (!TryStrToDate(v, d))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(v));
+    return d;
+}
+
+void TTavrDBEditForm::ReadObj(ITavrReader* Reader)
+{
+    if (TestMode || SaveName.isEmpty())
+        return;
+    CurrentReader = Reader;
+    try {
+        ReadMasterObj();
+        ReadChild();
+    } catch (const Exception&) {
+        // A value that does not convert stops the reading; what was applied stays.
+        TraceIgnoredError(QStringLiteral("Form state of ") + SaveName);
+    }
+    CurrentReader = nullptr;
+}
+
+void TTavrDBEditForm::WriteObj(ITavrWriter* Writer)
+{
+    if (TestMode || SaveName.isEmpty())
+        return;
+    CurrentWriter = Writer;
+    FWritten.clear();
+    const QString file = StoreFile();
+    try {
+        WriteMasterObj();
+        WriteChild();
+        Writer->Flush();
+        FormsState.UnsavedFormStates[file].remove(KeySaveName);
+        if (FormsState.UnsavedFormStates[file].isEmpty())
+            FormsState.UnsavedFormStates.remove(file);
+    } catch (const Exception& e) {
+        // Kept for the rest of the run; the user hears of the file once.
+        TUnsavedRows& rows = FormsState.UnsavedFormStates[file];
+        for (auto it = FWritten.constBegin(); it != FWritten.constEnd(); ++it)
+            rows[KeySaveName].insert(it.key(), it.value());
+        ReportFileOnce(file, QStringLiteral("Nu pot salva dimensiunile si culoarea ferestrei in fisierul# %1#%2")
+                                 .arg(file, e.Message()));
+    }
+    CurrentWriter = nullptr;
+}
+
+void TTavrDBEditForm::ReadMasterObj()
+{
+    BufMaxWidth = width();
+    BufMaxHeight = height();
+    BufTop = y();
+    BufLeft = x();
+    if (minimumWidth() <= 30 && minimumHeight() <= 10)
+        setMinimumSize(400, 200);
+    if (TestMode || Tag == 991)
+        return;
+    SetOldFrmColor(Color());
+    SavedWidth = LoadInteger(QStringLiteral("Width"), width());
+    SavedHeight = LoadInteger(QStringLiteral("Height"), height());
+    int left = x(), top = y();
+    if (DynamicWidth) {
+        resize(SavedWidth, SavedHeight);
+        if (RecorderOn) {
+            top = 200;
+            left = 0;
+        } else {
+            top = LoadInteger(QStringLiteral("Top"), kNoPosition);
+            left = LoadInteger(QStringLiteral("Left"), kNoPosition);
+        }
+        const QRect main = MainArea();
+        const int screenW = ScreenRect().width();
+        if (left < main.left() || left >= main.left() + main.width()) {
+            if (main.left() < 0)
+                left += main.left();
+            else if (left < 0)
+                left += screenW;
+            else if (main.left() < screenW)
+                left -= screenW;
+            else
+                left += screenW;
+        }
+        move(left, top);
+    }
+    FixedPosition = top != kNoPosition && left != kNoPosition;
+    SetColor(LoadInteger(QStringLiteral("Color"), Color()));
+    const TColor user = ReadFormClassColor(metaObject());
+    if (user != kNoFormColor)
+        SetColor(user);
+    else if (Color() != OldFrmColor())
+        WriteFormClassColor(metaObject(), Color());
+    if (x() < 0)
+        move(MainArea().left(), y());
+}
+
+void TTavrDBEditForm::WriteMasterObj()
+{
+    if (TestMode)
+        return;
+    const bool sizeable = BorderStyle() == bsSizeable;
+    if (sizeable) {
+        SaveInteger(QStringLiteral("Width"), width(), -1);
+        SaveInteger(QStringLiteral("Height"), height(), -1);
+        // Only a modal form keeps its place; every form keeps its colour.
+        if (Modal() && !RecorderOn) {
+            SaveInteger(QStringLiteral("Top"), y(), -1);
+            SaveInteger(QStringLiteral("Left"), x(), -1);
+        }
+    }
+    SaveInteger(QStringLiteral("Color"), ThemeFormBaseColor(this), OldFrmColor());
+}
+
+void TTavrDBEditForm::ReadState()
+{
+    try {
+        TTavrPersistenceConfig::SetPersistencePath(StoreFile());
+        ReadObj(TTavrPersistenceConfig::GetReader());
+    } catch (const Exception&) {
+        TraceIgnoredError(QStringLiteral("Form state of ") + SaveName);
+    }
+    TTavrPersistenceConfig::ReleaseReader();
+}
+
+void TTavrDBEditForm::WriteState()
+{
+    try {
+        TTavrPersistenceConfig::SetPersistencePath(StoreFile());
+        WriteObj(TTavrPersistenceConfig::GetWriter());
+    } catch (const Exception&) {
+        TraceIgnoredError(QStringLiteral("Form state of ") + SaveName);
+    }
+    TTavrPersistenceConfig::ReleaseWriter();
+}
+
+// --- design -----------------------------------------------------------------------------
+
+QStringList TTavrDBEditForm::getDesignFileList() const
+{
+    QStringList files = {SaveName, CompanyDesignFile(SaveName), GeneralDesignFile(SaveName)};
+    const QList<QObject*> components = Components();
+    for (auto it = components.crbegin(); it != components.crend(); ++it)
+        if (InheritsClass(*it, "TTavrDBCustomGrid"))
+            files.append((*it)->property("SaveName").toString());
+    return files;
+}
+
+void TTavrDBEditForm::LoadDesign() { LoadFormDesign(*this); }
+
+void TTavrDBEditForm::ExecDesign() { ApplyFormDesign(*this); }
+
+// --- showing, closing, activating ------------------------------------------------------
+
+void TTavrDBEditForm::DoShow()
+{
+    if (HasBeenShown)
+        return;
+    SelfName = EditSelfName(objectName());
+    if (SaveName.isEmpty()) {
+        const QString code = Tag >= 500 && Tag <= 506 ? QStringLiteral("0") : QString::number(Tag);
+        SaveName = SelfName + QLatin1Char('_') + code;
+    }
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    ReadState();
+    const QRect main = MainArea();
+    if (!FixedPosition)
+        move((main.left() + main.width() - width()) / 2, RoundEven(logicalDpiY() * 120 / 96.0));
+    const QRect screen = ScreenRect();
+    if (y() + height() > screen.height())
+        move(x(), std::max(screen.height() - height(), 0));
+    if (MainForm() && x() + width() > main.left() + main.width())
+        move(std::max(main.left() + main.width() - width(), 0), y());
+    FormsState.CurrentEditForm = this;
+    if (TestMode)
+        TransparentColorValue = 999;
+    TTavrTitleForm::DoShow();
+    if (LabelInfo())
+        LabelInfo()->setText(QStringLiteral("[") + QString::number(Tag) + QStringLiteral("] ") + LabelInfo()->text());
+    if (!CurrentSQLConnection)
+        SkipDesign = true;
+    if (!SkipDesign) {
+        LoadDesign();
+        SkipDesign = true;
+    }
+    ThemeApplyTo(this, false);
+    update();
+    if (TestMode)
+        SetCaption(Caption() + QStringLiteral("**ReadyToGo"));
+    HasBeenShown = true;
+}
+
+void TTavrDBEditForm::DoHide() { TTavrTitleForm::DoHide(); }
+
+void TTavrDBEditForm::closeEvent(QCloseEvent* Event)
+{
+    if (!SkipDesignSaveOnClose) {
+        for (const TRegisteredControl& grid : Griduri)
+            if (grid.Control && !QMetaObject::invokeMethod(grid.Control, "StopConfig"))
+                TraceIgnoredError(QStringLiteral("Grid layout of ") + grid.Name);
+        WriteState();
+    }
+    SkipDesignSaveOnClose = false;
+    TTavrTitleForm::closeEvent(Event);
+    FormsState.FormJustClosed = true;
+}
+
+void TTavrDBEditForm::changeEvent(QEvent* Event)
+{
+    TTavrTitleForm::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormsState.CurrentEditForm = this;
+}
+
+void TTavrDBEditForm::SetColor(TColor Value)
+{
+    const bool changed = Value != Color();
+    TTavrTitleForm::SetColor(Value);
+    if (changed && OnColorChanged)
+        OnColorChanged(this);
+}
+
+void TTavrDBEditForm::TitleDoubleClick()
+{
+    if (!DynamicWidth)
+        return;
+    if (FMaximized) {
+        setGeometry(BufLeft, BufTop, BufMaxWidth, BufMaxHeight);
+        FMaximized = false;
+        return;
+    }
+    const QRect screen = ScreenRect();
+    BufMaxWidth = width();
+    BufMaxHeight = height();
+    BufTop = y();
+    BufLeft = x();
+    setGeometry(0, screen.top(), screen.width(), screen.height());
+    FMaximized = true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The base of every data edit form and of most dialogs. At its first show it
+// reads its persisted size, position and colour from the per-user store
+// (key "Form@" + SaveName, file ConfigFolderPrefix + SaveName), places
+// itself on the screen and inside the main form, loads and applies its
+// stored design and applies the theme; later shows do nothing more. Closing
+// writes its state back. A store that cannot be written is reported once
+// and its values are kept for the rest of the run.
+#include "framework/forms/TavrTitleForm.h"
+
+#include <QDate>
+#include <QMap>
+
+class ITavrReader;
+class ITavrWriter;
+
+class TTavrDBEditForm : public TTavrTitleForm {
+    Q_OBJECT
+public:
+    explicit TTavrDBEditForm(QWidget* AOwner = nullptr);
+    ~TTavrDBEditForm() override;
+
+    // Persisted state (valid only inside WriteObj and ReadObj).
+    void SaveString(const QString& Name, const QString& Value);
+    // Nothing when Value equals DefValue, unless DefValue is -1.
+    void SaveInteger(const QString& Name, int Value, int DefValue);
+    void SaveBoolean(const QString& Name, bool Value);
+    void SaveDate(const QString& Name, const QDate& Value);
+    QString LoadString(const QString& Name, const QString& DefVal);
+    // Raises EConvertError for a stored text that is not a number.
+    int LoadInteger(const QString& Name, int DefVal);
+    bool LoadBoolean(const QString& Name, bool DefVal);
+    QDate LoadDate(const QString& Name, const QDate& DefVal);
+
+    void SetColor(TColor Value) override;
+
+    void ReadObj(ITavrReader* Reader);
+    void WriteObj(ITavrWriter* Writer);
+    virtual void WriteMasterObj();
+    virtual void ReadMasterObj();
+    virtual void WriteChild() {}
+    virtual void ReadChild() {}
+
+    // The store file of the form: ConfigFolderPrefix + SaveName.
+    QString StoreFile() const;
+    // Design files (TavrFormDesign.h): SaveName, the company file, the
+    // general file.
+    QStringList getDesignFileList() const;
+    // Loads the two design files into the design tables and applies them.
+    void LoadDesign();
+    // Applies DesignTbl to the form (TavrDesignApply.h).
+    void ExecDesign();
+
+    QString SaveName;
+    QString KeySaveName;
+    int SavedWidth = 0, SavedHeight = 0;
+    bool FMaximized = false;
+    bool HasBeenShown = false;
+    bool SkipDesign = false;
+    bool SkipDesignSaveOnClose = false;
+    bool Customizable = false;
+    bool DisableExtControls = false;
+    bool IsTECfgEditor = false;
+    ITavrReader* CurrentReader = nullptr;
+    ITavrWriter* CurrentWriter = nullptr;
+    std::function<void(QObject*)> OnColorChanged;
+
+    // The area the form is placed in: the main form, or the screen when
+    // there is none.
+    static QRect MainArea();
+    // Read from Name: the part before the first "_" ("_A" gives "A").
+    static QString EditSelfName(const QString& Name);
+
+protected:
+    void DoShow() override;
+    void DoHide() override;
+    void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void TitleDoubleClick() override;
+
+private:
+    void ReadState();
+    void WriteState();
+    QString Stored(const QString& Name) const;
+
+    // Values written in this WriteObj, kept when the store cannot take them.
+    QMap<QString, QString> FWritten;
+};

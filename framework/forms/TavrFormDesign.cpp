@@ -1,0 +1,338 @@
+#include "framework/forms/TavrFormDesign.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormsReport.h"
+#include "platform/Component.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+struct TColumnDef {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+};
+
+const TColumnDef kColumns[DesignColumnCount] = {
+    {"Custom", ftInteger, 0},      {"Tip", ftInteger, 0},           {"Tree", ftString, 30},
+    {"Name", ftString, 100},       {"NULL", ftInteger, 0},          {"ParentName", ftString, 100},
+    {"ParentOrig", ftString, 100}, {"Caption", ftString, 100},      {"CaptionVisible", ftBoolean, 0},
+    {"Centered", ftBoolean, 0},    {"Kind", ftSmallint, 0},         {"TipBulina", ftSmallint, 0},
+    {"Color", ftInteger, 0},       {"ColorSec", ftInteger, 0},      {"ParentColor", ftBoolean, 0},
+    {"Visible", ftBoolean, 0},     {"Align", ftSmallint, 0},        {"Left", ftSmallint, 0},
+    {"Top", ftSmallint, 0},        {"Width", ftSmallint, 0},        {"Height", ftSmallint, 0},
+    {"DataSource", ftString, 30},  {"DataField", ftString, 30},     {"LookupSource", ftString, 30},
+    {"LookupField", ftString, 30}, {"LookupDisplay", ftString, 30}, {"TranslateValue", ftBoolean, 0},
+    {"Items", ftString, 100},      {"Values", ftString, 100},       {"InvertDSState", ftBoolean, 0},
+};
+
+// Per kind, columns 7 to 29: "1" where the column is applied.
+const char* const kApplies[DesignTipCount + 1] = {
+    "00000000000000000000000", // 0 the form
+    "10000101111111000000000", // 1
+    "10000101111111000001000", // 2
+    "10000000111111111110010", // 3
+    "00000101111111000001000", // 4
+    "00000101111111110001000", // 5
+    "11111000111111000001000", // 6
+    "11111000111111000001000", // 7
+    "11010100111111000001000", // 8
+    "11000101111111000001000", // 9
+    "11111000111111100001011", // 10
+    "11111000111111110001001", // 11
+    "11010100111111110001001", // 12
+    "11000101111111110001001", // 13
+    "00000101111111000001100", // 14
+    "00000101111111110001110", // 15
+    "10000101101111000001000", // 16
+    "10000101101111110001000", // 17
+    "00000101111111000001100", // 18
+    "00000101111111110001000", // 19
+    "00000101111111000001000", // 20
+    "00000101111111110001000", // 21
+    "10000010011111000000000", // 22
+    "00000101011111000000000", // 23
+    "00000101111111100000000", // 24
+    "10000000000000000000000", // 25
+    "00000000011111000000000", // 26
+};
+
+const char* const kTipClasses[DesignTipCount] = {
+    "",
+    "TTavrPaintedPanel",
+    "TTavrActiveLabel",
+    "TTavrDBLookup",
+    "TTavrActiveEdit",
+    "TTavrDBActiveEdit",
+    "TTavrGlassButton",
+    "TTavrTouchButton",
+    "TTavrNiceButton",
+    "TTavrButton",
+    "TTavrDBGlassButton",
+    "TTavrDBTouchButton",
+    "TTavrDBNiceButton",
+    "TTavrDBButton",
+    "TTavrRadioGroup",
+    "TTavrDBActiveRadioGroup",
+    "TTavrActiveCheckBox",
+    "TTavrDBActiveCheckBox",
+    "TTavrActiveCombo",
+    "TTavrDBActiveCombo",
+    "TTavrActiveMemo",
+    "TTavrDBActiveMemo",
+    "TTavrTabCtrl32",
+    "TTavrDBDefNavigatorToolbar",
+    "TTavrDBGrid",
+    "TTavrTabSheet",
+};
+
+bool IsIntegerType(TFieldType t)
+{
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint || t == ftAutoInc;
+}
+
+bool IsStringType(TFieldType t) { return t == ftString || t == ftWideString || t == ftFixedChar; }
+
+// Why the loaded table is not a design table, or empty.
+QString LayoutFault(const TMemTable& t)
+{
+    const TFieldDefs& defs = t.FieldDefs();
+    if (defs.Count() != DesignColumnCount)
+        return QStringLiteral("%1 coloane in loc de %2").arg(defs.Count()).arg(int(DesignColumnCount));
+    for (int c = 0; c < DesignColumnCount; ++c) {
+        const TFieldDef& d = defs[c];
+        const TColumnDef& want = kColumns[c];
+        const bool sameKind = IsStringType(want.Type)    ? IsStringType(d.DataType)
+                              : IsIntegerType(want.Type) ? IsIntegerType(d.DataType)
+                                                         : d.DataType == want.Type;
+        if (d.Name.compare(QLatin1String(want.Name), Qt::CaseInsensitive) != 0 || !sameKind ||
+            (IsStringType(want.Type) && d.Size > want.Size))
+            return QStringLiteral("coloana %1 nu este %2").arg(c).arg(QLatin1String(want.Name));
+    }
+    return QString();
+}
+
+// A damaged file goes aside (".bad", ".bad1", ... never replacing an older
+// one) and the user is told once.
+void SetDamagedDesignAside(const QString& path, const QString& reason)
+{
+    QString aside;
+    for (int n = 0; n < 1000 && aside.isEmpty(); ++n) {
+        const QString name = path + QStringLiteral(".bad") + (n ? QString::number(n) : QString());
+        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink() && QFile::rename(path, name))
+            aside = name;
+    }
+    TraceMsg(QStringLiteral("Design: "), QStringLiteral("%1 unreadable (%2)").arg(path, reason));
+    ReportFileOnce(path,
+                   aside.isEmpty()
+                       ? QStringLiteral("Fisierul de design %1 nu poate fi citit (%2).#Forma se deschide asa cum "
+                                        "a fost proiectata.")
+                             .arg(path, reason)
+                       : QStringLiteral("Fisierul de design %1 nu poate fi citit (%2).#A fost pastrat ca %3; forma "
+                                        "se deschide asa cum a fost proiectata.")
+                             .arg(path, reason, aside));
+}
+
+// A company name as part of a file name: no folders, no parent folder.
+QString FileNamePart(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    if (text == QLatin1String("..") || text == QLatin1String("."))
+        text = QStringLiteral("_");
+    return text;
+}
+
+QString NameTipKey(TMemTable& t)
+{
+    return t.Fields()[dcName]->AsString().toUpper() + QLatin1Char('|') + t.Fields()[dcTip]->AsString();
+}
+
+// The class "TECfgEditor": its general rows move to the company file when
+// every row it holds for "PMaster" names a control PMaster has. Existing
+// company rows are never replaced: the general rows join them, a general row
+// for a control and kind the company file already has is dropped, and the
+// general file is emptied only once the company file holds them.
+void MoveGeneralRowsToCompany(TTavrDBEditForm& form)
+{
+    TMemTable& general = *form.DesignTblAll;
+    if (general.RecordCount() == 0)
+        return;
+    QWidget* master = FindComponentAs<QWidget>(&form, QStringLiteral("PMaster"));
+    if (!master) {
+        for (QWidget* w : form.findChildren<QWidget*>())
+            if (w->objectName().compare(QLatin1String("PMaster"), Qt::CaseInsensitive) == 0)
+                master = w;
+    }
+    bool seen = false, missing = false;
+    for (general.First(); !general.Eof() && !missing; general.Next()) {
+        if (general.Fields()[dcParentName]->AsString().compare(QLatin1String("PMaster"), Qt::CaseInsensitive) != 0)
+            continue;
+        seen = true;
+        const QString name = general.Fields()[dcName]->AsString();
+        bool found = false;
+        if (master)
+            for (QObject* child : master->children())
+                if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                    found = true;
+        missing = !found;
+    }
+    if (!seen || missing)
+        return;
+    TMemTable company;
+    if (LoadDesignFile(form.DesignTblName, company) == TDesignLoad::Damaged)
+        return; // the company rows are kept aside; nothing moves onto them
+    QSet<QString> present;
+    for (company.First(); !company.Eof(); company.Next())
+        present.insert(NameTipKey(company));
+    TMemTable moved;
+    MakeTblDesign(moved);
+    general.SetIndexName(QString());
+    for (general.First(); !general.Eof(); general.Next())
+        if (!present.contains(NameTipKey(general))) {
+            QVariantList values;
+            for (int c = 0; c < DesignColumnCount; ++c)
+                values.append(general.Fields()[c]->Value());
+            moved.AppendRecord(values);
+        }
+    AppendDesignRows(moved, company);
+    if (!SaveDesignFile(form.DesignTblName, company))
+        return;
+    general.EmptyDataSet();
+    SaveDesignFile(form.DesignTblNameAll, general);
+}
+} // namespace
+
+QString DesignColumnName(int Column)
+{
+    return Column >= 0 && Column < DesignColumnCount ? QLatin1String(kColumns[Column].Name) : QString();
+}
+
+int DesignColumnSize(int Column)
+{
+    return Column >= 0 && Column < DesignColumnCount && IsStringType(kColumns[Column].Type) ? kColumns[Column].Size : 0;
+}
+
+QString DesignTipClass(int Tip)
+{
+    return Tip >= 0 && Tip < DesignTipCount ? QLatin1String(kTipClasses[Tip]) : QString();
+}
+
+bool DesignColumnApplies(int Tip, int Column)
+{
+    if (Tip < 0 || Tip > DesignTipCount || Column < dcCaption || Column >= DesignColumnCount)
+        return false;
+    return kApplies[Tip][Column - dcCaption] == '1';
+}
+
+void MakeTblDesign(TMemTable& Tbl)
+{
+    if (Tbl.Active()) {
+        Tbl.SetIndexName(QString());
+        Tbl.Close();
+    }
+    Tbl.FieldDefs().Clear();
+    for (const TColumnDef& c : kColumns)
+        Tbl.FieldDefs().Add(QLatin1String(c.Name), c.Type, c.Size);
+    while (Tbl.IndexDefs().Count() > 0)
+        Tbl.DeleteIndex(Tbl.IndexDefs()[0].Name);
+    Tbl.CreateDataSet();
+    Tbl.AddIndex(QStringLiteral("NameTip"), QStringLiteral("Name;Tip"), {}, QString(), QStringLiteral("Name"));
+    Tbl.AddIndex(QStringLiteral("TreeTip"), QStringLiteral("Tree;Tip"));
+    Tbl.SetIndexName(QStringLiteral("TreeTip"));
+}
+
+void AppendDesignRows(TMemTable& From, TMemTable& To)
+{
+    // In the order the rows were written, whatever the index.
+    const QString index = From.IndexName();
+    From.SetIndexName(QString());
+    for (From.First(); !From.Eof(); From.Next()) {
+        QVariantList values;
+        for (int c = 0; c < DesignColumnCount; ++c)
+            values.append(From.Fields()[c]->Value());
+        To.AppendRecord(values);
+    }
+    From.SetIndexName(index);
+}
+
+TDesignLoad LoadDesignFile(const QString& File, TMemTable& Tbl)
+{
+    MakeTblDesign(Tbl);
+    if (!QFileInfo(File).isFile())
+        return TDesignLoad::Missing;
+    QString fault;
+    try {
+        TMemTable loaded;
+        loaded.LoadFromFile(File);
+        fault = LayoutFault(loaded);
+        if (fault.isEmpty()) {
+            TMemTable rows;
+            MakeTblDesign(rows);
+            AppendDesignRows(loaded, rows);
+            AppendDesignRows(rows, Tbl);
+            return TDesignLoad::Loaded;
+        }
+    } catch (const Exception& e) {
+        fault = e.Message();
+    }
+    MakeTblDesign(Tbl);
+    SetDamagedDesignAside(File, fault);
+    return TDesignLoad::Damaged;
+}
+
+bool SaveDesignFile(const QString& File, TMemTable& Tbl)
+{
+    const QString index = Tbl.IndexName();
+    try {
+        Tbl.SetIndexName(QString());
+        Tbl.SaveToFile(File);
+        Tbl.SetIndexName(index);
+        return true;
+    } catch (const Exception& e) {
+        Tbl.SetIndexName(index);
+        ReportFileOnce(File, QStringLiteral("Nu pot scrie fisierul de design# %1#%2").arg(File, e.Message()));
+        return false;
+    }
+}
+
+QString GeneralDesignFile(const QString& SaveName)
+{
+    return ConfigFolderPrefix + SaveName + QStringLiteral("_All.fds");
+}
+
+QString CompanyDesignFile(const QString& SaveName)
+{
+    return ConfigFolderPrefix + SaveName + QLatin1Char('_') + FileNamePart(GetDenFirmaPresc()) + QStringLiteral(".fds");
+}
+
+void LoadFormDesign(TTavrDBEditForm& Form)
+{
+    const QString s =
+        Form.SaveName.isEmpty() ? Form.SelfName + QStringLiteral("_") + QString::number(Form.Tag) : Form.SaveName;
+    Form.DesignTblName = CompanyDesignFile(s);
+    Form.DesignTblNameAll = GeneralDesignFile(s);
+    if (TestMode)
+        return;
+    if (ClassName(&Form) != QLatin1String("TECfgEditor")) {
+        LoadDesignFile(Form.DesignTblNameAll, *Form.DesignTbl);
+        if (LoadDesignFile(Form.DesignTblName, *Form.DesignTblAll) == TDesignLoad::Loaded)
+            AppendDesignRows(*Form.DesignTblAll, *Form.DesignTbl);
+    } else {
+        if (LoadDesignFile(Form.DesignTblNameAll, *Form.DesignTblAll) == TDesignLoad::Loaded)
+            MoveGeneralRowsToCompany(Form);
+        LoadDesignFile(Form.DesignTblName, *Form.DesignTbl);
+    }
+    MakeTblDesign(*Form.OrigDesignTbl);
+    Form.ExecDesign();
+}

@@ -1,0 +1,173 @@
+#include "framework/forms/TavrFormTranslation.h"
+
+#include "framework/core/TavrPersistent.h"
+#include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrForms.h"
+#include "framework/look/TavrTitle.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/ControlColors.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+const QString kShowRecord = QStringLiteral("[SHOWRECORD]");
+
+QString ItemsText(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items.join(QLatin1Char('\n'));
+}
+
+void SetItemsText(QComboBox* combo, const QString& text)
+{
+    const QString current = combo->currentText();
+    combo->clear();
+    if (!text.isEmpty())
+        combo->addItems(text.split(QLatin1Char('\n')));
+    const int index = combo->findText(current);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+// A published text property, translated under the component's name.
+bool TranslateProperty(ITavrReader* reader, QObject* c, const char* prop, int kind)
+{
+    const QVariant value = c->property(prop);
+    if (!value.isValid() || !value.canConvert<QString>())
+        return false;
+    c->setProperty(prop, reader->ReadValue(c->objectName(), kind, value.toString()));
+    return true;
+}
+} // namespace
+
+QString DecodePickListText(const QString& Text)
+{
+    QString v = Text;
+    v.replace(QLatin1String("\r\n"), QLatin1String("|"));
+    v.replace(QLatin1Char('\n'), QLatin1Char('|'));
+    int i = 0;
+    while ((i = v.indexOf(QLatin1Char('#'), i)) >= 0) {
+        int n = 0;
+        while (n < 3 && i + 1 + n < v.size() && v[i + 1 + n].isDigit() && v[i + 1 + n].unicode() < 128)
+            ++n;
+        if (n == 0) {
+            v.remove(i, 1);
+            continue;
+        }
+        const QString code = v.mid(i, 1 + n);
+        const QChar ch(ushort(code.mid(1).toInt()));
+        // Every occurrence of the same code goes at once.
+        v.replace(code, QString(ch));
+        if (ch == QLatin1Char('#'))
+            ++i;
+    }
+    v.replace(QLatin1Char('|'), QLatin1String("\n"));
+    return v;
+}
+
+void TranslateGrid(ITavrReader* Reader, const QString& GridName, ITavrTranslatableGrid* Grid)
+{
+    for (int i = 0; i < Grid->TranslationColumnCount(); ++i) {
+        const QString field = Grid->ColumnFieldName(i);
+        if (Grid->TitleControlActive(i)) {
+            const QString key = GridName + QStringLiteral(".Button.") + field;
+            // An empty answer keeps the old text.
+            const QString caption = Reader->ReadValue(key, 1, Grid->TitleControlCaption(i));
+            if (!caption.isEmpty()) {
+                Grid->SetTitleControlCaption(i, caption);
+                Grid->SetColumnTitle(i, caption);
+            }
+            const QString hint = Reader->ReadValue(key, 2, Grid->TitleControlHint(i));
+            if (!hint.isEmpty())
+                Grid->SetTitleControlHint(i, hint);
+        } else {
+            Grid->SetColumnTitle(
+                i, Reader->ReadValue(GridName + QStringLiteral(".Title.") + field, 1, Grid->ColumnTitle(i)));
+        }
+        const QString pick = Grid->ColumnPickList(i);
+        if (!pick.isEmpty() && !pick.contains(kShowRecord))
+            Grid->SetColumnPickList(
+                i, DecodePickListText(Reader->ReadValue(GridName + QStringLiteral(".PickList.") + field, 3, pick)));
+    }
+}
+
+void TranslateComponent(TTavrForm* Form, ITavrReader* Reader, QObject* Compon)
+{
+    if (!Reader || !Form || !Compon)
+        return;
+    const QString name = Compon->objectName();
+    if (Compon == Form || (!name.isEmpty() && name.compare(Form->objectName(), Qt::CaseInsensitive) == 0)) {
+        Form->SetCaption(Reader->ReadValue(Form->objectName(), 1, Form->Caption()));
+        return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(Compon)) {
+        const QString items = ItemsText(combo);
+        if (!items.contains(kShowRecord))
+            SetItemsText(combo, Reader->ReadValue(name + QStringLiteral(".PickList"), 3, items));
+        if (combo->isEditable())
+            combo->setEditText(Reader->ReadValue(name, 3, combo->currentText()));
+        return;
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(Compon)) {
+        check->setText(Reader->ReadValue(name, 1, check->text()));
+        return;
+    }
+    if (auto* grid = dynamic_cast<ITavrTranslatableGrid*>(Compon)) {
+        TranslateGrid(Reader, name, grid);
+        return;
+    }
+    if (InheritsClass(Compon, "TTavrCustomRadioGroup")) {
+        TranslateProperty(Reader, Compon, "ItemsText", 3);
+        return;
+    }
+    if (auto* action = qobject_cast<QAction*>(Compon)) {
+        action->setText(Reader->ReadValue(name, 1, action->text()));
+        return;
+    }
+    if (auto* bar = qobject_cast<TTavrTitleBar*>(Compon)) {
+        const QString v = Reader->ReadValue(Form->objectName(), 1, Form->Caption());
+        if (bar->parentWidget() == Form && Form->property("TitleBar").value<QObject*>() == bar)
+            Form->SetCaption(v);
+        else
+            bar->SetCaption(v);
+        return;
+    }
+    if (auto* label = qobject_cast<QLabel*>(Compon)) {
+        label->setText(Reader->ReadValue(name, 1, label->text()));
+        return;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(Compon)) {
+        if (qobject_cast<QRadioButton*>(button))
+            return;
+        if (!TranslateProperty(Reader, button, "Caption", 1))
+            button->setText(Reader->ReadValue(name, 1, button->text()));
+        button->setToolTip(Reader->ReadValue(name, 2, button->toolTip()));
+        return;
+    }
+    auto* widget = qobject_cast<QWidget*>(Compon);
+    if ((widget && IsPanel(widget)) || InheritsClass(Compon, "TTavrTabSheet"))
+        TranslateProperty(Reader, Compon, "Caption", 1);
+}
+
+bool FormTranslationOn()
+{
+    return TranslationOn && CurrentLanguage.compare(QLatin1String("RO"), Qt::CaseInsensitive) != 0;
+}
+
+ITavrReader* OpenFormTranslation(const QString& FormName)
+{
+    if (!FormTranslationOn())
+        return nullptr;
+    TTavrPersistenceTrad::SetPersistencePath(FormName);
+    return TTavrPersistenceTrad::GetReader();
+}
+
+void ReleaseFormTranslation() { TTavrPersistenceTrad::ReleaseReader(); }

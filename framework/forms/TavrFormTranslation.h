@@ -1,0 +1,50 @@
+#pragma once
+// Translation of a form and its components at the first show: which texts of
+// which controls are asked of the translation reader, under which key and
+// kind of text (1 caption, 2 hint, 3 list), and how translated list texts
+// are decoded. A reader answers the default text for keys it does not know,
+// so an untranslated form keeps its texts.
+#include <QString>
+
+class ITavrReader;
+class QObject;
+class TTavrForm;
+
+// What the translation needs of a data grid (the grid implements it): per
+// column the field name, the title caption, the control drawn in the title
+// (a button or check box) when there is one, and the pick list.
+class ITavrTranslatableGrid {
+public:
+    virtual ~ITavrTranslatableGrid() = default;
+    virtual int TranslationColumnCount() const = 0;
+    virtual QString ColumnFieldName(int Index) const = 0;
+    virtual QString ColumnTitle(int Index) const = 0;
+    virtual void SetColumnTitle(int Index, const QString& Text) = 0;
+    virtual bool TitleControlActive(int Index) const = 0;
+    virtual QString TitleControlCaption(int Index) const = 0;
+    virtual void SetTitleControlCaption(int Index, const QString& Text) = 0;
+    virtual QString TitleControlHint(int Index) const = 0;
+    virtual void SetTitleControlHint(int Index, const QString& Text) = 0;
+    // One item a line.
+    virtual QString ColumnPickList(int Index) const = 0;
+    virtual void SetColumnPickList(int Index, const QString& Text) = 0;
+};
+
+// The titles, title controls and pick lists of a grid named GridName.
+void TranslateGrid(ITavrReader* Reader, const QString& GridName, ITavrTranslatableGrid* Grid);
+
+// Translates one component of Form, or Form itself when Compon has the
+// form's Name; nothing without a reader.
+void TranslateComponent(TTavrForm* Form, ITavrReader* Reader, QObject* Compon);
+
+// A translated pick list: "#" followed by up to three digits is the
+// character with that code, a "#" without a digit after it is dropped, and
+// the lines stay lines.
+QString DecodePickListText(const QString& Text);
+
+// Forms are translated: the language is not "RO" and the switch is on.
+bool FormTranslationOn();
+// The translation reader of the form named FormName, or nullptr when forms
+// are not translated; release it with ReleaseFormTranslation.
+ITavrReader* OpenFormTranslation(const QString& FormName);
+void ReleaseFormTranslation();

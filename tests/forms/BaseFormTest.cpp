@@ -1,0 +1,240 @@
+// The base form: first-show registration, the buttons following the form
+// when it is disabled and enabled, the control tables, the test-mode marks,
+// the colours recorded when the form is loaded, resizing from the edges and
+// the keyboard preview.
+#include "FormsStandIns.h"
+#include "FormsTestSupport.h"
+
+#include "framework/core/TavrButtonList.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/forms/TavrForms.h"
+#include "framework/look/Panel.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct BaseFormTest : ::testing::Test {
+    TStateGuard state{CoreState, FormsState, LookState};
+};
+
+QPushButton* AddButton(QWidget* parent, const char* name, bool enabled)
+{
+    auto* b = new QPushButton(QString::fromLatin1(name), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEnabled(enabled);
+    return b;
+}
+
+int RowCount(TMemTable* t) { return t->RecordCount(); }
+
+bool HasRow(TMemTable* t, const QString& name) { return t->Locate(QStringLiteral("ControlName"), name); }
+} // namespace
+
+TEST_F(BaseFormTest, SelfNameIsTheNameUpToTheFirstUnderscore)
+{
+    const struct {
+        const char* name;
+        const char* self;
+    } cases[] = {
+        {"Frm_Clienti", "Frm"}, {"Frm_Clienti_2", "Frm"}, {"FrmClienti", "FrmClienti"}, {"_Frm", "_Frm"}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        TTavrForm form;
+        form.setObjectName(QString::fromLatin1(c.name));
+        form.GetButtons();
+        EXPECT_EQ(form.SelfName, QString::fromLatin1(c.self)) << c.name;
+    }
+}
+
+TEST_F(BaseFormTest, DisablingAndEnablingRestoresEachButtonAndTheFocus)
+{
+    TTavrForm form;
+    form.resize(300, 200);
+    QPushButton* on = AddButton(&form, "BOn", true);
+    QPushButton* off = AddButton(&form, "BOff", false);
+    QPushButton* focused = AddButton(&form, "BFocus", true);
+    auto* toolbar = new TTavrDBDefNavigatorToolbar(&form);
+    toolbar->setObjectName(QStringLiteral("Navigator"));
+    QPushButton* nav = AddButton(toolbar, "BtnSave", false);
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+    ASSERT_EQ(form.Botoane->GetCount(), 3); // the toolbar's button is not registered
+
+    form.setEnabled(false);
+    for (QPushButton* b : {on, off, focused})
+        EXPECT_TRUE(b->testAttribute(Qt::WA_ForceDisabled)) << b->objectName().toStdString();
+    EXPECT_EQ(form.FocusButton, focused);
+
+    form.setEnabled(true);
+    EXPECT_TRUE(on->isEnabled());
+    EXPECT_FALSE(off->isEnabled());
+    EXPECT_TRUE(focused->isEnabled());
+    EXPECT_TRUE(focused->hasFocus());
+    EXPECT_FALSE(nav->isEnabled()); // its own state, untouched
+}
+
+TEST_F(BaseFormTest, SkipBotoaneLeavesTheButtonsAlone)
+{
+    TTavrForm form;
+    QPushButton* b = AddButton(&form, "B1", true);
+    ShowAndWait(&form);
+    form.SkipBotoane = true;
+    form.setEnabled(false);
+    form.setEnabled(true);
+    form.EnableBotoane(false);
+    EXPECT_TRUE(b->isEnabled());
+    form.SkipBotoane = false;
+    form.EnableBotoane(false);
+    EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(BaseFormTest, FirstShowRecordsControlsAndContainersOnce)
+{
+    TTavrForm form;
+    form.setObjectName(QStringLiteral("FrmTest_1"));
+    auto* panel = new TPanel(&form);
+    panel->setObjectName(QStringLiteral("PMaster"));
+    auto* edit = new QLineEdit(panel);
+    edit->setObjectName(QStringLiteral("EName"));
+    auto* added = new QLineEdit(panel);
+    added->setObjectName(QStringLiteral("ZQE_Edit1"));
+    added->setProperty("HelpKeyword", QStringLiteral("New"));
+    added->hide();
+    new QLineEdit(panel); // no name: not recorded
+    ShowAndWait(&form);
+
+    TMemTable* controls = form.ControlsTbl.get();
+    EXPECT_EQ(RowCount(controls), 4); // the form, PMaster, EName, ZQE_Edit1
+    ASSERT_TRUE(HasRow(controls, QStringLiteral("FrmTest")));
+    EXPECT_EQ(controls->FieldByName(QStringLiteral("Parent"))->AsLargeInt(), 0);
+    ASSERT_TRUE(HasRow(controls, QStringLiteral("EName")));
+    EXPECT_EQ(controls->FieldByName(QStringLiteral("ParentName"))->AsString(), QStringLiteral("PMaster"));
+    EXPECT_EQ(controls->FieldByName(QStringLiteral("Parent"))->AsLargeInt(), ControlId(panel));
+    EXPECT_EQ(controls->FieldByName(QStringLiteral("Custom"))->AsInteger(), 0);
+    ASSERT_TRUE(HasRow(controls, QStringLiteral("ZQE_Edit1")));
+    EXPECT_EQ(controls->FieldByName(QStringLiteral("Custom"))->AsInteger(), 1);
+    EXPECT_EQ(controls->FieldByName(QStringLiteral("Visible"))->AsInteger(), 0);
+    EXPECT_EQ(RowCount(form.ParentsTbl.get()), 1); // a plain panel is not a container of designs
+
+    form.hide();
+    ShowAndWait(&form);
+    EXPECT_EQ(RowCount(controls), 4);
+
+    form.RefreshBotoane();
+    EXPECT_EQ(form.Botoane->GetCount(), 0);
+    EXPECT_TRUE(form.Griduri.isEmpty());
+}
+
+TEST_F(BaseFormTest, TestModeMarksTheCaptionAtEveryShowAndRecordsTheBareCaption)
+{
+    TestMode = true;
+    QPlainTextEdit memo;
+    WizOutputMemo = &memo;
+    TTavrForm form;
+    form.setObjectName(QStringLiteral("FrmA"));
+    form.SetCaption(QStringLiteral("Clienti"));
+    ShowAndWait(&form);
+    form.hide();
+    ShowAndWait(&form);
+    EXPECT_EQ(form.Caption(), QStringLiteral("Clienti**ReadyToGo**ReadyToGo"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Clienti\nClienti"));
+
+    TTavrForm quiet;
+    quiet.TransparentColorValue = 999;
+    quiet.SetCaption(QStringLiteral("Fara"));
+    ShowAndWait(&quiet);
+    EXPECT_EQ(quiet.Caption(), QStringLiteral("Fara"));
+}
+
+TEST_F(BaseFormTest, ShowNotesTheTimeOfDayFromTheClock)
+{
+    FormsState.Clock = [] { return QTime(10, 30, 15); };
+    TTavrForm form;
+    ShowAndWait(&form);
+    EXPECT_EQ(form.ShowStart, QTime(10, 30, 15));
+}
+
+TEST_F(BaseFormTest, LoadedTurnsTheOldGreyIntoTheDefaultFormColour)
+{
+    const struct {
+        TColor built, shown, design;
+    } cases[] = {
+        {9474192, 8421504, 8421504},
+        {12345, 12345, 12345},
+    };
+    for (const auto& c : cases) {
+        TTavrForm form;
+        form.SetColor(c.built);
+        EXPECT_EQ(form.DesignColor(), c.built); // until loaded: the current colour
+        form.EnsureLoaded();
+        EXPECT_EQ(form.Color(), c.shown);
+        EXPECT_EQ(form.DesignColor(), c.design);
+        EXPECT_EQ(form.OldFrmColor(), c.shown);
+    }
+}
+
+TEST_F(BaseFormTest, EdgesResizeByHandDownToTheMinimumSize)
+{
+    TTavrForm form;
+    form.setMinimumSize(120, 80);
+    form.setGeometry(100, 100, 300, 200);
+    ShowAndWait(&form);
+    const QRect start = form.geometry();
+
+    // The lower right corner, 40 pixels out and 30 down.
+    Input::Drag(&form, QPoint(298, 198), QPoint(338, 228));
+    EXPECT_EQ(form.geometry(), QRect(start.topLeft(), QSize(340, 230)));
+
+    // The left edge dragged far right stops at the minimum width, the
+    // right edge staying where it was.
+    const QRect before = form.geometry();
+    Input::Drag(&form, QPoint(1, 100), QPoint(500, 100));
+    EXPECT_EQ(form.width(), 120);
+    EXPECT_EQ(form.geometry().right(), before.right());
+
+    // A form that is not sizeable does not resize.
+    form.SetBorderStyle(bsDialog);
+    const QRect fixed = form.geometry();
+    Input::Drag(&form, QPoint(form.width() - 1, form.height() - 1), QPoint(form.width() + 50, form.height() + 50));
+    EXPECT_EQ(form.geometry(), fixed);
+}
+
+TEST_F(BaseFormTest, KeyPreviewLetsTheFormTakeKeysBeforeTheFocusedControl)
+{
+    TTavrForm form;
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 10, 100, 20);
+    QStringList seen;
+    form.OnKeyDown = [&](QKeyEvent* e, int& key) {
+        seen.append(e->text());
+        if (e->key() == Qt::Key_X)
+            key = 0;
+    };
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    edit->setFocus();
+
+    form.KeyPreview = false;
+    Input::Type(edit, QStringLiteral("a"));
+    form.KeyPreview = true;
+    Input::Type(edit, QStringLiteral("bxc"));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("c")}));
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+}
+
+TEST_F(BaseFormTest, EscapeDoesNotCloseTheForm)
+{
+    TTavrForm form;
+    ShowAndWait(&form);
+    Input::Key(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+}

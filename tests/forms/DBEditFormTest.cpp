@@ -1,0 +1,260 @@
+// The data edit form: its save name, the state it keeps under "Form@" +
+// SaveName (size, position, colour) and the order in which a first show
+// applies it; shown again it does nothing more. A damaged store or one the
+// program may not write leaves the form usable and the user told once.
+#include "FormsTestSupport.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormColors.h"
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct DBEditFormTest : ::testing::Test {
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    DBEditFormTest() { ConfigFolderPrefix = exe.Path() + QLatin1Char('/'); }
+    ~DBEditFormTest() override { TTavrPersistenceConfig::Done(); }
+
+    // The stored value, "<none>" when there is none.
+    QString Stored(const QString& saveName, const char* prop)
+    {
+        TTavrXMLControlReader reader;
+        reader.SetFileName(exe.File(saveName));
+        QString value;
+        reader.ReadProperty(QStringLiteral("Form@") + saveName, QString::fromLatin1(prop), value);
+        return value.isEmpty() ? QStringLiteral("<none>") : value;
+    }
+    void Store(const QString& saveName, const QList<std::pair<const char*, QString>>& values)
+    {
+        TTavrXMLControlWriter writer;
+        writer.SetFileName(exe.File(saveName));
+        for (const auto& [prop, value] : values)
+            writer.WriteProperty(QStringLiteral("Form@") + saveName, QString::fromLatin1(prop), value);
+        writer.Flush();
+    }
+};
+
+// A sizeable edit form built as a descendant would build it.
+struct TEditForm : TTavrDBEditForm {
+    TEditForm(const char* name, int tag)
+    {
+        setObjectName(QString::fromLatin1(name));
+        Tag = tag;
+        SetColor(8421504);
+        setGeometry(50, 60, 420, 260);
+    }
+};
+
+void ShowModalAndClose(TTavrDBEditForm& form)
+{
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    form.ShowModal();
+}
+} // namespace
+
+TEST_F(DBEditFormTest, TheSaveNameComesFromTheNameAndTheTag)
+{
+    const struct {
+        const char* name;
+        int tag;
+        const char* self;
+        const char* save;
+    } cases[] = {
+        {"FrmA_1", 503, "FrmA", "FrmA_0"}, {"FrmA_1", 7, "FrmA", "FrmA_7"}, {"FrmB", 500, "FrmB", "FrmB_0"},
+        {"FrmB", 507, "FrmB", "FrmB_507"}, {"_FrmC", 0, "_FrmC", "FrmC_0"}, // the first show names the form itself
+                                                                            // after the whole name
+    };
+    for (const auto& c : cases) {
+        TEditForm form(c.name, c.tag);
+        ShowAndWait(&form);
+        EXPECT_EQ(form.SelfName, QString::fromLatin1(c.self)) << c.name << c.tag;
+        EXPECT_EQ(form.SaveName, QString::fromLatin1(c.save)) << c.name << c.tag;
+        EXPECT_EQ(form.KeySaveName, QStringLiteral("Form@") + QString::fromLatin1(c.save));
+    }
+}
+
+TEST_F(DBEditFormTest, ModalFormsKeepTheirPlaceAndEveryFormItsColour)
+{
+    {
+        TEditForm form("FrmNm", 1);
+        ShowAndWait(&form);
+        form.SetColor(4242);
+        form.close();
+    }
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Width"), QStringLiteral("420"));
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Height"), QStringLiteral("260"));
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Top"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Left"), QStringLiteral("<none>"));
+    // Kept although the form was not modal (see the report's note).
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Color"), QStringLiteral("4242"));
+
+    TEditForm modal("FrmM", 1);
+    modal.OnShow = [&modal] { modal.move(33, 44); };
+    ShowModalAndClose(modal);
+    EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Top"), QString::number(modal.y()));
+    EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Left"), QString::number(modal.x()));
+    // The colour it had when first shown is not stored.
+    EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Color"), QStringLiteral("<none>"));
+}
+
+TEST_F(DBEditFormTest, AShowAfterTheFirstRunsNothingAgain)
+{
+    TEditForm form("FrmS", 1);
+    int shows = 0;
+    form.OnShow = [&] { ++shows; };
+    ShowAndWait(&form);
+    form.move(10, 10);
+    form.hide();
+    ShowAndWait(&form);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(form.pos(), QPoint(10, 10));
+}
+
+TEST_F(DBEditFormTest, ADynamicFormTakesItsStoredSizeAndPlace)
+{
+    Store(QStringLiteral("FrmD_1"), {{"Width", QStringLiteral("500")},
+                                     {"Height", QStringLiteral("300")},
+                                     {"Top", QStringLiteral("70")},
+                                     {"Left", QStringLiteral("90")},
+                                     {"Color", QStringLiteral("12345")}});
+    TEditForm form("FrmD", 1);
+    form.DynamicWidth = true;
+    ShowAndWait(&form);
+    EXPECT_EQ(form.size(), QSize(500, 300));
+    EXPECT_EQ(form.pos(), QPoint(90, 70));
+    EXPECT_TRUE(form.FixedPosition);
+    EXPECT_EQ(form.Color(), 12345);
+    EXPECT_EQ(form.LoadedCount, 5);
+
+    // A fixed-size form keeps its size and its own place.
+    TEditForm fixed("FrmD", 1);
+    ShowAndWait(&fixed);
+    EXPECT_EQ(fixed.size(), QSize(420, 260));
+    EXPECT_EQ(fixed.pos(), QPoint(50, 60));
+}
+
+TEST_F(DBEditFormTest, ADynamicFormWithoutAStoredPlaceIsCentred)
+{
+    Store(QStringLiteral("FrmE_1"), {{"Width", QStringLiteral("500")}, {"Height", QStringLiteral("200")}});
+    TEditForm form("FrmE", 1);
+    form.DynamicWidth = true;
+    ShowAndWait(&form);
+    EXPECT_FALSE(form.FixedPosition);
+    const QRect area = TTavrDBEditForm::MainArea();
+    EXPECT_EQ(form.x(), (area.left() + area.width() - 500) / 2);
+    EXPECT_EQ(form.y(), qRound(form.logicalDpiY() * 120 / 96.0));
+}
+
+TEST_F(DBEditFormTest, ATextThatIsNoNumberStopsTheRestOfTheState)
+{
+    Store(QStringLiteral("FrmX_1"),
+          {{"Width", QStringLiteral("510")}, {"Height", QStringLiteral("lat")}, {"Color", QStringLiteral("12345")}});
+    TEditForm form("FrmX", 1);
+    form.DynamicWidth = true;
+    ShowAndWait(&form);
+    EXPECT_EQ(form.Color(), 8421504);
+    EXPECT_EQ(form.size(), QSize(420, 260));
+}
+
+TEST_F(DBEditFormTest, Tag991KeepsTheFormsOwnGeometryAndColour)
+{
+    Store(QStringLiteral("FrmT_991"), {{"Width", QStringLiteral("500")}, {"Color", QStringLiteral("12345")}});
+    TEditForm form("FrmT", 991);
+    form.DynamicWidth = true;
+    ShowAndWait(&form);
+    EXPECT_EQ(form.width(), 420);
+    EXPECT_EQ(form.Color(), 8421504);
+}
+
+TEST_F(DBEditFormTest, TheClassColourOfDesignIniWinsOverTheStoredOne)
+{
+    exe.Write(QStringLiteral("DESIGN.INI"), "[ZQE_FORMS_COLOR]\nTTavrDBEditForm=777\n");
+    Store(QStringLiteral("FrmC_1"), {{"Color", QStringLiteral("12345")}});
+    TEditForm form("FrmC", 1);
+    ShowAndWait(&form);
+    EXPECT_EQ(form.Color(), 777);
+}
+
+TEST_F(DBEditFormTest, AStoredColourWithoutClassColourBecomesTheClassColour)
+{
+    Store(QStringLiteral("FrmC_1"), {{"Color", QStringLiteral("12345")}});
+    TEditForm form("FrmC", 1);
+    ShowAndWait(&form);
+    EXPECT_EQ(form.Color(), 12345);
+    EXPECT_EQ(ReadFormClassColor(&TTavrDBEditForm::staticMetaObject), 12345);
+}
+
+TEST_F(DBEditFormTest, ADamagedStoreIsSetAsideAndTheFormOpensAsBuilt)
+{
+    exe.Write(QStringLiteral("FrmB_1"), QByteArray("ZQMEMTAB\x01\x00\x00\x00 damaged", 25));
+    TEditForm form("FrmB", 1);
+    form.DynamicWidth = true;
+    ShowAndWait(&form);
+    EXPECT_EQ(form.size(), QSize(420, 260));
+    EXPECT_TRUE(QFileInfo::exists(exe.File(QStringLiteral("FrmB_1.bad"))));
+    form.resize(480, 280);
+    form.close();
+    EXPECT_EQ(Stored(QStringLiteral("FrmB_1"), "Width"), QStringLiteral("480"));
+}
+
+TEST_F(DBEditFormTest, AReadOnlyFolderKeepsTheStateForTheRunAndSaysSoOnce)
+{
+    TShownMessages shown;
+    {
+        TReadOnlyFolder readOnly(exe.Path());
+        for (int i = 0; i < 2; ++i) {
+            TEditForm form("FrmR", 1);
+            form.DynamicWidth = true;
+            ShowAndWait(&form);
+            if (i == 0) {
+                EXPECT_EQ(form.size(), QSize(420, 260));
+                form.resize(600, 310);
+            } else {
+                EXPECT_EQ(form.size(), QSize(600, 310)); // from this run's memory
+            }
+            form.close();
+        }
+    }
+    EXPECT_EQ(shown.Texts.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(exe.File(QStringLiteral("FrmR_1"))));
+}
+
+TEST_F(DBEditFormTest, TestModeReadsAndWritesNoState)
+{
+    TestMode = true;
+    Store(QStringLiteral("FrmQ_1"), {{"Width", QStringLiteral("500")}});
+    TEditForm form("FrmQ", 1);
+    form.DynamicWidth = true;
+    form.SetCaption(QStringLiteral("Test"));
+    ShowAndWait(&form);
+    EXPECT_EQ(form.width(), 420);
+    EXPECT_EQ(form.Caption(), QStringLiteral("Test**ReadyToGo"));
+    form.resize(450, 260);
+    form.close();
+    EXPECT_EQ(Stored(QStringLiteral("FrmQ_1"), "Width"), QStringLiteral("500"));
+}
+
+TEST_F(DBEditFormTest, ACaptionDoubleClickEnlargesOnlyADynamicForm)
+{
+    TEditForm form("FrmW", 1);
+    ShowAndWait(&form);
+    const QRect before = form.geometry();
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 8));
+    EXPECT_EQ(form.geometry(), before);
+    form.DynamicWidth = true;
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 8));
+    EXPECT_TRUE(form.FMaximized);
+    EXPECT_EQ(form.width(), form.screen()->geometry().width());
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 8));
+    EXPECT_FALSE(form.FMaximized);
+    EXPECT_EQ(form.geometry(), before);
+}

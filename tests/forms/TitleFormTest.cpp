@@ -1,0 +1,183 @@
+// The title form: the caption in the drawn bar, moving the window by the bar
+// (by hand on a platform without a window-system move), maximising by a
+// double click and the title buttons, the bar greyed while disabled, the
+// customizers and the common information of the connection.
+#include "FormsTestSupport.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/forms/TavrTitleButtons.h"
+#include "framework/forms/TavrTitleForm.h"
+#include "framework/look/TavrTitle.h"
+
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct TitleFormTest : ::testing::Test {
+    TStateGuard state{CoreState, DataState, FormsState, LookState};
+};
+
+class TCountingCustomizer : public TTavrCustomizer {
+public:
+    explicit TCountingCustomizer(QStringList* log, QString name) : FLog(log), FName(std::move(name)) {}
+    void Customize(QObject*) override { FLog->append(FName); }
+
+private:
+    QStringList* FLog;
+    QString FName;
+};
+
+// Presses the bar at x, drags by delta and releases.
+void DragBar(TTavrTitleForm& form, int x, QPoint delta)
+{
+    TTavrTitleBar* bar = form.TitleBar();
+    const QPoint at(x, bar->height() / 2);
+    Input::Drag(bar, at, at + delta);
+}
+} // namespace
+
+TEST_F(TitleFormTest, TheCaptionLivesInTheTitleBar)
+{
+    TTavrTitleForm form;
+    form.SetCaption(QStringLiteral("Clienti"));
+    EXPECT_EQ(form.TitleBar()->Caption(), QStringLiteral("Clienti"));
+    form.setWindowTitle(QStringLiteral("Furnizori"));
+    EXPECT_EQ(form.Caption(), QStringLiteral("Furnizori"));
+    form.SetVisibleTitleBar(false);
+    ShowAndWait(&form);
+    EXPECT_FALSE(form.TitleBar()->isVisible());
+    EXPECT_EQ(form.Caption(), QStringLiteral("Furnizori"));
+}
+
+TEST_F(TitleFormTest, StoredButtonFaceShowsTheTitleGreyButKeepsItsDesignColour)
+{
+    const struct {
+        TColor built, shown, design;
+    } cases[] = {
+        {clBtnFace, 9474192, clBtnFace},
+        {9474192, 8421504, 8421504},
+        {clDefault, 9474192, clDefault},
+    };
+    for (const auto& c : cases) {
+        TTavrTitleForm form;
+        form.SetColor(c.built);
+        form.EnsureLoaded();
+        EXPECT_EQ(form.Color(), c.shown) << c.built;
+        EXPECT_EQ(form.DesignColor(), c.design) << c.built;
+        EXPECT_EQ(form.OldFrmColor(), c.design) << c.built;
+    }
+}
+
+TEST_F(TitleFormTest, TheBarMovesTheWindowExceptFromItsFirstPixels)
+{
+    TTavrTitleForm form;
+    form.setGeometry(200, 150, 400, 300);
+    ShowAndWait(&form);
+    const QPoint start = form.pos();
+
+    DragBar(form, 20, QPoint(60, 40)); // over the icon strip
+    EXPECT_EQ(form.pos(), start);
+
+    DragBar(form, 100, QPoint(60, 40));
+    EXPECT_EQ(form.pos(), start + QPoint(60, 40));
+
+    TouchScreenMode = true; // only a form tagged 990 moves then
+    DragBar(form, 100, QPoint(10, 10));
+    EXPECT_EQ(form.pos(), start + QPoint(60, 40));
+    form.Tag = 990;
+    DragBar(form, 100, QPoint(10, 10));
+    EXPECT_EQ(form.pos(), start + QPoint(70, 50));
+}
+
+TEST_F(TitleFormTest, DoubleClickAndTitleButtonsMaximiseRestoreAndClose)
+{
+    TTavrTitleForm form;
+    form.setGeometry(100, 100, 400, 300);
+    ShowAndWait(&form);
+    const QRect normal = form.geometry();
+    const QRect screen = form.screen()->availableGeometry();
+
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 10));
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_EQ(form.geometry(), screen);
+    EXPECT_EQ(form.FrameWidth(), 0);
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 10));
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    EXPECT_EQ(form.geometry(), normal);
+
+    TTavrTitleButtons* buttons = form.TitleButtons();
+    const int w = buttons->ButtonsWidth() / 3, h = buttons->height() / 2;
+    Input::Click(buttons, Qt::LeftButton, QPoint(w + w / 2, h));
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    Input::Click(buttons, Qt::LeftButton, QPoint(w + w / 2, h));
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    Input::Click(buttons, Qt::LeftButton, QPoint(2 * w + w / 2, h));
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(TitleFormTest, TheMinimumTrackingSizeIsThirtyByTen)
+{
+    TTavrTitleForm form;
+    form.resize(5, 5);
+    EXPECT_EQ(form.size(), QSize(30, 10));
+}
+
+TEST_F(TitleFormTest, DisablingGreysTheBarAndRunsTheCustomizers)
+{
+    QStringList log;
+    TTavrTitleForm form;
+    auto* first = new TCountingCustomizer(&log, QStringLiteral("1"));
+    auto* second = new TCountingCustomizer(&log, QStringLiteral("2"));
+    form.AddCustomizer(first);
+    form.AddCustomizer(second);
+    ShowAndWait(&form);
+    form.setEnabled(false);
+    EXPECT_TRUE(form.TitleBar()->Grayed());
+    form.setEnabled(true);
+    EXPECT_FALSE(form.TitleBar()->Grayed());
+    EXPECT_EQ(log, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2")}));
+    form.RemoveAll(true);
+}
+
+TEST_F(TitleFormTest, RemovingACustomizerPutsTheLastInItsPlace)
+{
+    QStringList log;
+    TCountingCustomizer a(&log, QStringLiteral("a")), b(&log, QStringLiteral("b")), c(&log, QStringLiteral("c"));
+    TTavrTitleForm form;
+    form.AddCustomizer(&a);
+    form.AddCustomizer(&b);
+    form.AddCustomizer(&b);
+    form.AddCustomizer(nullptr);
+    form.AddCustomizer(&c);
+    ASSERT_EQ(form.CustomizerCount(), 3);
+    form.RemoveCustomizer(&a);
+    EXPECT_EQ(form.GetCustomizer(0), &c);
+    EXPECT_EQ(form.GetCustomizer(1), &b);
+    EXPECT_EQ(form.GetCustomizer(2), nullptr);
+    EXPECT_EQ(form.GetCustomizer(-1), nullptr);
+    form.RemoveCustomizer(&a);
+    form.RemoveCustomizer(nullptr);
+    EXPECT_EQ(form.CustomizerCount(), 2);
+    form.RemoveAll(false);
+    EXPECT_EQ(form.CustomizerCount(), 0);
+}
+
+TEST_F(TitleFormTest, SetCommonInfoClearsTheConnectionsContextAndBecomesTheCurrentForm)
+{
+    TTavrSQLConnection conn;
+    CurrentSQLConnection = &conn;
+    conn.VS.ZQ_Proiect = QStringLiteral("P1");
+    conn.VS.ZQ_Termen = 45000;
+    conn.VS.ZQ_CodDoc = 7;
+    conn.VS.ZQ_Pers = 9;
+    TTavrTitleForm form;
+    form.SetCommonInfo();
+    EXPECT_TRUE(conn.VS.ZQ_Proiect.isEmpty());
+    EXPECT_EQ(conn.VS.ZQ_Termen, 0);
+    EXPECT_EQ(conn.VS.ZQ_CodDoc, 0);
+    EXPECT_EQ(conn.VS.ZQ_Pers, 0);
+    EXPECT_EQ(FormsState.CurrentEditForm, &form);
+}

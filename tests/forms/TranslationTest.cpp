@@ -1,0 +1,214 @@
+// Translation of a form and its components at the first show, through the
+// per-form translation file of the current language; the framework's own
+// language leaves every text as it is.
+#include "FormsTestSupport.h"
+
+#include "framework/forms/TavrFormTranslation.h"
+#include "framework/forms/TavrTitleForm.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrTitle.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/dataset/MemTable.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+// A grid as the translation sees it: columns with titles, title buttons and
+// pick lists.
+class TTestGrid : public QWidget, public ITavrTranslatableGrid {
+    Q_OBJECT
+public:
+    struct TColumn {
+        QString Field, Title, ButtonCaption, ButtonHint, PickList;
+        bool Button = false;
+    };
+    using QWidget::QWidget;
+    QList<TColumn> Columns;
+    int TranslationColumnCount() const override { return int(Columns.size()); }
+    QString ColumnFieldName(int i) const override { return Columns[i].Field; }
+    QString ColumnTitle(int i) const override { return Columns[i].Title; }
+    void SetColumnTitle(int i, const QString& t) override { Columns[i].Title = t; }
+    bool TitleControlActive(int i) const override { return Columns[i].Button; }
+    QString TitleControlCaption(int i) const override { return Columns[i].ButtonCaption; }
+    void SetTitleControlCaption(int i, const QString& t) override { Columns[i].ButtonCaption = t; }
+    QString TitleControlHint(int i) const override { return Columns[i].ButtonHint; }
+    void SetTitleControlHint(int i, const QString& t) override { Columns[i].ButtonHint = t; }
+    QString ColumnPickList(int i) const override { return Columns[i].PickList; }
+    void SetColumnPickList(int i, const QString& t) override { Columns[i].PickList = t; }
+};
+
+namespace {
+struct TranslationTest : ::testing::Test {
+    TStateGuard state{CoreState, FormsState, LookState, TranslationState};
+    TempExeFolder exe;
+
+    void WriteStore(const QString& lang, const QString& form, const QList<std::tuple<QString, int, QString>>& rows)
+    {
+        TMemTable t;
+        t.FieldDefs().Add(QStringLiteral("Obj"), ftString, 500);
+        t.FieldDefs().Add(QStringLiteral("Prop"), ftInteger);
+        t.FieldDefs().Add(QStringLiteral("Trad"), ftWideString, 3000);
+        t.CreateDataSet();
+        for (const auto& [key, prop, text] : rows)
+            t.AppendRecord({key, prop, text});
+        QDir().mkpath(exe.File(QStringLiteral("Multilang/") + lang));
+        t.SaveToFile(exe.File(QStringLiteral("Multilang/") + lang + QLatin1Char('/') + form + QStringLiteral(".FDS")));
+    }
+};
+
+struct TTestForm {
+    TTavrTitleForm form;
+    QLabel* label = new QLabel(QStringLiteral("Nume"), &form);
+    QPushButton* button = new QPushButton(QStringLiteral("Salveaza"), &form);
+    QCheckBox* check = new QCheckBox(QStringLiteral("Activ"), &form);
+    QComboBox* combo = new QComboBox(&form);
+    QComboBox* records = new QComboBox(&form);
+    TPanel* panel = new TPanel(&form);
+    TTavrTitleBar* second = new TTavrTitleBar(&form);
+    TTestForm()
+    {
+        form.setObjectName(QStringLiteral("FrmT"));
+        form.SetCaption(QStringLiteral("Clienti"));
+        label->setObjectName(QStringLiteral("LNume"));
+        button->setObjectName(QStringLiteral("BOk"));
+        button->setToolTip(QStringLiteral("Salveaza datele"));
+        check->setObjectName(QStringLiteral("CActiv"));
+        combo->setObjectName(QStringLiteral("CTip"));
+        combo->addItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+        combo->setEditable(true);
+        records->setObjectName(QStringLiteral("CRec"));
+        records->addItems({QStringLiteral("[SHOWRECORD]"), QStringLiteral("12")});
+        records->setEditable(true);
+        panel->setObjectName(QStringLiteral("PSus"));
+        panel->SetCaption(QStringLiteral("Sus"));
+        second->setObjectName(QStringLiteral("Bara2"));
+        second->SetCaption(QStringLiteral("Alta"));
+    }
+};
+
+const QList<std::tuple<QString, int, QString>> kEnglish = {
+    {QStringLiteral("FrmT"), 1, QStringLiteral("Customers")},
+    {QStringLiteral("lnume"), 1, QStringLiteral("Name")},
+    {QStringLiteral("BOk"), 1, QStringLiteral("Save")},
+    {QStringLiteral("BOk"), 2, QStringLiteral("Save the data")},
+    {QStringLiteral("CActiv"), 1, QStringLiteral("Active")},
+    {QStringLiteral("CTip.PickList"), 3, QStringLiteral("Yes\nNo")},
+    {QStringLiteral("CRec.PickList"), 3, QStringLiteral("X")},
+    {QStringLiteral("CRec"), 3, QStringLiteral("Record")},
+    {QStringLiteral("PSus"), 1, QStringLiteral("Top")},
+};
+} // namespace
+
+TEST_F(TranslationTest, TheFirstShowTranslatesTheFormAndItsComponents)
+{
+    WriteStore(QStringLiteral("EN"), QStringLiteral("FrmT"), kEnglish);
+    CurrentLanguage = QStringLiteral("EN");
+    TranslationOn = true;
+    TTestForm t;
+    t.records->setEditText(QStringLiteral("Inregistrare"));
+    ShowAndWait(&t.form);
+    EXPECT_EQ(t.form.Caption(), QStringLiteral("Customers"));
+    EXPECT_EQ(t.form.TitleBar()->Caption(), QStringLiteral("Customers"));
+    EXPECT_EQ(t.second->Caption(), QStringLiteral("Customers")); // a second bar takes the form's caption
+    EXPECT_EQ(t.label->text(), QStringLiteral("Name"));
+    EXPECT_EQ(t.button->text(), QStringLiteral("Save"));
+    EXPECT_EQ(t.button->toolTip(), QStringLiteral("Save the data"));
+    EXPECT_EQ(t.check->text(), QStringLiteral("Active"));
+    EXPECT_EQ(t.combo->itemText(0), QStringLiteral("Yes"));
+    EXPECT_EQ(t.combo->itemText(1), QStringLiteral("No"));
+    EXPECT_EQ(t.records->count(), 2); // record values are not words
+    EXPECT_EQ(t.records->currentText(), QStringLiteral("Record"));
+    EXPECT_EQ(t.panel->Caption(), QStringLiteral("Top"));
+    EXPECT_EQ(TranslationState.StoreReader, nullptr); // released after the pass
+
+    // A second show translates nothing again.
+    t.label->setText(QStringLiteral("Nume"));
+    t.form.hide();
+    ShowAndWait(&t.form);
+    EXPECT_EQ(t.label->text(), QStringLiteral("Nume"));
+    t.form.Retranslate();
+    EXPECT_EQ(t.label->text(), QStringLiteral("Name"));
+}
+
+TEST_F(TranslationTest, RomanianOrASwitchedOffTranslationChangesNothing)
+{
+    WriteStore(QStringLiteral("RO"), QStringLiteral("FrmT"), kEnglish);
+    WriteStore(QStringLiteral("EN"), QStringLiteral("FrmT"), kEnglish);
+    const struct {
+        const char* lang;
+        bool on;
+    } cases[] = {{"RO", true}, {"RO", false}, {"EN", false}};
+    for (const auto& c : cases) {
+        CurrentLanguage = QString::fromLatin1(c.lang);
+        TranslationOn = c.on;
+        TTestForm t;
+        ShowAndWait(&t.form);
+        EXPECT_EQ(t.form.Caption(), QStringLiteral("Clienti")) << c.lang << c.on;
+        EXPECT_EQ(t.label->text(), QStringLiteral("Nume")) << c.lang << c.on;
+        EXPECT_EQ(t.combo->itemText(0), QStringLiteral("Da")) << c.lang << c.on;
+    }
+}
+
+TEST_F(TranslationTest, AMissingOrDamagedStoreLeavesTheTexts)
+{
+    CurrentLanguage = QStringLiteral("EN");
+    TranslationOn = true;
+    {
+        TTestForm t;
+        ShowAndWait(&t.form);
+        EXPECT_EQ(t.label->text(), QStringLiteral("Nume"));
+    }
+    exe.Write(QStringLiteral("Multilang/EN/FrmT.FDS"), "ZQMEMTAB garbage that is not a table");
+    TTestForm t;
+    ShowAndWait(&t.form);
+    EXPECT_EQ(t.form.Caption(), QStringLiteral("Clienti"));
+    EXPECT_EQ(t.label->text(), QStringLiteral("Nume"));
+}
+
+TEST_F(TranslationTest, PickListCodesBecomeCharacters)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Da#44Nu", "Da,Nu"},       {"A#", "A"}, {"X#13#10Y", "X\r\nY"}, {"#1234", "{4"}, {"A#44B#44C", "A,B,C"},
+        {"Unu\r\nDoi", "Unu\nDoi"}, {"#a", "a"}, {"##35", "#"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodePickListText(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST_F(TranslationTest, GridTitlesButtonsAndPickListsUnderTheGridsKeys)
+{
+    WriteStore(QStringLiteral("EN"), QStringLiteral("FrmT"),
+               {{QStringLiteral("Grid1.Title.DENUMIRE"), 1, QStringLiteral("Name")},
+                {QStringLiteral("Grid1.Button.SEL"), 1, QStringLiteral("Pick")},
+                {QStringLiteral("Grid1.Button.SEL"), 2, QString()},
+                {QStringLiteral("Grid1.PickList.STARE"), 3, QStringLiteral("Open#44new\nClosed")}});
+    CurrentLanguage = QStringLiteral("EN");
+    TranslationOn = true;
+    TTestForm t;
+    auto* grid = new TTestGrid(&t.form);
+    grid->setObjectName(QStringLiteral("Grid1"));
+    grid->Columns = {
+        {QStringLiteral("DENUMIRE"), QStringLiteral("Denumire"), {}, {}, {}, false},
+        {QStringLiteral("SEL"), QStringLiteral("Alege"), QStringLiteral("Alege"), QStringLiteral("Bifeaza"), {}, true},
+        {QStringLiteral("STARE"), QStringLiteral("Stare"), {}, {}, QStringLiteral("Deschis\nInchis"), false},
+        {QStringLiteral("COD"), QStringLiteral("Cod"), {}, {}, QStringLiteral("[SHOWRECORD]"), false}};
+    ShowAndWait(&t.form);
+    EXPECT_EQ(grid->Columns[0].Title, QStringLiteral("Name"));
+    EXPECT_EQ(grid->Columns[1].Title, QStringLiteral("Pick"));
+    EXPECT_EQ(grid->Columns[1].ButtonCaption, QStringLiteral("Pick"));
+    EXPECT_EQ(grid->Columns[1].ButtonHint, QStringLiteral("Bifeaza")); // an empty answer keeps the hint
+    EXPECT_EQ(grid->Columns[2].PickList, QStringLiteral("Open,new\nClosed"));
+    EXPECT_EQ(grid->Columns[3].PickList, QStringLiteral("[SHOWRECORD]"));
+}
+
+#include "TranslationTest.moc"
