@@ -208,6 +208,14 @@ TColor MapChannels(TColor Color, int Factor, F f)
 
 int ColorIdentCount() { return int(std::size(ColorIdents)); }
 
+bool ColorIdentAt(int Row, TColor& Color)
+{
+    if (Row < 0 || Row >= ColorIdentCount())
+        return false;
+    Color = ColorIdents[Row].Value;
+    return true;
+}
+
 bool IdentToColorEx(const QString& Ident, TColor& Color)
 {
     for (const TIdentMapEntry& e : ColorIdents)

@@ -14,6 +14,8 @@ class QWidget;
 
 // Number of rows of the colour name table.
 int ColorIdentCount();
+// The colour of a row of the table, counted from 0; false outside it.
+bool ColorIdentAt(int Row, TColor& Color);
 // The colour of that name, ignoring case.
 bool IdentToColorEx(const QString& Ident, TColor& Color);
 // The name of the first row holding that colour (so clSilver, not clLtGray).

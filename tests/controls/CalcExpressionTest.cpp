@@ -23,8 +23,9 @@ protected:
         const double v = CalcExpression(QString::fromUtf8(c.Text), error, mulDiv);
         EXPECT_EQ(error, c.Error) << c.Text;
         EXPECT_DOUBLE_EQ(v, c.Value) << c.Text;
-        if (!c.Error)
+        if (!c.Error) {
             EXPECT_EQ(mulDiv, c.MulDiv) << c.Text;
+        }
     }
 };
 

@@ -1,0 +1,112 @@
+#include "framework/controls/TavrControlTraits.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/core/TavrFonts.h"
+#include "platform/ControlColors.h"
+
+#include <QApplication>
+#include <QWidget>
+
+void TTavrDesignState::SetSelectat(QWidget* Control, bool Value)
+{
+    if (Value == FSelectat)
+        return;
+    if (Value) {
+        ShowSelectorMarks(Control, FSelPanels, PInvisible);
+        FSelectat = true;
+    } else {
+        FSelectat = false;
+        HideSelectorMarks(FSelPanels);
+    }
+    Control->update();
+}
+
+void TTavrDesignState::SetInvisible(QWidget* Control, bool Value)
+{
+    if (Value == FInvisible)
+        return;
+    if (Value) {
+        ShowInvisibleMark(Control, PInvisible);
+        FInvisible = true;
+    } else {
+        FInvisible = false;
+        HideInvisibleMark(PInvisible);
+    }
+    Control->update();
+}
+
+void TTavrDesignState::SetIsBold(QWidget* Control, bool Value)
+{
+    QFont f = Control->font();
+    f.setBold(Value);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    Control->setFont(f);
+    FIsBold = Value;
+    Control->update();
+}
+
+void TTavrDesignState::Moved(QWidget* Control)
+{
+    if (!DesignerActive || !DesignerSingleSelect || !FSelectat)
+        return;
+    SetSelectat(Control, false);
+    SetSelectat(Control, true);
+    if (QWidget* form = QApplication::activeWindow())
+        QCoreApplication::postEvent(form, new QEvent(DesignSyncMessage));
+}
+
+void TTavrAssocLabel::SetLabel(QWidget* Control, TTavrActiveLabel* Label)
+{
+    FLabel = Label;
+    if (Label)
+        Label->SetFocusControl(Control);
+}
+
+void TTavrAssocLabel::Enter(bool AddBold)
+{
+    if (!FLabel)
+        return;
+    FOldColor = ControlFontColor(FLabel);
+    FOldStyle = FLabel->font();
+    FEntered = true;
+    SetControlFontColor(FLabel, LabelColor);
+    if (AddBold) {
+        QFont f = FLabel->font();
+        f.setBold(true);
+        FLabel->setFont(f);
+    }
+}
+
+void TTavrAssocLabel::Exit()
+{
+    if (!FLabel || !FEntered)
+        return;
+    FEntered = false;
+    SetControlFontColor(FLabel, FOldColor);
+    FLabel->setFont(FOldStyle);
+}
+
+QString TTavrAssocLabel::Caption(const QString& Hint) const { return FLabel ? FLabel->Caption() : Hint; }
+
+TColor FieldColor(const QWidget* Control) { return FromQColor(Control->palette().color(QPalette::Base)); }
+
+void SetFieldColor(QWidget* Control, TColor Color)
+{
+    QPalette p = Control->palette();
+    p.setColor(QPalette::Base, ToQColor(Color));
+    p.setColor(QPalette::Button, ToQColor(Color));
+    Control->setPalette(p);
+    Control->update();
+}
+
+void ApplyLargeFont(QWidget* Control, int To)
+{
+    if (!LargeFontMode || Control->font().pointSize() != 8)
+        return;
+    QFont f = Control->font();
+    f.setPointSize(To);
+    Control->setFont(f);
+}

@@ -1,0 +1,508 @@
+#include "framework/controls/TavrTabCtrl.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrWizLine.h"
+#include "framework/core/TavrColors.h"
+#include "framework/look/MdColors.h"
+#include "framework/look/MdPainters.h"
+#include "framework/look/MdTokens.h"
+#include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/translation/TavrLanguage.h"
+#include "platform/ControlColors.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+void FloodFillBitmap(QImage& Bitmap, const QPoint& At, TColor Color)
+{
+    if (!Bitmap.rect().contains(At))
+        return;
+    if (Bitmap.format() != QImage::Format_ARGB32 && Bitmap.format() != QImage::Format_RGB32)
+        Bitmap = Bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb target = Bitmap.pixel(At);
+    const QRgb fill = ToQColor(Color).rgba();
+    if (target == fill)
+        return;
+    std::vector<QPoint> todo{At};
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        if (!Bitmap.rect().contains(p) || Bitmap.pixel(p) != target)
+            continue;
+        Bitmap.setPixel(p, fill);
+        todo.push_back({p.x() + 1, p.y()});
+        todo.push_back({p.x() - 1, p.y()});
+        todo.push_back({p.x(), p.y() + 1});
+        todo.push_back({p.x(), p.y() - 1});
+    }
+}
+
+TTavrTabSheet::TTavrTabSheet(QWidget* Owner) : QWidget(Owner) { SetControlColor(this, clWindow); }
+
+TTavrTabCtrl32* TTavrTabSheet::PageControl() const { return qobject_cast<TTavrTabCtrl32*>(parentWidget()); }
+
+void TTavrTabSheet::SetTabEnabled(bool Value)
+{
+    if (Value == FTabEnabled)
+        return;
+    FTabEnabled = Value;
+    if (TTavrTabCtrl32* pc = PageControl())
+        pc->update();
+}
+
+void TTavrTabSheet::SetTabVisible(bool Value)
+{
+    FTabVisible = Value;
+    if (TTavrTabCtrl32* pc = PageControl())
+        pc->update();
+}
+
+void TTavrTabSheet::SetCaption(const QString& Value)
+{
+    FCaption = Value;
+    if (TTavrTabCtrl32* pc = PageControl())
+        pc->update();
+}
+
+void TTavrTabSheet::paintEvent(QPaintEvent*)
+{
+    TTavrTabCtrl32* pc = PageControl();
+    if (!pc || pc->IsMenuTab)
+        return;
+    if (ControlColor(this) != pc->MiddleColor())
+        SetControlColor(this, pc->MiddleColor());
+    QPainter(this).fillRect(rect(), ToQColor(pc->MiddleColor()));
+}
+
+TTavrTabCtrl32::TTavrTabCtrl32(QWidget* Owner) : QWidget(Owner)
+{
+    setMouseTracking(true);
+    FTitleFont = font();
+    FMiddleColor = RGB(0xD6, 0xD6, 0xD6);
+    if (ImageSource && FTabCtlFace.isNull())
+        if (const QImage* face = ImageSource->FacesImg()->FacesGetImage(faceTabCtrl)) {
+            FTabCtlFace = face->copy();
+            ColorizeFace(false);
+        }
+}
+
+TTavrTabCtrl32::~TTavrTabCtrl32() = default;
+
+void TTavrTabCtrl32::AddPage(QWidget* Page)
+{
+    Page->setParent(this);
+    FPages.push_back(Page);
+    UpdateTabs(PageCount() - 1);
+    if (FActive < 0) {
+        FActive = 0;
+        Page->show();
+    } else {
+        Page->hide();
+    }
+    PlacePages();
+    update();
+}
+
+QWidget* TTavrTabCtrl32::Page(int Index) const
+{
+    return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)] : nullptr;
+}
+
+QString TTavrTabCtrl32::PageCaption(int Index) const
+{
+    const QWidget* page = Page(Index);
+    if (!page)
+        return {};
+    if (const auto* sheet = qobject_cast<const TTavrTabSheet*>(page))
+        return sheet->Caption();
+    return page->windowTitle();
+}
+
+bool TTavrTabCtrl32::PageTabEnabled(int Index) const
+{
+    const auto* sheet = qobject_cast<const TTavrTabSheet*>(Page(Index));
+    return !sheet || sheet->TabEnabled();
+}
+
+bool TTavrTabCtrl32::PageTabVisible(int Index) const
+{
+    const auto* sheet = qobject_cast<const TTavrTabSheet*>(Page(Index));
+    return Page(Index) && (!sheet || sheet->TabVisible());
+}
+
+bool TTavrTabCtrl32::CanShowTab(int Index) const { return Index >= 0 && Index < PageCount() && PageTabEnabled(Index); }
+
+int TTavrTabCtrl32::SelectTab(int Index)
+{
+    if (Index == -1 || !CanShowTab(Index))
+        return -1;
+    const int before = FActive;
+    if (Index != FActive) {
+        if (QWidget* old = Page(FActive))
+            old->hide();
+        FActive = Index;
+        PlacePages();
+        FPages[size_t(Index)]->show();
+        update();
+        if (OnChange)
+            OnChange();
+    }
+    AddWiz();
+    return before;
+}
+
+void TTavrTabCtrl32::AddWiz()
+{
+    if (FaraAddWiz)
+        return;
+    const QString label = FActive >= 0 ? PageCaption(FActive) : Hint();
+    AddWizLine(this, QString::number(FActive), WizLabelText(label), true, QStringLiteral("'); //ActivePageIndex"));
+}
+
+QString TTavrTabCtrl32::Caption() const
+{
+    if (FActive < 0)
+        return {};
+    const_cast<TTavrTabCtrl32*>(this)->FCaption = PageCaption(FActive);
+    return FCaption;
+}
+
+void TTavrTabCtrl32::SetCaption(const QString& Value)
+{
+    FCaption = Value;
+    if (auto* sheet = qobject_cast<TTavrTabSheet*>(Page(FActive)))
+        sheet->SetCaption(Value);
+    else if (QWidget* page = Page(FActive))
+        page->setWindowTitle(Value);
+}
+
+void TTavrTabCtrl32::SetTabWSize(int Value)
+{
+    if (Value == FTabWSize)
+        return;
+    FTabWSize = Value;
+    UpdateTabs();
+    update();
+}
+
+void TTavrTabCtrl32::SetTabHSize(int Value)
+{
+    if (Value == FTabHSize)
+        return;
+    FTabHSize = Value;
+    UpdateTabs();
+    update();
+}
+
+void TTavrTabCtrl32::SetCustomTabWidth(int Value)
+{
+    if (Value == FCustomTabWidth)
+        return;
+    FCustomTabWidth = Value;
+    UpdateTabs();
+    update();
+}
+
+void TTavrTabCtrl32::SetShortcutColor(TColor Value)
+{
+    if (Value == FShortcutColor)
+        return;
+    FShortcutColor = Value;
+    update();
+}
+
+void TTavrTabCtrl32::SetMisterColor(TColor Value)
+{
+    if (Value == FMisterColor)
+        return;
+    FMisterColor = Value;
+    CreateFace();
+    UpdateTabs();
+    update();
+}
+
+void TTavrTabCtrl32::SetMiddleColor(TColor Value)
+{
+    if (Value == FMiddleColor)
+        return;
+    FMiddleColor = Value;
+    if (FMisterColor == 0)
+        FMisterColor = DarkenColor(FColor, 10);
+    CreateFace();
+    UpdateTabs();
+    update();
+}
+
+void TTavrTabCtrl32::SetTabPosition(int Value)
+{
+    FTabPosition = Value;
+    update();
+}
+
+void TTavrTabCtrl32::SetColor(TColor Value)
+{
+    FColor = Value;
+    update();
+}
+
+void TTavrTabCtrl32::SetTitleFont(const QFont& Value)
+{
+    FTitleFont = Value;
+    update();
+}
+
+void TTavrTabCtrl32::CreateFace()
+{
+    const QImage* source = ImageSource ? ImageSource->FacesImg()->FacesGetImage(faceMenuTabCtrl) : nullptr;
+    if (!source || source->isNull())
+        return;
+    FTabCtlFace = source->convertToFormat(QImage::Format_ARGB32);
+    FloodFillBitmap(FTabCtlFace, {0, 0}, FMisterColor);
+    FloodFillBitmap(FTabCtlFace, {190, 20}, FMiddleColor);
+    if (TGraphicPtr tab = ImageSource->GrafImage(QStringLiteral("Tab"))) {
+        QPainter p(&FTabCtlFace);
+        tab->Draw(p, 0, FTabCtlFace.height() - tab->Height());
+    }
+}
+
+void TTavrTabCtrl32::ColorizeFace(bool Repaint)
+{
+    if (!FTabCtlFace.isNull()) {
+        const TColor m = ColorToRGB(FMiddleColor);
+        const int mc[3] = {GetRValue(m), GetGValue(m), GetBValue(m)};
+        const auto shade = [&](int base, int num, int den, bool toDark) {
+            int c[3];
+            for (int i = 0; i < 3; ++i) {
+                const int d = std::clamp(2 * mc[i] - 255, 0, 255);
+                c[i] = toDark ? mc[i] + (d - mc[i]) * num / den : 255 + (mc[i] - 255) * num / den;
+            }
+            (void)base;
+            return RGB(c[0], c[1], c[2]);
+        };
+        struct {
+            int X;
+            int Num, Den;
+            bool ToDark;
+        } const steps[] = {{1, 1, 4, false}, {2, 2, 4, false}, {3, 3, 4, false}, {67, 1, 10, true},
+                           {71, 1, 4, true}, {68, 2, 4, true}, {69, 1, 1, true}};
+        for (const auto& s : steps) {
+            if (!FTabCtlFace.rect().contains(s.X, 15))
+                continue;
+            const TColor old = FromQColor(FTabCtlFace.pixelColor(s.X, 15));
+            ReplaceBitmapColor(FTabCtlFace, old, shade(0, s.Num, s.Den, s.ToDark));
+        }
+    }
+    if (Repaint) {
+        UpdateTabs();
+        update();
+    }
+}
+
+void TTavrTabCtrl32::UpdateTabs(int)
+{
+    FTitleFont.setBold(true);
+    FTitleFont.setItalic(false);
+    FTitleFont.setUnderline(false);
+    FTitleFont.setStrikeOut(false);
+    TColor page = FMiddleColor;
+    if (FCustomTabWidth > 0 && IsMenuTab) {
+        if (FTabCtlFace.rect().contains(190, 20))
+            page = FromQColor(FTabCtlFace.pixelColor(190, 20));
+    } else {
+        if (FMiddleColor == FMisterColor)
+            SetMiddleColor(LightenColor(FColor, 30));
+        page = FMiddleColor;
+    }
+    const int faceHeight = FTabCtlFace.height();
+    if (FTabHSize != 0)
+        FTabHeight = AdjustTabHeight(std::max(FTabHSize, faceHeight - 12));
+    else
+        FTabHeight = AdjustTabHeight(IsMenuTab ? faceHeight : 34);
+    for (QWidget* p : FPages)
+        if (qobject_cast<TTavrTabSheet*>(p))
+            SetControlColor(p, page);
+    PlacePages();
+}
+
+int TTavrTabCtrl32::TabWidth() const
+{
+    if (IsMenuTab && FCustomTabWidth > 0)
+        return FCustomTabWidth;
+    return PageCount() > 0 ? width() / PageCount() - 2 : width();
+}
+
+QRect TTavrTabCtrl32::TabRect(int Index) const
+{
+    const int w = TabWidth();
+    return QRect(2 + Index * (w + 2), 2, w, FTabHeight);
+}
+
+QRect TTavrTabCtrl32::DisplayRect() const
+{
+    const int top = FTabHeight + 6;
+    return QRect(4, top, std::max(0, width() - 8), std::max(0, height() - top - 4));
+}
+
+int TTavrTabCtrl32::TabAt(const QPoint& Pos) const
+{
+    for (int i = 0; i < PageCount(); ++i)
+        if (PageTabVisible(i) && TabRect(i).contains(Pos))
+            return i;
+    return -1;
+}
+
+void TTavrTabCtrl32::PlacePages()
+{
+    const QRect r = DisplayRect();
+    for (QWidget* p : FPages)
+        p->setGeometry(r);
+}
+
+TColor TTavrTabCtrl32::OuterColor() const
+{
+    const QWidget* parent = parentWidget();
+    if (parent && (parent->isWindow() || IsPanel(parent) || qobject_cast<const TTavrTabSheet*>(parent)))
+        return ControlColor(parent);
+    return 12632256;
+}
+
+void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, bool Hot, bool Enabled, TColor BackColor,
+                                   TColor PageColor, TColor ActiveTextColor, TColor TextColor, int BottomLine,
+                                   bool DrawEdges, int TopInset, int TopCut, int SideCut)
+{
+    QRect r = TabRect(Index);
+    if (TopCut > 0 && r.height() - TopCut > 7)
+        r.setTop(r.top() + TopCut);
+    if (SideCut > 0 && r.width() - SideCut > 15) {
+        r.setLeft(r.left() + SideCut / 2);
+        r.setRight(r.right() - (SideCut - SideCut / 2));
+    }
+    const TColor edge = MdMix(PageColor, MdTextOn(PageColor), 28);
+    MdDrawTab(Canvas, r, BottomLine, BackColor, PageColor, edge, Active, Hot, Enabled, DrawEdges, -5, TopInset);
+    QFont font = FTitleFont;
+    TColor under = PageColor;
+    if (!Active)
+        under = MdMix(BackColor, PageColor, !Enabled ? TAB_DISABLED : (Hot ? TAB_HOT : TAB_INACTIVE));
+    const TColor fore = ThemeReadable(Active ? ActiveTextColor : TextColor, under, 0);
+    QRect t = r;
+    t.setTop(std::max(r.top(), r.bottom() + 1 - 30));
+    int pixels = QFontMetrics(font).height();
+    if (font.pixelSize() > 0)
+        pixels = font.pixelSize();
+    while (pixels > 9 && QFontMetrics(font).boundingRect(QStringLiteral("Ag")).height() > t.height() - 2) {
+        --pixels;
+        font.setPixelSize(pixels);
+    }
+    const QFont saved = Canvas.font();
+    Canvas.setFont(font);
+    const QString caption = PageCaption(Index);
+    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (Enabled) {
+        Canvas.setPen(ToQColor(fore));
+        DrawAccelText(Canvas, caption, t, flags, FShortcutColor);
+    } else {
+        DrawTextColor(Canvas, t, caption, flags, clGrayText);
+    }
+    Canvas.setFont(saved);
+}
+
+void TTavrTabCtrl32::DrawTab(QPainter& Canvas, int Index, bool Active, bool Hot, bool Enabled)
+{
+    if (FTabPosition != tpTop)
+        return;
+    const TColor text = ControlFontColor(this);
+    DrawModernTab(Canvas, Index, Active, Hot, Enabled, FMisterColor, FMiddleColor, text, text, DisplayRect().top() - 4,
+                  true, 5, 0, 0);
+}
+
+void TTavrTabCtrl32::paintEvent(QPaintEvent*)
+{
+    if (FActive < 0)
+        return;
+    const TColor outer = OuterColor();
+    if (FMisterColor != outer) {
+        FColor = outer;
+        FMisterColor = outer;
+        CreateFace();
+    }
+    QPainter p(this);
+    const int band = DisplayRect().top() - 4;
+    p.fillRect(QRect(0, 0, width(), band), ToQColor(FMisterColor));
+    const QRect pageArea(0, band, width(), height() - band);
+    MdDrawPanel(p, pageArea, FMisterColor, FMiddleColor, MdMix(FMiddleColor, MdTextOn(FMiddleColor), 24), -2,
+                MdBottomCorners);
+    for (int i = 0; i < PageCount(); ++i)
+        if (i != FActive && PageTabVisible(i))
+            DrawTab(p, i, false, i == FLastFocused, PageTabEnabled(i));
+    if (PageTabVisible(FActive))
+        DrawTab(p, FActive, true, FActive == FLastFocused, PageTabEnabled(FActive));
+}
+
+void TTavrTabCtrl32::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0 && isVisible())
+        UpdateTabs();
+    PlacePages();
+    Design.Moved(this);
+}
+
+void TTavrTabCtrl32::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    Design.Moved(this);
+}
+
+void TTavrTabCtrl32::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton && CollectMode && ControlsState.TranslateControl) {
+        if (QWidget* page = Page(FActive))
+            ControlsState.TranslateControl(page);
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        const int tab = TabAt(event->position().toPoint());
+        if (tab >= 0)
+            SelectTab(tab); // a disabled tab refuses silently
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TTavrTabCtrl32::mouseMoveEvent(QMouseEvent* event)
+{
+    if (isEnabled()) {
+        const int tab = TabAt(event->position().toPoint());
+        if (tab >= 0 && tab != FLastFocused) {
+            FLastFocused = tab;
+            update();
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TTavrTabCtrl32::leaveEvent(QEvent* event)
+{
+    if (FLastFocused != -1) {
+        FLastFocused = -1;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void TTavrTabCtrl32::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton && !IsMenuTab && ControlsState.SelectColorGuarded) {
+        const TColor chosen = ControlsState.SelectColorGuarded(FMisterColor);
+        if (chosen != FMisterColor) {
+            SetMisterColor(chosen);
+            FMiddleColor = LightenColor(FMisterColor, 20);
+            update();
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,312 @@
+#include "ControlsTestSupport.h"
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrActiveEdit.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "platform/ControlColors.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+
+namespace {
+
+// The on-screen keyboard as a test answers it: the text it types and the
+// modal result; it counts its calls and notes the colour of the control.
+struct TKeyboard {
+    int Result = 1;
+    QString Typed;
+    int Calls = 0;
+    TColor ColorWhileOpen = clNone;
+    bool Numeric = false, Password = false;
+
+    void Install()
+    {
+        ControlsState.AlphaKeysExecute = [this](const QString&, bool password, bool numeric, QWidget* align, QWidget*,
+                                                QString& text, QWidget*, const QString&, bool) {
+            ++Calls;
+            Numeric = numeric;
+            Password = password;
+            ColorWhileOpen = ControlColor(align);
+            text = Typed;
+            if (auto* edit = qobject_cast<QLineEdit*>(align))
+                edit->setText(Typed); // the keyboard writes into the control
+            return Result;
+        };
+    }
+};
+
+class EditMemoComboTest : public RecorderTest {
+protected:
+    EditMemoComboTest()
+    {
+        SetProgramFormats();
+        Form.show();
+    }
+
+    // The focus comes into the control and leaves it again.
+    static void Enter(QWidget* control)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(control, &in);
+    }
+    static void Leave(QWidget* control)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(control, &out);
+    }
+    static void EnterAndLeave(QWidget* control)
+    {
+        Enter(control);
+        Leave(control);
+    }
+
+    QLineEdit Other{&Form};
+};
+
+TEST_F(EditMemoComboTest, EditRecordsDatesWithoutSeparators)
+{
+    struct {
+        const char* Mask;
+        const char* Typed;
+        const char* Value;
+    } const cases[] = {
+        {"99/99/9999", "12032024", "12032024"},
+        {"99.99.9999 99:99", "120320241030", "12032024 1030"},
+        {"", "O'Brien", "O''Brien"}, // quoted like every field
+        {"999-99", "12345", "123-45"},
+    };
+    for (const auto& c : cases) {
+        Memo.clear();
+        TTavrActiveEdit edit(&Form);
+        edit.setObjectName(QStringLiteral("EdtData"));
+        edit.SetEditMask(QString::fromUtf8(c.Mask));
+        edit.setCursorPosition(0);
+        Input::Type(&edit, QString::fromUtf8(c.Typed));
+        edit.AddWiz();
+        EXPECT_EQ(Lines(), QStringList{Line(QStringLiteral("EdtData"), QString::fromUtf8(c.Value), QString())})
+            << c.Mask << " " << edit.text().toStdString();
+    }
+}
+
+TEST_F(EditMemoComboTest, EditMaskSyntax)
+{
+    EXPECT_EQ(EditMaskToInputMask(QStringLiteral("!99/99/9999;1;_")), QStringLiteral("00.00.0000;_"));
+    EXPECT_EQ(EditMaskToInputMask(QStringLiteral("000:00")), QStringLiteral("999:99"));
+    EXPECT_EQ(EditMaskToInputMask(QStringLiteral(">LL-aa\\9")), QStringLiteral(">AA-nn\\9"));
+    EXPECT_EQ(EditMaskToInputMask(QString()), QString());
+}
+
+TEST_F(EditMemoComboTest, LeavingRecordsWithTheLabelsCaptionAndRestoresTheLabel)
+{
+    TTavrActiveLabel label(&Form);
+    label.SetCaption(QStringLiteral("&Cod #articol"));
+    SetControlFontColor(&label, clNavy);
+    TTavrActiveEdit edit(&Form);
+    edit.setObjectName(QStringLiteral("EdtCod"));
+    edit.SetAssocLabel(&label);
+    edit.setText(QStringLiteral("A1"));
+    Enter(&edit);
+    EXPECT_EQ(ControlFontColor(&label), TColor(clWhite));
+    Leave(&edit);
+    EXPECT_EQ(ControlFontColor(&label), TColor(clNavy));
+    EXPECT_EQ(Lines(),
+              QStringList{Line(QStringLiteral("EdtCod"), QStringLiteral("A1"), QStringLiteral("Cod articol"))});
+    EXPECT_EQ(label.FocusControl(), &edit);
+}
+
+TEST_F(EditMemoComboTest, MemoRecordsUnlessFaraAddWiz)
+{
+    TTavrActiveMemo memo(&Form);
+    memo.setObjectName(QStringLiteral("MemNote"));
+    memo.SetHint(QStringLiteral("Note#1"));
+    memo.SetCaption(QStringLiteral("it's\r\nhere"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("it's\nhere"));
+    EnterAndLeave(&memo);
+    EXPECT_EQ(Lines(),
+              QStringList{Line(QStringLiteral("MemNote"), QStringLiteral("it''s'#10'here"), QStringLiteral("Note1"))});
+    memo.FaraAddWiz = true;
+    EnterAndLeave(&memo);
+    EXPECT_EQ(Lines().size(), 1);
+}
+
+TEST_F(EditMemoComboTest, TouchModeClickOnTheEdit)
+{
+    TKeyboard keys;
+    keys.Install();
+    TouchScreenMode = true;
+    TTavrActiveEdit edit(&Form);
+    edit.setText(QStringLiteral("vechi"));
+    int clicks = 0, enters = 0;
+    edit.OnClick = [&] { ++clicks; };
+    QObject::connect(&edit, &QLineEdit::returnPressed, [&] { ++enters; });
+
+    edit.setReadOnly(true); // no keyboard, the click still counts
+    Input::Click(&edit, Qt::LeftButton);
+    EXPECT_EQ(keys.Calls, 0);
+    EXPECT_EQ(clicks, 1);
+
+    edit.setReadOnly(false);
+    keys.Result = 2; // cancelled: the text is as before
+    keys.Typed = QStringLiteral("altceva");
+    Input::Click(&edit, Qt::LeftButton);
+    EXPECT_EQ(keys.Calls, 1);
+    EXPECT_EQ(edit.text(), QStringLiteral("vechi"));
+    EXPECT_EQ(enters, 0);
+
+    keys.Result = 1; // accepted: the text and one Enter
+    edit.Numeric = true;
+    edit.setEchoMode(QLineEdit::Password);
+    Input::Click(&edit, Qt::LeftButton);
+    EXPECT_EQ(edit.text(), QStringLiteral("altceva"));
+    EXPECT_EQ(enters, 1);
+    EXPECT_TRUE(keys.Numeric);
+    EXPECT_TRUE(keys.Password);
+    EXPECT_EQ(clicks, 3);
+
+    edit.isAlphaKeyEditor = true; // the keyboard's own edit opens no keyboard
+    Input::Click(&edit, Qt::LeftButton);
+    EXPECT_EQ(keys.Calls, 2);
+}
+
+TEST_F(EditMemoComboTest, TouchModeHighlightsMemoAndComboWhileTheKeyboardIsOpen)
+{
+    TKeyboard keys;
+    keys.Install();
+    TouchScreenMode = true;
+    TTavrActiveMemo memo(&Form);
+    SetControlColor(&memo, clYellow);
+    Input::Click(memo.viewport(), Qt::LeftButton);
+    EXPECT_EQ(keys.ColorWhileOpen, TouchHighlightColor);
+    EXPECT_EQ(ControlColor(&memo), TColor(clYellow));
+
+    TTavrActiveCombo combo(&Form);
+    combo.addItems({QStringLiteral("a"), QStringLiteral("b")});
+    Input::Click(&combo, Qt::LeftButton);
+    EXPECT_EQ(keys.Calls, 2);
+    EXPECT_EQ(keys.ColorWhileOpen, TouchHighlightColor);
+    EXPECT_FALSE(combo.view()->isVisible()); // the keyboard, never the list
+    combo.setEnabled(false);
+    Input::Click(&combo, Qt::LeftButton);
+    EXPECT_EQ(keys.Calls, 2);
+}
+
+TEST_F(EditMemoComboTest, ComboRecordsItsIndexAndTextByStyle)
+{
+    struct {
+        int Style;
+        const char* Label;
+    } const cases[] = {{csDropDown, ""}, {csDropDownList, "Doi"}, {csSimple, "Doi"}};
+    for (const auto& c : cases) {
+        Memo.clear();
+        TTavrActiveCombo combo(&Form);
+        combo.setObjectName(QStringLiteral("CmbTip"));
+        combo.SetStyle(c.Style);
+        combo.addItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
+        combo.setCurrentIndex(1);
+        EnterAndLeave(&combo);
+        EXPECT_EQ(Lines(), QStringList{Line(QStringLiteral("CmbTip"), QStringLiteral("1"), QString::fromUtf8(c.Label))})
+            << c.Style;
+    }
+}
+
+TEST_F(EditMemoComboTest, ComboEscapeAndCloseUp)
+{
+    TTavrActiveCombo combo(&Form);
+    combo.SetStyle(csDropDownList);
+    combo.addItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
+    int closeUps = 0;
+    combo.OnCloseUp = [&] { ++closeUps; };
+    Form.activateWindow();
+    combo.setFocus();
+    combo.showPopup();
+    ASSERT_TRUE(combo.view()->isVisible());
+    Input::Key(combo.view(), Qt::Key_Escape);
+    EXPECT_TRUE(combo.WasDroppedDown());
+    combo.hidePopup(); // closing an already closed list is no close-up
+    EXPECT_EQ(closeUps, 1);
+    Input::Key(&combo, Qt::Key_Escape);
+    EXPECT_FALSE(combo.WasDroppedDown());
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(closeUps, 2);
+}
+
+TEST_F(EditMemoComboTest, ComboClicksAreIgnoredWhileDesigning)
+{
+    TTavrActiveCombo combo(&Form);
+    combo.addItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
+    int clicks = 0;
+    combo.OnClick = [&] { ++clicks; };
+    DesignerActive = true;
+    Q_EMIT combo.activated(1);
+    EXPECT_EQ(clicks, 0);
+    DesignerActive = false;
+    Q_EMIT combo.activated(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EditMemoComboTest, SkipDropKeepsOnDropDownQuiet)
+{
+    TTavrActiveCombo combo(&Form);
+    int drops = 0;
+    combo.OnDropDown = [&] { ++drops; };
+    combo.DropDown();
+    combo.SkipDrop = true;
+    combo.DropDown();
+    EXPECT_EQ(drops, 1);
+}
+
+TEST_F(EditMemoComboTest, DesignStateGripsAndBold)
+{
+    TTavrActiveEdit edit(&Form);
+    edit.setGeometry(50, 50, 80, 20);
+    edit.SetSelectat(true);
+    const auto grip = edit.Design.SelPanels()[0];
+    ASSERT_FALSE(grip.isNull());
+    edit.SetSelectat(true);
+    EXPECT_EQ(edit.Design.SelPanels()[0], grip); // made once
+    edit.SetSelectat(false);
+    EXPECT_TRUE(edit.Design.SelPanels()[0].isNull());
+    edit.SetSelectat(false);
+
+    QFont f = edit.font();
+    f.setBold(true);
+    f.setItalic(true);
+    edit.setFont(f);
+    edit.SetIsBold(false);
+    EXPECT_FALSE(edit.font().italic());
+    EXPECT_FALSE(edit.font().bold());
+}
+
+TEST_F(EditMemoComboTest, MovingASelectedControlResyncsOnlyInSingleSelectMode)
+{
+    struct TSyncCounter : QWidget {
+        int Syncs = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == DesignSyncMessage)
+                ++Syncs;
+            return QWidget::event(e);
+        }
+    } active;
+    active.show();
+    active.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &active);
+    TTavrActiveEdit edit(&Form);
+    edit.show();
+    edit.SetSelectat(true);
+    DesignerActive = true;
+    DesignerSingleSelect = false;
+    edit.move(10, 10);
+    QApplication::processEvents();
+    EXPECT_EQ(active.Syncs, 0);
+    DesignerSingleSelect = true;
+    edit.move(20, 20);
+    QApplication::processEvents();
+    EXPECT_EQ(active.Syncs, 1);
+    EXPECT_EQ(edit.Design.SelPanels()[0]->parentWidget(), &Form);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+zq_fuzz_target(markup DEPS framework_controls)
