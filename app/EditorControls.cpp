@@ -64,6 +64,8 @@ QWidget* NewEdit(QWidget* Parent, const QString& Name, int Width, const TControl
 {
     auto* edit = new QLineEdit(Parent);
     edit->setObjectName(Name);
+    // A colour of its own, which the theme maps with its text.
+    edit->setAutoFillBackground(true);
     edit->resize(Width, 23);
     if (OnChange)
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, OnChange] { OnChange(edit); });
@@ -85,6 +87,7 @@ QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& I
 {
     auto* combo = new QComboBox(Parent);
     combo->setObjectName(Name);
+    combo->setAutoFillBackground(true);
     combo->setEditable(false);
     combo->addItems(Items);
     combo->setCurrentIndex(-1);
@@ -95,13 +98,16 @@ QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& I
 }
 
 QWidget* NewButton(QWidget* Parent, const QString& Name, const QString& Caption, const QString& Kind, int Width,
-                   int Height, const TControlEvent& OnClick, int Tag)
+                   int Height, const TControlEvent& OnClick, int Tag, bool CaptionVisible)
 {
     auto* button = new QPushButton(Caption, Parent);
     button->setObjectName(Name);
     button->setProperty("Tag", Tag);
-    if (!Kind.isEmpty())
-        button->setIcon(KindIcon(Kind));
+    const QIcon icon = Kind.isEmpty() ? QIcon() : KindIcon(Kind);
+    button->setIcon(icon);
+    // Without its picture a button shows its caption, so that it never stands empty.
+    if (!CaptionVisible && !icon.isNull())
+        button->setText(QString());
     button->resize(Width, Height);
     button->setAutoDefault(false);
     if (OnClick)
@@ -113,6 +119,7 @@ QWidget* NewMemo(QWidget* Parent, const QString& Name)
 {
     auto* memo = new QPlainTextEdit(Parent);
     memo->setObjectName(Name);
+    memo->setAutoFillBackground(true);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setFrameShape(QFrame::NoFrame);

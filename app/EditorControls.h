@@ -24,9 +24,10 @@ QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& I
                       const TControlEvent& OnChange);
 // A push button with a picture of the framework's button kinds (Kind, a
 // kind's identifier such as "mkSave_Green"; empty: none). Tag is read back
-// with ControlTag.
+// with ControlTag. A button whose caption is not visible shows only its
+// picture, and its caption when the picture is missing.
 QWidget* NewButton(QWidget* Parent, const QString& Name, const QString& Caption, const QString& Kind, int Width,
-                   int Height, const TControlEvent& OnClick, int Tag = 0);
+                   int Height, const TControlEvent& OnClick, int Tag = 0, bool CaptionVisible = true);
 // A read-only memo in a fixed-pitch font, without word wrap.
 QWidget* NewMemo(QWidget* Parent, const QString& Name);
 // A page control, and a sheet added to it (answers the sheet).

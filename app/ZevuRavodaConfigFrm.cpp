@@ -195,8 +195,8 @@ void TFrmZevuRavodaConfig::BuildBottom()
     row->addWidget(LFisier, 1);
     QWidget* save = NewButton(PJos, QStringLiteral("BSalveaza"), QStringLiteral("&Salveaza"),
                               QStringLiteral("mkSave_Green"), 160, 32, [this](QObject*) { BSalveazaClick(); });
-    QWidget* exit = NewButton(PJos, QStringLiteral("BIesire"), QString(), QStringLiteral("mkExit_Orange"), 82, 32,
-                              [this](QObject*) { BIesireClick(); });
+    QWidget* exit = NewButton(PJos, QStringLiteral("BIesire"), QStringLiteral("Iesire"), QStringLiteral("mkExit_Orange"),
+                              82, 32, [this](QObject*) { BIesireClick(); }, 0, false);
     SetHint(exit, QStringLiteral("Iesire"));
     save->setFixedSize(160, 32);
     exit->setFixedSize(82, 32);
@@ -304,12 +304,12 @@ void TFrmZevuRavodaConfig::BuildPage3(QWidget* Page)
 
 void TFrmZevuRavodaConfig::BuildPriceGrid(QWidget* Page, int Y)
 {
-    QWidget* add = NewButton(Page, QStringLiteral("BAdaugaPret"), QString(), QStringLiteral("mkPlusAdd"), 32, 32,
-                             [this](QObject*) { BAdaugaPretClick(); });
+    QWidget* add = NewButton(Page, QStringLiteral("BAdaugaPret"), QStringLiteral("Adauga"), QStringLiteral("mkPlusAdd"), 32,
+                             32, [this](QObject*) { BAdaugaPretClick(); }, 0, false);
     SetHint(add, QStringLiteral("Adauga"));
     add->move(LabelX, Y);
-    QWidget* del = NewButton(Page, QStringLiteral("BStergePret"), QString(), QStringLiteral("mkMinusDel"), 32, 32,
-                             [this](QObject*) { BStergePretClick(); });
+    QWidget* del = NewButton(Page, QStringLiteral("BStergePret"), QStringLiteral("Sterge"), QStringLiteral("mkMinusDel"), 32,
+                             32, [this](QObject*) { BStergePretClick(); }, 0, false);
     SetHint(del, QStringLiteral("Sterge"));
     del->move(LabelX, Y + 36);
 

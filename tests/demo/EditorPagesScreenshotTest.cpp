@@ -7,7 +7,7 @@
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
 #include "framework/look/LookState.h"
-#include "framework/look/TavrTheme.h"
+#include "framework/look/LookStartup.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -42,7 +42,9 @@ TEST(EditorPagesScreenshot, FivePagesInEachTheme)
                 qunsetenv("ZQE_THEME");
         });
         qputenv("ZQE_THEME", theme);
-        InitThemeUnit();
+        // The look's start-up as the program makes it: the theme, the button pictures.
+        InitLookUnit();
+        AtScopeEnd done([] { DoneLookUnit(); });
         {
             TFrmZevuRavodaConfig form({folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
             form.ZevuRavodaLists().BaseUrl = service.BaseUrl();
