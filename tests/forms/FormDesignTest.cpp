@@ -120,7 +120,7 @@ struct TDesigned {
     TTavrPaintedPanel* master = new TTavrPaintedPanel(&form);
     QLabel* name = new QLabel(QStringLiteral("Nume"), master);
     QLabel* hidden = new QLabel(QStringLiteral("Ascuns"), master);
-    TTavrGlassButton* glass = new TTavrGlassButton(QStringLiteral("Sticla"), master);
+    TTavrGlassButton* glass = GlassButton(QStringLiteral("Sticla"), master);
     TTavrDBGlassButton* dbGlass = new TTavrDBGlassButton(QStringLiteral("Stare"), master);
     TTavrDBLookup* lookup = new TTavrDBLookup(QStringLiteral("..."), master);
     TDesigned()
