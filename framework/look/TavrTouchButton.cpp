@@ -245,16 +245,7 @@ void TTavrTouchButton::DrawItem(QPainter& Canvas)
     const QString drawn = DrawnCaption(text());
     const int format = CaptionFormat(drawn);
     const QSize measured = withCaption ? MeasureCaption(drawn, format) : QSize();
-    TButtonLayoutIn in;
-    in.Client = size();
-    in.Image = {iw, ih};
-    in.Text = measured;
-    in.Layout = FButtonLayout;
-    in.Margin = FMargin;
-    in.Spacing = FSpacing;
-    in.Centered = FCentered;
-    in.CaptionOver = FCaptionOver;
-    const TButtonLayoutOut at = TouchButtonLayout(in, kind == mkCustom && FGlyph.isNull());
+    const TButtonLayoutOut at = LayOut({iw, ih}, measured, kind == mkCustom && FGlyph.isNull());
     LastGlyphPos = at.Glyph;
     // Badge.
     if (bw > 0) {
@@ -290,30 +281,8 @@ void TTavrTouchButton::DrawItem(QPainter& Canvas)
     }
     // Caption.
     LastCaptionRect = QRect();
-    if (withCaption) {
-        int cx = std::max(at.Caption.x(), 3);
-        if (Tag <= -9990)
-            cx += 8;
-        QRect r(QPoint(cx, at.Caption.y()), measured);
-        LastCaptionRect = r;
-        const TColor fore = ControlFontColor(this);
-        if (disabled && Tag > -9900) {
-            if (FDisableColor == -1)
-                FDisableColor = DarkenColor(FColor, 3);
-            DrawTextColor(Canvas, r, QString(drawn).remove(QLatin1Char('&')), Qt::AlignHCenter | Qt::TextWordWrap,
-                          DisabledCaptionColor(FColor, FDisableColor));
-        } else {
-            TColor colour = fore;
-            if (!disabled && lit) {
-                colour = SelFontColor != 0 ? SelFontColor : EmphasizeColor(fore, 10, 5);
-                if (pressed)
-                    r.translate(1, 1);
-            }
-            Canvas.setPen(ToQColor(ColorToRGB(colour)));
-            DrawButtonCaption(Canvas, drawn, r, format, colour);
-        }
-        DrawChevronTag(Canvas, r);
-    }
+    if (withCaption)
+        DrawCaptionAt(Canvas, at, measured, drawn, format, QString(drawn).remove(QLatin1Char('&')), lit, pressed);
     if (Tag <= -9990 && (pressed || lit)) {
         TColor* lights[4] = {&LightColor1, &LightColor2, &LightColor3, &LightColor4};
         for (int i = 0; i < 4; ++i) {
@@ -338,16 +307,7 @@ void TTavrTouchButton::DrawTwoCell(QPainter& Canvas, bool Pressed)
     const QString drawn = DrawnCaption(FCaptionNoShortcut);
     const int format = CaptionFormat(drawn);
     const QSize measured = CaptionVisible() ? MeasureCaption(drawn, format) : QSize();
-    TButtonLayoutIn in;
-    in.Client = size();
-    in.Image = {box, box};
-    in.Text = measured;
-    in.Layout = FButtonLayout;
-    in.Margin = FMargin;
-    in.Spacing = FSpacing;
-    in.Centered = FCentered;
-    in.CaptionOver = FCaptionOver;
-    const TButtonLayoutOut at = TouchButtonLayout(in, custom && FGlyph.isNull());
+    const TButtonLayoutOut at = LayOut({box, box}, measured, custom && FGlyph.isNull());
     LastGlyphPos = at.Glyph;
     if (custom && GlyphWidth > 0) {
         QPoint p = at.Glyph;
@@ -355,27 +315,46 @@ void TTavrTouchButton::DrawTwoCell(QPainter& Canvas, bool Pressed)
             p += QPoint(1, 1);
         Canvas.drawImage(p, KeyedCell(FGlyph, 0, GlyphWidth).copy(0, 0, GlyphWidth, GlyphWidth));
     }
-    if (!CaptionVisible())
-        return;
-    int cx = std::max(at.Caption.x(), 3);
+    if (CaptionVisible())
+        DrawCaptionAt(Canvas, at, measured, drawn, format, drawn, lit, Pressed);
+}
+
+TButtonLayoutOut TTavrTouchButton::LayOut(QSize Image, QSize Text, bool NoGlyph) const
+{
+    TButtonLayoutIn in;
+    in.Client = size();
+    in.Image = Image;
+    in.Text = Text;
+    in.Layout = FButtonLayout;
+    in.Margin = FMargin;
+    in.Spacing = FSpacing;
+    in.Centered = FCentered;
+    in.CaptionOver = FCaptionOver;
+    return TouchButtonLayout(in, NoGlyph);
+}
+
+void TTavrTouchButton::DrawCaptionAt(QPainter& Canvas, const TButtonLayoutOut& At, QSize Measured,
+                                     const QString& Drawn, int Format, const QString& Disabled, bool Lit, bool Pressed)
+{
+    int cx = std::max(At.Caption.x(), 3);
     if (Tag <= -9990)
         cx += 8;
-    QRect r(QPoint(cx, at.Caption.y()), measured);
+    QRect r(QPoint(cx, At.Caption.y()), Measured);
     LastCaptionRect = r;
     const TColor fore = ControlFontColor(this);
-    if (disabled && Tag > -9900) {
+    if (!isEnabled() && Tag > -9900) {
         if (FDisableColor == -1)
             FDisableColor = DarkenColor(FColor, 3);
-        DrawTextColor(Canvas, r, drawn, Qt::AlignHCenter | Qt::TextWordWrap, DisabledCaptionColor(FColor, FDisableColor));
+        DrawTextColor(Canvas, r, Disabled, Qt::AlignHCenter | Qt::TextWordWrap, DisabledCaptionColor(FColor, FDisableColor));
     } else {
         TColor colour = fore;
-        if (!disabled && lit) {
+        if (isEnabled() && Lit) {
             colour = SelFontColor != 0 ? SelFontColor : EmphasizeColor(fore, 10, 5);
             if (Pressed)
                 r.translate(1, 1);
         }
         Canvas.setPen(ToQColor(ColorToRGB(colour)));
-        DrawButtonCaption(Canvas, drawn, r, format, colour);
+        DrawButtonCaption(Canvas, Drawn, r, Format, colour);
     }
     DrawChevronTag(Canvas, r);
 }
