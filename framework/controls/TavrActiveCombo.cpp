@@ -101,10 +101,8 @@ void TTavrActiveCombo::focusOutEvent(QFocusEvent* event)
 
 void TTavrActiveCombo::mousePressEvent(QMouseEvent* event)
 {
-    if (CollectMode && event->button() == Qt::RightButton && ControlsState.TranslateControl) {
-        ControlsState.TranslateControl(this);
+    if (CollectedOnRightClick(this, event))
         return;
-    }
     if (TouchScreenMode) {
         if (isEnabled())
             DoTouchScreen();

@@ -101,10 +101,8 @@ bool TTavrCustomCheckBox::event(QEvent* event)
 
 void TTavrCustomCheckBox::mousePressEvent(QMouseEvent* event)
 {
-    if (CollectMode && event->button() == Qt::RightButton && ControlsState.TranslateControl) {
-        ControlsState.TranslateControl(this);
+    if (CollectedOnRightClick(this, event))
         return;
-    }
     QAbstractButton::mousePressEvent(event);
 }
 

@@ -3,9 +3,11 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/TavrFonts.h"
+#include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 void TTavrDesignState::SetSelectat(QWidget* Control, bool Value)
@@ -90,6 +92,14 @@ void TTavrAssocLabel::Exit()
 }
 
 QString TTavrAssocLabel::Caption(const QString& Hint) const { return FLabel ? FLabel->Caption() : Hint; }
+
+bool CollectedOnRightClick(QWidget* Control, const QMouseEvent* Event)
+{
+    if (!CollectMode || Event->button() != Qt::RightButton || !ControlsState.TranslateControl)
+        return false;
+    ControlsState.TranslateControl(Control);
+    return true;
+}
 
 TColor FieldColor(const QWidget* Control) { return FromQColor(Control->palette().color(QPalette::Base)); }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+class QMouseEvent;
 class QWidget;
 
 // Posted to the active form when a selected control moved or was resized in
@@ -71,6 +72,10 @@ private:
     QFont FOldStyle;
     bool FEntered = false;
 };
+
+// In collect mode a right click hands the control to the translation
+// collector instead of acting on it; says whether it did.
+bool CollectedOnRightClick(QWidget* Control, const QMouseEvent* Event);
 
 // The colour of a text field (its base, where the text is typed); a field
 // paints with its own colour, never its parent's.

@@ -62,10 +62,8 @@ bool TTavrRadioButton::event(QEvent* event)
 
 void TTavrRadioButton::mousePressEvent(QMouseEvent* event)
 {
-    if (CollectMode && event->button() == Qt::RightButton && ControlsState.TranslateControl) {
-        ControlsState.TranslateControl(this);
+    if (CollectedOnRightClick(this, event))
         return;
-    }
     QAbstractButton::mousePressEvent(event);
 }
 
@@ -170,10 +168,8 @@ void TTavrGroupButton::mousePressEvent(QMouseEvent* event)
 
 void TTavrGroupButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton && CollectMode && ControlsState.TranslateControl) {
-        ControlsState.TranslateControl(FGroup);
+    if (CollectedOnRightClick(FGroup, event))
         return;
-    }
     TTavrRadioButton::mouseReleaseEvent(event);
 }
 
@@ -316,9 +312,7 @@ void TTavrCustomRadioGroup::moveEvent(QMoveEvent* event)
 
 void TTavrCustomRadioGroup::mousePressEvent(QMouseEvent* event)
 {
-    if (CollectMode && event->button() == Qt::RightButton && ControlsState.TranslateControl) {
-        ControlsState.TranslateControl(this);
+    if (CollectedOnRightClick(this, event))
         return;
-    }
     QWidget::mousePressEvent(event);
 }
