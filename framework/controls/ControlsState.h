@@ -35,6 +35,9 @@ struct TControlsState {
     // The find dialog over a tree (F4) and its repeated search (F5).
     std::function<void(QWidget* Tree, QWidget* Parent, const QString& Text)> FindTextExecuteTree;
     std::function<void(QWidget* Tree)> FindTreeNext;
+    // The same over a list grid.
+    std::function<void(QWidget* Grid, QWidget* Parent, const QString& Text)> FindTextExecuteGrid;
+    std::function<void(QWidget* Grid)> FindGridNext;
     // Asks for a colour starting from Color; answers Color when none is chosen.
     std::function<TColor(TColor Color)> SelectColorGuarded;
 

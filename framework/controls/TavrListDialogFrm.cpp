@@ -1,0 +1,297 @@
+#include "framework/controls/TavrListDialogFrm.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrListDlg.h"
+#include "framework/controls/TavrWizLine.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrButtonPictures.h"
+#include "framework/look/TavrCornerHook.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/look/TavrTitle.h"
+#include "framework/look/TavrTouchButton.h"
+#include "framework/look/Panel.h"
+#include "platform/Fonts.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+constexpr TColor FormColor = 12368018;
+constexpr TColor GridColor = 13224639;
+constexpr TColor GridFixedColor = 12435121;
+constexpr int TitleHeight = 28;
+
+void FillCell(QPainter& Canvas, const QRect& Rect, TColor Color) { Canvas.fillRect(Rect, ToQColor(ColorToRGB(Color))); }
+} // namespace
+
+TTavrListGrid::TTavrListGrid(TTavrListDialogFrm* AForm) : TCustomGrid(AForm), FForm(AForm)
+{
+    setObjectName(QStringLiteral("Grid"));
+    SetFixedCols(0);
+    SetFixedRows(0);
+    SetColCount(2);
+    SetColWidths(0, 0);
+    SetDefaultRowHeight(19);
+    SetGridOptions(goVertLine | goDrawFocusSelected | goThumbTracking | goRowSelect);
+    SetColor(GridColor);
+    SetFixedColor(GridFixedColor);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFont(MakeFont(QStringLiteral("Segoe UI"), -11, true));
+    SetItemCount(0);
+}
+
+void TTavrListGrid::SetItemCount(int Count) { SetRowCount(std::max(Count, 1)); }
+
+void TTavrListGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState)
+{
+    if (col == 1)
+        FForm->GridDrawCell(canvas, row, rect);
+}
+
+void TTavrListGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (!FForm->GridKeyDown(event))
+        TCustomGrid::keyPressEvent(event);
+}
+
+void TTavrListGrid::mouseDoubleClickEvent(QMouseEvent*) { FForm->GridDblClick(); }
+
+TTavrListDialogFrm::TTavrListDialogFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
+{
+    setObjectName(QStringLiteral("TavrListDialogFrm"));
+    SetBorderStyle(bsSizeable);
+    SetBorderIcons(false, false, false);
+    SetColor(FormColor);
+    setFont(MakeFont(QStringLiteral("Segoe UI"), -11, true));
+    KeyPreview = true;
+    DynamicWidth = true;
+    resize(327 + 10, 166 + 10);
+    TitleBar()->resize(width(), TitleHeight);
+
+    BSearch = new TTavrGlassButton(TitleBar(), mkLupa);
+    BSearch->setObjectName(QStringLiteral("BSearch"));
+    BSearch->SetHint(QStringLiteral("Cautare#<F4>"));
+    BSearch->SetCaptionVisible(false);
+    BSearch->OnClick = [this](QObject*) {
+        if (ControlsState.FindTextExecuteGrid)
+            ControlsState.FindTextExecuteGrid(Grid, this, QString());
+    };
+    BSearchNext = new TTavrGlassButton(TitleBar(), mkFindNext);
+    BSearchNext->setObjectName(QStringLiteral("BSearchNext"));
+    BSearchNext->SetHint(QStringLiteral("Repeta cautare#<F5>"));
+    BSearchNext->SetCaptionVisible(false);
+    BSearchNext->OnClick = [this](QObject*) {
+        if (ControlsState.FindGridNext)
+            ControlsState.FindGridNext(Grid);
+    };
+    TavrTouchButton1 = new TTavrTouchButton(TitleBar(), mkXRosu);
+    TavrTouchButton1->setObjectName(QStringLiteral("TavrTouchButton1"));
+    TavrTouchButton1->SetCaption(QStringLiteral("Iesire"));
+    TavrTouchButton1->SetCaptionVisible(false);
+    TavrTouchButton1->SetModalResult(mrCancel);
+    TavrTouchButton1->setProperty("Cancel", true);
+
+    Grid = new TTavrListGrid(this);
+    SetControlAlign(Grid, alClient);
+    InstallModernCorners(Grid, -1, false, mcAll, true);
+    OnKeyDown = [this](QKeyEvent* Event, int& Key) { FormKeyDown(Event, Key); };
+}
+
+void TTavrListDialogFrm::LayoutClient(QRect Client)
+{
+    TTavrTitleForm::LayoutClient(Client);
+    if (!TavrTouchButton1)
+        return; // still being built
+    // The three buttons stand at the right end of the title strip.
+    int right = TitleBar()->width();
+    for (QWidget* b : {static_cast<QWidget*>(TavrTouchButton1), static_cast<QWidget*>(BSearchNext),
+                       static_cast<QWidget*>(BSearch)}) {
+        const int w = b == TavrTouchButton1 ? 28 : 30;
+        right -= w;
+        b->setGeometry(right, 0, w, TitleBar()->height());
+    }
+}
+
+void TTavrListDialogFrm::SetGridFont(const QFont& Font)
+{
+    Grid->setFont(Font);
+    Grid->FontColor = ThemeReadable(clWindowText, Grid->Color(), 4.5);
+    Grid->viewport()->update();
+}
+
+void TTavrListDialogFrm::DoShow()
+{
+    TTavrTitleForm::DoShow();
+    TitleBar()->AllowGrayed = false;
+    Grid->setFocus();
+    if (TouchScreenMode)
+        QTimer::singleShot(0, this, [this] { TouchSearch(); });
+}
+
+void TTavrListDialogFrm::FormKeyDown(QKeyEvent* Event, int& Key)
+{
+    if (RecorderOn)
+        WizKeyText(Event->key(), Event->modifiers(), KeysBuffer);
+    if (Event->key() == Qt::Key_E && Event->modifiers() == Qt::AltModifier) {
+        SetModalResult(mrCancel);
+        Key = 0;
+    }
+}
+
+bool TTavrListDialogFrm::GridKeyDown(QKeyEvent* Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: GridDblClick(); return true;
+    case Qt::Key_Escape: SetModalResult(mrCancel); return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        SText.clear();
+        Grid->viewport()->update();
+        return false;
+    case Qt::Key_Delete:
+        if (Dlg && Dlg->CanDelete)
+            if (TTavrListDlgItem* item = Dlg->GetItem(Grid->Row())) {
+                item->Deleted = !item->Deleted;
+                Grid->viewport()->update();
+            }
+        return true;
+    case Qt::Key_F4: BSearch->Click(); return true;
+    case Qt::Key_F5: BSearchNext->Click(); return true;
+    default: return GridKeyPress(Event);
+    }
+}
+
+bool TTavrListDialogFrm::GridKeyPress(QKeyEvent* Event)
+{
+    const QString text = Event->text();
+    if (!Dlg || !Dlg->Sorted || text.isEmpty() || (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar c = text[0];
+    if (RecorderOn)
+        WizCharText(c, Event->modifiers(), KeysBuffer);
+    if (c.unicode() == 8 || Event->key() == Qt::Key_Backspace) {
+        SText.chop(1);
+    } else if (c.unicode() >= 32 && c.unicode() <= 127) {
+        QChar typed = c;
+        if (SText.isEmpty() && typed.unicode() >= 'a' && typed.unicode() <= 'z')
+            typed = QChar(typed.unicode() - 32);
+        SText += typed;
+    }
+    Search();
+    Grid->viewport()->update();
+    return true;
+}
+
+void TTavrListDialogFrm::Search()
+{
+    ExactMatch = false;
+    if (!Dlg || SText.isEmpty())
+        return;
+    const int row = Dlg->FindFrom(SText);
+    if (row < 0)
+        return;
+    const QString display = Dlg->GetItem(row)->Display;
+    const auto upper = [](QChar c) { return c.unicode() >= 'a' && c.unicode() <= 'z' ? QChar(c.unicode() - 32) : c; };
+    if (!display.isEmpty() && upper(display[0]) == upper(SText[0])) {
+        Grid->SetRow(row);
+        ExactMatch = display.startsWith(SText);
+    }
+}
+
+void TTavrListDialogFrm::GridDblClick()
+{
+    if (Dlg && Grid->Row() >= 0 && Grid->Row() < Dlg->Count()) {
+        Selection = Grid->Row();
+        if (!KeysBuffer.isEmpty() && WizLineAllowed(Grid, false))
+            AddWizLine(Grid, KeysBuffer, Dlg->GetItem(Selection)->Display, false);
+        KeysBuffer.clear();
+        const bool multi = Dlg->MultiSelect;
+        Dlg->ItemSelected(Selection);
+        if (!multi)
+            SetModalResult(mrOk);
+    }
+}
+
+void TTavrListDialogFrm::TouchSearch()
+{
+    QString text = QStringLiteral("%SEARCH%");
+    const int result =
+        ControlsState.AlphaKeysExecute
+            ? ControlsState.AlphaKeysExecute(QString(), false, false, Grid, nullptr, text, this, QString(), false)
+            : mrCancel;
+    if (result == mrOk)
+        GridDblClick();
+    else
+        SetModalResult(mrCancel);
+}
+
+void TTavrListDialogFrm::GridDrawCell(QPainter& Canvas, int Row, const QRect& Rect)
+{
+    const TTavrListDlgItem* item = Dlg ? Dlg->GetItem(Row) : nullptr;
+    const bool current = Row == Grid->Row();
+    if (current && !SText.isEmpty()) {
+        QFont f = Grid->font();
+        f.setBold(true);
+        Canvas.setFont(f);
+        FillCell(Canvas, Rect, ExactMatch ? clHighlight : clRed);
+        Canvas.setPen(ToQColor(ColorToRGB(ExactMatch ? clHighlightText : clWhite)));
+        Canvas.drawText(Rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, SText);
+        return;
+    }
+    QRect textArea = Rect;
+    QFont f = Grid->font();
+    TColor fore = Grid->FontColor;
+    if (item && Dlg->UseColors) {
+        TColor back = item->BkColor;
+        if (Row % 2 == 1 && ColorToRGB(back) != 0xFFFFFF)
+            back = DarkenColor(back, 15);
+        if (current)
+            back = DarkenColor(back, 5);
+        FillCell(Canvas, Rect, back);
+        fore = item->FntColor;
+        f.setBold(item->FntStyle & 1);
+        f.setItalic(item->FntStyle & 2);
+        f.setUnderline(item->FntStyle & 4);
+        f.setStrikeOut(item->FntStyle & 8);
+        if (Dlg->UseGlife)
+            if (TGraphicPtr glyph = KindPicture(item->GlifeKind); glyph && !glyph->Empty()) {
+                // The first cell of the kind's picture strip.
+                const int w = glyph->Width() / std::max(KindPictureCells(item->GlifeKind), 1);
+                TColor line = 10263709;
+                IdentToColorEx(QStringLiteral("cl1"), line);
+                Canvas.setPen(ToQColor(ColorToRGB(line)));
+                Canvas.drawLine(Rect.left() + 2 * w - 1, Rect.top(), Rect.left() + 2 * w - 1, Rect.bottom());
+                const QRect at(Rect.left() + w / 2, Rect.top() + (Rect.height() - glyph->Height()) / 2, w,
+                               glyph->Height());
+                DrawGraphicInto(Canvas, at, QPoint(0, 0), glyph.get());
+                textArea.setLeft(Rect.left() + 2 * w);
+            }
+    } else if (current) {
+        FillCell(Canvas, Rect, clHighlight);
+        fore = clHighlightText;
+    } else {
+        FillCell(Canvas, Rect, Grid->Color());
+    }
+    if (!item)
+        return;
+    QString text = item->Display;
+    if (item->Deleted) {
+        text = QStringLiteral("Deteled...");
+        FillCell(Canvas, textArea, clBlack);
+        fore = 8421504;
+        f = Grid->font();
+        f.setBold(false);
+    }
+    Canvas.setFont(f);
+    Canvas.setPen(ToQColor(ColorToRGB(fore)));
+    Canvas.drawText(textArea.adjusted(10, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The window of the shared pick-list: a title strip with the search buttons
+// and the exit button over a one-column list that draws its own rows. It
+// lives only while the pick-list shows it; the list reads the pick-list's
+// items directly, so opening a long list fills no cells.
+#include "framework/forms/TavrTitleForm.h"
+#include "platform/grid/Grids.h"
+
+#include <QPointer>
+
+class TTavrListDlg;
+class TTavrListDialogFrm;
+class TTavrGlassButton;
+class TTavrTouchButton;
+
+class TTavrListGrid : public TCustomGrid {
+    Q_OBJECT
+public:
+    explicit TTavrListGrid(TTavrListDialogFrm* AForm);
+
+    // One row per item; an empty list still shows one blank row.
+    void SetItemCount(int Count);
+    // Colour of the row texts, readable on the list's colour.
+    TColor FontColor = clBlack;
+
+protected:
+    void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    TTavrListDialogFrm* FForm;
+};
+
+class TTavrListDialogFrm : public TTavrTitleForm {
+    Q_OBJECT
+public:
+    explicit TTavrListDialogFrm(QWidget* AOwner = nullptr);
+
+    // The grid font, its colour made readable on the list's colour.
+    void SetGridFont(const QFont& Font);
+
+    // Picks the current row (double click, Enter, the touch search).
+    void GridDblClick();
+    // The incremental search over the typed text.
+    void Search();
+    // The on-screen keyboard's search over the list.
+    void TouchSearch();
+    void GridDrawCell(QPainter& Canvas, int Row, const QRect& Rect);
+    // Keys of the list; true when the key was used up.
+    bool GridKeyDown(QKeyEvent* Event);
+
+    TTavrListGrid* Grid = nullptr;
+    TTavrGlassButton* BSearch = nullptr;
+    TTavrGlassButton* BSearchNext = nullptr;
+    TTavrTouchButton* TavrTouchButton1 = nullptr;
+
+    QString SText;
+    bool ExactMatch = false;
+    QString KeysBuffer;
+    int Selection = -1;
+    TTavrListDlg* Dlg = nullptr;
+
+protected:
+    void DoShow() override;
+    void LayoutClient(QRect Client) override;
+
+private:
+    void FormKeyDown(QKeyEvent* Event, int& Key);
+    bool GridKeyPress(QKeyEvent* Event);
+};

@@ -1,0 +1,371 @@
+#include "framework/controls/TavrListDlg.h"
+
+#include "framework/controls/TavrListDialogFrm.h"
+#include "framework/core/ScreenForms.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/look/TavrTheme.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+// Only a to z are upper-cased: the list compares as the system did.
+QString UpperAZ(const QString& Text)
+{
+    QString out = Text;
+    for (QChar& c : out)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+QRect ScreenRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// The right edge the list must not pass: the main form's, else the screen's.
+int RightEdge()
+{
+    if (const QWidget* main = MainForm(); main && main->isVisible())
+        return main->geometry().right() + 1;
+    return ScreenRect().right() + 1;
+}
+} // namespace
+
+TTavrListDlgItem::~TTavrListDlgItem()
+{
+    if (FreeObjOnDestroy)
+        delete FObj;
+}
+
+void TTavrListDlgItem::SetObj(QObject* Value)
+{
+    if (Value == FObj)
+        return;
+    if (FreeObjOnDestroy)
+        delete FObj;
+    FObj = Value;
+}
+
+TTavrListDlg::TTavrListDlg(QObject* AOwner) : QObject(AOwner), FCaption(MLCtrl32()->Text(QStringLiteral("mlAlege"))) {}
+
+TTavrListDlg::~TTavrListDlg()
+{
+    delete FDlgForm;
+    Clear();
+}
+
+void TTavrListDlg::Clear()
+{
+    for (TTavrListDlgItem* item : FItems)
+        delete item;
+    FItems.clear();
+    FInOrder = true;
+    Changed();
+}
+
+void TTavrListDlg::Changed() { FUpperValid = false; }
+
+int TTavrListDlg::Add(const QString& Text, QObject* Obj)
+{
+    auto* item = new TTavrListDlgItem;
+    item->Display = Text;
+    item->SetObj(Obj);
+    return Add(item);
+}
+
+int TTavrListDlg::Add(TTavrListDlgItem* Item)
+{
+    Changed();
+    if (Sorted) {
+        // Before the first item that compares greater or equal: a binary
+        // search finds the same place while the items stand in order.
+        const auto before = [&Item](const TTavrListDlgItem* a) { return a->Display >= Item->Display; };
+        auto at = FInOrder ? std::lower_bound(FItems.begin(), FItems.end(), Item,
+                                              [](const TTavrListDlgItem* a, const TTavrListDlgItem* b) {
+                                                  return a->Display < b->Display;
+                                              })
+                           : std::find_if(FItems.begin(), FItems.end(), before);
+        FItems.insert(at, Item);
+        UpdateDialog();
+        return -1;
+    }
+    if (!FItems.empty() && FItems.back()->Display > Item->Display)
+        FInOrder = false;
+    FItems.push_back(Item);
+    return Count() - 1;
+}
+
+void TTavrListDlg::Del(const QString& Text)
+{
+    const QString key = UpperAZ(Text);
+    for (int i = 0; i < Count(); ++i)
+        if (UpperAZ(FItems[size_t(i)]->Display) == key) {
+            Del(i);
+            return;
+        }
+}
+
+void TTavrListDlg::Del(int Index)
+{
+    if (Index == -1)
+        Index = Count() - 1;
+    if (Index < 0 || Index >= Count())
+        return;
+    TTavrListDlgItem* item = FItems[size_t(Index)];
+    FItems.erase(FItems.begin() + Index);
+    delete item;
+    if (FItems.capacity() > FItems.size() + 10)
+        FItems.shrink_to_fit();
+    Changed();
+    if (!FDlgForm)
+        return;
+    if (FItems.empty() && AutoCloseIfEmpty)
+        FDlgForm->SetModalResult(mrCancel);
+    else
+        UpdateDialog();
+}
+
+int TTavrListDlg::Contains(const QString& Text) const
+{
+    const QString key = UpperAZ(Text);
+    for (const TTavrListDlgItem* item : FItems)
+        if (UpperAZ(item->Display) == key)
+            return 1;
+    return -1;
+}
+
+TTavrListDlgItem* TTavrListDlg::GetItem(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FItems[size_t(Index)] : nullptr;
+}
+
+void TTavrListDlg::SetItem(int Index, TTavrListDlgItem* Item)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    FItems[size_t(Index)] = Item;
+    FInOrder = false;
+    Changed();
+}
+
+void TTavrListDlg::SetLeft(int Value)
+{
+    if (Value != FLeft) {
+        FLeft = Value;
+        UpdateDialog();
+    }
+}
+
+void TTavrListDlg::SetTop(int Value)
+{
+    if (Value != FTop) {
+        FTop = Value;
+        UpdateDialog();
+    }
+}
+
+void TTavrListDlg::SetWidth(int Value)
+{
+    if (Value != FWidth) {
+        FWidth = Value;
+        UpdateDialog();
+    }
+}
+
+void TTavrListDlg::SetHeight(int Value)
+{
+    if (Value != FHeight) {
+        FHeight = Value;
+        UpdateDialog();
+    }
+}
+
+void TTavrListDlg::SetCaption(const QString& Value)
+{
+    if (Value != FCaption) {
+        FCaption = Value;
+        UpdateDialog();
+    }
+}
+
+void TTavrListDlg::SetSelectedIndex(int Value)
+{
+    if (Value != FSelectedIndex) {
+        FSelectedIndex = Value;
+        UpdateDialog();
+    }
+}
+
+void TTavrListDlg::SetVisibleItems(int Value)
+{
+    if (Value != FVisibleItems) {
+        FVisibleItems = Value;
+        UpdateDialog();
+    }
+}
+
+void TTavrListDlg::SortItems()
+{
+    // Repeated exchanges of neighbours that compare greater give the order
+    // of a stable sort.
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const TTavrListDlgItem* a, const TTavrListDlgItem* b) { return a->Display < b->Display; });
+    FItemsSorted = true;
+    FInOrder = true;
+    Changed();
+}
+
+const std::vector<QString>& TTavrListDlg::UpperTexts() const
+{
+    if (!FUpperValid) {
+        FUpper.clear();
+        FUpper.reserve(FItems.size());
+        for (const TTavrListDlgItem* item : FItems)
+            FUpper.push_back(UpperAZ(item->Display));
+        FUpperValid = true;
+    }
+    return FUpper;
+}
+
+int TTavrListDlg::FindFrom(const QString& Text) const
+{
+    const QString key = UpperAZ(Text);
+    const std::vector<QString>& texts = UpperTexts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] >= key)
+            return int(i);
+    return -1;
+}
+
+void TTavrListDlg::UpdateDialog(int aWidth, int aDefaultRowHeight)
+{
+    TTavrListDialogFrm* form = FDlgForm;
+    if (!form)
+        return;
+    if (Sorted && !FItemsSorted)
+        SortItems();
+    TTavrListGrid* grid = form->Grid;
+    int formWidth = aWidth ? aWidth : FWidth;
+    if (aDefaultRowHeight)
+        grid->SetDefaultRowHeight(aDefaultRowHeight);
+    int left = FLeft, top = FTop;
+
+    const QRect screen = ScreenRect();
+    const int p = grid->DefaultRowHeight() + 2;
+    int formHeight = form->height();
+    int h = p * (FVisibleItems + 1) + 38;
+    if (h > screen.bottom() + 1 - top - 20)
+        h = screen.bottom() + 1 - top - 20;
+    h = std::max(h, 2 * p + 38);
+    if (FVisibleItems != 0)
+        formHeight = h;
+    formHeight = std::max(formHeight, 3 * p + 38);
+
+    // Below the control when it fits, above it when there is room there,
+    // else in the middle of the screen.
+    bool centre = FCentre;
+    if (top + formHeight > screen.bottom() + 1) {
+        if (top - formHeight - xHeight <= screen.top())
+            centre = true;
+        else
+            top = top - formHeight - xHeight;
+    }
+
+    grid->SetItemCount(Count());
+    if (Count() > 0)
+        grid->SetRow(0);
+    if (FSelectedIndex >= grid->RowCount())
+        FSelectedIndex = 0;
+    if (FSelectedIndex >= 0) {
+        grid->SetRow(FSelectedIndex);
+        grid->SetTopRow(FSelectedIndex);
+    }
+
+    int w = aWidth ? aWidth : FWidth;
+    const QFontMetrics metrics(form->font());
+    for (const TTavrListDlgItem* item : FItems)
+        w = std::max(w, metrics.horizontalAdvance(item->Display));
+    if (w > FWidth)
+        formWidth = w + 50;
+    grid->SetColWidths(1, formWidth);
+
+    const int right = RightEdge();
+    if (left + formWidth > right) {
+        if (left - formWidth - xWidth <= screen.left())
+            centre = true;
+        else
+            left = left - formWidth - xWidth;
+    }
+    if (centre) {
+        left = screen.left() + (screen.width() - formWidth) / 2;
+        top = screen.top() + (screen.height() - formHeight) / 2;
+    }
+    // Whatever the shape of the screen, the list stays on it.
+    left = std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - formWidth));
+    top = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - formHeight));
+    form->setGeometry(left, top, formWidth, formHeight);
+}
+
+void TTavrListDlg::ItemSelected(int AItem)
+{
+    if (OnItemSelect)
+        OnItemSelect(this, AItem);
+    if (AutoRemoveOnSelect)
+        Del(AItem);
+}
+
+int TTavrListDlg::RunForm(TTavrListDialogFrm* Form)
+{
+    int result = -1;
+    if (Form->ShowModal() == mrOk) {
+        result = Form->Selection;
+        FSelectedIndex = Form->Selection;
+    }
+    delete Form;
+    FDlgForm = nullptr;
+    return result;
+}
+
+int TTavrListDlg::Execute(QWidget* AControl, int aWidth, int aDefaultRowHeight)
+{
+    QWidget* owner = qobject_cast<QWidget*>(parent());
+    auto* form = new TTavrListDialogFrm(owner ? owner->window() : nullptr);
+    FDlgForm = form;
+    xHeight = xWidth = 0;
+    FCentre = true;
+    if (AControl && AControl->parentWidget()) {
+        xHeight = AControl->height();
+        xWidth = AControl->width();
+        const QPoint at = AControl->mapToGlobal(QPoint(0, AControl->height()));
+        FLeft = at.x();
+        FTop = at.y();
+        FCentre = false;
+    }
+    UpdateDialog(aWidth, aDefaultRowHeight);
+    form->Dlg = this;
+    form->SetCaption(FCaption);
+    form->SetGridFont(FGridFont);
+    if (OnBeforeShowDlg)
+        OnBeforeShowDlg(this);
+    return RunForm(form);
+}
+
+int TTavrListDlg::ExecutePoint(QPoint APoint)
+{
+    auto* form = new TTavrListDialogFrm(nullptr);
+    FDlgForm = form;
+    FLeft = APoint.x();
+    FTop = APoint.y();
+    FCentre = false;
+    UpdateDialog(0, 0);
+    form->Dlg = this;
+    form->SetGridFont(FGridFont);
+    return RunForm(form);
+}

@@ -1,0 +1,361 @@
+// The shared pick-list and its dataset-filled form: items, order, layout,
+// picks by key, incremental search, multi-select and the dataset's record.
+#include "ControlsTestSupport.h"
+#include "framework/controls/TavrDBListDlg.h"
+#include "framework/controls/TavrListDialogFrm.h"
+#include "framework/controls/TavrListDlg.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+using ListDlgTest = RecorderTest;
+
+QStringList Texts(const TTavrListDlg& dlg)
+{
+    QStringList out;
+    for (int i = 0; i < dlg.Count(); ++i)
+        out << dlg.GetItem(i)->Display;
+    return out;
+}
+
+// Runs Drive on the open form as soon as the modal loop starts.
+void OnOpen(TTavrListDlg& dlg, std::function<void(TTavrListDialogFrm&)> Drive)
+{
+    dlg.OnBeforeShowDlg = [Drive](TTavrListDlg* d) {
+        QTimer::singleShot(0, d, [d, Drive] {
+            TTavrListDialogFrm* form = d->DlgForm();
+            Drive(*form);
+            if (form->isVisible() && form->result() == 0)
+                form->SetModalResult(mrCancel);
+        });
+    };
+}
+
+void Keys(TTavrListDialogFrm& form, const QString& text) { Input::Type(form.Grid, text); }
+
+TEST_F(ListDlgTest, SortedInsertionIsOrdinalAndAnswersMinusOne)
+{
+    TTavrListDlg dlg;
+    for (const char* t : {"b", "B", "a"})
+        EXPECT_EQ(dlg.Add(QString::fromLatin1(t), nullptr), -1);
+    EXPECT_EQ(Texts(dlg), (QStringList{"B", "a", "b"}));
+    // Equal texts: the new one goes before the first equal one.
+    auto* second = new TTavrListDlgItem;
+    second->Display = QStringLiteral("a");
+    second->Hint = QStringLiteral("new");
+    dlg.Add(second);
+    EXPECT_EQ(dlg.GetItem(1)->Hint, QStringLiteral("new"));
+
+    TTavrListDlg plain;
+    plain.Sorted = false;
+    EXPECT_EQ(plain.Add(QStringLiteral("z"), nullptr), 0);
+    EXPECT_EQ(plain.Add(QStringLiteral("c"), nullptr), 1);
+    // Switched to sorted afterwards: the walk finds the first greater item
+    // of the unsorted list, as it always did.
+    plain.Sorted = true;
+    plain.Add(QStringLiteral("m"), nullptr);
+    EXPECT_EQ(Texts(plain), (QStringList{"m", "z", "c"}));
+}
+
+TEST_F(ListDlgTest, DelContainsAndIndicesOutOfRange)
+{
+    TTavrListDlg dlg;
+    dlg.Sorted = false;
+    for (const char* t : {"x", "Y", "z"})
+        dlg.Add(QString::fromLatin1(t), nullptr);
+    EXPECT_EQ(dlg.Contains(QStringLiteral("y")), 1);
+    EXPECT_EQ(dlg.Contains(QStringLiteral("w")), -1);
+    dlg.Del(QStringLiteral("X"));
+    EXPECT_EQ(Texts(dlg), (QStringList{"Y", "z"}));
+    dlg.Del(-1);
+    EXPECT_EQ(Texts(dlg), QStringList{"Y"});
+    dlg.Del(5);
+    EXPECT_EQ(dlg.GetItem(5), nullptr);
+    EXPECT_EQ(dlg.GetItem(-1), nullptr);
+    dlg.SetItem(3, nullptr);
+    EXPECT_EQ(dlg.Count(), 1);
+
+    // An owning item frees its object, also when a new one replaces it.
+    QPointer<QObject> first = new QObject, second = new QObject;
+    auto* item = new TTavrListDlgItem;
+    item->FreeObjOnDestroy = true;
+    item->SetObj(first);
+    item->SetObj(second);
+    EXPECT_TRUE(first.isNull());
+    dlg.Add(item);
+    dlg.Del(-1);
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(ListDlgTest, HeightFollowsVisibleItemsAndWidthTheWidestText)
+{
+    struct {
+        int Visible;
+        int Height;
+    } const cases[] = {{5, 21 * 6 + 38}, {1, 21 * 3 + 38}, {2, 21 * 3 + 38}};
+    for (const auto& c : cases) {
+        TTavrListDlg dlg;
+        dlg.Add(QStringLiteral("a"), nullptr);
+        dlg.SetVisibleItems(c.Visible);
+        int height = 0;
+        OnOpen(dlg, [&](TTavrListDialogFrm& form) { height = form.height(); });
+        dlg.Execute(nullptr);
+        EXPECT_EQ(height, c.Height) << c.Visible;
+    }
+    TTavrListDlg wide;
+    const QString text(60, QLatin1Char('W'));
+    wide.Add(text, nullptr);
+    int width = 0, textWidth = 0;
+    OnOpen(wide, [&](TTavrListDialogFrm& form) {
+        width = form.width();
+        textWidth = QFontMetrics(form.font()).horizontalAdvance(text);
+    });
+    wide.Execute(nullptr);
+    EXPECT_EQ(width, textWidth + 50);
+    TTavrListDlg given;
+    given.Add(QStringLiteral("a"), nullptr);
+    OnOpen(given, [&](TTavrListDialogFrm& form) { width = form.width(); });
+    given.Execute(nullptr, 300);
+    EXPECT_EQ(width, 350);
+}
+
+TEST_F(ListDlgTest, PlacedBelowTheControlAboveItWhenNoRoomAndAlwaysOnScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget host;
+    host.setGeometry(screen.left() + 20, screen.top() + 20, screen.width() - 40, screen.height() - 40);
+    auto* near = new QWidget(&host);
+    near->setGeometry(10, 10, 80, 20);
+    auto* low = new QWidget(&host);
+    low->setGeometry(10, host.height() - 40, 80, 20);
+    auto* right = new QWidget(&host);
+    right->setGeometry(host.width() - 30, 10, 20, 20);
+    host.show();
+
+    TTavrListDlg dlg;
+    dlg.Add(QStringLiteral("a"), nullptr);
+    QRect placed;
+    OnOpen(dlg, [&](TTavrListDialogFrm& form) { placed = form.geometry(); });
+    dlg.Execute(near);
+    EXPECT_EQ(placed.topLeft(), near->mapToGlobal(QPoint(0, near->height())));
+
+    dlg.Execute(low);
+    // Not below the screen's edge: above the control.
+    EXPECT_EQ(placed.bottom() + 1, low->mapToGlobal(QPoint(0, 0)).y());
+
+    dlg.Execute(right);
+    EXPECT_LE(placed.right(), screen.right());
+    EXPECT_GE(placed.left(), screen.left());
+}
+
+TEST_F(ListDlgTest, EnterPicksEscapeCancelsAnEmptyListPicksNothing)
+{
+    TTavrListDlg dlg;
+    for (const char* t : {"Cluj", "Arad", "Brasov"})
+        dlg.Add(QString::fromLatin1(t), nullptr);
+    dlg.SetSelectedIndex(1);
+    OnOpen(dlg, [](TTavrListDialogFrm& form) {
+        EXPECT_EQ(form.Grid->Row(), 1);
+        Input::Key(form.Grid, Qt::Key_Down);
+        Input::Key(form.Grid, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.Execute(nullptr), 2);
+    EXPECT_EQ(dlg.SelectedIndex(), 2);
+    EXPECT_EQ(dlg.GetItem(2)->Display, QStringLiteral("Cluj"));
+
+    OnOpen(dlg, [](TTavrListDialogFrm& form) { Input::Key(form.Grid, Qt::Key_Escape); });
+    EXPECT_EQ(dlg.Execute(nullptr), -1);
+    EXPECT_EQ(dlg.SelectedIndex(), 2);
+
+    TTavrListDlg empty;
+    empty.CanDelete = true;
+    int rows = 0;
+    OnOpen(empty, [&](TTavrListDialogFrm& form) {
+        rows = form.Grid->RowCount();
+        Input::Key(form.Grid, Qt::Key_Delete);
+        Input::Key(form.Grid, Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible());
+    });
+    EXPECT_EQ(empty.Execute(nullptr), -1);
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(ListDlgTest, TypingSearchesFromTheFirstLetter)
+{
+    TTavrListDlg dlg;
+    for (const char* t : {"Abator", "Abcde", "abd", "Bacau", "Zalau"})
+        dlg.Add(QString::fromLatin1(t), nullptr);
+    struct {
+        const char* Typed;
+        int Row;
+        const char* SText;
+        bool Exact;
+    } const cases[] = {
+        {"abc", 1, "Abc", true},  // typed upper-cased first, a prefix of Abcde
+        {"abd", 0, "Abd", false}, // Bacau is the first at or after ABD: the row stays
+        {"ba", 2, "Ba", true},    //
+        {"x", 0, "X", false},     // the first row at or after X is Zalau: other letter
+        {"abc\b", 0, "Ab", true}, // backspace shortens the search
+    };
+    for (const auto& c : cases) {
+        int row = -1;
+        QString stext;
+        bool exact = false;
+        OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+            Keys(form, QString::fromLatin1(c.Typed).replace(QLatin1Char('\b'), QString()));
+            if (QByteArray(c.Typed).endsWith('\b'))
+                Input::Key(form.Grid, Qt::Key_Backspace, {}, QStringLiteral("\b"));
+            row = form.Grid->Row();
+            stext = form.SText;
+            exact = form.ExactMatch;
+        });
+        dlg.Execute(nullptr);
+        EXPECT_EQ(row, c.Row) << c.Typed;
+        EXPECT_EQ(stext, QString::fromLatin1(c.SText)) << c.Typed;
+        EXPECT_EQ(exact, c.Exact) << c.Typed;
+    }
+    // Up or Down drops the search text.
+    OnOpen(dlg, [](TTavrListDialogFrm& form) {
+        Keys(form, QStringLiteral("b"));
+        Input::Key(form.Grid, Qt::Key_Down);
+        EXPECT_TRUE(form.SText.isEmpty());
+    });
+    dlg.Execute(nullptr);
+}
+
+TEST_F(ListDlgTest, MultiSelectStaysOpenAndAutoRemoveClosesTheEmptiedList)
+{
+    TTavrListDlg dlg;
+    dlg.MultiSelect = true;
+    for (const char* t : {"a", "b"})
+        dlg.Add(QString::fromLatin1(t), nullptr);
+    QList<int> picked;
+    dlg.OnItemSelect = [&](TTavrListDlg*, int item) { picked << item; };
+    bool open = false;
+    OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+        Input::Key(form.Grid, Qt::Key_Return);
+        open = form.result() == 0;
+    });
+    EXPECT_EQ(dlg.Execute(nullptr), -1);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(picked, QList<int>{0});
+
+    dlg.AutoRemoveOnSelect = true;
+    int closedWith = 0;
+    OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+        Input::Key(form.Grid, Qt::Key_Return);
+        Input::Key(form.Grid, Qt::Key_Return);
+        closedWith = form.result();
+    });
+    EXPECT_EQ(dlg.Execute(nullptr), -1);
+    EXPECT_EQ(closedWith, mrCancel);
+    EXPECT_EQ(dlg.Count(), 0);
+}
+
+TEST_F(ListDlgTest, APickWithTypedKeysLeavesOneRecorderLine)
+{
+    TTavrListDlg dlg(&Form);
+    for (const char* t : {"Arad", "Cluj"})
+        dlg.Add(QString::fromLatin1(t), nullptr);
+    // The list's form is the pick-list's own window, named for the recorder.
+    OnOpen(dlg, [](TTavrListDialogFrm& form) {
+        Input::Type(form.Grid, QStringLiteral("c"));
+        Input::Key(form.Grid, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.Execute(nullptr), 1);
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("'Grid', 'c")) && lines[0].endsWith(QStringLiteral("', 'Cluj');")))
+        << lines[0].toStdString();
+    // The keys are recorded once per pick: the next pick has none of them.
+    OnOpen(dlg, [](TTavrListDialogFrm& form) { Input::Key(form.Grid, Qt::Key_Return); });
+    dlg.Execute(nullptr);
+    EXPECT_EQ(Lines().size(), 2);
+}
+
+std::unique_ptr<TMemTable> Cities(const std::vector<std::pair<int, const char*>>& rows)
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+    t->FieldDefs().Add(QStringLiteral("NUME"), ftString, 30);
+    t->Open();
+    for (const auto& [code, name] : rows)
+        t->AppendRecord({qint64(code), QString::fromLatin1(name)});
+    t->First();
+    return t;
+}
+
+TEST_F(ListDlgTest, DataBoundListKeepsCodesAndTheDatasetStaysOnItsRecord)
+{
+    auto table = Cities({{3, "Cluj"}, {1, "Arad"}, {7, "Cluj"}, {5, "Bacau"}});
+    table->Last();
+    table->Prior(); // on the second "Cluj"
+    TDataSource source;
+    source.SetDataSet(table.get());
+    TTavrDBListDlg dlg;
+    dlg.SetLookupSource(&source);
+    dlg.LookupField = QStringLiteral("COD");
+    dlg.LookupDisplay = QStringLiteral("NUME");
+    // Bound controls hear no scrolling: at most one notice, on the record
+    // they were showing.
+    QList<qint64> seen;
+    source.OnDataChange = [&](QObject*, TField*) { seen << table->FieldByName(QStringLiteral("COD"))->AsLargeInt(); };
+    OnOpen(dlg, [](TTavrListDialogFrm& form) {
+        Input::Key(form.Grid, Qt::Key_Down);
+        Input::Key(form.Grid, Qt::Key_Down);
+        Input::Key(form.Grid, Qt::Key_Return);
+    });
+    const int chosen = dlg.Execute(nullptr);
+    EXPECT_EQ(Texts(dlg), (QStringList{"Arad", "Bacau", "Cluj", "Cluj"}));
+    ASSERT_EQ(chosen, 2);
+    // Equal texts: the later record went before the earlier one.
+    EXPECT_EQ(static_cast<TTavrDBListDlgItem*>(dlg.GetItem(chosen))->Cod, 7);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("COD"))->AsInteger(), 7);
+    EXPECT_LE(seen.size(), 1);
+    for (qint64 code : seen)
+        EXPECT_EQ(code, 7);
+
+    // A freed source is let go; the items stay as they were.
+    {
+        TDataSource gone;
+        dlg.SetLookupSource(&gone);
+    }
+    EXPECT_EQ(dlg.LookupSource(), nullptr);
+    OnOpen(dlg, [](TTavrListDialogFrm&) {});
+    EXPECT_EQ(dlg.Execute(nullptr), -1);
+    EXPECT_EQ(dlg.Count(), 4);
+}
+
+TEST_F(ListDlgTest, DataBoundListOfAnEmptyDatasetAndTheActivityReset)
+{
+    auto table = Cities({});
+    TDataSource source;
+    source.SetDataSet(table.get());
+    TTavrDBListDlg dlg;
+    dlg.Add(QStringLiteral("left over"), nullptr);
+    dlg.SetLookupSource(&source);
+    dlg.LookupDisplay = QStringLiteral("NUME");
+    // Without a code field the hand-made items stay.
+    OnOpen(dlg, [](TTavrListDialogFrm&) {});
+    dlg.Execute(nullptr);
+    EXPECT_EQ(dlg.Count(), 1);
+    dlg.LookupField = QStringLiteral("COD");
+    OnOpen(dlg, [](TTavrListDialogFrm& form) { Input::Key(form.Grid, Qt::Key_Return); });
+    EXPECT_EQ(dlg.Execute(nullptr), -1);
+    EXPECT_EQ(dlg.Count(), 0);
+
+    for (const bool open : {false, true}) {
+        dlg.SetSelectedIndex(4);
+        table->SetActive(open);
+        EXPECT_EQ(dlg.SelectedIndex(), 0) << open;
+    }
+}
+
+} // namespace
