@@ -122,6 +122,14 @@ struct TCoreState {
     int BigFontSize = 9;
     bool TouchScreenMode = false;
     QPointer<QPlainTextEdit> WizOutputMemo;
+    // Test scripts (TavrRecorder.h): the generate switch, the key of the
+    // navigator lines, and the lists the main window makes in test mode.
+    bool GenerateMode = false;
+    // The busy cursors: the hour-glass of long work and the SQL one.
+    Qt::CursorShape HourGlassCursor = Qt::WaitCursor;
+    Qt::CursorShape SQLWaitCursor = Qt::BusyCursor;
+    QString ScriptKey;
+    std::unique_ptr<QStringList> TestScriptForms, TestScriptLines;
     bool PerfEnabled = false;
     TProcTimeContor* ProcContor = nullptr;
     std::unique_ptr<TCstParsingTokens> CstParsingTokens;

@@ -21,6 +21,17 @@ class QWidget;
 // clears it when it closes. The step recorder "exists" while it is set.
 inline QPointer<QPlainTextEdit>& WizOutputMemo = CoreState.WizOutputMemo;
 
+// "Generare.dat" was present beside the executable when the main window was
+// made: forms write the skeletons of their test scripts.
+inline bool& GenerateMode = CoreState.GenerateMode;
+// The key of navigator lines in test scripts; set by a host program.
+inline QString& ScriptKey = CoreState.ScriptKey;
+// Made by the main window in test mode (sorted, without duplicates): the
+// navigator lines of the test scripts, and the forms whose skeleton is
+// written. Null otherwise.
+inline std::unique_ptr<QStringList>& TestScriptLines = CoreState.TestScriptLines;
+inline std::unique_ptr<QStringList>& TestScriptForms = CoreState.TestScriptForms;
+
 // Name of the service program's main form; scripts address it through their
 // own alias ("Aliases.TavrService").
 inline const QString ServiceMainFormName = QStringLiteral("TavrServiceMain");

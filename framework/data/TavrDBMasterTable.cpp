@@ -12,6 +12,7 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrLocalSQLMod.h"
+#include "framework/core/CoreState.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/dataset/Field.h"
 
@@ -24,7 +25,7 @@ struct TWaitCursor {
     TWaitCursor()
     {
         if (On)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QApplication::setOverrideCursor(CoreState.HourGlassCursor);
     }
     ~TWaitCursor()
     {

@@ -22,7 +22,7 @@ struct SqlHourGlass {
     SqlHourGlass()
     {
         if (on)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
+            QApplication::setOverrideCursor(CoreState.SQLWaitCursor);
     }
     ~SqlHourGlass()
     {

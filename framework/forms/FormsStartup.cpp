@@ -1,5 +1,6 @@
 #include "framework/forms/FormsStartup.h"
 
+#include "framework/forms/TavrClock.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/look/LookState.h"
 
@@ -11,4 +12,5 @@ void InitFormsUnit()
         const auto* f = qobject_cast<const TTavrForm*>(form);
         return f ? f->DesignColor() : clNone;
     };
+    InitClockCursors();
 }

@@ -3,6 +3,7 @@
 // for the pattern): the current edit form, the colours of form classes, the
 // writes that failed and were reported, and the hooks of the layers above.
 // Reset() puts every value back as it is at start.
+#include "framework/forms/TavrClock.h"
 #include "platform/Colors.h"
 
 #include <QDateTime>
@@ -27,6 +28,17 @@ using TDesignControlMaker = std::function<QWidget*(int Tip, QWidget* Parent)>;
 // Values a form meant to store but could not write, by store file, then key
 // and property; read back as if stored, until the program ends.
 using TUnsavedRows = QMap<QString, QMap<QString, QString>>;
+
+// The wait indicator (TavrClock.h), as whoever shows it leaves it.
+struct TWaitIndicatorState {
+    // 0: a clock form, 1: the hour-glass cursor over the saved one.
+    int Mode = 1;
+    QPointer<TTavrClockForm> ClockForm;
+    bool Suspended = false;
+    bool HourGlassShown = false;
+    // Mode 1: the controls the indicator disabled, with their states.
+    TClockSavedControls SavedControls;
+};
 
 struct TFormsState {
     // The data edit form shown or activated last (cleared when it goes).
@@ -55,6 +67,7 @@ struct TFormsState {
     std::function<TColor(TColor Initial)> PickColor;
     std::function<bool(QFont& Font)> PickFont;
     TDesignControlMaker DesignControlMaker;
+    TWaitIndicatorState Wait;
 
     // Every value as at start; objects the state owns are freed.
     void Reset();

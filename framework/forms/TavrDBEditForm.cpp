@@ -5,6 +5,8 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/data/TavrAccelObj.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDesignApply.h"
@@ -18,6 +20,7 @@
 #include "platform/Trace.h"
 
 #include <QCloseEvent>
+#include <QPlainTextEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -46,10 +49,12 @@ TTavrDBEditForm::TTavrDBEditForm(QWidget* AOwner) : TTavrTitleForm(AOwner)
             TitleBar()->setFixedHeight(46);
         TitleBar()->EditForm = this;
     }
+    MakeWizBanner();
 }
 
 TTavrDBEditForm::~TTavrDBEditForm()
 {
+    SaveRecordedSteps();
     if (FormsState.CurrentEditForm == this)
         FormsState.CurrentEditForm = nullptr;
 }
@@ -324,12 +329,28 @@ void TTavrDBEditForm::DoShow()
     }
     ThemeApplyTo(this, false);
     update();
+    if (TestMode && GenerateMode && WizOutputMemo && !HasNavigatorToolbar())
+        VomitaControale();
     if (TestMode)
         SetCaption(Caption() + QStringLiteral("**ReadyToGo"));
     HasBeenShown = true;
 }
 
-void TTavrDBEditForm::DoHide() { TTavrTitleForm::DoHide(); }
+bool TTavrDBEditForm::HasNavigatorToolbar() const
+{
+    const QList<QObject*> owned = Components();
+    return std::any_of(owned.begin(), owned.end(),
+                       [](const QObject* c) { return InheritsClass(c, "TTavrDBDefNavigatorToolbar"); });
+}
+
+void TTavrDBEditForm::DoHide()
+{
+    // A form that goes away leaves wizard mode, keeping what was recorded.
+    SaveRecordedSteps();
+    if (ZQ_PlayMODE)
+        RestoreCaption();
+    TTavrTitleForm::DoHide();
+}
 
 void TTavrDBEditForm::closeEvent(QCloseEvent* Event)
 {

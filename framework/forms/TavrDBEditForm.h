@@ -13,6 +13,9 @@
 
 class ITavrReader;
 class ITavrWriter;
+class TAccellObj;
+class TPanel;
+class TTavrTouchButton;
 
 class TTavrDBEditForm : public TTavrTitleForm {
     Q_OBJECT
@@ -51,6 +54,38 @@ public:
     // Applies DesignTbl to the form (TavrDesignApply.h).
     void ExecDesign();
 
+    // --- wizard record and play (TavrEditFormWizard.cpp) ---
+    // F7 starts and stops recording; F8 records the focused control while
+    // recording and plays the stored steps otherwise. A form whose Tag is
+    // -999999 takes neither key.
+    virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    // The recorder of the form's steps, made at the first use.
+    TAccellObj* AccelObj();
+    void HideWizButtons();
+    void ShowRecMode();
+    void ShowPlayMode();
+    void RestoreCaption();
+    void KillWizard() override;
+    void BRecordClick();
+    void BWizzardClick();
+    // Descendants bind it to their panels: in translation editing a right
+    // press hands Sender to the translation collector.
+    void PanelMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // Appends the skeleton of a UI test script for the form to the trace
+    // window's step list (once per form name).
+    void VomitaControale();
+    // The control a right click at a screen point records, nullptr when
+    // none lies there.
+    QWidget* WizTargetAt(QPoint ScreenPos) const;
+
+    bool ZQ_RecordMODE = false;
+    bool ZQ_PlayMODE = false;
+    bool HideWiz = false;
+    // The banner over the title bar and its two stop buttons.
+    TPanel* RecPanel = nullptr;
+    TTavrTouchButton* BRecord = nullptr;
+    TTavrTouchButton* BWizzard = nullptr;
+
     QString SaveName;
     QString KeySaveName;
     int SavedWidth = 0, SavedHeight = 0;
@@ -75,10 +110,23 @@ protected:
     void DoShow() override;
     void DoHide() override;
     void closeEvent(QCloseEvent* Event) override;
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void TitleDoubleClick() override;
 
 private:
+    bool HasNavigatorToolbar() const;
+    // Recording stops; the steps so far are written.
+    void SaveRecordedSteps();
+    void MakeWizBanner();
+    TTavrTouchButton* MakeWizButton(const QString& Hint, const QString& Caption);
+    void ShowBanner(const QString& Text, TColor Color);
+    // Loads the steps and plays them; play mode ends in any case.
+    bool PlaySteps();
+    void RecordAt(QPoint ScreenPos);
+
+    std::unique_ptr<TAccellObj> FAccelObj;
     void ReadState();
     void WriteState();
     QString Stored(const QString& Name) const;

@@ -533,8 +533,13 @@ void TTavrForm::keyPressEvent(QKeyEvent* Event)
         if (code == 0)
             return;
     }
-    // Escape does not close a framework form by itself.
+    // Escape does not close a framework form by itself, only through its
+    // cancel button.
     if (Event->key() == Qt::Key_Escape) {
+        if (CancelButton && CancelButton->isVisible() && CancelButton->isEnabled()) {
+            CancelButton->click();
+            return;
+        }
         QWidget::keyPressEvent(Event);
         return;
     }

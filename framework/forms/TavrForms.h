@@ -140,6 +140,8 @@ public:
     bool IsTransparent = false;
     QTime ShowStart;
     QPointer<QAbstractButton> FocusButton;
+    // Escape presses it (a button whose Cancel is set).
+    QPointer<QAbstractButton> CancelButton;
     std::unique_ptr<TTavrButtonList> Botoane;
     TControlRegistry Griduri, Taburi, Treeuri;
     QStringList Ascunse;

@@ -1,0 +1,272 @@
+// Wizard record and play on data edit forms: F7 starts and stops recording
+// through the template editor, F8 records the focused control or plays the
+// stored steps, a right click while recording records the control under
+// it, and the banner over the title bar shows the mode.
+#include "FormsStandIns.h"
+#include "FormsTestSupport.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/data/TavrAccelObj.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrTouchButton.h"
+#include "support/TestSupport.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+class TTavrRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+};
+
+class TTavrCustomRadioGroup : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+namespace {
+struct WizardForm : TTavrDBEditForm {
+    QLineEdit* Edit1 = new QLineEdit(this);
+    QLineEdit* Edit2 = new QLineEdit(this);
+    WizardForm()
+    {
+        setObjectName(QStringLiteral("FrmDoc"));
+        SetCaption(QStringLiteral("Document"));
+        setGeometry(40, 40, 500, 300);
+        Edit1->setObjectName(QStringLiteral("Edit1"));
+        Edit1->setGeometry(20, 60, 120, 24);
+        Edit2->setObjectName(QStringLiteral("Edit2"));
+        Edit2->setGeometry(20, 100, 120, 24);
+    }
+};
+
+struct EditFormWizardTest : ::testing::Test {
+    TStateGuard state{CoreState, DataState, FormsState, LookState};
+    TempExeFolder exe;
+    // What the template editor answers when starting, resp. ending, a recording.
+    int startAnswer = mrOk, endAnswer = mrCancel;
+    int editorCalls = 0;
+    QList<QString> played;
+
+    EditFormWizardTest()
+    {
+        TemplateEditorHook = [this](bool before, QString&, QString&) {
+            ++editorCalls;
+            return before ? startAnswer : endAnswer;
+        };
+        // Every recorded step is "Editare" (the first choice after cancel).
+        DataState.ShowListDlgHook = [](QWidget*, const QString&, const QStringList&, int) { return 1; };
+        AccelPanelExecuteHook = [this](TRecordObj* step) {
+            played.append(step->CtrlName);
+            return 1;
+        };
+    }
+
+    static int Press(TTavrDBEditForm& form, int key, Qt::KeyboardModifiers shift = Qt::NoModifier)
+    {
+        form.KeyDown(key, shift);
+        return key;
+    }
+    // Records Edit1 and Edit2 and stops: the template is on disk.
+    void RecordTwoSteps(WizardForm& form)
+    {
+        EXPECT_EQ(Press(form, Qt::Key_F7), 0);
+        form.Edit1->setFocus();
+        EXPECT_EQ(Press(form, Qt::Key_F8), 0);
+        form.Edit2->setFocus();
+        EXPECT_EQ(Press(form, Qt::Key_F8), 0);
+        EXPECT_EQ(Press(form, Qt::Key_F7), 0);
+    }
+};
+
+TEST_F(EditFormWizardTest, F7RecordsThroughTheEditorAndShowsTheBanner)
+{
+    WizardForm form;
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+
+    startAnswer = mrCancel;
+    EXPECT_EQ(Press(form, Qt::Key_F7), 0) << "F7 is consumed even when cancelled";
+    EXPECT_FALSE(form.ZQ_RecordMODE);
+    EXPECT_FALSE(form.RecPanel->isVisible());
+
+    startAnswer = mrOk;
+    EXPECT_EQ(Press(form, Qt::Key_F7), 0);
+    ASSERT_TRUE(form.ZQ_RecordMODE);
+    EXPECT_TRUE(form.RecPanel->isVisible());
+    EXPECT_EQ(form.RecPanel->Caption(),
+              QStringLiteral("RecordMode: WIZZARD = Default;   Inregistreaza controlul cu < F8 >"));
+    EXPECT_EQ(form.RecPanel->Color(), TColor(8158460));
+    EXPECT_EQ(form.RecPanel->width(), form.TitleBar()->width() - 5);
+    EXPECT_TRUE(form.BRecord->isVisible());
+    EXPECT_FALSE(form.BWizzard->isVisible());
+
+    form.Edit1->setFocus();
+    EXPECT_EQ(Press(form, Qt::Key_F8), 0);
+    ASSERT_EQ(form.AccelObj()->AccelColl.size(), 1);
+    EXPECT_EQ(form.AccelObj()->AccelColl[0]->CtrlName, QStringLiteral("Edit1"));
+
+    // The editor answering 1 keeps recording; anything else ends it.
+    endAnswer = mrOk;
+    EXPECT_EQ(Press(form, Qt::Key_F7), 0);
+    EXPECT_TRUE(form.ZQ_RecordMODE);
+    endAnswer = mrCancel;
+    form.BRecordClick();
+    EXPECT_FALSE(form.ZQ_RecordMODE);
+    EXPECT_FALSE(form.RecPanel->isVisible());
+    EXPECT_TRUE(QFile::exists(form.AccelObj()->TablePath + QStringLiteral("Default.FDS")));
+}
+
+TEST_F(EditFormWizardTest, KeysThatAreNotTheWizardsAreLeftAlone)
+{
+    WizardForm form;
+    EXPECT_EQ(Press(form, Qt::Key_F7, Qt::ShiftModifier), int(Qt::Key_F7));
+    EXPECT_EQ(Press(form, Qt::Key_F8, Qt::ControlModifier), int(Qt::Key_F8));
+    EXPECT_EQ(editorCalls, 0);
+
+    form.Tag = -999999;
+    EXPECT_EQ(Press(form, Qt::Key_F7), int(Qt::Key_F7));
+    EXPECT_EQ(Press(form, Qt::Key_F8), int(Qt::Key_F8));
+    EXPECT_FALSE(form.ZQ_RecordMODE);
+    EXPECT_EQ(editorCalls, 0);
+}
+
+TEST_F(EditFormWizardTest, F8PlaysTheStoredStepsInPlayMode)
+{
+    WizardForm form;
+    ShowAndWait(&form);
+
+    EXPECT_EQ(Press(form, Qt::Key_F8), 0) << "consumed also without steps";
+    EXPECT_FALSE(form.ZQ_PlayMODE);
+    EXPECT_TRUE(played.isEmpty());
+
+    RecordTwoSteps(form);
+    bool bannerDuringPlay = false;
+    int keyDuringPlay = 0;
+    AccelPanelExecuteHook = [&](TRecordObj* step) {
+        played.append(step->CtrlName);
+        bannerDuringPlay = form.ZQ_PlayMODE && form.RecPanel->isVisible() &&
+                           form.RecPanel->Caption() == QStringLiteral("PlayMode: WIZZARD = Default") &&
+                           form.RecPanel->Color() == TColor(8438396);
+        keyDuringPlay = Press(form, Qt::Key_F8);
+        return 1;
+    };
+    EXPECT_EQ(Press(form, Qt::Key_F8), 0);
+    EXPECT_EQ(played, (QList<QString>{QStringLiteral("Edit1"), QStringLiteral("Edit2")}));
+    EXPECT_TRUE(bannerDuringPlay);
+    EXPECT_EQ(keyDuringPlay, int(Qt::Key_F8)) << "F8 in play mode goes to the inherited handling";
+    EXPECT_FALSE(form.ZQ_PlayMODE);
+    EXPECT_FALSE(form.RecPanel->isVisible());
+}
+
+TEST_F(EditFormWizardTest, ClearingPlayModeStopsThePlay)
+{
+    WizardForm form;
+    ShowAndWait(&form);
+    RecordTwoSteps(form);
+    AccelPanelExecuteHook = [&](TRecordObj* step) {
+        played.append(step->CtrlName);
+        form.KillWizard();
+        return 1;
+    };
+    Press(form, Qt::Key_F8);
+    EXPECT_EQ(played, QList<QString>{QStringLiteral("Edit1")});
+}
+
+TEST_F(EditFormWizardTest, RightClickWhileRecordingRecordsTheControlUnderIt)
+{
+    WizardForm form;
+    auto* group = new TTavrCustomRadioGroup(&form);
+    group->setObjectName(QStringLiteral("RGTip"));
+    group->setGeometry(200, 60, 150, 60);
+    group->setFocusPolicy(Qt::StrongFocus);
+    auto* radio = new TTavrRadioButton(QStringLiteral("Da"), group);
+    radio->setObjectName(QStringLiteral("RBDa"));
+    radio->setGeometry(5, 5, 100, 20);
+    auto* navigator = new TTavrDBDefNavigatorToolbar(&form);
+    navigator->setObjectName(QStringLiteral("Navigator"));
+    navigator->setGeometry(20, 200, 200, 40);
+    navigator->setFocusPolicy(Qt::StrongFocus);
+    auto* save = new QPushButton(QStringLiteral("Salveaza"), navigator);
+    save->setObjectName(QStringLiteral("BSave"));
+    save->setGeometry(100, 5, 80, 30);
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+
+    auto rightClick = [&](QWidget* w, QPoint at) {
+        TRightClickEvent e(w->mapToGlobal(at));
+        QApplication::sendEvent(&form, &e);
+    };
+    rightClick(form.Edit1, {5, 5});
+    EXPECT_EQ(form.AccelObj()->AccelColl.size(), 0) << "ignored while not recording";
+
+    struct Case {
+        QWidget* Where;
+        QPoint At;
+        QWidget* Target;
+    };
+    const Case cases[] = {
+        {form.Edit2, {3, 3}, form.Edit2},
+        {radio, {3, 3}, group},         // a radio button records its group
+        {save, {3, 3}, save},           // a navigator records its button
+        {navigator, {5, 5}, navigator}, // and itself off its buttons
+        {&form, {480, 280}, nullptr},   // nothing lies there
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(form.WizTargetAt(c.Where->mapToGlobal(c.At)), c.Target) << c.Where->objectName().toStdString();
+
+    Press(form, Qt::Key_F7);
+    ASSERT_TRUE(form.ZQ_RecordMODE);
+    rightClick(form.Edit2, {3, 3});
+    rightClick(radio, {3, 3});
+    rightClick(&form, {480, 280});
+    ASSERT_EQ(form.AccelObj()->AccelColl.size(), 2);
+    EXPECT_EQ(form.AccelObj()->AccelColl[0]->CtrlName, QStringLiteral("Edit2"));
+    EXPECT_EQ(form.AccelObj()->AccelColl[1]->CtrlName, QStringLiteral("RGTip"));
+}
+
+TEST_F(EditFormWizardTest, HidingWhileRecordingKeepsTheSteps)
+{
+    WizardForm form;
+    ShowAndWait(&form);
+    Press(form, Qt::Key_F7);
+    form.Edit1->setFocus();
+    Press(form, Qt::Key_F8);
+    form.hide();
+    EXPECT_FALSE(form.ZQ_RecordMODE);
+    EXPECT_TRUE(QFile::exists(form.AccelObj()->TablePath + QStringLiteral("Default.FDS")));
+}
+
+TEST_F(EditFormWizardTest, TheTestScriptSkeletonIsWrittenOncePerForm)
+{
+    TestMode = true;
+    GenerateMode = true;
+    TestScriptForms = std::make_unique<QStringList>();
+    QPlainTextEdit steps;
+    WizOutputMemo = &steps;
+    {
+        WizardForm form;
+        ShowAndWait(&form);
+        const QString text = steps.toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Procedure FrmDoc(ObjName, Valoare, Obs : String);")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("SolveObj(Obj, Obj.ClassName, Valoare, Obs);")));
+        EXPECT_LT(text.indexOf(QStringLiteral("Edit1")), text.indexOf(QStringLiteral("Edit2")));
+    }
+    WizardForm again;
+    ShowAndWait(&again);
+    EXPECT_EQ(steps.toPlainText().count(QStringLiteral("Procedure FrmDoc(")), 1);
+    EXPECT_EQ(*TestScriptForms, QStringList{QStringLiteral("FrmDoc")});
+}
+} // namespace
+
+#include "EditFormWizardTest.moc"
