@@ -69,6 +69,12 @@ struct TFormsState {
     TDesignControlMaker DesignControlMaker;
     TWaitIndicatorState Wait;
 
+    // The main window (TavrWindows.h): the keyboard shortcuts' filter of the
+    // last main window made, and the switches its start-up sets.
+    std::unique_ptr<QObject> MainWndKeyboardHook;
+    bool DeveloperMode = false;
+    bool GenerateMode = false;
+
     // Every value as at start; objects the state owns are freed.
     void Reset();
 };

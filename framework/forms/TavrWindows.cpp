@@ -1,0 +1,363 @@
+#include "framework/forms/TavrWindows.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/ScreenForms.h"
+#include "framework/core/TavrButtonList.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrIniFiles.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrMainTitleBar.h"
+#include "framework/look/MdSurface.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrModernLook.h"
+#include "framework/translation/TranslationState.h"
+#include "platform/FileSystem.h"
+#include "platform/MemIniFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+// The frame height a sizeable window has on the desktop the layout was
+// made for; the items are placed from it, the frame drawn one pixel wide.
+constexpr int kSystemFrame = 4;
+constexpr int kTitleStrip = 46;
+
+// The strip's layout: normal screens and screens narrower than 1025 pixels.
+struct TStripLayout {
+    int FirmaWidth, LunaWidth, FirmaLabelSpace, LunaLabelSpace, LogoGap, FirmaLunaGap;
+};
+constexpr TStripLayout kNormalLayout{285, 240, 35, 65, 5, 15};
+constexpr TStripLayout kSmallLayout{150, 250, 5, 5, 10, 10};
+constexpr int kArrowGap = 2;
+constexpr int kBandHeight = 30;
+constexpr int kArrowSize = 28;
+
+TColor Named(const char* Ident)
+{
+    TColor c = clNone;
+    IdentToColorEx(QLatin1String(Ident), c);
+    return c;
+}
+
+QString Catalogue(const char* Item) { return MLCtrl32()->Text(QLatin1String(Item)); }
+
+// Control with a letter on a main window without open children picks a
+// selector: F firm, L month, P previous month, U next month, M module. It
+// acts once per press; a held key's repeats and the release do nothing.
+class TMainWndKeyboardHook : public QObject {
+public:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        // The window of the screen gets each key once, before the widgets.
+        if (Event->type() != QEvent::KeyPress || !Watched->isWindowType() || FGuard)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->isAutoRepeat() || !(key->modifiers() & Qt::ControlModifier))
+            return false;
+        QWidget* active = ActiveForm();
+        if (!active || active->isModal())
+            return false;
+        auto* wnd = qobject_cast<TTavrMainWnd*>(active);
+        if (!wnd)
+            wnd = qobject_cast<TTavrMainWnd*>(MainForm());
+        if (!wnd || wnd->ChildCount() != 0)
+            return false;
+        FGuard = true;
+        bool acted = true;
+        switch (key->key()) {
+        case Qt::Key_F: wnd->ClickFirma(); break;
+        case Qt::Key_L: wnd->ClickLuna(); break;
+        case Qt::Key_P: wnd->ClickLunaP(); break;
+        case Qt::Key_U: wnd->ClickLunaU(); break;
+        case Qt::Key_M: wnd->ClickModul(); break;
+        default: acted = false; break;
+        }
+        FGuard = false;
+        return acted;
+    }
+
+private:
+    bool FGuard = false;
+};
+
+bool OtherMainWindowExists(const QWidget* Self)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != Self && qobject_cast<TTavrMainWnd*>(w))
+            return true;
+    return false;
+}
+} // namespace
+
+TTavrMainWnd::TTavrMainWnd(QWidget* AOwner) : QWidget(AOwner, Qt::Window | Qt::FramelessWindowHint)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!FormsState.MainWndKeyboardHook) {
+        FormsState.MainWndKeyboardHook = std::make_unique<TMainWndKeyboardHook>();
+        qApp->installEventFilter(FormsState.MainWndKeyboardHook.get());
+    }
+    BckColor = TranslationState.CollectMode ? TColor(8421631) : Design().StartTabInactivColor;
+    SysColor = Design().StartTabInactivColor;
+    FChilds = std::make_unique<QList<QPointer<QWidget>>>();
+    FMarginWidth = kSystemFrame;
+    FTitleBarHeight = kTitleStrip;
+    InitializareSigla();
+    const int logoWidth = FSiglaTavrImgL.width();
+    FMarginColor = QList<TColor>(FMarginWidth + 1, 255);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool small = screen && screen->geometry().width() < 1025;
+    const TStripLayout& lay = small ? kSmallLayout : kNormalLayout;
+    bool ok = false;
+    const int bigFont = ReadIniString(QStringLiteral("BigFont"), QStringLiteral("Size"), QStringLiteral("9"),
+                                      QStringLiteral("Defaults.Ini"))
+                            .trimmed()
+                            .toInt(&ok);
+    if (ok && bigFont == 10)
+        CoreState.BigFontSize = 10;
+
+    // The items, each placed from the one before it.
+    const int m = FMarginWidth;
+    const int top = m + (kBandHeight - kArrowSize) / 2, bottom = m + kBandHeight - (kBandHeight - kArrowSize) / 2;
+    FFirmaCB = std::make_unique<TTavrTitleBarCombo>(this);
+    FFirmaCB->SetRect(
+        QRect(QPoint(logoWidth + lay.LogoGap, top), QPoint(logoWidth + lay.LogoGap + lay.FirmaWidth, bottom)));
+    FFirmaCB->FLabelSpace = lay.FirmaLabelSpace;
+    FFirmaCB->ActiveLabel = QStringLiteral("?");
+    FFirmaCB->InactiveLabel = small ? QStringLiteral("F:") : Catalogue("mlFirma");
+    FLunaCB = std::make_unique<TTavrTitleBarCombo>(this);
+    const int lunaLeft = FFirmaCB->Rect().right() + lay.FirmaLunaGap;
+    FLunaCB->SetRect(QRect(QPoint(lunaLeft, top), QPoint(lunaLeft + lay.LunaWidth, bottom)));
+    FLunaCB->FLabelSpace = lay.LunaLabelSpace;
+    FLunaCB->ActiveLabel = QStringLiteral("?");
+    FLunaCB->InactiveLabel = small ? QStringLiteral("LL:") : Catalogue("mlLunaLucru");
+    FLunaPrevCB = std::make_unique<TTavrTitleBarComboBtn>(this);
+    const int prevLeft = FLunaCB->Rect().right() + kArrowGap;
+    FLunaPrevCB->SetRect(QRect(QPoint(prevLeft, top), QPoint(prevLeft + 40, bottom)));
+    FLunaPrevCB->Direction = true;
+    FLunaNextCB = std::make_unique<TTavrTitleBarComboBtn>(this);
+    const int nextLeft = FLunaPrevCB->Rect().right() + kArrowGap;
+    FLunaNextCB->SetRect(QRect(QPoint(nextLeft, top), QPoint(nextLeft + 40, bottom)));
+    FLunaNextCB->Direction = false;
+    FCloseBtn = std::make_unique<TTavrTitleBarSys>(this, 1);
+    FCloseBtn->Top = top;
+    FCloseBtn->RelRight = m + 1;
+    FMaximizeBtn = std::make_unique<TTavrTitleBarSys>(this, 2);
+    FMaximizeBtn->Top = top;
+    FMaximizeBtn->RelRight = FCloseBtn->RelRight + FCloseBtn->Width;
+    FMaximizeBtn->Direction = false;
+    FMinimizeBtn = std::make_unique<TTavrTitleBarSys>(this, 3);
+    FMinimizeBtn->Top = top;
+    FMinimizeBtn->RelRight = FMaximizeBtn->RelRight + FMaximizeBtn->Width;
+    FMinimizeBtn->Direction = true;
+    FModulCB = std::make_unique<TTavrTitleBarModule>(this);
+    FModulCB->Top = top;
+    FModulCB->RelRight = FMinimizeBtn->RelRight + FMinimizeBtn->Width + 10;
+    FActiveTitleColor = Named("clMenuTracking");
+    FInactiveTitleColor = Named("clInactiveTitleBar");
+
+    Botoane = std::make_unique<TTavrButtonList>();
+}
+
+TTavrMainWnd::~TTavrMainWnd()
+{
+    FDestroying = true;
+    if (OnDestroy)
+        OnDestroy();
+    if (!OtherMainWindowExists(this))
+        FormsState.MainWndKeyboardHook.reset();
+}
+
+TDesignObj& TTavrMainWnd::Design() const
+{
+    CreateDesignObjs();
+    return *DesignObjs[size_t(FKind)];
+}
+
+void TTavrMainWnd::SetKind(TTavrModuleKind Value)
+{
+    if (Value == FKind)
+        return;
+    FKind = Value;
+    SwitchModul();
+    update();
+}
+
+QRect TTavrMainWnd::ClientRect() const
+{
+    return MdRect(FMarginWidth, FMarginWidth + FTitleBarHeight, width() - FMarginWidth, height() - FMarginWidth);
+}
+
+void TTavrMainWnd::EnsureLoaded()
+{
+    if (FLoaded)
+        return;
+    FLoaded = true;
+    Loaded();
+}
+
+void TTavrMainWnd::Loaded()
+{
+    FMinTopChild = 0;
+    FMinLeftChild = 0;
+    FMaxRightChild = width();
+    FMaxBottomChild = height();
+    FMarginWidth = 1;
+    FTitleBarHeight = kTitleStrip;
+    setContentsMargins(FMarginWidth, FMarginWidth + FTitleBarHeight, FMarginWidth, FMarginWidth);
+    switch (FKind) {
+    case mDate:
+    case mRetail:
+        FModulCB->FLabel = Catalogue("mlDate");
+        FModulCB->FLabelSpre = Catalogue("mlSpreListe");
+        break;
+    case mListe:
+        FModulCB->FLabel = Catalogue("mlListe");
+        FModulCB->FLabelSpre = Catalogue("mlSpreDate");
+        break;
+    default: break;
+    }
+    SetSiglaImage();
+    InitVariables();
+    if (PSpeedBtns)
+        FMinTopChild = PSpeedBtns->y() + PSpeedBtns->height();
+    if (MenuTreePanel && MenuTreePanel->parentWidget() == this)
+        FMinLeftChild = MenuTreePanel->x() + MenuTreePanel->width();
+    else if (PSpeedLeftBtns)
+        FMinLeftChild = PSpeedLeftBtns->width();
+    ReadSize();
+    if (FKind == mDate) {
+        FormsState.DeveloperMode = FlagFileExists(QStringLiteral("Brisk.dat"), false);
+        TestMode = FlagFileExists(QStringLiteral("Testare.dat"), false);
+        FormsState.GenerateMode = FlagFileExists(QStringLiteral("Generare.dat"), false);
+    }
+    if (PSuplimTest)
+        PSuplimTest->setVisible(TestMode);
+    setMinimumSize(minimumSize().expandedTo(MinTrackSize()));
+    if (OnCreate)
+        OnCreate();
+}
+
+void TTavrMainWnd::InitVariables()
+{
+    FMenuTabCtrl = PQuickBtns = PSpeedBtns = PSpeedLeftBtns = PInfo = PStatusBar = SearchAction = nullptr;
+    PSuplimTest = MenuTreePanel = nullptr;
+    StatusPanelHeight = 0;
+}
+
+void TTavrMainWnd::ReadSize()
+{
+    const TMemIniFile ini(ExeFile(QStringLiteral("Defaults.Ini")));
+    const int maxWidth = ini.ReadInteger(QStringLiteral("ZQESize"), QStringLiteral("MaxWidth"), 0);
+    const int maxHeight = ini.ReadInteger(QStringLiteral("ZQESize"), QStringLiteral("MaxHeight"), 0);
+    // 0 is "no maximum".
+    if (maxWidth >= minimumWidth())
+        setMaximumWidth(maxWidth > 0 ? maxWidth : QWIDGETSIZE_MAX);
+    if (maxHeight >= minimumHeight())
+        setMaximumHeight(maxHeight > 0 ? maxHeight : QWIDGETSIZE_MAX);
+}
+
+void TTavrMainWnd::SynchronizePos(const TTavrMainWnd* Vozive) { setGeometry(Vozive->geometry()); }
+
+QSize TTavrMainWnd::MinTrackSize() const
+{
+    const int w = 2 * FMarginWidth + MdRight(FModulCB->BoundingRect()) + kNormalLayout.FirmaLunaGap +
+                  FMinimizeBtn->RelRight + FMinimizeBtn->Width;
+    return QSize(w, 2 * FMarginWidth + FTitleBarHeight);
+}
+
+void TTavrMainWnd::ApplyWindowFrame()
+{
+    const TColor color = FMarginColor.isEmpty() ? TColor(8421504) : FMarginColor.first();
+    DwmSetRoundFrame(this, color, !isMaximized());
+}
+
+// --- events ---
+
+bool TTavrMainWnd::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::WindowActivate || Event->type() == QEvent::WindowDeactivate) {
+        if (!isMinimized())
+            FActive = Event->type() == QEvent::WindowActivate;
+        DrawFrame();
+    }
+    return QWidget::event(Event);
+}
+
+void TTavrMainWnd::showEvent(QShowEvent* Event)
+{
+    EnsureLoaded();
+    QWidget::showEvent(Event);
+    if (!Event->spontaneous())
+        DoShow();
+}
+
+void TTavrMainWnd::hideEvent(QHideEvent* Event)
+{
+    if (!Event->spontaneous())
+        DoHide();
+    QWidget::hideEvent(Event);
+}
+
+void TTavrMainWnd::DoShow()
+{
+    ShowHostedChildren(true);
+    ApplyWindowFrame();
+}
+
+void TTavrMainWnd::DoHide() { ShowHostedChildren(false); }
+
+void TTavrMainWnd::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    const QRect client = ClientRect();
+    FMaxRightChild = client.width();
+    FMaxBottomChild = client.height();
+    AlignControlsIn(this, client);
+    if (!isMinimized())
+        ApplyWindowFrame();
+}
+
+void TTavrMainWnd::moveEvent(QMoveEvent* Event)
+{
+    QWidget::moveEvent(Event);
+    MoveHostedChildren();
+    // Dragged above the top of the screen: the window maximises.
+    if (y() < 0 && isVisible() && !isMaximized() && !isMinimized())
+        showMaximized();
+}
+
+void TTavrMainWnd::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() != QEvent::EnabledChange || !Botoane || Botoane->GetCount() == 0 || SkipBotoane)
+        return;
+    const bool enabled = isEnabled();
+    for (int i = 0; i < Botoane->GetCount(); ++i) {
+        QAbstractButton* b = Botoane->GetButton(i);
+        if (!b)
+            continue;
+        if (enabled) {
+            b->setEnabled(Botoane->GetEnabled(i));
+        } else {
+            Botoane->SetEnabled(i, !b->testAttribute(Qt::WA_ForceDisabled));
+            b->setEnabled(false);
+        }
+    }
+}
+
+void TTavrMainWnd::closeEvent(QCloseEvent* Event)
+{
+    if (OnCloseQuery && !OnCloseQuery()) {
+        Event->ignore();
+        return;
+    }
+    QWidget::closeEvent(Event);
+}

@@ -1,0 +1,282 @@
+#pragma once
+// TTavrMainWnd, the base of an application's main window: a frameless
+// top-level window that draws its own title strip (logo, firm and month
+// selectors, module item, minimise, maximise and close) and a one-pixel
+// frame, paints its client area as a vertical gradient of its module's
+// design, answers the mouse over the strip with its own hit codes, keeps the
+// list of child forms a host opens over it and moves its hosted pop-ups with
+// it.
+//
+// Descendants build their controls in their constructor, set Kind there and
+// assign their host controls in InitVariables; Loaded runs once, before the
+// first show (or when the builder calls EnsureLoaded). Controls go in the
+// client area: a layout (the strip and frame are the contents margins) or
+// the alignment of look/Panel.h (laid out in ClientRect()).
+#include "framework/look/TavrDesign.h"
+#include "framework/forms/TavrWindowMover.h"
+#include "platform/Colors.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class TDataSet;
+class TTavrButtonList;
+class TTavrTitleBarCombo;
+class TTavrTitleBarComboBtn;
+class TTavrTitleBarModule;
+class TTavrTitleBarSys;
+
+enum TComboType { ctFirma, ctLuna, ctLunaPrev, ctLunaNext, ctModul };
+enum TItemBoundRect { ibrTitleBar, ibrMin, ibrMax, ibrExit, ibrFirma, ibrLuna, ibrLunaPrev, ibrLunaNext, ibrModul };
+using TOnClickComboEvent = std::function<void(QObject* Sender, TComboType WhatCombo)>;
+
+// Hit codes of the window: the platform's, then the strip's own.
+enum : int {
+    HTTRANSPARENT = -1,
+    HTNOWHERE = 0,
+    HTCLIENT = 1,
+    HTCAPTION = 2,
+    HTRIGHT = 11,
+    HTBOTTOM = 15,
+    HTBOTTOMRIGHT = 17,
+    htFirma = 128,
+    htClose = 129,
+    htMinimize = 130,
+    htMaximize = 131,
+    htLuna = 132,
+    htLunaNext = 133,
+    htLunaPrev = 134,
+    htModul = 135,
+    htSigla = 136,
+};
+
+// The parts of the strip a repaint names: one bit each.
+enum TNCPart : int {
+    ncFirma = 0,
+    ncLuna = 1,
+    ncModul = 2,
+    ncClose = 3,
+    ncMinimize = 4,
+    ncMaximize = 5,
+    ncLunaPrev = 6,
+    ncLunaNext = 7,
+    ncWholeFrame = 8,
+};
+
+class TTavrMainWnd : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Kind READ KindInt WRITE SetKindInt)
+    // The name the look layer asks the main window's kind by.
+    Q_PROPERTY(int ModuleKind READ KindInt)
+    Q_PROPERTY(int TitleBarHeight READ TitleBarHeight WRITE SetTitleBarHeight)
+    Q_PROPERTY(int MarginWidth READ MarginWidth WRITE SetMarginWidth)
+    Q_PROPERTY(int ActiveTitleColor READ ActiveTitleColor WRITE SetActiveTitleColor)
+    Q_PROPERTY(int InactiveTitleColor READ InactiveTitleColor WRITE SetInactiveTitleColor)
+    Q_PROPERTY(int SiglaPoz READ SiglaPoz WRITE SetSiglaPoz)
+    Q_PROPERTY(int MinLeftChild MEMBER FMinLeftChild)
+    Q_PROPERTY(int MinTopChild MEMBER FMinTopChild)
+    Q_PROPERTY(int MaxRightChild MEMBER FMaxRightChild)
+    Q_PROPERTY(int MaxBottomChild MEMBER FMaxBottomChild)
+public:
+    explicit TTavrMainWnd(QWidget* AOwner = nullptr);
+    ~TTavrMainWnd() override;
+
+    // --- kind, geometry and colours ---
+    TTavrModuleKind Kind() const { return FKind; }
+    void SetKind(TTavrModuleKind Value);
+    int TitleBarHeight() const { return FTitleBarHeight; }
+    void SetTitleBarHeight(int) {}
+    int MarginWidth() const { return FMarginWidth; }
+    void SetMarginWidth(int) {}
+    int SiglaPoz() const { return FSiglaPoz; }
+    void SetSiglaPoz(int) {}
+    TColor ActiveTitleColor() const { return FActiveTitleColor; }
+    void SetActiveTitleColor(TColor Value) { FActiveTitleColor = Value; }
+    TColor InactiveTitleColor() const { return FInactiveTitleColor; }
+    void SetInactiveTitleColor(TColor Value) { FInactiveTitleColor = Value; }
+    // The design of the window's kind.
+    TDesignObj& Design() const;
+    // The client area: inside the frame, below the strip.
+    QRect ClientRect() const;
+
+    // Runs Loaded once.
+    void EnsureLoaded();
+    bool IsLoaded() const { return FLoaded; }
+
+    // --- the strip (painting, hit test, clicks) ---
+    virtual void PaintTitleBar(QPainter& Canvas);
+    // Frames the window in Color; -1 is the first margin colour.
+    virtual void PaintMargin(QPainter& Canvas, TColor Color);
+    // Repaints the strip and frame (the parts named in the repaint set).
+    virtual void DrawFrame();
+    void NCRepaint();
+    // Paints the client background on Canvas and into MainSlice.
+    void PaintBackground(QPainter& Canvas);
+    // The window's hit code at a screen point.
+    int HitTest(const QPoint& ScreenPos);
+    QRect GetItemBoundRect(TItemBoundRect Index) const;
+    QRect GetComboRect(TComboType Index) const;
+    int InitializareSigla();
+    void SetSiglaImage();
+    // The repaint set: one bit per TNCPart.
+    int WhatToNCPaint() const { return FWhatToNCPaint; }
+    // Whether the window counts as active for the strip.
+    bool StripActive() const { return FActive; }
+    // The smallest size the user may give the window.
+    QSize MinTrackSize() const;
+    TColor TitleBackColor() const { return SiglaRightColor; }
+
+    TTavrTitleBarCombo* FirmaCB() const { return FFirmaCB.get(); }
+    TTavrTitleBarCombo* LunaCB() const { return FLunaCB.get(); }
+    TTavrTitleBarComboBtn* LunaPrevCB() const { return FLunaPrevCB.get(); }
+    TTavrTitleBarComboBtn* LunaNextCB() const { return FLunaNextCB.get(); }
+    TTavrTitleBarSys* MinimizeBtn() const { return FMinimizeBtn.get(); }
+    TTavrTitleBarSys* MaximizeBtn() const { return FMaximizeBtn.get(); }
+    TTavrTitleBarSys* CloseBtn() const { return FCloseBtn.get(); }
+    TTavrTitleBarModule* ModulCB() const { return FModulCB.get(); }
+
+    // --- selectors ---
+    void SetFirma(const QString& Firma);
+    void SetLuna(const QString& Luna);
+    void SwitchModul();
+    void TraceFirmaLuna();
+    void ResetLang();
+    void ClickFirma();
+    void ClickLuna();
+    void ClickLunaP();
+    void ClickLunaU();
+    void ClickModul();
+    TOnClickComboEvent OnClickCombo;
+
+    // --- child windows ---
+    void AddChild(QWidget* AForm);
+    void RemoveChild(QWidget* AForm);
+    QWidget* GetChild(int Index) const;
+    // -1 without a child list.
+    int ChildCount() const;
+    void CloseAllChildren();
+    void InvalidateAllChildren();
+    virtual int GetChildrenTop();
+    virtual int GetChildrenBott();
+    virtual int GetChildrenLeft();
+    virtual int GetChildrenRight();
+    virtual int GetMinimizedCount() { return 0; }
+    virtual QRect GetChildrenRect();
+    QRect ChildrenRect() { return GetChildrenRect(); }
+    void MoveHostedChildren();
+    void ShowHostedChildren(bool Show);
+    QWidget* CurrentChild = nullptr;
+    int K_ChildrenLeft = 0;
+    int K_ChildrenIndent = 20;
+
+    // --- the rest of the class ---
+    virtual void DisconnectBeforeClose() {}
+    // Applies "Defaults.Ini" [ZQESize] MaxWidth and MaxHeight.
+    void ReadSize();
+    void SynchronizePos(const TTavrMainWnd* Vozive);
+    virtual void EnableButtons(bool) {}
+    virtual void DoSomething(int) {}
+    virtual QString GetListNameByTag(int) { return QStringLiteral("?"); }
+
+    // The 60-pixel strip of the client background, as last painted.
+    QImage MainSlice;
+    std::unique_ptr<TTavrButtonList> Botoane;
+    bool PrimaData = true;
+    bool SkipBotoane = false;
+    // Host controls: a descendant assigns them in InitVariables.
+    QPointer<QWidget> FMenuTabCtrl, PQuickBtns, PSpeedBtns, PSpeedLeftBtns, PInfo, PStatusBar, SearchAction;
+    QPointer<QWidget> PSuplimTest, MenuTreePanel;
+    int StatusPanelHeight = 0;
+    QString FirmaLabel, LunaLabel;
+
+    // Events, called when set.
+    std::function<void()> OnCreate;
+    std::function<void()> OnDestroy;
+    // Asked before the window closes; false keeps it open.
+    std::function<bool()> OnCloseQuery;
+
+protected:
+    virtual void Loaded();
+    virtual void InitVariables();
+    virtual void DoShow();
+    virtual void DoHide();
+    // Places the title-bar items (the window's margin at the time).
+    void PlaceItems();
+
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+
+    // Marks one part of the strip for the next repaint.
+    void MarkPart(TNCPart Part);
+    // Where the parts of the repaint set lie.
+    QRegion MarkedPartsRegion();
+    // Acts on a click released over an item.
+    void ClickItem(int Code);
+    void BlockPanels(bool Block);
+    void TitleDoubleClick();
+    void ApplyWindowFrame();
+
+    TTavrModuleKind FKind = mDate;
+    int FTitleBarHeight = 46;
+    int FMarginWidth = 1;
+    int FSiglaPoz = 0;
+    TColor FActiveTitleColor = 0;
+    TColor FInactiveTitleColor = 0;
+    bool FActive = false;
+    bool LBUTTONDOWN = false;
+    bool WMSetCursorInProgress = false;
+    int FWhatToNCPaint = 1 << ncWholeFrame;
+    QList<TColor> FMarginColor;
+
+public:
+    // Colours and fonts of the strip, copied from the design.
+    TColor SysColor = 0, BckColor = 0, SiglaRightColor = 0, SiglaRightBottomColor = 0;
+    TColor FLColor = 0, FLSelColor = 0, ModuleColor = 0, ModuleSelColor = 0;
+    QString FLFontName, ModuleFontName;
+    int FLFontSize = 0, ModuleFontSize = 0, FLBold = 0, ModuleBold = 0;
+    // The logo pictures, scaled to the strip (empty without a repository).
+    QImage FSiglaTavrImgL, FSiglaTavrImgR, FSiglaTavrImgM;
+
+protected:
+    int FMinLeftChild = 0, FMinTopChild = 0, FMaxRightChild = 0, FMaxBottomChild = 0;
+
+private:
+    int KindInt() const { return FKind; }
+    void SetKindInt(int Value) { SetKind(TTavrModuleKind(Value)); }
+    bool HitItem(TTavrTitleBarCombo* Item, int Code, TNCPart Part, const QPoint& P, const QPoint& Origin, int& Result);
+    bool HitItem(TTavrTitleBarSys* Item, int Code, TNCPart Part, const QPoint& P, int& Result);
+    void UpdateCursor(int Code);
+
+    std::unique_ptr<TTavrTitleBarCombo> FFirmaCB, FLunaCB;
+    std::unique_ptr<TTavrTitleBarComboBtn> FLunaPrevCB, FLunaNextCB;
+    std::unique_ptr<TTavrTitleBarSys> FMinimizeBtn, FMaximizeBtn, FCloseBtn;
+    std::unique_ptr<TTavrTitleBarModule> FModulCB;
+    std::unique_ptr<QList<QPointer<QWidget>>> FChilds;
+    QPoint FHostOrg;
+    bool FHostOrgSet = false;
+    bool FLoaded = false;
+    bool FDestroying = false;
+    // The panels' enabled states while a click on the strip runs.
+    QList<QPair<QPointer<QWidget>, bool>> FBlocked;
+    TTavrWindowMover FMover{this};
+};

@@ -1,0 +1,393 @@
+// The main window: its strip's hit codes per kind, clicks decided on the
+// release, the client gradient, the child cascade, the Control shortcuts
+// and the start-up files.
+#include "FormsTestSupport.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/forms/TavrMainTitleBar.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/MdSurface.h"
+#include "framework/look/TavrTheme.h"
+#include "look/LookTestSupport.h"
+#include "framework/look/Panel.h"
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+// A host whose status bar and button panel are its own.
+class THostWnd : public TTavrMainWnd {
+public:
+    explicit THostWnd(TTavrModuleKind kind, bool statusBar = true)
+    {
+        SetKind(kind);
+        setGeometry(100, 100, 800, 400);
+        if (statusBar) {
+            Bar = new TPanel(this);
+            Bar->setGeometry(1, 360, 798, 38);
+        }
+        Quick = new TPanel(this);
+        Quick->setGeometry(1, 47, 798, 30);
+    }
+    TPanel* Bar = nullptr;
+    TPanel* Quick = nullptr;
+
+protected:
+    void InitVariables() override
+    {
+        TTavrMainWnd::InitVariables();
+        PStatusBar = Bar;
+        PQuickBtns = Quick;
+    }
+};
+
+// Shown and made the active window; false when the platform would not.
+bool ShowActive(TTavrMainWnd& w)
+{
+    ShowAndWait(&w);
+    return Activate(&w);
+}
+
+QPoint Centre(const QRect& r) { return QPoint(r.x() + r.width() / 2, r.y() + r.height() / 2); }
+
+// Window points of the strip's items, as the window hit-tests them.
+struct TPoints {
+    QPoint Firma, Luna, Prev, Next, Modul, Min, Max, Close, Strip;
+};
+TPoints ItemPoints(TTavrMainWnd& w)
+{
+    const QPoint origin = w.mapToGlobal(QPoint(0, 0));
+    const auto at = [&](TItemBoundRect i) { return Centre(w.GetItemBoundRect(i)) - origin; };
+    return {at(ibrFirma),    at(ibrLuna),  at(ibrLunaPrev),
+            at(ibrLunaNext), at(ibrModul), at(ibrMin),
+            at(ibrMax),      at(ibrExit),  QPoint(w.LunaNextCB()->Rect().right() + 6, 20)};
+}
+} // namespace
+
+TEST(MainWnd, LoadingGivesAOnePixelFrameAndTheFortySixPixelStrip)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mService);
+    w.SetTitleBarHeight(30);
+    w.SetMarginWidth(5);
+    w.EnsureLoaded();
+    EXPECT_EQ(w.MarginWidth(), 1);
+    EXPECT_EQ(w.TitleBarHeight(), 46);
+    EXPECT_EQ(w.ClientRect(), QRect(1, 47, 798, 352));
+    EXPECT_EQ(w.contentsMargins(), QMargins(1, 47, 1, 1));
+    // The items keep the places the system frame gave them.
+    EXPECT_EQ(w.FirmaCB()->Rect().top(), 5);
+    EXPECT_EQ(w.CloseBtn()->RelRight, 5);
+    EXPECT_EQ(w.MaximizeBtn()->RelRight, 45);
+    EXPECT_EQ(w.MinimizeBtn()->RelRight, 75);
+    EXPECT_EQ(w.ModulCB()->RelRight, 117);
+    // 2 x margin + module right + firm-month gap + minimise's right end.
+    EXPECT_EQ(w.MinTrackSize(), QSize(7, 48));
+    EXPECT_EQ(w.ChildCount(), 0);
+}
+
+TEST(MainWnd, HitCodesFollowTheKind)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    struct TCase {
+        TTavrModuleKind Kind;
+        int Firma, Luna, Prev, Next, Modul, Min, Max, Close;
+    };
+    const TCase cases[] = {
+        {mDate, htFirma, htLuna, htLunaPrev, htLunaNext, htModul, htMinimize, htMaximize, htClose},
+        {mListe, htFirma, htLuna, htLunaPrev, htLunaNext, htModul, HTCAPTION, HTCAPTION, htClose},
+        {mDocument, HTCAPTION, HTCAPTION, HTCAPTION, HTCAPTION, HTCAPTION, HTCAPTION, HTCAPTION, htClose},
+        {mService, HTCAPTION, HTCAPTION, HTCAPTION, HTCAPTION, htModul, htMinimize, htMaximize, htClose},
+        {mRetail, htFirma, htLuna, htLunaPrev, htLunaNext, htModul, htMinimize, htMaximize, htClose},
+        {mRestaurant, htFirma, htLuna, htLunaPrev, htLunaNext, htModul, htMinimize, htMaximize, htClose},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        THostWnd w(c.Kind);
+        if (!ShowActive(w))
+            GTEST_SKIP() << "the platform does not activate windows";
+        const TPoints p = ItemPoints(w);
+        const auto hit = [&](QPoint pos) { return w.HitTest(w.mapToGlobal(pos)); };
+        EXPECT_EQ(hit(p.Firma), c.Firma);
+        EXPECT_EQ(hit(p.Luna), c.Luna);
+        EXPECT_EQ(hit(p.Prev), c.Prev);
+        EXPECT_EQ(hit(p.Next), c.Next);
+        EXPECT_EQ(hit(p.Modul), c.Modul);
+        EXPECT_EQ(hit(p.Min), c.Min);
+        EXPECT_EQ(hit(p.Max), c.Max);
+        EXPECT_EQ(hit(p.Close), c.Close);
+        EXPECT_EQ(hit(p.Strip), HTCAPTION);
+        // Only the right and bottom edges size the window.
+        EXPECT_EQ(hit(QPoint(400, 200)), HTCLIENT);
+        EXPECT_EQ(hit(QPoint(797, 200)), HTRIGHT);
+        EXPECT_EQ(hit(QPoint(400, 397)), HTBOTTOM);
+        EXPECT_EQ(hit(QPoint(797, 397)), HTBOTTOMRIGHT);
+        EXPECT_EQ(hit(QPoint(2, 200)), HTCLIENT);
+        EXPECT_EQ(hit(QPoint(400, 2)), HTCAPTION);
+    }
+}
+
+TEST(MainWnd, SelectorsAnswerOnlyWhileTheWindowIsActive)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd a(mDate), b(mDate);
+    if (!ShowActive(a) || !ShowActive(b))
+        GTEST_SKIP() << "the platform does not activate windows";
+    const TPoints p = ItemPoints(a);
+    EXPECT_EQ(a.HitTest(a.mapToGlobal(p.Firma)), HTCAPTION);
+    EXPECT_EQ(a.HitTest(a.mapToGlobal(p.Close)), htClose);
+}
+
+TEST(MainWnd, TheReleaseDecidesWhatAClickOnTheStripDoes)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    bool closeAsked = false;
+    w.OnCloseQuery = [&] {
+        closeAsked = true;
+        return false;
+    };
+    if (!ShowActive(w))
+        GTEST_SKIP() << "the platform does not activate windows";
+    const TPoints p = ItemPoints(w);
+    Input::Press(&w, Qt::LeftButton, p.Close);
+    Input::Release(&w, Qt::LeftButton, p.Min);
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_FALSE(closeAsked);
+
+    // A press on the close item and its release there ask to close.
+    w.showNormal();
+    ASSERT_TRUE(Activate(&w));
+    Input::Click(&w, Qt::LeftButton, ItemPoints(w).Close);
+    EXPECT_TRUE(closeAsked);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST(MainWnd, AClickWhoseActionFailsGivesThePanelsBack)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    int calls = 0;
+    bool panelDuringClick = true;
+    w.OnClickCombo = [&](QObject*, TComboType what) {
+        ++calls;
+        panelDuringClick = w.Quick->isEnabled();
+        if (what == ctFirma)
+            throw std::runtime_error("picker failed");
+    };
+    if (!ShowActive(w))
+        GTEST_SKIP() << "the platform does not activate windows";
+    const TPoints p = ItemPoints(w);
+    try {
+        Input::Click(&w, Qt::LeftButton, p.Firma);
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(panelDuringClick);
+    EXPECT_TRUE(w.Quick->isEnabled());
+    // The next click runs.
+    Input::Click(&w, Qt::LeftButton, p.Luna);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(MainWnd, TheGradientNeverPaintsItsEndColour)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TTavrMainWnd w;
+    w.Design().StartBkColor = 0x000000;
+    w.Design().EndBkColor = 0x0000FF;
+    w.resize(300, 256 + 48);
+    w.EnsureLoaded();
+    const QImage shot = w.grab().toImage();
+    ASSERT_EQ(w.ClientRect().height(), 256);
+    const auto red = [&](int row) { return shot.pixelColor(150, 47 + row).red(); };
+    EXPECT_EQ(red(0), 0);
+    EXPECT_EQ(red(1), 0);
+    EXPECT_EQ(red(2), 0);
+    EXPECT_EQ(red(3), 1);
+    EXPECT_EQ(red(4), 2);
+    EXPECT_EQ(red(255), 253);
+    EXPECT_EQ(shot.pixelColor(150, 47 + 100).blue(), 0);
+    // The slice holds the same rows.
+    ASSERT_EQ(w.MainSlice.size(), QSize(60, 256));
+    EXPECT_EQ(w.MainSlice.pixelColor(10, 255).red(), 253);
+    EXPECT_EQ(w.MainSlice.pixelColor(10, 3).red(), 1);
+}
+
+TEST(MainWnd, ChildrenCascadeInsideTheFreeArea)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    w.EnsureLoaded();
+    const QRect r = w.GetChildrenRect();
+    EXPECT_EQ(r.top(), 0);
+    EXPECT_EQ(MdBottom(r), 360);
+    QWidget a, b;
+    a.resize(200, 100);
+    b.resize(200, 100);
+    w.AddChild(&a);
+    w.AddChild(&b);
+    EXPECT_EQ(a.pos(), QPoint(r.left(), r.top() + 5));
+    EXPECT_EQ(b.pos(), QPoint(r.left() + 20, r.top() + 25));
+    EXPECT_EQ(w.ChildCount(), 2);
+    EXPECT_EQ(w.GetChild(1), &b);
+    EXPECT_EQ(w.GetChild(2), nullptr);
+    // A child past the right of the screen comes back by one screen width.
+    const int sw = QGuiApplication::primaryScreen()->geometry().width();
+    a.move(sw + 10, a.y());
+    w.AddChild(&a);
+    EXPECT_EQ(a.x(), 10);
+    // Too tall for the area: cut at its bottom.
+    b.resize(200, 400);
+    w.AddChild(&b);
+    EXPECT_EQ(b.y() + b.height(), 360);
+    w.RemoveChild(&a);
+    EXPECT_EQ(w.ChildCount(), 1);
+
+    // Without a status bar the area ends at 0: a child goes above it.
+    THostWnd bare(mDate, false);
+    bare.EnsureLoaded();
+    QWidget c;
+    c.resize(200, 100);
+    bare.AddChild(&c);
+    EXPECT_EQ(c.geometry(), QRect(0, -100, 200, 100));
+}
+
+TEST(MainWnd, ClosingAllChildrenSurvivesAChildThatClosesOthers)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    w.EnsureLoaded();
+    // The first child takes the other two with it when it closes.
+    struct TChild : QWidget {
+        std::function<void()> OnClose;
+        int Closed = 0;
+        void closeEvent(QCloseEvent* e) override
+        {
+            ++Closed;
+            if (OnClose)
+                OnClose();
+            QWidget::closeEvent(e);
+        }
+    } a, b, c;
+    for (TChild* x : {&a, &b, &c}) {
+        x->resize(100, 50);
+        w.AddChild(x);
+    }
+    a.OnClose = [&] {
+        for (QWidget* x : {static_cast<QWidget*>(&a), static_cast<QWidget*>(&b), static_cast<QWidget*>(&c)})
+            w.RemoveChild(x);
+    };
+    w.CloseAllChildren();
+    EXPECT_EQ(a.Closed, 1);
+    EXPECT_EQ(b.Closed + c.Closed, 0);
+    EXPECT_EQ(w.ChildCount(), 0);
+}
+
+TEST(MainWnd, ControlWithALetterActsOncePerPress)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    QList<TComboType> fired;
+    w.OnClickCombo = [&](QObject*, TComboType what) { fired.append(what); };
+    if (!ShowActive(w))
+        GTEST_SKIP() << "the platform does not activate windows";
+    w.grab(); // a paint leaves the drawn selectors active
+    const auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers mods, bool repeat = false) {
+        QKeyEvent e(type, k, mods, QString(), repeat);
+        QApplication::sendEvent(w.windowHandle(), &e);
+    };
+    key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    key(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+    key(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, true);
+    key(QEvent::KeyRelease, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(fired, QList<TComboType>{ctFirma});
+    for (int k : {Qt::Key_L, Qt::Key_P, Qt::Key_U, Qt::Key_M}) {
+        key(QEvent::KeyPress, k, Qt::ControlModifier);
+        key(QEvent::KeyRelease, k, Qt::ControlModifier);
+    }
+    // The module item answers only while the pointer lit it.
+    EXPECT_EQ(fired, (QList<TComboType>{ctFirma, ctLuna, ctLunaPrev, ctLunaNext}));
+    Input::Move(&w, ItemPoints(w).Modul, Qt::NoButton);
+    key(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(fired.size(), 5);
+    EXPECT_EQ(fired.last(), ctModul);
+    // Without Control, or with a child open, the letters are plain keys.
+    key(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier);
+    QWidget child;
+    w.AddChild(&child);
+    key(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(fired.size(), 5);
+}
+
+TEST(MainWnd, StartUpFilesSetTheBigFontTheMaximumSizeAndTheMarkers)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    struct TCase {
+        const char* Size;
+        int BigFont;
+    };
+    for (const TCase& c : {TCase{"10", 10}, TCase{"11", 9}, TCase{"zece", 9}}) {
+        TStateGuard inner{CoreState};
+        TempExeFolder exe;
+        exe.Write(QStringLiteral("Defaults.Ini"), QByteArray("[BigFont]\r\nSize=") + c.Size + "\r\n");
+        TTavrMainWnd w;
+        EXPECT_EQ(CoreState.BigFontSize, c.BigFont) << c.Size;
+    }
+    TempExeFolder exe;
+    exe.Write(QStringLiteral("Defaults.Ini"), "[ZQESize]\r\nMaxWidth=900\r\nMaxHeight=20\r\n");
+    exe.Write(QStringLiteral("Testare.dat"), "");
+    TTavrMainWnd service;
+    service.SetKind(mService);
+    service.setMinimumHeight(100);
+    service.EnsureLoaded();
+    EXPECT_EQ(service.maximumWidth(), 900);
+    // Below the minimum height: ignored.
+    EXPECT_EQ(service.maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_FALSE(TestMode);
+    TTavrMainWnd date;
+    date.EnsureLoaded();
+    EXPECT_TRUE(TestMode);
+}
+
+// What a person sees of the main window: each module kind in the three
+// themes, with a firm and a month set and the pointer over the close item.
+TEST(MainWndScreenshot, EveryKindInTheThreeThemes)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    InitLookUnit();
+    const char* kinds[] = {"date", "liste", "document", "service", "retail", "restaurant"};
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        for (TDesignObj* d : DesignObjs) {
+            d->SetDark();
+            d->ThemeValues();
+        }
+        for (int k = 0; k < ModuleKindCount; ++k) {
+            THostWnd w{TTavrModuleKind(k)};
+            w.resize(800, 260);
+            ShowActive(w);
+            w.SetFirma(QStringLiteral("ZevuRavoda SRL"));
+            w.SetLuna(QStringLiteral("Decembrie 2026"));
+            Input::Move(&w, ItemPoints(w).Close, Qt::NoButton);
+            const QString file = ArtifactFile(
+                QStringLiteral("mainwnd_%1_%2.png").arg(QLatin1String(kinds[k]), ThemeModeName(mode).toLower()));
+            ASSERT_TRUE(w.grab().save(file)) << file.toStdString();
+        }
+    }
+}
