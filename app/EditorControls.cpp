@@ -1,45 +1,39 @@
 #include "app/EditorControls.h"
 
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrActiveEdit.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrButtonPictures.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrGraphic.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QIcon>
-#include <QPixmap>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
+#include "framework/look/TavrPaintedPanel.h"
 
 namespace {
 
-// The first cell of a kind's picture strip.
-QIcon KindIcon(const QString& Kind)
+bool HasPicture(int Kind)
 {
-    const int kind = ButtonKindFromName(Kind);
-    if (kind < 0)
-        return {};
-    const TGraphicPtr picture = KindPicture(kind);
-    if (!picture)
-        return {};
-    const QImage strip = picture->Image(2.0);
-    const int cells = qMax(1, KindPictureCells(kind));
-    QImage first = strip.copy(0, 0, strip.width() / cells, strip.height());
-    first.setDevicePixelRatio(2.0);
-    return QIcon(QPixmap::fromImage(first));
+    const TGraphicPtr picture = Kind >= 0 ? KindPicture(Kind) : nullptr;
+    return picture && !picture->Empty();
+}
+
+template <typename T>
+T* Named(T* Control, const QString& Name)
+{
+    Control->setObjectName(Name);
+    return Control;
 }
 
 } // namespace
 
 QWidget* NewPanel(QWidget* Parent, const QString& Name, int BorderWidth, bool ShowCaption)
 {
-    auto* panel = new TPanel(Parent);
-    panel->setObjectName(Name);
+    auto* panel = Named(new TPanel(Parent), Name);
     panel->SetBevelOuter(bvNone);
     panel->SetBorderWidth(BorderWidth);
     panel->SetShowCaption(ShowCaption);
@@ -47,12 +41,21 @@ QWidget* NewPanel(QWidget* Parent, const QString& Name, int BorderWidth, bool Sh
     return panel;
 }
 
+QWidget* NewPaintedPanel(QWidget* Parent, const QString& Name, int BorderWidth)
+{
+    auto* panel = Named(new TTavrPaintedPanel(Parent), Name);
+    panel->SetBevelOuter(bvNone);
+    panel->SetBorderWidth(BorderWidth);
+    panel->SetShowCaption(false);
+    return panel;
+}
+
 void AlignRight(QWidget* Control) { SetControlAlign(Control, alRight); }
 
 QWidget* NewLabel(QWidget* Parent, const QString& Name, const QString& Caption, int Width, bool WordWrap)
 {
-    auto* label = new QLabel(Caption, Parent);
-    label->setObjectName(Name);
+    auto* label = Named(new TTavrActiveLabel(Parent), Name);
+    label->SetCaption(Caption);
     label->setWordWrap(WordWrap);
     label->setAlignment(Qt::AlignLeft | (WordWrap ? Qt::AlignTop : Qt::AlignVCenter));
     const int height = WordWrap ? 2 * label->fontMetrics().lineSpacing() + 2 : label->sizeHint().height();
@@ -62,10 +65,7 @@ QWidget* NewLabel(QWidget* Parent, const QString& Name, const QString& Caption, 
 
 QWidget* NewEdit(QWidget* Parent, const QString& Name, int Width, const TControlEvent& OnChange)
 {
-    auto* edit = new QLineEdit(Parent);
-    edit->setObjectName(Name);
-    // A colour of its own, which the theme maps with its text.
-    edit->setAutoFillBackground(true);
+    auto* edit = Named(new TTavrActiveEdit(Parent), Name);
     edit->resize(Width, 23);
     if (OnChange)
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, OnChange] { OnChange(edit); });
@@ -74,21 +74,23 @@ QWidget* NewEdit(QWidget* Parent, const QString& Name, int Width, const TControl
 
 QWidget* NewCheckBox(QWidget* Parent, const QString& Name, const QString& Caption, const TControlEvent& OnClick)
 {
-    auto* box = new QCheckBox(Caption, Parent);
-    box->setObjectName(Name);
-    box->resize(qMax(60, box->sizeHint().width()), 23);
-    if (OnClick)
-        QObject::connect(box, &QCheckBox::toggled, box, [box, OnClick] { OnClick(box); });
+    auto* box = Named(new TTavrActiveCheckBox(Parent), Name);
+    box->setText(Caption);
+    box->SetTransparent(true);
+    box->resize(qMax(60, box->fontMetrics().horizontalAdvance(Caption) + 28), 23);
+    if (OnClick) {
+        // A change made by program reports through OnClick, the operator's through AfterChange.
+        box->OnClick = [box, OnClick] { OnClick(box); };
+        box->AfterChange = box->OnClick;
+    }
     return box;
 }
 
 QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& Items, int Width,
                       const TControlEvent& OnChange)
 {
-    auto* combo = new QComboBox(Parent);
-    combo->setObjectName(Name);
-    combo->setAutoFillBackground(true);
-    combo->setEditable(false);
+    auto* combo = Named(new TTavrActiveCombo(Parent), Name);
+    combo->SetStyle(csDropDownList);
     combo->addItems(Items);
     combo->setCurrentIndex(-1);
     combo->resize(Width, 23);
@@ -100,31 +102,29 @@ QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& I
 QWidget* NewButton(QWidget* Parent, const QString& Name, const QString& Caption, const QString& Kind, int Width,
                    int Height, const TControlEvent& OnClick, int Tag, bool CaptionVisible)
 {
-    auto* button = new QPushButton(Caption, Parent);
-    button->setObjectName(Name);
-    button->setProperty("Tag", Tag);
-    const QIcon icon = Kind.isEmpty() ? QIcon() : KindIcon(Kind);
-    button->setIcon(icon);
+    auto* button = Named(new TTavrGlassButton(Parent), Name);
+    const int kind = Kind.isEmpty() ? -1 : ButtonKindFromName(Kind);
+    if (kind >= 0)
+        button->SetKind(kind);
+    button->SetCaption(Caption);
+    // A plate under the picture and caption, as the framework's forms show their buttons.
+    button->SetTipBulina(1);
     // Without its picture a button shows its caption, so that it never stands empty.
-    if (!CaptionVisible && !icon.isNull())
-        button->setText(QString());
+    button->SetCaptionVisible(CaptionVisible || !HasPicture(kind));
+    button->Tag = Tag;
     button->resize(Width, Height);
-    button->setAutoDefault(false);
-    if (OnClick)
-        QObject::connect(button, &QPushButton::clicked, button, [button, OnClick] { OnClick(button); });
+    button->OnClick = OnClick;
     return button;
 }
 
 QWidget* NewMemo(QWidget* Parent, const QString& Name)
 {
-    auto* memo = new QPlainTextEdit(Parent);
-    memo->setObjectName(Name);
-    memo->setAutoFillBackground(true);
+    auto* memo = Named(new TTavrActiveMemo(Parent), Name);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setFrameShape(QFrame::NoFrame);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Both scroll bars; the vertical one shows when the lines do not fit.
+    memo->setProperty("ScrollBars", 3);
     QFont font(QStringLiteral("Consolas"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
@@ -133,41 +133,38 @@ QWidget* NewMemo(QWidget* Parent, const QString& Name)
     return memo;
 }
 
-QWidget* NewPageControl(QWidget* Parent, const QString& Name)
-{
-    auto* pages = new QTabWidget(Parent);
-    pages->setObjectName(Name);
-    return pages;
-}
+QWidget* NewPageControl(QWidget* Parent, const QString& Name) { return Named(new TTavrTabCtrl32(Parent), Name); }
 
 QWidget* AddSheet(QWidget* Pages, const QString& Name, const QString& Caption)
 {
-    auto* pages = qobject_cast<QTabWidget*>(Pages);
-    auto* sheet = new QWidget(Pages);
-    sheet->setObjectName(Name);
-    if (pages)
-        pages->addTab(sheet, Caption);
+    auto* sheet = Named(new TTavrTabSheet, Name);
+    sheet->SetCaption(Caption);
+    if (auto* pages = qobject_cast<TTavrTabCtrl32*>(Pages))
+        pages->AddPage(sheet);
+    else
+        sheet->setParent(Pages);
     return sheet;
 }
 
 int PageCount(const QWidget* Pages)
 {
-    auto* pages = qobject_cast<const QTabWidget*>(Pages);
-    return pages ? pages->count() : 0;
+    auto* pages = qobject_cast<const TTavrTabCtrl32*>(Pages);
+    return pages ? pages->PageCount() : 0;
 }
 
 void SetActivePage(QWidget* Pages, int Index)
 {
-    if (auto* pages = qobject_cast<QTabWidget*>(Pages))
-        pages->setCurrentIndex(Index);
+    if (auto* pages = qobject_cast<TTavrTabCtrl32*>(Pages))
+        pages->SetActivePageIndex(Index);
 }
 
 QWidget* NewRadio(QWidget* Parent, const QString& Name, const QString& Caption, const TControlEvent& OnClick)
 {
-    auto* radio = new QRadioButton(Caption, Parent);
-    radio->setObjectName(Name);
+    auto* radio = Named(new TTavrRadioButton(Parent), Name);
+    radio->setText(Caption);
+    radio->setMinimumSize(radio->fontMetrics().horizontalAdvance(Caption) + 24, 17);
     if (OnClick)
-        QObject::connect(radio, &QRadioButton::clicked, radio, [radio, OnClick] { OnClick(radio); });
+        radio->OnClick = [radio, OnClick] { OnClick(radio); };
     return radio;
 }
 
@@ -204,24 +201,30 @@ void SetControlText(QWidget* Control, const QString& Text)
         edit->setText(Text);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(Control))
         memo->setPlainText(Text);
+    else if (auto* nice = qobject_cast<TTavrNiceButton*>(Control))
+        nice->SetCaption(Text);
     else if (auto* button = qobject_cast<QAbstractButton*>(Control))
         button->setText(Text);
-    else if (auto* label = qobject_cast<QLabel*>(Control))
-        label->setText(Text);
+    else if (auto* label = qobject_cast<TTavrActiveLabel*>(Control))
+        label->SetCaption(Text);
     else if (auto* panel = qobject_cast<TPanel*>(Control))
         panel->SetCaption(Text);
 }
 
 bool ControlChecked(const QWidget* Control)
 {
-    auto* button = qobject_cast<const QAbstractButton*>(Control);
-    return button && button->isChecked();
+    if (auto* box = qobject_cast<const TTavrCustomCheckBox*>(Control))
+        return box->Checked();
+    auto* radio = qobject_cast<const TTavrRadioButton*>(Control);
+    return radio && radio->Checked();
 }
 
 void SetControlChecked(QWidget* Control, bool Checked)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(Control))
-        button->setChecked(Checked);
+    if (auto* box = qobject_cast<TTavrCustomCheckBox*>(Control))
+        box->SetChecked(Checked);
+    else if (auto* radio = qobject_cast<TTavrRadioButton*>(Control))
+        radio->SetChecked(Checked);
 }
 
 int ControlItemIndex(const QWidget* Control)

@@ -11,6 +11,8 @@ using TControlEvent = std::function<void(QObject* Sender)>;
 
 // A painted panel without bevels; a caption, when given, stands at its left.
 QWidget* NewPanel(QWidget* Parent, const QString& Name, int BorderWidth = 0, bool ShowCaption = false);
+// The framework's painted panel that fills a page.
+QWidget* NewPaintedPanel(QWidget* Parent, const QString& Name, int BorderWidth);
 // Places a control along the right edge of its panel, full height.
 void AlignRight(QWidget* Control);
 // A label; WordWrap labels take two lines of Width.
@@ -22,7 +24,7 @@ QWidget* NewCheckBox(QWidget* Parent, const QString& Name, const QString& Captio
 // A drop-down list without free text; OnChange runs when the selection changes.
 QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& Items, int Width,
                       const TControlEvent& OnChange);
-// A push button with a picture of the framework's button kinds (Kind, a
+// A glass button with a picture of the framework's button kinds (Kind, a
 // kind's identifier such as "mkSave_Green"; empty: none). Tag is read back
 // with ControlTag. A button whose caption is not visible shows only its
 // picture, and its caption when the picture is missing.

@@ -8,6 +8,7 @@
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrThemeApply.h"
+#include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/dataset/DataSource.h"
@@ -86,7 +87,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
         QWidget* sheet = AddSheet(Pagini, QStringLiteral("TabPag%1").arg(i + 1), sheets[i]);
         auto* sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
-        sheetLayout->addWidget(NewPanel(sheet, QStringLiteral("PPag%1").arg(i + 1), 5));
+        sheetLayout->addWidget(NewPaintedPanel(sheet, QStringLiteral("PPag%1").arg(i + 1), 5));
     }
     BuildPage1(FindControl(this, QStringLiteral("PPag1")));
     BuildPage2(FindControl(this, QStringLiteral("PPag2")));
@@ -474,6 +475,10 @@ void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)
         FThemed = true;
         ThemeApplyTo(this, true);
     }
+    // The drawn radio buttons fill their face with their own colour: the theme panel's.
+    QWidget* group = Child(this, QStringLiteral("pGroupTheme"));
+    for (QWidget* radio : group->findChildren<QWidget*>())
+        SetControlColor(radio, ControlColor(group));
 }
 
 void TFrmZevuRavodaConfig::BSalveazaClick()
