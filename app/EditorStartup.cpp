@@ -1,15 +1,14 @@
 #include "app/EditorStartup.h"
 
 #include "app/OptiuniVizualizare.h"
+#include "platform/Application.h"
 #include "platform/FormatSettings.h"
-
-#include <QApplication>
 
 int RunEditor(const std::function<int()>& MainFormLoop)
 {
     // The formats are fixed for the run: nothing here follows the system's settings.
     SetProgramFormats();
-    QApplication::setApplicationDisplayName(QStringLiteral("Configurare ZQE - ZevuRavoda"));
+    TApplication::SetTitle(QStringLiteral("Configurare ZQE - ZevuRavoda"));
     OptObj = new TOptObj();
     struct TRelease {
         ~TRelease()

@@ -36,3 +36,15 @@ void TApplication::HandleException(const std::exception& e)
     else
         std::fprintf(stderr, "Unhandled exception: %s\n", e.what());
 }
+
+QString TApplication::Title()
+{
+    const QString title = qApp ? qApp->property("Title").toString() : QString();
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+void TApplication::SetTitle(const QString& Value)
+{
+    if (qApp)
+        qApp->setProperty("Title", Value);
+}

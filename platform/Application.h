@@ -18,4 +18,11 @@ public:
     static void SetOnException(ExceptionHandler handler);
     // Hands an exception to the installed handler; EAbort is dropped silently.
     static void HandleException(const std::exception& e);
+
+    // The application's title, where a text names the program rather than a
+    // window (Qt's display name while none is set). Kept apart from Qt's
+    // display name, which the X11 window system would append to the title of
+    // every window.
+    static QString Title();
+    static void SetTitle(const QString& Value);
 };

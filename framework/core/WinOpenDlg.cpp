@@ -1,10 +1,10 @@
 #include "framework/core/WinOpenDlg.h"
 
+#include "platform/Application.h"
 #include "platform/FileSystem.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -103,8 +103,8 @@ bool OpenFileDlg(const QString& Filter, QString& FileName)
         FileName = Chosen(dialog);
         if (QFileInfo(FileName).isFile())
             return true;
-        QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                    QStringLiteral("File not found!\r") + FileName, QMessageBox::Ok)
+        QMessageBox(QMessageBox::NoIcon, TApplication::Title(), QStringLiteral("File not found!\r") + FileName,
+                    QMessageBox::Ok)
             .exec();
     }
     return false;

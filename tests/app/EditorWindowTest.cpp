@@ -84,6 +84,7 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
     EXPECT_TRUE(PasswordHidden(C(*form, QStringLiteral("EToken_ZevuRavoda"))));
     EXPECT_EQ(ControlText(C(*form, QStringLiteral("LFisier"))), QStringLiteral("Fisier : ") + File);
     EXPECT_EQ(ControlText(C(*form, QStringLiteral("PSus"))), QStringLiteral("   Configurare interfata ZQE - ZevuRavoda"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Configurare interfata ZQE - ZevuRavoda"));
     EXPECT_EQ(Prices(form->Settings()), QStringList{QStringLiteral("105=det")});
     EXPECT_FALSE(form->FModificat());
     // Every setting has its control, label and explanation; picks have their button.

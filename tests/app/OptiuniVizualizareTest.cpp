@@ -5,6 +5,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
+#include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
 #include "support/TestSupport.h"
@@ -187,13 +188,16 @@ TEST_F(OptObjTest, StartUpFixesFormatsAndTitleAroundTheMainForm)
     const TFormatSettings saved = FormatSettings();
     FormatSettings() = TFormatSettings();
     Folder.Write(S("Defaults.Ini"), "[ZQE]\r\nLANG=de\r\n");
+    AtScopeEnd untitled([] { TApplication::SetTitle(QString()); });
     const int result = RunEditor([] {
         const TFormatSettings& f = FormatSettings();
         EXPECT_EQ(f.DateSeparator, QLatin1Char('.'));
         EXPECT_EQ(f.ShortDateFormat, S("dd/mm/yyyy"));
         EXPECT_EQ(f.ThousandSeparator, QLatin1Char('.'));
         EXPECT_EQ(f.DecimalSeparator, QLatin1Char(','));
-        EXPECT_EQ(QApplication::applicationDisplayName(), S("Configurare ZQE - ZevuRavoda"));
+        EXPECT_EQ(TApplication::Title(), S("Configurare ZQE - ZevuRavoda"));
+        // Qt's display name stays unset: the window system would append it to the window's title.
+        EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
         EXPECT_NE(OptObj, nullptr);
         EXPECT_EQ(CurrentLanguage, S("DE"));
         return 7;
