@@ -1,7 +1,7 @@
 // Start-up of the editor, as a whole process, with a full settings file
-// until its window has painted, against a bare Qt program that shows a
-// window of the same size until it has painted: the same child program in
-// its two modes, started alternately in one run on the offscreen platform.
+// until its window has painted, against a bare Qt program (Qt Widgets alone)
+// that shows a window of the same size until it has painted: the two child
+// programs started alternately in one run on the offscreen platform.
 // Reports the wall times, the peak resident memory of each and the ratios.
 #include "BenchSupport.h"
 
@@ -37,10 +37,10 @@ struct TRun {
     double PeakKiB = 0;
 };
 
-TRun StartOnce(const QStringList& arguments)
+TRun StartOnce(const QString& program, const QStringList& arguments)
 {
     QProcess child;
-    child.setProgram(QStringLiteral(ZQ_EDITOR_STARTUP_CHILD));
+    child.setProgram(program);
     child.setArguments(arguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -66,14 +66,14 @@ void Startup_EditorAgainstBareWindow(benchmark::State& state)
             return;
         }
     }
-    const QStringList editor{QStringLiteral("editor"), file};
-    const QStringList bare{QStringLiteral("bare")};
-    StartOnce(bare); // the programs' files in the page cache
-    StartOnce(editor);
+    const QString editor = QStringLiteral(ZQ_EDITOR_STARTUP_CHILD), bare = QStringLiteral(ZQ_BARE_WINDOW_CHILD);
+    const QStringList arguments{QStringLiteral("editor"), file};
+    StartOnce(bare, {}); // the programs' files in the page cache
+    StartOnce(editor, arguments);
     TRun sumBare, sumEditor;
     for (auto _ : state) {
-        const TRun b = StartOnce(bare);
-        const TRun e = StartOnce(editor);
+        const TRun b = StartOnce(bare, {});
+        const TRun e = StartOnce(editor, arguments);
         sumBare.Seconds += b.Seconds;
         sumBare.PeakKiB = std::max(sumBare.PeakKiB, b.PeakKiB);
         sumEditor.Seconds += e.Seconds;

@@ -1,19 +1,27 @@
-// The child process of bench_editor_startup. "editor <file>" starts as the
-// editor does (the layers' start-up, formats, preferences, the window on the
-// settings file) and ends once the window has painted; "bare" shows a plain
-// window of the same size and ends once it has painted. Both print their
-// peak resident memory in KiB on the last line of their output.
+// The two child processes of bench_editor_startup, built from this file.
+// With ZQ_EDITOR_CHILD, "editor <file>" starts as the editor does (the
+// layers' start-up, formats, preferences, the window on the settings file)
+// and ends once the window has painted. Without it, linked with Qt Widgets
+// alone, the bare program shows a plain window of the same size and ends once
+// it has painted. Both print their peak resident memory in KiB on the last
+// line of their output.
+#ifdef ZQ_EDITOR_CHILD
 #include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/ControlsStartup.h"
 #include "framework/core/CoreStartup.h"
 #include "framework/data/DataStartup.h"
+#include "framework/forms/FormsStartup.h"
+#include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
 #include "platform/Application.h"
 #include "tools/orapg/OraToPGStartup.h"
+#endif
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
@@ -48,12 +56,16 @@ void PrintPeakMemory()
 int main(int argc, char** argv)
 {
     TQuitAfterPaint quit;
+#ifdef ZQ_EDITOR_CHILD
     if (argc > 2 && std::strcmp(argv[1], "editor") == 0) {
         TApplication app(argc, argv);
+        // As the program starts.
         InitCoreUnit();
         InitLookUnit();
         InitDataUnit();
+        InitFormsUnit();
         InitControlsUnit();
+        InitGridUnit();
         InitOraToPGUnit();
         const int result = RunEditor([&] {
             TFrmZevuRavodaConfig form({QString::fromLocal8Bit(argv[2])});
@@ -64,6 +76,7 @@ int main(int argc, char** argv)
         PrintPeakMemory();
         return result;
     }
+#endif
     QApplication app(argc, argv);
     QWidget window;
     window.resize(1100, 700);
