@@ -11,6 +11,7 @@
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/Fonts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -69,9 +70,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
     setWindowTitle(FormCaption);
     setMinimumSize(900, 520);
     resize(1100, 700);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(MakeFont(QStringLiteral("Segoe UI"), -12));
     setAutoFillBackground(true);
     SetColor(FormColor);
 
