@@ -33,20 +33,11 @@ T* Named(T* Control, const QString& Name)
 
 QWidget* NewPanel(QWidget* Parent, const QString& Name, int BorderWidth, bool ShowCaption)
 {
-    auto* panel = Named(new TPanel(Parent), Name);
+    auto* panel = Named(new TTavrPaintedPanel(Parent), Name);
     panel->SetBevelOuter(bvNone);
     panel->SetBorderWidth(BorderWidth);
     panel->SetShowCaption(ShowCaption);
     panel->SetAlignment(taLeftJustify);
-    return panel;
-}
-
-QWidget* NewPaintedPanel(QWidget* Parent, const QString& Name, int BorderWidth)
-{
-    auto* panel = Named(new TTavrPaintedPanel(Parent), Name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBorderWidth(BorderWidth);
-    panel->SetShowCaption(false);
     return panel;
 }
 

@@ -9,10 +9,8 @@
 
 using TControlEvent = std::function<void(QObject* Sender)>;
 
-// A painted panel without bevels; a caption, when given, stands at its left.
+// The framework's painted panel without bevels; a caption, when given, stands at its left.
 QWidget* NewPanel(QWidget* Parent, const QString& Name, int BorderWidth = 0, bool ShowCaption = false);
-// The framework's painted panel that fills a page.
-QWidget* NewPaintedPanel(QWidget* Parent, const QString& Name, int BorderWidth);
 // Places a control along the right edge of its panel, full height.
 void AlignRight(QWidget* Control);
 // A label; WordWrap labels take two lines of Width.

@@ -86,7 +86,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
         QWidget* sheet = AddSheet(Pagini, QStringLiteral("TabPag%1").arg(i + 1), sheets[i]);
         auto* sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
-        sheetLayout->addWidget(NewPaintedPanel(sheet, QStringLiteral("PPag%1").arg(i + 1), 5));
+        sheetLayout->addWidget(NewPanel(sheet, QStringLiteral("PPag%1").arg(i + 1), 5));
     }
     BuildPage1(FindControl(this, QStringLiteral("PPag1")));
     BuildPage2(FindControl(this, QStringLiteral("PPag2")));
