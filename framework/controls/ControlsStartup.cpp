@@ -1,6 +1,15 @@
 #include "framework/controls/ControlsStartup.h"
 
 #include "framework/controls/TavrCalcExpression.h"
+#include "framework/controls/TavrDesignControls.h"
+#include "framework/controls/TouchMenu.h"
+#include "framework/core/TavrPopupMenu.h"
 #include "framework/data/TavrGridFilter.h"
+#include "framework/forms/FormsState.h"
 
-void InitControlsUnit() { CalcExpressionHook = CalcExpression; }
+void InitControlsUnit()
+{
+    CalcExpressionHook = CalcExpression;
+    TouchMenuExecutor = [](const QPoint& At, QMenu* Menu) { TFrmTouchMenu::ExecuteMenu(At.x(), At.y(), Menu); };
+    FormsState.DesignControlMaker = MakeDesignControl;
+}

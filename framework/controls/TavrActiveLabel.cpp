@@ -1,6 +1,7 @@
 #include "framework/controls/TavrActiveLabel.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
 
@@ -175,7 +176,8 @@ void TTavrActiveLabel::DrawFormated(QPainter& Canvas)
                 Canvas.setPen(ToQColor(hidden ? FBlinkingColor : FShadowColor));
                 Canvas.drawText(x + FShadowSize, baseline + FShadowSize, word->Word());
             }
-            Canvas.setPen(ToQColor(hidden ? FBlinkingColor : word->Color()));
+            // A colour of the markup stays readable on the themed background.
+            Canvas.setPen(ToQColor(hidden ? FBlinkingColor : ThemeReadable(word->Color(), FBlinkingColor, 0)));
             Canvas.drawText(x, baseline, word->Word());
             if (r == FShortcutLine && w == FShortcutColumn && !word->Word().isEmpty() && !hidden) {
                 QFont f = word->Font();

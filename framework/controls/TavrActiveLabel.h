@@ -76,6 +76,9 @@ public:
     QObject* Original = nullptr;
     QString Prefix = QStringLiteral("ZQE_Label");
 
+    // The colour behind the text: the label's, or its parent's while transparent.
+    TColor BackColor() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -86,7 +89,6 @@ protected:
 private:
     void BuildText();
     void DrawFormated(QPainter& Canvas);
-    TColor BackColor() const;
     void Click();
 
     bool FIsFormated = false;

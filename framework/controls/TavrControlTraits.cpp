@@ -3,6 +3,7 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/TavrFonts.h"
+#include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
 
@@ -74,7 +75,9 @@ void TTavrAssocLabel::Enter(bool AddBold)
     FOldColor = ControlFontColor(FLabel);
     FOldStyle = FLabel->font();
     FEntered = true;
-    SetControlFontColor(FLabel, LabelColor);
+    // The focus colour (white by default) gives way where the background
+    // would swallow it.
+    SetControlFontColor(FLabel, EnsureContrast(LabelColor, FLabel->BackColor(), 0));
     if (AddBold) {
         QFont f = FLabel->font();
         f.setBold(true);

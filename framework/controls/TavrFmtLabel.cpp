@@ -2,6 +2,7 @@
 
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrTextModel.h"
+#include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
 
 #include <QFontMetrics>
@@ -190,6 +191,9 @@ void TTavrFmtLabel::paintEvent(QPaintEvent*)
             }
         }
     }
+    // A colour of the markup stays readable on the themed background.
+    const QWidget* behind = FTransparent && parentWidget() ? parentWidget() : this;
+    const TColor back = ControlColor(behind);
     int top = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         int x = 0;
@@ -205,7 +209,7 @@ void TTavrFmtLabel::paintEvent(QPaintEvent*)
                 p.setPen(ToQColor(FShadowColor));
                 p.drawText(x + 1, baseline + 1, run.Text);
             }
-            p.setPen(ToQColor(run.Color));
+            p.setPen(ToQColor(ThemeReadable(run.Color, back, 0)));
             p.drawText(x, baseline, run.Text);
             x += fm.horizontalAdvance(run.Text);
         }

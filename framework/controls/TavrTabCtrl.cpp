@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <algorithm>
 #include <vector>
 
@@ -65,8 +66,10 @@ void TTavrTabSheet::SetTabVisible(bool Value)
 void TTavrTabSheet::SetCaption(const QString& Value)
 {
     FCaption = Value;
-    if (TTavrTabCtrl32* pc = PageControl())
+    if (TTavrTabCtrl32* pc = PageControl()) {
+        pc->GrabAccelerators();
         pc->update();
+    }
 }
 
 void TTavrTabSheet::paintEvent(QPaintEvent*)
@@ -105,7 +108,35 @@ void TTavrTabCtrl32::AddPage(QWidget* Page)
         Page->hide();
     }
     PlacePages();
+    GrabAccelerators();
     update();
+}
+
+void TTavrTabCtrl32::GrabAccelerators()
+{
+    for (const auto& [id, page] : FAccelerators)
+        releaseShortcut(id);
+    FAccelerators.clear();
+    for (int i = 0; i < PageCount(); ++i) {
+        const QKeySequence key = QKeySequence::mnemonic(PageCaption(i));
+        if (!key.isEmpty())
+            FAccelerators.emplace_back(grabShortcut(key), Page(i));
+    }
+}
+
+bool TTavrTabCtrl32::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        const int id = static_cast<QShortcutEvent*>(event)->shortcutId();
+        for (const auto& [grabbed, page] : FAccelerators)
+            if (grabbed == id) {
+                const auto at = std::find(FPages.begin(), FPages.end(), page);
+                if (at != FPages.end())
+                    SelectTab(int(at - FPages.begin()));
+                return true;
+            }
+    }
+    return QWidget::event(event);
 }
 
 QWidget* TTavrTabCtrl32::Page(int Index) const

@@ -122,6 +122,9 @@ public:
     QRect DisplayRect() const;
     // The tab under a point of the control, -1 for none.
     int TabAt(const QPoint& Pos) const;
+    // Alt and the letter after "&" in a page's caption select that page (a
+    // disabled one is refused); called again when pages or captions change.
+    void GrabAccelerators();
     int LastFocused() const { return FLastFocused; }
     const QImage& Face() const { return FTabCtlFace; }
 
@@ -143,6 +146,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     // The outer colour behind the tabs.
     TColor OuterColor() const;
     void PlacePages();
@@ -163,6 +167,8 @@ private:
     QFont FTitleFont;
     QString FCaption;
     int FLastFocused = -1;
+    // Shortcut ids and the page each selects.
+    std::vector<std::pair<int, QWidget*>> FAccelerators;
 };
 
 // Fills the area of Bitmap that has the colour of pixel At and touches it

@@ -6,7 +6,9 @@
 #include "framework/look/LookState.h"
 #include "framework/look/MdPainters.h"
 #include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrCornerHook.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrGraphic.h"
 #include "framework/look/TavrImageSource.h"
 #include "platform/ControlColors.h"
@@ -26,6 +28,54 @@ TTavrTreeView::TTavrTreeView(QWidget* Owner) : QTreeWidget(Owner)
     setEditTriggers(NoEditTriggers);
     setRootIsDecorated(false);
     InstallModernCorners(this, -1, false, mcAll, true);
+    // The in-place button does not follow a scroll or an expanding node.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideImplaceButton(); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { HideImplaceButton(); });
+}
+
+void TTavrTreeView::SetHasButton(bool Value)
+{
+    if (Value == FHasButton)
+        return;
+    FHasButton = Value;
+    if (Value) {
+        FImplaceButton = new TTavrGlassButton(viewport(), mkCustom);
+        FImplaceButton->setObjectName(objectName() + QStringLiteral("_Btn"));
+        FImplaceButton->resize(15, 15);
+        FImplaceButton->SetTipBulina(1);
+        FImplaceButton->hide();
+        FImplaceButton->OnClick = [this](QObject*) {
+            if (OnImplaceBtnClick)
+                OnImplaceBtnClick(this);
+        };
+    } else {
+        delete FImplaceButton;
+        FImplaceButton = nullptr;
+    }
+    viewport()->update();
+}
+
+void TTavrTreeView::HideImplaceButton()
+{
+    if (FImplaceButton)
+        FImplaceButton->hide();
+}
+
+void TTavrTreeView::PlaceImplaceButton(QTreeWidgetItem* Node, const QRect& R, int TextWidth) const
+{
+    TTavrGlassButton* b = FImplaceButton;
+    const QRect at(R.left() - 2, R.top(), TextWidth + 15, R.height());
+    if (b->geometry() != at)
+        b->setGeometry(at);
+    b->SetCaption(Node->text(0));
+    b->setFont(font());
+    SetControlFontColor(b, clRed);
+    bool enabled = true;
+    if (OnGetImplaceButtonState)
+        OnGetImplaceButtonState(Node, enabled);
+    b->setEnabled(enabled);
+    b->show();
+    b->update();
 }
 
 void TTavrTreeView::SetLeftMargin(int Value)
@@ -168,6 +218,8 @@ void TTavrTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& optio
     const QRect textRect(r.left(), r.top(), textWidth, r.height());
     p.setPen(ToQColor(node->isSelected() ? TColor(clHighlightText) : ControlFontColor(this)));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, node->text(0));
+    if (node->isSelected() && FHasButton && FImplaceButton)
+        PlaceImplaceButton(node, r, textWidth);
     if (AfterNodeDrawn)
         AfterNodeDrawn(node, textRect);
     if (node->childCount() > 0 && FShowButtons && button.isValid())

@@ -10,12 +10,15 @@
 #include <QTreeWidget>
 #include <functional>
 
+class TTavrGlassButton;
+
 enum TExpandButtonStyle { ebsNormal, ebsBitmap, ebsBtnFace };
 
 class TTavrTreeView : public QTreeWidget {
     Q_OBJECT
     Q_PROPERTY(int LeftMargin READ LeftMargin WRITE SetLeftMargin)
     Q_PROPERTY(int ExpandButtonSize READ ExpandButtonSize WRITE SetExpandButtonSize)
+    Q_PROPERTY(bool HasButton READ HasButton WRITE SetHasButton)
     Q_PROPERTY(int ExpandButtonStyle READ ExpandButtonStyle WRITE SetExpandButtonStyle)
     Q_PROPERTY(bool ShowButtons READ ShowButtons WRITE SetShowButtons)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
@@ -31,6 +34,10 @@ public:
     void SetExpandButtonSize(int Value);
     int ExpandButtonStyle() const { return FExpandButtonStyle; }
     void SetExpandButtonStyle(int Value);
+    // An in-place glass button over the selected node, captioned with its text.
+    bool HasButton() const { return FHasButton; }
+    void SetHasButton(bool Value);
+    TTavrGlassButton* ImplaceButton() const { return FImplaceButton; }
     bool ShowButtons() const { return FShowButtons; }
     void SetShowButtons(bool Value);
     QString Hint() const { return toolTip(); }
@@ -54,6 +61,9 @@ public:
     std::function<void(QPainter& Canvas, const QRect& R, QTreeWidgetItem* Node)> OnCustomDrawExpandButton;
     std::function<void(QTreeWidgetItem* Node, const QRect& TextRect)> AfterNodeDrawn;
     std::function<void(QTreeWidgetItem* Node)> BeforeDrawText;
+    // Whether the in-place button over Node is enabled (it is unless told).
+    std::function<void(QTreeWidgetItem* Node, bool& BtnEnabled)> OnGetImplaceButtonState;
+    std::function<void(QObject* Sender)> OnImplaceBtnClick;
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -68,10 +78,14 @@ private:
     void DrawLines(QPainter& Canvas, const QRect& R, const QTreeWidgetItem* Node, QRect& ButtonRect) const;
     void DrawExpandButton(QPainter& Canvas, const QRect& R, QTreeWidgetItem* Node) const;
     void DrawImage(QPainter& Canvas, const QRect& R, int ImageIndex) const;
+    void PlaceImplaceButton(QTreeWidgetItem* Node, const QRect& R, int TextWidth) const;
+    void HideImplaceButton();
 
     int FLeftMargin = 0;
     int FExpandButtonSize = 1;
     int FExpandButtonStyle = ebsNormal;
     bool FShowButtons = false;
+    bool FHasButton = false;
+    TTavrGlassButton* FImplaceButton = nullptr;
     QString FKeysBuffer;
 };

@@ -2,9 +2,9 @@
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/forms/TavrTitleForm.h"
 
 #include <QPlainTextEdit>
-#include <QVariant>
 #include <QWidget>
 
 bool WizLineAllowed(QWidget* Control, bool CheckForm)
@@ -12,10 +12,9 @@ bool WizLineAllowed(QWidget* Control, bool CheckForm)
     if (!Control)
         return false;
     if (CheckForm) {
-        // A framework form tells through "Activated" whether it was ever active.
-        const QWidget* form = ParentFormOf(Control);
-        const QVariant activated = form ? form->property("Activated") : QVariant();
-        if (activated.isValid() && (!form->isVisible() || !activated.toBool()))
+        // A title form records nothing before its first activation.
+        const auto* form = qobject_cast<const TTavrTitleForm*>(ParentFormOf(Control));
+        if (form && (!form->isVisible() || !form->Activated))
             return false;
     }
     return RecorderOn && !WizFormName(Control).isEmpty();

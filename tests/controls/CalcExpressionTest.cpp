@@ -2,6 +2,8 @@
 #include "framework/controls/TavrCalcExpression.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrGridFilter.h"
+#include "framework/core/CoreState.h"
+#include "framework/forms/FormsState.h"
 #include "support/ProgramFormats.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +138,7 @@ TEST(CalcExpression, RoundHalfAwayAndResultText)
 
 TEST(CalcExpression, StartUpMakesItTheDataLayersEvaluator)
 {
-    TStateGuard state{DataState};
+    TStateGuard state{DataState, CoreState, FormsState};
     TProgramFormats formats;
     bool error = false, mulDiv = false;
     EvaluateExpression(QStringLiteral("2*3"), error, mulDiv);

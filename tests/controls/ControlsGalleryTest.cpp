@@ -5,13 +5,24 @@
 #include "framework/controls/TavrActiveEdit.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/ControlsStartup.h"
+#include "framework/controls/SmartComp.h"
 #include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrDBButtons.h"
 #include "framework/controls/TavrFmtLabel.h"
 #include "framework/controls/TavrListBox.h"
 #include "framework/controls/TavrMenuTabCtrl.h"
 #include "framework/controls/TavrRadioGroup.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/controls/TavrTreeView.h"
+#include "framework/controls/TouchMenu.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/data/DataState.h"
+#include "framework/forms/FormsState.h"
+#include "framework/look/TavrNetscapeToolbar.h"
+#include "framework/look/TavrSpeedButton.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "platform/dataset/MemTable.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrImageSource.h"
@@ -22,13 +33,15 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QMenu>
 #include <QImage>
 
 namespace {
 
 TEST(ControlsGallery, Screenshots)
 {
-    TStateGuard state{LookState, ControlsState, CoreState};
+    TStateGuard state{LookState, ControlsState, CoreState, DataState, FormsState};
+    InitControlsUnit();
     TProgramFormats formats;
     ImageSource = new TTavrImageSource();
     CreateDesignObjs();
@@ -129,6 +142,7 @@ TEST(ControlsGallery, Screenshots)
         new QTreeWidgetItem(tree, {QStringLiteral("Rapoarte")});
         root->setExpanded(true);
         selected->setSelected(true);
+        tree->SetHasButton(true);
 
         auto* panel = new QFrame(&form);
         panel->setGeometry(470, 180, 420, 180);
@@ -155,6 +169,36 @@ TEST(ControlsGallery, Screenshots)
         strip->SetTipTab(2);
         strip->SetTabHSize(40);
 
+        // The calculator strip as an edit form carries it, with an expression
+        // in error beside the last good result.
+        auto* calc = new TFrmSmartComp(&form);
+        calc->hide();
+        calc->CompPanel->setParent(&form);
+        calc->CompPanel->setGeometry(10, 470, 880, 29);
+        calc->SComp->setText(QStringLiteral("125,5*4"));
+        calc->SComp->setText(QStringLiteral("125,5*(4"));
+        calc->BMinus->SetDown(true);
+
+        // Save follows the dataset's editing, Add the opposite.
+        auto* table = new TMemTable(&form);
+        table->FieldDefs().Add(QStringLiteral("COD"), ftInteger);
+        table->CreateDataSet();
+        table->AppendRecord({1});
+        auto* source = new TDataSource(&form);
+        int left = 10;
+        for (bool inverted : {false, true}) {
+            for (int family = 0; family < 2; ++family) {
+                QPushButton* b = family == 0 ? static_cast<QPushButton*>(new TTavrDBGlassButton(&form))
+                                             : new TTavrDBNiceButton(&form);
+                b->setProperty("Kind", inverted ? int(mkAdd) : int(mkSave_Green));
+                b->setProperty("InvertDSState", inverted);
+                b->setProperty("DataSource", QVariant::fromValue(source));
+                b->setGeometry(left, 510, 100, 32);
+                left += 110;
+            }
+        }
+        source->SetDataSet(table);
+
         ThemeApplyTo(&form, false);
         form.show();
         QApplication::processEvents();
@@ -163,6 +207,34 @@ TEST(ControlsGallery, Screenshots)
         QImage image(form.size(), QImage::Format_ARGB32);
         form.render(&image);
         const QString file = ArtifactFile(QStringLiteral("controls_") + ThemeModeName(mode) + QStringLiteral(".png"));
+        ASSERT_TRUE(image.save(file));
+    }
+}
+
+TEST(ControlsGallery, TouchMenuScreenshots)
+{
+    TStateGuard state{LookState, ControlsState, CoreState, DataState, FormsState};
+    TProgramFormats formats;
+    TempExeFolder exe;
+    ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
+    ImageSource = new TTavrImageSource();
+    CreateDesignObjs();
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Nou"));
+    menu.addAction(QStringLiteral("Modifica"));
+    QMenu* export_ = menu.addMenu(QStringLiteral("Export"));
+    export_->addAction(QStringLiteral("PDF"));
+    export_->addAction(QStringLiteral("Excel"));
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope theme(mode);
+        TFrmTouchMenu form;
+        form.MakeButtons(&menu, QString());
+        form.show();
+        QApplication::processEvents();
+        QImage image(form.size(), QImage::Format_ARGB32);
+        form.render(&image);
+        form.close();
+        const QString file = ArtifactFile(QStringLiteral("touch_menu_") + ThemeModeName(mode) + QStringLiteral(".png"));
         ASSERT_TRUE(image.save(file));
     }
 }

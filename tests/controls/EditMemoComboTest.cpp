@@ -4,6 +4,7 @@
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/core/TavrPopupMenu.h"
+#include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
 
 #include <QAbstractItemView>
@@ -106,12 +107,19 @@ TEST_F(EditMemoComboTest, LeavingRecordsWithTheLabelsCaptionAndRestoresTheLabel)
     edit.setObjectName(QStringLiteral("EdtCod"));
     edit.SetAssocLabel(&label);
     edit.setText(QStringLiteral("A1"));
+    SetControlColor(&Form, clTeal);
     Enter(&edit);
     EXPECT_EQ(ControlFontColor(&label), TColor(clWhite));
     Leave(&edit);
     EXPECT_EQ(ControlFontColor(&label), TColor(clNavy));
-    EXPECT_EQ(Lines(),
-              QStringList{Line(QStringLiteral("EdtCod"), QStringLiteral("A1"), QStringLiteral("Cod articol"))});
+    // On a light background the white focus colour would vanish.
+    SetControlColor(&Form, RGB(236, 236, 236));
+    Enter(&edit);
+    EXPECT_GE(ContrastRatio(ControlFontColor(&label), RGB(236, 236, 236)), 4.5);
+    Leave(&edit);
+    EXPECT_EQ(ControlFontColor(&label), TColor(clNavy));
+    const QString line = Line(QStringLiteral("EdtCod"), QStringLiteral("A1"), QStringLiteral("Cod articol"));
+    EXPECT_EQ(Lines(), (QStringList{line, line}));
     EXPECT_EQ(label.FocusControl(), &edit);
 }
 

@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "framework/controls/TavrListBox.h"
 #include "framework/controls/TavrTreeView.h"
+#include "framework/look/TavrGlassButton.h"
 
 #include <QApplication>
 
@@ -180,6 +181,49 @@ TEST_F(ListTreeTest, TreeColourPickAndDisabledFont)
     EXPECT_EQ(ControlFontColor(&tree), TColor(8421504));
     tree.setEnabled(true);
     EXPECT_EQ(ControlFontColor(&tree), TColor(clBlack));
+}
+
+TEST_F(ListTreeTest, TreeInPlaceButtonStandsOverTheSelectedNode)
+{
+    TTavrTreeView tree(&Form);
+    tree.setObjectName(QStringLiteral("TvMeniu"));
+    tree.setGeometry(0, 0, 200, 120);
+    tree.SetLeftMargin(tree.Indent());
+    auto* a = new QTreeWidgetItem(&tree, {QStringLiteral("Facturi")});
+    auto* b = new QTreeWidgetItem(&tree, {QStringLiteral("Avize")});
+    tree.show();
+    tree.SetHasButton(true);
+    TTavrGlassButton* button = tree.ImplaceButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->objectName(), QStringLiteral("TvMeniu_Btn"));
+    EXPECT_FALSE(button->isVisibleTo(&tree));
+
+    int clicks = 0;
+    tree.OnImplaceBtnClick = [&](QObject* sender) { clicks += sender == &tree; };
+    tree.OnGetImplaceButtonState = [&](QTreeWidgetItem* node, bool& enabled) { enabled = node != b; };
+    tree.setCurrentItem(a);
+    a->setSelected(true);
+    tree.grab(); // paints the nodes
+    EXPECT_TRUE(button->isVisibleTo(&tree));
+    EXPECT_EQ(button->Caption(), QStringLiteral("Facturi"));
+    EXPECT_EQ(button->geometry().top(), tree.visualItemRect(a).top());
+    EXPECT_EQ(button->geometry().width(), tree.fontMetrics().horizontalAdvance(QStringLiteral("Facturi")) + 15);
+    EXPECT_TRUE(button->isEnabled());
+    button->Click();
+    EXPECT_EQ(clicks, 1);
+
+    tree.setCurrentItem(b);
+    b->setSelected(true);
+    tree.grab(); // paints the nodes
+    EXPECT_EQ(button->Caption(), QStringLiteral("Avize"));
+    EXPECT_EQ(button->geometry().top(), tree.visualItemRect(b).top());
+    EXPECT_FALSE(button->isEnabled());
+
+    new QTreeWidgetItem(a, {QStringLiteral("Storno")});
+    a->setExpanded(true);
+    EXPECT_FALSE(button->isVisibleTo(&tree));
+    tree.SetHasButton(false);
+    EXPECT_EQ(tree.ImplaceButton(), nullptr);
 }
 
 } // namespace

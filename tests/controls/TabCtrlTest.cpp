@@ -6,6 +6,11 @@
 #include <QFrame>
 #include <QApplication>
 
+// Qt's own route from a typed key to the shortcut map (the one its test
+// library takes).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace {
 
 class TabCtrlTest : public RecorderTest {
@@ -65,6 +70,32 @@ TEST_F(TabCtrlTest, DisabledTabCannotBeChosen)
     tabs.FaraAddWiz = true;
     tabs.SelectTab(1);
     EXPECT_EQ(Lines().size(), 2);
+}
+
+TEST_F(TabCtrlTest, AltAndTheAcceleratorSelectTheTabUnlessItIsDisabled)
+{
+    TTavrTabCtrl32 tabs(&Form);
+    tabs.resize(600, 300);
+    AddSheet(tabs, QStringLiteral("&1 Conexiune ZQE"));
+    TTavrTabSheet* second = AddSheet(tabs, QStringLiteral("&2 Preturi"));
+    TTavrTabSheet* third = AddSheet(tabs, QStringLiteral("&3 Oprit"));
+    third->SetTabEnabled(false);
+    Form.show();
+    Form.activateWindow();
+    QApplication::processEvents();
+    const auto alt = [&](Qt::Key key, const char* text) {
+        qt_sendShortcutOverrideEvent(&Form, 0, key, Qt::AltModifier, QString::fromLatin1(text), false, 1);
+    };
+    alt(Qt::Key_2, "2");
+    EXPECT_EQ(tabs.ActivePageIndex(), 1);
+    alt(Qt::Key_3, "3");
+    EXPECT_EQ(tabs.ActivePageIndex(), 1); // disabled
+    // A caption changed later carries its new letter.
+    second->SetCaption(QStringLiteral("&Preturi"));
+    alt(Qt::Key_1, "1");
+    EXPECT_EQ(tabs.ActivePageIndex(), 0);
+    alt(Qt::Key_P, "p");
+    EXPECT_EQ(tabs.ActivePageIndex(), 1);
 }
 
 TEST_F(TabCtrlTest, APageThatIsNotASheetIsAnOrdinaryPage)

@@ -1,5 +1,6 @@
 #include "ControlsTestSupport.h"
 #include "framework/controls/TavrWizLine.h"
+#include "framework/forms/TavrTitleForm.h"
 
 #include <QLineEdit>
 
@@ -54,15 +55,21 @@ TEST_F(WizLineTest, GatesWriteNothing)
     orphan.setObjectName(QStringLiteral("EdtFree"));
     EXPECT_FALSE(AddWizLine(&orphan, QStringLiteral("1"), QString()));
 
-    // A framework form that was never activated records nothing until it is.
-    Form.setProperty("Activated", false);
-    EXPECT_FALSE(AddWizLine(&edit, QStringLiteral("1"), QString()));
-    EXPECT_TRUE(AddWizLine(&edit, QStringLiteral("1"), QString(), false)); // the tree view does not ask
-    Form.setProperty("Activated", true);
-    EXPECT_FALSE(AddWizLine(&edit, QStringLiteral("1"), QString())); // still hidden
-    Form.show();
+    // A title form that was never activated records nothing until it is.
+    TTavrTitleForm titleForm;
+    titleForm.setObjectName(QStringLiteral("FrmArt"));
+    QLineEdit onTitle(&titleForm);
+    onTitle.setObjectName(QStringLiteral("EdtCod"));
+    EXPECT_FALSE(AddWizLine(&onTitle, QStringLiteral("1"), QString()));
+    EXPECT_TRUE(AddWizLine(&onTitle, QStringLiteral("1"), QString(), false)); // the tree view does not ask
+    titleForm.Activated = true;
+    EXPECT_FALSE(AddWizLine(&onTitle, QStringLiteral("1"), QString())); // still hidden
+    titleForm.show();
+    EXPECT_TRUE(AddWizLine(&onTitle, QStringLiteral("1"), QString()));
+    titleForm.hide();
+    // Any other window records while it is hidden.
     EXPECT_TRUE(AddWizLine(&edit, QStringLiteral("1"), QString()));
-    EXPECT_EQ(Lines().size(), 2);
+    EXPECT_EQ(Lines().size(), 3);
 }
 
 TEST(WizLine, LabelTextLosesAmpersandsAndHashes)

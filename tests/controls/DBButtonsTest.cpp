@@ -1,0 +1,105 @@
+#include "ControlsTestSupport.h"
+#include "framework/controls/TavrDBButtons.h"
+#include "framework/look/LookState.h"
+#include "platform/dataset/MemTable.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Family {
+    const char* Name;
+    std::function<QPushButton*()> Make;
+};
+
+const Family Families[] = {
+    {"nice", [] { return new TTavrDBNiceButton; }},
+    {"touch", [] { return new TTavrDBTouchButton; }},
+    {"glass", [] { return new TTavrDBGlassButton; }},
+    {"plain", [] { return new TTavrDBButton; }},
+};
+
+class DBButtonsTest : public ::testing::Test {
+protected:
+    DBButtonsTest()
+    {
+        Table.FieldDefs().Add(QStringLiteral("COD"), ftInteger);
+        Table.CreateDataSet();
+        Table.AppendRecord({1});
+    }
+
+    TStateGuard State{CoreState, LookState, ControlsState};
+    TMemTable Table;
+    TDataSource Source;
+};
+
+TEST_F(DBButtonsTest, EveryFamilyFollowsTheEditStateThroughItsProperties)
+{
+    for (const Family& f : Families) {
+        for (bool inverted : {false, true}) {
+            SCOPED_TRACE(std::string(f.Name) + (inverted ? " inverted" : ""));
+            std::unique_ptr<QPushButton> button(f.Make());
+            button->setProperty("InvertDSState", inverted);
+            button->setProperty("DataSource", QVariant::fromValue(&Source));
+            EXPECT_EQ(button->property("DataSource").value<TDataSource*>(), &Source);
+            Source.SetDataSet(&Table); // browsing
+            EXPECT_EQ(button->isEnabled(), inverted);
+            Table.Edit();
+            EXPECT_EQ(button->isEnabled(), !inverted);
+            Table.Post();
+            EXPECT_EQ(button->isEnabled(), inverted);
+            Table.Insert();
+            EXPECT_EQ(button->isEnabled(), !inverted);
+            Table.Cancel();
+            EXPECT_EQ(button->isEnabled(), inverted);
+            // A data source that loses its dataset disables the button.
+            Source.SetDataSet(nullptr);
+            EXPECT_FALSE(button->isEnabled());
+        }
+    }
+}
+
+TEST_F(DBButtonsTest, WithoutADataSourceTheButtonKeepsItsOwnState)
+{
+    for (const Family& f : Families) {
+        SCOPED_TRACE(f.Name);
+        std::unique_ptr<QPushButton> button(f.Make());
+        button->setEnabled(true);
+        Table.Edit();
+        Table.Cancel();
+        EXPECT_TRUE(button->isEnabled());
+        button->setProperty("InvertDSState", true);
+        EXPECT_TRUE(button->isEnabled());
+    }
+}
+
+TEST_F(DBButtonsTest, InversionChangedWhileEditingWaitsForTheNextStateChange)
+{
+    TTavrDBNiceButton save;
+    save.SetDataSource(&Source);
+    Source.SetDataSet(&Table);
+    Table.Edit();
+    ASSERT_TRUE(save.isEnabled());
+    save.SetInvertDSState(true);
+    EXPECT_TRUE(save.isEnabled());
+    Table.Post();
+    EXPECT_TRUE(save.isEnabled()); // browsing, inverted
+    Table.Edit();
+    EXPECT_FALSE(save.isEnabled());
+    Table.Cancel();
+}
+
+TEST_F(DBButtonsTest, TouchAndGlassButtonsAreColourButtons)
+{
+    TTavrDBTouchButton touch;
+    TTavrDBGlassButton glass;
+    TTavrDBNiceButton nice;
+    EXPECT_TRUE(touch.IsColorButton);
+    EXPECT_TRUE(glass.IsColorButton);
+    EXPECT_EQ(touch.Prefix, QStringLiteral("ZQE_DBButt"));
+    EXPECT_FALSE(touch.InvertDSState());
+    EXPECT_EQ(nice.DataSource(), nullptr);
+}
+
+} // namespace
