@@ -6,7 +6,9 @@
 // at its peak (peak_over_file_ours <= 4). A peak is the highest resident size
 // of the child, less that of a child making the same look-ups in a missing
 // file: the key names made and the library code paged in are the loop's, not
-// the reader's.
+// the reader's. Beside it, held_over_file_ours counts only what the loaded
+// reader keeps on the heap (allocator statistics before and after loading),
+// with no process overhead to subtract.
 #include "BenchSupport.h"
 
 #include "platform/MemIniFile.h"
@@ -21,6 +23,7 @@
 #include <map>
 #include <string>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,7 +152,28 @@ void Read(benchmark::State& state, const char* side, long (*readAll)(const QStri
     state.SetItemsProcessed(state.iterations() * Sections() * kKeysPerSection);
 }
 
+// Heap bytes in use, small blocks and mapped ones alike.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void Ini_1_Ours(benchmark::State& state) { Read(state, "ours", &ReadAllOurs); }
+
+void Ini_3_OursHeld(benchmark::State& state)
+{
+    const qint64 fileSize = FileSize();
+    double held = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        const TMemIniFile ini(IniPath());
+        held = double(HeapInUse() - before);
+        benchmark::DoNotOptimize(ini.SectionExists(SectionName(0)));
+    }
+    Results()["held.ours"] = held / double(fileSize);
+    state.counters["held_over_file"] = Results()["held.ours"];
+}
 void Ini_2_QSettings(benchmark::State& state) { Read(state, "qsettings", &ReadAllQSettings); }
 
 void Ratios(benchmark::State& state)
@@ -160,10 +184,12 @@ void Ratios(benchmark::State& state)
     state.counters["time_ours_over_qsettings"] = qsettings > 0 ? Results()["time.ours"] / qsettings : 0;
     state.counters["peak_over_file_ours"] = Results()["peak.ours"];
     state.counters["peak_over_file_qsettings"] = Results()["peak.qsettings"];
+    state.counters["held_over_file_ours"] = Results()["held.ours"];
 }
 
 } // namespace
 
 BENCHMARK(Ini_1_Ours)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Ini_2_QSettings)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Ini_3_OursHeld)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ratios)->Iterations(1);
