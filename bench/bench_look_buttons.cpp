@@ -1,15 +1,21 @@
 // A form of 40 nice buttons against the same form of 40 QPushButtons (the
 // platform style's own buttons), same sizes and captions, in one run:
-//   - first paint: the form is made and painted once;
+//   - first paint: the form is made and painted once, with the faces other
+//     forms of the process already painted (Qt's style keeps its pixmap
+//     cache, the nice buttons their shared faces);
+//   - cold first paint: the same with both caches emptied first, as for the
+//     first form of a program;
 //   - repaint: the same form painted again.
-// The last benchmark reports nice / QPushButton time for both.
+// The last benchmark reports nice / QPushButton time for each.
 #include "BenchSupport.h"
 
+#include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrNiceButton.h"
 
 #include <QImage>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -67,7 +73,7 @@ std::unique_ptr<QWidget> Form(bool nice)
 
 void Paint(QWidget& form, QImage& target) { form.render(&target); }
 
-void FirstPaint(benchmark::State& state, bool nice)
+void FirstPaint(benchmark::State& state, bool nice, bool cold)
 {
     EnsureImageSource();
     double total = 0;
@@ -75,6 +81,10 @@ void FirstPaint(benchmark::State& state, bool nice)
         state.PauseTiming();
         auto form = Form(nice);
         QImage target(form->size(), QImage::Format_ARGB32_Premultiplied);
+        if (cold) {
+            ResetFaceSliceCache();
+            QPixmapCache::clear();
+        }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         Paint(*form, target);
@@ -83,7 +93,8 @@ void FirstPaint(benchmark::State& state, bool nice)
         form.reset();
         state.ResumeTiming();
     }
-    Timings()[nice ? "first.nice" : "first.qt"] = total / double(state.iterations());
+    const std::string step = cold ? "cold." : "first.";
+    Timings()[step + (nice ? "nice" : "qt")] = total / double(state.iterations());
 }
 
 void Repaint(benchmark::State& state, bool nice)
@@ -101,8 +112,10 @@ void Repaint(benchmark::State& state, bool nice)
     Timings()[nice ? "repaint.nice" : "repaint.qt"] = total / double(state.iterations());
 }
 
-void Buttons_1_FirstPaintNice(benchmark::State& state) { FirstPaint(state, true); }
-void Buttons_1_FirstPaintQPushButton(benchmark::State& state) { FirstPaint(state, false); }
+void Buttons_1_FirstPaintNice(benchmark::State& state) { FirstPaint(state, true, false); }
+void Buttons_1_FirstPaintQPushButton(benchmark::State& state) { FirstPaint(state, false, false); }
+void Buttons_1_ColdFirstPaintNice(benchmark::State& state) { FirstPaint(state, true, true); }
+void Buttons_1_ColdFirstPaintQPushButton(benchmark::State& state) { FirstPaint(state, false, true); }
 void Buttons_2_RepaintNice(benchmark::State& state) { Repaint(state, true); }
 void Buttons_2_RepaintQPushButton(benchmark::State& state) { Repaint(state, false); }
 
@@ -110,7 +123,7 @@ void Buttons_3_Ratios(benchmark::State& state)
 {
     for (auto _ : state) {
     }
-    for (const char* step : {"first", "repaint"}) {
+    for (const char* step : {"first", "cold", "repaint"}) {
         const double nice = Timings()[std::string(step) + ".nice"];
         const double qt = Timings()[std::string(step) + ".qt"];
         state.counters[std::string(step) + "_nice_over_qpushbutton"] = qt > 0 ? nice / qt : 0;
@@ -120,6 +133,8 @@ void Buttons_3_Ratios(benchmark::State& state)
 
 BENCHMARK(Buttons_1_FirstPaintNice)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Buttons_1_FirstPaintQPushButton)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_1_ColdFirstPaintNice)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_1_ColdFirstPaintQPushButton)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Buttons_2_RepaintNice)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(Buttons_2_RepaintQPushButton)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(Buttons_3_Ratios)->Iterations(1);

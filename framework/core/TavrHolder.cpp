@@ -414,6 +414,8 @@ void TMsgHolder::Build()
     Keep = Memo(Panel4, QStringLiteral("Keep"), QStringLiteral("#5EDFB5"), false);
     Keep->setMaximumHeight(70);
     BClear = ToolButton(Panel4, QStringLiteral("Sterge"), QStringLiteral("Sterge textul"), 46 /* mkDelete_Orange */, QStringLiteral("Sterge"));
+    // A glass button takes the colour behind it unless its plate colour is forced.
+    BClear->setProperty("ForcedColor", int(0x00B5DF5E));
     BClear->setProperty("Color", int(0x00B5DF5E));
     if (!BClear->property("Kind").isValid())
         BClear->setStyleSheet(QStringLiteral("QPushButton { background: #5EDFB5; color: black; }"));

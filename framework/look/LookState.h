@@ -58,6 +58,7 @@ struct TMdTokens {
     int BTN_STYLE = 0, BTN_SUNKEN = 180;
     int TAB_INACTIVE = 40, TAB_HOT = 75, TAB_DISABLED = 20, TAB_EDGE = 55, TAB_ACTIVE_EDGE = 85, TAB_PAGE_EDGE = 70;
     int THEME = 0;
+    bool operator==(const TMdTokens&) const = default;
 };
 
 // The forms palette as it is until it is loaded.

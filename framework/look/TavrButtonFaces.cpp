@@ -4,6 +4,7 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/MdPainters.h"
 #include "framework/look/MdTokens.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrCorners.h"
 #include "framework/look/TavrFormsPalette.h"
@@ -12,6 +13,7 @@
 #include "platform/ControlColors.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -39,6 +41,23 @@ std::array<TFaceSlices, ButtonKindCount>& FaceSliceCache()
 {
     static std::array<TFaceSlices, ButtonKindCount> cache;
     return cache;
+}
+
+// The shared faces and what they were painted under: tokens, theme and look.
+struct TSharedFaces {
+    QHash<TSharedFaceKey, QImage> Faces;
+    qint64 Bytes = 0;
+    TMdTokens Tokens;
+    TTavrThemeMode Theme = TTavrThemeMode::Normal;
+    bool Modern = false;
+};
+// Past this many bytes of pixels the faces are dropped and painted again.
+constexpr qint64 SharedFaceBudget = 16 << 20;
+
+TSharedFaces& SharedFaces()
+{
+    static TSharedFaces faces;
+    return faces;
 }
 
 TFormBackColorAt& FormBackHook()
@@ -175,7 +194,55 @@ void ResetFaceSliceCache()
     std::lock_guard<std::mutex> guard(FaceCacheLock);
     for (TFaceSlices& e : FaceSliceCache())
         e = TFaceSlices();
+    SharedFaces() = TSharedFaces();
 }
+
+// ---------------------------------------------------------------- shared faces
+
+size_t qHash(const TSharedFaceKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, int(k.Painter), k.Role, k.Under, k.Back, k.Fill, k.State, k.Focused, k.Default,
+                      k.Client.width(), k.Client.height(), k.Band.x(), k.Band.y(), k.Band.width(), k.Band.height());
+}
+
+void DrawSharedFace(QPainter& Canvas, const TSharedFaceKey& Key, const std::function<void(QPainter& Canvas)>& Paint)
+{
+    if (Key.Client.isEmpty())
+        return;
+    if (Key.Under == clNone || Key.Back == clNone) {
+        Paint(Canvas);
+        return;
+    }
+    TSharedFaces& s = SharedFaces();
+    if (!(s.Tokens == LookState.Tokens) || s.Theme != ThemeMode() || s.Modern != IsModernLook()) {
+        s.Faces.clear();
+        s.Bytes = 0;
+        s.Tokens = LookState.Tokens;
+        s.Theme = ThemeMode();
+        s.Modern = IsModernLook();
+    }
+    TSharedFaceKey key = Key;
+    key.Band.translate(-Key.Client.topLeft());
+    key.Client.moveTo(0, 0);
+    auto it = s.Faces.constFind(key);
+    if (it == s.Faces.constEnd()) {
+        QImage face(key.Client.size(), QImage::Format_ARGB32_Premultiplied);
+        face.fill(Qt::transparent);
+        {
+            QPainter p(&face);
+            Paint(p);
+        }
+        if (s.Bytes + face.sizeInBytes() > SharedFaceBudget) {
+            s.Faces.clear();
+            s.Bytes = 0;
+        }
+        s.Bytes += face.sizeInBytes();
+        it = s.Faces.insert(key, face);
+    }
+    Canvas.drawImage(Key.Client.topLeft(), *it);
+}
+
+int SharedFaceCount() { return int(SharedFaces().Faces.size()); }
 
 // ---------------------------------------------------------------- accents
 

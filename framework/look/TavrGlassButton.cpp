@@ -158,12 +158,15 @@ void TTavrGlassButton::RenderFace(QImage& S, int State)
     if (panel && !panel->Background().isNull() && !panel->UniColor) {
         FBackStrip = panel->Background().copy(x(), y(), width(), height());
         p.drawImage((width() - FBackStrip.width()) / 2, (height() - FBackStrip.height()) / 2, FBackStrip);
+        FFaceBack = AverageMidColor(FBackStrip);
     } else if (ForcedColor > 0) {
         DrawModernButtonFace(p, all, BackColor, FModBack, false, -3, false, State == 8, false, false, -1);
+        FFaceBack = BackColor;
     } else {
         if (FColor != BackColor)
             FColor = BackColor;
         p.fillRect(all, ToQColor(ColorToRGB(FModBack)));
+        FFaceBack = FModBack;
     }
 }
 
@@ -276,8 +279,11 @@ void TTavrGlassButton::DrawItem(QPainter& Canvas)
         if (!accent) {
             if (Kind() == mkAccent_Mono && ContrastRatio(ColorToRGB(fore), ColorToRGB(FModBack)) < 3)
                 fore = MdTextOn(FModBack);
-            if (FPlateKnown && ThemeIsActive() && ContrastRatio(ColorToRGB(fore), ColorToRGB(FPlateColor)) < 3)
-                fore = MdTextOn(FPlateColor);
+            // Readable on what lies under it, a plate or not (a dark panel
+            // strip in the Dark theme).
+            const TColor under = FPlateKnown ? FPlateColor : FFaceBack;
+            if (ThemeIsActive() && ContrastRatio(ColorToRGB(fore), ColorToRGB(under)) < 3)
+                fore = MdTextOn(under);
         }
         const auto draw = [&](TColor colour, bool shift) {
             QRect rr = r;
@@ -296,8 +302,8 @@ void TTavrGlassButton::DrawItem(QPainter& Canvas)
         } else {
             if (FDisableColor == -1)
                 FDisableColor = DarkenColor(FColor, 3);
-            const TColor colour = FPlateKnown && ThemeMode() == TTavrThemeMode::Dark
-                                      ? CaptionColorOn(FPlateColor, true)
+            const TColor colour = ThemeMode() == TTavrThemeMode::Dark
+                                      ? CaptionColorOn(FPlateKnown ? FPlateColor : FFaceBack, true)
                                       : FDisableColor;
             DrawTextColor(Canvas, r, QString(drawn).remove(QLatin1Char('&')), Qt::AlignHCenter | Qt::TextWordWrap,
                           colour);

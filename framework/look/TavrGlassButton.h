@@ -46,6 +46,9 @@ private:
     TColor FModBack = -1;
     TColor FPlateColor = 0;
     bool FPlateKnown = false;
+    // What the caption stands on where there is no plate: the panel's strip,
+    // the forced plate or the colour behind the button.
+    TColor FFaceBack = 0;
     // The strip of the transparent panel's background behind the button,
     // kept apart from Glyph, which belongs to the user.
     QImage FBackStrip;

@@ -33,6 +33,8 @@ class TTavrNiceButton : public QPushButton {
     Q_PROPERTY(bool LightButton MEMBER FLightButton)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int FaceStatus MEMBER FaceStatus)
+    // Asked by name by lower layers that place a glass button of a colour.
+    Q_PROPERTY(int ForcedColor MEMBER ForcedColor)
     Q_PROPERTY(bool UseCache MEMBER FUseCache)
     Q_PROPERTY(int Tag MEMBER Tag)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)

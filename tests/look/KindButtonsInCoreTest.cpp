@@ -9,6 +9,7 @@
 #include "framework/look/LookState.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "platform/Colors.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -68,5 +69,14 @@ TEST(KindButtonsInCore, TraceWindowToolsAreGlassButtons)
     EXPECT_EQ(holder.BFind->toolTip(), QStringLiteral("Cauta text"));
     holder.resize(698, 484);
     holder.show();
-    EXPECT_TRUE(holder.grab().save(ArtifactFile(QStringLiteral("trace_window_buttons.png"))));
+    const QImage shot = holder.grab().toImage();
+    EXPECT_TRUE(shot.save(ArtifactFile(QStringLiteral("trace_window_buttons.png"))));
+    // "Sterge" keeps its green plate whatever the colour behind it.
+    const QRect clear(holder.BClear->mapTo(&holder, QPoint(0, 0)), holder.BClear->size());
+    const QColor green = ToQColor(0x00B5DF5E);
+    int greenPixels = 0;
+    for (int y = clear.top(); y <= clear.bottom(); ++y)
+        for (int x = clear.left(); x <= clear.right(); ++x)
+            greenPixels += shot.pixelColor(x, y) == green;
+    EXPECT_GT(greenPixels, clear.width() * clear.height() / 3);
 }

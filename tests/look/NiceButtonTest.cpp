@@ -1,10 +1,13 @@
 // The nice button: kinds and their defaults, the one lit button, the
 // pressed flash, the click with its disabled form, modal results and the
-// recorder line, and the cached face under the caption.
+// recorder line, the cached face under the caption and the faces buttons
+// share.
 #include "ButtonTestSupport.h"
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/look/MdPainters.h"
+#include "framework/look/MdTokens.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGraphic.h"
@@ -287,4 +290,40 @@ TEST_F(NiceButton, FaceBandStartsAfterTheGlyph)
     EXPECT_EQ(img.pixel(14, 20), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(33, 20), qRgb(255, 0, 0));
     EXPECT_NE(img.pixel(35, 20), qRgb(255, 0, 0));
+}
+
+TEST_F(NiceButton, ButtonsOfOneLookSizeAndStateShareOnePaintedFace)
+{
+    ResetFaceSliceCache();
+    QWidget form;
+    form.resize(400, 200);
+    auto make = [&](int kind, int w) {
+        auto* b = new TTavrNiceButton(&form, kind);
+        b->SetCaption(QStringLiteral("Buton"));
+        b->resize(w, 34);
+        return b;
+    };
+    TTavrNiceButton* a = make(mkOK, 110);
+    TTavrNiceButton* twin = make(mkOK, 110);
+    TTavrNiceButton* wider = make(mkOK, 120);
+    TTavrNiceButton* plain = make(mkCustom, 110);
+    const QImage shotA = Shot(a);
+    EXPECT_EQ(Shot(twin), shotA);
+    EXPECT_EQ(SharedFaceCount(), 1) << "the twin copied the first button's face";
+    Shot(wider);
+    Shot(plain);
+    EXPECT_EQ(SharedFaceCount(), 3) << "another size and another painter are faces of their own";
+    twin->setDown(true);
+    EXPECT_NE(Shot(twin), shotA) << "pressed is a state of its own";
+    EXPECT_EQ(SharedFaceCount(), 4);
+
+    // Faces painted under other tokens are not shown again.
+    BTN_STYLE = mstPill;
+    const QImage pill = Shot(a);
+    EXPECT_NE(pill, shotA);
+    EXPECT_EQ(SharedFaceCount(), 1);
+    BTN_STYLE = 0;
+    EXPECT_EQ(Shot(a), shotA);
+    ResetFaceSliceCache();
+    EXPECT_EQ(SharedFaceCount(), 0);
 }

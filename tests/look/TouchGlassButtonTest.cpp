@@ -1,7 +1,9 @@
 // Touch and glass buttons: their defaults, captions with "#", the disabled
 // caption of drop-down buttons, the glass button's cached states and what
-// resets them, and the strip behind a glass button on a transparent panel.
+// resets them, and the strip behind a glass button on a transparent panel
+// with a caption that reads on it.
 #include "ButtonTestSupport.h"
+#include "LookTestSupport.h"
 
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrGlassButton.h"
@@ -215,6 +217,32 @@ TEST_F(ButtonLooks, TransparentPanelStripLeavesTheGlyphAlone)
     EXPECT_EQ(g->Glyph().size(), QSize(60, 20));
     EXPECT_EQ(g->Glyph().pixel(5, 5), QColor(Qt::blue).rgb());
     EXPECT_EQ(img.pixel(40, 2), qRgb(0, 128, 0)) << "the parent shows through";
+}
+
+TEST_F(ButtonLooks, CaptionOnADarkPanelStripIsReadableInTheDarkTheme)
+{
+    TThemeModeScope theme(TTavrThemeMode::Dark);
+    QWidget window;
+    window.resize(300, 200);
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, QColor(43, 45, 48));
+    window.setPalette(pal);
+    auto* panel = new TTavrTransparentPanel(&window);
+    panel->setGeometry(10, 10, 200, 100);
+    auto* g = new TTavrGlassButton(panel);
+    g->SetCaption(QStringLiteral("Pe transparent"));
+    g->setGeometry(10, 30, 160, 34);
+    SetControlFontColor(g, clBlack);
+    window.show();
+    panel->CaptureBackground();
+    ASSERT_FALSE(panel->Background().isNull());
+    const QImage img = Shot(g);
+    int light = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            light += qGray(img.pixel(x, y)) > 150;
+    EXPECT_GT(light, 30) << "the caption turns light on the dark strip";
 }
 
 TEST_F(ButtonLooks, SpeedButtonFacesAndCaptions)
