@@ -45,6 +45,13 @@ using TKindButtonMaker = std::function<QPushButton*(QWidget* Parent, int Kind, b
 // it. It returns false when the translation failed.
 using TOracleToPostgresTranslator = std::function<bool(const QString& Sql, QString& Result)>;
 
+// The theme's colour of a surface, and a text colour that reads on a
+// background; the look layer installs them for the core's own dialogs.
+struct TThemeColors {
+    std::function<TColor(TColor Color)> Surface;
+    std::function<TColor(TColor Fore, TColor Back)> Text;
+};
+
 // How a toast looks (TavrTimeMessage.h): its text, the picture of its face
 // and its colours. The look layer follows the theme through CoreState.ToastLook.
 struct TToastLook {
@@ -143,6 +150,7 @@ struct TCoreState {
     TOracleToPostgresTranslator OracleToPostgresTranslator;
     TToastLookHook ToastLook;
     TKindButtonMaker MakeKindButton;
+    TThemeColors ThemeColors;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

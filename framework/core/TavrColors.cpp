@@ -1,4 +1,5 @@
 #include "framework/core/TavrColors.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
 
 #include "platform/AtomicFile.h"
@@ -268,6 +269,18 @@ TColor DarkenColor(TColor Color, int Factor)
 }
 
 TColor MapColor(TColor Color) { return Color; }
+
+TColor ThemedColor(TColor Color)
+{
+    const TColor c = ColorToRGB(Color);
+    return CoreState.ThemeColors.Surface ? ColorToRGB(CoreState.ThemeColors.Surface(c)) : c;
+}
+
+TColor ThemedTextColor(TColor Fore, TColor Back)
+{
+    const TColor f = ColorToRGB(Fore);
+    return CoreState.ThemeColors.Text ? ColorToRGB(CoreState.ThemeColors.Text(f, ColorToRGB(Back))) : f;
+}
 
 void SetPanelParentColor(QWidget* Button)
 {

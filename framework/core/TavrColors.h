@@ -33,6 +33,11 @@ TColor LightenColor(TColor Color, int Factor);
 TColor DarkenColor(TColor Color, int Factor);
 // The colour itself; title-bar colours pass through it when forms are loaded.
 TColor MapColor(TColor Color);
+// The core's own dialogs follow the theme through these: a surface's colour
+// in the theme, and a text colour that reads on Back (both as given while no
+// theme is installed). Plain RGB colours come back.
+TColor ThemedColor(TColor Color);
+TColor ThemedTextColor(TColor Fore, TColor Back);
 
 // When the button's parent is a panel, that panel takes its parent's colour;
 // so does the panel's own parent when it is a panel too.

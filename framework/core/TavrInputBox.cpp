@@ -2,6 +2,7 @@
 
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrUiRoutines.h"
 #include "framework/core/TexteCtrl32.h"
 #include "platform/FormatSettings.h"
 
@@ -30,10 +31,11 @@ TColor Named(const char* name)
     return c;
 }
 
+// Surfaces take their colour in the theme.
 void Paint(QWidget* w, TColor colour)
 {
     w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(w->objectName(), Css(colour)));
+    w->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(w->objectName(), Css(ThemedColor(colour))));
 }
 
 QWidget* NamedPanel(QWidget* parent, const QString& name, TColor colour)
@@ -44,19 +46,23 @@ QWidget* NamedPanel(QWidget* parent, const QString& name, TColor colour)
     return p;
 }
 
-QPushButton* Button(QWidget* parent, const QString& caption)
+QPushButton* Button(QWidget* parent, const QString& caption, TMsgDlgBtn kind)
 {
     QString name = caption;
     name.remove(QLatin1Char('&')).remove(QLatin1Char(' '));
-    auto* b = new QPushButton(caption, parent);
+    QPushButton* b = KindButton(parent, DlgButtonKinds[kind], false, caption, Named("clPaper"));
     b->setObjectName(QStringLiteral("Btn") + name);
     b->setAutoDefault(false);
     b->setFixedSize(ButtonWidth, ButtonHeight);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: #3A3A3A; color: #F6F6F6; border: 1px solid #555555; "
-                                    "border-radius: 4px; font: bold 13px 'Segoe UI'; }"
-                                    "QPushButton:default { border: 2px solid #19B1FF; }"
-                                    "QPushButton:pressed { background: #505050; }"));
     return b;
+}
+
+// Text in Fore that reads on the theme's colour of Back.
+void TextColour(QWidget* w, TColor fore, TColor back)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(ThemedTextColor(fore, ThemedColor(back))));
+    w->setPalette(pal);
 }
 
 // The panel of an input box: the prompt and, right of it, the edit.
@@ -79,8 +85,14 @@ TInputPanel MakePanel(const QString& Prompt, int EditTopOffset, int EditWidth, i
     r.Label->setObjectName(QStringLiteral("MsgLabel"));
     r.Label->move(DlgMargin, DlgMargin);
     r.Label->adjustSize();
+    TextColour(r.Label, clBlack, Named("clGrid"));
     r.Edit = new QLineEdit(r.Panel.get());
     r.Edit->setFrame(false);
+    const TColor editBack = ThemedColor(Named("clEdit"));
+    QPalette pal = r.Edit->palette();
+    pal.setColor(QPalette::Base, ToQColor(editBack));
+    pal.setColor(QPalette::Text, ToQColor(ThemedTextColor(clBlack, editBack)));
+    r.Edit->setPalette(pal);
     r.Edit->move(r.Label->width() + DlgMargin + 5, r.Label->y() + EditTopOffset);
     r.Edit->resize(EditWidth, EditHeight > 0 ? EditHeight : r.Edit->sizeHint().height());
     r.Panel->resize(r.Label->width() + EditWidth + 2 * DlgMargin + 5, 2 * DlgMargin + r.Label->height());
@@ -133,18 +145,20 @@ QDialog* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int HelpCtx)
     font.setBold(true);
     form->setFont(font);
 
-    auto* title = NamedPanel(form, QStringLiteral("TitleBar"), 0x002B2B2B);
+    constexpr TColor titleBack = 0x002B2B2B;
+    auto* title = NamedPanel(form, QStringLiteral("TitleBar"), titleBack);
     auto* caption = new QLabel(Caption, title);
     caption->setObjectName(QStringLiteral("Caption"));
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(Css(clWhite)));
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 15px;").arg(Css(ThemedTextColor(clWhite, ThemedColor(titleBack)))));
     caption->move(10, 6);
     caption->adjustSize();
 
     auto* bott = NamedPanel(form, QStringLiteral("BottPanel"), Named("clPaper"));
     auto* msg = NamedPanel(bott, QStringLiteral("Panel"), Named("cl3"));
     auto* bar = NamedPanel(bott, QStringLiteral("BtnPanel"), Named("clPaper"));
-    QPushButton* ok = Button(bar, MLCtrl32()->Text(QStringLiteral("mlOk")));
-    QPushButton* cancel = Button(bar, MLCtrl32()->Text(QStringLiteral("mlRenunt")));
+    QPushButton* ok = Button(bar, MLCtrl32()->Text(QStringLiteral("mlOk")), mbOK);
+    QPushButton* cancel = Button(bar, MLCtrl32()->Text(QStringLiteral("mlRenunt")), mbCancel);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, form, [form] { form->done(mrOk); });
     QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
@@ -222,7 +236,7 @@ bool AskText(const QString& Caption, const QString& Prompt, QString& Value, bool
     TInputPanel panel = MakePanel(Prompt, -1, 200, 18);
     panel.Edit->setObjectName(QStringLiteral("MsgEdit"));
     panel.Edit->setText(Base64 ? QString::fromUtf8(QByteArray::fromBase64(Value.toLatin1())) : Value);
-    panel.Label->setStyleSheet(QStringLiteral("color: %1;").arg(Css(clRed)));
+    TextColour(panel.Label, clRed, Named("clGrid"));
     panel.Label->setBuddy(panel.Edit);
     if (Password) {
         panel.Edit->setEchoMode(QLineEdit::Password);

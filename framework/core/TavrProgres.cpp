@@ -2,7 +2,9 @@
 
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrColors.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrUiRoutines.h"
 #include "platform/Colors.h"
 #include "platform/StrUtils.h"
 #include "platform/Trace.h"
@@ -27,17 +29,14 @@ QPointer<TTavrProgres> Progres;
 
 QString Css(TColor c) { return ToQColor(c).name(); }
 
-QPushButton* GlassButton(QWidget* parent, const QString& name, const QString& caption, const QString& colour)
+// The look layer's glass button of a kind, kept out of the focus chain: the
+// window takes keys only for Escape.
+QPushButton* GlassButton(QWidget* parent, const QString& name, const QString& caption, int kind)
 {
-    auto* b = new QPushButton(caption, parent);
+    QPushButton* b = KindButton(parent, kind, true, caption, clGray);
     b->setObjectName(name);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6A6A6A, "
-                                    "stop:1 #3C3C3C); color: %1; border: 1px solid #2A2A2A; border-radius: 4px; "
-                                    "font: bold 12px 'Segoe UI'; }"
-                                    "QPushButton:pressed { background: #2E2E2E; }")
-                         .arg(colour));
     return b;
 }
 
@@ -96,16 +95,18 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
     setFixedSize(ClientWidth, ClientHeight + TitleHeight);
     setWindowOpacity(200 / 255.0);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#TavrProgres { background: %1; }").arg(Css(clGray)));
+    const TColor back = ThemedColor(clGray), titleBack = ThemedColor(0x002B2B2B);
+    setStyleSheet(QStringLiteral("#TavrProgres { background: %1; }").arg(Css(back)));
 
     TitleBar1 = new QWidget(this);
     TitleBar1->setObjectName(QStringLiteral("TitleBar1"));
     TitleBar1->setAttribute(Qt::WA_StyledBackground);
-    TitleBar1->setStyleSheet(QStringLiteral("#TitleBar1 { background: %1; }").arg(Css(0x002B2B2B)));
+    TitleBar1->setStyleSheet(QStringLiteral("#TitleBar1 { background: %1; }").arg(Css(titleBack)));
     TitleBar1->setGeometry(0, 0, ClientWidth, TitleHeight);
     TitleCaption = new QLabel(TitleBar1);
     TitleCaption->setObjectName(QStringLiteral("TitleCaption"));
-    TitleCaption->setStyleSheet(QStringLiteral("color: %1; font: bold 13px 'Segoe UI';").arg(Css(clWhite)));
+    TitleCaption->setStyleSheet(
+        QStringLiteral("color: %1; font: bold 13px 'Segoe UI';").arg(Css(ThemedTextColor(clWhite, titleBack))));
     TitleCaption->setGeometry(10, 0, ClientWidth - 20, TitleHeight);
     SetCaption(QStringLiteral("Actiune ..."));
 
@@ -118,13 +119,17 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
     gauge->ForeColor = ToQColor(0x0071C10F);
     Mesaj = new QLabel(QStringLiteral("Engage..."), PBack);
     Mesaj->setObjectName(QStringLiteral("Mesaj"));
-    Mesaj->setStyleSheet(QStringLiteral("color: %1; font: bold 12px 'Segoe UI';").arg(Css(clWhite)));
+    Mesaj->setStyleSheet(
+        QStringLiteral("color: %1; font: bold 12px 'Segoe UI';").arg(Css(ThemedTextColor(clWhite, back))));
     Mesaj->setGeometry(20, 18, 337, 20);
-    TavrNiceButton1 =
-        GlassButton(PBack, QStringLiteral("TavrNiceButton1"), QStringLiteral("i"), QStringLiteral("#7FC8FF"));
+    constexpr int mkBlueDetalii = 51, mkXRosu = 195;
+    TavrNiceButton1 = GlassButton(PBack, QStringLiteral("TavrNiceButton1"), QStringLiteral("Stiva"), mkBlueDetalii);
     TavrNiceButton1->setToolTip(QStringLiteral("Stiva"));
+    // The picture alone; the plain stand-in keeps a short text.
+    if (!TavrNiceButton1->setProperty("CaptionVisible", false))
+        TavrNiceButton1->setText(QStringLiteral("i"));
     TavrNiceButton1->setGeometry(365, 6, 26, 26);
-    oBtCancel = GlassButton(PBack, QStringLiteral("oBtCancel"), QStringLiteral("&Renunt"), QStringLiteral("#FF8080"));
+    oBtCancel = GlassButton(PBack, QStringLiteral("oBtCancel"), QStringLiteral("&Renunt"), mkXRosu);
     oBtCancel->setGeometry(20, 40, 110, 26);
     connect(oBtCancel, &QPushButton::clicked, this, [this] { oBtCancelClick(); });
     connect(TavrNiceButton1, &QPushButton::clicked, this, [this] { TavrNiceButton1Click(); });

@@ -1,4 +1,7 @@
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrColorLightness.h"
+#include "framework/core/TavrColors.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "platform/Exceptions.h"
@@ -8,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 // The hour glass is a state, not a stack: showing it twice and restoring
@@ -84,3 +88,20 @@ int DrawTextStr(QPainter* DC, const QString& Text, QRect& Rect, int Flags)
 }
 
 void EmptyProc() {}
+
+QPushButton* KindButton(QWidget* Parent, int Kind, bool Glass, const QString& Caption, TColor Back)
+{
+    const TColor back = ThemedColor(Back);
+    QPushButton* b = CoreState.MakeKindButton ? CoreState.MakeKindButton(Parent, Kind, Glass) : nullptr;
+    if (b) {
+        b->setText(Caption);
+        b->setProperty("Color", int(back));
+        return b;
+    }
+    b = new QPushButton(Caption, Parent);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                                    "border-radius: 4px; font: bold 12px 'Segoe UI'; }")
+                         .arg(ToQColor(back).name(), ToQColor(ContrastTextColor(back)).name(),
+                              ToQColor(DarkenColor(back, 3)).name()));
+    return b;
+}

@@ -1,13 +1,23 @@
 #pragma once
 // Small user-interface routines that many forms call: the confirmation and
 // error boxes, the hour-glass cursor, status-text hooks, menu shortcut
-// numbers and text drawing.
+// numbers, text drawing and the kind buttons of the core's dialogs.
+#include "platform/Colors.h"
+
 #include <QString>
 
 class QAction;
 class QMenu;
 class QPainter;
+class QPushButton;
 class QRect;
+class QWidget;
+
+// A framework button of a kind on Parent, over a surface of colour Back,
+// showing Caption: the look layer's button (its picture; the glass look when
+// Glass is set) where it makes one, else a push button in Back's theme
+// colours.
+QPushButton* KindButton(QWidget* Parent, int Kind, bool Glass, const QString& Caption, TColor Back);
 
 // Yes/No confirmation, Yes the default; true when the answer is Yes.
 bool AskYesNo(const QString& Text);

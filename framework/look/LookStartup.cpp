@@ -58,12 +58,15 @@ void InitLookUnit()
     TitleBarServices().Picture = &TitlePicture;
     CoreState.ToastLook = &ThemedToastLook;
     CoreState.MakeKindButton = &MakeKindButton;
+    CoreState.ThemeColors.Surface = [](TColor c) { return ThemeColor(c, false); };
+    CoreState.ThemeColors.Text = [](TColor fore, TColor back) { return ThemeReadable(fore, back, 4.5); };
     qAddPostRoutine(&DoneLookUnit);
 }
 
 void DoneLookUnit()
 {
     CoreState.MakeKindButton = nullptr;
+    CoreState.ThemeColors = {};
     ReleaseCornerDib();
     ResetFaceSliceCache();
     ReleaseKindPictureCopies();

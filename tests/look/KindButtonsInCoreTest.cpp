@@ -1,10 +1,14 @@
-// The core's message dialog and trace window take the look layer's kind
-// buttons once it is started: nice buttons with the dialog kinds, glass
-// buttons with pictures on the trace window.
+// The core's message dialog, input boxes, progress window and trace window
+// take the look layer's kind buttons once it is started: nice buttons with
+// the dialog kinds, glass buttons with pictures on the trace and progress
+// windows; the input boxes and progress window follow the theme.
 #include "ButtonTestSupport.h"
+#include "LookTestSupport.h"
 
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrInputBox.h"
 #include "framework/core/TavrMessage.h"
+#include "framework/core/TavrProgres.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrButtonKinds.h"
@@ -13,7 +17,9 @@
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
+#include <QDialog>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(KindButtonsInCore, MessageDialogButtonsAreNiceButtonsOfTheirKinds)
 {
@@ -79,4 +85,49 @@ TEST(KindButtonsInCore, TraceWindowToolsAreGlassButtons)
         for (int x = clear.left(); x <= clear.right(); ++x)
             greenPixels += shot.pixelColor(x, y) == green;
     EXPECT_GT(greenPixels, clear.width() * clear.height() / 3);
+}
+
+TEST(KindButtonsInCore, InputBoxAndProgressWindowTakeKindButtonsAndTheTheme)
+{
+    TStateGuard state{CoreState, LookState};
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Dark}) {
+        TThemeModeScope theme(mode);
+        InitLookUnit();
+        SCOPED_TRACE(ThemeModeName(mode).toStdString());
+        auto* panel = new QWidget;
+        panel->resize(200, 40);
+        std::unique_ptr<QDialog> form(BuildMsgDialogForm(QStringLiteral("Titlu"), panel, 0));
+        auto* ok = qobject_cast<TTavrNiceButton*>(form->findChild<QPushButton*>(QStringLiteral("BtnOK")));
+        auto* cancel = qobject_cast<TTavrNiceButton*>(form->findChild<QPushButton*>(QStringLiteral("BtnRenunt")));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(ok->Kind(), mkOK);
+        EXPECT_EQ(cancel->Kind(), mkCancel);
+        form->show();
+        const QImage box = form->grab().toImage();
+        const QWidget* bott = form->findChild<QWidget*>(QStringLiteral("BottPanel"));
+        ASSERT_NE(bott, nullptr);
+        const int boxLuma = qGray(box.pixel(bott->x() + 2, bott->y() + bott->height() - 2));
+
+        TTavrProgres progress;
+        auto* stack = qobject_cast<TTavrGlassButton*>(progress.TavrNiceButton1);
+        auto* renunt = qobject_cast<TTavrGlassButton*>(progress.oBtCancel);
+        ASSERT_NE(stack, nullptr);
+        ASSERT_NE(renunt, nullptr);
+        EXPECT_EQ(stack->Kind(), mkBlueDetalii);
+        EXPECT_FALSE(stack->CaptionVisible());
+        EXPECT_EQ(stack->toolTip(), QStringLiteral("Stiva"));
+        EXPECT_EQ(renunt->Kind(), mkXRosu);
+        EXPECT_EQ(renunt->text(), QStringLiteral("&Renunt"));
+        progress.show();
+        const int progressLuma = qGray(progress.grab().toImage().pixel(progress.width() - 3, progress.height() - 3));
+        if (mode == TTavrThemeMode::Dark) {
+            EXPECT_LT(boxLuma, 100) << "the paper turns dark";
+            EXPECT_LT(progressLuma, 100);
+        } else {
+            EXPECT_GT(boxLuma, 150) << "the paper as designed";
+            EXPECT_GT(progressLuma, 100) << "grey as designed";
+        }
+        DoneLookUnit();
+    }
 }
