@@ -4,6 +4,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrUiRoutines.h"
 #include "framework/core/TexteCtrl32.h"
+#include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
 
 #include <QApplication>
@@ -31,11 +32,13 @@ TColor Named(const char* name)
     return c;
 }
 
-// Surfaces take their colour in the theme.
+// Surfaces take their colour in the theme; the buttons on them read it.
 void Paint(QWidget* w, TColor colour)
 {
+    const TColor themed = ThemedColor(colour);
     w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(w->objectName(), Css(ThemedColor(colour))));
+    w->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(w->objectName(), Css(themed)));
+    SetControlColor(w, themed);
 }
 
 QWidget* NamedPanel(QWidget* parent, const QString& name, TColor colour)
@@ -57,12 +60,11 @@ QPushButton* Button(QWidget* parent, const QString& caption, TMsgDlgBtn kind)
     return b;
 }
 
-// Text in Fore that reads on the theme's colour of Back.
+// Text in Fore that reads on the theme's colour of Back (a style sheet: the
+// panel's own style sheet would override a palette).
 void TextColour(QWidget* w, TColor fore, TColor back)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, ToQColor(ThemedTextColor(fore, ThemedColor(back))));
-    w->setPalette(pal);
+    w->setStyleSheet(QStringLiteral("color: %1;").arg(Css(ThemedTextColor(fore, ThemedColor(back)))));
 }
 
 // The panel of an input box: the prompt and, right of it, the edit.
@@ -89,10 +91,8 @@ TInputPanel MakePanel(const QString& Prompt, int EditTopOffset, int EditWidth, i
     r.Edit = new QLineEdit(r.Panel.get());
     r.Edit->setFrame(false);
     const TColor editBack = ThemedColor(Named("clEdit"));
-    QPalette pal = r.Edit->palette();
-    pal.setColor(QPalette::Base, ToQColor(editBack));
-    pal.setColor(QPalette::Text, ToQColor(ThemedTextColor(clBlack, editBack)));
-    r.Edit->setPalette(pal);
+    r.Edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; lineedit-password-character: 42; }")
+                              .arg(Css(editBack), Css(ThemedTextColor(clBlack, editBack))));
     r.Edit->move(r.Label->width() + DlgMargin + 5, r.Label->y() + EditTopOffset);
     r.Edit->resize(EditWidth, EditHeight > 0 ? EditHeight : r.Edit->sizeHint().height());
     r.Panel->resize(r.Label->width() + EditWidth + 2 * DlgMargin + 5, 2 * DlgMargin + r.Label->height());
@@ -240,7 +240,6 @@ bool AskText(const QString& Caption, const QString& Prompt, QString& Value, bool
     panel.Label->setBuddy(panel.Edit);
     if (Password) {
         panel.Edit->setEchoMode(QLineEdit::Password);
-        panel.Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     }
     QLineEdit* edit = panel.Edit;
     std::unique_ptr<QDialog> form(BuildMsgDialogForm(Caption, panel.Panel.release(), 0));

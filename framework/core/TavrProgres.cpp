@@ -6,6 +6,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrUiRoutines.h"
 #include "platform/Colors.h"
+#include "platform/ControlColors.h"
 #include "platform/StrUtils.h"
 #include "platform/Trace.h"
 
@@ -113,6 +114,7 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
     PBack = new QWidget(this);
     PBack->setObjectName(QStringLiteral("PBack"));
     PBack->setGeometry(0, TitleHeight, ClientWidth, ClientHeight);
+    SetControlColor(PBack, back); // what the glass buttons stand on
     gauge = new TGauge(PBack);
     gauge->setObjectName(QStringLiteral("gauge"));
     gauge->setGeometry(20, 9, 333, 5);

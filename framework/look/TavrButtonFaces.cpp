@@ -43,6 +43,16 @@ std::array<TFaceSlices, ButtonKindCount>& FaceSliceCache()
     return cache;
 }
 
+// A shared face: the painter and its arguments, in plain RGB colours.
+struct TSharedFaceKey {
+    std::array<int, 10> Args;
+    bool operator==(const TSharedFaceKey&) const = default;
+    friend size_t qHash(const TSharedFaceKey& k, size_t seed = 0)
+    {
+        return qHashRange(k.Args.begin(), k.Args.end(), seed);
+    }
+};
+
 // The shared faces and what they were painted under: tokens, theme and look.
 struct TSharedFaces {
     QHash<TSharedFaceKey, QImage> Faces;
@@ -59,6 +69,42 @@ TSharedFaces& SharedFaces()
     static TSharedFaces faces;
     return faces;
 }
+
+// Draws the face of Key at R: the kept pixels, or Paint's work on an
+// off-screen picture of R's size (painted at its origin), kept for the next
+// caller.
+void DrawSharedFace(QPainter& Canvas, const QRect& R, const TSharedFaceKey& Key,
+                    const std::function<void(QPainter& Canvas, const QRect& R)>& Paint)
+{
+    if (R.isEmpty())
+        return;
+    TSharedFaces& s = SharedFaces();
+    if (!(s.Tokens == LookState.Tokens) || s.Theme != ThemeMode() || s.Modern != IsModernLook()) {
+        s = TSharedFaces();
+        s.Tokens = LookState.Tokens;
+        s.Theme = ThemeMode();
+        s.Modern = IsModernLook();
+    }
+    auto it = s.Faces.constFind(Key);
+    if (it == s.Faces.constEnd()) {
+        QImage face(R.size(), QImage::Format_ARGB32_Premultiplied);
+        face.fill(Qt::transparent);
+        {
+            QPainter p(&face);
+            Paint(p, face.rect());
+        }
+        if (s.Bytes + face.sizeInBytes() > SharedFaceBudget) {
+            s.Faces.clear();
+            s.Bytes = 0;
+        }
+        s.Bytes += face.sizeInBytes();
+        it = s.Faces.insert(Key, face);
+    }
+    Canvas.drawImage(R.topLeft(), *it);
+}
+
+// Painters whose pixels do not depend on what the canvas holds.
+bool Shareable(TColor Back) { return Back != clNone && !MdIsSoftTheme(); }
 
 TFormBackColorAt& FormBackHook()
 {
@@ -199,49 +245,6 @@ void ResetFaceSliceCache()
 
 // ---------------------------------------------------------------- shared faces
 
-size_t qHash(const TSharedFaceKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, int(k.Painter), k.Role, k.Under, k.Back, k.Fill, k.State, k.Focused, k.Default,
-                      k.Client.width(), k.Client.height(), k.Band.x(), k.Band.y(), k.Band.width(), k.Band.height());
-}
-
-void DrawSharedFace(QPainter& Canvas, const TSharedFaceKey& Key, const std::function<void(QPainter& Canvas)>& Paint)
-{
-    if (Key.Client.isEmpty())
-        return;
-    if (Key.Under == clNone || Key.Back == clNone) {
-        Paint(Canvas);
-        return;
-    }
-    TSharedFaces& s = SharedFaces();
-    if (!(s.Tokens == LookState.Tokens) || s.Theme != ThemeMode() || s.Modern != IsModernLook()) {
-        s.Faces.clear();
-        s.Bytes = 0;
-        s.Tokens = LookState.Tokens;
-        s.Theme = ThemeMode();
-        s.Modern = IsModernLook();
-    }
-    TSharedFaceKey key = Key;
-    key.Band.translate(-Key.Client.topLeft());
-    key.Client.moveTo(0, 0);
-    auto it = s.Faces.constFind(key);
-    if (it == s.Faces.constEnd()) {
-        QImage face(key.Client.size(), QImage::Format_ARGB32_Premultiplied);
-        face.fill(Qt::transparent);
-        {
-            QPainter p(&face);
-            Paint(p);
-        }
-        if (s.Bytes + face.sizeInBytes() > SharedFaceBudget) {
-            s.Faces.clear();
-            s.Bytes = 0;
-        }
-        s.Bytes += face.sizeInBytes();
-        it = s.Faces.insert(key, face);
-    }
-    Canvas.drawImage(Key.Client.topLeft(), *it);
-}
-
 int SharedFaceCount() { return int(SharedFaces().Faces.size()); }
 
 // ---------------------------------------------------------------- accents
@@ -372,13 +375,12 @@ void DrawFocusRing(QPainter& Canvas, const QRect& R, int Style, TColor Back)
     DrawAccentOutline(Canvas, R, Style, Back, MdMix(Back, MdTextOn(Back), 70), 2);
 }
 
-TColor DrawAccentFace(QPainter& Canvas, const QRect& R, int Role, TColor Back, bool Pressed, bool Lit, bool Disabled,
-                      bool /*Focused*/, bool DefaultButton)
+namespace {
+void PaintAccentFace(QPainter& Canvas, const QRect& R, int Role, TColor Back, int state, bool DefaultButton)
 {
     TColor face;
     int style;
     AccentColors(Role, Back, face, style);
-    const int state = ButtonStateCode(Pressed, Lit, Disabled);
     if (state == 3)
         DrawAccentBox(Canvas, R, style, Back, MdMix(face, Back, ACCENT_DISABLED_MIX),
                       MdMix(MdDarken(face, BTN_EDGE), Back, ACCENT_DISABLED_MIX), style == mstOutlined);
@@ -388,6 +390,18 @@ TColor DrawAccentFace(QPainter& Canvas, const QRect& R, int Role, TColor Back, b
         MdDrawButton(Canvas, R, Back, face, std::uint8_t(state), false, style, -3, false);
     if (DefaultButton && state != 3)
         DrawFocusRing(Canvas, R, style, Back);
+}
+} // namespace
+
+TColor DrawAccentFace(QPainter& Canvas, const QRect& R, int Role, TColor Back, bool Pressed, bool Lit, bool Disabled,
+                      bool /*Focused*/, bool DefaultButton)
+{
+    const int state = ButtonStateCode(Pressed, Lit, Disabled);
+    if (Shareable(Back))
+        DrawSharedFace(Canvas, R, {{1, Role, ColorToRGB(Back), state, DefaultButton, R.width(), R.height()}},
+                       [&](QPainter& p, const QRect& at) { PaintAccentFace(p, at, Role, Back, state, DefaultButton); });
+    else
+        PaintAccentFace(Canvas, R, Role, Back, state, DefaultButton);
     return AccentFillColor(Role, Back, state);
 }
 
@@ -439,7 +453,16 @@ void DrawModernButtonFace(QPainter& Canvas, const QRect& R, TColor Color, TColor
                           bool Lit, bool Disabled, bool Focused, bool Sunken, int Style)
 {
     const int state = ButtonStateCode(Pressed, Lit, Disabled);
-    MdDrawButton(Canvas, R, Back, Color, std::uint8_t(state), Focused, Style < 0 ? -1 : Style, RadCode, Sunken);
+    const auto paint = [&](QPainter& p, const QRect& at) {
+        MdDrawButton(p, at, Back, Color, std::uint8_t(state), Focused, Style < 0 ? -1 : Style, RadCode, Sunken);
+    };
+    if (Shareable(Back))
+        DrawSharedFace(
+            Canvas, R,
+            {{2, ColorToRGB(Color), ColorToRGB(Back), state, RadCode, Focused, Sunken, Style, R.width(), R.height()}},
+            paint);
+    else
+        paint(Canvas, R);
 }
 
 // ---------------------------------------------------------------- colours

@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
-#include <cstdint>
 #include <functional>
 
 class QPainter;
@@ -38,26 +37,11 @@ bool FaceSlicesBuilt(int Kind);
 // unit's shut-down).
 void ResetFaceSliceCache();
 
-// --- Shared faces: a button's face painted once for every button that shows
-// it at the same size, in the same colours and state; the others copy the
-// pixels. A change of the design tokens, the theme or the look empties it.
-
-enum class TSharedFacePainter : std::uint8_t { Accent, Modern };
-struct TSharedFaceKey {
-    TSharedFacePainter Painter = TSharedFacePainter::Modern;
-    int Role = 0;
-    // The colour the whole client is filled with, the colour behind the face
-    // and the face's own fill.
-    TColor Under = 0, Back = 0, Fill = 0;
-    int State = 0;
-    bool Focused = false, Default = false;
-    QRect Client, Band;
-    bool operator==(const TSharedFaceKey&) const = default;
-};
-// Draws the face of Key over Key.Client: the kept pixels, or Paint's work on
-// an off-screen picture that is kept for the next button. A face over a
-// background read from the canvas (Under or Back clNone) is not kept.
-void DrawSharedFace(QPainter& Canvas, const TSharedFaceKey& Key, const std::function<void(QPainter& Canvas)>& Paint);
+// --- Shared faces: DrawModernButtonFace and DrawAccentFace paint a face
+// once for every caller that asks for it at the same size, in the same
+// colours, state and style, and copy the kept pixels afterwards. A change of
+// the design tokens, the theme or the look empties it; the soft renderer and
+// a background read from the canvas (clNone) are painted every time.
 int SharedFaceCount();
 
 // --- Accent faces. Roles: 0 none, 1 primary, 2 secondary. States: 0

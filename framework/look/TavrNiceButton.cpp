@@ -424,47 +424,29 @@ void TTavrNiceButton::DrawItem(QPainter& Canvas)
     // A face another button of the kind cached is drawn here too; the
     // caption and glyph still go over it.
     const bool cached = FUseCache && FKind != mkCustom && FaceSlicesBuilt(FKind);
+    if (cached)
+        DrawFaceSlices(Canvas, width(), height(), FKind, FColor);
+    else
+        Canvas.fillRect(rect(), ToQColor(ColorToRGB(FColor)));
     const QImage face = FacePicture();
     const int faceH = face.isNull() ? 22 : face.height();
     const int cw = face.isNull() ? 4 : face.width() / 9;
     const int x0 = FGlyph.isNull() ? 0 : (FCaptionV ? 35 : FGlyph.width() / 3);
     int y0 = (height() - faceH) / 2;
     const QRect band = MdRect(x0, y0, width(), y0 + faceH);
+    const TColor back = ButtonBackColor(this, FColor);
     const int role = AccentRole(FKind, FModalResult);
     TColor fill = FColor;
-    if (cached) {
-        DrawFaceSlices(Canvas, width(), height(), FKind, FColor);
-        fill = ColorToRGB(FColor);
-    } else if (!FCaptionV) {
-        Canvas.fillRect(rect(), ToQColor(ColorToRGB(FColor)));
-    } else {
-        // Buttons of the same size, colours and state share one painted face.
-        const TColor back = ButtonBackColor(this, FColor);
-        const int state = ButtonStateCode(pressed, FDrawFace, disabled);
-        TSharedFaceKey key;
-        key.Role = role;
-        key.Under = FColor;
-        key.Back = back;
-        key.State = state;
-        key.Client = rect();
-        key.Band = band;
+    if (FCaptionV && !cached) {
         if (role) {
-            key.Painter = TSharedFacePainter::Accent;
-            key.Default = isDefault();
-            fill = AccentFillColor(role, back, state);
+            fill = DrawAccentFace(Canvas, band, role, back, pressed, FDrawFace, disabled, hasFocus(), isDefault());
         } else {
-            key.Focused = hasFocus();
             fill = face.isNull() ? ColorToRGB(FColor)
                                  : DarkThemeFaceColor(FromQColor(face.pixelColor(cw / 2 + cw, faceH / 2)));
+            DrawModernButtonFace(Canvas, band, fill, back, pressed, -3, FDrawFace, disabled, hasFocus(), false, -1);
         }
-        key.Fill = fill;
-        DrawSharedFace(Canvas, key, [&](QPainter& p) {
-            p.fillRect(key.Client, ToQColor(ColorToRGB(FColor)));
-            if (role)
-                DrawAccentFace(p, band, role, back, pressed, FDrawFace, disabled, key.Focused, key.Default);
-            else
-                DrawModernButtonFace(p, band, fill, back, pressed, -3, FDrawFace, disabled, key.Focused, false, -1);
-        });
+    } else if (cached) {
+        fill = ColorToRGB(FColor);
     }
     if (FCaptionV) {
         Canvas.setFont(font());

@@ -7,11 +7,11 @@
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrTimeMessage.h"
 #include "framework/grid/SelColor.h"
+#include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
-#include "framework/look/TavrToastLook.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -77,7 +77,9 @@ TEST(DialogsScreenshot, BalloonToastInputBoxProgressAndColourPicker)
         TDialogTheme theme(mode);
         TempExeFolder exe;
         ImageSource = new TTavrImageSource();
-        CoreState.ToastLook = &ThemedToastLook;
+        // As a program starts the look layer: the toast's look, the kind
+        // buttons and the theme colours of the core's dialogs.
+        InitLookUnit();
         InteractiveMode = true;
         const QColor paper = ToQColor(ThemeColor(0x00E8E8E8, false));
 
