@@ -6,7 +6,8 @@
 //   - cold first paint: the same with both caches emptied first, as for the
 //     first form of a program;
 //   - repaint: the same form painted again.
-// The last benchmark reports nice / QPushButton time for each.
+// The last benchmark reports nice / QPushButton time for each, in CPU time
+// of the painting thread.
 #include "BenchSupport.h"
 
 #include "framework/look/TavrButtonFaces.h"
@@ -19,7 +20,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,9 +34,13 @@ std::map<std::string, double>& Timings()
     return timings;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// Painting runs on this thread alone: its CPU time, which other programs on
+// a busy machine do not stretch as they stretch wall time.
+double Now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void EnsureImageSource()
@@ -86,9 +91,9 @@ void FirstPaint(benchmark::State& state, bool nice, bool cold)
             QPixmapCache::clear();
         }
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = Now();
         Paint(*form, target);
-        total += Seconds(start);
+        total += Now() - start;
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
@@ -105,9 +110,9 @@ void Repaint(benchmark::State& state, bool nice)
     Paint(*form, target);
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = Now();
         Paint(*form, target);
-        total += Seconds(start);
+        total += Now() - start;
     }
     Timings()[nice ? "repaint.nice" : "repaint.qt"] = total / double(state.iterations());
 }
