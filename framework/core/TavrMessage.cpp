@@ -541,14 +541,18 @@ void TMessageForm::mousePressEvent(QMouseEvent* event)
 bool TMessageForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The title strip drags the form.
+    // (Only a mouse event is read as one: the strip also gets child events.)
     if (watched == Ptitlu) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-            FDragFrom = mouse->globalPosition().toPoint() - pos();
-        else if (event->type() == QEvent::MouseMove && FDragFrom && (mouse->buttons() & Qt::LeftButton))
-            move(mouse->globalPosition().toPoint() - *FDragFrom);
-        else if (event->type() == QEvent::MouseButtonRelease)
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+                FDragFrom = mouse->globalPosition().toPoint() - pos();
+            else if (type == QEvent::MouseMove && FDragFrom && (mouse->buttons() & Qt::LeftButton))
+                move(mouse->globalPosition().toPoint() - *FDragFrom);
+        } else if (type == QEvent::MouseButtonRelease) {
             FDragFrom.reset();
+        }
     }
     if (watched == MsgLAbel || watched == ActiveMsgLabel) {
         if (event->type() == QEvent::MouseButtonPress) {
