@@ -74,6 +74,8 @@ struct TFormsState {
     std::unique_ptr<QObject> MainWndKeyboardHook;
     bool DeveloperMode = false;
     bool GenerateMode = false;
+    // Form classes registered by name (TavrFormClasses.h), upper-cased.
+    QHash<QString, std::function<QWidget*(QWidget* Owner)>> FormClasses;
 
     // Every value as at start; objects the state owns are freed.
     void Reset();

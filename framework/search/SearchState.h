@@ -1,7 +1,9 @@
 #pragma once
 // Everything the search layer keeps for the whole process (see CoreState.h
 // for the pattern). Reset() puts every value back as it is at start-up.
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 class QObject;
@@ -28,6 +30,13 @@ struct TSearchState {
     int DeferSQLOnChange = 0;
     // The data sources with queued runs (TavrDBDataSource.h).
     QList<QObject*> PostponedSources;
+
+    // The generic search form being shown, and the grids of the last two
+    // search forms shown (TavrSearchForm.h).
+    QPointer<QWidget> CurrentGenericSearchForm;
+    QPointer<QWidget> CurrentSearchGrid, PreviousSearchGrid;
+    // The info panel of a search form stays open while filtering and closing.
+    bool InfoPanelSticky = false;
 
     // Every value as at start-up.
     void Reset();

@@ -1,11 +1,18 @@
 #include "framework/search/TavrDBDataViewProps.h"
 
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrUtils.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBSearchTable.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormClasses.h"
 #include "framework/search/TavrDBLiveViews.h"
+#include "framework/search/TavrSearchForm.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
+
+#include <QCoreApplication>
 
 TTavrDBDataViewProps::TTavrDBDataViewProps(TTavrDBSQLTable* view) : QObject(view), FView(view)
 {
@@ -15,6 +22,8 @@ TTavrDBDataViewProps::TTavrDBDataViewProps(TTavrDBSQLTable* view) : QObject(view
 
 TTavrDBDataViewProps::~TTavrDBDataViewProps()
 {
+    // The form reaches its view through these props: it goes with them.
+    FreeSearchForm();
     if (FTable && FTable->CurrentView() == this) {
         try {
             FTable->ClearCurrentView();
@@ -78,6 +87,8 @@ void TTavrDBDataViewProps::SetAllocated(bool value)
     if (value == FAllocated)
         return;
     FAllocated = value;
+    if (!value || (FInfo && FInfo->GetViewClosed))
+        FreeSearchForm();
     if (value && FInfo && !FInfo->GetViewClosed) {
         try {
             FView->Open();
@@ -205,3 +216,131 @@ void TTavrDBDataViewProps::SetTempCreated(bool value)
 QString TTavrDBDataViewProps::Package() const { return FInfo ? FInfo->Package : QString(); }
 
 QString TTavrDBDataViewProps::EditClassName() const { return FInfo ? FInfo->EditClass : QString(); }
+
+// --- the search form -----------------------------------------------------------------------
+
+TDataSet* TTavrDBDataViewProps::FView_() const { return FView; }
+
+QObject* TTavrDBDataViewProps::EditForm() const
+{
+    auto* form = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data());
+    return form ? form->EditForm() : nullptr;
+}
+
+bool TTavrDBDataViewProps::SearchFormShown() const { return FSearchForm && FSearchForm->isVisible(); }
+
+int TTavrDBDataViewProps::SearchInitCode() const
+{
+    auto* form = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data());
+    return form ? form->SearchInitCode() : -1;
+}
+
+QChar TTavrDBDataViewProps::SearchStartKey() const
+{
+    auto* form = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data());
+    return form ? form->SearchStart() : QChar();
+}
+
+void TTavrDBDataViewProps::RunBeforeShowSearch()
+{
+    if (BeforeShowSearch)
+        BeforeShowSearch(FInfo, FView);
+}
+
+void TTavrDBDataViewProps::RunAfterRecordAdded()
+{
+    if (FInfo && FInfo->AfterRecordAdded)
+        FInfo->AfterRecordAdded(FInfo);
+}
+
+void TTavrDBDataViewProps::FreeSearchForm()
+{
+    QWidget* form = FSearchForm;
+    FSearchForm = nullptr;
+    delete form;
+}
+
+void TTavrDBDataViewProps::CreateSearch()
+{
+    MessageDenied_DONE = false;
+    CreateSearchForm();
+    MessageDenied_DONE = true;
+}
+
+void TTavrDBDataViewProps::CreateSearchForm()
+{
+    if (!FInfo || !FInfo->InitDrepturi())
+        return;
+    if (!FSearchForm) {
+        if (!FInfo->SearchFormName.isEmpty())
+            FSearchForm = CreateFormOfClass(QStringLiteral("T") + FInfo->SearchFormName, nullptr);
+        else {
+            auto* form = new TTavrSForm(nullptr);
+            if (FInfo->NoTitle)
+                form->HideTitle();
+            form->setObjectName(UniqueComponentName(QStringLiteral("V_") + FInfo->ModuleName() + QLatin1Char('_') +
+                                                    FInfo->objectName()));
+            FSearchForm = form;
+        }
+        if (auto* base = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data()))
+            base->SetView(this);
+    }
+    if (FInfo->OnGetHints)
+        FInfo->OnGetHints(this);
+    if (!(FSearchForm->isVisible() && TestMode))
+        if (auto* base = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data()))
+            base->SetCaption(FInfo->Caption());
+}
+
+int TTavrDBDataViewProps::ShowSearch(QChar& Key, QWidget* Control, int aHiddenColl, int InitCode, int aHelpContext)
+{
+    MustResetCache = false;
+    FCurrentAlignControl = Control;
+    CreateSearchForm();
+    if (Key == QChar(1)) {
+        Key = QChar(13);
+        if (FInfo)
+            FInfo->FiltruVid = true;
+    }
+    if (!FSearchForm)
+        return 0;
+    int result = 0;
+    try {
+        if (auto* form = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data())) {
+            if (aHelpContext != -1)
+                form->HelpContext = aHelpContext;
+            if (form->HelpContext == 0) {
+                const int controlHelp = Control ? Control->property("HelpContext").toInt() : 0;
+                form->HelpContext = controlHelp >= 1 ? controlHelp : 10197;
+            }
+            form->SetHiddenColl(aHiddenColl);
+            form->SetSearchStart(Key);
+            form->SetSearchInitCode(InitCode);
+            if (OnCustomizeSearchGridProps)
+                OnCustomizeSearchGridProps(form->BaseGrid(), FView);
+            result = form->ShowForm(Control, FInfo ? FInfo->Width : 0, FInfo ? FInfo->Height : 0);
+            if (AfterShowSearch)
+                AfterShowSearch(FInfo, FView);
+        } else
+            FSearchForm->show();
+    } catch (...) {
+        // The next show builds a new form.
+        FreeSearchForm();
+        throw;
+    }
+    QCoreApplication::processEvents();
+    Key = QChar(13);
+    return result;
+}
+
+bool TTavrDBDataViewProps::DeleteCode(qint64 Code)
+{
+    Q_UNUSED(Code);
+    try {
+        CreateSearchForm();
+    } catch (...) {
+        FreeSearchForm();
+        throw;
+    }
+    return false;
+}

@@ -5,6 +5,7 @@
 // record up to date after it was saved. The master table reaches the view
 // through it (ITavrDBTableView), the search tables through
 // ITavrDBDataViewProps.
+#include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/search/TavrDBDataView.h"
 
 #include <QObject>
@@ -12,7 +13,10 @@
 
 class TTavrDBSQLTable;
 
-class TTavrDBDataViewProps : public QObject, public ITavrDBDataViewProps, public ITavrDBTableView {
+class TTavrDBDataViewProps : public QObject,
+                             public ITavrDBDataViewProps,
+                             public ITavrDBTableView,
+                             public ITavrSearchView {
     Q_OBJECT
 public:
     // The view that owns the props; a view made as a child of a description
@@ -64,14 +68,48 @@ public:
     // Brings the row of that code up to date after it was saved.
     void RefreshCrtRecord(qint64 code, bool forceAppend) override;
 
+    // --- the search form ---
+    // Shows the view's search form beside Control (created on first use and
+    // kept): 1 when a row was chosen, 2 when the form was left, 0 when the
+    // rights refuse the list. Key #1 opens with an empty filter and acts as
+    // Enter; Key is #13 afterwards.
+    int ShowSearch(QChar& Key, QWidget* Control, int aHiddenColl, int InitCode, int aHelpContext);
+    void CreateSearch();
+    // Rights check, then the form when there is none yet.
+    virtual void CreateSearchForm();
+    // Deletes the record of that code through the search form; only the
+    // extended search form deletes, so the generic one answers false.
+    bool DeleteCode(qint64 Code);
+    QWidget* SearchForm() const { return FSearchForm; }
+    void SetSearchForm(QWidget* Value) { FSearchForm = Value; }
+    QWidget* CurrentAlignControl() const { return FCurrentAlignControl; }
+    // The search form's edit form; null without a search base form.
+    QObject* EditForm() const;
+
+    // --- what the search form asks ---
+    TDataSet* LiveView() const override { return FView_(); }
+    TTavrDBTable* ViewTable() const override { return Table(); }
+    QObject* ViewInfo() const override { return FInfo; }
+    bool ViewDetailed() const override { return FInfo && FInfo->Detailed; }
+    bool ViewForceRefresh() const override { return ForceRefresh; }
+    void SetViewSQLFilterText(const QString& Value) override { SetSQLFilterText(Value); }
+    bool SetViewToPos(QChar Key, int Code) override { return SetToPos(Key, Code); }
+    QString ViewEditClass() const override { return EditClassName(); }
+    bool ViewPersistanceEnabled() const override { return FInfo && FInfo->PersistanceEnabled && FInfo->Module(); }
+    TTavrDBModule* ViewModule() const override { return FInfo ? FInfo->Module() : nullptr; }
+    bool ViewIsCustomForm() const override { return FInfo && FInfo->IsCustomForm(); }
+    int ViewTag() const override { return FormIdent(); }
+    void RunBeforeShowSearch() override;
+    void RunAfterRecordAdded() override;
+
     // --- what the search tables ask ---
     int Index() const override;
     bool ViewFromTemp() const override;
     bool TempCreated() const override;
     void SetTempCreated(bool value) override;
-    bool SearchFormShown() const override { return false; }
-    int SearchInitCode() const override { return -1; }
-    QChar SearchStartKey() const override { return QChar(); }
+    bool SearchFormShown() const override;
+    int SearchInitCode() const override;
+    QChar SearchStartKey() const override;
 
     // --- what the master table asks ---
     TDataSet* GetView() const override { return View(); }
@@ -81,11 +119,17 @@ public:
     int GetFormIdent() const override { return FormIdent(); }
     bool GetIsBof() const override { return IsBof(); }
     bool GetIsEof() const override { return IsEof(); }
-    QObject* GetEditForm() const override { return nullptr; }
+    QObject* GetEditForm() const override { return EditForm(); }
     void SetMustResetCache(bool value) override { MustResetCache = value; }
 
 private:
+    TDataSet* FView_() const;
+    // The search form dropped and freed (not while it is being destroyed).
+    void FreeSearchForm();
+
     TTavrDBSQLTable* FView;
+    QPointer<QWidget> FSearchForm;
+    QPointer<QWidget> FCurrentAlignControl;
     QPointer<TTavrDBDataViewInfo> FInfo;
     QPointer<TTavrDBTable> FTable;
     bool FAllocated = false;

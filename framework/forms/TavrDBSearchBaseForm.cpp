@@ -1,0 +1,524 @@
+#include "framework/forms/TavrDBSearchBaseForm.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/core/TavrUiRoutines.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormClasses.h"
+#include "framework/forms/TavrFormColors.h"
+#include "framework/look/TavrThemeApply.h"
+#include "framework/look/TavrTouchButton.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/grid/DBGrids.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+constexpr int kGridTag = 101;
+
+// Runs its action when the scope ends, also on an exception.
+template <class F>
+struct TFinally {
+    F Action;
+    ~TFinally() { Action(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
+} // namespace
+
+TTavrDBSearchBaseForm::TTavrDBSearchBaseForm(QWidget* AOwner) : TTavrTitleForm(AOwner)
+{
+    FBaseDS = new TDataSource(this);
+    FBaseDS->setObjectName(objectName() + QStringLiteral("_BaseDS"));
+    FBaseDS->SetAutoEdit(false);
+}
+
+TTavrDBSearchBaseForm::~TTavrDBSearchBaseForm()
+{
+    FreeEditForm();
+    FBaseDS->SetDataSet(nullptr);
+}
+
+QObject* TTavrDBSearchBaseForm::BaseDSObject() const { return FBaseDS; }
+
+QObject* TTavrDBSearchBaseForm::Info() const { return FView ? FView->ViewInfo() : nullptr; }
+
+TDataSet* TTavrDBSearchBaseForm::View_() const { return FView ? FView->LiveView() : nullptr; }
+
+void TTavrDBSearchBaseForm::Loaded()
+{
+    TTavrTitleForm::Loaded();
+    for (QObject* c : Components()) {
+        if ((c->property("Tag").toInt() & 0xFFFF) != kGridTag)
+            continue;
+        FBaseGrid = qobject_cast<TCustomDBGrid*>(c);
+        if (!FBaseGrid)
+            throw Exception(QStringLiteral("Invalid class typecast"));
+        break;
+    }
+}
+
+void TTavrDBSearchBaseForm::SetView(ITavrSearchView* Value)
+{
+    FView = Value;
+    if (!Value)
+        return;
+    FTable = Value->ViewTable();
+}
+
+void TTavrDBSearchBaseForm::SetHasFocus(bool Value)
+{
+    FHasFocus = Value;
+    if (TitleBar())
+        TitleBar()->SetGrayed(!Value);
+}
+
+TTavrDBNetState TTavrDBSearchBaseForm::NetState() const
+{
+    if (Info() && FTable)
+        return FTable->NetState();
+    return dsNetInactive;
+}
+
+// --- the edit form -------------------------------------------------------------------------
+
+TTavrDBEditForm* TTavrDBSearchBaseForm::EditForm()
+{
+    if (FEditForm || !FView || !Info())
+        return FEditForm;
+    const QString editClass = FView->ViewEditClass();
+    if (editClass.isEmpty() || !FormClassRegistered(editClass))
+        ShowMessageAbort(QStringLiteral("Nu pot crea editorul !"));
+    QWidget* form = CreateFormOfClass(editClass, nullptr);
+    FEditForm = qobject_cast<TTavrDBEditForm*>(form);
+    if (!FEditForm) {
+        delete form;
+        ShowMessageAbort(QStringLiteral("Nu pot crea editorul !"));
+    }
+    FEditForm->Tag = FView->ViewTag();
+    if (QWidget* first = FEditForm->FirstControl(false))
+        first->setFocus();
+    return FEditForm;
+}
+
+void TTavrDBSearchBaseForm::FreeEditForm()
+{
+    delete FEditForm.data();
+    FEditForm = nullptr;
+}
+
+qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
+{
+    Q_UNUSED(HelpContext);
+    if (auto* grid = FBaseGrid.data())
+        grid->setProperty("SearchTextValue", QString());
+    TDataSet* view = View_();
+    if (TTavrDBModule* module = FView ? FView->ViewModule() : nullptr)
+        module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));
+    ShowHourGlass();
+    bool appended = false;
+    TFinally cleanup{[&] {
+        if (FTable)
+            FTable->Close();
+        EnableButtons();
+        FreeEditForm();
+        RestoreCursor();
+    }};
+    try {
+        if (FTable) {
+            if (FView)
+                FTable->SetCurrentView(dynamic_cast<QObject*>(FView));
+            if (Append) {
+                FTable->OpenForAppend();
+                FTable->NetAppend();
+                appended = true;
+            } else
+                FTable->Open();
+        }
+        DisableButtons();
+        SetEditPos();
+        if (TTavrDBEditForm* form = EditForm()) {
+            form->Tag = view ? view->property("Tag").toInt() : 0;
+            if (TTavrDBModule* module = FView->ViewModule())
+                module->Reset_TblExtensions();
+            RestoreCursor();
+            form->ShowModal();
+        }
+        if (!Append)
+            return 0;
+        const qint64 code =
+            FTable && FTable->Active() && FTable->Fields().Count() > 0 ? FTable->Fields()[0]->AsLargeInt() : 0;
+        if (FView)
+            FView->RunAfterRecordAdded();
+        return code;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        if (Append) {
+            ShowErrorBox(QStringLiteral("Cannot edit record!\r\r") + e.Message());
+            if (appended && FTable)
+                FTable->NetCancel();
+            throw;
+        }
+        if (SkipRaise) {
+            ShowErrorBox(QStringLiteral("Inregistrarea inca nu este salvata !"));
+            return 0;
+        }
+        ShowErrorBox(QStringLiteral("Nu pot afisa forma de editare!"));
+        throw;
+    }
+}
+
+void TTavrDBSearchBaseForm::EditRecord(int HelpContext) { RunEditForm(HelpContext, false); }
+
+qint64 TTavrDBSearchBaseForm::AddRecord(int HelpContext)
+{
+    const qint64 code = RunEditForm(HelpContext, true);
+    activateWindow();
+    return code;
+}
+
+// --- colours ----------------------------------------------------------------------------
+
+void TTavrDBSearchBaseForm::ApplyFormColor(TColor C)
+{
+    const TColor previous = Color();
+    SetColor(C);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!InheritsClass(w, "TCustomPanel") && !InheritsClass(w, "TTavrPaintedPanel"))
+            continue;
+        if (w->property("ParentColor").toBool())
+            continue;
+        const QVariant color = w->property("Color");
+        if (color.isValid() && TColor(color.toInt()) == previous)
+            w->setProperty("Color", int(C));
+    }
+}
+
+void TTavrDBSearchBaseForm::SetEditFormColor(TColor C)
+{
+    if (C == TColor(0x1FFFFFFF) || C == Color())
+        return;
+    ApplyFormColor(C);
+    update();
+}
+
+// --- the current row as text -----------------------------------------------------------
+
+QString TTavrDBSearchBaseForm::GetTextFromGrid()
+{
+    QString result = QStringLiteral("?");
+    try {
+        QString text = Caption() + QLatin1Char('/');
+        if (FBaseGrid) {
+            for (TColumn* column : FBaseGrid->Columns()) {
+                if (text.size() > 70)
+                    break;
+                if (TField* field = column->Field())
+                    text += field->DisplayText() + QStringLiteral(", ");
+            }
+        }
+        result = text.left(70);
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("TTavrDBSearchBaseForm::GetTextFromGrid"));
+    }
+    return result;
+}
+
+void TTavrDBSearchBaseForm::MakeSpecialBtn(int Ind, const QString& aHint, const std::function<void()>& aClickProcedure,
+                                           int BtnKind, int Glyphs)
+{
+    QObject* c = nullptr;
+    for (QObject* o : Components())
+        if (o->objectName().compare(QStringLiteral("BSpecial") + QString::number(Ind), Qt::CaseInsensitive) == 0)
+            c = o;
+    if (!c)
+        return;
+    auto* button = qobject_cast<TTavrTouchButton*>(c);
+    if (!button)
+        throw Exception(QStringLiteral("Invalid class typecast"));
+    button->setVisible(true);
+    button->setToolTip(aHint);
+    if (BtnKind != 12) {
+        button->SetKind(BtnKind);
+        button->SetNumGlyphs(Glyphs);
+    }
+    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+    if (aClickProcedure)
+        connect(button, &QAbstractButton::clicked, this, [aClickProcedure] { aClickProcedure(); });
+}
+
+// --- per-user state -------------------------------------------------------------------------
+
+QString TTavrDBSearchBaseForm::StoreFile() const { return ConfigFolderPrefix + SaveName; }
+
+void TTavrDBSearchBaseForm::SaveInteger(const QString& Name, int Value)
+{
+    if (CurrentWriter)
+        CurrentWriter->WriteProperty(KeySaveName, Name, QString::number(Value));
+}
+
+void TTavrDBSearchBaseForm::SaveBoolean(const QString& Name, bool Value)
+{
+    if (CurrentWriter)
+        CurrentWriter->WriteProperty(KeySaveName, Name, Value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+QString TTavrDBSearchBaseForm::LoadString(const QString& Name, const QString& DefVal)
+{
+    QString value;
+    if (CurrentReader)
+        CurrentReader->ReadProperty(KeySaveName, Name, value);
+    return value.isEmpty() ? DefVal : value;
+}
+
+int TTavrDBSearchBaseForm::LoadInteger(const QString& Name, int DefVal)
+{
+    const QString v = LoadString(Name, QString()).trimmed();
+    if (v.isEmpty())
+        return DefVal;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+    return n;
+}
+
+bool TTavrDBSearchBaseForm::LoadBoolean(const QString& Name, bool DefVal)
+{
+    const QString v = LoadString(Name, QString()).trimmed();
+    if (v.isEmpty())
+        return DefVal;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(v));
+    return n != 0;
+}
+
+void TTavrDBSearchBaseForm::ReadChild()
+{
+    const int w = LoadInteger(QStringLiteral("Width"), width());
+    const int h = LoadInteger(QStringLiteral("Height"), height());
+    resize(w, h);
+}
+
+void TTavrDBSearchBaseForm::WriteChild()
+{
+    SaveInteger(QStringLiteral("Width"), width());
+    SaveInteger(QStringLiteral("Height"), height());
+}
+
+void TTavrDBSearchBaseForm::ReadObj(ITavrReader* Reader)
+{
+    if (SaveName.isEmpty())
+        return;
+    CurrentReader = Reader;
+    TFinally clear{[this] { CurrentReader = nullptr; }};
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    ReadChild();
+}
+
+void TTavrDBSearchBaseForm::WriteObj(ITavrWriter* Writer)
+{
+    if (SaveName.isEmpty())
+        return;
+    CurrentWriter = Writer;
+    TFinally clear{[this] { CurrentWriter = nullptr; }};
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    WriteChild();
+    Writer->Flush();
+}
+
+void TTavrDBSearchBaseForm::SaveConfig()
+{
+    if (!FView || !FView->ViewPersistanceEnabled())
+        return;
+    // The writer replaces the file whole (a temporary renamed over it), so a
+    // failed write leaves the stored state as it was: it is tried once
+    // more, never deleted first.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TTavrPersistenceConfig::SetPersistencePath(StoreFile());
+            TFinally release{[] { TTavrPersistenceConfig::ReleaseWriter(); }};
+            WriteObj(TTavrPersistenceConfig::GetWriter());
+            return;
+        } catch (const Exception&) {
+            if (attempt == 2)
+                throw;
+            TraceIgnoredError(QStringLiteral("TTavrDBSearchBaseForm::SaveConfig"));
+        }
+    }
+}
+
+QStringList TTavrDBSearchBaseForm::getDesignFileList() const
+{
+    QStringList files = {SaveName};
+    QString design = SaveName + QStringLiteral("_Design");
+    if (!FView || !FView->ViewIsCustomForm())
+        design += QLatin1Char('_') + GetDenFirmaPresc();
+    files.append(design);
+    return files;
+}
+
+void TTavrDBSearchBaseForm::ReloadModule()
+{
+    TDataSet* view = View_();
+    if (TTavrDBModule* module = FView ? FView->ViewModule() : nullptr)
+        module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));
+    if (FTable && FView)
+        FTable->SetCurrentView(dynamic_cast<QObject*>(FView));
+}
+
+// --- translation ---------------------------------------------------------------------------
+
+void TTavrDBSearchBaseForm::GetTrad()
+{
+    if (!TranslationOn || CurrentLanguage == QStringLiteral("RO"))
+        return;
+    CurrentReaderT = nullptr;
+    TTavrDBModule* module = FView ? FView->ViewModule() : nullptr;
+    TTavrPersistenceTrad::SetPersistencePath(module ? module->Name() : QString());
+    CurrentReaderT = TTavrPersistenceTrad::GetReader();
+    TFinally release{[this] {
+        TTavrPersistenceTrad::ReleaseReader();
+        CurrentReaderT = nullptr;
+    }};
+    ITavrReader* r = CurrentReaderT;
+    if (!r)
+        return;
+    const QString infoName = Info() ? Info()->objectName() : QString();
+    SetCaption(r->ReadValue(infoName, 1, Caption()));
+    for (QObject* c : Components()) {
+        const QString name = c->objectName();
+        if (auto* label = qobject_cast<QLabel*>(c)) {
+            label->setText(r->ReadValue(name, 1, label->text()));
+            label->setToolTip(r->ReadValue(name, 2, label->toolTip()));
+        } else if (auto* action = qobject_cast<QAction*>(c)) {
+            action->setText(r->ReadValue(name, 1, action->text()));
+        } else if (auto* grid = qobject_cast<TCustomDBGrid*>(c)) {
+            for (TColumn* column : grid->Columns()) {
+                const QString field = column->FieldName();
+                column->Title()->SetCaption(
+                    r->ReadValue(infoName + QStringLiteral(".Title.") + field, 1, column->Title()->Caption()));
+                if (!column->PickList.isEmpty())
+                    column->PickList = r->ReadValue(grid->objectName() + QStringLiteral(".PickList.") + field, 3,
+                                                    column->PickList.join(QLatin1Char('\n')))
+                                           .split(QLatin1Char('\n'));
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+            button->setText(r->ReadValue(name, 1, button->text()));
+            button->setToolTip(r->ReadValue(name, 2, button->toolTip()));
+        }
+    }
+}
+
+// --- showing and closing ---------------------------------------------------------------
+
+void TTavrDBSearchBaseForm::FormatColumns()
+{
+    TDataSet* view = View_();
+    if (!FBaseGrid || !view)
+        return;
+    for (int i = 0; i < view->Fields().Count(); ++i) {
+        TField* field = view->Fields()[i];
+        TColumn* column = nullptr;
+        for (TColumn* c : FBaseGrid->Columns())
+            if (c->FieldName().compare(field->FieldName(), Qt::CaseInsensitive) == 0)
+                column = c;
+        if (!column)
+            continue;
+        switch (field->DataType()) {
+        case ftSmallint:
+        case ftInteger:
+            column->SetAlignment(taRightJustify);
+            field->SetDisplayFormat(QStringLiteral("###0"));
+            break;
+        case ftFloat:
+        case ftFMTBcd:
+            column->SetAlignment(taRightJustify);
+            field->SetDisplayFormat(QStringLiteral("#,##0.###"));
+            break;
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+            column->SetAlignment(taLeftJustify);
+            field->SetEditMask(QStringLiteral("99.99.9999"));
+            break;
+        default: column->SetAlignment(taLeftJustify); break;
+        }
+    }
+}
+
+void TTavrDBSearchBaseForm::DoShow()
+{
+    if (FBaseDS && FView)
+        FBaseDS->SetDataSet(FView->LiveView());
+    TDataSet* view = View_();
+    if (Info() && FBaseGrid) {
+        FBaseGrid->SetDataSource(FBaseDS);
+        if (view) {
+            if (!view->Active())
+                view->Open();
+            if (view->Active()) {
+                const bool detailed = FView->ViewDetailed();
+                if (!detailed && FView->ViewForceRefresh())
+                    view->Refresh();
+                if (detailed)
+                    view->First();
+                if (FSearchInitCode > 0) {
+                    const bool found = !view->IsEmpty() && view->Fields().Count() > 0 &&
+                                       view->Locate(view->Fields()[0]->FieldName(), FSearchInitCode);
+                    if (!found)
+                        FView->SetViewSQLFilterText(view->Fields()[0]->FieldName() + QLatin1Char('=') +
+                                                    QString::number(FSearchInitCode));
+                }
+                if (FSearchInitCode >= 0)
+                    FView->SetViewToPos(FSearchStart, FSearchInitCode);
+            }
+        }
+    }
+    FormatColumns();
+    ThemeRevert(this);
+    TTavrTitleForm::DoShow();
+    FormShow();
+    ThemeApplyTo(this, false);
+    if (FView)
+        FView->RunBeforeShowSearch();
+}
+
+void TTavrDBSearchBaseForm::DoHide()
+{
+    TTavrTitleForm::DoHide();
+    if (FBaseDS)
+        FBaseDS->SetDataSet(nullptr);
+}
+
+void TTavrDBSearchBaseForm::changeEvent(QEvent* Event)
+{
+    TTavrTitleForm::changeEvent(Event);
+    if (Event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        if (TitleBar())
+            TitleBar()->SetCaption(Caption());
+        SetHasFocus(true);
+        ReloadModule();
+    } else
+        SetHasFocus(false);
+}

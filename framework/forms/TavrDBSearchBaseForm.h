@@ -1,0 +1,168 @@
+#pragma once
+// The base of the framework's search and list forms. A search form shows
+// one data view in its list grid (the owned grid whose Tag is 101), keeps
+// its size per user (key "Form@" + SaveName), creates the view's data edit
+// form on demand to add or edit a record, and keeps its title bar grey while
+// it has no focus. List layout, buttons and the modal ShowForm belong to the
+// descendants.
+//
+// The views live in a layer above the forms; the form reaches its view
+// through ITavrSearchView, which the view's run-time side implements.
+#include "framework/data/TavrDBTypes.h"
+#include "framework/forms/TavrTitleForm.h"
+#include "platform/grid/DBGrids.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class ITavrReader;
+class ITavrWriter;
+class TDataSet;
+class TDataSource;
+class TTavrDBEditForm;
+class TTavrDBModule;
+class TTavrDBTable;
+
+// What a search form needs of the view it shows.
+class ITavrSearchView {
+public:
+    virtual ~ITavrSearchView() = default;
+    // The live view dataset.
+    virtual TDataSet* LiveView() const = 0;
+    // The description's master table; null without one.
+    virtual TTavrDBTable* ViewTable() const = 0;
+    // The view's description (null without one) and its name.
+    virtual QObject* ViewInfo() const = 0;
+    virtual bool ViewDetailed() const = 0;
+    virtual bool ViewForceRefresh() const = 0;
+    virtual void SetViewSQLFilterText(const QString& Value) = 0;
+    virtual bool SetViewToPos(QChar Key, int Code) = 0;
+    // Registered class name of the view's edit form (empty: none).
+    virtual QString ViewEditClass() const = 0;
+    // The description keeps per-user state and has a data module.
+    virtual bool ViewPersistanceEnabled() const = 0;
+    virtual TTavrDBModule* ViewModule() const = 0;
+    virtual bool ViewIsCustomForm() const = 0;
+    virtual int ViewTag() const = 0;
+    // The view's BeforeShowSearch and AfterRecordAdded events, when set.
+    virtual void RunBeforeShowSearch() = 0;
+    virtual void RunAfterRecordAdded() = 0;
+};
+
+class TTavrDBSearchBaseForm : public TTavrTitleForm {
+    Q_OBJECT
+    Q_PROPERTY(QObject* BaseDS READ BaseDSObject)
+public:
+    explicit TTavrDBSearchBaseForm(QWidget* AOwner = nullptr);
+    ~TTavrDBSearchBaseForm() override;
+
+    TDataSource* BaseDS() const { return FBaseDS; }
+    TCustomDBGrid* BaseGrid() const { return FBaseGrid; }
+    // The view's description; null without a view.
+    QObject* Info() const;
+    // The live view; null without a view.
+    TDataSet* View_() const;
+    ITavrSearchView* View() const { return FView; }
+    virtual void SetView(ITavrSearchView* Value);
+    QChar SearchStart() const { return FSearchStart; }
+    void SetSearchStart(QChar Value) { FSearchStart = Value; }
+    int SearchInitCode() const { return FSearchInitCode; }
+    void SetSearchInitCode(int Value) { FSearchInitCode = Value; }
+    int HiddenColl() const { return FHiddenColl; }
+    void SetHiddenColl(int Value) { FHiddenColl = Value; }
+    bool HasFocus() const { return FHasFocus; }
+    void SetHasFocus(bool Value);
+    // The master table's network state; dsNetInactive without one.
+    TTavrDBNetState NetState() const;
+
+    // The view's edit form, created on first use ("Nu pot crea editorul !"
+    // and a silent abort without an edit class).
+    TTavrDBEditForm* EditForm();
+    void FreeEditForm();
+
+    // Form colour and the colour of every nested panel that still had the
+    // form's previous colour.
+    virtual void ApplyFormColor(TColor C);
+    // Nothing for "no colour" or the current colour.
+    void SetEditFormColor(TColor C);
+    virtual void EditRecord(int HelpContext);
+    // The new record's code.
+    qint64 AddRecord(int HelpContext);
+    // Text of the current row: caption, "/", the column values each followed
+    // by ", ", at most 70 characters; "?" on any error.
+    virtual QString GetTextFromGrid();
+
+    // Shows the prepared button "BSpecial" + Ind (kind 12 keeps its kind).
+    virtual void MakeSpecialBtn(int Ind, const QString& aHint, const std::function<void()>& aClickProcedure,
+                                int BtnKind, int Glyphs);
+
+    // Per-user state: "Width" and "Height" under "Form@" + SaveName.
+    void ReadObj(ITavrReader* Reader);
+    void WriteObj(ITavrWriter* Writer);
+    virtual void ReadChild();
+    virtual void WriteChild();
+    // Writes the state file when the view keeps per-user state; a failed
+    // write is tried once more and the second error reaches the caller.
+    // The stored file is only ever replaced whole.
+    void SaveConfig();
+    QString StoreFile() const;
+    QStringList getDesignFileList() const;
+
+    void SaveInteger(const QString& Name, int Value);
+    void SaveBoolean(const QString& Name, bool Value);
+    QString LoadString(const QString& Name, const QString& DefVal);
+    // A stored text that is not a number raises EConvertError.
+    int LoadInteger(const QString& Name, int DefVal);
+    bool LoadBoolean(const QString& Name, bool DefVal);
+
+    // The view's table pointed at the current view again.
+    void ReloadModule();
+    // Translates title, labels, buttons, menu items and grid titles when
+    // the interface language is not Romanian.
+    void GetTrad();
+
+    // The descendants' part.
+    virtual void MultiCaption() = 0;
+    virtual void DisableButtons() = 0;
+    virtual void EnableButtons() = 0;
+    virtual void SetEditPos() = 0;
+    virtual void AddCustomizers() = 0;
+    // Shows the form beside Control; the modal result.
+    virtual int ShowForm(QWidget* Control, int Width, int Height) = 0;
+
+    // Help topic of the form; the view sets it before each show.
+    int HelpContext = 0;
+    QString SaveName, KeySaveName;
+    ITavrReader* CurrentReader = nullptr;
+    ITavrWriter* CurrentWriter = nullptr;
+    bool SkipRaise = false;
+    bool Checking = false;
+    QString FilterBufInf, FilterBufSup, FilterFld, FilterTxt;
+    QPointer<QWidget> AlignControl;
+
+protected:
+    void Loaded() override;
+    void DoShow() override;
+    // The descendant's own show steps, after the view is bound and placed.
+    virtual void FormShow() {}
+    void DoHide() override;
+    void changeEvent(QEvent* Event) override;
+    // Column alignment and formats of the grid's columns by field type.
+    virtual void FormatColumns();
+    // The view's master table, as the props set it.
+    TTavrDBTable* FTable = nullptr;
+
+private:
+    QObject* BaseDSObject() const;
+    qint64 RunEditForm(int HelpContext, bool Append);
+
+    QPointer<TTavrDBEditForm> FEditForm;
+    QPointer<TCustomDBGrid> FBaseGrid;
+    TDataSource* FBaseDS = nullptr;
+    QChar FSearchStart = QChar(13);
+    int FHiddenColl = -1;
+    int FSearchInitCode = -1;
+    ITavrSearchView* FView = nullptr;
+    bool FHasFocus = false;
+};

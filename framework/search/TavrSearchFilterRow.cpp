@@ -1,0 +1,191 @@
+#include "framework/search/TavrSearchFilterRow.h"
+
+#include "framework/data/TavrGridFilter.h"
+#include "platform/dataset/Field.h"
+#include "platform/grid/DBGrids.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+int KindOf(const TField* field)
+{
+    if (!field)
+        return fvText;
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat:
+    case ftFMTBcd:
+    case ftBCD:
+    case ftCurrency: return fvNumber;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return fvDate;
+    case ftBoolean: return fvYesNo;
+    default: return fvText;
+    }
+}
+
+} // namespace
+
+TTavrSearchFilterRow::TTavrSearchFilterRow(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    setFixedHeight(22);
+}
+
+void TTavrSearchFilterRow::SetGrid(TCustomDBGrid* grid)
+{
+    if (FGrid)
+        FGrid->viewport()->removeEventFilter(this);
+    FGrid = grid;
+    if (FGrid)
+        FGrid->viewport()->installEventFilter(this);
+    SyncToGrid();
+}
+
+void TTavrSearchFilterRow::SyncToGrid()
+{
+    QList<int> columns;
+    if (FGrid)
+        for (int i = 0; i < FGrid->Columns().Count(); ++i)
+            if (FGrid->Columns()[i]->Visible())
+                columns.append(i);
+    if (columns != FColumns) {
+        qDeleteAll(FCells);
+        FCells.clear();
+        FColumns = columns;
+        for (int i = 0; i < FColumns.size(); ++i) {
+            auto* cell = new QLineEdit(this);
+            cell->setObjectName(QStringLiteral("GFilterCell%1").arg(i));
+            cell->setFrame(false);
+            cell->installEventFilter(this);
+            connect(cell, &QLineEdit::textEdited, this, [this] {
+                if (OnChange)
+                    OnChange();
+            });
+            FCells.append(cell);
+        }
+        SetColor(FColor);
+    }
+    PlaceCells();
+}
+
+void TTavrSearchFilterRow::PlaceCells()
+{
+    if (!FGrid)
+        return;
+    // The cells line up with the grid's viewport wherever the two sit.
+    const int offset = FGrid->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    for (int i = 0; i < FCells.size(); ++i) {
+        const int rawCol = FColumns[i] + (FGrid->ColCount() - FGrid->Columns().Count());
+        const QRect r = FGrid->CellRect(rawCol, 0);
+        QLineEdit* cell = FCells[i];
+        if (r.width() <= 0) {
+            cell->hide();
+            continue;
+        }
+        cell->setGeometry(offset + r.left(), 1, r.width() - 1, height() - 2);
+        cell->show();
+    }
+}
+
+QLineEdit* TTavrSearchFilterRow::Cell(int columnIndex) const
+{
+    const int i = int(FColumns.indexOf(columnIndex));
+    return i >= 0 ? FCells[i] : nullptr;
+}
+
+QString TTavrSearchFilterRow::CellText(int columnIndex) const
+{
+    const QLineEdit* cell = Cell(columnIndex);
+    return cell ? cell->text() : QString();
+}
+
+void TTavrSearchFilterRow::SetCellText(int columnIndex, const QString& text)
+{
+    if (QLineEdit* cell = Cell(columnIndex))
+        cell->setText(text);
+}
+
+void TTavrSearchFilterRow::ClearCells()
+{
+    for (QLineEdit* cell : FCells)
+        cell->clear();
+}
+
+void TTavrSearchFilterRow::FocusFirstCell()
+{
+    for (QLineEdit* cell : FCells)
+        if (cell->isVisible()) {
+            cell->setFocus();
+            return;
+        }
+}
+
+void TTavrSearchFilterRow::SetColor(TColor value)
+{
+    FColor = value;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToQColor(value));
+    p.setColor(QPalette::Base, ToQColor(value));
+    setPalette(p);
+    for (QLineEdit* cell : FCells)
+        cell->setPalette(p);
+}
+
+QString TTavrSearchFilterRow::ComposeFilter(bool local, QString* caption) const
+{
+    QStringList conditions, descriptions;
+    if (!FGrid)
+        return QString();
+    for (int i = 0; i < FCells.size(); ++i) {
+        const QString text = FCells[i]->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        TColumn* column = FGrid->Columns()[FColumns[i]];
+        QString condition, description;
+        // The filter language is typed in capitals.
+        ComposeColumnFilter(condition, column->Title()->Caption(), column->FieldName(), text.toUpper(),
+                            KindOf(column->Field()), description,
+                            column->PickList.isEmpty() ? nullptr : &column->PickList, local);
+        if (condition.isEmpty())
+            continue;
+        conditions.append(QLatin1Char('(') + condition + QLatin1Char(')'));
+        descriptions.append(description);
+    }
+    if (caption)
+        *caption = descriptions.join(QLatin1Char(' '));
+    return conditions.join(QStringLiteral(" and "));
+}
+
+bool TTavrSearchFilterRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FGrid && watched == FGrid->viewport()) {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
+            PlaceCells();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnApply) {
+            OnApply();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonDblClick && OnApply) {
+        OnApply();
+        return true;
+    }
+    return false;
+}
+
+void TTavrSearchFilterRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceCells();
+}

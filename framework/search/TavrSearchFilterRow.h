@@ -1,0 +1,60 @@
+#pragma once
+// The filter row of a search form: one cell under each visible column of
+// the list grid, in the filter language of the grid filter
+// (framework/data/TavrGridFilter.h). The row composes the cells into one
+// condition, either in the local filter syntax of the datasets (the list
+// filters the loaded rows itself) or in the server's SQL.
+#include "platform/Colors.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class TCustomDBGrid;
+
+class TTavrSearchFilterRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTavrSearchFilterRow(QWidget* parent = nullptr);
+
+    // The grid whose columns the cells follow.
+    void SetGrid(TCustomDBGrid* grid);
+    TCustomDBGrid* Grid() const { return FGrid; }
+    // Cells again for the grid's columns, placed under them.
+    void SyncToGrid();
+
+    int CellCount() const { return int(FCells.size()); }
+    // The cell under the grid's column index (null when there is none).
+    QLineEdit* Cell(int columnIndex) const;
+    QString CellText(int columnIndex) const;
+    void SetCellText(int columnIndex, const QString& text);
+    void ClearCells();
+    // The first cell that takes the keys.
+    void FocusFirstCell();
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+
+    // The condition of every filled cell joined with AND, in the local
+    // filter syntax (local) or the server's; caption describes it.
+    QString ComposeFilter(bool local, QString* caption = nullptr) const;
+
+    // A cell's text changed; Enter or a double click in a cell.
+    std::function<void()> OnChange;
+    std::function<void()> OnApply;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceCells();
+
+    QPointer<TCustomDBGrid> FGrid;
+    // Column index of the grid for each cell.
+    QList<int> FColumns;
+    QList<QLineEdit*> FCells;
+    TColor FColor = clWindow;
+};

@@ -1,0 +1,961 @@
+#include "framework/search/TavrSearchForm.h"
+
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/core/TavrTimeMessage.h"
+#include "framework/core/TavrUiRoutines.h"
+#include "framework/core/TimerClock.h"
+#include "framework/data/TavrCustomizers.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrDBUtils.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/data/TavrUserRights.h"
+#include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrTouchButton.h"
+#include "framework/search/SearchState.h"
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrSearchFilterRow.h"
+#include "framework/search/TavrSearchLayout.h"
+#include "framework/search/TavrSuplimColumns.h"
+#include "framework/translation/TavrLanguage.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTextEdit>
+#include <cmath>
+
+namespace {
+
+constexpr TColor kClientFilterColor = 0xDEF2F8;
+constexpr TColor kSqlFilterColor = 0xD0CDB3;
+
+int Scaled(int value, int ppi) { return int(std::lround(double(value) * ppi / 96)); }
+
+TPanel* NewPanel(QWidget* parent, const char* name, TAlign align, int height = 0)
+{
+    auto* p = new TPanel(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->SetBevelOuter(bvNone);
+    p->SetShowCaption(false);
+    if (height > 0)
+        p->resize(p->width(), height);
+    p->SetAlign(align);
+    return p;
+}
+
+TTavrGlassButton* NewButton(QWidget* parent, const char* name, int kind, const QString& caption, const QString& hint,
+                            int tag = 0)
+{
+    auto* b = new TTavrGlassButton(parent, kind);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetCaption(caption);
+    b->setToolTip(hint);
+    b->setProperty("Tag", tag);
+    const int width = HasButtonKindDefaults(kind) ? ButtonKindDefaults(kind).Width : 0;
+    b->resize(width > 0 ? width : 70, 36);
+    return b;
+}
+
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+// The first column's field: name and value for the traces, "?" when unreadable.
+QString FirstColumnText(TTavrDBSearchGrid* grid)
+{
+    try {
+        if (grid->Columns().Count() > 0)
+            if (TField* f = grid->Columns()[0]->Field())
+                return f->FieldName() + QLatin1Char(':') + f->AsString();
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("TTavrSForm: first column"));
+    }
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+TTavrSForm::TTavrSForm(QWidget* AOwner) : TTavrDBSearchBaseForm(AOwner)
+{
+    resize(1147, 409);
+    setMinimumSize(244, 163);
+    SetColor(11644033);
+    KeyPreview = true;
+    DynamicWidth = true;
+    BuildControls();
+    EnsureLoaded();
+    for (QObject* c : PSys->children())
+        if (auto* b = qobject_cast<TTavrGlassButton*>(c)) {
+            const int tag = b->property("Tag").toInt();
+            if (tag >= 1 && tag <= 8) {
+                Btn[size_t(tag)] = b;
+                b->move(b->x(), 2);
+                b->resize(b->width(), PSys->height() - 4);
+            }
+        }
+    FInfoTimer = TimerClock().Start(500, [this] { InfoTick(); });
+}
+
+TTavrSForm::~TTavrSForm()
+{
+    TimerClock().Stop(FInfoTimer);
+    if (SearchState.CurrentGenericSearchForm == this)
+        SearchState.CurrentGenericSearchForm = nullptr;
+    if (BaseDS())
+        BaseDS()->SetDataSet(nullptr);
+}
+
+TTavrDBDataViewProps* TTavrSForm::Props() const { return dynamic_cast<TTavrDBDataViewProps*>(View()); }
+
+TTavrDBDataViewInfo* TTavrSForm::Description() const
+{
+    TTavrDBDataViewProps* props = Props();
+    return props ? props->Info() : nullptr;
+}
+
+void TTavrSForm::BuildControls()
+{
+    PSys = NewPanel(this, "PSys", alTop, 40);
+    BarhivaDoc =
+        NewButton(PSys, "BarhivaDoc", 53, QStringLiteral("Arhiva"), QStringLiteral("ARHIVA#Documente#atasate"), 1);
+    BPU = NewButton(PSys, "BPU", 53, QStringLiteral("Preturi"), QStringLiteral("Istoric preturi#<Alt U>"), 2);
+    BObj = NewButton(PSys, "BObj", 53, QStringLiteral("Obiecte"), QStringLiteral("Obiecte#<Alt O>"), 3);
+    EkivB = NewButton(PSys, "EkivB", 53, QStringLiteral("Echivalente"), QStringLiteral("Echivalente#<Alt E>"), 4);
+    SpeedB = NewButton(PSys, "SpeedB", 53, QStringLiteral("&Info"), QStringLiteral("Informatii#<Alt i>"), 5);
+    BAdaug = NewButton(PSys, "BAdaug", 4, QStringLiteral("&Adaug"), QStringLiteral("Adauga#<Alt A>"), 6);
+    BEdit = NewButton(PSys, "BEdit", 22, QStringLiteral("&Detalii"), QStringLiteral("Detalii#<Alt D>"), 7);
+    BClose = NewButton(PSys, "BClose", 15, QStringLiteral("I&esire"), QStringLiteral("Iesire#<Esc>"), 8);
+    btnColoaneSuplimentareView =
+        NewButton(PSys, "btnColoaneSuplimentareView", 45, QString(), QStringLiteral("Coloane suplimentare"));
+    btnColoaneSuplimentareView->hide();
+    BSpecial1 = new TTavrTouchButton(PSys, 12);
+    BSpecial1->setObjectName(QStringLiteral("BSpecial1"));
+    BSpecial1->hide();
+
+    PTot = NewPanel(this, "PTot", alClient);
+    PFilter = NewPanel(PTot, "PFilter", alTop, 52);
+    PSpeedBtn = NewPanel(PFilter, "PSpeedBtn", alTop, 26);
+    BSelectAll = NewButton(PSpeedBtn, "BSelectAll", 206, QStringLiteral("&Toate"), QStringLiteral("TOATE#<Alt T>"));
+    BSelectAll->resize(80, 24);
+    SetControlAlign(BSelectAll, alRight);
+    LAll = new TTavrActiveLabel(PSpeedBtn);
+    LAll->setObjectName(QStringLiteral("LAll"));
+    LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    SetControlAlign(LAll, alClient);
+    auto* filterLine = NewPanel(PFilter, "PFilterLine", alClient);
+    BFilter =
+        NewButton(filterLine, "BFilter", 41, QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"));
+    BFilter->resize(40, 22);
+    SetControlAlign(BFilter, alRight);
+    BSearch = NewButton(filterLine, "BSearch", 126, QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"));
+    BSearch->resize(40, 22);
+    SetControlAlign(BSearch, alRight);
+    GFilter = new TTavrSearchFilterRow(filterLine);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    SetControlAlign(GFilter, alClient);
+
+    PInfo = NewPanel(PTot, "PInfo", alBottom, 100);
+    PInfo->setMinimumHeight(70);
+    PInfo->hide();
+    Splitter = NewPanel(PTot, "Splitter", alBottom, 4);
+    Splitter->setCursor(Qt::SizeVerCursor);
+    Splitter->installEventFilter(this);
+    Splitter->hide();
+    PTopInfo = NewPanel(PInfo, "PTopInfo", alTop, 7);
+    PDate = NewPanel(PTopInfo, "PDate", alClient);
+    PDate->hide();
+    DetaliatStoc = NewCheck(PDate, "DetaliatStoc", QStringLiteral("Stoc"));
+    DetaliatRezervari = NewCheck(PDate, "DetaliatRezervari", QStringLiteral("Rezervari"));
+    DetaliuPrevizionat = NewCheck(PDate, "DetaliuPrevizionat", QStringLiteral("Previzionat la data"));
+    AlteSubunitati = NewCheck(PDate, "AlteSubunitati", QStringLiteral("Alte subunitati"));
+    CDoarGestiune = NewCheck(PDate, "CDoarGestiunea", QStringLiteral(" Doar gestiunea"));
+    CDoarContul = NewCheck(PDate, "CDoarContul", QStringLiteral(" Doar contul"));
+    int x = 4;
+    for (QCheckBox* c :
+         {DetaliatStoc, DetaliatRezervari, DetaliuPrevizionat, AlteSubunitati, CDoarGestiune, CDoarContul}) {
+        c->move(x, 4);
+        x += c->sizeHint().width() + 8;
+        connect(c, &QCheckBox::toggled, this, [this] {
+            DoOnInfo(DetaliatStoc->isChecked(), DetaliatRezervari->isChecked(), DetaliuPrevizionat->isChecked(),
+                     AlteSubunitati->isChecked());
+        });
+    }
+    InfoText = new QTextEdit(PInfo);
+    InfoText->setObjectName(QStringLiteral("InfoText"));
+    InfoText->setReadOnly(true);
+    SetControlAlign(InfoText, alClient);
+
+    PGrid = NewPanel(PTot, "PGrid", alClient);
+    Grid = new TTavrDBSearchGrid(PGrid);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setProperty("Tag", 101);
+    SetControlAlign(Grid, alClient);
+    Grid->AllowedOps = aoInsert | aoDelete;
+    Grid->installEventFilter(this);
+    Grid->OnDataDblClick = [this](QObject*, int, int) { ChooseCurrent(); };
+    Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
+    GFilter->SetGrid(Grid);
+    GFilter->OnChange = [this] { FilterChanged(); };
+    GFilter->OnApply = [this] { ApplyFilterRow(); };
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto addItem = [this](const char* name, const QString& text, std::function<void()> action) {
+        QAction* a = PopupMenu1->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [action] { action(); });
+        return a;
+    };
+    addItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
+    addItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
+    PopupMenu1->addSeparator();
+    addItem("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
+    PopupMenu1->addSeparator();
+    addItem("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { ResetConfig(); });
+    QAction* n2 = PopupMenu1->addSeparator();
+    n2->setObjectName(QStringLiteral("N2"));
+    addItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
+
+    connect(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
+    connect(BAdaug, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
+    connect(BEdit, &QAbstractButton::clicked, this, [this] { BEditClick(); });
+    connect(SpeedB, &QAbstractButton::clicked, this, [this] { SpeedBClick(); });
+    connect(BSelectAll, &QAbstractButton::clicked, this, [this] { SelectAll(); });
+    connect(BSearch, &QAbstractButton::clicked, this, [this] { BSearchClick(); });
+    connect(BFilter, &QAbstractButton::clicked, this, [this] { BFilterClick(); });
+}
+
+// --- showing ---------------------------------------------------------------------------------
+
+int TTavrSForm::ShowForm(QWidget* Control, int Width, int Height)
+{
+    const int ppi = logicalDpiY();
+    const int w = Scaled(Width, ppi), h = Scaled(Height, ppi);
+    if (GlobalCustomizersManager)
+        for (TTavrCustomizerClass c : GlobalCustomizersManager->GetCustomizers(&TTavrSForm::staticMetaObject))
+            if (TTavrCustomizer* customizer = NewCustomizer(c))
+                AddCustomizer(customizer);
+    SearchState.CurrentGenericSearchForm = this;
+    AlignControl = Control;
+    if (w > 0 && h > 0)
+        resize(w, h);
+    SearchState.PreviousSearchGrid = SearchState.CurrentSearchGrid;
+    SearchState.CurrentSearchGrid = Grid;
+    return ShowModal();
+}
+
+void TTavrSForm::HideTitle() { SetVisibleTitleBar(false); }
+
+void TTavrSForm::ClientSideLook()
+{
+    GFilter->SetColor(kClientFilterColor);
+    GFilter->setEnabled(true);
+}
+
+void TTavrSForm::FormShow()
+{
+    TTavrDBDataViewInfo* info = Description();
+    TTavrDBDataViewProps* props = Props();
+    const int ppi = logicalDpiY();
+    PDate->setVisible(info && info->UseDate);
+    PTopInfo->resize(PTopInfo->width(), Scaled(info && info->UseDate ? 28 : 7, ppi));
+    SpeedB->setVisible(info && info->UseInfo);
+    EkivB->setVisible(info && info->UseEkiv);
+    BObj->setVisible(info && info->UseObj);
+
+    const bool sqlFiltered = info && info->SQLFiltered;
+    GFilter->setEnabled(true);
+    FUseFilter = !sqlFiltered;
+    BFilter->setVisible(sqlFiltered);
+    GFilter->SyncToGrid();
+    GFilter->ClearCells();
+    if (FUseFilter) {
+        ClientSideLook();
+        LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
+    } else
+        GFilter->SetColor(FilterColor);
+    SetVisibleTitleBar(!(info && info->NoTitle));
+
+    // Per-user settings.
+    if (info) {
+        info->PersistanceEnabled = !TestMode;
+        Grid->BeforeRefreshView = info->BeforeRefreshView;
+        if (info->PersistanceEnabled) {
+            SaveName = info->ModuleName() + QLatin1Char('_') + info->objectName();
+            if (info->IsCustomForm())
+                SaveName += QLatin1Char('_') + GetDenFirmaPresc();
+            Grid->SaveName = SaveName;
+            info->SaveName = SaveName;
+            info->LoadSQLConfig();
+            TTavrPersistenceConfig::SetPersistencePath(StoreFile());
+            try {
+                ReadObj(TTavrPersistenceConfig::GetReader());
+            } catch (...) {
+                TTavrPersistenceConfig::ReleaseReader();
+                throw;
+            }
+            TTavrPersistenceConfig::ReleaseReader();
+        }
+    }
+
+    if (TDataSet* view = View_()) {
+        view->AfterScroll = [this](TDataSet*) {
+            NeedShowInfo = PInfo->isVisible();
+            FScrolledSinceTick = true;
+        };
+        if (info && info->ForteazaToate && view->IsEmpty())
+            ApplyFilterRow();
+    }
+    Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
+
+    const bool selectAll = info && info->UseSelectAll;
+    BSelectAll->setVisible(selectAll);
+    for (QAction* a : PopupMenu1->actions())
+        if (a->objectName() == QStringLiteral("N2") || a->objectName() == QStringLiteral("Selecteazatoate1"))
+            a->setVisible(selectAll);
+    BPU->setVisible(false);
+    BarhivaDoc->setVisible(props && bool(props->OnShowArhivaDoc));
+
+    for (int i = 0; i < Grid->Columns().Count(); ++i)
+        Grid->Column(i)->DynamicWidth = true;
+    Grid->ExpandToGridWidth();
+
+    TDataSet* view = View_();
+    if (view && view->Active() && !view->IsEmpty())
+        Grid->setFocus();
+    else
+        GFilter->FocusFirstCell();
+
+    if (SaveTop != -1 && SaveLeft != -1)
+        move(SaveLeft, SaveTop);
+    OldTop = y();
+    OldLeft = x();
+    PlaceForm();
+    Activated = true;
+
+    EnableButtons();
+    const TTavrDBEditMode mode = info ? info->EditMode : TTavrDBEditMode();
+    if (!mode.testFlag(eoAdd))
+        TraceRights(QStringLiteral("Add:"), QStringLiteral("denied"));
+    if (!mode.testFlag(eoView))
+        TraceRights(QStringLiteral("View:"), QStringLiteral("denied"));
+    if (!mode.testFlag(eoEdit))
+        TraceRights(QStringLiteral("Edit:"), QStringLiteral("denied"));
+    if (info && !info->SuplimFilter.isEmpty())
+        SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
+}
+
+void TTavrSForm::PlaceForm()
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
+    if (!AlignControl) {
+        if (!FixedPosition)
+            move((screenSize.width() - width()) / 2, (screenSize.height() - height()) / 2);
+        return;
+    }
+    if (!Props())
+        return;
+    QWidget* control = AlignControl;
+    const QPoint origin = control->mapToGlobal(QPoint(0, 0));
+    setGeometry(PlaceBesideControl(origin, control->size(), size(), screenSize, logicalDpiY()));
+}
+
+// --- buttons and rights --------------------------------------------------------------------
+
+bool TTavrSForm::HasEditRight(int Operation) const
+{
+    const TTavrDBDataViewInfo* info = Description();
+    return info && info->EditMode.testFlag(TTavrDBEditOperations(Operation));
+}
+
+void TTavrSForm::EnableButtons()
+{
+    ApplyCustomizers();
+    TDataSet* view = View_();
+    const bool hasRecord = view && view->Active() && !view->IsEmpty();
+    const bool add = HasEditRight(eoAdd);
+    BAdaug->setVisible(add);
+    BAdaug->setProperty("Tag", add ? 0 : 1);
+    const bool edit = HasEditRight(eoView) && hasRecord;
+    BEdit->setVisible(edit);
+    BEdit->setProperty("Tag", edit ? 0 : 1);
+    for (QAction* a : PopupMenu1->actions()) {
+        if (a->objectName() == QStringLiteral("Adaug1"))
+            a->setEnabled(add);
+        else if (a->objectName() == QStringLiteral("Detalii1"))
+            a->setEnabled(edit);
+    }
+    const TTavrDBDataViewInfo* info = Description();
+    btnColoaneSuplimentareView->setVisible(info && info->AreColoaneSuplimentare &&
+                                           HasAccess(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@"), 1));
+    // Side buttons left to right in the order of their tags.
+    int x = 2;
+    for (size_t i = 1; i <= 8; ++i)
+        if (QWidget* b = Btn[i]; b && !b->isHidden()) {
+            b->move(x, 2);
+            x += b->width() + 2;
+        }
+}
+
+void TTavrSForm::MultiCaption() { LAll->SetCaption(TitleBar() ? TitleBar()->Caption() : Caption()); }
+
+void TTavrSForm::SetEditPos()
+{
+    TTavrDBEditForm* form = EditForm();
+    if (!form)
+        return;
+    QScreen* s = QGuiApplication::primaryScreen();
+    const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
+    form->move((screenSize.width() - form->width()) / 2, (screenSize.height() - 12 - form->height()) / 2);
+}
+
+// --- choosing ----------------------------------------------------------------------------------
+
+void TTavrSForm::ChooseCurrent()
+{
+    TTavrDBDataViewProps* props = Props();
+    TDataSet* view = View_();
+    if (!props || !view)
+        return;
+    bool canChoose = true;
+    QChar key(13);
+    Grid->KeysBuffer = FirstColumnText(Grid) + QStringLiteral("[Enter]");
+    if (props->OnChoose)
+        props->OnChoose(key, view, canChoose);
+    Grid->SetSearchText(QString());
+    if (canChoose) {
+        if (props->AfterChoose)
+            props->AfterChoose(view);
+        if (!props->MultiSelect) {
+            const TTavrDBDataViewInfo* info = Description();
+            if (info && info->EditOnDblClick)
+                EditRecord(HelpContext);
+            else {
+                StartCrono(QStringLiteral("@ales:") + FirstColumnText(Grid));
+                SetModalResult(1);
+            }
+        }
+    }
+    if (FUseFilter)
+        Grid->SetSearchText(QString());
+}
+
+void TTavrSForm::GridEnterKey(QChar& Key)
+{
+    if (Key == QChar(13))
+        ChooseCurrent();
+}
+
+void TTavrSForm::SelectAll()
+{
+    TDataSet* view = View_();
+    TTavrDBDataViewInfo* info = Description();
+    if (!view || !info)
+        return;
+    const int marked = Grid->MultiSelectCount();
+    const int n = marked > 0 ? marked : view->RecordCount();
+    if (TavrMessageDlg(QStringLiteral("Alegi automat toate inregistrarile ?"),
+                       QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, 0, mbYesNo, mbYes, 0) != mrYes)
+        return;
+    if (n > 100 &&
+        TavrMessageDlg(QStringLiteral("Sunt %1 inregistrari. Sigur ai nevoie de toate ?").arg(view->RecordCount()),
+                       QString(), mtWarning, 0, mbYesNo, mbYes, 0) != mrYes)
+        return;
+    info->InSelectAll = true;
+    ShowHourGlass();
+    // Every row handed to OnChoose counts; the form then ends as a choice,
+    // so the caller applies what was chosen.
+    int chosen = 0;
+    const auto chooseHere = [&] {
+        TTavrDBDataViewProps* props = Props();
+        bool canChoose = true;
+        QChar key(13);
+        if (props->OnChoose)
+            props->OnChoose(key, view, canChoose);
+        if (canChoose) {
+            ++chosen;
+            if (props->AfterChoose)
+                props->AfterChoose(view);
+        }
+    };
+    try {
+        const int keyField = Grid->MultiSelectField();
+        if (keyField < 0 || marked == 0) {
+            view->DisableControls();
+            try {
+                for (view->First(); !view->Eof(); view->Next())
+                    if (view->Fields().Count() > 0 && view->Fields()[0]->AsLargeInt() > 0)
+                        chooseHere();
+            } catch (...) {
+                view->EnableControls();
+                throw;
+            }
+            view->EnableControls();
+        } else {
+            const QString keyName = view->Fields()[keyField]->FieldName();
+            for (const qint64 key : QList<qint64>(*Grid->MultiSelectColl()))
+                if (view->Locate(keyName, key))
+                    chooseHere();
+        }
+    } catch (...) {
+        Grid->ClearSelection();
+        info->InSelectAll = false;
+        RestoreCursor();
+        throw;
+    }
+    Grid->ClearSelection();
+    info->InSelectAll = false;
+    RestoreCursor();
+    SetModalResult(chosen > 0 ? 1 : 2);
+}
+
+// --- add, details, delete ---------------------------------------------------------------------
+
+void TTavrSForm::BAdaugClick()
+{
+    Grid->LastSearchText = Grid->SearchText();
+    if (BAdaug->property("Tag").toInt() == 1)
+        return;
+    const qint64 code = AddRecord(HelpContext);
+    EnableButtons();
+    if (Grid->isVisible())
+        Grid->setFocus();
+    if (code > 0)
+        ChooseCurrent();
+}
+
+void TTavrSForm::BEditClick()
+{
+    if (BEdit->property("Tag").toInt() == 1)
+        return;
+    EditRecord(HelpContext);
+    if (Grid->isVisible())
+        Grid->setFocus();
+}
+
+void TTavrSForm::GridDeleteRecords()
+{
+    // Deleting needs the delete right, whichever way the grid asks for it.
+    if (!HasEditRight(eoDelete))
+        return;
+    TTavrDBDataViewInfo* info = Description();
+    const QString key = QStringLiteral("<UNIC") + (info ? info->Caption() : QString()) + QStringLiteral("UNIC>");
+    const int marked = Grid->MultiSelectCount();
+    // One question names what goes: the current record, or every marked one.
+    const QString question = marked > 1 ? QStringLiteral("Stergi cele %1 inregistrari marcate.##SIGUR ?").arg(marked)
+                                        : QStringLiteral("Stergi inregistrarea curenta.##SIGUR ?");
+    if (!AskYesNo(key + question))
+        return;
+    TDataSet* view = View_();
+    if (marked == 0 || Grid->MultiSelectField() < 0 || !view) {
+        bool deleted = false;
+        GridDeleteCurrentRecord(deleted);
+    } else {
+        const QString keyName = view->Fields()[Grid->MultiSelectField()]->FieldName();
+        for (const qint64 k : QList<qint64>(*Grid->MultiSelectColl()))
+            if (view->Locate(keyName, k)) {
+                bool deleted = false;
+                GridDeleteCurrentRecord(deleted);
+            }
+        Grid->ClearSelection();
+    }
+}
+
+void TTavrSForm::GridDeleteCurrentRecord(bool& Deleted)
+{
+    Deleted = false;
+    ShowHourGlass();
+    struct TCleanup {
+        TTavrSForm* Form;
+        ~TCleanup()
+        {
+            if (Form->FTable)
+                Form->FTable->Close();
+            Form->EnableButtons();
+            Form->FreeEditForm();
+            RestoreCursor();
+        }
+    } cleanup{this};
+    try {
+        if (!FTable)
+            return;
+        ReloadModule();
+        FTable->Open();
+        FTable->NetDelete();
+        Deleted = true;
+    } catch (const EAbort&) {
+        TraceIgnoredError(QStringLiteral("TTavrSForm::GridDeleteCurrentRecord"));
+    } catch (const Exception&) {
+        ShowErrorBox(QStringLiteral("Inregistrarea nu poate fi stearsa !"));
+        throw;
+    }
+}
+
+// --- filtering ---------------------------------------------------------------------------------
+
+void TTavrSForm::UpdateFilterCaption(const QString& Caption)
+{
+    TDataSet* view = View_();
+    const int count = view && view->Active() ? view->RecordCount() : 0;
+    const QString countText = count == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(count);
+    LAll->SetCaption(QStringLiteral("Filtru : %1").arg(countText) +
+                     (Caption.isEmpty() ? QString() : QLatin1Char(' ') + Caption));
+}
+
+void TTavrSForm::FilterChanged()
+{
+    if (!FUseFilter)
+        return;
+    TDataSet* view = View_();
+    if (!view)
+        return;
+    QString caption;
+    const QString filter = GFilter->ComposeFilter(true, &caption);
+    view->SetFilter(filter);
+    view->SetFiltered(!filter.isEmpty());
+    if (filter.isEmpty())
+        LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
+    else
+        UpdateFilterCaption(caption);
+    EnableButtons();
+}
+
+void TTavrSForm::ApplyFilterRow()
+{
+    if (FUseFilter) {
+        FilterChanged();
+        if (TDataSet* view = View_(); view && !view->IsEmpty())
+            Grid->setFocus();
+    } else
+        GridDoFiltrare();
+    if (!SearchState.InfoPanelSticky)
+        ShowInfoPanel(false);
+}
+
+void TTavrSForm::GridDoFiltrare()
+{
+    IsEkivView = false;
+    TTavrDBDataViewInfo* info = Description();
+    TTavrDBDataViewProps* props = Props();
+    if (!info || !props)
+        return;
+    info->CustomizeSqlText();
+    if (info->SQLFiltered) {
+        QString caption;
+        QString filter = GFilter->ComposeFilter(false, &caption);
+        if (filter.isEmpty() && !info->FiltruVid) {
+            filter = QStringLiteral("1=0");
+            ShowTimeMessage(2, BFilter, BFilter->mapToGlobal(QPoint(BFilter->width(), BFilter->height())), 140, 30, 25);
+            GFilter->FocusFirstCell();
+        }
+        props->SetSQLFilterText(filter);
+        props->SetSQLFilteringEnabled(true);
+        FFilterCaption = caption;
+        UpdateFilterCaption(caption);
+    }
+    EnableButtons();
+    Grid->update();
+}
+
+void TTavrSForm::BSearchClick()
+{
+    Grid->SetSearchText(QString());
+    GFilter->ClearCells();
+    const TTavrDBDataViewInfo* info = Description();
+    if (info && info->SQLFiltered) {
+        FUseFilter = !FUseFilter;
+        if (FUseFilter) {
+            ClientSideLook();
+            GFilter->FocusFirstCell();
+        } else {
+            if (TDataSet* view = View_())
+                view->SetFiltered(false);
+            GFilter->SetColor(FilterColor);
+            Grid->setFocus();
+        }
+    } else {
+        FUseFilter = true;
+        ClientSideLook();
+        GFilter->FocusFirstCell();
+    }
+    if (FOnSearch)
+        FOnSearch(Grid);
+    EnableButtons();
+}
+
+void TTavrSForm::BFilterClick()
+{
+    Grid->SetSearchText(QString());
+    GFilter->ClearCells();
+    FUseFilter = false;
+    if (TDataSet* view = View_())
+        view->SetFiltered(false);
+    const TTavrDBDataViewInfo* info = Description();
+    if (info && info->SQLFiltered) {
+        GFilter->setEnabled(true);
+        GFilter->SetColor(kSqlFilterColor);
+        GFilter->FocusFirstCell();
+    } else
+        Grid->setFocus();
+}
+
+void TTavrSForm::DoFiltru(const QString& F, const QString& Col, const QString& Cond)
+{
+    GFilter->ClearCells();
+    IsEkivView = false;
+    if (TTavrDBDataViewProps* props = Props())
+        props->SetSQLFilterText(F);
+    TDataSet* view = View_();
+    const int count = view && view->Active() ? view->RecordCount() : 0;
+    const QString countText = count == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(count);
+    const QString cond = Cond.isEmpty() ? QStringLiteral("Inregistrarea curenta.") : Cond;
+    LAll->SetCaption(QStringLiteral("Filtru : %1").arg(countText) + QStringLiteral(" $5@9 ") + Col +
+                     QStringLiteral("~=~@11 $1") + cond);
+}
+
+// --- info panel ---------------------------------------------------------------------------------
+
+void TTavrSForm::ShowInfoPanel(bool Visible)
+{
+    if (PInfo->isVisible() == Visible)
+        return;
+    PInfo->setVisible(Visible);
+    Splitter->setVisible(Visible);
+    const TTavrDBDataViewInfo* info = Description();
+    if (Visible && info && info->BeforeShowInfo)
+        info->BeforeShowInfo(this);
+    if (Grid->isVisible())
+        Grid->setFocus();
+}
+
+void TTavrSForm::SpeedBClick()
+{
+    ShowInfoPanel(!PInfo->isVisible());
+    if (PInfo->isVisible())
+        DoOnInfo(DetaliatStoc->isChecked(), DetaliatRezervari->isChecked(), DetaliuPrevizionat->isChecked(),
+                 AlteSubunitati->isChecked());
+}
+
+void TTavrSForm::DoOnInfo(bool Stoc, bool Rezervari, bool Previzionat, bool Alte)
+{
+    TTavrDBDataViewProps* props = Props();
+    if (PInfo->isHidden() || !props || !props->OnInfo)
+        return;
+    props->OnInfo(View_(), InfoText, QDateTime::currentDateTime(), Stoc, Rezervari, Previzionat, Alte, 0, 0);
+}
+
+void TTavrSForm::InfoTick()
+{
+    // The panel follows the list once the user has stopped moving for a tick.
+    if (!NeedShowInfo || FScrolledSinceTick) {
+        FScrolledSinceTick = false;
+        return;
+    }
+    NeedShowInfo = false;
+    DoOnInfo(DetaliatStoc->isChecked(), DetaliatRezervari->isChecked(), DetaliuPrevizionat->isChecked(),
+             AlteSubunitati->isChecked());
+}
+
+// --- settings -------------------------------------------------------------------------------------
+
+void TTavrSForm::ReadChild()
+{
+    if (TestMode) {
+        EnableButtons();
+        return;
+    }
+    // A value that does not read is left at its default alone: one bad value
+    // never keeps a pick-list from opening.
+    const auto ignoring = [this](const auto& step) {
+        try {
+            step();
+        } catch (const EConvertError&) {
+            TraceIgnoredError(QStringLiteral("Settings of ") + SaveName);
+        }
+    };
+    ignoring([&] { resize(LoadInteger(QStringLiteral("Width"), width()), height()); });
+    ignoring([&] { resize(width(), LoadInteger(QStringLiteral("Height"), height())); });
+    if (TranslationOn)
+        GetTrad();
+    TTavrDBDataViewInfo* info = Description();
+    if (info && info->OnAddConfigColumns)
+        info->OnAddConfigColumns(Grid);
+    if (info)
+        AddSuplimColumns(Grid, info->SuplimCols, info->SuplimColsDisplay);
+    if (CurrentReader)
+        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
+    ignoring([&] {
+        const int stored = LoadInteger(QStringLiteral("InfoHeight"), 100);
+        PInfo->resize(PInfo->width(), InfoPanelHeight(stored, PInfo->height(), PTot->height(), PFilter->height()));
+    });
+    const std::pair<QCheckBox*, const char*> boxes[] = {{DetaliatStoc, "DetaliatStoc"},
+                                                        {DetaliatRezervari, "DetaliatRezervari"},
+                                                        {DetaliuPrevizionat, "DetaliuPrevizionat"},
+                                                        {AlteSubunitati, "AlteSubunitati"},
+                                                        {CDoarGestiune, "DoarGestiunea"},
+                                                        {CDoarContul, "DoarContul"}};
+    for (const auto& [box, name] : boxes)
+        ignoring([&] { box->setChecked(LoadBoolean(QString::fromLatin1(name), box->isChecked())); });
+    EnableButtons();
+}
+
+void TTavrSForm::WriteChild()
+{
+    if (TestMode)
+        return;
+    TTavrDBSearchBaseForm::WriteChild();
+    if (CurrentWriter)
+        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
+    SaveInteger(QStringLiteral("InfoHeight"), PInfo->height());
+    SaveBoolean(QStringLiteral("DetaliatStoc"), DetaliatStoc->isChecked());
+    SaveBoolean(QStringLiteral("DetaliatRezervari"), DetaliatRezervari->isChecked());
+    SaveBoolean(QStringLiteral("DetaliuPrevizionat"), DetaliuPrevizionat->isChecked());
+    SaveBoolean(QStringLiteral("AlteSubunitati"), AlteSubunitati->isChecked());
+    SaveBoolean(QStringLiteral("DoarGestiunea"), CDoarGestiune->isChecked());
+    SaveBoolean(QStringLiteral("DoarContul"), CDoarContul->isChecked());
+}
+
+void TTavrSForm::ResetConfig()
+{
+    DropConfig = true;
+    SetModalResult(2);
+}
+
+// --- colours -------------------------------------------------------------------------------------
+
+void TTavrSForm::SetBaseColors(TColor Value)
+{
+    SetColor(Value);
+    PSys->SetColor(Value);
+    const TColor light = LightenColor(Value, 40);
+    PSpeedBtn->SetColor(light);
+    FilterColor = LightenColor(light, 20);
+    GFilter->SetColor(FilterColor);
+    PFilter->SetColor(FilterColor);
+    PDate->SetColor(FilterColor);
+}
+
+void TTavrSForm::ApplyFormColor(TColor C)
+{
+    const TColor rowColor = GFilter->Color();
+    const bool hadFilterColor = rowColor == FilterColor;
+    TTavrDBSearchBaseForm::ApplyFormColor(C);
+    SetBaseColors(C);
+    if (!hadFilterColor)
+        GFilter->SetColor(rowColor);
+}
+
+// --- closing ---------------------------------------------------------------------------------------
+
+void TTavrSForm::BCloseClick()
+{
+    ReloadModule();
+    SearchState.CurrentGenericSearchForm = nullptr;
+    SetModalResult(2);
+}
+
+void TTavrSForm::closeEvent(QCloseEvent* Event)
+{
+    if (Modal() && result() == 0)
+        setResult(2);
+    TTavrDBSearchBaseForm::closeEvent(Event);
+}
+
+void TTavrSForm::DoHide()
+{
+    if (!Activated) {
+        TTavrDBSearchBaseForm::DoHide();
+        return;
+    }
+    Activated = false;
+    if (y() != OldTop)
+        SaveTop = y();
+    if (x() != OldLeft)
+        SaveLeft = x();
+    if (!SearchState.InfoPanelSticky)
+        ShowInfoPanel(false);
+    if (TDataSet* view = View_())
+        view->AfterScroll = nullptr;
+    RemoveAll(true);
+    SearchState.CurrentGenericSearchForm = nullptr;
+    SaveConfig();
+    if (DropConfig) {
+        QFile::remove(StoreFile());
+        // Used once: later closes of this form keep what the user sets again.
+        DropConfig = false;
+    }
+    TTavrDBSearchBaseForm::DoHide();
+}
+
+// --- keys and mouse ------------------------------------------------------------------------------
+
+void TTavrSForm::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape) {
+        BCloseClick();
+        return;
+    }
+    if (Event->key() == Qt::Key_F3 && SpeedB->isVisible()) {
+        SpeedBClick();
+        return;
+    }
+    TTavrDBSearchBaseForm::keyPressEvent(Event);
+}
+
+bool TTavrSForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == Grid && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            QChar c(13);
+            GridEnterKey(c);
+            return true;
+        }
+    }
+    if (Watched == Splitter && Event->type() == QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->buttons() & Qt::LeftButton) {
+            const int bottom = PInfo->geometry().bottom();
+            const int top = Splitter->mapTo(PTot, mouse->position().toPoint()).y();
+            PInfo->resize(PInfo->width(), qMax(70, bottom - top));
+            AlignControlsIn(PTot, PTot->contentsRect());
+            const TTavrDBDataViewInfo* info = Description();
+            if (info && info->OnResizeInfo)
+                info->OnResizeInfo(PInfo);
+        }
+    }
+    return TTavrDBSearchBaseForm::eventFilter(Watched, Event);
+}
+
+void TTavrSForm::resizeEvent(QResizeEvent* Event)
+{
+    TTavrDBSearchBaseForm::resizeEvent(Event);
+    if (isVisible() && Grid)
+        Grid->ExpandToGridWidth();
+}

@@ -1,0 +1,254 @@
+// The generic search form over the settings editor's pick-list (an
+// in-memory list read through SQLite): the show through the view's
+// ShowSearch, the choice, leaving, the filter row, and the settings kept
+// per user, with a corrupt stored value among them.
+#include "framework/search/TavrSearchForm.h"
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrSearchFilterRow.h"
+#include "framework/search/SearchState.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/data/DataState.h"
+#include "framework/forms/FormsState.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/LocalSql.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+class SearchFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The questions are answered with their first button.
+        InteractiveMode = true;
+        QuietAnswers = true;
+        Conn.SetDriverName(S("SQLite"));
+        Local.SetConnection(&Conn);
+        Lista.setObjectName(S("Lista"));
+        Lista.FieldDefs().Add(S("NR"), ftInteger);
+        Lista.FieldDefs().Add(S("ID"), ftWideString, 40);
+        Lista.FieldDefs().Add(S("DENUMIRE"), ftWideString, 80);
+        Lista.CreateDataSet();
+        for (int nr = 1; nr <= 5; ++nr)
+            Lista.AppendRecord({nr, QString::number(100 + nr), S("Catalog %1").arg(nr)});
+        Local.AddDataSet(&Lista);
+        Local.SetActive(true);
+
+        VLista = new TTavrDBDataViewInfo(&Owner);
+        VLista->setObjectName(S("VLista"));
+        VLista->SetCaption(S("Alege"));
+        VLista->Width = 640;
+        VLista->Height = 420;
+        VLista->ViewMode = vmTable;
+        VLista->SetSQLText(S("SELECT * FROM Lista"));
+        VLista->PermissionName = S("ZEVURAVODA");
+        VLista->Loaded();
+        VLista->SetSQLConnection(&Conn);
+        View.reset(VLista->GetView(0));
+        Props = DataViewPropsOf(View.get());
+        Props->OnChoose = [this](QChar& key, TDataSet* ds, bool& canChoose) {
+            ChosenKey = key;
+            Chosen.append(ds->FieldByName(S("NR"))->AsInteger());
+            canChoose = AllowChoice;
+        };
+    }
+
+    TTavrSForm* Form() const { return qobject_cast<TTavrSForm*>(Props->SearchForm()); }
+
+    // Runs the pick while act drives the shown form; the result of ShowSearch.
+    int Pick(QChar& key, int initCode, const std::function<void(TTavrSForm*)>& act)
+    {
+        QTimer::singleShot(0, [this, act] {
+            TTavrSForm* form = Form();
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(form->isVisible());
+            act(form);
+            // A form the step did not end is left.
+            if (form->isVisible())
+                form->BCloseClick();
+        });
+        return Props->ShowSearch(key, nullptr, -1, initCode, -1);
+    }
+
+    static void Press(QWidget* w, int key, const QString& text = QString())
+    {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &e);
+    }
+
+    TStateGuard State{CoreState, DataState, SearchState, FormsState};
+    TDBConnection Conn;
+    TLocalSQL Local;
+    TMemTable Lista;
+    QObject Owner;
+    TTavrDBDataViewInfo* VLista = nullptr;
+    std::unique_ptr<TDataSet> View;
+    TTavrDBDataViewProps* Props = nullptr;
+    QList<int> Chosen;
+    QChar ChosenKey;
+    bool AllowChoice = true;
+};
+
+TEST_F(SearchFormTest, EnterOnTheInitialRowChoosesItAndEndsWithOne)
+{
+    QChar key(13);
+    int shownRow = 0;
+    const int result = Pick(key, 3, [&](TTavrSForm* form) {
+        shownRow = View->FieldByName(S("NR"))->AsInteger();
+        EXPECT_EQ(form->Caption(), S("Alege"));
+        EXPECT_EQ(form->HelpContext, 10197);
+        // A pick-list without edit rights offers neither add nor details.
+        EXPECT_TRUE(form->BAdaug->isHidden());
+        EXPECT_TRUE(form->BEdit->isHidden());
+        EXPECT_EQ(form->Grid->DataSource()->DataSet(), View.get());
+        EXPECT_EQ(SearchState.CurrentGenericSearchForm, form);
+        Press(form->Grid, Qt::Key_Return);
+    });
+    EXPECT_EQ(shownRow, 3);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Chosen, QList<int>({3}));
+    EXPECT_EQ(ChosenKey, QChar(13));
+    EXPECT_EQ(key, QChar(13));
+    EXPECT_EQ(Form()->objectName(), S("V__VLista"));
+    EXPECT_EQ(SearchState.CurrentGenericSearchForm, nullptr);
+}
+
+TEST_F(SearchFormTest, LeavingEndsWithTwoAndARefusedChoiceKeepsTheFormOpen)
+{
+    QChar key(13);
+    AllowChoice = false;
+    bool stayed = false;
+    EXPECT_EQ(Pick(key, -1,
+                   [&](TTavrSForm* form) {
+                       Press(form->Grid, Qt::Key_Return);
+                       stayed = form->isVisible();
+                       Press(form, Qt::Key_Escape);
+                   }),
+              2);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Chosen.size(), 1);
+
+    // The same form serves the next show; key #1 lists everything and acts as Enter.
+    QPointer<TTavrSForm> first = Form();
+    QChar all(1);
+    Pick(all, -1, [](TTavrSForm*) {});
+    EXPECT_EQ(Form(), first.data());
+    EXPECT_EQ(all, QChar(13));
+    EXPECT_TRUE(VLista->FiltruVid);
+}
+
+TEST_F(SearchFormTest, TypingInTheFilterRowFiltersTheLoadedRows)
+{
+    QChar key(13);
+    int before = 0, after = 0, cleared = 0;
+    QString caption;
+    Pick(key, -1, [&](TTavrSForm* form) {
+        before = View->RecordCount();
+        EXPECT_TRUE(form->UseFilter());
+        const int denumire = 2;
+        QLineEdit* cell = form->GFilter->Cell(denumire);
+        ASSERT_NE(cell, nullptr);
+        cell->setText(S("og 4"));
+        Q_EMIT cell->textEdited(cell->text());
+        after = View->RecordCount();
+        caption = form->LAll->Caption();
+        cell->clear();
+        Q_EMIT cell->textEdited(QString());
+        cleared = View->RecordCount();
+    });
+    EXPECT_EQ(before, 5);
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(caption.startsWith(S("Filtru : o linie"))) << caption.toStdString();
+    EXPECT_EQ(cleared, 5);
+}
+
+TEST_F(SearchFormTest, SelectAllHandsEveryRowToOnChooseAndEndsAsAChoice)
+{
+    VLista->UseSelectAll = true;
+    QChar key(13);
+    EXPECT_EQ(Pick(key, -1, [](TTavrSForm* form) { form->SelectAll(); }), 1);
+    EXPECT_EQ(Chosen, QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_FALSE(VLista->InSelectAll);
+}
+
+TEST_F(SearchFormTest, RefusedRightsShowNoForm)
+{
+    // A description without its right's name is refused.
+    VLista->PermissionName.clear();
+    QChar key(13);
+    EXPECT_EQ(Props->ShowSearch(key, nullptr, -1, -1, -1), 0);
+    EXPECT_EQ(Props->SearchForm(), nullptr);
+}
+
+// The settings of one form: written at close and read back at the next
+// show; a value that does not read leaves only that value at its default.
+TEST(SearchFormSettings, RoundTripAndACorruptValueIsIgnoredAlone)
+{
+    TStateGuard state{CoreState, DataState, SearchState, FormsState};
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + S("/");
+    const QString file = folder.File(S("M_VLista"));
+    {
+        TTavrSForm form;
+        form.SaveName = S("M_VLista");
+        form.resize(700, 300);
+        form.PInfo->resize(form.PInfo->width(), 90);
+        form.AlteSubunitati->setChecked(true);
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        form.WriteObj(TTavrPersistenceConfig::GetWriter());
+        TTavrPersistenceConfig::ReleaseWriter();
+    }
+    {
+        TTavrSForm form;
+        form.SaveName = S("M_VLista");
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        form.ReadObj(TTavrPersistenceConfig::GetReader());
+        TTavrPersistenceConfig::ReleaseReader();
+        EXPECT_EQ(form.width(), 700);
+        EXPECT_EQ(form.height(), 300);
+        EXPECT_TRUE(form.AlteSubunitati->isChecked());
+        EXPECT_FALSE(form.DetaliatStoc->isChecked());
+    }
+    {
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        ITavrWriter* w = TTavrPersistenceConfig::GetWriter();
+        w->WriteProperty(S("Form@M_VLista"), S("Width"), S("abc"));
+        w->Flush();
+        TTavrPersistenceConfig::ReleaseWriter();
+        TTavrSForm form;
+        form.SaveName = S("M_VLista");
+        const int defaultWidth = form.width();
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        EXPECT_NO_THROW(form.ReadObj(TTavrPersistenceConfig::GetReader()));
+        TTavrPersistenceConfig::ReleaseReader();
+        EXPECT_EQ(form.width(), defaultWidth);
+        EXPECT_EQ(form.height(), 300);
+        EXPECT_TRUE(form.AlteSubunitati->isChecked());
+    }
+    TTavrPersistenceConfig::Done();
+}
+
+} // namespace
