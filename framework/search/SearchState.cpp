@@ -2,4 +2,8 @@
 
 TSearchState SearchState;
 
-void TSearchState::Reset() { *this = TSearchState(); }
+void TSearchState::Reset()
+{
+    delete FindTextForm.data();
+    *this = TSearchState();
+}

@@ -35,10 +35,12 @@ struct TSearchState {
     // search forms shown (TavrSearchForm.h).
     QPointer<QWidget> CurrentGenericSearchForm;
     QPointer<QWidget> CurrentSearchGrid, PreviousSearchGrid;
+    // The one find dialog, made at its first opening (TavrFindText.h).
+    QPointer<QWidget> FindTextForm;
     // The info panel of a search form stays open while filtering and closing.
     bool InfoPanelSticky = false;
 
-    // Every value as at start-up.
+    // Every value as at start-up; the find dialog is freed.
     void Reset();
 };
 

@@ -12,6 +12,8 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormClasses.h"
 #include "framework/search/SearchState.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrDBLiveViews.h"
@@ -21,6 +23,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -282,6 +287,120 @@ void TTavrDBDataViewInfo::DeleteOneRecord(int locateIndex, qint64 code)
     table->NetDelete();
     if (TestMode)
         TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+}
+
+TTavrDBEditForm* TTavrDBDataViewInfo::NewEditForm(int ident)
+{
+    QWidget* created = CreateFormOfClass(EditClass, nullptr);
+    auto* form = qobject_cast<TTavrDBEditForm*>(created);
+    if (!form) {
+        delete created;
+        throw Exception(QStringLiteral("%1 is not an edit form").arg(EditClass));
+    }
+    form->SkipNavigate = true;
+    form->Tag = ident;
+    return form;
+}
+
+// The edit form beside AllignForm (centred under its caption), else centred
+// on the screen; its first control active.
+static void PlaceEditForm(TTavrDBEditForm* form, QWidget* allignForm)
+{
+    if (QWidget* first = form->FirstControl(false))
+        first->setFocus();
+    if (allignForm) {
+        const int left = qMax(0, allignForm->x() + (allignForm->width() - form->width()) / 2);
+        form->move(left, allignForm->y() + form->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        return;
+    }
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    form->move((screen.width() - form->width()) / 2, (screen.height() - form->height()) / 2);
+}
+
+void TTavrDBDataViewInfo::EditOneRecord(int ident, QWidget* allignForm, int locateIndex, qint64 code, bool autoEdit,
+                                        bool nonModal)
+{
+    if (code == 0 || !FTable)
+        return;
+    if (parent())
+        parent()->setProperty("Tag", ident);
+    TTavrDBTable* table = FTable;
+    TDataSet* view = table->CurrentViewDataset();
+    if (!view)
+        return;
+    if (!view->Active())
+        view->Open();
+    const bool found = locateIndex >= 0 && locateIndex < view->Fields().Count() &&
+                       view->Locate(view->Fields()[locateIndex]->FieldName(), code);
+    if (!found) {
+        TavrMessageDlg(QStringLiteral("Nu gasesc codul pentru editare...##%1").arg(code), QString(), mtError, 0, {mbOK},
+                       mbOK, 0);
+        return;
+    }
+    table->Open();
+    std::unique_ptr<TTavrDBEditForm> form(NewEditForm(ident));
+    const auto closeAll = [&] {
+        view->Close();
+        table->Close();
+    };
+    const bool rights = InitDrepturi();
+    if (!rights || !EditMode.testFlag(eoView)) {
+        if (rights)
+            ShowAccessDenied(QStringLiteral("?View? ") + PermissionName,
+                             QLatin1Char('(') + ProtectName + QLatin1Char(')'));
+        if (!nonModal)
+            closeAll();
+        return;
+    }
+    PlaceEditForm(form.get(), allignForm);
+    if (autoEdit)
+        table->NetEdit();
+    if (TestMode)
+        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+    if (nonModal) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        form.release()->raise();
+        return;
+    }
+    TFinally done{closeAll};
+    form->ShowModal();
+}
+
+qint64 TTavrDBDataViewInfo::AddOneRecord(int ident, QWidget* allignForm, bool nonModal)
+{
+    if (!FTable)
+        return -1;
+    if (parent())
+        parent()->setProperty("Tag", ident);
+    TTavrDBTable* table = FTable;
+    table->OpenForAppend();
+    std::unique_ptr<TTavrDBEditForm> form(NewEditForm(ident));
+    const bool rights = InitDrepturi();
+    if (!rights || !EditMode.testFlag(eoAdd)) {
+        if (rights)
+            ShowAccessDenied(QStringLiteral("?Add? ") + PermissionName,
+                             QLatin1Char('(') + ProtectName + QLatin1Char(')'));
+        if (!nonModal)
+            table->Close();
+        return -1;
+    }
+    if (QWidget* first = form->FirstControl(true))
+        first->setFocus();
+    table->NetAppend();
+    if (TestMode)
+        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+    PlaceEditForm(form.get(), allignForm);
+    if (nonModal) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        form.release()->raise();
+        return 0;
+    }
+    TFinally done{[table] { table->Close(); }};
+    form->ShowModal();
+    return table->Active() && table->Fields().Count() > 0 ? table->Fields()[0]->AsLargeInt() : 0;
 }
 
 void TTavrDBDataViewInfo::LoadSQLConfig()

@@ -23,6 +23,7 @@ class TDBConnection;
 class TDBParams;
 class TTavrDBDataViewCfg;
 class TTavrDBDataViewProps;
+class TTavrDBEditForm;
 class TTavrDBEventStub;
 class TTavrDBModule;
 class TTavrDBPatternSQLProperty;
@@ -147,6 +148,13 @@ public:
     // Deletes the record with that code in the master table, when the
     // rights allow deleting.
     void DeleteOneRecord(int locateIndex, qint64 code);
+    // Opens the record whose field at locateIndex holds code in the view's
+    // edit form (modal, or shown and left open); "Nu gasesc codul pentru
+    // editare..." when the view lacks it. Needs the view right.
+    void EditOneRecord(int ident, QWidget* allignForm, int locateIndex, qint64 code, bool autoEdit, bool nonModal);
+    // A new record in the edit form: its code, 0 for a form left open, -1
+    // when nothing was added. Needs the add right.
+    qint64 AddOneRecord(int ident, QWidget* allignForm, bool nonModal);
     // Reads the view design file once (see TavrViewDesign.h).
     void LoadSQLConfig() override;
     bool Destroying() const { return FDestroying; }
@@ -162,6 +170,9 @@ public:
     void AfterFilterApplied(TDataSet* dataSet) override;
 
 private:
+    // A new form of EditClass for the caller Ident.
+    TTavrDBEditForm* NewEditForm(int ident);
+
     QString FCaption;
     QPointer<TTavrDBTable> FTable;
     TTavrDBDataViewCfg* FViewConfig;

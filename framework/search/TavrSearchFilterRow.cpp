@@ -1,12 +1,16 @@
 #include "framework/search/TavrSearchFilterRow.h"
 
 #include "framework/data/TavrGridFilter.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FilterExpression.h"
 #include "platform/dataset/Field.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -131,12 +135,15 @@ void TTavrSearchFilterRow::FocusFirstCell()
 void TTavrSearchFilterRow::SetColor(TColor value)
 {
     FColor = value;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToQColor(value));
-    p.setColor(QPalette::Base, ToQColor(value));
-    setPalette(p);
+    // The row shows darker between its cells, as the grid's lines do.
+    QPalette row = palette();
+    row.setColor(QPalette::Window, ToQColor(value).darker(125));
+    setPalette(row);
+    QPalette cells = palette();
+    cells.setColor(QPalette::Base, ToQColor(value));
+    cells.setColor(QPalette::Text, ToQColor(value).lightness() < 128 ? Qt::white : Qt::black);
     for (QLineEdit* cell : FCells)
-        cell->setPalette(p);
+        cell->setPalette(cells);
 }
 
 QString TTavrSearchFilterRow::ComposeFilter(bool local, QString* caption) const
@@ -162,6 +169,96 @@ QString TTavrSearchFilterRow::ComposeFilter(bool local, QString* caption) const
     if (caption)
         *caption = descriptions.join(QLatin1Char(' '));
     return conditions.join(QStringLiteral(" and "));
+}
+
+namespace {
+
+// A cell whose text the filter language reads as "contains": no operator,
+// joiner, wildcard or range mark in it.
+bool IsPlainTerm(const QString& text)
+{
+    for (const QChar c : text)
+        if (QStringLiteral("=/;&!?@<>%_'").contains(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TTavrSearchFilterRow::FilterLocally(TDataSet* dataSet, QString* caption)
+{
+    if (!dataSet || !FGrid)
+        return false;
+    // Plain texts on text columns are matched directly (the keystroke path
+    // over many rows); every other condition goes through the expression.
+    std::vector<std::pair<TField*, QString>> plain;
+    QStringList conditions, descriptions;
+    for (int i = 0; i < FCells.size(); ++i) {
+        const QString text = FCells[i]->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        TColumn* column = FGrid->Columns()[FColumns[i]];
+        TField* field = column->Field();
+        QString condition, description;
+        ComposeColumnFilter(condition, column->Title()->Caption(), column->FieldName(), text.toUpper(), KindOf(field),
+                            description, column->PickList.isEmpty() ? nullptr : &column->PickList, true);
+        if (condition.isEmpty())
+            continue;
+        descriptions.append(description);
+        if (field && KindOf(field) == fvText && column->PickList.isEmpty() && IsPlainTerm(text))
+            plain.emplace_back(field, text);
+        else
+            conditions.append(QLatin1Char('(') + condition + QLatin1Char(')'));
+    }
+    if (caption)
+        *caption = descriptions.join(QLatin1Char(' '));
+    if (plain.empty() && conditions.isEmpty()) {
+        ClearLocalFilter();
+        return false;
+    }
+    std::shared_ptr<TFilterExpression> expression;
+    if (!conditions.isEmpty()) {
+        expression =
+            std::make_shared<TFilterExpression>(conditions.join(QStringLiteral(" and ")), dataSet->FilterOptions());
+        expression->Bind([dataSet](const QString& name) {
+            TField* f = dataSet->FindField(name);
+            return f ? dataSet->Fields().IndexOf(f) : -1;
+        });
+    }
+    if (FFiltering != dataSet) {
+        ClearLocalFilter();
+        FFiltering = dataSet;
+        FPreviousTest = dataSet->OnFilterRecord();
+        FPreviousFiltered = dataSet->Filtered();
+    }
+    const auto previous = FPreviousTest;
+    dataSet->SetOnFilterRecord([plain, expression, previous](TDataSet* ds, bool& accept) {
+        for (const auto& [field, text] : plain) {
+            const QVariant value = field->Value();
+            if (value.isNull() || !value.toString().contains(text, Qt::CaseInsensitive)) {
+                accept = false;
+                return;
+            }
+        }
+        if (expression)
+            accept = expression->Evaluate([ds](int index) { return ds->Fields()[index]->Value(); });
+        if (accept && previous)
+            previous(ds, accept);
+    });
+    dataSet->SetFiltered(true);
+    return true;
+}
+
+void TTavrSearchFilterRow::ClearLocalFilter()
+{
+    TDataSet* dataSet = FFiltering;
+    FFiltering = nullptr;
+    if (!dataSet)
+        return;
+    if (!FPreviousFiltered)
+        dataSet->SetFiltered(false);
+    dataSet->SetOnFilterRecord(FPreviousTest);
+    FPreviousTest = nullptr;
 }
 
 bool TTavrSearchFilterRow::eventFilter(QObject* watched, QEvent* event)

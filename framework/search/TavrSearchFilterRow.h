@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class TCustomDBGrid;
+class TDataSet;
 
 class TTavrSearchFilterRow : public QWidget {
     Q_OBJECT
@@ -40,6 +41,12 @@ public:
     // The condition of every filled cell joined with AND, in the local
     // filter syntax (local) or the server's; caption describes it.
     QString ComposeFilter(bool local, QString* caption = nullptr) const;
+    // Filters the rows dataSet has loaded by the row; false when no cell
+    // holds a condition (the dataset then shows every row). The row tests
+    // each record itself, before a record test the dataset already had.
+    bool FilterLocally(TDataSet* dataSet, QString* caption = nullptr);
+    // The dataset as it was before the row filtered it.
+    void ClearLocalFilter();
 
     // A cell's text changed; Enter or a double click in a cell.
     std::function<void()> OnChange;
@@ -53,6 +60,10 @@ private:
     void PlaceCells();
 
     QPointer<TCustomDBGrid> FGrid;
+    // The dataset the row filters, with its own record test and switch.
+    QPointer<TDataSet> FFiltering;
+    std::function<void(TDataSet*, bool&)> FPreviousTest;
+    bool FPreviousFiltered = false;
     // Column index of the grid for each cell.
     QList<int> FColumns;
     QList<QLineEdit*> FCells;

@@ -17,6 +17,7 @@
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrDesign.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTouchButton.h"
@@ -115,7 +116,24 @@ TTavrSForm::TTavrSForm(QWidget* AOwner) : TTavrDBSearchBaseForm(AOwner)
                 b->resize(b->width(), PSys->height() - 4);
             }
         }
+    ApplyDesign();
     FInfoTimer = TimerClock().Start(500, [this] { InfoTick(); });
+}
+
+void TTavrSForm::ApplyDesign()
+{
+    const TDesignObj* design = DesignObjs[0];
+    if (!design)
+        return;
+    SetBaseColors(design->ViewColor);
+    Grid->SetFixedColor(LightenColor(design->ViewGColor, 40));
+    Grid->SetColor(design->ViewGColor);
+    Grid->SelColor = design->ViewSelColor;
+    if (TTavrTitleBar* bar = TitleBar()) {
+        bar->SetTitleColor(design->VTitleFontColor);
+        bar->FontColor = design->VTitleFontColor;
+        bar->FontSize = design->VTitleFontSIZE;
+    }
 }
 
 TTavrSForm::~TTavrSForm()
@@ -162,6 +180,9 @@ void TTavrSForm::BuildControls()
     SetControlAlign(BSelectAll, alRight);
     LAll = new TTavrActiveLabel(PSpeedBtn);
     LAll->setObjectName(QStringLiteral("LAll"));
+    LAll->SetIsFormated(true);
+    // The label shows on its panel's colour, which the theme follows.
+    LAll->SetTransparent(true);
     LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     SetControlAlign(LAll, alClient);
     auto* filterLine = NewPanel(PFilter, "PFilterLine", alClient);
@@ -636,10 +657,7 @@ void TTavrSForm::FilterChanged()
     if (!view)
         return;
     QString caption;
-    const QString filter = GFilter->ComposeFilter(true, &caption);
-    view->SetFilter(filter);
-    view->SetFiltered(!filter.isEmpty());
-    if (filter.isEmpty())
+    if (!GFilter->FilterLocally(view, &caption))
         LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
     else
         UpdateFilterCaption(caption);
@@ -694,8 +712,7 @@ void TTavrSForm::BSearchClick()
             ClientSideLook();
             GFilter->FocusFirstCell();
         } else {
-            if (TDataSet* view = View_())
-                view->SetFiltered(false);
+            GFilter->ClearLocalFilter();
             GFilter->SetColor(FilterColor);
             Grid->setFocus();
         }
@@ -714,8 +731,7 @@ void TTavrSForm::BFilterClick()
     Grid->SetSearchText(QString());
     GFilter->ClearCells();
     FUseFilter = false;
-    if (TDataSet* view = View_())
-        view->SetFiltered(false);
+    GFilter->ClearLocalFilter();
     const TTavrDBDataViewInfo* info = Description();
     if (info && info->SQLFiltered) {
         GFilter->setEnabled(true);
@@ -902,6 +918,7 @@ void TTavrSForm::DoHide()
         ShowInfoPanel(false);
     if (TDataSet* view = View_())
         view->AfterScroll = nullptr;
+    GFilter->ClearLocalFilter();
     RemoveAll(true);
     SearchState.CurrentGenericSearchForm = nullptr;
     SaveConfig();

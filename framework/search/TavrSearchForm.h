@@ -69,6 +69,8 @@ public:
 
     void ApplyFormColor(TColor C) override;
     void SetBaseColors(TColor Value);
+    // The colours and title font of the visual design.
+    void ApplyDesign();
     void ReadChild() override;
     void WriteChild() override;
     void MultiCaption() override;

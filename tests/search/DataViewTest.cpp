@@ -5,6 +5,8 @@
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrDBLiveViews.h"
+#include "framework/search/TavrSearchForm.h"
+#include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
@@ -19,6 +21,9 @@
 #include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrDBSQLProperty.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormClasses.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbParams.h"
 #include "platform/db/LocalSql.h"
@@ -26,7 +31,9 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -572,4 +579,65 @@ TEST_F(ErpDataViewTest, DeletingOneRecordNeedsTheDeleteRight)
     EXPECT_EQ(Documents(), before - 1);
     EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 2")).toInt(), 0);
     EXPECT_FALSE(Master->Active());
+}
+
+// The record operations open the description's edit form by its class
+// name, each behind its own right.
+TEST_F(ErpDataViewTest, EditAndAddOneRecordOpenTheEditFormBehindTheirRights)
+{
+    TStateGuard forms{FormsState};
+    QList<int> shownTags;
+    RegisterFormClass(S("TFrmZQDoc"), [&](QWidget* owner) -> QWidget* {
+        auto* form = new TTavrDBEditForm(owner);
+        form->OnShow = [form, &shownTags] {
+            shownTags.append(form->Tag);
+            QTimer::singleShot(0, form, [form] { form->SetModalResult(2); });
+        };
+        return form;
+    });
+    Info->EditClass = S("TFrmZQDoc");
+    std::unique_ptr<TDataSet> view(Info->GetView(1));
+    view->Open();
+
+    Grant(1 | 2);
+    Info->EditMode = eoView;
+    Info->EditOneRecord(4, nullptr, 0, 2, false, false);
+    EXPECT_EQ(shownTags, QList<int>({4}));
+    EXPECT_FALSE(Master->Active());
+    EXPECT_EQ(Module->property("Tag").toInt(), 4);
+
+    // Without the add right nothing is added and no form shows.
+    EXPECT_EQ(Info->AddOneRecord(5, nullptr, false), -1);
+    EXPECT_EQ(shownTags.size(), 1);
+
+    // Without the view right no record opens.
+    Grant(1 | 4);
+    Info->EditMode = eoView | eoAdd;
+    Info->EditOneRecord(4, nullptr, 0, 2, false, false);
+    EXPECT_EQ(shownTags.size(), 1);
+    EXPECT_GE(Info->AddOneRecord(6, nullptr, false), 0);
+    EXPECT_EQ(shownTags, QList<int>({4, 6}));
+    EXPECT_FALSE(Master->Active());
+}
+
+// The pick-list road over the server: the form opens on the initial code
+// and Enter hands that row to OnChoose.
+TEST_F(ErpDataViewTest, APickOverTheServerChoosesTheRowOfTheInitialCode)
+{
+    Info->EditMode = {};
+    std::unique_ptr<TDataSet> view(Info->GetView(7));
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    QList<int> chosen;
+    props->OnChoose = [&](QChar&, TDataSet* ds, bool&) { chosen.append(ds->Fields()[0]->AsInteger()); };
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TTavrSForm*>(props->SearchForm());
+        ASSERT_NE(form, nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(form->Grid, &enter);
+        if (form->isVisible())
+            form->BCloseClick();
+    });
+    QChar key(13);
+    EXPECT_EQ(props->ShowSearch(key, nullptr, -1, 3, -1), 1);
+    EXPECT_EQ(chosen, QList<int>({3}));
 }

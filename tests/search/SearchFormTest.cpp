@@ -9,6 +9,7 @@
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "look/LookTestSupport.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -20,6 +21,11 @@
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TranslationState.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/LocalSql.h"
 #include "platform/dataset/Field.h"
@@ -52,7 +58,7 @@ protected:
         Lista.FieldDefs().Add(S("ID"), ftWideString, 40);
         Lista.FieldDefs().Add(S("DENUMIRE"), ftWideString, 80);
         Lista.CreateDataSet();
-        for (int nr = 1; nr <= 5; ++nr)
+        for (int nr = 1; nr <= RowsToMake; ++nr)
             Lista.AppendRecord({nr, QString::number(100 + nr), S("Catalog %1").arg(nr)});
         Local.AddDataSet(&Lista);
         Local.SetActive(true);
@@ -99,6 +105,7 @@ protected:
         QApplication::sendEvent(w, &e);
     }
 
+    int RowsToMake = 5;
     TStateGuard State{CoreState, DataState, SearchState, FormsState};
     TDBConnection Conn;
     TLocalSQL Local;
@@ -201,6 +208,110 @@ TEST_F(SearchFormTest, RefusedRightsShowNoForm)
     QChar key(13);
     EXPECT_EQ(Props->ShowSearch(key, nullptr, -1, -1, -1), 0);
     EXPECT_EQ(Props->SearchForm(), nullptr);
+}
+
+// The show binds, positions and formats: a positive code that is missing
+// becomes the server filter, a negative one positions nothing.
+TEST_F(SearchFormTest, TheShowPositionsOnTheInitialCodeAndFormatsTheColumns)
+{
+    Props->CreateSearch();
+    TTavrSForm* form = Form();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        int Code;
+        int Row;
+        QString Filter;
+    } cases[] = {{4, 4, QString()}, {99, 1, S("NR=99")}, {0, 1, QString()}, {-1, 2, QString()}};
+    for (const auto& c : cases) {
+        Props->SetSQLFilterText(QString());
+        View->Open();
+        View->SetRecNo(2);
+        form->SetSearchInitCode(c.Code);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(View->FieldByName(S("NR"))->AsInteger(), c.Row) << c.Code;
+        EXPECT_EQ(Props->SQLFilterText(), c.Filter) << c.Code;
+        form->hide();
+    }
+    form->SetSearchInitCode(3);
+    form->show();
+    EXPECT_EQ(View->FieldByName(S("NR"))->DisplayFormat(), S("###0"));
+    EXPECT_EQ(form->Grid->Columns()[0]->Alignment(), taRightJustify);
+    EXPECT_EQ(form->Grid->Columns()[2]->Alignment(), taLeftJustify);
+    form->SetCaption(S("Articole"));
+    EXPECT_EQ(form->GetTextFromGrid(), S("Articole/3, 103, Catalog 3, "));
+    form->hide();
+}
+
+TEST_F(SearchFormTest, ASpecialButtonOfKindTwelveKeepsItsKind)
+{
+    Props->CreateSearch();
+    TTavrSForm* form = Form();
+    form->BSpecial1->SetKind(4);
+    form->BSpecial1->SetNumGlyphs(3);
+    int clicks = 0;
+    form->MakeSpecialBtn(
+        1, S("Special"), [&] { ++clicks; }, 12, 1);
+    EXPECT_FALSE(form->BSpecial1->isHidden());
+    EXPECT_EQ(form->BSpecial1->toolTip(), S("Special"));
+    EXPECT_EQ(form->BSpecial1->Kind(), 4);
+    EXPECT_EQ(form->BSpecial1->NumGlyphs(), 3);
+    form->BSpecial1->click();
+    EXPECT_EQ(clicks, 1);
+    form->MakeSpecialBtn(1, S("Alt"), nullptr, 15, 2);
+    EXPECT_EQ(form->BSpecial1->Kind(), 15);
+    EXPECT_EQ(form->BSpecial1->NumGlyphs(), 2);
+    // No button of that number: nothing happens.
+    form->MakeSpecialBtn(2, S("Nimic"), nullptr, 15, 2);
+}
+
+TEST_F(SearchFormTest, RomanianIsTheFormsOwnLanguage)
+{
+    TStateGuard translation{TranslationState};
+    TranslationOn = true;
+    CurrentLanguage = S("RO");
+    Props->CreateSearch();
+    TTavrSForm* form = Form();
+    form->GetTrad();
+    EXPECT_EQ(form->Caption(), S("Alege"));
+    EXPECT_EQ(form->LAll->Caption(), S("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    EXPECT_EQ(form->CurrentReaderT, nullptr);
+}
+
+// What a person sees: the pick form over 50 rows with the filter row in
+// use, in the three themes (tests/artifacts/search_<theme>.png).
+class SearchFormShot : public SearchFormTest {
+protected:
+    SearchFormShot() { RowsToMake = 50; }
+};
+
+TEST_F(SearchFormShot, FilteredListInTheThreeThemes)
+{
+    // The look layer as the program starts it: button pictures and designs.
+    TStateGuard look{LookState};
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        Props->CreateSearch();
+        TTavrSForm* form = Form();
+        ASSERT_NE(form, nullptr);
+        form->resize(640, 420);
+        form->show();
+        QApplication::processEvents();
+        QLineEdit* cell = form->GFilter->Cell(2);
+        ASSERT_NE(cell, nullptr);
+        cell->setText(S("catalog 1"));
+        Q_EMIT cell->textEdited(cell->text());
+        QApplication::processEvents();
+        EXPECT_EQ(View->RecordCount(), 11);
+        const QString file = ArtifactFile(QStringLiteral("search_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
+        form->hide();
+        cell->clear();
+        Q_EMIT cell->textEdited(QString());
+        Props->SetSearchForm(nullptr);
+        delete form;
+    }
 }
 
 // The settings of one form: written at close and read back at the next

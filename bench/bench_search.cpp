@@ -1,0 +1,231 @@
+// A pick-list of 100,000 rows from the test server, through the data view's
+// ShowSearch (the description's live view fetched, the generic search form
+// built, bound, placed and painted), against a QTableView over a plain
+// QAbstractTableModel filled by a bare libpq fetch of the same rows; and
+// one keystroke in the filter row (the loaded rows filtered on the client,
+// the grid painted again) against the same filter through a
+// QSortFilterProxyModel over that model.
+#include "BenchSupport.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrSearchFilterRow.h"
+#include "framework/search/TavrSearchForm.h"
+#include "framework/grid/TavrDBSearchGrids.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/PgResult.h"
+#include "platform/dataset/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QSize WindowSize(640, 420);
+const char* const ListSql = "SELECT nr, id, denumire FROM zq_bench_search.items ORDER BY nr";
+
+// One session for the whole run, with the list's table.
+TDBConnection& Session()
+{
+    static std::unique_ptr<TDBConnection> conn;
+    if (!conn) {
+        conn = std::make_unique<TDBConnection>();
+        SetServerParams(*conn);
+        conn->Open();
+        conn->ExecSQL(
+            QStringLiteral("DROP SCHEMA IF EXISTS zq_bench_search CASCADE; CREATE SCHEMA zq_bench_search;"
+                           "CREATE TABLE zq_bench_search.items (nr int, id varchar(20), denumire varchar(80));"));
+        conn->ExecSQL(QStringLiteral("INSERT INTO zq_bench_search.items SELECT g, 'A' || g, 'Articolul ' || g "
+                                     "FROM generate_series(1, %1) g")
+                          .arg(BenchSize(100000)));
+        conn->ExecSQL(QStringLiteral("ANALYZE zq_bench_search.items"));
+    }
+    return *conn;
+}
+
+void Render(QWidget* viewport, QImage& image)
+{
+    viewport->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+// The pick-list as the settings editor builds it: a description over the
+// SQL, its live view, and the choice handler.
+struct TPickList {
+    QObject Owner;
+    TTavrDBDataViewInfo* Info = nullptr;
+    std::unique_ptr<TDataSet> View;
+    TTavrDBDataViewProps* Props = nullptr;
+
+    TPickList()
+    {
+        Info = new TTavrDBDataViewInfo(&Owner);
+        Info->setObjectName(QStringLiteral("VLista"));
+        Info->SetCaption(QStringLiteral("Articole"));
+        Info->Width = WindowSize.width();
+        Info->Height = WindowSize.height();
+        Info->ViewMode = vmSQL;
+        Info->SetSQLText(QLatin1String(ListSql));
+        Info->PermissionName = QStringLiteral("ZEVURAVODA");
+        Info->Loaded();
+        Info->SetSQLConnection(&Session());
+        View.reset(Info->GetView(0));
+        Props = DataViewPropsOf(View.get());
+    }
+};
+
+void BM_ShowSearchFirstPaint(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    Session();
+    QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
+    long rows = 0;
+    for (auto _ : state) {
+        TPickList list;
+        QChar key(13);
+        // The first paint, then the form is left.
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TTavrSForm*>(list.Props->SearchForm());
+            Render(form->Grid->viewport(), image);
+            rows = list.View->RecordCount();
+            form->BCloseClick();
+        });
+        list.Props->ShowSearch(key, nullptr, -1, -1, -1);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// The plain side: every row fetched as text by libpq into the model.
+class TRowsModel : public QAbstractTableModel {
+public:
+    void Fill(const PGresult* r)
+    {
+        beginResetModel();
+        const int n = PQntuples(r), cols = PQnfields(r);
+        FCols = cols;
+        FRows.assign(size_t(n) * size_t(cols), QString());
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < cols; ++c)
+                FRows[size_t(i) * size_t(cols) + size_t(c)] =
+                    QString::fromUtf8(PQgetvalue(r, i, c), PQgetlength(r, i, c));
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() || !FCols ? 0 : int(FRows.size()) / FCols;
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : FCols; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return FRows[size_t(index.row()) * size_t(FCols) + size_t(index.column())];
+    }
+
+private:
+    std::vector<QString> FRows;
+    int FCols = 0;
+};
+
+struct TPlainSide {
+    PGconn* Conn = PQconnectdb(ServerConnInfo().constData());
+    TRowsModel Model;
+    QSortFilterProxyModel Proxy;
+    QTableView View;
+
+    TPlainSide()
+    {
+        View.resize(WindowSize);
+        View.verticalHeader()->setDefaultSectionSize(20);
+        View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        Proxy.setSourceModel(&Model);
+        Proxy.setFilterKeyColumn(2);
+        Proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        View.setModel(&Proxy);
+    }
+    ~TPlainSide() { PQfinish(Conn); }
+    void Fetch()
+    {
+        const TPgResult result(PQexec(Conn, ListSql));
+        Model.Fill(result.get());
+    }
+};
+
+void BM_TableViewFirstPaint(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    Session();
+    QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        TPlainSide side;
+        side.Fetch();
+        side.View.show();
+        Render(side.View.viewport(), image);
+    }
+}
+
+// Filter texts typed in turn: each keystroke changes what passes.
+const char* const Filters[] = {"articolul 12", "articolul 1"};
+
+void BM_ShowSearchFilterKeystroke(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    Session();
+    TPickList list;
+    TTavrSForm form;
+    form.SetView(list.Props);
+    form.resize(WindowSize);
+    form.show();
+    QApplication::processEvents();
+    QLineEdit* cell = form.GFilter->Cell(2);
+    QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    long shown = 0;
+    for (auto _ : state) {
+        cell->setText(QString::fromLatin1(Filters[i++ % 2]));
+        Q_EMIT cell->textEdited(cell->text());
+        Render(form.Grid->viewport(), image);
+        shown = list.View->RecordCount();
+    }
+    state.counters["shown"] = double(shown);
+    form.hide();
+}
+
+void BM_TableViewFilterKeystroke(benchmark::State& state)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    Session();
+    TPlainSide side;
+    side.Fetch();
+    side.View.show();
+    QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    for (auto _ : state) {
+        side.Proxy.setFilterFixedString(QString::fromLatin1(Filters[i++ % 2]));
+        Render(side.View.viewport(), image);
+    }
+    state.counters["shown"] = double(side.Proxy.rowCount());
+}
+
+} // namespace
+
+BENCHMARK(BM_ShowSearchFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableViewFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowSearchFilterKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableViewFilterKeystroke)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,131 @@
+// The find dialog over a grid's records, a grid's columns by field name, a
+// tree and a rich text: where each search stops, the repeat, the end mark
+// and the list of texts used.
+#include "framework/search/TavrFindText.h"
+#include "framework/search/SearchState.h"
+#include "support/StateGuard.h"
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QApplication>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+struct TGridFixture {
+    TMemTable Table;
+    TDataSource Source;
+    TTavrDBGrid Grid;
+    explicit TGridFixture(const QStringList& fields)
+    {
+        for (const QString& f : fields)
+            Table.FieldDefs().Add(f, ftWideString, 20);
+        Table.CreateDataSet();
+        Source.SetDataSet(&Table);
+        Grid.SetDataSource(&Source);
+        Grid.resize(500, 200);
+    }
+};
+
+} // namespace
+
+TEST(FindText, RecordsColumnByColumnAndTheEndMark)
+{
+    TStateGuard state{SearchState};
+    TGridFixture f({S("A"), S("B"), S("C")});
+    f.Table.AppendRecord({S("x"), S("y"), S("z")});
+    f.Table.AppendRecord({S("x"), S("y"), S("z")});
+    f.Table.AppendRecord({S("x"), S("abc"), S("xab")});
+    f.Table.AppendRecord({S("x"), S("y"), S("z")});
+    f.Table.First();
+
+    // Repeating before any opening does nothing.
+    TFrmFindText::FindNext(nullptr, &f.Grid);
+    EXPECT_EQ(TFrmFindText::Instance(), nullptr);
+
+    TFrmFindText::Execute(nullptr, &f.Grid, QString());
+    TFrmFindText* dlg = TFrmFindText::Instance();
+    ASSERT_NE(dlg, nullptr);
+    dlg->SetSearchText(S("ab"));
+    dlg->bFindClick();
+    EXPECT_EQ(f.Table.RecNo(), 3);
+    EXPECT_EQ(f.Grid.SelectedIndex(), 1);
+    EXPECT_EQ(f.Grid.FindedColumn(), 1);
+    dlg->bFindClick();
+    EXPECT_EQ(f.Table.RecNo(), 3);
+    EXPECT_EQ(f.Grid.SelectedIndex(), 2);
+    dlg->bFindClick();
+    EXPECT_TRUE(dlg->EndReached());
+    dlg->bHomeClick();
+    EXPECT_FALSE(dlg->EndReached());
+    EXPECT_EQ(f.Table.RecNo(), 1);
+    dlg->bFindClick();
+    EXPECT_EQ(f.Table.RecNo(), 3);
+    EXPECT_EQ(f.Grid.SelectedIndex(), 1);
+    // The text used stands once, at the top of the list.
+    dlg->SetSearchText(S("zz"));
+    dlg->bFindClick();
+    dlg->SetSearchText(S("ab"));
+    dlg->bFindClick();
+    ASSERT_EQ(dlg->Combo->count(), 2);
+    EXPECT_EQ(dlg->Combo->itemText(0), S("AB"));
+    EXPECT_EQ(dlg->Combo->itemText(1), S("ZZ"));
+}
+
+TEST(FindText, ColumnsByFieldNameWithPercentSigns)
+{
+    TStateGuard state{SearchState};
+    TGridFixture f({S("PRET"), S("PRET_VANZ"), S("COD_PRET")});
+    f.Table.AppendRecord({S("1"), S("2"), S("3")});
+    TFrmFindText::ExecuteCol(nullptr, &f.Grid, QString());
+    TFrmFindText* dlg = TFrmFindText::Instance();
+    const auto hits = [&](const char* text) {
+        QList<int> found;
+        dlg->SetSearchText(S(text));
+        dlg->bHomeClick();
+        dlg->bFindClick();
+        while (!dlg->EndReached()) {
+            found.append(f.Grid.SelectedIndex());
+            dlg->bFindClick();
+        }
+        return found;
+    };
+    EXPECT_EQ(hits("PRET"), QList<int>({0}));
+    EXPECT_EQ(hits("PRET%"), QList<int>({0, 1}));
+    EXPECT_EQ(hits("%PRET"), QList<int>({0, 2}));
+    EXPECT_EQ(hits("%PRET%"), QList<int>({0, 1, 2}));
+}
+
+TEST(FindText, TreeNodesAndRichText)
+{
+    TStateGuard state{SearchState};
+    QTreeWidget tree;
+    auto* root = new QTreeWidgetItem(&tree, {S("Clienti")});
+    new QTreeWidgetItem(root, {S("Ana Pop")});
+    new QTreeWidgetItem(root, {S("Ion Popescu")});
+    tree.setCurrentItem(root);
+    // A text given with the tree is searched at once.
+    TFrmFindText::ExecuteTree(nullptr, &tree, S("pop"));
+    EXPECT_EQ(tree.currentItem()->text(0), S("Ana Pop"));
+    TFrmFindText::FindTreeNext(nullptr, &tree);
+    EXPECT_EQ(tree.currentItem()->text(0), S("Ion Popescu"));
+
+    QTextEdit rich;
+    rich.setPlainText(S("Factura 12, factura 13"));
+    TFrmFindText::ExecuteRich(nullptr, &rich, QString());
+    TFrmFindText* dlg = TFrmFindText::Instance();
+    dlg->SetSearchText(S("factura"));
+    dlg->bFindClick();
+    EXPECT_EQ(rich.textCursor().selectionStart(), 0);
+    TFrmFindText::FindRichNext(nullptr, &rich);
+    EXPECT_EQ(rich.textCursor().selectionStart(), 12);
+    TFrmFindText::FindRichNext(nullptr, &rich);
+    EXPECT_TRUE(dlg->EndReached());
+}
