@@ -6,6 +6,7 @@
 #include "framework/core/TavrUiRoutines.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrDBUtils.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
@@ -354,9 +355,7 @@ void TTavrDBSearchBaseForm::SaveConfig()
     // more, never deleted first.
     for (int attempt = 1;; ++attempt) {
         try {
-            TTavrPersistenceConfig::SetPersistencePath(StoreFile());
-            TFinally release{[] { TTavrPersistenceConfig::ReleaseWriter(); }};
-            WriteObj(TTavrPersistenceConfig::GetWriter());
+            WriteStateFile();
             return;
         } catch (const Exception&) {
             if (attempt == 2)
@@ -364,6 +363,19 @@ void TTavrDBSearchBaseForm::SaveConfig()
             TraceIgnoredError(QStringLiteral("TTavrDBSearchBaseForm::SaveConfig"));
         }
     }
+}
+
+void TTavrDBSearchBaseForm::WriteStateFile()
+{
+    TTavrPersistenceConfig::SetPersistencePath(StoreFile());
+    TFinally release{[] { TTavrPersistenceConfig::ReleaseWriter(); }};
+    WriteObj(TTavrPersistenceConfig::GetWriter());
+}
+
+void TTavrDBSearchBaseForm::ExportConfig()
+{
+    WriteStateFile();
+    StoreConfigFile(SaveName, cpUserConfig, 0);
 }
 
 QStringList TTavrDBSearchBaseForm::getDesignFileList() const

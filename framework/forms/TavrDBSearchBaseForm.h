@@ -106,6 +106,8 @@ public:
     // write is tried once more and the second error reaches the caller.
     // The stored file is only ever replaced whole.
     void SaveConfig();
+    // Writes the state file and stores it in the database for the user.
+    void ExportConfig();
     QString StoreFile() const;
     QStringList getDesignFileList() const;
 
@@ -155,6 +157,8 @@ protected:
 
 private:
     QObject* BaseDSObject() const;
+    // The state file written through the store (replaced whole).
+    void WriteStateFile();
     qint64 RunEditForm(int HelpContext, bool Append);
 
     QPointer<TTavrDBEditForm> FEditForm;

@@ -24,6 +24,7 @@
 #include "framework/search/SearchState.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrFindText.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchLayout.h"
 #include "framework/search/TavrSuplimColumns.h"
@@ -178,6 +179,12 @@ void TTavrSForm::BuildControls()
     BSelectAll = NewButton(PSpeedBtn, "BSelectAll", 206, QStringLiteral("&Toate"), QStringLiteral("TOATE#<Alt T>"));
     BSelectAll->resize(80, 24);
     SetControlAlign(BSelectAll, alRight);
+    BFindTextNext = NewButton(PSpeedBtn, "BFindTextNext", 41, QString(), QStringLiteral("Repeta cautarea#<F5>"));
+    BFindTextNext->resize(30, 24);
+    SetControlAlign(BFindTextNext, alRight);
+    BFindText = NewButton(PSpeedBtn, "BFindText", 126, QString(), QStringLiteral("Cauta text#<F4>"));
+    BFindText->resize(30, 24);
+    SetControlAlign(BFindText, alRight);
     LAll = new TTavrActiveLabel(PSpeedBtn);
     LAll->setObjectName(QStringLiteral("LAll"));
     LAll->SetIsFormated(true);
@@ -266,6 +273,24 @@ void TTavrSForm::BuildControls()
     connect(BAdaug, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
     connect(BEdit, &QAbstractButton::clicked, this, [this] { BEditClick(); });
     connect(SpeedB, &QAbstractButton::clicked, this, [this] { SpeedBClick(); });
+    connect(BFindText, &QAbstractButton::clicked, this, [this] { TFrmFindText::Execute(this, Grid, QString()); });
+    connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { TFrmFindText::FindNext(this, Grid); });
+    // The side buttons hand the current row to the view's events.
+    connect(EkivB, &QAbstractButton::clicked, this, [this] {
+        Grid->setFocus();
+        IsEkivView = true;
+        if (TTavrDBDataViewProps* props = Props(); props && props->OnEkiv)
+            props->OnEkiv(View_());
+    });
+    connect(BObj, &QAbstractButton::clicked, this, [this] {
+        Grid->setFocus();
+        if (TTavrDBDataViewProps* props = Props(); props && props->OnObj)
+            props->OnObj(View_());
+    });
+    connect(BarhivaDoc, &QAbstractButton::clicked, this, [this] {
+        if (TTavrDBDataViewProps* props = Props(); props && props->OnShowArhivaDoc)
+            props->OnShowArhivaDoc(View_());
+    });
     connect(BSelectAll, &QAbstractButton::clicked, this, [this] { SelectAll(); });
     connect(BSearch, &QAbstractButton::clicked, this, [this] { BSearchClick(); });
     connect(BFilter, &QAbstractButton::clicked, this, [this] { BFilterClick(); });
@@ -938,8 +963,13 @@ void TTavrSForm::keyPressEvent(QKeyEvent* Event)
         BCloseClick();
         return;
     }
-    if (Event->key() == Qt::Key_F3 && SpeedB->isVisible()) {
-        SpeedBClick();
+    if (Event->key() == Qt::Key_F3) {
+        // F3 shows the next column group, or else toggles the info panel.
+        if (Grid->SeparatorColumn() >= 0 && Grid->SeparatorColumn() < Grid->Columns().Count()) {
+            Grid->ShowHideSecundaryColls();
+            Grid->setFocus();
+        } else if (SpeedB->isVisible())
+            SpeedBClick();
         return;
     }
     TTavrDBSearchBaseForm::keyPressEvent(Event);

@@ -87,7 +87,8 @@ public:
            *PInfo = nullptr, *PTopInfo = nullptr, *PDate = nullptr, *Splitter = nullptr;
     TTavrGlassButton *BarhivaDoc = nullptr, *BPU = nullptr, *BObj = nullptr, *EkivB = nullptr, *SpeedB = nullptr,
                      *BAdaug = nullptr, *BEdit = nullptr, *BClose = nullptr, *BSelectAll = nullptr, *BSearch = nullptr,
-                     *BFilter = nullptr, *btnColoaneSuplimentareView = nullptr;
+                     *BFilter = nullptr, *btnColoaneSuplimentareView = nullptr, *BFindText = nullptr,
+                     *BFindTextNext = nullptr;
     TTavrTouchButton* BSpecial1 = nullptr;
     QTextEdit* InfoText = nullptr;
     QCheckBox *DetaliatStoc = nullptr, *DetaliatRezervari = nullptr, *DetaliuPrevizionat = nullptr,

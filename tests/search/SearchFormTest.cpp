@@ -5,6 +5,7 @@
 #include "framework/search/TavrSearchForm.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrFindText.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
@@ -276,6 +277,26 @@ TEST_F(SearchFormTest, RomanianIsTheFormsOwnLanguage)
     EXPECT_EQ(form->Caption(), S("Alege"));
     EXPECT_EQ(form->LAll->Caption(), S("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     EXPECT_EQ(form->CurrentReaderT, nullptr);
+}
+
+TEST_F(SearchFormTest, TheFindButtonSearchesTheListAndEkivHandsOverTheRow)
+{
+    Props->CreateSearch();
+    TTavrSForm* form = Form();
+    form->show();
+    QApplication::processEvents();
+    form->BFindText->click();
+    TFrmFindText* dlg = TFrmFindText::Instance();
+    ASSERT_NE(dlg, nullptr);
+    dlg->SetSearchText(S("catalog 4"));
+    dlg->bFindClick();
+    EXPECT_EQ(View->FieldByName(S("NR"))->AsInteger(), 4);
+    int handed = 0;
+    Props->OnEkiv = [&](TDataSet* ds) { handed = ds->FieldByName(S("NR"))->AsInteger(); };
+    form->EkivB->click();
+    EXPECT_EQ(handed, 4);
+    EXPECT_TRUE(form->IsEkivView);
+    form->hide();
 }
 
 // What a person sees: the pick form over 50 rows with the filter row in
