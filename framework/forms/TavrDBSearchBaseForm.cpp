@@ -26,19 +26,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 
 constexpr int kGridTag = 101;
-
-// Runs its action when the scope ends, also on an exception.
-template <class F>
-struct TFinally {
-    F Action;
-    ~TFinally() { Action(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 } // namespace
 
@@ -133,13 +125,13 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));
     ShowHourGlass();
     bool appended = false;
-    TFinally cleanup{[&] {
+    const auto cleanup = qScopeGuard([&] {
         if (FTable)
             FTable->Close();
         EnableButtons();
         FreeEditForm();
         RestoreCursor();
-    }};
+    });
     try {
         if (FTable) {
             if (FView)
@@ -288,7 +280,7 @@ QString TTavrDBSearchBaseForm::LoadString(const QString& Name, const QString& De
     return value.isEmpty() ? DefVal : value;
 }
 
-int TTavrDBSearchBaseForm::LoadInteger(const QString& Name, int DefVal)
+int TTavrDBSearchBaseForm::LoadNumber(const QString& Name, int DefVal, const char* What)
 {
     const QString v = LoadString(Name, QString()).trimmed();
     if (v.isEmpty())
@@ -296,20 +288,15 @@ int TTavrDBSearchBaseForm::LoadInteger(const QString& Name, int DefVal)
     bool ok = false;
     const int n = v.toInt(&ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(v, QLatin1String(What)));
     return n;
 }
 
+int TTavrDBSearchBaseForm::LoadInteger(const QString& Name, int DefVal) { return LoadNumber(Name, DefVal, "integer"); }
+
 bool TTavrDBSearchBaseForm::LoadBoolean(const QString& Name, bool DefVal)
 {
-    const QString v = LoadString(Name, QString()).trimmed();
-    if (v.isEmpty())
-        return DefVal;
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(v));
-    return n != 0;
+    return LoadNumber(Name, DefVal ? -1 : 0, "boolean") != 0;
 }
 
 void TTavrDBSearchBaseForm::ReadChild()
@@ -330,7 +317,7 @@ void TTavrDBSearchBaseForm::ReadObj(ITavrReader* Reader)
     if (SaveName.isEmpty())
         return;
     CurrentReader = Reader;
-    TFinally clear{[this] { CurrentReader = nullptr; }};
+    const auto clear = qScopeGuard([this] { CurrentReader = nullptr; });
     KeySaveName = QStringLiteral("Form@") + SaveName;
     ReadChild();
 }
@@ -340,7 +327,7 @@ void TTavrDBSearchBaseForm::WriteObj(ITavrWriter* Writer)
     if (SaveName.isEmpty())
         return;
     CurrentWriter = Writer;
-    TFinally clear{[this] { CurrentWriter = nullptr; }};
+    const auto clear = qScopeGuard([this] { CurrentWriter = nullptr; });
     KeySaveName = QStringLiteral("Form@") + SaveName;
     WriteChild();
     Writer->Flush();
@@ -368,7 +355,7 @@ void TTavrDBSearchBaseForm::SaveConfig()
 void TTavrDBSearchBaseForm::WriteStateFile()
 {
     TTavrPersistenceConfig::SetPersistencePath(StoreFile());
-    TFinally release{[] { TTavrPersistenceConfig::ReleaseWriter(); }};
+    const auto release = qScopeGuard([] { TTavrPersistenceConfig::ReleaseWriter(); });
     WriteObj(TTavrPersistenceConfig::GetWriter());
 }
 
@@ -407,10 +394,10 @@ void TTavrDBSearchBaseForm::GetTrad()
     TTavrDBModule* module = FView ? FView->ViewModule() : nullptr;
     TTavrPersistenceTrad::SetPersistencePath(module ? module->Name() : QString());
     CurrentReaderT = TTavrPersistenceTrad::GetReader();
-    TFinally release{[this] {
+    const auto release = qScopeGuard([this] {
         TTavrPersistenceTrad::ReleaseReader();
         CurrentReaderT = nullptr;
-    }};
+    });
     ITavrReader* r = CurrentReaderT;
     if (!r)
         return;

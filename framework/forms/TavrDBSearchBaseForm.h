@@ -157,6 +157,8 @@ protected:
 
 private:
     QObject* BaseDSObject() const;
+    // A stored whole number; EConvertError names What for any other text.
+    int LoadNumber(const QString& Name, int DefVal, const char* What);
     // The state file written through the store (replaced whole).
     void WriteStateFile();
     qint64 RunEditForm(int HelpContext, bool Append);

@@ -255,24 +255,28 @@ bool TTavrDBDataViewInfo::InitDrepturi()
     return true;
 }
 
+bool TTavrDBDataViewInfo::LocateInCurrentView(int locateIndex, qint64 code)
+{
+    TDataSet* view = FTable->CurrentViewDataset();
+    if (!view)
+        return false;
+    if (!view->Active())
+        view->Open();
+    if (locateIndex >= 0 && locateIndex < view->Fields().Count() &&
+        view->Locate(view->Fields()[locateIndex]->FieldName(), code))
+        return true;
+    TavrMessageDlg(QStringLiteral("Nu gasesc codul pentru editare...##%1").arg(code), QString(), mtError, 0, {mbOK},
+                   mbOK, 0);
+    return false;
+}
+
 void TTavrDBDataViewInfo::DeleteOneRecord(int locateIndex, qint64 code)
 {
     if (code <= 0 || !FTable)
         return;
     TTavrDBTable* table = FTable;
-    TDataSet* view = table->CurrentViewDataset();
-    if (!view)
+    if (!LocateInCurrentView(locateIndex, code))
         return;
-    if (!view->Active())
-        view->Open();
-    bool found = false;
-    if (locateIndex >= 0 && locateIndex < view->Fields().Count())
-        found = view->Locate(view->Fields()[locateIndex]->FieldName(), code);
-    if (!found) {
-        TavrMessageDlg(QStringLiteral("Nu gasesc codul pentru editare...##%1").arg(code), QString(), mtError, 0, {mbOK},
-                       mbOK, 0);
-        return;
-    }
     TFinally close{[table] {
         if (table)
             table->Close();
@@ -326,18 +330,9 @@ void TTavrDBDataViewInfo::EditOneRecord(int ident, QWidget* allignForm, int loca
     if (parent())
         parent()->setProperty("Tag", ident);
     TTavrDBTable* table = FTable;
+    if (!LocateInCurrentView(locateIndex, code))
+        return;
     TDataSet* view = table->CurrentViewDataset();
-    if (!view)
-        return;
-    if (!view->Active())
-        view->Open();
-    const bool found = locateIndex >= 0 && locateIndex < view->Fields().Count() &&
-                       view->Locate(view->Fields()[locateIndex]->FieldName(), code);
-    if (!found) {
-        TavrMessageDlg(QStringLiteral("Nu gasesc codul pentru editare...##%1").arg(code), QString(), mtError, 0, {mbOK},
-                       mbOK, 0);
-        return;
-    }
     table->Open();
     std::unique_ptr<TTavrDBEditForm> form(NewEditForm(ident));
     const auto closeAll = [&] {

@@ -170,6 +170,9 @@ public:
     void AfterFilterApplied(TDataSet* dataSet) override;
 
 private:
+    // The master table's current view opened and on the row whose field
+    // at locateIndex holds code; false (after telling the user) without it.
+    bool LocateInCurrentView(int locateIndex, qint64 code);
     // A new form of EditClass for the caller Ident.
     TTavrDBEditForm* NewEditForm(int ident);
 

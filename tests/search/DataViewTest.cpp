@@ -10,6 +10,7 @@
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "ListaSupport.h"
 #include "core/ScriptedAnswers.h"
 #include "data/DocTestSupport.h"
 #include "framework/core/CoreState.h"
@@ -48,39 +49,17 @@ protected:
     void SetUp() override
     {
         QuietAnswers = true;
-        Conn.SetDriverName(S("SQLite"));
-        Local.SetConnection(&Conn);
-        Lista.setObjectName(S("Lista"));
-        Lista.FieldDefs().Add(S("NR"), ftInteger);
-        Lista.FieldDefs().Add(S("ID"), ftWideString, 40);
-        Lista.FieldDefs().Add(S("DENUMIRE"), ftWideString, 80);
-        Lista.FieldDefs().Add(S("DETALII"), ftWideString, 80);
-        Lista.CreateDataSet();
-        for (int nr = 1; nr <= 5; ++nr)
-            Lista.AppendRecord({nr, QString::number(100 + nr), S("Catalog %1").arg(nr), QString()});
-        Local.AddDataSet(&Lista);
-        Local.SetActive(true);
-
-        VLista = new TTavrDBDataViewInfo(&Owner);
-        VLista->setObjectName(S("VLista"));
-        VLista->SetCaption(S("Alege"));
-        VLista->Width = 640;
-        VLista->Height = 420;
-        VLista->ViewMode = vmTable;
-        VLista->SetSQLText(S("SELECT * FROM Lista"));
         VLista->GetViewClosed = true;
-        VLista->PermissionName = S("ZEVURAVODA");
         VLista->DecodeFromServerObj = true;
         VLista->Loaded();
-        VLista->SetSQLConnection(&Conn);
+        VLista->SetSQLConnection(&Pick.Conn);
     }
 
     TStateGuard State{CoreState, DataState, SearchState};
-    TDBConnection Conn;
-    TLocalSQL Local;
-    TMemTable Lista;
-    QObject Owner;
-    TTavrDBDataViewInfo* VLista = nullptr;
+    TListaPickList Pick{5};
+    TDBConnection& Conn = Pick.Conn;
+    TMemTable& Lista = Pick.Lista;
+    TTavrDBDataViewInfo* VLista = Pick.VLista;
 };
 
 int CurrentNr(TDataSet* view) { return view->FieldByName(S("NR"))->AsInteger(); }

@@ -10,6 +10,7 @@
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "ListaSupport.h"
 #include "look/LookTestSupport.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
@@ -52,28 +53,10 @@ protected:
         // The questions are answered with their first button.
         InteractiveMode = true;
         QuietAnswers = true;
-        Conn.SetDriverName(S("SQLite"));
-        Local.SetConnection(&Conn);
-        Lista.setObjectName(S("Lista"));
-        Lista.FieldDefs().Add(S("NR"), ftInteger);
-        Lista.FieldDefs().Add(S("ID"), ftWideString, 40);
-        Lista.FieldDefs().Add(S("DENUMIRE"), ftWideString, 80);
-        Lista.CreateDataSet();
-        for (int nr = 1; nr <= RowsToMake; ++nr)
-            Lista.AppendRecord({nr, QString::number(100 + nr), S("Catalog %1").arg(nr)});
-        Local.AddDataSet(&Lista);
-        Local.SetActive(true);
-
-        VLista = new TTavrDBDataViewInfo(&Owner);
-        VLista->setObjectName(S("VLista"));
-        VLista->SetCaption(S("Alege"));
-        VLista->Width = 640;
-        VLista->Height = 420;
-        VLista->ViewMode = vmTable;
-        VLista->SetSQLText(S("SELECT * FROM Lista"));
-        VLista->PermissionName = S("ZEVURAVODA");
+        List = std::make_unique<TListaPickList>(RowsToMake);
+        VLista = List->VLista;
         VLista->Loaded();
-        VLista->SetSQLConnection(&Conn);
+        VLista->SetSQLConnection(&List->Conn);
         View.reset(VLista->GetView(0));
         Props = DataViewPropsOf(View.get());
         Props->OnChoose = [this](QChar& key, TDataSet* ds, bool& canChoose) {
@@ -108,10 +91,7 @@ protected:
 
     int RowsToMake = 5;
     TStateGuard State{CoreState, DataState, SearchState, FormsState};
-    TDBConnection Conn;
-    TLocalSQL Local;
-    TMemTable Lista;
-    QObject Owner;
+    std::unique_ptr<TListaPickList> List;
     TTavrDBDataViewInfo* VLista = nullptr;
     std::unique_ptr<TDataSet> View;
     TTavrDBDataViewProps* Props = nullptr;
@@ -240,7 +220,7 @@ TEST_F(SearchFormTest, TheShowPositionsOnTheInitialCodeAndFormatsTheColumns)
     EXPECT_EQ(form->Grid->Columns()[0]->Alignment(), taRightJustify);
     EXPECT_EQ(form->Grid->Columns()[2]->Alignment(), taLeftJustify);
     form->SetCaption(S("Articole"));
-    EXPECT_EQ(form->GetTextFromGrid(), S("Articole/3, 103, Catalog 3, "));
+    EXPECT_EQ(form->GetTextFromGrid(), S("Articole/3, 103, Catalog 3, , "));
     form->hide();
 }
 
