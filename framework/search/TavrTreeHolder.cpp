@@ -1,0 +1,280 @@
+#include "framework/search/TavrTreeHolder.h"
+
+#include "framework/controls/TavrTreeView.h"
+#include "framework/core/TavrIniFiles.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/translation/TavrLanguage.h"
+#include "platform/MemIniFile.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+constexpr int kActionRole = Qt::UserRole + 1;
+
+QString StateFileName(int ModuleID, bool Liste)
+{
+    return QStringLiteral("ZQEMenu%1_%2").arg(Liste ? QStringLiteral("Liste") : QStringLiteral("Date")).arg(ModuleID);
+}
+
+bool IsGroup(const QTreeWidgetItem* Node) { return !TTreeHolder::NodeAction(Node); }
+
+void SetExpandedAll(QTreeWidgetItem* Node, bool Expanded)
+{
+    Node->setExpanded(Expanded);
+    for (int i = 0; i < Node->childCount(); ++i)
+        SetExpandedAll(Node->child(i), Expanded);
+}
+
+// Shown: every group above it is expanded.
+bool IsShown(const QTreeWidgetItem* Node)
+{
+    for (const QTreeWidgetItem* p = Node->parent(); p; p = p->parent())
+        if (!p->isExpanded())
+            return false;
+    return !Node->isHidden();
+}
+
+void MakeShown(QTreeWidgetItem* Node)
+{
+    for (QTreeWidgetItem* p = Node->parent(); p; p = p->parent())
+        p->setExpanded(true);
+}
+
+TPanel* NewPanel(QWidget* Parent, const char* Name, TAlign Align, int Size)
+{
+    auto* p = new TPanel(Parent);
+    p->setObjectName(QString::fromLatin1(Name));
+    p->SetBevelOuter(bvNone);
+    p->SetShowCaption(false);
+    p->resize(Align == alLeft || Align == alRight ? Size : p->width(),
+              Align == alTop || Align == alBottom ? Size : p->height());
+    p->SetAlign(Align);
+    return p;
+}
+
+} // namespace
+
+TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
+{
+    setObjectName(QStringLiteral("TreeHolder"));
+    Tag = 990;
+    resize(366, 385);
+    setMinimumSize(8, 8);
+    setMaximumSize(832, 832);
+    KeyPreview = true;
+    SetAlphaBlendValue(150);
+
+    PMenuTree = NewPanel(this, "PMenuTree", alLeft, 257);
+    PTitlu = NewPanel(PMenuTree, "PTitlu", alTop, 16);
+    PTitlu->hide();
+    PTitlu->installEventFilter(this);
+    BCollapse = new TTavrGlassButton(PTitlu);
+    BCollapse->setObjectName(QStringLiteral("BCollapse"));
+    BCollapse->setToolTip(QStringLiteral("Collapse"));
+    BCollapse->setGeometry(19, 0, 28, 16);
+    BExpand = new TTavrGlassButton(PTitlu);
+    BExpand->setObjectName(QStringLiteral("BExpand"));
+    BExpand->setToolTip(QStringLiteral("Expand"));
+    BExpand->setGeometry(47, 0, 28, 16);
+    PDist = NewPanel(PMenuTree, "PDist", alTop, 4);
+    MenuTree = new TTavrTreeView(PMenuTree);
+    MenuTree->setObjectName(QStringLiteral("MenuTree"));
+    MenuTree->setHeaderHidden(true);
+    MenuTree->setIndentation(5);
+    MenuTree->setRootIsDecorated(false);
+    MenuTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MenuTree->setContextMenuPolicy(Qt::PreventContextMenu);
+    SetControlAlign(MenuTree, alClient);
+    MenuTree->installEventFilter(this);
+    MenuTree->viewport()->installEventFilter(this);
+    Split = NewPanel(this, "Split", alLeft, 4);
+    Split->SetColor(clGray);
+    PTop = NewPanel(this, "PTop", alTop, 2);
+    PTop->SetColor(16305005);
+    PTop->hide();
+    PTopX = NewPanel(this, "PTopX", alTop, 2);
+    PTopX->SetColor(16305005);
+    PTopX->hide();
+
+    // The buttons do as their hints say.
+    connect(BCollapse, &QAbstractButton::clicked, this, [this] {
+        if (QTreeWidgetItem* node = MenuTree->currentItem())
+            SetExpandedAll(node, false);
+    });
+    connect(BExpand, &QAbstractButton::clicked, this, [this] {
+        if (QTreeWidgetItem* node = MenuTree->currentItem())
+            SetExpandedAll(node, true);
+    });
+    connect(MenuTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
+        if (!IsGroup(node))
+            RunNode(node);
+    });
+}
+
+QTreeWidgetItem* TTreeHolder::AddGroup(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text)
+{
+    return Parent ? new QTreeWidgetItem(Parent, {Text}) : new QTreeWidgetItem(Tree, {Text});
+}
+
+QTreeWidgetItem* TTreeHolder::AddLeaf(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text, QAction* Action)
+{
+    QTreeWidgetItem* node = AddGroup(Tree, Parent, Text);
+    node->setData(0, kActionRole, QVariant::fromValue<QObject*>(Action));
+    return node;
+}
+
+QAction* TTreeHolder::NodeAction(const QTreeWidgetItem* Node)
+{
+    return Node ? qobject_cast<QAction*>(Node->data(0, kActionRole).value<QObject*>()) : nullptr;
+}
+
+void TTreeHolder::MakeTree()
+{
+    if (OnMakeTree)
+        OnMakeTree(MenuTree);
+}
+
+void TTreeHolder::ShowTreeHolder(const std::function<void(QObject* Sender)>& MakeLexTree)
+{
+    if (MakeLexTree)
+        MakeLexTree(MenuTree);
+    else
+        MakeTree();
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (CollectMode)
+        ShowModal();
+    else
+        show();
+}
+
+void TTreeHolder::HookTreeHolder(QWidget* aParent)
+{
+    MakeTree();
+    for (QWidget* w : {static_cast<QWidget*>(PMenuTree), static_cast<QWidget*>(Split), static_cast<QWidget*>(PTop),
+                       static_cast<QWidget*>(PTopX)})
+        w->setParent(aParent);
+    PMenuTree->show();
+    Split->show();
+    PMenuTree->lower();
+    Split->lower();
+    AlignControlsIn(aParent, aParent->contentsRect());
+}
+
+void TTreeHolder::LoadTree(int ModuleID, bool Liste)
+{
+    std::unique_ptr<TMemIniFile> ini = OpenExeIni(StateFileName(ModuleID, Liste));
+    const QString selected = ini->ReadString(QStringLiteral("MenuTree"), QStringLiteral("Selected"), QString());
+    PMenuTree->resize(ini->ReadInteger(QStringLiteral("MenuTree"), QStringLiteral("Width"), 300), PMenuTree->height());
+    for (QTreeWidgetItemIterator it(MenuTree); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        if (IsGroup(node) && !(IsShown(node) && node->isExpanded()) &&
+            ini->ReadString(QStringLiteral("VisibleNodes"), node->text(0), QStringLiteral("0")) == QLatin1String("1")) {
+            MakeShown(node);
+            node->setExpanded(true);
+        }
+        if (!selected.isEmpty() && node->text(0) == selected) {
+            MakeShown(node);
+            MenuTree->setCurrentItem(node);
+        }
+    }
+}
+
+void TTreeHolder::SaveTree(int ModuleID, bool Liste)
+{
+    if (MenuTree->topLevelItemCount() == 0)
+        return;
+    std::unique_ptr<TMemIniFile> ini = OpenExeIni(StateFileName(ModuleID, Liste));
+    for (const QString& section : ini->ReadSections())
+        ini->EraseSection(section);
+    if (QTreeWidgetItem* node = MenuTree->currentItem())
+        ini->WriteString(QStringLiteral("MenuTree"), QStringLiteral("Selected"), node->text(0));
+    ini->WriteInteger(QStringLiteral("MenuTree"), QStringLiteral("Width"), PMenuTree->width());
+    for (QTreeWidgetItemIterator it(MenuTree); *it; ++it)
+        if (IsGroup(*it) && IsShown(*it) && (*it)->isExpanded())
+            ini->WriteString(QStringLiteral("VisibleNodes"), (*it)->text(0), QStringLiteral("1"));
+    ini->UpdateFile();
+}
+
+void TTreeHolder::FindAction(QObject* Act)
+{
+    if (!Act || NodeAction(MenuTree->currentItem()) == Act)
+        return;
+    for (QTreeWidgetItemIterator it(MenuTree); *it; ++it)
+        if (NodeAction(*it) == Act) {
+            MakeShown(*it);
+            MenuTree->setCurrentItem(*it);
+            return;
+        }
+}
+
+void TTreeHolder::Toggle(QTreeWidgetItem* Node)
+{
+    SetExpandedAll(Node, !Node->isExpanded());
+    MenuTree->scrollToItem(Node, QAbstractItemView::PositionAtTop);
+}
+
+void TTreeHolder::RunNode(QTreeWidgetItem* Node)
+{
+    if (!Node)
+        return;
+    if (IsGroup(Node)) {
+        Toggle(Node);
+        return;
+    }
+    // While the captions are being translated a leaf runs nothing.
+    if (!CollectMode)
+        NodeAction(Node)->trigger();
+}
+
+void TTreeHolder::SetAlphaBlendValue(int Value)
+{
+    FAlpha = qBound(0, Value, 255);
+    setWindowOpacity(FAlpha / 255.0);
+}
+
+void TTreeHolder::CycleAlpha() { SetAlphaBlendValue(qMax(50, (FAlpha + 50) % 255)); }
+
+void TTreeHolder::ReadChild()
+{
+    TTavrDBEditForm::ReadChild();
+    SetAlphaBlendValue(LoadInteger(QStringLiteral("AlphaBlendValue"), FAlpha));
+    resize(LoadInteger(QStringLiteral("Width"), 100), height());
+}
+
+void TTreeHolder::WriteChild()
+{
+    TTavrDBEditForm::WriteChild();
+    SaveInteger(QStringLiteral("Width"), width(), -1);
+    SaveInteger(QStringLiteral("AlphaBlendValue"), FAlpha, -1);
+}
+
+bool TTreeHolder::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == PTitlu && Event->type() == QEvent::MouseButtonDblClick) {
+        CycleAlpha();
+        return true;
+    }
+    if (MenuTree && Watched == MenuTree && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunNode(MenuTree->currentItem());
+            return true;
+        }
+    }
+    if (MenuTree && Watched == MenuTree->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->button() == Qt::RightButton) {
+            // A right click runs the node under the mouse; no context menu.
+            QTreeWidgetItem* node = MenuTree->itemAt(mouse->position().toPoint());
+            MenuTree->setCurrentItem(node);
+            RunNode(node);
+            return true;
+        }
+    }
+    return TTavrDBEditForm::eventFilter(Watched, Event);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// TTreeHolder: the module menu of a main window as a tree of groups and
+// leaves, each leaf carrying the action it runs. The main window docks the
+// tree's panel into its client area (HookTreeHolder) and keeps, per module,
+// the expanded groups, the selected node and the panel's width in
+// "ZQEMenu" + ("Liste" | "Date") + "_" + module + ".ini" beside the
+// executable (LoadTree, SaveTree).
+#include "framework/forms/TavrDBEditForm.h"
+
+#include <functional>
+
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TPanel;
+class TTavrGlassButton;
+
+class TTreeHolder : public TTavrDBEditForm {
+    Q_OBJECT
+public:
+    explicit TTreeHolder(QWidget* AOwner = nullptr);
+
+    // A group node (no action) or a leaf running Action, under Parent (the
+    // top level for nullptr).
+    static QTreeWidgetItem* AddGroup(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text);
+    static QTreeWidgetItem* AddLeaf(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text, QAction* Action);
+    static QAction* NodeAction(const QTreeWidgetItem* Node);
+
+    // The host fills the tree (Sender: the tree).
+    std::function<void(QObject* Sender)> OnMakeTree;
+    void MakeTree();
+    // The tree on its own, on top (modal while the captions are translated).
+    void ShowTreeHolder(const std::function<void(QObject* Sender)>& MakeLexTree);
+    // The tree's panel docked at the left of aParent.
+    void HookTreeHolder(QWidget* aParent);
+    void LoadTree(int ModuleID, bool Liste);
+    // Nothing for an empty tree (the stored state stays).
+    void SaveTree(int ModuleID, bool Liste);
+    // Selects the first leaf running Act (unless it is already selected).
+    void FindAction(QObject* Act);
+    // A leaf runs its action; a group opens or closes with all its levels.
+    void RunNode(QTreeWidgetItem* Node);
+    // The title strip's double click: the window's opacity steps by 50 of 255.
+    void CycleAlpha();
+    int AlphaBlendValue() const { return FAlpha; }
+    void SetAlphaBlendValue(int Value);
+
+    void ReadChild() override;
+    void WriteChild() override;
+
+    TPanel *PMenuTree = nullptr, *PTitlu = nullptr, *PDist = nullptr, *Split = nullptr, *PTop = nullptr,
+           *PTopX = nullptr;
+    TTavrGlassButton *BCollapse = nullptr, *BExpand = nullptr;
+    QTreeWidget* MenuTree = nullptr;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Toggle(QTreeWidgetItem* Node);
+    int FAlpha = 150;
+};
