@@ -3,6 +3,8 @@
 // in-memory list "Lista" (NR, ID, DENUMIRE, DETALII; NR 1.. with ID 100 + NR
 // and DENUMIRE "Catalog " + NR) read through SQLite, and its description
 // VLista over a direct view ("Alege", 640 x 420, right "ZEVURAVODA").
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrSQLConnection.h"
 #include "framework/search/TavrDBDataView.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/LocalSql.h"
@@ -11,7 +13,7 @@
 #include <QObject>
 
 struct TListaPickList {
-    TDBConnection Conn;
+    TTavrSQLConnection Conn;
     TLocalSQL Local;
     TMemTable Lista;
     QObject Owner;
@@ -40,5 +42,14 @@ struct TListaPickList {
         VLista->ViewMode = vmTable;
         VLista->SetSQLText(QStringLiteral("SELECT * FROM Lista"));
         VLista->PermissionName = QStringLiteral("ZEVURAVODA");
+    }
+
+    // VLista placed on a data module "DMLista" over the same connection, as
+    // the settings editor's data module holds it.
+    void OnModule()
+    {
+        auto* module = new TTavrDBModule(&Owner, &Conn);
+        module->setObjectName(QStringLiteral("DMLista"));
+        VLista->setParent(module);
     }
 };

@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -313,6 +314,34 @@ TEST_F(SearchFormShot, FilteredListInTheThreeThemes)
         Props->SetSearchForm(nullptr);
         delete form;
     }
+}
+
+// Per-user settings through the show: written at close, read at the next
+// show; "Reset configurari" drops them once.
+TEST_F(SearchFormTest, SettingsFollowTheUserAndAResetAppliesOnce)
+{
+    TempExeFolder exe;
+    ConfigFolderPrefix = exe.Path() + S("/");
+    View.reset();
+    List->OnModule();
+    View.reset(VLista->GetView(0));
+    Props = DataViewPropsOf(View.get());
+    const QString file = exe.File(S("DMLista_VLista"));
+    QChar key(13);
+    Pick(key, -1, [](TTavrSForm* form) { form->resize(700, 333); });
+    EXPECT_TRUE(QFile::exists(file));
+    int height = 0;
+    Pick(key, -1, [&](TTavrSForm* form) {
+        height = form->height();
+        form->ResetConfig();
+    });
+    EXPECT_EQ(height, 333);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(Form()->DropConfig);
+    // The next close keeps what the user set again.
+    Pick(key, -1, [](TTavrSForm* form) { form->resize(650, 300); });
+    EXPECT_TRUE(QFile::exists(file));
+    TTavrPersistenceConfig::Done();
 }
 
 // The settings of one form: written at close and read back at the next
