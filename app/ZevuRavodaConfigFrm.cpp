@@ -25,7 +25,8 @@
 namespace {
 
 const QString FormCaption = QStringLiteral("Configurare interfata ZQE - ZevuRavoda");
-constexpr TColor FormColor = 0x00B89E63;
+// The client area's size, without the title strip and the frame.
+constexpr int ClientWidth = 1100, ClientHeight = 700;
 
 // Columns of a settings row.
 constexpr int LabelX = 10, ControlX = 250, ExplanationX = 590, ExplanationWidth = 470, RowStep = 36, FirstRowY = 14;
@@ -59,20 +60,20 @@ QString TFrmZevuRavodaConfig::SettingsFileName(const QStringList& Arguments)
 }
 
 TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget* parent)
-    : QWidget(parent)
-    , FSettings(SettingsFileName(Arguments))
-    , FErp(FSettings)
-    , FColor(FormColor)
+    : TTavrMainWnd(parent), FSettings(SettingsFileName(Arguments)), FErp(FSettings)
 {
     // Dialogs, cursors and new connections behave as in an interactive program from now on.
     InteractiveMode = true;
     setObjectName(QStringLiteral("FrmZevuRavodaConfig"));
+    SetKind(mService);
     setWindowTitle(FormCaption);
-    setMinimumSize(900, 520);
-    resize(1100, 700);
     setFont(MakeFont(QStringLiteral("Segoe UI"), -12));
-    setAutoFillBackground(true);
-    SetColor(FormColor);
+    // The strip and the frame take their places: the client area keeps its size.
+    EnsureLoaded();
+    const QMargins frame = contentsMargins();
+    setMinimumSize(900, 520);
+    resize(ClientWidth + frame.left() + frame.right(), ClientHeight + frame.top() + frame.bottom());
+    OnCloseQuery = [this] { return TavrTitleFormCloseQuery(); };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
@@ -131,14 +132,6 @@ void TFrmZevuRavodaConfig::SetShowMessageBox(const TShowMessageBox& Show)
     FSettings.ShowMessageBox = Show;
     FErp.ShowMessageBox = Show;
     FLists.ShowMessageBox = Show;
-}
-
-void TFrmZevuRavodaConfig::SetColor(int Value)
-{
-    FColor = Value;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToQColor(TColor(Value)));
-    setPalette(p);
 }
 
 // --- building ---
@@ -463,13 +456,12 @@ void TFrmZevuRavodaConfig::closeEvent(QCloseEvent* event)
 {
     // An error while asking keeps the window open, with its values.
     event->ignore();
-    if (TavrTitleFormCloseQuery())
-        event->accept();
+    TTavrMainWnd::closeEvent(event);
 }
 
 void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    TTavrMainWnd::showEvent(event);
     if (!FThemed && ThemeIsActive()) {
         FThemed = true;
         ThemeApplyTo(this, true);

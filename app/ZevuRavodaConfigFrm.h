@@ -8,18 +8,19 @@
 #include "app/MessageBox.h"
 #include "app/ZevuRavodaLists.h"
 #include "app/ZevuRavodaSettings.h"
+#include "framework/forms/TavrWindows.h"
 
 #include <QStringList>
-#include <QWidget>
 
 class QCloseEvent;
 class TDataSource;
 class TDBZevuRavodaConfig;
 class TTavrDBGrid;
 
-class TFrmZevuRavodaConfig : public QWidget {
+// The application's main window of the service kind: the framework's drawn
+// title strip and frame around the pages.
+class TFrmZevuRavodaConfig : public TTavrMainWnd {
     Q_OBJECT
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     // Arguments: the command line after the program's name; the first one
     // names the settings file (relative to the current folder), else it is
@@ -39,10 +40,6 @@ public:
 
     const QString& FFisier() const { return FSettings.FFisier(); }
     bool FModificat() const { return FSettings.Modificat(); }
-
-    // The form's colour (the band around the pages).
-    int Color() const { return FColor; }
-    void SetColor(int Value);
 
     // --- what the buttons and the grid do ---
     void SeModifica(QObject* Sender);
@@ -101,7 +98,6 @@ private:
     TShowMessageBox FShow = ::ShowMessageBox;
     TDBZevuRavodaConfig* FDB = nullptr;
     QString FIdAles;
-    int FColor;
     bool FThemed = false;
 
     QWidget* PSus = nullptr;
