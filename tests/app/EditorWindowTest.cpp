@@ -85,6 +85,9 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
     EXPECT_EQ(ControlText(C(*form, QStringLiteral("LFisier"))), QStringLiteral("Fisier : ") + File);
     EXPECT_EQ(ControlText(C(*form, QStringLiteral("PSus"))), QStringLiteral("   Configurare interfata ZQE - ZevuRavoda"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Configurare interfata ZQE - ZevuRavoda"));
+    // The main window of the service kind: its strip and frame lie around a client area of 1100 x 700.
+    EXPECT_EQ(form->Kind(), mService);
+    EXPECT_EQ(form->ClientRect().size(), QSize(1100, 700));
     EXPECT_EQ(Prices(form->Settings()), QStringList{QStringLiteral("105=det")});
     EXPECT_FALSE(form->FModificat());
     // Every setting has its control, label and explanation; picks have their button.
