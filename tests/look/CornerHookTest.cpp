@@ -64,8 +64,9 @@ TEST_F(CornerHook, AnEditGetsAFlatFrameThatFollowsHoverAndTheEnabledState)
     EXPECT_EQ(At(round, 0, 0), Behind);
     const TColor back = ColorToRGB(ControlColor(&edit)), fore = ColorToRGB(ControlFontColor(&edit));
     EXPECT_EQ(At(round, 60, 0), MdMix(back, fore, FRAME_NEUTRAL)); // the frame line
-    if (ControlFrameWidth(&edit) > 1)
+    if (ControlFrameWidth(&edit) > 1) {
         EXPECT_EQ(At(round, 60, 1), back); // the band inside it takes the control's colour
+    }
 
     // The frame colour follows the mouse and the enabled state.
     QEvent enter(QEvent::Enter);

@@ -37,6 +37,27 @@ bool HasColour(const QImage& img, QRect in, QRgb colour, int tolerance = 0)
         }
     return false;
 }
+// A window of one colour with a transparent panel on it.
+struct TTransparentScene {
+    explicit TTransparentScene(QColor Back)
+    {
+        Window.resize(300, 200);
+        Window.setAutoFillBackground(true);
+        QPalette pal = Window.palette();
+        pal.setColor(QPalette::Window, Back);
+        Window.setPalette(pal);
+        Panel = new TTavrTransparentPanel(&Window);
+        Panel->setGeometry(10, 10, 200, 100);
+    }
+    // Shows the window; the panel takes what lies behind it.
+    void Show()
+    {
+        Window.show();
+        Panel->CaptureBackground();
+    }
+    QWidget Window;
+    TTavrTransparentPanel* Panel = nullptr;
+};
 } // namespace
 
 TEST_F(ButtonLooks, TouchDefaultsAndClampedSetters)
@@ -196,23 +217,15 @@ TEST_F(ButtonLooks, GlassCaptionRulesStick)
 
 TEST_F(ButtonLooks, TransparentPanelStripLeavesTheGlyphAlone)
 {
-    QWidget window;
-    window.resize(300, 200);
-    window.setAutoFillBackground(true);
-    QPalette pal = window.palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    window.setPalette(pal);
-    auto* panel = new TTavrTransparentPanel(&window);
-    panel->setGeometry(10, 10, 200, 100);
-    auto* g = new TTavrGlassButton(panel);
+    TTransparentScene scene(QColor(0, 128, 0));
+    auto* g = new TTavrGlassButton(scene.Panel);
     g->SetTipBulina(0);
     g->setGeometry(20, 30, 80, 30);
     QImage glyph(60, 20, QImage::Format_RGB32);
     glyph.fill(Qt::blue);
     g->SetGlyph(glyph);
-    window.show();
-    panel->CaptureBackground();
-    ASSERT_FALSE(panel->Background().isNull());
+    scene.Show();
+    ASSERT_FALSE(scene.Panel->Background().isNull());
     const QImage img = Shot(g);
     EXPECT_EQ(g->Glyph().size(), QSize(60, 20));
     EXPECT_EQ(g->Glyph().pixel(5, 5), QColor(Qt::blue).rgb());
@@ -222,21 +235,13 @@ TEST_F(ButtonLooks, TransparentPanelStripLeavesTheGlyphAlone)
 TEST_F(ButtonLooks, CaptionOnADarkPanelStripIsReadableInTheDarkTheme)
 {
     TThemeModeScope theme(TTavrThemeMode::Dark);
-    QWidget window;
-    window.resize(300, 200);
-    window.setAutoFillBackground(true);
-    QPalette pal = window.palette();
-    pal.setColor(QPalette::Window, QColor(43, 45, 48));
-    window.setPalette(pal);
-    auto* panel = new TTavrTransparentPanel(&window);
-    panel->setGeometry(10, 10, 200, 100);
-    auto* g = new TTavrGlassButton(panel);
+    TTransparentScene scene(QColor(43, 45, 48));
+    auto* g = new TTavrGlassButton(scene.Panel);
     g->SetCaption(QStringLiteral("Pe transparent"));
     g->setGeometry(10, 30, 160, 34);
     SetControlFontColor(g, clBlack);
-    window.show();
-    panel->CaptureBackground();
-    ASSERT_FALSE(panel->Background().isNull());
+    scene.Show();
+    ASSERT_FALSE(scene.Panel->Background().isNull());
     const QImage img = Shot(g);
     int light = 0;
     for (int y = 0; y < img.height(); ++y)
