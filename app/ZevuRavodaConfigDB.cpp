@@ -1,16 +1,18 @@
 #include "app/ZevuRavodaConfigDB.h"
 
+#include "framework/data/TavrDBSQLProperty.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/search/TavrDBDataView.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/db/LocalSql.h"
+#include "platform/grid/DBGrids.h"
 
 TDBZevuRavodaConfig::TDBZevuRavodaConfig(QObject* owner)
-    : TTavrDBModule(owner)
-    , SqlLitConnection(new TTavrSQLConnection(this))
-    , FDLocalSQL(new TLocalSQL(this))
-    , Lista(new TMemTable(this))
-    , VLista(new TTavrDBSQLTable(this))
+    : TTavrDBModule(owner), SqlLitConnection(new TTavrSQLConnection(this)), FDLocalSQL(new TLocalSQL(this)),
+      Lista(new TMemTable(this)), VLista(new TTavrDBDataViewInfo(this))
 {
     setObjectName(QStringLiteral("DBZevuRavodaConfig"));
     SqlLitConnection->setObjectName(QStringLiteral("SqlLitConnection"));
@@ -19,17 +21,45 @@ TDBZevuRavodaConfig::TDBZevuRavodaConfig(QObject* owner)
     FDLocalSQL->setObjectName(QStringLiteral("FDLocalSQL"));
     Lista->setObjectName(QStringLiteral("Lista"));
     VLista->setObjectName(QStringLiteral("VLista"));
-    VLista->SetSQL(QStringLiteral("SELECT * FROM Lista"));
-    VLista->OnCustomizeSqlText = [this](TTavrDBSQLTable*) { VListaCustomizeSqlText(); };
+    VLista->SetCaption(QStringLiteral("Alege"));
+    VLista->Width = 640;
+    VLista->Height = 420;
+    VLista->EditMode = {};
+    VLista->ViewMode = vmTable;
+    VLista->SetSQLText(QStringLiteral("SELECT * FROM Lista"));
+    VLista->GetViewClosed = true;
+    VLista->PermissionName = QStringLiteral("ZEVURAVODA");
+    VLista->OnCustomizeSqlText = [this](QObject*) { VListaCustomizeSqlText(); };
+    VLista->OnCustomizeSearchGridProps = [](QWidget* Grid, TDataSet* View) {
+        // The name first, the id right-aligned, then the detail; the row number stays hidden.
+        auto* grid = qobject_cast<TCustomDBGrid*>(Grid);
+        if (!grid)
+            return;
+        grid->Columns().Clear();
+        const struct {
+            const char* Field;
+            const char* Title;
+            TAlignment Alignment;
+            int Width;
+        } columns[] = {{"DENUMIRE", "Denumire", taLeftJustify, 280},
+                       {"ID", "Cod", taRightJustify, 110},
+                       {"DETALII", "Detalii", taLeftJustify, 180}};
+        for (const auto& c : columns) {
+            TColumn* column = grid->Columns().Add();
+            column->SetFieldName(QLatin1String(c.Field));
+            column->Title()->SetCaption(QLatin1String(c.Title));
+            column->SetAlignment(c.Alignment);
+            column->SetWidth(c.Width);
+            // The grid sizes a column after its field's display width.
+            if (TField* field = View ? View->FindField(QLatin1String(c.Field)) : nullptr)
+                field->SetDisplayWidth(c.Width / 8);
+        }
+    };
+    VLista->Loaded();
     TavrDBModuleCreate();
 }
 
-TDBZevuRavodaConfig::~TDBZevuRavodaConfig()
-{
-    // The view reads Lista through the local SQL: it goes first.
-    VLista->Close();
-    FDLocalSQL->ClearDataSets();
-}
+TDBZevuRavodaConfig::~TDBZevuRavodaConfig() { FDLocalSQL->ClearDataSets(); }
 
 void TDBZevuRavodaConfig::TavrDBModuleCreate()
 {
@@ -44,7 +74,7 @@ void TDBZevuRavodaConfig::TavrDBModuleCreate()
         SqlLitConnection->Open();
     FDLocalSQL->SetConnection(SqlLitConnection);
     SetSQLConnection(SqlLitConnection);
-    VLista->SetConnection(SqlLitConnection);
+    VLista->SetSQLConnection(SqlLitConnection);
 }
 
 void TDBZevuRavodaConfig::VListaCustomizeSqlText()
@@ -53,9 +83,8 @@ void TDBZevuRavodaConfig::VListaCustomizeSqlText()
         FDLocalSQL->SetActive(true);
     FDLocalSQL->ClearDataSets();
     FDLocalSQL->AddDataSet(Lista, QStringLiteral("Lista"));
-    VLista->SetSQL(QStringLiteral("SELECT NR, ID, DENUMIRE, DETALII FROM Lista ORDER BY NR"));
+    VLista->SetSQLText(QStringLiteral("SELECT NR, ID, DENUMIRE, DETALII FROM Lista ORDER BY NR"));
 }
-
 int TDBZevuRavodaConfig::FillList(const TPickRows& Rows, const QString& Value)
 {
     const QString wanted = Value.trimmed();
@@ -81,10 +110,11 @@ int TDBZevuRavodaConfig::FillList(const TPickRows& Rows, const QString& Value)
     return preselected;
 }
 
-void TDBZevuRavodaConfig::OpenView()
+void TDBZevuRavodaConfig::OpenView(TDataSet* View)
 {
-    VLista->SetConnection(SqlLitConnection);
-    if (VLista->Active())
-        VLista->Close();
-    VLista->Open();
+    if (auto* view = qobject_cast<TTavrDBSQLTable*>(View))
+        view->SetConnection(SqlLitConnection);
+    if (View->Active())
+        View->Close();
+    View->Open();
 }

@@ -1,15 +1,14 @@
 #pragma once
-// The data module of the editor's pick dialog: the rows of one list in the
+// The data module of the editor's pick-lists: the rows of one list in the
 // memory table Lista, read back through SQL on an in-memory SQLite
-// connection (the list's view), so the framework's list controls show it
-// as they show any query.
+// connection by the data view VLista, so the framework's search form shows
+// it as it shows any view.
 #include "app/PickRows.h"
 #include "framework/data/TavrDBDataModule.h"
 
-class TDBConnection;
 class TLocalSQL;
 class TMemTable;
-class TTavrDBSQLTable;
+class TTavrDBDataViewInfo;
 
 class TDBZevuRavodaConfig : public TTavrDBModule {
     Q_OBJECT
@@ -21,18 +20,16 @@ public:
     TLocalSQL* FDLocalSQL;
     // "NR" (1-based position in the source list), "ID", "DENUMIRE", "DETALII".
     TMemTable* Lista;
-    // The list's view: "Lista" ordered by "NR"; opened by the pick, closed
-    // otherwise.
-    TTavrDBSQLTable* VLista;
-    // Caption of the search form showing the view.
-    QString Caption = QStringLiteral("Alege");
+    // The list's view: "Lista" ordered by "NR", with the columns "Denumire",
+    // "Cod" and "Detalii"; its live views are handed out closed.
+    TTavrDBDataViewInfo* VLista;
 
     // Fills Lista from the rows (a tab in a row's text splits the name from
     // the detail) and answers the "NR" of the first row whose id equals
     // Value, trimmed and ignoring case; -1 when none does or Value is empty.
     int FillList(const TPickRows& Rows, const QString& Value);
-    // Reopens the view on the current rows.
-    void OpenView();
+    // Opens a live view of VLista (again) on the current rows.
+    void OpenView(TDataSet* View);
 
 private:
     void TavrDBModuleCreate();

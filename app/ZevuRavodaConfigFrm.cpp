@@ -1,12 +1,12 @@
 #include "app/ZevuRavodaConfigFrm.h"
 
 #include "app/EditorControls.h"
-#include "app/PickListForm.h"
 #include "app/ZevuRavodaConfigDB.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/search/TavrDBDataViewProps.h"
 #include "framework/look/TavrThemeApply.h"
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
@@ -122,6 +122,7 @@ void TFrmZevuRavodaConfig::Release()
     // The grid lets go of the price table before the settings that own it go.
     GPreturi->SetDataSource(nullptr);
     DsPreturi->SetDataSet(nullptr);
+    FViewLista.reset();
     delete FDB;
     FDB = nullptr;
 }
@@ -612,25 +613,31 @@ bool TFrmZevuRavodaConfig::PickFromZevuRavoda(int Kind, QWidget* Control, QStrin
 bool TFrmZevuRavodaConfig::ShowPickList(const QString& Title, QWidget* Control, const TPickRows& Rows, QString& Value)
 {
     FErp.EnsureEditorSession();
-    if (!FDB)
+    if (!FDB) {
         FDB = new TDBZevuRavodaConfig(this);
+        FViewLista.reset(FDB->VLista->GetView(0));
+        DataViewPropsOf(FViewLista.get())->OnChoose = [this](QChar&, TDataSet* DataSet, bool& CanChoose) {
+            PickListChoose(DataSet, CanChoose);
+        };
+    }
     const int preselected = FDB->FillList(Rows, Value);
-    FDB->Caption = Title;
-    FDB->OpenView();
+    FDB->VLista->SetCaption(Title);
+    FDB->OpenView(FViewLista.get());
     if (preselected > 0)
-        FDB->VLista->Locate(QStringLiteral("NR"), preselected);
+        FViewLista->Locate(QStringLiteral("NR"), preselected);
     FIdAles.clear();
-    TPickListForm form(this, FDB->VLista, Title);
-    form.OnChoose = [this](TDataSet* DataSet, bool& CanChoose) {
-        FIdAles = DataSet->FieldByName(QStringLiteral("ID"))->AsString().trimmed();
-        CanChoose = !FIdAles.isEmpty();
-    };
-    form.Execute(Control);
-    FDB->VLista->Close();
+    QChar key(13);
+    DataViewPropsOf(FViewLista.get())->ShowSearch(key, Control, -1, preselected > 0 ? preselected : -1, -1);
     if (FIdAles.isEmpty())
         return false;
     Value = FIdAles;
     return true;
+}
+
+void TFrmZevuRavodaConfig::PickListChoose(TDataSet* DataSet, bool& CanChoose)
+{
+    FIdAles = DataSet->FieldByName(QStringLiteral("ID"))->AsString().trimmed();
+    CanChoose = !FIdAles.isEmpty();
 }
 
 // --- the buttons of the pages ---

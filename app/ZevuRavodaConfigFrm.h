@@ -11,8 +11,10 @@
 #include "framework/forms/TavrWindows.h"
 
 #include <QStringList>
+#include <memory>
 
 class QCloseEvent;
+class TDataSet;
 class TDataSource;
 class TDBZevuRavodaConfig;
 class TTavrDBGrid;
@@ -56,13 +58,15 @@ public:
     bool TavrTitleFormCloseQuery();
 
     // --- picks ---
-    // The pick dialog over Rows beside Control, Value preselected; true with
+    // The search form of the pick-list over Rows beside Control, Value preselected; true with
     // Value set to the chosen id.
     bool ShowPickList(const QString& Title, QWidget* Control, const TPickRows& Rows, QString& Value);
     bool PickFromErp(int Kind, QWidget* Control, QString& Value);
     bool PickFromZevuRavoda(int Kind, QWidget* Control, QString& Value);
     void PickPriceGroup(bool NoCurrent);
     void PickPriceCategory();
+    // The search form's choice: the current row's id.
+    void PickListChoose(TDataSet* DataSet, bool& CanChoose);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +101,8 @@ private:
     TZevuRavodaLists FLists;
     TShowMessageBox FShow = ::ShowMessageBox;
     TDBZevuRavodaConfig* FDB = nullptr;
+    // The live view of the pick-list, made once with the module.
+    std::unique_ptr<TDataSet> FViewLista;
     QString FIdAles;
     bool FThemed = false;
 

@@ -1,8 +1,9 @@
 // The window's picks end to end: the "..." buttons and the price grid's
-// cells open the pick dialog over the ERP test database or the local
+// cells open the pick-list search form over the ERP test database or the local
 // ZevuRavoda server, with the current value preselected, and write the
 // chosen id back; the connection test and the overview from their buttons.
 #include "PickDriver.h"
+#include "framework/search/TavrDBDataView.h"
 #include "SettingsTestSupport.h"
 #include "app/EditorControls.h"
 #include "app/ZevuRavodaConfigDB.h"
@@ -49,7 +50,7 @@ protected:
         EXPECT_NE(control, nullptr) << Name.toStdString();
         return control;
     }
-    // Presses the key's "..." button; the driver answers the dialog.
+    // Presses the key's "..." button; the driver answers the search form.
     void Pick(const char* Key) { ClickControl(C(QStringLiteral("BAlege") + QLatin1String(Key))); }
     QString Text(const char* Key) { return ControlText(C(QStringLiteral("E") + QLatin1String(Key))); }
     QStringList Rows(TMemTable& t)
@@ -68,8 +69,9 @@ protected:
     std::unique_ptr<TFrmZevuRavodaConfig> Form;
 };
 
-// The current value, trimmed and in any case, is the row the dialog opens
-// on; a value not in the list opens it on the first row.
+// The current value, trimmed and in any case, is the row the search form
+// opens on; a value not in the list opens it on the first row. The form
+// lists the rows by their name, the column it searches in as the operator types.
 TEST_F(EditorPicks, ZevuRavodaPickPreselectsAndWritesTheChoice)
 {
     const struct {
@@ -80,7 +82,7 @@ TEST_F(EditorPicks, ZevuRavodaPickPreselectsAndWritesTheChoice)
     } cases[] = {
         {" 1053 ", "1053", "1051", "1051"},
         {"A7", "a7", "1053", "1053"},
-        {"999", "1051", "a7", "a7"},
+        {"999", "1053", "a7", "a7"},
         {"1051", "1051", "", "1051"}, // closed without a choice
     };
     for (const auto& c : cases) {
@@ -88,10 +90,11 @@ TEST_F(EditorPicks, ZevuRavodaPickPreselectsAndWritesTheChoice)
         Server.Enqueue({200, {}, Statuses});
         SetControlText(C(QStringLiteral("ENOUA")), QLatin1String(c.Current));
         PickDriver driver(QLatin1String(c.Choose));
+        driver.Screenshot = ArtifactFile(QStringLiteral("editor_pick.png"));
         Pick("NOUA");
         EXPECT_EQ(driver.Shown, 1);
         EXPECT_EQ(driver.Caption, QStringLiteral("Statusul comenzii in ZevuRavoda"));
-        EXPECT_EQ(driver.Rows, (QStringList{"1051=Nou|", "a7=Cu litere|", "1053=Anulat|"}));
+        EXPECT_EQ(driver.Rows, (QStringList{"1053=Anulat|", "a7=Cu litere|", "1051=Nou|"}));
         EXPECT_EQ(driver.Current, QLatin1String(c.OpensOn));
         EXPECT_EQ(Text("NOUA").trimmed(), QLatin1String(c.After));
     }
@@ -251,9 +254,10 @@ TEST(PickListModule, FillsTheListAndFindsThePreselectedRow)
     } cases[] = {{"7", 1}, {" X", 2}, {"", -1}, {"8", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(module.FillList(rows, QLatin1String(c.Value)), c.Nr) << c.Value;
-    module.OpenView();
+    std::unique_ptr<TDataSet> live(module.VLista->GetView(0));
+    TDataSet& view = *live;
+    module.OpenView(&view);
     QStringList seen;
-    TDataSet& view = *module.VLista;
     for (view.First(); !view.Eof(); view.Next())
         seen << view.FieldByName(QStringLiteral("NR"))->AsString() + QLatin1Char('|') +
                     view.FieldByName(QStringLiteral("ID"))->AsString() + QLatin1Char('|') +
@@ -267,7 +271,7 @@ TEST(PickListModule, FillsTheListAndFindsThePreselectedRow)
                            QString(200, QLatin1Char('n')) + QLatin1Char('|'));
     // Filled again: only the new rows.
     module.FillList({{"1", "Unu"}}, QString());
-    module.OpenView();
+    module.OpenView(&view);
     EXPECT_EQ(view.RecordCount(), 1);
 }
 
