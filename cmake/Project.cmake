@@ -8,6 +8,15 @@ endif()
 
 option(ZQ_WERROR "Warnings in library code are errors" ON)
 
+# The debug build keeps line tables only (-g1): backtraces and sanitizer
+# reports still name file and line, and it compiles 20-40 % faster than with
+# full debug information. Configure with -DZQ_FULL_DEBUG_INFO=ON to inspect
+# variables in a debugger.
+option(ZQ_FULL_DEBUG_INFO "Full debug information in the debug build" OFF)
+if(NOT ZQ_FULL_DEBUG_INFO)
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
+endif()
+
 # lld links the large debug test programs several times faster than ld.bfd.
 find_program(ZQ_LLD_PROGRAM ld.lld)
 option(ZQ_LLD "Link with lld when it is installed" ON)
