@@ -1,5 +1,6 @@
 #include "framework/controls/ControlsStartup.h"
 
+#include "framework/controls/SmartComp.h"
 #include "framework/controls/TavrCalcExpression.h"
 #include "framework/controls/TavrDesignControls.h"
 #include "framework/controls/TouchMenu.h"
@@ -12,4 +13,9 @@ void InitControlsUnit()
     CalcExpressionHook = CalcExpression;
     TouchMenuExecutor = [](const QPoint& At, QMenu* Menu) { TFrmTouchMenu::ExecuteMenu(At.x(), At.y(), Menu); };
     FormsState.DesignControlMaker = MakeDesignControl;
+    FormsState.CalculatorMaker = [](QWidget* Form) -> ITavrCalculator* {
+        auto* calc = new TFrmSmartComp(Form);
+        calc->hide(); // the form shows only its bar
+        return calc;
+    };
 }

@@ -4,23 +4,25 @@
 // result, clear, backspace, equals and the four operators (one of them down:
 // the operator SCAdd puts before a number the form hands over). The form
 // takes CompPanel onto itself; the rest of this widget is never shown.
+#include "framework/forms/TavrForms.h"
+
 #include <QString>
 #include <QWidget>
 
 class TPanel;
 class TTavrActiveEdit;
 class TTavrGlassButton;
-class TTavrNetscapeToolbar;
 class TTavrNiceSpeedButton;
 
-class TFrmSmartComp : public QWidget {
+class TFrmSmartComp : public QWidget, public ITavrCalculator {
     Q_OBJECT
 public:
     explicit TFrmSmartComp(QWidget* AOwner = nullptr);
 
     // Appends Tzi to the expression: after a digit or ")" the operator of the
     // button that is down first; a negative number in parentheses.
-    void SCAdd(double Tzi);
+    void SCAdd(double Tzi) override;
+    TTavrNetscapeToolbar* CalcPanel() const override { return CompPanel; }
 
     // Handlers of the strip's controls.
     void SCSCompChange();

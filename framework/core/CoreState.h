@@ -151,6 +151,13 @@ struct TCoreState {
     TToastLookHook ToastLook;
     TKindButtonMaker MakeKindButton;
     TThemeColors ThemeColors;
+    // The title form's bar and moving, lent to the message dialog and the
+    // trace window by the form framework. MoveByStrip: dragging Strip moves
+    // Window (unset: the window moves it by hand). MakeTitleBar: the drawn
+    // title bar with its close button on a window that gives up the system
+    // frame; the window lays it out (unset: nullptr, the system frame stays).
+    std::function<void(QWidget* Window, QWidget* Strip)> MoveByStrip;
+    std::function<QWidget*(QWidget* Window)> MakeTitleBar;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

@@ -350,6 +350,8 @@ void TMsgHolder::Build()
     // The stored geometry wins over the controls' preferred sizes: a narrow
     // window clips its tool strip.
     root->setSizeConstraint(QLayout::SetNoConstraint);
+    if (QWidget* bar = CoreState.MakeTitleBar ? CoreState.MakeTitleBar(this) : nullptr)
+        root->addWidget(bar);
 
     PStart = new QWidget(this);
     PStart->setObjectName(QStringLiteral("PStart"));

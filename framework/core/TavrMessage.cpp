@@ -292,7 +292,10 @@ void TMessageForm::Build()
 
     Ptitlu = Panel(this, QStringLiteral("Ptitlu"), 0x002B2B2B);
     Ptitlu->setFixedHeight(TitleHeight);
-    Ptitlu->installEventFilter(this);
+    if (CoreState.MoveByStrip)
+        CoreState.MoveByStrip(this, Ptitlu);
+    else
+        Ptitlu->installEventFilter(this);
     auto* title = new QHBoxLayout(Ptitlu);
     title->setContentsMargins(10, 0, 10, 0);
     User = TextLabel(Ptitlu, QStringLiteral("User"), 17, clWhite);

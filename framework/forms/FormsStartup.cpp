@@ -1,6 +1,7 @@
 #include "framework/forms/FormsStartup.h"
 
 #include "framework/forms/TavrClock.h"
+#include "framework/forms/TavrCoreWindows.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/look/LookState.h"
 
@@ -13,4 +14,5 @@ void InitFormsUnit()
         return f ? f->DesignColor() : clNone;
     };
     InitClockCursors();
+    InstallCoreWindowHooks();
 }

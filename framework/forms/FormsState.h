@@ -25,6 +25,10 @@ using TFormsMessage = std::function<void(const QString& Text, const QString& Cap
 // the control classes install it.
 using TDesignControlMaker = std::function<QWidget*(int Tip, QWidget* Parent)>;
 
+class ITavrCalculator;
+// Makes the calculator strip of a form, owned by the form (nullptr: none).
+using TCalculatorMaker = std::function<ITavrCalculator*(QWidget* Form)>;
+
 // Values a form meant to store but could not write, by store file, then key
 // and property; read back as if stored, until the program ends.
 using TUnsavedRows = QMap<QString, QMap<QString, QString>>;
@@ -67,6 +71,7 @@ struct TFormsState {
     std::function<TColor(TColor Initial)> PickColor;
     std::function<bool(QFont& Font)> PickFont;
     TDesignControlMaker DesignControlMaker;
+    TCalculatorMaker CalculatorMaker;
     TWaitIndicatorState Wait;
 
     // The main window (TavrWindows.h): the keyboard shortcuts' filter of the

@@ -13,6 +13,9 @@
 #include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrFormsReport.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrNetscapeToolbar.h"
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/Exceptions.h"
@@ -228,6 +231,15 @@ void TTavrDBEditForm::ReadMasterObj()
         }
         move(left, top);
     }
+    if (SComp) {
+        // A damaged value keeps the strip as it is and the reading goes on.
+        TTavrNetscapeToolbar* panel = SComp->CalcPanel();
+        try {
+            panel->SetHidden(LoadBoolean(QStringLiteral("SComp_Hidden"), panel->Hidden()));
+        } catch (const EConvertError&) {
+            TraceIgnoredError(QStringLiteral("SComp_Hidden of ") + SaveName);
+        }
+    }
     FixedPosition = top != kNoPosition && left != kNoPosition;
     SetColor(LoadInteger(QStringLiteral("Color"), Color()));
     const TColor user = ReadFormClassColor(metaObject());
@@ -254,6 +266,27 @@ void TTavrDBEditForm::WriteMasterObj()
         }
     }
     SaveInteger(QStringLiteral("Color"), ThemeFormBaseColor(this), OldFrmColor());
+    if (SComp)
+        SaveBoolean(QStringLiteral("SComp_Hidden"), SComp->CalcPanel()->Hidden());
+}
+
+void TTavrDBEditForm::MakeCalculator()
+{
+    const bool wanted = DynamicWidth && BorderStyle() == bsSizeable && !(windowFlags() & Qt::WindowStaysOnTopHint) &&
+                        Tag != 990 && Tag != 991 && Tag >= 0;
+    if (SComp || !wanted || !FormsState.CalculatorMaker)
+        return;
+    SComp = FormsState.CalculatorMaker(this);
+    if (!SComp)
+        return;
+    // Under the title bar, collapsed to its strip until the user opens it.
+    TTavrNetscapeToolbar* panel = SComp->CalcPanel();
+    panel->setParent(this);
+    panel->move(panel->x(), ClientRect().top());
+    SetControlAlign(panel, alTop);
+    panel->SetHidden(true);
+    panel->show();
+    Realign();
 }
 
 void TTavrDBEditForm::ReadState()
@@ -306,6 +339,7 @@ void TTavrDBEditForm::DoShow()
         SaveName = SelfName + QLatin1Char('_') + code;
     }
     KeySaveName = QStringLiteral("Form@") + SaveName;
+    MakeCalculator();
     ReadState();
     const QRect main = MainArea();
     if (!FixedPosition)

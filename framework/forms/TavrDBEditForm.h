@@ -127,6 +127,9 @@ private:
     void RecordAt(QPoint ScreenPos);
 
     std::unique_ptr<TAccellObj> FAccelObj;
+    // The calculator strip of a sizeable form (DynamicWidth, not stay-on-top,
+    // Tag not 990, 991 or negative), made at the first show.
+    void MakeCalculator();
     void ReadState();
     void WriteState();
     QString Stored(const QString& Name) const;

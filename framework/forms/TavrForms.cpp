@@ -434,6 +434,12 @@ void TTavrForm::BaseDoShow()
 
 void TTavrForm::DoShow() { BaseDoShow(); }
 
+void TTavrForm::AddOperand(double X)
+{
+    if (SComp)
+        SComp->SCAdd(X);
+}
+
 void TTavrForm::DoHide()
 {
     if (OnHide)

@@ -55,6 +55,18 @@ struct TRegisteredControl {
 };
 using TControlRegistry = QList<TRegisteredControl>;
 
+class TTavrNetscapeToolbar;
+
+// The calculator strip a sizeable edit form carries (the input controls
+// make it through FormsState.CalculatorMaker): the numbers a form hands it,
+// and its bar, which the form takes onto itself collapsed.
+class ITavrCalculator {
+public:
+    virtual ~ITavrCalculator() = default;
+    virtual void SCAdd(double Tzi) = 0;
+    virtual TTavrNetscapeToolbar* CalcPanel() const = 0;
+};
+
 class TTavrForm : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
@@ -101,6 +113,8 @@ public:
     void EnsureLoaded();
     bool IsLoaded() const { return FLoaded; }
 
+    // Hands X to the form's calculator strip, when it has one.
+    virtual void AddOperand(double X);
     virtual QWidget* FirstControl(bool Appending);
     virtual void EnableBotoane(bool Enabled);
     virtual void ClearGridsSelections() {}
@@ -126,6 +140,8 @@ public:
     QList<QObject*> Components() const;
 
     int Tag = 0;
+    // The calculator strip (a child of the form), or nullptr.
+    ITavrCalculator* SComp = nullptr;
     bool DynamicWidth = false;
     bool KeyPreview = false;
     // 999: the test-mode ready mark is left to the form itself.

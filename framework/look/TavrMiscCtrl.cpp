@@ -12,20 +12,13 @@ TTavrScrollBox::TTavrScrollBox(QWidget* AOwner) : QScrollArea(AOwner)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-TTavrPaperPanel::TTavrPaperPanel(QWidget* AOwner) : QWidget(AOwner) { resize(32, 300); }
-
-void TTavrPaperPanel::SetColor(TColor value)
-{
-    if (FColor == value)
-        return;
-    FColor = value;
-    update();
-}
+TTavrPaperPanel::TTavrPaperPanel(QWidget* AOwner) : TTavrMovePanel(AOwner) { resize(32, 300); }
 
 void TTavrPaperPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    MdFillRect(p, rect(), FColor);
+    const TColor color = Color();
+    MdFillRect(p, rect(), color);
     const int x = (width() - 26) / 2;
-    MdDrawPanel(p, QRect(x, 0, 26, height()), FColor, clWhite, MdMix(clWhite, MdTextOn(FColor), 22), -2, MdAllCorners);
+    MdDrawPanel(p, QRect(x, 0, 26, height()), color, clWhite, MdMix(clWhite, MdTextOn(color), 22), -2, MdAllCorners);
 }

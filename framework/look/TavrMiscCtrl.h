@@ -1,7 +1,8 @@
 #pragma once
 // Two small look-and-feel controls: a scroll box that keeps the arrow keys
 // for scrolling, and the narrow panel with a white rounded paper strip down
-// its middle.
+// its middle that drags its form.
+#include "framework/look/TavrMovePanels.h"
 #include "platform/Colors.h"
 
 #include <QScrollArea>
@@ -15,20 +16,13 @@ public:
     explicit TTavrScrollBox(QWidget* AOwner = nullptr);
 };
 
-// A panel (32 x 300 when made) that paints a 26-pixel white paper strip with
-// rounded corners centred on its colour.
-class TTavrPaperPanel : public QWidget {
+// A move panel (32 x 300 when made; dragging it moves its form) that paints
+// a 26-pixel white paper strip with rounded corners centred on its colour.
+class TTavrPaperPanel : public TTavrMovePanel {
     Q_OBJECT
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit TTavrPaperPanel(QWidget* AOwner = nullptr);
 
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    TColor FColor = clBtnFace;
 };

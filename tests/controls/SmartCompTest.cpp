@@ -5,13 +5,17 @@
 #include "framework/controls/ControlsStartup.h"
 #include "framework/controls/SmartComp.h"
 #include "framework/controls/TavrActiveEdit.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/data/DataState.h"
+#include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/FormsState.h"
 #include "framework/look/LookState.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrNetscapeToolbar.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrSpeedButton.h"
 #include "support/ProgramFormats.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -108,6 +112,27 @@ TEST_F(SmartCompTest, KeysAndButtonsEditTheExpression)
     EXPECT_EQ(Expr(), QStringLiteral("3,*"));
     Calc.BClear->Click();
     EXPECT_EQ(Expr(), QString());
+}
+
+TEST_F(SmartCompTest, ASizeableEditFormGetsTheStripAndHandsItNumbers)
+{
+    TempExeFolder exe;
+    ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
+    TTavrDBEditForm form;
+    form.setObjectName(QStringLiteral("FrmPret"));
+    form.DynamicWidth = true;
+    form.resize(600, 300);
+    form.show();
+    QApplication::processEvents();
+    auto* calc = dynamic_cast<TFrmSmartComp*>(form.SComp);
+    ASSERT_NE(calc, nullptr);
+    EXPECT_EQ(calc->CompPanel->parentWidget(), &form);
+    calc->BMinus->SetDown(true);
+    form.AddOperand(100);
+    form.AddOperand(-2.5);
+    EXPECT_EQ(calc->SComp->text(), QStringLiteral("100-(-2,5)"));
+    EXPECT_EQ(calc->SmartResult->Caption(), QStringLiteral("102,5"));
+    form.close();
 }
 
 } // namespace

@@ -77,8 +77,9 @@ TEST_F(TouchMenuTest, OnlyVisibleEnabledLeavesBecomeButtonsWithTheirParentsCapti
         EXPECT_EQ(b->ModalResult(), mrOk);
         EXPECT_EQ(b->Color(), TFrmTouchMenu::ButtonColor);
         EXPECT_EQ(b->parentWidget(), form.PBut);
-        if (i > 0) // in the menu's order, top to bottom
+        if (i > 0) { // in the menu's order, top to bottom
             EXPECT_GT(b->y(), form.Button(i - 1)->y());
+        }
     }
     // Only the nearest parent's caption is used.
     EXPECT_EQ(captions, QStringList({QStringLiteral("Nou"), QStringLiteral("Export - PDF"),

@@ -9,6 +9,8 @@
 #include "framework/core/TavrPersistent.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormColors.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrNetscapeToolbar.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -104,6 +106,90 @@ TEST_F(DBEditFormTest, ModalFormsKeepTheirPlaceAndEveryFormItsColour)
     EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Left"), QString::number(modal.x()));
     // The colour it had when first shown is not stored.
     EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Color"), QStringLiteral("<none>"));
+}
+
+// The calculator strip as the input controls make it: a bar and the
+// numbers handed over.
+struct TStandInCalc : QWidget, ITavrCalculator {
+    explicit TStandInCalc(QWidget* form) : QWidget(form), Bar(new TTavrNetscapeToolbar(this)) { hide(); }
+    void SCAdd(double Tzi) override { Added << Tzi; }
+    TTavrNetscapeToolbar* CalcPanel() const override { return Bar; }
+    TTavrNetscapeToolbar* Bar;
+    QList<double> Added;
+};
+
+TEST_F(DBEditFormTest, OnlyASizeableDynamicFormCarriesTheCalculatorStrip)
+{
+    int made = 0;
+    FormsState.CalculatorMaker = [&](QWidget* form) -> ITavrCalculator* {
+        ++made;
+        return new TStandInCalc(form);
+    };
+    const struct {
+        const char* Name;
+        bool Dynamic;
+        TFormBorderStyle Border;
+        int Tag;
+        bool OnTop;
+        bool Expected;
+    } cases[] = {
+        {"FrmC1", true, bsSizeable, 1, false, true},    {"FrmC2", false, bsSizeable, 1, false, false},
+        {"FrmC3", true, bsDialog, 1, false, false},     {"FrmC4", true, bsSizeable, 990, false, false},
+        {"FrmC5", true, bsSizeable, 991, false, false}, {"FrmC6", true, bsSizeable, -1, false, false},
+        {"FrmC7", true, bsSizeable, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        made = 0;
+        TEditForm form(c.Name, c.Tag);
+        form.DynamicWidth = c.Dynamic;
+        form.SetBorderStyle(c.Border);
+        if (c.OnTop)
+            form.setWindowFlag(Qt::WindowStaysOnTopHint);
+        form.AddOperand(2); // nothing to hand it to yet
+        ShowAndWait(&form);
+        EXPECT_EQ(form.SComp != nullptr, c.Expected);
+        EXPECT_EQ(made, c.Expected ? 1 : 0);
+        if (!form.SComp)
+            continue;
+        auto* calc = static_cast<TStandInCalc*>(form.SComp);
+        // Under the title bar, collapsed; the strip itself stays hidden.
+        EXPECT_EQ(calc->Bar->parentWidget(), &form);
+        EXPECT_TRUE(calc->Bar->Hidden());
+        EXPECT_TRUE(calc->Bar->isVisible());
+        EXPECT_EQ(calc->Bar->y(), form.TitleBar()->geometry().bottom() + 1);
+        EXPECT_FALSE(calc->isVisible());
+        form.AddOperand(12.5);
+        EXPECT_EQ(calc->Added, QList<double>{12.5});
+    }
+}
+
+TEST_F(DBEditFormTest, TheCalculatorStripKeepsItsCollapsedState)
+{
+    FormsState.CalculatorMaker = [](QWidget* form) -> ITavrCalculator* { return new TStandInCalc(form); };
+    {
+        TEditForm form("FrmK", 1);
+        form.DynamicWidth = true;
+        ShowAndWait(&form);
+        ASSERT_NE(form.SComp, nullptr);
+        form.SComp->CalcPanel()->SetHidden(false);
+        form.close();
+    }
+    EXPECT_EQ(Stored(QStringLiteral("FrmK_1"), "SComp_Hidden"), QStringLiteral("0"));
+    TEditForm again("FrmK", 1);
+    again.DynamicWidth = true;
+    ShowAndWait(&again);
+    ASSERT_NE(again.SComp, nullptr);
+    EXPECT_FALSE(again.SComp->CalcPanel()->Hidden());
+
+    // A damaged value leaves the strip collapsed and the colour still read.
+    Store(QStringLiteral("FrmL_1"), {{"SComp_Hidden", QStringLiteral("da")}, {"Color", QStringLiteral("4242")}});
+    TEditForm damaged("FrmL", 1);
+    damaged.DynamicWidth = true;
+    ShowAndWait(&damaged);
+    ASSERT_NE(damaged.SComp, nullptr);
+    EXPECT_TRUE(damaged.SComp->CalcPanel()->Hidden());
+    EXPECT_EQ(damaged.Color(), 4242);
 }
 
 TEST_F(DBEditFormTest, AShowAfterTheFirstRunsNothingAgain)

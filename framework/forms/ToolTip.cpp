@@ -1,4 +1,6 @@
-#include "framework/look/ToolTip.h"
+#include "framework/forms/ToolTip.h"
+
+#include "framework/look/Panel.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/Fonts.h"
 
@@ -23,33 +25,25 @@ void SetColors(QWidget* w, TColor back, TColor text)
 }
 } // namespace
 
-TToolTipFrm::TToolTipFrm(QWidget* AOwner)
-    : QWidget(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TToolTipFrm::TToolTipFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
 {
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("ToolTipFrm"));
-    setWindowTitle(QStringLiteral("ToolTipFrm"));
+    SetCaption(QStringLiteral("ToolTipFrm"));
+    SetBorderStyle(bsNone);
     setFocusPolicy(Qt::StrongFocus);
-    SetColors(this, kTipColor, clWindowText);
+    SetColor(kTipColor);
     setFont(MakeFont(QStringLiteral("Segoe UI"), -10));
-    setMinimumHeight(8);
+    setMinimumSize(0, 8);
     resize(336, 44);
+    TitleBar()->SetStartColor(kTipColor);
+    TitleBar()->SetEndColor(kTipColor);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    TavrTitleBar1 = new TTavrTitleBar(this);
-    TavrTitleBar1->setObjectName(QStringLiteral("TavrTitleBar1"));
-    TavrTitleBar1->SetCaption(QStringLiteral("ToolTipFrm"));
-    TavrTitleBar1->SetStartColor(kTipColor);
-    TavrTitleBar1->SetEndColor(kTipColor);
-    TavrTitleBar1->setFixedHeight(25);
-    layout->addWidget(TavrTitleBar1);
-
-    Panel1 = new QWidget(this);
+    Panel1 = new TPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    SetColors(Panel1, kTipColor, clWindowText);
-    layout->addWidget(Panel1, 1);
+    Panel1->SetBevelOuter(bvNone);
+    Panel1->SetColor(kTipColor);
+    SetControlAlign(Panel1, alClient);
 
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(1, 2, 0, 0);
@@ -65,11 +59,12 @@ TToolTipFrm::TToolTipFrm(QWidget* AOwner)
     TClose->setInterval(2000);
     TClose->setSingleShot(false);
     connect(TClose, &QTimer::timeout, this, &TToolTipFrm::TCloseTimer);
+    OnShow = [this] { TavrTitleFormShow(); };
 
     TavrTitleFormCreate();
 }
 
-void TToolTipFrm::TavrTitleFormCreate() { TavrTitleBar1->hide(); }
+void TToolTipFrm::TavrTitleFormCreate() { SetVisibleTitleBar(false); }
 
 void TToolTipFrm::TavrTitleFormShow() { TClose->start(); }
 
@@ -78,8 +73,7 @@ void TToolTipFrm::TCloseTimer() { close(); }
 void TToolTipFrm::TavrTitleFormClose()
 {
     TClose->stop();
-    if (isVisible() && Master && Master->isVisible() && Master->isEnabled()
-        && Master->focusPolicy() != Qt::NoFocus) {
+    if (isVisible() && Master && Master->isVisible() && Master->isEnabled() && Master->focusPolicy() != Qt::NoFocus) {
         Master->activateWindow();
         Master->setFocus(Qt::OtherFocusReason);
     }
@@ -101,16 +95,10 @@ void TToolTipFrm::TavrTitleFormKeyPress(QKeyEvent* event)
     QCoreApplication::sendEvent(Master, &enter);
 }
 
-void TToolTipFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    TavrTitleFormShow();
-}
-
 void TToolTipFrm::closeEvent(QCloseEvent* event)
 {
     TavrTitleFormClose();
-    QWidget::closeEvent(event);
+    TTavrTitleForm::closeEvent(event);
 }
 
 void TToolTipFrm::keyPressEvent(QKeyEvent* event)

@@ -2,15 +2,17 @@
 // A borderless, always-on-top tip window that stands beside a control (its
 // Master): one line of text, closed two seconds after each show. Keys typed
 // into it act on the master, and the master gets the focus back when the
-// tip closes. Closing hides it; it is shown again many times.
+// tip closes. Closing hides it; it is shown again many times. A title form
+// whose title bar stays hidden.
+#include "framework/forms/TavrTitleForm.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QTimer;
-class TTavrTitleBar;
+class TPanel;
 
-class TToolTipFrm : public QWidget {
+class TToolTipFrm : public TTavrTitleForm {
     Q_OBJECT
 public:
     explicit TToolTipFrm(QWidget* AOwner = nullptr);
@@ -18,8 +20,7 @@ public:
     // The control the tip belongs to; set by the creator.
     QPointer<QWidget> Master;
 
-    TTavrTitleBar* TavrTitleBar1;
-    QWidget* Panel1;
+    TPanel* Panel1;
     QLabel* MsgLabel; // the text of the tip
     QTimer* TClose;
 
@@ -33,7 +34,6 @@ public:
     void TavrTitleFormKeyPress(QKeyEvent* event);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
