@@ -10,6 +10,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/FormsState.h"
 #include "framework/look/LookState.h"
+#include "framework/look/TavrImageSource.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrNetscapeToolbar.h"
 #include "framework/look/TavrGlassButton.h"
@@ -118,6 +119,7 @@ TEST_F(SmartCompTest, ASizeableEditFormGetsTheStripAndHandsItNumbers)
 {
     TempExeFolder exe;
     ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
+    ImageSource = new TTavrImageSource(); // the buttons' pictures
     TTavrDBEditForm form;
     form.setObjectName(QStringLiteral("FrmPret"));
     form.DynamicWidth = true;
@@ -132,6 +134,9 @@ TEST_F(SmartCompTest, ASizeableEditFormGetsTheStripAndHandsItNumbers)
     form.AddOperand(-2.5);
     EXPECT_EQ(calc->SComp->text(), QStringLiteral("100-(-2,5)"));
     EXPECT_EQ(calc->SmartResult->Caption(), QStringLiteral("102,5"));
+    calc->CompPanel->SetHidden(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(form.grab().save(ArtifactFile(QStringLiteral("edit_form_calculator.png"))));
     form.close();
 }
 
