@@ -41,9 +41,9 @@ TDBZevuRavodaConfig::TDBZevuRavodaConfig(QObject* owner)
             const char* Title;
             TAlignment Alignment;
             int Width;
-        } columns[] = {{"DENUMIRE", "Denumire", taLeftJustify, 280},
-                       {"ID", "Cod", taRightJustify, 110},
-                       {"DETALII", "Detalii", taLeftJustify, 180}};
+        } columns[] = {{"DENUMIRE", "Denumire", taLeftJustify, 240},
+                       {"ID", "Cod", taRightJustify, 80},
+                       {"DETALII", "Detalii", taLeftJustify, 150}};
         for (const auto& c : columns) {
             TColumn* column = grid->Columns().Add();
             column->SetFieldName(QLatin1String(c.Field));

@@ -38,10 +38,13 @@ bash scripts/setup.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target ZQZevuRavodaConfig ZevuRavodaDemoServer
-editor="$build/app/ZQZevuRavodaConfig"
+# The editor runs in its own folder, where it keeps the user's layout of its
+# pick-lists, as when it is started from a desktop shortcut.
+editor_dir="$build/app"
 
 if [ "$demo" = 0 ]; then
-  exec "$editor" ${file:+"$file"}
+  cd "$editor_dir"
+  exec ./ZQZevuRavodaConfig ${file:+"$file"}
 fi
 
 # --- The demo: everything below lives in temporary folders and stops with the editor.
@@ -95,5 +98,5 @@ echo "demo: ERP database zqe_demo on 127.0.0.1:$pgport (company schema magazin, 
 echo "demo: ZevuRavoda demo service at $url (token $token)"
 echo "demo: settings file $settings"
 status=0
-ZQ_ZEVURAVODA_URL=$url "$editor" "$settings" || status=$?
+(cd "$editor_dir" && ZQ_ZEVURAVODA_URL=$url ./ZQZevuRavodaConfig "$settings") || status=$?
 exit "$status"
