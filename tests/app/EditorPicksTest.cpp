@@ -9,6 +9,7 @@
 #include "app/ZevuRavodaConfigDB.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
+#include "framework/core/CurrentFolder.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -30,6 +31,8 @@ protected:
     void SetUp() override
     {
         ZQ_REQUIRE_TEST_DB();
+        // The search form keeps the list's layout in the current folder.
+        SetCurrentFolder(Folder.Path());
         ASSERT_TRUE(Server.IsListening()) << Server.ErrorString().toStdString();
         const TestDbAddress db = TestDb();
         const QByteArray file = "[Configurari]\r\nDBTYPE=1\r\nDBNAME=" + (db.Host + QLatin1Char(':') + db.Port).toUtf8() +
@@ -42,7 +45,11 @@ protected:
         Form->ZevuRavodaLists().Timeout = 5000;
         Form->show();
     }
-    void TearDown() override { Form.reset(); }
+    void TearDown() override
+    {
+        Form.reset();
+        SetCurrentFolder(QString());
+    }
 
     QWidget* C(const QString& Name)
     {
