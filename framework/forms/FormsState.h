@@ -17,6 +17,9 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
+class TDataSet;
+
 // Shows an error or information text to the user (the message dialog unless
 // replaced); Error chooses the error look.
 using TFormsMessage = std::function<void(const QString& Text, const QString& Caption, bool Error)>;
@@ -81,6 +84,31 @@ struct TFormsState {
     bool GenerateMode = false;
     // Form classes registered by name (TavrFormClasses.h), upper-cased.
     QHash<QString, std::function<QWidget*(QWidget* Owner)>> FormClasses;
+    // A theme change asked the program to end and start again.
+    bool RestartRequested = false;
+    bool ThemeRestart = false;
+    // The idle countdown ran out: no more idle checks, the program winds up.
+    bool ShutdownMode = false;
+    QDateTime ShutdownMoment;
+    // The moment of the user's last input (the main window's input watch
+    // records it) and the clock idle time is measured on.
+    QDateTime LastAction;
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // The idle dialog (AutoClose.h): minutes from its opening to the
+    // shutdown (0: none), idle minutes before it opens, its notice, and
+    // whether it is open.
+    int AutoCloseMinutes = 0;
+    int AutoCloseAfterMinutes = 5;
+    QString AutoCloseText = QStringLiteral("ZQE... Apasa o tasta...  Click mouse...  ");
+    bool AutoCloseShowing = false;
+    // Makes a radio button of the main window's theme selector; the input
+    // controls' layer may install its own (a plain radio button otherwise).
+    std::function<QAbstractButton*(QWidget* Parent)> MakeRadioButton;
+    // Changes a host program logs (person, table, field, old value, new
+    // value, explanation); written out when its main window goes.
+    TDataSet* ModifLogDataSet = nullptr;
+    // The actions of main windows are being checked on PostgreSQL.
+    bool PGTesterMode = false;
 
     // Every value as at start; objects the state owns are freed.
     void Reset();

@@ -7,8 +7,10 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/core/TimerClock.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrMainTitleBar.h"
+#include "framework/forms/TavrModifLog.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrModernLook.h"
@@ -47,15 +49,31 @@ TColor Named(const char* Ident)
 
 QString Catalogue(const char* Item) { return MLCtrl32()->Text(QLatin1String(Item)); }
 
-// Control with a letter on a main window without open children picks a
+bool IsInput(QEvent::Type Type)
+{
+    switch (Type) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin: return true;
+    default: return false;
+    }
+}
+
+// Records every input of the user as the last action (the idle check reads
+// it). Control with a letter on a main window without open children picks a
 // selector: F firm, L month, P previous month, U next month, M module. It
 // acts once per press; a held key's repeats and the release do nothing.
 class TMainWndKeyboardHook : public QObject {
 public:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        // The window of the screen gets each key once, before the widgets.
-        if (Event->type() != QEvent::KeyPress || !Watched->isWindowType() || FGuard)
+        // The window of the screen gets each input once, before the widgets.
+        if (!Watched->isWindowType() || !IsInput(Event->type()))
+            return false;
+        FormsState.LastAction = FormsState.Now();
+        if (Event->type() != QEvent::KeyPress || FGuard)
             return false;
         const auto* key = static_cast<QKeyEvent*>(Event);
         if (key->isAutoRepeat() || !(key->modifiers() & Qt::ControlModifier))
@@ -103,6 +121,7 @@ TTavrMainWnd::TTavrMainWnd(QWidget* AOwner) : QWidget(AOwner, Qt::Window | Qt::F
         FormsState.MainWndKeyboardHook = std::make_unique<TMainWndKeyboardHook>();
         qApp->installEventFilter(FormsState.MainWndKeyboardHook.get());
     }
+    FormsState.LastAction = FormsState.Now();
     BckColor = TranslationState.CollectMode ? TColor(8421631) : Design().StartTabInactivColor;
     SysColor = Design().StartTabInactivColor;
     FChilds = std::make_unique<QList<QPointer<QWidget>>>();
@@ -169,8 +188,12 @@ TTavrMainWnd::TTavrMainWnd(QWidget* AOwner) : QWidget(AOwner, Qt::Window | Qt::F
 TTavrMainWnd::~TTavrMainWnd()
 {
     FDestroying = true;
+    StopTourTimer();
+    if (FIdleTimer)
+        TimerClock().Stop(FIdleTimer);
     if (OnDestroy)
         OnDestroy();
+    WriteModifLog(FormsState.ModifLogDataSet);
     if (!OtherMainWindowExists(this))
         FormsState.MainWndKeyboardHook.reset();
 }
@@ -283,6 +306,10 @@ void TTavrMainWnd::ApplyWindowFrame()
 
 bool TTavrMainWnd::event(QEvent* Event)
 {
+    if (Event->type() == LookChangedEventType) {
+        LookChanged();
+        return true;
+    }
     if (Event->type() == QEvent::WindowActivate || Event->type() == QEvent::WindowDeactivate) {
         if (!isMinimized())
             FActive = Event->type() == QEvent::WindowActivate;
@@ -310,6 +337,10 @@ void TTavrMainWnd::DoShow()
 {
     ShowHostedChildren(true);
     ApplyWindowFrame();
+    EnsureThemeSelector();
+    StartTourTimer();
+    if (MainForm() == this)
+        StartIdleTimer();
 }
 
 void TTavrMainWnd::DoHide() { ShowHostedChildren(false); }

@@ -12,10 +12,13 @@
 // first show (or when the builder calls EnsureLoaded). Controls go in the
 // client area: a layout (the strip and frame are the contents margins) or
 // the alignment of look/Panel.h (laid out in ClientRect()).
+#include "framework/core/TavrDesignMarks.h"
 #include "framework/look/TavrDesign.h"
+#include "framework/look/TavrTheme.h"
 #include "framework/forms/TavrWindowMover.h"
 #include "platform/Colors.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -27,7 +30,13 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
+class ITavrReader;
+class QAbstractButton;
+class QAction;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TTavrActionMainMenuBar;
 class TDataSet;
 class TTavrButtonList;
 class TTavrTitleBarCombo;
@@ -39,15 +48,12 @@ enum TComboType { ctFirma, ctLuna, ctLunaPrev, ctLunaNext, ctModul };
 enum TItemBoundRect { ibrTitleBar, ibrMin, ibrMax, ibrExit, ibrFirma, ibrLuna, ibrLunaPrev, ibrLunaNext, ibrModul };
 using TOnClickComboEvent = std::function<void(QObject* Sender, TComboType WhatCombo)>;
 
-// Hit codes of the window: the platform's, then the strip's own.
+// Hit codes of the window: the platform's (the sizing and caption ones are
+// the designer's, TavrDesignMarks.h), then the strip's own.
 enum : int {
     HTTRANSPARENT = -1,
     HTNOWHERE = 0,
     HTCLIENT = 1,
-    HTCAPTION = 2,
-    HTRIGHT = 11,
-    HTBOTTOM = 15,
-    HTBOTTOMRIGHT = 17,
     htFirma = 128,
     htClose = 129,
     htMinimize = 130,
@@ -58,6 +64,10 @@ enum : int {
     htModul = 135,
     htSigla = 136,
 };
+
+// Tells a main window that the look changed: frame, panels and button
+// faces are made again.
+inline constexpr QEvent::Type LookChangedEventType = QEvent::Type(QEvent::User + 0x82DB);
 
 // The parts of the strip a repaint names: one bit each.
 enum TNCPart : int {
@@ -178,6 +188,43 @@ public:
     int K_ChildrenLeft = 0;
     int K_ChildrenIndent = 20;
 
+    // --- menus ---
+    // Fills Tree with the menus of the action bars (nothing before the first
+    // scan found a bar); the lexicon's tree keeps every item with its action.
+    virtual void MakeMenuTree(QTreeWidget* Tree);
+    void MakeMenuTreeLexicon(QTreeWidget* Tree);
+    // The first scan of the components: buttons, menu captions, translation.
+    void GetButtons();
+    void SolveComponents(bool ButtonsTo, QObject* aCompon);
+    virtual void CustomTransalate() {}
+    virtual void ApplyDesign(bool RecreateFace);
+    void MakeNice(TTavrActionMainMenuBar* ActionBar, bool Bold);
+    void RezolvaActiuniPG();
+    QString GetCaptionFromAction(QObject* Sender, const QString& DefCaption) const;
+    virtual QAction* GetActionByName(const QString&) { return nullptr; }
+    virtual QAction* GetActionByTag(int) { return nullptr; }
+    // The action bars the first scan found, and their items' untranslated
+    // captions ("identity=caption" without "&").
+    QList<QPointer<TTavrActionMainMenuBar>> MainActionManager;
+    QStringList MenuOrigItems;
+    ITavrReader* CurrentReaderT = nullptr;
+
+    // --- theme, tour, idle ---
+    // The radio of theme mode Mode ("RBTema" + its name), or nullptr.
+    QAbstractButton* ThemeRadio(int Mode) const;
+    void EnsureThemeSelector();
+    void BindThemeRadios();
+    void SyncThemeSelector();
+    void ThemeSelectorClick(QAbstractButton* Sender);
+    // Ends the program for a theme change; false when the window stayed.
+    bool RestartForTheme(TTavrThemeMode Mode);
+    void LookChanged();
+    void StartTourTimer();
+    void TourTimerTick();
+    virtual void CheckIdle();
+    // The connection expired: only the strip's service items and a red banner.
+    void KillInterface();
+
     // --- the rest of the class ---
     virtual void DisconnectBeforeClose() {}
     // Applies "Defaults.Ini" [ZQESize] MaxWidth and MaxHeight.
@@ -194,7 +241,7 @@ public:
     bool SkipBotoane = false;
     // Host controls: a descendant assigns them in InitVariables.
     QPointer<QWidget> FMenuTabCtrl, PQuickBtns, PSpeedBtns, PSpeedLeftBtns, PInfo, PStatusBar, SearchAction;
-    QPointer<QWidget> PSuplimTest, MenuTreePanel;
+    QPointer<QWidget> PSuplimTest, MenuTreePanel, FBMenu;
     int StatusPanelHeight = 0;
     QString FirmaLabel, LunaLabel;
 
@@ -266,6 +313,16 @@ private:
     bool HitItem(TTavrTitleBarCombo* Item, int Code, TNCPart Part, const QPoint& P, const QPoint& Origin, int& Result);
     bool HitItem(TTavrTitleBarSys* Item, int Code, TNCPart Part, const QPoint& P, int& Result);
     void UpdateCursor(int Code);
+    void StopTourTimer();
+    void StartIdleTimer();
+    QList<QAction*> ManagerActions() const;
+    QString PageCaption(int Index) const;
+    int AddMenuNodes(QTreeWidgetItem* Parent, const QMenu* Menu, bool Lexicon);
+    void TranslateOne(QObject* C);
+    QString MenuOrigCaption(const QObject* Item) const;
+    // Timers on the framework's clock: 0 none yet; the tour's -1 once done.
+    int FTourTimer = 0;
+    int FIdleTimer = 0;
 
     std::unique_ptr<TTavrTitleBarCombo> FFirmaCB, FLunaCB;
     std::unique_ptr<TTavrTitleBarComboBtn> FLunaPrevCB, FLunaNextCB;

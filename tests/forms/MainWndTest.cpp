@@ -379,7 +379,8 @@ TEST(MainWndScreenshot, EveryKindInTheThreeThemes)
             d->ThemeValues();
         }
         for (int k = 0; k < ModuleKindCount; ++k) {
-            THostWnd w{TTavrModuleKind(k)};
+            THostWnd w{TTavrModuleKind(k), false};
+            w.Quick->hide();
             w.resize(800, 260);
             ShowActive(w);
             w.SetFirma(QStringLiteral("ZevuRavoda SRL"));

@@ -1,0 +1,338 @@
+// The main window's menus: the menu tree built from its action bars, the
+// first scan of its components (buttons, untranslated menu captions,
+// translation), the colours of the module's design on its bars and panels,
+// and the marks of the actions not yet checked on PostgreSQL.
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrButtonList.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPGActions.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/core/TextLines.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrActionMainMenu.h"
+#include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrForms.h"
+#include "framework/forms/TavrFormTranslation.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/look/TavrTransparentPanel.h"
+#include "framework/translation/TranslationState.h"
+#include "platform/ControlColors.h"
+#include "platform/Fonts.h"
+#include "platform/Trace.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <cmath>
+#include <functional>
+
+namespace {
+QString WithoutFirstAmp(QString Caption)
+{
+    if (const qsizetype at = Caption.indexOf(QLatin1Char('&')); at >= 0)
+        Caption.remove(at, 1);
+    return Caption;
+}
+
+QFont DesignFont(const QString& Name, int Size, bool Bold)
+{
+    return MakeFont(Name, -int(std::lround(Size * 96 / 72.0)), Bold);
+}
+
+// Every action reachable from the bars, items and sub-items alike.
+void CollectActions(const QList<QAction*>& Actions, QList<QAction*>& Out)
+{
+    for (QAction* a : Actions) {
+        if (a->isSeparator())
+            continue;
+        Out.append(a);
+        if (a->menu())
+            CollectActions(a->menu()->actions(), Out);
+    }
+}
+} // namespace
+
+QList<QAction*> TTavrMainWnd::ManagerActions() const
+{
+    QList<QAction*> out;
+    for (const auto& bar : MainActionManager)
+        if (bar)
+            CollectActions(bar->actions(), out);
+    return out;
+}
+
+QString TTavrMainWnd::PageCaption(int Index) const
+{
+    if (!FMenuTabCtrl)
+        return QStringLiteral("Page %1").arg(Index);
+    QList<QWidget*> pages;
+    for (QWidget* w : FMenuTabCtrl->findChildren<QWidget*>())
+        if (InheritsClass(w, "TTavrTabSheet"))
+            pages.append(w);
+    return Index < pages.size() ? pages[Index]->property("Caption").toString() : QString();
+}
+
+// --- the menu tree ---
+
+int TTavrMainWnd::AddMenuNodes(QTreeWidgetItem* Parent, const QMenu* Menu, bool Lexicon)
+{
+    int count = 0;
+    for (QAction* a : Menu->actions()) {
+        const bool skip = Lexicon ? (a->isSeparator() || a->text().isEmpty() || a->text() == QLatin1String("-"))
+                                  : (!a->isVisible() || a->isSeparator() || a->text() == QLatin1String("-"));
+        if (skip)
+            continue;
+        try {
+            auto* node = new QTreeWidgetItem(Parent, {WithoutFirstAmp(a->text())});
+            node->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(a));
+            ++count;
+            if (a->menu())
+                count += AddMenuNodes(node, a->menu(), Lexicon);
+        } catch (const std::exception&) {
+            TraceIgnoredError(QStringLiteral("A menu item of the menu tree"));
+        }
+    }
+    return count;
+}
+
+void TTavrMainWnd::MakeMenuTree(QTreeWidget* Tree)
+{
+    if (MainActionManager.isEmpty() || !Tree)
+        return;
+    Tree->clear();
+    QTreeWidgetItem* first = nullptr;
+    int count = 0;
+    for (int i = 0; i < MainActionManager.size(); ++i) {
+        const QMenuBar* bar = MainActionManager[i];
+        if (!bar)
+            continue;
+        auto* page = new QTreeWidgetItem(Tree, {PageCaption(i).toUpper()});
+        ++count;
+        if (!first)
+            first = page;
+        for (QAction* a : bar->actions()) {
+            auto* node = new QTreeWidgetItem(page, {WithoutFirstAmp(a->text())});
+            ++count;
+            if (a->menu())
+                count += AddMenuNodes(node, a->menu(), false);
+        }
+    }
+    if (first) {
+        Tree->setCurrentItem(first);
+        Tree->scrollToItem(first, QAbstractItemView::PositionAtTop);
+    }
+    TraceMsg(QStringLiteral("MakeMenuTree Out:"), QString::number(count));
+}
+
+void TTavrMainWnd::MakeMenuTreeLexicon(QTreeWidget* Tree)
+{
+    if (MainActionManager.isEmpty() || !Tree)
+        return;
+    Tree->clear();
+    for (int i = 0; i < MainActionManager.size(); ++i) {
+        const QMenuBar* bar = MainActionManager[i];
+        if (!bar)
+            continue;
+        auto* page = new QTreeWidgetItem(Tree, {PageCaption(i)});
+        for (QAction* a : bar->actions()) {
+            auto* node = new QTreeWidgetItem(page, {WithoutFirstAmp(a->text())});
+            node->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(a));
+            if (a->menu())
+                AddMenuNodes(node, a->menu(), true);
+        }
+    }
+}
+
+// --- the component scan ---
+
+void TTavrMainWnd::GetButtons()
+{
+    if (Botoane && PrimaData) {
+        SolveComponents(true, nullptr);
+        PrimaData = false;
+    }
+}
+
+void TTavrMainWnd::TranslateOne(QObject* C)
+{
+    if (!CurrentReaderT || C->objectName().isEmpty())
+        return;
+    const QString key = C->objectName();
+    if (auto* l = qobject_cast<QLabel*>(C)) {
+        l->setText(CurrentReaderT->ReadValue(key, 1, l->text()));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(C)) {
+        b->setText(CurrentReaderT->ReadValue(key, 1, b->text()));
+        b->setToolTip(CurrentReaderT->ReadValue(key, 2, b->toolTip()));
+    } else if (InheritsClass(C, "TTavrTabSheet")) {
+        C->setProperty("Caption", CurrentReaderT->ReadValue(key, 1, C->property("Caption").toString()));
+    } else if (auto* a = qobject_cast<QAction*>(C)) {
+        a->setText(CurrentReaderT->ReadValue(key, 1, a->text()));
+    } else if (auto* bar = qobject_cast<TTavrActionMainMenuBar*>(C)) {
+        QList<QAction*> all;
+        CollectActions(bar->actions(), all);
+        for (QAction* item : all) {
+            const QString orig = MenuOrigCaption(item);
+            if (!orig.isEmpty())
+                item->setText(CurrentReaderT->ReadValue(QStringLiteral("Item.") + orig, 1, orig));
+        }
+    }
+}
+
+QString TTavrMainWnd::MenuOrigCaption(const QObject* Item) const
+{
+    const QString prefix = QString::number(ControlId(Item)) + QLatin1Char('=');
+    for (const QString& line : MenuOrigItems)
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+void TTavrMainWnd::SolveComponents(bool ButtonsTo, QObject* aCompon)
+{
+    CurrentReaderT = FormTranslationOn() ? OpenFormTranslation(objectName()) : nullptr;
+    struct TRelease {
+        ITavrReader*& Reader;
+        ~TRelease()
+        {
+            if (Reader)
+                ReleaseFormTranslation();
+            Reader = nullptr;
+        }
+    } release{CurrentReaderT};
+    if (aCompon) {
+        TranslateOne(aCompon);
+        return;
+    }
+    if (ButtonsTo)
+        MainActionManager.clear();
+    for (QObject* c : findChildren<QObject*>()) {
+        // Qt's own parts of a control are not the window's components.
+        if (c->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (ButtonsTo) {
+            if (auto* bar = qobject_cast<TTavrActionMainMenuBar*>(c)) {
+                MainActionManager.append(bar);
+                QList<QAction*> all;
+                CollectActions(bar->actions(), all);
+                for (QAction* a : all)
+                    MenuOrigItems.append(QString::number(ControlId(a)) + QLatin1Char('=') +
+                                         QString(a->text()).remove(QLatin1Char('&')));
+            }
+        }
+        TranslateOne(c);
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && ButtonsTo && Botoane)
+            Botoane->Add(b, !b->testAttribute(Qt::WA_ForceDisabled));
+    }
+    CustomTransalate();
+}
+
+QString TTavrMainWnd::GetCaptionFromAction(QObject* Sender, const QString& DefCaption) const
+{
+    if (!TranslationState.TranslationOn || TranslationState.CurrentLanguage == QLatin1String("RO"))
+        return DefCaption;
+    if (const auto* a = qobject_cast<const QAction*>(Sender))
+        return a->text();
+    return DefCaption;
+}
+
+// --- the design on the bars and panels ---
+
+void TTavrMainWnd::MakeNice(TTavrActionMainMenuBar* ActionBar, bool Bold)
+{
+    const TDesignObj& d = *DesignObjs[size_t(ActionBar->Kind())];
+    ActionBar->setFont(DesignFont(d.MainMenuFontName, d.MainMenuFontSIZE, Bold));
+    ActionBar->SetColor(d.EndTabColor);
+    ActionBar->OldColor = d.EndTabColor;
+}
+
+void TTavrMainWnd::ApplyDesign(bool)
+{
+    const QRect work = screen() ? screen()->availableGeometry() : QRect();
+    if (work.isValid())
+        resize(work.size());
+    if (StatusPanelHeight == 0 && PStatusBar)
+        StatusPanelHeight = PStatusBar->height();
+    SetSiglaImage();
+    const TDesignObj& d = Design();
+    if (FMenuTabCtrl) {
+        FMenuTabCtrl->setFont(DesignFont(d.TabFontNAME, d.TabFontSIZE, d.TabFontBOLD != 0));
+        SetControlFontColor(FMenuTabCtrl, d.MainMenuFontColor);
+        for (TTavrActionMainMenuBar* bar : FMenuTabCtrl->findChildren<TTavrActionMainMenuBar*>())
+            if (bar->parentWidget() && bar->parentWidget()->isVisibleTo(FMenuTabCtrl))
+                MakeNice(bar, d.MainMenuFontBold != 0);
+    }
+    if (PQuickBtns) {
+        PQuickBtns->setFont(DesignFont(d.BaraMenuFontName, d.BaraMenuFontSIZE, d.BaraMenuFontBold == 1));
+        SetControlFontColor(PQuickBtns, d.BaraMenuFontColor);
+        ApplyPanelColors(PQuickBtns, d.BaraColor, d.ButoaneBaraColor, -1, -1, -1);
+    }
+    if (PSpeedBtns)
+        ApplyPanelColors(PSpeedBtns, d.StartBkColor, d.StartBkColor, d.MainMenuSelFontColor, d.MainMenuSelFontColor, 0);
+    if (SearchAction) {
+        const TColor back = LightenColor(d.StartBkColor, 20);
+        SetControlColor(SearchAction, back);
+        SetControlFontColor(SearchAction, ThemeReadable(d.BaraMenuFontColor, back, 0));
+        SearchAction->setFont(DesignFont(d.BaraMenuFontName, d.BaraMenuFontSIZE, d.BaraMenuFontBold == 1));
+    }
+    if (PInfo)
+        ApplyPanelColors(PInfo, d.StartBkColor, d.StartBkColor, d.UserFColor, -1, -1);
+    if (PStatusBar) {
+        const TColor c = DarkenColor(d.EndBkColor, 10);
+        ApplyPanelColors(PStatusBar, c, c, d.SubunitFColor, -1, -1);
+    }
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, ToQColor(13684147));
+    QToolTip::setPalette(tips);
+    if (auto* left = qobject_cast<TTavrTransparentPanel*>(PSpeedLeftBtns.data()))
+        left->ClearBackground();
+    update();
+}
+
+// --- actions not yet checked on PostgreSQL ---
+
+void TTavrMainWnd::RezolvaActiuniPG()
+{
+    if (!FormsState.PGTesterMode)
+        return;
+    const QString mark = QStringLiteral("???.");
+    const QList<QAction*> actions = ManagerActions();
+    for (QAction* a : actions) {
+        a->setEnabled(true);
+        QString caption = a->text();
+        if (const qsizetype dots = caption.indexOf(QStringLiteral("...")); dots >= 0)
+            caption.truncate(dots);
+        if (caption.contains(QStringLiteral("?.")))
+            caption.remove(0, 4);
+        a->setText(mark + caption);
+    }
+    QFile file(PGActionsFile(FKind == mListe ? PGListModuleKind : 0));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    for (const QString& line : TextToLines(QString::fromLatin1(file.readAll()))) {
+        const qsizetype open = line.indexOf(QLatin1Char('['));
+        const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            continue;
+        const QString prefix = line.left(open), key = line.mid(open + 1, close - open - 1),
+                      suffix = line.mid(close + 1, 255);
+        QAction* action = nullptr;
+        if (FKind == mListe) {
+            bool ok = false;
+            const int tag = key.toInt(&ok);
+            action = ok ? GetActionByTag(tag) : nullptr;
+        } else {
+            action = GetActionByName(key);
+        }
+        if (action)
+            action->setText(prefix + action->text().mid(mark.size()).left(255) + suffix);
+    }
+}

@@ -1,0 +1,425 @@
+#include "framework/forms/TavrTourGuide.h"
+
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/TimerClock.h"
+#include "framework/look/MdColors.h"
+#include "framework/look/MdSurface.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/forms/FormsState.h"
+#include "platform/Fonts.h"
+#include "platform/FormatSettings.h"
+#include "platform/MemIniFile.h"
+#include "platform/Trace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace {
+constexpr int kBoxWidth = 444;
+constexpr int kSide = 14;
+constexpr int kTextLeft = 36;
+constexpr int kTextWidth = 400;
+
+QFont TourFont(int Size, bool Bold)
+{
+    return MakeFont(QStringLiteral("Segoe UI"), -int(std::lround(Size * 96 / 72.0)), Bold);
+}
+
+int TextHeight(const QFont& Font, const QString& Text, int Width)
+{
+    return QFontMetrics(Font).boundingRect(QRect(0, 0, Width, 100000), Qt::TextWordWrap, Text).height();
+}
+
+bool Showable(const QWidget* Target)
+{
+    return Target && Target->isVisible() && Target->width() > 0 && Target->height() > 0 && Target->parentWidget() &&
+           Target->parentWidget()->isVisible();
+}
+
+// The balloon on its backdrop: box, pointer (Base, Tip: where the pointer
+// leaves the box and its tip, in form coordinates), border of Width in Color.
+QImage DrawBalloon(const QImage& Backdrop, const QRect& Box, int BaseX, int TipX, int TipY, bool Below, TColor Back,
+                   TColor Color, int Width)
+{
+    QImage out = Backdrop.copy();
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(Box);
+    QPainterPath shape;
+    shape.addRoundedRect(box.adjusted(Width / 2.0, Width / 2.0, -Width / 2.0, -Width / 2.0), 12, 12);
+    const double baseY = Below ? box.top() + Width / 2.0 : box.bottom() - Width / 2.0;
+    const double into = Below ? Width + 1 : -(Width + 1);
+    p.setPen(QPen(ToQColor(Color), Width));
+    p.setBrush(ToQColor(Back));
+    p.drawPath(shape);
+    // The pointer erases the border where it joins the box.
+    QPolygonF pointer;
+    pointer << QPointF(BaseX - 13, baseY + into) << QPointF(BaseX - 13, baseY) << QPointF(TipX, TipY)
+            << QPointF(BaseX + 13, baseY) << QPointF(BaseX + 13, baseY + into);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(pointer);
+    p.setPen(QPen(ToQColor(Color), Width));
+    p.drawPolyline(QPolygonF() << QPointF(BaseX - 13, baseY) << QPointF(TipX, TipY) << QPointF(BaseX + 13, baseY));
+    return out;
+}
+} // namespace
+
+// --- the tour's state ---
+
+bool TourTestMode() { return qgetenv("ZQE_TUR") == "1"; }
+
+QString TourFileName()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tavrion/TavrTur.ini");
+}
+
+bool TourSeen(const QString& Id)
+{
+    if (TourTestMode())
+        return false;
+    const QString file = TourFileName();
+    if (file.isEmpty())
+        return true;
+    if (!QFileInfo::exists(file))
+        return false;
+    try {
+        return !TMemIniFile(file).ReadString(QStringLiteral("Tur"), Id, QString()).isEmpty();
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Reading the tour's state"));
+        return true;
+    }
+}
+
+void MarkTourSeen(const QString& Id)
+{
+    const QString file = TourFileName();
+    if (TourTestMode() || file.isEmpty())
+        return;
+    try {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        TMemIniFile ini(file);
+        ini.WriteString(QStringLiteral("Tur"), Id,
+                        FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), FormsState.Now()));
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Writing the tour's state"));
+    }
+}
+
+QString ExpandBullets(const QString& Text)
+{
+    QString s = Text;
+    s.replace(QStringLiteral("#* "), QStringLiteral("#  \u2022 "));
+    s.replace(QLatin1Char('#'), QStringLiteral("\r\n"));
+    return s;
+}
+
+void DrawSoftShadow(QImage& Image, const QRect& R, int Radius, int Blur, int OffsetY, int OpacityPct)
+{
+    if (Blur <= 0 || Image.isNull())
+        return;
+    Image = Image.convertToFormat(QImage::Format_RGB32);
+    const double cx = R.x() + R.width() / 2.0, cy = R.y() + R.height() / 2.0 + OffsetY;
+    const double hw = R.width() / 2.0 - Radius, hh = R.height() / 2.0 - Radius;
+    for (int y = 0; y < Image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
+        for (int x = 0; x < Image.width(); ++x) {
+            // Signed distance to the rounded rectangle.
+            const double qx = std::abs(x + 0.5 - cx) - hw, qy = std::abs(y + 0.5 - cy) - hh;
+            const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+            const double d = outside + std::min(std::max(qx, qy), 0.0) - Radius;
+            if (d >= Blur)
+                continue;
+            const double h = std::min(1.0, 1.0 - d / Blur);
+            const double k = 1.0 - OpacityPct / 100.0 * h * h;
+            const QRgb c = line[x];
+            line[x] =
+                qRgb(int(std::lround(qRed(c) * k)), int(std::lround(qGreen(c) * k)), int(std::lround(qBlue(c) * k)));
+        }
+    }
+}
+
+// --- the runner ---
+
+bool RunTour(const std::vector<TTavrTourStep>& Steps)
+{
+    // A balloon is a dialog: none outside an interactive program, and none
+    // while dialogs answer quietly.
+    if (!InteractiveMode || QuietAnswers)
+        return false;
+    int total = 0;
+    for (const TTavrTourStep& s : Steps)
+        if (Showable(s.Target) && !TourSeen(s.Id))
+            ++total;
+    if (total == 0)
+        return false;
+    bool shown = false;
+    int nr = 0;
+    for (const TTavrTourStep& s : Steps) {
+        if (QCoreApplication::closingDown())
+            break;
+        if (!Showable(s.Target) || TourSeen(s.Id))
+            continue;
+        ++nr;
+        {
+            TTavrTourForm balloon;
+            balloon.Compose(s.Target, s.Title, s.Text, nr, total);
+            balloon.exec();
+        }
+        QCoreApplication::processEvents();
+        MarkTourSeen(s.Id);
+        shown = true;
+    }
+    return shown;
+}
+
+// --- the shield ---
+
+TTavrTourShield::TTavrTourShield(QWidget* Owner)
+    : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowOpacity(1 / 255.0);
+    setCursor(Qt::ForbiddenCursor);
+}
+
+void TTavrTourShield::mousePressEvent(QMouseEvent* Event)
+{
+    QWidget::mousePressEvent(Event);
+    if (OnShieldClick)
+        OnShieldClick();
+}
+
+void TTavrTourShield::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt::black); }
+
+// --- the balloon ---
+
+TTavrTourForm::TTavrTourForm(QWidget* AOwner) : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("TavrTourForm"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+TTavrTourForm::~TTavrTourForm()
+{
+    if (FFlashTimer)
+        TimerClock().Stop(FFlashTimer);
+    if (FShield)
+        FShield->OnShieldClick = nullptr;
+    delete FShield;
+}
+
+void TTavrTourForm::Compose(QWidget* Target, const QString& ATitle, const QString& AText, int Nr, int Total)
+{
+    FOwnerForm = Target ? Target->window() : nullptr;
+    const QString body = ExpandBullets(AText);
+    // The catalogue's text takes its two numbers as "%s".
+    StepLabel = MLCtrl32()->Text(QStringLiteral("mlTurNoutate"));
+    for (int n : {Nr, Total})
+        if (const qsizetype at = StepLabel.indexOf(QStringLiteral("%s")); at >= 0)
+            StepLabel.replace(at, 2, QString::number(n));
+    const QString caption = MLCtrl32()->Text(QStringLiteral("mlOk")).remove(QLatin1Char('&'));
+    const QFont titleFont = TourFont(12, true), bodyFont = TourFont(11, false), btnFont = TourFont(10, true),
+                stepFont = TourFont(9, false);
+    const int titleH = TextHeight(titleFont, ATitle, kTextWidth);
+    const int bodyH = TextHeight(bodyFont, body, kTextWidth);
+    const int btnW = std::max(110, QFontMetrics(btnFont).horizontalAdvance(caption) + 56);
+    const int bh = 22 + titleH + 6 + bodyH + 16 + 36 + 22;
+
+    // Below the target unless it only fits above; inside the work area.
+    const QRect tr = Target ? QRect(Target->mapToGlobal(QPoint(0, 0)), Target->size()) : QRect();
+    QScreen* screen = QGuiApplication::screenAt(tr.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const bool below = !(MdBottom(wa) < MdBottom(tr) + 18 + bh + 14 && tr.top() - bh - 32 >= wa.top());
+    const int tipY = below ? MdBottom(tr) + 4 : tr.top() - 4;
+    const int boxTop = below ? MdBottom(tr) + 18 : tr.top() - 4 - bh - 14;
+    int boxLeft = tr.left() + tr.width() / 2 - kBoxWidth / 2;
+    boxLeft = std::min(boxLeft, MdRight(wa) - kSide - kBoxWidth);
+    boxLeft = std::max(boxLeft, wa.left() + kSide);
+    const int marginAbove = below ? 18 : 14;
+    setGeometry(boxLeft - kSide, boxTop - marginAbove, kBoxWidth + 2 * kSide, bh + 32);
+
+    const int centre = tr.left() + tr.width() / 2 - x() - kSide;
+    const int baseX = kSide + std::clamp(centre, 27, kBoxWidth - 27);
+    const int tipX = kSide + std::clamp(centre, 12, kBoxWidth - 12);
+    const QRect box(kSide, marginAbove, kBoxWidth, bh);
+
+    const TColor back = ThemeColor(clWhite, false);
+    const TColor fore = ThemeReadable(clBlack, back, 7);
+    const TColor stepColor = MdMix(back, fore, 62), btnColor = MdMix(back, fore, 86);
+    const int btnTop = marginAbove + 22 + titleH + 6 + bodyH + 16;
+    FBtnRect = QRect(kSide + kBoxWidth - 22 - btnW, btnTop, btnW, 36);
+
+    // The screen under the form, with the box's shadow.
+    QImage backdrop;
+    if (screen)
+        backdrop = screen->grabWindow(0, x(), y(), width(), height()).toImage();
+    if (backdrop.size() != size()) {
+        backdrop = QImage(size(), QImage::Format_RGB32);
+        backdrop.fill(FOwnerForm ? FOwnerForm->palette().window().color() : QColor(Qt::gray));
+    }
+    DrawSoftShadow(backdrop, box, 12, 12, 2, 22);
+
+    const int tipYLocal = tipY - y();
+    const auto compose = [&](TColor border, int w) {
+        QImage img = DrawBalloon(backdrop, box, baseX, tipX, tipYLocal, below, back, border, w);
+        QPainter p(&img);
+        p.setPen(ToQColor(fore));
+        p.setFont(titleFont);
+        p.drawText(QRect(kTextLeft, box.top() + 22, kTextWidth, titleH), Qt::TextWordWrap, ATitle);
+        p.setFont(bodyFont);
+        p.drawText(QRect(kTextLeft, box.top() + 22 + titleH + 6, kTextWidth, bodyH), Qt::TextWordWrap, body);
+        p.setFont(stepFont);
+        p.setPen(ToQColor(stepColor));
+        const QRect stepRect(kTextLeft, FBtnRect.top(), FBtnRect.left() - 8 - kTextLeft, FBtnRect.height());
+        p.drawText(stepRect, Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(StepLabel, Qt::ElideRight, stepRect.width()));
+        return img;
+    };
+    FBase = compose(15576064, 2);
+    FFlash = compose(36095, 5);
+    const int pct[3] = {0, 16, 32};
+    for (int i = 0; i < 3; ++i) {
+        const TColor face = MdMix(btnColor, back, pct[i]);
+        TMdSurface s(FBtnRect.width(), FBtnRect.height(), back);
+        QImage cell = FBase.copy(FBtnRect);
+        {
+            QPainter from(&cell);
+            s.Grab(from, 0, 0);
+        }
+        s.Fill(QRect(0, 0, FBtnRect.width(), FBtnRect.height()), 6, MdAllCorners, face);
+        QPainter cp(&cell);
+        s.Commit(cp, 0, 0);
+        cp.setFont(btnFont);
+        cp.setPen(ToQColor(back));
+        cp.drawText(cell.rect(), Qt::AlignCenter | Qt::TextSingleLine, caption);
+        cp.end();
+        FBtn[size_t(i)] = cell;
+    }
+    update();
+}
+
+void TTavrTourForm::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    // The shield goes up once the balloon is on the screen.
+    QMetaObject::invokeMethod(
+        this, [this] { MakeShield(); }, Qt::QueuedConnection);
+}
+
+void TTavrTourForm::MakeShield()
+{
+    if (FShield || !FOwnerForm || !isVisible())
+        return;
+    FShield = new TTavrTourShield(FOwnerForm);
+    FShield->OnShieldClick = [this] { ShieldClicked(); };
+    FShield->setGeometry(FOwnerForm->geometry());
+    FShield->show();
+    raise();
+}
+
+void TTavrTourForm::hideEvent(QHideEvent* Event)
+{
+    if (FShield) {
+        FShield->OnShieldClick = nullptr;
+        delete FShield;
+        FShield = nullptr;
+    }
+    QDialog::hideEvent(Event);
+}
+
+void TTavrTourForm::ShieldClicked()
+{
+    QApplication::beep();
+    FFlashLeft = 6;
+    FFlashOn = true;
+    if (FFlashTimer)
+        TimerClock().Stop(FFlashTimer);
+    FFlashTimer = TimerClock().Start(100, [this] { FlashTick(); });
+    update();
+}
+
+void TTavrTourForm::FlashTick()
+{
+    --FFlashLeft;
+    if (FFlashLeft > 0) {
+        FFlashOn = FFlashLeft % 2 == 0;
+    } else {
+        FFlashOn = false;
+        TimerClock().Stop(FFlashTimer);
+        FFlashTimer = 0;
+    }
+    update();
+}
+
+void TTavrTourForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, FFlashOn && !FFlash.isNull() ? FFlash : FBase);
+    if (!FBtn[size_t(FBtnState)].isNull())
+        p.drawImage(FBtnRect.topLeft(), FBtn[size_t(FBtnState)]);
+}
+
+void TTavrTourForm::SetBtnState(TTourBtn Value)
+{
+    if (Value == FBtnState)
+        return;
+    FBtnState = Value;
+    update();
+}
+
+void TTavrTourForm::keyPressEvent(QKeyEvent* Event)
+{
+    const int k = Event->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Space) {
+        done(1);
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TTavrTourForm::mouseMoveEvent(QMouseEvent* Event)
+{
+    if (FBtnRect.contains(Event->position().toPoint())) {
+        setCursor(Qt::PointingHandCursor);
+        SetBtnState(Event->buttons() & Qt::LeftButton ? tbDown : tbHot);
+    } else {
+        unsetCursor();
+        SetBtnState(tbNormal);
+    }
+}
+
+void TTavrTourForm::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && FBtnRect.contains(Event->position().toPoint()))
+        SetBtnState(tbDown);
+}
+
+void TTavrTourForm::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton || FBtnState != tbDown)
+        return;
+    if (FBtnRect.contains(Event->position().toPoint()))
+        done(1);
+    else
+        SetBtnState(tbNormal);
+}
+
+void TTavrTourForm::leaveEvent(QEvent*)
+{
+    unsetCursor();
+    SetBtnState(tbNormal);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The guided tour: short balloons that announce new features, each pointing
+// at a control, shown one at a time and each only once per user (recorded
+// in "Tavrion/TavrTur.ini" of the user's configuration folder). While a
+// balloon is up, a nearly invisible shield over its form answers clicks with
+// a beep and a flash of the balloon's border. ZQE_TUR=1 shows every step
+// again and records nothing. No balloon is shown outside an interactive
+// program, nor while dialogs answer quietly.
+#include <QDialog>
+#include <functional>
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+struct TTavrTourStep {
+    QString Id;
+    QPointer<QWidget> Target;
+    QString Title;
+    // "#" breaks the line, "#* " at a line start is a bullet.
+    QString Text;
+};
+
+enum TTourBtn { tbNormal, tbHot, tbDown };
+
+// True when at least one step was shown.
+bool RunTour(const std::vector<TTavrTourStep>& Steps);
+bool TourSeen(const QString& Id);
+void MarkTourSeen(const QString& Id);
+// Empty when the user has no configuration folder.
+QString TourFileName();
+bool TourTestMode();
+QString ExpandBullets(const QString& Text);
+// Darkens Image around the rounded rectangle R (centre moved down by
+// OffsetY) over Blur pixels, by at most OpacityPct percent.
+void DrawSoftShadow(QImage& Image, const QRect& R, int Radius, int Blur, int OffsetY, int OpacityPct);
+
+// Lies over the balloon's form, passes no click on and reports each press.
+class TTavrTourShield : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTavrTourShield(QWidget* Owner);
+    std::function<void()> OnShieldClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+};
+
+class TTavrTourForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTavrTourForm(QWidget* AOwner = nullptr);
+    ~TTavrTourForm() override;
+
+    void Compose(QWidget* Target, const QString& ATitle, const QString& AText, int Nr, int Total);
+
+    // The balloon as drawn, its flash look, the button faces and place.
+    QImage FBase, FFlash;
+    std::array<QImage, 3> FBtn;
+    QRect FBtnRect;
+    TTourBtn FBtnState = tbNormal;
+    QString StepLabel;
+    bool FFlashOn = false;
+    int FFlashLeft = 0;
+    // The shield's click: a beep and six flashes of the border.
+    void ShieldClicked();
+    void FlashTick();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+
+private:
+    void SetBtnState(TTourBtn Value);
+    void MakeShield();
+
+    QPointer<QWidget> FOwnerForm;
+    TTavrTourShield* FShield = nullptr;
+    int FFlashTimer = 0;
+};

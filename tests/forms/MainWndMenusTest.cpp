@@ -1,0 +1,183 @@
+// The main window's menus: the menu tree from its bars, the first component
+// scan, the PostgreSQL marks of its actions and the themed menus.
+#include "FormsTestSupport.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrButtonList.h"
+#include "framework/core/TavrPGActions.h"
+#include "framework/forms/TavrForms.h"
+#include "framework/forms/TavrActionMainMenu.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/TavrTheme.h"
+#include "look/LookTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+// A window with one bar of two menus; its actions are found by name.
+class TMenuWnd : public TTavrMainWnd {
+public:
+    explicit TMenuWnd(TTavrModuleKind kind = mDate)
+    {
+        SetKind(kind);
+        Bar = new TTavrActionMainMenuBar(this);
+        Bar->setObjectName(QStringLiteral("Bara1"));
+        TTavrCustomActionPopupMenu* file = Bar->AddPopup(QStringLiteral("&Fisier"));
+        Open = file->addAction(QStringLiteral("&Deschide..."));
+        Open->setObjectName(QStringLiteral("ActOpen"));
+        file->addSeparator();
+        Print = file->addAction(QStringLiteral("&Tip&ar"));
+        Print->setObjectName(QStringLiteral("ActPrint"));
+        Print->setProperty("Tag", 7);
+        Hidden = file->addAction(QStringLiteral("Ascuns"));
+        Hidden->setVisible(false);
+        TTavrCustomActionPopupMenu* more = file->AddPopup(QStringLiteral("Mai &mult"));
+        more->addAction(QStringLiteral("Export"));
+        Bar->AddPopup(QStringLiteral("&Ajutor"))->addAction(QStringLiteral("Despre"));
+        Button = new QPushButton(QStringLiteral("OK"), this);
+    }
+    QAction* GetActionByName(const QString& name) override { return findChild<QAction*>(name); }
+    QAction* GetActionByTag(int tag) override
+    {
+        for (QAction* a : findChildren<QAction*>())
+            if (a->property("Tag").toInt() == tag && tag != 0)
+                return a;
+        return nullptr;
+    }
+    TTavrActionMainMenuBar* Bar;
+    QAction *Open, *Print, *Hidden;
+    QPushButton* Button;
+};
+
+QStringList Captions(const QTreeWidgetItem* item, const QString& indent = QString())
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i) {
+        out.append(indent + item->child(i)->text(0));
+        out += Captions(item->child(i), indent + QStringLiteral("  "));
+    }
+    return out;
+}
+} // namespace
+
+TEST(MainWndMenus, TheTreeRepeatsTheBarsWithoutHiddenItemsOrSeparators)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TMenuWnd w;
+    QTreeWidget tree;
+    w.MakeMenuTree(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 0); // no scan yet: no action manager
+    w.GetButtons();
+    w.MakeMenuTree(&tree);
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("PAGE 0"));
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+    EXPECT_EQ(Captions(tree.topLevelItem(0)),
+              (QStringList{QStringLiteral("Fisier"), QStringLiteral("  Deschide..."), QStringLiteral("  Tip&ar"),
+                           QStringLiteral("  Mai mult"), QStringLiteral("    Export"), QStringLiteral("Ajutor"),
+                           QStringLiteral("  Despre")}));
+    // The nodes carry their actions.
+    const QTreeWidgetItem* open = tree.topLevelItem(0)->child(0)->child(0);
+    EXPECT_EQ(open->data(0, Qt::UserRole).value<QObject*>(), w.Open);
+    // The untranslated captions lose every "&".
+    EXPECT_TRUE(w.MenuOrigItems.contains(QString::number(ControlId(w.Print)) + QStringLiteral("=Tipar")));
+    // The scan registered the button once.
+    EXPECT_EQ(w.Botoane->GetCount(), 1);
+    w.GetButtons();
+    EXPECT_EQ(w.Botoane->GetCount(), 1);
+
+    TTavrMainWnd bare;
+    bare.GetButtons();
+    bare.MakeMenuTree(&tree);
+    bare.MakeMenuTreeLexicon(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 1); // left as it was
+}
+
+TEST(MainWndMenus, PostgreSqlMarksAreSetOnceAndResolvedFromTheList)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    PGActionsFolder = exe.Path() + QLatin1Char('/');
+    TMenuWnd w;
+    w.GetButtons();
+    w.RezolvaActiuniPG();
+    EXPECT_EQ(w.Open->text(), QStringLiteral("&Deschide...")); // only in tester mode
+    FormsState.PGTesterMode = true;
+    w.Open->setEnabled(false);
+    w.RezolvaActiuniPG();
+    w.RezolvaActiuniPG();
+    EXPECT_EQ(w.Open->text(), QStringLiteral("???.&Deschide"));
+    EXPECT_TRUE(w.Open->isEnabled());
+    exe.Write(QStringLiteral("PGActions.txt"), "OK [ActOpen] verificat\r\n[Lipsa]x\r\nfara paranteze\r\n");
+    w.RezolvaActiuniPG();
+    EXPECT_EQ(w.Open->text(), QStringLiteral("OK &Deschide verificat"));
+    EXPECT_EQ(w.Print->text(), QStringLiteral("???.&Tip&ar"));
+
+    // The list window finds its actions by tag, in its own list.
+    TMenuWnd list(mListe);
+    list.GetButtons();
+    exe.Write(QStringLiteral("PGActionsLST.txt"), "[7] gata\r\n[x]y\r\n");
+    list.RezolvaActiuniPG();
+    EXPECT_EQ(list.Print->text(), QStringLiteral("&Tip&ar gata"));
+}
+
+TEST(MainWndMenus, AMenuTakesTheKindOfTheWindowItOpensFrom)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TMenuWnd w(mListe);
+    EXPECT_EQ(w.Bar->Kind(), mListe);
+    auto* popup = w.Bar->findChild<TTavrCustomActionPopupMenu*>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Kind(), mListe);
+    QWidget plain;
+    TTavrActionMainMenuBar other(&plain);
+    EXPECT_EQ(other.AddPopup(QStringLiteral("x"))->Kind(), mDate);
+}
+
+// What a person sees of a menu: a drop-down with a highlighted, a checked,
+// a disabled item, a separator and a sub-menu, in the three themes; the
+// disabled caption stays readable on the menu's colour.
+TEST(MainWndMenusScreenshot, ThemedMenuInTheThreeThemes)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        for (TDesignObj* d : DesignObjs) {
+            d->SetDark();
+            d->ThemeValues();
+        }
+        TMenuWnd w;
+        w.GetButtons();
+        w.MakeNice(w.Bar, true);
+        auto* menu = w.Bar->findChild<TTavrCustomActionPopupMenu*>();
+        menu->addAction(QStringLiteral("Inactiv"))->setEnabled(false);
+        QAction* checked = menu->addAction(QStringLiteral("Bifat"));
+        checked->setCheckable(true);
+        checked->setChecked(true);
+        menu->setActiveAction(w.Open);
+        w.Bar->resize(400, 28);
+        const QImage bar = w.Bar->grab().toImage();
+        const QImage drop = menu->grab().toImage();
+        QImage shot(std::max(bar.width(), drop.width()) + 20, bar.height() + drop.height() + 30, QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter p(&shot);
+        p.drawImage(10, 10, bar);
+        p.drawImage(10, 20 + bar.height(), drop);
+        p.end();
+        const QString file = ArtifactFile(QStringLiteral("mainwnd_menu_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(shot.save(file)) << file.toStdString();
+        const TDesignObj& d = *DesignObjs[mDate];
+        EXPECT_GE(ContrastRatio(TTavrMenuStyle::DisabledTextColor(d), d.SubMenuColor), 2.0);
+    }
+}

@@ -1,0 +1,412 @@
+// The main window's theme selector, the guided tour and the idle dialog.
+#include "FormsTestSupport.h"
+
+#include "core/ManualClock.h"
+#include "core/ScriptedAnswers.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/forms/AutoClose.h"
+#include "framework/forms/TavrTourGuide.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/look/TavrTheme.h"
+#include "look/LookTestSupport.h"
+#include "platform/FormatSettings.h"
+#include "platform/MemIniFile.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+// A window with the selector in its own stored form.
+class TThemeWnd : public TTavrMainWnd {
+public:
+    TThemeWnd()
+    {
+        setGeometry(50, 50, 700, 300);
+        Group = new TTavrPaintedPanel(this);
+        Group->setObjectName(QStringLiteral("pGroupTheme"));
+        Group->setGeometry(400, 60, 230, 36);
+        for (const char* name : {"Normal", "Light", "Dark"}) {
+            auto* r = new QRadioButton(QLatin1String(name), Group);
+            r->setObjectName(QStringLiteral("RBTema") + QLatin1String(name));
+            Radios.append(r);
+        }
+        Radios[0]->setGeometry(6, 8, 70, 20);
+        Radios[1]->setGeometry(80, 8, 70, 20);
+        Radios[2]->setGeometry(154, 8, 70, 20);
+    }
+    TTavrPaintedPanel* Group;
+    QList<QRadioButton*> Radios;
+};
+
+QString ThemeInDesignIni(const TempExeFolder& exe)
+{
+    if (!QFile::exists(exe.File(QStringLiteral("DESIGN.INI"))))
+        return QString();
+    return TMemIniFile(exe.File(QStringLiteral("DESIGN.INI")))
+        .ReadString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), QString());
+}
+
+// The clock the idle time and the framework's timers run on.
+struct TIdleClock {
+    TIdleClock() : Clock(std::make_shared<TManualClock>())
+    {
+        CoreState.TimerClock = Clock;
+        const QDateTime base(QDate(2026, 12, 12), QTime(10, 59, 0));
+        FormsState.Now = [clock = Clock, base] { return base.addMSecs(clock->Now()); };
+        FormsState.LastAction = FormsState.Now();
+    }
+    std::shared_ptr<TManualClock> Clock;
+};
+
+// Answers the balloons of the tour, recording what each said.
+struct TBalloonDriver {
+    TBalloonDriver()
+    {
+        Timer.setInterval(5);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            auto* b = qobject_cast<TTavrTourForm*>(QApplication::activeModalWidget());
+            if (!b || Labels.size() > 10)
+                return;
+            Labels.append(b->StepLabel);
+            b->done(1);
+        });
+        Timer.start();
+    }
+    QStringList Labels;
+    QTimer Timer;
+};
+} // namespace
+
+TEST(MainWndTheme, StoredRadiosAreBoundNotMadeAgain)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TThemeModeScope scope(TTavrThemeMode::Light);
+    TThemeWnd w;
+    ShowAndWait(&w);
+    EXPECT_EQ(w.findChildren<QWidget*>(QStringLiteral("pGroupTheme")).size(), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w.ThemeRadio(i), w.Radios[i]);
+        EXPECT_EQ(w.Radios[i]->property("Tag").toInt(), i);
+    }
+    EXPECT_TRUE(w.Radios[1]->isChecked());
+    EXPECT_FALSE(w.Radios[0]->isChecked());
+}
+
+TEST(MainWndTheme, AWindowWithoutRadiosMakesTheSelector)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TTavrMainWnd w;
+    w.setGeometry(50, 50, 700, 300);
+    ShowAndWait(&w);
+    QWidget* group = w.findChild<QWidget*>(QStringLiteral("pGroupTheme"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->size(), QSize(185, 28));
+    EXPECT_EQ(group->x(), 700 - 185 - 8);
+    ASSERT_NE(w.ThemeRadio(2), nullptr);
+    EXPECT_EQ(w.ThemeRadio(2)->text(), QStringLiteral("Dark"));
+    EXPECT_EQ(w.ThemeRadio(1)->geometry(), QRect(84, 5, 46, 17));
+}
+
+TEST(MainWndTheme, TheThemeIsStoredOnlyWhenTheWindowReallyCloses)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TThemeModeScope scope(TTavrThemeMode::Normal);
+    InteractiveMode = true;
+    struct TCase {
+        const char* Button;
+        bool CloseAllowed;
+        QString Stored;
+        bool Closed;
+    };
+    const TCase cases[] = {
+        {"BtnNu", true, QString(), false},
+        {"BtnDa", true, QStringLiteral("Dark"), true},
+        {"BtnDa", false, QString(), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Button) + (c.CloseAllowed ? " close allowed" : " close refused"));
+        TempExeFolder exe;
+        TEnvVar env("ZQE_THEME", QStringLiteral("Normal"));
+        TThemeWnd w;
+        w.OnCloseQuery = [&] { return c.CloseAllowed; };
+        QWidget child;
+        child.show();
+        w.AddChild(&child);
+        ShowAndWait(&w);
+        ScriptedAnswers answers({QLatin1String(c.Button)});
+        w.Radios[2]->click();
+        QApplication::processEvents();
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_EQ(answers.Texts[0],
+                  QStringLiteral("Trebuie restartata aplicatia pentru aplicarea temei. Vrei sa o restartezi acum?"));
+        EXPECT_EQ(ThemeInDesignIni(exe), c.Stored);
+        EXPECT_EQ(w.isVisible(), !c.Closed);
+        EXPECT_EQ(FormsState.RestartRequested, c.Closed);
+        EXPECT_EQ(FormsState.ThemeRestart, c.Closed);
+        if (c.Closed) {
+            EXPECT_FALSE(qEnvironmentVariableIsSet("ZQE_THEME"));
+            EXPECT_FALSE(child.isVisible());
+        } else {
+            // The mode in force is checked again once the click is over.
+            EXPECT_TRUE(w.Radios[0]->isChecked());
+            EXPECT_FALSE(w.Radios[2]->isChecked());
+        }
+        FormsState.RestartRequested = FormsState.ThemeRestart = false;
+    }
+}
+
+TEST(MainWndTheme, ClickingTheCurrentModeAsksNothing)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TThemeModeScope scope(TTavrThemeMode::Normal);
+    InteractiveMode = true;
+    TThemeWnd w;
+    ShowAndWait(&w);
+    ScriptedAnswers answers({});
+    w.Radios[0]->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.Texts.isEmpty());
+}
+
+TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    QTemporaryDir config;
+    TEnvVar xdg("XDG_CONFIG_HOME", config.path());
+    TEnvVar tur("ZQE_TUR", std::nullopt);
+    InteractiveMode = true;
+    TTavrMainWnd w;
+    w.setGeometry(50, 50, 700, 300);
+    auto* first = new QPushButton(QStringLiteral("Meniu"), &w);
+    first->setGeometry(10, 60, 80, 30);
+    auto* second = new QPushButton(QStringLiteral("Tema"), &w);
+    second->setGeometry(200, 60, 80, 30);
+    ShowAndWait(&w);
+    const std::vector<TTavrTourStep> steps = {
+        {QStringLiteral("Unu"), first, QStringLiteral("Titlu"), QStringLiteral("Text#* unu")},
+        {QStringLiteral("Doi"), second, QStringLiteral("Titlu 2"), QStringLiteral("Text")}};
+    {
+        TBalloonDriver driver;
+        EXPECT_TRUE(RunTour(steps));
+        EXPECT_EQ(driver.Labels, (QStringList{QStringLiteral("Noutate 1 din 2"), QStringLiteral("Noutate 2 din 2")}));
+    }
+    const QString file = TourFileName();
+    EXPECT_TRUE(file.startsWith(config.path()));
+    const TMemIniFile ini(file);
+    EXPECT_FALSE(ini.ReadString(QStringLiteral("Tur"), QStringLiteral("Unu"), QString()).isEmpty());
+    EXPECT_FALSE(ini.ReadString(QStringLiteral("Tur"), QStringLiteral("Doi"), QString()).isEmpty());
+    {
+        TBalloonDriver driver;
+        EXPECT_FALSE(RunTour(steps));
+        EXPECT_TRUE(driver.Labels.isEmpty());
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    {
+        TEnvVar again("ZQE_TUR", QStringLiteral("1"));
+        TBalloonDriver driver;
+        EXPECT_TRUE(RunTour(steps));
+        EXPECT_EQ(driver.Labels.size(), 2);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(MainWndTour, AHiddenTargetIsLeftOutAndNotRecorded)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    QTemporaryDir config;
+    TEnvVar xdg("XDG_CONFIG_HOME", config.path());
+    TEnvVar tur("ZQE_TUR", std::nullopt);
+    InteractiveMode = true;
+    TTavrMainWnd w;
+    w.setGeometry(50, 50, 700, 300);
+    auto* first = new QPushButton(QStringLiteral("Meniu"), &w);
+    auto* hidden = new QPushButton(QStringLiteral("Tema"), &w);
+    hidden->hide();
+    ShowAndWait(&w);
+    TBalloonDriver driver;
+    EXPECT_TRUE(RunTour({{QStringLiteral("Unu"), first, QStringLiteral("T"), QStringLiteral("X")},
+                         {QStringLiteral("Doi"), hidden, QStringLiteral("T"), QStringLiteral("X")}}));
+    EXPECT_EQ(driver.Labels, QStringList{QStringLiteral("Noutate 1 din 1")});
+    EXPECT_TRUE(TourSeen(QStringLiteral("Unu")));
+    EXPECT_FALSE(TourSeen(QStringLiteral("Doi")));
+    // Outside an interactive program no balloon is shown.
+    InteractiveMode = false;
+    EXPECT_FALSE(RunTour({{QStringLiteral("Trei"), first, QStringLiteral("T"), QStringLiteral("X")}}));
+}
+
+TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMode)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    QTemporaryDir config;
+    TEnvVar xdg("XDG_CONFIG_HOME", config.path());
+    TEnvVar tur("ZQE_TUR", std::nullopt);
+    TIdleClock clock;
+    InteractiveMode = true;
+    for (bool testMode : {true, false}) {
+        SCOPED_TRACE(testMode);
+        TTavrMainWnd w;
+        w.setGeometry(50, 50, 700, 300);
+        auto* menu = new QPushButton(QStringLiteral("Meniu"), &w);
+        menu->setGeometry(10, 60, 40, 40);
+        w.FBMenu = menu;
+        ShowAndWait(&w);
+        if (!Activate(&w))
+            GTEST_SKIP() << "the platform does not activate windows";
+        TestMode = testMode;
+        TBalloonDriver driver;
+        QTimer::singleShot(0, [&] { clock.Clock->Advance(2000); });
+        QApplication::processEvents();
+        WaitUntil([&] { return !driver.Labels.isEmpty(); });
+        EXPECT_EQ(driver.Labels.size(), testMode ? 0 : 2);
+        // The timer is gone either way.
+        const int before = driver.Labels.size();
+        QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Labels.size(), before);
+        TestMode = false;
+    }
+}
+
+TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    struct TCase {
+        bool Marker;
+        int IdleSeconds;
+        bool Opens;
+    };
+    const TCase cases[] = {{false, 300, false}, {false, 301, true}, {true, 10, false}, {true, 11, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.IdleSeconds);
+        TStateGuard inner{FormsState};
+        TempExeFolder exe;
+        if (c.Marker)
+            exe.Write(QStringLiteral("AutoShutDown.dat"), "");
+        TIdleClock clock;
+        TTavrMainWnd w;
+        w.setGeometry(50, 50, 440, 330);
+        ShowAndWait(&w);
+        FormsState.LastAction = FormsState.Now().addSecs(-c.IdleSeconds);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<TAutoCloseFrm*>(QApplication::activeModalWidget());
+            opened = f != nullptr;
+            if (!f)
+                return;
+            EXPECT_TRUE(FormsState.AutoCloseShowing);
+            // A second later the user moves the mouse: the next tick
+            // closes the dialog.
+            clock.Clock->Advance(1000);
+            QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), f->mapToGlobal(QPointF(5, 5)), Qt::NoButton, {}, {});
+            QApplication::sendEvent(f->windowHandle(), &e);
+            clock.Clock->Advance(1);
+        });
+        w.CheckIdle();
+        QApplication::processEvents();
+        EXPECT_EQ(opened, c.Opens);
+        EXPECT_FALSE(FormsState.AutoCloseShowing);
+        EXPECT_FALSE(FormsState.ShutdownMode);
+    }
+}
+
+TEST(AutoClose, WithAShutdownTimeTheProgramGoesIntoShutdownMode)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    exe.Write(QStringLiteral("AutoShutDown.dat"), "");
+    TIdleClock clock;
+    clock.Clock->Advance(30 * 1000); // 10:59:30
+    TTavrMainWnd w;
+    w.setGeometry(50, 50, 440, 330);
+    ShowAndWait(&w);
+    FormsState.LastAction = FormsState.Now().addSecs(-11);
+    QString notice;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TAutoCloseFrm*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        notice = f->L[0]->text();
+        clock.Clock->Advance(61 * 1000);
+    });
+    w.CheckIdle();
+    EXPECT_TRUE(FormsState.ShutdownMode);
+    // Opened at 10:59:30 (and a little): the stop is one minute later.
+    const QDateTime stop = QDateTime(QDate(2026, 12, 12), QTime(11, 0, 30)).addMSecs(864);
+    EXPECT_TRUE(notice.contains(QStringLiteral(" Stop la ") + DateTimeToStr(stop))) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(QString(11, QLatin1Char(' ')) + FormsState.AutoCloseText));
+    // Shutdown mode ends the idle checks.
+    FormsState.LastAction = FormsState.Now().addSecs(-3600);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = QApplication::activeModalWidget() != nullptr;
+        if (QApplication::activeModalWidget())
+            QApplication::activeModalWidget()->close();
+    });
+    w.CheckIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+}
+
+TEST(AutoClose, TilesSlideWithoutTurningBackAndStayInTheGrid)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TIdleClock clock;
+    TTavrMainWnd w;
+    w.setGeometry(0, 0, 440, 330);
+    ShowAndWait(&w);
+    TAutoCloseFrm f(&w);
+    EXPECT_EQ(f.size(), QSize(440, 330));
+    EXPECT_EQ(f.X[4][4], nullptr);
+    quint32 seed = 7;
+    f.Random = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % 4000);
+    };
+    int previous = f.Directie;
+    for (int step = 0; step < 6000; ++step) {
+        f.KeepAliveTimerTimer();
+        ASSERT_NE((f.Directie + 2) % 4, previous) << step;
+        previous = f.Directie;
+        ASSERT_TRUE(f.iC >= 0 && f.iC <= 10 && f.jC >= 0 && f.jC <= 10);
+        ASSERT_TRUE(f.iC + f.di >= 0 && f.iC + f.di <= 10 && f.jC + f.dj >= 0 && f.jC + f.dj <= 10);
+        ASSERT_EQ(f.X[size_t(f.iC)][size_t(f.jC)], nullptr);
+    }
+    for (const auto& column : f.X)
+        for (QWidget* tile : column)
+            if (tile) {
+                EXPECT_TRUE(f.rect().contains(tile->geometry())) << tile->x() << "," << tile->y();
+            }
+}
+
+TEST(AutoClose, InputIsRecordedAsTheLastAction)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TIdleClock clock;
+    TTavrMainWnd w;
+    w.setGeometry(50, 50, 440, 330);
+    ShowAndWait(&w);
+    const QDateTime start = FormsState.LastAction;
+    clock.Clock->Advance(90 * 1000);
+    QMouseEvent e(QEvent::MouseMove, QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)), Qt::NoButton, {}, {});
+    QApplication::sendEvent(w.windowHandle(), &e);
+    EXPECT_EQ(start.secsTo(FormsState.LastAction), 90);
+}
