@@ -487,23 +487,32 @@ void TTavrForm::UpdateAppFilter(bool On)
         qApp->removeEventFilter(this);
 }
 
-void TTavrForm::RightPressed(const QPoint& ScreenPos)
+bool AnswerActiveDialog(bool RightButton)
 {
     QWidget* active = QApplication::activeWindow();
     if (!active)
-        return;
+        return false;
     auto post = [active](int key) {
         QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
     };
-    if (InheritsClass(active, "TTavrMessageForm") || IsClass(active, "TMessageForm")) {
+    if (RightButton && (InheritsClass(active, "TTavrMessageForm") || IsClass(active, "TMessageForm"))) {
         post(Qt::Key_Return);
-        return;
+        return true;
     }
-    if (InheritsClass(active, "TTavrListDialogFrm") && !active->property("SkipCloseOnRightClick").toBool()) {
+    if (InheritsClass(active, "TTavrListDialogFrm") &&
+        !(RightButton && active->property("SkipCloseOnRightClick").toBool())) {
         post(Qt::Key_Escape);
-        return;
+        return true;
     }
+    return false;
+}
+
+void TTavrForm::RightPressed(const QPoint& ScreenPos)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || AnswerActiveDialog(true))
+        return;
     if (ScreenPos.x() >= 0)
         QCoreApplication::postEvent(active, new TRightClickEvent(ScreenPos));
 }

@@ -45,6 +45,11 @@ public:
     QPoint ScreenPos;
 };
 
+// A mouse press over a framework window answers the dialog that is active:
+// Enter for a message form (right button only), Escape for a pick list.
+// False when there was none to answer.
+bool AnswerActiveDialog(bool RightButton);
+
 // Identity of a control in the control tables: its address.
 qint64 ControlId(const QObject* Control);
 

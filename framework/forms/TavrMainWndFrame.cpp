@@ -1,6 +1,8 @@
 // The main window's title strip and frame: painting, the logo, the client
 // gradient, the hit test and the clicks on the strip's items.
+#include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/MdSurface.h"
@@ -348,6 +350,12 @@ void TTavrMainWnd::UpdateCursor(int Code)
 
 void TTavrMainWnd::mousePressEvent(QMouseEvent* Event)
 {
+    // A right press before a data edit form has closed once is dropped;
+    // presses over the window answer an open message form or pick list.
+    if (Event->button() == Qt::RightButton && (!FormsState.FormJustClosed || AnswerActiveDialog(true)))
+        return;
+    if (Event->button() == Qt::LeftButton && AnswerActiveDialog(false))
+        return;
     const QPoint global = Event->globalPosition().toPoint();
     const int code = HitTest(global);
     if (Event->button() != Qt::LeftButton) {

@@ -6,8 +6,11 @@
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
+#include "framework/core/TavrRecorder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TimerClock.h"
+#include "framework/forms/ChartExport.h"
+#include "framework/forms/ChartPrintPrev.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrModifLog.h"
@@ -194,6 +197,8 @@ TTavrMainWnd::~TTavrMainWnd()
     if (OnDestroy)
         OnDestroy();
     WriteModifLog(FormsState.ModifLogDataSet);
+    delete FPrevGraf;
+    delete FExpGraf;
     if (!OtherMainWindowExists(this))
         FormsState.MainWndKeyboardHook.reset();
 }
@@ -260,6 +265,11 @@ void TTavrMainWnd::Loaded()
         FormsState.DeveloperMode = FlagFileExists(QStringLiteral("Brisk.dat"), false);
         TestMode = FlagFileExists(QStringLiteral("Testare.dat"), false);
         FormsState.GenerateMode = FlagFileExists(QStringLiteral("Generare.dat"), false);
+        // The test-script writer's alias lines and the forms already written.
+        if (TestMode) {
+            TestScriptLines = std::make_unique<QStringList>();
+            TestScriptForms = std::make_unique<QStringList>();
+        }
     }
     if (PSuplimTest)
         PSuplimTest->setVisible(TestMode);
@@ -288,6 +298,28 @@ void TTavrMainWnd::ReadSize()
 }
 
 void TTavrMainWnd::SynchronizePos(const TTavrMainWnd* Vozive) { setGeometry(Vozive->geometry()); }
+
+TFrmChartPrintPreview* TTavrMainWnd::PrevGraf()
+{
+    if (!FPrevGraf)
+        FPrevGraf = new TFrmChartPrintPreview();
+    return FPrevGraf;
+}
+
+TFrmChartExport* TTavrMainWnd::ExpGraf()
+{
+    if (!FExpGraf)
+        FExpGraf = new TFrmChartExport();
+    return FExpGraf;
+}
+
+void TTavrMainWnd::FollowListWindow()
+{
+    // A list window that is moved or sized takes the main form along.
+    QWidget* main = MainForm();
+    if (FKind == mListe && isVisible() && isActiveWindow() && main && main != this && main->geometry() != geometry())
+        main->setGeometry(geometry());
+}
 
 QSize TTavrMainWnd::MinTrackSize() const
 {
@@ -348,6 +380,7 @@ void TTavrMainWnd::DoHide() { ShowHostedChildren(false); }
 void TTavrMainWnd::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
+    FollowListWindow();
     const QRect client = ClientRect();
     FMaxRightChild = client.width();
     FMaxBottomChild = client.height();
@@ -360,6 +393,7 @@ void TTavrMainWnd::moveEvent(QMoveEvent* Event)
 {
     QWidget::moveEvent(Event);
     MoveHostedChildren();
+    FollowListWindow();
     // Dragged above the top of the screen: the window maximises.
     if (y() < 0 && isVisible() && !isMaximized() && !isMinimized())
         showMaximized();

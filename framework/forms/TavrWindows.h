@@ -38,6 +38,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TTavrActionMainMenuBar;
 class TDataSet;
+class TFrmChartExport;
+class TFrmChartPrintPreview;
 class TTavrButtonList;
 class TTavrTitleBarCombo;
 class TTavrTitleBarComboBtn;
@@ -230,6 +232,9 @@ public:
     // Applies "Defaults.Ini" [ZQESize] MaxWidth and MaxHeight.
     void ReadSize();
     void SynchronizePos(const TTavrMainWnd* Vozive);
+    // The chart print preview and export forms, made at the first call.
+    TFrmChartPrintPreview* PrevGraf();
+    TFrmChartExport* ExpGraf();
     virtual void EnableButtons(bool) {}
     virtual void DoSomething(int) {}
     virtual QString GetListNameByTag(int) { return QStringLiteral("?"); }
@@ -282,6 +287,7 @@ protected:
     void BlockPanels(bool Block);
     void TitleDoubleClick();
     void ApplyWindowFrame();
+    void FollowListWindow();
 
     TTavrModuleKind FKind = mDate;
     int FTitleBarHeight = 46;
@@ -321,6 +327,8 @@ private:
     void TranslateOne(QObject* C);
     QString MenuOrigCaption(const QObject* Item) const;
     // Timers on the framework's clock: 0 none yet; the tour's -1 once done.
+    QPointer<TFrmChartPrintPreview> FPrevGraf;
+    QPointer<TFrmChartExport> FExpGraf;
     int FTourTimer = 0;
     int FIdleTimer = 0;
 

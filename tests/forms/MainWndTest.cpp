@@ -4,7 +4,11 @@
 #include "FormsTestSupport.h"
 
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/forms/ChartExport.h"
+#include "framework/forms/ChartPrintPrev.h"
 #include "framework/forms/TavrMainTitleBar.h"
+#include "framework/forms/TavrMessageForm.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/MdSurface.h"
@@ -359,9 +363,66 @@ TEST(MainWnd, StartUpFilesSetTheBigFontTheMaximumSizeAndTheMarkers)
     // Below the minimum height: ignored.
     EXPECT_EQ(service.maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_FALSE(TestMode);
+    EXPECT_FALSE(TestScriptLines);
     TTavrMainWnd date;
     date.EnsureLoaded();
     EXPECT_TRUE(TestMode);
+    EXPECT_TRUE(TestScriptLines && TestScriptForms);
+}
+
+TEST(MainWnd, PressesOverTheWindowAnswerAnOpenMessageForm)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    ShowAndWait(&w);
+    TTavrMessageForm msg;
+    msg.SetCaption(QStringLiteral("Intrebare"));
+    msg.setGeometry(200, 200, 300, 150);
+    ShowAndWait(&msg);
+    if (!Activate(&msg))
+        GTEST_SKIP() << "the platform does not activate windows";
+    struct TKeys : QObject {
+        int Enter = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return)
+                ++Enter;
+            return false;
+        }
+    } keys;
+    msg.installEventFilter(&keys);
+    // Before a data edit form has closed once, right presses are dropped.
+    FormsState.FormJustClosed = false;
+    Input::Press(&w, Qt::RightButton, QPoint(400, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(keys.Enter, 0);
+    FormsState.FormJustClosed = true;
+    Input::Press(&w, Qt::RightButton, QPoint(400, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(keys.Enter, 1);
+    // The left button answers only a pick list.
+    Input::Press(&w, Qt::LeftButton, QPoint(400, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(keys.Enter, 1);
+}
+
+TEST(MainWnd, TheChartFormsAreMadeOnceAndGoWithTheWindow)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    QPointer<TFrmChartPrintPreview> prev;
+    QPointer<TFrmChartExport> exp;
+    {
+        TTavrMainWnd w;
+        prev = w.PrevGraf();
+        exp = w.ExpGraf();
+        ASSERT_TRUE(prev && exp);
+        EXPECT_EQ(w.PrevGraf(), prev.data());
+        EXPECT_EQ(w.ExpGraf(), exp.data());
+    }
+    EXPECT_FALSE(prev);
+    EXPECT_FALSE(exp);
 }
 
 // What a person sees of the main window: each module kind in the three
