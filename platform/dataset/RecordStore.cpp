@@ -38,14 +38,14 @@ qint64 DateTimeToJulianMs(const QDateTime& value)
     return value.date().toJulianDay() * kMsPerDay + value.time().msecsSinceStartOfDay();
 }
 
-QDateTime JulianMsToDateTime(qint64 value)
+QDateTime JulianMsToDateTime(qint64 value, Qt::TimeSpec spec)
 {
     qint64 day = value / kMsPerDay, ms = value % kMsPerDay;
     if (ms < 0) {
         ms += kMsPerDay;
         --day;
     }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)), spec);
 }
 
 TValueKind ValueKindOf(TFieldType type)
@@ -325,6 +325,15 @@ bool TRecordStore::IsNull(quint32 record, int column) const
 QVariant TRecordStore::Value(quint32 record, int column) const
 {
     return Decode(Slot(record), column);
+}
+
+QDateTime TRecordStore::WallClock(quint32 record, int column) const
+{
+    const quint64* slot = Slot(record);
+    Q_ASSERT(FKinds[column] == vkDateTime);
+    if (NullBit(slot, column))
+        return QDateTime();
+    return JulianMsToDateTime(qint64(slot[FHeaderWords + column]), Qt::UTC);
 }
 
 QVariant TRecordStore::OldValue(quint32 record, int column) const

@@ -29,8 +29,10 @@ TValueKind ValueKindOf(TFieldType type);
 
 // Date-times as milliseconds from the start of Julian day 0, without a time
 // zone: the wall-clock value is what is kept.
+// A local-time QDateTime costs a time-zone lookup of the C library each; with
+// Qt::UTC the date and time come as kept, for whoever needs only those.
 qint64 DateTimeToJulianMs(const QDateTime& value);
-QDateTime JulianMsToDateTime(qint64 value);
+QDateTime JulianMsToDateTime(qint64 value, Qt::TimeSpec spec = Qt::LocalTime);
 
 class TRecordStore {
 public:
@@ -53,6 +55,9 @@ public:
     bool IsLive(quint32 record) const;
     bool IsNull(quint32 record, int column) const;
     QVariant Value(quint32 record, int column) const;
+    // A date-time column's value as its wall-clock date and time in a
+    // QDateTime of spec UTC (invalid for null): no time-zone lookup.
+    QDateTime WallClock(quint32 record, int column) const;
     // The value before the pending change (the current value when none).
     QVariant OldValue(quint32 record, int column) const;
     // Orders two records on one column (nulls first).

@@ -69,6 +69,13 @@ TDBBindValue BindValueOf(TFieldType type, const QVariant& value)
     }
 }
 
+TDBBindValue WallClockBindValue(const QDateTime& wallClock)
+{
+    if (!wallClock.isValid())
+        return {QVariant(), PgOid::Timestamp};
+    return {QString::fromLatin1(PgWallClockText(wallClock)), PgOid::Timestamp};
+}
+
 void TDBParam::SetTyped(TFieldType type, const QVariant& value)
 {
     FDataType = type;

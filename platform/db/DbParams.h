@@ -112,5 +112,8 @@ private:
 TPgOid WireTypeOf(TFieldType type);
 // The value in the form the server type expects.
 TDBBindValue BindValueOf(TFieldType type, const QVariant& value);
+// A timestamp from its wall-clock date and time (a QDateTime of any spec;
+// invalid is null), as BindValueOf gives a local-time one.
+TDBBindValue WallClockBindValue(const QDateTime& wallClock);
 // The field type that holds values like this one.
 TFieldType FieldTypeOfValue(const QVariant& value);

@@ -413,6 +413,23 @@ QList<int> TDBQuery::KeyColumns() const
     return keys;
 }
 
+// The driver's parameter marks by index, each made once: a multi-row insert
+// numbers thousands of them, the same in every statement.
+class TDBQuery::TMarks {
+public:
+    explicit TMarks(TDBDriver* driver) : FDriver(driver) {}
+    const QString& operator()(int index)
+    {
+        while (FMarks.size() <= size_t(index))
+            FMarks.push_back(FDriver->Placeholder(int(FMarks.size())));
+        return FMarks[size_t(index)];
+    }
+
+private:
+    TDBDriver* FDriver;
+    std::vector<QString> FMarks;
+};
+
 TDBQuery::TRowSql TDBQuery::RowSql(quint32 record, const QList<int>& keys, TDBDriver* driver) const
 {
     const TRecordStore& store = *Store();
@@ -434,12 +451,12 @@ TDBQuery::TRowSql TDBQuery::RowSql(quint32 record, const QList<int>& keys, TDBDr
         return QLatin1String(" WHERE ") + terms.join(QLatin1String(" AND "));
     };
     if (row.Kind == usInserted) {
-        QStringList names, marks;
-        for (int c = 0; c < FResultColumns; ++c) {
+        QStringList names;
+        for (int c = 0; c < FResultColumns; ++c)
             names.append(QuoteSqlIdentifier(FieldDefs()[c].Name));
-            marks.append(bind(c, store.Value(record, c)));
-        }
-        st.Sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        st.Sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, names.join(QLatin1Char(',')));
+        TMarks marks(driver);
+        AppendInsertRow(record, marks, st);
     } else if (row.Kind == usModified) {
         QStringList sets;
         for (int c = 0; c < FResultColumns; ++c) {
@@ -455,6 +472,23 @@ TDBQuery::TRowSql TDBQuery::RowSql(quint32 record, const QList<int>& keys, TDBDr
     return row;
 }
 
+// "(marks)" of a new record after the statement's text, its values after its values.
+void TDBQuery::AppendInsertRow(quint32 record, TMarks& marks, TDBStatement& statement) const
+{
+    const TRecordStore& store = *Store();
+    statement.Sql += QLatin1Char('(');
+    for (int c = 0; c < FResultColumns; ++c) {
+        const TFieldType type = FieldDefs()[c].DataType;
+        // A date-time goes as its wall clock: a local-time value would cost a time-zone lookup.
+        statement.Values.append(ValueKindOf(type) == vkDateTime ? WallClockBindValue(store.WallClock(record, c))
+                                                                : BindValueOf(type, store.Value(record, c)));
+        if (c > 0)
+            statement.Sql += QLatin1Char(',');
+        statement.Sql += marks(int(statement.Values.size()) - 1);
+    }
+    statement.Sql += QLatin1Char(')');
+}
+
 bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<int>& keys, TDBDriver* driver)
 {
     // Runs of inserted records become multi-row inserts; every other change
@@ -462,6 +496,7 @@ bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<i
     QList<TDBStatement> statements;
     QList<qint64> expected;
     const int perInsert = qMax(1, qMin(1000, 30000 / qMax(1, FResultColumns)));
+    TMarks marks(driver);
     size_t i = 0;
     while (i < records.size()) {
         TRowSql row = RowSql(records[i], keys, driver);
@@ -476,13 +511,8 @@ bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<i
         TDBStatement multi = std::move(row.Statement);
         int rows = 1;
         while (i < records.size() && rows < perInsert && Store()->UpdateStatus(records[i]) == usInserted) {
-            const TRowSql next = RowSql(records[i], keys, driver);
-            QStringList marks;
-            for (const TDBBindValue& v : next.Statement.Values) {
-                multi.Values.append(v);
-                marks.append(driver->Placeholder(int(multi.Values.size()) - 1));
-            }
-            multi.Sql += QLatin1String(",(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            multi.Sql += QLatin1Char(',');
+            AppendInsertRow(records[i], marks, multi);
             ++rows;
             ++i;
         }

@@ -114,6 +114,7 @@ protected:
 
 private:
     struct TRowSql;
+    class TMarks;
     std::unique_ptr<TDBCursor> OpenCursor();
     int FirstFetch() const;
     void DefineFields(const QList<TDBColumn>& columns);
@@ -123,6 +124,7 @@ private:
     void CheckEditable() const;
     QList<int> KeyColumns() const;
     TRowSql RowSql(quint32 record, const QList<int>& keys, TDBDriver* driver) const;
+    void AppendInsertRow(quint32 record, TMarks& marks, TDBStatement& statement) const;
     bool ApplyAllAtOnce(const std::vector<quint32>& records, const QList<int>& keys, TDBDriver* driver);
     TReconcileAction Reconcile(quint32 record, const EDatabaseError& error);
 

@@ -168,20 +168,8 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int column)
         break;
     }
     case QMetaType::QDate: {
-        // The years 1 to 9999 written digit by digit: the same text PgParamText gives, without its pieces.
-        int y = 0, m = 0, d = 0;
-        v.toDate().getDate(&y, &m, &d);
-        if (y >= 1 && y <= 9999) {
-            const char t[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                                char('0' + y % 10),   '-',
-                                char('0' + m / 10),   char('0' + m % 10),
-                                '-',                  char('0' + d / 10),
-                                char('0' + d % 10)};
-            sqlite3_result_text(ctx, t, 10, SQLITE_TRANSIENT);
-            break;
-        }
-        const QByteArray t = PgParamText(v);
-        sqlite3_result_text64(ctx, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        char t[PgDateTimeTextMax];
+        sqlite3_result_text(ctx, t, PgWriteDateTime(t, v.toDate(), nullptr), SQLITE_TRANSIENT);
         break;
     }
     case QMetaType::QTime:

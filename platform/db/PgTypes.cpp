@@ -508,19 +508,74 @@ QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateSt
 }
 
 namespace {
-QByteArray Digits(int value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
-
-// A date, and what follows it, as the server reads them in any DateStyle:
-// ISO, the year with as many digits as it has, "BC" at the very end for the
-// years before 1.
-QByteArray PgDateText(const QDate& date, const QByteArray& rest)
+// Writes value with at least width digits.
+char* PutDigits(char* out, quint64 value, int width)
 {
-    const QByteArray text = Digits(std::abs(date.year()), 4) + '-' + Digits(date.month(), 2) + '-' + Digits(date.day(), 2) + rest;
-    return date.year() < 0 ? text + " BC" : text;
+    char reversed[20];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width)
+        reversed[n++] = '0';
+    while (n > 0)
+        *out++ = reversed[--n];
+    return out;
 }
 
-QByteArray PgTimeText(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); }
+char* PutTime(char* out, const QTime& time)
+{
+    // An invalid time writes nothing, as QTime::toString does.
+    if (!time.isValid())
+        return out;
+    out = PutDigits(out, quint64(time.hour()), 2);
+    *out++ = ':';
+    out = PutDigits(out, quint64(time.minute()), 2);
+    *out++ = ':';
+    out = PutDigits(out, quint64(time.second()), 2);
+    *out++ = '.';
+    return PutDigits(out, quint64(time.msec()), 3);
+}
 } // namespace
+
+int PgWriteDateTime(char* out, const QDate& date, const QTime* time, bool utc)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    char* p = PutDigits(out, quint64(y < 0 ? -qint64(y) : qint64(y)), 4);
+    *p++ = '-';
+    p = PutDigits(p, quint64(m), 2);
+    *p++ = '-';
+    p = PutDigits(p, quint64(d), 2);
+    if (time) {
+        *p++ = ' ';
+        p = PutTime(p, *time);
+        if (utc) {
+            std::memcpy(p, "+00", 3);
+            p += 3;
+        }
+    }
+    if (y < 0) {
+        std::memcpy(p, " BC", 3);
+        p += 3;
+    }
+    return int(p - out);
+}
+
+namespace {
+QByteArray PgDateTimeText(const QDate& date, const QTime* time, bool utc = false)
+{
+    char text[PgDateTimeTextMax];
+    return QByteArray(text, PgWriteDateTime(text, date, time, utc));
+}
+} // namespace
+
+QByteArray PgWallClockText(const QDateTime& wallClock)
+{
+    const QTime time = wallClock.time();
+    return PgDateTimeText(wallClock.date(), &time);
+}
 
 QByteArray PgParamText(const QVariant& value)
 {
@@ -536,17 +591,19 @@ QByteArray PgParamText(const QVariant& value)
             return d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
         return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case QMetaType::QDate:
-        return PgDateText(value.toDate(), QByteArray());
-    case QMetaType::QTime:
-        return PgTimeText(value.toTime());
+    case QMetaType::QDate: return PgDateTimeText(value.toDate(), nullptr);
+    case QMetaType::QTime: {
+        char text[PgDateTimeTextMax];
+        return QByteArray(text, int(PutTime(text, value.toTime()) - text));
+    }
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.timeSpec() == Qt::LocalTime)
-            return PgDateText(dt.date(), ' ' + PgTimeText(dt.time()));
+            return PgWallClockText(dt);
         // An instant: written with its offset so a timestamptz keeps it.
         const QDateTime utc = dt.toUTC();
-        return PgDateText(utc.date(), ' ' + PgTimeText(utc.time()) + "+00");
+        const QTime time = utc.time();
+        return PgDateTimeText(utc.date(), &time, true);
     }
     case QMetaType::QByteArray:
         return "\\x" + value.toByteArray().toHex();

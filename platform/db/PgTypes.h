@@ -46,5 +46,15 @@ QVariant PgNumericValue(const QByteArray& text);
 // Text form of a parameter value, as the server's input routines read it in
 // any DateStyle and lc_numeric: ISO dates, '.' decimals, full float precision.
 QByteArray PgParamText(const QVariant& value);
+// A date, with its time of day when time is given (and "+00" after it with
+// utc), in the text form PgParamText uses: ISO, the year with as many digits
+// as it has, "BC" at the very end for the years before 1 (the server reads
+// it so in any DateStyle). Writes at most PgDateTimeTextMax characters and
+// answers how many.
+constexpr int PgDateTimeTextMax = 40;
+int PgWriteDateTime(char* out, const QDate& date, const QTime* time, bool utc = false);
+// A timestamp's text from the date and time a QDateTime holds, whatever its
+// spec: for wall-clock values kept as UTC (see DecodePgBinary).
+QByteArray PgWallClockText(const QDateTime& wallClock);
 // The type code that goes with a parameter value (0: the server decides).
 TPgOid PgParamType(const QVariant& value);

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <ctime>
 
 namespace {
 
@@ -128,6 +129,57 @@ TEST_F(DbQuery, TypesRoundTripInEverySessionStyle)
             EXPECT_TRUE(q->FieldByName(QLatin1String(c.Column))->IsNull()) << c.Column;
         Conn->ExecSQL(QStringLiteral("RESET datestyle; RESET lc_numeric; RESET timezone"));
     }
+}
+
+// Cached inserts send the wall-clock time each record holds, untouched by
+// the program's time zone: around its daylight-saving changes (the hour it
+// repeats, the edges of the hour it skips) and in years the ISO form needs
+// care for.
+TEST_F(DbQuery, CachedInsertsSendTheWallClockTheRecordsHold)
+{
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray oldZone = qgetenv("TZ");
+    const auto restoreZone = AtScopeEnd([&] {
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    // Eastern European time: 03:00-04:00 skipped on 29 March 2026, repeated on 25 October.
+    qputenv("TZ", "EET-2EEST,M3.5.0/3,M10.5.0/4");
+    tzset();
+    const struct {
+        QDateTime Value;
+        const char* OnServer;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 29), QTime(2, 59, 59, 999)), "2026-03-29 02:59:59.999"},
+        {QDateTime(QDate(2026, 3, 29), QTime(4, 0)), "2026-03-29 04:00:00"},
+        {QDateTime(QDate(2026, 10, 25), QTime(3, 30)), "2026-10-25 03:30:00"},
+        {QDateTime(QDate(2026, 10, 25), QTime(4, 0)), "2026-10-25 04:00:00"},
+        {QDateTime(QDate(-44, 3, 15), QTime(12, 0)), "0044-03-15 12:00:00 BC"},
+        {QDateTime(QDate(10974, 3, 1), QTime(0, 0, 0, 5)), "10974-03-01 00:00:00.005"},
+        {QDateTime(QDate(1, 1, 1), QTime(0, 0)), "0001-01-01 00:00:00"},
+        {QDateTime(), "null"},
+    };
+    Conn->ExecSQL(QStringLiteral("SET datestyle TO ISO; CREATE TABLE stamps (id int PRIMARY KEY, ts timestamp)"));
+    auto q = Query(QStringLiteral("SELECT * FROM stamps"));
+    q->SetCachedUpdates(true);
+    q->UpdateOptions().UpdateTableName = QStringLiteral("stamps");
+    q->UpdateOptions().KeyFields = QStringLiteral("id");
+    q->Open();
+    QStringList want;
+    int id = 0;
+    for (const auto& c : cases) {
+        q->AppendRecord({++id, c.Value.isValid() ? QVariant(c.Value) : QVariant()});
+        want.append(QStringLiteral("%1=%2").arg(id).arg(QLatin1String(c.OnServer)));
+    }
+    ASSERT_EQ(q->ApplyUpdates(), 0);
+    EXPECT_EQ(Conn
+                  ->ExecSQLScalar(QStringLiteral(
+                      "SELECT string_agg(id || '=' || coalesce(ts::text, 'null'), ' ' ORDER BY id) FROM stamps"))
+                  .toString(),
+              want.join(QLatin1Char(' ')));
 }
 
 TEST_F(DbQuery, ParametersKeepValuesWhenTheTextChanges)
