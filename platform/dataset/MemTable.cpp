@@ -176,6 +176,14 @@ int TMemTable::PlaceInView(quint32 record, int unsortedPosition)
     return int(position);
 }
 
+void TMemTable::AddToView(quint32 first)
+{
+    for (quint32 record = first; record < FStore->SlotCount(); ++record) {
+        if (FStore->IsLive(record) && InView(record))
+            PlaceInView(record, int(FView.size()));
+    }
+}
+
 void TMemTable::InternalDelete(int position)
 {
     const quint32 record = FView[size_t(position)];

@@ -107,6 +107,12 @@ protected:
     void FilterChanged() override;
     int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const override;
 
+protected:
+    // Records the store added at the end of its natural order from first on
+    // (a fetch) join this cursor's view in their places, without building it
+    // again.
+    void AddToView(quint32 first);
+
 private:
     friend class TRecordStore;
     struct TSortKey {

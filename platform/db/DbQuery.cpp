@@ -211,21 +211,24 @@ bool TDBQuery::FetchNext()
     CheckActive();
     if (!FCursor)
         return false;
-    ReadRows(qMax(1, FFetchOptions.RowsetSize));
-    TMemTable::InternalRefresh();
-    if (ChangeViewActive())
-        BuildChangeView();
-    Resync(qMax(0, CurrentPosition()));
+    FetchMore(qMax(1, FFetchOptions.RowsetSize));
     return FCursor != nullptr;
 }
 
 void TDBQuery::FetchAll()
 {
     CheckActive();
-    if (!FCursor)
-        return;
-    ReadRows(-1);
-    TMemTable::InternalRefresh();
+    if (FCursor)
+        FetchMore(-1);
+}
+
+// The rows read join the view one by one: building it again after every
+// rowset would make reading on demand quadratic.
+void TDBQuery::FetchMore(int max)
+{
+    const quint32 first = Store()->SlotCount();
+    ReadRows(max);
+    AddToView(first);
     if (ChangeViewActive())
         BuildChangeView();
     Resync(qMax(0, CurrentPosition()));

@@ -119,6 +119,7 @@ private:
     int FirstFetch() const;
     void DefineFields(const QList<TDBColumn>& columns);
     void ReadRows(int max);
+    void FetchMore(int max);
     bool ChangeViewActive() const { return FForcedView || FFilterChanges != DefaultChanges; }
     void BuildChangeView();
     void CheckEditable() const;

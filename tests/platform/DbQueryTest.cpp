@@ -220,6 +220,40 @@ TEST_F(DbQuery, FetchesRowsetByRowsetOnDemand)
     EXPECT_EQ(q->RecordCount(), 40);
 }
 
+// Rows read on demand take their places in a sorted, filtered view as a
+// whole read would put them: by the index, equal keys in the order read.
+TEST_F(DbQuery, RowsReadOnDemandJoinASortedFilteredView)
+{
+    auto q = Query(QStringLiteral("SELECT g AS n, g % 7 AS m FROM generate_series(1, 95) g ORDER BY g"));
+    q->FetchOptions().Mode = fmOnDemand;
+    q->FetchOptions().RowsetSize = 30;
+    q->SetIndexFieldNames(QStringLiteral("m"));
+    q->SetFilter(QStringLiteral("m <> 3"));
+    q->SetFiltered(true);
+    q->Open();
+    auto shown = [&] {
+        QList<int> rows;
+        for (q->First(); !q->Eof(); q->Next())
+            rows.append(q->FieldByName(QStringLiteral("n"))->AsInteger());
+        return rows;
+    };
+    auto expected = [](int read) {
+        QList<int> rows;
+        for (int m = 0; m < 7; ++m) {
+            for (int n = 1; n <= read; ++n) {
+                if (m != 3 && n % 7 == m)
+                    rows.append(n);
+            }
+        }
+        return rows;
+    };
+    EXPECT_EQ(shown(), expected(30));
+    EXPECT_TRUE(q->FetchNext());
+    EXPECT_EQ(shown(), expected(60));
+    q->FetchAll();
+    EXPECT_EQ(shown(), expected(95));
+}
+
 class DbCachedUpdates : public DbQuery {
 protected:
     void SetUp() override
