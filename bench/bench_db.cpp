@@ -1,9 +1,8 @@
 // The database layer against the test server, side by side with the plain
 // way of doing the same: reading a result into a query dataset against a
-// bare libpq loop, against plain C reading the same rows in binary through
-// a cursor in batches and against COPY in binary, each decoding every value
-// into structs; applying cached inserts against COPY (building its lines
-// while timed, and from lines made ready before); a batch of single-row
+// bare libpq loop (and, into a sorted view, on demand against whole), against plain C reading the same rows in binary
+// through a cursor in batches and against COPY in binary, each decoding every value into structs; applying cached
+// inserts against COPY (building its lines while timed, and from lines made ready before); a batch of single-row
 // updates against the same statements pipelined through bare libpq; local
 // SQL over a memory table against a native SQLite table, both through the
 // query dataset and as bare sqlite3_step loops.
@@ -72,6 +71,39 @@ void BM_FetchIntoQueryDataset(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_FetchIntoQueryDataset)->Unit(benchmark::kMillisecond);
+
+// The same rows in a view sorted on the text, read whole and read on demand
+// in rowsets of the wire's batch size: reading on demand must not cost more
+// than the rowsets' own trips.
+void RunFetchSorted(benchmark::State& state, bool onDemand)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    TDBConnection& conn = Session();
+    TDBQuery q;
+    q.SetConnection(&conn);
+    q.SetSQL(QLatin1String(FetchSql));
+    q.SetIndexFieldNames(QStringLiteral("t"));
+    if (onDemand) {
+        q.FetchOptions().Mode = fmOnDemand;
+        q.FetchOptions().RowsetSize = 5000;
+    }
+    long rows = 0;
+    for (auto _ : state) {
+        q.Open();
+        while (q.FetchNext()) {
+        }
+        rows = q.RecordCount();
+        q.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_FetchSortedWhole(benchmark::State& state) { RunFetchSorted(state, false); }
+BENCHMARK(BM_FetchSortedWhole)->Unit(benchmark::kMillisecond);
+
+void BM_FetchSortedOnDemand(benchmark::State& state) { RunFetchSorted(state, true); }
+BENCHMARK(BM_FetchSortedOnDemand)->Unit(benchmark::kMillisecond);
 
 void BM_FetchPlainLibpq(benchmark::State& state)
 {
