@@ -54,7 +54,9 @@ TDBConnection& Session()
 
 const char* const FetchSql = "SELECT i, t, n, ts FROM zq_bench_db.fetch_rows";
 
-void BM_FetchIntoQueryDataset(benchmark::State& state)
+// Reads the rows into a query dataset, whole or on demand in rowsets of the
+// wire's batch size, into a view sorted on the index fields given.
+void RunFetch(benchmark::State& state, const QString& indexFieldNames, bool onDemand)
 {
     if (!ServerKnown())
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
@@ -62,28 +64,7 @@ void BM_FetchIntoQueryDataset(benchmark::State& state)
     TDBQuery q;
     q.SetConnection(&conn);
     q.SetSQL(QLatin1String(FetchSql));
-    long rows = 0;
-    for (auto _ : state) {
-        q.Open();
-        rows = q.RecordCount();
-        q.Close();
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
-}
-BENCHMARK(BM_FetchIntoQueryDataset)->Unit(benchmark::kMillisecond);
-
-// The same rows in a view sorted on the text, read whole and read on demand
-// in rowsets of the wire's batch size: reading on demand must not cost more
-// than the rowsets' own trips.
-void RunFetchSorted(benchmark::State& state, bool onDemand)
-{
-    if (!ServerKnown())
-        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
-    TDBConnection& conn = Session();
-    TDBQuery q;
-    q.SetConnection(&conn);
-    q.SetSQL(QLatin1String(FetchSql));
-    q.SetIndexFieldNames(QStringLiteral("t"));
+    q.SetIndexFieldNames(indexFieldNames);
     if (onDemand) {
         q.FetchOptions().Mode = fmOnDemand;
         q.FetchOptions().RowsetSize = 5000;
@@ -99,10 +80,15 @@ void RunFetchSorted(benchmark::State& state, bool onDemand)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_FetchSortedWhole(benchmark::State& state) { RunFetchSorted(state, false); }
+void BM_FetchIntoQueryDataset(benchmark::State& state) { RunFetch(state, QString(), false); }
+BENCHMARK(BM_FetchIntoQueryDataset)->Unit(benchmark::kMillisecond);
+
+// The same rows in a view sorted on the text, read whole and read on demand:
+// reading on demand must not cost more than the rowsets' own trips.
+void BM_FetchSortedWhole(benchmark::State& state) { RunFetch(state, QStringLiteral("t"), false); }
 BENCHMARK(BM_FetchSortedWhole)->Unit(benchmark::kMillisecond);
 
-void BM_FetchSortedOnDemand(benchmark::State& state) { RunFetchSorted(state, true); }
+void BM_FetchSortedOnDemand(benchmark::State& state) { RunFetch(state, QStringLiteral("t"), true); }
 BENCHMARK(BM_FetchSortedOnDemand)->Unit(benchmark::kMillisecond);
 
 void BM_FetchPlainLibpq(benchmark::State& state)
