@@ -1,6 +1,12 @@
 #pragma once
 // Shared by the benchmark programs.
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace benchmark {
+class State;
+}
 
 class TDBConnection;
 
@@ -13,3 +19,10 @@ bool ServerKnown();
 // The server's parameters on a connection, and as a libpq connection string.
 void SetServerParams(TDBConnection& conn);
 QByteArray ServerConnInfo();
+
+// Starts Bare and then Program, each on the offscreen platform until it
+// ends, once for every iteration of the benchmark, and reports their mean
+// wall times, their peak resident memory (printed by each child on its last
+// line, KiB) and the ratios, under "bare" and Name.
+void CompareStartups(benchmark::State& State, const QString& Bare, const QString& Program, const QStringList& Arguments,
+                     const char* Name);

@@ -6,13 +6,8 @@
 #include "BenchSupport.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -32,29 +27,6 @@ const char FullSettings[] = "; demo\r\n"
                             "[Altceva]\r\nx=1\r\n"
                             "[PRETURI]\r\n105=DET\r\n106=ENG\r\n107=EXP\r\n";
 
-struct TRun {
-    double Seconds = 0;
-    double PeakKiB = 0;
-};
-
-TRun StartOnce(const QString& program, const QStringList& arguments)
-{
-    QProcess child;
-    child.setProgram(program);
-    child.setArguments(arguments);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    const auto start = std::chrono::steady_clock::now();
-    child.start();
-    child.waitForFinished(60000);
-    TRun run;
-    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-    run.PeakKiB = lines.isEmpty() ? 0 : lines.last().trimmed().toDouble();
-    return run;
-}
-
 void Startup_EditorAgainstBareWindow(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -66,26 +38,8 @@ void Startup_EditorAgainstBareWindow(benchmark::State& state)
             return;
         }
     }
-    const QString editor = QStringLiteral(ZQ_EDITOR_STARTUP_CHILD), bare = QStringLiteral(ZQ_BARE_WINDOW_CHILD);
-    const QStringList arguments{QStringLiteral("editor"), file};
-    StartOnce(bare, {}); // the programs' files in the page cache
-    StartOnce(editor, arguments);
-    TRun sumBare, sumEditor;
-    for (auto _ : state) {
-        const TRun b = StartOnce(bare, {});
-        const TRun e = StartOnce(editor, arguments);
-        sumBare.Seconds += b.Seconds;
-        sumBare.PeakKiB = std::max(sumBare.PeakKiB, b.PeakKiB);
-        sumEditor.Seconds += e.Seconds;
-        sumEditor.PeakKiB = std::max(sumEditor.PeakKiB, e.PeakKiB);
-    }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = 1000 * sumBare.Seconds / n;
-    state.counters["editor_ms"] = 1000 * sumEditor.Seconds / n;
-    state.counters["time_editor_over_bare"] = sumBare.Seconds > 0 ? sumEditor.Seconds / sumBare.Seconds : 0;
-    state.counters["bare_peak_KiB"] = sumBare.PeakKiB;
-    state.counters["editor_peak_KiB"] = sumEditor.PeakKiB;
-    state.counters["memory_editor_over_bare"] = sumBare.PeakKiB > 0 ? sumEditor.PeakKiB / sumBare.PeakKiB : 0;
+    CompareStartups(state, QStringLiteral(ZQ_BARE_WINDOW_CHILD), QStringLiteral(ZQ_EDITOR_STARTUP_CHILD),
+                    {QStringLiteral("editor"), file}, "editor");
 }
 
 } // namespace

@@ -18,40 +18,11 @@
 #include "tools/orapg/OraToPGStartup.h"
 #endif
 
+#include "bench/StartupChild.h"
+
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <QWidget>
-#include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
-
-namespace {
-
-// Ends the event loop after the window's first paint.
-class TQuitAfterPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !FDone) {
-            FDone = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool FDone = false;
-};
-
-void PrintPeakMemory()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -14,32 +14,15 @@
 #include "platform/Application.h"
 #endif
 
+#include "bench/StartupChild.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
-#include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-// Ends the event loop after the window's first paint.
-class TQuitAfterPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !FDone) {
-            FDone = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool FDone = false;
-};
-
 // The same menu on either bar: three menus of five items.
 void FillMenu(QMenuBar* Bar)
 {
@@ -55,13 +38,6 @@ void AddButtons(QWidget* Parent)
     auto* grid = new QGridLayout(Parent);
     for (int i = 0; i < 20; ++i)
         grid->addWidget(new QPushButton(QStringLiteral("Buton %1").arg(i + 1), Parent), i / 5, i % 5);
-}
-
-void PrintPeakMemory()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);
 }
 } // namespace
 

@@ -65,6 +65,25 @@ struct TIdleClock {
     std::shared_ptr<TManualClock> Clock;
 };
 
+// The tour's state in a folder of its own, balloons allowed.
+struct TTourFolder {
+    TTourFolder() { InteractiveMode = true; }
+    TempExeFolder Exe;
+    QTemporaryDir Config;
+    TEnvVar Xdg{"XDG_CONFIG_HOME", Config.path()};
+    TEnvVar Tur{"ZQE_TUR", std::nullopt};
+};
+
+// A shown main window of the given size.
+struct TShownWindow {
+    explicit TShownWindow(QRect Geometry)
+    {
+        W.setGeometry(Geometry);
+        ShowAndWait(&W);
+    }
+    TTavrMainWnd W;
+};
+
 // Answers the balloons of the tour, recording what each said.
 struct TBalloonDriver {
     TBalloonDriver()
@@ -181,11 +200,7 @@ TEST(MainWndTheme, ClickingTheCurrentModeAsksNothing)
 TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
 {
     TStateGuard state{CoreState, FormsState, LookState};
-    TempExeFolder exe;
-    QTemporaryDir config;
-    TEnvVar xdg("XDG_CONFIG_HOME", config.path());
-    TEnvVar tur("ZQE_TUR", std::nullopt);
-    InteractiveMode = true;
+    TTourFolder folder;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
     auto* first = new QPushButton(QStringLiteral("Meniu"), &w);
@@ -202,7 +217,7 @@ TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
         EXPECT_EQ(driver.Labels, (QStringList{QStringLiteral("Noutate 1 din 2"), QStringLiteral("Noutate 2 din 2")}));
     }
     const QString file = TourFileName();
-    EXPECT_TRUE(file.startsWith(config.path()));
+    EXPECT_TRUE(file.startsWith(folder.Config.path()));
     const TMemIniFile ini(file);
     EXPECT_FALSE(ini.ReadString(QStringLiteral("Tur"), QStringLiteral("Unu"), QString()).isEmpty());
     EXPECT_FALSE(ini.ReadString(QStringLiteral("Tur"), QStringLiteral("Doi"), QString()).isEmpty());
@@ -228,11 +243,7 @@ TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
 TEST(MainWndTour, AHiddenTargetIsLeftOutAndNotRecorded)
 {
     TStateGuard state{CoreState, FormsState, LookState};
-    TempExeFolder exe;
-    QTemporaryDir config;
-    TEnvVar xdg("XDG_CONFIG_HOME", config.path());
-    TEnvVar tur("ZQE_TUR", std::nullopt);
-    InteractiveMode = true;
+    TTourFolder folder;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
     auto* first = new QPushButton(QStringLiteral("Meniu"), &w);
@@ -253,12 +264,8 @@ TEST(MainWndTour, AHiddenTargetIsLeftOutAndNotRecorded)
 TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMode)
 {
     TStateGuard state{CoreState, FormsState, LookState};
-    TempExeFolder exe;
-    QTemporaryDir config;
-    TEnvVar xdg("XDG_CONFIG_HOME", config.path());
-    TEnvVar tur("ZQE_TUR", std::nullopt);
+    TTourFolder folder;
     TIdleClock clock;
-    InteractiveMode = true;
     for (bool testMode : {true, false}) {
         SCOPED_TRACE(testMode);
         TTavrMainWnd w;
@@ -300,9 +307,8 @@ TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
         if (c.Marker)
             exe.Write(QStringLiteral("AutoShutDown.dat"), "");
         TIdleClock clock;
-        TTavrMainWnd w;
-        w.setGeometry(50, 50, 440, 330);
-        ShowAndWait(&w);
+        TShownWindow shown(QRect(50, 50, 440, 330));
+        TTavrMainWnd& w = shown.W;
         FormsState.LastAction = FormsState.Now().addSecs(-c.IdleSeconds);
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -333,9 +339,8 @@ TEST(AutoClose, WithAShutdownTimeTheProgramGoesIntoShutdownMode)
     exe.Write(QStringLiteral("AutoShutDown.dat"), "");
     TIdleClock clock;
     clock.Clock->Advance(30 * 1000); // 10:59:30
-    TTavrMainWnd w;
-    w.setGeometry(50, 50, 440, 330);
-    ShowAndWait(&w);
+    TShownWindow shown(QRect(50, 50, 440, 330));
+    TTavrMainWnd& w = shown.W;
     FormsState.LastAction = FormsState.Now().addSecs(-11);
     QString notice;
     QTimer::singleShot(0, [&] {
@@ -369,9 +374,8 @@ TEST(AutoClose, TilesSlideWithoutTurningBackAndStayInTheGrid)
     TStateGuard state{CoreState, FormsState, LookState};
     TempExeFolder exe;
     TIdleClock clock;
-    TTavrMainWnd w;
-    w.setGeometry(0, 0, 440, 330);
-    ShowAndWait(&w);
+    TShownWindow shown(QRect(0, 0, 440, 330));
+    TTavrMainWnd& w = shown.W;
     TAutoCloseFrm f(&w);
     EXPECT_EQ(f.size(), QSize(440, 330));
     EXPECT_EQ(f.X[4][4], nullptr);
@@ -401,9 +405,8 @@ TEST(AutoClose, InputIsRecordedAsTheLastAction)
     TStateGuard state{CoreState, FormsState, LookState};
     TempExeFolder exe;
     TIdleClock clock;
-    TTavrMainWnd w;
-    w.setGeometry(50, 50, 440, 330);
-    ShowAndWait(&w);
+    TShownWindow shown(QRect(50, 50, 440, 330));
+    TTavrMainWnd& w = shown.W;
     const QDateTime start = FormsState.LastAction;
     clock.Clock->Advance(90 * 1000);
     QMouseEvent e(QEvent::MouseMove, QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)), Qt::NoButton, {}, {});
