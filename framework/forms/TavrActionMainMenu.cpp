@@ -26,6 +26,16 @@ TTavrModuleKind KindAbove(const QObject* Owner)
 
 QColor Q(TColor c) { return ToQColor(ColorToRGB(c)); }
 
+// A drop-down menu of Parent's kind under a new entry of Parent (a bar or a menu).
+template <class TParent>
+TTavrCustomActionPopupMenu* AddPopupTo(TParent* Parent, const QString& Title)
+{
+    auto* menu = new TTavrCustomActionPopupMenu(Parent);
+    menu->setTitle(Title);
+    Parent->addMenu(menu);
+    return menu;
+}
+
 // A chevron pointing right, centred on (X, Y).
 void Chevron(QPainter& P, int X, int Y, TColor Color)
 {
@@ -167,13 +177,7 @@ void TTavrActionMainMenuBar::SetColor(TColor Value)
     update();
 }
 
-TTavrCustomActionPopupMenu* TTavrActionMainMenuBar::AddPopup(const QString& Title)
-{
-    auto* menu = new TTavrCustomActionPopupMenu(this);
-    menu->setTitle(Title);
-    addMenu(menu);
-    return menu;
-}
+TTavrCustomActionPopupMenu* TTavrActionMainMenuBar::AddPopup(const QString& Title) { return AddPopupTo(this, Title); }
 
 TTavrCustomActionPopupMenu::TTavrCustomActionPopupMenu(QWidget* AOwner)
     : QMenu(AOwner), FStyle(new TTavrMenuStyle(KindAbove(AOwner)))
@@ -186,8 +190,5 @@ TTavrCustomActionPopupMenu::~TTavrCustomActionPopupMenu() = default;
 
 TTavrCustomActionPopupMenu* TTavrCustomActionPopupMenu::AddPopup(const QString& Title)
 {
-    auto* menu = new TTavrCustomActionPopupMenu(this);
-    menu->setTitle(Title);
-    addMenu(menu);
-    return menu;
+    return AddPopupTo(this, Title);
 }

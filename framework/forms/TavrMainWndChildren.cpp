@@ -73,29 +73,19 @@ void TTavrMainWnd::ResetLang()
     DrawFrame();
 }
 
-void TTavrMainWnd::ClickFirma()
+void TTavrMainWnd::ClickSelector(const TTavrTitleBarCombo* Selector, TComboType What)
 {
-    if (OnClickCombo && FFirmaCB->Active())
-        OnClickCombo(this, ctFirma);
+    if (OnClickCombo && Selector->Active())
+        OnClickCombo(this, What);
 }
 
-void TTavrMainWnd::ClickLuna()
-{
-    if (OnClickCombo && FLunaCB->Active())
-        OnClickCombo(this, ctLuna);
-}
+void TTavrMainWnd::ClickFirma() { ClickSelector(FFirmaCB.get(), ctFirma); }
 
-void TTavrMainWnd::ClickLunaP()
-{
-    if (OnClickCombo && FLunaCB->Active())
-        OnClickCombo(this, ctLunaPrev);
-}
+void TTavrMainWnd::ClickLuna() { ClickSelector(FLunaCB.get(), ctLuna); }
 
-void TTavrMainWnd::ClickLunaU()
-{
-    if (OnClickCombo && FLunaCB->Active())
-        OnClickCombo(this, ctLunaNext);
-}
+void TTavrMainWnd::ClickLunaP() { ClickSelector(FLunaCB.get(), ctLunaPrev); }
+
+void TTavrMainWnd::ClickLunaU() { ClickSelector(FLunaCB.get(), ctLunaNext); }
 
 void TTavrMainWnd::ClickModul()
 {

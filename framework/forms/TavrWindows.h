@@ -319,6 +319,8 @@ private:
     bool HitItem(TTavrTitleBarCombo* Item, int Code, TNCPart Part, const QPoint& P, const QPoint& Origin, int& Result);
     bool HitItem(TTavrTitleBarSys* Item, int Code, TNCPart Part, const QPoint& P, int& Result);
     void UpdateCursor(int Code);
+    // Fires OnClickCombo with What while Selector is lit.
+    void ClickSelector(const TTavrTitleBarCombo* Selector, TComboType What);
     void StopTourTimer();
     void StartIdleTimer();
     QList<QAction*> ManagerActions() const;
