@@ -28,6 +28,14 @@ struct TControlsState {
     bool DesignerSingleSelect = false;
     // Scale factor of the main window; labels normalise their font by it.
     double MainWindowScale = 1.0;
+    // The working period the program sets (dates typed without a month or
+    // year take it), the decimals of the input calculator's products and
+    // quotients, and the folder of notices (none: no notices are sent).
+    int WorkingYear = 0, WorkingMonth = 0;
+    int CalcDecimals = 2;
+    QString NoticeFolder;
+    // Set when the idle auto-close ran out: forms only let the user leave.
+    bool ShutdownMode = false;
 
     // Services of the layers above.
     TAlphaKeysExecute AlphaKeysExecute;

@@ -47,7 +47,7 @@ public:
     void SetIsBold(bool Value) { Design.SetIsBold(this, Value); }
 
     // The recorder line of the edit's text.
-    void AddWiz();
+    virtual void AddWiz();
     // Normalises the font as a loaded form does.
     void Loaded();
     // A click: the keyboard in touch-screen mode, then OnClick.

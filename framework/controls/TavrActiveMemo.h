@@ -43,7 +43,7 @@ public:
     bool IsBold() const { return Design.IsBold(); }
     void SetIsBold(bool Value) { Design.SetIsBold(this, Value); }
 
-    void AddWiz();
+    virtual void AddWiz();
     void Loaded();
     void Click();
 

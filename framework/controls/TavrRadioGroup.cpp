@@ -232,9 +232,14 @@ void TTavrCustomRadioGroup::ButtonClick(TTavrGroupButton* Button)
         return;
     const auto it = std::find(FButtons.begin(), FButtons.end(), Button);
     SetItemIndex(int(it - FButtons.begin()));
+    Click();
+    AddWiz();
+}
+
+void TTavrCustomRadioGroup::Click()
+{
     if (OnClick)
         OnClick();
-    AddWiz();
 }
 
 void TTavrCustomRadioGroup::AddWiz()

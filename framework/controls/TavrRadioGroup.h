@@ -104,6 +104,8 @@ public:
     std::function<void()> OnClick, AfterChange;
 
 protected:
+    // A button was clicked and checked: OnClick.
+    virtual void Click();
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

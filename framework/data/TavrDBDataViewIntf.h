@@ -4,6 +4,7 @@
 // filtered rows in a temporary table of its own; the data views themselves
 // implement these interfaces.
 #include "framework/data/DataState.h"
+#include "framework/data/TavrDBTypes.h"
 
 #include <QChar>
 #include <QString>
@@ -52,6 +53,8 @@ public:
     virtual QChar SearchStartKey() const = 0;
     // Moves the view to the record with that key (only for key #13).
     virtual bool SetToPos(QChar key, int code) = 0;
+    // The operations the view allows on its records (none unless it says).
+    virtual TTavrDBEditMode EditMode() const { return {}; }
 };
 
 // Implemented by the datasets of data views.

@@ -42,7 +42,7 @@ public:
     TTavrDBTable* Table() const { return FTable; }
     TDataSet* View() const;
     int FormIdent() const { return property("Tag").toInt(); }
-    TTavrDBEditMode EditMode() const;
+    TTavrDBEditMode EditMode() const override;
     void SetEditMode(TTavrDBEditMode value);
     bool Allocated() const { return FAllocated; }
     // True opens the view (unless the description keeps views closed).

@@ -1,0 +1,141 @@
+#include "framework/controls/TavrDBActiveCombo.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/data/TavrDBUtils.h"
+#include "platform/dataset/Field.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner)
+{
+    Design.Prefix = QStringLiteral("ZQE_DBCombo");
+    FDataLink.OnDataChange = [this](TFieldDataLink*) { DoDataChange(); };
+    FDataLink.OnUpdateData = [this](TFieldDataLink*) { UpdateData(); };
+    connect(this, &QComboBox::activated, this, [this] { UserChanged(); });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!FShowing && Style() != csDropDownList && FDataLink.CanStartEdit())
+            FDataLink.Modified();
+    });
+}
+
+void TTavrDBActiveCombo::SetTranslateValue(bool Value)
+{
+    if (Value == FTranslateValue)
+        return;
+    FTranslateValue = Value;
+    if (DesignerActive)
+        return;
+    FShowing = true;
+    if (Value && count() > 0 && FOrigItems.isEmpty()) {
+        for (int i = 0; i < count(); ++i) {
+            FOrigItems << itemText(i);
+            if (!itemText(i).isEmpty())
+                setItemText(i, ItemText(itemText(i)));
+        }
+    } else if (!Value && !FOrigItems.isEmpty()) {
+        for (int i = 0; i < count(); ++i)
+            for (const QString& pair : FOrigItems)
+                if (ItemText(pair) == itemText(i)) {
+                    setItemText(i, pair);
+                    break;
+                }
+    }
+    FShowing = false;
+    DoDataChange();
+}
+
+void TTavrDBActiveCombo::AddItem(const QString& Item)
+{
+    if (FTranslateValue && !DesignerActive) {
+        FOrigItems << Item;
+        addItem(ItemText(Item));
+    } else {
+        addItem(Item);
+    }
+}
+
+QString TTavrDBActiveCombo::DisplayText() const
+{
+    if (Style() == csDropDown || Style() == csSimple)
+        return currentText();
+    return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+}
+
+void TTavrDBActiveCombo::SetDisplayText(const QString& Text)
+{
+    if (Text == DisplayText() && (Text.isEmpty() || currentIndex() >= 0 || Style() != csDropDownList))
+        return;
+    FShowing = true;
+    const int at = Text.isEmpty() ? -1 : findText(Text, Qt::MatchExactly);
+    if (Style() != csDropDown)
+        setCurrentIndex(at);
+    if (at < 0 && Style() != csDropDownList && lineEdit())
+        lineEdit()->setText(Text);
+    FShowing = false;
+}
+
+void TTavrDBActiveCombo::DoDataChange()
+{
+    const TField* field = Field();
+    if (FTranslateValue && field) {
+        if (Style() == csSimple || !view()->isVisible()) {
+            QString text;
+            GetFieldItemText(field, text, &FOrigItems);
+            SetDisplayText(text);
+        }
+        return;
+    }
+    SetDisplayText(field ? field->Text() : QString());
+}
+
+void TTavrDBActiveCombo::UpdateData()
+{
+    TField* field = Field();
+    if (FTranslateValue) {
+        TraceMsg(QStringLiteral("--combo-") + field->FieldName() + QStringLiteral(":"), DisplayText());
+        SetFieldFromItem(field, DisplayText(), currentIndex() + 1, &FOrigItems);
+        return;
+    }
+    TraceMsg(QStringLiteral("--combo-") + field->FieldName() + QStringLiteral(":"), field->Text());
+    field->SetText(DisplayText());
+}
+
+void TTavrDBActiveCombo::UserChanged()
+{
+    if (FShowing)
+        return;
+    if (!FDataLink.CanStartEdit()) {
+        DoDataChange();
+        return;
+    }
+    FDataLink.Modified();
+    FDataLink.UpdateRecord();
+}
+
+void TTavrDBActiveCombo::showPopup()
+{
+    if (DesignerActive || SkipDrop || (FDataLink.Active() && !FDataLink.CanStartEdit()))
+        return;
+    TTavrActiveCombo::showPopup();
+}
+
+void TTavrDBActiveCombo::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const QString text = event->text();
+    const bool typing = key == Qt::Key_Backspace || (!text.isEmpty() && text[0].unicode() >= 32);
+    if (FDataLink.Active() && (typing || key == Qt::Key_Up || key == Qt::Key_Down) && !FDataLink.CanStartEdit()) {
+        event->accept();
+        return;
+    }
+    if (typing && FTranslateValue && Style() == csDropDownList) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && FDataLink.Active() && !view()->isVisible())
+        FDataLink.Reset();
+    TTavrActiveCombo::keyPressEvent(event);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The framework's combo bound to a dataset field. With TranslateValue its
+// items are pairs "code==text": the list shows the texts and the field holds
+// the codes (OrigItems keeps the pairs). A choice is written at once; a
+// record that cannot be edited keeps its list closed and its value.
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrDBFieldLink.h"
+
+#include <memory>
+
+class TField;
+
+class TTavrDBActiveCombo : public TTavrActiveCombo {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool TranslateValue READ TranslateValue WRITE SetTranslateValue)
+public:
+    explicit TTavrDBActiveCombo(QWidget* Owner);
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
+    TField* Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
+
+    bool TranslateValue() const { return FTranslateValue; }
+    // On: the items become their text parts (OrigItems keeps them); off:
+    // the pairs come back.
+    void SetTranslateValue(bool Value);
+    const QStringList& OrigItems() const { return FOrigItems; }
+    // Adds an item; while translating, its pair goes to OrigItems and the
+    // list gets its text part.
+    void AddItem(const QString& Item);
+    // Shows the field's value again.
+    void DoDataChange();
+    // The text shown: the edit text, or the chosen item in list style.
+    QString DisplayText() const;
+
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SetDisplayText(const QString& Text);
+    void UpdateData();
+    void UserChanged();
+
+    TTavrDBFieldLink FDataLink{this};
+    bool FTranslateValue = false;
+    QStringList FOrigItems;
+    bool FShowing = false;
+};

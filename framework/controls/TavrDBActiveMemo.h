@@ -1,0 +1,41 @@
+#pragma once
+// The framework's memo bound to a dataset field: it shows the field's text,
+// starts editing through the framework's operation before the first change,
+// writes the text when the focus leaves it (a text the field refuses is
+// reported and stays), records a line only while the record is edited, and
+// on a double click offers its lines to the notice folder when one is set.
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrDBFieldLink.h"
+
+class TField;
+
+class TTavrDBActiveMemo : public TTavrActiveMemo {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+public:
+    explicit TTavrDBActiveMemo(QWidget* Owner);
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
+    TField* Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
+
+    void AddWiz() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void DataChange();
+    // Saves the lines as a notice file when the user agrees.
+    void SendToNotice();
+
+    TTavrDBFieldLink FDataLink{this};
+    bool FShowing = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The field link every data-aware input control carries: the framework's
+// way of starting an edit from the control, whether the dataset is being
+// edited, and the write of the control's value into its field. A value the
+// field refuses is reported once with a clear message and stays in the
+// control, so the user can correct it; the write then ends in a silent
+// abort, so whatever asked for it (a post) stops as well.
+#include "platform/dataset/DataSource.h"
+
+#include <QString>
+
+class QWidget;
+
+class TTavrDBFieldLink : public TFieldDataLink {
+public:
+    explicit TTavrDBFieldLink(QWidget* AControl);
+
+    QWidget* Widget() const { return FWidget; }
+    // Starts editing through the link (its hint shows when it cannot);
+    // false while the run-time designer is active.
+    bool CanStartEdit();
+    // The dataset edits, inserts or sets a key.
+    bool DataSetEditing() const;
+    // Writes a pending change now; false (after the report) when the field
+    // refused it.
+    bool TryUpdateRecord();
+
+private:
+    QWidget* FWidget;
+};
+
+// The report of a value its field refused: the message (Text, else the
+// error's own), then the form may react. The control keeps its text.
+void ReportRefusedValue(const QString& Text);

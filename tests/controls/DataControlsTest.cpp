@@ -1,0 +1,378 @@
+// The data-aware edit, memo, combo, radio group and check box over a memory
+// table: what they show, what they write, what they refuse and how.
+#include "ControlsTestSupport.h"
+#include "core/ScriptedAnswers.h"
+#include "framework/controls/ControlsStartup.h"
+#include "framework/controls/TavrDBActiveCombo.h"
+#include "framework/controls/TavrDBActiveEdit.h"
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrDBCheckBox.h"
+#include "framework/controls/TavrDBRadioGroup.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/DataState.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "support/ProgramFormats.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <memory>
+
+namespace {
+
+class DataControlsTest : public RecorderTest {
+protected:
+    DataControlsTest()
+    {
+        InitControlsUnit();
+        ControlsState.WorkingYear = 2024;
+        ControlsState.WorkingMonth = 5;
+        Table.FieldDefs().Add(QStringLiteral("TEXT"), ftString, 40);
+        Table.FieldDefs().Add(QStringLiteral("NR"), ftInteger);
+        Table.FieldDefs().Add(QStringLiteral("D"), ftDate);
+        Table.FieldDefs().Add(QStringLiteral("DT"), ftDateTime);
+        Table.FieldDefs().Add(QStringLiteral("SUMA"), ftFMTBcd);
+        Table.FieldDefs().Add(QStringLiteral("FLAG"), ftFMTBcd);
+        Table.Open();
+        Table.AppendRecord({QStringLiteral("x"), 1, QVariant(), QVariant(), QVariant(), QVariant()});
+        Table.First();
+        Source.SetDataSet(&Table);
+    }
+
+    TField* F(const char* name) { return Table.FieldByName(QString::fromLatin1(name)); }
+
+    // The focus leaves the control, as when the user moves on.
+    static void Leave(QWidget* control)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(control, &out);
+    }
+
+    // Types Text over the whole content of an edit.
+    static void Retype(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        Input::Type(edit, text);
+    }
+
+    TStateGuard Data{DataState};
+    TProgramFormats Formats;
+    TMemTable Table;
+    TDataSource Source{&Form};
+};
+
+TEST_F(DataControlsTest, DatesAreCompletedWithTheWorkingMonthAndYear)
+{
+    struct {
+        const char* Field;
+        const char* Typed;
+        QVariant Stored;
+    } const cases[] = {
+        {"D", "12", QDate(2024, 5, 12)},
+        {"D", "12.5", QDate(2024, 5, 12)},
+        {"D", "12.05", QDate(2024, 5, 12)},
+        {"D", "12.05.202", QDate(202, 5, 12)}, // a short year stays as typed
+        {"D", "12.05.2023", QDate(2023, 5, 12)},
+        {"DT", "12.05.2023 10:30", QDateTime(QDate(2023, 5, 12), QTime(10, 30))}, // the full year is kept
+        {"D", " . . ", QVariant()},
+    };
+    for (const auto& c : cases) {
+        TTavrDBActiveEdit edit(&Form);
+        edit.DefaultMonthYear = true;
+        edit.SetDataSource(&Source);
+        edit.SetDataField(QString::fromLatin1(c.Field));
+        Retype(&edit, QString::fromLatin1(c.Typed));
+        Table.Post();
+        const TField* field = F(c.Field);
+        if (c.Stored.isValid())
+            EXPECT_EQ(field->Value(), c.Stored) << c.Typed;
+        else
+            EXPECT_TRUE(field->IsNull()) << c.Typed;
+    }
+}
+
+TEST_F(DataControlsTest, NumericFieldsCalculateOnEnterAndOnCommit)
+{
+    TTavrDBActiveEdit edit(&Form);
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("SUMA"));
+    struct {
+        const char* Typed;
+        const char* Shown;
+    } const cases[] = {{"100*1,5", "150"}, {"10/3", "3,33"}, {"2.5+1", "3,5"}};
+    for (const auto& c : cases) {
+        Retype(&edit, QString::fromLatin1(c.Typed));
+        Input::Key(&edit, Qt::Key_Return, {}, QStringLiteral("\r"));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.Shown)) << c.Typed;
+    }
+    // Left as an expression: the commit evaluates it.
+    Retype(&edit, QStringLiteral("7-2"));
+    Table.Post();
+    EXPECT_DOUBLE_EQ(F("SUMA")->AsFloat(), 5);
+    // Leaving it empty while editing stores null.
+    Table.Edit();
+    edit.setFocus();
+    edit.selectAll();
+    Input::Key(&edit, Qt::Key_Backspace);
+    Leave(&edit);
+    Table.Post();
+    EXPECT_TRUE(F("SUMA")->IsNull());
+}
+
+TEST_F(DataControlsTest, FirstLetterCapitalAndProtectedMonthAndYear)
+{
+    TTavrDBActiveEdit edit(&Form);
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("TEXT"));
+    Retype(&edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Ab"));
+    edit.SkipCapitalFirst = true;
+    Retype(&edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+
+    Table.Cancel();
+    Table.Edit();
+    F("D")->SetValue(QDate(2024, 5, 10));
+    Table.Post();
+    TTavrDBActiveEdit date(&Form);
+    date.MonthYearReadOnly = true;
+    date.SetDataSource(&Source);
+    date.SetDataField(QStringLiteral("D"));
+    date.setFocus();
+    date.setCursorPosition(3);
+    Input::Type(&date, QStringLiteral("7"));
+    EXPECT_EQ(date.text(), QStringLiteral("10.05.2024"));
+    date.setCursorPosition(1);
+    Input::Type(&date, QStringLiteral("7"));
+    EXPECT_EQ(date.text(), QStringLiteral("170.05.2024"));
+}
+
+TEST_F(DataControlsTest, DeleteBlanksADateOnlyWhileTheRecordIsEdited)
+{
+    Table.Edit();
+    F("D")->SetValue(QDate(2024, 5, 10));
+    Table.Post();
+    TTavrDBActiveEdit edit(&Form);
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("D"));
+    edit.setFocus();
+    Input::Key(&edit, Qt::Key_Delete);
+    EXPECT_FALSE(F("D")->IsNull());
+    EXPECT_EQ(Table.State(), dsBrowse);
+    Table.Edit();
+    Input::Key(&edit, Qt::Key_Delete);
+    EXPECT_TRUE(F("D")->IsNull());
+    EXPECT_TRUE(edit.text().trimmed().isEmpty());
+}
+
+TEST_F(DataControlsTest, ARefusedTextIsReportedKeptAndStopsThePost)
+{
+    QuietAnswers = false;
+    InteractiveMode = true;
+    struct {
+        const char* Field;
+        const char* Typed;
+        const char* Message;
+    } const cases[] = {{"NR", "99999999999", "99999999999"}, {"D", "31.02.2024", "Data este eronata !!"}};
+    for (const auto& c : cases) {
+        ScriptedAnswers answers({QStringLiteral("BtnOk")});
+        TTavrDBActiveEdit edit(&Form);
+        edit.SetDataSource(&Source);
+        edit.SetDataField(QString::fromLatin1(c.Field));
+        QStringList errors;
+        edit.OnErrorUpdateData = [&](TTavrDBActiveEdit*, QString& text) { errors << text; };
+        Retype(&edit, QString::fromLatin1(c.Typed));
+        EXPECT_THROW(Table.Post(), EAbort) << c.Typed;
+        ASSERT_EQ(answers.Texts.size(), 1) << c.Typed;
+        EXPECT_TRUE(answers.Texts[0].contains(QString::fromLatin1(c.Message))) << answers.Texts[0].toStdString();
+        EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.Typed)});
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Table.State(), dsEdit);
+        Table.Cancel();
+    }
+    QuietAnswers = true;
+    InteractiveMode = false;
+}
+
+TEST_F(DataControlsTest, RadioGroupStoresValuesOrCaptions)
+{
+    struct {
+        QStringList Values;
+        const char* Stored;
+    } const cases[] = {{{}, "Nu"}, {{"D", "N"}, "N"}};
+    for (const auto& c : cases) {
+        TTavrDBActiveRadioGroup group(&Form);
+        group.SetItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+        group.SetValues(c.Values);
+        group.SetDataSource(&Source);
+        group.SetDataField(QStringLiteral("TEXT"));
+        EXPECT_EQ(group.ItemIndex(), -1); // "x" is none of them
+        EXPECT_EQ(group.RadioByIndex(2), nullptr);
+        int changes = 0;
+        group.OnChange = [&] { ++changes; };
+        Input::Click(group.RadioByIndex(1));
+        EXPECT_EQ(F("TEXT")->Text(), QString::fromLatin1(c.Stored));
+        EXPECT_EQ(group.ItemIndex(), 1);
+        EXPECT_EQ(changes, 1);
+        Table.Cancel();
+        EXPECT_EQ(group.ItemIndex(), -1);
+    }
+    TTavrDBActiveRadioGroup group(&Form);
+    group.SetItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
+    group.SetValues({QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_EQ(group.RadioByValue(2), group.RadioByIndex(1));
+    EXPECT_EQ(group.RadioByValue(3), nullptr);
+}
+
+TEST_F(DataControlsTest, CheckBoxReadsAndWritesItsValues)
+{
+    TTavrDBActiveCheckBox box(&Form);
+    box.SetValueChecked(QStringLiteral("D;Y"));
+    box.SetValueUnchecked(QStringLiteral("N"));
+    box.SetDataSource(&Source);
+    box.SetDataField(QStringLiteral("TEXT"));
+    struct {
+        QVariant Text;
+        bool AllowGrayed;
+        TCheckBoxState State;
+    } const shown[] = {{QStringLiteral("y"), false, cbChecked},
+                       {QStringLiteral("n"), false, cbUnchecked},
+                       {QStringLiteral("X"), true, cbGrayed},
+                       {QStringLiteral("X"), false, cbUnchecked},
+                       {QVariant(), true, cbGrayed},
+                       {QVariant(), false, cbUnchecked}};
+    for (const auto& c : shown) {
+        box.AllowGrayed = c.AllowGrayed;
+        Table.Edit();
+        F("TEXT")->SetValue(c.Text);
+        Table.Post();
+        EXPECT_EQ(box.State(), c.State) << c.Text.toString().toStdString() << c.AllowGrayed;
+    }
+    box.AllowGrayed = false;
+    Table.Edit();
+    F("TEXT")->SetAsString(QStringLiteral("N"));
+    Table.Post();
+    Input::Click(&box);
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("D"));
+    Table.Post();
+
+    struct {
+        const char* On;
+        const char* Off;
+    } const bcd[] = {{"1", "0"}, {"D", "N"}};
+    for (const auto& c : bcd) {
+        TTavrDBActiveCheckBox flag(&Form);
+        flag.SetValueChecked(QString::fromLatin1(c.On));
+        flag.SetValueUnchecked(QString::fromLatin1(c.Off));
+        flag.SetDataSource(&Source);
+        flag.SetDataField(QStringLiteral("FLAG"));
+        Input::Click(&flag);
+        EXPECT_EQ(F("FLAG")->AsInteger(), 1) << c.On;
+        Input::Click(&flag);
+        EXPECT_EQ(F("FLAG")->AsInteger(), 0) << c.On;
+        Table.Post();
+    }
+}
+
+TEST_F(DataControlsTest, ACheckBoxToggleTheFieldRefusesIsUndoneAndReported)
+{
+    QuietAnswers = false;
+    InteractiveMode = true;
+    ScriptedAnswers answers({QStringLiteral("BtnOk")});
+    F("TEXT")->OnSetText = [](TField*, const QString&) { throw Exception(QStringLiteral("Valoare blocata")); };
+    TTavrDBActiveCheckBox box(&Form);
+    box.SetValueChecked(QStringLiteral("D"));
+    box.SetValueUnchecked(QStringLiteral("N"));
+    box.SetDataSource(&Source);
+    box.SetDataField(QStringLiteral("TEXT"));
+    Input::Click(&box);
+    EXPECT_EQ(box.State(), cbUnchecked);
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("x"));
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains(QStringLiteral("Valoare blocata")));
+    F("TEXT")->OnSetText = nullptr;
+    QuietAnswers = true;
+    InteractiveMode = false;
+}
+
+TEST_F(DataControlsTest, TranslatingComboShowsTextsAndStoresCodes)
+{
+    TTavrDBActiveCombo combo(&Form);
+    combo.SetStyle(csDropDownList);
+    combo.addItems({QStringLiteral("1==Da"), QStringLiteral("2==Nu")});
+    combo.SetTranslateValue(true);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Da"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Nu"));
+    combo.SetDataSource(&Source);
+    combo.SetDataField(QStringLiteral("TEXT"));
+    combo.setFocus();
+    Input::Key(&combo, Qt::Key_Down);
+    Input::Key(&combo, Qt::Key_Down);
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("2"));
+    F("TEXT")->SetAsString(QStringLiteral("1"));
+    EXPECT_EQ(combo.DisplayText(), QStringLiteral("Da"));
+    // Letters do nothing in list style.
+    Input::Type(&combo, QStringLiteral("n"));
+    EXPECT_EQ(combo.DisplayText(), QStringLiteral("Da"));
+    Table.Post();
+
+    combo.SetTranslateValue(false);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("1==Da"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("2==Nu"));
+}
+
+TEST_F(DataControlsTest, ControlsOfADatasetThatCannotEditChangeNothing)
+{
+    Source.SetAutoEdit(false);
+    TTavrDBActiveCombo combo(&Form);
+    combo.addItems({QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("z")});
+    combo.SetStyle(csDropDownList);
+    combo.SetDataSource(&Source);
+    combo.SetDataField(QStringLiteral("TEXT"));
+    EXPECT_EQ(combo.currentIndex(), 1);
+    Input::Key(&combo, Qt::Key_Down);
+    combo.showPopup();
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_EQ(combo.currentIndex(), 1);
+
+    TTavrDBActiveEdit edit(&Form);
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("TEXT"));
+    Retype(&edit, QStringLiteral("b"));
+    EXPECT_EQ(edit.text(), QStringLiteral("x"));
+
+    TTavrDBActiveMemo memo(&Form);
+    memo.SetDataSource(&Source);
+    memo.SetDataField(QStringLiteral("TEXT"));
+    memo.setFocus();
+    Input::Type(&memo, QStringLiteral("b"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("x"));
+    EXPECT_EQ(Table.State(), dsBrowse);
+}
+
+TEST_F(DataControlsTest, MemoWritesWhenLeftAndRecordsOnlyWhileEditing)
+{
+    TTavrDBActiveMemo memo(&Form);
+    memo.setObjectName(QStringLiteral("MemoObs"));
+    memo.SetDataSource(&Source);
+    memo.SetDataField(QStringLiteral("TEXT"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("x"));
+    Form.show();
+    memo.setFocus();
+    memo.moveCursor(QTextCursor::End);
+    Input::Type(&memo, QStringLiteral("yz"));
+    Leave(&memo);
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("xyz"));
+    EXPECT_EQ(Lines(), QStringList{Line(QStringLiteral("MemoObs"), QStringLiteral("xyz"), QString())});
+    Table.Post();
+    Leave(&memo);
+    EXPECT_EQ(Lines().size(), 1);
+    // Without a notice folder a double click asks nothing.
+    QuietAnswers = false;
+    Input::Mouse(memo.viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton);
+    QuietAnswers = true;
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// The navigator toolbars on a document of the fixture: layouts, the
+// operations and their events, the record flags, test and shutdown modes,
+// and the default toolbar's buttons.
+#include "ControlsTestSupport.h"
+#include "core/ScriptedAnswers.h"
+#include "data/ErpTestSupport.h"
+#include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBDataViewIntf.h"
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/forms/TavrForms.h"
+#include "framework/look/TavrGlassButton.h"
+#include "platform/dataset/Field.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace {
+
+// The documents in code order, with the edit mode of a data view.
+class TNavRows : public TTavrDBSQLTable, public ITavrDBGenericDataView, public ITavrDBDataViewProps {
+public:
+    ITavrDBDataViewProps* GetViewProps() const override { return const_cast<TNavRows*>(this); }
+    ITavrDBDataViewInfo* Info() const override { return nullptr; }
+    int Index() const override { return 1; }
+    bool ViewFromTemp() const override { return false; }
+    bool TempCreated() const override { return false; }
+    void SetTempCreated(bool) override {}
+    bool SearchFormShown() const override { return false; }
+    int SearchInitCode() const override { return 0; }
+    QChar SearchStartKey() const override { return QChar(13); }
+    bool SetToPos(QChar, int) override { return false; }
+    TTavrDBEditMode EditMode() const override { return Mode; }
+
+    TTavrDBEditMode Mode = eoAdd | eoView | eoEdit | eoDelete;
+};
+
+class TNavView : public QObject, public ITavrDBTableView {
+public:
+    explicit TNavView(TTavrSQLConnection* conn)
+    {
+        Rows.SetConnection(conn);
+        Rows.SetSQL(QStringLiteral("SELECT coddoc FROM zqdoc ORDER BY coddoc"));
+        Rows.Open();
+    }
+    TDataSet* GetView() const override { return const_cast<TNavRows*>(&Rows); }
+    QString Package() const override { return QStringLiteral("PKG_ZQDOC"); }
+    QString EditClassName() const override { return QStringLiteral("TFrmDoc"); }
+    qint64 GetCrtRecCod() const override { return Rows.IsEmpty() ? 0 : Rows.Fields()[0]->AsLargeInt(); }
+    int GetFormIdent() const override { return 3; }
+    bool GetIsBof() const override { return Rows.Bof(); }
+    bool GetIsEof() const override { return Rows.Eof(); }
+    QObject* GetEditForm() const override { return nullptr; }
+    void RefreshCrtRecord(qint64 code, bool) override
+    {
+        Rows.Close();
+        Rows.Open();
+        if (code >= 0)
+            Rows.Locate(QStringLiteral("coddoc"), code);
+    }
+    void SetMustResetCache(bool) override {}
+
+    TNavRows Rows;
+};
+
+using TOps = QList<TTavrDBNavigatorOperation>;
+
+class NavigatorTest : public ErpTest {
+protected:
+    void SetUp() override
+    {
+        ErpTest::SetUp();
+        if (IsSkipped())
+            return;
+        Conn->SetAdmin(QStringLiteral("DEMO"));
+        Conn->Open();
+        CurrentSQLConnection = Conn.get();
+        Conn->ExecSQL(QStringLiteral("CALL demo.zqtest_documente_initiale()"));
+        QuietAnswers = true;
+        InteractiveMode = true;
+        Master = std::make_unique<TTavrDBMasterTable>();
+        Master->setObjectName(QStringLiteral("TblDoc"));
+        Master->SetConnection(Conn.get());
+        Master->SetTableName(QStringLiteral("TMP_ZQDOC"));
+        Master->SetPackageName(QStringLiteral("PKG_ZQDOC"));
+        Master->UpdateOptions().KeyFields = QStringLiteral("coddoc");
+        Master->TipDocTbl = 200;
+        View = std::make_unique<TNavView>(Conn.get());
+        Master->SetCurrentView(View.get());
+        Form = new TTavrForm();
+        Form->setObjectName(QStringLiteral("FrmDoc"));
+        Form->resize(800, 400);
+        Source = new TDataSource(Form);
+        Nav = new TTavrDBDefNavigatorToolbar(Form);
+        Nav->AfterOperation = [this](QObject*, TTavrDBNavigatorOperation op) { After << op; };
+        Nav->SetDataSource(Source);
+        Source->SetDataSet(Master.get());
+        Form->show();
+    }
+    void TearDown() override
+    {
+        delete Form.data();
+        View.reset();
+        Master.reset();
+        ErpTest::TearDown();
+    }
+
+    void Click(QWidget* button) { Input::Click(button); }
+    qint64 Code() const { return Master->Fields()[0]->AsLargeInt(); }
+
+    TStateGuard Controls{ControlsState};
+    std::unique_ptr<TTavrDBMasterTable> Master;
+    std::unique_ptr<TNavView> View;
+    QPointer<TTavrForm> Form;
+    TDataSource* Source = nullptr;
+    TTavrDBDefNavigatorToolbar* Nav = nullptr;
+    TOps After;
+};
+
+TEST_F(NavigatorTest, BrowsingAndEditingLayouts)
+{
+    Master->Open();
+    Master->Close();
+    EXPECT_FALSE(Nav->isEnabled());
+    Master->Open();
+    EXPECT_TRUE(Nav->isEnabled());
+    EXPECT_TRUE(Nav->BtnIesire()->isVisibleTo(Nav));
+    EXPECT_TRUE(Nav->BtnEdit()->isVisibleTo(Nav));
+    EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
+    EXPECT_FALSE(Nav->BtnSave()->isVisibleTo(Nav));
+    EXPECT_FALSE(Nav->BtnRenunt()->isVisibleTo(Nav));
+    EXPECT_FALSE(Nav->BtnPrev()->isEnabled()); // the first document
+
+    Click(Nav->BtnEdit());
+    EXPECT_EQ(Master->NetState(), dsNetEdit);
+    EXPECT_TRUE(Nav->BtnSave()->isVisibleTo(Nav));
+    EXPECT_TRUE(Nav->BtnSave()->isEnabled());
+    EXPECT_TRUE(Nav->BtnRenunt()->isVisibleTo(Nav));
+    EXPECT_FALSE(Nav->BtnIesire()->isVisibleTo(Nav));
+    EXPECT_FALSE(Nav->BtnEdit()->isVisibleTo(Nav));
+
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("navigator"));
+    Click(Nav->BtnSave());
+    EXPECT_EQ(Master->NetState(), dsNetBrowse);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT obs FROM demo.zqdoc WHERE coddoc = 1")).toString(),
+              QStringLiteral("navigator"));
+    EXPECT_TRUE(Nav->BtnIesire()->isVisibleTo(Nav));
+    EXPECT_EQ(After, (TOps{nopEdit, nopPost}));
+    EXPECT_TRUE(Form->isVisible());
+
+    // Without noEdit the edit button is hidden and never enabled.
+    Nav->SetNavigateOptions(noNavigate | noInsert);
+    Nav->View();
+    EXPECT_FALSE(Nav->BtnEdit()->isVisibleTo(Nav));
+    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+}
+
+TEST_F(NavigatorTest, CancelledAndBlockedDocumentsStayReadOnlyWhileScrolling)
+{
+    // The working table of the session takes the column as well.
+    for (const char* table : {"demo.zqdoc", "pg_temp.tmp_zqdoc"})
+        Conn->ExecSQL(QStringLiteral("ALTER TABLE %1 ADD COLUMN anulat integer DEFAULT 0").arg(QLatin1String(table)));
+    AtScopeEnd drop([this] {
+        for (const char* table : {"demo.zqdoc", "pg_temp.tmp_zqdoc"})
+            Conn->ExecSQL(QStringLiteral("ALTER TABLE %1 DROP COLUMN anulat").arg(QLatin1String(table)));
+    });
+    Conn->ExecSQL(QStringLiteral("UPDATE demo.zqdoc SET anulat = 1 WHERE coddoc = 2"));
+    Master->Open();
+    ASSERT_EQ(Code(), 1);
+    EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
+    Click(Nav->BtnNext());
+    ASSERT_EQ(Code(), 2);
+    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+    Click(Nav->BtnNext());
+    ASSERT_EQ(Code(), 3);
+    EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
+    EXPECT_EQ(After, (TOps{nopNext, nopNext}));
+}
+
+TEST_F(NavigatorTest, AfterOperationOnlyWhenTheOperationTookPlace)
+{
+    QuietAnswers = false;
+    Master->Open();
+    Click(Nav->BtnEdit());
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("schimbat"));
+    After.clear();
+    {
+        // The save question answered Cancel: the document stays as it was.
+        ScriptedAnswers answers({QStringLiteral("BtnRenunt")});
+        Click(Nav->BtnNext());
+        EXPECT_EQ(answers.Texts.size(), 1);
+    }
+    EXPECT_EQ(Code(), 1);
+    EXPECT_EQ(Master->NetState(), dsNetEdit);
+    {
+        // Refusing to drop the changes: CancelAborted, nothing reported.
+        ScriptedAnswers answers({QStringLiteral("BtnNu")});
+        Click(Nav->BtnRenunt());
+        EXPECT_TRUE(Nav->CancelAborted);
+    }
+    EXPECT_EQ(Master->NetState(), dsNetEdit);
+    EXPECT_TRUE(After.isEmpty());
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnDa")});
+        Click(Nav->BtnRenunt());
+    }
+    EXPECT_EQ(After, TOps{nopCancel});
+    EXPECT_EQ(Master->NetState(), dsNetBrowse);
+    EXPECT_TRUE(Form->isVisible()); // an existing document stays open
+}
+
+TEST_F(NavigatorTest, DeleteWhileInsertingCancelsAndClosesTheForm)
+{
+    Master->Open();
+    Click(Nav->BtnAdd());
+    ASSERT_EQ(Master->NetState(), dsNetInsert);
+    EXPECT_EQ(After, TOps{nopAppend});
+    Nav->DoOperation(nopDelete);
+    EXPECT_EQ(After, (TOps{nopAppend, nopCancelAppend, nopDelete}));
+    EXPECT_FALSE(Form->isVisible());
+    // A second close in the same operation does nothing.
+    Form->show();
+    Nav->CloseForm();
+    EXPECT_TRUE(Form->isVisible());
+}
+
+TEST_F(NavigatorTest, TestModeReportsEveryOperationAndShutdownModeOnlyLetsTheUserLeave)
+{
+    QuietAnswers = false;
+    TestMode = true;
+    Master->Open();
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnOk"), QStringLiteral("BtnOk")});
+        Click(Nav->BtnEdit());
+        Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("test"));
+        Click(Nav->BtnRenunt()); // no question in test mode
+        EXPECT_EQ(answers.Texts, (QStringList{QStringLiteral("Gata!"), QStringLiteral("Gata!")}));
+    }
+    TestMode = false;
+    QuietAnswers = true;
+
+    ControlsState.ShutdownMode = true;
+    After.clear();
+    Nav->SetButtonEnabled(mkUrmator, true);
+    Click(Nav->BtnNext());
+    Click(Nav->BtnAdd());
+    EXPECT_EQ(Code(), 1);
+    EXPECT_TRUE(After.isEmpty());
+    Click(Nav->BtnEdit());
+    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+    EXPECT_EQ(Master->NetState(), dsNetBrowse);
+}
+
+TEST_F(NavigatorTest, ClicksAreRecordedByTheKindsComponentName)
+{
+    QPlainTextEdit memo;
+    WizOutputMemo = &memo;
+    RecorderOn = true;
+    Master->Open();
+    Click(Nav->BtnEdit());
+    Click(Nav->BtnRenunt());
+    const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("'Toolbar', 'BEdit', '');"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("'Toolbar', 'BCancel', '');"))) << lines[1].toStdString();
+}
+
+TEST(DefNavigatorToolbar, PlacesItsButtonsFromTheFaceHeight)
+{
+    QWidget form;
+    form.resize(800, 300);
+    TTavrDBDefNavigatorToolbar nav(&form);
+    form.show();
+    EXPECT_EQ(nav.geometry(), QRect(638, 25, 152, 66));
+    EXPECT_EQ(nav.BtnIesire()->y(), 3);
+    EXPECT_EQ(nav.BtnEdit()->y(), 34);
+    EXPECT_EQ(nav.BtnRenunt()->y(), 34);
+    EXPECT_EQ(nav.BtnAdd()->y(), 23);
+    EXPECT_EQ(nav.BtnNext()->y(), 43);
+    EXPECT_EQ(nav.BtnSave()->width(), 90);
+    nav.resize(152, 100);
+    EXPECT_EQ(nav.BtnIesire()->y(), 4);
+    EXPECT_EQ(nav.BtnAdd()->y(), 24);
+    // The small buttons answer their accelerators without drawing a caption.
+    EXPECT_EQ(nav.BtnAdd()->shortcut(), QKeySequence(QStringLiteral("Alt+A")));
+    EXPECT_FALSE(nav.BtnAdd()->CaptionVisible());
+    EXPECT_EQ(nav.BtnSave()->text(), QStringLiteral("Salve&z"));
+}
+
+} // namespace
