@@ -1,6 +1,8 @@
 #include "framework/controls/ControlsStartup.h"
 
+#include "framework/controls/ControlsState.h"
 #include "framework/controls/SmartComp.h"
+#include "framework/controls/TavrAlphaKeys.h"
 #include "framework/controls/TavrCalcExpression.h"
 #include "framework/controls/TavrDesignControls.h"
 #include "framework/controls/TouchMenu.h"
@@ -18,4 +20,5 @@ void InitControlsUnit()
         calc->hide(); // the form shows only its bar
         return calc;
     };
+    ControlsState.AlphaKeysExecute = &TFrmAlphaKeys::Execute;
 }

@@ -1,5 +1,7 @@
 #include "framework/controls/ControlsState.h"
 
+#include <QWidget>
+
 TControlsState ControlsState;
 
 void TControlsState::Reset() { *this = TControlsState(); }

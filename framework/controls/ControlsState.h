@@ -9,7 +9,9 @@
 #include "platform/Colors.h"
 
 #include <QString>
+#include <array>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -48,6 +50,11 @@ struct TControlsState {
     std::function<void(QWidget* Grid)> FindGridNext;
     // Asks for a colour starting from Color; answers Color when none is chosen.
     std::function<TColor(TColor Color)> SelectColorGuarded;
+
+    // The on-screen keyboards made so far, kept until the end: the plain
+    // pads (full, number, date, search) and the field-bound ones (number,
+    // date, full).
+    std::array<std::unique_ptr<QWidget>, 7> Keyboards;
 
     // Every value as before start-up.
     void Reset();

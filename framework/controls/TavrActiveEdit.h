@@ -51,7 +51,7 @@ public:
     // Normalises the font as a loaded form does.
     void Loaded();
     // A click: the keyboard in touch-screen mode, then OnClick.
-    void Click();
+    virtual void Click();
 
     bool Numeric = false;
     bool isAlphaKeyEditor = false;

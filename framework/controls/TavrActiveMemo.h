@@ -45,7 +45,7 @@ public:
 
     virtual void AddWiz();
     void Loaded();
-    void Click();
+    virtual void Click();
 
     bool FaraAddWiz = false;
     TTavrDesignState Design{QStringLiteral("ZQE_Memo")};

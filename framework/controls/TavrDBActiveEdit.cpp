@@ -1,6 +1,10 @@
 #include "framework/controls/TavrDBActiveEdit.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrDBAlphaKeys.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "platform/ControlColors.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrDateTexts.h"
 #include "framework/core/TavrHolder.h"
@@ -37,7 +41,6 @@ TTavrDBActiveEdit::TTavrDBActiveEdit(QWidget* Owner) : TTavrActiveEdit(Owner)
     Design.Prefix = QStringLiteral("ZQE_DBEdit");
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DataChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink*) { Commit(); };
-    FDataLink.OnEditingChange = [this](TFieldDataLink*) { setReadOnly(!FDataLink.CanModify() && FDataLink.Active()); };
     connect(this, &QLineEdit::textEdited, this, [this] { FDataLink.Modified(); });
 }
 
@@ -63,6 +66,8 @@ bool TTavrDBActiveEdit::NumericField() const
 void TTavrDBActiveEdit::DataChange()
 {
     const TField* field = Field();
+    // A field that cannot change makes the edit read-only.
+    setReadOnly(FDataLink.ReadOnly() || (field && !FDataLink.CanModify()));
     if (field && field->EditMask() != EditMask())
         SetEditMask(field->EditMask());
     // The same text again would drop the selection the user is typing over.
@@ -71,6 +76,43 @@ void TTavrDBActiveEdit::DataChange()
 }
 
 bool TTavrDBActiveEdit::EditCanModify() { return FDataLink.CanStartEdit(); }
+
+void TTavrDBActiveEdit::DoTouchScreen()
+{
+    if (!TouchScreenMode || !isEnabled() || isReadOnly() || !FDataLink.DataSetEditing() || isAlphaKeyEditor)
+        return;
+    const TColor old = ControlColor(this);
+    SetControlColor(this, TouchHighlightColor);
+    QString typed = text();
+    if (TFrmDBAlphaKeys::ExecuteDB(echoMode() == QLineEdit::Password, -1, this, nullptr, DataSource(), DataField(),
+                                   typed, nullptr, typed.size() > 10, QString(), {}) == mrOk)
+        try {
+            if (Field())
+                Field()->SetAsString(typed);
+        } catch (const std::exception&) {
+            TraceIgnoredError(QStringLiteral("TTavrDBActiveEdit.DoTouchScreen"));
+        }
+    SetControlColor(this, old);
+}
+
+void TTavrDBActiveEdit::Click()
+{
+    if (!DesignerActive)
+        DoTouchScreen();
+    if (OnClick)
+        OnClick();
+}
+
+void TTavrDBActiveEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TTavrActiveEdit::mouseDoubleClickEvent(event);
+    // A date opens its pad on a double click even without touch-screen mode.
+    if (!TouchScreenMode && DateLike()) {
+        TouchScreenMode = true;
+        DoTouchScreen();
+        TouchScreenMode = false;
+    }
+}
 
 void TTavrDBActiveEdit::AddWiz()
 {

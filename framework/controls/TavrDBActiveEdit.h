@@ -33,6 +33,10 @@ public:
     bool EditCanModify();
     // Only while the dataset is being edited.
     void AddWiz() override;
+    // The field-bound keyboard in touch-screen mode, then OnClick.
+    void Click() override;
+    // The keyboard for the field (touch-screen mode, a record being edited).
+    void DoTouchScreen();
 
     bool DefaultMonthYear = false;
     bool MonthYearReadOnly = false;
@@ -40,6 +44,7 @@ public:
     TUpdateDataEvent OnBeforeUpdateData, OnAfterUpdateData, OnErrorUpdateData;
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -1,6 +1,9 @@
 #include "framework/controls/TavrDBActiveMemo.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrDBAlphaKeys.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "platform/ControlColors.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
@@ -40,6 +43,20 @@ void TTavrDBActiveMemo::DataChange()
     FShowing = true;
     setPlainText(text);
     FShowing = false;
+}
+
+void TTavrDBActiveMemo::Click()
+{
+    if (TouchScreenMode && isEnabled() && !isReadOnly() && FDataLink.DataSetEditing()) {
+        const TColor old = ControlColor(this);
+        SetControlColor(this, TouchHighlightColor);
+        QString typed = toPlainText();
+        TFrmDBAlphaKeys::ExecuteDB(false, -1, this, nullptr, DataSource(), DataField(), typed, nullptr, false,
+                                   QString(), {});
+        SetControlColor(this, old);
+    }
+    if (OnClick)
+        OnClick();
 }
 
 void TTavrDBActiveMemo::AddWiz()

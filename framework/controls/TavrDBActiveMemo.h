@@ -25,6 +25,8 @@ public:
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
     void AddWiz() override;
+    // The field-bound keyboard in touch-screen mode, then OnClick.
+    void Click() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

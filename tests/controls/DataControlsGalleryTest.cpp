@@ -1,0 +1,164 @@
+// The pick-list over 50 rows, every data-aware control bound to a memory
+// table, the navigator, the keyboard and the field-bound date pad, in the
+// normal, light and dark themes: artifacts/datacontrols_<theme>.png.
+#include "ControlsTestSupport.h"
+#include "framework/controls/TavrAlphaKeys.h"
+#include "framework/controls/TavrDBActiveCombo.h"
+#include "framework/controls/TavrDBActiveEdit.h"
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrDBAlphaKeys.h"
+#include "framework/controls/TavrDBCheckBox.h"
+#include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/controls/TavrDBRadioGroup.h"
+#include "framework/controls/TavrListDialogFrm.h"
+#include "framework/controls/TavrListDlg.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrDesign.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrThemeApply.h"
+#include "look/LookTestSupport.h"
+#include "platform/dataset/MemTable.h"
+#include "support/ProgramFormats.h"
+#include "support/TestSupport.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+QImage Shot(QWidget* w)
+{
+    QImage image(w->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    w->render(&image);
+    return image;
+}
+
+TEST(DataControlsGallery, Screenshots)
+{
+    TStateGuard state{LookState, ControlsState, CoreState};
+    TProgramFormats formats;
+    TempExeFolder exe;
+    ImageSource = new TTavrImageSource();
+    CreateDesignObjs();
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope theme(mode);
+        const bool dark = mode == TTavrThemeMode::Dark;
+        TMemTable table;
+        table.FieldDefs().Add(QStringLiteral("DEN"), ftString, 40);
+        table.FieldDefs().Add(QStringLiteral("DATA"), ftDate);
+        table.FieldDefs().Add(QStringLiteral("SUMA"), ftFMTBcd);
+        table.FieldDefs().Add(QStringLiteral("OBS"), ftString, 200);
+        table.FieldDefs().Add(QStringLiteral("TIP"), ftString, 5);
+        table.FieldDefs().Add(QStringLiteral("ACTIV"), ftString, 1);
+        table.Open();
+        table.AppendRecord({QStringLiteral("Furnizor Carpati SRL"), QDate(2024, 5, 12), 1250,
+                            QStringLiteral("Livrare pana la 20 mai\nPlata la 30 de zile"), QStringLiteral("2"),
+                            QStringLiteral("D")});
+        TDataSource source;
+        source.SetDataSet(&table);
+
+        QWidget form;
+        form.setObjectName(QStringLiteral("FrmGalerieDate"));
+        form.resize(560, 300);
+        SetControlColor(&form, dark ? RGB(43, 45, 48) : RGB(236, 236, 236));
+        SetControlFontColor(&form, dark ? RGB(230, 230, 230) : clBlack);
+        auto* edit = new TTavrDBActiveEdit(&form);
+        edit->setGeometry(10, 20, 250, 22);
+        edit->SetDataSource(&source);
+        edit->SetDataField(QStringLiteral("DEN"));
+        auto* date = new TTavrDBActiveEdit(&form);
+        date->setGeometry(10, 50, 120, 22);
+        date->SetDataSource(&source);
+        date->SetDataField(QStringLiteral("DATA"));
+        auto* sum = new TTavrDBActiveEdit(&form);
+        sum->setGeometry(140, 50, 120, 22);
+        sum->SetDataSource(&source);
+        sum->SetDataField(QStringLiteral("SUMA"));
+        auto* memo = new TTavrDBActiveMemo(&form);
+        memo->setGeometry(10, 80, 250, 60);
+        memo->SetDataSource(&source);
+        memo->SetDataField(QStringLiteral("OBS"));
+        auto* combo = new TTavrDBActiveCombo(&form);
+        combo->setGeometry(10, 150, 250, 24);
+        combo->SetStyle(csDropDownList);
+        combo->addItems({QStringLiteral("1==Factura"), QStringLiteral("2==Aviz"), QStringLiteral("3==Comanda")});
+        combo->SetTranslateValue(true);
+        combo->SetDataSource(&source);
+        combo->SetDataField(QStringLiteral("TIP"));
+        auto* radio = new TTavrDBActiveRadioGroup(&form);
+        radio->setGeometry(10, 184, 250, 70);
+        radio->SetCaption(QStringLiteral("Tip document"));
+        radio->SetItems({QStringLiteral("Factura"), QStringLiteral("Aviz"), QStringLiteral("Comanda")});
+        radio->SetValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        radio->SetDataSource(&source);
+        radio->SetDataField(QStringLiteral("TIP"));
+        auto* check = new TTavrDBActiveCheckBox(&form);
+        check->setGeometry(10, 262, 200, 20);
+        check->setText(QStringLiteral("&Activ"));
+        check->SetValueChecked(QStringLiteral("D"));
+        check->SetValueUnchecked(QStringLiteral("N"));
+        check->SetDataSource(&source);
+        check->SetDataField(QStringLiteral("ACTIV"));
+        auto* nav = new TTavrDBDefNavigatorToolbar(&form);
+        nav->move(290, 20);
+        ThemeApplyTo(&form, false);
+        form.show();
+        QApplication::processEvents();
+        const QImage controls = Shot(&form);
+
+        QImage list;
+        TTavrListDlg dlg;
+        for (int i = 1; i <= 50; ++i)
+            dlg.Add(QStringLiteral("Partener %1 SRL").arg(i, 2, 10, QLatin1Char('0')), nullptr);
+        dlg.SetVisibleItems(10);
+        dlg.SetSelectedIndex(3);
+        dlg.OnBeforeShowDlg = [&list](TTavrListDlg* d) {
+            QTimer::singleShot(0, d, [d, &list] {
+                Input::Type(d->DlgForm()->Grid, QStringLiteral("partener 1"));
+                QApplication::processEvents();
+                list = Shot(d->DlgForm());
+                d->DlgForm()->SetModalResult(mrCancel);
+            });
+        };
+        dlg.Execute(nullptr, 260);
+
+        TFrmAlphaKeys keys;
+        keys.resize(690, 300);
+        keys.show();
+        QApplication::processEvents();
+        const QImage alpha = Shot(&keys);
+        keys.hide();
+
+        table.Edit();
+        TFrmDBAlphaKeys datePad;
+        datePad.Tag = TFrmAlphaKeys::padDate;
+        datePad.DBStyle = true;
+        datePad.DataSource = &source;
+        datePad.DataField = QStringLiteral("DATA");
+        datePad.resize(400, 350);
+        datePad.show();
+        QApplication::processEvents();
+        const QImage dates = Shot(&datePad);
+        datePad.hide();
+        table.Cancel();
+
+        // Controls and list above, the two keyboards below.
+        const int lower = std::max(controls.height(), list.height()) + 20;
+        QImage sheet(std::max(controls.width() + list.width(), alpha.width() + dates.width()) + 30,
+                     lower + std::max(alpha.height(), dates.height()) + 10, QImage::Format_ARGB32);
+        sheet.fill(dark ? QColor(30, 31, 34) : QColor(250, 250, 250));
+        QPainter p(&sheet);
+        p.drawImage(10, 10, controls);
+        p.drawImage(controls.width() + 20, 10, list);
+        p.drawImage(10, lower, alpha);
+        p.drawImage(alpha.width() + 20, lower, dates);
+        p.end();
+        const QString file =
+            ArtifactFile(QStringLiteral("datacontrols_") + ThemeModeName(mode) + QStringLiteral(".png"));
+        ASSERT_TRUE(sheet.save(file));
+    }
+}
+
+} // namespace

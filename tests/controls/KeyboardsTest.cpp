@@ -1,0 +1,342 @@
+// The on-screen keyboards: the pad each call shows, typing through the keys,
+// caps and shift, the time strip, the nested hour and minute entries, the
+// placement under a client form, and the field-bound pads.
+#include "ControlsTestSupport.h"
+#include "core/ScriptedAnswers.h"
+#include "framework/controls/TavrAlphaKeys.h"
+#include "framework/controls/TavrDBActiveEdit.h"
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrDBAlphaKeys.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrMovePanels.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "support/ProgramFormats.h"
+#include "support/TestSupport.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Acts on the keyboard as soon as it is shown; a keyboard still open
+// afterwards is cancelled.
+void WhenShown(std::function<void(TFrmAlphaKeys&)> Act)
+{
+    QTimer::singleShot(0, [Act] {
+        auto* keys = qobject_cast<TFrmAlphaKeys*>(QApplication::activeModalWidget());
+        ASSERT_NE(keys, nullptr);
+        Act(*keys);
+        if (keys->isVisible() && QApplication::activeModalWidget() == keys)
+            keys->SetModalResult(mrCancel);
+    });
+}
+
+void Press(TFrmAlphaKeys& keys, const char* name)
+{
+    TTavrGlassButton* key = keys.Key(QString::fromLatin1(name));
+    ASSERT_NE(key, nullptr) << name;
+    key->Click();
+}
+
+class KeyboardsTest : public RecorderTest {
+protected:
+    KeyboardsTest() { SetProgramFormats(); }
+    TempExeFolder Exe;
+};
+
+TEST_F(KeyboardsTest, ATextWithoutAControlComesBackOnlyWithEnter)
+{
+    QString text = QStringLiteral("x");
+    WhenShown([](TFrmAlphaKeys& keys) {
+        EXPECT_TRUE(keys.PAlphaPad->isVisible());
+        EXPECT_FALSE(keys.PNumPad->isVisible());
+        for (const char* k : {"ba", "bb", "bspace", "b1", "bbk"})
+            Press(keys, k);
+        Press(keys, "benter");
+    });
+    EXPECT_EQ(
+        TFrmAlphaKeys::Execute(QStringLiteral("Nume"), false, false, nullptr, nullptr, text, nullptr, QString(), false),
+        mrOk);
+    EXPECT_EQ(text, QStringLiteral("xab "));
+
+    WhenShown([](TFrmAlphaKeys& keys) {
+        Press(keys, "bq");
+        Press(keys, "BCancelMic");
+    });
+    EXPECT_EQ(TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, text, nullptr, QString(), false),
+              mrCancel);
+    EXPECT_EQ(text, QStringLiteral("xab "));
+}
+
+TEST_F(KeyboardsTest, CapsAndShift)
+{
+    QString text;
+    WhenShown([](TFrmAlphaKeys& keys) {
+        Press(keys, "BCaps");
+        Press(keys, "b1");
+        Press(keys, "ba");
+        Press(keys, "BCaps");
+        Press(keys, "bTab");
+        Press(keys, "ba");
+        Press(keys, "ba");
+        Press(keys, "b1");
+        // A key whose caption is empty types nothing.
+        keys.Key(QStringLiteral("bz"))->SetCaption(QString());
+        Press(keys, "bz");
+        Press(keys, "benter");
+    });
+    TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, text, nullptr, QString(), false);
+    EXPECT_EQ(text, QStringLiteral("!AAa1"));
+}
+
+TEST_F(KeyboardsTest, TheSearchBarShowsOnlyTheArrowsEnterAndEscape)
+{
+    QLineEdit list(&Form);
+    list.setGeometry(10, 10, 200, 20);
+    QString text = QStringLiteral("%SEARCH%");
+    bool shown = false;
+    WhenShown([&](TFrmAlphaKeys& keys) {
+        shown = keys.PButt->isVisible() && !keys.PAlphaPad->isVisible() && !keys.PBuffer->isVisible();
+        for (const char* n : {"BFiltru", "BGrila", "BSort", "BAdaug", "BEdit"})
+            EXPECT_FALSE(keys.Key(QString::fromLatin1(n))->isVisible()) << n;
+        for (const char* n : {"bleftX", "BRightX", "bdownx", "bupx", "benterx", "bCancel"})
+            EXPECT_TRUE(keys.Key(QString::fromLatin1(n))->isVisible()) << n;
+        Press(keys, "benterx");
+    });
+    EXPECT_EQ(TFrmAlphaKeys::Execute(QString(), false, false, &list, nullptr, text, nullptr, QString(), false), mrOk);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(list.parentWidget(), &Form);
+}
+
+TEST_F(KeyboardsTest, TheNumberPadIsNarrowAndLaidOutInFourColumns)
+{
+    QString text = QStringLiteral("12");
+    QSize size;
+    QRect seven, enter;
+    WhenShown([&](TFrmAlphaKeys& keys) {
+        size = keys.size();
+        seven = keys.Key(QStringLiteral("b7x"))->geometry();
+        enter = keys.Key(QStringLiteral("bentery"))->geometry();
+        Press(keys, "b3x");
+        Press(keys, "bentery");
+    });
+    EXPECT_EQ(TFrmAlphaKeys::Execute(QString(), false, true, nullptr, nullptr, text, nullptr, QString(), false), mrOk);
+    // The edit's text was selected: the key replaced it.
+    EXPECT_EQ(text, QStringLiteral("3"));
+    EXPECT_EQ(size.width(), int(std::lround(size.height() * 0.7)));
+    EXPECT_EQ(seven.topLeft(), QPoint(13, 3));
+    EXPECT_EQ(enter.height(), 2 * seven.height() + 3);
+}
+
+TEST_F(KeyboardsTest, TheTimeStripStepsAndRefusesHoursAndMinutesThatDoNotExist)
+{
+    TouchScreenMode = true;
+    QString date = QStringLiteral("05.03.2024");
+    QStringList shown;
+    WhenShown([&](TFrmAlphaKeys& keys) {
+        keys.Ora = 23;
+        keys.StepHour(1);
+        keys.Minut = 10;
+        keys.StepMinute(-1);
+        shown << QString::number(keys.Ora) << QString::number(keys.Minut);
+        keys.Minut = 40;
+        keys.StepMinute(1);
+        shown << QString::number(keys.Minut);
+        keys.StepMinute(1);
+        shown << QString::number(keys.Minut);
+        // The nested pads: 24 is no hour, 60 no minute, a cancel gives 1.
+        for (const char* typed : {"24", "7"}) {
+            WhenShown([typed](TFrmAlphaKeys& pad) {
+                Press(pad, "bdelx");
+                for (const char* c = typed; *c; ++c)
+                    Press(pad, QStringLiteral("b%1x").arg(QLatin1Char(*c)).toLatin1().constData());
+                Press(pad, "bentery");
+            });
+            keys.EnterHour();
+            shown << keys.POrax->Caption();
+        }
+        WhenShown([](TFrmAlphaKeys& pad) {
+            Press(pad, "bdelx");
+            Press(pad, "b6x");
+            Press(pad, "b0x");
+            Press(pad, "bentery");
+        });
+        keys.EnterMinute();
+        shown << keys.PMinx->Caption();
+        WhenShown([](TFrmAlphaKeys& pad) { Press(pad, "bcalcely"); });
+        keys.EnterMinute();
+        shown << keys.PMinx->Caption();
+        Press(keys, "BOk");
+    });
+    EXPECT_EQ(TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, date, nullptr, QString(), true), mrOk);
+    EXPECT_EQ(shown, (QStringList{"23", "0", "45", "45", "0", "7", "0", "1"}));
+    EXPECT_EQ(date, QStringLiteral("05.03.2024"));
+}
+
+TEST_F(KeyboardsTest, UnderAClientFormAtTheBottomTheFormMovesUp)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget client;
+    client.setGeometry(screen.left() + 50, screen.bottom() - 200, 300, 150);
+    client.show();
+    QString text;
+    QRect keyboard;
+    WhenShown([&](TFrmAlphaKeys& keys) { keyboard = keys.geometry(); });
+    TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, text, &client, QString(), false);
+    EXPECT_LE(keyboard.bottom(), screen.bottom());
+    EXPECT_LE(client.frameGeometry().bottom(), keyboard.top());
+    EXPECT_GE(client.y(), 0);
+}
+
+class FieldKeyboardsTest : public KeyboardsTest {
+protected:
+    FieldKeyboardsTest()
+    {
+        ControlsState.WorkingYear = 2024;
+        ControlsState.WorkingMonth = 5;
+        Table.FieldDefs().Add(QStringLiteral("SMALL"), ftSmallint);
+        Table.FieldDefs().Add(QStringLiteral("PRET"), ftFloat);
+        Table.FieldDefs().Add(QStringLiteral("D"), ftDate);
+        Table.FieldDefs().Add(QStringLiteral("DT"), ftDateTime);
+        Table.Open();
+        Table.AppendRecord({1, 2.5, QDate(2024, 5, 10), QVariant()});
+        Table.First();
+        Source.SetDataSet(&Table);
+    }
+    int Run(QWidget* control, const char* field, bool time = false)
+    {
+        QString text;
+        return TFrmDBAlphaKeys::ExecuteDB(false, -1, control, nullptr, &Source, QString::fromLatin1(field), text,
+                                          nullptr, time, QString(), {});
+    }
+    TMemTable Table;
+    TDataSource Source{&Form};
+};
+
+TEST_F(FieldKeyboardsTest, ThePadFollowsTheFieldTypeAndNeedsAnEditedRecord)
+{
+    TTavrDBActiveEdit edit(&Form);
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("SMALL"));
+    EXPECT_EQ(Run(&edit, "SMALL"), 0); // browsing: no keyboard
+    Table.Edit();
+    struct {
+        const char* Field;
+        bool Alpha, Numeric;
+    } const cases[] = {{"SMALL", true, false}, {"PRET", false, true}};
+    for (const auto& c : cases) {
+        bool alpha = false, numeric = false;
+        WhenShown([&](TFrmAlphaKeys& keys) {
+            alpha = keys.PAlphaPad->isVisible();
+            numeric = keys.PNumPad->isVisible();
+        });
+        Run(&edit, c.Field);
+        EXPECT_EQ(alpha, c.Alpha) << c.Field;
+        EXPECT_EQ(numeric, c.Numeric) << c.Field;
+        EXPECT_EQ(edit.parentWidget(), &Form);
+    }
+}
+
+TEST_F(FieldKeyboardsTest, ADateOutsideTheWorkingMonthIsRefusedAndTheKeyboardStaysOpen)
+{
+    QuietAnswers = false;
+    InteractiveMode = true;
+    Table.Edit();
+    TTavrDBActiveEdit edit(&Form);
+    edit.MonthYearReadOnly = true;
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("D"));
+    ScriptedAnswers answers({QStringLiteral("BtnOk")});
+    bool stillOpen = false;
+    QDate first, last;
+    WhenShown([&](TFrmAlphaKeys& keys) {
+        first = keys.DatePad->minimumDate();
+        last = keys.DatePad->maximumDate();
+        // A range wider than the working month, as a date typed elsewhere would be.
+        keys.DatePad->setDateRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        keys.DatePad->setSelectedDate(QDate(2024, 6, 2));
+        Press(keys, "BOk");
+        stillOpen = keys.isVisible();
+    });
+    EXPECT_EQ(Run(&edit, "D"), mrCancel);
+    EXPECT_EQ(first, QDate(2024, 5, 1));
+    EXPECT_EQ(last, QDate(2024, 5, 31));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_EQ(Table.FieldByName(QStringLiteral("D"))->AsDateTime().date(), QDate(2024, 5, 10));
+}
+
+TEST_F(FieldKeyboardsTest, TheTimeStripWritesDateAndTime)
+{
+    TouchScreenMode = true;
+    Table.Edit();
+    QLineEdit plain(&Form);
+    WhenShown([](TFrmAlphaKeys& keys) {
+        EXPECT_TRUE(keys.PTime->isVisible());
+        keys.DatePad->setSelectedDate(QDate(2024, 5, 20));
+        keys.Ora = 7;
+        keys.Minut = 45;
+        Press(keys, "BOk");
+    });
+    EXPECT_EQ(Run(&plain, "DT", true), mrOk);
+    EXPECT_EQ(Table.FieldByName(QStringLiteral("DT"))->AsDateTime(), QDateTime(QDate(2024, 5, 20), QTime(7, 45)));
+}
+
+TEST_F(FieldKeyboardsTest, InTouchScreenModeAClickOpensThePadOfTheField)
+{
+    TouchScreenMode = true;
+    Table.Edit();
+    TTavrDBActiveEdit edit(&Form);
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("PRET"));
+    WhenShown([](TFrmAlphaKeys& keys) {
+        EXPECT_TRUE(keys.PNumPad->isVisible());
+        Press(keys, "b7x");
+        Press(keys, "bentery");
+    });
+    Input::Click(&edit);
+    EXPECT_DOUBLE_EQ(Table.FieldByName(QStringLiteral("PRET"))->AsFloat(), 7);
+    EXPECT_EQ(edit.parentWidget(), &Form);
+
+    // A memo goes into the keyboard and comes back, each time.
+    TTavrDBActiveMemo memo(&Form);
+    memo.SetDataSource(&Source);
+    memo.SetDataField(QStringLiteral("SMALL"));
+    for (int i = 0; i < 2; ++i) {
+        QWidget* during = nullptr;
+        QWidget* buffer = nullptr;
+        WhenShown([&](TFrmAlphaKeys& keys) {
+            during = memo.parentWidget();
+            buffer = keys.PBuffer;
+            Press(keys, "benter");
+        });
+        Input::Click(memo.viewport());
+        EXPECT_EQ(during, buffer);
+        EXPECT_EQ(memo.parentWidget(), &Form);
+    }
+}
+
+TEST_F(FieldKeyboardsTest, TheSearchBarEnablesOnlyTheActionsTheCallerAllows)
+{
+    QLineEdit grid(&Form), filter(&Form);
+    QString allowed = QStringLiteral("D");
+    bool add = true, details = false;
+    WhenShown([&](TFrmAlphaKeys& keys) {
+        add = keys.Key(QStringLiteral("BAdaug"))->isEnabled();
+        details = keys.Key(QStringLiteral("BEdit"))->isEnabled();
+    });
+    TFrmDBAlphaKeys::ExecuteDB(false, 0, &grid, &filter, nullptr, QString(), allowed, nullptr, false, QString(), {});
+    EXPECT_FALSE(add);
+    EXPECT_TRUE(details);
+}
+
+} // namespace
