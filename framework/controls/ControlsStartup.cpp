@@ -2,11 +2,13 @@
 
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/SmartComp.h"
+#include "framework/controls/TavrAccelPanel.h"
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/controls/TavrCalcExpression.h"
 #include "framework/controls/TavrDesignControls.h"
 #include "framework/controls/TouchMenu.h"
 #include "framework/core/TavrPopupMenu.h"
+#include "framework/data/TavrAccelObj.h"
 #include "framework/data/TavrGridFilter.h"
 #include "framework/forms/FormsState.h"
 
@@ -21,4 +23,5 @@ void InitControlsUnit()
         return calc;
     };
     ControlsState.AlphaKeysExecute = &TFrmAlphaKeys::Execute;
+    AccelPanelExecuteHook = &TTavrAccelPanelFrm::Execute;
 }

@@ -2,6 +2,7 @@
 // table, the navigator, the keyboard and the field-bound date pad, in the
 // normal, light and dark themes: artifacts/datacontrols_<theme>.png.
 #include "ControlsTestSupport.h"
+#include "framework/controls/TavrAccelPanel.h"
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/controls/TavrDBActiveCombo.h"
 #include "framework/controls/TavrDBActiveEdit.h"
@@ -13,6 +14,7 @@
 #include "framework/controls/TavrListDialogFrm.h"
 #include "framework/controls/TavrListDlg.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrAccelObj.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrImageSource.h"
@@ -108,6 +110,27 @@ TEST(DataControlsGallery, Screenshots)
         QApplication::processEvents();
         const QImage controls = Shot(&form);
 
+        // The guided-entry panel on the name, with a default value applied.
+        QImage step;
+        {
+            TRecordObj rec;
+            rec.Ctrl = edit;
+            rec.CtrlType = recEdit;
+            rec.sLabel = QStringLiteral("Denumire partener");
+            rec.IsValueModify = true;
+            QTimer::singleShot(0, [&step] {
+                auto* panel = qobject_cast<TTavrAccelPanelFrm*>(QApplication::activeModalWidget());
+                panel->MsgTimerTick();
+                panel->MsgTimerTick();
+                panel->MsgTimerTick();
+                panel->MsgTimerTick();
+                panel->MsgTimerTick();
+                step = Shot(panel);
+                panel->SetModalResult(mrOk);
+            });
+            TTavrAccelPanelFrm::Execute(&rec);
+        }
+
         QImage list;
         TTavrListDlg dlg;
         for (int i = 1; i <= 50; ++i)
@@ -146,12 +169,14 @@ TEST(DataControlsGallery, Screenshots)
 
         // Controls and list above, the two keyboards below.
         const int lower = std::max(controls.height(), list.height()) + 20;
-        QImage sheet(std::max(controls.width() + list.width(), alpha.width() + dates.width()) + 30,
-                     lower + std::max(alpha.height(), dates.height()) + 10, QImage::Format_ARGB32);
+        const int bottom = lower + std::max(alpha.height(), dates.height()) + 10;
+        QImage sheet(std::max(controls.width() + list.width() + step.width() + 40, alpha.width() + dates.width() + 30),
+                     std::max(bottom, step.height() + 20), QImage::Format_ARGB32);
         sheet.fill(dark ? QColor(30, 31, 34) : QColor(250, 250, 250));
         QPainter p(&sheet);
         p.drawImage(10, 10, controls);
         p.drawImage(controls.width() + 20, 10, list);
+        p.drawImage(controls.width() + list.width() + 30, 10, step);
         p.drawImage(10, lower, alpha);
         p.drawImage(alpha.width() + 20, lower, dates);
         p.end();

@@ -1,0 +1,157 @@
+// The guided-entry panel: steps that act at once, lifted controls with
+// their defaults, going back, the size for a wide control, the colours and
+// the fade-in.
+#include "ControlsTestSupport.h"
+#include "framework/controls/ControlsStartup.h"
+#include "framework/controls/TavrAccelPanel.h"
+#include "framework/controls/TavrActiveEdit.h"
+#include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrAccelObj.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrMovePanels.h"
+#include "framework/look/TavrNiceButton.h"
+#include "support/TestSupport.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class AccelPanelTest : public RecorderTest {
+protected:
+    AccelPanelTest()
+    {
+        RecorderOn = false;
+        Form.show();
+    }
+    TRecordObj Step(QObject* control, recType kind, const QString& value, bool isDefault, bool modify)
+    {
+        TRecordObj step;
+        step.Ctrl = control;
+        step.CtrlType = kind;
+        step.Value = value;
+        step.IsValueDefault = isDefault;
+        step.IsValueModify = modify;
+        return step;
+    }
+    // Acts on the panel as soon as it is shown.
+    static void WhenShown(std::function<void(TTavrAccelPanelFrm&)> Act)
+    {
+        QTimer::singleShot(0, [Act] {
+            auto* panel = qobject_cast<TTavrAccelPanelFrm*>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr);
+            Act(*panel);
+        });
+    }
+    TStateGuard Data{DataState};
+};
+
+TEST_F(AccelPanelTest, ButtonsWithoutTheModifyFlagAndNavigatorButtonsAreClickedDirectly)
+{
+    QPushButton plain(&Form);
+    int clicks = 0;
+    QObject::connect(&plain, &QPushButton::clicked, [&] { ++clicks; });
+    TRecordObj step = Step(&plain, recButton, QString(), false, false);
+    EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), 1);
+    EXPECT_EQ(clicks, 1);
+
+    TTavrDBDefNavigatorToolbar nav(&Form);
+    int saves = 0;
+    nav.OnClick = [&](QObject*) { ++saves; };
+    TRecordObj save = Step(nav.BtnSave(), recButton, QString(), false, true);
+    EXPECT_EQ(TTavrAccelPanelFrm::Execute(&save), 1);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(Form.findChild<TTavrAccelPanelFrm*>(), nullptr); // no panel was needed
+}
+
+TEST_F(AccelPanelTest, ADefaultValueWithoutTheModifyFlagShowsGreenAndGoesOnByItself)
+{
+    TTavrActiveEdit edit(&Form);
+    edit.setGeometry(20, 30, 150, 22);
+    TRecordObj step = Step(&edit, recEdit, QStringLiteral("Cluj"), true, false);
+    step.sLabel = QStringLiteral("Oras");
+    TColor data = 0;
+    QString caption;
+    bool lifted = false;
+    WhenShown([&](TTavrAccelPanelFrm& panel) {
+        data = panel.PData->Color();
+        caption = panel.BLabel->Caption();
+        lifted = edit.parentWidget() == panel.PData;
+    });
+    EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), 1);
+    EXPECT_EQ(data, 8438396);
+    EXPECT_EQ(caption, QStringLiteral("Oras"));
+    EXPECT_TRUE(lifted);
+    EXPECT_EQ(edit.text(), QStringLiteral("Cluj"));
+    EXPECT_EQ(edit.parentWidget(), &Form);
+    EXPECT_EQ(edit.pos(), QPoint(20, 30));
+}
+
+TEST_F(AccelPanelTest, BackAnswersMinusOneAndEscapeGoesOn)
+{
+    TTavrActiveEdit edit(&Form);
+    TRecordObj step = Step(&edit, recEdit, QString(), false, true);
+    WhenShown([](TTavrAccelPanelFrm& panel) { panel.BBack->Click(); });
+    EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), -1);
+    WhenShown([](TTavrAccelPanelFrm& panel) { Input::Key(&panel, Qt::Key_Escape); });
+    EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), 1);
+    EXPECT_EQ(edit.parentWidget(), &Form);
+}
+
+TEST_F(AccelPanelTest, WhileRecordingNothingHappens)
+{
+    RecorderOn = true;
+    TTavrActiveEdit edit(&Form);
+    TRecordObj step = Step(&edit, recEdit, QStringLiteral("x"), true, true);
+    EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), 1);
+    EXPECT_TRUE(edit.text().isEmpty());
+}
+
+TEST_F(AccelPanelTest, AWideControlWidensThePanelAndTheFadeInTakesSixTicks)
+{
+    TTavrActiveEdit edit(&Form);
+    edit.resize(600, 22);
+    TRecordObj step = Step(&edit, recEdit, QString(), false, true);
+    int clientWidth = 0;
+    QList<double> opacity;
+    WhenShown([&](TTavrAccelPanelFrm& panel) {
+        clientWidth = panel.ClientRect().width();
+        opacity << panel.windowOpacity();
+        for (int i = 0; i < 5; ++i) {
+            panel.MsgTimerTick();
+            opacity << panel.windowOpacity();
+        }
+        EXPECT_FALSE(panel.MsgTimer->isActive());
+        panel.SetModalResult(mrOk);
+    });
+    TTavrAccelPanelFrm::Execute(&step);
+    EXPECT_EQ(clientWidth, 656);
+    ASSERT_EQ(opacity.size(), 6);
+    const int expected[] = {0, 50, 100, 150, 200, 255};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(opacity[i], expected[i] / 255.0, 0.01) << i;
+}
+
+TEST_F(AccelPanelTest, TheHairlineFadesIntoTheAccentAtBothEnds)
+{
+    TTavrAccelPanelFrm panel;
+    panel.pHairline->resize(100, 2);
+    EXPECT_EQ(panel.HairlineColor(0), ColorToRGB(panel.Color()));
+    EXPECT_EQ(panel.HairlineColor(50), ColorToRGB(panel.Accent()));
+    EXPECT_EQ(panel.HairlineColor(99), ColorToRGB(panel.Color()));
+}
+
+TEST_F(AccelPanelTest, TheReplayReachesThePanelThroughTheDataLayersHook)
+{
+    InitControlsUnit();
+    ASSERT_TRUE(AccelPanelExecuteHook);
+    TTavrActiveEdit edit(&Form);
+    TRecordObj step = Step(&edit, recEdit, QString(), false, true);
+    WhenShown([](TTavrAccelPanelFrm& panel) { panel.BBack->Click(); });
+    EXPECT_EQ(AccelPanelExecuteHook(&step), -1);
+}
+
+} // namespace
