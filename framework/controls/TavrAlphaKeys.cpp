@@ -66,19 +66,10 @@ const std::pair<const char*, int> CursorKeys[] = {
     {"bleft", Qt::Key_Left},      {"bleftX", Qt::Key_Left}, {"bright", Qt::Key_Right}, {"BRightX", Qt::Key_Right},
     {"bins", Qt::Key_Insert},     {"bhome", Qt::Key_Home},  {"bend", Qt::Key_End},     {"bpgup", Qt::Key_PageUp},
     {"bpgdown", Qt::Key_PageDown}};
-
-// The keyboard's state of touch-screen mode comes back however Execute ends.
-class TTouchModeScope {
-public:
-    TTouchModeScope() : FSaved(TouchScreenMode) {}
-    ~TTouchModeScope() { TouchScreenMode = FSaved; }
-    TTouchModeScope(const TTouchModeScope&) = delete;
-    TTouchModeScope& operator=(const TTouchModeScope&) = delete;
-
-private:
-    bool FSaved;
-};
 } // namespace
+
+TTouchModeScope::TTouchModeScope() : FSaved(TouchScreenMode) {}
+TTouchModeScope::~TTouchModeScope() { TouchScreenMode = FSaved; }
 
 TFrmAlphaKeys::TFrmAlphaKeys(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 {

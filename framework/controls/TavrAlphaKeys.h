@@ -19,6 +19,18 @@ class TTavrActiveEdit;
 class TTavrGlassButton;
 class TTavrMovePanel;
 
+// Touch-screen mode comes back as it was, however a keyboard call ends.
+class TTouchModeScope {
+public:
+    TTouchModeScope();
+    ~TTouchModeScope();
+    TTouchModeScope(const TTouchModeScope&) = delete;
+    TTouchModeScope& operator=(const TTouchModeScope&) = delete;
+
+private:
+    bool FSaved;
+};
+
 class TFrmAlphaKeys : public TTavrDBEditForm {
     Q_OBJECT
 public:

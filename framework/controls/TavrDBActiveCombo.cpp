@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner)
+TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner), TTavrDBFieldControl(this)
 {
     Design.Prefix = QStringLiteral("ZQE_DBCombo");
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DoDataChange(); };

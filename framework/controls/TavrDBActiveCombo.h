@@ -10,7 +10,7 @@
 
 class TField;
 
-class TTavrDBActiveCombo : public TTavrActiveCombo {
+class TTavrDBActiveCombo : public TTavrActiveCombo, public TTavrDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -18,12 +18,6 @@ class TTavrDBActiveCombo : public TTavrActiveCombo {
 public:
     explicit TTavrDBActiveCombo(QWidget* Owner);
 
-    TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
-    QString DataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
-    TField* Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
     bool TranslateValue() const { return FTranslateValue; }
@@ -49,7 +43,6 @@ private:
     void UpdateData();
     void UserChanged();
 
-    TTavrDBFieldLink FDataLink{this};
     bool FTranslateValue = false;
     QStringList FOrigItems;
     bool FShowing = false;

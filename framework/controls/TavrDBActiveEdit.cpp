@@ -36,7 +36,7 @@ bool ChangesText(const QKeyEvent* event)
 }
 } // namespace
 
-TTavrDBActiveEdit::TTavrDBActiveEdit(QWidget* Owner) : TTavrActiveEdit(Owner)
+TTavrDBActiveEdit::TTavrDBActiveEdit(QWidget* Owner) : TTavrActiveEdit(Owner), TTavrDBFieldControl(this)
 {
     Design.Prefix = QStringLiteral("ZQE_DBEdit");
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DataChange(); };

@@ -10,7 +10,7 @@
 
 class TField;
 
-class TTavrDBActiveEdit : public TTavrActiveEdit {
+class TTavrDBActiveEdit : public TTavrActiveEdit, public TTavrDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -21,12 +21,6 @@ public:
 
     explicit TTavrDBActiveEdit(QWidget* Owner);
 
-    TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
-    QString DataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
-    TField* Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
     void SetReadOnly(bool Value);
 
     // Editing may start (never while the run-time designer is active).
@@ -58,6 +52,4 @@ private:
     bool NumericField() const;
     // Evaluates the text as arithmetic; false when it does not evaluate.
     bool Calculate(const QString& Text, QString& Result) const;
-
-    TTavrDBFieldLink FDataLink{this};
 };

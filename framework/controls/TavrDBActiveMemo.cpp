@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QKeyEvent>
 
-TTavrDBActiveMemo::TTavrDBActiveMemo(QWidget* Owner) : TTavrActiveMemo(Owner)
+TTavrDBActiveMemo::TTavrDBActiveMemo(QWidget* Owner) : TTavrActiveMemo(Owner), TTavrDBFieldControl(this)
 {
     Design.Prefix = QStringLiteral("ZQE_DBMemo");
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DataChange(); };

@@ -9,19 +9,13 @@
 
 class TField;
 
-class TTavrDBActiveMemo : public TTavrActiveMemo {
+class TTavrDBActiveMemo : public TTavrActiveMemo, public TTavrDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TTavrDBActiveMemo(QWidget* Owner);
 
-    TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
-    QString DataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
-    TField* Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
     void AddWiz() override;
@@ -38,6 +32,5 @@ private:
     // Saves the lines as a notice file when the user agrees.
     void SendToNotice();
 
-    TTavrDBFieldLink FDataLink{this};
     bool FShowing = false;
 };

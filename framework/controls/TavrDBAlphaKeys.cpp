@@ -42,17 +42,6 @@ bool IsDateField(const TField* Field)
 
 // Slots of the field-bound keyboards in the cache.
 constexpr int NumSlot = 4, DateSlot = 5, AlphaSlot = 6;
-
-class TTouchModeKeep {
-public:
-    TTouchModeKeep() : FSaved(TouchScreenMode) {}
-    ~TTouchModeKeep() { TouchScreenMode = FSaved; }
-    TTouchModeKeep(const TTouchModeKeep&) = delete;
-    TTouchModeKeep& operator=(const TTouchModeKeep&) = delete;
-
-private:
-    bool FSaved;
-};
 } // namespace
 
 TFrmDBAlphaKeys::TFrmDBAlphaKeys(QWidget* AOwner) : TFrmAlphaKeys(AOwner) {}
@@ -67,7 +56,7 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget* aAlignCont
                                TDataSource* aDataSource, const QString& aDataField, QString& aDataText, QWidget* aForm,
                                bool CereOra, const QString& Capt, std::function<void(QWidget*)> OnSelectProc)
 {
-    TTouchModeKeep touch;
+    TTouchModeScope touch;
     const auto make = [] { return static_cast<TFrmAlphaKeys*>(new TFrmDBAlphaKeys()); };
     TFrmAlphaKeys* keys = nullptr;
     std::unique_ptr<TTavrDBActiveEdit> temp;

@@ -35,7 +35,7 @@ bool InList(const QString& Text, const QString& Values)
 bool IsBcd(const TField* Field) { return Field->DataType() == ftBCD || Field->DataType() == ftFMTBcd; }
 } // namespace
 
-TTavrDBActiveCheckBox::TTavrDBActiveCheckBox(QWidget* Owner) : TTavrCustomCheckBox(Owner)
+TTavrDBActiveCheckBox::TTavrDBActiveCheckBox(QWidget* Owner) : TTavrCustomCheckBox(Owner), TTavrDBFieldControl(this)
 {
     Design.Prefix = QStringLiteral("ZQE_DBCheckBox");
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DataChange(); };

@@ -8,7 +8,7 @@
 
 class TField;
 
-class TTavrDBActiveCheckBox : public TTavrCustomCheckBox {
+class TTavrDBActiveCheckBox : public TTavrCustomCheckBox, public TTavrDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -17,12 +17,6 @@ class TTavrDBActiveCheckBox : public TTavrCustomCheckBox {
 public:
     explicit TTavrDBActiveCheckBox(QWidget* Owner);
 
-    TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
-    QString DataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
-    TField* Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
     QString ValueChecked() const { return FValueChecked; }
     void SetValueChecked(const QString& Value);
@@ -42,7 +36,6 @@ private:
     void DataChange();
     void UpdateData();
 
-    TTavrDBFieldLink FDataLink{this};
     QString FValueChecked = QStringLiteral("True");
     QString FValueUnchecked = QStringLiteral("False");
 };

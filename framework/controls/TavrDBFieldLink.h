@@ -29,6 +29,25 @@ private:
     QWidget* FWidget;
 };
 
+class TField;
+
+// What a data-aware control publishes about its field: the data source,
+// the field's name, the field and the read-only switch.
+class TTavrDBFieldControl {
+public:
+    explicit TTavrDBFieldControl(QWidget* AControl) : FDataLink(AControl) {}
+
+    TDataSource* DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
+    QString DataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
+    TField* Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+
+protected:
+    TTavrDBFieldLink FDataLink;
+};
+
 // The report of a value its field refused: the message (Text, else the
 // error's own), then the form may react. The control keeps its text.
 void ReportRefusedValue(const QString& Text);

@@ -2,7 +2,8 @@
 
 #include "platform/dataset/Field.h"
 
-TTavrDBActiveRadioGroup::TTavrDBActiveRadioGroup(QWidget* Owner) : TTavrCustomRadioGroup(Owner)
+TTavrDBActiveRadioGroup::TTavrDBActiveRadioGroup(QWidget* Owner)
+    : TTavrCustomRadioGroup(Owner), TTavrDBFieldControl(this)
 {
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DataChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink*) {

@@ -8,7 +8,7 @@
 
 class TField;
 
-class TTavrDBActiveRadioGroup : public TTavrCustomRadioGroup {
+class TTavrDBActiveRadioGroup : public TTavrCustomRadioGroup, public TTavrDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -16,12 +16,6 @@ class TTavrDBActiveRadioGroup : public TTavrCustomRadioGroup {
 public:
     explicit TTavrDBActiveRadioGroup(QWidget* Owner);
 
-    TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TDataSource* Value) { FDataLink.SetDataSource(Value); }
-    QString DataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
-    TField* Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
     // Setting the items or values reads the field again.
@@ -51,7 +45,6 @@ private:
     void DataChange();
     void Write();
 
-    TTavrDBFieldLink FDataLink{this};
     QStringList FValues;
     QString FValue;
     bool FInSetValue = false;
