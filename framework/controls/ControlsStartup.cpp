@@ -12,6 +12,9 @@
 #include "framework/data/TavrGridFilter.h"
 #include "framework/forms/FormsState.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+
 void InitControlsUnit()
 {
     CalcExpressionHook = CalcExpression;
@@ -24,4 +27,11 @@ void InitControlsUnit()
     };
     ControlsState.AlphaKeysExecute = &TFrmAlphaKeys::Execute;
     AccelPanelExecuteHook = &TTavrAccelPanelFrm::Execute;
+    qAddPostRoutine(&DoneControlsUnit);
+}
+
+void DoneControlsUnit()
+{
+    for (auto& keyboard : ControlsState.Keyboards)
+        keyboard.reset();
 }

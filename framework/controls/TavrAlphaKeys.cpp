@@ -804,6 +804,8 @@ TFrmAlphaKeys* TFrmAlphaKeys::Cached(int Slot, const QString& SaveName, int Tag,
     std::unique_ptr<QWidget>& slot = ControlsState.Keyboards[size_t(Slot)];
     if (!slot) {
         slot.reset(Make ? Make() : new TFrmAlphaKeys());
+        // The application owns it, not a main form that may be shown now.
+        slot->setParent(nullptr, slot->windowFlags());
         auto* form = static_cast<TFrmAlphaKeys*>(slot.get());
         form->SaveName = SaveName;
         form->Tag = Tag;
