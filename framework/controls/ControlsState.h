@@ -14,6 +14,7 @@
 #include <memory>
 
 class QWidget;
+class TDataSource;
 
 // The on-screen keyboard: Title, Password (mask the text), Numeric (the
 // number pad), the control it aligns to and writes into, a filter control,
@@ -48,6 +49,10 @@ struct TControlsState {
     // The same over a list grid.
     std::function<void(QWidget* Grid, QWidget* Parent, const QString& Text)> FindTextExecuteGrid;
     std::function<void(QWidget* Grid)> FindGridNext;
+    // The search form of a lookup list, shown beside the button on Code and
+    // started by Key; it leaves the list on the chosen row and answers its
+    // modal result.
+    std::function<int(QWidget* Button, TDataSource* Source, QChar Key, qint64 Code)> ShowLookupSearch;
     // Asks for a colour starting from Color; answers Color when none is chosen.
     std::function<TColor(TColor Color)> SelectColorGuarded;
 

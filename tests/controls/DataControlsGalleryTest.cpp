@@ -10,6 +10,7 @@
 #include "framework/controls/TavrDBAlphaKeys.h"
 #include "framework/controls/TavrDBCheckBox.h"
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/controls/TavrDBLookup.h"
 #include "framework/controls/TavrDBRadioGroup.h"
 #include "framework/controls/TavrListDialogFrm.h"
 #include "framework/controls/TavrListDlg.h"
@@ -105,6 +106,20 @@ TEST(DataControlsGallery, Screenshots)
         check->SetDataField(QStringLiteral("ACTIV"));
         auto* nav = new TTavrDBDefNavigatorToolbar(&form);
         nav->move(290, 20);
+        TMemTable partners;
+        partners.FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+        partners.FieldDefs().Add(QStringLiteral("NUME"), ftString, 40);
+        partners.Open();
+        partners.AppendRecord({qint64(2), QStringLiteral("Furnizor Carpati SRL")});
+        TDataSource partnerSource;
+        partnerSource.SetDataSet(&partners);
+        auto* lookup = new TTavrDBLookup(&form);
+        lookup->setGeometry(290, 110, 250, 60);
+        lookup->SetCaption(QStringLiteral("&Partener"));
+        lookup->SetLookupSource(&partnerSource);
+        lookup->SetLookupField(QStringLiteral("COD"));
+        lookup->SetLookupDisplay(QStringLiteral("NUME"));
+        lookup->SetKeyValue(2);
         ThemeApplyTo(&form, false);
         form.show();
         QApplication::processEvents();

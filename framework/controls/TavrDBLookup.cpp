@@ -1,0 +1,263 @@
+#include "framework/controls/TavrDBLookup.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrTheme.h"
+#include "platform/ControlColors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+QStringList Names(const QString& Display)
+{
+    QStringList names;
+    for (const QString& n : Display.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names << n.trimmed();
+    return names;
+}
+} // namespace
+
+TTavrDBLookup::TTavrDBLookup(QWidget* AOwner) : TTavrGlassButton(AOwner, mkCustom), TTavrDBFieldControl(this)
+{
+    IsColorButton = true;
+    SetCaptionVisible(false);
+    resize(width(), 41);
+    FDataLink.OnDataChange = [this](TFieldDataLink*) {
+        if (Field())
+            SetKeyValue(Field()->AsLargeInt());
+    };
+    FDataLink.OnActiveChange = [this](TFieldDataLink* link) {
+        if (link->Active() && Field())
+            SetKeyValue(Field()->AsLargeInt());
+    };
+    // Codes are 64-bit: the field takes the whole code.
+    FDataLink.OnUpdateData = [this](TFieldDataLink*) { Field()->SetAsLargeInt(FKeyValue); };
+    FLookupLink.OnActive = [this] {
+        if (FInActive)
+            return;
+        FInActive = true;
+        RefreshText();
+        FInActive = false;
+    };
+}
+
+void TTavrDBLookup::SetLookupSource(TDataSource* Value)
+{
+    FLookupLink.SetDataSource(Value);
+    RefreshText();
+}
+
+void TTavrDBLookup::SetLookupField(const QString& Value) { FLookupField = Value.toUpper(); }
+
+void TTavrDBLookup::SetLookupDisplay(const QString& Value)
+{
+    FLookupDisplay = Value.toUpper().trimmed();
+    RefreshText();
+}
+
+void TTavrDBLookup::SetLookupShowOptions(int Value)
+{
+    if (Value != FShowOptions) {
+        FShowOptions = Value;
+        update();
+    }
+}
+
+void TTavrDBLookup::SetTextToRightWidth(int Value)
+{
+    FTextToRightWidth = Value;
+    update();
+}
+
+void TTavrDBLookup::SetKeyValue(qint64 Value)
+{
+    if (FDataLink.Editing())
+        FDataLink.Modified();
+    FKeyValue = Value;
+    RefreshText();
+}
+
+TDataSet* TTavrDBLookup::LookupSet() const { return FLookupLink.DataSet(); }
+
+bool TTavrDBLookup::Position(qint64 Code) const
+{
+    TDataSet* data = LookupSet();
+    return data && data->Active() && !FLookupField.isEmpty() && data->FindField(FLookupField) &&
+           data->Locate(FLookupField, Code);
+}
+
+void TTavrDBLookup::RefreshText()
+{
+    if (FIsSearchPos || !LookupSet())
+        return;
+    QString text = QStringLiteral("?");
+    if (FLookupLink.Active()) {
+        if (Position(FKeyValue)) {
+            QStringList values;
+            for (const QString& name : Names(FLookupDisplay))
+                if (const TField* f = LookupSet()->FindField(name))
+                    values << f->DisplayText();
+            text = values.join(Separator == QLatin1String("#") ? QStringLiteral("\n") : Separator);
+        } else if (FKeyValue != 0) {
+            text = QStringLiteral("Cod inexistent: ") + QString::number(FKeyValue);
+        }
+    }
+    FText = text;
+    if (OnTextChange)
+        OnTextChange(this);
+    update();
+}
+
+void TTavrDBLookup::Search(QChar Key)
+{
+    OldCode = FKeyValue;
+    TDataSet* data = LookupSet();
+    if (DesignerActive || !data || !data->Active())
+        return;
+    if (FDataLink.Active() && !FDataLink.Editing() && !FDataLink.CanStartEdit())
+        return;
+    // What the display fields show now, to see whether the chosen row differs.
+    QStringList before;
+    const QStringList names = Names(FLookupDisplay);
+    FIsSearchPos = true;
+    Position(FKeyValue);
+    for (const QString& name : names) {
+        const TField* f = data->FindField(name);
+        before << (f ? f->Text() : QStringLiteral("?"));
+    }
+    FIsSearchPos = false;
+    ViewResult = ControlsState.ShowLookupSearch ? ControlsState.ShowLookupSearch(this, LookupSource(), Key, FKeyValue)
+                                                : int(mrCancel);
+    if (ViewResult != mrOk) {
+        FKeyValue = OldCode;
+        return;
+    }
+    const TField* key = data->FindField(FLookupField);
+    if (!key)
+        key = data->Fields()[0];
+    const qint64 chosen = key->AsLargeInt();
+    QStringList after;
+    for (const QString& name : names) {
+        const TField* f = data->FindField(name);
+        after << (f ? f->Text() : QStringLiteral("?"));
+    }
+    const bool same =
+        data->Fields()[0]->AsLargeInt() == FKeyValue && after == before && (!Field() || !Field()->IsNull());
+    if (!same) {
+        bool canPost = true;
+        if (OnValidate)
+            OnValidate(this, canPost);
+        // A refused row changes nothing: no write and no comeback.
+        if (!canPost) {
+            FKeyValue = OldCode;
+            RefreshText();
+            return;
+        }
+        SetKeyValue(chosen);
+        if (OnChange)
+            OnChange(this);
+    }
+    try {
+        FDataLink.UpdateRecord();
+    } catch (...) {
+        setFocus();
+        throw;
+    }
+    if (OnComeback)
+        OnComeback(this);
+}
+
+bool TTavrDBLookup::IsMouseOver(const QPoint& ScreenPos) const
+{
+    const QPoint p = mapFromGlobal(ScreenPos);
+    const int x = p.x(), y = p.y(), w = width();
+    if (x >= 0 && x < 40)
+        return (x - 40) * (x - 40) + (y - 30) * (y - 30) <= 1600;
+    if (x > w - 40 && x < w)
+        return (x - w + 40) * (x - w + 40) + (y - 30) * (y - 30) <= 1600;
+    return true;
+}
+
+void TTavrDBLookup::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool inside = rect().contains(event->position().toPoint());
+    const bool left = event->button() == Qt::LeftButton;
+    TTavrGlassButton::mouseReleaseEvent(event);
+    if (left && inside)
+        Search();
+}
+
+void TTavrDBLookup::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Search(QChar(13));
+        return;
+    }
+    if (plain && ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))) {
+        Search(QChar(key));
+        return;
+    }
+    if (key == Qt::Key_Escape && FDataLink.Active()) {
+        FDataLink.Reset();
+        return;
+    }
+    TTavrGlassButton::keyPressEvent(event);
+}
+
+void TTavrDBLookup::DrawItem(QPainter& Canvas)
+{
+    TTavrGlassButton::DrawItem(Canvas);
+    const bool pressed = isDown();
+    const bool caption = (FShowOptions & lsoShowCaption) && !Caption().isEmpty();
+    const bool text = (FShowOptions & lsoShowText) && !FText.isEmpty();
+    const bool onButton =
+        (FShowOptions & lsoTextOnButton) && (FShowOptions & lsoShowCaption) && (FShowOptions & lsoShowText);
+    int h = height(), w = width();
+    if (!onButton) {
+        if ((FShowOptions & lsoTextRight) && caption && text)
+            w = std::max(width() - FTextToRightWidth,
+                         QFontMetrics(font()).horizontalAdvance(QString(Caption()).remove(QLatin1Char('&'))) + 18);
+        else if (!(FShowOptions & lsoTextOnButton))
+            h = height() - 16;
+    }
+    const TColor disabled = DarkenColor(Color(), 3);
+    // White caption on the plate, kept readable where no dark plate is drawn.
+    const TColor back = PlateKnown() ? PlateColor() : (parentWidget() ? ControlColor(parentWidget()) : Color());
+    const QPoint shift = pressed ? QPoint(1, 1) : QPoint();
+    Canvas.save();
+    if (caption) {
+        QFont f = font();
+        f.setBold(false);
+        Canvas.setFont(f);
+        Canvas.setPen(ToQColor(isEnabled() ? EnsureContrast(clWhite, back, 4.5) : disabled));
+        const int top = onButton ? height() / 2 - 16 : (FShowOptions & lsoTextOnButton) ? height() / 2 - 7 : h / 2 - 7;
+        Canvas.drawText(QRect(9, top, (onButton ? width() : w) - 9, 14).translated(shift),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, Caption());
+    }
+    if (text) {
+        QFont f = font();
+        f.setBold(true);
+        Canvas.setFont(f);
+        Canvas.setPen(ToQColor(isEnabled() ? EnsureContrast(ControlFontColor(this), back, 4.5) : disabled));
+        QRect r;
+        if (onButton)
+            r = QRect(9, caption ? height() / 2 + 2 : height() / 2 - 6, width() - 9, 15).translated(shift);
+        else if (FShowOptions & lsoTextRight)
+            r = QRect(w, h / 2 - 6, FTextToRightWidth - 5, 15);
+        else if (FShowOptions & lsoShowCaption)
+            r = QRect(9, h + 4, width() - 9, 14);
+        else
+            r = QRect(9, height() / 2 - 6, w - 9, 15);
+        Canvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString(FText).replace('\n', ' '));
+    }
+    Canvas.restore();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The large button that edits an integer code field by choosing a row of a
+// lookup list: it shows its caption and the text looked up for the current
+// code, and a click or a typed letter or digit opens the list's search on
+// that code; the chosen row's code is written back into the field. The
+// search form is the layer above's (installed behind the controls' hook).
+#include "framework/controls/TavrDBFieldLink.h"
+#include "framework/data/TavrDBTypes.h"
+#include "framework/look/TavrGlassButton.h"
+
+#include <QStringList>
+
+enum TTavrDBLookupShowOption {
+    lsoShowCaption = 1,
+    lsoShowText = 2,
+    lsoUsePicture = 4,
+    lsoTextOnButton = 8,
+    lsoTextRight = 16,
+    lsoDark = 32
+};
+
+class TTavrDBLookup : public TTavrGlassButton, public TTavrDBFieldControl {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(QString LookupField READ LookupField WRITE SetLookupField)
+    Q_PROPERTY(QString LookupDisplay READ LookupDisplay WRITE SetLookupDisplay)
+    Q_PROPERTY(int LookupShowOptions READ LookupShowOptions WRITE SetLookupShowOptions)
+    Q_PROPERTY(QString Separator MEMBER Separator)
+    Q_PROPERTY(QString Text READ Text)
+    Q_PROPERTY(int TextToRightWidth READ TextToRightWidth WRITE SetTextToRightWidth)
+    Q_PROPERTY(qint64 KeyValue READ KeyValue WRITE SetKeyValue)
+public:
+    using TValidateEvent = std::function<void(QObject* Sender, bool& CanPost)>;
+
+    explicit TTavrDBLookup(QWidget* AOwner = nullptr);
+
+    TDataSource* LookupSource() const { return FLookupLink.DataSource(); }
+    void SetLookupSource(TDataSource* Value);
+    QString LookupField() const { return FLookupField; }
+    // Names are kept upper-cased.
+    void SetLookupField(const QString& Value);
+    QString LookupDisplay() const { return FLookupDisplay; }
+    void SetLookupDisplay(const QString& Value);
+    int LookupShowOptions() const { return FShowOptions; }
+    void SetLookupShowOptions(int Value);
+    QString Text() const { return FText; }
+    int TextToRightWidth() const { return FTextToRightWidth; }
+    void SetTextToRightWidth(int Value);
+    qint64 KeyValue() const { return FKeyValue; }
+    // Stores the code (the field takes it at the next write) and looks up its text.
+    void SetKeyValue(qint64 Value);
+
+    // The search on the current code, started by Key (Enter, or a typed
+    // letter or digit).
+    void Search(QChar Key = QChar(13));
+    // Only the rounded ends left and right do not react outside their circle.
+    bool IsMouseOver(const QPoint& ScreenPos) const override;
+
+    qint64 OldCode = 0;
+    int ViewResult = 0;
+    QString Separator = QStringLiteral(";");
+    TTavrDBEditMode EditMode = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
+    std::function<void(QObject*)> OnChange, OnComeback, OnTextChange;
+    TValidateEvent OnValidate;
+
+protected:
+    void DrawItem(QPainter& Canvas) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The looked-up text of the current code.
+    void RefreshText();
+    // The lookup dataset on the code; false when it has no such record.
+    bool Position(qint64 Code) const;
+    TDataSet* LookupSet() const;
+
+    class TLookupLink : public TDataLink {
+    public:
+        std::function<void()> OnActive;
+
+    protected:
+        void ActiveChanged() override
+        {
+            if (OnActive)
+                OnActive();
+        }
+    };
+    TLookupLink FLookupLink;
+    QString FLookupField, FLookupDisplay;
+    int FShowOptions = 63;
+    QString FText;
+    int FTextToRightWidth = 0;
+    qint64 FKeyValue = 0;
+    bool FIsSearchPos = false;
+    bool FInActive = false;
+};

@@ -1,0 +1,125 @@
+// The lookup button over a memory table of partners: the text it shows,
+// the choice written back, refusals, cancels, keys and 64-bit codes.
+#include "ControlsTestSupport.h"
+#include "framework/controls/TavrDBLookup.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+namespace {
+
+class LookupTest : public RecorderTest {
+protected:
+    LookupTest()
+    {
+        Partners.FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+        Partners.FieldDefs().Add(QStringLiteral("NUME"), ftString, 30);
+        Partners.FieldDefs().Add(QStringLiteral("ORAS"), ftString, 30);
+        Partners.Open();
+        Partners.AppendRecord({qint64(7), QStringLiteral("Alfa"), QStringLiteral("Cluj")});
+        Partners.AppendRecord({qint64(8), QStringLiteral("Beta"), QStringLiteral("Arad")});
+        Partners.AppendRecord({qint64(5000000000LL), QStringLiteral("Gama"), QStringLiteral("Iasi")});
+        PartnerSource.SetDataSet(&Partners);
+        Doc.FieldDefs().Add(QStringLiteral("CODPART"), ftLargeint);
+        Doc.Open();
+        Doc.AppendRecord({qint64(7)});
+        DocSource.SetDataSet(&Doc);
+        Lookup.setObjectName(QStringLiteral("LkPartener"));
+        Lookup.SetCaption(QStringLiteral("&Partener"));
+        Lookup.SetLookupSource(&PartnerSource);
+        Lookup.SetLookupField(QStringLiteral("cod"));
+        Lookup.SetLookupDisplay(QStringLiteral(" nume;oras "));
+        Lookup.SetDataSource(&DocSource);
+        Lookup.SetDataField(QStringLiteral("CODPART"));
+        Lookup.OnChange = [this](QObject*) { Events << QStringLiteral("change"); };
+        Lookup.OnComeback = [this](QObject*) { Events << QStringLiteral("comeback"); };
+    }
+    // The search answers Result after moving the list to Code.
+    void Answer(int Result, qint64 Code)
+    {
+        ControlsState.ShowLookupSearch = [this, Result, Code](QWidget*, TDataSource*, QChar key, qint64) {
+            Keys << key;
+            Partners.Locate(QStringLiteral("COD"), Code);
+            return Result;
+        };
+    }
+    qint64 Stored() { return Doc.FieldByName(QStringLiteral("CODPART"))->AsLargeInt(); }
+
+    TMemTable Partners, Doc;
+    TDataSource PartnerSource, DocSource{&Form};
+    TTavrDBLookup Lookup{&Form};
+    QStringList Events;
+    QList<QChar> Keys;
+};
+
+TEST_F(LookupTest, TheTextOfTheCode)
+{
+    EXPECT_EQ(Lookup.LookupDisplay(), QStringLiteral("NUME;ORAS"));
+    EXPECT_EQ(Lookup.Text(), QStringLiteral("Alfa;Cluj"));
+    Lookup.Separator = QStringLiteral("#");
+    Lookup.SetKeyValue(8);
+    EXPECT_EQ(Lookup.Text(), QStringLiteral("Beta\nArad"));
+    Lookup.SetKeyValue(123);
+    EXPECT_EQ(Lookup.Text(), QStringLiteral("Cod inexistent: 123"));
+    Lookup.SetKeyValue(0);
+    EXPECT_EQ(Lookup.Text(), QStringLiteral("?"));
+}
+
+TEST_F(LookupTest, AChoiceIsWrittenBackAsA64BitCode)
+{
+    Answer(mrOk, 5000000000LL);
+    Lookup.Search();
+    EXPECT_EQ(Stored(), 5000000000LL);
+    EXPECT_EQ(Lookup.Text(), QStringLiteral("Gama;Iasi"));
+    EXPECT_EQ(Events, (QStringList{"change", "comeback"}));
+    EXPECT_EQ(Lookup.OldCode, 7);
+}
+
+TEST_F(LookupTest, TheSameRowChangesNothingButStillComesBack)
+{
+    Answer(mrOk, 7);
+    Lookup.Search();
+    EXPECT_EQ(Stored(), 7);
+    EXPECT_EQ(Events, QStringList{"comeback"});
+}
+
+TEST_F(LookupTest, ARefusedRowWritesNothingAndDoesNotComeBack)
+{
+    Answer(mrOk, 8);
+    Lookup.OnValidate = [](QObject*, bool& canPost) { canPost = false; };
+    Lookup.Search();
+    EXPECT_EQ(Stored(), 7);
+    EXPECT_EQ(Lookup.KeyValue(), 7);
+    EXPECT_TRUE(Events.isEmpty());
+}
+
+TEST_F(LookupTest, ACancelledSearchKeepsTheOldCode)
+{
+    Answer(mrCancel, 8);
+    Lookup.Search();
+    EXPECT_EQ(Lookup.KeyValue(), 7);
+    EXPECT_EQ(Stored(), 7);
+    EXPECT_EQ(Lookup.ViewResult, mrCancel);
+    EXPECT_TRUE(Events.isEmpty());
+}
+
+TEST_F(LookupTest, ALetterOpensTheSearchWithItCtrlLetterDoesNot)
+{
+    Answer(mrCancel, 7);
+    Input::Key(&Lookup, Qt::Key_P, {}, QStringLiteral("p"));
+    Input::Key(&Lookup, Qt::Key_P, Qt::ControlModifier);
+    Input::Key(&Lookup, Qt::Key_Return);
+    EXPECT_EQ(Keys, (QList<QChar>{QLatin1Char('P'), QChar(13)}));
+}
+
+TEST_F(LookupTest, OnlyTheRoundedEndsAreOutsideTheButton)
+{
+    Lookup.setGeometry(0, 0, 200, 60);
+    const auto over = [this](int x, int y) { return Lookup.IsMouseOver(Lookup.mapToGlobal(QPoint(x, y))); };
+    EXPECT_FALSE(over(1, 1));
+    EXPECT_TRUE(over(5, 30));
+    EXPECT_TRUE(over(100, 1));
+    EXPECT_FALSE(over(198, 1));
+}
+
+} // namespace
