@@ -128,6 +128,8 @@ struct TCoreState {
     bool LargeFontMode = false;
     int BigFontSize = 9;
     bool TouchScreenMode = false;
+    // Decimals of a value typed as a product or quotient.
+    int CalcDecimals = 2;
     QPointer<QPlainTextEdit> WizOutputMemo;
     // Test scripts (TavrRecorder.h): the generate switch, the key of the
     // navigator lines, and the lists the main window makes in test mode.

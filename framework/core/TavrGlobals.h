@@ -14,3 +14,5 @@ inline bool& RecorderOn = CoreState.RecorderOn;
 inline bool& IsPostgreSQL = CoreState.IsPostgreSQL;
 // The connection used by every data-bound component that has none of its own.
 inline TTavrSQLConnection*& CurrentSQLConnection = CoreState.CurrentSQLConnection;
+// Decimals to which a value typed as a product or quotient is rounded.
+inline int& CalcDecimals = CoreState.CalcDecimals;

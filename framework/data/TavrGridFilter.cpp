@@ -4,6 +4,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrUtils.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/data/TavrDBUtils.h"
 
 #include <cmath>
 #include <cstring>
@@ -142,18 +143,14 @@ TTermResult YesNoRule(const TDialect& d, const QString& field, const TTerm& t)
 
 TTermResult PickListRule(const TDialect& d, const QString& field, const TTerm& t, const QStringList& items, int kind)
 {
-    if (items.size() == 2 && items[0].startsWith(QLatin1String("0==")))
+    if (IsYesNoPickList(items))
         return YesNoRule(d, field, t);
-    for (int i = 0; i < items.size(); ++i) {
-        const QString item = items[i].toUpper();
-        if (t.Exact ? item == t.Low : item.contains(t.Low)) {
-            TTerm byIndex;
-            byIndex.Low = QString::number(i);
-            byIndex.Exact = true;
-            return NumberRule(d, field, byIndex, kind);
-        }
-    }
-    return {};
+    TTerm byCode;
+    byCode.Low = PickListTermCode(items, t.Low, t.Exact);
+    if (byCode.Low.isEmpty())
+        return {};
+    byCode.Exact = true;
+    return NumberRule(d, field, byCode, kind);
 }
 
 // --- dates --------------------------------------------------------------------------------
@@ -162,29 +159,10 @@ struct TDateParts {
     int Day = 0, Month = 0, Year = 0;
 };
 
-// "yyyy", "mm.yyyy" or "dd.mm.yyyy" (a year under 1000 is a year of this
-// century); a text that does not read gives zeros.
 TDateParts ParseDate(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() > 3)
-        return {};
-    QList<int> numbers;
-    for (const QString& p : parts) {
-        bool ok = false;
-        const int n = p.trimmed().toInt(&ok);
-        if (!ok || n < 0)
-            return {};
-        numbers.append(n);
-    }
     TDateParts date;
-    date.Year = numbers.last();
-    if (numbers.size() >= 2)
-        date.Month = numbers[numbers.size() - 2];
-    if (numbers.size() == 3)
-        date.Day = numbers[0];
-    if (date.Year < 1000)
-        date.Year += 2000;
+    FilterDateParts(text, date.Day, date.Month, date.Year);
     return date;
 }
 
@@ -293,6 +271,48 @@ TTermResult DateRule(const TDialect& d, const QString& field, const TTerm& t)
 }
 } // namespace
 
+void FilterDateParts(const QString& text, int& day, int& month, int& year)
+{
+    day = month = year = 0;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() > 3)
+        return;
+    QList<int> numbers;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int n = p.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n > 65535)
+            return;
+        numbers.append(n);
+    }
+    const int y = numbers.last() < 1000 ? numbers.last() + 2000 : numbers.last();
+    // Years the server's date functions take.
+    if (y > 9999)
+        return;
+    year = y;
+    if (numbers.size() >= 2)
+        month = numbers[numbers.size() - 2];
+    if (numbers.size() == 3)
+        day = numbers[0];
+}
+
+bool IsYesNoPickList(const QStringList& items)
+{
+    return items.size() == 2 && items[0].startsWith(QLatin1String("0=="));
+}
+
+QString PickListTermCode(const QStringList& items, const QString& term, bool exact)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const QString text = ItemText(items[i]).toUpper();
+        // An item without its own code stands for its position, counted from 1.
+        const QString code = items[i].contains(QLatin1String("==")) ? ItemCode(items[i]) : QString::number(i + 1);
+        if (exact ? text == term || code == term : text.contains(term))
+            return code;
+    }
+    return {};
+}
+
 bool IsSelfContainedSqlExpression(const QString& sql)
 {
     int depth = 0;
@@ -360,7 +380,10 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
         description = QStringLiteral(" $5@9 ") + title + QStringLiteral("~=~@11 $1");
         if (text.startsWith(NullMarker)) {
             alsoNulls = true;
-            text.remove(0, text.size() == 1 ? 1 : 2);
+            // "?;term": null or the term; the ";" only joins them.
+            text.remove(0, 1);
+            if (text.startsWith(QLatin1Char(';')))
+                text.remove(0, 1);
         } else if (text.startsWith(QLatin1String("!?"))) {
             notNull = true;
             text.remove(0, 2);
@@ -452,7 +475,9 @@ void FilterFieldKey(int kind, QChar& key)
     case fvText:
     case fvYesNo: {
         const char16_t upper = key.toUpper().unicode();
-        ok = control() || (k < 128 && upper >= u' ' && upper <= u'}' && upper != u'%');
+        // Romanian letters, with comma or cedilla, are text users search for.
+        ok = control() || (k < 128 && upper >= u' ' && upper <= u'}' && upper != u'%') ||
+             QStringView(u"ĂÂÎȘȚŞŢ").contains(key.toUpper());
         break;
     }
     case fvNumber:

@@ -33,6 +33,17 @@ enum TFilterValueKind { fvText = 0, fvNumber = 1, fvDate = 2, fvYesNo = 3 };
 void ComposeColumnFilter(QString& condition, const QString& title, const QString& field, const QString& filterText,
                          int kind, QString& description, const QStringList* pickList, bool fireDACSyntax);
 
+// The day, month and year of a filter date: "yyyy", "mm.yyyy" or
+// "dd.mm.yyyy" (a year under 1000 is of this century); zeros when the text
+// does not read.
+void FilterDateParts(const QString& text, int& day, int& month, int& year);
+// A two-item list whose first item is "0==...": a yes/no column.
+bool IsYesNoPickList(const QStringList& items);
+// The stored code of the pick-list item a term names: an exact term its text
+// or its code, another a part of its text (the term upper-cased). An item
+// without "code==" stands for its position counted from 1. Empty: none.
+QString PickListTermCode(const QStringList& items, const QString& term, bool exact);
+
 // Clears a key (to #0) that cannot belong to a filter of the kind.
 void FilterFieldKey(int kind, QChar& key);
 

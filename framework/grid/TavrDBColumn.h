@@ -53,6 +53,8 @@ public:
     bool UseZebraColor = true;
     bool IsSelector = false;
     bool IsFiltered = true;
+    // Kind of the values for the filter row: 0 text, 1 number, 2 date, 3 yes/no.
+    int DataType = 0;
     bool IsAutonumbering = false;
     bool IsSecondary = false;
     bool IsTertiary = false;

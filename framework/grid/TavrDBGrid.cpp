@@ -7,6 +7,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBUtils.h"
+#include "framework/grid/TavrDBGridInplaceEdit.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 namespace {
 
@@ -88,7 +90,11 @@ bool IsEditingState(TDataSetState state)
 void TTavrDBGridDataLink::ActiveChanged()
 {
     TGridDataLink::ActiveChanged();
-    static_cast<TTavrDBCustomGrid*>(FGrid)->ApplyReadOnlyOnEmpty();
+    auto* grid = static_cast<TTavrDBCustomGrid*>(FGrid);
+    // A dataset the grid no longer shows gets its own record filter back.
+    if (grid->FFilteredDataSet && grid->FFilteredDataSet != DataSet())
+        grid->DropFilterHandler();
+    grid->ApplyReadOnlyOnEmpty();
 }
 
 void TTavrDBGridDataLink::DataSetChanged()
@@ -147,6 +153,7 @@ TTavrDBCustomGrid::~TTavrDBCustomGrid()
 {
     // Leave the dataset while this is still the framework's grid: the link's
     // handlers reach members that are gone once the base destructor runs.
+    DropFilterHandler();
     FDataLink->SetDataSource(nullptr);
     SetMultiSelectField(-1);
     ReleaseCellBitmap();
@@ -360,6 +367,18 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
     }
     if (!painted)
         text = sameColor ? back : ContrastTextColor(back);
+    if (!painted && !sameColor && FColorRules->Count() > 0)
+        if (const TTavrColorareRegula* rule = FColorRules->Cauta(DataLink()->DataSet(), column->FieldName())) {
+            back = rule->Culoare;
+            if (column->UseZebraColor && odd)
+                back = DarkenColor(back, 8);
+            text = rule->CuloareText == clNone ? ContrastTextColor(back) : rule->CuloareText;
+            if (rule->Bold) {
+                QFont bold = canvas.font();
+                bold.setBold(true);
+                canvas.setFont(bold);
+            }
+        }
     if (found) {
         back = FoundCellColor;
         text = ThemeReadable(text, back, 0);
@@ -1011,6 +1030,8 @@ TEditStyle TTavrDBCustomGrid::GetEditStyle(int, int)
     }
 }
 
+TInplaceEdit* TTavrDBCustomGrid::CreateEditor() { return new TTavrDBGridInplaceEdit(this); }
+
 void TTavrDBCustomGrid::UpdateData()
 {
     if (TField* field = SelectedField())
@@ -1022,6 +1043,12 @@ void TTavrDBCustomGrid::DoBeforeUpdateData()
     TField* field = SelectedField();
     if (!field || Row() < TitleOffset())
         return;
+    // Arithmetic left in a number cell is worked out; a text that does not
+    // evaluate goes on as typed, for the field to refuse.
+    static const QRegularExpression operators(QStringLiteral("[-+*/]"));
+    QString calculated;
+    if (IsCalcField(field) && FEditText_.contains(operators) && CalcFieldText(FEditText_, calculated))
+        FEditText_ = calculated;
     if (OnBeforeUpdateData)
         OnBeforeUpdateData(this, FEditText_);
     PrepareFieldText(field, FEditText_);
@@ -1083,6 +1110,7 @@ void TTavrDBCustomGrid::WriteChildObj(const QString& ParentKey, ITavrWriter* Wri
     const QString key = ParentKey + QLatin1Char('@') + objectName();
     for (int i = 0; i < Columns().Count(); ++i)
         Column(i)->WriteChildObj(key, Writer);
+    FColorRules->Scrie(key + QStringLiteral("@COLORARE"), Writer);
 }
 
 void TTavrDBCustomGrid::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
@@ -1097,6 +1125,7 @@ void TTavrDBCustomGrid::ReadChildObj(const QString& ParentKey, ITavrReader* Read
             column->Sortable = true;
         column->ReadChildObj(key, Reader);
     }
+    FColorRules->Citeste(key + QStringLiteral("@COLORARE"), Reader);
     ReorderColumns();
     TTavrDBColumn* sorted = nullptr;
     int way = 0;

@@ -7,11 +7,15 @@
 // marked rows, the commit of typed text with its error messages, and the
 // per-user layout rows of its columns.
 #include "framework/core/TavrPersistent.h"
+#include "framework/grid/TavrColorare.h"
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrGridFilterMatch.h"
+#include "framework/grid/TavrStringGrid.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -166,6 +170,48 @@ public:
     TTavrDBColumn* GetColumnByFieldName(const QString& fieldName) const;
     void CopyColumnText(int index);
 
+    // --- the filter row ---
+    using TDoFiltrareEvent = std::function<void(bool& sqlFiltering)>;
+    using TCreateFilteredEvent = std::function<void(const QString& whereBuf)>;
+    TTavrStringGrid* FilterGrid() const { return FFilterGrid; }
+    void SetFilterGrid(TTavrStringGrid* value);
+    // The filter row takes text only while set.
+    bool UseFilter = false;
+    // The owner filters on the server and says so through sqlFiltering.
+    TDoFiltrareEvent OnDoFiltrare;
+    TCreateFilteredEvent OnCreateFiltered;
+    // Set: Enter in the filter row calls it instead of DoFiltrate.
+    TNotifyEvent OnApplyLocalFilter;
+    // The readable text of the row's filter, rebuilt by ComposeFilter.
+    QString FilterCaption;
+    virtual int GFilterStartCol() const;
+    virtual void InitFilter();
+    // The SQL condition of the whole row (columns joined by "and", or by "or"
+    // for a cell that starts with ";").
+    virtual QString ComposeFilter(bool fireDACSyntax);
+    void ShowFilterColumns();
+    void ResizeFilterColumns();
+    void SyncFilterIndicator();
+    // Applies the row: on the server through OnDoFiltrare, else record by
+    // record on the grid's dataset. A term that cannot be read is shown to
+    // the user and changes nothing.
+    void DoFiltrate();
+    void CreateFiltered(const QString& whereBuf);
+    void ClearFilterList();
+    void ClearFilterCells(int index);
+    void CalcelAllFilters();
+    void SetColFilterValue(const QString& fldName, const QString& filterValue);
+    bool IsFieldInFilterList(const QString& fieldName) const;
+    bool HasFilterList() const { return FFilterList != nullptr; }
+    // The dataset's record filter while a local filter is in force.
+    void FilterRecord(TDataSet* dataSet, bool& accept);
+    // The data column of a filter cell (-1 none), and the cell of a column.
+    int FilterCellColumn(int cell) const;
+    int FilterCellOf(int dataCol) const;
+
+    // --- colouring rules: the first that holds colours the row or the cell ---
+    TTavrColorareReguli* ColorRules() const { return FColorRules.get(); }
+
     // --- layout ---
     QString SaveName;
     void WriteObj(ITavrWriter* Writer) override;
@@ -211,6 +257,7 @@ public:
 
 protected:
     friend class TTavrDBColumn;
+    friend class TTavrDBGridDataLink;
     void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) override;
     void DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
                        TGridDrawState state) override;
@@ -220,6 +267,7 @@ protected:
     QString GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const QString& value) override;
     TEditStyle GetEditStyle(int col, int row) override;
+    TInplaceEdit* CreateEditor() override;
     void TitleClick(TColumn* column) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -263,6 +311,25 @@ private:
     TTavrDBColumn* FLastMouseDownColumn = nullptr;
     bool FLastMouseDownColumnIsObs = false;
     int FPressedRow = -1;
+    std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
+
+    struct TFilterEntry {
+        int Column;
+        QString Text;
+        TTavrFilterCell Cell;
+    };
+    std::unique_ptr<std::vector<TFilterEntry>> FFilterList;
+    QPointer<TTavrStringGrid> FFilterGrid;
+    // The dataset whose record filter is the grid's, and the handler it had.
+    QPointer<TDataSet> FFilteredDataSet;
+    void InstallFilterHandler(TDataSet* dataSet);
+    void DropFilterHandler();
+    void FilterKeyPress(QChar& key);
+    void FilterKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void FilterMouseDown(Qt::MouseButton button, int x, int y);
+    void FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void FilterGridTopLeftChanged();
+    void FocusFilterRow();
 };
 
 // The published grid every form places.

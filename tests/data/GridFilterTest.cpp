@@ -143,9 +143,17 @@ TEST_F(GridFilterTest, PickLists)
 {
     const QStringList items = {QStringLiteral("Activ"), QStringLiteral("Inactiv"), QStringLiteral("Blocat")};
     const QStringList yesNo = {QStringLiteral("0==Nu"), QStringLiteral("1==Da")};
-    EXPECT_EQ(Compose({"=INACTIV", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F=1)"));
-    EXPECT_EQ(Compose({"ACTIV", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F=0)"));
-    EXPECT_EQ(Compose({"LOC", fvYesNo, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (COALESCE(F,0)=2)"));
+    const QStringList coded = {QStringLiteral("5==Activ"), QStringLiteral("9==Inactiv")};
+    // A term names the stored code: the item's own, else its position from 1,
+    // as the grid shows the values.
+    EXPECT_EQ(Compose({"=INACTIV", fvText, "", nullptr}, true, false, &items),
+              QStringLiteral("F is not null and (F=2)"));
+    EXPECT_EQ(Compose({"ACTIV", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F=1)"));
+    EXPECT_EQ(Compose({"LOC", fvYesNo, "", nullptr}, true, false, &items),
+              QStringLiteral("F is not null and (COALESCE(F,0)=3)"));
+    EXPECT_EQ(Compose({"INACT", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=9)"));
+    EXPECT_EQ(Compose({"=5", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=5)"));
+    EXPECT_EQ(Compose({"=5==ACTIV", fvText, "", nullptr}, true, false, &coded), QString());
     EXPECT_EQ(Compose({"ZZZ", fvText, "", nullptr}, true, false, &items), QString());
     EXPECT_EQ(Compose({"DA", fvText, "", nullptr}, true, false, &yesNo), QStringLiteral("F is not null and (COALESCE(F,0)=1)"));
 }
@@ -154,12 +162,12 @@ TEST_F(GridFilterTest, KeysAFilterCellTakes)
 {
     struct Case { int kind; char16_t key; char16_t result; };
     const Case cases[] = {
-        {fvText, u'a', u'a'}, {fvText, u'%', 0}, {fvText, u'~', 0}, {fvText, u'}', u'}'}, {fvText, 8, 8},
-        {fvText, u'ă', 0}, {fvYesNo, u'D', u'D'},
+        {fvText, u'a', u'a'},   {fvText, u'%', 0},      {fvText, u'~', 0},      {fvText, u'}', u'}'},
+        {fvText, 8, 8},         {fvText, u'ă', u'ă'},   {fvText, u'Ș', u'Ș'},   {fvText, u'ț', u'ț'},
+        {fvText, u'ş', u'ş'},   {fvText, u'î', u'î'},   {fvText, u'é', 0},      {fvYesNo, u'D', u'D'},
         {fvNumber, u'.', u','}, {fvNumber, u',', u','}, {fvNumber, u'7', u'7'}, {fvNumber, u'@', u'@'},
-        {fvNumber, u'a', 0}, {fvNumber, u'?', 0}, {fvNumber, 0, 0},
-        {fvDate, u'.', u'.'}, {fvDate, u'/', u'/'}, {fvDate, u',', 0}, {fvDate, 27, 27},
-        {7, u'1', 0},
+        {fvNumber, u'a', 0},    {fvNumber, u'?', 0},    {fvNumber, 0, 0},       {fvDate, u'.', u'.'},
+        {fvDate, u'/', u'/'},   {fvDate, u',', 0},      {fvDate, 27, 27},       {7, u'1', 0},
     };
     for (const Case& c : cases) {
         QChar key(c.key);

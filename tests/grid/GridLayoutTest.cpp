@@ -10,42 +10,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
-
-// The store's rows in memory: what the grid writes is what it reads.
-class TRowStore : public ITavrWriter, public ITavrReader {
-public:
-    QMap<QString, QString> Rows;
-    void WriteProperty(const QString&, int, const QString&) override {}
-    void WriteProperty(const QString&, QObject*, const QString&) override {}
-    void WriteProperty(const QString& Key, const QString& Prop, const QString& Value) override
-    {
-        const QString k = (Key + QLatin1Char('|') + Prop).toUpper();
-        if (Value.isEmpty())
-            Rows.remove(k);
-        else
-            Rows[k] = Value;
-    }
-    void Flush() override {}
-    QString ReadValue(const QString&, int, const QString& Value) override { return Value; }
-    void ReadProperty(const QString&, QObject*, const QString&) override {}
-    void ReadProperty(const QString& Key, const QString& Prop, QString& Value) override
-    {
-        Value = Rows.value((Key + QLatin1Char('|') + Prop).toUpper());
-    }
-    QString Row(const char* field, const char* prop) const
-    {
-        return Rows.value(QStringLiteral("GRID@GRIDARTICOLE@%1|%2").arg(QLatin1String(field), QLatin1String(prop)).toUpper());
-    }
-    bool Has(const char* field, const char* prop) const
-    {
-        return Rows.contains(
-            QStringLiteral("GRID@GRIDARTICOLE@%1|%2").arg(QLatin1String(field), QLatin1String(prop)).toUpper());
-    }
-};
-
-} // namespace
-
 TEST(GridColumn, UserSettingsWaitForTheFirstLayoutRead)
 {
     TGridFixture f;

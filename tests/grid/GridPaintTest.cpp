@@ -2,11 +2,14 @@
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
+#include "framework/controls/ControlsStartup.h"
 #include "framework/core/CoreState.h"
+#include "framework/core/FormatSettings.h"
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/DataState.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
@@ -180,6 +183,55 @@ TEST(GridEditor, TypedTextIsCommitted)
     EXPECT_EQ(f.Table->RecNo(), 3);
     f.Table->SetRecNo(2);
     EXPECT_EQ(f.Table->FieldByName("DEN")->AsString(), "MASA ROTUNDA");
+}
+
+TEST(GridEditor, ArithmeticInNumberCells)
+{
+    TStateGuard state{CoreState, DataState, FormatSettings()};
+    SetProgramFormats();
+    InitControlsUnit();
+    struct TCase {
+        const char* typed;
+        bool enter;
+        const char* shown;
+    };
+    // "=" works the text out and is not inserted; Enter works it out and commits.
+    const TCase cases[] = {
+        {"10/4=", false, "2,5"},  {"2*3", true, "6"}, {"1/3", true, "0,33"},
+        {"1.5+1=", false, "2,5"}, {"(2", true, "(2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TGridFixture f(Codes(3));
+        f.Grid.SetSelectedIndex(f.Col("PRET")->Index());
+        f.Key(Qt::Key_F2);
+        TInplaceEdit* editor = f.Grid.InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        f.Type(editor, QString::fromLatin1(c.typed));
+        if (c.enter) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &enter);
+        }
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.shown));
+    }
+    // Two decimals unless the host says otherwise; a text left in the editor is
+    // worked out when it is committed.
+    CalcDecimals = 4;
+    TGridFixture f(Codes(3));
+    f.Grid.SetSelectedIndex(f.Col("PRET")->Index());
+    f.Key(Qt::Key_F2);
+    f.Grid.InplaceEditor()->selectAll();
+    f.Type(f.Grid.InplaceEditor(), QStringLiteral("1/3"));
+    f.Key(Qt::Key_Down);
+    f.Table->First();
+    EXPECT_DOUBLE_EQ(f.Table->FieldByName(QStringLiteral("PRET"))->AsFloat(), 0.3333);
+    // A full stop is the decimal separator in a number cell, itself in a text cell.
+    f.Grid.SetSelectedIndex(f.Col("DEN")->Index());
+    f.Key(Qt::Key_F2);
+    f.Grid.InplaceEditor()->selectAll();
+    f.Type(f.Grid.InplaceEditor(), QStringLiteral("a.b"));
+    EXPECT_EQ(f.Grid.InplaceEditor()->text(), QStringLiteral("a.b"));
 }
 
 TEST(GridKeys, AllowedOperationsAndAppendOnMove)

@@ -1,5 +1,6 @@
 #pragma once
 // A TTavrDBGrid on a memory table of articles, sized and shown offscreen.
+#include "framework/core/TavrPersistent.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -81,4 +82,37 @@ struct TGridFixture {
         return image;
     }
     QList<qint64> Marked() const { return Grid.MultiSelectColl() ? *Grid.MultiSelectColl() : QList<qint64>(); }
+};
+
+// The store's rows in memory: what the grid writes is what it reads.
+class TRowStore : public ITavrWriter, public ITavrReader {
+public:
+    QMap<QString, QString> Rows;
+    void WriteProperty(const QString&, int, const QString&) override {}
+    void WriteProperty(const QString&, QObject*, const QString&) override {}
+    void WriteProperty(const QString& Key, const QString& Prop, const QString& Value) override
+    {
+        const QString k = (Key + QLatin1Char('|') + Prop).toUpper();
+        if (Value.isEmpty())
+            Rows.remove(k);
+        else
+            Rows[k] = Value;
+    }
+    void Flush() override {}
+    QString ReadValue(const QString&, int, const QString& Value) override { return Value; }
+    void ReadProperty(const QString&, QObject*, const QString&) override {}
+    void ReadProperty(const QString& Key, const QString& Prop, QString& Value) override
+    {
+        Value = Rows.value((Key + QLatin1Char('|') + Prop).toUpper());
+    }
+    QString Row(const char* field, const char* prop) const
+    {
+        return Rows.value(
+            QStringLiteral("GRID@GRIDARTICOLE@%1|%2").arg(QLatin1String(field), QLatin1String(prop)).toUpper());
+    }
+    bool Has(const char* field, const char* prop) const
+    {
+        return Rows.contains(
+            QStringLiteral("GRID@GRIDARTICOLE@%1|%2").arg(QLatin1String(field), QLatin1String(prop)).toUpper());
+    }
 };

@@ -1,0 +1,317 @@
+#include "framework/grid/TavrGridFilterMatch.h"
+
+#include "framework/core/FormatSettings.h"
+#include "framework/core/TavrUtils.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/data/TavrGridFilter.h"
+#include "platform/Trace.h"
+#include "platform/dataset/Field.h"
+
+namespace {
+
+const QChar RangeSeparator = QLatin1Char('/');
+
+struct TParts {
+    int Day = 0, Month = 0, Year = 0;
+    bool Read = false;
+};
+
+TParts DateParts(const QString& text)
+{
+    TParts p;
+    FilterDateParts(text, p.Day, p.Month, p.Year);
+    p.Read = p.Year != 0;
+    return p;
+}
+
+QDate DayOf(int year, int month, int day) { return QDate(year, month, day); }
+
+QDateTime Midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+// The start of the day after: a period's end that every time of its last
+// day stays before.
+QDateTime AfterDay(const QDate& d) { return Midnight(d.addDays(1)); }
+
+int LastDay(int month, int year) { return DaysInMonthOf(month, year); }
+
+} // namespace
+
+bool TTavrFilterCell::Fail(const QString& typed)
+{
+    ErrMessage = FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed});
+    return false;
+}
+
+bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStringList* pickList)
+{
+    FTerms.clear();
+    FNullAlso = FNotNull = FRejectAll = false;
+    ErrMessage.clear();
+    if (dataType < 0 || dataType > 3) {
+        FRejectAll = !cellText.isEmpty();
+        return true;
+    }
+    QString text = cellText;
+    if (text.startsWith(QLatin1Char('?'))) {
+        FNullAlso = true;
+        text.remove(0, 1);
+        if (text.startsWith(QLatin1Char(';')))
+            text.remove(0, 1);
+    } else if (text.startsWith(QLatin1String("!?"))) {
+        FNotNull = true;
+        text.remove(0, 2);
+    }
+    TJoin join = jFirst;
+    while (!text.isEmpty()) {
+        const qsizetype semi = text.indexOf(QLatin1Char(';'));
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        qsizetype end = text.size();
+        TJoin next = jFirst;
+        if (semi >= 0 && amp >= 0 && amp < semi) {
+            end = amp;
+            next = jAnd;
+        } else if (semi >= 0) {
+            end = semi;
+            next = jOr;
+        } else if (amp >= 0) {
+            end = amp;
+            next = jAnd;
+        }
+        QString term = text.left(end);
+        text.remove(0, end == text.size() ? end : end + 1);
+        TTerm t;
+        t.Join = join;
+        t.Negate = term.startsWith(QLatin1Char('!'));
+        if (t.Negate)
+            term.remove(0, 1);
+        const bool exact = term.contains(QLatin1Char('='));
+        term.remove(QLatin1Char('='));
+        if (term.isEmpty() || term == RangeSeparator)
+            break; // an empty term ends the cell: the terms before it decide
+        if (!CompileTerm(t, term, exact, dataType, pickList))
+            return false;
+        FTerms.push_back(t);
+        join = next;
+    }
+    return true;
+}
+
+bool TTavrFilterCell::CompileTerm(TTerm& t, const QString& term, bool exact, int dataType, const QStringList* pickList)
+{
+    const qsizetype slash = term.indexOf(RangeSeparator);
+    const bool hasSlash = slash >= 0;
+    const QString low = hasSlash ? term.left(slash) : term;
+    const QString high = hasSlash ? term.mid(slash + 1, 255) : QString();
+    const bool picks = pickList && !pickList->isEmpty() && (dataType == 0 || dataType == 3);
+    if (dataType == 3 || (picks && IsYesNoPickList(*pickList)))
+        return CompileNumber(t, term.contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0"), {},
+                             hasSlash, true);
+    if (picks) {
+        const QString code = PickListTermCode(*pickList, low, exact);
+        if (code.isEmpty()) {
+            t.Rule = rNone;
+            return true;
+        }
+        return CompileNumber(t, code, high, hasSlash, true);
+    }
+    switch (dataType) {
+    case 0:
+        t.Rule = !hasSlash ? (exact ? rTextEquals : rTextContains) : low.isEmpty() ? rTextEnds : rTextStarts;
+        t.Text = low.isEmpty() ? high : low;
+        return true;
+    case 1: return CompileNumber(t, low, high, hasSlash, exact);
+    default: return CompileDate(t, low, high, hasSlash, exact);
+    }
+}
+
+bool TTavrFilterCell::CompileNumber(TTerm& t, const QString& lowText, const QString& high, bool hasSlash, bool exact)
+{
+    t.Rule = rNumber;
+    if (lowText.isEmpty()) {
+        t.Op = opLe;
+        return TryStrToFloat(high, t.Low) || Fail(RangeSeparator + high);
+    }
+    QString low = lowText;
+    QString op;
+    for (const char* o : {"<>", ">", "<"})
+        if (low.startsWith(QLatin1String(o))) {
+            op = QLatin1String(o);
+            low.remove(0, op.size());
+            break;
+        }
+    if (!TryStrToFloat(low, t.Low))
+        return Fail(lowText);
+    if (op == QLatin1String("<>"))
+        t.Op = opNe;
+    else if (op == QLatin1String(">"))
+        t.Op = exact ? opGe : opGt;
+    else if (op == QLatin1String("<"))
+        t.Op = exact ? opLe : opLt;
+    else if (!high.isEmpty()) {
+        // A range upside down is a mistake the user is told of.
+        if (!TryStrToFloat(high, t.High) || t.High < t.Low)
+            return Fail(lowText + RangeSeparator + high);
+        t.Op = opRange;
+    } else if (hasSlash)
+        t.Op = opGe;
+    else if (exact)
+        t.Op = opEq;
+    else {
+        t.Op = opContains;
+        t.Text = low;
+    }
+    return true;
+}
+
+bool TTavrFilterCell::CompileDate(TTerm& t, const QString& lowText, const QString& highText, bool hasSlash, bool exact)
+{
+    t.Rule = rDate;
+    auto build = [&](const TParts& p, const QString& typed, QDate& d) {
+        d = DayOf(p.Year, p.Month, p.Day);
+        return d.isValid() || Fail(typed);
+    };
+    if (lowText.isEmpty()) {
+        TParts p = DateParts(highText);
+        if (!p.Read)
+            return Fail(RangeSeparator + highText);
+        if (p.Month == 0)
+            p.Month = 12;
+        if (p.Day == 0)
+            p.Day = LastDay(p.Month, p.Year);
+        QDate d;
+        if (!build(p, RangeSeparator + highText, d))
+            return false;
+        t.Op = opLt;
+        t.From = AfterDay(d);
+        return true;
+    }
+    QString low = lowText;
+    QString op;
+    for (const char* o : {"<>", ">", "<"})
+        if (low.startsWith(QLatin1String(o))) {
+            op = QLatin1String(o);
+            low.remove(0, op.size());
+            break;
+        }
+    TParts from = DateParts(low);
+    if (!from.Read)
+        return Fail(lowText);
+    // An operator needs a whole date; on a month or a year it is dropped.
+    if (from.Day == 0 || from.Month == 0)
+        op.clear();
+    if (!op.isEmpty()) {
+        QDate d;
+        if (!build(from, lowText, d))
+            return false;
+        t.From = Midnight(d);
+        t.Op = op == QLatin1String("<>")  ? opNe
+               : op == QLatin1String(">") ? (exact ? opGe : opGt)
+                                          : (exact ? opLe : opLt);
+        return true;
+    }
+    const bool whole = from.Day != 0 && from.Month != 0;
+    if (hasSlash || !whole) {
+        TParts to = from;
+        if (!highText.isEmpty()) {
+            to = DateParts(highText);
+            if (!to.Read)
+                return Fail(highText);
+        }
+        if (from.Month == 0)
+            from.Month = 1;
+        if (from.Day == 0)
+            from.Day = 1;
+        QDate a, b;
+        if (!build(from, lowText, a))
+            return false;
+        t.From = Midnight(a);
+        if (hasSlash && highText.isEmpty()) {
+            t.Op = opGe;
+            return true;
+        }
+        if (to.Month == 0)
+            to.Month = 12;
+        if (to.Day == 0)
+            to.Day = LastDay(to.Month, to.Year);
+        const QString typed = highText.isEmpty() ? lowText : lowText + RangeSeparator + highText;
+        if (!build(to, typed, b))
+            return false;
+        if (b < a)
+            return Fail(typed);
+        t.Op = opRange;
+        t.To = AfterDay(b);
+        return true;
+    }
+    QDate d;
+    if (!build(from, lowText, d))
+        return false;
+    t.Op = opEq;
+    t.From = Midnight(d);
+    return true;
+}
+
+bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
+{
+    try {
+        switch (t.Rule) {
+        case rAll: return true;
+        case rNone: return false;
+        case rTextContains: return field->AsString().toUpper().contains(t.Text);
+        case rTextEquals: return field->AsString().toUpper() == t.Text;
+        case rTextStarts: return field->AsString().toUpper().startsWith(t.Text);
+        case rTextEnds: return field->AsString().toUpper().endsWith(t.Text);
+        case rNumber: {
+            if (t.Op == opContains)
+                return field->AsString().toUpper().contains(t.Text);
+            const double v = field->AsFloat();
+            switch (t.Op) {
+            case opEq: return v == t.Low;
+            case opNe: return v != t.Low;
+            case opGt: return v > t.Low;
+            case opGe: return v >= t.Low;
+            case opLt: return v < t.Low;
+            case opLe: return v <= t.Low;
+            case opRange: return v >= t.Low && v <= t.High;
+            default: return false;
+            }
+        }
+        case rDate: {
+            const QDateTime v = field->AsDateTime();
+            switch (t.Op) {
+            case opEq: return v == t.From;
+            case opNe: return v != t.From;
+            case opGt: return v > t.From;
+            case opGe: return v >= t.From;
+            case opLt: return v < t.From;
+            case opLe: return v <= t.From;
+            case opRange: return v >= t.From && v < t.To;
+            default: return false;
+            }
+        }
+        }
+    } catch (const std::exception&) {
+        // A field that cannot give its value keeps the record in view.
+        TraceIgnoredError(QStringLiteral("filter row"));
+    }
+    return true;
+}
+
+bool TTavrFilterCell::Matches(const TField* field) const
+{
+    if (FRejectAll)
+        return false;
+    if (!field)
+        return true;
+    const bool null = field->IsNull();
+    if (FTerms.empty())
+        return FNullAlso ? null : FNotNull ? !null : true;
+    if (null)
+        return FNullAlso;
+    bool result = true;
+    for (const TTerm& t : FTerms) {
+        const bool outcome = Evaluate(t, field) != t.Negate;
+        result = t.Join == jFirst ? outcome : t.Join == jOr ? (result || outcome) : (result && outcome);
+    }
+    return result;
+}

@@ -1,0 +1,116 @@
+#include "framework/grid/TavrStringGrid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TTavrStringGrid::TTavrStringGrid(QWidget* parent) : TStringGrid(parent)
+{
+    SetRowCount(1);
+    SetFixedRows(0);
+    SetGridOptions(GridOptions() | goEditing | goAlwaysShowEditor);
+}
+
+bool TTavrStringGrid::FilterKey(QKeyEvent* event, QChar& typed)
+{
+    typed = event->text().size() == 1 ? event->text()[0] : QChar();
+    if (event->modifiers() & Qt::ControlModifier)
+        return true; // copy and paste pass untouched
+    int key = event->key();
+    if (OnKeyDown) {
+        OnKeyDown(this, key, event->modifiers());
+        if (key == 0)
+            return false;
+    }
+    if (!typed.isNull() && OnKeyPress) {
+        OnKeyPress(this, typed);
+        if (typed.isNull())
+            return false;
+    }
+    return true;
+}
+
+void TTavrStringGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state)
+{
+    if (OnDrawCell)
+        OnDrawCell(this, canvas, col, row, rect, state);
+    else
+        TStringGrid::DrawCell(canvas, col, row, rect, state);
+}
+
+TInplaceEdit* TTavrStringGrid::CreateEditor()
+{
+    auto* editor = new TTavrSGridInplaceEdit(this);
+    editor->setObjectName(QStringLiteral("Inplace_") + objectName());
+    return editor;
+}
+
+void TTavrStringGrid::TopLeftChanged()
+{
+    if (OnTopLeftChanged)
+        OnTopLeftChanged(this);
+}
+
+void TTavrStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    QChar typed;
+    if (!FilterKey(event, typed))
+        return;
+    TStringGrid::keyPressEvent(event);
+}
+
+void TTavrStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (OnMouseDown)
+        OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    TStringGrid::mousePressEvent(event);
+}
+
+// --- the editor ---
+
+TTavrSGridInplaceEdit::TTavrSGridInplaceEdit(TTavrStringGrid* grid) : TInplaceEdit(grid)
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TTavrSGridInplaceEdit::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // Handed to the row, whose handlers see them there.
+        TInplaceEdit::keyPressEvent(event);
+        return;
+    default: break;
+    }
+    auto* grid = static_cast<TTavrStringGrid*>(Grid());
+    QChar typed;
+    const QString original = event->text();
+    if (!grid->FilterKey(event, typed))
+        return;
+    if (!typed.isNull() && original != QString(typed)) {
+        // The handlers changed the character (an upper-cased letter, the
+        // decimal separator): that one is typed.
+        QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(typed));
+        TInplaceEdit::keyPressEvent(&changed);
+        return;
+    }
+    TInplaceEdit::keyPressEvent(event);
+}
+
+void TTavrSGridInplaceEdit::mousePressEvent(QMouseEvent* event)
+{
+    auto* grid = static_cast<TTavrStringGrid*>(Grid());
+    if (event->button() == Qt::RightButton && grid->OnPopup) {
+        grid->OnPopup(grid);
+        return;
+    }
+    TInplaceEdit::mousePressEvent(event);
+}
