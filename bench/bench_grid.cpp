@@ -1,14 +1,16 @@
 // The data-aware grid against Qt's own QTableView over a table model that
 // reads the same memory table (the same field reads, the same window size
 // and columns): a full repaint, a page down with its repaint, and opening
-// (attach + first paint). Each runs over 1,000 and over 1,000,000 rows: the
-// grid paints only its window of rows, so its cost must not follow the
-// row count.
+// (attach + first paint), for the platform's grid and for the framework's
+// (indicator pictures, zebra rows, the bar of the current row). Each runs
+// over 1,000 and over 1,000,000 rows: the grid paints only its window of
+// rows, so its cost must not follow the row count.
 #include "BenchSupport.h"
 
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QAbstractTableModel>
@@ -79,9 +81,11 @@ private:
     TMemTable& FTable;
 };
 
+// The platform's grid, or the framework's with its own painting.
+template <typename TGrid>
 struct TGridSide {
     TDataSource Source;
-    TCustomDBGrid Grid;
+    TGrid Grid;
     explicit TGridSide(TMemTable& table)
     {
         Grid.resize(WindowSize);
@@ -119,9 +123,10 @@ long RowsArg(const benchmark::State& state)
     return BenchSize(state.range(0));
 }
 
+template <typename TGrid>
 void BM_GridRepaint(benchmark::State& state)
 {
-    TGridSide side(Table(RowsArg(state)));
+    TGridSide<TGrid> side(Table(RowsArg(state)));
     QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         Render(side.Grid.viewport(), image);
@@ -135,10 +140,11 @@ void BM_TableViewRepaint(benchmark::State& state)
         Render(side.View.viewport(), image);
 }
 
+template <typename TGrid>
 void BM_GridPageDown(benchmark::State& state)
 {
     TMemTable& table = Table(RowsArg(state));
-    TGridSide side(table);
+    TGridSide<TGrid> side(table);
     QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         if (table.Eof())
@@ -162,12 +168,13 @@ void BM_TableViewPageDown(benchmark::State& state)
     }
 }
 
+template <typename TGrid>
 void BM_GridOpen(benchmark::State& state)
 {
     TMemTable& table = Table(RowsArg(state));
     QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        TGridSide side(table);
+        TGridSide<TGrid> side(table);
         Render(side.Grid.viewport(), image);
     }
 }
@@ -184,9 +191,12 @@ void BM_TableViewOpen(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GridRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_GridRepaint, TCustomDBGrid)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_GridRepaint, TTavrDBGrid)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableViewRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridPageDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_GridPageDown, TCustomDBGrid)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_GridPageDown, TTavrDBGrid)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableViewPageDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridOpen)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_GridOpen, TCustomDBGrid)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_GridOpen, TTavrDBGrid)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableViewOpen)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

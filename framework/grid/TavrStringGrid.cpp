@@ -7,6 +7,7 @@ TTavrStringGrid::TTavrStringGrid(QWidget* parent) : TStringGrid(parent)
 {
     SetRowCount(1);
     SetFixedRows(0);
+    SetRow(0);
     SetGridOptions(GridOptions() | goEditing | goAlwaysShowEditor);
 }
 
@@ -16,7 +17,7 @@ bool TTavrStringGrid::FilterKey(QKeyEvent* event, QChar& typed)
     if (event->modifiers() & Qt::ControlModifier)
         return true; // copy and paste pass untouched
     int key = event->key();
-    if (OnKeyDown) {
+    if (OnKeyDown && key != 0) {
         OnKeyDown(this, key, event->modifiers());
         if (key == 0)
             return false;

@@ -300,6 +300,22 @@ TEST(GridPaint, Screenshots)
         f.Col("DEN")->Sortable = true;
         f.Col("PRET")->Sortable = true;
         f.Col("D")->SetObservatii(QStringLiteral("Data livrarii"));
+        // Column groups: a selector after DEN, the date secondary.
+        auto* selector = static_cast<TTavrDBColumn*>(f.Grid.Columns().Add());
+        selector->IsSelector = true;
+        selector->SetIndex(f.Col("DEN")->Index() + 1);
+        f.Col("D")->IsSecondary = true;
+        f.Col("PRET")->DynamicWidth = true;
+        f.Grid.InitForLoaded();
+        f.Grid.ResetVisibleColls();
+        // A colouring rule on the price cells.
+        TTavrColorareRegula* rule = f.Grid.ColorRules()->Add();
+        rule->Camp = QStringLiteral("PRET");
+        rule->Domeniu = cdCelula;
+        rule->Op = coMaiMareEgal;
+        rule->SetValoare1(QStringLiteral("7,5"));
+        rule->Culoare = dark ? RGB(120, 70, 20) : RGB(255, 214, 153);
+        rule->Bold = true;
         f.Grid.SetSortedColumn(f.Col("PRET"));
         f.Grid.SetMultiSelectField(0);
         for (int recNo : {2, 5, 6}) {

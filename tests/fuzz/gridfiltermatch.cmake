@@ -1,0 +1,1 @@
+zq_fuzz_target(gridfiltermatch DEPS framework_grid)

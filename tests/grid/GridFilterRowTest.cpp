@@ -1,0 +1,198 @@
+#include "GridTestSupport.h"
+#include "support/StateGuard.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/FormatSettings.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/grid/TavrStringGrid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The articles grid with a filter row: COD and PRET numbers, DEN text, D dates.
+struct TFilterFixture : TGridFixture {
+    TTavrStringGrid Row;
+    TStateGuard State{CoreState, FormatSettings()};
+    TFilterFixture()
+    {
+        SetProgramFormats();
+        QuietAnswers = true;
+        Col("COD")->DataType = 1;
+        Col("PRET")->DataType = 1;
+        Col("D")->DataType = 2;
+        Grid.UseFilter = true;
+        Row.resize(420, 24);
+        Row.show();
+        Grid.SetFilterGrid(&Row);
+        Grid.InitFilter();
+    }
+    int Cell(const char* field) const { return Grid.FilterCellOf(Col(field)->Index()); }
+    void SetCell(const char* field, const QString& text) { Row.SetCells(Cell(field), 0, text); }
+    // Types into a column's cell through the row's editor.
+    QString TypeInto(const char* field, const QString& text)
+    {
+        Row.SetCol(Cell(field));
+        Row.SetEditorMode(true);
+        TInplaceEdit* editor = Row.InplaceEditor();
+        editor->clear();
+        Type(editor, text);
+        return editor->text();
+    }
+    void Enter()
+    {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(Row.InplaceEditor(), &e);
+    }
+    QList<qint64> Shown()
+    {
+        QList<qint64> codes;
+        for (Table->First(); !Table->Eof(); Table->Next())
+            codes << Table->FieldByName(QStringLiteral("COD"))->AsLargeInt();
+        Table->First();
+        return codes;
+    }
+};
+
+} // namespace
+
+TEST(GridFilterRow, OneCellPerVisibleColumn)
+{
+    TFilterFixture f;
+    EXPECT_EQ(f.Row.ColCount(), 5);
+    f.Col("PRET")->SetVisible(false);
+    f.Grid.ResizeFilterColumns();
+    // A hidden column has no cell: D follows DEN.
+    EXPECT_EQ(f.Row.ColCount(), 4);
+    EXPECT_EQ(f.Cell("DEN"), 2);
+    EXPECT_EQ(f.Cell("D"), 3);
+    EXPECT_EQ(f.Cell("PRET"), -1);
+    EXPECT_EQ(f.Grid.FilterCellColumn(3), f.Col("D")->Index());
+    EXPECT_EQ(f.Grid.FilterCellColumn(0), -1);
+    EXPECT_EQ(f.Row.ColWidths(3), f.Col("D")->Width());
+    f.Grid.SetColFilterValue(QStringLiteral("d"), QStringLiteral("3.2024"));
+    EXPECT_EQ(f.Row.Cells(3, 0), QStringLiteral("3.2024"));
+}
+
+TEST(GridFilterRow, EnterFiltersTheGridsDatasetAndCancelShowsAll)
+{
+    TFilterFixture f;
+    QString where;
+    f.Grid.OnCreateFiltered = [&](const QString& w) { where = w; };
+    EXPECT_EQ(f.TypeInto("DEN", QStringLiteral("=articol 3;=articol 12")), QStringLiteral("=ARTICOL 3;=ARTICOL 12"));
+    f.Enter();
+    EXPECT_EQ(f.Shown(), (QList<qint64>{30, 120}));
+    EXPECT_TRUE(where.contains(QLatin1String("'ARTICOL 12'"))) << where.toStdString();
+    EXPECT_TRUE(f.Grid.IsFieldInFilterList(QStringLiteral("den")));
+    EXPECT_FALSE(f.Grid.IsFieldInFilterList(QStringLiteral("COD")));
+    // Columns are joined by "and".
+    f.SetCell("COD", QStringLiteral(">=100"));
+    f.Grid.DoFiltrate();
+    EXPECT_EQ(f.Shown(), (QList<qint64>{120}));
+    f.Grid.CalcelAllFilters();
+    EXPECT_FALSE(f.Grid.HasFilterList());
+    EXPECT_EQ(f.Shown().size(), 20);
+    EXPECT_TRUE(f.Row.Cells(f.Cell("DEN"), 0).isEmpty());
+    EXPECT_TRUE(where.isEmpty());
+}
+
+TEST(GridFilterRow, ATermThatDoesNotReadChangesNothing)
+{
+    TFilterFixture f;
+    f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
+    f.Grid.DoFiltrate();
+    const QList<qint64> shown = f.Shown();
+    ASSERT_EQ(shown.size(), 11);
+    bool created = false;
+    f.Grid.OnCreateFiltered = [&](const QString&) { created = true; };
+    for (const char* bad : {"abc", "10/5"}) {
+        f.SetCell("PRET", QString::fromLatin1(bad));
+        f.Grid.DoFiltrate();
+        EXPECT_EQ(f.Shown(), shown) << bad;
+        EXPECT_TRUE(f.Grid.IsFieldInFilterList(QStringLiteral("DEN")));
+        EXPECT_FALSE(created);
+    }
+}
+
+TEST(GridFilterRow, ComposeJoinsColumnsAndWritesTheCaption)
+{
+    TFilterFixture f;
+    IsPostgreSQL = true;
+    f.SetCell("COD", QStringLiteral("=10"));
+    f.SetCell("DEN", QStringLiteral(";o'b"));
+    const QString where = f.Grid.ComposeFilter(false);
+    // "or" for a cell that starts with ";", no blanks around the word; the
+    // quote is doubled inside its literal.
+    EXPECT_EQ(where,
+              QStringLiteral("(COD is not null and (COD=10))or(DEN is not null and (UPPER(DEN::text) like '%O''B%'))"));
+    EXPECT_TRUE(f.Grid.FilterCaption.contains(QLatin1String(" sau "))) << f.Grid.FilterCaption.toStdString();
+    // A column that takes no filter has its cell blanked.
+    f.Col("COD")->IsFiltered = false;
+    f.Grid.ComposeFilter(false);
+    EXPECT_TRUE(f.Row.Cells(f.Cell("COD"), 0).isEmpty());
+    // Locally a cell starting with ";" lets every record pass.
+    f.Grid.DoFiltrate();
+    EXPECT_EQ(f.Shown().size(), 20);
+}
+
+TEST(GridFilterRow, TheDatasetsOwnRecordFilterStays)
+{
+    TFilterFixture f;
+    f.Table->SetOnFilterRecord(
+        [](TDataSet* d, bool& accept) { accept = d->FieldByName(QStringLiteral("COD"))->AsLargeInt() <= 100; });
+    f.Table->SetFiltered(true);
+    ASSERT_EQ(f.Shown().size(), 10);
+    f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
+    f.Grid.DoFiltrate();
+    EXPECT_EQ(f.Shown(), (QList<qint64>{10, 100}));
+    f.Grid.CalcelAllFilters();
+    EXPECT_EQ(f.Shown().size(), 10);
+    // A grid that leaves the dataset takes its own filter with it.
+    f.Grid.DoFiltrate();
+    f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
+    f.Grid.DoFiltrate();
+    f.Grid.SetDataSource(nullptr);
+    EXPECT_EQ(f.Shown().size(), 10);
+}
+
+TEST(GridFilterRow, ServerFilteringLeavesTheDatasetAlone)
+{
+    TFilterFixture f;
+    f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
+    QString where = QStringLiteral("-");
+    f.Grid.OnCreateFiltered = [&](const QString& w) { where = w; };
+    f.Grid.OnDoFiltrare = [](bool& sql) { sql = true; };
+    f.Grid.DoFiltrate();
+    EXPECT_EQ(f.Shown().size(), 20);
+    EXPECT_FALSE(f.Table->Filtered());
+    EXPECT_TRUE(where.isEmpty());
+    // An empty dataset is never filtered locally.
+    f.Grid.OnDoFiltrare = nullptr;
+    f.Table->EmptyDataSet();
+    where = QStringLiteral("-");
+    f.Grid.DoFiltrate();
+    EXPECT_TRUE(where.isEmpty());
+    EXPECT_FALSE(f.Grid.HasFilterList());
+}
+
+TEST(GridFilterRow, KeysACellTakes)
+{
+    TFilterFixture f;
+    // Letters arrive upper-cased, Romanian ones too; "%" is refused.
+    EXPECT_EQ(f.TypeInto("DEN", QStringLiteral("ștefan%ă")), QStringLiteral("ȘTEFANĂ"));
+    // On numbers "=" only opens the cell or follows !, < or >.
+    EXPECT_EQ(f.TypeInto("PRET", QStringLiteral("<=5=")), QStringLiteral("<=5"));
+    EXPECT_EQ(f.TypeInto("PRET", QStringLiteral("=5")), QStringLiteral("=5"));
+    EXPECT_EQ(f.TypeInto("PRET", QStringLiteral("5.5a")), QStringLiteral("5,5"));
+    // A column that takes no filter takes no key.
+    f.Col("COD")->IsFiltered = false;
+    EXPECT_EQ(f.TypeInto("COD", QStringLiteral("12")), QString());
+    // With OnApplyLocalFilter, Enter leaves filtering to it.
+    int applied = 0;
+    f.Grid.OnApplyLocalFilter = [&](QObject*) { ++applied; };
+    f.TypeInto("DEN", QStringLiteral("ARTICOL 2"));
+    f.Enter();
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(f.Shown().size(), 20);
+}
