@@ -581,16 +581,20 @@ bool TESelColor::eventFilter(QObject* watched, QEvent* event)
 
 TESelColor* ESelColor() { return Current; }
 
-TColor SelectColor(TColor Color, const QString& Caption_)
+std::optional<TColor> PickColor(TColor Color, const QString& Caption_)
 {
     auto form = std::make_unique<TESelColor>();
     Current = form.get();
     form->Culoare = Color;
     form->Titlu = Caption_;
     const int result = form->exec();
-    const TColor chosen = result == mrOk ? form->Culoare : Color;
+    std::optional<TColor> chosen;
+    if (result == mrOk)
+        chosen = form->Culoare;
     form.reset();
     return chosen;
 }
+
+TColor SelectColor(TColor Color, const QString& Caption_) { return PickColor(Color, Caption_).value_or(Color); }
 
 TColor SelectColorGuarded(TColor Color) { return Current ? Color : SelectColor(Color); }

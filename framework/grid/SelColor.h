@@ -114,6 +114,8 @@ private:
 // Shows the picker for Color; the colour chosen with OK, else Color. Black
 // (0) comes in and goes out as 0.
 TColor SelectColor(TColor Color, const QString& Caption = QString());
+// The colour chosen with OK; nothing when the user cancelled.
+std::optional<TColor> PickColor(TColor Color, const QString& Caption = QString());
 // As SelectColor, unless a picker is already open: then Color unchanged.
 TColor SelectColorGuarded(TColor Color);
 // The open picker, or nullptr.

@@ -511,3 +511,10 @@ void TTavrDBColumn::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
         SetWidth(14);
     }
 }
+
+void TTavrDBColumn::ResetAliniere()
+{
+    SetColAlign(-1);
+    if (FTitluLeft != -100)
+        SetTitluLeft(-1);
+}

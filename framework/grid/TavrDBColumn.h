@@ -14,8 +14,11 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TMemTable;
+class TTavrDBColumnTitleCtrl;
+class TTavrDBColumnTitleCtrlProps;
 class TTavrDBCustomGrid;
 
 enum TTavrDBColumnButtonStyle { cbsNone, cbsComboOnly, cbsComboEdit, cbsLookupOnly, cbsLookupEdit };
@@ -26,11 +29,23 @@ inline const QString CodInexistent = QStringLiteral("Cod inexistent: ");
 
 class TTavrDBColumnTitle : public TColumnTitle {
 public:
-    using TColumnTitle::TColumnTitle;
+    explicit TTavrDBColumnTitle(TColumn* column);
+    ~TTavrDBColumnTitle() override;
+    // The description of the title's control; setting copies it.
+    TTavrDBColumnTitleCtrlProps* ButtonProps() const { return FCtrlProps.get(); }
+    void SetButtonProps(const TTavrDBColumnTitleCtrlProps& value);
+    TTavrDBColumnTitleCtrl* Ctrl() const { return FCtrl.get(); }
+    // The title's control, made on first use; the grid's title painting places it.
+    TTavrDBColumnTitleCtrl* GetCtrl();
     // The assigned caption; otherwise the field's display label, in the
     // letter case of the field name the grid found when they are the same
     // name; without a field, the field name.
     QString PatchCaption() const;
+
+private:
+    void UpdateTitleCtrl();
+    std::unique_ptr<TTavrDBColumnTitleCtrlProps> FCtrlProps;
+    std::unique_ptr<TTavrDBColumnTitleCtrl> FCtrl;
 };
 
 class TTavrDBColumn : public TColumn, public ITavrPersistent {
@@ -56,6 +71,7 @@ public:
     // Kind of the values for the filter row: 0 text, 1 number, 2 date, 3 yes/no.
     int DataType = 0;
     bool IsAutonumbering = false;
+    bool IsAutoComplete = false;
     bool IsSecondary = false;
     bool IsTertiary = false;
     bool DynamicWidth = false;
@@ -97,6 +113,8 @@ public:
     void SetTitluLeft(int value);
     int ColAlign() const { return FColAlign; }
     void SetColAlign(int value);
+    // Both alignments back to the form's.
+    void ResetAliniere();
     TColor OldColColor() const { return FOldColColor; }
     void SetOldColColor(TColor value);
     TColor OldTitleColor() const { return FOldTitleColor; }

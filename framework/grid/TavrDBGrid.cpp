@@ -7,6 +7,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBUtils.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGridInplaceEdit.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
@@ -164,6 +165,8 @@ void TTavrDBCustomGrid::InitForLoaded()
     FSeparatorColumn = -1;
     SeparatorMode = smsNone;
     ForceSameColor = FromQColor(palette().color(QPalette::Text)) == ColorToRGB(Color());
+    OldGridColor = Color();
+    OldFixedColor = FixedColor();
     SetOptions(Options() & ~dgCancelOnExit);
     for (int i = 0; i < Columns().Count(); ++i) {
         TTavrDBColumn* column = Column(i);
@@ -467,6 +470,9 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
                                   Qt::TextShowMnemonic,
                     caption);
     DrawSortMark(canvas, rect, column);
+    if (column->Title()->ButtonProps()->Active())
+        if (TTavrDBColumnTitleCtrl* ctrl = column->Title()->GetCtrl())
+            ctrl->Draw(rect);
     if (!column->Observatii().isEmpty()) {
         canvas.save();
         canvas.setPen(Qt::NoPen);
@@ -1154,4 +1160,36 @@ void TTavrDBCustomGrid::ReorderColumns()
                 Column(j)->SetIndex(i);
                 break;
             }
+}
+
+// --- translation ---
+
+QString TTavrDBCustomGrid::ColumnFieldName(int Index) const { return Column(Index)->FieldName(); }
+QString TTavrDBCustomGrid::ColumnTitle(int Index) const { return Column(Index)->Title()->Caption(); }
+void TTavrDBCustomGrid::SetColumnTitle(int Index, const QString& Text) { Column(Index)->Title()->SetCaption(Text); }
+
+bool TTavrDBCustomGrid::TitleControlActive(int Index) const { return Column(Index)->Title()->ButtonProps()->Active(); }
+
+QString TTavrDBCustomGrid::TitleControlCaption(int Index) const
+{
+    return Column(Index)->Title()->ButtonProps()->Caption();
+}
+
+void TTavrDBCustomGrid::SetTitleControlCaption(int Index, const QString& Text)
+{
+    Column(Index)->Title()->ButtonProps()->SetCaption(Text);
+}
+
+QString TTavrDBCustomGrid::TitleControlHint(int Index) const { return Column(Index)->Title()->ButtonProps()->Hint(); }
+
+void TTavrDBCustomGrid::SetTitleControlHint(int Index, const QString& Text)
+{
+    Column(Index)->Title()->ButtonProps()->SetHint(Text);
+}
+
+QString TTavrDBCustomGrid::ColumnPickList(int Index) const { return Column(Index)->PickList.join(QLatin1Char('\n')); }
+
+void TTavrDBCustomGrid::SetColumnPickList(int Index, const QString& Text)
+{
+    Column(Index)->PickList = Text.split(QLatin1Char('\n'));
 }

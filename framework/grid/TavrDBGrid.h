@@ -7,10 +7,12 @@
 // marked rows, the commit of typed text with its error messages, and the
 // per-user layout rows of its columns.
 #include "framework/core/TavrPersistent.h"
+#include "framework/forms/TavrFormTranslation.h"
 #include "framework/grid/TavrColorare.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrGridFilterMatch.h"
 #include "framework/grid/TavrStringGrid.h"
+#include "framework/look/TavrTouchButton.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QList>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class TDataSet;
 
 enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
@@ -52,7 +55,7 @@ private:
     bool FInUpdateData_ = false;
 };
 
-class TTavrDBCustomGrid : public TCustomDBGrid, public ITavrPersistent {
+class TTavrDBCustomGrid : public TCustomDBGrid, public ITavrPersistent, public ITavrTranslatableGrid {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
@@ -209,6 +212,56 @@ public:
     int FilterCellColumn(int cell) const;
     int FilterCellOf(int dataCol) const;
 
+    // The filter editor under the filter row's current cell.
+    void FilterPopupPopup();
+
+    // --- configuration mode ---
+    // The grid's pop-up menu (the configuration menu while the mode is on).
+    QPointer<QMenu> PopupMenu;
+    TNotifyEvent OnStartConfig;
+    TNotifyEvent OnStopConfig;
+    // The grid's colours as the form built them.
+    TColor OldGridColor = clWindow;
+    TColor OldFixedColor = clBtnFace;
+    bool ConfigState() const { return FConfigState; }
+    TTavrTouchButton* BConfig() const { return FBConfig; }
+    // The layout file: the configuration folder and SaveName.
+    QString LayoutFile() const;
+    // SaveName is MasterName, or FrmName_GridName_DocName for "?"; the
+    // layout is read and the corner button made (none with a refresh button).
+    void InitConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
+    // Writes the layout while the mode is on; the mode stays.
+    void StopConfig();
+    void CfgColumnMoved(int fromIndex, int toIndex);
+    // The corner button: the mode on, or off with the layout written and read back.
+    void BConfigClick();
+    void AratacoloaneClick();
+    void ColorareConditionataClick();
+    void BoldTileClick();
+    void UnboldTileClick();
+    void LeftTileClick();
+    void CenterTileClick();
+    void ColorClick();
+    void FixedColorClick();
+    // Every colour back to the form's.
+    void AllColorsClick();
+    // Deletes the layout file; leaving the mode and closing the form do not
+    // write it again. Test mode deletes nothing.
+    void DelconfigurariClick();
+
+    // --- translation of titles, title controls and pick lists ---
+    int TranslationColumnCount() const override { return Columns().Count(); }
+    QString ColumnFieldName(int Index) const override;
+    QString ColumnTitle(int Index) const override;
+    void SetColumnTitle(int Index, const QString& Text) override;
+    bool TitleControlActive(int Index) const override;
+    QString TitleControlCaption(int Index) const override;
+    void SetTitleControlCaption(int Index, const QString& Text) override;
+    QString TitleControlHint(int Index) const override;
+    void SetTitleControlHint(int Index, const QString& Text) override;
+    QString ColumnPickList(int Index) const override;
+    void SetColumnPickList(int Index, const QString& Text) override;
+
     // --- colouring rules: the first that holds colours the row or the cell ---
     TTavrColorareReguli* ColorRules() const { return FColorRules.get(); }
 
@@ -273,6 +326,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     virtual void DoRefreshButtonClick();
 
 private:
@@ -330,6 +385,19 @@ private:
     void FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void FilterGridTopLeftChanged();
     void FocusFilterRow();
+
+    bool FConfigState = false;
+    bool FLayoutDeleted = false;
+    QPointer<TTavrTouchButton> FBConfig;
+    QPointer<QMenu> FPopupConfig;
+    QPointer<QMenu> FOldPopup;
+    void ReadLayoutFile();
+    void WriteLayoutFile();
+    void PlaceConfigButton();
+    void BuildPopupConfig();
+    void SetAllTitles(int bold, int left);
+    // The title controls' Active before configuration mode switched them off.
+    QList<QPair<QPointer<TTavrDBColumn>, bool>> FTitleCtrlsActive;
 };
 
 // The published grid every form places.

@@ -5,6 +5,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrGridFilter.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrMiniFilter.h"
 #include "framework/grid/TavrStringGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -73,6 +74,7 @@ void TTavrDBCustomGrid::SetFilterGrid(TTavrStringGrid* value)
         FilterGridDrawCell(canvas, col, row, rect);
     };
     value->OnTopLeftChanged = [this](QObject*) { FilterGridTopLeftChanged(); };
+    value->OnPopup = [this](QObject*) { FilterPopupPopup(); };
     ShowFilterColumns();
 }
 
@@ -409,4 +411,14 @@ void TTavrDBCustomGrid::DoFiltrate()
     CreateFiltered(whereBuf);
     if (isVisible() && !dataSet->IsEmpty())
         setFocus();
+}
+
+void TTavrDBCustomGrid::FilterPopupPopup()
+{
+    if (!FFilterGrid)
+        return;
+    const int dataCol = FilterCellColumn(FFilterGrid->Col());
+    if (dataCol < 0 || (SeparatorMode != smsNone && dataCol == FSeparatorColumn))
+        return;
+    ExecuteMiniFilter(FFilterGrid, Column(dataCol)->Title()->PatchCaption(), Column(dataCol)->DataType);
 }

@@ -1,6 +1,7 @@
 // The grid's column groups: principal, secondary and tertiary columns right
 // of the selector column, one group shown at a time, and the spreading of
 // the grid's free width over the dynamic-width columns.
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
 
 #include <QScrollBar>
@@ -71,6 +72,20 @@ void TTavrDBCustomGrid::InitSelector()
     selector->Title()->SetCaption(QString());
     selector->InvisibleWidth = SelectorWidth;
     selector->SetWidth(SelectorWidth);
+    TTavrDBColumnTitleCtrlProps* button = selector->Title()->ButtonProps();
+    button->SetAlign(alRight);
+    QFont bold = button->Font();
+    bold.setBold(true);
+    button->SetFont(bold);
+    button->SetAlignment(taRightJustify);
+    button->SetCtrlType(ctctButton);
+    button->SetCaption(QString());
+    button->SetLeft(0);
+    button->SetTop(0);
+    button->SetWidth(SelectorWidth);
+    button->SetHeight(10);
+    button->SetShowHint(true);
+    button->SetActive(true);
     selector->OnTitleButtonClick = [this](QObject*) { ShowHideSecundaryColls(); };
 }
 

@@ -5,6 +5,9 @@
 
 TTavrStringGrid::TTavrStringGrid(QWidget* parent) : TStringGrid(parent)
 {
+    // One row that scrolls with the data grid below it, never by itself.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetRowCount(1);
     SetFixedRows(0);
     SetRow(0);

@@ -1,0 +1,290 @@
+// Configuration mode of TTavrDBCustomGrid: the per-user layout file named by
+// SaveName, the small button in the grid's corner that switches the mode,
+// the configuration menu and the colour commands of the owning forms.
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/data/TavrUserRights.h"
+#include "framework/grid/SelColor.h"
+#include "framework/grid/TavrColorariGrid.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrSelCol.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrTouchButton.h"
+#include "platform/Trace.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+
+namespace {
+
+const QString ConfigCaption = QStringLiteral("Configurare grila");
+
+} // namespace
+
+QString TTavrDBCustomGrid::LayoutFile() const { return ConfigFolderPrefix + SaveName; }
+
+void TTavrDBCustomGrid::ReadLayoutFile()
+{
+    if (TestMode || SaveName.isEmpty())
+        return;
+    try {
+        TTavrPersistenceConfig::SetPersistencePath(LayoutFile());
+        ReadObj(TTavrPersistenceConfig::GetReader());
+        TTavrPersistenceConfig::ReleaseReader();
+    } catch (const std::exception&) {
+        // A layout that cannot be read leaves the grid as its form built it.
+        TraceIgnoredError(QStringLiteral("grid layout read"));
+    }
+}
+
+void TTavrDBCustomGrid::WriteLayoutFile()
+{
+    if (TestMode || SaveName.isEmpty() || FLayoutDeleted)
+        return;
+    try {
+        TTavrPersistenceConfig::SetPersistencePath(LayoutFile());
+        WriteObj(TTavrPersistenceConfig::GetWriter());
+        TTavrPersistenceConfig::ReleaseWriter();
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("grid layout write"));
+    }
+}
+
+void TTavrDBCustomGrid::InitConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
+{
+    SaveName = MasterName != QLatin1String("?")
+                   ? MasterName
+                   : FrmName + QLatin1Char('_') + objectName() + QLatin1Char('_') + DocName;
+    FLayoutDeleted = false;
+    if (!FHasRefreshButton && !FBConfig && parentWidget()) {
+        FBConfig = new TTavrTouchButton(parentWidget());
+        FBConfig->SetKind(mkSagRight);
+        FBConfig->SetModalResult(0);
+        FBConfig->setFocusPolicy(Qt::NoFocus);
+        FBConfig->SetColor(0xFFFFFF);
+        FBConfig->SetCaptionVisible(false);
+        FBConfig->setText(ConfigCaption);
+        FBConfig->setToolTip(QStringLiteral("START#") + ConfigCaption);
+        FBConfig->SetNumGlyphs(3);
+        FBConfig->FlatChevron = true;
+        FBConfig->FlatBack = FixedColor();
+        FBConfig->OnClick = [this](QObject*) { BConfigClick(); };
+        PlaceConfigButton();
+        FBConfig->show();
+    }
+    OnColumnMoved = [this](QObject*, int from, int to) { CfgColumnMoved(from, to); };
+    ReadLayoutFile();
+    ExpandToGridWidth();
+    if (FFilterGrid) {
+        SyncFilterIndicator();
+        if (FFilterGrid->ColCount() > FFilterGrid->FixedCols())
+            FFilterGrid->SetCol(FFilterGrid->FixedCols());
+        InitFilter();
+        FFilterGrid->setEnabled(true);
+        FFilterGrid->SetEditorMode(true);
+    }
+}
+
+void TTavrDBCustomGrid::PlaceConfigButton()
+{
+    if (FBConfig)
+        FBConfig->setGeometry(x() + 1, y() + 1, 10, std::max(RowHeights(0) - 2, 4));
+}
+
+void TTavrDBCustomGrid::StopConfig()
+{
+    if (!FConfigState || TestMode)
+        return;
+    if (OnStopConfig)
+        OnStopConfig(this);
+    WriteLayoutFile();
+}
+
+void TTavrDBCustomGrid::CfgColumnMoved(int fromIndex, int toIndex)
+{
+    if (SeparatorMode != smsNone && FSeparatorColumn >= 0) {
+        const int s = FSeparatorColumn;
+        int separator = s;
+        if (fromIndex == s)
+            separator = toIndex;
+        else if (fromIndex < s && toIndex >= s) {
+            TTavrDBColumn* moved = Column(toIndex);
+            moved->IsSecondary = SeparatorMode == smsSecundare;
+            moved->IsTertiary = SeparatorMode == smsTertiare;
+            moved->DynamicWidth = true;
+            separator = s - 1;
+        } else if (fromIndex > s && toIndex <= s) {
+            TTavrDBColumn* moved = Column(toIndex);
+            moved->IsSecondary = moved->IsTertiary = false;
+            moved->DynamicWidth = false;
+            separator = s + 1;
+        }
+        SetSeparatorColumn(separator);
+        if (separator >= 0 && separator < Columns().Count())
+            Column(separator)->DynamicWidth = false;
+    }
+    if (FFilterGrid) {
+        ClearFilterCells(0);
+        ResizeFilterColumns();
+    }
+}
+
+void TTavrDBCustomGrid::BuildPopupConfig()
+{
+    FPopupConfig = new QMenu(this);
+    FPopupConfig->addAction(QStringLiteral("Configurare coloane"), this, [this] { AratacoloaneClick(); });
+    FPopupConfig->addAction(QStringLiteral("Colorare conditionata"), this, [this] { ColorareConditionataClick(); });
+    FPopupConfig->addSeparator();
+    FPopupConfig->addAction(QStringLiteral("Bold title"), this, [this] { BoldTileClick(); });
+    FPopupConfig->addAction(QStringLiteral("Unbold title"), this, [this] { UnboldTileClick(); });
+    FPopupConfig->addAction(QStringLiteral("Left title"), this, [this] { LeftTileClick(); });
+    FPopupConfig->addAction(QStringLiteral("Center title"), this, [this] { CenterTileClick(); });
+}
+
+void TTavrDBCustomGrid::BConfigClick()
+{
+    FConfigState = !FConfigState;
+    if (FConfigState) {
+        if (FBConfig) {
+            FBConfig->setToolTip(QStringLiteral("STOP#") + ConfigCaption);
+            FBConfig->SetColor(7721603);
+            FBConfig->FlatInk = 3947744;
+            FBConfig->update();
+        }
+        if (!FPopupConfig)
+            BuildPopupConfig();
+        FOldPopup = PopupMenu;
+        PopupMenu = HasAccess(QStringLiteral("CONFIGGRILE"), QStringLiteral("@"), 1) ? FPopupConfig.data() : nullptr;
+        SetOptions(Options() | dgColumnResize);
+        FLayoutDeleted = false;
+        // Title controls step aside while columns are sized and moved.
+        FTitleCtrlsActive.clear();
+        for (int i = std::max(FSeparatorColumn, 0); i < Columns().Count(); ++i) {
+            TTavrDBColumnTitleCtrlProps* props = Column(i)->Title()->ButtonProps();
+            FTitleCtrlsActive.append({Column(i), props->Active()});
+            props->SetActive(false);
+        }
+        if (OnStartConfig)
+            OnStartConfig(this);
+        return;
+    }
+    if (OnStopConfig)
+        OnStopConfig(this);
+    if (FBConfig) {
+        FBConfig->setToolTip(QStringLiteral("START#") + ConfigCaption);
+        FBConfig->SetColor(0xFFFFFF);
+        FBConfig->FlatInk = clNone;
+        FBConfig->update();
+    }
+    PopupMenu = FOldPopup;
+    SetOptions(Options() & ~dgColumnResize);
+    // Each title control comes back as it was (the selector's switch too,
+    // though it has no caption).
+    for (const auto& [column, active] : FTitleCtrlsActive)
+        if (column)
+            column->Title()->ButtonProps()->SetActive(active);
+    FTitleCtrlsActive.clear();
+    WriteLayoutFile();
+    ReadLayoutFile();
+    if (isEnabled() && isVisible())
+        setFocus();
+    ExpandToGridWidth();
+}
+
+void TTavrDBCustomGrid::moveEvent(QMoveEvent* event)
+{
+    TCustomDBGrid::moveEvent(event);
+    PlaceConfigButton();
+}
+
+void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (PopupMenu)
+        PopupMenu->popup(event->globalPos());
+}
+
+// --- the menu ---
+
+void TTavrDBCustomGrid::AratacoloaneClick()
+{
+    ShowGridColumnDialog(this);
+    ResetVisibleColls();
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::ColorareConditionataClick()
+{
+    if (TFrmColorariGrid::Executa(this))
+        InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::SetAllTitles(int bold, int left)
+{
+    for (int i = 0; i < Columns().Count(); ++i) {
+        if (bold >= 0)
+            Column(i)->SetTitluBold(bold);
+        if (left >= 0)
+            Column(i)->SetTitluLeft(left);
+    }
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::BoldTileClick() { SetAllTitles(1, -1); }
+void TTavrDBCustomGrid::UnboldTileClick() { SetAllTitles(0, -1); }
+void TTavrDBCustomGrid::LeftTileClick() { SetAllTitles(-1, 1); }
+void TTavrDBCustomGrid::CenterTileClick() { SetAllTitles(-1, 0); }
+
+// --- colours ---
+
+void TTavrDBCustomGrid::ColorClick()
+{
+    if (const std::optional<TColor> chosen = PickColor(Color()); chosen && *chosen != Color())
+        SetColor(*chosen);
+}
+
+void TTavrDBCustomGrid::FixedColorClick()
+{
+    const TColor old = FixedColor();
+    const std::optional<TColor> chosen = PickColor(old);
+    if (!chosen || *chosen == old)
+        return;
+    for (int i = 0; i < Columns().Count(); ++i)
+        if (Column(i)->Title()->Color == old)
+            Column(i)->Title()->Color = *chosen;
+    SetFixedColor(*chosen);
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::AllColorsClick()
+{
+    // The remembered colours stay as they are: a colour equal to the one the
+    // form built is not stored in the layout, so the reset reaches the file
+    // by the rows it removes.
+    for (int i = 0; i < Columns().Count(); ++i) {
+        TTavrDBColumn* c = Column(i);
+        c->SetColor(c->OldColColor());
+        c->FZebraColor = 0;
+        c->Title()->Color = c->OldTitleColor();
+        c->UserColor = c->UserTitleColor = false;
+    }
+    SetColor(OldGridColor);
+    SetFixedColor(OldFixedColor);
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::DelconfigurariClick()
+{
+    if (SaveName.isEmpty())
+        return;
+    // The deleted layout stays deleted: leaving the mode and closing the
+    // form write nothing until the user configures the grid again.
+    FLayoutDeleted = true;
+    if (FConfigState)
+        BConfigClick();
+    if (TestMode)
+        return;
+    QFile::remove(LayoutFile());
+}

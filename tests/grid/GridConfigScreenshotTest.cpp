@@ -1,0 +1,153 @@
+// The grid's configuration tools as a person sees them, in each theme: the
+// filter row in use, the grid in configuration mode with its menu, the
+// colouring rule editor and the column dialog, in one picture.
+#include "GridTestSupport.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/FormatSettings.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/grid/TavrColorariGrid.h"
+#include "framework/grid/TavrSelCol.h"
+#include "framework/grid/TavrStringGrid.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrTheme.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TConfigTheme {
+public:
+    explicit TConfigTheme(TTavrThemeMode mode)
+    {
+        qputenv("ZQE_THEME", ThemeModeName(mode).toUtf8());
+        InitThemeUnit();
+    }
+    ~TConfigTheme()
+    {
+        qputenv("ZQE_THEME", "Normal");
+        DoneThemeUnit();
+        InitThemeUnit();
+        qunsetenv("ZQE_THEME");
+    }
+};
+
+} // namespace
+
+TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
+{
+    TStateGuard state{LookState, CoreState, FormatSettings()};
+    SetProgramFormats();
+    ImageSource = new TTavrImageSource();
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TConfigTheme theme(mode);
+        // Each picture starts without a stored layout.
+        TempExeFolder folder;
+        ConfigFolderPrefix = folder.Path() + QLatin1Char('/');
+        const bool dark = mode == TTavrThemeMode::Dark;
+        QWidget host;
+        host.resize(560, 330);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, dark ? QColor(43, 45, 48) : QColor(240, 240, 240));
+        host.setPalette(pal);
+        host.setAutoFillBackground(true);
+        auto table = Articles(Codes(24));
+        TDataSource source;
+        source.SetDataSet(table.get());
+        TTavrStringGrid row(&host);
+        row.setGeometry(10, 10, 540, 24);
+        auto* grid = new TTavrDBGrid(&host);
+        grid->setObjectName(QStringLiteral("GridArticole"));
+        grid->setGeometry(10, 36, 540, 280);
+        grid->SetDataSource(&source);
+        grid->SetColor(dark ? RGB(43, 45, 48) : clWindow);
+        grid->SetFixedColor(dark ? RGB(60, 63, 65) : clBtnFace);
+        row.SetColor(dark ? RGB(60, 63, 65) : RGB(255, 255, 225));
+        QPalette rowPal = row.palette();
+        rowPal.setColor(QPalette::Text, dark ? QColor(230, 230, 230) : Qt::black);
+        row.setPalette(rowPal);
+        for (int i = 0; i < grid->Columns().Count(); ++i) {
+            TTavrDBColumn* c = grid->Column(i);
+            c->SetColor(grid->Color());
+            c->FontColor = dark ? RGB(230, 230, 230) : clWindowText;
+            c->Title()->Color = grid->FixedColor();
+            c->Title()->FontColor = dark ? RGB(230, 230, 230) : clBtnText;
+        }
+        grid->GetColumnByFieldName(QStringLiteral("PRET"))->DataType = 1;
+        grid->GetColumnByFieldName(QStringLiteral("D"))->DataType = 2;
+        grid->GetColumnByFieldName(QStringLiteral("COD"))->DataType = 1;
+        grid->SetHasRefreshButton(false);
+        grid->InitForLoaded();
+        grid->UseFilter = true;
+        grid->SetFilterGrid(&row);
+        grid->InitConfig(QStringLiteral("FrmArticole"), QStringLiteral("Lista"), QStringLiteral("?"));
+        TTavrColorareRegula* rule = grid->ColorRules()->Add();
+        rule->Camp = QStringLiteral("PRET");
+        rule->Op = coMaiMare;
+        rule->SetValoare1(QStringLiteral("20"));
+        rule->Culoare = dark ? RGB(30, 90, 50) : RGB(200, 240, 200);
+        TTavrColorareRegula* cell = grid->ColorRules()->Add();
+        cell->Camp = QStringLiteral("DEN");
+        cell->Domeniu = cdCelula;
+        cell->Op = coContine;
+        cell->SetValoare1(QStringLiteral("1"));
+        cell->Culoare = dark ? RGB(120, 70, 20) : RGB(255, 214, 153);
+        cell->Bold = true;
+        host.show();
+        row.SetCells(grid->FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("PRET"))->Index()), 0,
+                     QStringLiteral(">=10"));
+        row.SetCells(grid->FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("DEN"))->Index()), 0,
+                     QStringLiteral("ARTICOL 1;ARTICOL 2"));
+        grid->DoFiltrate();
+        grid->BConfigClick();
+        ASSERT_TRUE(grid->ConfigState());
+        const QImage gridShot = host.grab().toImage();
+        ASSERT_NE(grid->PopupMenu, nullptr);
+        grid->PopupMenu->ensurePolished();
+        grid->PopupMenu->adjustSize();
+        const QImage menuShot = grid->PopupMenu->grab().toImage();
+
+        QImage rulesShot;
+        {
+            TFrmColorariGrid rules(grid);
+            rules.show();
+            rules.Select(1);
+            rulesShot = rules.grab().toImage();
+        }
+        QImage columnsShot;
+        {
+            grid->GetColumnByFieldName(QStringLiteral("COD"))->Title()->SetCaption(QStringLiteral("Cod articol"));
+            TFrmSelCol columns(grid);
+            columns.Slim = true;
+            for (QWidget* p : {columns.PPrincipale, columns.PSecundare, columns.PTertiare})
+                p->hide();
+            columns.TavrDBEditFormShow();
+            columns.resize(900, 560);
+            columns.show();
+            columns.Baza->setCurrentRow(1);
+            columns.BazaClick(columns.Baza);
+            columnsShot = columns.grab().toImage();
+        }
+        grid->BConfigClick();
+
+        QImage sheet(
+            std::max(gridShot.width() + menuShot.width() + 30, std::max(rulesShot.width(), columnsShot.width()) + 20),
+            gridShot.height() + rulesShot.height() + columnsShot.height() + 40, QImage::Format_ARGB32);
+        sheet.fill(dark ? QColor(30, 31, 34) : QColor(210, 210, 210));
+        QPainter p(&sheet);
+        p.drawImage(10, 10, gridShot);
+        p.drawImage(gridShot.width() + 20, 40, menuShot);
+        p.drawImage(10, gridShot.height() + 20, rulesShot);
+        p.drawImage(10, gridShot.height() + rulesShot.height() + 30, columnsShot);
+        p.end();
+        ASSERT_TRUE(
+            sheet.save(ArtifactFile(QStringLiteral("gridconfig_") + ThemeModeName(mode) + QStringLiteral(".png"))));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

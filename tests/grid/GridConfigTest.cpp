@@ -1,0 +1,171 @@
+#include "GridTestSupport.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/grid/TavrStringGrid.h"
+#include "framework/look/TavrTouchButton.h"
+
+#include <QFile>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid inside a form-like parent, its layout files in a folder of its own.
+struct TConfigFixture {
+    TStateGuard State{CoreState};
+    TempExeFolder Folder;
+    QWidget Parent;
+    std::unique_ptr<TMemTable> Table = Articles(Codes(10));
+    TDataSource Source;
+    TTavrDBGrid* Grid = new TTavrDBGrid(&Parent);
+    TConfigFixture()
+    {
+        ConfigFolderPrefix = Folder.Path() + QLatin1Char('/');
+        Grid->setObjectName(QStringLiteral("GridArticole"));
+        Grid->setGeometry(10, 10, 420, 260);
+        Source.SetDataSet(Table.get());
+        Grid->SetDataSource(&Source);
+        Grid->SetHasRefreshButton(false);
+        Grid->InitForLoaded();
+        Parent.resize(450, 300);
+        Parent.show();
+    }
+    ~TConfigFixture() { TTavrPersistenceConfig::Done(); }
+    TTavrDBColumn* Col(const char* name) const { return Grid->GetColumnByFieldName(QString::fromLatin1(name)); }
+    QString File() const { return ConfigFolderPrefix + Grid->SaveName; }
+};
+
+} // namespace
+
+TEST(GridConfig, SaveNameFromTheFormGridAndDocument)
+{
+    TConfigFixture f;
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_EQ(f.Grid->SaveName, QStringLiteral("F_GridArticole_D"));
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QString());
+    EXPECT_EQ(f.Grid->SaveName, QString());
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("Lista.cfg"));
+    EXPECT_EQ(f.Grid->SaveName, QStringLiteral("Lista.cfg"));
+    ASSERT_NE(f.Grid->BConfig(), nullptr);
+    EXPECT_EQ(f.Grid->BConfig()->parentWidget(), &f.Parent);
+}
+
+TEST(GridConfig, LeavingTheModeWritesTheLayoutAndReadsItBack)
+{
+    TConfigFixture f;
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->BConfigClick();
+    EXPECT_TRUE(f.Grid->ConfigState());
+    ASSERT_NE(f.Grid->PopupMenu, nullptr);
+    EXPECT_EQ(f.Grid->PopupMenu->actions().size(), 7);
+    EXPECT_TRUE(f.Grid->Options() & dgColumnResize);
+    f.Col("DEN")->SetWidth(150);
+    f.Grid->BoldTileClick();
+    f.Grid->BConfigClick();
+    EXPECT_FALSE(f.Grid->ConfigState());
+    EXPECT_EQ(f.Grid->PopupMenu, nullptr);
+    ASSERT_TRUE(QFile::exists(f.File()));
+
+    // Another grid of the same form finds the layout; so does one with a
+    // refresh button, which has no configuration button.
+    TConfigFixture g;
+    ConfigFolderPrefix = f.Folder.Path() + QLatin1Char('/');
+    g.Grid->SetHasRefreshButton(true);
+    g.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_EQ(g.Grid->BConfig(), nullptr);
+    // The stored width; the free width of the grid is spread afterwards.
+    EXPECT_EQ(g.Col("DEN")->InvisibleWidth, 150);
+    EXPECT_GE(g.Col("DEN")->Width(), 150);
+    EXPECT_EQ(g.Col("DEN")->TitluBold(), 1);
+}
+
+TEST(GridConfig, ADeletedLayoutStaysDeleted)
+{
+    TConfigFixture f;
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->BConfigClick();
+    f.Col("DEN")->SetWidth(150);
+    f.Grid->BConfigClick();
+    ASSERT_TRUE(QFile::exists(f.File()));
+    f.Grid->BConfigClick();
+    f.Grid->DelconfigurariClick();
+    EXPECT_FALSE(f.Grid->ConfigState());
+    EXPECT_FALSE(QFile::exists(f.File()));
+    // Closing the form writes nothing back.
+    f.Grid->StopConfig();
+    EXPECT_FALSE(QFile::exists(f.File()));
+    // A new configuration writes again.
+    f.Grid->BConfigClick();
+    f.Grid->BConfigClick();
+    EXPECT_TRUE(QFile::exists(f.File()));
+    // Test mode deletes nothing.
+    TestMode = true;
+    f.Grid->DelconfigurariClick();
+    EXPECT_TRUE(QFile::exists(f.File()));
+}
+
+TEST(GridConfig, ResettingColoursGivesTheFormsColoursBack)
+{
+    TConfigFixture f;
+    f.Col("DEN")->SetColor(clWindow);
+    f.Col("DEN")->Title()->Color = clBtnFace;
+    f.Grid->InitForLoaded();
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->BConfigClick();
+    f.Col("DEN")->SetColor(RGB(10, 200, 30));
+    f.Col("DEN")->UserColor = true;
+    f.Grid->BConfigClick();
+    EXPECT_EQ(f.Col("DEN")->Color(), RGB(10, 200, 30));
+    f.Grid->BConfigClick();
+    f.Grid->AllColorsClick();
+    // System colours stay the system colours they were, not their neighbours.
+    EXPECT_EQ(f.Col("DEN")->Color(), clWindow);
+    EXPECT_EQ(f.Col("DEN")->Title()->Color, clBtnFace);
+    EXPECT_EQ(f.Col("DEN")->OldColColor(), clWindow);
+    f.Grid->BConfigClick();
+    EXPECT_EQ(f.Col("DEN")->Color(), clWindow);
+    // A later choice and a later reset still work.
+    f.Grid->BConfigClick();
+    f.Col("DEN")->SetColor(RGB(1, 2, 3));
+    f.Grid->AllColorsClick();
+    EXPECT_EQ(f.Col("DEN")->Color(), clWindow);
+}
+
+TEST(GridConfig, MovingAColumnAcrossTheSelectorChangesItsGroup)
+{
+    TConfigFixture f;
+    f.Col("COD")->IsSelector = true;
+    f.Col("D")->IsSecondary = true;
+    f.Grid->InitForLoaded();
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->SeparatorMode = smsSecundare;
+    ASSERT_EQ(f.Grid->SeparatorColumn(), 0);
+    // DEN moved to the left of the selector: a column of no group.
+    f.Col("DEN")->SetIndex(0);
+    f.Grid->CfgColumnMoved(1, 0);
+    EXPECT_FALSE(f.Col("DEN")->IsSecondary);
+    EXPECT_FALSE(f.Col("DEN")->DynamicWidth);
+    EXPECT_EQ(f.Grid->SeparatorColumn(), 1);
+    // Back to its right while the secondary group shows: secondary.
+    f.Col("DEN")->SetIndex(2);
+    f.Grid->CfgColumnMoved(0, 2);
+    EXPECT_TRUE(f.Col("DEN")->IsSecondary);
+    EXPECT_TRUE(f.Col("DEN")->DynamicWidth);
+    EXPECT_EQ(f.Grid->SeparatorColumn(), 0);
+}
+
+TEST(GridConfig, InitConfigEnablesTheFilterRow)
+{
+    TConfigFixture f;
+    TTavrStringGrid row(&f.Parent);
+    f.Grid->UseFilter = false;
+    f.Grid->SetFilterGrid(&row);
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_TRUE(row.isEnabled());
+    EXPECT_EQ(row.Col(), 1);
+}
