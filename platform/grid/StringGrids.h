@@ -7,8 +7,8 @@
 #include <QPoint>
 #include <QString>
 
+// No meta-object of its own: it adds no signals or properties.
 class TStringGrid : public TCustomGrid {
-    Q_OBJECT
 public:
     using TCustomGrid::TCustomGrid;
 
