@@ -37,6 +37,25 @@ int LastDay(int month, int year) { return DaysInMonthOf(month, year); }
 
 } // namespace
 
+template <typename T>
+bool TTavrFilterCell::Holds(TOp op, const T& v, const T& low, const T& high, bool highIncluded)
+{
+    switch (op) {
+    case opEq: return v == low;
+    case opNe: return v != low;
+    case opGt: return v > low;
+    case opGe: return v >= low;
+    case opLt: return v < low;
+    case opLe: return v <= low;
+    case opRange: return v >= low && (highIncluded ? v <= high : v < high);
+    default: return false;
+    }
+}
+
+namespace {
+
+} // namespace
+
 bool TTavrFilterCell::Fail(const QString& typed)
 {
     ErrMessage = FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed});
@@ -264,31 +283,11 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
         case rNumber: {
             if (t.Op == opContains)
                 return field->AsString().toUpper().contains(t.Text);
-            const double v = field->AsFloat();
-            switch (t.Op) {
-            case opEq: return v == t.Low;
-            case opNe: return v != t.Low;
-            case opGt: return v > t.Low;
-            case opGe: return v >= t.Low;
-            case opLt: return v < t.Low;
-            case opLe: return v <= t.Low;
-            case opRange: return v >= t.Low && v <= t.High;
-            default: return false;
-            }
+            // A number range includes its high end.
+            return Holds(t.Op, field->AsFloat(), t.Low, t.High, true);
         }
-        case rDate: {
-            const QDateTime v = field->AsDateTime();
-            switch (t.Op) {
-            case opEq: return v == t.From;
-            case opNe: return v != t.From;
-            case opGt: return v > t.From;
-            case opGe: return v >= t.From;
-            case opLt: return v < t.From;
-            case opLe: return v <= t.From;
-            case opRange: return v >= t.From && v < t.To;
-            default: return false;
-            }
-        }
+        // A date range ends before the day after its last one.
+        case rDate: return Holds(t.Op, field->AsDateTime(), t.From, t.To, false);
         }
     } catch (const std::exception&) {
         // A field that cannot give its value keeps the record in view.

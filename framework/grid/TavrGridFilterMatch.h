@@ -45,6 +45,8 @@ private:
     bool CompileDate(TTerm& term, const QString& low, const QString& high, bool hasSlash, bool exact);
     bool Fail(const QString& typed);
     bool Evaluate(const TTerm& term, const TField* field) const;
+    template <typename T>
+    static bool Holds(TOp op, const T& v, const T& low, const T& high, bool highIncluded);
 
     std::vector<TTerm> FTerms;
     bool FNullAlso = false;

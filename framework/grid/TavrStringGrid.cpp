@@ -79,20 +79,10 @@ TTavrSGridInplaceEdit::TTavrSGridInplaceEdit(TTavrStringGrid* grid) : TInplaceEd
 
 void TTavrSGridInplaceEdit::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
+    if (IsGridKey(event->key())) {
         // Handed to the row, whose handlers see them there.
         TInplaceEdit::keyPressEvent(event);
         return;
-    default: break;
     }
     auto* grid = static_cast<TTavrStringGrid*>(Grid());
     QChar typed;

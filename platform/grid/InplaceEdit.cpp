@@ -111,29 +111,32 @@ void TInplaceEdit::PassToGrid(QKeyEvent* event)
     TGridKeys::Press(FGrid, event);
 }
 
-void TInplaceEdit::keyPressEvent(QKeyEvent* event)
+bool TInplaceEdit::IsGridKey(int key)
 {
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier) && FEditStyle == esPickList) {
-            DropDown();
-            return;
-        }
-        PassToGrid(event);
-        return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        PassToGrid(event);
-        return;
-    default:
-        QLineEdit::keyPressEvent(event);
+    case Qt::Key_Escape: return true;
+    default: return false;
     }
+}
+
+void TInplaceEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier) && FEditStyle == esPickList) {
+        DropDown();
+        return;
+    }
+    if (IsGridKey(event->key()))
+        PassToGrid(event);
+    else
+        QLineEdit::keyPressEvent(event);
 }
 
 void TInplaceEdit::mousePressEvent(QMouseEvent* event)

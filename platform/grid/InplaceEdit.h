@@ -17,6 +17,8 @@ public:
     ~TInplaceEdit() override;
 
     TCustomGrid* Grid() const { return FGrid; }
+    // Keys the editor hands to its grid (moving between cells, Enter, Escape).
+    static bool IsGridKey(int key);
     TEditStyle EditStyle() const { return FEditStyle; }
     void SetEditStyle(TEditStyle value);
     // Width of the button area (0 for esSimple).
