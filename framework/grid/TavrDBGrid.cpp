@@ -288,7 +288,7 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
         return;
     TTavrDBColumn* column = Column(dataCol);
     if (!DataLink()->Active() || dataRow >= DataLink()->RecordCount()) {
-        canvas.fillRect(rect, ToQColor(Color()));
+        canvas.fillRect(rect, ToQColor(dataCol < FFixedCols ? column->Title()->Color : Color()));
         return;
     }
     const bool marked = IsRowMarked(dataRow);
@@ -386,7 +386,11 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
         back = FoundCellColor;
         text = ThemeReadable(text, back, 0);
     }
-    if (!marked && !highlighted) {
+    const bool frozen = dataCol < FFixedCols;
+    if (frozen) {
+        back = ColorToRGB(FixedColor());
+        text = ThemeReadable(text, back, 0);
+    } else if (!marked && !highlighted) {
         if (currentRow && !sameColor && column->UseZebraColor)
             back = LightenColor(back, 10);
     } else if (sameColor)
@@ -399,7 +403,7 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
         text = ThemeReadable(text, back, 0);
     }
     TColor rowColor = clNone;
-    if (dark && !painted && BarSelect && !found && (marked || currentRow)) {
+    if (dark && !painted && BarSelect && !frozen && !found && (marked || currentRow)) {
         back = ThemeHoverColor(back, highlighted && currentRow && !(Options() & dgRowSelect));
         rowColor = back;
         text = sameColor ? back : ThemeReadable(text, back, 0);
@@ -1034,6 +1038,25 @@ TEditStyle TTavrDBCustomGrid::GetEditStyle(int, int)
     default:
         return esSimple;
     }
+}
+
+void TTavrDBCustomGrid::SetNewFixedCols(int value)
+{
+    int v = std::max(value, 0) + IndicatorOffset();
+    if (DataLink()->Active() && ColCount() > IndicatorOffset() + 1) {
+        v = std::min(v, ColCount() - 1);
+        SetFixedCols(v);
+    }
+    FFixedCols = v - IndicatorOffset();
+    InvalidateGrid();
+}
+
+void TTavrDBCustomGrid::LayoutChanged()
+{
+    TCustomDBGrid::LayoutChanged();
+    // The platform's layout knows only the indicator as fixed.
+    if (FFixedCols > 0)
+        SetNewFixedCols(FFixedCols);
 }
 
 TInplaceEdit* TTavrDBCustomGrid::CreateEditor() { return new TTavrDBGridInplaceEdit(this); }

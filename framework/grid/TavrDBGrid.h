@@ -89,6 +89,9 @@ public:
 
     // --- painting ---
     bool BarSelect = true;
+    // Data columns frozen at the left (they do not scroll).
+    int NewFixedCols() const { return FFixedCols; }
+    void SetNewFixedCols(int value);
     TColor SelColor = 10474072;
     TColor LinesColor = 11184810;
     // The grid's font colour equals its colour: texts are painted invisible.
@@ -321,6 +324,7 @@ protected:
     void SetEditText(int col, int row, const QString& value) override;
     TEditStyle GetEditStyle(int col, int row) override;
     TInplaceEdit* CreateEditor() override;
+    void LayoutChanged() override;
     void TitleClick(TColumn* column) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -366,6 +370,7 @@ private:
     TTavrDBColumn* FLastMouseDownColumn = nullptr;
     bool FLastMouseDownColumnIsObs = false;
     int FPressedRow = -1;
+    int FFixedCols = 0;
     std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
 
     struct TFilterEntry {

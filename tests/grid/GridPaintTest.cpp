@@ -265,6 +265,26 @@ TEST(GridKeys, AllowedOperationsAndAppendOnMove)
     }
 }
 
+TEST(GridPaint, FrozenColumnsStayInViewInTheFixedColour)
+{
+    TGridFixture f(Codes(5), {220, 200});
+    f.Grid.SetFixedColor(RGB(200, 0, 0));
+    f.Grid.SetNewFixedCols(1);
+    EXPECT_EQ(f.Grid.NewFixedCols(), 1);
+    EXPECT_EQ(f.Grid.FixedCols(), f.Grid.IndicatorOffset() + 1);
+    // A new layout keeps them.
+    f.Col("DEN")->SetWidth(150);
+    EXPECT_EQ(f.Grid.FixedCols(), f.Grid.IndicatorOffset() + 1);
+    f.Grid.SetLeftCol(f.Grid.DataToRawColumn(3));
+    const QRect cod = f.Grid.CellRect(f.Grid.DataToRawColumn(0), f.Grid.TitleOffset() + 2);
+    ASSERT_FALSE(cod.isEmpty());
+    const QImage image = f.Render();
+    EXPECT_EQ(image.pixelColor(cod.left() + 1, cod.center().y()), QColor(200, 0, 0));
+    // Never every column.
+    f.Grid.SetNewFixedCols(10);
+    EXPECT_EQ(f.Grid.FixedCols(), f.Grid.ColCount() - 1);
+}
+
 TEST(GridPaint, Screenshots)
 {
     TStateGuard state{LookState};
