@@ -590,8 +590,13 @@ void TTavrDBCustomGrid::TitleClick(TColumn* base)
         column->OnTitleButtonClick(column);
         return;
     }
-    if (column == FLastMouseDownColumn && !(FLastMouseDownColumnIsObs && !column->Observatii().isEmpty()))
-        SetSortedColumn(column);
+    if (column == FLastMouseDownColumn) {
+        HideCellMessage(0, 0);
+        if (FLastMouseDownColumnIsObs && !column->Observatii().isEmpty())
+            ShowCellHint(true, FLastMouseDownX, DataToRawColumn(column->Index()), 0);
+        else
+            SetSortedColumn(column);
+    }
     FLastMouseDownColumnIsObs = false;
     TCustomDBGrid::TitleClick(column);
     if (GridWorkingMods & gwmFocusOnTitleClick)
@@ -639,6 +644,13 @@ void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && cell.Y >= TitleOffset())
         CancelSearch();
     TCustomDBGrid::mousePressEvent(event);
+    MarkOnPress(event, cell, oldRecNo);
+    ShowCellHint(false, p.x(), cell.X, cell.Y);
+}
+
+void TTavrDBCustomGrid::MarkOnPress(QMouseEvent* event, TGridCoord cell, int oldRecNo)
+{
+    TDataSet* ds = DataLink()->DataSet();
     // Marking with the modifiers.
     if (MultiSelectField() < 0 || !DataLink()->Active() || cell.Y < TitleOffset())
         return;
@@ -691,6 +703,7 @@ void TTavrDBCustomGrid::mouseReleaseEvent(QMouseEvent* event)
         Column(dataCol) != pressed)
         return;
     FLastMouseDownColumnIsObs = p.x() > CellRect(cell.X, cell.Y).right() - NoteZone;
+    FLastMouseDownX = p.x();
     FLastMouseDownColumn = pressed;
     if (Options() & dgTitleClick)
         TitleClick(pressed);
@@ -1215,4 +1228,20 @@ QString TTavrDBCustomGrid::ColumnPickList(int Index) const { return Column(Index
 void TTavrDBCustomGrid::SetColumnPickList(int Index, const QString& Text)
 {
     Column(Index)->PickList = Text.split(QLatin1Char('\n'));
+}
+
+void TTavrDBCustomGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    TCustomDBGrid::mouseMoveEvent(event);
+    const QPoint p = event->position().toPoint();
+    const TGridCoord cell = MouseCoord(p.x(), p.y());
+    if (cell.X != Col() || cell.Y != Row())
+        HideCellMessage(cell.X, cell.Y);
+}
+
+void TTavrDBCustomGrid::focusOutEvent(QFocusEvent* event)
+{
+    if (!SkipHideText)
+        HideCellMessage(0, 0);
+    TCustomDBGrid::focusOutEvent(event);
 }

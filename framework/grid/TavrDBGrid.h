@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+class QFrame;
+class QLabel;
 class QMenu;
 class TDataSet;
 
@@ -265,6 +267,19 @@ public:
     QString ColumnPickList(int Index) const override;
     void SetColumnPickList(int Index, const QString& Text) override;
 
+    // --- the message panel: long cell texts and column notes ---
+    // Stays when the grid loses the focus.
+    bool SkipHideText = false;
+    int Tag = 0;
+    void ShowCellMessage(int aCol, int aRow, const QString& text, QPoint at);
+    // Hidden unless aCol is not 0 and aRow is the row it shows.
+    void HideCellMessage(int aCol, int aRow);
+    // A data cell's text too wide for its column or on several lines; a
+    // title's note (grid coordinates).
+    virtual void ShowCellHint(bool isTitle, int x, int aCol, int aRow);
+    bool MessageShown() const;
+    QString MessageText() const;
+
     // --- colouring rules: the first that holds colours the row or the cell ---
     TTavrColorareReguli* ColorRules() const { return FColorRules.get(); }
 
@@ -331,6 +346,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     virtual void DoRefreshButtonClick();
 
@@ -370,6 +388,8 @@ private:
     TTavrDBColumn* FLastMouseDownColumn = nullptr;
     bool FLastMouseDownColumnIsObs = false;
     int FPressedRow = -1;
+    int FLastMouseDownX = 0;
+    void MarkOnPress(QMouseEvent* event, TGridCoord cell, int oldRecNo);
     int FFixedCols = 0;
     std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
 
@@ -390,6 +410,11 @@ private:
     void FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void FilterGridTopLeftChanged();
     void FocusFilterRow();
+
+    QPointer<QFrame> WTXT;
+    QLabel* MsgLabel = nullptr;
+    int WTXTRow = -1, WTXTCol = -1;
+    void EnsureMessagePanel();
 
     bool FConfigState = false;
     bool FLayoutDeleted = false;

@@ -373,3 +373,37 @@ TEST(TavrDBGrid, DestroyedWhileItsDatasetEditsLeavesTheDatasetWorking)
     table.Close();
     EXPECT_FALSE(table.Active());
 }
+
+TEST(GridMessage, LongTextsAndNotesShowNearThePointer)
+{
+    TGridFixture f(Codes(5), {420, 260});
+    f.Col("DEN")->SetWidth(30);
+    // A text wider than its column.
+    f.Click(f.Cell(f.Col("DEN")->Index(), 2));
+    ASSERT_TRUE(f.Grid.MessageShown());
+    EXPECT_EQ(f.Grid.MessageText(), QStringLiteral("Articol 3"));
+    // A click on the panel hides it.
+    QWidget* panel = f.Grid.findChild<QWidget*>(QStringLiteral("WTXT"));
+    ASSERT_NE(panel, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    EXPECT_FALSE(f.Grid.MessageShown());
+    // A text that fits shows nothing.
+    f.Click(f.Cell(f.Col("COD")->Index(), 1));
+    EXPECT_FALSE(f.Grid.MessageShown());
+    // A note, from a click in the title's note zone, one line per "#".
+    f.Col("PRET")->SetObservatii(QStringLiteral("Pret cu TVA#in lei"));
+    const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("PRET")->Index()), 0);
+    f.Click(QPoint(title.right() - 5, title.center().y()));
+    ASSERT_TRUE(f.Grid.MessageShown());
+    EXPECT_EQ(f.Grid.MessageText(), QStringLiteral("Pret cu TVA\nin lei"));
+    // Leaving the grid hides it, unless the grid says otherwise.
+    f.Grid.SkipHideText = true;
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&f.Grid, &out);
+    EXPECT_TRUE(f.Grid.MessageShown());
+    f.Grid.SkipHideText = false;
+    QApplication::sendEvent(&f.Grid, &out);
+    EXPECT_FALSE(f.Grid.MessageShown());
+}
