@@ -12,6 +12,8 @@
 #include "platform/grid/DBGrids.h"
 
 #include <QHash>
+#include <QImage>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -72,6 +74,11 @@ public:
     int DataType = 0;
     bool IsAutonumbering = false;
     bool IsAutoComplete = false;
+    // A tree column: a node or leaf picture, indented by its level, before the text.
+    bool TreeColumn = false;
+    QImage TreeIconNode, TreeIconLeaf;
+    // The pixel whose colour is transparent in each picture.
+    QPoint TreeIconNodeTransp, TreeIconLeafTransp;
     bool IsSecondary = false;
     bool IsTertiary = false;
     bool DynamicWidth = false;

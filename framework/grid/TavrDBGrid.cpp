@@ -337,6 +337,54 @@ void TTavrDBCustomGrid::DrawIndicator(QPainter& canvas, const QRect& rect, int d
                       picture);
 }
 
+void TTavrDBCustomGrid::DrawTreeCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column,
+                                     int dataRow, bool highlighted, const QString& value)
+{
+    TColor back = ColorToRGB(column->Color());
+    TColor text = ColorToRGB(column->FontColor);
+    if (highlighted) {
+        text = clBlack;
+        back = 0xC0C0C0;
+    }
+    bool isLeaf = true;
+    int level = 0;
+    if (OnCheckNodeType)
+        OnCheckNodeType(this, column, dataCol, dataRow, isLeaf, level);
+    QImage icon = isLeaf ? column->TreeIconLeaf : column->TreeIconNode;
+    if (icon.isNull() && ImageSource && ImageSource->GlifeImg())
+        if (const QImage* glyph = ImageSource->GlifeImg()->GlifeGetImage(isLeaf ? 1 : 0))
+            icon = *glyph;
+    bool painted = false;
+    if (OnDrawTreeIcon)
+        OnDrawTreeIcon(this, FTmpTreeIcon, column, dataCol, dataRow, isLeaf, level, painted);
+    if (!painted && !icon.isNull()) {
+        // The picture's colour at its transparency point lets the cell show through.
+        FTmpTreeIcon = icon.convertToFormat(QImage::Format_ARGB32);
+        const QPoint key = isLeaf ? column->TreeIconLeafTransp : column->TreeIconNodeTransp;
+        if (FTmpTreeIcon.rect().contains(key)) {
+            const QRgb transparent = FTmpTreeIcon.pixel(key);
+            for (int y = 0; y < FTmpTreeIcon.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(FTmpTreeIcon.scanLine(y));
+                for (int x = 0; x < FTmpTreeIcon.width(); ++x)
+                    if (line[x] == transparent)
+                        line[x] = 0;
+            }
+        }
+    } else if (!painted)
+        FTmpTreeIcon = QImage();
+    canvas.fillRect(rect, ToQColor(back));
+    int textLeft = rect.left() + 2;
+    if (!FTmpTreeIcon.isNull()) {
+        const int x = rect.left() + level * FTmpTreeIcon.width() + 2;
+        canvas.drawImage(x, rect.top() + (rect.height() - FTmpTreeIcon.height()) / 2, FTmpTreeIcon);
+        textLeft = x + FTmpTreeIcon.width() + 2;
+    }
+    canvas.setPen(ToQColor(text));
+    canvas.setBrush(ToQColor(back));
+    DrawCellText(canvas, QRect(textLeft, rect.top(), std::max(rect.right() - textLeft + 1, 0), rect.height()), 0, 2,
+                 value, column->Alignment(), column->Hidden());
+}
+
 void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column,
                                      TGridDrawState state, int dataRow, bool marked)
 {
@@ -351,6 +399,10 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
     if (column->IsAutonumbering || column->FieldName().compare(QLatin1String("AUTONUMBERING"), Qt::CaseInsensitive) == 0)
         value = QString::number(DataLink()->FirstRecord() + dataRow + 1);
     canvas.setFont(column->Font);
+    if (column->TreeColumn) {
+        DrawTreeCell(canvas, rect, dataCol, column, dataRow, highlighted, value);
+        return;
+    }
     TColor back = ColorToRGB(column->Color());
     TColor text = ColorToRGB(column->FontColor);
     if (!isEnabled())

@@ -303,6 +303,13 @@ public:
     TCheckColumnIsHidden OnCheckColumnIsHidden;
     TTavrDBDrawACellEvent OnDrawACell;
     TTavrDBOnSelectCellEvent OnSelectCell;
+    // Tree columns: whether the row is a leaf and its level; a picture of its own.
+    using TCheckNodeTypeEvent =
+        std::function<void(QObject* sender, TTavrDBColumn* column, int dataCol, int dataRow, bool& isLeaf, int& level)>;
+    using TDrawTreeIconEvent = std::function<void(QObject* sender, QImage& icon, TTavrDBColumn* column, int dataCol,
+                                                  int dataRow, bool isLeaf, int level, bool& painted)>;
+    TCheckNodeTypeEvent OnCheckNodeType;
+    TDrawTreeIconEvent OnDrawTreeIcon;
     TTavrDBUpdateDataEvent OnBeforeUpdateData;
     TTavrDBUpdateDataEvent OnAfterUpdateData;
     TTavrDBUpdateDataEvent OnErrorUpdateData;
@@ -355,6 +362,8 @@ protected:
 private:
     void DrawDataCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column, TGridDrawState state,
                       int dataRow, bool marked);
+    void DrawTreeCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column, int dataRow,
+                      bool highlighted, const QString& value);
     void DrawSortMark(QPainter& canvas, const QRect& rect, TTavrDBColumn* column);
     bool IsRowMarked(int dataRow);
     qint64 CurrentKey(TDataSet* dataSet) const;
@@ -391,6 +400,8 @@ private:
     int FLastMouseDownX = 0;
     void MarkOnPress(QMouseEvent* event, TGridCoord cell, int oldRecNo);
     int FFixedCols = 0;
+    // The tree picture being drawn.
+    QImage FTmpTreeIcon;
     std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
 
     struct TFilterEntry {

@@ -351,3 +351,36 @@ TEST(GridPaint, Screenshots)
         ASSERT_TRUE(image.save(file));
     }
 }
+
+TEST(GridPaint, TreeColumnsIndentTheirPicturesByLevel)
+{
+    TGridFixture f(Codes(4));
+    TTavrDBColumn* den = f.Col("DEN");
+    den->TreeColumn = true;
+    den->SetColor(clWhite);
+    den->UseZebraColor = false;
+    QImage node(8, 8, QImage::Format_ARGB32);
+    node.fill(QColor(0, 0, 255));
+    node.setPixelColor(0, 0, QColor(255, 0, 255));
+    den->TreeIconNode = node;
+    QImage leaf(8, 8, QImage::Format_ARGB32);
+    leaf.fill(QColor(0, 160, 0));
+    leaf.setPixelColor(0, 0, QColor(255, 0, 255));
+    den->TreeIconLeaf = leaf;
+    // Even rows are nodes at level 0, odd rows leaves at level 1.
+    f.Grid.OnCheckNodeType = [](QObject*, TTavrDBColumn*, int, int dataRow, bool& isLeaf, int& level) {
+        isLeaf = dataRow % 2 == 1;
+        level = isLeaf ? 1 : 0;
+    };
+    const QImage image = f.Render();
+    auto cell = [&](int dataRow) {
+        return f.Grid.CellRect(f.Grid.DataToRawColumn(den->Index()), f.Grid.TitleOffset() + dataRow);
+    };
+    const QRect r2 = cell(2), r3 = cell(3);
+    EXPECT_EQ(image.pixelColor(r2.left() + 2 + 4, r2.center().y()), QColor(0, 0, 255));
+    // The magenta corner of the node picture is the cell's colour.
+    EXPECT_EQ(image.pixelColor(r2.left() + 2, r2.top() + (r2.height() - 8) / 2), QColor(Qt::white));
+    // The leaf sits one picture width further right.
+    EXPECT_EQ(image.pixelColor(r3.left() + 2 + 8 + 4, r3.center().y()), QColor(0, 160, 0));
+    EXPECT_EQ(image.pixelColor(r3.left() + 2 + 4, r3.center().y()), QColor(Qt::white));
+}
