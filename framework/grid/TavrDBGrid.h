@@ -12,7 +12,6 @@
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrGridFilterMatch.h"
 #include "framework/grid/TavrStringGrid.h"
-#include "framework/look/TavrTouchButton.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QList>
@@ -24,6 +23,7 @@
 class QFrame;
 class QLabel;
 class QMenu;
+class TTavrTouchButton;
 class TDataSet;
 
 enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
@@ -229,7 +229,7 @@ public:
     TColor OldGridColor = clWindow;
     TColor OldFixedColor = clBtnFace;
     bool ConfigState() const { return FConfigState; }
-    TTavrTouchButton* BConfig() const { return FBConfig; }
+    TTavrTouchButton* BConfig() const;
     // The layout file: the configuration folder and SaveName.
     QString LayoutFile() const;
     // SaveName is MasterName, or FrmName_GridName_DocName for "?"; the
@@ -429,7 +429,8 @@ private:
 
     bool FConfigState = false;
     bool FLayoutDeleted = false;
-    QPointer<TTavrTouchButton> FBConfig;
+    // The configuration button (a TTavrTouchButton beside the grid).
+    QPointer<QWidget> FBConfig;
     QPointer<QMenu> FPopupConfig;
     QPointer<QMenu> FOldPopup;
     void ReadLayoutFile();

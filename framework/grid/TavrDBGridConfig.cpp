@@ -24,6 +24,8 @@ const QString ConfigCaption = QStringLiteral("Configurare grila");
 
 } // namespace
 
+TTavrTouchButton* TTavrDBCustomGrid::BConfig() const { return static_cast<TTavrTouchButton*>(FBConfig.data()); }
+
 QString TTavrDBCustomGrid::LayoutFile() const { return ConfigFolderPrefix + SaveName; }
 
 void TTavrDBCustomGrid::ReadLayoutFile()
@@ -60,20 +62,21 @@ void TTavrDBCustomGrid::InitConfig(const QString& FrmName, const QString& DocNam
                    : FrmName + QLatin1Char('_') + objectName() + QLatin1Char('_') + DocName;
     FLayoutDeleted = false;
     if (!FHasRefreshButton && !FBConfig && parentWidget()) {
-        FBConfig = new TTavrTouchButton(parentWidget());
-        FBConfig->SetKind(mkSagRight);
-        FBConfig->SetModalResult(0);
-        FBConfig->setFocusPolicy(Qt::NoFocus);
-        FBConfig->SetColor(0xFFFFFF);
-        FBConfig->SetCaptionVisible(false);
-        FBConfig->setText(ConfigCaption);
-        FBConfig->setToolTip(QStringLiteral("START#") + ConfigCaption);
-        FBConfig->SetNumGlyphs(3);
-        FBConfig->FlatChevron = true;
-        FBConfig->FlatBack = FixedColor();
-        FBConfig->OnClick = [this](QObject*) { BConfigClick(); };
+        auto* button = new TTavrTouchButton(parentWidget());
+        button->SetKind(mkSagRight);
+        button->SetModalResult(0);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->SetColor(0xFFFFFF);
+        button->SetCaptionVisible(false);
+        button->setText(ConfigCaption);
+        button->setToolTip(QStringLiteral("START#") + ConfigCaption);
+        button->SetNumGlyphs(3);
+        button->FlatChevron = true;
+        button->FlatBack = FixedColor();
+        button->OnClick = [this](QObject*) { BConfigClick(); };
+        FBConfig = button;
         PlaceConfigButton();
-        FBConfig->show();
+        button->show();
     }
     OnColumnMoved = [this](QObject*, int from, int to) { CfgColumnMoved(from, to); };
     ReadLayoutFile();
@@ -148,11 +151,11 @@ void TTavrDBCustomGrid::BConfigClick()
 {
     FConfigState = !FConfigState;
     if (FConfigState) {
-        if (FBConfig) {
-            FBConfig->setToolTip(QStringLiteral("STOP#") + ConfigCaption);
-            FBConfig->SetColor(7721603);
-            FBConfig->FlatInk = 3947744;
-            FBConfig->update();
+        if (TTavrTouchButton* button = BConfig()) {
+            button->setToolTip(QStringLiteral("STOP#") + ConfigCaption);
+            button->SetColor(7721603);
+            button->FlatInk = 3947744;
+            button->update();
         }
         if (!FPopupConfig)
             BuildPopupConfig();
@@ -173,11 +176,11 @@ void TTavrDBCustomGrid::BConfigClick()
     }
     if (OnStopConfig)
         OnStopConfig(this);
-    if (FBConfig) {
-        FBConfig->setToolTip(QStringLiteral("START#") + ConfigCaption);
-        FBConfig->SetColor(0xFFFFFF);
-        FBConfig->FlatInk = clNone;
-        FBConfig->update();
+    if (TTavrTouchButton* button = BConfig()) {
+        button->setToolTip(QStringLiteral("START#") + ConfigCaption);
+        button->SetColor(0xFFFFFF);
+        button->FlatInk = clNone;
+        button->update();
     }
     PopupMenu = FOldPopup;
     SetOptions(Options() & ~dgColumnResize);
