@@ -7,6 +7,8 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/forms/TavrFormTranslation.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "platform/grid/InplaceEdit.h"
 
@@ -406,4 +408,34 @@ TEST(GridMessage, LongTextsAndNotesShowNearThePointer)
     f.Grid.SkipHideText = false;
     QApplication::sendEvent(&f.Grid, &out);
     EXPECT_FALSE(f.Grid.MessageShown());
+}
+
+TEST(GridTranslation, TitlesTitleControlsAndPickListsAreTranslated)
+{
+    // A reader that answers "EN:" + the default text for the keys it knows.
+    class TReader : public ITavrReader {
+    public:
+        QStringList Keys;
+        QString ReadValue(const QString& Key, int, const QString& Value) override
+        {
+            Keys << Key;
+            return Key.contains(QLatin1String(".Button.")) ? QStringLiteral("Groups") : QStringLiteral("EN:") + Value;
+        }
+        void ReadProperty(const QString&, QObject*, const QString&) override {}
+        void ReadProperty(const QString&, const QString&, QString&) override {}
+    } reader;
+    TGridFixture f(Codes(3));
+    f.Col("DEN")->Title()->SetCaption(QStringLiteral("Denumire"));
+    f.Col("PRET")->PickList = {QStringLiteral("Mic"), QStringLiteral("Mare")};
+    TTavrDBColumnTitleCtrlProps button;
+    button.SetCaption(QStringLiteral("Grupe"));
+    button.SetActive(true);
+    f.Col("COD")->Title()->SetButtonProps(button);
+    TranslateGrid(&reader, f.Grid.objectName(), &f.Grid);
+    EXPECT_EQ(f.Col("DEN")->Title()->Caption(), QStringLiteral("EN:Denumire"));
+    EXPECT_TRUE(reader.Keys.contains(QStringLiteral("GridArticole.Title.DEN")));
+    // A column with a title control takes the control's text as its title too.
+    EXPECT_EQ(f.Col("COD")->Title()->ButtonProps()->Caption(), QStringLiteral("Groups"));
+    EXPECT_EQ(f.Col("COD")->Title()->Caption(), QStringLiteral("Groups"));
+    EXPECT_EQ(f.Col("PRET")->PickList, (QStringList{QStringLiteral("EN:Mic"), QStringLiteral("Mare")}));
 }
