@@ -195,7 +195,10 @@ TTavrDBColumnTitleCtrl::TTavrDBColumnTitleCtrl(TTavrDBCustomGrid* grid, TTavrDBC
         }
     };
     FCtrlProps->OnCtrlTypeChanged = [this] { CreateControl(); };
-    FCtrlProps->OnChanged = [this] { UpdateControl(); };
+    FCtrlProps->OnChanged = [this] {
+        FDirty = true;
+        UpdateControl();
+    };
     CreateControl();
     if (FControl)
         FControl->setObjectName(QStringLiteral("B_") + suffix);
@@ -233,6 +236,7 @@ void TTavrDBColumnTitleCtrl::CreateControl()
         control = box;
     }
     FControl = control;
+    FDirty = true;
     if (control) {
         control->hide();
         control->setGeometry(0, 0, 0, 0);
@@ -268,6 +272,10 @@ QRect TTavrDBColumnTitleCtrl::AlignRect() const
 
 void TTavrDBColumnTitleCtrl::Draw(const QRect& destRect)
 {
+    // Every paint of the title calls this: a control already in place is left
+    // alone, so that placing it cannot ask for another paint.
+    if (destRect == FParentRect && !FDirty)
+        return;
     FParentRect = destRect;
     UpdateControl();
 }
@@ -340,6 +348,7 @@ void TTavrDBColumnTitleCtrl::UpdateControl()
     else if (auto* box = qobject_cast<TTavrDBColumnTitleCheckbox*>(FControl))
         UpdateCheckbox(box);
     FControl->setVisible(Visible());
+    FDirty = false;
     IsUpdating = false;
 }
 

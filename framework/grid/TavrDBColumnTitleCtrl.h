@@ -152,7 +152,11 @@ public:
     void SetCtrlProps(const TTavrDBColumnTitleCtrlProps& value);
     // Its own flag, and the column's visibility.
     bool Visible() const;
-    void SetVisible(bool value) { FVisible = value; }
+    void SetVisible(bool value)
+    {
+        FDirty = FDirty || value != FVisible;
+        FVisible = value;
+    }
     QRect AlignRect() const;
     QWidget* Control() const { return FControl; }
     bool IsUpdating = false;
@@ -175,4 +179,6 @@ private:
     QRect FParentRect;
     TTavrDBColumnTitleCtrlProps* FCtrlProps;
     bool FVisible = false;
+    // Something changed since the control was last placed.
+    bool FDirty = true;
 };

@@ -526,8 +526,10 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
                                   Qt::TextShowMnemonic,
                     caption);
     DrawSortMark(canvas, rect, column);
+    // The control follows the props as they change; painting only places it.
     if (column->Title()->ButtonProps()->Active())
-        if (TTavrDBColumnTitleCtrl* ctrl = column->Title()->GetCtrl())
+        if (TTavrDBColumnTitleCtrl* ctrl =
+                column->Title()->Ctrl() ? column->Title()->Ctrl() : column->Title()->GetCtrl())
             ctrl->Draw(rect);
     if (!column->Observatii().isEmpty()) {
         canvas.save();

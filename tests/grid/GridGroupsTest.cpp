@@ -1,5 +1,7 @@
 #include "GridTestSupport.h"
 
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,4 +102,40 @@ TEST(GridGroups, HideAndShowAColumnForGood)
     EXPECT_FALSE(f.Col("PRET")->CanSelect());
     f.Grid.ArataColoana(QStringLiteral("PRET"));
     EXPECT_TRUE(f.Col("PRET")->Visible() && f.Col("PRET")->OldVisible && f.Col("PRET")->CanSelect());
+}
+
+TEST(GridGroups, TheSelectorCarriesItsSwitchInTheTitle)
+{
+    TGroupsFixture f;
+    f.Render();
+    const TTavrDBColumn* selector = f.Col("COD");
+    ASSERT_TRUE(selector->Title()->ButtonProps()->Active());
+    TTavrDBColumnTitleCtrl* ctrl = selector->Title()->Ctrl();
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->Control(), nullptr);
+    EXPECT_TRUE(ctrl->Control()->isVisibleTo(&f.Grid));
+    // Inside the selector's title cell.
+    const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(selector->Index()), 0);
+    EXPECT_TRUE(title.contains(ctrl->Control()->geometry().center()));
+    // Painting again leaves the placed control alone: no paint asks for another.
+    int paints = 0;
+    struct TCount : QObject {
+        int* N;
+        explicit TCount(int* n) : N(n) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*N;
+            return false;
+        }
+    } counter(&paints);
+    f.Grid.viewport()->installEventFilter(&counter);
+    f.Grid.viewport()->repaint();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LE(paints, 2);
+    // The switch is the group switch.
+    ASSERT_TRUE(f.Col("D")->Visible() == false);
+    static_cast<TTavrDBColumnTitleButton*>(ctrl->Control())->Click();
+    EXPECT_TRUE(f.Col("D")->Visible());
 }
