@@ -5,6 +5,7 @@
 #include "framework/grid/TavrGridDialogLook.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "platform/dataset/DataSet.h"
@@ -448,7 +449,9 @@ void TFrmColorariGrid::RefreshState()
     EV2->setVisible(values == 2);
     PCuloareText->setVisible(!CTextAuto->isChecked());
     QPalette help = LAjutor->palette();
-    help.setColor(QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::Text));
+    // Grey that still reads on the form: its text colour a third of the way to the form's.
+    const TColor form = ColorToRGB(Color());
+    help.setColor(QPalette::WindowText, ToQColor(BlendColors(ContrastTextColor(form), form, 35)));
     if (!rule) {
         LAjutor->setText(QStringLiteral("Adaugati o regula cu butonul +."));
     } else if (const QString message = Valideaza(rule); !message.isEmpty()) {
