@@ -8,6 +8,8 @@
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
+#include <cstring>
+
 namespace {
 
 const QChar RangeSeparator = QLatin1Char('/');
@@ -34,6 +36,17 @@ QDateTime Midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 QDateTime AfterDay(const QDate& d) { return Midnight(d.addDays(1)); }
 
 int LastDay(int month, int year) { return DaysInMonthOf(month, year); }
+
+// A leading "<>", ">" or "<" taken off the text; empty when there is none.
+QString TakeOperator(QString& text)
+{
+    for (const char* o : {"<>", ">", "<"})
+        if (text.startsWith(QLatin1String(o))) {
+            text.remove(0, int(std::strlen(o)));
+            return QLatin1String(o);
+        }
+    return {};
+}
 
 } // namespace
 
@@ -152,13 +165,7 @@ bool TTavrFilterCell::CompileNumber(TTerm& t, const QString& lowText, const QStr
         return TryStrToFloat(high, t.Low) || Fail(RangeSeparator + high);
     }
     QString low = lowText;
-    QString op;
-    for (const char* o : {"<>", ">", "<"})
-        if (low.startsWith(QLatin1String(o))) {
-            op = QLatin1String(o);
-            low.remove(0, op.size());
-            break;
-        }
+    const QString op = TakeOperator(low);
     if (!TryStrToFloat(low, t.Low))
         return Fail(lowText);
     if (op == QLatin1String("<>"))
@@ -206,13 +213,7 @@ bool TTavrFilterCell::CompileDate(TTerm& t, const QString& lowText, const QStrin
         return true;
     }
     QString low = lowText;
-    QString op;
-    for (const char* o : {"<>", ">", "<"})
-        if (low.startsWith(QLatin1String(o))) {
-            op = QLatin1String(o);
-            low.remove(0, op.size());
-            break;
-        }
+    QString op = TakeOperator(low);
     TParts from = DateParts(low);
     if (!from.Read)
         return Fail(lowText);
