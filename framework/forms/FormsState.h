@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class TDataSet;
@@ -82,6 +83,10 @@ struct TFormsState {
     std::unique_ptr<QObject> MainWndKeyboardHook;
     bool DeveloperMode = false;
     bool GenerateMode = false;
+    // The extended list form with the focus, and Defaults.Ini [NewDesign]
+    // ViewTopLevel once read (TavrDBSearchBaseForm.h).
+    QPointer<QWidget> CurrentExtSearchForm;
+    std::optional<bool> ViewTopLevel;
     // Form classes registered by name (TavrFormClasses.h), upper-cased.
     QHash<QString, std::function<QWidget*(QWidget* Owner)>> FormClasses;
     // A theme change asked the program to end and start again.

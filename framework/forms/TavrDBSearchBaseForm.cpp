@@ -12,6 +12,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
 #include "framework/forms/TavrFormColors.h"
+#include "framework/forms/TavrSearchHost.h"
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTouchButton.h"
 #include "framework/translation/TavrLanguage.h"
@@ -506,6 +507,7 @@ void TTavrDBSearchBaseForm::DoHide()
     TTavrTitleForm::DoHide();
     if (FBaseDS)
         FBaseDS->SetDataSet(nullptr);
+    LeaveHostMainWnd(this);
 }
 
 void TTavrDBSearchBaseForm::changeEvent(QEvent* Event)
