@@ -6,6 +6,9 @@
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrDBLiveViews.h"
 #include "framework/search/TavrSearchForm.h"
+#include "framework/search/TavrSearchFilterRow.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
@@ -33,6 +36,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -619,4 +623,44 @@ TEST_F(ErpDataViewTest, APickOverTheServerChoosesTheRowOfTheInitialCode)
     QChar key(13);
     EXPECT_EQ(props->ShowSearch(key, nullptr, -1, 3, -1), 1);
     EXPECT_EQ(chosen, QList<int>({3}));
+}
+
+// Filtering on the server: Enter sends the filter row's condition; an empty
+// row loads nothing unless the list may be shown whole.
+TEST_F(ErpDataViewTest, TheServerFilterModeSendsTheRowsCondition)
+{
+    Grant(1);
+    Info->EditMode = {};
+    Info->SQLFiltered = true;
+    Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc <where_filter> ORDER BY coddoc"));
+    std::unique_ptr<TDataSet> view(Info->GetView(8));
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    props->CreateSearch();
+    auto* form = qobject_cast<TTavrSForm*>(props->SearchForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(Info->FiltruVid);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->UseFilter());
+    EXPECT_FALSE(form->BFilter->isHidden());
+
+    form->ApplyFilterRow();
+    EXPECT_EQ(props->SQLFilterText(), S("1=0"));
+    EXPECT_EQ(view->RecordCount(), 0);
+
+    QLineEdit* cell = form->GFilter->Cell(0);
+    ASSERT_NE(cell, nullptr);
+    cell->setText(S("2"));
+    form->ApplyFilterRow();
+    ASSERT_EQ(view->RecordCount(), 1);
+    EXPECT_EQ(view->Fields()[0]->AsInteger(), 2);
+    EXPECT_TRUE(form->LAll->Caption().startsWith(S("Filtru : o linie")));
+
+    // A list that may be shown whole loads every row for an empty row.
+    cell->clear();
+    Info->FiltruVid = true;
+    form->ApplyFilterRow();
+    EXPECT_EQ(props->SQLFilterText(), QString());
+    EXPECT_EQ(view->RecordCount(), Documents());
+    form->hide();
 }
