@@ -182,7 +182,7 @@ void TTavrSForm::BuildControls()
     BFindTextNext = NewButton(PSpeedBtn, "BFindTextNext", 41, QString(), QStringLiteral("Repeta cautarea#<F5>"));
     BFindTextNext->resize(30, 24);
     SetControlAlign(BFindTextNext, alRight);
-    BFindText = NewButton(PSpeedBtn, "BFindText", 126, QString(), QStringLiteral("Cauta text#<F4>"));
+    BFindText = NewButton(PSpeedBtn, "BFindText", mkLupa, QString(), QStringLiteral("Cauta text#<F4>"));
     BFindText->resize(30, 24);
     SetControlAlign(BFindText, alRight);
     LAll = new TTavrActiveLabel(PSpeedBtn);
@@ -197,7 +197,7 @@ void TTavrSForm::BuildControls()
         NewButton(filterLine, "BFilter", 41, QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"));
     BFilter->resize(40, 22);
     SetControlAlign(BFilter, alRight);
-    BSearch = NewButton(filterLine, "BSearch", 126, QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"));
+    BSearch = NewButton(filterLine, "BSearch", mkLupa, QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"));
     BSearch->resize(40, 22);
     SetControlAlign(BSearch, alRight);
     GFilter = new TTavrSearchFilterRow(filterLine);
