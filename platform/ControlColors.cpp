@@ -1,5 +1,6 @@
 #include "platform/ControlColors.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QFrame>
 #include <QWidget>
@@ -12,12 +13,22 @@ std::optional<QMetaProperty> FindProp(const QObject* object, const QString& name
     if (!object)
         return std::nullopt;
     const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        QMetaProperty p = meta->property(i);
-        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
-            return p;
+    // Class descriptions never change, so each name is looked up once per
+    // class: colour reads of every control while painting would otherwise
+    // compare against every property each time.
+    thread_local QHash<std::pair<const QMetaObject*, QString>, int> found;
+    const std::pair key{meta, name};
+    auto it = found.constFind(key);
+    if (it == found.cend()) {
+        int index = -1;
+        for (int i = 0; i < meta->propertyCount() && index < 0; ++i)
+            if (name.compare(QLatin1String(meta->property(i).name()), Qt::CaseInsensitive) == 0)
+                index = i;
+        it = found.insert(key, index);
     }
-    return std::nullopt;
+    if (*it < 0)
+        return std::nullopt;
+    return meta->property(*it);
 }
 
 bool IsIntegerType(const QMetaProperty& p)

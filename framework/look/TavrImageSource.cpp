@@ -345,15 +345,36 @@ void TTavrImageSource::DesignExecute(QWidget* Sender, int Kind, TOpenPictureDial
 void ReplaceBitmapColor(QImage& Bitmap, TColor OldColor, TColor NewColor)
 {
     const QColor from = ToQColor(ColorToRGB(OldColor)), to = ToQColor(ColorToRGB(NewColor));
-    for (int y = 0; y < Bitmap.height(); ++y)
-        for (int x = 0; x < Bitmap.width(); ++x) {
-            const QColor p = Bitmap.pixelColor(x, y);
-            if (p.rgb() == from.rgb()) {
-                QColor c = to;
-                c.setAlpha(p.alpha());
-                Bitmap.setPixelColor(x, y, c);
-            }
+    // Through QColor, for pixels whose stored word is not the plain colour.
+    const auto replaceOne = [&](int x, int y) {
+        const QColor p = Bitmap.pixelColor(x, y);
+        if (p.rgb() == from.rgb()) {
+            QColor c = to;
+            c.setAlpha(p.alpha());
+            Bitmap.setPixelColor(x, y, c);
         }
+    };
+    const QImage::Format format = Bitmap.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        for (int y = 0; y < Bitmap.height(); ++y)
+            for (int x = 0; x < Bitmap.width(); ++x)
+                replaceOne(x, y);
+        return;
+    }
+    // Words of 32 bits: compare and replace them in place, keeping each pixel's
+    // alpha (a QColor per pixel made each tab face cost milliseconds). Only a
+    // translucent premultiplied pixel needs the colour conversion.
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    const QRgb rgbFrom = from.rgb() & RGB_MASK, rgbTo = to.rgb() & RGB_MASK;
+    for (int y = 0; y < Bitmap.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(Bitmap.scanLine(y));
+        for (int x = 0; x < Bitmap.width(); ++x)
+            if (premultiplied && qAlpha(line[x]) != 255)
+                replaceOne(x, y);
+            else if ((line[x] & RGB_MASK) == rgbFrom)
+                line[x] = (line[x] & ~RGB_MASK) | rgbTo;
+    }
 }
 
 void FillBitmapKeyColor(QImage& Bitmap, TColor Color)

@@ -293,3 +293,41 @@ TEST(ImageSource, TheBackgroundChoosersErrorMessages)
         EXPECT_TRUE(driver.Text.contains(exe.File(QStringLiteral("bad.png"))));
     }
 }
+
+// Replacing a colour works on the stored words for 32-bit pictures; every
+// format must still give what the colour-by-colour replacement gives, alpha
+// and translucent premultiplied pixels included.
+TEST(ImageSource, ReplacingAColourMatchesThePixelByPixelReplacementInEveryFormat)
+{
+    const QColor from(10, 20, 30), to(200, 100, 50);
+    const QColor pixels[] = {from,
+                             QColor(1, 2, 3),
+                             QColor(10, 20, 30, 128),
+                             QColor(10, 20, 30, 0),
+                             QColor(10, 20, 31),
+                             QColor(200, 100, 50, 77)};
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB16}) {
+        SCOPED_TRACE(int(format));
+        QImage image(int(std::size(pixels)), 2, format);
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixelColor(x, 0, pixels[x]);
+            image.setPixelColor(x, 1, pixels[x]);
+        }
+        QImage expected = image.copy();
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (const QColor p = expected.pixelColor(x, y); p.rgb() == from.rgb()) {
+                    QColor c = to;
+                    c.setAlpha(p.alpha());
+                    expected.setPixelColor(x, y, c);
+                }
+        const QImage shared = image; // a copy that must keep its colours
+        ReplaceBitmapColor(image, RGB(10, 20, 30), RGB(200, 100, 50));
+        EXPECT_EQ(image, expected);
+        if (image.depth() == 32) { // 16 bits cannot hold the colour exactly
+            EXPECT_EQ(image.pixelColor(0, 0).rgb(), to.rgb());
+            EXPECT_EQ(shared.pixelColor(0, 0).rgb(), from.rgb());
+        }
+    }
+}
