@@ -5,6 +5,7 @@
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/controls/TavrDBCheckBox.h"
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/controls/TavrDBLookup.h"
 #include "framework/controls/TavrDBRadioGroup.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/ScreenForms.h"
@@ -192,6 +193,30 @@ void TTavrAccelPanelFrm::PostClick(TTavrNiceButton* Button)
     QTimer::singleShot(0, Button, [Button] { Button->Click(); });
 }
 
+void TTavrAccelPanelFrm::BorrowComeback()
+{
+    if (auto* lookup = qobject_cast<TTavrDBLookup*>(FCtrl.data()); lookup && RecObj->CtrlType == recLookup) {
+        OldComeBack = lookup->OnComeback;
+        lookup->OnComeback = [this](QObject* Sender) { LocalComeback(Sender); };
+        FBorrowed = lookup;
+    }
+}
+
+void TTavrAccelPanelFrm::ReturnComeback()
+{
+    if (auto* lookup = qobject_cast<TTavrDBLookup*>(FBorrowed.data()))
+        lookup->OnComeback = OldComeBack;
+    FBorrowed = nullptr;
+    OldComeBack = nullptr;
+}
+
+void TTavrAccelPanelFrm::LocalComeback(QObject* Sender)
+{
+    if (OldComeBack)
+        OldComeBack(Sender);
+    QTimer::singleShot(0, this, [this] { SetModalResult(mrOk); });
+}
+
 void TTavrAccelPanelFrm::KillWizard()
 {
     // The form leaves its wizard mode (and with it the replay).
@@ -289,7 +314,12 @@ bool TTavrAccelPanelFrm::ApplyValue()
             qint64 code = value.toLongLong(&ok);
             if (!ok)
                 code = 0;
-            ctrl->setProperty("KeyValue", code);
+            if (auto* lookup = qobject_cast<TTavrDBLookup*>(ctrl)) {
+                if (TField* field = lookup->Field())
+                    field->SetAsLargeInt(code);
+                else
+                    lookup->SetKeyValue(code);
+            }
             return code != 0;
         }
         case recEdit:
@@ -371,8 +401,8 @@ void TTavrAccelPanelFrm::Activated()
             w->setEnabled(OldEnabled);
         if (!RecObj->IsValueModify)
             PostClick(BNext);
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->click();
+        else if (auto* lookup = qobject_cast<TTavrDBLookup*>(w))
+            lookup->Search(); // its pick list
         break;
     case recEdit:
         if (w)
@@ -458,9 +488,11 @@ int TTavrAccelPanelFrm::Execute(TRecordObj* aRecObj)
     if (aRecObj->IsValueDefault && panel->ApplyValue())
         panel->PData->SetColor(AppliedColor);
     PlacePanel(panel);
+    panel->BorrowComeback();
     const int result = panel->ShowModal();
     QCoreApplication::processEvents();
     panel->PutBack();
+    panel->ReturnComeback();
     panel->RecObj = nullptr;
     return result == mrRetry ? -1 : 1;
 }
@@ -486,8 +518,10 @@ int TTavrAccelPanelFrm::ExecuteSingle(TRecordObj* aRecObj, std::function<void(QO
     panel.BStop->hide();
     if (OnBeforeShow)
         OnBeforeShow(control);
+    panel.BorrowComeback();
     panel.ShowModal();
     QCoreApplication::processEvents();
     panel.PutBack();
+    panel.ReturnComeback();
     return 1;
 }

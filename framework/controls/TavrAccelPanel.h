@@ -27,6 +27,9 @@ public:
     static int Execute(TRecordObj* aRecObj);
     // One control in a fresh panel, without applying values; always 1.
     static int ExecuteSingle(TRecordObj* aRecObj, std::function<void(QObject*)> OnBeforeShow);
+    // The lookup came back from its pick list: its own handler, then the
+    // panel closes.
+    void LocalComeback(QObject* Sender);
     // The owner form leaves its wizard mode.
     void KillWizard() override;
     // One tick of the fade-in (the timer's, or a test's).
@@ -48,6 +51,8 @@ public:
     bool Arata = false;
     bool OkToClose = false;
     bool OldEnabled = false;
+    // The lookup's own OnComeback while the panel borrows it.
+    std::function<void(QObject*)> OldComeBack;
     TColor Accent() const { return FAccent; }
     TColor FrameColor() const { return FFrameColor; }
     // The colour of column X of the hairline.
@@ -68,6 +73,9 @@ private:
     bool ApplyValue();
     void ShowLabel(const QString& Caption);
     void PostClick(TTavrNiceButton* Button);
+    // A lookup step's OnComeback is the panel's while it is shown.
+    void BorrowComeback();
+    void ReturnComeback();
 
     TColor FAccent = 16757017;
     TColor FFrameColor = 0;
@@ -79,5 +87,6 @@ private:
     TColor FInkColor = clNone;
     bool FInkParentFont = false;
     QFrame* FFrame = nullptr;
+    QPointer<QWidget> FBorrowed;
     int FAlpha = 0;
 };

@@ -1,7 +1,10 @@
 #include "framework/controls/TavrDBLookup.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrAccelPanel.h"
 #include "framework/core/TavrColors.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrNiceButton.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrTheme.h"
@@ -122,6 +125,21 @@ void TTavrDBLookup::Search(QChar Key)
         return;
     if (FDataLink.Active() && !FDataLink.Editing() && !FDataLink.CanStartEdit())
         return;
+    // Inside the guided-entry panel its data area shows the search, and
+    // afterwards, whatever happened, that the step is done.
+    auto* panel = qobject_cast<TTavrAccelPanelFrm*>(window());
+    if (panel)
+        panel->PData->SetColor(13230052);
+    struct TPanelDone {
+        TTavrAccelPanelFrm* Panel;
+        ~TPanelDone()
+        {
+            if (Panel) {
+                Panel->PData->SetColor(8438396);
+                Panel->BNext->setFocus();
+            }
+        }
+    } done{panel};
     // What the display fields show now, to see whether the chosen row differs.
     QStringList before;
     const QStringList names = Names(FLookupDisplay);

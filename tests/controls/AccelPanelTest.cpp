@@ -6,6 +6,9 @@
 #include "framework/controls/TavrAccelPanel.h"
 #include "framework/controls/TavrActiveEdit.h"
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/controls/TavrDBLookup.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrAccelObj.h"
@@ -142,6 +145,49 @@ TEST_F(AccelPanelTest, TheHairlineFadesIntoTheAccentAtBothEnds)
     EXPECT_EQ(panel.HairlineColor(0), ColorToRGB(panel.Color()));
     EXPECT_EQ(panel.HairlineColor(50), ColorToRGB(panel.Accent()));
     EXPECT_EQ(panel.HairlineColor(99), ColorToRGB(panel.Color()));
+}
+
+TEST_F(AccelPanelTest, ALookupStepOpensItsListAndTheChoiceClosesThePanel)
+{
+    TMemTable partners, doc;
+    partners.FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+    partners.FieldDefs().Add(QStringLiteral("NUME"), ftString, 20);
+    partners.Open();
+    partners.AppendRecord({qint64(7), QStringLiteral("Alfa")});
+    partners.AppendRecord({qint64(8), QStringLiteral("Beta")});
+    doc.FieldDefs().Add(QStringLiteral("CODPART"), ftLargeint);
+    doc.Open();
+    doc.AppendRecord({qint64(0)});
+    TDataSource partnerSource, docSource(&Form);
+    partnerSource.SetDataSet(&partners);
+    docSource.SetDataSet(&doc);
+    TTavrDBLookup lookup(&Form);
+    lookup.SetCaption(QStringLiteral("Partener"));
+    lookup.SetLookupSource(&partnerSource);
+    lookup.SetLookupField(QStringLiteral("COD"));
+    lookup.SetLookupDisplay(QStringLiteral("NUME"));
+    lookup.SetDataSource(&docSource);
+    lookup.SetDataField(QStringLiteral("CODPART"));
+    int own = 0;
+    lookup.OnComeback = [&](QObject*) { ++own; };
+    TColor during = 0;
+    ControlsState.ShowLookupSearch = [&](QWidget* button, TDataSource*, QChar, qint64) {
+        during = qobject_cast<TTavrAccelPanelFrm*>(button->window())->PData->Color();
+        partners.Locate(QStringLiteral("COD"), 8);
+        return mrOk;
+    };
+    TRecordObj step = Step(&lookup, recLookup, QStringLiteral("7"), true, true);
+    QString caption;
+    WhenShown([&](TTavrAccelPanelFrm& panel) { caption = panel.BLabel->Caption(); });
+    EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), 1);
+    EXPECT_EQ(caption, QStringLiteral("Partener"));
+    EXPECT_EQ(during, 13230052);
+    EXPECT_EQ(doc.FieldByName(QStringLiteral("CODPART"))->AsLargeInt(), 8);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(lookup.parentWidget(), &Form);
+    // Its own handler is back.
+    lookup.OnComeback(&lookup);
+    EXPECT_EQ(own, 2);
 }
 
 TEST_F(AccelPanelTest, TheReplayReachesThePanelThroughTheDataLayersHook)
