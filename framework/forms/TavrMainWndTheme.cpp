@@ -102,7 +102,9 @@ void TTavrMainWnd::BindThemeRadios()
             SetControlParentColor(radio, false);
             SetControlColor(radio, d.StartTabInactivColor);
         }
-        SetControlFontColor(radio, d.TabInactivFontColor);
+        // The design's colour, darker or lighter where it would not read on
+        // the selector's colour.
+        SetControlFontColor(radio, EnsureContrast(d.TabInactivFontColor, d.StartTabInactivColor, 4.5));
         radio->setProperty("Tag", i);
         disconnect(radio, &QAbstractButton::clicked, this, nullptr);
         connect(radio, &QAbstractButton::clicked, this, [this, radio] { ThemeSelectorClick(radio); });

@@ -10,6 +10,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrTheme.h"
 #include "look/LookTestSupport.h"
+#include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
 #include "support/TestSupport.h"
@@ -117,6 +118,10 @@ TEST(MainWndTheme, StoredRadiosAreBoundNotMadeAgain)
     }
     EXPECT_TRUE(w.Radios[1]->isChecked());
     EXPECT_FALSE(w.Radios[0]->isChecked());
+    // Their captions read on the selector's colour.
+    const TDesignObj& d = w.Design();
+    EXPECT_EQ(ControlColor(w.Group), d.StartTabInactivColor);
+    EXPECT_GE(ContrastRatio(ColorToRGB(ControlFontColor(w.Radios[2])), ColorToRGB(d.StartTabInactivColor)), 4.5);
 }
 
 TEST(MainWndTheme, AWindowWithoutRadiosMakesTheSelector)
