@@ -356,12 +356,21 @@ void TTavrMainWnd::mousePressEvent(QMouseEvent* Event)
         return;
     if (Event->button() == Qt::LeftButton && AnswerActiveDialog(false))
         return;
-    const QPoint global = Event->globalPosition().toPoint();
-    const int code = HitTest(global);
     if (Event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(Event);
         return;
     }
+    // A press makes the window active. Window systems that give the focus
+    // on a click tell the window only after the press has arrived, and the
+    // strip's items answer only in an active window: without this the first
+    // click on the close item of an inactive window would be lost.
+    if (!FActive && !isMinimized()) {
+        FActive = true;
+        activateWindow();
+        DrawFrame();
+    }
+    const QPoint global = Event->globalPosition().toPoint();
+    const int code = HitTest(global);
     LBUTTONDOWN = FActive && IsItemCode(code);
     if (code == HTCAPTION)
         FMover.StartMove(Event->globalPosition());

@@ -176,6 +176,23 @@ TEST(MainWnd, TheReleaseDecidesWhatAClickOnTheStripDoes)
     EXPECT_TRUE(w.isVisible());
 }
 
+TEST(MainWnd, TheFirstClickOnAnInactiveWindowCounts)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate), other(mDate);
+    bool closeAsked = false;
+    w.OnCloseQuery = [&] {
+        closeAsked = true;
+        return false;
+    };
+    if (!ShowActive(w) || !ShowActive(other))
+        GTEST_SKIP() << "the platform does not activate windows";
+    // The press arrives before the window system says the window is active.
+    Input::Click(&w, Qt::LeftButton, ItemPoints(w).Close);
+    EXPECT_TRUE(closeAsked);
+}
+
 TEST(MainWnd, AClickWhoseActionFailsGivesThePanelsBack)
 {
     TStateGuard state{CoreState, FormsState, LookState};
