@@ -40,7 +40,7 @@ void ShowHourGlass()
 {
     if (HourGlassShown)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(CoreState.HourGlassCursor);
     HourGlassShown = true;
 }
 

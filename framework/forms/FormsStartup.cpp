@@ -1,8 +1,12 @@
 #include "framework/forms/FormsStartup.h"
 
+#include "framework/core/TavrDocuments.h"
+#include "framework/data/DataState.h"
+#include "framework/forms/PozaFrm.h"
 #include "framework/forms/TavrClock.h"
 #include "framework/forms/TavrCoreWindows.h"
 #include "framework/forms/TavrForms.h"
+#include "framework/forms/TavrView.h"
 #include "framework/look/LookState.h"
 
 void InitFormsUnit()
@@ -15,4 +19,10 @@ void InitFormsUnit()
     };
     InitClockCursors();
     InstallCoreWindowHooks();
+    ShowPictureViewer = [](const QString& FileName, const QString& Caption, const TBlobField* Blob) {
+        ShowPoza(FileName, QString(), Caption, Blob, nullptr);
+    };
+    DataState.ShowViewFrmHook = [](const QString& Mesaj, const QString& Heading, int Kind) {
+        return ShowViewFrm(Mesaj, Heading, QString(), Kind, 0);
+    };
 }

@@ -38,6 +38,12 @@ using TCalculatorMaker = std::function<ITavrCalculator*(QWidget* Form)>;
 using TUnsavedRows = QMap<QString, QMap<QString, QString>>;
 
 // The wait indicator (TavrClock.h), as whoever shows it leaves it.
+class TDataSet;
+class TTavrWebPane;
+
+// Makes the web pane of the browser forms; the web layer installs it.
+using TWebPaneMaker = std::function<TTavrWebPane*(QWidget* Parent)>;
+
 struct TWaitIndicatorState {
     // 0: a clock form, 1: the hour-glass cursor over the saved one.
     int Mode = 1;
@@ -77,6 +83,18 @@ struct TFormsState {
     TDesignControlMaker DesignControlMaker;
     TCalculatorMaker CalculatorMaker;
     TWaitIndicatorState Wait;
+    // The picture viewer shown (one at a time) and its JPEG scale index
+    // (0 full size, 1 half, 2 quarter, 3 eighth).
+    QPointer<QWidget> PozaViewer;
+    int PozaScale = 0;
+    // The notification viewer shown; the web pane maker; the maker's portal
+    // (the e-invoice status page is "status_efactura.html" under it).
+    QPointer<QWidget> CurrentViewer;
+    TWebPaneMaker MakeWebPane;
+    QString MakerPortalUrl;
+    // Shows the SQL view of a document's design action over its header
+    // table (the search layer's SQL-on-grid form).
+    std::function<void(TDataSet* Master, int Action)> ShowDesignSQL;
 
     // The main window (TavrWindows.h): the keyboard shortcuts' filter of the
     // last main window made, and the switches its start-up sets.

@@ -10,10 +10,16 @@
 
 #include <QDate>
 #include <QMap>
+#include <QPointer>
 
 class ITavrReader;
 class ITavrWriter;
+class ITavrImportLookup;
+class QMenu;
 class TAccellObj;
+class TDataSet;
+class TDataSource;
+class TTavrDBMasterTable;
 class TPanel;
 class TTavrTouchButton;
 
@@ -77,6 +83,26 @@ public:
     // The control a right click at a screen point records, nullptr when
     // none lies there.
     QWidget* WizTargetAt(QPoint ScreenPos) const;
+
+    // --- designed controls with an action code (TavrDesignActions.cpp) ---
+    // The document commands; leaf items carry their number in "Tag".
+    void Design_SetPopupDocs(QMenu* aPopupDocs);
+    // Designed glass buttons: code (ImageIndex) up to 10000 shows the SQL
+    // view of that action; above it runs the document command tagged with
+    // code - 10000, not while the document is edited.
+    void Design_GlassButtonClick(QObject* Sender);
+    // Designed lookups: after the pick, offers to import the lines of the
+    // design action of their code.
+    void Design_LookupComeback(QObject* Sender);
+    virtual void ExecuteImport(TDataSet* Info);
+    // After each imported line, while it is being inserted.
+    virtual void Design_AfterLinieImportata() {}
+    // The document's header table: MainSource's dataset.
+    TTavrDBMasterTable* MasterTable() const;
+    // The lookup the form owns bound to MainSource's field (upper-case name).
+    ITavrImportLookup* ImportLookupFor(const QString& Field) const;
+    QPointer<TDataSource> MainSource;
+    QPointer<QMenu> PopupDocs;
 
     bool ZQ_RecordMODE = false;
     bool ZQ_PlayMODE = false;

@@ -1,0 +1,120 @@
+#include "framework/forms/ModalBrowser.h"
+
+#include "framework/core/TimerClock.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrFormColors.h"
+#include "framework/forms/TavrWebPane.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrMovePanels.h"
+#include "platform/ControlColors.h"
+#include "platform/FileSystem.h"
+#include "platform/Trace.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+constexpr int kStartWaitMs = 10000;
+}
+
+TBrowserFrm::TBrowserFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
+{
+    setObjectName(QStringLiteral("BrowserFrm"));
+    SetCaption(QStringLiteral("ModalBrowser"));
+    SetColor(FormClassColor(metaObject()));
+    KeyPreview = true;
+    Tag = -1;
+    resize(900, 640);
+    PTitle = new TTavrTitleMovePanel(this);
+    PTitle->setObjectName(QStringLiteral("PTitle"));
+    PTitle->setFixedHeight(36);
+    PTitle->SetColor(clBlack);
+    PTitle->SetBevelOuter(bvNone);
+    PTitle->SetAlign(alTop);
+    BClose = new TTavrGlassButton(PTitle, mkExit_Blue);
+    BClose->setObjectName(QStringLiteral("BClose"));
+    BClose->SetCaption(QStringLiteral("Esc"));
+    BClose->SetHint(QStringLiteral("Iesire#<Esc>"));
+    BClose->SetModalResult(2);
+    BClose->setFixedWidth(80);
+    SetControlFontColor(BClose, clWhite);
+    SetControlAlign(BClose, alRight);
+    CancelButton = BClose;
+    PInit = new TPanel(this);
+    PInit->setObjectName(QStringLiteral("PInit"));
+    PInit->setFixedHeight(97);
+    PInit->SetCaption(BrowserInitText);
+    PInit->SetAlign(alTop);
+    if (FormsState.MakeWebPane) {
+        WebBrowser = FormsState.MakeWebPane(this);
+        WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+        SetControlAlign(WebBrowser, alClient);
+        connect(WebBrowser, &TTavrWebPane::Started, this, &TBrowserFrm::EngineStarted);
+    }
+}
+
+TBrowserFrm::~TBrowserFrm()
+{
+    if (FWaitTimer)
+        TimerClock().Stop(FWaitTimer);
+}
+
+bool TBrowserFrm::event(QEvent* Event)
+{
+    const bool first = Event->type() == QEvent::WindowActivate && !isActive;
+    const bool handled = TTavrDBEditForm::event(Event);
+    if (first)
+        TavrDBEditFormActivate();
+    return handled;
+}
+
+void TBrowserFrm::TavrDBEditFormActivate()
+{
+    if (isActive)
+        return;
+    isActive = true;
+    // The wait runs on the form's own loop: no loop is nested, and the
+    // form stays closable.
+    FWaitTimer = TimerClock().Start(kStartWaitMs, [this] { StartFailed(); });
+    if (WebBrowser)
+        WebBrowser->Start();
+}
+
+void TBrowserFrm::EngineStarted()
+{
+    if (!FWaitTimer)
+        return;
+    TimerClock().Stop(FWaitTimer);
+    FWaitTimer = 0;
+    PInit->hide();
+    WebBrowser->Navigate(QUrl::fromUserInput(URLBuff));
+}
+
+void TBrowserFrm::StartFailed()
+{
+    TimerClock().Stop(FWaitTimer);
+    FWaitTimer = 0;
+    PInit->SetCaption(BrowserFailText);
+    QPalette p = PInit->palette();
+    p.setColor(QPalette::WindowText, ToQColor(255));
+    PInit->setPalette(p);
+    PInit->show();
+}
+
+void ShowModalBrowser(const QString& Caption, const QString& URL)
+{
+    struct DeletePage {
+        ~DeletePage()
+        {
+            const QString page = QDir(ExeFolder()).filePath(QStringLiteral("Browser.html"));
+            if (QFile::exists(page) && !QFile::remove(page))
+                TraceIgnoredError(QStringLiteral("Browser.html"));
+        }
+    } deletePage;
+    TBrowserFrm form;
+    form.URLBuff = URL;
+    form.SetCaption(Caption);
+    form.ShowModal();
+}
