@@ -1,7 +1,7 @@
 #include "framework/forms/ChartExport.h"
 
 #include "framework/forms/ChartExportForm.h"
-#include "framework/forms/ChartHostButtons.h"
+#include "framework/forms/TavrStripButtons.h"
 #include "framework/forms/TavrFormColors.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
@@ -30,21 +30,14 @@ TFrmChartExport::TFrmChartExport(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     SetCaption(QStringLiteral("Export"));
     SetColor(FormClassColor(metaObject()));
     resize(720, 480);
-    PTitlu = MakeChartHostStrip(this);
-    BClose =
-        MakeChartHostButton(PTitlu, "BClose", mkExit_Orange, QStringLiteral("Esc"), QStringLiteral("Iesire#<Esc>"));
+    PTitlu = MakeStripPanel(this, "PTitlu", alTop, 44);
+    BClose = StripCloseButton(this, PTitlu, mkExit_Orange, QStringLiteral("Iesire#<Esc>"));
     BClose->SetColor(8421631);
-    BClose->SetModalResult(2);
-    CancelButton = BClose;
-    BPreview = MakeChartHostButton(PTitlu, "BPreview", mkView_DarkBlue, QStringLiteral("Vizualizare"), QString());
-    BSend = MakeChartHostButton(PTitlu, "BSend", mkMail_Red, QStringLiteral("eMail"), QString());
-    BCopy = MakeChartHostButton(PTitlu, "BCopy", mkEdit_Blue, QStringLiteral("Copiere"), QString());
-    BSave = MakeChartHostButton(PTitlu, "BSave", mkSave_Blue, QStringLiteral("Export"), QString());
-    PAll = new TPanel(this);
-    PAll->setObjectName(QStringLiteral("PAll"));
-    PAll->SetBevelOuter(bvNone);
-    PAll->SetParentColor(true);
-    PAll->SetAlign(alClient);
+    BPreview = StripButton(PTitlu, "BPreview", mkView_DarkBlue, QStringLiteral("Vizualizare"), QString());
+    BSend = StripButton(PTitlu, "BSend", mkMail_Red, QStringLiteral("eMail"), QString());
+    BCopy = StripButton(PTitlu, "BCopy", mkEdit_Blue, QStringLiteral("Copiere"), QString());
+    BSave = StripButton(PTitlu, "BSave", mkSave_Blue, QStringLiteral("Export"), QString());
+    PAll = MakeStripPanel(this, "PAll", alClient);
 
     // Owned by the application: it outlives nothing but this host.
     FExp = new TTeeExportForm;

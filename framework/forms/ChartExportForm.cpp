@@ -132,6 +132,7 @@ TTeeExportForm::TTeeExportForm(QWidget* Parent) : QWidget(Parent)
     LBFormat->setCurrentRow(0);
     PageOptions = new QTabWidget(Panel3);
     PageOptions->setObjectName(QStringLiteral("PageOptions"));
+    PageOptions->setMinimumWidth(180);
     auto* size = new QWidget;
     EWidth = new QSpinBox(size);
     EWidth->setObjectName(QStringLiteral("EWidth"));

@@ -1,6 +1,6 @@
 #include "framework/forms/ChartPrintPrev.h"
 
-#include "framework/forms/ChartHostButtons.h"
+#include "framework/forms/TavrStripButtons.h"
 #include "framework/forms/ChartPreviewForm.h"
 #include "framework/forms/TavrFormColors.h"
 #include "framework/look/Panel.h"
@@ -19,22 +19,13 @@ TFrmChartPrintPreview::TFrmChartPrintPreview(QWidget* AOwner) : TTavrDBEditForm(
     SetCaption(QStringLiteral("Print preview"));
     SetColor(FormClassColor(metaObject()));
     resize(800, 600);
-    PTitlu = MakeChartHostStrip(this);
-    BClose =
-        MakeChartHostButton(PTitlu, "BClose", mkExit_Orange, QStringLiteral("Esc"), QStringLiteral("Iesire#<Esc>"));
+    PTitlu = MakeStripPanel(this, "PTitlu", alTop, 44);
+    BClose = StripCloseButton(this, PTitlu, mkExit_Orange, QStringLiteral("Iesire#<Esc>"));
     BClose->SetColor(8421631);
-    BClose->SetModalResult(2);
-    CancelButton = BClose;
-    BPrint = MakeChartHostButton(PTitlu, "BPrint", mkPrint_Blue, QStringLiteral("Printare"),
-                                 QStringLiteral("PRINTARE#lista"));
-    BPrintSetup = MakeChartHostButton(PTitlu, "BPrintSetup", mkConfig_Blue, QStringLiteral("Paginare"), QString());
-    bRoteste =
-        MakeChartHostButton(PTitlu, "bRoteste", mkRefresh_Red, QString(), QStringLiteral("Roteste seriile"), true);
-    PAll = new TPanel(this);
-    PAll->setObjectName(QStringLiteral("PAll"));
-    PAll->SetBevelOuter(bvNone);
-    PAll->SetParentColor(true);
-    PAll->SetAlign(alClient);
+    BPrint = StripButton(PTitlu, "BPrint", mkPrint_Blue, QStringLiteral("Printare"), QStringLiteral("PRINTARE#lista"));
+    BPrintSetup = StripButton(PTitlu, "BPrintSetup", mkConfig_Blue, QStringLiteral("Paginare"), QString());
+    bRoteste = StripButton(PTitlu, "bRoteste", mkRefresh_Red, QString(), QStringLiteral("Roteste seriile"), alLeft);
+    PAll = MakeStripPanel(this, "PAll", alClient);
 
     // Owned by the application: it outlives nothing but this host.
     FPrev = new TChartPreview;

@@ -3,6 +3,7 @@
 #include "framework/core/TimerClock.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrFormColors.h"
+#include "framework/forms/TavrStripButtons.h"
 #include "framework/forms/TavrWebPane.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
@@ -33,15 +34,8 @@ TBrowserFrm::TBrowserFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     PTitle->SetColor(clBlack);
     PTitle->SetBevelOuter(bvNone);
     PTitle->SetAlign(alTop);
-    BClose = new TTavrGlassButton(PTitle, mkExit_Blue);
-    BClose->setObjectName(QStringLiteral("BClose"));
-    BClose->SetCaption(QStringLiteral("Esc"));
-    BClose->SetHint(QStringLiteral("Iesire#<Esc>"));
-    BClose->SetModalResult(2);
-    BClose->setFixedWidth(80);
+    BClose = StripCloseButton(this, PTitle, mkExit_Blue, QStringLiteral("Iesire#<Esc>"));
     SetControlFontColor(BClose, clWhite);
-    SetControlAlign(BClose, alRight);
-    CancelButton = BClose;
     PInit = new TPanel(this);
     PInit->setObjectName(QStringLiteral("PInit"));
     PInit->setFixedHeight(97);

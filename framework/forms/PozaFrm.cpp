@@ -6,6 +6,7 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrFormsReport.h"
+#include "framework/forms/TavrStripButtons.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
@@ -41,23 +42,6 @@ QString Doubled(QString Path) { return Path.replace(QLatin1Char('\\'), QStringLi
 void CatalogueError(const char* Item, const QString& Arg)
 {
     ShowFormsMessage(FormatText(MLCtrl32()->Text(QString::fromLatin1(Item)), {Arg}), QString(), true);
-}
-
-TTavrGlassButton* ToolButton(TPanel* Strip, const char* Name, int Kind, const QString& Caption, TAlign Align)
-{
-    auto* b = new TTavrGlassButton(Strip, Kind);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->SetCaption(Caption);
-    b->SetCaptionVisible(!Caption.isEmpty());
-    b->setFixedWidth(Caption.isEmpty() ? 44 : 96);
-    // Aligned buttons keep the order they are made in, from their edge.
-    int edge = Align == alLeft ? 0 : Strip->width();
-    for (QObject* c : Strip->children())
-        if (auto* w = qobject_cast<QWidget*>(c); w && w != b && ControlAlign(w) == Align)
-            edge = Align == alLeft ? std::max(edge, w->x() + w->width()) : std::min(edge, w->x());
-    b->move(Align == alLeft ? edge + 1 : edge - b->width() - 1, 0);
-    SetControlAlign(b, Align);
-    return b;
 }
 
 // Decodes a picture; Jpeg gets its bytes when it is a JPEG picture.
@@ -131,25 +115,19 @@ TFrmPoza::TFrmPoza(QWidget* AOwner) : TTavrTitleForm(AOwner)
     PDoc->SetColor(8553090);
     PDoc->SetCaption(kColorHint);
     PDoc->SetAlign(alTop);
-    BClose = ToolButton(PDoc, "BClose", mkExit_Purple, QString(), alRight);
+    BClose = StripButton(PDoc, "BClose", mkExit_Purple, QString(), QString());
     BClose->SetModalResult(1);
     CancelButton = BClose;
-    BPrint = ToolButton(PDoc, "BPrint", mkPrint_Blue, QString(), alRight);
-    nextPict = ToolButton(PDoc, "nextPict", mknNext, QString(), alRight);
-    nextPict->SetHint(QStringLiteral("Imaginea urmatoare"));
-    prevPict = ToolButton(PDoc, "prevPict", mknPrev, QString(), alRight);
-    prevPict->SetHint(QStringLiteral("Imaginea anterioara"));
-    BPick = ToolButton(PDoc, "BPick", mkScreenshot, QStringLiteral("Capture#screen"), alLeft);
-    BOpen = ToolButton(PDoc, "BOpen", mkFolder_Blue, QStringLiteral("Open#image"), alLeft);
-    BCopy = ToolButton(PDoc, "BCopy", mkEdit_Blue, QStringLiteral("To#clipboard"), alLeft);
+    BPrint = StripButton(PDoc, "BPrint", mkPrint_Blue, QString(), QString());
+    nextPict = StripButton(PDoc, "nextPict", mknNext, QString(), QStringLiteral("Imaginea urmatoare"));
+    prevPict = StripButton(PDoc, "prevPict", mknPrev, QString(), QStringLiteral("Imaginea anterioara"));
+    BPick = StripButton(PDoc, "BPick", mkScreenshot, QStringLiteral("Capture#screen"), QString(), alLeft, 96);
+    BOpen = StripButton(PDoc, "BOpen", mkFolder_Blue, QStringLiteral("Open#image"), QString(), alLeft, 96);
+    BCopy = StripButton(PDoc, "BCopy", mkEdit_Blue, QStringLiteral("To#clipboard"), QString(), alLeft, 96);
     for (auto* b : {BPick, BOpen, BCopy, prevPict, nextPict})
         b->hide();
-    PanelMsg = new TPanel(PDoc);
-    PanelMsg->setObjectName(QStringLiteral("PanelMsg"));
-    PanelMsg->SetBevelOuter(bvNone);
-    PanelMsg->SetParentColor(true);
+    PanelMsg = MakeStripPanel(PDoc, "PanelMsg", alClient);
     PanelMsg->SetCaption(kColorHint);
-    SetControlAlign(PanelMsg, alClient);
 
     MsgMemo = new QPlainTextEdit(this);
     MsgMemo->setObjectName(QStringLiteral("MsgMemo"));

@@ -6,6 +6,7 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/ModalBrowser.h"
 #include "framework/forms/TavrFormColors.h"
+#include "framework/forms/TavrStripButtons.h"
 #include "framework/forms/TavrWebPane.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
@@ -27,19 +28,6 @@ constexpr int kBlinkMs = 400;
 const QString kDesignedText =
     QStringLiteral("Pentru a vizualiza modificarile din versiunea curenta puteti accesa link-ul de mai sus.");
 const QString kPaneHeight = QStringLiteral("PNotificari_Height");
-
-TTavrGlassButton* Button(QWidget* Parent, const char* Name, int Kind, const QString& Caption, const QString& Hint,
-                         int Width)
-{
-    auto* b = new TTavrGlassButton(Parent, Kind);
-    b->setObjectName(QString::fromLatin1(Name));
-    if (!Caption.isNull())
-        b->SetCaption(Caption);
-    b->SetHint(Hint);
-    b->setFixedWidth(Width);
-    SetControlAlign(b, alRight);
-    return b;
-}
 
 TColor NamedColor(const char* Name)
 {
@@ -70,15 +58,9 @@ TTavrViewFrm::TTavrViewFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     PTitle->SetBevelOuter(bvNone);
     PTitle->SetParentColor(true);
     PTitle->SetAlign(alTop);
-    BClose = Button(PTitle, "BClose", mkExit_Orange, QStringLiteral("Esc"), QString(), 80);
-    BClose->SetModalResult(2);
-    CancelButton = BClose;
-    POk = new TPanel(PTitle);
-    POk->setObjectName(QStringLiteral("POk"));
-    POk->SetBevelOuter(bvNone);
-    POk->SetParentColor(true);
+    BClose = StripCloseButton(this, PTitle, mkExit_Orange, QString());
+    POk = MakeStripPanel(PTitle, "POk", alRight);
     POk->setFixedWidth(150);
-    SetControlAlign(POk, alRight);
     BOK = new TTavrGlassButton(POk, mkOK);
     BOK->setObjectName(QStringLiteral("BOK"));
     BOK->SetCaption(QStringLiteral("Ignora#atentionarea"));
@@ -88,22 +70,14 @@ TTavrViewFrm::TTavrViewFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     Image1 = new QLabel(PTitle);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedWidth(56);
-    if (ImageSource)
-        if (const TGraphicPtr logo = ImageSource->GrafImage(QStringLiteral("faceSiglaTavrion")); logo && !logo->Empty())
-            Image1->setPixmap(QPixmap::fromImage(logo->Image()).scaledToHeight(40, Qt::SmoothTransformation));
     SetControlAlign(Image1, alLeft);
     LVer = new QLabel(PTitle);
     LVer->setObjectName(QStringLiteral("LVer"));
     SetControlAlign(LVer, alClient);
 
-    Panel1 = new TPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(52);
-    Panel1->SetBevelOuter(bvNone);
-    Panel1->SetParentColor(true);
-    Panel1->SetAlign(alTop);
-    BFindTextNext = Button(Panel1, "BFindTextNext", mkFindNext, QString(), QStringLiteral("Cauta urmatorul"), 49);
-    BFindText = Button(Panel1, "BFindText", mkLupa, QString(), QStringLiteral("Cauta"), 49);
+    Panel1 = MakeStripPanel(this, "Panel1", alTop, 52);
+    BFindTextNext = StripButton(Panel1, "BFindTextNext", mkFindNext, QString(), QStringLiteral("Cauta urmatorul"));
+    BFindText = StripButton(Panel1, "BFindText", mkLupa, QString(), QStringLiteral("Cauta"));
     auto* texts = new QWidget(Panel1);
     SetControlAlign(texts, alClient);
     LabelURL = new QLabel(texts);
@@ -140,12 +114,7 @@ TTavrViewFrm::TTavrViewFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     PNotificari->SetBevelOuter(bvNone);
     PNotificari->SetColor(NamedColor("clEdit"));
     PNotificari->setMinimumHeight(41);
-    PBlink = new TPanel(PNotificari);
-    PBlink->setObjectName(QStringLiteral("PBlink"));
-    PBlink->setFixedHeight(24);
-    PBlink->SetBevelOuter(bvNone);
-    PBlink->SetParentColor(true);
-    PBlink->SetAlign(alTop);
+    PBlink = MakeStripPanel(PNotificari, "PBlink", alTop, 24);
     LTipFact = new QLabel(QStringLiteral("Starea facturilor electronice"), PBlink);
     LTipFact->setObjectName(QStringLiteral("LTipFact"));
     LTipFact->setFont(bold);
@@ -197,6 +166,16 @@ void TTavrViewFrm::DoShow()
     TTavrDBEditForm::DoShow();
     if (!first)
         return;
+    // The logo for the background the theme gave the form.
+    const bool light = ToQColor(ColorToRGB(Color())).lightness() > 128;
+    if (const TGraphicPtr logo =
+            ImageSource ? ImageSource->GrafImage(FacePictureName(light ? faceSiglaTavrionL : faceSiglaTavrion))
+                        : nullptr;
+        logo && !logo->Empty()) {
+        Image1->setPixmap(QPixmap::fromImage(logo->Image()).scaledToHeight(40, Qt::SmoothTransformation));
+        Image1->setFixedWidth(Image1->pixmap().width() + 8);
+    }
+    MakeFieldsReadable(this);
     LVer->setText(QCoreApplication::applicationName() + QLatin1Char(' ') + Versiune.section(QLatin1Char(' '), 0, 0));
     if (!Mesaj.isEmpty()) {
         InfoText->setText(Mesaj);
