@@ -79,15 +79,16 @@ QImage TMdSurface::Reduced() const
         for (int k = 0; k < 4; ++k)
             rows[k] = reinterpret_cast<const QRgb*>(FBig.constScanLine(4 * y + k));
         for (int x = 0; x < FW; ++x) {
-            int r = 0, g = 0, b = 0;
+            // Red and blue are summed side by side in one word: sixteen
+            // samples of at most 255 never carry into the other's half.
+            quint32 rb = 0, g = 0;
             for (int k = 0; k < 4; ++k)
                 for (int i = 4 * x; i < 4 * x + 4; ++i) {
                     const QRgb s = rows[k][i];
-                    r += qRed(s);
-                    g += qGreen(s);
-                    b += qBlue(s);
+                    rb += s & 0x00ff00ffu;
+                    g += (s >> 8) & 0xffu;
                 }
-            dst[x] = qRgb((r + 8) / 16, (g + 8) / 16, (b + 8) / 16);
+            dst[x] = qRgb(((rb >> 16) + 8) / 16, (g + 8) / 16, ((rb & 0xffffu) + 8) / 16);
         }
     }
     return out;

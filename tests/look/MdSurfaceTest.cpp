@@ -51,6 +51,16 @@ TEST(MdSurface, CommitAveragesEachBlockOfSixteenSamples)
     }
 }
 
+TEST(MdSurface, CommitAveragesEachChannelApart)
+{
+    // Thirteen coloured samples and three white ones: red, green and blue
+    // keep their own averages.
+    TMdSurface s(1, 1, RGB(250, 5, 130));
+    s.Canvas().fillRect(QRect(0, 0, 3, 1), Qt::white);
+    const auto mean = [](int c) { return (13 * c + 3 * 255 + 8) / 16; };
+    EXPECT_EQ(At(s.Reduced(), 0, 0), RGB(mean(250), mean(5), mean(130)));
+}
+
 TEST(MdSurface, CommitOfCheckerboardGivesMidGreyAtTheTarget)
 {
     TMdSurface s(3, 2, clBlack);
