@@ -160,8 +160,9 @@ TEST_F(BatchApplyTest, ValuesArriveExactlyAsTyped)
             EXPECT_EQ(den, cases[i].den.isNull() ? QString() : cases[i].den + suffix) << i;
             const QVariant qty = Scalar(QStringLiteral("SELECT cantitate FROM pg_temp.tmp_zqdoc_linii WHERE nrcrt = %1").arg(100 + i));
             EXPECT_EQ(qty.isNull(), cases[i].qty.isNull()) << i;
-            if (!qty.isNull())
+            if (!qty.isNull()) {
                 EXPECT_DOUBLE_EQ(qty.toDouble(), cases[i].qty.toDouble()) << i;
+            }
         }
     };
     Lines->DisableControls();

@@ -62,7 +62,7 @@ void Set(TDataSet& t, int id, const QVariant& name, const QVariant& n)
 struct TView {
     const char* order;   // IndexFieldNames
     const char* filter;  // empty for none
-    QVariantList rangeFrom, rangeTo;  // a range on the order's leading fields when given
+    QVariantList rangeFrom = {}, rangeTo = {};  // a range on the order's leading fields when given
 };
 
 void Prepare(TMemTable& t, const TView& v)
@@ -279,8 +279,9 @@ TEST(MemTableOrderUpkeep, SeveralOrdersStayRightUnderRandomChanges)
                 return !r.Name.isNull() && r.Name.toString().compare(name.toString(), Qt::CaseInsensitive) == 0;
             });
             EXPECT_EQ(byName.FindKey({name}), any) << name.toString().toStdString();
-            if (any)
+            if (any) {
                 EXPECT_EQ(byName.FieldByName("NAME")->AsString().compare(name.toString(), Qt::CaseInsensitive), 0);
+            }
             const bool exact = std::any_of(model.begin(), model.end(), [&](const TRow& r) {
                 return r.Name == name && !r.N.isNull() && r.N.toInt() < 5;
             });
