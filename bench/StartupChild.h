@@ -24,9 +24,22 @@ private:
     bool FDone = false;
 };
 
+// The peak of the program's own memory (VmHWM): getrusage's peak also counts
+// the forked copy of the benchmark from before the program started.
 inline void PrintPeakMemory()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);
+    long peak = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                break;
+        std::fclose(status);
+    }
+    if (peak <= 0) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        peak = usage.ru_maxrss;
+    }
+    std::printf("%ld\n", peak);
 }
