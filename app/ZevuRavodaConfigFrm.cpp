@@ -152,7 +152,8 @@ void TFrmZevuRavodaConfig::BuildTop()
     AlignRight(group);
 }
 
-// The theme chosen here applies at the next start.
+// The radios only stand here: the main window binds and handles them (it
+// asks to restart and stores the theme once the window really closes).
 void TFrmZevuRavodaConfig::BuildThemeSelector(QWidget* Group)
 {
     auto* row = new QHBoxLayout(Group);
@@ -165,10 +166,8 @@ void TFrmZevuRavodaConfig::BuildThemeSelector(QWidget* Group)
                   {"RBTemaLight", "Light", TTavrThemeMode::Light},
                   {"RBTemaDark", "Dark", TTavrThemeMode::Dark}};
     for (const auto& r : radios) {
-        const TTavrThemeMode mode = r.Mode;
-        QWidget* radio = NewRadio(Group, QLatin1String(r.Name), QLatin1String(r.Caption),
-                                  [mode](QObject*) { SaveThemeMode(mode); });
-        SetControlChecked(radio, ThemeMode() == mode);
+        QWidget* radio = NewRadio(Group, QLatin1String(r.Name), QLatin1String(r.Caption), nullptr);
+        SetControlChecked(radio, ThemeMode() == r.Mode);
         row->addWidget(radio);
     }
 }

@@ -3,9 +3,15 @@
 // the modified flag and the questions asked on closing, Save with its
 // ".bak", and the price rows' buttons.
 #include "SettingsTestSupport.h"
+#include "core/ScriptedAnswers.h"
+#include "look/LookTestSupport.h"
 #include "app/EditorControls.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/forms/FormsState.h"
+#include "framework/look/LookState.h"
+#include "platform/MemIniFile.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/MemTable.h"
 #include "support/StateGuard.h"
@@ -220,6 +226,29 @@ TEST_F(EditorWindow, YesWithProblemsThenNoKeepsTheWindowOpen)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->FModificat());
     EXPECT_FALSE(QFile::exists(File));
+}
+
+// The theme radios are the main window's: a click asks to restart, and "Nu"
+// leaves the stored theme and the checked radio as they were.
+TEST_F(EditorWindow, ThemeRadioAsksToRestartAndNoStoresNothing)
+{
+    TStateGuard layers{FormsState, LookState};
+    TThemeModeScope theme(TTavrThemeMode::Normal);
+    InteractiveMode = true;
+    auto form = Open();
+    form->show();
+    QApplication::processEvents();
+    ScriptedAnswers answers({QStringLiteral("BtnNu")});
+    ClickControl(C(*form, QStringLiteral("RBTemaDark")));
+    QApplication::processEvents();
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_EQ(answers.Texts[0],
+              QStringLiteral("Trebuie restartata aplicatia pentru aplicarea temei. Vrei sa o restartezi acum?"));
+    const QString design = Folder.File(QStringLiteral("DESIGN.INI"));
+    EXPECT_EQ(TMemIniFile(design).ReadString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), QString()), QString());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ControlChecked(C(*form, QStringLiteral("RBTemaNormal"))));
+    EXPECT_FALSE(ControlChecked(C(*form, QStringLiteral("RBTemaDark"))));
 }
 
 TEST_F(EditorWindow, SaveButtonWritesAndClearsTheFlag)
