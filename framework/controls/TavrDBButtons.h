@@ -9,7 +9,14 @@
 #include "framework/look/TavrTouchButton.h"
 #include "platform/dataset/DataSource.h"
 
+#include <functional>
 #include <memory>
+
+// A click while the owner form plays back a guided entry colours the
+// guided-entry panel around the family's own click; elsewhere it is just
+// that click. EndsGreen: the button ends in the panel's highlight colour and
+// hands the focus to the panel's Next button (all but the plain button).
+void ClickInPlayback(QWidget* Button, bool EndsGreen, const std::function<void()>& FamilyClick);
 
 // The data link and the inversion every family shares. As a base after the
 // button it goes first when the button is destroyed.
@@ -36,6 +43,7 @@ class TTavrDBNiceButton : public TTavrNiceButton, public TTavrDBButtonState {
     Q_PROPERTY(bool InvertDSState READ InvertDSState WRITE SetInvertDSState)
 public:
     explicit TTavrDBNiceButton(QWidget* AOwner = nullptr);
+    void Click() override;
 };
 
 // A colour button (the user may change its colour) with its own prefix.
@@ -45,6 +53,7 @@ class TTavrDBTouchButton : public TTavrTouchButton, public TTavrDBButtonState {
     Q_PROPERTY(bool InvertDSState READ InvertDSState WRITE SetInvertDSState)
 public:
     explicit TTavrDBTouchButton(QWidget* AOwner = nullptr);
+    void Click() override;
 };
 
 // A colour button.
@@ -54,6 +63,7 @@ class TTavrDBGlassButton : public TTavrGlassButton, public TTavrDBButtonState {
     Q_PROPERTY(bool InvertDSState READ InvertDSState WRITE SetInvertDSState)
 public:
     explicit TTavrDBGlassButton(QWidget* AOwner = nullptr);
+    void Click() override;
 };
 
 class TTavrDBButton : public TTavrButton, public TTavrDBButtonState {
@@ -62,4 +72,5 @@ class TTavrDBButton : public TTavrButton, public TTavrDBButtonState {
     Q_PROPERTY(bool InvertDSState READ InvertDSState WRITE SetInvertDSState)
 public:
     explicit TTavrDBButton(QWidget* AOwner = nullptr);
+    void Click() override;
 };

@@ -64,7 +64,8 @@ public:
     bool Invisible() const { return FInvisible; }
     void SetInvisible(bool Value);
 
-    void Click();
+    // Virtual: data-state buttons add the guided-entry playback around it.
+    virtual void Click();
     virtual void AddWiz();
 
     std::function<void(QObject*)> OnClick;

@@ -97,7 +97,8 @@ public:
     // runs (enabled again also when it throws), the modal result, the
     // pressed flash and the toolbar's notice. A click while one runs is
     // dropped.
-    void Click();
+    // Virtual: data-state buttons add the guided-entry playback around it.
+    virtual void Click();
     // Whether a screen point lies over the part of the button that reacts.
     virtual bool IsMouseOver(const QPoint& ScreenPos) const;
     // Appends the recorder line of a click.

@@ -1,5 +1,10 @@
 #include "ControlsTestSupport.h"
+#include "framework/controls/TavrAccelPanel.h"
+#include "framework/controls/TavrControlTraits.h"
 #include "framework/controls/TavrDBButtons.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/look/Panel.h"
+#include "platform/ControlColors.h"
 #include "framework/look/LookState.h"
 #include "platform/dataset/MemTable.h"
 
@@ -103,3 +108,45 @@ TEST_F(DBButtonsTest, TouchAndGlassButtonsAreColourButtons)
 }
 
 } // namespace
+
+// While its form plays back a guided entry, a click colours the panel's data
+// area and the button, and moves the panel on: green and the focus on Next
+// for every family but the plain button, which keeps the click's colour.
+// Outside playback the click colours nothing.
+TEST_F(DBButtonsTest, AClickDuringPlaybackMovesTheGuidedEntryPanelOn)
+{
+    for (const Family& f : Families) {
+        for (bool playing : {true, false}) {
+            SCOPED_TRACE(std::string(f.Name) + (playing ? " playing" : " not playing"));
+            TTavrDBEditForm form;
+            form.ZQ_PlayMODE = playing;
+            auto* panel = new TTavrAccelPanelFrm(&form);
+            panel->show();
+            QPushButton* button = f.Make();
+            button->setParent(&form);
+            SetControlColor(button, clBtnFace);
+            form.show();
+            int clicks = 0;
+            TColor duringClick = clNone;
+            if (auto* nice = qobject_cast<TTavrNiceButton*>(button))
+                nice->OnClick = [&](QObject*) { ++clicks, duringClick = panel->PData->Color(); };
+            else
+                static_cast<TTavrButton*>(button)->OnClick = [&](QObject*) { ++clicks, duringClick = panel->PData->Color(); };
+            const TColor before = panel->PData->Color();
+            button->click();
+            EXPECT_EQ(clicks, 1);
+            if (!playing) {
+                EXPECT_EQ(panel->PData->Color(), before);
+                EXPECT_EQ(ControlColor(button), clBtnFace);
+                continue;
+            }
+            EXPECT_EQ(duringClick, 13230052);
+            EXPECT_EQ(panel->PData->Color(), TouchHighlightColor);
+            const bool plain = std::string(f.Name) == "plain";
+            EXPECT_EQ(ControlColor(button), plain ? TColor(13230052) : TouchHighlightColor);
+            if (!plain) {
+                EXPECT_EQ(panel->focusWidget(), panel->BNext);
+            }
+        }
+    }
+}
