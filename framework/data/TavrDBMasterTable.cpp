@@ -188,7 +188,7 @@ void TTavrDBMasterTable::ClearDetails()
 
 void TTavrDBMasterTable::RefreshDetails()
 {
-    ForEachDetail(FDetails, [this](TTavrDBDetailTable* d) {
+    ForEachDetail(FDetails, [](TTavrDBDetailTable* d) {
         if (!d->Active())
             return;
         if (!OldCommitUpdate && d->ChangeCount() > 0)
