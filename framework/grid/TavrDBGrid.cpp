@@ -1299,3 +1299,38 @@ void TTavrDBCustomGrid::focusOutEvent(QFocusEvent* event)
         HideCellMessage(0, 0);
     TCustomDBGrid::focusOutEvent(event);
 }
+
+// --- the theme ---
+
+void TTavrDBCustomGrid::SetGridTitleFontColor(TColor color)
+{
+    TitleFontColor = color;
+    viewport()->update();
+}
+
+QString TTavrDBCustomGrid::ThemeColumnField(int index) const { return Columns()[index]->FieldName(); }
+
+TColor TTavrDBCustomGrid::ThemeColumnColor(int index, TThemeKind kind) const
+{
+    const TColumn* c = Columns()[index];
+    switch (kind) {
+    case tkColColor: return c->Color();
+    case tkColFont: return c->FontColor;
+    case tkColTitleColor: return c->Title()->Color;
+    case tkColTitleFont: return c->Title()->FontColor;
+    default: return clNone;
+    }
+}
+
+void TTavrDBCustomGrid::SetThemeColumnColor(int index, TThemeKind kind, TColor color)
+{
+    TColumn* c = Columns()[index];
+    switch (kind) {
+    case tkColColor: c->SetColor(color); break;
+    case tkColFont: c->FontColor = color; break;
+    case tkColTitleColor: c->Title()->Color = color; break;
+    case tkColTitleFont: c->Title()->FontColor = color; break;
+    default: return;
+    }
+    viewport()->update();
+}

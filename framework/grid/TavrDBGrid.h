@@ -12,6 +12,7 @@
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrGridFilterMatch.h"
 #include "framework/grid/TavrStringGrid.h"
+#include "framework/look/TavrThemeApply.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QList>
@@ -57,7 +58,10 @@ private:
     bool FInUpdateData_ = false;
 };
 
-class TTavrDBCustomGrid : public TCustomDBGrid, public ITavrPersistent, public ITavrTranslatableGrid {
+class TTavrDBCustomGrid : public TCustomDBGrid,
+                          public ITavrPersistent,
+                          public ITavrTranslatableGrid,
+                          public ITavrThemedGrid {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
@@ -73,6 +77,14 @@ public:
     ~TTavrDBCustomGrid() override;
 
     TTavrDBColumn* Column(int i) const { return static_cast<TTavrDBColumn*>(Columns()[i]); }
+
+    // What the theme changes: the title font and each column's colours.
+    TColor GridTitleFontColor() const override { return TitleFontColor; }
+    void SetGridTitleFontColor(TColor color) override;
+    int ThemeColumnCount() const override { return Columns().Count(); }
+    QString ThemeColumnField(int index) const override;
+    TColor ThemeColumnColor(int index, TThemeKind kind) const override;
+    void SetThemeColumnColor(int index, TThemeKind kind, TColor color) override;
     // Set-up after the form built the grid and its columns.
     void InitForLoaded();
 

@@ -57,6 +57,7 @@ TColumn::TColumn(TCustomDBGrid* grid) : FGrid(grid), FTitle(std::make_unique<TCo
         FTitle->Font = grid->TitleFont;
         FColor = grid->Color();
         FTitle->Color = grid->FixedColor();
+        FTitle->FontColor = grid->TitleFontColor;
     }
 }
 

@@ -171,6 +171,8 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
     QFont TitleFont;
+    // The title font's colour that new columns start from.
+    TColor TitleFontColor = clBtnText;
 
     // The current column as an index into Columns.
     int SelectedIndex() const { return RawToDataColumn(Col()); }

@@ -38,6 +38,9 @@ struct TGridCoord {
 
 class TCustomGrid : public QAbstractScrollArea {
     Q_OBJECT
+    // Published, so that designs and the theme reach them by name.
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(int FixedColor READ FixedColor WRITE SetFixedColor)
 public:
     explicit TCustomGrid(QWidget* parent = nullptr);
     ~TCustomGrid() override;
