@@ -1,5 +1,7 @@
 #include "framework/grid/SelColor.h"
 
+#include "framework/forms/PozaFrm.h"
+
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -87,7 +89,7 @@ QLineEdit* Entry(QWidget* parent, const QString& name, const QString& label, con
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setToolTip(hint);
-    e->setFixedWidth(90);
+    e->setFixedWidth(82);
     return e;
 }
 
@@ -303,6 +305,8 @@ void TESelColor::BuildForm()
     BEdit = GlassButton(PButoane, QStringLiteral("BEdit"), QString(), QStringLiteral("Edit culoare"));
     BEdit->setText(QStringLiteral("..."));
     BClose = GlassButton(PButoane, QStringLiteral("BClose"), QStringLiteral("&Renunt"), QString());
+    BPick = GlassButton(PButoane, QStringLiteral("BPick"), QStringLiteral("Pick"),
+                        QStringLiteral("Alege culori de pe screenshot"));
     QLabel* integerLabel = nullptr;
     QLabel* hexLabel = nullptr;
     eCuloare = Entry(PButoane, QStringLiteral("eCuloare"), QStringLiteral("Integer"),
@@ -313,10 +317,10 @@ void TESelColor::BuildForm()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), eCuloare));
     Hex->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,8}")), Hex));
     int x = 10;
-    for (QWidget* w : std::initializer_list<QWidget*>{BColor, BEdit, integerLabel, eCuloare, hexLabel, Hex}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{BColor, BEdit, integerLabel, eCuloare, hexLabel, Hex, BPick}) {
         w->adjustSize();
         if (w == eCuloare || w == Hex)
-            w->setFixedWidth(90);
+            w->setFixedWidth(82);
         if (w == BColor)
             w->setFixedWidth(w->width() + 24); // room for the colour swatch
         if (w == BEdit)
@@ -326,6 +330,7 @@ void TESelColor::BuildForm()
     }
     BClose->adjustSize();
     BClose->move(PButoane->width() - BClose->width() - 10, (50 - BClose->height()) / 2);
+    connect(BPick, &QPushButton::clicked, this, [] { PickScreenColor(); });
     connect(BColor, &QPushButton::clicked, this, [this] {
         Culoare = FFormColor == 1 ? clBlack : FFormColor;
         done(mrOk);

@@ -52,6 +52,8 @@ public:
     QPushButton* BColor = nullptr;
     QPushButton* BClose = nullptr;
     QPushButton* BEdit = nullptr;
+    // Opens the screen colour picker; no colour comes back from it.
+    QPushButton* BPick = nullptr;
     QLineEdit* eCuloare = nullptr;
     QLineEdit* Hex = nullptr;
     QMenu* Menu = nullptr;

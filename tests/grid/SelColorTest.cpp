@@ -1,6 +1,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/controls/ControlsState.h"
+#include "framework/forms/PozaFrm.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -407,4 +408,22 @@ TEST_F(SelColorTest, StartUpPutsThePickerBehindTheTitleBarAndControlsHooks)
     });
     EXPECT_EQ(TitleBarServices().SelectColor(0x10, QStringLiteral("Titlu")), 1000 + 20 + 1);
     EXPECT_EQ(guarded, 0x0000AB);
+}
+
+TEST_F(SelColorTest, PickOpensTheScreenColourPickerAndKeepsThePicker)
+{
+    QString viewerCaption;
+    OnModal<TESelColor> answer([&](TESelColor* f) {
+        EXPECT_EQ(f->BPick->toolTip(), QStringLiteral("Alege culori de pe screenshot"));
+        OnModal<TFrmPoza> viewer([&](TFrmPoza* v) {
+            viewerCaption = v->windowTitle();
+            v->close();
+        });
+        f->BPick->click();
+        EXPECT_TRUE(viewer.Done());
+        EXPECT_TRUE(f->isVisible());
+        f->BClose->click();
+    });
+    SelectColor(clRed, QStringLiteral("Fundal"));
+    EXPECT_TRUE(answer.Done());
 }
