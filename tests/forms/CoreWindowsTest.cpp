@@ -7,6 +7,7 @@
 #include "framework/core/TavrMessage.h"
 #include "framework/forms/FormsStartup.h"
 #include "framework/forms/TavrCoreWindows.h"
+#include "framework/look/LookStartup.h"
 #include "framework/look/TavrTitle.h"
 #include "support/TestSupport.h"
 
@@ -45,6 +46,9 @@ TEST_F(CoreWindowsTest, TheTitleBarFollowsClosesAndMovesItsWindow)
 
 TEST_F(CoreWindowsTest, StartUpLendsTheCoreWindowsTheBarAndTheMove)
 {
+    // Started as the program starts, so that the picture shows the window's
+    // real tool buttons.
+    InitLookUnit();
     InitFormsUnit();
     auto holder = std::make_unique<TMsgHolder>();
     auto* bar = holder->findChild<TTavrTitleBar*>(QStringLiteral("TavrTitleBar1"));
