@@ -157,12 +157,16 @@ QStringView TRecordStore::TextAt(quint64 offset) const
     return QStringView(p + 2, qsizetype(length));
 }
 
-QByteArray TRecordStore::BytesAt(quint64 offset) const
+QByteArray TRecordStore::BytesAt(quint64 offset) const { return BytesViewAt(offset).toByteArray(); }
+
+QByteArrayView TRecordStore::BytesViewAt(quint64 offset) const
 {
     const char16_t* p = TextPointer(offset);
     const quint32 length = quint32(p[0]) | (quint32(p[1]) << 16);
-    return QByteArray(reinterpret_cast<const char*>(p + 2), qsizetype(length));
+    return QByteArrayView(reinterpret_cast<const char*>(p + 2), qsizetype(length));
 }
+
+QByteArrayView TRecordStore::Bytes(quint32 record, int column) const { return BytesViewAt(Word(record, column)); }
 
 quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
 {

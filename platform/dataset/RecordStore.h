@@ -60,6 +60,15 @@ public:
     QDateTime WallClock(quint32 record, int column) const;
     // The value before the pending change (the current value when none).
     QVariant OldValue(quint32 record, int column) const;
+    // A value as kept, for writers that need no QVariant: the column's kind,
+    // its word (vkInt, vkBool, vkScaled times Scale, vkDate as a Julian day,
+    // vkTime and vkDateTime in milliseconds, vkFloat as the double's bits),
+    // and the characters of a text or the bytes of a blob. Not for nulls.
+    TValueKind Kind(int column) const { return FKinds[size_t(column)]; }
+    qint64 Scale(int column) const { return FScales[size_t(column)]; }
+    quint64 Word(quint32 record, int column) const { return Slot(record)[FHeaderWords + column]; }
+    QStringView Text(quint32 record, int column) const { return TextAt(Word(record, column)); }
+    QByteArrayView Bytes(quint32 record, int column) const;
     // Orders two records on one column (nulls first).
     int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
     // Orders a record against a key in the column's type (nulls first); with
@@ -124,6 +133,7 @@ private:
     quint64 AddBytes(const QByteArray& bytes);
     QStringView TextAt(quint64 offset) const;
     QByteArray BytesAt(quint64 offset) const;
+    QByteArrayView BytesViewAt(quint64 offset) const;
     int CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive, bool prefix) const;
 
     TFieldDefs FDefs;

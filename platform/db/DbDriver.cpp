@@ -26,3 +26,8 @@ qint64 TDBDriver::Execute(const QString& sql, const TDBBindValues& values)
         return ExecuteScript(sql);
     return ExecuteStatement(sql, values);
 }
+
+std::optional<qint64> TDBDriver::CopyRows(const QString&, const QStringList&, const std::function<bool(QByteArray&)>&)
+{
+    return std::nullopt;
+}

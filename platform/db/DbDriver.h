@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDBConnectionParams;
 
@@ -97,6 +98,14 @@ public:
     virtual QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) = 0;
     // One statement once per row of values, the same way; the rows touched in all.
     qint64 ExecuteBatch(const QString& sql, const QList<TDBBindValues>& rows);
+    // Inserts rows given as lines of COPY's text format (see PgCopy.h) into
+    // the columns of table: fill appends lines to the buffer it is handed
+    // and answers false once it gave the last. Answers the rows inserted, or
+    // nothing, without touching the table, when the table does not take COPY
+    // as it takes INSERT (a view, rules, row security, no such table) or the
+    // driver has no COPY: the caller then inserts with statements.
+    virtual std::optional<qint64> CopyRows(const QString& table, const QStringList& columns,
+                                           const std::function<bool(QByteArray& lines)>& fill);
     // The open transaction has failed and can only be rolled back.
     virtual bool TransactionFailed() const { return false; }
 };

@@ -1,4 +1,5 @@
 #include "platform/db/DbQuery.h"
+#include "platform/db/PgCopy.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/Trace.h"
@@ -492,39 +493,79 @@ void TDBQuery::AppendInsertRow(quint32 record, TMarks& marks, TDBStatement& stat
     statement.Sql += QLatin1Char(')');
 }
 
+std::optional<qint64> TDBQuery::CopyInserts(const quint32* records, size_t count, TDBDriver* driver) const
+{
+    // Lines go out in chunks of this many bytes, so a large apply is never
+    // held twice in memory.
+    constexpr qsizetype kChunk = 256 * 1024;
+    const TRecordStore& store = *Store();
+    QStringList names;
+    for (int c = 0; c < FResultColumns; ++c)
+        names.append(QuoteSqlIdentifier(FieldDefs()[c].Name));
+    size_t next = 0;
+    return driver->CopyRows(FUpdateOptions.UpdateTableName, names, [&](QByteArray& lines) {
+        lines.reserve(kChunk + 4096);
+        while (next < count && lines.size() < kChunk)
+            PgAppendCopyLine(lines, store, records[next++], FResultColumns);
+        return next < count;
+    });
+}
+
 bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<int>& keys, TDBDriver* driver)
 {
-    // Runs of inserted records become multi-row inserts; every other change
-    // is one statement that must touch exactly one row.
+    // Long runs of inserted records are copied, shorter ones become
+    // multi-row inserts; every other change is one statement that must touch
+    // exactly one row. The statements between two copies go as one batch.
     QList<TDBStatement> statements;
     QList<qint64> expected;
+    auto sendStatements = [&]() {
+        const bool all = statements.isEmpty() || driver->ExecuteBatch(statements) == expected;
+        statements.clear();
+        expected.clear();
+        return all;
+    };
     const int perInsert = qMax(1, qMin(1000, 30000 / qMax(1, FResultColumns)));
     TMarks marks(driver);
-    size_t i = 0;
-    while (i < records.size()) {
-        TRowSql row = RowSql(records[i], keys, driver);
-        ++i;
-        if (row.Empty)
-            continue;
-        if (row.Kind != usInserted) {
-            statements.append(std::move(row.Statement));
-            expected.append(1);
-            continue;
-        }
-        TDBStatement multi = std::move(row.Statement);
-        int rows = 1;
-        while (i < records.size() && rows < perInsert && Store()->UpdateStatus(records[i]) == usInserted) {
-            multi.Sql += QLatin1Char(',');
-            AppendInsertRow(records[i], marks, multi);
-            ++rows;
-            ++i;
-        }
-        statements.append(std::move(multi));
-        expected.append(rows);
-    }
+    bool copies = true;
     try {
-        const QList<qint64> touched = driver->ExecuteBatch(statements);
-        return touched == expected;
+        size_t i = 0;
+        while (i < records.size()) {
+            size_t end = i;
+            while (copies && end < records.size() && Store()->UpdateStatus(records[end]) == usInserted)
+                ++end;
+            if (end - i >= kCopyRun) {
+                if (!sendStatements())
+                    return false;
+                const std::optional<qint64> copied = CopyInserts(records.data() + i, end - i, driver);
+                if (copied) {
+                    if (*copied != qint64(end - i))
+                        return false;
+                    i = end;
+                    continue;
+                }
+                copies = false; // the table takes statements only
+            }
+            TRowSql row = RowSql(records[i], keys, driver);
+            ++i;
+            if (row.Empty)
+                continue;
+            if (row.Kind != usInserted) {
+                statements.append(std::move(row.Statement));
+                expected.append(1);
+                continue;
+            }
+            TDBStatement multi = std::move(row.Statement);
+            int rows = 1;
+            while (i < records.size() && rows < perInsert && Store()->UpdateStatus(records[i]) == usInserted) {
+                multi.Sql += QLatin1Char(',');
+                AppendInsertRow(records[i], marks, multi);
+                ++rows;
+                ++i;
+            }
+            statements.append(std::move(multi));
+            expected.append(rows);
+        }
+        return sendStatements();
     } catch (const EDBEngineError&) {
         // The rows are applied one by one, where the failing one is reconciled.
         TraceIgnoredError(QStringLiteral("Applying updates at once"));

@@ -5,7 +5,7 @@
 // applied. ExecSQL and Execute run commands, Execute once per row of the
 // parameter arrays as one pipelined batch. With CachedUpdates the edits stay
 // in the change log until ApplyUpdates writes them with row SQL made from
-// UpdateOptions (UpdateTableName, KeyFields).
+// UpdateOptions (UpdateTableName, KeyFields), long runs of inserts by COPY.
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbParams.h"
 #include "platform/dataset/MemTable.h"
@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum TFetchMode { fmAll, fmOnDemand };
@@ -126,10 +127,15 @@ private:
     QList<int> KeyColumns() const;
     TRowSql RowSql(quint32 record, const QList<int>& keys, TDBDriver* driver) const;
     void AppendInsertRow(quint32 record, TMarks& marks, TDBStatement& statement) const;
+    // Inserts count records through the driver's COPY; nothing when the table does not take it.
+    std::optional<qint64> CopyInserts(const quint32* records, size_t count, TDBDriver* driver) const;
     bool ApplyAllAtOnce(const std::vector<quint32>& records, const QList<int>& keys, TDBDriver* driver);
     TReconcileAction Reconcile(quint32 record, const EDatabaseError& error);
 
     static constexpr TUpdateRecordTypes DefaultChanges{rtModified | rtInserted | rtUnmodified};
+    // Inserted records at least this many in a row are copied: a copy takes
+    // one trip more than a batch of statements, which pays off only for many rows.
+    static constexpr size_t kCopyRun = 200;
 
     QPointer<TDBConnection> FConnection;
     QString FSQL;

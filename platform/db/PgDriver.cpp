@@ -368,6 +368,7 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     FConn = conn;
     FCloseWaiting = FCloseSent = false;
+    FCopyTargets.clear();
 }
 
 void TPgDriver::Disconnect()
@@ -680,4 +681,71 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     if (failure)
         throw EDBBatchError(*failure, failedAt, int(statements.size()));
     return touched;
+}
+
+bool TPgDriver::TakesCopy(const QString& table)
+{
+    const auto known = FCopyTargets.constFind(table);
+    if (known != FCopyTargets.cend())
+        return *known;
+    BeginTrip();
+    Send("SELECT c.relkind IN ('r', 'p') AND NOT c.relhasrules AND NOT c.relrowsecurity FROM pg_class c "
+         "WHERE c.oid = to_regclass($1)",
+         TPgBoundValues(TDBBindValues{{QVariant(table), PgOid::Text}}), 0);
+    SyncTrip();
+    const std::vector<TPgResult> results = ReadTrip();
+    EndTrip();
+    const PGresult* r = results.empty() ? nullptr : results.front().get();
+    const bool takes = r && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+    FCopyTargets.insert(table, takes);
+    return takes;
+}
+
+TPgResult TPgDriver::EndCopy()
+{
+    TPgResult last;
+    TTripReader reader{FConn};
+    for (TPgResult r; reader.Next(r) && r;)
+        last = std::move(r);
+    return last;
+}
+
+std::optional<qint64> TPgDriver::CopyRows(const QString& table, const QStringList& columns,
+                                          const std::function<bool(QByteArray& lines)>& fill)
+{
+    PGconn* conn = Session();
+    if (!TakesCopy(table))
+        return std::nullopt;
+    CloseWaitingCursor();
+    EndTrip();
+    // COPY needs two trips (libpq sends the rows only once the server is
+    // ready for them) but spares the server a statement's planning and
+    // every parameter's conversion.
+    const QByteArray sql =
+        (QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(',')))).toUtf8();
+    {
+        const TPgResult start(PQexec(conn, sql.constData()));
+        if (PQresultStatus(start.get()) != PGRES_COPY_IN)
+            Fail(start.get());
+    }
+    QByteArray lines;
+    try {
+        for (bool more = true; more;) {
+            lines.resize(0);
+            more = fill(lines);
+            if (!lines.isEmpty() && PQputCopyData(conn, lines.constData(), int(lines.size())) != 1)
+                Fail(nullptr);
+        }
+    } catch (...) {
+        // The server undoes the rows it took; the session stays usable.
+        if (PQputCopyEnd(conn, "the rows could not be written") == 1)
+            EndCopy();
+        throw;
+    }
+    if (PQputCopyEnd(conn, nullptr) != 1)
+        Fail(nullptr);
+    const TPgResult done = EndCopy();
+    if (!done || !ResultOk(done.get()))
+        Fail(done.get());
+    return QByteArray(PQcmdTuples(done.get())).toLongLong();
 }

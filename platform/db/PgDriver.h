@@ -13,6 +13,7 @@
 #include "platform/db/DbDriver.h"
 #include "platform/db/PgResult.h"
 
+#include <QHash>
 #include <QSet>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) override;
     QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) override;
     using TDBDriver::ExecuteBatch;
+    std::optional<qint64> CopyRows(const QString& table, const QStringList& columns,
+                                   const std::function<bool(QByteArray& lines)>& fill) override;
 
     bool TransactionFailed() const override { return FConn && PQtransactionStatus(FConn) == PQTRANS_INERROR; }
 
@@ -64,6 +67,11 @@ private:
     void EndOwnTransaction();
     void UndoOwnTransaction();
     [[noreturn]] void Fail(const PGresult* result);
+    // Whether COPY into table does what INSERT does: a plain or partitioned
+    // table without rules or row security. Asked once per table and session.
+    bool TakesCopy(const QString& table);
+    // Reads what is left of a COPY's answers; the last result, if any.
+    TPgResult EndCopy();
 
     PGconn* FConn = nullptr;
     TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
@@ -71,4 +79,6 @@ private:
     bool FCloseSent = false;          // its close leads the trip under way
     // Statements whose last read took more than one batch.
     QSet<QByteArray> FLargeReads;
+    // TakesCopy's answers by table name, until the session ends.
+    QHash<QString, bool> FCopyTargets;
 };

@@ -507,9 +507,7 @@ QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateSt
     }
 }
 
-namespace {
-// Writes value with at least width digits.
-char* PutDigits(char* out, quint64 value, int width)
+char* PgWriteDigits(char* out, quint64 value, int width)
 {
     char reversed[20];
     int n = 0;
@@ -524,30 +522,33 @@ char* PutDigits(char* out, quint64 value, int width)
     return out;
 }
 
+namespace {
 char* PutTime(char* out, const QTime& time)
 {
     // An invalid time writes nothing, as QTime::toString does.
     if (!time.isValid())
         return out;
-    out = PutDigits(out, quint64(time.hour()), 2);
+    out = PgWriteDigits(out, quint64(time.hour()), 2);
     *out++ = ':';
-    out = PutDigits(out, quint64(time.minute()), 2);
+    out = PgWriteDigits(out, quint64(time.minute()), 2);
     *out++ = ':';
-    out = PutDigits(out, quint64(time.second()), 2);
+    out = PgWriteDigits(out, quint64(time.second()), 2);
     *out++ = '.';
-    return PutDigits(out, quint64(time.msec()), 3);
+    return PgWriteDigits(out, quint64(time.msec()), 3);
 }
 } // namespace
+
+int PgWriteTime(char* out, const QTime& time) { return int(PutTime(out, time) - out); }
 
 int PgWriteDateTime(char* out, const QDate& date, const QTime* time, bool utc)
 {
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
-    char* p = PutDigits(out, quint64(y < 0 ? -qint64(y) : qint64(y)), 4);
+    char* p = PgWriteDigits(out, quint64(y < 0 ? -qint64(y) : qint64(y)), 4);
     *p++ = '-';
-    p = PutDigits(p, quint64(m), 2);
+    p = PgWriteDigits(p, quint64(m), 2);
     *p++ = '-';
-    p = PutDigits(p, quint64(d), 2);
+    p = PgWriteDigits(p, quint64(d), 2);
     if (time) {
         *p++ = ' ';
         p = PutTime(p, *time);
@@ -594,7 +595,7 @@ QByteArray PgParamText(const QVariant& value)
     case QMetaType::QDate: return PgDateTimeText(value.toDate(), nullptr);
     case QMetaType::QTime: {
         char text[PgDateTimeTextMax];
-        return QByteArray(text, int(PutTime(text, value.toTime()) - text));
+        return QByteArray(text, PgWriteTime(text, value.toTime()));
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();

@@ -53,6 +53,12 @@ QByteArray PgParamText(const QVariant& value);
 // answers how many.
 constexpr int PgDateTimeTextMax = 40;
 int PgWriteDateTime(char* out, const QDate& date, const QTime* time, bool utc = false);
+// Writes value in decimal with at least width digits (zeros in front);
+// answers the end of what it wrote.
+char* PgWriteDigits(char* out, quint64 value, int width);
+// A time of day as "HH:MM:SS.mmm" (nothing for an invalid time); answers how
+// many characters it wrote.
+int PgWriteTime(char* out, const QTime& time);
 // A timestamp's text from the date and time a QDateTime holds, whatever its
 // spec: for wall-clock values kept as UTC (see DecodePgBinary).
 QByteArray PgWallClockText(const QDateTime& wallClock);
