@@ -7,6 +7,7 @@
 #include "framework/forms/FormsStartup.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
+#include "framework/search/SearchStartup.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "tools/orapg/OraToPGStartup.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     InitFormsUnit();
     InitControlsUnit();
     InitGridUnit();
+    InitSearchUnit();
     InitOraToPGUnit();
     return RunEditor([&app] {
         std::unique_ptr<TFrmZevuRavodaConfig> form;

@@ -14,6 +14,7 @@
 #include "framework/forms/FormsStartup.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
+#include "framework/search/SearchStartup.h"
 #include "platform/Application.h"
 #include "tools/orapg/OraToPGStartup.h"
 #endif
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         InitFormsUnit();
         InitControlsUnit();
         InitGridUnit();
+        InitSearchUnit();
         InitOraToPGUnit();
         const int result = RunEditor([&] {
             TFrmZevuRavodaConfig form({QString::fromLocal8Bit(argv[2])});

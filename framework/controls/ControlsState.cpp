@@ -4,4 +4,10 @@
 
 TControlsState ControlsState;
 
-void TControlsState::Reset() { *this = TControlsState(); }
+void TControlsState::Reset()
+{
+    // The keyboards go first: they give the Shadows option back as they go.
+    for (auto& keyboard : Keyboards)
+        keyboard.reset();
+    *this = TControlsState();
+}

@@ -15,6 +15,7 @@
 
 class QWidget;
 class TDataSource;
+class TTavrDBModule;
 
 // The on-screen keyboard: Title, Password (mask the text), Numeric (the
 // number pad), the control it aligns to and writes into, a filter control,
@@ -40,6 +41,15 @@ struct TControlsState {
     // Set when the idle auto-close ran out: forms only let the user leave.
     bool ShutdownMode = false;
 
+    // The program's preferences object, while it exists: its module kind,
+    // whose design colours the pick-lists, and its Shadows option, which the
+    // on-screen keyboards switch off while they exist. Unset: no object.
+    std::function<int()> PreferencesModuleKind;
+    bool* PreferencesShadows = nullptr;
+    // Keyboards alive, and the Shadows option before the first was made.
+    int ShadowKeyboards = 0;
+    bool ShadowsBeforeKeyboards = false;
+
     // Services of the layers above.
     TAlphaKeysExecute AlphaKeysExecute;
     std::function<void(QWidget* Control)> TranslateControl;
@@ -53,6 +63,16 @@ struct TControlsState {
     // started by Key; it leaves the list on the chosen row and answers its
     // modal result.
     std::function<int(QWidget* Button, TDataSource* Source, QChar Key, qint64 Code)> ShowLookupSearch;
+    // What a lookup reads of the data view behind its list, when the list
+    // is a data connection (false otherwise): whether the view's texts come
+    // from the server's decode function, its decode table (empty: none) and
+    // the data module it belongs to.
+    struct TLookupView {
+        bool DecodeFromServer = false;
+        QString DecodeTable;
+        TTavrDBModule* Module = nullptr;
+    };
+    std::function<bool(TDataSource* Source, TLookupView& View)> LookupViewInfo;
     // Asks for a colour starting from Color; answers Color when none is chosen.
     std::function<TColor(TColor Color)> SelectColorGuarded;
 

@@ -12,6 +12,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrAccelObj.h"
+#include "framework/forms/TavrDBEditForm.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrMovePanels.h"
@@ -220,9 +221,8 @@ void TTavrAccelPanelFrm::LocalComeback(QObject* Sender)
 void TTavrAccelPanelFrm::KillWizard()
 {
     // The form leaves its wizard mode (and with it the replay).
-    if (QWidget* form = parentWidget();
-        form && form->inherits("TTavrDBEditForm") && !QMetaObject::invokeMethod(form, "RestoreCaption"))
-        TraceIgnoredError(QStringLiteral("TTavrAccelPanelFrm.KillWizard"));
+    if (auto* form = qobject_cast<TTavrDBEditForm*>(parentWidget()))
+        form->RestoreCaption();
 }
 
 void TTavrAccelPanelFrm::ShowLabel(const QString& Caption)

@@ -10,6 +10,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrMovePanels.h"
 #include "platform/ControlColors.h"
@@ -66,6 +67,16 @@ const std::pair<const char*, int> CursorKeys[] = {
     {"bleft", Qt::Key_Left},      {"bleftX", Qt::Key_Left}, {"bright", Qt::Key_Right}, {"BRightX", Qt::Key_Right},
     {"bins", Qt::Key_Insert},     {"bhome", Qt::Key_Home},  {"bend", Qt::Key_End},     {"bpgup", Qt::Key_PageUp},
     {"bpgdown", Qt::Key_PageDown}};
+
+// The pictures of the keys that do more than type their caption; the arrow
+// keys show their picture alone.
+const std::pair<const char*, TTavrButtonKind> KeyGlyphs[] = {
+    {"bup", mkSagUp},        {"bupx", mkSagUp},       {"bdown", mkSagDown},   {"bdownx", mkSagDown},
+    {"bleft", mkSagLeft},    {"bleftX", mkSagLeft},   {"bright", mkSagRight}, {"BRightX", mkSagRight},
+    {"benter", mkOK},        {"bentery", mkOK},       {"benterx", mkOK},      {"BOk", mkOK},
+    {"BCancelMic", mkXRosu}, {"bcalcely", mkXRosu},   {"bCancel", mkXRosu},   {"TavrGlassButton6", mkXRosu},
+    {"Bdel", mkDelete_Red},  {"bdelx", mkDelete_Red}, {"BFiltru", mkLupa},    {"BGrila", mkDetaliiMic},
+    {"BAdaug", mkAdd},       {"BEdit", mkEdit_Blue}};
 } // namespace
 
 TTouchModeScope::TTouchModeScope() : FSaved(TouchScreenMode) {}
@@ -74,7 +85,7 @@ TTouchModeScope::~TTouchModeScope() { TouchScreenMode = FSaved; }
 TFrmAlphaKeys::TFrmAlphaKeys(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 {
     setObjectName(QStringLiteral("FrmAlphaKeys"));
-    Tag = 990;
+    Tag = FormTag;
     SetColor(clGray);
     SetBorderStyle(bsSizeable);
     KeyPreview = true;
@@ -101,11 +112,40 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     MakeAlphaPad();
     MakeNumPad();
     MakeDatePad();
+    for (const auto& [name, kind] : KeyGlyphs)
+        if (TTavrGlassButton* key = Key(QLatin1String(name))) {
+            const int result = key->ModalResult(); // the kind's default result is not the key's
+            key->SetKind(kind);
+            key->SetModalResult(result);
+            if (kind >= mkSagLeft && kind <= mkSagUp)
+                key->SetCaptionVisible(false);
+        }
     for (TTavrGlassButton* key : std::as_const(FKeys))
         key->SkipAutoDisableParent();
+    // No shadows under the program's windows while a keyboard exists; the
+    // option comes back when the last keyboard goes.
+    if (ControlsState.ShadowKeyboards++ == 0 && ControlsState.PreferencesShadows) {
+        ControlsState.ShadowsBeforeKeyboards = *ControlsState.PreferencesShadows;
+        *ControlsState.PreferencesShadows = false;
+    }
 }
 
-TFrmAlphaKeys::~TFrmAlphaKeys() { PutBack(); }
+TFrmAlphaKeys::~TFrmAlphaKeys()
+{
+    PutBack();
+    if (--ControlsState.ShadowKeyboards == 0 && ControlsState.PreferencesShadows)
+        *ControlsState.PreferencesShadows = ControlsState.ShadowsBeforeKeyboards;
+}
+
+void TFrmAlphaKeys::PrepareFirstShow()
+{
+    SkipDesign = true;
+    HasBeenShown = false;
+    // The first show puts "[Tag] " before the info label's text: it starts
+    // empty each time, so the tags do not pile up call after call.
+    if (LabelInfo())
+        LabelInfo()->setText(QString());
+}
 
 TTavrGlassButton* TFrmAlphaKeys::MakeKey(QWidget* Parent, const QString& Name, const QString& Caption, int Tag)
 {
@@ -159,7 +199,7 @@ void TFrmAlphaKeys::MakeAlphaPad()
         MakeKey(p, QStringLiteral("b") + QLatin1String(l), QLatin1String(l), 1);
     MakeKey(p, QStringLiteral("bpps"), QStringLiteral("["), 2);
     MakeKey(p, QStringLiteral("bppd"), QStringLiteral("]"), 2);
-    MakeKey(p, QStringLiteral("benter"), QStringLiteral("Enter"), 3);
+    MakeKey(p, QStringLiteral("benter"), QStringLiteral("    Enter"), 3)->SetCaptionVisible(false);
     MakeKey(p, QStringLiteral("BCaps"), QStringLiteral("Caps"), 5);
     for (const char* l : {"a", "s", "d", "f", "g", "h", "j", "k", "l"})
         MakeKey(p, QStringLiteral("b") + QLatin1String(l), QLatin1String(l), 1);
@@ -838,8 +878,9 @@ int TFrmAlphaKeys::Execute(const QString& Titlu, bool Parola, bool Numeric, QWid
     TFrmAlphaKeys* keys = search    ? Cached(3, QStringLiteral("FrmSearchPad"), padNumeric)
                           : Numeric ? Cached(1, QStringLiteral("FrmNumPad"), padNumeric)
                           : isDate  ? Cached(2, QStringLiteral("FrmDateKeys"), padDate)
-                                    : Cached(0, QStringLiteral("FrmAlphaKeys"), padAlpha);
-    keys->Tag = search ? padNumeric : Numeric ? padNumeric : isDate ? padDate : padAlpha;
+                                    : Cached(0, QStringLiteral("FrmAlphaKeys"), FormTag);
+    // The alphanumeric pad keeps the form's own tag.
+    keys->Tag = search ? padNumeric : Numeric ? padNumeric : isDate ? padDate : FormTag;
     if (isDate && !search && !Numeric) {
         keys->FIsDate = true;
         QDate date;
@@ -865,8 +906,7 @@ int TFrmAlphaKeys::Execute(const QString& Titlu, bool Parola, bool Numeric, QWid
     keys->DataField.clear();
     keys->CazCuloare = 0;
     keys->ClientForm = aForm;
-    keys->SkipDesign = true;
-    keys->HasBeenShown = false;
+    keys->PrepareFirstShow();
     const int result = keys->ShowModal();
     if (temp && result == mrOk)
         aDataText = keys->FIsDate && isDate ? keys->dataString : temp->text();

@@ -36,6 +36,9 @@ class TFrmAlphaKeys : public TTavrDBEditForm {
 public:
     // The pads, chosen by Tag.
     enum TPad { padAlpha = 0, padNumeric = 1, padDate = 2, padSearch = 3 };
+    // The form's own tag (any tag but 1 to 3 is the alphanumeric pad); it
+    // lets a touch screen drag the keyboard by its title bar.
+    static constexpr int FormTag = 990;
 
     explicit TFrmAlphaKeys(QWidget* AOwner = nullptr);
     ~TFrmAlphaKeys() override;
@@ -61,6 +64,9 @@ public:
     void LayoutPads();
     // The temporary edit's Enter is the keyboard's Enter.
     void WatchBuffer(QWidget* Edit);
+    // Shows the next time as for the first time: the first-show work runs
+    // again, the stored design is skipped.
+    void PrepareFirstShow();
 
     // Search-style hooks, empty here.
     virtual void AfterFilterEnter() {}

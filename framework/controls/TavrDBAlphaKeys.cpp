@@ -132,8 +132,7 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget* aAlignCont
         else if (aCazCuloare == 1)
             SetControlColor(aFilterControl, TouchHighlightColor);
     }
-    keys->SkipDesign = true;
-    keys->HasBeenShown = false;
+    keys->PrepareFirstShow();
     const int result = keys->ShowModal();
     if (temp && result == mrOk)
         aDataText = temp->text();

@@ -1,8 +1,10 @@
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
 
+#include "framework/controls/ControlsState.h"
 #include "framework/core/TavrColors.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/look/LookState.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrImageSource.h"
 #include "platform/Trace.h"
@@ -97,8 +99,30 @@ void TTavrDBDefNavigatorToolbar::Loaded()
 
 void TTavrDBDefNavigatorToolbar::resizeEvent(QResizeEvent* event)
 {
-    TTavrDBNavigatorToolbar::resizeEvent(event);
     ArrangeButtons();
+    TTavrDBNavigatorToolbar::resizeEvent(event);
+}
+
+void TTavrDBDefNavigatorToolbar::AlignControl(QWidget* Control)
+{
+    // Shrinking a child below moves it, which asks for a layout again.
+    if (FAligningRight)
+        return;
+    FAligningRight = true;
+    TTavrDBNavigatorToolbar::AlignControl(Control);
+    if (!DesignerActive) {
+        const QObjectList kids = children();
+        int avail = height();
+        for (QObject* o : kids)
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden() && ControlAlign(w) == alBottom)
+                avail -= w->height();
+        // The bottom margin that keeps the child as high as the button block.
+        const int margin = avail > FBlockHeight ? avail - FBlockHeight : 0;
+        for (QObject* o : kids)
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden() && ControlAlign(w) == alRight)
+                w->setGeometry(w->x(), w->y(), w->width(), std::max(w->height() - margin, 0));
+    }
+    FAligningRight = false;
 }
 
 void TTavrDBDefNavigatorToolbar::ArrangeButtons()
@@ -124,6 +148,10 @@ void TTavrDBDefNavigatorToolbar::ArrangeButtons()
     for (TTavrGlassButton* b : {FBtnIesire, FBtnEdit, FBtnSave, FBtnRenunt, FBtnAdd, FBtnPrev, FBtnNext}) {
         b->SetCentered(true);
         b->SkipAutoDisableParent();
+    }
+    if (H != FBlockHeight) {
+        FBlockHeight = H;
+        AlignControl(nullptr);
     }
 }
 

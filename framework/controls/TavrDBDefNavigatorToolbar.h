@@ -26,6 +26,9 @@ public:
     void ArrangeButtons();
     void Loaded();
     void ClickMe(int Kind) override;
+    // The panel's layout; then the children aligned right (added by a
+    // design) keep to the height of the button block.
+    void AlignControl(QWidget* Control) override;
 
     bool VisibleInForm = false, HiddenByUser = false, CustomAdded = false;
     QObject* Original = nullptr;
@@ -33,7 +36,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
-protected:
     TTavrGlassButton* FBtnSave = nullptr;
     TTavrGlassButton* FBtnEdit = nullptr;
     TTavrGlassButton* FBtnIesire = nullptr;
@@ -41,4 +43,9 @@ protected:
     TTavrGlassButton* FBtnPrev = nullptr;
     TTavrGlassButton* FBtnAdd = nullptr;
     TTavrGlassButton* FBtnNext = nullptr;
+
+private:
+    // Height of the two rows of large buttons with their margins.
+    int FBlockHeight = 0;
+    bool FAligningRight = false;
 };

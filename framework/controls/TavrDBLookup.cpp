@@ -3,6 +3,10 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrAccelPanel.h"
 #include "framework/core/TavrColors.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBGlobal.h"
+#include "framework/data/TavrDBTables.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrNiceButton.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -95,12 +99,24 @@ bool TTavrDBLookup::Position(qint64 Code) const
            data->Locate(FLookupField, Code);
 }
 
+bool TTavrDBLookup::LookupView(TControlsState::TLookupView& View) const
+{
+    return LookupSource() && ControlsState.LookupViewInfo && ControlsState.LookupViewInfo(LookupSource(), View);
+}
+
 void TTavrDBLookup::RefreshText()
 {
-    if (FIsSearchPos || !LookupSet())
+    TControlsState::TLookupView view;
+    const bool connection = LookupView(view);
+    if (FIsSearchPos || (!connection && !LookupSet()))
         return;
+    const auto decoded = [&] {
+        return GetTextFromServer(view.DecodeTable, FLookupField, FLookupDisplay, FKeyValue, Separator, false);
+    };
     QString text = QStringLiteral("?");
-    if (FLookupLink.Active()) {
+    if (FLookupLink.Active() && view.DecodeFromServer) {
+        text = decoded();
+    } else if (FLookupLink.Active()) {
         if (Position(FKeyValue)) {
             QStringList values;
             for (const QString& name : Names(FLookupDisplay))
@@ -110,6 +126,8 @@ void TTavrDBLookup::RefreshText()
         } else if (FKeyValue != 0) {
             text = QStringLiteral("Cod inexistent: ") + QString::number(FKeyValue);
         }
+    } else if (!view.DecodeTable.isEmpty()) {
+        text = decoded();
     }
     FText = text;
     if (OnTextChange)
@@ -205,10 +223,36 @@ bool TTavrDBLookup::IsMouseOver(const QPoint& ScreenPos) const
 void TTavrDBLookup::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool inside = rect().contains(event->position().toPoint());
-    const bool left = event->button() == Qt::LeftButton;
+    const Qt::MouseButton button = event->button();
     TTavrGlassButton::mouseReleaseEvent(event);
-    if (left && inside)
+    if (button == Qt::LeftButton && inside)
         Search();
+    else if (button == Qt::RightButton)
+        ShowRecord();
+}
+
+void TTavrDBLookup::ShowRecord()
+{
+    const bool objectCode = DataField().contains(QLatin1String("CODOBIECT"), Qt::CaseInsensitive);
+    if (!(FShowOptions & lsoShowText) || FKeyValue <= 0 || (!LookupSource() && !objectCode) || Tag == 999)
+        return;
+    TControlsState::TLookupView view;
+    const bool connection = LookupView(view);
+    TDataSet* edited = FDataLink.DataSet();
+    auto* ownModule = edited ? qobject_cast<TTavrDBModule*>(edited->parent()) : nullptr;
+    // Object codes are the object module's, whatever list picked them.
+    if (ownModule && objectCode) {
+        if (DataState.ObjectModule)
+            DataState.ObjectModule->ShowRecord(FKeyValue, QStringLiteral("CodObiect"));
+        return;
+    }
+    if (!connection || !view.Module)
+        return;
+    // The record's own module is not moved while its record is being edited.
+    const TDataSet* master = ownModule ? ownModule->MasterTable() : nullptr;
+    if (view.Module == ownModule && master && master->State() != dsBrowse)
+        return;
+    view.Module->ShowRecord(FKeyValue, FLookupField);
 }
 
 void TTavrDBLookup::keyPressEvent(QKeyEvent* event)
@@ -275,7 +319,10 @@ void TTavrDBLookup::DrawItem(QPainter& Canvas)
             r = QRect(9, h + 4, width() - 9, 14);
         else
             r = QRect(9, height() / 2 - 6, w - 9, 15);
-        Canvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString(FText).replace('\n', ' '));
+        // Texts decoded on the server break their lines with a carriage return.
+        Canvas.drawText(
+            r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QString(FText).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     }
     Canvas.restore();
 }

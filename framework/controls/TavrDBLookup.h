@@ -4,6 +4,7 @@
 // code, and a click or a typed letter or digit opens the list's search on
 // that code; the chosen row's code is written back into the field. The
 // search form is the layer above's (installed behind the controls' hook).
+#include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrDBFieldLink.h"
 #include "framework/data/TavrDBTypes.h"
 #include "framework/look/TavrGlassButton.h"
@@ -53,6 +54,9 @@ public:
     // The search on the current code, started by Key (Enter, or a typed
     // letter or digit).
     void Search(QChar Key = QChar(13));
+    // The right click: the module of the list shows the record of the code
+    // (an object code: the framework's object module).
+    void ShowRecord();
     // Only the rounded ends left and right do not react outside their circle.
     bool IsMouseOver(const QPoint& ScreenPos) const override;
 
@@ -71,6 +75,9 @@ protected:
 private:
     // The looked-up text of the current code.
     void RefreshText();
+    // What the data view behind the list tells; false when the list is no
+    // data connection.
+    bool LookupView(TControlsState::TLookupView& View) const;
     // The lookup dataset on the code; false when it has no such record.
     bool Position(qint64 Code) const;
     TDataSet* LookupSet() const;

@@ -321,6 +321,9 @@ void TTavrDBNavigatorToolbar::DoOperation(TTavrDBNavigatorOperation op)
             TraceIgnoredError(QStringLiteral("TTavrDBNavigatorToolbar.DoOperation"));
         }
     TTavrDBMasterTable* master = MasterTable();
+    if (TablesDebugMode && op == nopPost && master)
+        master->SaveDebugDump(QStringLiteral("BeforeOperation nopPost (inainte de salvare)"),
+                              QStringLiteral("BeforeOperation.txt"));
     if (BeforeOperation && !SkipAfterBeforOp)
         BeforeOperation(this, op);
     const bool wasInserting = Inserting();

@@ -1,6 +1,9 @@
 #include "framework/controls/TavrDBRadioGroup.h"
 
+#include "framework/controls/ControlsState.h"
 #include "platform/dataset/Field.h"
+
+#include <QApplication>
 
 TTavrDBActiveRadioGroup::TTavrDBActiveRadioGroup(QWidget* Owner)
     : TTavrCustomRadioGroup(Owner), TTavrDBFieldControl(this)
@@ -10,6 +13,39 @@ TTavrDBActiveRadioGroup::TTavrDBActiveRadioGroup(QWidget* Owner)
         if (Field())
             Field()->SetText(FValue);
     };
+    // The focus sits on the buttons: the group is left when it goes to a
+    // control outside (not when the window loses it).
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget* Now) {
+        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (Now && inside(Old) && !inside(Now))
+            Exit();
+    });
+}
+
+// No write while the group is taken apart (its buttons may hand the focus on).
+TTavrDBActiveRadioGroup::~TTavrDBActiveRadioGroup() { disconnect(FFocusWatch); }
+
+bool TTavrDBActiveRadioGroup::TryWrite()
+{
+    try {
+        return FDataLink.TryUpdateRecord();
+    } catch (const std::exception& e) {
+        // The choice stays shown and pending, so leaving tries again.
+        ReportRefusedValue(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TTavrDBActiveRadioGroup::Exit()
+{
+    if (DesignerActive || TryWrite())
+        return;
+    // The refused choice was reported: the user stays on the group.
+    TTavrGroupButton* back = RadioByIndex(ItemIndex() >= 0 ? ItemIndex() : 0);
+    if (back)
+        back->setFocus();
+    else
+        setFocus();
 }
 
 void TTavrDBActiveRadioGroup::DataChange() { ShowValue(Field() ? Field()->Text() : QString()); }
@@ -70,7 +106,7 @@ bool TTavrDBActiveRadioGroup::CanModify() { return FDataLink.CanStartEdit(); }
 void TTavrDBActiveRadioGroup::Write()
 {
     FDataLink.Modified();
-    FDataLink.TryUpdateRecord();
+    TryWrite();
 }
 
 void TTavrDBActiveRadioGroup::Click()

@@ -15,6 +15,7 @@ class TTavrDBActiveRadioGroup : public TTavrCustomRadioGroup, public TTavrDBFiel
     Q_PROPERTY(QString Value READ Value WRITE SetValue)
 public:
     explicit TTavrDBActiveRadioGroup(QWidget* Owner);
+    ~TTavrDBActiveRadioGroup() override;
 
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
@@ -44,8 +45,15 @@ private:
     void ShowValue(const QString& Value);
     void DataChange();
     void Write();
+    // Writes the pending choice; false (after the report) when the field
+    // refused it.
+    bool TryWrite();
+    // Leaving the group writes the record; a refused value keeps the focus.
+    void Exit();
 
     QStringList FValues;
     QString FValue;
     bool FInSetValue = false;
+    // Watches the application's focus for the group being left.
+    QMetaObject::Connection FFocusWatch;
 };

@@ -1,22 +1,28 @@
 #include "framework/controls/TavrListDialogFrm.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrListDlg.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPGActions.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrButtonPictures.h"
 #include "framework/look/TavrCornerHook.h"
+#include "framework/look/TavrDesign.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/look/TavrTouchButton.h"
 #include "framework/look/Panel.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrWindows.h"
 #include "platform/Fonts.h"
+#include "platform/FormatSettings.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -27,6 +33,8 @@ constexpr TColor FormColor = 12368018;
 constexpr TColor GridColor = 13224639;
 constexpr TColor GridFixedColor = 12435121;
 constexpr int TitleHeight = 28;
+// The tester panel's designed width, widened to what its captions need.
+constexpr int TesterWidth = 151;
 
 void FillCell(QPainter& Canvas, const QRect& Rect, TColor Color) { Canvas.fillRect(Rect, ToQColor(ColorToRGB(Color))); }
 } // namespace
@@ -49,6 +57,12 @@ TTavrListGrid::TTavrListGrid(TTavrListDialogFrm* AForm) : TCustomGrid(AForm), FF
 }
 
 void TTavrListGrid::SetItemCount(int Count) { SetRowCount(std::max(Count, 1)); }
+
+QString TTavrListGrid::Cells(int Col, int Row) const
+{
+    const TTavrListDlgItem* item = Col == 1 && FForm->Dlg ? FForm->Dlg->GetItem(Row) : nullptr;
+    return item ? item->Display : QString();
+}
 
 void TTavrListGrid::DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState)
 {
@@ -99,17 +113,99 @@ TTavrListDialogFrm::TTavrListDialogFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
     TavrTouchButton1->SetModalResult(mrCancel);
     TavrTouchButton1->setProperty("Cancel", true);
 
+    MakeTesterPanel();
+
     Grid = new TTavrListGrid(this);
     SetControlAlign(Grid, alClient);
     InstallModernCorners(Grid, -1, false, mcAll, true);
     OnKeyDown = [this](QKeyEvent* Event, int& Key) { FormKeyDown(Event, Key); };
+    ApplyDesign();
+}
+
+void TTavrListDialogFrm::MakeTesterPanel()
+{
+    PTester = new TPanel(this);
+    PTester->setObjectName(QStringLiteral("PTester"));
+    PTester->SetBevelOuter(bvNone);
+    PTester->SetColor(FormColor);
+    int left = 0;
+    const auto mark = [&](const char* Name, TTavrButtonKind Kind, const QString& Caption, bool Mark) {
+        auto* b = new TTavrGlassButton(PTester, Kind);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->SetCaption(Caption);
+        b->SetHint(Caption);
+        b->FaceColor = FormColor;
+        // Wide enough for the picture and the whole caption.
+        const int w = std::max(56, b->fontMetrics().horizontalAdvance(Caption) + 36);
+        b->setGeometry(left, 0, w, TitleHeight);
+        b->OnClick = [this, Mark](QObject*) { MarkClick(Mark); };
+        left += w;
+        return b;
+    };
+    BMark = mark("BMark", mkYes, QStringLiteral("Mark TESTED"), true);
+    BUnmark = mark("BUnmark", mkCancel1, QStringLiteral("Mark Untested"), false);
+    BQA = new TTavrCustomCheckBox(PTester);
+    BQA->setObjectName(QStringLiteral("BQA"));
+    BQA->setText(QStringLiteral("QA?"));
+    BQA->setToolTip(QStringLiteral("QA?"));
+    const int qa = BQA->fontMetrics().horizontalAdvance(BQA->text()) + 26;
+    BQA->setGeometry(left + 2, (TitleHeight - 18) / 2, qa, 18);
+    PTester->resize(std::max(TesterWidth, left + 2 + qa + 4), TitleHeight);
+    // The user's click and a change made by the program alike.
+    BQA->OnClick = BQA->AfterChange = [this] { PGTester = BQA->Checked(); };
+    PTester->hide();
+}
+
+void TTavrListDialogFrm::ApplyDesign()
+{
+    if (!ControlsState.PreferencesModuleKind)
+        return;
+    const int kind = ControlsState.PreferencesModuleKind();
+    const TDesignObj* design = kind >= 0 && kind < ModuleKindCount ? DesignObjs[size_t(kind)] : nullptr;
+    if (!design)
+        return;
+    SetColor(design->ViewColor);
+    const TColor fixed = LightenColor(design->ViewGColor, 40);
+    Grid->SetFixedColor(fixed);
+    Grid->SetColor(fixed);
+    TitleBar()->SetTitleColor(design->VTitleFontColor);
+    TitleBar()->FontColor = design->VTitleFontColor;
+    TitleBar()->FontName = design->VTitleFontName;
+}
+
+void TTavrListDialogFrm::MarkClick(bool Mark)
+{
+    auto* owner = qobject_cast<TTavrMainWnd*>(parentWidget());
+    if (!IsPostgreSQL || !owner || !Dlg)
+        return;
+    Selection = Grid->Row();
+    const TTavrListDlgItem* item = Dlg->GetItem(Selection);
+    if (!item)
+        return;
+    // A list main window knows its actions by their Tag; a Hint that is no
+    // number there is a conversion error, reported as any other.
+    const bool list = owner->Kind() == mListe;
+    QAction* action = list ? owner->GetActionByTag(StrToInt(item->Hint)) : owner->GetActionByName(item->Hint);
+    const int kind = list ? PGListModuleKind : 0;
+    if (Mark)
+        MarkPGAction(kind, action, PGTester);
+    else
+        UnmarkPGAction(kind, action, PGTester);
+    owner->RezolvaActiuniPG();
 }
 
 void TTavrListDialogFrm::LayoutClient(QRect Client)
 {
     TTavrTitleForm::LayoutClient(Client);
-    if (!TavrTouchButton1)
+    if (!TavrTouchButton1 || !PTester)
         return; // still being built
+    // The tester panel stands left of the title bar, in the same strip.
+    const QRect bar = TitleBar()->geometry();
+    if (!PTester->isHidden()) {
+        const int w = PTester->width();
+        PTester->setGeometry(bar.left(), bar.top(), w, TitleHeight);
+        TitleBar()->setGeometry(bar.left() + w, bar.top(), bar.width() - w, bar.height());
+    }
     // The three buttons stand at the right end of the title strip.
     int right = TitleBar()->width();
     for (QWidget* b : {static_cast<QWidget*>(TavrTouchButton1), static_cast<QWidget*>(BSearchNext),
@@ -132,6 +228,17 @@ void TTavrListDialogFrm::DoShow()
     TTavrTitleForm::DoShow();
     TitleBar()->AllowGrayed = false;
     Grid->setFocus();
+    // The tester buttons only for a PostgreSQL tester, starting in the
+    // programmer's view.
+    PGTester = false;
+    BQA->SetChecked(false);
+    PTester->setVisible(IsPostgreSQL && FormsState.PGTesterMode);
+    // Room beside the tester panel for the caption and the three buttons.
+    if (!PTester->isHidden() && width() < PTester->width() + 88 + 80) {
+        resize(PTester->width() + 88 + 80, height());
+        Grid->SetColWidths(1, width());
+    }
+    Realign();
     if (TouchScreenMode)
         QTimer::singleShot(0, this, [this] { TouchSearch(); });
 }

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class TPanel;
+class TTavrCustomCheckBox;
 class TTavrListDlg;
 class TTavrListDialogFrm;
 class TTavrGlassButton;
@@ -20,6 +22,8 @@ public:
 
     // One row per item; an empty list still shows one blank row.
     void SetItemCount(int Count);
+    // The text of a cell: column 1 holds the item's text, column 0 nothing.
+    QString Cells(int Col, int Row) const;
     // Colour of the row texts, readable on the list's colour.
     TColor FontColor = clBlack;
 
@@ -46,17 +50,26 @@ public:
     void Search();
     // The on-screen keyboard's search over the list.
     void TouchSearch();
+    // The tester buttons: the current row's action is marked (or unmarked)
+    // in the PostgreSQL work list of the main window that owns the list.
+    void MarkClick(bool Mark);
     void GridDrawCell(QPainter& Canvas, int Row, const QRect& Rect);
     // Keys of the list; true when the key was used up.
     bool GridKeyDown(QKeyEvent* Event);
 
     TTavrListGrid* Grid = nullptr;
+    TPanel* PTester = nullptr;
+    TTavrGlassButton* BMark = nullptr;
+    TTavrGlassButton* BUnmark = nullptr;
+    TTavrCustomCheckBox* BQA = nullptr;
     TTavrGlassButton* BSearch = nullptr;
     TTavrGlassButton* BSearchNext = nullptr;
     TTavrTouchButton* TavrTouchButton1 = nullptr;
 
     QString SText;
     bool ExactMatch = false;
+    // The Mark buttons work in the tester's view of the work list.
+    bool PGTester = false;
     QString KeysBuffer;
     int Selection = -1;
     TTavrListDlg* Dlg = nullptr;
@@ -66,6 +79,9 @@ protected:
     void LayoutClient(QRect Client) override;
 
 private:
+    void MakeTesterPanel();
+    // The colours of the lists in the design of the preferences' module kind.
+    void ApplyDesign();
     void FormKeyDown(QKeyEvent* Event, int& Key);
     bool GridKeyPress(QKeyEvent* Event);
 };

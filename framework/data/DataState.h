@@ -16,6 +16,7 @@ class QWidget;
 class TDataSet;
 class TMemTable;
 class TRecordObj;
+class TTavrDBModule;
 class TTavrDBSQLTable;
 class TTavrGlobalCustomizersManager;
 
@@ -72,6 +73,9 @@ struct TDataState {
     std::function<int(QWidget* beside, const QString& caption, const QStringList& items, int selected)> ShowListDlgHook;
     std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputQueryHook;
     std::function<int(TRecordObj* step)> AccelPanelExecuteHook;
+    // The framework's object module, a host's: it shows the records of
+    // object codes ("CodObiect"); none by default.
+    QPointer<TTavrDBModule> ObjectModule;
     std::function<int(bool before, QString& path, QString& name)> TemplateEditorHook;
 
     // Every value as before start-up; objects the state owns are freed.

@@ -2,6 +2,7 @@
 
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrListDialogFrm.h"
 #include "framework/core/TimerClock.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -10,6 +11,7 @@
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/grid/StringGrids.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -41,6 +43,22 @@ QString CellText(TTavrDBColumn* column, TField* field)
     if (column->TranslateValue)
         GetFieldItemText(field, text, &column->PickList);
     return text;
+}
+
+// The second column of a string grid: the platform's, or a pick-list's
+// list, which reads its rows from the pick-list's items.
+QString StringCell(TCustomGrid* grid, int row)
+{
+    if (auto* list = qobject_cast<TTavrListGrid*>(grid))
+        return list->Cells(1, row);
+    if (auto* strings = dynamic_cast<TStringGrid*>(grid))
+        return strings->Cells(1, row);
+    return QString();
+}
+
+bool IsStringGrid(QWidget* control)
+{
+    return qobject_cast<TTavrListGrid*>(control) || dynamic_cast<TStringGrid*>(control);
 }
 
 // Tree items in the order they are shown, expanded or not.
@@ -196,6 +214,16 @@ void TFrmFindText::FindTreeNext(QObject* ParentFrm, QTreeWidget* aTree)
     Open(ParentFrm, aTree, tTree, QString(), true);
 }
 
+void TFrmFindText::ExecuteString(QObject* ParentFrm, TCustomGrid* aSGrid, const QString& DefText)
+{
+    Open(ParentFrm, aSGrid, tString, DefText, false);
+}
+
+void TFrmFindText::FindStringNext(QObject* ParentFrm, TCustomGrid* aSGrid)
+{
+    Open(ParentFrm, aSGrid, tString, QString(), true);
+}
+
 void TFrmFindText::ExecuteRich(QObject* ParentFrm, QTextEdit* aREdit, const QString& DefText)
 {
     Open(ParentFrm, aREdit, tRich, DefText, false);
@@ -225,6 +253,7 @@ void TFrmFindText::Attach(QWidget* Target, TTarget Kind, QObject* ParentFrm)
         FCurrentCol = qMax(0, int(TreeItems(tree).indexOf(tree->currentItem())));
         break;
     }
+    case tString: FCurrentCol = static_cast<TCustomGrid*>(Target)->Row(); break;
     case tRich:
         if (!sameRich)
             FCurrentPos = 0;
@@ -267,6 +296,9 @@ TFrmFindText::TTarget TFrmFindText::KindOf(QWidget* Control) const
         return FKind == tColGrid ? tColGrid : tGrid;
     if (qobject_cast<QTreeWidget*>(Control))
         return tTree;
+    // A string grid of a single row is nothing to search.
+    if (IsStringGrid(Control) && static_cast<TCustomGrid*>(Control)->RowCount() > 1)
+        return tString;
     if (qobject_cast<QTextEdit*>(Control))
         return tRich;
     return tNone;
@@ -371,6 +403,7 @@ void TFrmFindText::bFindClick()
     case tGrid: FindText(fromStart); break;
     case tColGrid: FindCol(fromStart); break;
     case tTree: FindNode(fromStart); break;
+    case tString: FindString(fromStart); break;
     case tRich: FindRich(fromStart); break;
     case tNone: break;
     }
@@ -492,6 +525,23 @@ void TFrmFindText::FindNode(bool FromStart)
     ShowEnd(true);
 }
 
+void TFrmFindText::FindString(bool FromStart)
+{
+    auto* grid = qobject_cast<TCustomGrid*>(FTarget.data());
+    if (!grid || !ReadText())
+        return;
+    FTextFound = false;
+    for (int row = FromStart ? 0 : FCurrentCol + 1; row < grid->RowCount(); ++row) {
+        if (!Contains(StringCell(grid, row), FText))
+            continue;
+        FCurrentCol = row;
+        grid->SetRow(row);
+        FTextFound = true;
+        return;
+    }
+    ShowEnd(true);
+}
+
 void TFrmFindText::FindRich(bool FromStart)
 {
     auto* rich = qobject_cast<QTextEdit*>(FTarget.data());
@@ -541,6 +591,10 @@ void TFrmFindText::bHomeClick()
     case tTree:
         if (auto* tree = qobject_cast<QTreeWidget*>(FTarget.data()); tree && tree->topLevelItemCount() > 0)
             tree->setCurrentItem(tree->topLevelItem(0));
+        break;
+    case tString:
+        if (auto* grid = qobject_cast<TCustomGrid*>(FTarget.data()); grid && grid->RowCount() > 0)
+            grid->SetRow(0);
         break;
     case tRich: FCurrentPos = 0; break;
     case tNone: break;

@@ -15,6 +15,7 @@ class QPushButton;
 class QTextEdit;
 class QTreeWidget;
 class TDataSet;
+class TCustomGrid;
 class TTavrActiveCombo;
 class TTavrActiveLabel;
 class TTavrDBCustomGrid;
@@ -38,6 +39,9 @@ public:
     static void FindNextCol(QObject* ParentFrm, TTavrDBCustomGrid* aGrid);
     static void ExecuteTree(QObject* ParentFrm, QTreeWidget* aTree, const QString& DefText);
     static void FindTreeNext(QObject* ParentFrm, QTreeWidget* aTree);
+    // The texts of a string grid's second column (a pick-list's rows).
+    static void ExecuteString(QObject* ParentFrm, TCustomGrid* aSGrid, const QString& DefText);
+    static void FindStringNext(QObject* ParentFrm, TCustomGrid* aSGrid);
     static void ExecuteRich(QObject* ParentFrm, QTextEdit* aREdit, const QString& DefText);
     static void FindRichNext(QObject* ParentFrm, QTextEdit* aREdit);
 
@@ -47,6 +51,7 @@ public:
     void FindText(bool FromStart);
     void FindCol(bool FromStart);
     void FindNode(bool FromStart);
+    void FindString(bool FromStart);
     void FindRich(bool FromStart);
     // The search of the current target (the Find button, Enter, F4, F5).
     void bFindClick();
@@ -67,7 +72,7 @@ protected:
     void DoHide() override;
 
 private:
-    enum TTarget { tNone, tGrid, tColGrid, tTree, tRich };
+    enum TTarget { tNone, tGrid, tColGrid, tTree, tString, tRich };
     // Opens on a target, or (Repeat) searches onward without showing.
     static void Open(QObject* ParentFrm, QWidget* Target, TTarget Kind, const QString& DefText, bool Repeat);
     void Attach(QWidget* Target, TTarget Kind, QObject* ParentFrm);

@@ -12,6 +12,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrAccelObj.h"
+#include "framework/forms/TavrDBEditForm.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrMovePanels.h"
@@ -102,6 +103,40 @@ TEST_F(AccelPanelTest, BackAnswersMinusOneAndEscapeGoesOn)
     WhenShown([](TTavrAccelPanelFrm& panel) { Input::Key(&panel, Qt::Key_Escape); });
     EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), 1);
     EXPECT_EQ(edit.parentWidget(), &Form);
+}
+
+TEST_F(AccelPanelTest, F8StopAndAnErrorEndTheFormsPlayMode)
+{
+    TTavrDBEditForm form;
+    form.show();
+    TTavrActiveEdit edit(&form);
+    TRecordObj step = Step(&edit, recEdit, QString(), false, true);
+    const std::function<void(TTavrAccelPanelFrm&)> ends[] = {
+        [](TTavrAccelPanelFrm& panel) { Input::Key(&panel, Qt::Key_F8); },
+        [](TTavrAccelPanelFrm& panel) { panel.BStop->Click(); },
+        // The message dialog asks the active form to end its wizard after an error.
+        [](TTavrAccelPanelFrm& panel) {
+            panel.KillWizard();
+            panel.SetModalResult(mrCancel);
+        },
+    };
+    for (const auto& end : ends) {
+        form.ZQ_PlayMODE = true;
+        form.ZQ_RecordMODE = true;
+        WhenShown(end);
+        EXPECT_EQ(TTavrAccelPanelFrm::Execute(&step), 1);
+        EXPECT_FALSE(form.ZQ_PlayMODE);
+        EXPECT_FALSE(form.ZQ_RecordMODE);
+        EXPECT_EQ(edit.parentWidget(), &form);
+    }
+    // Shift+F8 is no stop.
+    form.ZQ_PlayMODE = true;
+    WhenShown([](TTavrAccelPanelFrm& panel) {
+        Input::Key(&panel, Qt::Key_F8, Qt::ShiftModifier);
+        panel.SetModalResult(mrOk);
+    });
+    TTavrAccelPanelFrm::Execute(&step);
+    EXPECT_TRUE(form.ZQ_PlayMODE);
 }
 
 TEST_F(AccelPanelTest, WhileRecordingNothingHappens)

@@ -16,6 +16,7 @@
 #include "framework/controls/TavrListDlg.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrAccelObj.h"
+#include "framework/forms/FormsState.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrImageSource.h"
@@ -27,6 +28,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +42,7 @@ QImage Shot(QWidget* w)
 
 TEST(DataControlsGallery, Screenshots)
 {
-    TStateGuard state{LookState, ControlsState, CoreState};
+    TStateGuard state{LookState, ControlsState, CoreState, FormsState};
     TProgramFormats formats;
     TempExeFolder exe;
     ImageSource = new TTavrImageSource();
@@ -162,6 +164,23 @@ TEST(DataControlsGallery, Screenshots)
         };
         dlg.Execute(nullptr, 260);
 
+        // The same list for a PostgreSQL tester: the Mark buttons left of the title.
+        QImage testerList;
+        IsPostgreSQL = true;
+        FormsState.PGTesterMode = true;
+        dlg.SetVisibleItems(4);
+        dlg.OnBeforeShowDlg = [&testerList](TTavrListDlg* d) {
+            QTimer::singleShot(0, d, [d, &testerList] {
+                QApplication::processEvents();
+                testerList = Shot(d->DlgForm());
+                d->DlgForm()->SetModalResult(mrCancel);
+            });
+        };
+        dlg.SetCaption(QStringLiteral("Actiuni"));
+        dlg.Execute(nullptr, 330);
+        IsPostgreSQL = false;
+        FormsState.PGTesterMode = false;
+
         TFrmAlphaKeys keys;
         keys.resize(690, 300);
         keys.show();
@@ -182,16 +201,20 @@ TEST(DataControlsGallery, Screenshots)
         datePad.hide();
         table.Cancel();
 
-        // Controls and list above, the two keyboards below.
+        // Controls and lists above, the two keyboards below.
         const int lower = std::max(controls.height(), list.height()) + 20;
         const int bottom = lower + std::max(alpha.height(), dates.height()) + 10;
-        QImage sheet(std::max(controls.width() + list.width() + step.width() + 40, alpha.width() + dates.width() + 30),
-                     std::max(bottom, step.height() + 20), QImage::Format_ARGB32);
+        const int right = controls.width() + list.width() + 30;
+        // The tester's list stands right of the keyboards.
+        const int testerLeft = alpha.width() + dates.width() + 30;
+        QImage sheet(std::max(right + step.width() + 10, testerLeft + testerList.width() + 10),
+                     std::max({bottom, step.height() + 20, lower + testerList.height() + 10}), QImage::Format_ARGB32);
         sheet.fill(dark ? QColor(30, 31, 34) : QColor(250, 250, 250));
         QPainter p(&sheet);
         p.drawImage(10, 10, controls);
         p.drawImage(controls.width() + 20, 10, list);
-        p.drawImage(controls.width() + list.width() + 30, 10, step);
+        p.drawImage(right, 10, step);
+        p.drawImage(testerLeft, lower, testerList);
         p.drawImage(10, lower, alpha);
         p.drawImage(alpha.width() + 20, lower, dates);
         p.end();

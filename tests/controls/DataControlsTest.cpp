@@ -226,6 +226,51 @@ TEST_F(DataControlsTest, RadioGroupStoresValuesOrCaptions)
     EXPECT_EQ(group.RadioByValue(3), nullptr);
 }
 
+TEST_F(DataControlsTest, LeavingTheRadioGroupWritesTheRecordARefusalKeepsTheFocus)
+{
+    QuietAnswers = false;
+    InteractiveMode = true;
+    // The form is the active window again after each message.
+    const auto activate = [this] {
+        Form.activateWindow();
+        QApplication::processEvents();
+    };
+    Form.show();
+    activate();
+    QLineEdit other(&Form);
+    other.show();
+    TTavrDBActiveRadioGroup group(&Form);
+    group.SetItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+    group.SetValues({QStringLiteral("D"), QStringLiteral("N")});
+    group.SetDataSource(&Source);
+    group.SetDataField(QStringLiteral("TEXT"));
+    group.show();
+    F("TEXT")->OnSetText = [](TField*, const QString&) { throw Exception(QStringLiteral("Valoare blocata")); };
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnOk"), QStringLiteral("BtnOk")});
+        group.RadioByIndex(1)->setFocus();
+        Input::Click(group.RadioByIndex(1)); // refused at once
+        activate();
+        group.RadioByIndex(1)->setFocus();
+        other.setFocus(); // and again on leaving
+        activate();
+        EXPECT_EQ(answers.Texts.size(), 2);
+        for (const QString& text : answers.Texts)
+            EXPECT_TRUE(text.contains(QStringLiteral("Valoare blocata"))) << text.toStdString();
+    }
+    EXPECT_EQ(Form.focusWidget(), group.RadioByIndex(1));
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("x"));
+    // Once the field takes it, leaving writes the choice and moves on.
+    F("TEXT")->OnSetText = nullptr;
+    other.setFocus();
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("N"));
+    EXPECT_EQ(Form.focusWidget(), &other);
+    Table.Cancel();
+    QuietAnswers = true;
+    InteractiveMode = false;
+}
+
 TEST_F(DataControlsTest, CheckBoxReadsAndWritesItsValues)
 {
     TTavrDBActiveCheckBox box(&Form);

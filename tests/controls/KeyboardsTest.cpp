@@ -10,6 +10,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrMovePanels.h"
 #include "platform/dataset/Field.h"
@@ -337,6 +338,62 @@ TEST_F(FieldKeyboardsTest, TheSearchBarEnablesOnlyTheActionsTheCallerAllows)
     TFrmDBAlphaKeys::ExecuteDB(false, 0, &grid, &filter, nullptr, QString(), allowed, nullptr, false, QString(), {});
     EXPECT_FALSE(add);
     EXPECT_TRUE(details);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyboardsTest, TheInfoLabelShowsThePadsTagOnceAndShadowsWaitForTheLastKeyboard)
+{
+    bool shadows = true;
+    ControlsState.PreferencesShadows = &shadows;
+    QStringList labels;
+    QList<bool> shadowsWhileShown;
+    for (int round = 0; round < 2; ++round)
+        for (const bool date : {false, true}) {
+            QString text;
+            WhenShown([&](TFrmAlphaKeys& keys) {
+                labels << keys.LabelInfo()->text();
+                shadowsWhileShown << shadows;
+            });
+            TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, text, nullptr, QString(), date);
+        }
+    // Every call shows the pad's tag once: the alphanumeric pad keeps the
+    // form's own, the date pad has 2.
+    EXPECT_EQ(labels, (QStringList{"[990] ", "[2] ", "[990] ", "[2] "}));
+    EXPECT_EQ(shadowsWhileShown, (QList<bool>{false, false, false, false}));
+    ControlsState.Keyboards[0].reset();
+    EXPECT_FALSE(shadows);
+    for (auto& keyboard : ControlsState.Keyboards)
+        keyboard.reset();
+    EXPECT_TRUE(shadows);
+}
+
+TEST_F(KeyboardsTest, KeysThatDoMoreThanTypeShowTheirPictureAndKeepTheirResult)
+{
+    QString text;
+    WhenShown([](TFrmAlphaKeys& keys) {
+        const struct {
+            const char* Name;
+            int Kind;
+            bool CaptionShown;
+            int Result;
+        } cases[] = {{"bup", mkSagUp, false, 0},           {"bleftX", mkSagLeft, false, 0},
+                     {"benter", mkOK, false, 0},           {"benterx", mkOK, true, 0},
+                     {"bCancel", mkXRosu, true, mrCancel}, {"Bdel", mkDelete_Red, true, 0},
+                     {"BAdaug", mkAdd, true, mrYes},       {"ba", mkCustom, true, 0}};
+        for (const auto& c : cases) {
+            TTavrGlassButton* key = keys.Key(QString::fromLatin1(c.Name));
+            ASSERT_NE(key, nullptr) << c.Name;
+            EXPECT_EQ(key->Kind(), c.Kind) << c.Name;
+            EXPECT_EQ(key->CaptionVisible(), c.CaptionShown) << c.Name;
+            EXPECT_EQ(key->ModalResult(), c.Result) << c.Name;
+        }
+        // Enter on the search bar's filter stays a key, not a closing button.
+        EXPECT_EQ(keys.Key(QStringLiteral("benterx"))->Caption(), QStringLiteral("Enter"));
+    });
+    TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, text, nullptr, QString(), false);
 }
 
 } // namespace

@@ -1,15 +1,32 @@
 // The shared pick-list and its dataset-filled form: items, order, layout,
 // picks by key, incremental search, multi-select and the dataset's record.
 #include "ControlsTestSupport.h"
+#include "core/ScriptedAnswers.h"
+#include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrDBListDlg.h"
 #include "framework/controls/TavrListDialogFrm.h"
 #include "framework/controls/TavrListDlg.h"
+#include "framework/core/TavrColors.h"
+#include "framework/core/TavrLockFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPGActions.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/LookState.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrDesign.h"
+#include "framework/look/TavrTitle.h"
+#include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/TestSupport.h"
 
+#include <QAction>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -356,6 +373,162 @@ TEST_F(ListDlgTest, DataBoundListOfAnEmptyDatasetAndTheActivityReset)
         table->SetActive(open);
         EXPECT_EQ(dlg.SelectedIndex(), 0) << open;
     }
+}
+
+// A main window whose actions are found by name, or by Tag for a list window.
+class TTesterWnd : public TTavrMainWnd {
+public:
+    explicit TTesterWnd(TTavrModuleKind Kind)
+    {
+        SetKind(Kind);
+        Facturi.setObjectName(QStringLiteral("actFacturi"));
+        Facturi.setText(QStringLiteral("Facturi"));
+        Facturi.setProperty("Tag", 1207);
+    }
+    QAction* GetActionByName(const QString& Name) override { return Name == Facturi.objectName() ? &Facturi : nullptr; }
+    QAction* GetActionByTag(int Tag) override { return Tag == 1207 ? &Facturi : nullptr; }
+    QAction Facturi;
+};
+
+TEST_F(ListDlgTest, TesterButtonsMarkTheRowsActionInTheWorkList)
+{
+    TStateGuard state{FormsState, LookState};
+    TempExeFolder exe;
+    QTemporaryDir dir;
+    PGActionsFolder = dir.path();
+    LockUserIdent = QStringLiteral("ION");
+    QuietAnswers = false;
+    InteractiveMode = true;
+    const auto workList = [&](int kind) {
+        QFile f(PGActionsFile(kind));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QStringLiteral("<none>");
+    };
+    struct {
+        const char* Name;
+        bool Postgres, Tester;
+        TTavrModuleKind Kind;
+        const char* Hint;
+        bool PanelShown;
+        const char* WorkList; // after Mark, answered Da
+    } const cases[] = {
+        {"programmer", true, true, mDate, "actFacturi", true, "ION.[actFacturi]"},
+        {"list window by tag", true, true, mListe, "1207", true, "ION.[1207]"},
+        {"not a tester", true, false, mDate, "actFacturi", false, "<none>"},
+        {"not PostgreSQL", false, true, mDate, "actFacturi", false, "<none>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(PGActionsFile(0));
+        QFile::remove(PGActionsFile(PGListModuleKind));
+        IsPostgreSQL = c.Postgres;
+        FormsState.PGTesterMode = c.Tester;
+        TTesterWnd wnd(c.Kind);
+        TTavrListDlg dlg(&wnd);
+        auto* item = new TTavrListDlgItem;
+        item->Display = QStringLiteral("Facturi");
+        item->Hint = QString::fromLatin1(c.Hint);
+        dlg.Add(item);
+        ScriptedAnswers answers({QStringLiteral("BtnDa")});
+        bool shown = false, qa = true;
+        OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+            shown = form.PTester->isVisible();
+            qa = form.PGTester;
+            // The title bar gives the tester panel its room.
+            if (shown) {
+                EXPECT_GE(form.TitleBar()->x(), form.PTester->width());
+                form.BMark->Click();
+            } else if (!c.Postgres) {
+                form.MarkClick(true); // refused off PostgreSQL even when asked directly
+            }
+        });
+        dlg.Execute(nullptr);
+        EXPECT_EQ(shown, c.PanelShown);
+        EXPECT_FALSE(qa);
+        EXPECT_EQ(workList(c.Kind == mListe ? PGListModuleKind : 0), QString::fromLatin1(c.WorkList));
+    }
+    // The QA box switches to the tester's view: a ready action is taken for testing.
+    IsPostgreSQL = true;
+    FormsState.PGTesterMode = true;
+    {
+        QFile f(PGActionsFile(0));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[actFacturi]\r\n");
+    }
+    TTesterWnd wnd(mDate);
+    TTavrListDlg dlg(&wnd);
+    dlg.Add(QStringLiteral("Facturi"), nullptr);
+    dlg.GetItem(0)->Hint = QStringLiteral("actFacturi");
+    ScriptedAnswers answers({QStringLiteral("BtnDa")});
+    OnOpen(dlg, [](TTavrListDialogFrm& form) {
+        Input::Click(form.BQA);
+        EXPECT_TRUE(form.PGTester);
+        form.BMark->Click();
+    });
+    dlg.Execute(nullptr);
+    EXPECT_EQ(workList(0), QStringLiteral("[actFacturi]...ION"));
+    // A list window's row whose key is no number: the conversion error is reported as any other.
+    TTesterWnd list(mListe);
+    TTavrListDlg bad(&list);
+    bad.Add(QStringLiteral("Facturi"), nullptr);
+    bad.GetItem(0)->Hint = QStringLiteral("actFacturi");
+    bool thrown = false;
+    OnOpen(bad, [&](TTavrListDialogFrm& form) {
+        try {
+            form.MarkClick(true);
+        } catch (const EConvertError&) {
+            thrown = true;
+        }
+    });
+    bad.Execute(nullptr);
+    EXPECT_TRUE(thrown);
+    QuietAnswers = true;
+    InteractiveMode = false;
+}
+
+TEST_F(ListDlgTest, ThePreferencesModuleKindColoursTheList)
+{
+    TStateGuard state{LookState};
+    CreateDesignObjs();
+    TDesignObj* design = DesignObjs[mService];
+    design->ViewColor = 0x203040;
+    design->ViewGColor = 0x808080;
+    design->VTitleFontColor = 0x00FFFF;
+    design->VTitleFontName = QStringLiteral("DejaVu Sans");
+    TTavrListDialogFrm plain;
+    EXPECT_EQ(plain.Color(), 12368018);
+    EXPECT_EQ(plain.Grid->Color(), 13224639);
+    ControlsState.PreferencesModuleKind = [] { return int(mService); };
+    TTavrListDialogFrm form;
+    EXPECT_EQ(form.Color(), 0x203040);
+    EXPECT_EQ(form.Grid->FixedColor(), LightenColor(0x808080, 40));
+    EXPECT_EQ(form.Grid->Color(), form.Grid->FixedColor());
+    EXPECT_EQ(form.TitleBar()->TitleColor(), 0x00FFFF);
+    EXPECT_EQ(form.TitleBar()->FontColor, 0x00FFFF);
+    EXPECT_EQ(form.TitleBar()->FontName, QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(ListDlgTest, F4AndF5AskTheFindDialogOverTheListsTexts)
+{
+    TTavrListDlg dlg;
+    for (const char* t : {"Arad", "Brasov", "Cluj"})
+        dlg.Add(QString::fromLatin1(t), nullptr);
+    QStringList calls;
+    ControlsState.FindTextExecuteGrid = [&](QWidget* grid, QWidget* parent, const QString& text) {
+        auto* list = qobject_cast<TTavrListGrid*>(grid);
+        ASSERT_TRUE(list);
+        calls << QStringLiteral("find %1 %2 '%3'").arg(list->Cells(1, 1), parent->objectName(), text);
+    };
+    ControlsState.FindGridNext = [&](QWidget* grid) { calls << QStringLiteral("next ") + grid->objectName(); };
+    OnOpen(dlg, [](TTavrListDialogFrm& form) {
+        EXPECT_EQ(form.Grid->Cells(0, 1), QString());
+        EXPECT_EQ(form.Grid->Cells(1, 5), QString());
+        Input::Key(form.Grid, Qt::Key_F4);
+        Input::Key(form.Grid, Qt::Key_F5);
+        form.BSearch->Click();
+    });
+    dlg.Execute(nullptr);
+    EXPECT_EQ(calls,
+              (QStringList{"find Brasov TavrListDialogFrm ''", "next Grid", "find Brasov TavrListDialogFrm ''"}));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // The lookup button over a memory table of partners: the text it shows,
 // the choice written back, refusals, cancels, keys and 64-bit codes.
 #include "ControlsTestSupport.h"
+#include "data/ErpTestSupport.h"
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBGlobal.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -120,6 +124,121 @@ TEST_F(LookupTest, OnlyTheRoundedEndsAreOutsideTheButton)
     EXPECT_TRUE(over(5, 30));
     EXPECT_TRUE(over(100, 1));
     EXPECT_FALSE(over(198, 1));
+}
+
+// A module that notes the records it is asked to show.
+class TShowModule : public TTavrDBModule {
+public:
+    using TTavrDBModule::TTavrDBModule;
+    void ShowRecord(qint64 Cod, const QString& FldName) override
+    {
+        Shown << QStringLiteral("%1 %2 %3").arg(objectName()).arg(Cod).arg(FldName);
+    }
+    QStringList Shown;
+};
+
+TEST_F(LookupTest, TheRightClickShowsTheRecordInTheModuleOfTheList)
+{
+    TShowModule listModule, objects, docs;
+    listModule.setObjectName(QStringLiteral("list"));
+    objects.setObjectName(QStringLiteral("objects"));
+    docs.setObjectName(QStringLiteral("docs"));
+    TStateGuard data{DataState};
+    DataState.ObjectModule = &objects;
+    bool connection = true;
+    ControlsState.LookupViewInfo = [&](TDataSource*, TControlsState::TLookupView& View) {
+        View.Module = &listModule;
+        return connection;
+    };
+    const auto rightClick = [this] { Input::Click(&Lookup, Qt::RightButton); };
+    rightClick();
+    EXPECT_EQ(listModule.Shown, QStringList{"list 7 COD"});
+    // Nothing for the button of Tag 999, for code 0, without the text shown
+    // or when the list is no data connection.
+    Lookup.Tag = 999;
+    rightClick();
+    Lookup.Tag = 0;
+    Lookup.SetKeyValue(0);
+    rightClick();
+    Lookup.SetKeyValue(7);
+    Lookup.SetLookupShowOptions(lsoShowCaption);
+    rightClick();
+    Lookup.SetLookupShowOptions(63);
+    connection = false;
+    rightClick();
+    EXPECT_EQ(listModule.Shown.size(), 1);
+    // An object code of a module's dataset goes to the object module.
+    connection = true;
+    Doc.setParent(&docs);
+    Lookup.SetDataField(QStringLiteral("CodObiect"));
+    Lookup.SetKeyValue(12);
+    rightClick();
+    EXPECT_EQ(objects.Shown, QStringList{"objects 12 CodObiect"});
+    Doc.setParent(nullptr);
+}
+
+// The lookup over a list whose texts the server decodes (the fixture's
+// decode function reads the table by the code, passed as a parameter).
+class LookupDecodeTest : public ErpTest {
+protected:
+    void SetUp() override
+    {
+        ErpTest::SetUp();
+        if (IsSkipped())
+            return;
+        OpenCompany();
+        ClearLookupTextCache();
+        Persons.FieldDefs().Add(QStringLiteral("CODPERS"), ftInteger);
+        Persons.FieldDefs().Add(QStringLiteral("NUME"), ftString, 40);
+        Persons.Open();
+        Source.SetDataSet(&Persons);
+        ControlsState.LookupViewInfo = [this](TDataSource*, TControlsState::TLookupView& View) {
+            View.DecodeFromServer = FromServer;
+            View.DecodeTable = QStringLiteral("zqtest_pers");
+            return true;
+        };
+        Lookup.SetLookupField(QStringLiteral("codpers"));
+        Lookup.SetLookupDisplay(QStringLiteral("nume;prenume"));
+        Lookup.SetLookupSource(&Source);
+    }
+    void TearDown() override
+    {
+        ClearLookupTextCache();
+        ErpTest::TearDown();
+    }
+
+    TStateGuard Controls{ControlsState};
+    bool FromServer = true;
+    TMemTable Persons;
+    TDataSource Source;
+    TTavrDBLookup Lookup;
+};
+
+TEST_F(LookupDecodeTest, TheServerDecodesTheTextOfTheCode)
+{
+    struct {
+        bool Active, FromServer;
+        qint64 Code;
+        const char* Separator;
+        const char* Text;
+    } const cases[] = {
+        {true, true, 1, ";", "Popescu;Ion"},
+        {true, true, 1, "#", "Popescu\rIon"},       // the server breaks the line
+        {true, true, 99, ";", ""},                  // no such person: nothing
+        {false, false, 2, ";", "Depozit 10;Ana"},   // a closed list still has its decode table
+        {true, false, 2, ";", "Cod inexistent: 2"}, // an open list decoded locally
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        FromServer = c.FromServer;
+        Lookup.Separator = QString::fromLatin1(c.Separator);
+        if (c.Active)
+            Persons.Open();
+        else
+            Persons.Close();
+        Lookup.SetKeyValue(c.Code);
+        EXPECT_EQ(Lookup.Text(), QString::fromLatin1(c.Text));
+    }
 }
 
 } // namespace

@@ -10,9 +10,14 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/forms/TavrForms.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
+#include "platform/FileSystem.h"
 #include "platform/dataset/Field.h"
+#include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <memory>
 
@@ -286,6 +291,66 @@ TEST(DefNavigatorToolbar, PlacesItsButtonsFromTheFaceHeight)
     EXPECT_EQ(nav.BtnAdd()->shortcut(), QKeySequence(QStringLiteral("Alt+A")));
     EXPECT_FALSE(nav.BtnAdd()->CaptionVisible());
     EXPECT_EQ(nav.BtnSave()->text(), QStringLiteral("Salve&z"));
+}
+
+TEST_F(NavigatorTest, WithTheDebugSwitchASaveFirstWritesTheDocumentsDump)
+{
+    TempExeFolder exe;
+    const QString dump = QDir(ExeFolder()).filePath(QStringLiteral("Mesaje/BeforeOperation.txt"));
+    Master->Open();
+    Click(Nav->BtnEdit());
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("fara depanare"));
+    Click(Nav->BtnSave());
+    EXPECT_FALSE(QFile::exists(dump));
+    TablesDebugMode = true;
+    Click(Nav->BtnEdit());
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("cu depanare"));
+    Click(Nav->BtnSave());
+    QFile file(dump);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("BeforeOperation nopPost (inainte de salvare)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("cu depanare")));
+    EXPECT_EQ(Master->NetState(), dsNetBrowse);
+}
+
+TEST(DefNavigatorToolbar, ChildrenAlignedRightKeepToTheHeightOfTheButtonBlock)
+{
+    TStateGuard state{ControlsState};
+    QWidget form;
+    form.resize(800, 300);
+    TTavrDBDefNavigatorToolbar nav(&form);
+    auto* extra = new TPanel(&nav);
+    extra->resize(30, 10);
+    SetControlAlign(extra, alRight);
+    form.show();
+    // 66 high with a 28-pixel face: the block is the whole toolbar, and the
+    // child fills the panel inside its bevel.
+    EXPECT_EQ(extra->geometry(), QRect(nav.width() - 31, 1, 30, 64));
+    struct {
+        int Height, Bottom, Expected;
+    } const cases[] = {
+        {100, 0, 65},  // the block is 2 x 4 + 3 + 2 x 28 = 67: a margin of 33
+        {100, 20, 65}, // a bottom strip takes its share of the margin first
+        {80, 20, 58},  // no room beyond the block: no margin
+    };
+    TPanel* strip = nullptr;
+    for (const auto& c : cases) {
+        if (c.Bottom && !strip) {
+            strip = new TPanel(&nav);
+            strip->resize(nav.width(), c.Bottom);
+            SetControlAlign(strip, alBottom);
+            strip->show();
+        }
+        nav.resize(152, c.Height);
+        EXPECT_EQ(extra->y(), 1) << c.Height;
+        EXPECT_EQ(extra->height(), c.Expected) << c.Height << " " << c.Bottom;
+    }
+    // While the form is designed the children keep the panel's layout.
+    ControlsState.DesignerActive = true;
+    nav.resize(152, 101);
+    EXPECT_EQ(extra->height(), 79);
+    ControlsState.DesignerActive = false;
 }
 
 } // namespace

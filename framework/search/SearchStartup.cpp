@@ -1,0 +1,55 @@
+#include "framework/search/SearchStartup.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/search/TavrDBDataConnection.h"
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrFindText.h"
+
+#include <QTreeWidget>
+#include <limits>
+
+void InitSearchUnit()
+{
+    // A record grid is searched record by record; any other grid is a list
+    // of texts.
+    ControlsState.FindTextExecuteGrid = [](QWidget* Grid, QWidget* Parent, const QString& Text) {
+        if (auto* records = qobject_cast<TTavrDBCustomGrid*>(Grid))
+            TFrmFindText::Execute(Parent, records, Text);
+        else if (auto* texts = qobject_cast<TCustomGrid*>(Grid))
+            TFrmFindText::ExecuteString(Parent, texts, Text);
+    };
+    ControlsState.FindGridNext = [](QWidget* Grid) {
+        if (auto* records = qobject_cast<TTavrDBCustomGrid*>(Grid))
+            TFrmFindText::FindNext(Grid->window(), records);
+        else if (auto* texts = qobject_cast<TCustomGrid*>(Grid))
+            TFrmFindText::FindStringNext(Grid->window(), texts);
+    };
+    ControlsState.FindTextExecuteTree = [](QWidget* Tree, QWidget* Parent, const QString& Text) {
+        TFrmFindText::ExecuteTree(Parent, qobject_cast<QTreeWidget*>(Tree), Text);
+    };
+    ControlsState.FindTreeNext = [](QWidget* Tree) {
+        TFrmFindText::FindTreeNext(Tree->window(), qobject_cast<QTreeWidget*>(Tree));
+    };
+    ControlsState.LookupViewInfo = [](TDataSource* Source, TControlsState::TLookupView& View) {
+        auto* connection = qobject_cast<TTavrDBDataConnection*>(Source);
+        if (!connection)
+            return false;
+        const TTavrDBDataViewProps* props = connection->Props();
+        const TTavrDBDataViewInfo* info = props ? props->Info() : nullptr;
+        View.DecodeFromServer = info && info->DecodeFromServerObj;
+        View.DecodeTable = info ? info->InfoDecodeTable : QString();
+        View.Module = connection->Module();
+        return true;
+    };
+    ControlsState.ShowLookupSearch = [](QWidget* Button, TDataSource* Source, QChar Key, qint64 Code) {
+        auto* connection = qobject_cast<TTavrDBDataConnection*>(Source);
+        TTavrDBDataViewProps* props = connection ? connection->Props() : nullptr;
+        if (!props)
+            return 0;
+        // The search form starts on codes of its integer range only.
+        const bool fits = Code >= std::numeric_limits<int>::min() && Code <= std::numeric_limits<int>::max();
+        return props->ShowSearch(Key, Button, -1, fits ? int(Code) : 0, 0);
+    };
+}
