@@ -28,6 +28,7 @@
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchLayout.h"
 #include "framework/search/TavrSuplimColumns.h"
+#include "framework/search/TavrViewCols.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -294,6 +295,7 @@ void TTavrSForm::BuildControls()
     connect(BSelectAll, &QAbstractButton::clicked, this, [this] { SelectAll(); });
     connect(BSearch, &QAbstractButton::clicked, this, [this] { BSearchClick(); });
     connect(BFilter, &QAbstractButton::clicked, this, [this] { BFilterClick(); });
+    connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] { btnColoaneSuplimentareViewClick(); });
 }
 
 // --- showing ---------------------------------------------------------------------------------
@@ -886,6 +888,25 @@ void TTavrSForm::ResetConfig()
 {
     DropConfig = true;
     SetModalResult(2);
+}
+
+void TTavrSForm::btnColoaneSuplimentareViewClick()
+{
+    int result = 0;
+    {
+        TFrmViewCols designer(this);
+        designer.FViewName = SaveName;
+        designer.IscustomForm = Description() && Description()->IsCustomForm();
+        designer.FConnection = CurrentSQLConnection;
+        result = designer.ShowModal();
+    }
+    if (result != mrOk || !Props())
+        return;
+    Props()->SetSearchForm(nullptr);
+    SetModalResult(2);
+    hide();
+    // Nobody holds the form any more; it goes once its show has returned.
+    deleteLater();
 }
 
 // --- colours -------------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ public:
     void DoOnInfo(bool DetaliatStoc, bool DetaliatRezervari, bool DetaliuPrevizionat, bool AlteSubunitati);
     // "Reset configurari": the stored settings go at the next close.
     void ResetConfig();
+    // The view-column designer; after a save the view forgets this form,
+    // which closes, so that the next search shows the new columns.
+    void btnColoaneSuplimentareViewClick();
 
     void ApplyFormColor(TColor C) override;
     void SetBaseColors(TColor Value);
