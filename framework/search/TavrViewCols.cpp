@@ -12,6 +12,7 @@
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrTheme.h"
 #include "framework/search/TavrDBDataSource.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "platform/Exceptions.h"
@@ -141,6 +142,17 @@ TTavrGlassButton* NewButton(QWidget* parent, const char* name, int kind, const Q
     b->resize(width, 30);
     SetControlAlign(b, alRight);
     return b;
+}
+
+// Right-aligned controls stand in the order given, left to right: the
+// layout puts the one whose right edge lies furthest right outermost.
+void StandRight(const QList<QWidget*>& leftToRight)
+{
+    int x = 0;
+    for (QWidget* w : leftToRight) {
+        x += 10000;
+        w->move(x, w->y());
+    }
 }
 
 TTavrDBColumn* AddColumn(TTavrDBGrid* grid, const QString& field, const QString& title)
@@ -327,6 +339,7 @@ void TFrmViewCols::BuildControls()
     importLabel->resize(90, 34);
     importLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetControlAlign(importLabel, alRight);
+    StandRight({importLabel, cboFile, bImport, BtnOK, BClose});
     ChkProposal = new QCheckBox(QStringLiteral("Autocomplete enabled"), PHeader);
     ChkProposal->setObjectName(QStringLiteral("ChkProposal"));
     ChkProposal->hide();
@@ -358,6 +371,7 @@ void TFrmViewCols::BuildControls()
     BUp = NewButton(joinStrip, "BUp", 59, QString(), QStringLiteral("Muta coloana in sus"), 40);
     joinTableDelBtn = NewButton(joinStrip, "joinTableDelBtn", 33, QString(), QStringLiteral("Sterge JOIN"), 40);
     joinTableAddBtn = NewButton(joinStrip, "joinTableAddBtn", 32, QString(), QStringLiteral("Adauga JOIN"), 40);
+    StandRight({joinTableAddBtn, joinTableDelBtn, BUp, BDown});
     GJoin = NewGrid(joinLeft, "GJoin", DSJoin);
     AddColumn(GJoin, QStringLiteral("TableName"), QStringLiteral("Tabela de JOIN"));
     AddColumn(GJoin, QStringLiteral("Alias"), QStringLiteral("Alias"));
@@ -390,7 +404,9 @@ void TFrmViewCols::BuildControls()
     TPanel* expStrip = NewStrip(PExp, QStringLiteral("Descriere expresie pentru coloana: "));
     LAlias = new QLabel(expStrip);
     LAlias->setObjectName(QStringLiteral("LAlias"));
-    LAlias->setStyleSheet(QStringLiteral("color: #d00000;"));
+    // Red that reads on the strip in every theme.
+    LAlias->setStyleSheet(ThemeMode() == TTavrThemeMode::Dark ? QStringLiteral("color: #ff8080;")
+                                                              : QStringLiteral("color: #d00000;"));
     LAlias->resize(180, 30);
     SetControlAlign(LAlias, alRight);
     MExpresie = new TViewColsMemo(PExp, DSCols, QStringLiteral("coloana"));
@@ -400,6 +416,7 @@ void TFrmViewCols::BuildControls()
     TPanel* colsStrip = NewStrip(colsLeft, QStringLiteral("Coloane noi"));
     bDel = NewButton(colsStrip, "bDel", 33, QString(), QStringLiteral("Sterge coloana"), 40);
     bAdd = NewButton(colsStrip, "bAdd", 32, QString(), QStringLiteral("Adauga coloana"), 40);
+    StandRight({bAdd, bDel});
     GFilter = new TTavrSearchFilterRow(colsLeft);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     SetControlAlign(GFilter, alTop);
