@@ -10,6 +10,7 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrGridDialogLook.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTheme.h"
@@ -442,6 +443,7 @@ void TFrmViewCols::DoShow()
     TTavrDBEditForm::DoShow();
     if (!first)
         return;
+    ThemeDialogInputs(this);
     FillImportFiles();
     readDesignFromFile();
     GetColsFromDB();
