@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 long BenchSize(long full)
 {
@@ -17,6 +18,12 @@ long BenchSize(long full)
     if (size && std::strcmp(size, "tiny") == 0)
         return full / 1000 > 10 ? full / 1000 : 10;
     return full;
+}
+
+void KeepFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 bool ServerKnown() { return !qEnvironmentVariableIsEmpty("ZQ_TEST_PGPORT"); }

@@ -14,6 +14,13 @@ class TDBConnection;
 // runs on a small fraction so that the test run only checks it still works.
 long BenchSize(long full);
 
+// Freed memory stays with the program for reuse (no trimming, no mmap for
+// large blocks), so that a side that frees and allocates again between runs
+// does not pay the system's page faults where the other keeps its buffers:
+// on a virtual machine those faults outweigh most of what is measured.
+// Called before the first benchmark runs, it holds for every side alike.
+void KeepFreedMemory();
+
 // Whether the test server is known (scripts/bench.sh starts one and sets ZQ_TEST_PG*).
 bool ServerKnown();
 // The server's parameters on a connection, and as a libpq connection string.

@@ -7,9 +7,11 @@
 // SQL over a memory table against a native SQLite table, both through the
 // query dataset and as bare sqlite3_step loops.
 //
-// Buffers are reused on the plain side so the allocator does not decide the
-// result: the structs rows are decoded into are kept from run to run (their
-// texts keep their room), and ready COPY lines are made once.
+// Buffers are reused on both sides so the allocator does not decide the
+// result: on the plain side the structs rows are decoded into are kept from
+// run to run (their texts keep their room) and ready COPY lines are made
+// once; the program keeps the memory it frees (KeepFreedMemory), so a
+// dataset opened again reuses its pages instead of faulting in fresh ones.
 #include "BenchSupport.h"
 #include "platform/db/DbDriver.h"
 #include "platform/db/DbQuery.h"
@@ -30,6 +32,11 @@
 #include <vector>
 
 namespace {
+
+const bool AllocatorHeld = [] {
+    KeepFreedMemory();
+    return true;
+}();
 
 // One session for the whole run, with the benchmark's tables.
 TDBConnection& Session()

@@ -18,19 +18,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <memory>
 
 namespace {
 
-// Freed memory stays with the program for reuse, on both sides: otherwise
-// every open takes fresh pages for the record store's text and gives them
-// back, and on a virtual machine those page faults weigh more than the round
-// trips measured here (the record store's own memory use is measured in
-// bench_memtable).
+// Every open takes fresh pages for the record store's text otherwise (the
+// record store's own memory use is measured in bench_memtable).
 const bool AllocatorHeld = [] {
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    KeepFreedMemory();
     return true;
 }();
 

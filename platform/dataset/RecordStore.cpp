@@ -125,7 +125,7 @@ char16_t* TRecordStore::TextSpace(size_t units, quint64& word)
     return p;
 }
 
-quint64 TRecordStore::AddText(const QString& text)
+quint64 TRecordStore::AddText(QStringView text)
 {
     const quint32 length = quint32(text.size());
     quint64 word = 0;
@@ -137,7 +137,30 @@ quint64 TRecordStore::AddText(const QString& text)
     return word;
 }
 
-quint64 TRecordStore::AddBytes(const QByteArray& bytes)
+quint64 TRecordStore::AddUtf8Text(const char* data, qsizetype length)
+{
+    // ASCII goes unit by unit into room for the longest outcome (never more
+    // units than bytes); the rest of a text with other characters through
+    // Qt's decoder, as QString::fromUtf8 reads it.
+    quint64 word = 0;
+    char16_t* p = TextSpace(2 + size_t(length), word);
+    qsizetype n = 0;
+    while (n < length && quint8(data[n]) < 0x80) {
+        p[2 + n] = char16_t(data[n]);
+        ++n;
+    }
+    if (n < length) {
+        const QString rest = QString::fromUtf8(data + n, length - n);
+        std::memcpy(p + 2 + n, rest.utf16(), size_t(rest.size()) * sizeof(char16_t));
+        n += rest.size();
+    }
+    FText.back().Used -= size_t(length - n);
+    p[0] = char16_t(quint32(n) & 0xFFFF);
+    p[1] = char16_t(quint32(n) >> 16);
+    return word;
+}
+
+quint64 TRecordStore::AddBytes(QByteArrayView bytes)
 {
     const quint32 length = quint32(bytes.size());
     quint64 word = 0;
@@ -242,6 +265,15 @@ QVariant TRecordStore::Decode(const quint64* slot, int column) const
 
 quint32 TRecordStore::Add(const QVariantList& values)
 {
+    quint64* slot = NewSlot();
+    const QVariant none;
+    for (int c = 0; c < ColumnCount(); ++c)
+        Encode(slot, c, c < values.size() ? values[c] : none); // a value out of range adds nothing: FSlots stays
+    return AddSlot();
+}
+
+quint64* TRecordStore::NewSlot()
+{
     const quint32 record = FSlots;
     if ((record >> kBlockShift) >= FData.size()) {
         FData.emplace_back();
@@ -259,11 +291,7 @@ quint32 TRecordStore::Add(const QVariantList& values)
         block.resize(at + size_t(FRecordWords));
     quint64* slot = block.data() + at;
     slot[0] = FLogChanges ? sInserted : sUnmodified;
-    const QVariant none;
-    for (int c = 0; c < ColumnCount(); ++c)
-        Encode(slot, c, c < values.size() ? values[c] : none);  // a value out of range adds nothing: FSlots stays
-    ++FSlots;
-    return record;
+    return slot;
 }
 
 void TRecordStore::Update(quint32 record, const QVariantList& values)

@@ -45,6 +45,20 @@ public:
 
     // Adds a record (values by column, each in its field's type).
     quint32 Add(const QVariantList& values);
+    // Adds a record whose values a reader writes straight in, without a
+    // QVariant each: NewSlot gives the next record's slot, cleared; the
+    // reader sets every column with SetWord (in the form Word answers; texts
+    // and blobs from their words below) or SetNull, then AddSlot counts the
+    // record and answers its number. A slot not added is reused by the next.
+    quint64* NewSlot();
+    void SetWord(quint64* slot, int column, quint64 word) { slot[FHeaderWords + column] = word; }
+    void SetNull(quint64* slot, int column) { SetNullBit(slot, column, true); }
+    quint32 AddSlot() { return FSlots++; }
+    // The word of a value in the column's form (a QVariant of its field's
+    // type); of a text given as UTF-8; of a blob.
+    quint64 EncodeWord(int column, const QVariant& value);
+    quint64 AddUtf8Text(const char* data, qsizetype length);
+    quint64 AddBytes(QByteArrayView bytes);
     // Overwrites a record; with LogChanges the first change keeps the original.
     void Update(quint32 record, const QVariantList& values);
     void Remove(quint32 record);
@@ -127,10 +141,8 @@ private:
     static void SetNullBit(quint64* slot, int column, bool isNull);
     void Encode(quint64* slot, int column, const QVariant& value);
     QVariant Decode(const quint64* slot, int column) const;
-    quint64 EncodeWord(int column, const QVariant& value);
     quint64 EncodeScalar(int column, const QVariant& value) const;
-    quint64 AddText(const QString& text);
-    quint64 AddBytes(const QByteArray& bytes);
+    quint64 AddText(QStringView text);
     QStringView TextAt(quint64 offset) const;
     QByteArray BytesAt(quint64 offset) const;
     QByteArrayView BytesViewAt(quint64 offset) const;

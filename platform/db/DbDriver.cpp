@@ -1,5 +1,6 @@
 #include "platform/db/DbDriver.h"
 #include "platform/db/SqlParamScanner.h"
+#include "platform/dataset/RecordStore.h"
 
 EDBBatchError::EDBBatchError(const EDBEngineError& cause, int index, int count)
     : EDBEngineError(QStringLiteral("%1\n(statement %2 of %3 in the batch)").arg(cause.Message()).arg(index + 1).arg(count),
@@ -30,4 +31,14 @@ qint64 TDBDriver::Execute(const QString& sql, const TDBBindValues& values)
 std::optional<qint64> TDBDriver::CopyRows(const QString&, const QStringList&, const std::function<bool(QByteArray&)>&)
 {
     return std::nullopt;
+}
+
+bool TDBCursor::FetchInto(int max, TRecordStore& store)
+{
+    QVariantList row(Columns().size());
+    return Fetch(max, [&](QVariant* values) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            row[c] = std::move(values[c]);
+        store.Order().push_back(store.Add(row));
+    });
 }

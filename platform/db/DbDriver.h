@@ -15,6 +15,7 @@
 #include <optional>
 
 class TDBConnectionParams;
+class TRecordStore;
 
 struct TDBBindValue {
     QVariant Value; // null QVariant = SQL NULL
@@ -59,6 +60,10 @@ public:
     // Hands up to max rows (max < 0: all) to row, one array of Columns().size()
     // values each (the callee may move them out); false once no rows remain.
     virtual bool Fetch(int max, const std::function<void(QVariant* values)>& row) = 0;
+    // The same rows straight into records of the store (its first
+    // Columns().size() columns; any further ones stay null), each added to
+    // its natural order.
+    virtual bool FetchInto(int max, TRecordStore& store);
     // Reads every remaining row off the wire so the session is free again.
     virtual void Detach() {}
     // Timestamps as QDateTime of spec UTC holding the wall-clock time, for

@@ -149,12 +149,7 @@ void TDBQuery::ReadRows(int max)
         return;
     TRecordStore& store = *Store();
     LogPause pause(store);
-    FRowBuffer.resize(store.ColumnCount());
-    const bool more = FCursor->Fetch(max, [&](QVariant* values) {
-        for (int c = 0; c < FResultColumns; ++c)
-            FRowBuffer[c] = std::move(values[c]);
-        store.Order().push_back(store.Add(FRowBuffer));
-    });
+    const bool more = FCursor->FetchInto(max, store);
     if (!more)
         FCursor.reset();
 }

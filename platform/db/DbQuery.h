@@ -145,7 +145,6 @@ private:
     TDBUpdateOptions FUpdateOptions;
     qint64 FRowsAffected = -1;
     int FResultColumns = 0;
-    QVariantList FRowBuffer;
     TUpdateRecordTypes FFilterChanges = DefaultChanges;
     std::vector<quint32> FChangeView;
     bool FForcedView = false; // showing one failed record to the reconcile handler

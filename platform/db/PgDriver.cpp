@@ -2,6 +2,7 @@
 #include "platform/Trace.h"
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgStoreReader.h"
 #include "platform/db/SqlParamScanner.h"
 
 #include <poll.h>
@@ -154,19 +155,13 @@ public:
 
     bool Fetch(int max, const std::function<void(QVariant* values)>& row) override
     {
-        int done = 0;
-        while (max < 0 || done < max) {
-            if (!FCurrent || FRow >= PQntuples(FCurrent.get())) {
-                FCurrent = NextResult();
-                FRow = 0;
-                if (!FCurrent)
-                    return false;
-                continue;
-            }
-            EmitRow(FCurrent.get(), FRow++, row);
-            ++done;
-        }
-        return (FCurrent && FRow < PQntuples(FCurrent.get())) || !FPending.empty() || FLive;
+        return EachRow(max, [&](const PGresult* r, int rowIndex) { EmitRow(r, rowIndex, row); });
+    }
+
+    bool FetchInto(int max, TRecordStore& store) override
+    {
+        TPgStoreReader reader(FColumns, store, FStyle, FWallClock);
+        return EachRow(max, [&](const PGresult* r, int rowIndex) { reader.AddRow(r, rowIndex); });
     }
 
     void Detach() override
@@ -178,6 +173,25 @@ public:
     }
 
 private:
+    // Hands up to max rows (max < 0: all) to each; false once no rows remain.
+    template <typename F>
+    bool EachRow(int max, F&& each)
+    {
+        int done = 0;
+        while (max < 0 || done < max) {
+            if (!FCurrent || FRow >= PQntuples(FCurrent.get())) {
+                FCurrent = NextResult();
+                FRow = 0;
+                if (!FCurrent)
+                    return false;
+                continue;
+            }
+            each(FCurrent.get(), FRow++);
+            ++done;
+        }
+        return (FCurrent && FRow < PQntuples(FCurrent.get())) || !FPending.empty() || FLive;
+    }
+
     TPgResult NextResult()
     {
         if (!FPending.empty()) {

@@ -18,6 +18,7 @@ protected:
         q->SetSQL(sql);
         return q;
     }
+    std::unique_ptr<TDBQuery> TypeCasesTable(QStringList& names);
 };
 
 // One column of every kind the ERP uses, with a value that tests its edges.
@@ -68,6 +69,26 @@ void ExpectSameValue(const QVariant& got, const QVariant& want, const char* colu
         EXPECT_EQ(got, want) << column << " got " << qPrintable(got.toString());
 }
 
+// Table t: an id and a column of every type case. Answers the names of
+// those columns and an insert of (:id, every case's value), ready to run.
+std::unique_ptr<TDBQuery> DbQuery::TypeCasesTable(QStringList& names)
+{
+    QStringList columns, marks;
+    for (const TypeCase& c : TypeCases()) {
+        columns.append(QStringLiteral("%1 %2").arg(QLatin1String(c.Column), QLatin1String(c.SqlType)));
+        names.append(QLatin1String(c.Column));
+        marks.append(QLatin1Char(':') + QLatin1String(c.Column));
+    }
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (id int, %1)").arg(columns.join(QLatin1String(", "))));
+    auto insert = Query(QStringLiteral("INSERT INTO t VALUES (:id, %1)").arg(marks.join(QLatin1String(", "))));
+    for (const TypeCase& c : TypeCases()) {
+        TDBParam& p = insert->ParamByName(QLatin1String(c.Column));
+        p.SetDataType(c.ParamType);
+        p.SetValue(c.Value);
+    }
+    return insert;
+}
+
 } // namespace
 
 // Every type goes in through typed parameters and comes back with its field
@@ -77,20 +98,9 @@ void ExpectSameValue(const QVariant& got, const QVariant& want, const char* colu
 TEST_F(DbQuery, TypesRoundTripInEverySessionStyle)
 {
     const QList<TypeCase> cases = TypeCases();
-    QStringList columns, names, marks;
-    for (const TypeCase& c : cases) {
-        columns.append(QStringLiteral("%1 %2").arg(QLatin1String(c.Column), QLatin1String(c.SqlType)));
-        names.append(QLatin1String(c.Column));
-        marks.append(QLatin1Char(':') + QLatin1String(c.Column));
-    }
-    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (id int, %1)").arg(columns.join(QLatin1String(", "))));
-    auto insert = Query(QStringLiteral("INSERT INTO t VALUES (:id, %1)").arg(marks.join(QLatin1String(", "))));
+    QStringList names;
+    auto insert = TypeCasesTable(names);
     insert->ParamByName(QStringLiteral("id")).SetAsInteger(1);
-    for (const TypeCase& c : cases) {
-        TDBParam& p = insert->ParamByName(QLatin1String(c.Column));
-        p.SetDataType(c.ParamType);
-        p.SetValue(c.Value);
-    }
     insert->ExecSQL();
     EXPECT_EQ(insert->RowsAffected(), 1);
     // A row of nulls.
@@ -129,6 +139,41 @@ TEST_F(DbQuery, TypesRoundTripInEverySessionStyle)
             EXPECT_TRUE(q->FieldByName(QLatin1String(c.Column))->IsNull()) << c.Column;
         Conn->ExecSQL(QStringLiteral("RESET datestyle; RESET lc_numeric; RESET timezone"));
     }
+}
+
+// Rows past the first batch come in binary and go straight into the
+// records: every type reads there as it reads from the text of the first
+// batch, nulls stay null, and a value with no place in its field (an
+// infinite date) is still refused.
+TEST_F(DbQuery, BinaryBatchesReadEveryTypeAsTheFirstBatchDoes)
+{
+    const QList<TypeCase> cases = TypeCases();
+    QStringList names;
+    auto insert = TypeCasesTable(names);
+    insert->ParamByName(QStringLiteral("id")).SetAsInteger(1);
+    insert->ExecSQL();
+    const QString copies = QStringLiteral("INSERT INTO t SELECT g, %1 FROM t, generate_series(2, 12000) g WHERE id = 1")
+                               .arg(names.join(QLatin1String(", ")));
+    Conn->ExecSQL(copies);
+    Conn->ExecSQL(QStringLiteral("INSERT INTO t (id) VALUES (12001)"));
+    for (const char* setup : {"SET datestyle TO ISO", "SET lc_numeric = 'ro_RO.UTF-8'; SET datestyle TO GERMAN"}) {
+        SCOPED_TRACE(setup);
+        Conn->ExecSQL(QString::fromLatin1(setup));
+        auto q = Query(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 12001);
+        for (int id : {1, 7000, 12000}) {
+            ASSERT_TRUE(q->Locate(QStringLiteral("id"), id));
+            for (const TypeCase& c : cases)
+                ExpectSameValue(q->FieldByName(QLatin1String(c.Column))->Value(), c.Value, c.Column);
+        }
+        q->Last();
+        for (const TypeCase& c : cases)
+            EXPECT_TRUE(q->FieldByName(QLatin1String(c.Column))->IsNull()) << c.Column;
+    }
+    Conn->ExecSQL(
+        QStringLiteral("RESET datestyle; RESET lc_numeric; UPDATE t SET c_date = 'infinity' WHERE id = 9000"));
+    EXPECT_THROW(Query(QStringLiteral("SELECT * FROM t ORDER BY id"))->Open(), EDBEngineError);
 }
 
 // Cached inserts send the wall-clock time each record holds, untouched by

@@ -1,0 +1,229 @@
+#include "platform/db/PgStoreReader.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr qint64 PgEpochJulianDay = 2451545; // 2000-01-01
+constexpr qint64 UsecPerDay = Q_INT64_C(86400000000);
+constexpr qint64 MsPerDay = 86400000;
+
+quint16 Be16(const char* p) { return quint16((quint8(p[0]) << 8) | quint8(p[1])); }
+quint32 Be32(const char* p) { return (quint32(Be16(p)) << 16) | Be16(p + 2); }
+quint64 Be64(const char* p) { return (quint64(Be32(p)) << 32) | Be32(p + 4); }
+
+const qint64 Pow10[19] = {1,
+                          10,
+                          100,
+                          1000,
+                          10000,
+                          100000,
+                          1000000,
+                          10000000,
+                          100000000,
+                          1000000000,
+                          10000000000LL,
+                          100000000000LL,
+                          1000000000000LL,
+                          10000000000000LL,
+                          100000000000000LL,
+                          1000000000000000LL,
+                          10000000000000000LL,
+                          100000000000000000LL,
+                          1000000000000000000LL};
+
+// A binary numeric as value × 10^decimals, when its own scale is no finer
+// than that and the result keeps within 18 digits; false otherwise.
+bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
+{
+    if (length < 8)
+        return false;
+    const int count = qint16(Be16(data));
+    const int weight = qint16(Be16(data + 2));
+    const quint16 sign = Be16(data + 4);
+    const int scale = qint16(Be16(data + 6));
+    if ((sign != 0x0000 && sign != 0x4000) || count < 0 || length != 8 + 2 * count || scale < 0 || scale > decimals ||
+        (weight + 1) * 4 + decimals > 18)
+        return false;
+    qint64 value = 0;
+    for (int i = 0; i < count; ++i) {
+        // Digits past the field's decimals are zeros (the numeric's scale is no finer).
+        const int e = 4 * (weight - i) + decimals;
+        const qint64 digit = Be16(data + 8 + 2 * i);
+        if (e >= 0)
+            value += digit * Pow10[e];
+        else if (e > -4)
+            value += digit / Pow10[-e];
+    }
+    scaled = sign == 0x4000 ? -value : value;
+    return true;
+}
+
+} // namespace
+
+TPgStoreReader::TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& store, const TPgDateStyle& style,
+                               bool wallClock)
+    : FColumns(columns), FStore(store), FStyle(style), FWallClock(wallClock)
+{
+    for (int c = 0; c < columns.size(); ++c) {
+        const TValueKind kind = store.Kind(c);
+        FBinaryWays.push_back(WayOf(columns[c].Type, kind, true));
+        FTextWays.push_back(WayOf(columns[c].Type, kind, false));
+        int decimals = 0;
+        for (qint64 s = store.Scale(c); s > 1; s /= 10)
+            ++decimals;
+        FDecimals.push_back(decimals);
+    }
+}
+
+TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind, bool binary) const
+{
+    // Texts read the same in both forms; the rest has a direct way in binary only.
+    switch (type) {
+    case PgOid::Text:
+    case PgOid::Varchar:
+    case PgOid::Bpchar:
+    case PgOid::Name:
+    case PgOid::Json:
+    case PgOid::Char: return kind == vkText ? wText : wVariant;
+    default: break;
+    }
+    if (!binary)
+        return wVariant;
+    switch (type) {
+    case PgOid::Int2: return kind == vkInt ? wInt2 : wVariant;
+    case PgOid::Int4: return kind == vkInt ? wInt4 : wVariant;
+    case PgOid::Int8: return kind == vkInt ? wInt8 : wVariant;
+    case PgOid::Oid: return kind == vkInt ? wOid : wVariant;
+    case PgOid::Bool: return kind == vkBool ? wBool : wVariant;
+    case PgOid::Float4: return kind == vkFloat ? wFloat4 : wVariant;
+    case PgOid::Float8: return kind == vkFloat ? wFloat8 : wVariant;
+    case PgOid::Numeric: return kind == vkScaled ? wScaled : wVariant;
+    case PgOid::Date: return kind == vkDate ? wDate : wVariant;
+    case PgOid::Time: return kind == vkTime ? wTime : wVariant;
+    case PgOid::Timestamp: return kind == vkDateTime ? wTimestamp : wVariant;
+    case PgOid::Bytea: return kind == vkBytes ? wBytes : wVariant;
+    default: return wVariant;
+    }
+}
+
+bool TPgStoreReader::PutDirect(TWay way, quint64* slot, int column, const char* data, int length)
+{
+    quint64 word = 0;
+    switch (way) {
+    case wVariant: return false;
+    case wInt2:
+        if (length != 2)
+            return false;
+        word = quint64(qint64(qint16(Be16(data))));
+        break;
+    case wInt4:
+        if (length != 4)
+            return false;
+        word = quint64(qint64(qint32(Be32(data))));
+        break;
+    case wInt8:
+        if (length != 8)
+            return false;
+        word = Be64(data);
+        break;
+    case wOid:
+        if (length != 4)
+            return false;
+        word = Be32(data);
+        break;
+    case wBool:
+        if (length != 1)
+            return false;
+        word = data[0] != 0 ? 1 : 0;
+        break;
+    case wFloat4: {
+        if (length != 4)
+            return false;
+        const quint32 bits = Be32(data);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        const double d = f;
+        std::memcpy(&word, &d, sizeof word);
+        break;
+    }
+    case wFloat8:
+        if (length != 8)
+            return false;
+        word = Be64(data);
+        break;
+    case wScaled: {
+        qint64 scaled = 0;
+        if (!ScaledNumeric(data, length, FDecimals[size_t(column)], scaled))
+            return false;
+        word = quint64(scaled);
+        break;
+    }
+    case wDate: {
+        if (length != 4)
+            return false;
+        const qint32 days = qint32(Be32(data));
+        if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min())
+            return false; // infinite: refused by the general decoder
+        word = quint64(PgEpochJulianDay + days);
+        break;
+    }
+    case wTime: {
+        if (length != 8)
+            return false;
+        const qint64 usec = qint64(Be64(data));
+        if (usec < 0 || usec / 1000 >= MsPerDay)
+            return false; // 24:00:00
+        word = quint64(usec / 1000);
+        break;
+    }
+    case wTimestamp: {
+        if (length != 8)
+            return false;
+        const qint64 usec = qint64(Be64(data));
+        if (usec == std::numeric_limits<qint64>::max() || usec == std::numeric_limits<qint64>::min())
+            return false;
+        // Whole days flooring for times before 2000, then the milliseconds of the day.
+        qint64 days = usec / UsecPerDay, rest = usec % UsecPerDay;
+        if (rest < 0) {
+            rest += UsecPerDay;
+            --days;
+        }
+        word = quint64((PgEpochJulianDay + days) * MsPerDay + rest / 1000);
+        break;
+    }
+    case wText: word = FStore.AddUtf8Text(data, length); break;
+    case wBytes: word = FStore.AddBytes(QByteArrayView(data, length)); break;
+    }
+    FStore.SetWord(slot, column, word);
+    return true;
+}
+
+void TPgStoreReader::AddRow(const PGresult* result, int row)
+{
+    const bool binary = PQbinaryTuples(result);
+    const std::vector<TWay>& ways = binary ? FBinaryWays : FTextWays;
+    quint64* slot = FStore.NewSlot();
+    const int n = int(FColumns.size());
+    for (int c = 0; c < n; ++c) {
+        if (PQgetisnull(result, row, c)) {
+            FStore.SetNull(slot, c);
+            continue;
+        }
+        const char* data = PQgetvalue(result, row, c);
+        const int length = PQgetlength(result, row, c);
+        if (PutDirect(ways[size_t(c)], slot, c, data, length))
+            continue;
+        const TPgOid type = FColumns[c].Type;
+        const QVariant value = binary ? DecodePgBinary(type, data, length, FWallClock)
+                                      : DecodePgText(type, data, length, FStyle, FWallClock);
+        if (value.isNull())
+            FStore.SetNull(slot, c);
+        else
+            FStore.SetWord(slot, c, FStore.EncodeWord(c, value));
+    }
+    for (int c = n; c < FStore.ColumnCount(); ++c)
+        FStore.SetNull(slot, c);
+    FStore.Order().push_back(FStore.AddSlot());
+}

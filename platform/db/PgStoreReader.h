@@ -1,0 +1,51 @@
+#pragma once
+// Rows of a PostgreSQL result written straight into a record store, without
+// a QVariant per value: how each column's values go is chosen once (for
+// binary and for text results), integers, booleans, doubles, exact decimals,
+// dates, times, timestamps, texts and blobs are decoded into the store's
+// words, and whatever has no direct way (time zones, unbounded numerics,
+// infinities, odd types) goes through the QVariant decoders of PgTypes, so
+// every value reads as it did through them.
+#include "platform/db/DbDriver.h"
+#include "platform/db/PgTypes.h"
+#include "platform/dataset/RecordStore.h"
+
+#include <libpq-fe.h>
+#include <vector>
+
+class TPgStoreReader {
+public:
+    // The store's first columns.size() columns take the result's columns;
+    // any further ones (internal calculated fields) stay null.
+    TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& store, const TPgDateStyle& style, bool wallClock);
+    // Adds a row of the result as a record at the end of the store's natural order.
+    void AddRow(const PGresult* result, int row);
+
+private:
+    enum TWay : quint8 {
+        wVariant,
+        wInt2,
+        wInt4,
+        wInt8,
+        wOid,
+        wBool,
+        wFloat4,
+        wFloat8,
+        wScaled,
+        wDate,
+        wTime,
+        wTimestamp,
+        wText,
+        wBytes
+    };
+    TWay WayOf(TPgOid type, TValueKind kind, bool binary) const;
+    // Sets the column from its wire value; false when it needs the QVariant decoders.
+    bool PutDirect(TWay way, quint64* slot, int column, const char* data, int length);
+
+    const QList<TDBColumn>& FColumns;
+    TRecordStore& FStore;
+    const TPgDateStyle& FStyle;
+    bool FWallClock;
+    std::vector<TWay> FBinaryWays, FTextWays;
+    std::vector<int> FDecimals; // of each scaled column
+};
