@@ -31,15 +31,25 @@ TTavrGlassButton* StripButton(QWidget* Strip, const char* Name, int Kind, const 
     if (Width <= 0)
         Width = Caption.isEmpty() ? 44 : std::max(90, b->fontMetrics().horizontalAdvance(Caption) + 44);
     b->setFixedWidth(Width);
-    // Aligned children stand in the order of their places: each new button
+    PlaceOnStrip(Strip, b, Align);
+    return b;
+}
+
+void PlaceOnStrip(QWidget* Strip, QWidget* W, TAlign Align)
+{
+    if (W->parentWidget() != Strip) {
+        const bool hidden = W->isHidden();
+        W->setParent(Strip);
+        W->setVisible(!hidden);
+    }
+    // Aligned children stand in the order of their places: each new one
     // starts beyond those of its side.
     int edge = Align == alLeft ? 0 : Strip->width();
     for (QObject* c : Strip->children())
-        if (auto* w = qobject_cast<QWidget*>(c); w && w != b && ControlAlign(w) == Align)
+        if (auto* w = qobject_cast<QWidget*>(c); w && w != W && ControlAlign(w) == Align)
             edge = Align == alLeft ? std::max(edge, w->x() + w->width()) : std::min(edge, w->x());
-    b->move(Align == alLeft ? edge + 1 : edge - b->width() - 1, 0);
-    SetControlAlign(b, Align);
-    return b;
+    W->move(Align == alLeft ? edge + 1 : edge - W->width() - 1, 0);
+    SetControlAlign(W, Align);
 }
 
 TTavrGlassButton* StripCloseButton(TTavrForm* Form, QWidget* Strip, int Kind, const QString& Hint)

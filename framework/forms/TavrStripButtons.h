@@ -15,6 +15,8 @@ TPanel* MakeStripPanel(QWidget* Parent, const char* Name, TAlign Align, int Heig
 // 0: as wide as the caption needs, at least 90 (44 without caption).
 TTavrGlassButton* StripButton(QWidget* Strip, const char* Name, int Kind, const QString& Caption, const QString& Hint,
                               TAlign Align = alRight, int Width = 0);
+// Puts W on Strip, aligned to a side beyond what already stands there.
+void PlaceOnStrip(QWidget* Strip, QWidget* W, TAlign Align);
 // "BClose": "Esc", modal result 2, the form's cancel button.
 TTavrGlassButton* StripCloseButton(TTavrForm* Form, QWidget* Strip, int Kind, const QString& Hint);
 // Combo boxes, number fields and text boxes whose text the theme made as light (or as

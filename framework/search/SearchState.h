@@ -6,8 +6,11 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QObject;
+class TDataSet;
 class TDataSource;
+class TTavrDBModule;
 class TTavrDBColumn;
 class TTavrDBDataConnection;
 class TTavrDBGrid;
@@ -39,6 +42,16 @@ struct TSearchState {
     QPointer<QWidget> FindTextForm;
     // The info panel of a search form stays open while filtering and closing.
     bool InfoPanelSticky = false;
+
+    // Host hooks of the extended list forms (TavrSearchFormExt.h): the
+    // navigator of a list's current record, and the modification history of
+    // a record (module, table, code, option).
+    std::function<void(TDataSet* DataSet)> NavigatorHook;
+    std::function<void(TTavrDBModule* Module, const QString& TableName, qint64 Code, int Option)> DocumentLogHook;
+    // The action a host program is running; the list forms mark it for
+    // the PostgreSQL checks, in the tester's view while TesterQA is set.
+    QPointer<QAction> CurrentAction;
+    bool TesterQA = false;
 
     // Every value as at start-up; the find dialog is freed.
     void Reset();

@@ -7,8 +7,10 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/search/TavrDBLiveViews.h"
 #include "framework/search/TavrSearchForm.h"
+#include "framework/search/TavrSearchFormExt.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
@@ -274,6 +276,8 @@ void TTavrDBDataViewProps::CreateSearchForm()
     if (!FSearchForm) {
         if (!FInfo->SearchFormName.isEmpty())
             FSearchForm = CreateFormOfClass(QStringLiteral("T") + FInfo->SearchFormName, nullptr);
+        else if (FInfo->Detailed)
+            FSearchForm = new TTavrSFormExt(nullptr);
         else {
             auto* form = new TTavrSForm(nullptr);
             if (FInfo->NoTitle)
@@ -335,12 +339,22 @@ int TTavrDBDataViewProps::ShowSearch(QChar& Key, QWidget* Control, int aHiddenCo
 
 bool TTavrDBDataViewProps::DeleteCode(qint64 Code)
 {
-    Q_UNUSED(Code);
     try {
         CreateSearchForm();
+        auto* form = qobject_cast<TTavrSFormExt*>(FSearchForm.data());
+        if (!form)
+            return false;
+        form->AddCustomizers();
+        form->EnableButtons();
+        const bool current =
+            FTable && FTable->Active() && FTable->Fields().Count() > 0 && FTable->Fields()[0]->AsLargeInt() == Code;
+        if (!current || !form->BDelete->isEnabled())
+            return false;
+        bool deleted = false;
+        form->GridDeleteCurrentRecord(deleted);
+        return deleted;
     } catch (...) {
         FreeSearchForm();
         throw;
     }
-    return false;
 }

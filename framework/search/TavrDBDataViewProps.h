@@ -77,8 +77,9 @@ public:
     void CreateSearch();
     // Rights check, then the form when there is none yet.
     virtual void CreateSearchForm();
-    // Deletes the record of that code through the search form; only the
-    // extended search form deletes, so the generic one answers false.
+    // Deletes the record of that code through the search form when it is
+    // the master table's current one and the list's delete rule allows it;
+    // only the extended search form deletes, so the generic one answers false.
     bool DeleteCode(qint64 Code);
     QWidget* SearchForm() const { return FSearchForm; }
     void SetSearchForm(QWidget* Value) { FSearchForm = Value; }

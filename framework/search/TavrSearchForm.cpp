@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
 #include <cmath>
@@ -336,39 +337,14 @@ void TTavrSForm::FormShow()
     EkivB->setVisible(info && info->UseEkiv);
     BObj->setVisible(info && info->UseObj);
 
-    const bool sqlFiltered = info && info->SQLFiltered;
-    GFilter->setEnabled(true);
-    FUseFilter = !sqlFiltered;
-    BFilter->setVisible(sqlFiltered);
-    GFilter->SyncToGrid();
-    GFilter->ClearCells();
-    if (FUseFilter) {
-        ClientSideLook();
-        LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
-    } else
-        GFilter->SetColor(FilterColor);
+    ShowFilterMode();
     SetVisibleTitleBar(!(info && info->NoTitle));
 
     // Per-user settings.
     if (info) {
         info->PersistanceEnabled = !TestMode;
         Grid->BeforeRefreshView = info->BeforeRefreshView;
-        if (info->PersistanceEnabled) {
-            SaveName = info->ModuleName() + QLatin1Char('_') + info->objectName();
-            if (info->IsCustomForm())
-                SaveName += QLatin1Char('_') + GetDenFirmaPresc();
-            Grid->SaveName = SaveName;
-            info->SaveName = SaveName;
-            info->LoadSQLConfig();
-            TTavrPersistenceConfig::SetPersistencePath(StoreFile());
-            try {
-                ReadObj(TTavrPersistenceConfig::GetReader());
-            } catch (...) {
-                TTavrPersistenceConfig::ReleaseReader();
-                throw;
-            }
-            TTavrPersistenceConfig::ReleaseReader();
-        }
+        ReadSettings();
     }
 
     if (TDataSet* view = View_()) {
@@ -416,6 +392,38 @@ void TTavrSForm::FormShow()
         TraceRights(QStringLiteral("Edit:"), QStringLiteral("denied"));
     if (info && !info->SuplimFilter.isEmpty())
         SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
+}
+
+void TTavrSForm::ShowFilterMode()
+{
+    const TTavrDBDataViewInfo* info = Description();
+    const bool sqlFiltered = info && info->SQLFiltered;
+    GFilter->setEnabled(true);
+    FUseFilter = !sqlFiltered;
+    BFilter->setVisible(sqlFiltered);
+    GFilter->SyncToGrid();
+    GFilter->ClearCells();
+    if (FUseFilter) {
+        ClientSideLook();
+        LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
+    } else
+        GFilter->SetColor(FilterColor);
+}
+
+void TTavrSForm::ReadSettings()
+{
+    TTavrDBDataViewInfo* info = Description();
+    if (!info || !info->PersistanceEnabled)
+        return;
+    SaveName = info->ModuleName() + QLatin1Char('_') + info->objectName();
+    if (info->IsCustomForm())
+        SaveName += QLatin1Char('_') + GetDenFirmaPresc();
+    Grid->SaveName = SaveName;
+    info->SaveName = SaveName;
+    info->LoadSQLConfig();
+    TTavrPersistenceConfig::SetPersistencePath(StoreFile());
+    const auto release = qScopeGuard([] { TTavrPersistenceConfig::ReleaseReader(); });
+    ReadObj(TTavrPersistenceConfig::GetReader());
 }
 
 void TTavrSForm::PlaceForm()
@@ -716,7 +724,9 @@ void TTavrSForm::GridDoFiltrare()
         QString filter = GFilter->ComposeFilter(false, &caption);
         if (filter.isEmpty() && !info->FiltruVid) {
             filter = QStringLiteral("1=0");
-            ShowTimeMessage(2, BFilter, BFilter->mapToGlobal(QPoint(BFilter->width(), BFilter->height())), 140, 30, 25);
+            if (ToastOnEmptyFilter)
+                ShowTimeMessage(2, BFilter, BFilter->mapToGlobal(QPoint(BFilter->width(), BFilter->height())), 140, 30,
+                                25);
             GFilter->FocusFirstCell();
         }
         props->SetSQLFilterText(filter);
@@ -762,11 +772,13 @@ void TTavrSForm::BFilterClick()
     const TTavrDBDataViewInfo* info = Description();
     if (info && info->SQLFiltered) {
         GFilter->setEnabled(true);
-        GFilter->SetColor(kSqlFilterColor);
+        GFilter->SetColor(SQLModeFilterColor());
         GFilter->FocusFirstCell();
     } else
         Grid->setFocus();
 }
+
+TColor TTavrSForm::SQLModeFilterColor() const { return kSqlFilterColor; }
 
 void TTavrSForm::DoFiltru(const QString& F, const QString& Col, const QString& Cond)
 {
@@ -827,32 +839,47 @@ void TTavrSForm::InfoTick()
 
 // --- settings -------------------------------------------------------------------------------------
 
-void TTavrSForm::ReadChild()
+void TTavrSForm::IgnoringBadValue(const std::function<void()>& Step)
 {
-    if (TestMode) {
-        EnableButtons();
-        return;
-    }
     // A value that does not read is left at its default alone: one bad value
-    // never keeps a pick-list from opening.
-    const auto ignoring = [this](const auto& step) {
-        try {
-            step();
-        } catch (const EConvertError&) {
-            TraceIgnoredError(QStringLiteral("Settings of ") + SaveName);
-        }
-    };
-    ignoring([&] { resize(LoadInteger(QStringLiteral("Width"), width()), height()); });
-    ignoring([&] { resize(width(), LoadInteger(QStringLiteral("Height"), height())); });
+    // never keeps a list from opening.
+    try {
+        Step();
+    } catch (const EConvertError&) {
+        TraceIgnoredError(QStringLiteral("Settings of ") + SaveName);
+    }
+}
+
+void TTavrSForm::ReadListSettings(bool SuplimByFieldType)
+{
+    IgnoringBadValue([&] { resize(LoadInteger(QStringLiteral("Width"), width()), height()); });
+    IgnoringBadValue([&] { resize(width(), LoadInteger(QStringLiteral("Height"), height())); });
     if (TranslationOn)
         GetTrad();
     TTavrDBDataViewInfo* info = Description();
     if (info && info->OnAddConfigColumns)
         info->OnAddConfigColumns(Grid);
     if (info)
-        AddSuplimColumns(Grid, info->SuplimCols, info->SuplimColsDisplay);
+        AddSuplimColumns(Grid, info->SuplimCols, info->SuplimColsDisplay, SuplimByFieldType);
     if (CurrentReader)
         Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
+}
+
+void TTavrSForm::WriteListSettings()
+{
+    TTavrDBSearchBaseForm::WriteChild();
+    if (CurrentWriter)
+        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
+}
+
+void TTavrSForm::ReadChild()
+{
+    if (TestMode) {
+        EnableButtons();
+        return;
+    }
+    ReadListSettings(true);
+    const auto ignoring = [this](const auto& step) { IgnoringBadValue(step); };
     ignoring([&] {
         const int stored = LoadInteger(QStringLiteral("InfoHeight"), 100);
         PInfo->resize(PInfo->width(), InfoPanelHeight(stored, PInfo->height(), PTot->height(), PFilter->height()));
@@ -872,9 +899,7 @@ void TTavrSForm::WriteChild()
 {
     if (TestMode)
         return;
-    TTavrDBSearchBaseForm::WriteChild();
-    if (CurrentWriter)
-        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
+    WriteListSettings();
     SaveInteger(QStringLiteral("InfoHeight"), PInfo->height());
     SaveBoolean(QStringLiteral("DetaliatStoc"), DetaliatStoc->isChecked());
     SaveBoolean(QStringLiteral("DetaliatRezervari"), DetaliatRezervari->isChecked());

@@ -57,9 +57,9 @@ public:
     // Search mode toggle (client side and SQL filtering).
     void BSearchClick();
     void BFilterClick();
-    void BAdaugClick();
-    void BEditClick();
-    void BCloseClick();
+    virtual void BAdaugClick();
+    virtual void BEditClick();
+    virtual void BCloseClick();
     // The info panel shown or hidden.
     void ShowInfoPanel(bool Visible);
     void SpeedBClick();
@@ -71,7 +71,7 @@ public:
     void btnColoaneSuplimentareViewClick();
 
     void ApplyFormColor(TColor C) override;
-    void SetBaseColors(TColor Value);
+    virtual void SetBaseColors(TColor Value);
     // The colours and title font of the visual design.
     void ApplyDesign();
     void ReadChild() override;
@@ -115,17 +115,35 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
-private:
-    void BuildControls();
-    void PlaceForm();
+    // The filter row's mode and look for the view: client side, or on the
+    // server for views filtered in SQL.
+    void ShowFilterMode();
+    // The user's settings and the view design (SaveName from module and
+    // view); errors reach the caller.
+    void ReadSettings();
+    // The settings a list keeps: size, translation, the view's extra
+    // columns and the grid's layout under "View" (a value that does not
+    // read is skipped alone).
+    void ReadListSettings(bool SuplimByFieldType);
+    void WriteListSettings();
+    void IgnoringBadValue(const std::function<void()>& Step);
+    // The filter row sent to the server (or, client side, applied).
+    virtual void GridDoFiltrare();
+    // The filter row's colour once BFilter switched it to SQL filtering.
+    virtual TColor SQLModeFilterColor() const;
     void ClientSideLook();
     void FilterChanged();
-    void GridDoFiltrare();
     void UpdateFilterCaption(const QString& Caption);
-    void InfoTick();
     bool HasEditRight(int Operation) const;
 
     bool FUseFilter = true;
+    // An empty server filter is pointed out beside BFilter.
+    bool ToastOnEmptyFilter = true;
+
+private:
+    void BuildControls();
+    void PlaceForm();
+    void InfoTick();
     bool FScrolledSinceTick = false;
     int FInfoTimer = 0;
     QString FFilterCaption;

@@ -5,7 +5,8 @@
 #include "framework/search/TavrViewDesign.h"
 #include "platform/dataset/Field.h"
 
-void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const QString& suplimColsDisplay)
+void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const QString& suplimColsDisplay,
+                      bool ByFieldType)
 {
     for (const TViewDesignGridColumn& extra : SplitSuplimColumns(suplimCols, suplimColsDisplay)) {
         if (grid->GetColumnByFieldName(extra.Alias))
@@ -18,7 +19,7 @@ void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const 
         column->SetFieldName(extra.Alias);
         column->SetWidth(50);
         column->Sortable = true;
-        TField* field = column->Field();
+        TField* field = ByFieldType ? column->Field() : nullptr;
         if (!field) {
             column->SetAlignment(taLeftJustify);
             continue;

@@ -1,0 +1,754 @@
+// The working list of a Detailed view over the ERP server: shown modally
+// without a control or as a window of the main window, its buttons by
+// rights and record rules, Enter and double click, the log and navigator
+// hooks, the host buttons, the document service (configured or not), the
+// PostgreSQL marks and the settings kept under "Form@" + the save name.
+#include "framework/search/TavrSearchFormExt.h"
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrDocService.h"
+#include "framework/search/TavrSearchFilterRow.h"
+#include "framework/search/SearchState.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+#include "core/ScriptedAnswers.h"
+#include "data/DocTestSupport.h"
+#include "look/LookTestSupport.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrLockFiles.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPGActions.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrUserRights.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/ModalBrowser.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormClasses.h"
+#include "framework/forms/TavrWebPane.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/LookState.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/look/TavrTouchButton.h"
+#include "platform/dataset/Field.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// A web pane whose engine runs at once; the addresses it opens outlive it.
+class TRecordingPane : public TTavrWebPane {
+public:
+    TRecordingPane(QWidget* Parent, QList<QUrl>* Opened) : TTavrWebPane(Parent), FOpened(Opened) {}
+    void Start() override {}
+    bool EngineStarted() const override { return true; }
+    void Navigate(const QUrl& Url) override { FOpened->append(Url); }
+    QUrl Url() const override { return FOpened->isEmpty() ? QUrl() : FOpened->last(); }
+
+private:
+    QList<QUrl>* FOpened;
+};
+
+class TRecordingMainWnd : public TTavrMainWnd {
+public:
+    void DoSomething(int Flag) override { Asked.append(Flag); }
+    QList<int> Asked;
+};
+
+class SearchFormExtTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        if (IsSkipped())
+            return;
+        InteractiveMode = true;
+        QuietAnswers = true;
+        ConfigFolderPrefix = Exe.Path() + S("/");
+        // The main window's status bar closes the free area of its lists.
+        HostStatus = new QWidget(&Host);
+        Host.PStatusBar = HostStatus;
+        ForgetUserRights();
+        // Documents the record rule lets go (above 100), one it keeps, one
+        // the list marks as not deletable.
+        Conn->ExecSQL(S("INSERT INTO demo.zqdoc (coddoc, nrdoc, codpart, obs) VALUES "
+                        "(57, 'F-057', 3, 'mic'), (157, 'F-157', 4, 'de sters'), (158, 'F-158', 5, 'blocat')"));
+        Module = new TTavrDBModule(nullptr, Conn.get());
+        Module->setObjectName(S("DMDocs"));
+        Info = new TTavrDBDataViewInfo(Module);
+        Info->setObjectName(S("VDocs"));
+        Info->SetCaption(S("Documente"));
+        Info->Detailed = true;
+        Info->Width = 300;
+        Info->Height = 320;
+        Info->ViewMode = vmTable;
+        Info->SetSQLText(S("SELECT coddoc, obs, codpart, CASE WHEN coddoc = 158 THEN 1 ELSE 0 END AS "
+                           "\"CannotBeDeleted\" FROM zqdoc ORDER BY coddoc"));
+        Info->SetTable(Master.get());
+        Info->Package = S("PKG_ZQDOC");
+        Info->EditMode = eoView | eoAdd | eoDelete;
+        Info->PermissionName = S("ZQ_DOCS");
+        Info->Loaded();
+    }
+    void TearDown() override
+    {
+        TTavrPersistenceConfig::Done();
+        delete Module;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ForgetUserRights();
+        DocTest::TearDown();
+    }
+
+    TTavrDBDataViewProps* PropsOf(int ident) { return DataViewPropsOf(Info->GetView(ident)); }
+    static TTavrSFormExt* FormOf(TTavrDBDataViewProps* props)
+    {
+        return qobject_cast<TTavrSFormExt*>(props->SearchForm());
+    }
+    // Runs act on the modal list once it shows; the result of ShowSearch.
+    int ShowModalList(TTavrDBDataViewProps* props, const std::function<void(TTavrSFormExt*)>& act)
+    {
+        QTimer::singleShot(0, [props, act] {
+            TTavrSFormExt* form = FormOf(props);
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(form->isVisible());
+            form->SetHasFocus(true);
+            act(form);
+            if (form->isVisible())
+                form->CloseForm();
+        });
+        QChar key(13);
+        return props->ShowSearch(key, nullptr, -1, -1, -1);
+    }
+    // The list shown as a window of the main window.
+    TTavrSFormExt* ShowInHost(TTavrDBDataViewProps* props)
+    {
+        HostStatus->setGeometry(0, Host.height() - 20, Host.width(), 20);
+        QChar key(13);
+        EXPECT_EQ(props->ShowSearch(key, &Host, -1, -1, -1), 0);
+        QApplication::processEvents();
+        TTavrSFormExt* form = FormOf(props);
+        if (form)
+            form->SetHasFocus(true);
+        return form;
+    }
+    // Closes a window list and lets the freeing happen, as the event loop does.
+    static void Close(TTavrSFormExt* form)
+    {
+        form->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void Press(QWidget* w, int key)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    TStateGuard ListState{SearchState, FormsState, LookState};
+    TempExeFolder Exe;
+    TRecordingMainWnd Host;
+    QWidget* HostStatus = nullptr;
+    TTavrDBModule* Module = nullptr;
+    TTavrDBDataViewInfo* Info = nullptr;
+};
+
+} // namespace
+
+TEST_F(SearchFormExtTest, ADetailedViewGetsTheWorkingListAndAPlainOneThePickList)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    props->CreateSearch();
+    TTavrSFormExt* form = FormOf(props);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Caption(), S("Documente"));
+    EXPECT_EQ(form->Tag, 990);
+    EXPECT_EQ(form->Grid->property("Tag").toInt(), 101);
+    EXPECT_EQ(form->BaseGrid(), form->Grid);
+
+    TTavrDBDataViewInfo plain(Module);
+    plain.setObjectName(S("VPlain"));
+    plain.ViewMode = vmTable;
+    plain.SetSQLText(S("SELECT coddoc FROM zqdoc"));
+    plain.PermissionName = S("ZQ_DOCS");
+    plain.Loaded();
+    std::unique_ptr<TDataSet> view(plain.GetView(2));
+    TTavrDBDataViewProps* plainProps = DataViewPropsOf(view.get());
+    plainProps->CreateSearch();
+    EXPECT_NE(qobject_cast<TTavrSForm*>(plainProps->SearchForm()), nullptr);
+    EXPECT_EQ(qobject_cast<TTavrSFormExt*>(plainProps->SearchForm()), nullptr);
+}
+
+// Without a control the list covers the screen's width modally; "Log"
+// hands the row's code to the host's log and ends the list with 4.
+TEST_F(SearchFormExtTest, TheModalListLogsTheRowAndEndsWithFour)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    struct {
+        TTavrDBModule* Module = nullptr;
+        QString Table;
+        qint64 Code = -1;
+        int Option = -1;
+    } logged;
+    SearchState.DocumentLogHook = [&](TTavrDBModule* module, const QString& table, qint64 code, int option) {
+        logged = {module, table, code, option};
+    };
+    QRect shown;
+    bool modal = false;
+    const int result = ShowModalList(props, [&](TTavrSFormExt* form) {
+        shown = form->geometry();
+        modal = form->FModalShow;
+        // The host points the log at the third field of the row.
+        form->BeforeLog = [](int& col) { col = 2; };
+        props->SetToPos(QLatin1Char('\r'), 1);
+        form->BLog->click();
+    });
+    EXPECT_EQ(result, 4);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(shown.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(shown.width(), QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_EQ(logged.Module, Module);
+    EXPECT_EQ(logged.Table, S("TMP_ZQDOC"));
+    EXPECT_EQ(logged.Code, 7) << "codpart of document 1";
+    EXPECT_EQ(logged.Option, 0);
+
+    // Without a hook the click only ends the list.
+    SearchState.DocumentLogHook = nullptr;
+    EXPECT_EQ(ShowModalList(props, [](TTavrSFormExt* form) { form->BLog->click(); }), 4);
+}
+
+// A window list's "Log" only logs: the window stays (the modal result
+// belongs to the modal list); a list shown again before the closed one is
+// freed is a new one, and the old one's going takes nothing of it.
+TEST_F(SearchFormExtTest, AWindowListStaysOnLogAndAQuickReopenIsANewList)
+{
+    Host.resize(1000, 700);
+    int logged = 0;
+    SearchState.DocumentLogHook = [&](TTavrDBModule*, const QString&, qint64, int) { ++logged; };
+    TTavrSFormExt* form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    form->BLog->click();
+    EXPECT_EQ(logged, 1);
+    EXPECT_TRUE(form->isVisible());
+
+    QPointer<TTavrSFormExt> closed = form;
+    closed->CloseForm();
+    QChar key(13);
+    TTavrDBDataViewProps* props = PropsOf(1);
+    EXPECT_EQ(props->ShowSearch(key, &Host, -1, -1, -1), 0);
+    QPointer<TTavrSFormExt> reopened = FormOf(props);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closed, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_EQ(Info->ViewCount(), 1);
+    EXPECT_EQ(reopened->View_(), props->View());
+    Close(reopened);
+}
+
+// In the main window the list is a window of it: at least 450 wide, in the
+// host's list of children; closed, it is freed and takes its shared view
+// along, so the next show builds both again.
+TEST_F(SearchFormExtTest, AWindowListLivesInTheHostAndGoesWithItsView)
+{
+    Host.resize(1000, 700);
+    TTavrDBDataViewProps* props = PropsOf(1);
+    QPointer<TTavrSFormExt> form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->FModalShow);
+    EXPECT_EQ(form->width(), 450);
+    EXPECT_EQ(Host.ChildCount(), 1);
+    EXPECT_EQ(Host.GetChild(0), form.data());
+    EXPECT_EQ(FormsState.CurrentExtSearchForm, form.data());
+    EXPECT_EQ(Info->ViewCount(), 1);
+
+    Close(form);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(Host.ChildCount(), 0);
+    EXPECT_EQ(FormsState.CurrentExtSearchForm, nullptr);
+    EXPECT_EQ(Info->ViewCount(), 0) << "the shared view went with the window";
+
+    QPointer<TTavrSFormExt> again = ShowInHost(PropsOf(1));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    Close(again);
+}
+
+// The delete button follows the record rule: a code above 100 (or the
+// expenses package, any case), never a row marked CannotBeDeleted, always
+// with the delete right; the Delete key asks the same.
+TEST_F(SearchFormExtTest, TheDeleteRuleGuardsTheButtonAndTheDeleteKey)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    TTavrSFormExt* form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    const struct {
+        int Code;
+        const char* Package;
+        TTavrDBEditMode Mode;
+        bool Enabled;
+    } cases[] = {
+        {57, "PKG_X", eoView | eoDelete, false},           {57, "pkg_cheltavans", eoView | eoDelete, true},
+        {157, "PKG_X", eoView | eoDelete, true},           {157, "PKG_X", eoView, false},
+        {158, "PKG_CHELTAVANS", eoView | eoDelete, false},
+    };
+    for (const auto& c : cases) {
+        Info->Package = S(c.Package);
+        Info->EditMode = c.Mode;
+        ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), c.Code)) << c.Code;
+        form->EnableButtons();
+        EXPECT_EQ(form->BDelete->isEnabled(), c.Enabled) << c.Code << " " << c.Package;
+    }
+    // Moving to another row applies the rule again.
+    Info->Package = S("PKG_ZQDOC");
+    Info->EditMode = eoView | eoDelete;
+    props->SetToPos(QLatin1Char('\r'), 157);
+    EXPECT_TRUE(form->BDelete->isEnabled());
+    props->SetToPos(QLatin1Char('\r'), 2);
+    EXPECT_FALSE(form->BDelete->isEnabled());
+
+    // The Delete key on a row the rule keeps deletes nothing.
+    const QVariant before = Scalar(S("SELECT count(*) FROM demo.zqdoc"));
+    form->Grid->OnDeleteSelected();
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc")), before);
+
+    // A delete the server refuses is said and passed on; the row stays.
+    props->SetToPos(QLatin1Char('\r'), 157);
+    {
+        Conn->ExecSQL(S("CREATE TABLE demo.zq_refs (coddoc bigint REFERENCES demo.zqdoc);"
+                        "INSERT INTO demo.zq_refs VALUES (157)"));
+        const auto drop = qScopeGuard([this] { Conn->ExecSQL(S("DROP TABLE demo.zq_refs")); });
+        QuietAnswers = false;
+        ScriptedAnswers answers({S("BtnDa"), S("BtnRenunt")});
+        EXPECT_ANY_THROW(form->BDeleteClick());
+        QuietAnswers = true;
+        ASSERT_EQ(answers.Texts.size(), 2);
+        EXPECT_TRUE(answers.Texts[1].contains(S("Inregistrarea nu poate fi stearsa !")));
+        EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 1);
+        EXPECT_FALSE(Master->Active());
+    }
+
+    // On a row it lets go, the button deletes after the question.
+    props->SetToPos(QLatin1Char('\r'), 157);
+    form->SetHasFocus(true);
+    form->BDelete->click();
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 0);
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc")).toInt(), before.toInt() - 1);
+    Close(form);
+}
+
+// The view props delete by code through the working list: only the master
+// table's current record, and only when the list's rule lets it go.
+TEST_F(SearchFormExtTest, DeleteCodeGoesThroughTheListsRule)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    props->SetToPos(QLatin1Char('\r'), 157);
+    Master->SetCurrentView(props);
+    Master->Open();
+    EXPECT_FALSE(props->DeleteCode(158)) << "not the current record";
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 1);
+    EXPECT_TRUE(props->DeleteCode(157));
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 0);
+
+    props->SetToPos(QLatin1Char('\r'), 57);
+    Master->Open();
+    EXPECT_FALSE(props->DeleteCode(57)) << "a code the rule keeps";
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 57")).toInt(), 1);
+}
+
+// Enter and a double click open the record; on an empty list, or below
+// the rows, they add one.
+TEST_F(SearchFormExtTest, EnterAndDoubleClickOpenOrAdd)
+{
+    QStringList shown;
+    RegisterFormClass(S("TFrmZQDoc"), [&](QWidget* owner) -> QWidget* {
+        auto* edit = new TTavrDBEditForm(owner);
+        edit->OnShow = [edit, &shown, this] {
+            shown.append(Master->NetState() == dsNetInsert ? S("add") : S("edit"));
+            QTimer::singleShot(0, edit, [edit] { edit->SetModalResult(2); });
+        };
+        return edit;
+    });
+    Info->EditClass = S("TFrmZQDoc");
+    TTavrDBDataViewProps* props = PropsOf(1);
+    TTavrSFormExt* form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    // A modal edit form takes the activation: each step starts on the list.
+    Press(form->Grid, Qt::Key_Return);
+    form->SetHasFocus(true);
+    form->GridDblClickAt(1);
+    form->SetHasFocus(true);
+    form->GridDblClickAt(-1);
+    EXPECT_EQ(shown, QStringList({S("edit"), S("edit"), S("add")}));
+
+    // Without the focus the buttons do nothing.
+    form->SetHasFocus(false);
+    form->BEditClick();
+    EXPECT_EQ(shown.size(), 3);
+    form->SetHasFocus(true);
+
+    // An empty list adds on Enter.
+    Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc WHERE coddoc < 0"));
+    props->View()->Close();
+    props->View()->Open();
+    ASSERT_TRUE(props->View()->IsEmpty());
+    form->EnableButtons();
+    form->SetHasFocus(true);
+    Press(form->Grid, Qt::Key_Return);
+    EXPECT_EQ(shown.last(), S("add"));
+    Close(form);
+}
+
+// A list filtered on the server: Enter in the filter row sends its
+// condition; an empty row lists nothing; the buttons follow the new rows.
+TEST_F(SearchFormExtTest, TheServerFilterSendsTheRowsCondition)
+{
+    Info->SQLFiltered = true;
+    Info->SetSQLText(S("SELECT coddoc, obs, 0 AS \"CannotBeDeleted\" FROM zqdoc <where_filter> ORDER BY coddoc"));
+    TTavrDBDataViewProps* props = PropsOf(1);
+    TTavrSFormExt* form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->UseFilter());
+    EXPECT_FALSE(form->BFilter->isHidden());
+    // Without the right to list everything, an empty row lists nothing.
+    Info->FiltruVid = false;
+    form->GFilter->OnApply();
+    EXPECT_EQ(props->SQLFilterText(), S("1=0"));
+    EXPECT_EQ(props->View()->RecordCount(), 0);
+    EXPECT_FALSE(form->BEdit->isEnabled());
+
+    QLineEdit* cell = form->GFilter->Cell(0);
+    ASSERT_NE(cell, nullptr);
+    cell->setText(S("157"));
+    form->GFilter->OnApply();
+    ASSERT_EQ(props->View()->RecordCount(), 1);
+    EXPECT_EQ(props->View()->Fields()[0]->AsInteger(), 157);
+    EXPECT_TRUE(form->LAll->Caption().startsWith(S("Filtru : o linie"))) << form->LAll->Caption().toStdString();
+    EXPECT_TRUE(form->BEdit->isEnabled());
+    EXPECT_TRUE(form->BDelete->isEnabled());
+    Close(form);
+}
+
+// A list of orders shows the navigator, which hands the list to the host.
+TEST_F(SearchFormExtTest, AnOrderListShowsTheNavigator)
+{
+    TDataSet* handed = nullptr;
+    SearchState.NavigatorHook = [&](TDataSet* ds) { handed = ds; };
+    Info->SetSQLText(S("SELECT coddoc AS codcomanda, obs FROM zqdoc ORDER BY coddoc"));
+    TTavrDBDataViewProps* props = PropsOf(1);
+    TTavrSFormExt* form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->FldZero, S("CODCOMANDA"));
+    EXPECT_FALSE(form->BNav->isHidden());
+    EXPECT_TRUE(form->BNav->isEnabled());
+    form->BNav->click();
+    EXPECT_EQ(handed, props->View());
+    Close(form);
+
+    Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc ORDER BY coddoc"));
+    form = ShowInHost(PropsOf(2));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->BNav->isHidden());
+    Close(form);
+}
+
+// Host buttons: a hint with blanks names the menu item without them, and
+// the same hint twice adds one item, first in the menu.
+TEST_F(SearchFormExtTest, SpecialButtonsAddOneMenuItemEach)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    props->CreateSearch();
+    TTavrSFormExt* form = FormOf(props);
+    int clicks = 0;
+    form->MakeSpecialBtn(
+        2, S("Fisa client"), [&] { ++clicks; }, true, 12, 1);
+    form->MakeSpecialBtn(
+        2, S("Fisa client"), [&] { ++clicks; }, true, 12, 1);
+    EXPECT_FALSE(form->BSpecial2->isHidden());
+    const QList<QAction*> items = form->PopupMenu1->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.first()->objectName(), S("Fisaclient"));
+    EXPECT_EQ(items.first()->text(), S("Fisa client"));
+    int named = 0;
+    for (QAction* a : items)
+        named += a->objectName() == S("Fisaclient");
+    EXPECT_EQ(named, 1);
+    items.first()->trigger();
+    form->BSpecial2->click();
+    EXPECT_EQ(clicks, 2);
+}
+
+// The document service: without an address and key it says it is not
+// configured; a key that is not 40 small hexadecimal characters is
+// refused; configured, the files page opens in the browser.
+TEST_F(SearchFormExtTest, TheDocumentServiceOpensOnlyWhenConfigured)
+{
+    TEnvVar noUrl("ZQE_ZERIVOZOZ_URL", std::nullopt), noKey("ZQE_ZERIVOZOZ_KEY", std::nullopt);
+    TTavrDBDataViewProps* other = PropsOf(1);
+    TTavrSFormExt* plain = ShowInHost(other);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->BZerivOzoz->isHidden()) << "only lists of views with Tag 19";
+    Close(plain);
+
+    TTavrSFormExt* form = ShowInHost(PropsOf(19));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->BZerivOzoz->isHidden());
+
+    // The browser form and its pane go when it closes: what they did is kept here.
+    int panes = 0;
+    QList<QUrl> opened;
+    FormsState.MakeWebPane = [&](QWidget* parent) -> TTavrWebPane* {
+        ++panes;
+        return new TRecordingPane(parent, &opened);
+    };
+    const QString key = S("0123456789abcdef0123456789abcdef01234567");
+    const struct {
+        const char* Ini;
+        std::optional<QString> EnvUrl, EnvKey;
+        const char* Message;
+    } refused[] = {
+        {"", std::nullopt, std::nullopt, "nu este configurat"},
+        {"[ZerivOzoz]\r\nUrl=https://docs.example.invalid\r\n", std::nullopt, std::nullopt, "nu este configurat"},
+        {"", S("https://docs.example.invalid"), S("0123456789ABCDEF0123456789ABCDEF01234567"), "nu este valida"},
+        {"", S("ftp://docs.example.invalid"), key, "Adresa ZerivOzoz nu este valida"},
+    };
+    for (const auto& c : refused) {
+        Exe.Write(S("Defaults.Ini"), c.Ini);
+        TEnvVar url("ZQE_ZERIVOZOZ_URL", c.EnvUrl), k("ZQE_ZERIVOZOZ_KEY", c.EnvKey);
+        QuietAnswers = false;
+        ScriptedAnswers answers({S("BtnOk")});
+        form->BZerivOzoz->click();
+        QuietAnswers = true;
+        ASSERT_EQ(answers.Texts.size(), 1) << c.Message;
+        EXPECT_TRUE(answers.Texts[0].contains(S(c.Message))) << answers.Texts[0].toStdString();
+        EXPECT_EQ(panes, 0);
+    }
+
+    // Configured in the settings file; the environment wins over it.
+    Exe.Write(S("Defaults.Ini"), QStringLiteral("[ZerivOzoz]\r\nUrl=https://ini.example.invalid/arhiva/\r\n"
+                                                "AccessKey=%1\r\n")
+                                     .arg(key)
+                                     .toUtf8());
+    for (const auto& [envUrl, host] :
+         {std::pair<std::optional<QString>, QString>{std::nullopt, S("ini.example.invalid")},
+          {S("https://env.example.invalid"), S("env.example.invalid")}}) {
+        TEnvVar url("ZQE_ZERIVOZOZ_URL", envUrl);
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            if (auto* browser = qobject_cast<TBrowserFrm*>(QApplication::activeModalWidget())) {
+                caption = browser->Caption();
+                browser->TavrDBEditFormActivate();
+                if (browser->WebBrowser)
+                    Q_EMIT browser->WebBrowser->Started();
+                browser->close();
+            }
+        });
+        opened.clear();
+        form->BZerivOzoz->click();
+        EXPECT_EQ(caption, S("ZerivOzoz"));
+        ASSERT_EQ(opened.size(), 1);
+        const QUrl page = opened.first();
+        EXPECT_EQ(page.host(), host);
+        EXPECT_TRUE(page.path().endsWith(S("/files"))) << page.toString().toStdString();
+        const QUrlQuery query(page);
+        EXPECT_EQ(query.queryItemValue(S("filters"), QUrl::FullyDecoded), S("{}"));
+        EXPECT_EQ(query.queryItemValue(S("accessKey")), key);
+    }
+    EXPECT_EQ(DocServiceFilesPage().Url, S("https://ini.example.invalid/arhiva/files?filters=%7B%7D&accessKey=") + key);
+
+    // Without a browser in the program it says so instead of waiting.
+    FormsState.MakeWebPane = nullptr;
+    QuietAnswers = false;
+    ScriptedAnswers answers({S("BtnOk")});
+    form->BZerivOzoz->click();
+    QuietAnswers = true;
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains(S("Browserul integrat nu este disponibil")));
+    Close(form);
+}
+
+// The developers' marks: on PostgreSQL, in a list owned by the main
+// window, the action the host ran is marked in its module's work list, in
+// the tester's view when QA is checked.
+TEST_F(SearchFormExtTest, MarksGoToTheWorkListOfTheHostsModule)
+{
+    QTemporaryDir marks;
+    PGActionsFolder = marks.path();
+    LockUserIdent = S("ION");
+    FormsState.PGTesterMode = true;
+    QAction action;
+    action.setObjectName(S("actFacturi"));
+    action.setText(S("Facturi"));
+    SearchState.CurrentAction = &action;
+    const auto list = [] {
+        QFile f(PGActionsFile(0));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : S("<none>");
+    };
+
+    TTavrSFormExt* form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->BTestViews->isHidden());
+    EXPECT_FALSE(form->PTester->isHidden());
+    EXPECT_FALSE(form->BQA->isChecked());
+    form->BMark->click();
+    EXPECT_EQ(list(), S("ION.[actFacturi]"));
+    form->BMark->click();
+    EXPECT_EQ(list(), S("[actFacturi]")) << "programmed, ready for testing";
+    form->BQA->click();
+    EXPECT_TRUE(form->PGTester);
+    form->BMark->click();
+    EXPECT_EQ(list(), S("[actFacturi]...ION"));
+    form->BUnmark->click();
+    EXPECT_EQ(list(), S("[actFacturi]"));
+    // The view test asks the host first.
+    form->BTestViews->click();
+    EXPECT_EQ(Host.Asked, QList<int>({1}));
+
+    // Off PostgreSQL nothing is marked.
+    IsPostgreSQL = false;
+    form->BQA->click();
+    form->BMark->click();
+    EXPECT_EQ(list(), S("[actFacturi]"));
+    IsPostgreSQL = true;
+    Close(form);
+
+    // Outside the tester mode the tools stay hidden.
+    FormsState.PGTesterMode = false;
+    form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->BTestViews->isHidden());
+    EXPECT_TRUE(form->PTester->isHidden());
+    Close(form);
+}
+
+// The settings: size and grid layout under "Form@" + the save name, none
+// of the pick form's info values; a damaged value is skipped alone; "Reset
+// configurari" deletes the file at the close.
+TEST_F(SearchFormExtTest, SettingsRoundTripUnderTheFormKeyAndAResetDropsThem)
+{
+    const QString file = Exe.File(S("DMDocs_VDocs"));
+    Host.resize(1200, 800);
+
+    TTavrSFormExt* form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->SaveName, S("DMDocs_VDocs"));
+    form->resize(620, 333);
+    Close(form);
+    ASSERT_TRUE(QFile::exists(file));
+    {
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        ITavrReader* r = TTavrPersistenceConfig::GetReader();
+        QString width, info;
+        r->ReadProperty(S("Form@DMDocs_VDocs"), S("Width"), width);
+        r->ReadProperty(S("Form@DMDocs_VDocs"), S("InfoHeight"), info);
+        TTavrPersistenceConfig::ReleaseReader();
+        EXPECT_EQ(width, S("620"));
+        EXPECT_TRUE(info.isEmpty());
+    }
+
+    form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->height(), 333);
+    EXPECT_EQ(form->width(), 620);
+    Close(form);
+
+    // A width that does not read leaves the default width and the rest.
+    {
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        ITavrWriter* w = TTavrPersistenceConfig::GetWriter();
+        w->WriteProperty(S("Form@DMDocs_VDocs"), S("Width"), S("lat"));
+        w->Flush();
+        TTavrPersistenceConfig::ReleaseWriter();
+    }
+    form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->height(), 333);
+    EXPECT_EQ(form->width(), 450);
+    form->Resetconfigurari1Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(file));
+    TTavrPersistenceConfig::Done();
+}
+
+// Maximise fills the host's free area; a restore to the same size gives
+// up 100 pixels each way, so it always changes something.
+TEST_F(SearchFormExtTest, MaximiseAndRestoreTwice)
+{
+    Host.resize(1000, 700);
+    TTavrSFormExt* form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    const QSize first = form->size();
+    form->BMAx->click();
+    EXPECT_TRUE(form->FMaximized);
+    EXPECT_TRUE(form->BMAx->isHidden());
+    EXPECT_FALSE(form->BMin->isHidden());
+    const QSize maxed = form->size();
+    form->BMin->click();
+    EXPECT_EQ(form->size(), first);
+    form->BMAx->click();
+    EXPECT_EQ(form->size(), maxed);
+    // Restored to exactly the maximised size, it shrinks instead.
+    form->BufMaxWidth = maxed.width();
+    form->BufMaxHeight = maxed.height();
+    form->BMin->click();
+    EXPECT_EQ(form->size(), QSize(maxed.width() - 100, maxed.height() - 100));
+    Close(form);
+}
+
+// What a person sees: the working list of orders in the main window, with
+// the navigator, a host button and the document service, in the three
+// themes (tests/artifacts/searchext_<theme>.png).
+TEST_F(SearchFormExtTest, ShotOfTheOrderListInTheThreeThemes)
+{
+    TStateGuard look{LookState};
+    InitLookUnit();
+    TEnvVar url("ZQE_ZERIVOZOZ_URL", std::nullopt);
+    Info->SetSQLText(S("SELECT coddoc AS codcomanda, nrdoc, datadoc, obs, total FROM zqdoc ORDER BY coddoc"));
+    Info->Width = 760;
+    Info->Height = 330;
+    Host.resize(790, 560);
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        TTavrDBDataViewProps* props = PropsOf(19);
+        props->CreateSearch();
+        TTavrSFormExt* form = FormOf(props);
+        ASSERT_NE(form, nullptr);
+        form->MakeSpecialBtn(1, S("Fisa client"), nullptr, true, mkDetaliiMic, 3);
+        form = ShowInHost(props);
+        ASSERT_NE(form, nullptr);
+        props->SetToPos(QLatin1Char('\r'), 2);
+        QLineEdit* cell = form->GFilter->Cell(1);
+        ASSERT_NE(cell, nullptr);
+        cell->setText(S("F-0"));
+        Q_EMIT cell->textEdited(cell->text());
+        QApplication::processEvents();
+        const QString file = ArtifactFile(QStringLiteral("searchext_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
+        Close(form);
+    }
+}
