@@ -14,10 +14,11 @@ TTavrDBActiveRadioGroup::TTavrDBActiveRadioGroup(QWidget* Owner)
             Field()->SetText(FValue);
     };
     // The focus sits on the buttons: the group is left when it goes to a
-    // control outside (not when the window loses it).
+    // control outside in its window (not when another window, a message
+    // say, takes it).
     FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget* Now) {
         const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-        if (Now && inside(Old) && !inside(Now))
+        if (Now && Now->window() == window() && inside(Old) && !inside(Now))
             Exit();
     });
 }
