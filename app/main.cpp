@@ -4,6 +4,7 @@
 #include "framework/controls/ControlsStartup.h"
 #include "framework/core/CoreStartup.h"
 #include "framework/data/DataStartup.h"
+#include "framework/designer/DesignerStartup.h"
 #include "framework/forms/FormsStartup.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     InitControlsUnit();
     InitGridUnit();
     InitSearchUnit();
+    InitDesignerUnit();
     InitOraToPGUnit();
     return RunEditor([&app] {
         std::unique_ptr<TFrmZevuRavodaConfig> form;

@@ -11,6 +11,7 @@
 #include "framework/controls/ControlsStartup.h"
 #include "framework/core/CoreStartup.h"
 #include "framework/data/DataStartup.h"
+#include "framework/designer/DesignerStartup.h"
 #include "framework/forms/FormsStartup.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         InitControlsUnit();
         InitGridUnit();
         InitSearchUnit();
+        InitDesignerUnit();
         InitOraToPGUnit();
         const int result = RunEditor([&] {
             TFrmZevuRavodaConfig form({QString::fromLocal8Bit(argv[2])});

@@ -4,15 +4,18 @@
 // writes that failed and were reported, and the hooks of the layers above.
 // Reset() puts every value back as it is at start.
 #include "framework/forms/TavrClock.h"
+#include "framework/forms/TavrMenuTreeHost.h"
 #include "platform/Colors.h"
 
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +23,7 @@
 
 class QAbstractButton;
 class TDataSet;
+class TDataSource;
 
 // Shows an error or information text to the user (the message dialog unless
 // replaced); Error chooses the error look.
@@ -43,6 +47,16 @@ class TTavrWebPane;
 
 // Makes the web pane of the browser forms; the web layer installs it.
 using TWebPaneMaker = std::function<TTavrWebPane*(QWidget* Parent)>;
+
+// One line of the designer's choice dialog.
+struct TChooseLine {
+    QString Text;
+    bool Checked = false;
+};
+// Shows the lines in the choice dialog beside AlignControl (centred for
+// nullptr): the texts the user left checked, nothing when cancelled.
+using TChooseLinesExecutor = std::function<std::optional<QStringList>(
+    const QString& Caption, const QList<TChooseLine>& Lines, QWidget* AlignControl)>;
 
 struct TWaitIndicatorState {
     // 0: a clock form, 1: the hour-glass cursor over the saved one.
@@ -132,6 +146,19 @@ struct TFormsState {
     TDataSet* ModifLogDataSet = nullptr;
     // The actions of main windows are being checked on PostgreSQL.
     bool PGTesterMode = false;
+    // The main windows' docked menu tree: the holder the search layer
+    // makes, the host program's code (it names the tree's state file) and
+    // the menu button's state per kind (2: down, no tree; 1: tree shown),
+    // which a host keeps with its options.
+    TMenuTreeHolderMaker MakeMenuTreeHolder;
+    int ProgramCode = 0;
+    int TipMenuD = 1;
+    int TipMenuL = 1;
+    // Makes a data edit form's main data source (the search layer's, whose
+    // data events are the form's); a plain data source otherwise.
+    std::function<TDataSource*(QWidget* Form)> MakeMainSource;
+    // The designer's choice dialog; without the designer nothing is chosen.
+    TChooseLinesExecutor ChooseLines;
 
     // Every value as at start; objects the state owns are freed.
     void Reset();

@@ -19,6 +19,7 @@
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/Exceptions.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/Fonts.h"
 #include "platform/Trace.h"
 
@@ -53,6 +54,32 @@ TTavrDBEditForm::TTavrDBEditForm(QWidget* AOwner) : TTavrTitleForm(AOwner)
         TitleBar()->EditForm = this;
     }
     MakeWizBanner();
+    MakeMainSource();
+}
+
+void TTavrDBEditForm::MakeMainSource()
+{
+    TDataSource* source = FormsState.MakeMainSource ? FormsState.MakeMainSource(this) : nullptr;
+    if (!source) {
+        // Without the search layer's data source the events come from the
+        // platform's (the whole-record report needs the search layer).
+        source = new TDataSource(this);
+        source->OnStateChange = [this](QObject* Sender) {
+            if (OnStateChange)
+                OnStateChange(Sender);
+        };
+        source->OnDataChange = [this](QObject* Sender, TField* Field) {
+            if (OnDataChange)
+                OnDataChange(Sender, Field);
+        };
+        source->OnUpdateData = [this](QObject* Sender) {
+            if (OnUpdateData)
+                OnUpdateData(Sender);
+        };
+    }
+    source->setObjectName(QStringLiteral("BaseDS"));
+    source->SetAutoEdit(false);
+    MainSource = source;
 }
 
 TTavrDBEditForm::~TTavrDBEditForm()

@@ -19,6 +19,7 @@ class QMenu;
 class TAccellObj;
 class TDataSet;
 class TDataSource;
+class TField;
 class TTavrDBMasterTable;
 class TPanel;
 class TTavrTouchButton;
@@ -55,6 +56,16 @@ public:
     // Design files (TavrFormDesign.h): SaveName, the company file, the
     // general file.
     QStringList getDesignFileList() const;
+    // The stored configurations the user ticks in the choice dialog (file
+    // names without folder; none without the designer or when cancelled).
+    QStringList ChooseConfig();
+    // Writes the form state, then stores each file of aList in the
+    // database's configuration table.
+    void ExportConfig(const QStringList& aList);
+    // Deletes the configurations the user chooses, resets the forms palette
+    // and gives the form back its built colour (written at the next close).
+    void ResetColors();
+    void MesajReload();
     // Loads the two design files into the design tables and applies them.
     void LoadDesign();
     // Applies DesignTbl to the form (TavrDesignApply.h).
@@ -101,7 +112,11 @@ public:
     TTavrDBMasterTable* MasterTable() const;
     // The lookup the form owns bound to MainSource's field (upper-case name).
     ITavrImportLookup* ImportLookupFor(const QString& Field) const;
+    // The form's data source ("BaseDS", made with the form); its data events
+    // are the form's four below, whoever sets them.
     QPointer<TDataSource> MainSource;
+    std::function<void(QObject*Sender)> OnRecordChanged, OnStateChange, OnUpdateData;
+    std::function<void(QObject* Sender, TField* Field)> OnDataChange;
     QPointer<QMenu> PopupDocs;
 
     bool ZQ_RecordMODE = false;
@@ -151,6 +166,8 @@ private:
     // Loads the steps and plays them; play mode ends in any case.
     bool PlaySteps();
     void RecordAt(QPoint ScreenPos);
+
+    void MakeMainSource();
 
     std::unique_ptr<TAccellObj> FAccelObj;
     // The calculator strip of a sizeable form (DynamicWidth, not stay-on-top,

@@ -6,6 +6,7 @@
 #include "framework/look/MdPainters.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrTheme.h"
 #include "platform/Fonts.h"
 
 #include <QPainter>
@@ -76,9 +77,18 @@ void TTavrTitleBarCombo::Draw(QPainter& Cs)
     const TColor ink = FActive ? FParent->FLSelColor : FParent->FLColor;
     Cs.setPen(ToQColor(ColorToRGB(ink)));
     DrawAccelText(Cs, InactiveLabel, r, kSingleLineVCenter, ink);
-    DrawAccelText(Cs, ActiveLabel, MdRect(r.left() + FTextSpace + FLabelSpace, r.top(), MdRight(r), MdBottom(r)),
+    // A value longer than its room ends in an ellipsis, not in half a letter.
+    const QRect value = MdRect(r.left() + FTextSpace + FLabelSpace, r.top(), MdRight(r), MdBottom(r));
+    DrawAccelText(Cs, Cs.fontMetrics().elidedText(ActiveLabel, Qt::ElideRight, value.width()), value,
                   kSingleLineVCenter, ink);
     DrawArrow(Cs);
+}
+
+int TTavrTitleBarCombo::NeededWidth(bool Value) const
+{
+    const QFontMetrics m(DesignFont(FParent->FLFontName, FParent->FLFontSize, FParent->FLBold == 1));
+    const int value = Value ? m.horizontalAdvance(QString(ActiveLabel).remove(QLatin1Char('&'))) : 70;
+    return FArrowWidth + 6 + m.horizontalAdvance(InactiveLabel) + FTextSpace + value + 4;
 }
 
 void TTavrTitleBarCombo::DrawArrow(QPainter& Cs)
@@ -166,11 +176,17 @@ void TTavrTitleBarModule::Draw(QPainter& Cs)
     Cs.setFont(DesignFont(FParent->ModuleFontName, FParent->ModuleFontSize, false));
     const QRect b = WindowRect();
     MdFillRect(Cs, b, back);
-    MdDrawButton(Cs, b, back, MdMix(back, d.ModulFontColor, FActive ? 24 : 9), 0, false, 0, 7, false);
-    const TColor ink = FActive ? d.ModulSelFontColor : d.ModulFontColor;
-    Cs.setPen(ToQColor(ColorToRGB(ink)));
+    const TColor face = MdMix(back, d.ModulFontColor, FActive ? 24 : 9);
+    MdDrawButton(Cs, b, back, face, 0, false, 0, 7, false);
+    TColor ink = ColorToRGB(FActive ? d.ModulSelFontColor : d.ModulFontColor);
+    // On a band of the other colour than the design's strip the go-to
+    // label takes the ink that reads on its face.
+    if (ContrastRatio(ink, ColorToRGB(face)) < 3.0)
+        ink = MdTextOn(ColorToRGB(face));
+    Cs.setPen(ToQColor(ink));
     DrawAccelText(Cs, FLabelSpre, b, kSingleLineCenter, ink);
-    DrawFix(Cs);
+    if (ShowFix)
+        DrawFix(Cs);
 }
 
 void TTavrTitleBarModule::DrawFix(QPainter& Cs)

@@ -46,6 +46,9 @@ public:
     int FLabelSpace = 0;
 
     int TextSpace() const { return FTextSpace; }
+    // The width that shows the arrow, the label and the value whole (Value
+    // false: a short value).
+    int NeededWidth(bool Value) const;
     int ArrowHeight() const { return FArrowHeight; }
     int ArrowWidth() const { return FArrowWidth; }
     int LeftMargin() const { return FLeftMargin; }
@@ -128,4 +131,6 @@ public:
     void Draw(QPainter& Cs) override;
     void DrawFix(QPainter& Cs);
     QString FLabel, FLabelSpre;
+    // The badge is left out where the strip has no room for it.
+    bool ShowFix = true;
 };

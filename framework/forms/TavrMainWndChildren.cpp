@@ -33,6 +33,7 @@ void TTavrMainWnd::SetFirma(const QString& Firma)
     FFirmaCB->ActiveLabel = Firma;
     FirmaLabel = Firma;
     TraceFirmaLuna();
+    FitStripItems();
     MarkPart(ncFirma);
     NCRepaint();
 }

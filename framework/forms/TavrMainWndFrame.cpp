@@ -7,6 +7,8 @@
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/translation/TranslationState.h"
 
@@ -17,8 +19,10 @@
 #include <algorithm>
 
 namespace {
-// The logo pictures by the design's title-bar type: left, right, middle.
-QString LogoName(int TipTitleBar, char Side)
+// The logo pictures by the design's title-bar type: left, right, middle. A
+// black set that would hardly show on the strip (a dark theme's, say) gives
+// way to the white set of the same strength, and the other way round.
+QString LogoName(int TipTitleBar, char Side, TColor Strip)
 {
     const char* set = "SiglaBlack100";
     switch (TipTitleBar) {
@@ -29,7 +33,15 @@ QString LogoName(int TipTitleBar, char Side)
     case 5: set = "SiglaWhite20"; break;
     default: break;
     }
-    return QLatin1String(set) + QLatin1Char(Side);
+    QString name = QLatin1String(set);
+    const bool white = name.contains(QLatin1String("White"));
+    // The inks the logo artwork is drawn in.
+    const TColor ink = white ? TColor(0xFCFCFC) : TColor(0x292623), other = white ? TColor(0x292623) : TColor(0xFCFCFC);
+    const TColor back = ColorToRGB(Strip);
+    if (ContrastRatio(ink, back) < 3.0 && ContrastRatio(other, back) > ContrastRatio(ink, back))
+        name.replace(white ? QLatin1String("White") : QLatin1String("Black"),
+                     white ? QLatin1String("Black") : QLatin1String("White"));
+    return name + QLatin1Char(Side);
 }
 
 // A logo picture of the repository at the strip's height.
@@ -69,9 +81,9 @@ int TTavrMainWnd::InitializareSigla()
     if (!ImageSource)
         return 0;
     const int tip = Design().TipTitleBAR;
-    FSiglaTavrImgL = LogoPicture(LogoName(tip, 'L'), FTitleBarHeight);
-    FSiglaTavrImgR = LogoPicture(LogoName(tip, 'R'), FTitleBarHeight);
-    FSiglaTavrImgM = LogoPicture(LogoName(tip, 'M'), FTitleBarHeight);
+    FSiglaTavrImgL = LogoPicture(LogoName(tip, 'L', BckColor), FTitleBarHeight);
+    FSiglaTavrImgR = LogoPicture(LogoName(tip, 'R', BckColor), FTitleBarHeight);
+    FSiglaTavrImgM = LogoPicture(LogoName(tip, 'M', BckColor), FTitleBarHeight);
     SysColor = SiglaRightColor = SiglaRightBottomColor = PixelOver(FSiglaTavrImgL, BckColor, 0, 0);
     if (FSiglaTavrImgR.width() > 0 && FSiglaTavrImgR.height() > 0) {
         const int w = FSiglaTavrImgR.width(), h = FSiglaTavrImgR.height();
@@ -98,6 +110,8 @@ void TTavrMainWnd::SetSiglaImage()
     FLBold = d.FirmaLunaFontBold;
     FMarginColor = QList<TColor>(FMarginWidth + 1, InitializareSigla());
     d.MarginColor = FMarginColor.first();
+    // The logo's width places the selectors.
+    FitStripItems();
 }
 
 // --- painting ---
@@ -354,6 +368,14 @@ void TTavrMainWnd::mousePressEvent(QMouseEvent* Event)
     // presses over the window answer an open message form or pick list.
     if (Event->button() == Qt::RightButton && (!FormsState.FormJustClosed || AnswerActiveDialog(true)))
         return;
+    // In translation editing a right press on the logo of the active window
+    // opens the translation of the window's texts (when an editor exists).
+    if (Event->button() == Qt::RightButton && TranslationState.CollectMode && FActive &&
+        HitTest(Event->globalPosition().toPoint()) == htSigla) {
+        if (const auto& translate = LookState.TitleBar.TranslateControl)
+            translate(this);
+        return;
+    }
     if (Event->button() == Qt::LeftButton && AnswerActiveDialog(false))
         return;
     if (Event->button() != Qt::LeftButton) {

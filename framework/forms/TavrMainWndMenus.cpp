@@ -14,9 +14,14 @@
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrFormTranslation.h"
+#include "framework/forms/TavrMenuTreeHost.h"
 #include "framework/forms/TavrWindows.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrTouchButton.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/translation/TranslationState.h"
 #include "platform/ControlColors.h"
@@ -27,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -46,6 +52,25 @@ QString WithoutFirstAmp(QString Caption)
 QFont DesignFont(const QString& Name, int Size, bool Bold)
 {
     return MakeFont(Name, -int(std::lround(Size * 96 / 72.0)), Bold);
+}
+
+// The menu button is a speed button (its Down) or any checkable button.
+bool MenuButtonDown(const QWidget* Button)
+{
+    if (const QVariant down = Button->property("Down"); down.isValid())
+        return down.toBool();
+    const auto* b = qobject_cast<const QAbstractButton*>(Button);
+    return b && b->isChecked();
+}
+
+void SetMenuButtonDown(QWidget* Button, bool Down)
+{
+    if (Button->property("Down").isValid()) {
+        Button->setProperty("Down", Down);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(Button)) {
+        b->setCheckable(true);
+        b->setChecked(Down);
+    }
 }
 
 // Every action reachable from the bars, items and sub-items alike.
@@ -93,7 +118,9 @@ int TTavrMainWnd::AddMenuNodes(QTreeWidgetItem* Parent, const QMenu* Menu, bool 
             continue;
         try {
             auto* node = new QTreeWidgetItem(Parent, {WithoutFirstAmp(a->text())});
-            node->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(a));
+            // The tree runs the action of a leaf; the lexicon keeps every item.
+            if (Lexicon || !a->menu())
+                node->setData(0, MenuActionRole, QVariant::fromValue<QObject*>(a));
             ++count;
             if (a->menu())
                 count += AddMenuNodes(node, a->menu(), Lexicon);
@@ -145,10 +172,126 @@ void TTavrMainWnd::MakeMenuTreeLexicon(QTreeWidget* Tree)
         auto* page = new QTreeWidgetItem(Tree, {PageCaption(i)});
         for (QAction* a : bar->actions()) {
             auto* node = new QTreeWidgetItem(page, {WithoutFirstAmp(a->text())});
-            node->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(a));
+            node->setData(0, MenuActionRole, QVariant::fromValue<QObject*>(a));
             if (a->menu())
                 AddMenuNodes(node, a->menu(), true);
         }
+    }
+}
+
+// --- the docked menu tree ---
+
+ITavrMenuTreeHolder* TTavrMainWnd::MenuTreeHolder() const { return FMenuTreeForm ? FMenuTreeHolder : nullptr; }
+
+void TTavrMainWnd::FreeMenuTree(bool Save)
+{
+    ITavrMenuTreeHolder* holder = MenuTreeHolder();
+    FMenuTreeHolder = nullptr;
+    if (!holder)
+        return;
+    if (Save && !(LookState.Designer.Running && LookState.Designer.Running()))
+        holder->SaveTree(FormsState.ProgramCode, FKind == mListe);
+    holder->Undock();
+    if (MenuTreePanel == holder->TreePanel())
+        MenuTreePanel = nullptr;
+    delete FMenuTreeForm.data();
+}
+
+void TTavrMainWnd::InitMenuTree()
+{
+    ITavrMenuTreeHolder* holder = MenuTreeHolder();
+    if (!holder)
+        return;
+    const TDesignObj& d = Design();
+    if (PQuickBtns)
+        ApplyPanelColors(PQuickBtns, d.BaraColor, d.ButoaneBaraColor, -1, -1, -1);
+    const TColor back = DarkenColor(d.StartBkColor, 10);
+    holder->SetBackColor(back);
+    if (QTreeWidget* tree = holder->Tree()) {
+        tree->setFont(DesignFont(d.MainMenuFontName, d.MainMenuFontSIZE, d.MainMenuFontBold == 1));
+        const TColor ink = FromQColor(tree->palette().color(QPalette::Text));
+        SetControlFontColor(tree, ThemeReadable(ink, back, 7.0));
+    }
+}
+
+void TTavrMainWnd::BMenuClick()
+{
+    if (!FBMenu)
+        return;
+    const bool down = MenuButtonDown(FBMenu);
+    FreeMenuTree(down);
+    if (!down && FormsState.MakeMenuTreeHolder) {
+        FMenuTreeHolder = FormsState.MakeMenuTreeHolder(this, [this](QTreeWidget* Tree) { MakeMenuTree(Tree); });
+        FMenuTreeForm = FMenuTreeHolder ? FMenuTreeHolder->HolderForm() : nullptr;
+        if (ITavrMenuTreeHolder* holder = MenuTreeHolder()) {
+            holder->Dock(this);
+            MenuTreePanel = holder->TreePanel();
+            InitMenuTree();
+            holder->LoadTree(FormsState.ProgramCode, FKind == mListe);
+            // The tree stands right of the left buttons, the splitter beyond.
+            const int l = PSpeedLeftBtns ? PSpeedLeftBtns->x() : 0, w = PSpeedLeftBtns ? PSpeedLeftBtns->width() : 0;
+            MenuTreePanel->move(w, MenuTreePanel->y());
+            if (PSpeedLeftBtns)
+                PSpeedLeftBtns->move(-1, PSpeedLeftBtns->y());
+            if (FSplit)
+                FSplit->move(l + w + 2, FSplit->y());
+        }
+    }
+    (FKind == mListe ? FormsState.TipMenuL : FormsState.TipMenuD) = down ? 2 : 1;
+    AlignControlsIn(this, ClientRect());
+}
+
+// --- panels of touch buttons ---
+
+namespace {
+QList<TTavrTouchButton*> TouchButtonsOn(QWidget* Panel)
+{
+    return Panel ? Panel->findChildren<TTavrTouchButton*>(Qt::FindDirectChildrenOnly) : QList<TTavrTouchButton*>();
+}
+
+QAction* ButtonAction(const QWidget* Button) { return Button->actions().value(0); }
+} // namespace
+
+void TTavrMainWnd::ArataBtnInactive(QWidget* PopupComponent)
+{
+    QWidget* panel = PopupComponent ? PopupComponent->parentWidget() : nullptr;
+    if (!panel)
+        return;
+    int right = 5, bottom = 5;
+    for (TTavrTouchButton* b : TouchButtonsOn(panel)) {
+        if (b->Tag != -1 && !ButtonAction(b)) {
+            b->SetHint(QString::number(b->Color()));
+            b->SetColor(11514338);
+            b->LightColor = 0;
+        }
+        b->setEnabled(true);
+        right = std::max(right, b->x() + b->width());
+        bottom = std::max(bottom, b->y() + b->height());
+    }
+    if (ControlAlign(panel) == alLeft)
+        panel->resize(right, panel->height());
+    else
+        panel->resize(panel->width(), bottom);
+}
+
+void TTavrMainWnd::AscundeBtnInactive(QWidget* PopupComponent)
+{
+    auto* button = qobject_cast<QAbstractButton*>(PopupComponent);
+    if (button && qobject_cast<TPanel*>(button->parentWidget()))
+        EnableSpeedBtns(button->parentWidget(), true, ControlAlign(button) == alLeft ? 0 : 1);
+}
+
+void TTavrMainWnd::EnableSpeedBtns(QWidget* Panel, bool Valid, int Tip)
+{
+    for (TTavrTouchButton* b : TouchButtonsOn(Panel)) {
+        QAction* action = ButtonAction(b);
+        b->setEnabled(Valid && (b->Tag == -1 || action));
+        if (Tip != 0)
+            b->resize(b->width(), 44);
+        else
+            b->resize(44, b->height());
+        if (b->Tag == -1 && action)
+            b->SetHint(action->text());
     }
 }
 
@@ -263,6 +406,11 @@ void TTavrMainWnd::ApplyDesign(bool)
         StatusPanelHeight = PStatusBar->height();
     SetSiglaImage();
     const TDesignObj& d = Design();
+    for (QLabel* l : {LabelUsers.data(), LabelDepasire.data()})
+        if (l)
+            SetControlFontColor(l, d.LUsersFontColor);
+    if (LabelClaim)
+        SetControlFontColor(LabelClaim, d.ClaimModuleFontColor);
     if (FMenuTabCtrl) {
         FMenuTabCtrl->setFont(DesignFont(d.TabFontNAME, d.TabFontSIZE, d.TabFontBOLD != 0));
         SetControlFontColor(FMenuTabCtrl, d.MainMenuFontColor);
@@ -294,6 +442,19 @@ void TTavrMainWnd::ApplyDesign(bool)
     QToolTip::setPalette(tips);
     if (auto* left = qobject_cast<TTavrTransparentPanel*>(PSpeedLeftBtns.data()))
         left->ClearBackground();
+    if (FBMenu && !MenuTreeHolder()) {
+        FBMenu->setProperty("Kind", int(mkbMeniuBlueYellow));
+        if (auto* b = qobject_cast<QAbstractButton*>(FBMenu.data()))
+            connect(b, &QAbstractButton::clicked, this, &TTavrMainWnd::BMenuClick, Qt::UniqueConnection);
+        // No tree on tall screens; otherwise the stored state decides.
+        const QSize screen = this->screen() ? this->screen()->size() : QSize();
+        if (screen.width() > 0 && double(screen.height()) / screen.width() > 0.7) {
+            SetMenuButtonDown(FBMenu, false);
+        } else {
+            SetMenuButtonDown(FBMenu, (FKind == mListe ? FormsState.TipMenuL : FormsState.TipMenuD) == 2);
+            BMenuClick();
+        }
+    }
     update();
 }
 

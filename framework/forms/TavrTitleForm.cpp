@@ -8,14 +8,20 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrTitleButtons.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/look/MdColors.h"
+#include "framework/look/MdTokens.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrModernHooks.h"
+#include "framework/look/TavrModernLook.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/Fonts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,8 +154,101 @@ void TTavrTitleForm::PaintFrame(QPainter& Painter)
         Painter.setPen(ToQColor(MdMix(back, clBlack, 38)));
         Painter.setBrush(Qt::NoBrush);
         Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (FRoundRgnOn)
+            PaintRoundCorners(Painter);
     }
     TTavrPaintedForm::PaintFrame(Painter);
+}
+
+// --- rounded corners of child forms ---
+
+void TTavrTitleForm::UpdateRoundRegion()
+{
+    if (Tag == 1234)
+        return;
+    QWidget* parent = parentWidget();
+    bool on = parent && !isWindow() && IsModernLook();
+    if (on) {
+        auto* main = qobject_cast<TTavrMainWnd*>(parent);
+        const QRect area = main ? main->GetChildrenRect() : parent->contentsRect();
+        const bool fills = WindowState() == wsMaximized || ControlAlign(this) == alClient ||
+                           (width() >= area.width() && height() >= area.height());
+        on = !fills;
+    }
+    int r = 0;
+    if (on) {
+        r = std::min(int(std::lround(MdRadius(-6) * logicalDpiX() / 96.0)), FrameWidth());
+        on = r >= 2;
+    }
+    if (!on)
+        r = 0;
+    if (on != FRoundRgnOn || r != FRoundRgnR) {
+        FRoundRgnOn = on;
+        FRoundRgnR = r;
+        update();
+    }
+}
+
+QColor TTavrTitleForm::ParentBackAt(int Y) const
+{
+    const QWidget* parent = parentWidget();
+    if (const auto* main = qobject_cast<const TTavrMainWnd*>(parent)) {
+        // The main window's gradient, as it painted it last.
+        const QImage& slice = main->MainSlice;
+        const int row = Y - main->ClientRect().top();
+        if (!slice.isNull())
+            return slice.pixelColor(0, std::clamp(row, 0, slice.height() - 1));
+        return ToQColor(ColorToRGB(main->Design().StartBkColor));
+    }
+    if (const QVariant c = parent->property("Color"); c.isValid() && c.canConvert<int>())
+        return ToQColor(ColorToRGB(TColor(c.toInt())));
+    return parent->palette().color(parent->backgroundRole());
+}
+
+void TTavrTitleForm::PaintRoundCorners(QPainter& Painter)
+{
+    const int r = FRoundRgnR, w = width(), h = height();
+    const QColor outline = ToQColor(MdMix(ColorToRGB(Color()), clBlack, 38));
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    // Each corner: its square less the quarter circle is the parent's, the
+    // arc between them a darker line.
+    const struct {
+        int X, Y, StartAngle;
+    } corners[] = {{0, 0, 90}, {w - r, 0, 0}, {0, h - r, 180}, {w - r, h - r, 270}};
+    for (const auto& c : corners) {
+        const QPointF centre(c.X == 0 ? r : w - r, c.Y == 0 ? r : h - r);
+        QPainterPath circle;
+        circle.addEllipse(centre, r, r);
+        QPainterPath square;
+        square.addRect(c.X, c.Y, r, r);
+        const QPainterPath outside = square.subtracted(circle);
+        for (int row = 0; row < r; ++row) {
+            QPainterPath band;
+            band.addRect(c.X, c.Y + row, r, 1);
+            Painter.fillPath(outside.intersected(band), ParentBackAt(y() + c.Y + row));
+        }
+        Painter.setPen(QPen(outline, 1));
+        Painter.setBrush(Qt::NoBrush);
+        const double a = r - 0.5;
+        Painter.drawArc(QRectF(centre.x() - a, centre.y() - a, 2 * a, 2 * a), c.StartAngle * 16, 90 * 16);
+    }
+    Painter.restore();
+}
+
+void TTavrTitleForm::resizeEvent(QResizeEvent* Event)
+{
+    TTavrPaintedForm::resizeEvent(Event);
+    UpdateRoundRegion();
+}
+
+void TTavrTitleForm::moveEvent(QMoveEvent* Event)
+{
+    TTavrPaintedForm::moveEvent(Event);
+    UpdateRoundRegion();
+    // The parent's gradient behind the corners changes with the place.
+    if (FRoundRgnOn)
+        update();
 }
 
 bool TTavrTitleForm::DragsFrom(const QPoint& Pos) const
@@ -239,6 +338,7 @@ void TTavrTitleForm::DoMouse(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, i
 void TTavrTitleForm::DoShow()
 {
     TTavrPaintedForm::DoShow();
+    UpdateRoundRegion();
     update();
     InstallModernHooks(this);
     StepCrono(Caption());

@@ -60,6 +60,12 @@ public:
     // The look changed: frame, hooks and button faces again.
     void LookChanged();
 
+    // A form inside another control (a child of the main window, say) rounds
+    // its corners over its parent's background, unless it fills the parent:
+    // the radius in pixels, 0 for square corners.
+    int RoundRadius() const { return FRoundRgnOn ? FRoundRgnR : 0; }
+    void UpdateRoundRegion();
+
     // A curtain form shown behind this one, released when it hides.
     QPointer<QWidget> ParavanFrm;
     int LoadedCount = 0;
@@ -77,6 +83,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     // Drawn frame: not for Tag 1234 nor for the message forms.
     bool HasDrawnFrame() const;
     // A double click on the bar: maximise or restore a sizeable form.
@@ -89,11 +97,16 @@ private:
     // The title bar may drag the window from this point (bar coordinates).
     bool DragsFrom(const QPoint& Pos) const;
     void TitleButtonClicked(int Button);
+    // The parent's background at one of its rows.
+    QColor ParentBackAt(int Y) const;
+    void PaintRoundCorners(QPainter& Painter);
 
     TTavrTitleBar* FTitleBar = nullptr;
     QLabel* FLabelInfo = nullptr;
     TTavrTitleButtons* FButtons = nullptr;
     bool FVisibleTitleBar = true;
     bool FVisibleLabelInfo = true;
+    bool FRoundRgnOn = false;
+    int FRoundRgnR = 0;
     TTavrCustomizers FCustomizers;
 };

@@ -14,6 +14,7 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrModifLog.h"
+#include "framework/forms/TavrView.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrModernLook.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <cmath>
 
@@ -131,7 +133,6 @@ TTavrMainWnd::TTavrMainWnd(QWidget* AOwner) : QWidget(AOwner, Qt::Window | Qt::F
     FMarginWidth = kSystemFrame;
     FTitleBarHeight = kTitleStrip;
     InitializareSigla();
-    const int logoWidth = FSiglaTavrImgL.width();
     FMarginColor = QList<TColor>(FMarginWidth + 1, 255);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -147,27 +148,24 @@ TTavrMainWnd::TTavrMainWnd(QWidget* AOwner) : QWidget(AOwner, Qt::Window | Qt::F
 
     // The items, each placed from the one before it.
     const int m = FMarginWidth;
-    const int top = m + (kBandHeight - kArrowSize) / 2, bottom = m + kBandHeight - (kBandHeight - kArrowSize) / 2;
+    const int top = m + (kBandHeight - kArrowSize) / 2;
+    FLogoGap = lay.LogoGap;
+    FFirmaLunaGap = lay.FirmaLunaGap;
+    FFirmaWidth = lay.FirmaWidth;
+    FLunaWidth = lay.LunaWidth;
     FFirmaCB = std::make_unique<TTavrTitleBarCombo>(this);
-    FFirmaCB->SetRect(
-        QRect(QPoint(logoWidth + lay.LogoGap, top), QPoint(logoWidth + lay.LogoGap + lay.FirmaWidth, bottom)));
     FFirmaCB->FLabelSpace = lay.FirmaLabelSpace;
     FFirmaCB->ActiveLabel = QStringLiteral("?");
     FFirmaCB->InactiveLabel = small ? QStringLiteral("F:") : Catalogue("mlFirma");
     FLunaCB = std::make_unique<TTavrTitleBarCombo>(this);
-    const int lunaLeft = FFirmaCB->Rect().right() + lay.FirmaLunaGap;
-    FLunaCB->SetRect(QRect(QPoint(lunaLeft, top), QPoint(lunaLeft + lay.LunaWidth, bottom)));
     FLunaCB->FLabelSpace = lay.LunaLabelSpace;
     FLunaCB->ActiveLabel = QStringLiteral("?");
     FLunaCB->InactiveLabel = small ? QStringLiteral("LL:") : Catalogue("mlLunaLucru");
     FLunaPrevCB = std::make_unique<TTavrTitleBarComboBtn>(this);
-    const int prevLeft = FLunaCB->Rect().right() + kArrowGap;
-    FLunaPrevCB->SetRect(QRect(QPoint(prevLeft, top), QPoint(prevLeft + 40, bottom)));
     FLunaPrevCB->Direction = true;
     FLunaNextCB = std::make_unique<TTavrTitleBarComboBtn>(this);
-    const int nextLeft = FLunaPrevCB->Rect().right() + kArrowGap;
-    FLunaNextCB->SetRect(QRect(QPoint(nextLeft, top), QPoint(nextLeft + 40, bottom)));
     FLunaNextCB->Direction = false;
+    PlaceItems(FFirmaWidth, FLunaWidth);
     FCloseBtn = std::make_unique<TTavrTitleBarSys>(this, 1);
     FCloseBtn->Top = top;
     FCloseBtn->RelRight = m + 1;
@@ -196,6 +194,11 @@ TTavrMainWnd::~TTavrMainWnd()
         TimerClock().Stop(FIdleTimer);
     if (OnDestroy)
         OnDestroy();
+    if (LabelUsers && InternalLabelUsersDblClick) {
+        InternalLabelUsersDblClick = false;
+        LabelUsers->removeEventFilter(this);
+    }
+    FreeMenuTree(true);
     WriteModifLog(FormsState.ModifLogDataSet);
     delete FPrevGraf;
     delete FExpGraf;
@@ -214,6 +217,7 @@ void TTavrMainWnd::SetKind(TTavrModuleKind Value)
     if (Value == FKind)
         return;
     FKind = Value;
+    FitStripItems();
     SwitchModul();
     update();
 }
@@ -254,6 +258,10 @@ void TTavrMainWnd::Loaded()
     }
     SetSiglaImage();
     InitVariables();
+    if (LabelUsers && !InternalLabelUsersDblClick) {
+        LabelUsers->installEventFilter(this);
+        InternalLabelUsersDblClick = true;
+    }
     if (PSpeedBtns)
         FMinTopChild = PSpeedBtns->y() + PSpeedBtns->height();
     if (MenuTreePanel && MenuTreePanel->parentWidget() == this)
@@ -283,6 +291,72 @@ void TTavrMainWnd::InitVariables()
     FMenuTabCtrl = PQuickBtns = PSpeedBtns = PSpeedLeftBtns = PInfo = PStatusBar = SearchAction = nullptr;
     PSuplimTest = MenuTreePanel = nullptr;
     StatusPanelHeight = 0;
+}
+
+void TTavrMainWnd::LUsersDblClick()
+{
+    if (LabelUsers)
+        ShowViewFrm(LabelUsers->text(), QStringLiteral("Utilizatori activi"), QString(), 0, 99);
+}
+
+bool TTavrMainWnd::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == LabelUsers && InternalLabelUsersDblClick && Event->type() == QEvent::MouseButtonDblClick) {
+        LUsersDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TTavrMainWnd::PlaceItems(int FirmaWidth, int LunaWidth)
+{
+    // The items keep the places the system frame gave them.
+    const int m = kSystemFrame;
+    const int top = m + (kBandHeight - kArrowSize) / 2, bottom = m + kBandHeight - (kBandHeight - kArrowSize) / 2;
+    const int firmaLeft = FSiglaTavrImgL.width() + FLogoGap;
+    FFirmaCB->SetRect(QRect(QPoint(firmaLeft, top), QPoint(firmaLeft + FirmaWidth, bottom)));
+    const int lunaLeft = FFirmaCB->Rect().right() + FFirmaLunaGap;
+    FLunaCB->SetRect(QRect(QPoint(lunaLeft, top), QPoint(lunaLeft + LunaWidth, bottom)));
+    const int prevLeft = FLunaCB->Rect().right() + kArrowGap;
+    FLunaPrevCB->SetRect(QRect(QPoint(prevLeft, top), QPoint(prevLeft + 40, bottom)));
+    const int nextLeft = FLunaPrevCB->Rect().right() + kArrowGap;
+    FLunaNextCB->SetRect(QRect(QPoint(nextLeft, top), QPoint(nextLeft + 40, bottom)));
+}
+
+void TTavrMainWnd::FitStripItems()
+{
+    const bool drawsLuna = FKind == mDate || FKind == mListe;
+    const bool drawsFirma = drawsLuna || FKind == mRetail || FKind == mRestaurant;
+    // Where the right-hand items begin, with and without the module badge.
+    const int withBadge = width() - FModulCB->RelRight - 2 * FModulCB->Width;
+    const int withoutBadge = width() - FModulCB->RelRight - FModulCB->Width;
+    const int rightStart = drawsLuna ? withBadge : width() - FMinimizeBtn->RelRight - FMinimizeBtn->Width;
+    const auto leftEnd = [&](int firma, int luna) {
+        PlaceItems(firma, luna);
+        return (drawsLuna ? MdRight(FLunaNextCB->Rect()) : MdRight(FFirmaCB->Rect())) + 10;
+    };
+    const QRect before = FLunaNextCB->Rect();
+    const bool badgeBefore = FModulCB->ShowFix;
+    int firma = FFirmaWidth, luna = FLunaWidth;
+    FModulCB->ShowFix = !drawsLuna || leftEnd(firma, luna) <= withBadge;
+    const int room = FModulCB->ShowFix ? rightStart : withoutBadge;
+    int excess = leftEnd(firma, luna) - room;
+    // A selector keeps its arrow, its label and a short value.
+    const auto least = [](const TTavrTitleBarCombo* c) { return c->NeededWidth(false); };
+    if (excess > 0 && drawsLuna) {
+        const int give = std::min(excess, std::max(0, luna - least(FLunaCB.get())));
+        luna -= give;
+        excess -= give;
+    }
+    if (excess > 0 && drawsFirma)
+        firma -= std::min(excess, std::max(0, firma - least(FFirmaCB.get())));
+    // Room to spare widens the firm selector to show its value whole.
+    if (excess < 0 && drawsFirma)
+        firma += std::clamp(FFirmaCB->NeededWidth(true) - firma, 0, -excess);
+    PlaceItems(firma, luna);
+    // Items that moved repaint the whole strip.
+    if (FLunaNextCB->Rect() != before || FModulCB->ShowFix != badgeBefore)
+        FWhatToNCPaint |= 1 << ncWholeFrame;
 }
 
 void TTavrMainWnd::ReadSize()
@@ -380,6 +454,7 @@ void TTavrMainWnd::DoHide() { ShowHostedChildren(false); }
 void TTavrMainWnd::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
+    FitStripItems();
     FollowListWindow();
     const QRect client = ClientRect();
     FMaxRightChild = client.width();

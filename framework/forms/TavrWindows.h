@@ -30,9 +30,11 @@
 #include <functional>
 #include <memory>
 
+class ITavrMenuTreeHolder;
 class ITavrReader;
 class QAbstractButton;
 class QAction;
+class QLabel;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -203,6 +205,22 @@ public:
     void MakeNice(TTavrActionMainMenuBar* ActionBar, bool Bold);
     void RezolvaActiuniPG();
     QString GetCaptionFromAction(QObject* Sender, const QString& DefCaption) const;
+    // The menu button (FBMenu) down removes the docked menu tree, up docks a
+    // new one; its state is kept per kind (FormsState.TipMenuD / TipMenuL).
+    void BMenuClick();
+    // Colours the docked tree and the quick-button panel by the design.
+    void InitMenuTree();
+    // Panels of touch buttons; a button runs the first action added to it
+    // (QWidget::addAction). While the pop-up menu of a panel's button is
+    // open, the panel's buttons without action stand out in a pale colour
+    // (their own colour kept in their hint) and all are enabled, the panel
+    // grown to show them; when it closes, only those with an action (or
+    // Tag -1) stay enabled, 44 pixels wide (Tip 0) or high.
+    void ArataBtnInactive(QWidget* PopupComponent);
+    void AscundeBtnInactive(QWidget* PopupComponent);
+    void EnableSpeedBtns(QWidget* Panel, bool Valid, int Tip);
+    // The docked menu tree, nullptr while the menu button is down.
+    ITavrMenuTreeHolder* MenuTreeHolder() const;
     virtual QAction* GetActionByName(const QString&) { return nullptr; }
     virtual QAction* GetActionByTag(int) { return nullptr; }
     // The action bars the first scan found, and their items' untranslated
@@ -246,9 +264,13 @@ public:
     bool SkipBotoane = false;
     // Host controls: a descendant assigns them in InitVariables.
     QPointer<QWidget> FMenuTabCtrl, PQuickBtns, PSpeedBtns, PSpeedLeftBtns, PInfo, PStatusBar, SearchAction;
-    QPointer<QWidget> PSuplimTest, MenuTreePanel, FBMenu;
+    QPointer<QWidget> PSuplimTest, MenuTreePanel, FBMenu, FSplit;
     int StatusPanelHeight = 0;
     QString FirmaLabel, LunaLabel;
+    // The users label: its double click shows the list of active users
+    // (bound at loading when the host assigned one).
+    QPointer<QLabel> LabelUsers, LabelClaim, LabelDepasire;
+    void LUsersDblClick();
 
     // Events, called when set.
     std::function<void()> OnCreate;
@@ -261,8 +283,13 @@ protected:
     virtual void InitVariables();
     virtual void DoShow();
     virtual void DoHide();
-    // Places the title-bar items (the window's margin at the time).
-    void PlaceItems();
+    // Places the selectors and arrows from the logo on, the firm and month
+    // selectors FirmaWidth and LunaWidth wide.
+    void PlaceItems(int FirmaWidth, int LunaWidth);
+    // Makes the strip's left items and the module item fit the width: the
+    // module's badge goes first, then the month and firm selectors narrow,
+    // down to what their labels and a short value need.
+    void FitStripItems();
 
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
@@ -277,6 +304,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     // Marks one part of the strip for the next repaint.
     void MarkPart(TNCPart Part);
@@ -326,6 +354,9 @@ private:
     QList<QAction*> ManagerActions() const;
     QString PageCaption(int Index) const;
     int AddMenuNodes(QTreeWidgetItem* Parent, const QMenu* Menu, bool Lexicon);
+    // Saves the docked tree's state (unless the designer runs), gives its
+    // panels back and frees the holder.
+    void FreeMenuTree(bool Save);
     void TranslateOne(QObject* C);
     QString MenuOrigCaption(const QObject* Item) const;
     // Timers on the framework's clock: 0 none yet; the tour's -1 once done.
@@ -343,6 +374,14 @@ private:
     bool FHostOrgSet = false;
     bool FLoaded = false;
     bool FDestroying = false;
+    // The strip's layout (normal or small screen), the selectors' widths
+    // before fitting.
+    int FLogoGap = 5, FFirmaLunaGap = 15, FFirmaWidth = 285, FLunaWidth = 240;
+    // The window bound the users label's double click (and unbinds it).
+    bool InternalLabelUsersDblClick = false;
+    // The docked tree's holder form (freed with the window) and its interface.
+    QPointer<QWidget> FMenuTreeForm;
+    ITavrMenuTreeHolder* FMenuTreeHolder = nullptr;
     // The panels' enabled states while a click on the strip runs.
     QList<QPair<QPointer<QWidget>, bool>> FBlocked;
     TTavrWindowMover FMover{this};

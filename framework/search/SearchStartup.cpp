@@ -1,11 +1,14 @@
 #include "framework/search/SearchStartup.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/forms/FormsState.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/search/TavrDBDataConnection.h"
+#include "framework/search/TavrDBDataSource.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrFindText.h"
+#include "framework/search/TavrTreeHolder.h"
 
 #include <QTreeWidget>
 #include <limits>
@@ -51,5 +54,19 @@ void InitSearchUnit()
         // The search form starts on codes of its integer range only.
         const bool fits = Code >= std::numeric_limits<int>::min() && Code <= std::numeric_limits<int>::max();
         return props->ShowSearch(Key, Button, -1, fits ? int(Code) : 0, 0);
+    };
+    // The data edit forms' main data source and the main windows' docked
+    // menu tree.
+    FormsState.MakeMainSource = [](QWidget* Form) -> TDataSource* {
+        return new TTavrDBLocalNotPersistentDataSource(Form);
+    };
+    FormsState.MakeMenuTreeHolder = [](QWidget* Owner,
+                                       std::function<void(QTreeWidget*)> MakeTree) -> ITavrMenuTreeHolder* {
+        auto* holder = new TTreeHolder(Owner);
+        holder->OnMakeTree = [MakeTree](QObject* Sender) {
+            if (MakeTree)
+                MakeTree(qobject_cast<QTreeWidget*>(Sender));
+        };
+        return holder;
     };
 }

@@ -8,6 +8,7 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrLocalSQLMod.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/forms/TavrDBEditForm.h"
 #include "framework/search/SearchState.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -64,8 +65,15 @@ private:
 bool IsNumber(TFieldType type)
 {
     switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: case ftFloat: case ftCurrency:
-    case ftBCD: case ftFMTBcd: return true;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return true;
     default: return false;
     }
 }
@@ -111,22 +119,22 @@ TTavrDBDataSource::~TTavrDBDataSource()
 
 void TTavrDBDataSource::DoStateChange(QObject* sender)
 {
-    if (FOnStateChange)
-        FOnStateChange(sender);
+    if (const TNotifyEvent handler = GetOnStateChange())
+        handler(sender);
 }
 
 void TTavrDBDataSource::DoUpdateData(QObject* sender)
 {
-    if (FOnUpdateData)
-        FOnUpdateData(sender);
+    if (const TNotifyEvent handler = GetOnUpdateData())
+        handler(sender);
 }
 
 void TTavrDBDataSource::DoDataChange(QObject* sender, TField* field)
 {
     if (LocalSkipDataChange)
         return;
-    if (FOnDataChange)
-        FOnDataChange(sender, field);
+    if (const TDataChangeEvent handler = GetOnDataChange())
+        handler(sender, field);
     if (!field || !DataSet() || NumeTablaMaster().isEmpty())
         return;
     if (Activ_ToBeUPDATED) {
@@ -159,13 +167,14 @@ void TTavrDBDataSource::DoDataChange(QObject* sender, TField* field)
 void TTavrDBDataSource::ReportRecordChanged()
 {
     TDataSet* dataSet = DataSet();
-    if (!FOnRecordChanged)
+    const TNotifyEvent handler = GetOnRecordChanged();
+    if (!handler)
         return;
     if (auto* detail = qobject_cast<TTavrDBDetailTable*>(dataSet))
         if (detail->MasterTable() && detail->MasterTable()->inNetRefresh)
             return;
     try {
-        FOnRecordChanged(this);
+        handler(this);
         if (Activ_SincWithExt && DestTbl && dataSet && dataSet->Fields().Count() > 0) {
             if (!CampCodTablaMaster.isEmpty())
                 DestTbl->Locate(CampCodTablaMaster, dataSet->FieldByName(CampCodTablaMaster)->AsInteger());
@@ -262,7 +271,8 @@ void TTavrDBDataSource::CopyValues(TDataSet* source)
     const QString first = dataSet->Fields().Count() > 0 ? dataSet->Fields()[0]->FieldName() : QString();
     for (TField* from : source->Fields()) {
         const QString name = from->FieldName();
-        if (!link.isEmpty() && (name.compare(link, Qt::CaseInsensitive) == 0 || name.compare(first, Qt::CaseInsensitive) == 0))
+        if (!link.isEmpty() &&
+            (name.compare(link, Qt::CaseInsensitive) == 0 || name.compare(first, Qt::CaseInsensitive) == 0))
             continue;
         if (TField* to = dataSet->FindField(name))
             to->SetValue(from->Value());
@@ -351,8 +361,8 @@ void TTavrDBDataSource::SetActiv_ToBeUPDATED(bool how, int aTipDoc, TDataSet* aD
                 detail->MasterTable()->MainDetail = detail;
     if (!aNumeTablaMaster.isEmpty())
         FNumeTablaMaster = aNumeTablaMaster.toUpper();
-    Activ_ToBeUPDATED = Activ_ToBeUPDATED && qobject_cast<TTavrDBTable*>(DataSet()) && aDestTbl &&
-                        !NumeTablaMaster().isEmpty();
+    Activ_ToBeUPDATED =
+        Activ_ToBeUPDATED && qobject_cast<TTavrDBTable*>(DataSet()) && aDestTbl && !NumeTablaMaster().isEmpty();
     if (!aNumeTablaMaster.isEmpty())
         CampCodTablaMaster = QStringLiteral("Cod") + aNumeTablaMaster;
     TMemTable* ext = ExtensionFields();
@@ -363,12 +373,18 @@ void TTavrDBDataSource::SetActiv_ToBeUPDATED(bool how, int aTipDoc, TDataSet* aD
             tip = Column(ext, ColTipDoc).toInt();
     }
     switch (tip) {
-    case 20: case 26: tip = 19; break;
+    case 20:
+    case 26: tip = 19; break;
     case 34: tip = 27; break;
     case 25: tip = 10; break;
-    case 98: case 65: tip = 17; break;
-    case 78: case 86: tip = 77; break;
-    case 29: case 30: case 31: case 33: tip = 104; break;
+    case 98:
+    case 65: tip = 17; break;
+    case 78:
+    case 86: tip = 77; break;
+    case 29:
+    case 30:
+    case 31:
+    case 33: tip = 104; break;
     default: break;
     }
     TipDocDS = tip;
@@ -425,4 +441,62 @@ TSQLOnChangeText ExpandSQLOnChange(const QString& sql, TField* changed, TDataSet
         from = open;
     }
     return result;
+}
+
+// --- the main data source of an edit form ------------------------------------------------
+
+namespace {
+TTavrDBEditForm* OwnerForm(const QObject* source) { return qobject_cast<TTavrDBEditForm*>(source->parent()); }
+} // namespace
+
+void TTavrDBLocalNotPersistentDataSource::SetOnRecordChanged(TNotifyEvent value)
+{
+    if (TTavrDBEditForm* form = OwnerForm(this))
+        form->OnRecordChanged = value;
+    TTavrDBDataSource::SetOnRecordChanged(std::move(value));
+}
+
+TDataSource::TNotifyEvent TTavrDBLocalNotPersistentDataSource::GetOnRecordChanged() const
+{
+    const TTavrDBEditForm* form = OwnerForm(this);
+    return form ? form->OnRecordChanged : TTavrDBDataSource::GetOnRecordChanged();
+}
+
+TDataSource::TNotifyEvent TTavrDBLocalNotPersistentDataSource::GetOnStateChange() const
+{
+    const TTavrDBEditForm* form = OwnerForm(this);
+    return form ? form->OnStateChange : TTavrDBDataSource::GetOnStateChange();
+}
+
+void TTavrDBLocalNotPersistentDataSource::SetOnStateChange(TNotifyEvent value)
+{
+    if (TTavrDBEditForm* form = OwnerForm(this))
+        form->OnStateChange = value;
+    TTavrDBDataSource::SetOnStateChange(std::move(value));
+}
+
+TDataSource::TDataChangeEvent TTavrDBLocalNotPersistentDataSource::GetOnDataChange() const
+{
+    const TTavrDBEditForm* form = OwnerForm(this);
+    return form ? form->OnDataChange : TTavrDBDataSource::GetOnDataChange();
+}
+
+void TTavrDBLocalNotPersistentDataSource::SetOnDataChange(TDataChangeEvent value)
+{
+    if (TTavrDBEditForm* form = OwnerForm(this))
+        form->OnDataChange = value;
+    TTavrDBDataSource::SetOnDataChange(std::move(value));
+}
+
+TDataSource::TNotifyEvent TTavrDBLocalNotPersistentDataSource::GetOnUpdateData() const
+{
+    const TTavrDBEditForm* form = OwnerForm(this);
+    return form ? form->OnUpdateData : TTavrDBDataSource::GetOnUpdateData();
+}
+
+void TTavrDBLocalNotPersistentDataSource::SetOnUpdateData(TNotifyEvent value)
+{
+    if (TTavrDBEditForm* form = OwnerForm(this))
+        form->OnUpdateData = value;
+    TTavrDBDataSource::SetOnUpdateData(std::move(value));
 }

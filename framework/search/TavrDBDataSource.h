@@ -91,6 +91,24 @@ public:
     using TTavrDBDataSource::TTavrDBDataSource;
 };
 
+// The main data source of a data edit form (TavrDBEditForm.h): its four
+// data events are the form's own, so a handler set on the form or on the
+// data source is the one that runs.
+class TTavrDBLocalNotPersistentDataSource : public TTavrDBNotPersistentDataSource {
+    Q_OBJECT
+public:
+    using TTavrDBNotPersistentDataSource::TTavrDBNotPersistentDataSource;
+
+    void SetOnRecordChanged(TNotifyEvent value) override;
+    TNotifyEvent GetOnRecordChanged() const override;
+    TNotifyEvent GetOnStateChange() const override;
+    void SetOnStateChange(TNotifyEvent value) override;
+    TDataChangeEvent GetOnDataChange() const override;
+    void SetOnDataChange(TDataChangeEvent value) override;
+    TNotifyEvent GetOnUpdateData() const override;
+    void SetOnUpdateData(TNotifyEvent value) override;
+};
+
 // SQL text with the placeholders of a changed field as parameters:
 // "<FIELD>" (the changed field's value as an integer) and "[<NAME>]" (the
 // value of the dataset's field NAME: 0 for a missing number, 1 January 1900

@@ -4,6 +4,7 @@
 #include "framework/core/TavrIniFiles.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrModernHooks.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/MemIniFile.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kActionRole = Qt::UserRole + 1;
+constexpr int kActionRole = MenuActionRole;
 
 QString StateFileName(int ModuleID, bool Liste)
 {
@@ -163,6 +164,30 @@ void TTreeHolder::HookTreeHolder(QWidget* aParent)
     PMenuTree->lower();
     Split->lower();
     AlignControlsIn(aParent, aParent->contentsRect());
+}
+
+QWidget* TTreeHolder::TreePanel() { return PMenuTree; }
+
+void TTreeHolder::Undock()
+{
+    for (QWidget* w : {static_cast<QWidget*>(PMenuTree), static_cast<QWidget*>(Split), static_cast<QWidget*>(PTop),
+                       static_cast<QWidget*>(PTopX)}) {
+        QWidget* host = w->parentWidget();
+        w->setParent(this);
+        if (host && host != this)
+            AlignControlsIn(host, host->contentsRect());
+    }
+    AlignControlsIn(this, contentsRect());
+}
+
+void TTreeHolder::SetBackColor(TColor Color)
+{
+    SetColor(Color);
+    Split->SetColor(Color);
+    SetSplitterBack(Split, Color);
+    PTop->SetColor(Color);
+    PTopX->SetColor(Color);
+    PMenuTree->SetColor(Color);
 }
 
 void TTreeHolder::LoadTree(int ModuleID, bool Liste)

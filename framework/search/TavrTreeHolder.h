@@ -6,6 +6,7 @@
 // "ZQEMenu" + ("Liste" | "Date") + "_" + module + ".ini" beside the
 // executable (LoadTree, SaveTree).
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrMenuTreeHost.h"
 
 #include <functional>
 
@@ -15,7 +16,7 @@ class QTreeWidgetItem;
 class TPanel;
 class TTavrGlassButton;
 
-class TTreeHolder : public TTavrDBEditForm {
+class TTreeHolder : public TTavrDBEditForm, public ITavrMenuTreeHolder {
     Q_OBJECT
 public:
     explicit TTreeHolder(QWidget* AOwner = nullptr);
@@ -33,9 +34,6 @@ public:
     void ShowTreeHolder(const std::function<void(QObject* Sender)>& MakeLexTree);
     // The tree's panel docked at the left of aParent.
     void HookTreeHolder(QWidget* aParent);
-    void LoadTree(int ModuleID, bool Liste);
-    // Nothing for an empty tree (the stored state stays).
-    void SaveTree(int ModuleID, bool Liste);
     // Selects the first leaf running Act (unless it is already selected).
     void FindAction(QObject* Act);
     // A leaf runs its action; a group opens or closes with all its levels.
@@ -44,6 +42,16 @@ public:
     void CycleAlpha();
     int AlphaBlendValue() const { return FAlpha; }
     void SetAlphaBlendValue(int Value);
+
+    // What a main window docks (ITavrMenuTreeHolder).
+    QWidget* HolderForm() override { return this; }
+    QWidget* TreePanel() override;
+    QTreeWidget* Tree() override { return MenuTree; }
+    void Dock(QWidget* Parent) override { HookTreeHolder(Parent); }
+    void Undock() override;
+    void LoadTree(int ModuleID, bool Liste) override;
+    void SaveTree(int ModuleID, bool Liste) override;
+    void SetBackColor(TColor Color) override;
 
     void ReadChild() override;
     void WriteChild() override;

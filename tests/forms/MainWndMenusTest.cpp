@@ -6,6 +6,7 @@
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrPGActions.h"
 #include "framework/forms/TavrForms.h"
+#include "framework/forms/TavrMenuTreeHost.h"
 #include "framework/forms/TavrActionMainMenu.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/LookStartup.h"
@@ -86,7 +87,7 @@ TEST(MainWndMenus, TheTreeRepeatsTheBarsWithoutHiddenItemsOrSeparators)
                            QStringLiteral("  Despre")}));
     // The nodes carry their actions.
     const QTreeWidgetItem* open = tree.topLevelItem(0)->child(0)->child(0);
-    EXPECT_EQ(open->data(0, Qt::UserRole).value<QObject*>(), w.Open);
+    EXPECT_EQ(open->data(0, MenuActionRole).value<QObject*>(), w.Open);
     // The untranslated captions lose every "&".
     EXPECT_TRUE(w.MenuOrigItems.contains(QString::number(ControlId(w.Print)) + QStringLiteral("=Tipar")));
     // The scan registered the button once.

@@ -9,6 +9,9 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrTitleButtons.h"
 #include "framework/forms/TavrTitleForm.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/Panel.h"
+#include "support/TestSupport.h"
 #include "framework/look/TavrTitle.h"
 
 #include <QScreen>
@@ -180,4 +183,69 @@ TEST_F(TitleFormTest, SetCommonInfoClearsTheConnectionsContextAndBecomesTheCurre
     EXPECT_EQ(conn.VS.ZQ_CodDoc, 0);
     EXPECT_EQ(conn.VS.ZQ_Pers, 0);
     EXPECT_EQ(FormsState.CurrentEditForm, &form);
+}
+
+TEST_F(TitleFormTest, AChildFormRoundsItsCornersUnlessItFillsItsParent)
+{
+    TempExeFolder exe;
+    TTavrMainWnd w;
+    w.resize(800, 500);
+    w.EnsureLoaded();
+    const struct {
+        const char* Name;
+        TFormBorderStyle Border;
+        TWindowState State;
+        TAlign Align;
+        QSize Size;
+        int Tag;
+        bool Child;
+        int Radius;
+    } cases[] = {
+        {"sizeable child", bsSizeable, wsNormal, alNone, {300, 200}, 0, true, 5},
+        {"single border", bsSingle, wsNormal, alNone, {300, 200}, 0, true, 2},
+        {"border of one pixel", bsToolWindow, wsNormal, alNone, {300, 200}, 0, true, 0},
+        {"maximised", bsSizeable, wsMaximized, alNone, {300, 200}, 0, true, 0},
+        {"aligned to the client", bsSizeable, wsNormal, alClient, {300, 200}, 0, true, 0},
+        {"as large as the children's area", bsSizeable, wsNormal, alNone, {800, 500}, 0, true, 0},
+        {"Tag 1234", bsSizeable, wsNormal, alNone, {300, 200}, 1234, true, 0},
+        {"top-level", bsSizeable, wsNormal, alNone, {300, 200}, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        TTavrTitleForm form;
+        form.Tag = c.Tag;
+        form.SetBorderStyle(c.Border);
+        if (c.Child) {
+            form.setParent(&w);
+            form.setWindowFlags(Qt::Widget);
+        }
+        form.setGeometry(40, 80, c.Size.width(), c.Size.height());
+        form.SetWindowState(c.State);
+        SetControlAlign(&form, c.Align);
+        form.UpdateRoundRegion();
+        EXPECT_EQ(form.RoundRadius(), c.Radius) << c.Name;
+    }
+}
+
+TEST_F(TitleFormTest, TheRoundedCornerShowsTheMainWindowsGradientOutsideTheArc)
+{
+    TempExeFolder exe;
+    TTavrMainWnd w;
+    w.resize(800, 500);
+    TTavrTitleForm form;
+    form.SetColor(65280);
+    form.SetBorderStyle(bsSizeable);
+    form.setParent(&w);
+    form.setWindowFlags(Qt::Widget);
+    form.setGeometry(40, 200, 300, 200);
+    ShowAndWait(&w);
+    form.show();
+    ASSERT_EQ(form.RoundRadius(), 5);
+    const QImage shot = w.grab().toImage();
+    const QColor corner = shot.pixelColor(40, 200), inside = shot.pixelColor(40 + 3, 200 + 3);
+    const QColor back = w.MainSlice.pixelColor(0, 200 - w.ClientRect().top());
+    EXPECT_LE(std::abs(corner.red() - back.red()) + std::abs(corner.green() - back.green()) +
+                  std::abs(corner.blue() - back.blue()),
+              6)
+        << corner.name().toStdString() << " " << back.name().toStdString();
+    EXPECT_EQ(inside, QColor(0, 255, 0));
 }

@@ -1,0 +1,25 @@
+#include "framework/designer/DesignerStartup.h"
+
+#include "framework/designer/TavrChoose.h"
+#include "framework/forms/FormsState.h"
+
+void InitDesignerUnit()
+{
+    FormsState.ChooseLines = [](const QString& Caption, const QList<TChooseLine>& Lines,
+                                QWidget* AlignControl) -> std::optional<QStringList> {
+        InitChoose(Caption);
+        struct TDone {
+            ~TDone() { DoneChoose(); }
+        } done;
+        TChooseFrm* form = ChooseForm();
+        for (const TChooseLine& line : Lines)
+            form->NewLine(line.Text, line.Checked);
+        if (!ExecuteChoose(AlignControl, false))
+            return std::nullopt;
+        QStringList checked;
+        for (int i = 0; i < form->Count(); ++i)
+            if (form->Selectat(i))
+                checked.append(form->Denumirea(i));
+        return checked;
+    };
+}
