@@ -241,6 +241,9 @@ TEST_F(TitleFormTest, TheRoundedCornerShowsTheMainWindowsGradientOutsideTheArc)
     form.show();
     ASSERT_EQ(form.RoundRadius(), 5);
     const QImage shot = w.grab().toImage();
+    // What a person sees: the child's corners, enlarged.
+    const QString file = ArtifactFile(QStringLiteral("child_form_corners.png"));
+    ASSERT_TRUE(shot.copy(20, 180, 340, 240).scaled(680, 480).save(file)) << file.toStdString();
     const QColor corner = shot.pixelColor(40, 200), inside = shot.pixelColor(40 + 3, 200 + 3);
     const QColor back = w.MainSlice.pixelColor(0, 200 - w.ClientRect().top());
     EXPECT_LE(std::abs(corner.red() - back.red()) + std::abs(corner.green() - back.green()) +
