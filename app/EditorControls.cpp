@@ -149,6 +149,12 @@ void SetActivePage(QWidget* Pages, int Index)
         pages->SetActivePageIndex(Index);
 }
 
+void SetPageChange(QWidget* Pages, const std::function<void()>& OnChange)
+{
+    if (auto* pages = qobject_cast<TTavrTabCtrl32*>(Pages))
+        pages->OnChange = OnChange;
+}
+
 QWidget* NewRadio(QWidget* Parent, const QString& Name, const QString& Caption, const TControlEvent& OnClick)
 {
     auto* radio = Named(new TTavrRadioButton(Parent), Name);

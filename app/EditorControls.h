@@ -35,6 +35,8 @@ QWidget* NewPageControl(QWidget* Parent, const QString& Name);
 QWidget* AddSheet(QWidget* Pages, const QString& Name, const QString& Caption);
 int PageCount(const QWidget* Pages);
 void SetActivePage(QWidget* Pages, int Index);
+// OnChange runs when another sheet becomes the active one.
+void SetPageChange(QWidget* Pages, const std::function<void()>& OnChange);
 // A radio button.
 QWidget* NewRadio(QWidget* Parent, const QString& Name, const QString& Caption, const TControlEvent& OnClick);
 

@@ -89,11 +89,9 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
         sheetLayout->setContentsMargins(0, 0, 0, 0);
         sheetLayout->addWidget(NewPanel(sheet, QStringLiteral("PPag%1").arg(i + 1), 5));
     }
+    // The first page is all the window shows at first: the others are built
+    // right after its first paint (or sooner, when something asks for them).
     BuildPage1(FindControl(this, QStringLiteral("PPag1")));
-    BuildPage2(FindControl(this, QStringLiteral("PPag2")));
-    BuildPage3(FindControl(this, QStringLiteral("PPag3")));
-    BuildPage4(FindControl(this, QStringLiteral("PPag4")));
-    BuildPage5(FindControl(this, QStringLiteral("PPag5")));
     layout->addWidget(PSus);
     layout->addWidget(Pagini, 1);
     BuildBottom();
@@ -101,6 +99,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
 
     SetControlText(PSus, QStringLiteral("   ") + FormCaption);
     SetActivePage(Pagini, 0);
+    SetPageChange(Pagini, [this] { EnsurePagesBuilt(); });
     FSettings.OnLoaded = [this] { ShowValues(); };
     try {
         FSettings.LoadSettings();
@@ -109,10 +108,22 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
         Release();
         throw;
     }
-    for (const TSetareDef& def : SettingDefs)
-        if (def.Tip == tsDN)
-            UpdateDaNuCaption(Child(this, QStringLiteral("K") + QLatin1String(def.Cheie)));
     SetControlText(LFisier, FSettings.FileLabel());
+}
+
+void TFrmZevuRavodaConfig::EnsurePagesBuilt()
+{
+    if (FPagesBuilt)
+        return;
+    FPagesBuilt = true;
+    BuildPage2(FindControl(this, QStringLiteral("PPag2")));
+    BuildPage3(FindControl(this, QStringLiteral("PPag3")));
+    BuildPage4(FindControl(this, QStringLiteral("PPag4")));
+    BuildPage5(FindControl(this, QStringLiteral("PPag5")));
+    ShowValues();
+    if (FThemed)
+        for (int i = 2; i <= 5; ++i)
+            ThemeApplyTo(FindControl(this, QStringLiteral("PPag%1").arg(i)), true);
 }
 
 TFrmZevuRavodaConfig::~TFrmZevuRavodaConfig() { Release(); }
@@ -120,8 +131,10 @@ TFrmZevuRavodaConfig::~TFrmZevuRavodaConfig() { Release(); }
 void TFrmZevuRavodaConfig::Release()
 {
     // The grid lets go of the price table before the settings that own it go.
-    GPreturi->SetDataSource(nullptr);
-    DsPreturi->SetDataSet(nullptr);
+    if (GPreturi) {
+        GPreturi->SetDataSource(nullptr);
+        DsPreturi->SetDataSet(nullptr);
+    }
     FViewLista.reset();
     delete FDB;
     FDB = nullptr;
@@ -368,12 +381,15 @@ void TFrmZevuRavodaConfig::ShowValues()
         const TSetareDef& def = SettingDefs[i];
         const QString key = QLatin1String(def.Cheie);
         QWidget* control = Child(this, SettingControlName(int(i)));
+        if (!control)
+            continue; // its page is not built yet: it shows the value when it is
         switch (def.Tip) {
         case tsText:
             SetControlText(control, FSettings.Text(key));
             break;
         case tsDN:
             SetControlChecked(control, FSettings.Checked(key));
+            UpdateDaNuCaption(control);
             break;
         case tsCombo:
             SetControlItemIndex(control, FSettings.ItemIndex(key));
@@ -457,6 +473,14 @@ void TFrmZevuRavodaConfig::closeEvent(QCloseEvent* event)
     // An error while asking keeps the window open, with its values.
     event->ignore();
     TTavrMainWnd::closeEvent(event);
+}
+
+void TFrmZevuRavodaConfig::paintEvent(QPaintEvent* event)
+{
+    TTavrMainWnd::paintEvent(event);
+    // Queued: the rest of the window (the first page) paints first.
+    if (!FPagesBuilt)
+        QMetaObject::invokeMethod(this, &TFrmZevuRavodaConfig::EnsurePagesBuilt, Qt::QueuedConnection);
 }
 
 void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)

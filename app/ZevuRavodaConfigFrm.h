@@ -32,6 +32,10 @@ public:
     ~TFrmZevuRavodaConfig() override;
 
     static QString SettingsFileName(const QStringList& Arguments);
+    // Builds pages 2 to 5, once. The window does it right after its first
+    // paint or when another page is chosen; code that reaches their controls
+    // before the window has painted calls it first.
+    void EnsurePagesBuilt();
 
     TZevuRavodaSettings& Settings() { return FSettings; }
     TErpConnection& Erp() { return FErp; }
@@ -71,6 +75,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // One function per page builds its rows and controls.
@@ -105,6 +110,7 @@ private:
     std::unique_ptr<TDataSet> FViewLista;
     QString FIdAles;
     bool FThemed = false;
+    bool FPagesBuilt = false;
 
     QWidget* PSus = nullptr;
     QWidget* PJos = nullptr;

@@ -41,6 +41,7 @@ protected:
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), file);
         Form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
         Form->SetShowMessageBox(Log.Box());
+        Form->EnsurePagesBuilt();
         Form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
         Form->ZevuRavodaLists().Timeout = 5000;
         Form->show();

@@ -17,6 +17,7 @@
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -45,12 +46,14 @@ class EditorWindow : public ::testing::Test {
 protected:
     void SetUp() override { File = Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")); }
 
-    std::unique_ptr<TFrmZevuRavodaConfig> Open(const QByteArray* Contents = &ValidFile)
+    std::unique_ptr<TFrmZevuRavodaConfig> Open(const QByteArray* Contents = &ValidFile, bool AllPages = true)
     {
         if (Contents)
             Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
         auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File});
         form->SetShowMessageBox(Log.Box());
+        if (AllPages)
+            form->EnsurePagesBuilt();
         return form;
     }
     static QWidget* C(const TFrmZevuRavodaConfig& Form, const QString& Name)
@@ -109,6 +112,35 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
             EXPECT_EQ(ControlTag(pick), SettingDefs[i].Alegere);
         }
     }
+}
+
+// The first page is built with the window, the others once it has painted
+// or as soon as one of them is chosen; either way they show the file's values.
+TEST_F(EditorWindow, LaterPagesAreBuiltAfterTheFirstPaintWithTheLoadedValues)
+{
+    const auto check = [this](TFrmZevuRavodaConfig& form) {
+        EXPECT_EQ(ControlText(C(form, QStringLiteral("EToken_ZevuRavoda"))), QStringLiteral("tok-1"));
+        EXPECT_EQ(ControlText(C(form, QStringLiteral("KUpdateStoc"))), QStringLiteral("Da"));
+        EXPECT_EQ(ControlText(C(form, QStringLiteral("KPreluareComenzi"))), QStringLiteral("Nu"));
+        EXPECT_NE(FindControl(&form, QStringLiteral("GPreturi")), nullptr);
+        EXPECT_FALSE(form.FModificat());
+    };
+    {
+        auto form = Open(&ValidFile, false);
+        EXPECT_NE(FindControl(form.get(), QStringLiteral("EDBNAME")), nullptr);
+        EXPECT_EQ(FindControl(form.get(), QStringLiteral("EToken_ZevuRavoda")), nullptr);
+        form->show();
+        for (int i = 0; i < 5 && !FindControl(form.get(), QStringLiteral("EToken_ZevuRavoda")); ++i)
+            QApplication::processEvents();
+        check(*form);
+        EXPECT_TRUE(form->close());
+    }
+    {
+        auto form = Open(&ValidFile, false);
+        SetActivePage(C(*form, QStringLiteral("Pagini")), 2);
+        check(*form);
+    }
+    EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(EditorWindow, ClosingRightAfterTheStartAsksNothing)

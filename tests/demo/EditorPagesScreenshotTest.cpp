@@ -55,6 +55,7 @@ TEST(EditorPagesScreenshot, FivePagesInEachTheme)
                 return int(mrOk);
             });
             form.show();
+            QApplication::processEvents(); // the pages after the first are built once it has painted
             form.BCitesteBLClick();
             const QString memo = ControlText(FindControlAs<QWidget>(&form, QStringLiteral("MemoBL")));
             EXPECT_TRUE(memo.startsWith(QStringLiteral("Cataloage (INVENTORY_ID)\n"))) << memo.toStdString();
