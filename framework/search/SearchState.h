@@ -42,6 +42,8 @@ struct TSearchState {
     QPointer<QWidget> FindTextForm;
     // The info panel of a search form stays open while filtering and closing.
     bool InfoPanelSticky = false;
+    // While set, an SQL editor made gets no completion (TavrSQLEdit.h).
+    bool AutocompleteOff = false;
 
     // Host hooks of the extended list forms (TavrSearchFormExt.h): the
     // navigator of a list's current record, and the modification history of

@@ -189,6 +189,13 @@ QVariant TDBConnection::ExecSQLScalar(const QString& sql, const QVariantList& va
     return result;
 }
 
+QList<TDBColumn> TDBConnection::DescribeStatement(const QString& sql)
+{
+    const TSqlParamScan scan = ScanSqlParams(sql);
+    BeforeCommand();
+    return Driver()->Describe(NativeSQL(sql, scan));
+}
+
 void TDBConnection::StartTransaction()
 {
     CheckThread();

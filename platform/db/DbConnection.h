@@ -77,6 +77,11 @@ public:
     // The first column of the first row, null when there is no row.
     QVariant ExecSQLScalar(const QString& sql, const QVariantList& values = {});
 
+    // The result columns of one statement, read from the server's
+    // description of it: the statement is prepared, never run. Its ":name"
+    // markers take the types the server infers.
+    QList<TDBColumn> DescribeStatement(const QString& sql);
+
     void StartTransaction();
     // Commit and Rollback outside a transaction do nothing. Once the session
     // was lost, Rollback only forgets the transaction (the server undid it)

@@ -111,6 +111,9 @@ public:
     // driver has no COPY: the caller then inserts with statements.
     virtual std::optional<qint64> CopyRows(const QString& table, const QStringList& columns,
                                            const std::function<bool(QByteArray& lines)>& fill);
+    // The result columns of one statement as the server describes it: the
+    // statement is prepared, never run, so nothing it would do happens.
+    virtual QList<TDBColumn> Describe(const QString& sql) = 0;
     // The open transaction has failed and can only be rolled back.
     virtual bool TransactionFailed() const { return false; }
 };

@@ -574,6 +574,25 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, own);
 }
 
+QList<TDBColumn> TPgDriver::Describe(const QString& sql)
+{
+    Session();
+    BeginTrip();
+    const QByteArray text = sql.toUtf8();
+    if (!PQsendPrepare(FConn, "", text.constData(), 0, nullptr) || !PQsendDescribePrepared(FConn, ""))
+        Fail(nullptr);
+    SyncTrip();
+    const std::vector<TPgResult> results = ReadTrip();
+    EndTrip();
+    QList<TDBColumn> columns;
+    if (results.empty())
+        return columns;
+    const PGresult* described = results.back().get();
+    for (int i = 0; i < PQnfields(described); ++i)
+        columns.append(DescribeColumn(described, i));
+    return columns;
+}
+
 void TPgDriver::EndOwnTransaction()
 {
     // Committing closes the cursor too.

@@ -37,6 +37,7 @@ public:
     using TDBDriver::ExecuteBatch;
     std::optional<qint64> CopyRows(const QString& table, const QStringList& columns,
                                    const std::function<bool(QByteArray& lines)>& fill) override;
+    QList<TDBColumn> Describe(const QString& sql) override;
 
     bool TransactionFailed() const override { return FConn && PQtransactionStatus(FConn) == PQTRANS_INERROR; }
 

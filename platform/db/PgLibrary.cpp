@@ -64,6 +64,7 @@ ZQ_PQ(int, PQsendQueryParams,
       (conn, command, nParams, types, values, lengths, formats, resultFormat))
 ZQ_PQ(int, PQsendPrepare, (PGconn * conn, const char* name, const char* query, int nParams, const Oid* types),
       (conn, name, query, nParams, types))
+ZQ_PQ(int, PQsendDescribePrepared, (PGconn * conn, const char* name), (conn, name))
 ZQ_PQ(int, PQsendQueryPrepared,
       (PGconn * conn, const char* name, int nParams, const char* const* values, const int* lengths, const int* formats,
        int resultFormat),

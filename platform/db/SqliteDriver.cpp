@@ -124,6 +124,18 @@ TDBColumn DeclaredColumn(const QString& name, const char* declared)
     return c;
 }
 
+// The result columns of a prepared statement, with their declared types.
+QList<TDBColumn> ResultColumns(sqlite3_stmt* st)
+{
+    QList<TDBColumn> columns;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const char* decl = sqlite3_column_decltype(st, c);
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+        columns.append(decl ? DeclaredColumn(name, decl) : TDBColumn{name, 0, 0, 0, -1});
+    }
+    return columns;
+}
+
 TPgOid StorageType(int sqliteType)
 {
     switch (sqliteType) {
@@ -300,6 +312,21 @@ qint64 TSqliteDriver::ExecuteScript(const QString& sql)
     return touched;
 }
 
+QList<TDBColumn> TSqliteDriver::Describe(const QString& sql)
+{
+    sqlite3* db = Session();
+    Statement st;
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st.S, &tail) != SQLITE_OK)
+        Fail(db);
+    if (!st.S)
+        throw EDBEngineError(QStringLiteral("The SQL text holds no statement"));
+    if (ScanSqlCode(QString::fromUtf8(tail)).Statements > 0)
+        throw EDBEngineError(QStringLiteral("The command holds more than one statement"));
+    return ResultColumns(st.S);
+}
+
 std::unique_ptr<TDBCursor> TSqliteDriver::Open(const QString& sql, const TDBBindValues& values, bool)
 {
     sqlite3* db = Session();
@@ -311,14 +338,10 @@ std::unique_ptr<TDBCursor> TSqliteDriver::Open(const QString& sql, const TDBBind
         throw EDBEngineError(QStringLiteral("The SQL text holds no statement"));
     Bind(db, st.S, values);
     const int n = sqlite3_column_count(st.S);
-    QList<TDBColumn> columns;
+    QList<TDBColumn> columns = ResultColumns(st.S);
     QList<bool> declared;
-    for (int c = 0; c < n; ++c) {
-        const char* decl = sqlite3_column_decltype(st.S, c);
-        const QString name = QString::fromUtf8(sqlite3_column_name(st.S, c));
-        columns.append(decl ? DeclaredColumn(name, decl) : TDBColumn{name, 0, 0, 0, -1});
-        declared.append(decl != nullptr);
-    }
+    for (int c = 0; c < n; ++c)
+        declared.append(sqlite3_column_decltype(st.S, c) != nullptr);
     QList<QVariantList> rows;
     int rc;
     while ((rc = sqlite3_step(st.S)) == SQLITE_ROW) {

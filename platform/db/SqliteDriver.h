@@ -21,6 +21,7 @@ public:
     std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) override;
     QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) override;
     using TDBDriver::ExecuteBatch;
+    QList<TDBColumn> Describe(const QString& sql) override;
 
     sqlite3* Handle() const { return FDb; }
 

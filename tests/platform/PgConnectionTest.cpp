@@ -432,3 +432,50 @@ TEST(PgConnection, OneStatementOrAScriptOnEveryDriver)
         EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
     }
 }
+
+// A statement described is never run: its columns come back, what it would
+// write stays unwritten and what would fail at run time does not fail. A
+// text of two statements or one the server cannot read is refused, and
+// inside a transaction the refusal spoils nothing once its savepoint is
+// undone.
+TEST(PgConnection, DescribeGivesColumnsWithoutRunningTheStatement)
+{
+    ZQ_REQUIRE_TEST_DB();
+    for (const char* driver : {"PG", "SQLite"}) {
+        SCOPED_TRACE(driver);
+        const bool pg = QByteArray(driver) == "PG";
+        TDBConnection conn;
+        if (pg)
+            SetTestDbParams(conn);
+        else
+            conn.SetDriverName(QStringLiteral("SQLite"));
+        conn.Open();
+        conn.ExecSQL(QStringLiteral("CREATE TEMP TABLE t (cod int, den varchar(20)); INSERT INTO t VALUES (1, 'a')"));
+        auto names = [&](const QString& sql) {
+            QStringList n;
+            for (const TDBColumn& c : conn.DescribeStatement(sql))
+                n.append(c.Name);
+            return n;
+        };
+        EXPECT_EQ(names(QStringLiteral("SELECT cod, den AS nume FROM t WHERE cod = :c")),
+                  QStringList({QStringLiteral("cod"), QStringLiteral("nume")}));
+        EXPECT_EQ(names(QStringLiteral("INSERT INTO t VALUES (2, 'b') RETURNING cod")),
+                  QStringList({QStringLiteral("cod")}));
+        EXPECT_EQ(names(QStringLiteral("DELETE FROM t")), QStringList());
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+        if (pg) {
+            EXPECT_EQ(names(QStringLiteral("SELECT 1/0 AS x")), QStringList({QStringLiteral("x")}));
+        }
+        EXPECT_THROW(conn.DescribeStatement(QStringLiteral("SELECT 1; DELETE FROM t")), EDBEngineError);
+        EXPECT_THROW(conn.DescribeStatement(QStringLiteral("SELECT nimic FROM t")), EDBEngineError);
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+
+        conn.StartTransaction();
+        conn.ExecSQL(QStringLiteral("INSERT INTO t VALUES (3, 'c')"));
+        conn.StartTransaction();
+        EXPECT_THROW(conn.DescribeStatement(QStringLiteral("SELECT nimic FROM t")), EDBEngineError);
+        conn.Rollback();
+        conn.Commit();
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+    }
+}

@@ -1,0 +1,51 @@
+// The SQL editor reads whatever an operator types or pastes. Whatever the
+// text, choosing the completion list, finding the aliases at every place a
+// rescan looks, and colouring it end without a crash, and every alias found
+// is a name with a sub-query or table taken from the text itself.
+#include "FuzzApp.h"
+#include "framework/search/TavrSQLEditText.h"
+#include "framework/search/TavrSQLHighlighter.h"
+
+#include <QTextDocument>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureGuiApplication();
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    static const QStringList tables = {QStringLiteral("NGEST"), QStringLiteral("ARTICOLE"), QStringLiteral("T")};
+
+    const TSQLCompletionRequest request = CompletionRequest(text);
+    if (request.Kind == TSQLCompletionRequest::Columns && !text.contains(request.Name))
+        std::abort();
+
+    const TSQLAliasText scan(text);
+    qsizetype last = -1;
+    for (const qsizetype pos : scan.ScanPositions()) {
+        if (pos <= last || pos > text.size())
+            std::abort();
+        last = pos;
+        const TSQLAliasCandidate found = scan.CandidateAt(pos, tables);
+        if (found.Kind == TSQLAliasCandidate::None)
+            continue;
+        if (found.Alias.isEmpty() || IsSqlKeyword(found.Alias) || !text.left(pos).contains(found.Alias) ||
+            !text.left(pos).contains(found.Value))
+            std::abort();
+        if (found.Kind == TSQLAliasCandidate::TableAlias && !ContainsName(tables, found.Value))
+            std::abort();
+        const QStringList aliases = {found.Alias + QLatin1Char('=') + found.Value};
+        if (AliasValue(aliases, found.Alias) != found.Value)
+            std::abort();
+    }
+    // Out-of-range positions are read as the nearest end.
+    (void)scan.CandidateAt(-5, tables);
+    (void)scan.CandidateAt(text.size() + 5, tables);
+
+    if (size <= 4096) {
+        QTextDocument doc;
+        TSQLHighlighter highlighter(&doc, size % 2 == 0);
+        doc.setPlainText(text);
+    }
+    return 0;
+}
