@@ -56,16 +56,17 @@ protected:
         SetTestDbParams(*Conn);
         Conn->Open();
         Conn->ExecSQL(
-            QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; SET search_path TO %1, public;"
-                           "CREATE TABLE ngest (cod int, den varchar(40));"
-                           "INSERT INTO ngest VALUES (1, 'Depozit'), (2, 'Magazin');"
-                           "CREATE TABLE articole (cod int, den varchar(40), pret numeric(12,2));"
-                           "CREATE TABLE judet (cod int, nume varchar(40));"
-                           "CREATE TABLE j_ngest (cod int); CREATE TABLE tmp_lucru (cod int);"
-                           "CREATE TABLE tmp_lista (nr int, denumire varchar(40));"
-                           "CREATE TABLE scrieri (n int); CREATE SEQUENCE numar;"
-                           "CREATE FUNCTION scrie() RETURNS int LANGUAGE sql AS "
-                           "'INSERT INTO scrieri VALUES (1) RETURNING n';")
+            QStringLiteral(
+                "DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; SET search_path TO %1, public;"
+                "CREATE TABLE ngest (cod int, den varchar(40));"
+                "INSERT INTO ngest VALUES (1, 'Depozit'), (2, 'Magazin');"
+                "CREATE TABLE articole (cod int, den varchar(40), pret numeric(12,2));"
+                "CREATE TABLE judet (cod int, nume varchar(40)); CREATE TABLE listapret (cod int, valoare numeric);"
+                "CREATE TABLE j_ngest (cod int); CREATE TABLE tmp_lucru (cod int);"
+                "CREATE TABLE tmp_lista (nr int, denumire varchar(40));"
+                "CREATE TABLE scrieri (n int); CREATE SEQUENCE numar;"
+                "CREATE FUNCTION scrie() RETURNS int LANGUAGE sql AS "
+                "'INSERT INTO scrieri VALUES (1) RETURNING n';")
                 .arg(Schema));
         // The session stays on the schema; the editor reads its tables from it.
         Conn->SetAdmin(Schema);
@@ -157,7 +158,7 @@ protected:
 TEST_F(SQLEditTest, TablesAreOfferedAfterFrom)
 {
     MakeEditor();
-    const QStringList tables = {S("ARTICOLE"), S("JUDET"), S("NGEST"), S("SCRIERI")};
+    const QStringList tables = {S("ARTICOLE"), S("JUDET"), S("LISTAPRET"), S("NGEST"), S("SCRIERI")};
     EXPECT_EQ(Editor->Tbls, tables);
     const struct {
         const char* Text;
@@ -186,12 +187,23 @@ TEST_F(SQLEditTest, TablesAreOfferedAfterFrom)
     Type(S("select * from "));
     Key(Qt::Key_Space, S(" "), Qt::ControlModifier);
     ASSERT_TRUE(Proposal->IsOpen());
+    // Arrows move over the shown items only, and stop at the ends.
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Down);
+    EXPECT_EQ(Proposal->List()->currentItem()->text(), S("NGEST"));
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Up);
+    EXPECT_EQ(Proposal->List()->currentRow(), 0);
     Type(S("ng"));
     ASSERT_TRUE(Proposal->IsOpen());
     EXPECT_EQ(Proposal->List()->currentItem()->text(), S("NGEST"));
     Key(Qt::Key_Return, S("\r"));
     EXPECT_FALSE(Proposal->IsOpen());
     EXPECT_EQ(Memo->toPlainText(), S("select * from NGEST"));
+    // A name no table starts with opens no list.
+    Memo->clear();
+    Type(S("select * from x"));
+    EXPECT_EQ(Offered(), QStringList());
     // Ctrl+Space after part of a name offers the tables it starts.
     Memo->clear();
     Type(S("select * from ar"));
@@ -217,6 +229,8 @@ TEST_F(SQLEditTest, ColumnsAreOfferedAfterATableOrAliasAndADot)
 
     EXPECT_EQ(Upper(OfferedAfter(S("select ngest."))), QStringList({S("COD"), S("DEN")}));
     EXPECT_EQ(Upper(OfferedAfter(S("select Lista."))), QStringList({S("NR"), S("DENUMIRE")}));
+    // Only the name Lista itself stands for the temporary table.
+    EXPECT_EQ(Upper(OfferedAfter(S("select listapret."))), QStringList({S("COD"), S("VALOARE")}));
     EXPECT_EQ(OfferedAfter(S("select necunoscut.")), QStringList());
     // Lower-case table names are the same tables.
     EXPECT_EQ(Upper(OfferedAfter(S("select * from judet j where j."))), QStringList({S("COD"), S("NUME")}));
