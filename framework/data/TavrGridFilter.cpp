@@ -117,21 +117,34 @@ QString QuotedPart(QString text)
     return text;
 }
 
+// A typed text inside a LIKE pattern: "%" and "_" stand for themselves,
+// escaped by "!" (the same escape on every server).
+QString LikePart(const QString& text)
+{
+    QString escaped = QuotedPart(text);
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return escaped;
+}
+
+QString Like(const QString& value, const QString& pattern)
+{
+    return value + QStringLiteral(" like '") + pattern + QStringLiteral("' escape '!'");
+}
+
 TTermResult TextRule(const TDialect& d, const QString& field, const TTerm& t)
 {
-    const QString low = QuotedPart(t.Low), high = QuotedPart(t.High);
     const QString u = QStringLiteral("UPPER(") + field + d.TextCast() + QLatin1Char(')');
     if (!t.HasSlash) {
         if (t.Exact)
-            return {u + QStringLiteral(" = '") + low + QLatin1Char('\''), QLatin1Char('=') + t.Low};
-        return {u + QStringLiteral(" like '%") + low + QStringLiteral("%'"), QStringLiteral("'contine ") + t.Low};
+            return {u + QStringLiteral(" = '") + QuotedPart(t.Low) + QLatin1Char('\''), QLatin1Char('=') + t.Low};
+        return {Like(u, QLatin1Char('%') + LikePart(t.Low) + QLatin1Char('%')), QStringLiteral("'contine ") + t.Low};
     }
-    if (t.High.isEmpty())
-        return {u + QStringLiteral(" like '") + low + QStringLiteral("%'"), QStringLiteral("'incepe cu ") + t.Low};
+    // A text range begins with its low part; the high part does not count.
     if (!t.Low.isEmpty())
-        return {d.Range(u, QLatin1Char('\'') + low + QStringLiteral("%'"), QLatin1Char('\'') + high + QStringLiteral("%'")),
-                QStringLiteral("'incepe cu ") + t.Low + QStringLiteral(" pana la ") + t.High};
-    return {u + QStringLiteral(" like '%") + high + QLatin1Char('\''), QStringLiteral("'se termina cu ") + t.High};
+        return {Like(u, LikePart(t.Low) + QLatin1Char('%')), QStringLiteral("'incepe cu ") + t.Low};
+    return {Like(u, QLatin1Char('%') + LikePart(t.High)), QStringLiteral("'se termina cu ") + t.High};
 }
 
 TTermResult YesNoRule(const TDialect& d, const QString& field, const TTerm& t)
@@ -254,12 +267,8 @@ TTermResult DateRule(const TDialect& d, const QString& field, const TTerm& t)
     if (Complete(date)) {
         if (!valid(date, low))
             return {};
+        // The whole day, whatever the time of day.
         const QString text = DateText(date, true);
-        if (d.Pg)
-            return {field + QStringLiteral(" between to_timestamp('") + text +
-                        QStringLiteral(" 00:00:00','dd.mm.yyyy hh24:mi:ss') and  to_timestamp('") + text +
-                        QStringLiteral(" 23:59:59','dd.mm.yyyy hh24:mi:ss')"),
-                    QLatin1Char('=') + text};
         return {compare(QStringLiteral("="), text), QLatin1Char('=') + text};
     }
     // A month or a year: all of it.
@@ -388,6 +397,7 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
             notNull = true;
             text.remove(0, 2);
         }
+        QString pendingJoin;
         while (!text.isEmpty()) {
             if (text.endsWith(QLatin1Char(';')))
                 text.chop(1);
@@ -440,7 +450,12 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
             // A term that yields nothing adds neither a condition nor a joiner.
             if (r.Condition.isEmpty())
                 continue;
-            condition += (negated ? QStringLiteral("NOT(") + r.Condition + QLatin1Char(')') : r.Condition) + join;
+            // Terms join strictly left to right: what stands before is one
+            // operand, so "a;b&c" is (a or b) and c, as the grid reads it.
+            const QString operand = negated ? QStringLiteral("NOT(") + r.Condition + QLatin1Char(')') : r.Condition;
+            condition =
+                condition.isEmpty() ? operand : QLatin1Char('(') + condition + QLatin1Char(')') + pendingJoin + operand;
+            pendingJoin = join;
             const QString prefix = !negated ? QString() : kind == fvText && !picks ? QStringLiteral("NU") : QStringLiteral("<>");
             description += prefix + QLatin1Char(' ') + r.Display + QStringLiteral(" $5");
             if (join == QLatin1String(" OR "))
@@ -451,10 +466,6 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
     }
 
     if (!condition.isEmpty()) {
-        if (condition.endsWith(QLatin1String(" AND ")))
-            condition.chop(5);
-        if (condition.endsWith(QLatin1String(" OR ")))
-            condition.chop(4);
         condition = field + QStringLiteral(" is not null and (") + condition + QLatin1Char(')');
         if (alsoNulls)
             condition = field + QStringLiteral(" is null or (") + condition + QLatin1Char(')');

@@ -3,11 +3,14 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
+#include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "platform/StrUtils.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/grid/InplaceEdit.h"
 
 namespace {
 
@@ -227,10 +230,7 @@ void TTavrDBColumn::SetLookupDisplay(const QString& value)
         FLookupText = GetLookupText(FKeyValue);
 }
 
-bool TTavrDBColumn::IsLookupBtn() const
-{
-    return FButtonStyle == cbsLookupOnly && ExternalMemTable;
-}
+bool TTavrDBColumn::IsLookupBtn() const { return FButtonStyle == cbsLookupOnly && (ExternalMemTable || LookupSource); }
 
 void TTavrDBColumn::SetKeyValue(qint64 value)
 {
@@ -241,12 +241,13 @@ void TTavrDBColumn::SetKeyValue(qint64 value)
 
 QString TTavrDBColumn::GetLookupText(qint64 keyValue)
 {
-    if (LookupStyle != lcsView || !ExternalMemTable)
+    // The rows of the memory table, else those of the source's view.
+    TDataSet* table = ExternalMemTable ? ExternalMemTable : LookupSource ? LookupSource->DataSet() : nullptr;
+    if (LookupStyle != lcsView || (!ExternalMemTable && !LookupSource))
         return LookupStyle == lcsView ? QString() : QStringLiteral("?");
     QString result = QStringLiteral("?");
     FKeyNotFound = true;
-    TMemTable* table = ExternalMemTable;
-    if (!table->Active() || FLookupField.isEmpty())
+    if (!table || !table->Active() || FLookupField.isEmpty())
         return result;
     TField* key = table->FindField(FLookupField);
     if (!key)
@@ -517,4 +518,32 @@ void TTavrDBColumn::ResetAliniere()
     SetColAlign(-1);
     if (FTitluLeft != -100)
         SetTitluLeft(-1);
+}
+
+// --- the cell's lookup ---
+
+void TTavrDBColumn::Edit()
+{
+    TTavrDBCustomGrid* grid = TavrGrid();
+    TField* field = Field();
+    if (!grid || !field)
+        return;
+    QWidget* control = LookupControl ? LookupControl.data() : grid->InplaceEditor();
+    if (!IsLookupBtn()) {
+        if (FButtonStyle == cbsLookupOnly)
+            EditField(field, control);
+        return;
+    }
+    grid->AddWiz();
+    if (LookupStyle != lcsView || !LookupSource || !GridState.LookupSourceChoose)
+        return;
+    FKeyValue = field->IsNull() ? 0 : field->AsLargeInt();
+    if (!EditField(field, control))
+        return;
+    qint64 key = FKeyValue;
+    if (!GridState.LookupSourceChoose(this, control, key))
+        return;
+    if (key != FKeyValue)
+        SetKeyValue(key);
+    field->SetAsLargeInt(FKeyValue);
 }

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -130,6 +131,15 @@ public:
     // Lookup: the code in this column's field is shown as the display
     // fields of the row of ExternalMemTable whose LookupField holds it.
     TMemTable* ExternalMemTable = nullptr;
+    // The source the codes come from (its view's rows give the texts, as
+    // ExternalMemTable's do); a data connection's search form picks a code
+    // and its module opens the record behind one (a right click).
+    QPointer<TDataSource> LookupSource;
+    // Where the lookup opens; the grid's editor when unset.
+    QPointer<QWidget> LookupControl;
+    // The cell's lookup: a code chosen through the source is written to the
+    // field. A plain lookup-only column only puts its field into editing.
+    void Edit();
     TTavrDBLookupColumnStyle LookupStyle = lcsView;
     QString LookupField() const { return FLookupField; }
     void SetLookupField(const QString& value);

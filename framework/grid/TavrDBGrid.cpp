@@ -1,11 +1,15 @@
 #include "framework/grid/TavrDBGrid.h"
 
+#include "framework/controls/ControlsState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrColorLightness.h"
 #include "framework/core/TavrColors.h"
+#include "framework/core/TavrDateTexts.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/core/TimerClock.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGridInplaceEdit.h"
@@ -154,6 +158,7 @@ TTavrDBCustomGrid::~TTavrDBCustomGrid()
 {
     // Leave the dataset while this is still the framework's grid: the link's
     // handlers reach members that are gone once the base destructor runs.
+    StopAutoScroll();
     DropFilterHandler();
     FDataLink->SetDataSource(nullptr);
     SetMultiSelectField(-1);
@@ -162,22 +167,39 @@ TTavrDBCustomGrid::~TTavrDBCustomGrid()
 
 void TTavrDBCustomGrid::InitForLoaded()
 {
-    FSeparatorColumn = -1;
-    SeparatorMode = smsNone;
     ForceSameColor = FromQColor(palette().color(QPalette::Text)) == ColorToRGB(Color());
+    RecordDesignedColours();
+    RecountColumnGroups(false);
+}
+
+void TTavrDBCustomGrid::RecordDesignedColours()
+{
     OldGridColor = Color();
     OldFixedColor = FixedColor();
-    SetOptions(Options() & ~dgCancelOnExit);
     for (int i = 0; i < Columns().Count(); ++i) {
         TTavrDBColumn* column = Column(i);
         column->SetOldColColor(column->Color() == 0 ? Color() : column->Color());
         column->SetOldTitleColor(column->Title()->Color);
+    }
+}
+
+void TTavrDBCustomGrid::RecountColumnGroups(bool dynamicAfterSelector)
+{
+    FSeparatorColumn = -1;
+    SeparatorMode = smsNone;
+    SetOptions(Options() & ~dgCancelOnExit);
+    bool selectorMet = false;
+    for (int i = 0; i < Columns().Count(); ++i) {
+        TTavrDBColumn* column = Column(i);
         column->OriginalFieldName = column->FieldName();
         if (column->Width() > 0)
             column->InvisibleWidth = column->Width();
         if (column->IsSecondary || column->IsTertiary)
             column->SetVisible(false);
+        if (dynamicAfterSelector && selectorMet)
+            column->DynamicWidth = true;
         if (column->IsSelector) {
+            selectorMet = true;
             SeparatorMode = smsPrincipale;
             FSeparatorColumn = i;
             InitSelector();
@@ -608,8 +630,7 @@ bool TTavrDBCustomGrid::TypeAhead(QChar key)
     const TField* field = column->Field();
     if (!EditorMode() && column->Sortable && FSortedColumn != column) {
         SetSortedColumn(column);
-        const bool date = field && (field->DataType() == ftDate || field->DataType() == ftDateTime ||
-                                    field->DataType() == ftTimeStamp);
+        const bool date = IsDateField(field);
         if (!date) {
             SetSearchMode(true);
             FSearchColumn = index;
@@ -695,8 +716,18 @@ void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
         TCustomGrid::mousePressEvent(event);
         return;
     }
-    if (event->button() == Qt::LeftButton && cell.Y >= TitleOffset())
+    if (event->button() == Qt::LeftButton && cell.Y >= TitleOffset()) {
         CancelSearch();
+        if (Options() & dgRowSelect)
+            StartAutoScroll(p);
+    }
+    // Another button on a code column opens the record behind the code; on
+    // an object column the press ends there, without the pop-up menu.
+    FSkipContextMenu = false;
+    if (event->button() != Qt::LeftButton && ShowLookupRecord(dataCol)) {
+        FSkipContextMenu = true;
+        return;
+    }
     TCustomDBGrid::mousePressEvent(event);
     MarkOnPress(event, cell, oldRecNo);
     ShowCellHint(false, p.x(), cell.X, cell.Y);
@@ -737,6 +768,8 @@ void TTavrDBCustomGrid::MarkOnPress(QMouseEvent* event, TGridCoord cell, int old
 
 void TTavrDBCustomGrid::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        StopAutoScroll();
     const QPoint p = event->position().toPoint();
     const TGridCoord cell = MouseCoord(p.x(), p.y());
     if (event->button() == Qt::LeftButton && FRefreshButtonState == rbsDown) {
@@ -769,12 +802,66 @@ void TTavrDBCustomGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     const TGridCoord cell = MouseCoord(p.x(), p.y());
-    if (event->button() != Qt::LeftButton || !OnDataDblClick)
+    if (event->button() != Qt::LeftButton)
         return;
     if (cell.Y >= TitleOffset())
-        OnDataDblClick(this, RawToDataColumn(cell.X), DataRowOf(cell.Y));
+        DataDblClick(cell.X - IndicatorOffset(), DataRowOf(cell.Y));
     else if (cell.Y < 0)
-        OnDataDblClick(this, -1, -1);
+        DataDblClick(-1, -1);
+}
+
+// --- drag auto-scroll ---------------------------------------------------------------------------
+
+void TTavrDBCustomGrid::StartAutoScroll(QPoint at)
+{
+    FDragPos = at;
+    if (FStartScrolling)
+        return;
+    FStartScrolling = true;
+    FScrollTimer = TimerClock().Start(50, [this] { AutoScrollTick(); });
+}
+
+void TTavrDBCustomGrid::StopAutoScroll()
+{
+    if (!FStartScrolling)
+        return;
+    FStartScrolling = false;
+    TimerClock().Stop(FScrollTimer);
+    FScrollTimer = 0;
+}
+
+void TTavrDBCustomGrid::StepColumn(int step)
+{
+    int col = Col() + step;
+    while (col >= IndicatorOffset() && col < ColCount() && ColWidths(col) <= 0)
+        col += step;
+    if (col >= IndicatorOffset() && col < ColCount())
+        SetCol(col);
+}
+
+void TTavrDBCustomGrid::AutoScrollTick()
+{
+    TDataSet* ds = DataLink()->DataSet();
+    // The release comes to the grid, which holds the mouse while a button is
+    // down; it stops the timer.
+    if (!FStartScrolling)
+        return;
+    const QRect view = viewport()->rect();
+    // The box of the scrolled data cells.
+    const QRect first = CellRect(LeftCol(), TopRow());
+    const int top = first.top(), left = first.left(), bottom = view.bottom();
+    const bool outside = FDragPos.y() < 0 || FDragPos.y() > view.bottom();
+    const int step = outside ? qMax(1, VisibleRowCount()) : 1;
+    if (!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && ds && DataLink()->Active()) {
+        if (FDragPos.y() < top)
+            ds->MoveBy(-step);
+        else if (FDragPos.y() > bottom)
+            ds->MoveBy(step);
+    }
+    if (FDragPos.x() < left && Col() > FFixedCols)
+        StepColumn(-1);
+    else if (FDragPos.x() > view.right())
+        StepColumn(1);
 }
 
 void TTavrDBCustomGrid::DoRefreshButtonClick()
@@ -813,14 +900,20 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool ctrl = mods == Qt::ControlModifier, shift = mods == Qt::ShiftModifier;
     const QString typed = event->text();
+    WizKeyText(key, mods, KeysBuffer);
+    if (typed.size() == 1 && typed[0].isPrint())
+        WizCharText(typed[0], Qt::NoModifier, KeysBuffer);
     if (!(mods & Qt::ControlModifier) && key != Qt::Key_Return && key != Qt::Key_Enter && !EditorMode() &&
         ((typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 127) || key == Qt::Key_Backspace) &&
         TypeAhead(key == Qt::Key_Backspace ? QChar(8) : typed[0]))
         return;
     if (FSearchMode && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
                         key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up ||
-                        key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right))
+                        key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
         CancelSearch();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            AddWiz();
+    }
     if (key == Qt::Key_Down && !(mods & Qt::ControlModifier) && ds->RecNo() == ds->RecordCount()) {
         if (!AutoAppendOnMove || ReadOnly() || !(Options() & dgEditing) || !ds->CanModify() ||
             !(AllowedOps & aoInsert))
@@ -837,7 +930,12 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Insert && (shift || !(AllowedOps & aoInsert)))
         return;
     if (key == Qt::Key_F3 && SeparatorMode != smsNone) {
+        AddWiz();
         ShowHideSecundaryColls();
+        return;
+    }
+    if (key == Qt::Key_F4 || key == Qt::Key_F5) {
+        key == Qt::Key_F4 ? FindText() : FindNext();
         return;
     }
     if (key == Qt::Key_Delete && ctrl) {
@@ -1139,6 +1237,11 @@ void TTavrDBCustomGrid::DoBeforeUpdateData()
     TField* field = SelectedField();
     if (!field || Row() < TitleOffset())
         return;
+    AddWiz();
+    const int index = SelectedIndex();
+    // A day typed alone takes the working month and year.
+    if (IsDateField(field) && index >= 0 && index < Columns().Count() && Column(index)->DefaultMonthYear)
+        CompleteDateText(FEditText_, ControlsState.WorkingYear, ControlsState.WorkingMonth);
     // Arithmetic left in a number cell is worked out; a text that does not
     // evaluate goes on as typed, for the field to refuse.
     static const QRegularExpression operators(QStringLiteral("[-+*/]"));
@@ -1291,10 +1394,34 @@ void TTavrDBCustomGrid::mouseMoveEvent(QMouseEvent* event)
     const TGridCoord cell = MouseCoord(p.x(), p.y());
     if (cell.X != Col() || cell.Y != Row())
         HideCellMessage(cell.X, cell.Y);
+    if (!FStartScrolling)
+        return;
+    // The dragged pointer takes the current cell along.
+    FDragPos = p;
+    TDataSet* ds = DataLink()->DataSet();
+    if (cell.X >= qMax(FFixedCols, IndicatorOffset()) && cell.X != Col())
+        SetCol(cell.X);
+    if (cell.Y >= TitleOffset() && cell.Y != Row() && !(event->modifiers() & Qt::ShiftModifier) && ds &&
+        DataLink()->Active())
+        ds->MoveBy(cell.Y - Row());
+}
+
+void TTavrDBCustomGrid::hideEvent(QHideEvent* event)
+{
+    StopAutoScroll();
+    TCustomDBGrid::hideEvent(event);
 }
 
 void TTavrDBCustomGrid::focusOutEvent(QFocusEvent* event)
 {
+    StopAutoScroll();
+    // The focus leaving for the grid's own editor stays within the grid.
+    const QWidget* next = QApplication::focusWidget();
+    if (!next || !isAncestorOf(next)) {
+        if (FSearchMode)
+            CancelSearch();
+        AddWiz();
+    }
     if (!SkipHideText)
         HideCellMessage(0, 0);
     TCustomDBGrid::focusOutEvent(event);

@@ -189,6 +189,36 @@ public:
     TOnDeleteSelected OnDeleteSelected;
     TTavrDBColumn* GetColumnByFieldName(const QString& fieldName) const;
     void CopyColumnText(int index);
+    // The record behind the code of data column dataCol, opened by its data
+    // module (a right click). True when the press ends there (the object
+    // columns: no pop-up menu).
+    bool ShowLookupRecord(int dataCol);
+
+    // --- step recording: one recorder line of the keys typed since the last ---
+    // Keys typed into the filter row since its last recorded step.
+    QString fKeysBuffer;
+    void AddWiz();
+    void AddWizFilter();
+
+    // --- the find dialog (F4) and its repeated search (F5) ---
+    void FindText();
+    void FindNext();
+
+    // --- double click, the form's calculator, touch entry ---
+    // The form that edits the current record; its calculator strip takes the
+    // numbers double-clicked in the grid.
+    QPointer<QWidget> EditForm;
+    // A double click on a data cell (data column and row), or (-1, -1) below
+    // the last row.
+    virtual void DataDblClick(int aCol, int aRow);
+    // The text's number to EditForm's calculator strip when it shows one;
+    // the text also goes to the clipboard. False when nothing was passed.
+    bool PassToCalculator(const QString& text);
+    // The current cell through the on-screen keyboard (touch screens).
+    void DoLikeTouchScreen();
+    // A date (and time with cereOra) through the on-screen keyboard into
+    // originalDataField, copied to dataField when they differ.
+    void GetTouchScreen_DateTime(const QString& dataField, const QString& originalDataField, bool cereOra);
 
     // --- the filter row ---
     using TDoFiltrareEvent = std::function<void(bool& sqlFiltering)>;
@@ -265,6 +295,12 @@ public:
     // Deletes the layout file; leaving the mode and closing the form do not
     // write it again. Test mode deletes nothing.
     void DelconfigurariClick();
+    // InitConfig for columns the form built at run time: their colours and
+    // groups are recorded first.
+    void InitRunTimeConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
+    // Reads a layout file the user picks (from the Upgrade Path of
+    // "Kesto.ini", else the configuration folder) into the grid.
+    void ImportconfigurariClick();
 
     // --- translation of titles, title controls and pick lists ---
     int TranslationColumnCount() const override { return Columns().Count(); }
@@ -343,6 +379,8 @@ public:
     void InvalidateIndicator();
 
     TColumn* CreateColumn() override { return new TTavrDBColumn(this); }
+    // The cell button: the selected column's lookup.
+    void EditButtonClick() override;
     void UpdateData() override;
 
 protected:
@@ -367,6 +405,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     virtual void DoRefreshButtonClick();
@@ -411,6 +450,18 @@ private:
     int FPressedRow = -1;
     int FLastMouseDownX = 0;
     void MarkOnPress(QMouseEvent* event, TGridCoord cell, int oldRecNo);
+    // Drag auto-scroll of a row-select grid: a 50 ms timer on the framework's
+    // clock while the left button is down.
+    bool FStartScrolling = false;
+    int FScrollTimer = 0;
+    QPoint FDragPos;
+    void StartAutoScroll(QPoint at);
+    void StopAutoScroll();
+    void AutoScrollTick();
+    // One column left (-1) or right (+1), past zero-width columns.
+    void StepColumn(int step);
+    // A right click opened an object's record: no pop-up menu for it.
+    bool FSkipContextMenu = false;
     int FFixedCols = 0;
     // The tree picture being drawn.
     QImage FTmpTreeIcon;
@@ -433,6 +484,17 @@ private:
     void FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void FilterGridTopLeftChanged();
     void FocusFilterRow();
+    // The filter row lined up again after the grid moved (queued, once).
+    bool FFilterSyncPosted = false;
+    void PostFilterSync();
+    // The grid's and the columns' colours as the form built them.
+    void RecordDesignedColours();
+    // The column groups and the selector counted again; with
+    // dynamicAfterSelector every column after the selector spreads.
+    void RecountColumnGroups(bool dynamicAfterSelector);
+    // InitConfig's steps before and after the layout is read.
+    void BeginConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
+    void EndConfig();
 
     QPointer<QFrame> WTXT;
     QLabel* MsgLabel = nullptr;
@@ -445,7 +507,8 @@ private:
     QPointer<QWidget> FBConfig;
     QPointer<QMenu> FPopupConfig;
     QPointer<QMenu> FOldPopup;
-    void ReadLayoutFile();
+    // The layout from fileName (the grid's own file when empty).
+    void ReadLayoutFile(const QString& fileName = QString());
     void WriteLayoutFile();
     void PlaceConfigButton();
     void BuildPopupConfig();

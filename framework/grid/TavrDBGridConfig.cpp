@@ -3,6 +3,8 @@
 // the configuration menu and the colour commands of the owning forms.
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrIniFiles.h"
+#include "framework/core/WinOpenDlg.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/grid/SelColor.h"
@@ -15,6 +17,7 @@
 #include "platform/Trace.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 
@@ -28,12 +31,12 @@ TTavrTouchButton* TTavrDBCustomGrid::BConfig() const { return static_cast<TTavrT
 
 QString TTavrDBCustomGrid::LayoutFile() const { return ConfigFolderPrefix + SaveName; }
 
-void TTavrDBCustomGrid::ReadLayoutFile()
+void TTavrDBCustomGrid::ReadLayoutFile(const QString& fileName)
 {
     if (TestMode || SaveName.isEmpty())
         return;
     try {
-        TTavrPersistenceConfig::SetPersistencePath(LayoutFile());
+        TTavrPersistenceConfig::SetPersistencePath(fileName.isEmpty() ? LayoutFile() : fileName);
         ReadObj(TTavrPersistenceConfig::GetReader());
         TTavrPersistenceConfig::ReleaseReader();
     } catch (const std::exception&) {
@@ -57,6 +60,22 @@ void TTavrDBCustomGrid::WriteLayoutFile()
 
 void TTavrDBCustomGrid::InitConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
 {
+    BeginConfig(FrmName, DocName, MasterName);
+    ReadLayoutFile();
+    EndConfig();
+}
+
+void TTavrDBCustomGrid::InitRunTimeConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
+{
+    BeginConfig(FrmName, DocName, MasterName);
+    RecordDesignedColours();
+    ReadLayoutFile();
+    RecountColumnGroups(true);
+    EndConfig();
+}
+
+void TTavrDBCustomGrid::BeginConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
+{
     SaveName = MasterName != QLatin1String("?")
                    ? MasterName
                    : FrmName + QLatin1Char('_') + objectName() + QLatin1Char('_') + DocName;
@@ -79,7 +98,10 @@ void TTavrDBCustomGrid::InitConfig(const QString& FrmName, const QString& DocNam
         button->show();
     }
     OnColumnMoved = [this](QObject*, int from, int to) { CfgColumnMoved(from, to); };
-    ReadLayoutFile();
+}
+
+void TTavrDBCustomGrid::EndConfig()
+{
     ExpandToGridWidth();
     if (FFilterGrid) {
         SyncFilterIndicator();
@@ -201,10 +223,14 @@ void TTavrDBCustomGrid::moveEvent(QMoveEvent* event)
 {
     TCustomDBGrid::moveEvent(event);
     PlaceConfigButton();
+    PostFilterSync();
 }
 
 void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The press opened an object's record instead.
+    if (std::exchange(FSkipContextMenu, false))
+        return;
     if (PopupMenu)
         PopupMenu->popup(event->globalPos());
 }
@@ -290,4 +316,20 @@ void TTavrDBCustomGrid::DelconfigurariClick()
     if (TestMode)
         return;
     QFile::remove(LayoutFile());
+}
+
+void TTavrDBCustomGrid::ImportconfigurariClick()
+{
+    if (SaveName.isEmpty())
+        return;
+    QString folder = ReadExeIni(QStringLiteral("Upgrade"), QStringLiteral("Path"), QStringLiteral("Kesto.ini"));
+    if (folder.isEmpty())
+        folder = ConfigFolderPrefix;
+    QString fileName = QDir(folder).filePath(SaveName);
+    if (!OpenFileDlg(QStringLiteral("View (") + SaveName + QStringLiteral(")|") + SaveName, fileName))
+        return;
+    // The grid's own file is written again only when the mode is left.
+    ReadLayoutFile(fileName);
+    ExpandToGridWidth();
+    InvalidateGrid();
 }

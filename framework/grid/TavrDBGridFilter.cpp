@@ -3,6 +3,7 @@
 // filter on the server.
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrGridFilter.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrMiniFilter.h"
@@ -10,7 +11,9 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTime>
 
@@ -34,6 +37,12 @@ struct TGridFilterHandler {
 };
 
 constexpr int FilterIndicatorWidth = 11;
+
+void PostKeyToActiveForm(int key)
+{
+    if (QWidget* form = QApplication::activeWindow())
+        QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+}
 
 } // namespace
 
@@ -75,6 +84,7 @@ void TTavrDBCustomGrid::SetFilterGrid(TTavrStringGrid* value)
     };
     value->OnTopLeftChanged = [this](QObject*) { FilterGridTopLeftChanged(); };
     value->OnPopup = [this](QObject*) { FilterPopupPopup(); };
+    value->OnExit = [this](QObject*) { AddWizFilter(); };
     ShowFilterColumns();
 }
 
@@ -111,6 +121,20 @@ void TTavrDBCustomGrid::ResizeFilterColumns()
     }
     FFilterGrid->SetColCount(count);
     SyncFilterIndicator();
+}
+
+void TTavrDBCustomGrid::PostFilterSync()
+{
+    if (!FFilterGrid || FFilterSyncPosted)
+        return;
+    FFilterSyncPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FFilterSyncPosted = false;
+            SyncFilterIndicator();
+        },
+        Qt::QueuedConnection);
 }
 
 void TTavrDBCustomGrid::SyncFilterIndicator()
@@ -191,6 +215,13 @@ void TTavrDBCustomGrid::FilterKeyPress(QChar& key)
 {
     if (key.isNull())
         return;
+    if (key.isPrint())
+        WizCharText(key, Qt::NoModifier, fKeysBuffer);
+    if (key == QChar(27)) {
+        // The form's own Escape (its cancel button) answers it.
+        PostKeyToActiveForm(Qt::Key_Escape);
+        return;
+    }
     if (key == QLatin1Char('\r')) {
         if (FFilterGrid->OnProcessCodBare)
             FFilterGrid->OnProcessCodBare(FFilterGrid);
@@ -227,6 +258,26 @@ void TTavrDBCustomGrid::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     if (!isVisible() || !isEnabled())
         return;
+    WizKeyText(key, shift, fKeysBuffer);
+    if (key == Qt::Key_F3) {
+        // The form's F3 (a search form showing its list keeps it for the row),
+        // and the focus comes back to the row.
+        const QWidget* form = QApplication::activeWindow();
+        const QWidget* list =
+            form && form->inherits("TTavrSForm") ? form->findChild<QWidget*>(QStringLiteral("PTot")) : nullptr;
+        if (!list || !list->isVisible())
+            PostKeyToActiveForm(Qt::Key_F3);
+        QPointer<TTavrStringGrid> row = FFilterGrid;
+        QMetaObject::invokeMethod(
+            row,
+            [row] {
+                if (row)
+                    row->setFocus();
+            },
+            Qt::QueuedConnection);
+        key = 0;
+        return;
+    }
     if (key == Qt::Key_Down) {
         setFocus();
         key = 0;

@@ -2,13 +2,20 @@
 // TTavrDBGridInplaceEdit: the configurable grid's cell editor. In number
 // cells a typed "." is the decimal separator and arithmetic is worked out:
 // "=" or Enter replaces "10/4" by "2,5" (products and quotients rounded to
-// CalcDecimals).
+// CalcDecimals). A date column may lock the month and year, so that only the
+// day is typed. A double click hands the number to the edit form's
+// calculator strip, a click on a touch screen opens the on-screen keyboard,
+// and a right click on a code column's button opens the record behind it.
 #include "platform/grid/InplaceEdit.h"
 
 class TField;
+class TTavrDBColumn;
+class TTavrDBCustomGrid;
 
 // True for the field types whose typed text may be arithmetic.
 bool IsCalcField(const TField* field);
+// True for date, date-time and time-stamp fields.
+bool IsDateField(const TField* field);
 // The value of an arithmetic text, as the field's text; false when the text
 // does not evaluate.
 bool CalcFieldText(const QString& text, QString& result);
@@ -17,10 +24,20 @@ class TTavrDBGridInplaceEdit : public TInplaceEdit {
     Q_OBJECT
 public:
     using TInplaceEdit::TInplaceEdit;
+    // The list shows the texts of the column's pick list.
+    void DropDown() override;
+    // The pick made from the list is recorded as the keys that make it.
+    void CloseUp(bool accept) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void DoEditButtonClick() override;
 
 private:
+    TTavrDBCustomGrid* DBGrid() const;
     TField* SelectedField() const;
+    TTavrDBColumn* SelectedColumn() const;
 };

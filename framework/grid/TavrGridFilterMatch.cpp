@@ -61,6 +61,7 @@ bool TTavrFilterCell::Holds(TOp op, const T& v, const T& low, const T& high, boo
     case opLt: return v < low;
     case opLe: return v <= low;
     case opRange: return v >= low && (highIncluded ? v <= high : v < high);
+    case opOut: return !(v >= low && (highIncluded ? v <= high : v < high));
     default: return false;
     }
 }
@@ -220,14 +221,25 @@ bool TTavrFilterCell::CompileDate(TTerm& t, const QString& lowText, const QStrin
     // An operator needs a whole date; on a month or a year it is dropped.
     if (from.Day == 0 || from.Month == 0)
         op.clear();
+    // A date compares whole days: on date-time columns every time of the
+    // day is on that day, as the server compares them.
     if (!op.isEmpty()) {
         QDate d;
         if (!build(from, lowText, d))
             return false;
         t.From = Midnight(d);
-        t.Op = op == QLatin1String("<>")  ? opNe
-               : op == QLatin1String(">") ? (exact ? opGe : opGt)
-                                          : (exact ? opLe : opLt);
+        t.To = AfterDay(d);
+        if (op == QLatin1String("<>"))
+            t.Op = opOut;
+        else if (op == QLatin1String(">")) {
+            t.Op = opGe;
+            if (!exact)
+                t.From = t.To;
+        } else {
+            t.Op = opLt;
+            if (exact)
+                t.From = t.To;
+        }
         return true;
     }
     const bool whole = from.Day != 0 && from.Month != 0;
@@ -266,8 +278,9 @@ bool TTavrFilterCell::CompileDate(TTerm& t, const QString& lowText, const QStrin
     QDate d;
     if (!build(from, lowText, d))
         return false;
-    t.Op = opEq;
+    t.Op = opRange;
     t.From = Midnight(d);
+    t.To = AfterDay(d);
     return true;
 }
 

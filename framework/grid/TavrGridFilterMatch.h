@@ -8,8 +8,9 @@
 //   ?       null also       !?     not null
 // Texts: ab contains, =ab equals, ab/ starts with, /ab ends with.
 // Numbers: 5 contains 5 as text, =5, >5, >=5, <5, <=5, <>5, 5/10, 5/, /10.
-// Dates: 2024 (the year), 2.2024 (the month), 1.2.2024 (that midnight),
-// ranges and comparisons; a period reaches the end of its last day.
+// Dates: 2024 (the year), 2.2024 (the month), 1.2.2024 (that day, every
+// time of it), ranges and comparisons of whole days; a period reaches the
+// end of its last day.
 // Yes/no: a term with "D" is yes, any other no. Pick lists: the item named
 // by its text (or, exact, its code) gives the stored code.
 #include <QDateTime>
@@ -29,7 +30,7 @@ public:
 private:
     enum TJoin { jFirst, jOr, jAnd };
     enum TRule { rAll, rNone, rTextContains, rTextEquals, rTextStarts, rTextEnds, rNumber, rDate };
-    enum TOp { opEq, opNe, opGt, opGe, opLt, opLe, opRange, opContains };
+    enum TOp { opEq, opNe, opGt, opGe, opLt, opLe, opRange, opOut, opContains };
     struct TTerm {
         TJoin Join = jFirst;
         bool Negate = false;

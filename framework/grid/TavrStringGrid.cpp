@@ -1,5 +1,6 @@
 #include "framework/grid/TavrStringGrid.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -12,6 +13,11 @@ TTavrStringGrid::TTavrStringGrid(QWidget* parent) : TStringGrid(parent)
     SetFixedRows(0);
     SetRow(0);
     SetGridOptions(GridOptions() | goEditing | goAlwaysShowEditor);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (OnExit && inside(old) && !inside(now))
+            OnExit(this);
+    });
 }
 
 bool TTavrStringGrid::FilterKey(QKeyEvent* event, QChar& typed)

@@ -30,6 +30,8 @@ public:
     TNotifyEvent OnProcessCodBare;
     // The pop-up menu of the row and of its editor.
     TNotifyEvent OnPopup;
+    // The focus left the row and its editor.
+    TNotifyEvent OnExit;
 
     // A key through the handlers: false when they took it (nothing more to do).
     bool FilterKey(QKeyEvent* event, QChar& typed);

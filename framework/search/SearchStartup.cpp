@@ -2,7 +2,9 @@
 
 #include "framework/controls/ControlsState.h"
 #include "framework/forms/FormsState.h"
+#include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/search/TavrDBColumnLookup.h"
 #include "framework/search/TavrDBDataConnection.h"
 #include "framework/search/TavrDBDataSource.h"
 #include "framework/search/TavrDBDataView.h"
@@ -69,4 +71,11 @@ void InitSearchUnit()
         };
         return holder;
     };
+    // The grids' lookup columns: the module behind a data connection opens
+    // the record of a code, its search form picks one.
+    GridState.LookupSourceModule = [](TDataSource* Source) -> TTavrDBModule* {
+        auto* connection = qobject_cast<TTavrDBDataConnection*>(Source);
+        return connection ? connection->Module() : nullptr;
+    };
+    GridState.LookupSourceChoose = &ChooseThroughConnection;
 }

@@ -20,24 +20,38 @@ struct FilterCase {
 
 const FilterCase Cases[] = {
     // Text.
-    {"ABC", fvText, "F is not null and (UPPER(F::text) like '%ABC%')", "F is not null and (UPPER(F) like '%ABC%')"},
+    {"ABC", fvText, "F is not null and (UPPER(F::text) like '%ABC%' escape '!')",
+     "F is not null and (UPPER(F) like '%ABC%' escape '!')"},
     {"=ABC", fvText, "F is not null and (UPPER(F::text) = 'ABC')", "F is not null and (UPPER(F) = 'ABC')"},
-    {"ABC/", fvText, "F is not null and (UPPER(F::text) like 'ABC%')", "F is not null and (UPPER(F) like 'ABC%')"},
-    {"/ABC", fvText, "F is not null and (UPPER(F::text) like '%ABC')", "F is not null and (UPPER(F) like '%ABC')"},
-    {"A/C", fvText, "F is not null and (UPPER(F::text)>='A%' AND UPPER(F::text)<='C%')",
-     "F is not null and (UPPER(F) BETWEEN 'A%' AND 'C%')"},
-    {"!ABC", fvText, "F is not null and (NOT(UPPER(F::text) like '%ABC%'))",
-     "F is not null and (NOT(UPPER(F) like '%ABC%'))"},
+    {"ABC/", fvText, "F is not null and (UPPER(F::text) like 'ABC%' escape '!')",
+     "F is not null and (UPPER(F) like 'ABC%' escape '!')"},
+    {"/ABC", fvText, "F is not null and (UPPER(F::text) like '%ABC' escape '!')",
+     "F is not null and (UPPER(F) like '%ABC' escape '!')"},
+    // A text range begins with its low part, as the grid reads it.
+    {"A/C", fvText, "F is not null and (UPPER(F::text) like 'A%' escape '!')",
+     "F is not null and (UPPER(F) like 'A%' escape '!')"},
+    {"!ABC", fvText, "F is not null and (NOT(UPPER(F::text) like '%ABC%' escape '!'))",
+     "F is not null and (NOT(UPPER(F) like '%ABC%' escape '!'))"},
+    // "%", "_" and the escape itself are letters.
+    {"5%_!", fvText, "F is not null and (UPPER(F::text) like '%5!%!_!!%' escape '!')",
+     "F is not null and (UPPER(F) like '%5!%!_!!%' escape '!')"},
     // Quotes stay quotes, written twice inside the literal.
-    {"O'B'C", fvText, "F is not null and (UPPER(F::text) like '%O''B''C%')", "F is not null and (UPPER(F) like '%O''B''C%')"},
-    {"A\"B", fvText, "F is not null and (UPPER(F::text) like '%A\"B%')", "F is not null and (UPPER(F) like '%A\"B%')"},
-    {"A;B", fvText, "F is not null and (UPPER(F::text) like '%A%' OR UPPER(F::text) like '%B%')",
-     "F is not null and (UPPER(F) like '%A%' OR UPPER(F) like '%B%')"},
+    {"O'B'C", fvText, "F is not null and (UPPER(F::text) like '%O''B''C%' escape '!')",
+     "F is not null and (UPPER(F) like '%O''B''C%' escape '!')"},
+    {"A\"B", fvText, "F is not null and (UPPER(F::text) like '%A\"B%' escape '!')",
+     "F is not null and (UPPER(F) like '%A\"B%' escape '!')"},
+    {"A;B", fvText,
+     "F is not null and ((UPPER(F::text) like '%A%' escape '!') OR UPPER(F::text) like '%B%' escape '!')",
+     "F is not null and ((UPPER(F) like '%A%' escape '!') OR UPPER(F) like '%B%' escape '!')"},
+    // Left to right: (A or B) and C.
+    {"=A;=B&=C", fvText,
+     "F is not null and (((UPPER(F::text) = 'A') OR UPPER(F::text) = 'B') AND UPPER(F::text) = 'C')",
+     "F is not null and (((UPPER(F) = 'A') OR UPPER(F) = 'B') AND UPPER(F) = 'C')"},
     // Numbers.
-    {"5;7", fvNumber, "F is not null and (F::VARCHAR LIKE '%5%' OR F::VARCHAR LIKE '%7%')",
-     "F is not null and (F LIKE '%5%' OR F LIKE '%7%')"},
-    {"5&<10", fvNumber, "F is not null and (F::VARCHAR LIKE '%5%' AND COALESCE(F,0)<10)",
-     "F is not null and (F LIKE '%5%' AND COALESCE(F,0)<10)"},
+    {"5;7", fvNumber, "F is not null and ((F::VARCHAR LIKE '%5%') OR F::VARCHAR LIKE '%7%')",
+     "F is not null and ((F LIKE '%5%') OR F LIKE '%7%')"},
+    {"5&<10", fvNumber, "F is not null and ((F::VARCHAR LIKE '%5%') AND COALESCE(F,0)<10)",
+     "F is not null and ((F LIKE '%5%') AND COALESCE(F,0)<10)"},
     {"=5", fvNumber, "F is not null and (F=5)", nullptr},
     {">=2,5", fvNumber, "F is not null and (COALESCE(F,0)>=2.5)", nullptr},
     {"<>3", fvNumber, "F is not null and (F<>3)", nullptr},
@@ -67,8 +81,7 @@ const FilterCase Cases[] = {
      "to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')<=to_date('29.02.2024', 'dd.mm.yyyy'))",
      "F is not null and (trunc(F) BETWEEN to_date('01.02.2024', 'dd.mm.yyyy') AND to_date('29.02.2024', 'dd.mm.yyyy'))"},
     {"5.3.24", fvDate,
-     "F is not null and (F between to_timestamp('05.03.2024 00:00:00','dd.mm.yyyy hh24:mi:ss') and  "
-     "to_timestamp('05.03.2024 23:59:59','dd.mm.yyyy hh24:mi:ss'))",
+     "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY') = to_date('05.03.2024', 'dd.mm.yyyy'))",
      "F is not null and (trunc(F) = to_date('05.03.2024', 'dd.mm.yyyy'))"},
     {">=1.3.2024", fvDate,
      "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY') >= to_date('1.3.2024', 'dd.mm.yyyy'))",
@@ -124,7 +137,8 @@ TEST_F(GridFilterTest, LocalFilterSyntaxAndDescriptions)
 {
     // The dataset's own filter: NVL and the Oracle forms.
     EXPECT_EQ(Compose({">5", fvNumber, "", nullptr}, true, true), QStringLiteral("F is not null and (NVL(F,0)>5)"));
-    EXPECT_EQ(Compose({"A/C", fvText, "", nullptr}, true, true), QStringLiteral("F is not null and (UPPER(F) BETWEEN 'A%' AND 'C%')"));
+    EXPECT_EQ(Compose({"A/C", fvText, "", nullptr}, true, true),
+              QStringLiteral("F is not null and (UPPER(F) like 'A%' escape '!')"));
 
     IsPostgreSQL = true;
     QString condition, description;

@@ -9,8 +9,11 @@
 #include "framework/grid/TavrStringGrid.h"
 #include "framework/look/TavrTouchButton.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,4 +171,67 @@ TEST(GridConfig, InitConfigEnablesTheFilterRow)
     f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
     EXPECT_TRUE(row.isEnabled());
     EXPECT_EQ(row.Col(), 1);
+}
+
+TEST(GridConfig, RunTimeColumnsGetTheirColoursGroupsAndLayout)
+{
+    // A layout with bold titles, written by a grid of the same form.
+    TConfigFixture f;
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->BConfigClick();
+    f.Grid->BoldTileClick();
+    f.Grid->BConfigClick();
+
+    // Columns the form made at run time, after the grid was loaded.
+    TConfigFixture g;
+    ConfigFolderPrefix = f.Folder.Path() + QLatin1Char('/');
+    g.Grid->SetColor(0xE0F0F0);
+    g.Col("DEN")->SetColor(0);
+    g.Col("COD")->SetColor(0xC0FFC0);
+    g.Col("PRET")->IsSelector = true;
+    g.Col("D")->IsSecondary = true;
+    g.Grid->InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_EQ(g.Grid->SaveName, QStringLiteral("F_GridArticole_D"));
+    EXPECT_EQ(g.Grid->OldGridColor, TColor(0xE0F0F0));
+    EXPECT_EQ(g.Col("DEN")->OldColColor(), TColor(0xE0F0F0));
+    EXPECT_EQ(g.Col("COD")->OldColColor(), TColor(0xC0FFC0));
+    EXPECT_EQ(g.Col("DEN")->TitluBold(), 1);
+    EXPECT_EQ(g.Grid->SeparatorMode, smsPrincipale);
+    EXPECT_EQ(g.Grid->SeparatorColumn(), g.Col("PRET")->Index());
+    EXPECT_FALSE(g.Col("D")->Visible());
+    EXPECT_TRUE(g.Col("D")->DynamicWidth);
+    ASSERT_NE(g.Grid->BConfig(), nullptr);
+}
+
+TEST(GridConfig, ImportReadsALayoutTheUserPicks)
+{
+    TConfigFixture f;
+    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->BConfigClick();
+    f.Col("DEN")->SetWidth(150);
+    f.Grid->BoldTileClick();
+    f.Grid->BConfigClick();
+    const QString stored = f.File();
+    // Kept in the upgrade folder that "Kesto.ini" names.
+    TConfigFixture g;
+    QDir(g.Folder.Path()).mkdir(QStringLiteral("upgrade"));
+    const QString upgrade = g.Folder.Path() + QStringLiteral("/upgrade");
+    ASSERT_TRUE(QFile::copy(stored, upgrade + QStringLiteral("/F_GridArticole_D")));
+    g.Folder.Write(QStringLiteral("Kesto.ini"), QStringLiteral("[Upgrade]\r\nPath=%1\r\n").arg(upgrade).toUtf8());
+    g.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    ASSERT_NE(g.Col("DEN")->TitluBold(), 1);
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->directory().absolutePath();
+        dialog->selectFile(upgrade + QStringLiteral("/F_GridArticole_D"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    g.Grid->ImportconfigurariClick();
+    EXPECT_EQ(offered, QDir(upgrade).absolutePath());
+    EXPECT_EQ(g.Col("DEN")->TitluBold(), 1);
+    EXPECT_EQ(g.Col("DEN")->InvisibleWidth, 150);
+    // The grid's own file is not written by the import.
+    EXPECT_FALSE(QFile::exists(g.File()));
 }

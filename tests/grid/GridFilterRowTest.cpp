@@ -125,7 +125,8 @@ TEST(GridFilterRow, ComposeJoinsColumnsAndWritesTheCaption)
     // "or" for a cell that starts with ";", no blanks around the word; the
     // quote is doubled inside its literal.
     EXPECT_EQ(where,
-              QStringLiteral("(COD is not null and (COD=10))or(DEN is not null and (UPPER(DEN::text) like '%O''B%'))"));
+              QStringLiteral(
+                  "(COD is not null and (COD=10))or(DEN is not null and (UPPER(DEN::text) like '%O''B%' escape '!'))"));
     EXPECT_TRUE(f.Grid.FilterCaption.contains(QLatin1String(" sau "))) << f.Grid.FilterCaption.toStdString();
     // A column that takes no filter has its cell blanked.
     f.Col("COD")->IsFiltered = false;
@@ -195,4 +196,59 @@ TEST(GridFilterRow, KeysACellTakes)
     f.Enter();
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(f.Shown().size(), 20);
+}
+
+namespace {
+
+// A window that notes the keys that reach it.
+struct TKeyCatcher : QWidget {
+    QList<int> Keys;
+    void keyPressEvent(QKeyEvent* event) override { Keys << event->key(); }
+};
+
+} // namespace
+
+TEST(GridFilterRow, EscapeAndF3GoToTheForm)
+{
+    TFilterFixture f;
+    TKeyCatcher form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    f.Row.SetCol(f.Cell("DEN"));
+    f.Row.SetEditorMode(true);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(f.Row.InplaceEditor(), &escape);
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(f.Row.InplaceEditor(), &f3);
+    // Posted: the form has them once the row's own handling is over.
+    EXPECT_TRUE(form.Keys.isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(form.Keys, (QList<int>{Qt::Key_Escape, Qt::Key_F3}));
+}
+
+TEST(GridFilterRow, TheRowLinesUpAgainAfterTheGridMoved)
+{
+    TStateGuard state{CoreState};
+    QWidget form;
+    form.resize(500, 300);
+    auto table = Articles(Codes(5));
+    TDataSource source;
+    source.SetDataSet(table.get());
+    auto* grid = new TTavrDBGrid(&form);
+    grid->setGeometry(10, 30, 420, 200);
+    grid->SetDataSource(&source);
+    auto* row = new TTavrStringGrid(&form);
+    row->setGeometry(10, 8, 420, 20);
+    grid->SetFilterGrid(row);
+    form.show();
+    QApplication::processEvents();
+    const int before = row->ColWidths(0);
+    grid->move(13, 30);
+    grid->move(14, 30);
+    EXPECT_EQ(row->ColWidths(0), before);
+    QApplication::processEvents();
+    const int dx = row->viewport()->mapToGlobal(QPoint()).x() - grid->viewport()->mapToGlobal(QPoint()).x();
+    ASSERT_NE(dx, 0);
+    ASSERT_LT(std::abs(dx), 11);
+    EXPECT_EQ(row->ColWidths(0), 11 - dx);
 }
