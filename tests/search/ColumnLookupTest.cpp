@@ -1,0 +1,131 @@
+// A grid column whose codes come from a data connection: the cell shows the
+// view's text of the code, and the cell button picks another row through the
+// view's search form.
+#include "core/ScriptedAnswers.h"
+#include "data/DocTestSupport.h"
+#include "support/StateGuard.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrUserRights.h"
+#include "framework/grid/GridState.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/search/SearchStartup.h"
+#include "framework/search/SearchState.h"
+#include "framework/search/TavrDBDataConnection.h"
+#include "framework/search/TavrDBDataView.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "framework/search/TavrSearchForm.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+class ColumnLookupTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        if (IsSkipped())
+            return;
+        QuietAnswers = true;
+        ForgetUserRights();
+        InitSearchUnit();
+        Module = new TTavrDBModule(nullptr, Conn.get());
+        Module->setObjectName(S("DMDocs"));
+        Info = new TTavrDBDataViewInfo(Module);
+        Info->setObjectName(S("VDocs"));
+        Info->ViewMode = vmTable;
+        Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc ORDER BY coddoc"));
+        Info->SetTable(Master.get());
+        Info->Package = S("PKG_ZQDOC");
+        Info->PermissionName = S("ZQ_DOCS");
+        Info->ProtectName = S("Documente");
+        Info->EditMode = {};
+        Connection = std::make_unique<TTavrDBDataConnection>();
+        Connection->SetDataSet(Info->GetView(11));
+        // The grid's rows: a document code each.
+        Rows.FieldDefs().Add(S("CODDOC"), ftLargeint);
+        Rows.Open();
+        Rows.AppendRecord({1});
+        Rows.First();
+        Source.SetDataSet(&Rows);
+        Grid.resize(400, 200);
+        Grid.SetDataSource(&Source);
+        Grid.show();
+        Column = Grid.Column(0);
+        Column->SetButtonStyle(cbsLookupOnly);
+        Column->LookupSource = Connection.get();
+        Column->SetLookupField(S("CODDOC"));
+        Column->SetLookupDisplay(S("OBS"));
+    }
+    void TearDown() override
+    {
+        Grid.SetDataSource(nullptr);
+        Connection.reset();
+        delete Module;
+        ForgetUserRights();
+        DocTest::TearDown();
+    }
+    TStateGuard State{CoreState, DataState, SearchState, ControlsState, GridState};
+    TTavrDBModule* Module = nullptr;
+    TTavrDBDataViewInfo* Info = nullptr;
+    std::unique_ptr<TTavrDBDataConnection> Connection;
+    TMemTable Rows;
+    TDataSource Source;
+    TTavrDBGrid Grid;
+    TTavrDBColumn* Column = nullptr;
+};
+
+} // namespace
+
+TEST_F(ColumnLookupTest, TheCellButtonPicksARowOfTheConnectionsView)
+{
+    TDataSet* view = Connection->DataSet();
+    ASSERT_NE(view, nullptr);
+    view->Open();
+    ASSERT_GE(view->RecordCount(), 2);
+    view->First();
+    const QString firstText = view->FieldByName(S("obs"))->AsString();
+    view->Next();
+    const qint64 second = view->FieldByName(S("coddoc"))->AsLargeInt();
+    const QString secondText = view->FieldByName(S("obs"))->AsString();
+    view->First();
+    Rows.Edit();
+    Rows.FieldByName(S("CODDOC"))->SetAsLargeInt(view->FieldByName(S("coddoc"))->AsLargeInt());
+    Rows.Post();
+    EXPECT_EQ(Column->CellText(), firstText);
+
+    // The search form opens on the cell's code; Enter on another row chooses it.
+    TTavrDBDataViewProps* props = Connection->Props();
+    ASSERT_NE(props, nullptr);
+    qint64 offered = 0;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TTavrSForm*>(props->SearchForm());
+        ASSERT_NE(form, nullptr);
+        offered = view->FieldByName(S("coddoc"))->AsLargeInt();
+        view->Next();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(form->Grid, &enter);
+        if (form->isVisible())
+            form->BCloseClick();
+    });
+    Grid.SetOptions(Grid.Options() | dgEditing);
+    Grid.SetSelectedIndex(0);
+    Grid.EditButtonClick();
+    EXPECT_NE(offered, second);
+    EXPECT_EQ(Rows.FieldByName(S("CODDOC"))->AsLargeInt(), second);
+    EXPECT_EQ(Column->CellText(), secondText);
+}
