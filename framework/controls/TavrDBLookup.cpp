@@ -17,8 +17,10 @@
 #include "platform/dataset/Field.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 QStringList Names(const QString& Display)
@@ -218,6 +220,15 @@ bool TTavrDBLookup::IsMouseOver(const QPoint& ScreenPos) const
     if (x > w - 40 && x < w)
         return (x - w + 40) * (x - w + 40) + (y - 30) * (y - 30) <= 1600;
     return true;
+}
+
+QObject* TTavrDBLookup::LinkDataSource() const { return DataSource(); }
+
+void TTavrDBLookup::OwnClick()
+{
+    const TNotifyEvent handler = std::exchange(OnClick, nullptr);
+    const auto restore = qScopeGuard([&] { OnClick = handler; });
+    Search();
 }
 
 void TTavrDBLookup::mouseReleaseEvent(QMouseEvent* event)

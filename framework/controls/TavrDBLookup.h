@@ -4,9 +4,11 @@
 // code, and a click or a typed letter or digit opens the list's search on
 // that code; the chosen row's code is written back into the field. The
 // search form is the layer above's (installed behind the controls' hook).
+// A form's import of lines reaches it as an ITavrImportLookup.
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrDBFieldLink.h"
 #include "framework/data/TavrDBTypes.h"
+#include "framework/forms/TavrImportLookup.h"
 #include "framework/look/TavrGlassButton.h"
 
 #include <QStringList>
@@ -20,8 +22,9 @@ enum TTavrDBLookupShowOption {
     lsoDark = 32
 };
 
-class TTavrDBLookup : public TTavrGlassButton, public TTavrDBFieldControl {
+class TTavrDBLookup : public TTavrGlassButton, public TTavrDBFieldControl, public ITavrImportLookup {
     Q_OBJECT
+    Q_INTERFACES(ITavrImportLookup)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(QString LookupField READ LookupField WRITE SetLookupField)
     Q_PROPERTY(QString LookupDisplay READ LookupDisplay WRITE SetLookupDisplay)
@@ -49,7 +52,7 @@ public:
     void SetTextToRightWidth(int Value);
     qint64 KeyValue() const { return FKeyValue; }
     // Stores the code (the field takes it at the next write) and looks up its text.
-    void SetKeyValue(qint64 Value);
+    void SetKeyValue(qint64 Value) override;
 
     // The search on the current code, started by Key (Enter, or a typed
     // letter or digit).
@@ -62,6 +65,18 @@ public:
 
     qint64 OldCode = 0;
     int ViewResult = 0;
+
+    // --- the import of lines ---
+    QObject* LinkDataSource() const override;
+    QString LinkDataField() const override { return DataField(); }
+    QString DisplayText() const override { return FText; }
+    bool HasLookupSource() const override { return LookupSource() != nullptr; }
+    bool HasClickHandler() const override { return bool(OnClick); }
+    void CallClickHandler() override { OnClick(this); }
+    qint64 RememberedCode() const override { return OldCode; }
+    // The search on the current code, without the form's click handler.
+    void OwnClick() override;
+    int SearchResult() const override { return ViewResult; }
     QString Separator = QStringLiteral(";");
     TTavrDBEditMode EditMode = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
     std::function<void(QObject*)> OnChange, OnComeback, OnTextChange;

@@ -126,6 +126,8 @@ struct TFormsState {
     bool ThemeRestart = false;
     // The idle countdown ran out: no more idle checks, the program winds up.
     bool ShutdownMode = false;
+    // The application disconnected itself: forms close without asking.
+    bool ForcedShutdown = false;
     QDateTime ShutdownMoment;
     // The moment of the user's last input (the main window's input watch
     // records it) and the clock idle time is measured on.

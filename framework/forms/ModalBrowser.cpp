@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -49,10 +50,35 @@ TBrowserFrm::TBrowserFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     }
 }
 
-TBrowserFrm::~TBrowserFrm()
+TBrowserFrm::~TBrowserFrm() { EndWait(); }
+
+void TBrowserFrm::EndWait()
 {
-    if (FWaitTimer)
-        TimerClock().Stop(FWaitTimer);
+    if (!FWaitTimer)
+        return;
+    TimerClock().Stop(FWaitTimer);
+    FWaitTimer = 0;
+    qApp->removeEventFilter(this);
+}
+
+bool TBrowserFrm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::ContextMenu:
+        if (auto* w = qobject_cast<QWidget*>(Watched); w && (w == this || isAncestorOf(w)))
+            return true;
+        break;
+    default: break;
+    }
+    return TTavrDBEditForm::eventFilter(Watched, Event);
 }
 
 bool TBrowserFrm::event(QEvent* Event)
@@ -69,9 +95,10 @@ void TBrowserFrm::TavrDBEditFormActivate()
     if (isActive)
         return;
     isActive = true;
-    // The wait runs on the form's own loop: no loop is nested, and the
-    // form stays closable.
+    // The wait runs on the form's own loop, so nothing else stops; only the
+    // form's own input waits with it.
     FWaitTimer = TimerClock().Start(kStartWaitMs, [this] { StartFailed(); });
+    qApp->installEventFilter(this);
     if (WebBrowser)
         WebBrowser->Start();
 }
@@ -80,16 +107,14 @@ void TBrowserFrm::EngineStarted()
 {
     if (!FWaitTimer)
         return;
-    TimerClock().Stop(FWaitTimer);
-    FWaitTimer = 0;
+    EndWait();
     PInit->hide();
     WebBrowser->Navigate(QUrl::fromUserInput(URLBuff));
 }
 
 void TBrowserFrm::StartFailed()
 {
-    TimerClock().Stop(FWaitTimer);
-    FWaitTimer = 0;
+    EndWait();
     PInit->SetCaption(BrowserFailText);
     QPalette p = PInit->palette();
     p.setColor(QPalette::WindowText, ToQColor(255));

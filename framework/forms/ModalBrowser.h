@@ -1,7 +1,8 @@
 #pragma once
 // The modal browser: one address in the web pane, after the engine has
 // started; when it does not start within ten seconds the form says so in
-// red and stays open until closed.
+// red and stays open until closed. The wait ignores the form's input while
+// the event loop keeps running.
 #include "framework/forms/TavrDBEditForm.h"
 
 class TTavrGlassButton;
@@ -30,10 +31,13 @@ public:
 
 protected:
     bool event(QEvent* Event) override;
+    // While the engine starts, the form and its controls take no input.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void EngineStarted();
     void StartFailed();
+    void EndWait();
     int FWaitTimer = 0;
 };
 

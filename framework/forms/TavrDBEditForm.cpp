@@ -9,6 +9,7 @@
 #include "framework/data/TavrAccelObj.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/forms/TavrDesignApply.h"
 #include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrFormDesign.h"
@@ -22,6 +23,9 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/Fonts.h"
 #include "platform/Trace.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -424,13 +428,35 @@ void TTavrDBEditForm::closeEvent(QCloseEvent* Event)
     SkipDesignSaveOnClose = false;
     TTavrTitleForm::closeEvent(Event);
     FormsState.FormJustClosed = true;
+    if (Event->isAccepted() && MultiFormItem)
+        PostDocumentRelease(this);
 }
 
 void TTavrDBEditForm::changeEvent(QEvent* Event)
 {
     TTavrTitleForm::changeEvent(Event);
-    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormsState.CurrentEditForm = this;
+    if (Event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    FormsState.CurrentEditForm = this;
+    // A record of a search form: the search form's table follows its view
+    // again; a document side by side becomes the current one.
+    auto* search = qobject_cast<TTavrDBSearchBaseForm*>(SearchForm.data());
+    if (isModal() && FOriginalCurrentView && search)
+        search->ReloadModule();
+    else if (!isModal() && MultiFormItem && MultiFormItem->Owner)
+        MultiFormItem->Owner->SelectItem(MultiFormItem, false);
+}
+
+qint64 TTavrDBEditForm::DocumentCode() const
+{
+    TDataSet* data = MainSource ? MainSource->DataSet() : nullptr;
+    return data && data->Active() && data->Fields().Count() > 0 ? data->Fields()[0]->AsLargeInt() : 0;
+}
+
+void TTavrDBEditForm::SetTitleCaption(const QString& caption)
+{
+    if (TitleBar())
+        TitleBar()->SetCaption(caption);
 }
 
 void TTavrDBEditForm::SetColor(TColor Value)

@@ -6,6 +6,7 @@
 // stored design and applies the theme; later shows do nothing more. Closing
 // writes its state back. A store that cannot be written is reported once
 // and its values are kept for the rest of the run.
+#include "framework/data/TavrMultiForms.h"
 #include "framework/forms/TavrTitleForm.h"
 
 #include <QDate>
@@ -21,10 +22,11 @@ class TDataSet;
 class TDataSource;
 class TField;
 class TTavrDBMasterTable;
+class TTavrDBModule;
 class TPanel;
 class TTavrTouchButton;
 
-class TTavrDBEditForm : public TTavrTitleForm {
+class TTavrDBEditForm : public TTavrTitleForm, public ITavrMultiFormEdit {
     Q_OBJECT
 public:
     explicit TTavrDBEditForm(QWidget* AOwner = nullptr);
@@ -118,6 +120,19 @@ public:
     std::function<void(QObject*Sender)> OnRecordChanged, OnStateChange, OnUpdateData;
     std::function<void(QObject* Sender, TField* Field)> OnDataChange;
     QPointer<QMenu> PopupDocs;
+
+    // --- made by a search form (TavrDBSearchBaseForm.h) ---
+    // The search form, the view it showed, the view's data module, and the
+    // document slot of a multi-document search form.
+    QPointer<QWidget> SearchForm;
+    QPointer<QObject> FOriginalCurrentView;
+    QPointer<TTavrDBModule> Module;
+    TMultiFormsItem* MultiFormItem = nullptr;
+    int HelpContext = 0;
+    qint64 DocumentCode() const override;
+    void SetTitleCaption(const QString& caption) override;
+    // Descendants adjust their caption once they are the current document.
+    void MultiFormCaption() override {}
 
     bool ZQ_RecordMODE = false;
     bool ZQ_PlayMODE = false;

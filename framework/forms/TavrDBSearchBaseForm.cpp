@@ -1,23 +1,33 @@
 #include "framework/forms/TavrDBSearchBaseForm.h"
 
+#include "framework/core/CurrentFolder.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrLockFiles.h"
+#include "framework/core/TavrPGActions.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/data/TavrConnectionPool.h"
 #include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
+#include "framework/data/TavrMemoEdit.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
+#include "framework/forms/FormsState.h"
 #include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrSearchHost.h"
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTouchButton.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
+#include "platform/RangeError.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -26,14 +36,37 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int kGridTag = 101;
 
+// A closing document's edit form, handed to its search form.
+class TReleaseDocumentEvent : public QEvent {
+public:
+    explicit TReleaseDocumentEvent(TTavrDBEditForm* Form) : QEvent(Kind()), Form(Form) {}
+    static QEvent::Type Kind()
+    {
+        static const auto kind = QEvent::Type(QEvent::registerEventType());
+        return kind;
+    }
+    QPointer<TTavrDBEditForm> Form;
+};
+
 } // namespace
+
+void PostDocumentRelease(TTavrDBEditForm* E)
+{
+    TMultiFormsItem* slot = E ? E->MultiFormItem : nullptr;
+    if (QObject* search = slot && slot->Owner ? slot->Owner->SearchForm : nullptr)
+        QCoreApplication::postEvent(search, new TReleaseDocumentEvent(E));
+}
 
 TTavrDBSearchBaseForm::TTavrDBSearchBaseForm(QWidget* AOwner) : TTavrTitleForm(AOwner)
 {
@@ -105,8 +138,12 @@ TTavrDBEditForm* TTavrDBSearchBaseForm::EditForm()
         ShowMessageAbort(QStringLiteral("Nu pot crea editorul !"));
     }
     FEditForm->Tag = FView->ViewTag();
+    FEditForm->SearchForm = this;
+    FEditForm->FOriginalCurrentView = dynamic_cast<QObject*>(FView);
     if (QWidget* first = FEditForm->FirstControl(false))
         first->setFocus();
+    if (FEditForm->MainSource && FTable)
+        FEditForm->MainSource->SetDataSet(FTable);
     return FEditForm;
 }
 
@@ -118,7 +155,6 @@ void TTavrDBSearchBaseForm::FreeEditForm()
 
 qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
 {
-    Q_UNUSED(HelpContext);
     if (auto* grid = FBaseGrid.data())
         grid->setProperty("SearchTextValue", QString());
     TDataSet* view = View_();
@@ -148,10 +184,17 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         SetEditPos();
         if (TTavrDBEditForm* form = EditForm()) {
             form->Tag = view ? view->property("Tag").toInt() : 0;
-            if (TTavrDBModule* module = FView->ViewModule())
+            if (form->HelpContext == 0)
+                form->HelpContext = HelpContext;
+            if (TTavrDBModule* module = FView->ViewModule()) {
                 module->Reset_TblExtensions();
+                form->Module = module;
+            }
             RestoreCursor();
             form->ShowModal();
+            // The program winds up: the list goes with the record.
+            if (FormsState.ShutdownMode)
+                close();
         }
         if (!Append)
             return 0;
@@ -385,6 +428,121 @@ void TTavrDBSearchBaseForm::ReloadModule()
         FTable->SetCurrentView(dynamic_cast<QObject*>(FView));
 }
 
+TTavrDBModule* TTavrDBSearchBaseForm::ViewModule() const { return FView ? FView->ViewModule() : nullptr; }
+
+void TTavrDBSearchBaseForm::ReloadMulti()
+{
+    if (SingleDocument() || !MultiFormsObj)
+        return;
+    if (CurrentSQLConnection != MultiFormsObj->MainConnection)
+        CurrentSQLConnection = MultiFormsObj->MainConnection;
+    if (TTavrDBModule* module = ViewModule())
+        module->SetCurrentModuleVar(MultiFormsObj->OrigModul);
+}
+
+void TTavrDBSearchBaseForm::ReleaseDocument(TTavrDBEditForm* E)
+{
+    TMultiFormsItem* slot = E ? E->MultiFormItem : nullptr;
+    if (!slot)
+        return;
+    TTavrSQLConnection* connection = slot->Connection;
+    TTavrDBModule* documentModule = slot->Modul;
+    TMultiFormsObj* documents = slot->Owner;
+    CurrentSQLConnection = connection;
+    if (TTavrDBModule* module = ViewModule())
+        module->SetCurrentModuleVar(documentModule);
+    delete slot;
+    E->MultiFormItem = nullptr;
+    if (E->MainSource && E->MainSource->DataSet())
+        E->MainSource->DataSet()->Close();
+    delete E;
+    TTavrDBModule::ReleaseModule(documentModule);
+    if (auto* pooled = dynamic_cast<TConnectionInstance*>(connection)) {
+        pooled->Busy = false;
+        pooled->MultiDocument = false;
+    }
+    if (documents)
+        documents->SetNextForm();
+}
+
+// --- the view self-test --------------------------------------------------------------------
+
+QString TTavrDBSearchBaseForm::TestViewsLogFile() const
+{
+    TTavrDBModule* module = ViewModule();
+    QString folder = NormalizePath(PGActionsFolder);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return CurrentFolderFile(folder + LockUserIdent + QLatin1Char('_') +
+                             (module ? QString::fromLatin1(module->metaObject()->className()) : QString()) +
+                             QStringLiteral(".txt"));
+}
+
+void TTavrDBSearchBaseForm::TestViews(QWidget* Sender)
+{
+    TTavrDBModule* module = ViewModule();
+    if (!Info() || !module)
+        return;
+    const QList<TTavrSelfTestView> views = FView->SelfTestViews();
+    QStringList names;
+    for (const TTavrSelfTestView& v : views)
+        names.append(v.Name);
+    // Ordinal order keeps the two choices that start with dots first.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    const QStringList items =
+        QStringList{QStringLiteral("....Toate   "), QStringLiteral("....Toate din lista cu erori...")} + names;
+    const bool testerMode = FormsState.PGTesterMode;
+    FormsState.PGTesterMode = false;
+    const auto restore = qScopeGuard([testerMode] { FormsState.PGTesterMode = testerMode; });
+    const int chosen = ChooseFromList(Sender, module->objectName(), items, 0);
+    if (chosen < 0)
+        return;
+    const QString logFile = TestViewsLogFile();
+    QStringList previous, errors;
+    if (chosen == 1) {
+        QFile file(logFile);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (const QString name = QString::fromLatin1(line).trimmed(); !name.isEmpty())
+                    previous.append(name);
+    }
+    // The list on disk follows the test, so a run cut short keeps what it found.
+    const auto saveErrors = [&] {
+        if (QFile::exists(logFile) && !QFile::remove(logFile))
+            throw Exception(QStringLiteral("Cannot delete ") + logFile);
+        QString error;
+        if (!errors.isEmpty() &&
+            !WriteFileAtomic(logFile, (errors.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), error))
+            throw Exception(error);
+    };
+    const QString moduleClass = QString::fromLatin1(module->metaObject()->className());
+    for (const TTavrSelfTestView& v : views) {
+        if (chosen == 0 || (chosen == 1 && previous.contains(v.Name)) || (chosen >= 2 && v.Name == items[chosen])) {
+            const QString what = moduleClass + QLatin1Char('.') + v.Name;
+            try {
+                TraceSQL(QStringLiteral("BEGIN ==========") + what);
+                v.Show(what);
+            } catch (const std::exception&) {
+                TraceIgnoredError(QStringLiteral("TestViews ") + what);
+            }
+            if (v.OpenUnfinished())
+                errors.append(v.Name);
+            if (v.DecodeFromServerObj)
+                TraceSQL(v.InfoDecodeTable);
+            TraceSQL(QStringLiteral("END ----------") + what);
+        }
+        saveErrors();
+    }
+    if (views.isEmpty())
+        saveErrors();
+    TraceSQL(QStringLiteral("InfoDecodeTables"));
+    for (const TTavrSelfTestView& v : views)
+        if (v.DecodeFromServerObj && v.InfoDecodeTable.startsWith(QLatin1Char('V'), Qt::CaseInsensitive))
+            TraceSQL(QStringLiteral("select '") + v.Name + QStringLiteral("' V, X.* from ") + v.InfoDecodeTable +
+                     QStringLiteral(" x;"));
+    TraceSQL(QStringLiteral("End decode"));
+}
+
 // --- translation ---------------------------------------------------------------------------
 
 void TTavrDBSearchBaseForm::GetTrad()
@@ -498,6 +656,8 @@ void TTavrDBSearchBaseForm::DoShow()
     TTavrTitleForm::DoShow();
     FormShow();
     ThemeApplyTo(this, false);
+    if (FormsState.ShutdownMode)
+        return;
     if (FView)
         FView->RunBeforeShowSearch();
 }
@@ -518,8 +678,52 @@ void TTavrDBSearchBaseForm::changeEvent(QEvent* Event)
     if (isActiveWindow()) {
         if (TitleBar())
             TitleBar()->SetCaption(Caption());
+        if (FormsState.ShutdownMode)
+            BlockControls();
         SetHasFocus(true);
-        ReloadModule();
+        Activation();
     } else
         SetHasFocus(false);
+}
+
+void TTavrDBSearchBaseForm::Activation()
+{
+    if (SingleDocument()) {
+        ReloadModule();
+        raise();
+    } else {
+        TTavrDBModule* module = ViewModule();
+        if (TitleBar())
+            TitleBar()->SetCaption(Caption() + QStringLiteral("  ***Module: ") +
+                                   (CurrentSQLConnection ? CurrentSQLConnection->objectName() : QString()) +
+                                   QLatin1Char('.') + (module ? module->objectName() : QString()));
+        MultiCaption();
+    }
+    if (FView && FView->ViewIsCustomForm())
+        SetCodCustom();
+}
+
+void TTavrDBSearchBaseForm::SetCodCustom()
+{
+    TTavrDBModule* module = ViewModule();
+    TTavrSQLConnection* connection = module && module->SQLConnection() ? module->SQLConnection() : CurrentSQLConnection;
+    if (!connection)
+        return;
+    const qint64 tag = Info()->property("Tag").toLongLong();
+    if (tag < std::numeric_limits<qint32>::min() || tag > std::numeric_limits<qint32>::max())
+        throw ERangeError();
+    TTavrDBStoredProc proc;
+    proc.SetSqlConnection(connection);
+    proc.SetProcName(QStringLiteral("PKG_CUSTOMFORM.SetCodCustom"));
+    proc.Prepare();
+    proc.Params()[0].SetAsFMTBCD(tag);
+    proc.ExecProc();
+}
+
+bool TTavrDBSearchBaseForm::event(QEvent* Event)
+{
+    if (Event->type() != TReleaseDocumentEvent::Kind())
+        return TTavrTitleForm::event(Event);
+    ReleaseDocument(static_cast<TReleaseDocumentEvent*>(Event)->Form);
+    return true;
 }

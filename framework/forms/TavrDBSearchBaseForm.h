@@ -8,13 +8,19 @@
 //
 // The views live in a layer above the forms; the form reaches its view
 // through ITavrSearchView, which the view's run-time side implements.
+//
+// A view that is not single-document opens its records side by side, up to
+// eight, through the host's On_EDIT_MULTI; a closing document's edit form
+// posts the release of its slot to the search form (PostDocumentRelease).
 #include "framework/data/TavrDBTypes.h"
+#include "framework/data/TavrMultiForms.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class ITavrReader;
 class ITavrWriter;
@@ -23,6 +29,17 @@ class TDataSource;
 class TTavrDBEditForm;
 class TTavrDBModule;
 class TTavrDBTable;
+
+// One view of the module as the view self-test opens it.
+struct TTavrSelfTestView {
+    QString Name;
+    bool DecodeFromServerObj = false;
+    QString InfoDecodeTable;
+    // Shows the view's search form with its caption after CaptionPrefix + " = ".
+    std::function<void(const QString& CaptionPrefix)> Show;
+    // The last direct view that began to open did not finish.
+    std::function<bool()> OpenUnfinished;
+};
 
 // What a search form needs of the view it shows.
 class ITavrSearchView {
@@ -45,12 +62,20 @@ public:
     virtual TTavrDBModule* ViewModule() const = 0;
     virtual bool ViewIsCustomForm() const = 0;
     virtual int ViewTag() const = 0;
+    // One document at a time; else documents open side by side.
+    virtual bool ViewSingleDocument() const = 0;
+    // The module's other descriptions that are not Detailed, in order.
+    virtual QList<TTavrSelfTestView> SelfTestViews() const = 0;
     // The view's BeforeShowSearch and AfterRecordAdded events, when set.
     virtual void RunBeforeShowSearch() = 0;
     virtual void RunAfterRecordAdded() = 0;
 };
 
-class TTavrDBSearchBaseForm : public TTavrTitleForm {
+// The host's opening of a document in a multi-document slot: CodDoc is the
+// record's code (0 for a new one, which the handler may set).
+using TGet_EDIT_MULTI = std::function<bool(TMultiFormsObj* aMultiForm, qint64& CodDoc, qint64 TipDoc)>;
+
+class TTavrDBSearchBaseForm : public TTavrTitleForm, public ITavrMultiFormSearch {
     Q_OBJECT
     Q_PROPERTY(QObject* BaseDS READ BaseDSObject)
 public:
@@ -120,6 +145,20 @@ public:
 
     // The view's table pointed at the current view again.
     void ReloadModule();
+    // Multi-document views: the main connection current again and the
+    // module's variables those of the module the form started with.
+    void ReloadMulti() override;
+    TTavrDBModule* ViewModule() const override;
+    bool SingleDocument() const { return !FView || FView->ViewSingleDocument(); }
+    // The document of edit form E leaves its slot: its connection and
+    // module are given back and the next document is shown.
+    void ReleaseDocument(TTavrDBEditForm* E);
+    // Opens every view of the module's list (or those that failed last
+    // time, or one) in its search form, and writes the views that did not
+    // open to the tester's error list. The choice is offered below Sender.
+    void TestViews(QWidget* Sender);
+    // The tester's error list of the view's module.
+    QString TestViewsLogFile() const;
     // Translates title, labels, buttons, menu items and grid titles when
     // the interface language is not Romanian.
     void GetTrad();
@@ -142,6 +181,9 @@ public:
     bool Checking = false;
     QString FilterBufInf, FilterBufSup, FilterFld, FilterTxt;
     QPointer<QWidget> AlignControl;
+    TGet_EDIT_MULTI On_EDIT_MULTI;
+    // The document slots of a multi-document form, from its show to its close.
+    std::unique_ptr<TMultiFormsObj> MultiFormsObj;
 
 protected:
     void Loaded() override;
@@ -150,6 +192,10 @@ protected:
     virtual void FormShow() {}
     void DoHide() override;
     void changeEvent(QEvent* Event) override;
+    bool event(QEvent* Event) override;
+    // The title bar after activation: the module's connection and name in
+    // multi-document mode; a custom form tells the server its code.
+    void Activation();
     // Column alignment and formats of the grid's columns by field type.
     virtual void FormatColumns();
     // The view's master table, as the props set it.
@@ -162,6 +208,8 @@ private:
     // The state file written through the store (replaced whole).
     void WriteStateFile();
     qint64 RunEditForm(int HelpContext, bool Append);
+    // The server learns the custom form's code (PKG_CUSTOMFORM.SetCodCustom).
+    void SetCodCustom();
 
     QPointer<TTavrDBEditForm> FEditForm;
     QPointer<TCustomDBGrid> FBaseGrid;
@@ -172,3 +220,7 @@ private:
     ITavrSearchView* FView = nullptr;
     bool FHasFocus = false;
 };
+
+// Posted by a closing document's edit form: its search form releases the
+// document's slot once the close is over.
+void PostDocumentRelease(TTavrDBEditForm* E);

@@ -16,12 +16,13 @@ public:
     // The click handler a form gave it.
     virtual bool HasClickHandler() const = 0;
     virtual void CallClickHandler() = 0;
-    virtual qint64 OldCode() const = 0;
+    // The code it had before its last search.
+    virtual qint64 RememberedCode() const = 0;
     virtual void SetKeyValue(qint64 Code) = 0;
     // The lookup's own click (it looks the code up), without the click handler.
     virtual void OwnClick() = 0;
     // 1 when the look-up ended with OK.
-    virtual int ViewResult() const = 0;
+    virtual int SearchResult() const = 0;
 };
 
 #define ITavrImportLookup_iid "zq.framework.ITavrImportLookup"

@@ -23,10 +23,10 @@ void ImportHeaderValue(TField* Column, TField* Target, ITavrImportLookup* Lookup
     if (Lookup && Lookup->HasClickHandler())
         Lookup->CallClickHandler();
     if (Lookup && Lookup->HasLookupSource()) {
-        const qint64 old = Lookup->OldCode();
+        const qint64 old = Lookup->RememberedCode();
         Lookup->SetKeyValue(Column->AsLargeInt());
         Lookup->OwnClick();
-        if (Lookup->ViewResult() != 1)
+        if (Lookup->SearchResult() != 1)
             Lookup->SetKeyValue(old);
         return;
     }

@@ -1,6 +1,7 @@
 #include "framework/search/SearchStartup.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/data/TavrDBTables.h"
 #include "framework/forms/FormsState.h"
 #include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -10,6 +11,7 @@
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrFindText.h"
+#include "framework/search/TavrSQLOnGrid.h"
 #include "framework/search/TavrTreeHolder.h"
 
 #include <QTreeWidget>
@@ -78,4 +80,9 @@ void InitSearchUnit()
         return connection ? connection->Module() : nullptr;
     };
     GridState.LookupSourceChoose = &ChooseThroughConnection;
+    // The SQL view of a document's design action.
+    FormsState.ShowDesignSQL = [](TDataSet* Master, int Action) {
+        if (auto* master = qobject_cast<TTavrDBMasterTable*>(Master))
+            ShowSQLOnGrid(master, Action);
+    };
 }

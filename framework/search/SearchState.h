@@ -44,6 +44,8 @@ struct TSearchState {
     bool InfoPanelSticky = false;
     // While set, an SQL editor made gets no completion (TavrSQLEdit.h).
     bool AutocompleteOff = false;
+    // Set before a direct view opens, cleared once it opened (TavrDBLiveViews.h).
+    bool DirectViewOpening = false;
 
     // Host hooks of the extended list forms (TavrSearchFormExt.h): the
     // navigator of a list's current record, and the modification history of

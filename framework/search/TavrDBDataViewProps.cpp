@@ -7,6 +7,8 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/search/SearchState.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/search/TavrDBLiveViews.h"
 #include "framework/search/TavrSearchForm.h"
@@ -15,6 +17,7 @@
 #include "platform/dataset/Field.h"
 
 #include <QCoreApplication>
+#include <memory>
 
 TTavrDBDataViewProps::TTavrDBDataViewProps(TTavrDBSQLTable* view) : QObject(view), FView(view)
 {
@@ -247,6 +250,37 @@ void TTavrDBDataViewProps::RunBeforeShowSearch()
 {
     if (BeforeShowSearch)
         BeforeShowSearch(FInfo, FView);
+}
+
+QList<TTavrSelfTestView> TTavrDBDataViewProps::SelfTestViews() const
+{
+    QList<TTavrSelfTestView> views;
+    TTavrDBModule* module = FInfo ? FInfo->Module() : nullptr;
+    if (!module)
+        return views;
+    for (QObject* c : module->children()) {
+        auto* info = qobject_cast<TTavrDBDataViewInfo*>(c);
+        if (!info || info == FInfo || info->Detailed)
+            continue;
+        TTavrSelfTestView v;
+        v.Name = info->objectName();
+        v.DecodeFromServerObj = info->DecodeFromServerObj;
+        v.InfoDecodeTable = info->InfoDecodeTable;
+        v.Show = [info = QPointer<TTavrDBDataViewInfo>(info)](const QString& prefix) {
+            if (!info)
+                return;
+            std::unique_ptr<TDataSet> view(info->GetView(0));
+            TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+            if (!props)
+                return;
+            info->SetCaption(prefix + QStringLiteral(" = ") + info->Caption());
+            QChar key(13);
+            props->ShowSearch(key, nullptr, -1, -1, -1);
+        };
+        v.OpenUnfinished = [] { return SearchState.DirectViewOpening; };
+        views.append(v);
+    }
+    return views;
 }
 
 void TTavrDBDataViewProps::RunAfterRecordAdded()

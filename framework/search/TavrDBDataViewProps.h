@@ -100,6 +100,8 @@ public:
     TTavrDBModule* ViewModule() const override { return FInfo ? FInfo->Module() : nullptr; }
     bool ViewIsCustomForm() const override { return FInfo && FInfo->IsCustomForm(); }
     int ViewTag() const override { return FormIdent(); }
+    bool ViewSingleDocument() const override { return !FInfo || FInfo->SingleDocument; }
+    QList<TTavrSelfTestView> SelfTestViews() const override;
     void RunBeforeShowSearch() override;
     void RunAfterRecordAdded() override;
 

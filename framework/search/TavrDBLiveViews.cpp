@@ -1,5 +1,6 @@
 #include "framework/search/TavrDBLiveViews.h"
 
+#include "framework/search/SearchState.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 
@@ -65,4 +66,29 @@ bool TTavrDBFilteredDirectDataView::MoveToPK(int code) { return MoveToCode(this,
 TTavrDBLiveView* LiveViewOf(const TDataSet* dataSet)
 {
     return const_cast<TTavrDBLiveView*>(dynamic_cast<const TTavrDBLiveView*>(dataSet));
+}
+
+// A direct open that fails leaves the flag set: the view self-test lists it.
+void TTavrDBDirectDataView::DoBeforeOpen()
+{
+    SearchState.DirectViewOpening = true;
+    TTavrDBDirectSearchTable::DoBeforeOpen();
+}
+
+void TTavrDBDirectDataView::DoAfterOpen()
+{
+    TTavrDBDirectSearchTable::DoAfterOpen();
+    SearchState.DirectViewOpening = false;
+}
+
+void TTavrDBFilteredDirectDataView::DoBeforeOpen()
+{
+    SearchState.DirectViewOpening = true;
+    TTavrDBFilteredDirectSearchTable::DoBeforeOpen();
+}
+
+void TTavrDBFilteredDirectDataView::DoAfterOpen()
+{
+    TTavrDBFilteredDirectSearchTable::DoAfterOpen();
+    SearchState.DirectViewOpening = false;
 }

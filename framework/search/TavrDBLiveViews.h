@@ -45,6 +45,10 @@ public:
     explicit TTavrDBDirectDataView(QObject* owner = nullptr);
     ~TTavrDBDirectDataView() override;
     bool MoveToPK(int code) override;
+
+protected:
+    void DoBeforeOpen() override;
+    void DoAfterOpen() override;
 };
 
 class TTavrDBFilteredDirectDataView : public TTavrDBFilteredDirectSearchTable, public TTavrDBLiveView {
@@ -53,6 +57,10 @@ public:
     explicit TTavrDBFilteredDirectDataView(QObject* owner = nullptr);
     ~TTavrDBFilteredDirectDataView() override;
     bool MoveToPK(int code) override;
+
+protected:
+    void DoBeforeOpen() override;
+    void DoAfterOpen() override;
 };
 
 // The live view behind a dataset; null for any other dataset.

@@ -270,14 +270,19 @@ bool TTavrSearchFilterRow::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnApply) {
-            OnApply();
-            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // A scanned bar code is taken first.
+            if (OnProcessCodBare)
+                OnProcessCodBare(this);
+            if (OnApply)
+                OnApply();
+            return OnProcessCodBare || OnApply;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && OnApply) {
         OnApply();
         return true;
-    }
+    } else if (event->type() == QEvent::MouseButtonRelease && OnClick)
+        OnClick();
     return false;
 }
 

@@ -51,6 +51,10 @@ public:
     // A cell's text changed; Enter or a double click in a cell.
     std::function<void()> OnChange;
     std::function<void()> OnApply;
+    // A click in a cell.
+    std::function<void()> OnClick;
+    // Bar-code scanning: run first on Enter.
+    std::function<void(QObject* Sender)> OnProcessCodBare;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

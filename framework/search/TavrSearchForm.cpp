@@ -1,11 +1,15 @@
 #include "framework/search/TavrSearchForm.h"
 
 #include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrDBAlphaKeys.h"
+#include "framework/controls/TavrWizLine.h"
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "framework/core/TavrRecorder.h"
 #include "framework/core/TavrTimeMessage.h"
 #include "framework/core/TavrUiRoutines.h"
 #include "framework/core/TimerClock.h"
@@ -15,7 +19,9 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrButtonKinds.h"
@@ -36,16 +42,20 @@
 #include "platform/dataset/Field.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -97,6 +107,19 @@ QString FirstColumnText(TTavrDBSearchGrid* grid)
         TraceIgnoredError(QStringLiteral("TTavrSForm: first column"));
     }
     return QStringLiteral("?");
+}
+
+// The first column's value, "" when unreadable (the recorder's key buffer).
+QString FirstColumnValue(TTavrDBSearchGrid* grid)
+{
+    try {
+        if (grid->Columns().Count() > 0)
+            if (TField* f = grid->Columns()[0]->Field())
+                return f->AsString();
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("TTavrSForm: first column"));
+    }
+    return QString();
 }
 
 } // namespace
@@ -171,10 +194,14 @@ void TTavrSForm::BuildControls()
     btnColoaneSuplimentareView =
         NewButton(PSys, "btnColoaneSuplimentareView", 45, QString(), QStringLiteral("Coloane suplimentare"));
     btnColoaneSuplimentareView->hide();
+    BTestViews = NewButton(PSys, "BTestViews", 53, QStringLiteral("Test"), QStringLiteral("AutoTest Views"));
+    SetControlAlign(BTestViews, alRight);
+    BTestViews->hide();
     BSpecial1 = new TTavrTouchButton(PSys, 12);
     BSpecial1->setObjectName(QStringLiteral("BSpecial1"));
     BSpecial1->hide();
 
+    BuildDocsToolbar();
     PTot = NewPanel(this, "PTot", alClient);
     PFilter = NewPanel(PTot, "PFilter", alTop, 52);
     PSpeedBtn = NewPanel(PFilter, "PSpeedBtn", alTop, 26);
@@ -187,6 +214,12 @@ void TTavrSForm::BuildControls()
     BFindText = NewButton(PSpeedBtn, "BFindText", mkLupa, QString(), QStringLiteral("Cauta text#<F4>"));
     BFindText->resize(30, 24);
     SetControlAlign(BFindText, alRight);
+    PScanare = NewPanel(PSpeedBtn, "PScanare", alRight);
+    PScanare->resize(100, 24);
+    PScanare->hide();
+    CScanare = NewCheck(PScanare, "CScanare", QStringLiteral("cod de bare"));
+    CScanare->move(4, 4);
+    connect(CScanare, &QCheckBox::toggled, this, [this] { CScanareClick(); });
     LAll = new TTavrActiveLabel(PSpeedBtn);
     LAll->setObjectName(QStringLiteral("LAll"));
     LAll->SetIsFormated(true);
@@ -249,6 +282,18 @@ void TTavrSForm::BuildControls()
     GFilter->SetGrid(Grid);
     GFilter->OnChange = [this] { FilterChanged(); };
     GFilter->OnApply = [this] { ApplyFilterRow(); };
+    GFilter->OnClick = [this] {
+        FocusIndex = 1;
+        OpenTouchKeys();
+    };
+    Grid->OnCellClick = [this](TColumn*) {
+        FocusIndex = 0;
+        OpenTouchKeys();
+    };
+    BTouchScreen = new QPushButton(PSpeedBtn);
+    BTouchScreen->setObjectName(QStringLiteral("BTouchScreen"));
+    BTouchScreen->hide();
+    connect(BTouchScreen, &QAbstractButton::clicked, this, [this] { OpenTouchKeys(); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -274,26 +319,33 @@ void TTavrSForm::BuildControls()
     connect(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
     connect(BAdaug, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
     connect(BEdit, &QAbstractButton::clicked, this, [this] { BEditClick(); });
-    connect(SpeedB, &QAbstractButton::clicked, this, [this] { SpeedBClick(); });
+    connect(SpeedB, &QAbstractButton::clicked, this, [this] {
+        RecordButtonStep(SpeedB, false);
+        SpeedBClick();
+    });
     connect(BFindText, &QAbstractButton::clicked, this, [this] { TFrmFindText::Execute(this, Grid, QString()); });
     connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { TFrmFindText::FindNext(this, Grid); });
     // The side buttons hand the current row to the view's events.
     connect(EkivB, &QAbstractButton::clicked, this, [this] {
+        RecordButtonStep(EkivB, false);
         Grid->setFocus();
         IsEkivView = true;
         if (TTavrDBDataViewProps* props = Props(); props && props->OnEkiv)
             props->OnEkiv(View_());
     });
     connect(BObj, &QAbstractButton::clicked, this, [this] {
+        RecordButtonStep(BObj, false);
         Grid->setFocus();
         if (TTavrDBDataViewProps* props = Props(); props && props->OnObj)
             props->OnObj(View_());
     });
     connect(BarhivaDoc, &QAbstractButton::clicked, this, [this] {
+        RecordButtonStep(BarhivaDoc, false);
         if (TTavrDBDataViewProps* props = Props(); props && props->OnShowArhivaDoc)
             props->OnShowArhivaDoc(View_());
     });
     connect(BSelectAll, &QAbstractButton::clicked, this, [this] { SelectAll(); });
+    connect(BTestViews, &QAbstractButton::clicked, this, [this] { BTestViewsClick(); });
     connect(BSearch, &QAbstractButton::clicked, this, [this] { BSearchClick(); });
     connect(BFilter, &QAbstractButton::clicked, this, [this] { BFilterClick(); });
     connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] { btnColoaneSuplimentareViewClick(); });
@@ -381,6 +433,11 @@ void TTavrSForm::FormShow()
     OldLeft = x();
     PlaceForm();
     Activated = true;
+    if (TouchScreenMode) {
+        FocusIndex = Grid->hasFocus() ? 0 : 1;
+        // The keyboard opens once the show is over.
+        QMetaObject::invokeMethod(BTouchScreen, &QAbstractButton::click, Qt::QueuedConnection);
+    }
 
     EnableButtons();
     const TTavrDBEditMode mode = info ? info->EditMode : TTavrDBEditMode();
@@ -390,6 +447,9 @@ void TTavrSForm::FormShow()
         TraceRights(QStringLiteral("View:"), QStringLiteral("denied"));
     if (!mode.testFlag(eoEdit))
         TraceRights(QStringLiteral("Edit:"), QStringLiteral("denied"));
+    BTestViews->setVisible(FormsState.PGTesterMode);
+    PScanare->setVisible(info && info->ScanareCodBare);
+    ShowAsDocuments();
     if (info && !info->SuplimFilter.isEmpty())
         SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
 }
@@ -467,6 +527,10 @@ void TTavrSForm::EnableButtons()
         else if (a->objectName() == QStringLiteral("Detalii1"))
             a->setEnabled(edit);
     }
+    EnableDocsToolbar();
+    // These buttons write their step with the grid's (RecordButtonStep).
+    for (TTavrGlassButton* b : {BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
+        b->FaraAddWiz = true;
     const TTavrDBDataViewInfo* info = Description();
     btnColoaneSuplimentareView->setVisible(info && info->AreColoaneSuplimentare &&
                                            HasAccess(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@"), 1));
@@ -501,7 +565,8 @@ void TTavrSForm::ChooseCurrent()
         return;
     bool canChoose = true;
     QChar key(13);
-    Grid->KeysBuffer = FirstColumnText(Grid) + QStringLiteral("[Enter]");
+    Grid->KeysBuffer = FirstColumnValue(Grid) + QStringLiteral("[Enter]");
+    GridAddWiz();
     if (props->OnChoose)
         props->OnChoose(key, view, canChoose);
     Grid->SetSearchText(QString());
@@ -510,14 +575,17 @@ void TTavrSForm::ChooseCurrent()
             props->AfterChoose(view);
         if (!props->MultiSelect) {
             const TTavrDBDataViewInfo* info = Description();
-            if (info && info->EditOnDblClick)
+            if (!SingleDocument())
+                EditMultiDocument(HelpContext);
+            else if (info && info->EditOnDblClick)
                 EditRecord(HelpContext);
             else {
                 StartCrono(QStringLiteral("@ales:") + FirstColumnText(Grid));
                 SetModalResult(1);
             }
         }
-    }
+    } else if (TouchScreenMode)
+        OpenTouchKeys();
     if (FUseFilter)
         Grid->SetSearchText(QString());
 }
@@ -598,6 +666,11 @@ void TTavrSForm::BAdaugClick()
     Grid->LastSearchText = Grid->SearchText();
     if (BAdaug->property("Tag").toInt() == 1)
         return;
+    RecordButtonStep(BAdaug, false);
+    if (!SingleDocument()) {
+        AddMultiDocument(HelpContext);
+        return;
+    }
     const qint64 code = AddRecord(HelpContext);
     EnableButtons();
     if (Grid->isVisible())
@@ -610,6 +683,11 @@ void TTavrSForm::BEditClick()
 {
     if (BEdit->property("Tag").toInt() == 1)
         return;
+    RecordButtonStep(BEdit, true);
+    if (!SingleDocument()) {
+        EditMultiDocument(HelpContext);
+        return;
+    }
     EditRecord(HelpContext);
     if (Grid->isVisible())
         Grid->setFocus();
@@ -963,12 +1041,85 @@ void TTavrSForm::ApplyFormColor(TColor C)
 void TTavrSForm::BCloseClick()
 {
     ReloadModule();
+    ReloadMulti();
     SearchState.CurrentGenericSearchForm = nullptr;
     SetModalResult(2);
 }
 
+void TTavrSForm::done(int Result)
+{
+    if (CloseQuery())
+        TTavrDBSearchBaseForm::done(Result);
+}
+
+void TTavrSForm::GridAddWiz()
+{
+    if (Grid->KeysBuffer.isEmpty())
+        return;
+    AddWizLine(Grid, Grid->KeysBuffer, WizLabelText(Grid->toolTip().isEmpty() ? Caption() : Grid->toolTip()), false);
+    Grid->KeysBuffer.clear();
+}
+
+void TTavrSForm::RecordButtonStep(TTavrGlassButton* Button, bool WithoutEnter)
+{
+    if (!RecorderOn)
+        return;
+    Grid->KeysBuffer = FirstColumnValue(Grid);
+    if (WithoutEnter)
+        Grid->KeysBuffer.remove(QStringLiteral("[Enter]"));
+    GridAddWiz();
+    const bool skip = std::exchange(Button->FaraAddWiz, false);
+    Button->AddWiz();
+    Button->FaraAddWiz = skip;
+}
+
+void TTavrSForm::OpenTouchKeys()
+{
+    if (!TouchScreenMode || !Activated || !isVisible())
+        return;
+    if (FormsState.ShutdownMode) {
+        BlockControls();
+        return;
+    }
+    if (qobject_cast<TFrmAlphaKeys*>(QApplication::activeModalWidget()))
+        return;
+    const bool add = BAdaug->property("Tag").toInt() == 0;
+    const bool edit = BEdit->property("Tag").toInt() == 0;
+    QString offer = QString(add ? QStringLiteral("A") : QString()) + (edit ? QStringLiteral("D") : QString());
+    const int result = TFrmDBAlphaKeys::ExecuteDB(false, FocusIndex, Grid, GFilter, nullptr, QString(), offer, this,
+                                                  false, QString(), nullptr);
+    if (result == 1)
+        ChooseCurrent();
+    else if (result == 6 && add)
+        BAdaugClick();
+    else if (result == 14 && edit)
+        BEditClick();
+    else
+        SetModalResult(2);
+}
+
+void TTavrSForm::CScanareClick()
+{
+    const TTavrDBDataViewInfo* info = Description();
+    if (CScanare->isChecked() && info)
+        GFilter->OnProcessCodBare = info->OnProcessCodBare;
+    else
+        GFilter->OnProcessCodBare = nullptr;
+}
+
+void TTavrSForm::BTestViewsClick()
+{
+    if (auto* host = qobject_cast<TTavrMainWnd*>(parent()); host && IsPostgreSQL)
+        host->DoSomething(true);
+    TestViews(BTestViews);
+}
+
 void TTavrSForm::closeEvent(QCloseEvent* Event)
 {
+    if (!CloseQuery()) {
+        Event->ignore();
+        return;
+    }
     if (Modal() && result() == 0)
         setResult(2);
     TTavrDBSearchBaseForm::closeEvent(Event);
@@ -981,6 +1132,7 @@ void TTavrSForm::DoHide()
         return;
     }
     Activated = false;
+    GridAddWiz();
     if (y() != OldTop)
         SaveTop = y();
     if (x() != OldLeft)
@@ -1031,6 +1183,10 @@ bool TTavrSForm::eventFilter(QObject* Watched, QEvent* Event)
             return true;
         }
     }
+    if (Watched == PDocs && Event->type() == QEvent::Resize)
+        PDocsResize();
+    if (Watched == SiglaBlack100L && Event->type() == QEvent::MouseButtonDblClick)
+        SiglaBlack100LDblClick();
     if (Watched == Splitter && Event->type() == QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->buttons() & Qt::LeftButton) {

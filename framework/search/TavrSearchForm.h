@@ -13,7 +13,9 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QMenu;
+class QPushButton;
 class QTextEdit;
 class TPanel;
 class TTavrActiveLabel;
@@ -21,6 +23,7 @@ class TTavrDBDataViewInfo;
 class TTavrDBDataViewProps;
 class TTavrDBSearchGrid;
 class TTavrGlassButton;
+class TTavrNiceSpeedButton;
 class TTavrSearchFilterRow;
 class TTavrTouchButton;
 
@@ -60,6 +63,8 @@ public:
     virtual void BAdaugClick();
     virtual void BEditClick();
     virtual void BCloseClick();
+    // The view self-test of the module (shown in the tester's mode).
+    void BTestViewsClick();
     // The info panel shown or hidden.
     void ShowInfoPanel(bool Visible);
     void SpeedBClick();
@@ -91,12 +96,46 @@ public:
     TTavrGlassButton *BarhivaDoc = nullptr, *BPU = nullptr, *BObj = nullptr, *EkivB = nullptr, *SpeedB = nullptr,
                      *BAdaug = nullptr, *BEdit = nullptr, *BClose = nullptr, *BSelectAll = nullptr, *BSearch = nullptr,
                      *BFilter = nullptr, *btnColoaneSuplimentareView = nullptr, *BFindText = nullptr,
-                     *BFindTextNext = nullptr;
+                     *BFindTextNext = nullptr, *BTestViews = nullptr;
     TTavrTouchButton* BSpecial1 = nullptr;
+    // Bar-code scanning: the box hands the filter row's Enter to the view.
+    TPanel* PScanare = nullptr;
+    QCheckBox* CScanare = nullptr;
+    void CScanareClick();
+    // Touch-screen mode: the on-screen keyboard over the list and its
+    // filter row; Enter chooses, "A" adds, "D" opens, anything else leaves.
+    void OpenTouchKeys();
+    QPushButton* BTouchScreen = nullptr;
+    // 0: the list had the focus, 1: the filter row.
+    int FocusIndex = 0;
+    // A button's step line with the grid's (the first column's value).
+    void RecordButtonStep(TTavrGlassButton* Button, bool WithoutEnter);
+    // The grid's pending key line.
+    void GridAddWiz();
     QTextEdit* InfoText = nullptr;
     QCheckBox *DetaliatStoc = nullptr, *DetaliatRezervari = nullptr, *DetaliuPrevizionat = nullptr,
               *AlteSubunitati = nullptr, *CDoarGestiune = nullptr, *CDoarContul = nullptr;
     QMenu* PopupMenu1 = nullptr;
+
+    // --- documents side by side (TavrSearchDocs.cpp) ---
+    // Opens the current record, or a new one (its code), as a document
+    // through the host's On_EDIT_MULTI.
+    virtual void EditMultiDocument(int HelpContext);
+    virtual qint64 AddMultiDocument(int HelpContext);
+    // Deletes like the grid's Delete key, refused while documents are open.
+    void BDeleteClick();
+    // The document of that slot becomes the current one.
+    void DocButtonClick(int Slot);
+    bool DocumentsOpen() const;
+    // The application disconnects itself, as the idle auto-close does.
+    void SiglaBlack100LDblClick();
+    // What is left after an automatic disconnection: the toolbar's notice.
+    void BlockControls() override;
+    TPanel *Toolbar = nullptr, *PDocs = nullptr;
+    TTavrGlassButton *BAdaug1 = nullptr, *BEdit1 = nullptr, *BDelete = nullptr, *BClose1 = nullptr;
+    std::array<TPanel*, 8> P{};
+    std::array<TTavrNiceSpeedButton*, 8> B{};
+    QLabel* SiglaBlack100L = nullptr;
 
     std::array<QWidget*, 9> Btn{};
     int OldTop = 0, OldLeft = 0;
@@ -114,6 +153,9 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+    // A multi-document form keeps open documents: the close is refused.
+    void done(int Result) override;
 
     // The filter row's mode and look for the view: client side, or on the
     // server for views filtered in SQL.
@@ -142,6 +184,13 @@ protected:
 
 private:
     void BuildControls();
+    void BuildDocsToolbar();
+    void PDocsResize();
+    void EnableDocsToolbar();
+    // The show of a multi-document form: its slots, and the form over the main window.
+    void ShowAsDocuments();
+    bool OpenDocument(qint64& CodDoc, TTavrGlassButton* Button);
+    bool CloseQuery();
     void PlaceForm();
     void InfoTick();
     bool FScrolledSinceTick = false;

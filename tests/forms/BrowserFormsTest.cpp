@@ -19,7 +19,10 @@
 #include "look/LookTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
@@ -88,6 +91,19 @@ TEST_F(BrowserFormsTest, WithoutAnEngineTheWaitEndsInTheRedFailureAndEscapeClose
     form.TavrDBEditFormActivate();
     EXPECT_TRUE(form.Waiting());
     EXPECT_EQ(form.PInit->Caption(), BrowserInitText);
+    // The wait keeps the event loop going but the form takes no input.
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    QApplication::processEvents();
+    EXPECT_TRUE(loopRan);
+    PressEscape(&form);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), form.BClose->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), form.BClose->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.BClose, &press);
+    QApplication::sendEvent(form.BClose, &release);
+    EXPECT_TRUE(form.isVisible());
     clock->Advance(9999);
     EXPECT_EQ(form.PInit->Caption(), BrowserInitText);
     clock->Advance(1);
@@ -130,9 +146,13 @@ TEST_F(BrowserFormsTest, ShowModalBrowserDeletesBrowserHtmlEvenWhenNothingLoaded
             f.write("<html></html>");
         }
         QString caption;
-        CloseNext([&caption](QWidget* m) {
-            if (auto* f = qobject_cast<TBrowserFrm*>(m))
+        CloseNext([&caption, this](QWidget* m) {
+            if (auto* f = qobject_cast<TBrowserFrm*>(m)) {
                 caption = f->Caption();
+                f->TavrDBEditFormActivate();
+            }
+            // Escape counts once the engine's wait is over.
+            clock->Advance(10000);
             PressEscape(m);
         });
         ShowModalBrowser(QStringLiteral("Fisiere"), QStringLiteral("https://example.invalid/"));

@@ -34,10 +34,10 @@ public:
     bool HasLookupSource() const override { return WithSource; }
     bool HasClickHandler() const override { return true; }
     void CallClickHandler() override { ++HandlerCalls; }
-    qint64 OldCode() const override { return Code; }
+    qint64 RememberedCode() const override { return Code; }
     void SetKeyValue(qint64 Value) override { Code = Value; }
     void OwnClick() override { Result = Cancel ? 2 : 1; }
-    int ViewResult() const override { return Result; }
+    int SearchResult() const override { return Result; }
 
     QObject* Source;
     QString Field;

@@ -20,6 +20,11 @@
 #include "framework/data/DataState.h"
 #include "framework/forms/FormsState.h"
 #include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrAlphaKeys.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/data/TavrMultiForms.h"
+#include "framework/look/TavrSpeedButton.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
@@ -38,6 +43,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -311,6 +317,182 @@ TEST_F(SearchFormShot, FilteredListInTheThreeThemes)
         form->hide();
         cell->clear();
         Q_EMIT cell->textEdited(QString());
+        Props->SetSearchForm(nullptr);
+        delete form;
+    }
+}
+
+// A view that is not single-document opens its records as documents side
+// by side; the form will not close while one is open.
+TEST_F(SearchFormTest, DocumentsSideBySideKeepTheFormOpenUntilTheyClose)
+{
+    VLista->SingleDocument = false;
+    Props->CreateSearch();
+    QList<qint64> asked;
+    Form()->On_EDIT_MULTI = [&](TMultiFormsObj* docs, qint64& code, qint64) {
+        asked.append(code);
+        auto* item = new TMultiFormsItem(docs);
+        item->Caption = S("Doc 77");
+        docs->NewItem(item);
+        docs->EngageCurrent(item);
+        code = 77;
+        return true;
+    };
+    bool toolbar = false, sideAdd = true, refused = false, closed = false;
+    QString first;
+    QChar key(13);
+    const int result = Pick(key, -1, [&](TTavrSForm* form) {
+        toolbar = form->Toolbar->isVisible();
+        sideAdd = form->BAdaug->isVisible();
+        EXPECT_EQ(form->AddMultiDocument(0), 77);
+        first = form->B[0]->text();
+        EXPECT_TRUE(form->DocumentsOpen());
+        form->BCloseClick();
+        refused = form->isVisible();
+        form->BDeleteClick();
+        delete form->MultiFormsObj->Items[0];
+        EXPECT_EQ(form->B[0]->text(), S("..."));
+        form->BCloseClick();
+        closed = !form->isVisible();
+    });
+    EXPECT_TRUE(toolbar);
+    EXPECT_FALSE(sideAdd);
+    EXPECT_EQ(asked, QList<qint64>({0}));
+    EXPECT_EQ(first, S("Doc 77"));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(Form()->MultiFormsObj, nullptr);
+}
+
+// In touch-screen mode the keyboard opens over the list once the form is
+// shown: Enter chooses the row, a refused choice opens it again, anything
+// else leaves.
+TEST_F(SearchFormTest, InTouchModeTheKeyboardChoosesOrLeaves)
+{
+    TouchScreenMode = true;
+    QList<int> answers = {1};
+    int keyboards = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* keys = qobject_cast<TFrmAlphaKeys*>(QApplication::activeModalWidget())) {
+            ++keyboards;
+            keys->SetModalResult(answers.isEmpty() ? 2 : answers.takeFirst());
+        }
+    });
+    answer.start();
+    QChar key(13);
+    EXPECT_EQ(Props->ShowSearch(key, nullptr, -1, 3, -1), 1);
+    EXPECT_EQ(Chosen, QList<int>({3}));
+    EXPECT_EQ(keyboards, 1);
+    AllowChoice = false;
+    answers = {1, 7};
+    keyboards = 0;
+    EXPECT_EQ(Props->ShowSearch(key, nullptr, -1, 3, -1), 2);
+    EXPECT_EQ(Chosen, QList<int>({3, 3}));
+    EXPECT_EQ(keyboards, 2);
+}
+
+TEST_F(SearchFormTest, ScanningHandsTheFilterRowsEnterToTheViewFirst)
+{
+    VLista->ScanareCodBare = true;
+    int scans = 0;
+    VLista->OnProcessCodBare = [&](QObject*) { ++scans; };
+    QList<int> seen;
+    QChar key(13);
+    Pick(key, -1, [&](TTavrSForm* form) {
+        EXPECT_TRUE(form->PScanare->isVisible());
+        QLineEdit* cell = form->GFilter->Cell(2);
+        ASSERT_NE(cell, nullptr);
+        Press(cell, Qt::Key_Return);
+        seen.append(scans);
+        form->CScanare->setChecked(true);
+        Press(cell, Qt::Key_Return);
+        seen.append(scans);
+        form->CScanare->setChecked(false);
+        Press(cell, Qt::Key_Return);
+        seen.append(scans);
+    });
+    EXPECT_EQ(seen, QList<int>({0, 1, 1}));
+}
+
+// While steps are recorded a side button writes the grid's row first and
+// then itself, and the choice writes the row with Enter.
+TEST_F(SearchFormTest, RecordedStepsNameTheRowAndTheButton)
+{
+    QPlainTextEdit memo;
+    WizOutputMemo = &memo;
+    RecorderOn = true;
+    VLista->UseInfo = true;
+    QChar key(13);
+    Pick(key, 2, [&](TTavrSForm* form) {
+        form->SpeedB->click();
+        Press(form->Grid, Qt::Key_Return);
+    });
+    const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << memo.toPlainText().toStdString();
+    EXPECT_TRUE(lines[0].contains(S("'Grid', '2', "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(S("'SpeedB', 'Click', 'Informatii<Alt i>');"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(S("'Grid', '2[Enter]', "))) << lines[2].toStdString();
+}
+
+// The filter row tests each record before the dataset's own test, and
+// gives that test back when it is cleared.
+TEST_F(SearchFormTest, TheFilterRowGivesBackTheDatasetsOwnRecordTest)
+{
+    View->Open();
+    View->SetOnFilterRecord([](TDataSet* ds, bool& accept) { accept = ds->FieldByName(S("NR"))->AsInteger() != 2; });
+    View->SetFiltered(true);
+    int whileFiltering = 0, after = 0;
+    QChar key(13);
+    Pick(key, -1, [&](TTavrSForm* form) {
+        QLineEdit* cell = form->GFilter->Cell(2);
+        ASSERT_NE(cell, nullptr);
+        cell->setText(S("catalog"));
+        Q_EMIT cell->textEdited(cell->text());
+        whileFiltering = View->RecordCount();
+        form->BCloseClick();
+        after = View->RecordCount();
+    });
+    EXPECT_EQ(whileFiltering, 4);
+    EXPECT_EQ(after, 4);
+    EXPECT_TRUE(View->Filtered());
+    ASSERT_TRUE(bool(View->OnFilterRecord()));
+    bool accept = true;
+    View->First();
+    View->OnFilterRecord()(View.get(), accept);
+    EXPECT_TRUE(accept);
+}
+
+// What a person sees of documents side by side: the toolbar with two
+// documents open, in the three themes (tests/artifacts/search_docs_<theme>.png).
+TEST_F(SearchFormShot, DocumentsToolbarInTheThreeThemes)
+{
+    TStateGuard look{LookState};
+    InitLookUnit();
+    VLista->SingleDocument = false;
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        Props->CreateSearch();
+        TTavrSForm* form = Form();
+        ASSERT_NE(form, nullptr);
+        form->show();
+        form->resize(900, 420);
+        QApplication::processEvents();
+        for (const char* caption : {"Comanda 17", "Factura 4"}) {
+            auto* item = new TMultiFormsItem(form->MultiFormsObj.get());
+            item->Caption = S(caption);
+            form->MultiFormsObj->NewItem(item);
+            form->MultiFormsObj->EngageCurrent(item);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(form->Toolbar->isVisible());
+        const QString file = ArtifactFile(QStringLiteral("search_docs_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
+        for (TMultiFormsItem*& item : form->MultiFormsObj->Items)
+            delete item;
+        form->hide();
         Props->SetSearchForm(nullptr);
         delete form;
     }
