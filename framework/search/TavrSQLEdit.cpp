@@ -4,11 +4,9 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrSqlText.h"
-#include "framework/look/TavrTheme.h"
 #include "framework/search/TavrSQLEditText.h"
 #include "framework/search/TavrSQLHighlighter.h"
 #include "framework/search/TavrSynCompletion.h"
-#include "platform/Colors.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
@@ -43,6 +41,8 @@ TSQLEditor::TSQLEditor(QPlainTextEdit* aMemoS, TSynCompletionProposal* aSynCompl
     : QObject(owner), FMemoS(aMemoS), FSynCompletionProposal(aSynCompletionProposal), FTmpTableName(aTmpTableName),
       FTable(aTable)
 {
+    // First: when the schema cannot be read nothing is attached yet.
+    LoadTables();
     if (aSynCompletionProposal) {
         aSynCompletionProposal->SetEditor(AutocompleteOff ? nullptr : aMemoS);
         aSynCompletionProposal->OnExecute = [this](TSynCompletionProposal* sender, QString& input, bool& can) {
@@ -53,11 +53,8 @@ TSQLEditor::TSQLEditor(QPlainTextEdit* aMemoS, TSynCompletionProposal* aSynCompl
         FSQLField = aMemoS->property("DataField").toString();
         aMemoS->installEventFilter(this);
         connect(aMemoS, &QPlainTextEdit::textChanged, this, &TSQLEditor::MemoSChange);
-        ThemeMemo();
-        FHighlighter = new TSQLHighlighter(aMemoS->document(), false);
-        UpdateColours();
+        FHighlighter = new TSQLHighlighter(aMemoS);
     }
-    LoadTables();
 }
 
 TSQLEditor::~TSQLEditor()
@@ -85,37 +82,13 @@ void TSQLEditor::LoadTables()
         Tbls.append(kLista);
 }
 
-void TSQLEditor::ThemeMemo()
-{
-    if (!ThemeIsActive())
-        return;
-    // The editor's background follows the theme like the forms' grey
-    // surfaces do; a colour its owner chose stays.
-    QPalette p = FMemoS->palette();
-    const TColor back = ThemeColor(FromQColor(p.color(QPalette::Base)), false);
-    const TColor text = ThemeReadable(FromQColor(p.color(QPalette::Text)), back, 4.5);
-    p.setColor(QPalette::Base, ToQColor(back));
-    p.setColor(QPalette::Text, ToQColor(text));
-    FMemoS->setPalette(p);
-}
-
-void TSQLEditor::UpdateColours()
-{
-    if (FMemoS && FHighlighter)
-        FHighlighter->SetDarkBackground(ThemeLuma(FromQColor(FMemoS->palette().color(QPalette::Base))) < 128);
-}
-
 bool TSQLEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FMemoS) {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            MemoSKeyDown(key->key(), key->modifiers());
-            if (key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                MemoSKeyPress(key->text().at(0));
-        } else if (event->type() == QEvent::PaletteChange) {
-            UpdateColours();
-        }
+    if (watched == FMemoS && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        MemoSKeyDown(key->key(), key->modifiers());
+        if (key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            MemoSKeyPress(key->text().at(0));
     }
     return QObject::eventFilter(watched, event);
 }

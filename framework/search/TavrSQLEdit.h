@@ -88,10 +88,6 @@ private:
     void ScanAt(const TSQLAliasText& text, qsizetype pos);
     // The columns the server describes for a statement; its errors reach the caller.
     QStringList DescribedColumns(const QString& sql);
-    // The memo's colours in the theme, once at the start.
-    void ThemeMemo();
-    // The syntax colours that read on the memo's background.
-    void UpdateColours();
 
     QPointer<QPlainTextEdit> FMemoS;
     QPointer<TSynCompletionProposal> FSynCompletionProposal;

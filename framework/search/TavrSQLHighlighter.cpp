@@ -1,8 +1,12 @@
 #include "framework/search/TavrSQLHighlighter.h"
 
+#include "framework/look/TavrTheme.h"
 #include "framework/search/TavrSQLEditText.h"
+#include "platform/Colors.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -16,6 +20,40 @@ bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') 
 TSQLHighlighter::TSQLHighlighter(QTextDocument* document, bool darkBackground)
     : QSyntaxHighlighter(document), FDark(darkBackground)
 {
+}
+
+TSQLHighlighter::TSQLHighlighter(QPlainTextEdit* memo) : QSyntaxHighlighter(memo->document())
+{
+    ThemeMemo(memo);
+    FollowBackground(memo);
+    memo->installEventFilter(this);
+}
+
+void TSQLHighlighter::ThemeMemo(QPlainTextEdit* memo)
+{
+    if (!ThemeIsActive())
+        return;
+    // The editor's background follows the theme like the forms' grey
+    // surfaces do; a colour its owner chose stays.
+    QPalette p = memo->palette();
+    const TColor back = ThemeColor(FromQColor(p.color(QPalette::Base)), false);
+    const TColor text = ThemeReadable(FromQColor(p.color(QPalette::Text)), back, 4.5);
+    p.setColor(QPalette::Base, ToQColor(back));
+    p.setColor(QPalette::Text, ToQColor(text));
+    memo->setPalette(p);
+}
+
+void TSQLHighlighter::FollowBackground(const QPlainTextEdit* memo)
+{
+    SetDarkBackground(ThemeLuma(FromQColor(memo->palette().color(QPalette::Base))) < 128);
+}
+
+bool TSQLHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
+            FollowBackground(memo);
+    return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 void TSQLHighlighter::SetDarkBackground(bool value)

@@ -6,6 +6,8 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
+class QPlainTextEdit;
+
 class TSQLHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
@@ -14,6 +16,9 @@ public:
     // Highlights document; darkBackground picks the colours that read on a
     // dark editor.
     TSQLHighlighter(QTextDocument* document, bool darkBackground);
+    // Highlights a memo: its colours follow the theme, and the syntax
+    // colours follow its background whenever its palette changes.
+    explicit TSQLHighlighter(QPlainTextEdit* memo);
 
     void SetDarkBackground(bool value);
     bool DarkBackground() const { return FDark; }
@@ -21,7 +26,12 @@ public:
 
 protected:
     void highlightBlock(const QString& text) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The memo's colours in the theme, once at the start.
+    static void ThemeMemo(QPlainTextEdit* memo);
+    void FollowBackground(const QPlainTextEdit* memo);
+
     bool FDark = false;
 };

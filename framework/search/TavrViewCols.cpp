@@ -15,7 +15,10 @@
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/search/TavrDBDataSource.h"
+#include "framework/search/TavrSQLEditText.h"
+#include "framework/search/TavrSQLHighlighter.h"
 #include "framework/search/TavrSearchFilterRow.h"
+#include "framework/search/TavrSynCompletion.h"
 #include "platform/Exceptions.h"
 #include "platform/StrUtils.h"
 #include "platform/Trace.h"
@@ -180,7 +183,51 @@ bool IsEditing(const TDataSet* ds) { return ds->State() == dsEdit || ds->State()
 
 QString Str(TDataSet* ds, const char* field) { return ds->FieldByName(QString::fromLatin1(field))->AsString(); }
 
+// The words both completion lists offer; the join SQL's list adds the
+// period values of the ERP's globals package.
+QStringList ExpressionWords()
+{
+    return {QStringLiteral("Select"),
+            QStringLiteral("From"),
+            QStringLiteral("Where"),
+            QStringLiteral("Left join"),
+            QStringLiteral("Inner join"),
+            QStringLiteral("Outer join"),
+            QStringLiteral("join"),
+            QStringLiteral("Order by"),
+            QStringLiteral("Group by"),
+            QStringLiteral("Extract(Year from Sysdate)"),
+            QStringLiteral("Extract(Month from Sysdate)"),
+            QStringLiteral("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)")};
+}
+
+QStringList JoinSQLWords()
+{
+    return ExpressionWords() + QStringList{QStringLiteral("PKG_GLOBALS.DATASTART"),
+                                           QStringLiteral("PKG_GLOBALS.DATASTOP"),
+                                           QStringLiteral("PKG_GLOBALS.ANSTART"),
+                                           QStringLiteral("PKG_GLOBALS.LUNASTART"),
+                                           QStringLiteral("PKG_GLOBALS.ANSTART*12+PKG_GLOBALS.LUNASTART"),
+                                           QStringLiteral("PKG_GLOBALS.ANSTOP"),
+                                           QStringLiteral("PKG_GLOBALS.LUNASTOP"),
+                                           QStringLiteral("PKG_GLOBALS.ANSTOP*12+PKG_GLOBALS.LUNASTOP")};
+}
+
+TSynCompletionProposal* NewProposal(QObject* owner, const QStringList& words)
+{
+    auto* proposal = new TSynCompletionProposal(owner);
+    proposal->InsertList = words;
+    proposal->TriggerChars = QStringLiteral("/?.");
+    return proposal;
+}
+
 } // namespace
+
+void TSQLEditorX::CheckAliases()
+{
+    if (OnCheckAliases)
+        OnCheckAliases(this);
+}
 
 QStringList ViewColsAliasErrors(const QList<TViewDesignColumn>& columns)
 {
@@ -310,10 +357,19 @@ TFrmViewCols::TFrmViewCols(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     DSFilter = new TTavrDBDataSource(this);
     DSFilter->SetDataSet(FDatasetFilter);
     BuildControls();
+    FDataSetJoinClone = new TMemTable(this);
+    FDataSetJoinClone->CloneCursor(FDataSetJoin, true);
+    MakeSQLEditors();
 }
 
 TFrmViewCols::~TFrmViewCols()
 {
+    for (TSQLEditorX* editor : {SQLEditorE, SQLEditorS})
+        if (editor)
+            editor->OnCheckAliases = nullptr;
+    delete SQLEditorE;
+    delete SQLEditorS;
+    AutocompleteOff = FAutocompleteWasOff;
     // The controls go before the tables they show.
     for (TDataSource* ds :
          {static_cast<TDataSource*>(DSCols), static_cast<TDataSource*>(DSJoin), static_cast<TDataSource*>(DSFilter)})
@@ -430,6 +486,86 @@ void TFrmViewCols::BuildControls()
         [this](QObject*, TField*) { LAlias->setText(FDataSet->IsEmpty() ? QString() : Str(FDataSet, "Alias")); });
     connect(bAdd, &QAbstractButton::clicked, this, [this] { bAddClick(); });
     connect(bDel, &QAbstractButton::clicked, this, [this] { bDelClick(); });
+}
+
+void TFrmViewCols::MakeSQLEditors()
+{
+    // Completion starts off; only the hidden switch turns it on.
+    FAutocompleteWasOff = AutocompleteOff;
+    AutocompleteOff = true;
+    ChkProposal->setChecked(!AutocompleteOff);
+    connect(ChkProposal, &QCheckBox::toggled, this, [this](bool checked) { ChkProposalChanging(checked); });
+    ProposalE = NewProposal(this, ExpressionWords());
+    ProposalS = NewProposal(this, JoinSQLWords());
+    try {
+        SQLEditorE = new TSQLEditorX(MExpresie, ProposalE, FDataSet, QStringLiteral("?"), this);
+        SQLEditorS = new TSQLEditorX(MSQL, ProposalS, FDataSetJoin, QStringLiteral("?"), this);
+    } catch (const std::exception&) {
+        // Without the schema's tables the memos stay highlighted, without completion.
+        TraceIgnoredError(QStringLiteral("SQL editors of the view designer"));
+        delete SQLEditorE;
+        SQLEditorE = nullptr;
+        for (QPlainTextEdit* memo : {static_cast<QPlainTextEdit*>(MExpresie), static_cast<QPlainTextEdit*>(MSQL)})
+            new TSQLHighlighter(memo);
+    }
+    for (TSQLEditorX* editor : {SQLEditorE, SQLEditorS})
+        if (editor)
+            editor->OnCheckAliases = [this](TSQLEditor* sender) { CheckViewAliases(sender); };
+    new TSQLHighlighter(MFilter);
+}
+
+void TFrmViewCols::ChkProposalChanging(bool checked)
+{
+    AutocompleteOff = !checked;
+    for (TSQLEditorX* editor : {SQLEditorE, SQLEditorS}) {
+        if (!editor)
+            continue;
+        editor->SynCompletionProposal()->SetEditor(AutocompleteOff ? nullptr : editor->MemoS());
+        if (!AutocompleteOff)
+            editor->CheckAliases();
+    }
+}
+
+void TFrmViewCols::CheckViewAliases(TSQLEditor* editor)
+{
+    if (AutocompleteOff || !editor)
+        return;
+    try {
+        // Each table or join of the view, with its columns as the tree lists them.
+        struct TSource {
+            QString Prefix, Tabla;
+            QStringList Columns;
+        };
+        QList<TSource> sources;
+        for (tabCols->First(); !tabCols->Eof(); tabCols->Next()) {
+            const QString tabla = Str(tabCols, "TABLA"), coloana = Str(tabCols, "COLOANA");
+            const qsizetype dot = coloana.indexOf(QLatin1Char('.'));
+            const QString prefix = coloana.left(dot < 0 ? coloana.size() : dot);
+            if (prefix != tabla)
+                continue;
+            if (sources.isEmpty() || sources.last().Prefix != prefix)
+                sources.append({prefix, tabla, {}});
+            sources.last().Columns.append(coloana.mid(dot + 1));
+        }
+        editor->Alias.clear();
+        for (const TSource& source : sources) {
+            QString sql;
+            if (FDataSetJoinClone->Locate(QStringLiteral("Alias"), source.Prefix, {loCaseInsensitive}))
+                sql = Trim(Str(FDataSetJoinClone, "SQL"));
+            if (!sql.isEmpty())
+                editor->AddAliasesOf(sql);
+            // A table alias names no table of the schema: its columns come
+            // from the list the tree shows.
+            const QString line = !sql.isEmpty() ? source.Prefix + QLatin1Char('=') + sql
+                                 : ContainsName(editor->Tbls, source.Tabla)
+                                     ? source.Prefix + QLatin1Char('=') + source.Tabla
+                                     : LocalAliasLine(source.Prefix, source.Columns);
+            if (editor->Alias.isEmpty() || editor->Alias.last() != line)
+                editor->Alias.append(line);
+        }
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("View aliases of ") + FViewName);
+    }
 }
 
 QString TFrmViewCols::DesignFileName() const
@@ -573,6 +709,10 @@ int TFrmViewCols::GetColsFromDB()
         LoadSQLJoinColumns();
     }
     FillColumnTree();
+    if (!AutocompleteOff)
+        for (TSQLEditorX* editor : {SQLEditorE, SQLEditorS})
+            if (editor)
+                editor->CheckAliases();
     return tabCols->RecordCount();
 }
 

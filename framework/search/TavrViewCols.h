@@ -6,6 +6,7 @@
 // aliases and writes the view design file on OK. The opener drops its search
 // form when the designer ends with 1, so the next search shows the columns.
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/search/TavrSQLEdit.h"
 #include "framework/search/TavrViewDesign.h"
 
 #include <QStringList>
@@ -22,6 +23,16 @@ class TTavrGlassButton;
 class TTavrSearchFilterRow;
 class TTavrSQLConnection;
 class TTavrTreeView;
+class TSynCompletionProposal;
+
+// The designer's SQL editor: its aliases come from the designer (the view's
+// tables and joins), not from its own text.
+class TSQLEditorX : public TSQLEditor {
+    Q_OBJECT
+public:
+    using TSQLEditor::TSQLEditor;
+    void CheckAliases() override;
+};
 
 // The alias check of the extra columns, in list order: each message as the
 // designer shows it; empty when the aliases may be saved. A reserved or
@@ -80,6 +91,11 @@ public:
     void BCloseClick();
     void cboFileChange();
     void bImportClick();
+    // The hidden switch of the completion lists (on: attached).
+    void ChkProposalChanging(bool checked);
+    // The aliases both SQL editors offer columns of: the view's tables and
+    // the joins, with the sub-query aliases of the joins' SQL.
+    void CheckViewAliases(TSQLEditor* editor);
 
     void ReadChild() override;
     void WriteChild() override;
@@ -101,11 +117,17 @@ public:
     TTavrDBGrid *oGrid = nullptr, *GJoin = nullptr;
     TTavrSearchFilterRow* GFilter = nullptr;
     TTavrDBActiveMemo *MExpresie = nullptr, *MemoS = nullptr, *MSQL = nullptr, *MFilter = nullptr;
+    // The completion lists of MExpresie (E) and MSQL (S).
+    TSynCompletionProposal *ProposalE = nullptr, *ProposalS = nullptr;
+    // None when the schema's tables could not be read.
+    TSQLEditorX *SQLEditorE = nullptr, *SQLEditorS = nullptr;
 
     bool FromButon = false;
     bool Err = false;
     bool existaFisier = false;
     QStringList listaFisierePosibile;
+    // A second cursor on the joins: lookups that leave the grid's row alone.
+    TMemTable* FDataSetJoinClone = nullptr;
 
 protected:
     void DoShow() override;
@@ -113,6 +135,7 @@ protected:
 
 private:
     void BuildControls();
+    void MakeSQLEditors();
     void FillTables(const TViewDesign& design);
     void LoadJoinColumns();
     // Runs a command that fills TMP_LIST_COLS (its one value: value) and
@@ -123,4 +146,7 @@ private:
     void PostEdits();
     // Checks the aliases and joins; every message shown, Err set on one.
     void ValidateAliases(const TViewDesign& design);
+
+    // The switch as it was before the designer set it.
+    bool FAutocompleteWasOff = false;
 };

@@ -9,6 +9,8 @@
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrSearchForm.h"
+#include "framework/search/TavrSQLHighlighter.h"
+#include "framework/search/TavrSynCompletion.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "core/ScriptedAnswers.h"
@@ -35,7 +37,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -161,6 +165,11 @@ TEST_F(ViewColsFormTest, TheFormsTexts)
         EXPECT_TRUE(strips.contains(S(text))) << text;
     EXPECT_EQ(Form->GJoin->Columns()[0]->Title()->Caption(), S("Tabela de JOIN"));
     EXPECT_EQ(Form->MExpresie->font().pixelSize(), 15);
+    // SQL colours in the three SQL memos, even with no schema to read.
+    for (QPlainTextEdit* memo : {static_cast<QPlainTextEdit*>(Form->MExpresie),
+                                 static_cast<QPlainTextEdit*>(Form->MSQL), static_cast<QPlainTextEdit*>(Form->MFilter)})
+        EXPECT_NE(memo->document()->findChild<TSQLHighlighter*>(), nullptr) << memo->objectName().toStdString();
+    EXPECT_EQ(Form->MemoS->document()->findChild<TSQLHighlighter*>(), nullptr);
 }
 
 TEST_F(ViewColsFormTest, EmptyOKSaysSoAndWritesNothing)
@@ -509,6 +518,96 @@ TEST_F(ViewColsDbTest, ImportReadsAnotherCompanysDesign)
         QStringList({S("Se vor importa configurarile din fisierul \rV_Liste_Articole_Design_ALTA\rContinuati?")}));
     EXPECT_EQ(Form->Design().Columns, other.Columns);
     EXPECT_EQ(Tree(), QStringList({S("G: G.COD G.DENUMIRE"), S("X: X.COD X.DENUMIRE X.PRET")}));
+}
+
+// Types text into a memo key by key, as an operator would.
+void Type(QWidget* memo, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &release);
+        QApplication::processEvents();
+    }
+}
+
+QStringList Shown(TSynCompletionProposal* proposal)
+{
+    QStringList items;
+    if (proposal->IsOpen())
+        for (int i = 0; i < proposal->List()->count(); ++i)
+            if (!proposal->List()->item(i)->isHidden())
+                items.append(proposal->List()->item(i)->text().toUpper());
+    return items;
+}
+
+// Completion starts off; the hidden switch attaches both lists, which then
+// offer the columns of the view's tables and joins after an alias and a dot,
+// and the sub-query aliases inside a join's SQL. Off again, nothing opens.
+TEST_F(ViewColsDbTest, TheSwitchGivesTheMemosTheViewsAliases)
+{
+    ASSERT_NE(Form->SQLEditorE, nullptr);
+    ASSERT_NE(Form->SQLEditorS, nullptr);
+    EXPECT_TRUE(AutocompleteOff);
+    EXPECT_FALSE(Form->ChkProposal->isChecked());
+    EXPECT_EQ(Form->ProposalE->Editor(), nullptr);
+    EXPECT_EQ(Form->ProposalS->Editor(), nullptr);
+    EXPECT_EQ(Form->SQLEditorE->TmpTableName(), S("?"));
+    EXPECT_EQ(Form->ProposalE->TriggerChars, S("/?."));
+    EXPECT_FALSE(Form->ProposalE->InsertList.contains(S("PKG_GLOBALS.DATASTART")));
+    EXPECT_EQ(Form->ProposalS->InsertList.mid(0, Form->ProposalE->InsertList.size()), Form->ProposalE->InsertList);
+    EXPECT_EQ(Form->ProposalS->InsertList.last(), S("PKG_GLOBALS.ANSTOP*12+PKG_GLOBALS.LUNASTOP"));
+
+    Form->FDataSetJoin->AppendRecord({QVariant(), S("g"), S("ngest"), S("g.COD = x.COD"), QString()});
+    Form->FDataSetJoin->AppendRecord(
+        {QVariant(), S("q"), QString(), S("q.COD = x.COD"), S("select a.cod from (select cod from articole) a")});
+    Form->FDataSetJoin->AppendRecord({QVariant(), S("s"), QString(), S("s.COD = x.COD"),
+                                      S("select cod, sum(pret) as total from articole group by cod")});
+    // While off, the columns are read but no alias is learned.
+    EXPECT_EQ(Form->GetColsFromDB(), 8);
+    EXPECT_TRUE(Form->SQLEditorE->Alias.isEmpty());
+
+    Form->ChkProposal->setChecked(true);
+    EXPECT_FALSE(AutocompleteOff);
+    EXPECT_EQ(Form->ProposalE->Editor(), Form->MExpresie);
+    EXPECT_EQ(Form->ProposalS->Editor(), Form->MSQL);
+    const QStringList aliases = {
+        S("G=LocalCOD,DENUMIRE,"), S("a=Localcod,"), S("Q=select a.cod from (select cod from articole) a"),
+        S("S=select cod, sum(pret) as total from articole group by cod"), S("X=LocalCOD,DENUMIRE,PRET,")};
+    EXPECT_EQ(Form->SQLEditorE->Alias, aliases);
+    EXPECT_EQ(Form->SQLEditorS->Alias, aliases);
+
+    Form->show();
+    Form->bAddClick();
+    Form->MExpresie->setFocus();
+    QApplication::processEvents();
+    Type(Form->MExpresie, S("x."));
+    EXPECT_EQ(Shown(Form->ProposalE), QStringList({S("COD"), S("DENUMIRE"), S("PRET")}));
+    Type(Form->MExpresie, S("pr"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, S("\r"));
+    QApplication::sendEvent(Form->MExpresie, &enter);
+    EXPECT_EQ(Form->MExpresie->toPlainText().toUpper(), S("X.PRET"));
+    Type(Form->MExpresie, S("*s."));
+    EXPECT_EQ(Shown(Form->ProposalE), QStringList({S("COD"), S("TOTAL")}));
+    Form->ProposalE->Close();
+    Type(Form->MExpresie, S("+a."));
+    EXPECT_EQ(Shown(Form->ProposalE), QStringList({S("COD")}));
+    Form->ProposalE->Close();
+
+    // Off: the lists are detached and a dot opens nothing.
+    Form->ChkProposal->setChecked(false);
+    EXPECT_TRUE(AutocompleteOff);
+    EXPECT_EQ(Form->ProposalE->Editor(), nullptr);
+    EXPECT_EQ(Form->ProposalS->Editor(), nullptr);
+    Type(Form->MExpresie, S("+g."));
+    EXPECT_FALSE(Form->ProposalE->IsOpen());
+    Form->hide();
+
+    // The switch is the designer's own: closing it puts it back.
+    Form.reset();
+    EXPECT_FALSE(AutocompleteOff);
 }
 
 // What a person sees, in the three themes (tests/artifacts/viewdesigner_<theme>.png).
