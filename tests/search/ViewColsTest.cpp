@@ -573,9 +573,10 @@ TEST_F(ViewColsDbTest, TheSwitchGivesTheMemosTheViewsAliases)
     EXPECT_FALSE(AutocompleteOff);
     EXPECT_EQ(Form->ProposalE->Editor(), Form->MExpresie);
     EXPECT_EQ(Form->ProposalS->Editor(), Form->MSQL);
-    const QStringList aliases = {
-        S("G=LocalCOD,DENUMIRE,"), S("a=Localcod,"), S("Q=select a.cod from (select cod from articole) a"),
-        S("S=select cod, sum(pret) as total from articole group by cod"), S("X=LocalCOD,DENUMIRE,PRET,")};
+    // The view's own tables first, then the joins in the order they were read.
+    const QStringList aliases = {S("X=LocalCOD,DENUMIRE,PRET,"), S("G=LocalCOD,DENUMIRE,"), S("a=Localcod,"),
+                                 S("Q=select a.cod from (select cod from articole) a"),
+                                 S("S=select cod, sum(pret) as total from articole group by cod")};
     EXPECT_EQ(Form->SQLEditorE->Alias, aliases);
     EXPECT_EQ(Form->SQLEditorS->Alias, aliases);
 
