@@ -1,4 +1,5 @@
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/core/TavrSQLWait.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/ProcTimeContor.h"
@@ -16,20 +17,6 @@
 #include <QFileInfo>
 
 namespace {
-// The SQL hour-glass while the temporary tables are made (interactive only).
-struct SqlHourGlass {
-    bool on = InteractiveMode && qobject_cast<QApplication*>(QCoreApplication::instance());
-    SqlHourGlass()
-    {
-        if (on)
-            QApplication::setOverrideCursor(CoreState.SQLWaitCursor);
-    }
-    ~SqlHourGlass()
-    {
-        if (on)
-            QApplication::restoreOverrideCursor();
-    }
-};
 
 // The first row of the query, by column name; a missing row reads as empty.
 struct TRow {
@@ -106,7 +93,7 @@ void TTavrSQLConnection::InitVariabileSesiune()
 
 void TTavrSQLConnection::CreateTemps()
 {
-    SqlHourGlass cursor;
+    TSQLWaitCursor cursor;
     ExecuteDirect(QStringLiteral("CALL ") + SchemaIdent(FAdmin, IsPostgreSQL) + QStringLiteral(".CREATE_ZQ_TEMPS()"));
 }
 

@@ -1,3 +1,4 @@
+#include "framework/grid/TavrColorare.h"
 #include "framework/search/TavrDBDataSource.h"
 
 #include "framework/core/TavrGlobals.h"
@@ -61,22 +62,6 @@ private:
     TMemTable* FTable;
     QString FIndex;
 };
-
-bool IsNumber(TFieldType type)
-{
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: return true;
-    default: return false;
-    }
-}
 
 bool IsDate(TFieldType type) { return type == ftDate || type == ftDateTime || type == ftTimeStamp; }
 
@@ -424,7 +409,7 @@ TSQLOnChangeText ExpandSQLOnChange(const QString& sql, TField* changed, TDataSet
         if (!field)
             break;
         QVariant value = field->Value();
-        if (IsNumber(field->DataType())) {
+        if (IsNumericRuleField(field)) {
             if (field->IsNull())
                 value = 0;
         } else if (IsDate(field->DataType())) {

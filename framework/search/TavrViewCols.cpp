@@ -2,6 +2,7 @@
 
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/controls/TavrTreeView.h"
+#include "framework/core/TavrSQLWait.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -77,20 +78,6 @@ void CheckAliasName(const QString& expression, const QString& rawAlias, QStringL
                               .arg(alias));
 }
 
-// The SQL wait cursor while the catalogue is asked (interactive only).
-struct TSqlWait {
-    bool on = InteractiveMode && qobject_cast<QApplication*>(QCoreApplication::instance());
-    TSqlWait()
-    {
-        if (on)
-            QApplication::setOverrideCursor(CoreState.SQLWaitCursor);
-    }
-    ~TSqlWait()
-    {
-        if (on)
-            QApplication::restoreOverrideCursor();
-    }
-};
 
 // The memos of the designer: a double click copies the whole text.
 class TViewColsMemo : public TTavrDBActiveMemo {
@@ -697,7 +684,7 @@ bool TFrmViewCols::writeDesignToFile()
 
 int TFrmViewCols::GetColsFromDB()
 {
-    TSqlWait wait;
+    TSQLWaitCursor wait;
     tabCols->EmptyDataSet();
     if (FConnection) {
         try {
