@@ -33,6 +33,7 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TranslationState.h"
+#include "platform/Exceptions.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/LocalSql.h"
 #include "platform/dataset/Field.h"
@@ -88,6 +89,15 @@ protected:
                 form->BCloseClick();
         });
         return Props->ShowSearch(key, nullptr, -1, initCode, -1);
+    }
+
+    // VLista placed on its data module, with a new live view.
+    void ViewOnModule()
+    {
+        View.reset();
+        List->OnModule();
+        View.reset(VLista->GetView(0));
+        Props = DataViewPropsOf(View.get());
     }
 
     static void Press(QWidget* w, int key, const QString& text = QString())
@@ -498,16 +508,55 @@ TEST_F(SearchFormShot, DocumentsToolbarInTheThreeThemes)
     }
 }
 
+// A form whose settings cannot be written: every try fails.
+class TUnwritableSForm : public TTavrSForm {
+public:
+    int Writes = 0;
+    void WriteChild() override
+    {
+        ++Writes;
+        throw Exception(QStringLiteral("Disc plin"));
+    }
+};
+
+// A write that fails is tried once more and its error reaches the caller;
+// the settings stored before are never deleted for it.
+TEST_F(SearchFormTest, AFailedSaveKeepsTheStoredSettings)
+{
+    TempExeFolder exe;
+    ConfigFolderPrefix = exe.Path() + S("/");
+    ViewOnModule();
+    VLista->PersistanceEnabled = true;
+    const QString file = exe.File(S("DMLista_VLista"));
+    {
+        TTavrSForm form;
+        form.SetView(Props);
+        form.SaveName = S("DMLista_VLista");
+        form.resize(700, 333);
+        form.SaveConfig();
+    }
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+    ASSERT_FALSE(before.isEmpty());
+    TUnwritableSForm form;
+    form.SetView(Props);
+    form.SaveName = S("DMLista_VLista");
+    EXPECT_THROW(form.SaveConfig(), Exception);
+    EXPECT_EQ(form.Writes, 2);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), before);
+    TTavrPersistenceConfig::Done();
+}
+
 // Per-user settings through the show: written at close, read at the next
 // show; "Reset configurari" drops them once.
 TEST_F(SearchFormTest, SettingsFollowTheUserAndAResetAppliesOnce)
 {
     TempExeFolder exe;
     ConfigFolderPrefix = exe.Path() + S("/");
-    View.reset();
-    List->OnModule();
-    View.reset(VLista->GetView(0));
-    Props = DataViewPropsOf(View.get());
+    ViewOnModule();
     const QString file = exe.File(S("DMLista_VLista"));
     QChar key(13);
     Pick(key, -1, [](TTavrSForm* form) { form->resize(700, 333); });
