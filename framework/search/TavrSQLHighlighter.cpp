@@ -22,10 +22,15 @@ TSQLHighlighter::TSQLHighlighter(QTextDocument* document, bool darkBackground)
 {
 }
 
-TSQLHighlighter::TSQLHighlighter(QPlainTextEdit* memo) : QSyntaxHighlighter(memo->document())
+TSQLHighlighter::TSQLHighlighter(QPlainTextEdit* memo) : QSyntaxHighlighter(static_cast<QTextDocument*>(nullptr))
 {
+    // The colours are chosen before the document is attached: a
+    // rehighlight of a data-aware memo's empty text would count as an edit
+    // and write the empty text over the record it loads next.
     ThemeMemo(memo);
-    FollowBackground(memo);
+    FDark = ThemeLuma(FromQColor(memo->palette().color(QPalette::Base))) < 128;
+    setDocument(memo->document());
+    setParent(memo->document());
     memo->installEventFilter(this);
 }
 

@@ -636,6 +636,9 @@ TEST_F(ViewColsDbTest, TheDesignerInTheThreeThemes)
         form->tree->expandAll();
         form->FDataSetJoin->Last();
         QApplication::processEvents();
+        // The colours of the theme never count as an edit of the row shown.
+        EXPECT_EQ(form->FDataSet->FieldByName(S("coloana"))->AsString(), S("x.PRET*1.19"));
+        EXPECT_EQ(form->MExpresie->toPlainText(), S("x.PRET*1.19"));
         const QString file = ArtifactFile(QStringLiteral("viewdesigner_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
         form->hide();
