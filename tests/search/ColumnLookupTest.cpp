@@ -24,6 +24,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include "DocsViewSupport.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -45,14 +47,7 @@ protected:
         InitSearchUnit();
         Module = new TTavrDBModule(nullptr, Conn.get());
         Module->setObjectName(S("DMDocs"));
-        Info = new TTavrDBDataViewInfo(Module);
-        Info->setObjectName(S("VDocs"));
-        Info->ViewMode = vmTable;
-        Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc ORDER BY coddoc"));
-        Info->SetTable(Master.get());
-        Info->Package = S("PKG_ZQDOC");
-        Info->PermissionName = S("ZQ_DOCS");
-        Info->ProtectName = S("Documente");
+        Info = NewDocsView(Module, Master.get());
         Info->EditMode = {};
         Connection = std::make_unique<TTavrDBDataConnection>();
         Connection->SetDataSet(Info->GetView(11));

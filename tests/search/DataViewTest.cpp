@@ -34,6 +34,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include "DocsViewSupport.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -451,15 +453,8 @@ protected:
         ForgetUserRights();
         Module = new TTavrDBModule(nullptr, Conn.get());
         Module->setObjectName(S("DMDocs"));
-        Info = new TTavrDBDataViewInfo(Module);
-        Info->setObjectName(S("VDocs"));
-        Info->ViewMode = vmTable;
-        Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc ORDER BY coddoc"));
-        Info->SetTable(Master.get());
-        Info->Package = S("PKG_ZQDOC");
+        Info = NewDocsView(Module, Master.get());
         Info->EditMode = eoView | eoDelete;
-        Info->PermissionName = S("ZQ_DOCS");
-        Info->ProtectName = S("Documente");
     }
     void TearDown() override
     {
