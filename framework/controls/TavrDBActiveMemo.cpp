@@ -30,8 +30,10 @@ TTavrDBActiveMemo::TTavrDBActiveMemo(QWidget* Owner) : TTavrActiveMemo(Owner), T
         }
     };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!FShowing)
-            FDataLink.Modified();
+        if (FShowing || toPlainText() == FText)
+            return;
+        FText = toPlainText();
+        FDataLink.Modified();
     });
 }
 
@@ -42,6 +44,7 @@ void TTavrDBActiveMemo::DataChange()
         return;
     FShowing = true;
     setPlainText(text);
+    FText = text;
     FShowing = false;
 }
 

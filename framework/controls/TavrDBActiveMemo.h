@@ -33,4 +33,7 @@ private:
     void SendToNotice();
 
     bool FShowing = false;
+    // The text last shown or typed: a change of formats alone (a syntax
+    // highlighter's colours) is no edit.
+    QString FText;
 };

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QSyntaxHighlighter>
 #include <memory>
 
 namespace {
@@ -418,6 +419,36 @@ TEST_F(DataControlsTest, MemoWritesWhenLeftAndRecordsOnlyWhileEditing)
     QuietAnswers = false;
     Input::Mouse(memo.viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton);
     QuietAnswers = true;
+}
+
+// Colours that a syntax highlighter lays over the text change no value:
+// leaving the memo writes nothing and starts no edit.
+TEST_F(DataControlsTest, MemoTakesNoFormatChangeForAnEdit)
+{
+    class TBold : public QSyntaxHighlighter {
+    public:
+        using QSyntaxHighlighter::QSyntaxHighlighter;
+
+    protected:
+        void highlightBlock(const QString& text) override
+        {
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            setFormat(0, int(text.size()), bold);
+        }
+    };
+    TTavrDBActiveMemo memo(&Form);
+    memo.setObjectName(QStringLiteral("MemoObs"));
+    memo.SetDataSource(&Source);
+    memo.SetDataField(QStringLiteral("TEXT"));
+    Form.show();
+    memo.setFocus();
+    TBold bold(memo.document());
+    bold.rehighlight();
+    Leave(&memo);
+    EXPECT_EQ(Table.State(), dsBrowse);
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("x"));
+    EXPECT_TRUE(Lines().isEmpty());
 }
 
 } // namespace
