@@ -116,8 +116,16 @@ QRgb FaceColor(int n)
     return colours[std::clamp(n, 1, 19) - 1];
 }
 
-QColor Lighter(QColor c, int pct) { return QColor::fromRgb(qRgb(c.red() + (255 - c.red()) * pct / 100, c.green() + (255 - c.green()) * pct / 100, c.blue() + (255 - c.blue()) * pct / 100)); }
-QColor Darker(QColor c, int pct) { return QColor::fromRgb(qRgb(c.red() * (100 - pct) / 100, c.green() * (100 - pct) / 100, c.blue() * (100 - pct) / 100)); }
+QColor Lighter(QColor c, int pct)
+{
+    return QColor::fromRgb(qRgb(c.red() + (255 - c.red()) * pct / 100, c.green() + (255 - c.green()) * pct / 100,
+                                c.blue() + (255 - c.blue()) * pct / 100));
+}
+QColor Darker(QColor c, int pct)
+{
+    return QColor::fromRgb(
+        qRgb(c.red() * (100 - pct) / 100, c.green() * (100 - pct) / 100, c.blue() * (100 - pct) / 100));
+}
 
 // A rounded button face filling r: a soft vertical gradient and a thin edge.
 void Face(QPainter& p, const QRectF& r, QColor base, double radius)
@@ -158,22 +166,12 @@ void Logo(QPainter& p, const QRectF& r, const QString& picture, QRgb tint)
     const QColor accent(0x1D, 0x99, 0xF3);
     const double h = r.height();
     if (picture.startsWith(QLatin1String("Sigla")) && !picture.startsWith(QLatin1String("SiglaTavrion"))) {
-        // Slices of a banner: a rounded left cap, the middle with the mark,
-        // a rounded right cap.
-        p.setPen(Qt::NoPen);
-        p.setBrush(ink);
-        QPainterPath band;
-        const QChar side = picture.back();
-        if (side == QLatin1Char('L'))
-            band.addRoundedRect(r.adjusted(0, h * 0.2, h * 0.5, -h * 0.2), h * 0.3, h * 0.3);
-        else if (side == QLatin1Char('R'))
-            band.addRoundedRect(r.adjusted(-h * 0.5, h * 0.2, 0, -h * 0.2), h * 0.3, h * 0.3);
-        else
-            band.addRect(r.adjusted(0, h * 0.2, 0, -h * 0.2));
-        p.setClipRect(r);
-        p.drawPath(band);
-        if (side == QLatin1Char('M'))
-            Mark(p, r.adjusted(h * 0.22, h * 0.22, -h * 0.22, -h * 0.22), white ? QColor(0x23, 0x26, 0x29) : QColor(0xFC, 0xFC, 0xFC), accent);
+        // The main window's strip shows the left slice as its logo and takes
+        // the colour of the rest of the strip from the right slice's edge: the
+        // right slice stays clear, so the strip keeps its own colour. The left
+        // and middle slices are the mark, with a margin above and below.
+        if (picture.back() != QLatin1Char('R'))
+            Mark(p, r.adjusted(0, h * 0.12, 0, -h * 0.12), ink, accent);
         return;
     }
     // A mark at the left and three stripes of decreasing length after it.
@@ -335,7 +333,8 @@ void DrawMark(QPainter& p, const QString& mark, const QString& picture, QRectF r
         p.drawRoundedRect(body, s * 0.08, s * 0.08);
         p.drawLine(QPointF(r.left() + s * 0.2, r.top() + s * 0.22), QPointF(r.left() + s * 0.8, r.top() + s * 0.22));
         p.drawLine(QPointF(r.center().x(), r.top() + s * 0.22), QPointF(r.center().x(), body.top()));
-        p.drawArc(QRectF(body.center().x() - s * 0.13, body.center().y() - s * 0.1, s * 0.26, s * 0.26), 30 * 16, 120 * 16);
+        p.drawArc(QRectF(body.center().x() - s * 0.13, body.center().y() - s * 0.1, s * 0.26, s * 0.26), 30 * 16,
+                  120 * 16);
     } else {
         SignTile(p, r, mark, cell == 1 ? 0xFFD5D7D9 : tint);
     }
@@ -403,7 +402,8 @@ public:
     {
         return FCache.Get(Dpr, [this](double dpr) {
             const QImage strip = RenderKindArtwork(FKind, FCell, dpr);
-            QImage cell = strip.copy(0, 0, strip.width() / std::max<int>(ButtonKindRows[FKind].Cells, 1), strip.height());
+            QImage cell =
+                strip.copy(0, 0, strip.width() / std::max<int>(ButtonKindRows[FKind].Cells, 1), strip.height());
             cell.setDevicePixelRatio(dpr);
             return cell;
         });

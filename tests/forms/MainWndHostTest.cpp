@@ -251,14 +251,18 @@ TEST_F(MainWndHostTest, TheLogoReadsOnTheStripInEveryTheme)
         w.EnsureLoaded();
         const QImage& logo = w.FSiglaTavrImgL;
         ASSERT_FALSE(logo.isNull());
-        // The logo's band, drawn over the strip, against the strip.
-        QImage over(1, 1, QImage::Format_RGB32);
+        // The logo drawn over the strip: a fair share of it (its ink, not
+        // only the accent) must stand out from the strip.
+        QImage over(logo.size(), QImage::Format_RGB32);
         over.fill(ToQColor(ColorToRGB(w.BckColor)));
         QPainter p(&over);
-        p.drawImage(QPoint(-logo.width() / 4, -logo.height() / 2), logo);
+        p.drawImage(QPoint(0, 0), logo);
         p.end();
-        EXPECT_GE(ContrastRatio(FromQColor(over.pixelColor(0, 0)), ColorToRGB(w.BckColor)), 3.0)
-            << ThemeModeName(mode).toStdString();
+        int readable = 0;
+        for (int y = 0; y < over.height(); ++y)
+            for (int x = 0; x < over.width(); ++x)
+                readable += ContrastRatio(FromQColor(over.pixelColor(x, y)), ColorToRGB(w.BckColor)) >= 3.0;
+        EXPECT_GE(readable * 20, over.width() * over.height()) << ThemeModeName(mode).toStdString();
     }
 }
 
