@@ -38,8 +38,6 @@ struct TControlsState {
     int WorkingYear = 0, WorkingMonth = 0;
     int CalcDecimals = 2;
     QString NoticeFolder;
-    // Set when the idle auto-close ran out: forms only let the user leave.
-    bool ShutdownMode = false;
 
     // The program's preferences object, while it exists: its module kind,
     // whose design colours the pick-lists, and its Shadows option, which the

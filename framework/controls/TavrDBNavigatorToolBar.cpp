@@ -9,7 +9,10 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBTables.h"
-#include "framework/forms/TavrTitleForm.h"
+#include "framework/data/TavrMultiForms.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrDBSearchBaseForm.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
@@ -166,8 +169,10 @@ void TTavrDBNavigatorToolbar::ActiveChanged()
     }
     if (!DesignerActive)
         ApplyCustomizers();
-    if (ControlsState.ShutdownMode)
+    if (FormsState.ShutdownMode) {
         ShutdownButtons();
+        BlockViewControls();
+    }
 }
 
 void TTavrDBNavigatorToolbar::DataChanged()
@@ -188,7 +193,7 @@ void TTavrDBNavigatorToolbar::DataChanged()
     ApplyRecordFlags();
     if (!DesignerActive)
         ApplyCustomizers();
-    if (ControlsState.ShutdownMode)
+    if (FormsState.ShutdownMode)
         ShutdownButtons();
 }
 
@@ -207,7 +212,7 @@ void TTavrDBNavigatorToolbar::EditingChanged()
         Edit();
     else
         View();
-    if (ControlsState.ShutdownMode)
+    if (FormsState.ShutdownMode)
         ShutdownButtons();
 }
 
@@ -263,7 +268,7 @@ void TTavrDBNavigatorToolbar::ClickMe(int Kind)
             CloseForm();
     } else {
         RecordClick(Kind);
-        const bool shutdown = ControlsState.ShutdownMode;
+        const bool shutdown = FormsState.ShutdownMode;
         switch (Kind) {
         case mkPrecedent:
             if (!shutdown)
@@ -280,10 +285,12 @@ void TTavrDBNavigatorToolbar::ClickMe(int Kind)
                 CloseForm();
             break;
         case mkEdit_Blue:
-            if (shutdown)
+            if (shutdown) {
                 SetButtonEnabled(mkEdit_Blue, false);
-            else
+                BlockViewControls();
+            } else {
                 DoOperation(nopEdit);
+            }
             break;
         case mkSave_Green:
             if (shutdown) {
@@ -308,6 +315,8 @@ void TTavrDBNavigatorToolbar::ClickMe(int Kind)
 
 void TTavrDBNavigatorToolbar::DoOperation(TTavrDBNavigatorOperation op)
 {
+    if (FormsState.ShutdownMode)
+        BlockViewControls();
     CancelAborted = false;
     WasCloseForm = false;
     TWaitCursor wait;
@@ -381,6 +390,7 @@ void TTavrDBNavigatorToolbar::DoOperation(TTavrDBNavigatorOperation op)
             CloseForm();
             return;
         }
+        UpdateViewIF_MultiDocument(wasInserting);
         break;
     case nopCancelAppend: happened = false; break;
     }
@@ -410,4 +420,32 @@ void TTavrDBNavigatorToolbar::ForceCancel()
 {
     if (TTavrDBMasterTable* master = MasterTable())
         master->NetCancel();
+}
+
+TTavrDBSearchBaseForm* TTavrDBNavigatorToolbar::DocumentsSearchForm() const
+{
+    const auto* form = qobject_cast<const TTavrDBEditForm*>(ParentForm());
+    if (!form || form->Modal() || !form->MultiFormItem || !form->MultiFormItem->Owner)
+        return nullptr;
+    return qobject_cast<TTavrDBSearchBaseForm*>(form->MultiFormItem->Owner->SearchForm);
+}
+
+void TTavrDBNavigatorToolbar::BlockViewControls()
+{
+    if (TTavrDBSearchBaseForm* search = DocumentsSearchForm())
+        search->BlockControls();
+}
+
+void TTavrDBNavigatorToolbar::UpdateViewIF_MultiDocument(bool isNewRecord)
+{
+    if (FormsState.ShutdownMode)
+        return;
+    TTavrDBSearchBaseForm* search = DocumentsSearchForm();
+    if (!search)
+        return;
+    const qint64 code = static_cast<const TTavrDBEditForm*>(ParentForm())->DocumentCode();
+    // The search form's view is also the table view its documents go back to.
+    if (auto* view = dynamic_cast<ITavrDBTableView*>(search->View()))
+        view->RefreshCrtRecord(code, isNewRecord);
+    search->EnableButtons();
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 class TTavrDBMasterTable;
+class TTavrDBSearchBaseForm;
 class TTavrForm;
 
 enum TTavrDBNavigatorOperation { nopCancel, nopDelete, nopAppend, nopEdit, nopPost, nopNext, nopPrev, nopCancelAppend };
@@ -59,6 +60,11 @@ public:
     void CloseForm();
     // Drops the changes without asking.
     void ForceCancel();
+    // A document open beside its list: blocks the list's controls (the
+    // program is winding up), and shows the list at the document after a
+    // save.
+    void BlockViewControls();
+    void UpdateViewIF_MultiDocument(bool isNewRecord);
 
     TTavrCustomizer* GetCustomizer(int Index) const override { return FCustomizers.GetCustomizer(Index); }
     void AddCustomizer(TTavrCustomizer* Customizer) override { FCustomizers.AddCustomizer(Customizer); }
@@ -82,6 +88,9 @@ protected:
     bool Inserting() const;
     // The edit mode of the view the record was opened from (none without one).
     TTavrDBEditMode ViewEditMode() const;
+    // The search form that opened the parent form as one of its documents
+    // side by side; null for a modal form or a single document.
+    TTavrDBSearchBaseForm* DocumentsSearchForm() const;
 
 private:
     void UpdateByOptions();

@@ -1,6 +1,6 @@
 // The navigator toolbars on a document of the fixture: layouts, the
 // operations and their events, the record flags, test and shutdown modes,
-// and the default toolbar's buttons.
+// a document open beside its list, and the default toolbar's buttons.
 #include "ControlsTestSupport.h"
 #include "core/ScriptedAnswers.h"
 #include "data/ErpTestSupport.h"
@@ -9,6 +9,10 @@
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrMultiForms.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
@@ -57,8 +61,9 @@ public:
     bool GetIsBof() const override { return Rows.Bof(); }
     bool GetIsEof() const override { return Rows.Eof(); }
     QObject* GetEditForm() const override { return nullptr; }
-    void RefreshCrtRecord(qint64 code, bool) override
+    void RefreshCrtRecord(qint64 code, bool forceAppend) override
     {
+        Refreshed.append({code, forceAppend});
         Rows.Close();
         Rows.Open();
         if (code >= 0)
@@ -67,6 +72,7 @@ public:
     void SetMustResetCache(bool) override {}
 
     TNavRows Rows;
+    QList<std::pair<qint64, bool>> Refreshed;
 };
 
 using TOps = QList<TTavrDBNavigatorOperation>;
@@ -93,7 +99,7 @@ protected:
         Master->TipDocTbl = 200;
         View = std::make_unique<TNavView>(Conn.get());
         Master->SetCurrentView(View.get());
-        Form = new TTavrForm();
+        Form = MakeForm();
         Form->setObjectName(QStringLiteral("FrmDoc"));
         Form->resize(800, 400);
         Source = new TDataSource(Form);
@@ -111,10 +117,11 @@ protected:
         ErpTest::TearDown();
     }
 
+    virtual TTavrForm* MakeForm() { return new TTavrForm(); }
     void Click(QWidget* button) { Input::Click(button); }
     qint64 Code() const { return Master->Fields()[0]->AsLargeInt(); }
 
-    TStateGuard Controls{ControlsState};
+    TStateGuard State{ControlsState, FormsState};
     std::unique_ptr<TTavrDBMasterTable> Master;
     std::unique_ptr<TNavView> View;
     QPointer<TTavrForm> Form;
@@ -245,7 +252,8 @@ TEST_F(NavigatorTest, TestModeReportsEveryOperationAndShutdownModeOnlyLetsTheUse
     TestMode = false;
     QuietAnswers = true;
 
-    ControlsState.ShutdownMode = true;
+    // The flag the idle auto-close sets.
+    FormsState.ShutdownMode = true;
     After.clear();
     Nav->SetButtonEnabled(mkUrmator, true);
     Click(Nav->BtnNext());
@@ -255,6 +263,130 @@ TEST_F(NavigatorTest, TestModeReportsEveryOperationAndShutdownModeOnlyLetsTheUse
     Click(Nav->BtnEdit());
     EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
     EXPECT_EQ(Master->NetState(), dsNetBrowse);
+}
+
+// A list whose documents open side by side: it notes what they ask of it.
+class TDocsSearchForm : public TTavrDBSearchBaseForm {
+public:
+    void MultiCaption() override {}
+    void DisableButtons() override {}
+    void EnableButtons() override { ++Enabled; }
+    void SetEditPos() override {}
+    void AddCustomizers() override {}
+    int ShowForm(QWidget*, int, int) override { return 0; }
+    void BlockControls() override { ++Blocked; }
+    int Enabled = 0, Blocked = 0;
+};
+
+// The list's view over the same documents.
+class TDocsView : public TNavView, public ITavrSearchView {
+public:
+    using TNavView::TNavView;
+    TDataSet* LiveView() const override { return GetView(); }
+    TTavrDBTable* ViewTable() const override { return nullptr; }
+    QObject* ViewInfo() const override { return nullptr; }
+    bool ViewDetailed() const override { return false; }
+    bool ViewForceRefresh() const override { return false; }
+    void SetViewSQLFilterText(const QString&) override {}
+    bool SetViewToPos(QChar, int) override { return false; }
+    QString ViewEditClass() const override { return EditClassName(); }
+    bool ViewPersistanceEnabled() const override { return false; }
+    TTavrDBModule* ViewModule() const override { return nullptr; }
+    bool ViewIsCustomForm() const override { return false; }
+    int ViewTag() const override { return 0; }
+    bool ViewSingleDocument() const override { return false; }
+    QList<TTavrSelfTestView> SelfTestViews() const override { return {}; }
+    void RunBeforeShowSearch() override {}
+    void RunAfterRecordAdded() override {}
+};
+
+// The document in an edit form, in a slot of its list's documents.
+class NavigatorDocsTest : public NavigatorTest {
+protected:
+    void SetUp() override
+    {
+        NavigatorTest::SetUp();
+        if (IsSkipped())
+            return;
+        Docs = std::make_unique<TDocsView>(Conn.get());
+        Search.SetView(Docs.get());
+        Slots = std::make_unique<TMultiFormsObj>(nullptr, &Search);
+        Slot = std::make_unique<TMultiFormsItem>(Slots.get());
+        auto* edit = static_cast<TTavrDBEditForm*>(Form.data());
+        edit->MainSource = Source;
+        Slot->EditForm = edit;
+        edit->MultiFormItem = Slot.get();
+    }
+    void TearDown() override
+    {
+        if (Form)
+            static_cast<TTavrDBEditForm*>(Form.data())->MultiFormItem = nullptr;
+        NavigatorTest::TearDown();
+        Slot.reset();
+        Slots.reset();
+        Docs.reset();
+    }
+    TTavrForm* MakeForm() override { return new TTavrDBEditForm(); }
+
+    TempExeFolder Exe;
+    TDocsSearchForm Search;
+    std::unique_ptr<TDocsView> Docs;
+    std::unique_ptr<TMultiFormsObj> Slots;
+    std::unique_ptr<TMultiFormsItem> Slot;
+};
+
+TEST_F(NavigatorDocsTest, ASaveShowsTheListAtTheDocument)
+{
+    Master->Open();
+    Click(Nav->BtnEdit());
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("alaturi"));
+    Click(Nav->BtnSave());
+    ASSERT_EQ(Master->NetState(), dsNetBrowse);
+    EXPECT_EQ(Docs->Refreshed, (QList<std::pair<qint64, bool>>{{1, false}}));
+    EXPECT_EQ(Docs->GetCrtRecCod(), 1);
+    EXPECT_EQ(Search.Enabled, 1);
+
+    // A new document: the list goes to it as a new record.
+    Click(Nav->BtnAdd());
+    Master->FieldByName(QStringLiteral("nrdoc"))->SetAsString(QStringLiteral("F-ALATURI"));
+    Click(Nav->BtnSave());
+    ASSERT_EQ(Master->NetState(), dsNetBrowse);
+    const qint64 code = Master->LastRecId();
+    ASSERT_GT(code, 0);
+    EXPECT_EQ(Docs->Refreshed.size(), 2);
+    EXPECT_EQ(Docs->Refreshed.value(1), std::make_pair(code, true));
+    EXPECT_EQ(Docs->GetCrtRecCod(), code);
+    EXPECT_EQ(Search.Enabled, 2);
+
+    // Other operations leave the list alone.
+    Click(Nav->BtnEdit());
+    Click(Nav->BtnRenunt());
+    EXPECT_EQ(Docs->Refreshed.size(), 2);
+    EXPECT_EQ(Search.Blocked, 0);
+}
+
+TEST_F(NavigatorDocsTest, WhenTheProgramWindsUpTheListIsBlocked)
+{
+    FormsState.ShutdownMode = true;
+    Master->Open();
+    EXPECT_EQ(Search.Blocked, 1);
+    EXPECT_TRUE(Nav->BtnIesire()->isEnabled());
+    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+    Nav->SetButtonEnabled(mkEdit_Blue, true);
+    Click(Nav->BtnEdit());
+    EXPECT_EQ(Search.Blocked, 2);
+    EXPECT_EQ(Master->NetState(), dsNetBrowse);
+    // An operation that still runs blocks it first and shows nothing.
+    Nav->DoOperation(nopNext);
+    EXPECT_EQ(Search.Blocked, 3);
+    Nav->UpdateViewIF_MultiDocument(false);
+    EXPECT_TRUE(Docs->Refreshed.isEmpty());
+    EXPECT_EQ(Search.Enabled, 0);
+
+    // Out of its slot the form is a single document: nothing to block.
+    static_cast<TTavrDBEditForm*>(Form.data())->MultiFormItem = nullptr;
+    Nav->BlockViewControls();
+    EXPECT_EQ(Search.Blocked, 3);
 }
 
 TEST_F(NavigatorTest, ClicksAreRecordedByTheKindsComponentName)
