@@ -912,5 +912,13 @@ int TFrmAlphaKeys::Execute(const QString& Titlu, bool Parola, bool Numeric, QWid
         aDataText = keys->FIsDate && isDate ? keys->dataString : temp->text();
     if (temp)
         temp->removeEventFilter(keys);
+    EndBackgroundMove(aAlignControl);
     return result;
+}
+
+void TFrmAlphaKeys::EndBackgroundMove(const QWidget* AlignControl)
+{
+    // A temporary edit is its own window: it belongs to no form.
+    if (auto* form = AlignControl ? qobject_cast<TTavrForm*>(AlignControl->window()) : nullptr)
+        form->BackgroundMoveEnabled = false;
 }

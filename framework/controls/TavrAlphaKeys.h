@@ -125,11 +125,13 @@ protected:
     void PutBack();
     void ShowPad(TPad Pad);
     TPad Pad() const;
-    // The keyboard in the cache slot (made on first use).
     // The keyboard of a cache slot (0-3 here, 4-6 the field-bound ones),
     // made by Make (a plain keyboard without one) at first use.
     static TFrmAlphaKeys* Cached(int Slot, const QString& SaveName, int Tag,
                                  const std::function<TFrmAlphaKeys*()>& Make = {});
+    // After a call: the form of the control typed into stops moving with
+    // the window in front of it.
+    static void EndBackgroundMove(const QWidget* AlignControl);
 
 private:
     TTavrGlassButton* MakeKey(QWidget* Parent, const QString& Name, const QString& Caption, int Tag);

@@ -143,6 +143,7 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget* aAlignCont
     }
     if (temp)
         temp->removeEventFilter(keys);
+    EndBackgroundMove(aAlignControl);
     return result;
 }
 

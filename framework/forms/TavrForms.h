@@ -159,6 +159,9 @@ public:
     bool Activated = false;
     bool SkipNavigate = false;
     bool IsTransparent = false;
+    // Set by host programs; the on-screen keyboards clear it on the form
+    // they typed into.
+    bool BackgroundMoveEnabled = false;
     QTime ShowStart;
     QPointer<QAbstractButton> FocusButton;
     // Escape presses it (a button whose Cancel is set).

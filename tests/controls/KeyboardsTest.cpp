@@ -9,6 +9,7 @@
 #include "framework/controls/TavrDBAlphaKeys.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPopupMenu.h"
+#include "framework/forms/TavrForms.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
@@ -324,6 +325,39 @@ TEST_F(FieldKeyboardsTest, InTouchScreenModeAClickOpensThePadOfTheField)
         EXPECT_EQ(during, buffer);
         EXPECT_EQ(memo.parentWidget(), &Form);
     }
+}
+
+TEST_F(FieldKeyboardsTest, TheFormTypedIntoNoLongerMovesWithTheWindowInFront)
+{
+    Table.Edit();
+    TTavrForm owner;
+    auto* panel = new QWidget(&owner);
+    auto* memo = new TTavrDBActiveMemo(panel);
+    memo->SetDataSource(&Source);
+    memo->SetDataField(QStringLiteral("SMALL"));
+    auto* plain = new QLineEdit(panel);
+    QString text;
+    const struct {
+        const char* Case;
+        std::function<void()> Call;
+        bool Kept;
+    } cases[] = {
+        {"field-bound, on a control of the form", [&] { Run(memo, "SMALL"); }, false},
+        {"plain, on a control of the form",
+         [&] { TFrmAlphaKeys::Execute(QString(), false, false, plain, nullptr, text, nullptr, QString(), false); },
+         false},
+        // The keyboard's own edit belongs to no form; the client form is only kept in view.
+        {"plain, without a control",
+         [&] { TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, text, &owner, QString(), false); },
+         true},
+    };
+    for (const auto& c : cases) {
+        owner.BackgroundMoveEnabled = true;
+        WhenShown([](TFrmAlphaKeys& keys) { Press(keys, "benter"); });
+        c.Call();
+        EXPECT_EQ(owner.BackgroundMoveEnabled, c.Kept) << c.Case;
+    }
+    EXPECT_EQ(memo->parentWidget(), panel);
 }
 
 TEST_F(FieldKeyboardsTest, TheSearchBarEnablesOnlyTheActionsTheCallerAllows)
