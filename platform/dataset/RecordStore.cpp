@@ -3,9 +3,14 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+// A text's word keeps its block and offset in the low six bytes of a slot.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
 
 namespace {
 
@@ -29,6 +34,132 @@ quint64 DoubleToWord(double d)
     quint64 w;
     std::memcpy(&w, &d, sizeof w);
     return w;
+}
+
+int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+int CompareBytes(QByteArrayView a, QByteArrayView b)
+{
+    const int c = a.size() && b.size() ? std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size()))) : 0;
+    return c != 0 ? Sign(c) : Cmp(a.size(), b.size());
+}
+
+// A text's head in the arena: its byte count shifted left once, the low bit
+// set when some byte is not ASCII, in 7-bit groups (a high bit: more follow).
+int PutHead(char* p, quint64 value)
+{
+    int n = 0;
+    while (value >= 0x80) {
+        p[n++] = char(quint8(value) | 0x80);
+        value >>= 7;
+    }
+    p[n++] = char(value);
+    return n;
+}
+
+int HeadSize(quint64 value)
+{
+    int n = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+// The UTF-8 byte count of UTF-16 units; a lone surrogate counts as the
+// replacement character it is written as.
+qsizetype Utf8Size(QStringView text, bool& ascii)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype bytes = 0;
+    ascii = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            ++bytes;
+            continue;
+        }
+        ascii = false;
+        if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+void PutUtf8(char* p, QStringView text)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t c = s[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            const char32_t u = QChar::surrogateToUcs4(char16_t(c), s[++i]);
+            *p++ = char(0xF0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3F));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else {
+            const char32_t u = QChar::isSurrogate(c) ? char32_t(0xFFFD) : c;
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        }
+    }
+}
+
+// A kept text in UTF-16 (never more units than it has bytes), on the stack
+// when short.
+using TUnits = QVarLengthArray<char16_t, 256>;
+
+QStringView Widen(const TStoredText& text, TUnits& units)
+{
+    units.resize(text.Size);
+    if (text.Ascii) {
+        for (qsizetype i = 0; i < text.Size; ++i)
+            units[i] = char16_t(quint8(text.Data[i]));
+        return QStringView(units.data(), text.Size);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* const begin = reinterpret_cast<QChar*>(units.data());
+    const QChar* end = decoder.appendToBuffer(begin, text.Utf8());
+    return QStringView(begin, end - begin);
+}
+
+// UTF-8 bytes order texts by code point; UTF-16 units differ from that only
+// in putting a character past U+FFFF (lead byte F0..F4, a surrogate pair)
+// before U+E000..U+FFFF (lead byte EE or EF).
+int CompareUtf8AsUtf16(const TStoredText& a, const TStoredText& b)
+{
+    const auto* pa = reinterpret_cast<const quint8*>(a.Data);
+    const auto* pb = reinterpret_cast<const quint8*>(b.Data);
+    const qsizetype n = std::min(a.Size, b.Size);
+    qsizetype i = 0;
+    while (i < n && pa[i] == pb[i])
+        ++i;
+    if (i == n)
+        return Cmp(a.Size, b.Size);
+    const quint8 x = pa[i], y = pb[i];
+    // Both bytes lead their characters unless the texts agree on the lead.
+    if ((x & 0xC0) != 0x80) {
+        if (x >= 0xF0 && (y == 0xEE || y == 0xEF))
+            return -1;
+        if (y >= 0xF0 && (x == 0xEE || x == 0xEF))
+            return 1;
+    }
+    return x < y ? -1 : 1;
 }
 
 } // namespace
@@ -65,135 +196,189 @@ TValueKind ValueKindOf(TFieldType type)
     return vkNone;
 }
 
+QString TStoredText::ToString() const
+{
+    return Ascii ? QString::fromLatin1(Data, Size) : QString::fromUtf8(Data, Size);
+}
+
+int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)
+{
+    if (a.Ascii && b.Ascii) {
+        if (cs == Qt::CaseSensitive)
+            return CompareBytes(a.Utf8(), b.Utf8());
+        return Sign(QLatin1String(a.Data, a.Size).compare(QLatin1String(b.Data, b.Size), cs));
+    }
+    if (cs == Qt::CaseSensitive)
+        return CompareUtf8AsUtf16(a, b);
+    TUnits ua, ub;
+    return Sign(Widen(a, ua).compare(Widen(b, ub), cs));
+}
+
+int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix)
+{
+    if (text.Ascii) {
+        QLatin1String t(text.Data, text.Size);
+        if (prefix && t.size() > key.size())
+            t = t.left(key.size());
+        return Sign(t.compare(key, cs));
+    }
+    TUnits units;
+    QStringView t = Widen(text, units);
+    if (prefix && t.size() > key.size())
+        t = t.first(key.size());
+    return Sign(t.compare(key, cs));
+}
+
 TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
 {
     static quint32 serial = 0;
     FSerial = ++serial;
+    // The status byte, the null bits, then the values.
+    quint32 offset = 1 + quint32(FDefs.Count() + 7) / 8;
     for (int c = 0; c < FDefs.Count(); ++c) {
         const TFieldDef& def = FDefs[c];
         const TValueKind kind = ValueKindOf(def.DataType);
         if (kind == vkNone)
             DatabaseError(QStringLiteral("Field '%1' has no data type").arg(def.Name));
-        FKinds.push_back(kind);
-        FScales.push_back(kind == vkScaled ? DecimalScale(def.Size) : 1);
+        quint8 width = 8;
+        switch (kind) {
+        case vkBool: width = 1; break;
+        // Only a large integer is read back wider than an int.
+        case vkInt: width = def.DataType == ftLargeint ? 8 : 4; break;
+        case vkDate: case vkTime: width = 4; break;
+        case vkText: case vkBytes: width = 6; break;
+        default: break;
+        }
+        FColumns.push_back({kind, kind == vkScaled ? DecimalScale(def.Size) : 1, offset, width});
+        offset += width;
     }
-    // Header: 8 status bits, then one null bit per column.
-    FHeaderWords = (8 + FDefs.Count() + 63) / 64;
-    FRecordWords = FHeaderWords + FDefs.Count();
+    FRecordBytes = int(offset);
 }
 
-bool TRecordStore::NullBit(const quint64* slot, int column)
+void TRecordStore::PutWord(quint8* slot, int column, quint64 word) const
 {
-    const int bit = 8 + column;
-    return (slot[bit / 64] >> (bit % 64)) & 1;
+    const TColumn& c = FColumns[size_t(column)];
+    quint8* p = slot + c.Offset;
+    switch (c.Width) {
+    case 1: *p = quint8(word); break;
+    case 4: {
+        const qint32 v = c.Kind == vkDate && qint64(word) == std::numeric_limits<qint64>::min()
+                             ? std::numeric_limits<qint32>::min()
+                             : qint32(qint64(word));
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case 6: std::memcpy(p, &word, 6); break;
+    default: std::memcpy(p, &word, sizeof word); break;
+    }
 }
 
-void TRecordStore::SetNullBit(quint64* slot, int column, bool isNull)
+void TRecordStore::SetNullBit(quint8* slot, int column, bool isNull)
 {
-    const int bit = 8 + column;
-    const quint64 mask = quint64(1) << (bit % 64);
+    const quint8 mask = quint8(1u << (column % 8));
     if (isNull)
-        slot[bit / 64] |= mask;
+        slot[1 + column / 8] |= mask;
     else
-        slot[bit / 64] &= ~mask;
+        slot[1 + column / 8] &= quint8(~mask);
 }
 
-// Room for units characters in the last text block (a new block when they
-// do not fit); word tells where they are: block number, then offset.
-char16_t* TRecordStore::TextSpace(size_t units, quint64& word)
+// Room for bytes in the last text block (a new block when they do not
+// fit); word tells where they are: block number, then offset.
+char* TRecordStore::TextSpace(size_t bytes, quint64& word)
 {
-    if (FText.empty() || FText.back().Used + units > FText.back().Capacity) {
+    if (FText.empty() || FText.back().Used + bytes > FText.back().Capacity) {
         TTextBlock* last = FText.empty() ? nullptr : &FText.back();
-        if (last && FText.size() == 1 && last->Capacity < kTextBlock && last->Used + units <= kTextBlock) {
+        if (last && FText.size() == 1 && last->Capacity < kTextBlock && last->Used + bytes <= kTextBlock) {
             // The first block grows by doubling, so a small table stays small.
-            const size_t capacity = std::min(kTextBlock, std::max(last->Capacity * 2, last->Used + units));
-            auto data = std::make_unique_for_overwrite<char16_t[]>(capacity);
-            std::memcpy(data.get(), last->Data.get(), last->Used * sizeof(char16_t));
+            const size_t capacity = std::min(kTextBlock, std::max(last->Capacity * 2, last->Used + bytes));
+            auto data = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(data.get(), last->Data.get(), last->Used);
             last->Data = std::move(data);
             last->Capacity = capacity;
         } else {
+            // A block past the first is whole, or holds one longer text alone.
             TTextBlock block;
-            block.Capacity = FText.empty() ? std::max<size_t>(units, 256) : std::max(units, kTextBlock);
-            block.Data = std::make_unique_for_overwrite<char16_t[]>(block.Capacity);
+            block.Capacity = FText.empty() ? std::max<size_t>(bytes, 256) : std::max(bytes, kTextBlock);
+            block.Data = std::make_unique_for_overwrite<char[]>(block.Capacity);
             FText.push_back(std::move(block));
         }
     }
     TTextBlock& block = FText.back();
-    word = (quint64(FText.size() - 1) << 32) | quint64(block.Used);
-    char16_t* p = block.Data.get() + block.Used;
-    block.Used += units;
+    word = (quint64(FText.size() - 1) << kTextOffsetBits) | quint64(block.Used);
+    char* p = block.Data.get() + block.Used;
+    block.Used += bytes;
     return p;
 }
 
 quint64 TRecordStore::AddText(QStringView text)
 {
-    const quint32 length = quint32(text.size());
+    bool ascii = true;
+    const qsizetype bytes = Utf8Size(text, ascii);
+    const quint64 head = (quint64(bytes) << 1) | (ascii ? 0 : 1);
     quint64 word = 0;
-    char16_t* p = TextSpace(2 + size_t(length), word);
-    p[0] = char16_t(length & 0xFFFF);
-    p[1] = char16_t(length >> 16);
-    if (length > 0)
-        std::memcpy(p + 2, text.utf16(), size_t(length) * sizeof(char16_t));
+    char* p = TextSpace(size_t(HeadSize(head) + bytes), word);
+    p += PutHead(p, head);
+    if (ascii) {
+        const char16_t* s = text.utf16();
+        for (qsizetype i = 0; i < bytes; ++i)
+            p[i] = char(s[i]);
+    } else {
+        PutUtf8(p, text);
+    }
     return word;
 }
 
 quint64 TRecordStore::AddUtf8Text(const char* data, qsizetype length)
 {
-    // ASCII goes unit by unit into room for the longest outcome (never more
-    // units than bytes); the rest of a text with other characters through
-    // Qt's decoder, as QString::fromUtf8 reads it.
-    quint64 word = 0;
-    char16_t* p = TextSpace(2 + size_t(length), word);
     qsizetype n = 0;
-    while (n < length && quint8(data[n]) < 0x80) {
-        p[2 + n] = char16_t(data[n]);
+    while (n < length && quint8(data[n]) < 0x80)
         ++n;
-    }
-    if (n < length) {
-        const QString rest = QString::fromUtf8(data + n, length - n);
-        std::memcpy(p + 2 + n, rest.utf16(), size_t(rest.size()) * sizeof(char16_t));
-        n += rest.size();
-    }
-    FText.back().Used -= size_t(length - n);
-    p[0] = char16_t(quint32(n) & 0xFFFF);
-    p[1] = char16_t(quint32(n) >> 16);
+    // Other characters go through Qt's decoder, so a malformed sequence
+    // reads as QString::fromUtf8 reads it.
+    if (n < length)
+        return AddText(QString::fromUtf8(data, length));
+    const quint64 head = quint64(length) << 1;
+    quint64 word = 0;
+    char* p = TextSpace(size_t(HeadSize(head) + length), word);
+    p += PutHead(p, head);
+    if (length > 0)
+        std::memcpy(p, data, size_t(length));
     return word;
 }
 
 quint64 TRecordStore::AddBytes(QByteArrayView bytes)
 {
-    const quint32 length = quint32(bytes.size());
+    const quint64 head = quint64(bytes.size()) << 1;
     quint64 word = 0;
-    char16_t* p = TextSpace(2 + (size_t(length) + 1) / 2, word);
-    p[0] = char16_t(length & 0xFFFF);
-    p[1] = char16_t(length >> 16);
-    p[2 + length / 2] = 0;
-    if (length > 0)
-        std::memcpy(p + 2, bytes.constData(), length);
+    char* p = TextSpace(size_t(HeadSize(head) + bytes.size()), word);
+    p += PutHead(p, head);
+    if (!bytes.isEmpty())
+        std::memcpy(p, bytes.data(), size_t(bytes.size()));
     return word;
 }
 
-QStringView TRecordStore::TextAt(quint64 offset) const
+TStoredText TRecordStore::TextAt(quint64 word) const
 {
-    const char16_t* p = TextPointer(offset);
-    const quint32 length = quint32(p[0]) | (quint32(p[1]) << 16);
-    return QStringView(p + 2, qsizetype(length));
+    const char* p = TextPointer(word);
+    quint64 head = 0;
+    int shift = 0;
+    for (;;) {
+        const quint8 b = quint8(*p++);
+        head |= quint64(b & 0x7F) << shift;
+        if (b < 0x80)
+            break;
+        shift += 7;
+    }
+    return {p, qsizetype(head >> 1), (head & 1) == 0};
 }
 
-QByteArray TRecordStore::BytesAt(quint64 offset) const { return BytesViewAt(offset).toByteArray(); }
-
-QByteArrayView TRecordStore::BytesViewAt(quint64 offset) const
-{
-    const char16_t* p = TextPointer(offset);
-    const quint32 length = quint32(p[0]) | (quint32(p[1]) << 16);
-    return QByteArrayView(reinterpret_cast<const char*>(p + 2), qsizetype(length));
-}
+QByteArrayView TRecordStore::BytesViewAt(quint64 word) const { return TextAt(word).Utf8(); }
 
 QByteArrayView TRecordStore::Bytes(quint32 record, int column) const { return BytesViewAt(Word(record, column)); }
 
 quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
 {
-    switch (FKinds[column]) {
+    switch (Kind(column)) {
     case vkText: return AddText(value.toString());
     case vkBytes: return AddBytes(value.toByteArray());
     default: return EncodeScalar(column, value);
@@ -202,12 +387,12 @@ quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
 
 quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
 {
-    switch (FKinds[column]) {
+    switch (Kind(column)) {
     case vkInt: return quint64(value.toLongLong());
     case vkBool: return value.toBool() ? 1 : 0;
     case vkFloat: return DoubleToWord(value.toDouble());
     case vkScaled: {
-        const qint64 scale = FScales[column];
+        const qint64 scale = Scale(column);
         if (value.typeId() != QMetaType::Double) {
             const qint64 v = value.toLongLong();
             qint64 r = 0;
@@ -220,7 +405,14 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
             DatabaseError(QStringLiteral("Value out of range for field '%1'").arg(FDefs[column].Name));
         return quint64(qint64(scaled));
     }
-    case vkDate: return quint64(value.toDate().toJulianDay());
+    case vkDate: {
+        // A day is kept in 32 bits: millions of years either way.
+        const QDate date = value.toDate();
+        const qint64 day = date.toJulianDay();
+        if (date.isValid() && (day <= std::numeric_limits<qint32>::min() || day > std::numeric_limits<qint32>::max()))
+            DatabaseError(QStringLiteral("Value out of range for field '%1'").arg(FDefs[column].Name));
+        return quint64(day);
+    }
     case vkTime: return quint64(value.toTime().msecsSinceStartOfDay());
     case vkDateTime: return quint64(DateTimeToJulianMs(value.toDateTime()));
     case vkText: case vkBytes: case vkNone: break;
@@ -228,21 +420,21 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
     return 0;
 }
 
-void TRecordStore::Encode(quint64* slot, int column, const QVariant& value)
+void TRecordStore::Encode(quint8* slot, int column, const QVariant& value)
 {
     const bool isNull = !value.isValid() || value.isNull();
     // The word first: encoding may grow the text blocks but never the records.
     const quint64 word = isNull ? 0 : EncodeWord(column, value);
     SetNullBit(slot, column, isNull);
-    slot[FHeaderWords + column] = word;
+    PutWord(slot, column, word);
 }
 
-QVariant TRecordStore::Decode(const quint64* slot, int column) const
+QVariant TRecordStore::Decode(const quint8* slot, int column) const
 {
     if (NullBit(slot, column))
         return QVariant();
-    const quint64 w = slot[FHeaderWords + column];
-    switch (FKinds[column]) {
+    const quint64 w = GetWord(slot, column);
+    switch (Kind(column)) {
     case vkInt:
         if (FDefs[column].DataType == ftLargeint)
             return QVariant(qint64(w));
@@ -250,14 +442,14 @@ QVariant TRecordStore::Decode(const quint64* slot, int column) const
     case vkBool: return QVariant(w != 0);
     case vkFloat: return QVariant(WordToDouble(w));
     case vkScaled:
-        if (FScales[column] == 1)
+        if (Scale(column) == 1)
             return QVariant(qint64(w));
-        return QVariant(double(qint64(w)) / double(FScales[column]));
+        return QVariant(double(qint64(w)) / double(Scale(column)));
     case vkDate: return QVariant(QDate::fromJulianDay(qint64(w)));
     case vkTime: return QVariant(QTime::fromMSecsSinceStartOfDay(int(w)));
     case vkDateTime: return QVariant(JulianMsToDateTime(qint64(w)));
-    case vkText: return QVariant(TextAt(w).toString());
-    case vkBytes: return QVariant(BytesAt(w));
+    case vkText: return QVariant(TextAt(w).ToString());
+    case vkBytes: return QVariant(BytesViewAt(w).toByteArray());
     case vkNone: break;
     }
     return QVariant();
@@ -265,44 +457,46 @@ QVariant TRecordStore::Decode(const quint64* slot, int column) const
 
 quint32 TRecordStore::Add(const QVariantList& values)
 {
-    quint64* slot = NewSlot();
+    quint8* slot = NewSlot();
     const QVariant none;
     for (int c = 0; c < ColumnCount(); ++c)
         Encode(slot, c, c < values.size() ? values[c] : none); // a value out of range adds nothing: FSlots stays
     return AddSlot();
 }
 
-quint64* TRecordStore::NewSlot()
+quint8* TRecordStore::NewSlot()
 {
     const quint32 record = FSlots;
-    if ((record >> kBlockShift) >= FData.size()) {
-        FData.emplace_back();
-        // After the first block every block is filled: take its room at once.
-        if (FData.size() > 1)
-            FData.back().reserve(size_t(FRecordWords) << kBlockShift);
+    const size_t block = record >> kBlockShift;
+    const quint32 index = record & ((1u << kBlockShift) - 1);
+    if (FData.empty()) {
+        FFirstCapacity = 16;
+        FData.push_back(std::make_unique_for_overwrite<quint8[]>(size_t(FFirstCapacity) * size_t(FRecordBytes)));
+    } else if (block == 0 && index >= FFirstCapacity) {
+        const quint32 capacity = std::min(FFirstCapacity * 2, 1u << kBlockShift);
+        auto data = std::make_unique_for_overwrite<quint8[]>(size_t(capacity) * size_t(FRecordBytes));
+        std::memcpy(data.get(), FData[0].get(), size_t(FSlots) * size_t(FRecordBytes));
+        FData[0] = std::move(data);
+        FFirstCapacity = capacity;
+    } else if (block >= FData.size()) {
+        FData.push_back(std::make_unique_for_overwrite<quint8[]>(size_t(FRecordBytes) << kBlockShift));
     }
-    std::vector<quint64>& block = FData.back();
-    const size_t at = size_t(record & ((1u << kBlockShift) - 1)) * size_t(FRecordWords);
-    // A new slot comes zero-filled (no status, no null bits); one left by an
-    // add that failed half-way is cleared.
-    if (block.size() > at)
-        std::fill(block.begin() + ptrdiff_t(at), block.end(), 0);
-    else
-        block.resize(at + size_t(FRecordWords));
-    quint64* slot = block.data() + at;
+    // A new slot starts cleared (no null bits), also one left by an add that failed half-way.
+    quint8* slot = Slot(record);
+    std::memset(slot, 0, size_t(FRecordBytes));
     slot[0] = FLogChanges ? sInserted : sUnmodified;
     return slot;
 }
 
 void TRecordStore::Update(quint32 record, const QVariantList& values)
 {
-    std::vector<quint64> slot(Slot(record), Slot(record) + FRecordWords);
+    std::vector<quint8> slot(Slot(record), Slot(record) + FRecordBytes);
     const QVariant none;
     for (int c = 0; c < ColumnCount(); ++c)
         Encode(slot.data(), c, c < values.size() ? values[c] : none);
-    quint64* target = Slot(record);
+    quint8* target = Slot(record);
     if (FLogChanges && Status(target) == sUnmodified) {
-        FOriginals.emplace(record, std::vector<quint64>(target, target + FRecordWords));
+        FOriginals.emplace(record, std::vector<quint8>(target, target + FRecordBytes));
         SetStatus(slot.data(), sModified);
     }
     std::copy(slot.begin(), slot.end(), target);
@@ -310,8 +504,8 @@ void TRecordStore::Update(quint32 record, const QVariantList& values)
 
 void TRecordStore::Remove(quint32 record)
 {
-    quint64* slot = Slot(record);
-    const quint64 status = Status(slot);
+    quint8* slot = Slot(record);
+    const quint8 status = Status(slot);
     SetStatus(slot, FLogChanges && status != sInserted ? sDeleted : sGone);
     // The natural order mostly grows with the record numbers: look there first.
     size_t low = 0, high = FOrder.size();
@@ -333,6 +527,7 @@ void TRecordStore::Clear()
 {
     FData.clear();
     FData.shrink_to_fit();
+    FFirstCapacity = 0;
     FText.clear();
     FText.shrink_to_fit();
     FOrder.clear();
@@ -345,13 +540,8 @@ bool TRecordStore::IsLive(quint32 record) const
 {
     if (record >= FSlots)
         return false;
-    const quint64 status = Status(Slot(record));
+    const quint8 status = Status(Slot(record));
     return status != sDeleted && status != sGone;
-}
-
-bool TRecordStore::IsNull(quint32 record, int column) const
-{
-    return NullBit(Slot(record), column);
 }
 
 QVariant TRecordStore::Value(quint32 record, int column) const
@@ -361,11 +551,11 @@ QVariant TRecordStore::Value(quint32 record, int column) const
 
 QDateTime TRecordStore::WallClock(quint32 record, int column) const
 {
-    const quint64* slot = Slot(record);
-    Q_ASSERT(FKinds[column] == vkDateTime);
+    const quint8* slot = Slot(record);
+    Q_ASSERT(Kind(column) == vkDateTime);
     if (NullBit(slot, column))
         return QDateTime();
-    return JulianMsToDateTime(qint64(slot[FHeaderWords + column]), Qt::UTC);
+    return JulianMsToDateTime(qint64(GetWord(slot, column)), Qt::UTC);
 }
 
 QVariant TRecordStore::OldValue(quint32 record, int column) const
@@ -374,23 +564,15 @@ QVariant TRecordStore::OldValue(quint32 record, int column) const
     return Decode(it != FOriginals.end() ? it->second.data() : Slot(record), column);
 }
 
-int TRecordStore::CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive, bool prefix) const
+int TRecordStore::CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive) const
 {
-    switch (FKinds[column]) {
+    switch (Kind(column)) {
     case vkFloat:
         return Cmp(WordToDouble(a), WordToDouble(b));
-    case vkText: {
-        QStringView ta = TextAt(a);
-        const QStringView tb = TextAt(b);
-        if (prefix && ta.size() > tb.size())
-            ta = ta.first(tb.size());
-        const int c = ta.compare(tb, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    case vkBytes: {
-        const QByteArray ba = BytesAt(a), bb = BytesAt(b);
-        return Cmp(ba, bb);
-    }
+    case vkText:
+        return CompareStoredTexts(TextAt(a), TextAt(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    case vkBytes:
+        return CompareBytes(BytesViewAt(a), BytesViewAt(b));
     default:
         return Cmp(qint64(a), qint64(b));
     }
@@ -398,38 +580,33 @@ int TRecordStore::CompareWords(int column, quint64 a, quint64 b, bool caseInsens
 
 int TRecordStore::Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const
 {
-    const quint64* sa = Slot(a);
-    const quint64* sb = Slot(b);
+    const quint8* sa = Slot(a);
+    const quint8* sb = Slot(b);
     const bool na = NullBit(sa, column), nb = NullBit(sb, column);
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
-    return CompareWords(column, sa[FHeaderWords + column], sb[FHeaderWords + column], caseInsensitive, false);
+    return CompareWords(column, GetWord(sa, column), GetWord(sb, column), caseInsensitive);
 }
 
 int TRecordStore::CompareKey(quint32 record, int column, const QVariant& key, bool caseInsensitive, bool prefix) const
 {
-    const quint64* slot = Slot(record);
+    const quint8* slot = Slot(record);
     const bool nr = NullBit(slot, column);
     const bool nk = !key.isValid() || key.isNull();
     if (nr || nk)
         return nr == nk ? 0 : (nr ? -1 : 1);
-    const quint64 w = slot[FHeaderWords + column];
-    switch (FKinds[column]) {
-    case vkText: {
-        QStringView text = TextAt(w);
-        const QString k = key.toString();
-        if (prefix && text.size() > k.size())
-            text = text.first(k.size());
-        const int c = text.compare(QStringView(k), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
+    const quint64 w = GetWord(slot, column);
+    switch (Kind(column)) {
+    case vkText:
+        return CompareStoredText(TextAt(w), key.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive,
+                                 prefix);
     case vkBytes:
-        return Cmp(BytesAt(w), key.toByteArray());
+        return CompareBytes(BytesViewAt(w), key.toByteArray());
     case vkFloat:
         return Cmp(WordToDouble(w), key.toDouble());
     case vkScaled:
         if (key.typeId() == QMetaType::Double)
-            return Cmp(double(qint64(w)) / double(FScales[column]), key.toDouble());
+            return Cmp(double(qint64(w)) / double(Scale(column)), key.toDouble());
         [[fallthrough]];
     default: {
         // Keys arrive in the field's type, so the encoding of both agrees.
@@ -442,29 +619,31 @@ int TRecordStore::CompareKey(quint32 record, int column, const QVariant& key, bo
 void TRecordStore::SortOnColumn(std::vector<quint32>& records, int column, bool caseInsensitive, bool descending,
                                 bool nullsLast) const
 {
-    // 16 bytes a record: the text (or the value), its length (for other
-    // kinds 1 when null) and the position in the given order.
+    // 16 bytes a record: the text (or the value), its length with the
+    // non-ASCII mark in the top bit (for other kinds 1 when null) and the
+    // position in the given order.
     struct TItem {
         union {
-            const char16_t* Text;  // null for a null text
+            const char* Text;  // null for a null text
             quint64 Word;
         };
         quint32 Length;
         quint32 Position;
     };
-    const bool text = FKinds[column] == vkText;
+    constexpr quint32 kNotAscii = 0x80000000u;
+    const bool text = Kind(column) == vkText;
     std::vector<TItem> items(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
-        const quint64* slot = Slot(records[i]);
+        const quint8* slot = Slot(records[i]);
         const bool isNull = NullBit(slot, column);
         TItem& item = items[i];
         item.Position = quint32(i);
         if (text) {
-            const QStringView view = isNull ? QStringView() : TextAt(slot[FHeaderWords + column]);
-            item.Text = isNull ? nullptr : view.utf16();
-            item.Length = quint32(view.size());
+            const TStoredText stored = isNull ? TStoredText() : TextAt(GetWord(slot, column));
+            item.Text = isNull ? nullptr : stored.Data;
+            item.Length = quint32(stored.Size) | (stored.Ascii ? 0 : kNotAscii);
         } else {
-            item.Word = slot[FHeaderWords + column];
+            item.Word = GetWord(slot, column);
             item.Length = isNull ? 1 : 0;
         }
     }
@@ -477,12 +656,15 @@ void TRecordStore::SortOnColumn(std::vector<quint32>& records, int column, bool 
     };
     if (text) {
         const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        auto stored = [](const TItem& item) {
+            return TStoredText{item.Text, qsizetype(item.Length & ~kNotAscii), (item.Length & kNotAscii) == 0};
+        };
         std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
             int c = 0;
             if (!a.Text || !b.Text)
                 c = a.Text == b.Text ? 0 : (a.Text ? -nullSign : nullSign);
             else
-                c = QStringView(a.Text, qsizetype(a.Length)).compare(QStringView(b.Text, qsizetype(b.Length)), cs);
+                c = CompareStoredTexts(stored(a), stored(b), cs);
             return finish(c, a, b);
         });
     } else {
@@ -491,7 +673,7 @@ void TRecordStore::SortOnColumn(std::vector<quint32>& records, int column, bool 
             if (a.Length || b.Length)
                 c = a.Length == b.Length ? 0 : (a.Length ? nullSign : -nullSign);
             else
-                c = CompareWords(column, a.Word, b.Word, caseInsensitive, false);
+                c = CompareWords(column, a.Word, b.Word, caseInsensitive);
             return finish(c, a, b);
         });
     }
@@ -514,7 +696,7 @@ std::vector<quint32> TRecordStore::ChangedRecords() const
 {
     std::vector<quint32> result;
     for (quint32 r = 0; r < FSlots; ++r) {
-        const quint64 status = Status(Slot(r));
+        const quint8 status = Status(Slot(r));
         if (status == sModified || status == sInserted || status == sDeleted)
             result.push_back(r);
     }
@@ -524,8 +706,8 @@ std::vector<quint32> TRecordStore::ChangedRecords() const
 void TRecordStore::CommitChanges()
 {
     for (quint32 r = 0; r < FSlots; ++r) {
-        quint64* slot = Slot(r);
-        const quint64 status = Status(slot);
+        quint8* slot = Slot(r);
+        const quint8 status = Status(slot);
         if (status == sModified || status == sInserted)
             SetStatus(slot, sUnmodified);
         else if (status == sDeleted)
@@ -537,8 +719,8 @@ void TRecordStore::CommitChanges()
 void TRecordStore::CancelChanges()
 {
     for (quint32 r = 0; r < FSlots; ++r) {
-        quint64* slot = Slot(r);
-        const quint64 status = Status(slot);
+        quint8* slot = Slot(r);
+        const quint8 status = Status(slot);
         const auto it = FOriginals.find(r);
         if (it != FOriginals.end())
             std::copy(it->second.begin(), it->second.end(), slot);
@@ -557,10 +739,10 @@ void TRecordStore::CancelChanges()
 size_t TRecordStore::MemoryUsed() const
 {
     size_t bytes = FOrder.capacity() * sizeof(quint32);
-    for (const auto& block : FData)
-        bytes += block.capacity() * sizeof(quint64);
+    if (!FData.empty())
+        bytes += (size_t(FFirstCapacity) + ((FData.size() - 1) << kBlockShift)) * size_t(FRecordBytes);
     for (const TTextBlock& block : FText)
-        bytes += block.Capacity * sizeof(char16_t);
+        bytes += block.Capacity;
     return bytes;
 }
 

@@ -1,16 +1,20 @@
 #pragma once
-// The records of a memory table, kept compactly: blocks of 64-bit words (per
-// record a header word with the change status and null flags, then one word
-// per column) and blocks of text for strings and blobs, so a record costs no
-// heap object of its own and growing never copies more than one block. Records are numbered from 0 and keep their
-// number for life: a deleted record stays behind as a tombstone (the change
-// log needs it, and a bookmark to it must come out invalid), until Clear.
-// Several cursors (clones) may share one store.
+// The records of a memory table, kept compactly: blocks of fixed-size slots
+// (per record a status byte, one null bit per column, then each value in the
+// fewest bytes its kind needs) and blocks of UTF-8 text for strings and
+// blobs, so a record costs no heap object of its own, a text is turned into
+// a QString only when asked for, and growing never copies more than one
+// block. Records are numbered from 0 and keep their number for life: a
+// deleted record stays behind as a tombstone (the change log needs it, and a
+// bookmark to it must come out invalid), until Clear. Several cursors
+// (clones) may share one store.
 #include "platform/dataset/FieldDefs.h"
 
 #include <QDateTime>
 #include <QVariant>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,8 +38,27 @@ TValueKind ValueKindOf(TFieldType type);
 qint64 DateTimeToJulianMs(const QDateTime& value);
 QDateTime JulianMsToDateTime(qint64 value, Qt::TimeSpec spec = Qt::LocalTime);
 
+// A value's text as kept: its UTF-8 bytes and whether they are all ASCII.
+struct TStoredText {
+    const char* Data = nullptr;
+    qsizetype Size = 0;
+    bool Ascii = true;
+    QByteArrayView Utf8() const { return QByteArrayView(Data, Size); }
+    QString ToString() const;
+};
+
+// Orders two kept texts as their QStrings compare (UTF-16 units), without
+// making them: the ASCII ones directly, the rest decoded on the stack.
+int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs);
+// Orders a kept text against a QString; with prefix, a text equals every
+// longer text it begins.
+int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix);
+
 class TRecordStore {
 public:
+    // A record's slot while a reader fills it.
+    using TSlot = quint8*;
+
     explicit TRecordStore(const TFieldDefs& defs);
 
     const TFieldDefs& FieldDefs() const { return FDefs; }
@@ -50,9 +73,9 @@ public:
     // reader sets every column with SetWord (in the form Word answers; texts
     // and blobs from their words below) or SetNull, then AddSlot counts the
     // record and answers its number. A slot not added is reused by the next.
-    quint64* NewSlot();
-    void SetWord(quint64* slot, int column, quint64 word) { slot[FHeaderWords + column] = word; }
-    void SetNull(quint64* slot, int column) { SetNullBit(slot, column, true); }
+    TSlot NewSlot();
+    void SetWord(TSlot slot, int column, quint64 word) const { PutWord(slot, column, word); }
+    void SetNull(TSlot slot, int column) const { SetNullBit(slot, column, true); }
     quint32 AddSlot() { return FSlots++; }
     // The word of a value in the column's form (a QVariant of its field's
     // type); of a text given as UTF-8; of a blob.
@@ -67,7 +90,7 @@ public:
     // Every record number ever given out (live or deleted).
     quint32 SlotCount() const { return FSlots; }
     bool IsLive(quint32 record) const;
-    bool IsNull(quint32 record, int column) const;
+    bool IsNull(quint32 record, int column) const { return NullBit(Slot(record), column); }
     QVariant Value(quint32 record, int column) const;
     // A date-time column's value as its wall-clock date and time in a
     // QDateTime of spec UTC (invalid for null): no time-zone lookup.
@@ -77,11 +100,11 @@ public:
     // A value as kept, for writers that need no QVariant: the column's kind,
     // its word (vkInt, vkBool, vkScaled times Scale, vkDate as a Julian day,
     // vkTime and vkDateTime in milliseconds, vkFloat as the double's bits),
-    // and the characters of a text or the bytes of a blob. Not for nulls.
-    TValueKind Kind(int column) const { return FKinds[size_t(column)]; }
-    qint64 Scale(int column) const { return FScales[size_t(column)]; }
-    quint64 Word(quint32 record, int column) const { return Slot(record)[FHeaderWords + column]; }
-    QStringView Text(quint32 record, int column) const { return TextAt(Word(record, column)); }
+    // and the UTF-8 of a text or the bytes of a blob. Not for nulls.
+    TValueKind Kind(int column) const { return FColumns[size_t(column)].Kind; }
+    qint64 Scale(int column) const { return FColumns[size_t(column)].Scale; }
+    quint64 Word(quint32 record, int column) const { return GetWord(Slot(record), column); }
+    TStoredText Text(quint32 record, int column) const { return TextAt(Word(record, column)); }
     QByteArrayView Bytes(quint32 record, int column) const;
     // Orders two records on one column (nulls first).
     int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
@@ -113,7 +136,7 @@ public:
     size_t MemoryUsed() const;
     // Bytes one record takes besides its texts and blobs (its slot and its
     // place in the natural order).
-    size_t RecordBytes() const { return size_t(FRecordWords) * sizeof(quint64) + sizeof(quint32); }
+    size_t RecordBytes() const { return size_t(FRecordBytes) + sizeof(quint32); }
 
     // Cursors that show this store; each hears of the others' changes.
     void Attach(TMemTable* cursor);
@@ -121,49 +144,89 @@ public:
     void NotifyChanged(TMemTable* origin, TStoreChange change, quint32 record);
 
 private:
-    enum TSlotStatus : quint64 { sUnmodified = 0, sModified = 1, sInserted = 2, sDeleted = 3, sGone = 4 };
+    enum TSlotStatus : quint8 { sUnmodified = 0, sModified = 1, sInserted = 2, sDeleted = 3, sGone = 4 };
+    // How a column's word sits in a slot: Width bytes at Offset (4 bytes
+    // sign-extended; a date keeps the invalid date's day as the smallest int32).
+    struct TColumn {
+        TValueKind Kind;
+        qint64 Scale;
+        quint32 Offset;
+        quint8 Width;
+    };
 
-    static constexpr int kBlockShift = 12;  // records per block: 4096
-    static constexpr size_t kTextBlock = size_t(1) << 20;  // characters per text block
-    quint64* Slot(quint32 record)
+    static constexpr int kBlockShift = 12;                // records per block: 4096
+    static constexpr size_t kTextBlock = size_t(1) << 20; // bytes per text block
+    static constexpr int kTextOffsetBits = 24;            // a text's word: block, then offset
+    const quint8* Slot(quint32 record) const
     {
-        return FData[record >> kBlockShift].data() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordWords;
+        return FData[record >> kBlockShift].get() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
     }
-    const quint64* Slot(quint32 record) const
+    quint8* Slot(quint32 record)
     {
-        return FData[record >> kBlockShift].data() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordWords;
+        return FData[record >> kBlockShift].get() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
     }
-    char16_t* TextSpace(size_t units, quint64& word);
-    const char16_t* TextPointer(quint64 word) const { return FText[word >> 32].Data.get() + (word & 0xFFFFFFFFu); }
-    quint64 Status(const quint64* slot) const { return slot[0] & 0xFF; }
-    void SetStatus(quint64* slot, quint64 status) { slot[0] = (slot[0] & ~quint64(0xFF)) | status; }
-    static bool NullBit(const quint64* slot, int column);
-    static void SetNullBit(quint64* slot, int column, bool isNull);
-    void Encode(quint64* slot, int column, const QVariant& value);
-    QVariant Decode(const quint64* slot, int column) const;
+    quint64 GetWord(const quint8* slot, int column) const;
+    void PutWord(quint8* slot, int column, quint64 word) const;
+    char* TextSpace(size_t bytes, quint64& word);
+    const char* TextPointer(quint64 word) const
+    {
+        return FText[word >> kTextOffsetBits].Data.get() + (word & ((quint64(1) << kTextOffsetBits) - 1));
+    }
+    static quint8 Status(const quint8* slot) { return slot[0]; }
+    static void SetStatus(quint8* slot, quint8 status) { slot[0] = status; }
+    static bool NullBit(const quint8* slot, int column) { return (slot[1 + column / 8] >> (column % 8)) & 1; }
+    static void SetNullBit(quint8* slot, int column, bool isNull);
+    void Encode(quint8* slot, int column, const QVariant& value);
+    QVariant Decode(const quint8* slot, int column) const;
     quint64 EncodeScalar(int column, const QVariant& value) const;
     quint64 AddText(QStringView text);
-    QStringView TextAt(quint64 offset) const;
-    QByteArray BytesAt(quint64 offset) const;
-    QByteArrayView BytesViewAt(quint64 offset) const;
-    int CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive, bool prefix) const;
+    TStoredText TextAt(quint64 word) const;
+    QByteArrayView BytesViewAt(quint64 word) const;
+    int CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive) const;
 
     TFieldDefs FDefs;
     quint32 FSerial;
-    std::vector<TValueKind> FKinds;
-    std::vector<qint64> FScales;
-    int FHeaderWords = 1;
-    int FRecordWords = 1;
+    std::vector<TColumn> FColumns;
+    int FRecordBytes = 1;
     quint32 FSlots = 0;
-    std::vector<std::vector<quint64>> FData;
+    // Slot blocks; the first grows by doubling (FFirstCapacity records) so a
+    // small table stays small, every later one holds a whole block.
+    std::vector<std::unique_ptr<quint8[]>> FData;
+    quint32 FFirstCapacity = 0;
     struct TTextBlock {
-        std::unique_ptr<char16_t[]> Data;
+        std::unique_ptr<char[]> Data;
         size_t Capacity = 0;
         size_t Used = 0;
     };
     std::vector<TTextBlock> FText;
     std::vector<quint32> FOrder;
     bool FLogChanges = false;
-    std::unordered_map<quint32, std::vector<quint64>> FOriginals;
+    std::unordered_map<quint32, std::vector<quint8>> FOriginals;
     std::vector<TMemTable*> FCursors;
 };
+
+inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
+{
+    const TColumn& c = FColumns[size_t(column)];
+    const quint8* p = slot + c.Offset;
+    switch (c.Width) {
+    case 1: return *p;
+    case 4: {
+        qint32 v;
+        std::memcpy(&v, p, sizeof v);
+        if (c.Kind == vkDate && v == std::numeric_limits<qint32>::min())
+            return quint64(std::numeric_limits<qint64>::min());
+        return quint64(qint64(v));
+    }
+    case 6: {
+        quint64 v = 0;
+        std::memcpy(&v, p, 6);
+        return v;
+    }
+    default: {
+        quint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    }
+}

@@ -10,14 +10,14 @@
 
 namespace {
 
-// The most bytes a value can take: a text 3 per UTF-16 unit (an escaped
-// character takes 2, a surrogate pair 4), a blob 2 per byte after "\\x".
+// The most bytes a value can take: a text 2 per byte (an escaped character
+// takes 2), a blob 2 per byte after "\\x".
 qsizetype MaxBytes(const TRecordStore& store, quint32 record, int column)
 {
     if (store.IsNull(record, column))
         return 2;
     switch (store.Kind(column)) {
-    case vkText: return 3 * store.Text(record, column).size();
+    case vkText: return 2 * store.Text(record, column).Size;
     case vkBytes: return 3 + 2 * store.Bytes(record, column).size();
     default: return 48;
     }
@@ -58,47 +58,28 @@ char* PutDouble(char* p, double value)
     return std::to_chars(p, p + 32, value).ptr;
 }
 
-char* PutText(char* p, QStringView text)
+// A text's UTF-8 with COPY's escapes for backslash, tab, newline and return.
+char* PutText(char* p, QByteArrayView text)
 {
-    const char16_t* s = text.utf16();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char32_t c = s[i];
-        if (c < 0x80) {
-            switch (c) {
-            case '\\':
-                *p++ = '\\';
-                *p++ = '\\';
-                break;
-            case '\t':
-                *p++ = '\\';
-                *p++ = 't';
-                break;
-            case '\n':
-                *p++ = '\\';
-                *p++ = 'n';
-                break;
-            case '\r':
-                *p++ = '\\';
-                *p++ = 'r';
-                break;
-            default: *p++ = char(c);
-            }
-        } else if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-            const char32_t u = QChar::surrogateToUcs4(char16_t(c), s[++i]);
-            *p++ = char(0xF0 | (u >> 18));
-            *p++ = char(0x80 | ((u >> 12) & 0x3F));
-            *p++ = char(0x80 | ((u >> 6) & 0x3F));
-            *p++ = char(0x80 | (u & 0x3F));
-        } else {
-            // A lone surrogate goes as the replacement character, as Qt's own conversion does.
-            const char32_t u = QChar::isSurrogate(c) ? char32_t(0xFFFD) : c;
-            *p++ = char(0xE0 | (u >> 12));
-            *p++ = char(0x80 | ((u >> 6) & 0x3F));
-            *p++ = char(0x80 | (u & 0x3F));
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            *p++ = '\\';
+            *p++ = '\\';
+            break;
+        case '\t':
+            *p++ = '\\';
+            *p++ = 't';
+            break;
+        case '\n':
+            *p++ = '\\';
+            *p++ = 'n';
+            break;
+        case '\r':
+            *p++ = '\\';
+            *p++ = 'r';
+            break;
+        default: *p++ = c;
         }
     }
     return p;
@@ -142,7 +123,7 @@ char* PutValue(char* p, const TRecordStore& store, quint32 record, int column)
         const QTime time = wallClock.time();
         return p + PgWriteDateTime(p, wallClock.date(), &time);
     }
-    case vkText: return PutText(p, store.Text(record, column));
+    case vkText: return PutText(p, store.Text(record, column).Utf8());
     case vkBytes: return PutBytes(p, store.Bytes(record, column));
     case vkNone: break;
     }

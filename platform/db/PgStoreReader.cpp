@@ -108,7 +108,7 @@ TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind, bool bi
     }
 }
 
-bool TPgStoreReader::PutDirect(TWay way, quint64* slot, int column, const char* data, int length)
+bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length)
 {
     quint64 word = 0;
     switch (way) {
@@ -204,7 +204,7 @@ void TPgStoreReader::AddRow(const PGresult* result, int row)
 {
     const bool binary = PQbinaryTuples(result);
     const std::vector<TWay>& ways = binary ? FBinaryWays : FTextWays;
-    quint64* slot = FStore.NewSlot();
+    const TRecordStore::TSlot slot = FStore.NewSlot();
     const int n = int(FColumns.size());
     for (int c = 0; c < n; ++c) {
         if (PQgetisnull(result, row, c)) {

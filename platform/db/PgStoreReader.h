@@ -40,7 +40,7 @@ private:
     };
     TWay WayOf(TPgOid type, TValueKind kind, bool binary) const;
     // Sets the column from its wire value; false when it needs the QVariant decoders.
-    bool PutDirect(TWay way, quint64* slot, int column, const char* data, int length);
+    bool PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length);
 
     const QList<TDBColumn>& FColumns;
     TRecordStore& FStore;

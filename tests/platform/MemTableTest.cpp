@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QtEndian>
 #include <zlib.h>
 #include <gtest/gtest.h>
@@ -192,7 +193,8 @@ TEST(MemTableFile, ForgedContentIsCheckedEvenWithAGoodChecksum)
 
 namespace {
 
-// A payload of count records of fields integer fields, all null.
+// A payload of count records of fields large-integer fields (8 bytes each in
+// memory), all null.
 QByteArray NullRows(int fields, quint64 count)
 {
     QByteArray p;
@@ -205,7 +207,7 @@ QByteArray NullRows(int fields, quint64 count)
         const QByteArray name = "F" + QByteArray::number(f);
         put(quint16(name.size()));
         p += name;
-        put(quint8(ftInteger));
+        put(quint8(ftLargeint));
         put(qint32(0));
         put(qint32(0));
         put(quint8(0));
@@ -394,8 +396,67 @@ TEST(MemTable, MemoryPerRecordStaysCompact)
     const int n = 20000;
     for (int i = 0; i < n; ++i)
         AddPerson(*t, i, QStringLiteral("name%1").arg(i), QDate(2024, 1, 1).addDays(i % 365));
-    // Per record: a header word, three value words, the text with its
-    // length, the natural order and the view: about 80 bytes, never a heap
-    // object per value.
-    EXPECT_LT(double(t->MemoryUsed()) / n, 120.0);
+    // Per record: a slot of 16 bytes (status, null bits, integer, text
+    // place, day), the text's 9 bytes of UTF-8 with its length, the natural
+    // order and the view: about 40 bytes, never a heap object per value.
+    EXPECT_LT(double(t->MemoryUsed()) / n, 48.0);
+}
+
+// Texts are kept as UTF-8; orders and searches must still follow QString's
+// comparison (UTF-16 units), whatever the characters.
+TEST(MemTable, TextsOrderAndMatchAsTheirStringsCompare)
+{
+    const QString texts[] = {
+        "", "a", "A", "ab", "Ab", "b", "Z", "zz", "mara", "Mara", "mară", "Mară", "măr", "MĂR", "șir", "Șir", "sir",
+        "ţara", "ț", "é", "É", "e\u0301", "€", "\uE000x", "\uFFFD", "\uFF21", "\uFF41",
+        QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("a\xF0\x9F\x98\x80"), "a\uFFFD", "a\uE000",
+        QString::fromUtf8("\xF0\x90\x90\x80"), QString::fromUtf8("\xF0\x90\x90\xA8"), "~", "\x7F", "\u0100"};
+    struct TCase {
+        const char* order;
+        Qt::CaseSensitivity cs;
+    } cases[] = {{"NAME", Qt::CaseSensitive}, {"NAME:N", Qt::CaseInsensitive}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.order);
+        TMemTable t;
+        t.FieldDefs().Add("ID", ftInteger);
+        t.FieldDefs().Add("NAME", ftString, 20);
+        t.Open();
+        std::vector<int> expected;
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            t.AppendRecord({i, texts[i]});
+            expected.push_back(i);
+        }
+        t.SetIndexFieldNames(c.order);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return texts[a].compare(texts[b], c.cs) < 0; });
+        std::vector<int> shown;
+        for (t.First(); !t.Eof(); t.Next())
+            shown.push_back(t.FieldByName("ID")->AsInteger());
+        EXPECT_EQ(shown, expected);
+        for (const QString& text : texts) {
+            ASSERT_TRUE(t.FindKey({text})) << text.toStdString();
+            EXPECT_EQ(t.FieldByName("NAME")->AsString().compare(text, c.cs), 0) << text.toStdString();
+            // A partial key finds the first text it begins.
+            const QString prefix = text.left(1);
+            t.FindNearest({prefix});
+            const auto first = std::find_if(expected.begin(), expected.end(), [&](int i) {
+                return texts[i].left(prefix.size()).compare(prefix, c.cs) >= 0;
+            });
+            ASSERT_NE(first, expected.end());
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *first) << text.toStdString();
+        }
+    }
+}
+
+TEST(MemTable, ADateBeyondWhatIsKeptIsRefusedAndAddsNothing)
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    AddPerson(*t, 1, "a", QDate(-4713, 1, 2));
+    AddPerson(*t, 2, "b", QDate(5000000, 12, 31));
+    EXPECT_THROW(AddPerson(*t, 3, "c", QDate(6000000, 1, 1)), EDatabaseError);
+    t->Cancel();
+    EXPECT_EQ(t->RecordCount(), 2);
+    t->Last();
+    EXPECT_EQ(t->FieldByName("D")->Value().toDate(), QDate(5000000, 12, 31));
 }
