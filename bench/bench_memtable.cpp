@@ -19,7 +19,7 @@
 
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -27,6 +27,11 @@
 #include <vector>
 
 namespace {
+
+const bool AllocatorHeld = [] {
+    KeepFreedMemory();
+    return true;
+}();
 
 struct TRow {
     int Id;
@@ -52,6 +57,7 @@ long Turns()
 }
 
 constexpr int kTurnRuns = 3;
+constexpr int kAppendRuns = 3;
 
 // The same rows for both sides: names in random order, a few cities.
 const std::vector<TRow>& Rows()
@@ -90,10 +96,15 @@ std::map<std::string, double>& Timings()
     return timings;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// The CPU time of this thread, in seconds.
+double CpuNow()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+
+double Seconds(double since) { return CpuNow() - since; }
 
 // Keeps the best of the repeated runs of a step.
 void Record(const std::string& step, double seconds)
@@ -149,9 +160,9 @@ void MemTable_1_Append(benchmark::State& state)
         state.PauseTiming();
         auto t = NewMemTable();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         FillMemTable(*t);
-        Timings()["append.ours"] = Seconds(start);
+        Record("append.ours", Seconds(start));
         state.PauseTiming();
         size_t raw = 0;
         for (const TRow& row : Rows())
@@ -172,7 +183,7 @@ void MemTable_2_BuildIndex(benchmark::State& state)
         state.PauseTiming();
         t.SetIndexName(QString());
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         t.SetIndexName("BYNAME");
         Timings()["index.ours"] = Seconds(start);
     }
@@ -184,7 +195,7 @@ void MemTable_3_Locate(benchmark::State& state)
     t.SetIndexName("BYNAME");
     const std::vector<QString> keys = SearchKeys();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         long found = 0;
         for (const QString& key : keys)
             found += t.Locate("NAME", key) ? 1 : 0;
@@ -204,7 +215,7 @@ void MemTable_4_Walk(benchmark::State& state)
     TField* city = t.FieldByName("CITY");
     TField* date = t.FieldByName("D");
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         qint64 sum = 0;
         for (t.First(); !t.Eof(); t.Next()) {
             sum += id->AsInteger();
@@ -243,7 +254,7 @@ void MemTable_5_InsertLocate(benchmark::State& state)
     TField* date = t.FieldByName("D");
     size_t next = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         long found = 0;
         for (long i = 0; i < Turns(); ++i) {
             const TRow& row = rows[next++];
@@ -350,9 +361,9 @@ void Sqlite_1_Append(benchmark::State& state)
         state.PauseTiming();
         auto db = std::make_unique<TSqlite>();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         FillSqlite(*db);
-        Timings()["append.sqlite"] = Seconds(start);
+        Record("append.sqlite", Seconds(start));
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
@@ -369,14 +380,14 @@ void Sqlite_1_AppendIntDates(benchmark::State& state)
         db->Exec("DROP TABLE t");
         db->Exec("CREATE TABLE t (id INTEGER, name TEXT, city TEXT, d INTEGER)");
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         db->Exec("BEGIN");
         sqlite3_stmt* insert = db->Prepare("INSERT INTO t VALUES (?, ?, ?, ?)");
         for (const TUtf8Row& row : rows)
             InsertUtf8(insert, row);
         sqlite3_finalize(insert);
         db->Exec("COMMIT");
-        Timings()["append_int_dates.sqlite"] = Seconds(start);
+        Record("append_int_dates.sqlite", Seconds(start));
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
@@ -391,7 +402,7 @@ void Sqlite_2_BuildIndex(benchmark::State& state)
         state.PauseTiming();
         db.Exec("DROP INDEX IF EXISTS byname");
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         db.Exec("CREATE INDEX byname ON t (name)");
         Timings()["index.sqlite"] = Seconds(start);
     }
@@ -404,7 +415,7 @@ void Sqlite_3_Locate(benchmark::State& state)
     const std::vector<QString> keys = SearchKeys();
     sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t WHERE name = ? LIMIT 1");
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         long found = 0;
         for (const QString& key : keys) {
             const QByteArray k = key.toUtf8();
@@ -427,7 +438,7 @@ void Sqlite_4_Walk(benchmark::State& state)
     db.Exec("CREATE INDEX IF NOT EXISTS byname ON t (name)");
     sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t ORDER BY name");
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         qint64 sum = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
             sum += sqlite3_column_int(select, 0);
@@ -455,7 +466,7 @@ void Sqlite_5_InsertLocate(benchmark::State& state)
     sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t WHERE name = ? LIMIT 1");
     size_t next = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuNow();
         long found = 0;
         for (long i = 0; i < Turns(); ++i) {
             InsertUtf8(insert, rows[next++]);
@@ -497,9 +508,9 @@ void Ratios(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(MemTable_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_1_Append)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_1_AppendIntDates)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_1_Append)->Iterations(kAppendRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_1_Append)->Iterations(kAppendRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sqlite_1_AppendIntDates)->Iterations(kAppendRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);

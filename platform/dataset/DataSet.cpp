@@ -7,6 +7,8 @@
 #include "platform/dataset/FilterExpression.h"
 #include "platform/dataset/Values.h"
 
+#include <utility>
+
 namespace {
 
 // Runs a step and puts a flag back however it ends.
@@ -623,9 +625,11 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
     return QVariant();
 }
 
-QVariant TDataSet::BufferValue(const TField* field) const
+const QVariant& TDataSet::BufferValue(const TField* field) const
 {
-    return FEditValues.value(FFields.IndexOf(field));
+    static const QVariant none;
+    const int index = FFields.IndexOf(field);
+    return index >= 0 && index < FEditValues.size() ? FEditValues.at(index) : none;
 }
 
 QVariant TDataSet::GetOldFieldValue(const TField* field) const
@@ -656,15 +660,17 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value)
         DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
     if (field->FReadOnly)
         DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayLabel()), this);
-    const QVariant old = FEditValues[index];
-    FEditValues[index] = value;
     if (field->OnValidate) {
+        // Only a validation that may refuse the value needs the old one kept.
+        QVariant old = std::exchange(FEditValues[index], value);
         try {
             field->OnValidate(field);
         } catch (...) {
-            FEditValues[index] = old;
+            FEditValues[index] = std::move(old);
             throw;
         }
+    } else {
+        FEditValues[index] = value;
     }
     if (!FInNewRecord)
         FModified = true;

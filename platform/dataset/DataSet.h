@@ -238,7 +238,7 @@ protected:
     // Makes the default fields from FieldDefs, or binds the persistent ones.
     void BindFields();
     // Values of the edit buffer, for InternalPost.
-    QVariant BufferValue(const TField* field) const;
+    const QVariant& BufferValue(const TField* field) const;
     // Whether the record passes Filter and OnFilterRecord (true unless Filtered).
     bool RecordAccepted(qint64 record) const;
     bool FilterActive() const { return FFiltered && (FFilterExpression || FOnFilterRecord); }

@@ -274,6 +274,10 @@ TStringField::TStringField(QObject* owner, TFieldType dataType) : TField(owner, 
 
 QVariant TStringField::Convert(const QVariant& value) const
 {
+    // A string that fits goes through as it is, without a copy.
+    if (value.typeId() == QMetaType::QString &&
+        (Size() <= 0 || static_cast<const QString*>(value.constData())->size() <= Size()))
+        return value;
     QString s;
     switch (value.typeId()) {
     case QMetaType::Double: s = FloatToStr(value.toDouble()); break;
@@ -356,6 +360,12 @@ QVariant NumberOf(const QVariant& value, const TField& field, bool& ok)
 
 qint64 WholeNumber(const QVariant& value, const TField& field, bool& ok)
 {
+    // The usual integers read straight, without a variant in between.
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+        ok = true;
+        return value.typeId() == QMetaType::Int ? *static_cast<const int*>(value.constData())
+                                                : *static_cast<const qint64*>(value.constData());
+    }
     const QVariant n = NumberOf(value, field, ok);
     if (!ok)
         return 0;
@@ -376,6 +386,9 @@ TIntegerField::TIntegerField(QObject* owner, TFieldType dataType) : TNumericFiel
 
 QVariant TIntegerField::Convert(const QVariant& value) const
 {
+    // An int for an integer field is already what is kept.
+    if (value.typeId() == QMetaType::Int && DataType() == ftInteger)
+        return value;
     bool ok = false;
     const qint64 v = WholeNumber(value, *this, ok);
     qint64 low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();

@@ -95,16 +95,22 @@ QVariant TMemTable::InternalGetValue(qint64 record, const TField& field) const
 }
 
 // The values a post writes: the edit buffer, and for columns without a
-// field the stored value. One buffer serves every post.
-const QVariantList& TMemTable::RecordValues(qint64 record)
+// field the stored value. The buffers serve every post.
+const QVariant* const* TMemTable::RecordValues(qint64 record)
 {
-    const int columns = FStore->ColumnCount();
+    const size_t columns = size_t(FStore->ColumnCount());
     FPostValues.resize(columns);
-    for (int c = 0; c < columns; ++c) {
-        const int f = FColumnField[size_t(c)];
-        FPostValues[c] = f >= 0 ? BufferValue(Fields()[f]) : record >= 0 ? FStore->Value(quint32(record), c) : QVariant();
+    FStoredValues.resize(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        const int f = FColumnField[c];
+        if (f >= 0) {
+            FPostValues[c] = &BufferValue(Fields()[f]);
+        } else {
+            FStoredValues[c] = record >= 0 ? FStore->Value(quint32(record), int(c)) : QVariant();
+            FPostValues[c] = &FStoredValues[c];
+        }
     }
-    return FPostValues;
+    return FPostValues.data();
 }
 
 int TMemTable::InternalPost(bool inserting, int insertPosition)
@@ -132,7 +138,7 @@ int TMemTable::InternalPost(bool inserting, int insertPosition)
     }
     const int position = CurrentPosition();
     const quint32 record = FView[size_t(position)];
-    const QVariantList& values = RecordValues(record);
+    const QVariant* const* values = RecordValues(record);
     FStore->NotifyChanged(this, TStoreChange::Updating, record);
     FView.Erase(size_t(position));
     ViewChanged();

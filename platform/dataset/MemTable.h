@@ -137,7 +137,7 @@ private:
     int PositionOf(quint32 record) const;
     qint64 CurrentRecord() const;
     QVariantList ConvertIndexKey(const QVariantList& values) const;
-    const QVariantList& RecordValues(qint64 record);
+    const QVariant* const* RecordValues(qint64 record);
     void AdoptStore(std::shared_ptr<TRecordStore> store);
     void ChangedByThisCursor(TStoreChange change, quint32 record = 0);
 
@@ -163,5 +163,8 @@ private:
     QVariantList FRangeStart;
     QVariantList FRangeEnd;
     bool FCachedUpdates = false;
-    QVariantList FPostValues;
+    // What a post writes, by column: the edit buffer's values where a field
+    // shows the column, else the stored ones (kept in FStoredValues).
+    std::vector<const QVariant*> FPostValues;
+    std::vector<QVariant> FStoredValues;
 };

@@ -69,20 +69,16 @@ int HeadSize(quint64 value)
 
 // The UTF-8 byte count of UTF-16 units; a lone surrogate counts as the
 // replacement character it is written as.
-qsizetype Utf8Size(QStringView text, bool& ascii)
+qsizetype Utf8Size(QStringView text)
 {
     const char16_t* s = text.utf16();
     const qsizetype n = text.size();
     qsizetype bytes = 0;
-    ascii = true;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
         if (c < 0x80) {
             ++bytes;
-            continue;
-        }
-        ascii = false;
-        if (c < 0x800) {
+        } else if (c < 0x800) {
             bytes += 2;
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
             bytes += 4;
@@ -312,19 +308,27 @@ char* TRecordStore::TextSpace(size_t bytes, quint64& word)
 
 quint64 TRecordStore::AddText(QStringView text)
 {
-    bool ascii = true;
-    const qsizetype bytes = Utf8Size(text, ascii);
-    const quint64 head = (quint64(bytes) << 1) | (ascii ? 0 : 1);
+    // Most texts are ASCII: narrowed in one pass into room for exactly that,
+    // given back when some unit is not.
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    quint64 head = quint64(n) << 1;
     quint64 word = 0;
-    char* p = TextSpace(size_t(HeadSize(head) + bytes), word);
-    p += PutHead(p, head);
-    if (ascii) {
-        const char16_t* s = text.utf16();
-        for (qsizetype i = 0; i < bytes; ++i)
-            p[i] = char(s[i]);
-    } else {
-        PutUtf8(p, text);
+    const size_t room = size_t(HeadSize(head) + n);
+    char* p = TextSpace(room, word);
+    char* const data = p + PutHead(p, head);
+    char16_t units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        units |= s[i];
+        data[i] = char(s[i]);
     }
+    if (units < 0x80)
+        return word;
+    FText.back().Used -= room;
+    const qsizetype bytes = Utf8Size(text);
+    head = (quint64(bytes) << 1) | 1;
+    p = TextSpace(size_t(HeadSize(head) + bytes), word);
+    PutUtf8(p + PutHead(p, head), text);
     return word;
 }
 
@@ -379,7 +383,11 @@ QByteArrayView TRecordStore::Bytes(quint32 record, int column) const { return By
 quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
 {
     switch (Kind(column)) {
-    case vkText: return AddText(value.toString());
+    case vkText:
+        // A QString as it is, without a copy of it.
+        if (value.typeId() == QMetaType::QString)
+            return AddText(*static_cast<const QString*>(value.constData()));
+        return AddText(value.toString());
     case vkBytes: return AddBytes(value.toByteArray());
     default: return EncodeScalar(column, value);
     }
@@ -388,7 +396,13 @@ quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
 quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
 {
     switch (Kind(column)) {
-    case vkInt: return quint64(value.toLongLong());
+    case vkInt:
+        // The usual types read straight, the rest through Qt's conversions.
+        if (value.typeId() == QMetaType::Int)
+            return quint64(qint64(*static_cast<const int*>(value.constData())));
+        if (value.typeId() == QMetaType::LongLong)
+            return quint64(*static_cast<const qint64*>(value.constData()));
+        return quint64(value.toLongLong());
     case vkBool: return value.toBool() ? 1 : 0;
     case vkFloat: return DoubleToWord(value.toDouble());
     case vkScaled: {
@@ -407,7 +421,8 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
     }
     case vkDate: {
         // A day is kept in 32 bits: millions of years either way.
-        const QDate date = value.toDate();
+        const QDate date =
+            value.typeId() == QMetaType::QDate ? *static_cast<const QDate*>(value.constData()) : value.toDate();
         const qint64 day = date.toJulianDay();
         if (date.isValid() && (day <= std::numeric_limits<qint32>::min() || day > std::numeric_limits<qint32>::max()))
             DatabaseError(QStringLiteral("Value out of range for field '%1'").arg(FDefs[column].Name));
@@ -457,10 +472,18 @@ QVariant TRecordStore::Decode(const quint8* slot, int column) const
 
 quint32 TRecordStore::Add(const QVariantList& values)
 {
-    quint8* slot = NewSlot();
-    const QVariant none;
+    static const QVariant none;
+    QVarLengthArray<const QVariant*, 32> pointers;
     for (int c = 0; c < ColumnCount(); ++c)
-        Encode(slot, c, c < values.size() ? values[c] : none); // a value out of range adds nothing: FSlots stays
+        pointers.append(c < values.size() ? &values[c] : &none);
+    return Add(pointers.data());
+}
+
+quint32 TRecordStore::Add(const QVariant* const* values)
+{
+    quint8* slot = NewSlot();
+    for (int c = 0; c < ColumnCount(); ++c)
+        Encode(slot, c, *values[c]); // a value out of range adds nothing: FSlots stays
     return AddSlot();
 }
 
@@ -481,19 +504,20 @@ quint8* TRecordStore::NewSlot()
     } else if (block >= FData.size()) {
         FData.push_back(std::make_unique_for_overwrite<quint8[]>(size_t(FRecordBytes) << kBlockShift));
     }
-    // A new slot starts cleared (no null bits), also one left by an add that failed half-way.
+    // A new slot starts without null bits, also one left by an add that
+    // failed half-way; every value is written before it is read.
     quint8* slot = Slot(record);
-    std::memset(slot, 0, size_t(FRecordBytes));
     slot[0] = FLogChanges ? sInserted : sUnmodified;
+    for (int i = 1, header = 1 + (ColumnCount() + 7) / 8; i < header; ++i)
+        slot[i] = 0;
     return slot;
 }
 
-void TRecordStore::Update(quint32 record, const QVariantList& values)
+void TRecordStore::Update(quint32 record, const QVariant* const* values)
 {
     std::vector<quint8> slot(Slot(record), Slot(record) + FRecordBytes);
-    const QVariant none;
     for (int c = 0; c < ColumnCount(); ++c)
-        Encode(slot.data(), c, c < values.size() ? values[c] : none);
+        Encode(slot.data(), c, *values[c]);
     quint8* target = Slot(record);
     if (FLogChanges && Status(target) == sUnmodified) {
         FOriginals.emplace(record, std::vector<quint8>(target, target + FRecordBytes));
@@ -643,7 +667,7 @@ void TRecordStore::SortOnColumn(std::vector<quint32>& records, int column, bool 
             item.Text = isNull ? nullptr : stored.Data;
             item.Length = quint32(stored.Size) | (stored.Ascii ? 0 : kNotAscii);
         } else {
-            item.Word = GetWord(slot, column);
+            item.Word = isNull ? 0 : GetWord(slot, column);
             item.Length = isNull ? 1 : 0;
         }
     }

@@ -66,8 +66,10 @@ public:
     quint32 Serial() const { return FSerial; }
     int ColumnCount() const { return FDefs.Count(); }
 
-    // Adds a record (values by column, each in its field's type).
+    // Adds a record (values by column, each in its field's type; missing ones null).
     quint32 Add(const QVariantList& values);
+    // The same from values kept elsewhere: one pointer for every column.
+    quint32 Add(const QVariant* const* values);
     // Adds a record whose values a reader writes straight in, without a
     // QVariant each: NewSlot gives the next record's slot, cleared; the
     // reader sets every column with SetWord (in the form Word answers; texts
@@ -83,7 +85,7 @@ public:
     quint64 AddUtf8Text(const char* data, qsizetype length);
     quint64 AddBytes(QByteArrayView bytes);
     // Overwrites a record; with LogChanges the first change keeps the original.
-    void Update(quint32 record, const QVariantList& values);
+    void Update(quint32 record, const QVariant* const* values);
     void Remove(quint32 record);
     void Clear();
 
