@@ -6,14 +6,41 @@
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/controls/TavrCalcExpression.h"
 #include "framework/controls/TavrDesignControls.h"
+#include "framework/controls/TavrListDlg.h"
 #include "framework/controls/TouchMenu.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/data/TavrGridFilter.h"
+#include "framework/data/TavrMemoEdit.h"
 #include "framework/forms/FormsState.h"
 
 #include <QCoreApplication>
 #include <QWidget>
+
+namespace {
+// The data layer's short choices (the step recorder's options, the memo
+// templates, the view self-test) in the shared pick-list: the callers' own
+// order, bold, every row and an empty one (at most twenty rows).
+int ChooseInListDlg(QWidget* Beside, const QString& Caption, const QStringList& Items, int Selected)
+{
+    // Answered without a window: the preselected item.
+    if (QuietAnswers && !RecorderOn)
+        return Selected;
+    TTavrListDlg dlg;
+    dlg.Sorted = false;
+    QFont font = dlg.GridFont();
+    font.setBold(true);
+    dlg.SetGridFont(font);
+    dlg.SetCaption(Caption);
+    for (const QString& item : Items)
+        dlg.Add(item, nullptr);
+    dlg.SetSelectedIndex(Selected);
+    dlg.SetVisibleItems(Items.size() <= 20 ? int(Items.size()) + 1 : 20);
+    return dlg.Execute(Beside);
+}
+} // namespace
 
 void InitControlsUnit()
 {
@@ -27,6 +54,7 @@ void InitControlsUnit()
     };
     ControlsState.AlphaKeysExecute = &TFrmAlphaKeys::Execute;
     AccelPanelExecuteHook = &TTavrAccelPanelFrm::Execute;
+    ShowListDlgHook = ChooseInListDlg;
     qAddPostRoutine(&DoneControlsUnit);
 }
 

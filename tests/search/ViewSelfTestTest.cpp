@@ -5,6 +5,10 @@
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/SearchState.h"
+#include "framework/controls/ControlsStartup.h"
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrListDialogFrm.h"
+#include "framework/controls/TavrListDlg.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "ListaSupport.h"
@@ -35,6 +39,8 @@ protected:
         InteractiveMode = true;
         QuietAnswers = true;
         PGActionsFolder = Folder.Path();
+        // The search forms keep their settings there too.
+        ConfigFolderPrefix = Folder.Path() + S("/");
         LockUserIdent = S("T1");
         List = std::make_unique<TListaPickList>(3);
         List->OnModule();
@@ -70,6 +76,9 @@ protected:
                 Shown.append(form->Caption());
                 TesterModeWhileShown = FormsState.PGTesterMode;
                 form->BCloseClick();
+            } else if (auto* list = qobject_cast<TTavrListDialogFrm*>(QApplication::activeModalWidget());
+                       list && OnList) {
+                OnList(list);
             }
         });
         Closer.start();
@@ -104,7 +113,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    TStateGuard State{CoreState, DataState, SearchState, FormsState};
+    TStateGuard State{CoreState, DataState, SearchState, FormsState, ControlsState};
     TempExeFolder Folder;
     std::unique_ptr<TListaPickList> List;
     TTavrDBDataViewInfo *VLista = nullptr, *Good = nullptr, *Bad = nullptr;
@@ -115,6 +124,8 @@ protected:
     QString ListCaption;
     QStringList Items, Shown, Traces;
     bool TesterModeWhileShown = true;
+    // Drives the pick-list of the input controls once it is open.
+    std::function<void(TTavrListDialogFrm*)> OnList;
 };
 
 TEST_F(ViewSelfTest, AllViewsOpenAndTheFailedOneIsListed)
@@ -160,6 +171,54 @@ TEST_F(ViewSelfTest, OneChosenViewOrNone)
     EXPECT_TRUE(Shown.isEmpty());
     EXPECT_TRUE(Traces.isEmpty());
     EXPECT_TRUE(FormsState.PGTesterMode);
+}
+
+// The program asks through the input controls' pick-list: the module's
+// name as caption, the two fixed choices first, bold rows, the first one
+// preselected; the row picked there is the view that is tested.
+TEST_F(ViewSelfTest, TheControlsPickListAsksWhichViewsToTest)
+{
+    InitControlsUnit();
+    QuietAnswers = false;
+    QString caption;
+    QStringList rows;
+    bool bold = false;
+    int preselected = -1;
+    bool shot = false;
+    OnList = [&](TTavrListDialogFrm* list) {
+        caption = list->Caption();
+        for (int i = 0; i < list->Dlg->Count(); ++i)
+            rows << list->Dlg->GetItem(i)->Display;
+        bold = list->Grid->font().bold();
+        preselected = list->Grid->Row();
+        shot = list->grab().toImage().save(ArtifactFile(S("search_testviews_list.png")));
+        list->Grid->SetRow(int(rows.indexOf(S("VRea"))));
+        list->GridDblClick();
+    };
+    Form()->TestViews(Form()->BTestViews);
+    EXPECT_EQ(caption, S("DMLista"));
+    EXPECT_EQ(rows, QStringList({S("....Toate   "), S("....Toate din lista cu erori..."), S("VBune"), S("VRea")}));
+    EXPECT_TRUE(bold);
+    EXPECT_EQ(preselected, 0);
+    EXPECT_TRUE(shot);
+    EXPECT_FALSE(Shown.contains(S("TTavrDBModule.VBune = Bune")));
+    EXPECT_EQ(Traces.value(0), S("BEGIN ==========TTavrDBModule.VRea"));
+    EXPECT_EQ(Log(), QByteArray("VRea\r\n"));
+}
+
+// Answers without a window still take the preselected row, as without the
+// pick-list.
+TEST_F(ViewSelfTest, QuietAnswersTakeThePreselectedChoiceWithoutAList)
+{
+    InitControlsUnit();
+    bool opened = false;
+    OnList = [&](TTavrListDialogFrm* list) {
+        opened = true;
+        list->SetModalResult(mrCancel);
+    };
+    Form()->TestViews(Form()->BTestViews);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Log(), QByteArray("VRea\r\n"));
 }
 
 } // namespace
