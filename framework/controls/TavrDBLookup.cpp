@@ -228,6 +228,7 @@ void TTavrDBLookup::OwnClick()
 {
     const TNotifyEvent handler = std::exchange(OnClick, nullptr);
     const auto restore = qScopeGuard([&] { OnClick = handler; });
+    ViewResult = int(mrCancel);
     Search();
 }
 

@@ -73,8 +73,9 @@ public:
     bool HasLookupSource() const override { return LookupSource() != nullptr; }
     bool HasClickHandler() const override { return bool(OnClick); }
     void CallClickHandler() override { OnClick(this); }
-    qint64 RememberedCode() const override { return OldCode; }
-    // The search on the current code, without the form's click handler.
+    qint64 CurrentCode() const override { return FKeyValue; }
+    // The search on the current code, without the form's click handler; a
+    // search that cannot open counts as cancelled.
     void OwnClick() override;
     int SearchResult() const override { return ViewResult; }
     QString Separator = QStringLiteral(";");

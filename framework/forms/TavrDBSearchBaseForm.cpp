@@ -30,6 +30,7 @@
 #include "platform/RangeError.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/db/DbParams.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/grid/DBGrids.h"
@@ -716,7 +717,15 @@ void TTavrDBSearchBaseForm::SetCodCustom()
     proc.SetSqlConnection(connection);
     proc.SetProcName(QStringLiteral("PKG_CUSTOMFORM.SetCodCustom"));
     proc.Prepare();
-    proc.Params()[0].SetAsFMTBCD(tag);
+    // The code is the routine's first argument, after the result of a
+    // routine that returns one.
+    TDBParams& params = proc.Params();
+    int first = 0;
+    while (first < params.Count() && params[first].ParamType() == ptResult)
+        ++first;
+    if (first == params.Count())
+        throw Exception(QStringLiteral("PKG_CUSTOMFORM.SetCodCustom takes no code"));
+    params[first].SetAsFMTBCD(tag);
     proc.ExecProc();
 }
 

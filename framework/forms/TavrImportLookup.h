@@ -16,12 +16,12 @@ public:
     // The click handler a form gave it.
     virtual bool HasClickHandler() const = 0;
     virtual void CallClickHandler() = 0;
-    // The code it had before its last search.
-    virtual qint64 RememberedCode() const = 0;
+    // The code it holds now (its field's, or the one last set).
+    virtual qint64 CurrentCode() const = 0;
     virtual void SetKeyValue(qint64 Code) = 0;
     // The lookup's own click (it looks the code up), without the click handler.
     virtual void OwnClick() = 0;
-    // 1 when the look-up ended with OK.
+    // 1 when the last own click's look-up ended with OK.
     virtual int SearchResult() const = 0;
 };
 

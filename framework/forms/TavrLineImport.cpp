@@ -17,13 +17,15 @@ void EnsureEditing(TDataSet* D)
 TField* FieldOf(TDataSet* D, const QString& Name) { return D && D->Active() ? D->FindField(Name) : nullptr; }
 
 // The header field N from the source's column: through its lookup when
-// that can look the code up, else straight into the field.
+// that can look the code up, else straight into the field. A look-up that
+// does not end with OK leaves the code the lookup held before the import
+// (not the one before its last search, which may be long outdated).
 void ImportHeaderValue(TField* Column, TField* Target, ITavrImportLookup* Lookup)
 {
     if (Lookup && Lookup->HasClickHandler())
         Lookup->CallClickHandler();
     if (Lookup && Lookup->HasLookupSource()) {
-        const qint64 old = Lookup->RememberedCode();
+        const qint64 old = Lookup->CurrentCode();
         Lookup->SetKeyValue(Column->AsLargeInt());
         Lookup->OwnClick();
         if (Lookup->SearchResult() != 1)

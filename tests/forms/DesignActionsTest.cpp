@@ -34,7 +34,7 @@ public:
     bool HasLookupSource() const override { return WithSource; }
     bool HasClickHandler() const override { return true; }
     void CallClickHandler() override { ++HandlerCalls; }
-    qint64 RememberedCode() const override { return Code; }
+    qint64 CurrentCode() const override { return Code; }
     void SetKeyValue(qint64 Value) override { Code = Value; }
     void OwnClick() override { Result = Cancel ? 2 : 1; }
     int SearchResult() const override { return Result; }

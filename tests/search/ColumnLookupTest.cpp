@@ -35,19 +35,14 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-class ColumnLookupTest : public DocTest {
+class ColumnLookupTest : public DocsViewTest {
 protected:
     void SetUp() override
     {
-        DocTest::SetUp();
+        DocsViewTest::SetUp();
         if (IsSkipped())
             return;
-        QuietAnswers = true;
-        ForgetUserRights();
         InitSearchUnit();
-        Module = new TTavrDBModule(nullptr, Conn.get());
-        Module->setObjectName(S("DMDocs"));
-        Info = NewDocsView(Module, Master.get());
         Info->EditMode = {};
         Connection = std::make_unique<TTavrDBDataConnection>();
         Connection->SetDataSet(Info->GetView(11));
@@ -70,13 +65,9 @@ protected:
     {
         Grid.SetDataSource(nullptr);
         Connection.reset();
-        delete Module;
-        ForgetUserRights();
-        DocTest::TearDown();
+        DocsViewTest::TearDown();
     }
     TStateGuard State{CoreState, DataState, SearchState, ControlsState, GridState};
-    TTavrDBModule* Module = nullptr;
-    TTavrDBDataViewInfo* Info = nullptr;
     std::unique_ptr<TTavrDBDataConnection> Connection;
     TMemTable Rows;
     TDataSource Source;

@@ -442,45 +442,16 @@ TEST_F(DataViewRightsTest, ApplicationTag999PassesWithoutReadingRights)
 
 namespace {
 
-class ErpDataViewTest : public DocTest {
+class ErpDataViewTest : public DocsViewTest {
 protected:
     void SetUp() override
     {
-        DocTest::SetUp();
-        if (IsSkipped())
-            return;
-        QuietAnswers = true;
-        ForgetUserRights();
-        Module = new TTavrDBModule(nullptr, Conn.get());
-        Module->setObjectName(S("DMDocs"));
-        Info = NewDocsView(Module, Master.get());
-        Info->EditMode = eoView | eoDelete;
-    }
-    void TearDown() override
-    {
-        delete Module;
-        ForgetUserRights();
-        if (Granted)
-            TestDbAdmin(S("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
-                          "DELETE FROM ravuviviv.functie WHERE codfunctie = 48"));
-        DocTest::TearDown();
-    }
-    void Grant(int access)
-    {
-        TestDbAdmin(S("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
-                      "DELETE FROM ravuviviv.functie WHERE codfunctie = 48;"
-                      "INSERT INTO ravuviviv.functie VALUES (48, 'Documente', 'Documente', 48, 'CFG', 1, NULL, NULL);"
-                      "INSERT INTO ravuviviv.grupfunctie VALUES (1, 48, 'ZQ_DOCS', %1)")
-                        .arg(access));
-        Granted = true;
-        ForgetUserRights();
-        CurrentUserCode = 7;
+        DocsViewTest::SetUp();
+        if (!IsSkipped())
+            Info->EditMode = eoView | eoDelete;
     }
     int Documents() { return Scalar(S("SELECT count(*) FROM demo.zqdoc")).toInt(); }
 
-    TTavrDBModule* Module = nullptr;
-    TTavrDBDataViewInfo* Info = nullptr;
-    bool Granted = false;
     TStateGuard SearchGuard{SearchState};
 };
 

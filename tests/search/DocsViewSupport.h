@@ -1,6 +1,10 @@
 #pragma once
 // The documents' view of the ERP fixture as the search tests declare it: "VDocs"
 // on the module, over zqdoc, edited through Master, under the ZQ_DOCS right.
+#include "data/DocTestSupport.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrUserRights.h"
 #include "framework/search/TavrDBDataView.h"
 
 inline TTavrDBDataViewInfo* NewDocsView(TTavrDBModule* Module, TTavrDBTable* Master)
@@ -15,3 +19,46 @@ inline TTavrDBDataViewInfo* NewDocsView(TTavrDBModule* Module, TTavrDBTable* Mas
     info->ProtectName = QStringLiteral("Documente");
     return info;
 }
+
+// The documents' view on the module "DMDocs" over the document's
+// connection, questions answered quietly; Grant gives user 7 the ZQ_DOCS
+// right with that access.
+class DocsViewTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        if (IsSkipped())
+            return;
+        QuietAnswers = true;
+        ForgetUserRights();
+        Module = new TTavrDBModule(nullptr, Conn.get());
+        Module->setObjectName(QStringLiteral("DMDocs"));
+        Info = NewDocsView(Module, Master.get());
+    }
+    void TearDown() override
+    {
+        delete Module;
+        ForgetUserRights();
+        if (Granted)
+            TestDbAdmin(QStringLiteral("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
+                                       "DELETE FROM ravuviviv.functie WHERE codfunctie = 48"));
+        DocTest::TearDown();
+    }
+    void Grant(int access)
+    {
+        TestDbAdmin(QStringLiteral(
+                        "DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
+                        "DELETE FROM ravuviviv.functie WHERE codfunctie = 48;"
+                        "INSERT INTO ravuviviv.functie VALUES (48, 'Documente', 'Documente', 48, 'CFG', 1, NULL, NULL);"
+                        "INSERT INTO ravuviviv.grupfunctie VALUES (1, 48, 'ZQ_DOCS', %1)")
+                        .arg(access));
+        Granted = true;
+        ForgetUserRights();
+        CurrentUserCode = 7;
+    }
+
+    TTavrDBModule* Module = nullptr;
+    TTavrDBDataViewInfo* Info = nullptr;
+    bool Granted = false;
+};
