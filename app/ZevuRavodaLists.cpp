@@ -57,7 +57,8 @@ const nlohmann::ordered_json* AnswerArray(const nlohmann::ordered_json& answer, 
     if (it == answer.end() || it->is_null())
         return nullptr;
     if (!it->is_array())
-        throw Exception(QStringLiteral("Raspunsul ZevuRavoda are \"%1\" care nu este o lista.").arg(QLatin1String(Name)));
+        throw Exception(
+            QStringLiteral("Raspunsul ZevuRavoda are \"%1\" care nu este o lista.").arg(QLatin1String(Name)));
     return &*it;
 }
 
@@ -162,7 +163,11 @@ QStringList TZevuRavodaLists::OverviewSection(int Section, bool Ok, const nlohma
             lines << QStringLiteral("  (nimic)");
         else
             for (const nlohmann::ordered_json& e : *items) {
-                QString line = QStringLiteral("  ") + Member(e, def.Id).leftJustified(12) + Member(e, def.Name);
+                // An id of 12 characters or more keeps one blank before the
+                // name, so that the two never read as one.
+                const QString id = Member(e, def.Id);
+                QString line = QStringLiteral("  ") + id.leftJustified(12) +
+                               (id.size() >= 12 ? QStringLiteral(" ") : QString()) + Member(e, def.Name);
                 if (def.Detail)
                     line += QStringLiteral("  (") + Member(e, def.Detail) + QLatin1Char(')');
                 lines << line;

@@ -132,7 +132,7 @@ TEST_F(ZevuRavodaListsTest, AListThatIsNotAnArrayRaises)
 
 TEST_F(ZevuRavodaListsTest, OverviewListsEverySectionWithItsOwnCall)
 {
-    Answer(R"({"status":"SUCCESS","inventories":[{"inventory_id":307,"name":"Catalog principal"},{"inventory_id":1000000000123,"name":"Arhiva"}]})");
+    Answer(R"({"status":"SUCCESS","inventories":[{"inventory_id":307,"name":"Catalog principal"},{"inventory_id":12345678901,"name":"Unsprezece"},{"inventory_id":123456789012,"name":"Doisprezece"},{"inventory_id":1000000000123,"name":"Arhiva"}]})");
     Answer(R"({"status":"SUCCESS","price_groups":[{"price_group_id":105,"name":"Pret","currency":"RON"},{"price_group_id":106,"name":"Fara moneda"}]})");
     Answer(R"({"status":"SUCCESS","statuses":[]})");
     Answer(R"({"status":"SUCCESS"})");
@@ -142,7 +142,10 @@ TEST_F(ZevuRavodaListsTest, OverviewListsEverySectionWithItsOwnCall)
         "Cataloage (INVENTORY_ID)",
         "------------------------",
         "  307         Catalog principal",
-        "  1000000000123Arhiva",
+        // Ids of 12 characters or more keep a blank before the name.
+        "  12345678901 Unsprezece",
+        "  123456789012 Doisprezece",
+        "  1000000000123 Arhiva",
         "",
         "Grupe de pret ([PRETURI])",
         "-------------------------",
