@@ -185,9 +185,13 @@ void TTavrGlassButton::RenderState(QImage& S, int State, int Accent, const QPoin
         DrawArrowButton(p, S.rect(), kind, FModBack, pressed, lit, disabled);
         return;
     }
-    const TGraphicPtr pict = GlyphPicture();
+    TGraphicPtr pict = GlyphPicture();
     if (!pict || pict->Empty() || pict->Width() / 3 < 1)
         return;
+    // A kind's own picture is drawn dark on light: on a dark plate or
+    // background its light copy stays readable.
+    if (!IsNavBtn && fPict.Empty())
+        pict = PictureForBack(kind, pict, FPlateKnown ? FPlateColor : FFaceBack);
     const int cw = pict->Width() / 3;
     const int cell = State == 8 ? 1 : (State == 2 ? 2 : 0);
     DrawGraphicInto(p, QRect(GlyphAt, QSize(cw, pict->Height())), QPoint(cell * cw, 0), pict.get());

@@ -18,7 +18,10 @@
 #include "framework/data/TavrAccelObj.h"
 #include "framework/forms/FormsState.h"
 #include "framework/look/LookState.h"
+#include "framework/look/TavrButtonPictures.h"
 #include "framework/look/TavrDesign.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrTheme.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrThemeApply.h"
 #include "look/LookTestSupport.h"
@@ -221,6 +224,46 @@ TEST(DataControlsGallery, Screenshots)
         const QString file =
             ArtifactFile(QStringLiteral("datacontrols_") + ThemeModeName(mode) + QStringLiteral(".png"));
         ASSERT_TRUE(sheet.save(file));
+    }
+}
+
+// The keys that show a picture instead of a caption: in every theme the
+// picture stands out from the key's background by at least 3 : 1 where it
+// differs most.
+TEST(DataControlsGallery, KeyPicturesReadWellInEveryTheme)
+{
+    TStateGuard state{LookState, ControlsState, CoreState, FormsState};
+    TempExeFolder exe;
+    ImageSource = new TTavrImageSource();
+    CreateDesignObjs();
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope theme(mode);
+        TFrmAlphaKeys keys;
+        keys.resize(690, 300);
+        keys.show();
+        QApplication::processEvents();
+        for (const char* name : {"bup", "bdown", "bleft", "bright", "benter"}) {
+            TTavrGlassButton* key = keys.Key(QString::fromLatin1(name));
+            ASSERT_NE(key, nullptr) << name;
+            const QImage image = key->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixel(x, y)];
+            const QRgb back = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                                  return a.second < b.second;
+                              })->first;
+            const TGraphicPtr picture = KindPicture(key->Kind());
+            ASSERT_TRUE(picture && !picture->Empty()) << name;
+            const QRect box = QRect(key->LastGlyphPos, QSize(picture->Width() / 3, picture->Height())) & image.rect();
+            ASSERT_FALSE(box.isEmpty()) << name;
+            double best = 1;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    best =
+                        std::max(best, ContrastRatio(FromQColor(QColor(image.pixel(x, y))), FromQColor(QColor(back))));
+            EXPECT_GE(best, 3.0) << name << " in " << ThemeModeName(mode).toStdString();
+        }
     }
 }
 
