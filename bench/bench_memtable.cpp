@@ -57,7 +57,7 @@ long Turns()
 }
 
 constexpr int kTurnRuns = 3;
-constexpr int kAppendRuns = 3;
+constexpr int kAppendRounds = 5;
 
 // The same rows for both sides: names in random order, a few cities.
 const std::vector<TRow>& Rows()
@@ -153,26 +153,20 @@ TMemTable& FilledMemTable()
     return *table;
 }
 
-void MemTable_1_Append(benchmark::State& state)
+// One append into a new memory table: its CPU seconds, and the memory it
+// holds per record beside the raw size of the data.
+double AppendOurs(double& bytesPerRecord, double& rawPerRecord)
 {
-    Rows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto t = NewMemTable();
-        state.ResumeTiming();
-        const double start = CpuNow();
-        FillMemTable(*t);
-        Record("append.ours", Seconds(start));
-        state.PauseTiming();
-        size_t raw = 0;
-        for (const TRow& row : Rows())
-            raw += 4 + size_t(row.Name.toUtf8().size() + row.City.toUtf8().size()) + 4;
-        state.counters["bytes_per_record"] = double(t->MemoryUsed()) / double(Rows().size());
-        state.counters["raw_bytes_per_record"] = double(raw) / double(Rows().size());
-        t.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+    auto t = NewMemTable();
+    const double start = CpuNow();
+    FillMemTable(*t);
+    const double seconds = Seconds(start);
+    size_t raw = 0;
+    for (const TRow& row : Rows())
+        raw += 4 + size_t(row.Name.toUtf8().size() + row.City.toUtf8().size()) + 4;
+    bytesPerRecord = double(t->MemoryUsed()) / double(Rows().size());
+    rawPerRecord = double(raw) / double(Rows().size());
+    return seconds;
 }
 
 void MemTable_2_BuildIndex(benchmark::State& state)
@@ -354,45 +348,47 @@ QString Text(sqlite3_stmt* stmt, int column)
                              sqlite3_column_bytes(stmt, column));
 }
 
-void Sqlite_1_Append(benchmark::State& state)
+double AppendSqlite()
 {
-    Rows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<TSqlite>();
-        state.ResumeTiming();
-        const double start = CpuNow();
-        FillSqlite(*db);
-        Record("append.sqlite", Seconds(start));
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+    auto db = std::make_unique<TSqlite>();
+    const double start = CpuNow();
+    FillSqlite(*db);
+    return Seconds(start);
 }
 
-void Sqlite_1_AppendIntDates(benchmark::State& state)
+double AppendSqliteIntDates()
 {
     const std::vector<TUtf8Row>& rows = Utf8Rows(Rows());
+    auto db = std::make_unique<TSqlite>();
+    db->Exec("DROP TABLE t");
+    db->Exec("CREATE TABLE t (id INTEGER, name TEXT, city TEXT, d INTEGER)");
+    const double start = CpuNow();
+    db->Exec("BEGIN");
+    sqlite3_stmt* insert = db->Prepare("INSERT INTO t VALUES (?, ?, ?, ?)");
+    for (const TUtf8Row& row : rows)
+        InsertUtf8(insert, row);
+    sqlite3_finalize(insert);
+    db->Exec("COMMIT");
+    return Seconds(start);
+}
+
+// The three appends take turns, round after round, so that a change in the
+// machine's load falls on every side alike; each side's best round counts.
+void Append_1_SideBySide(benchmark::State& state)
+{
+    Rows();
+    Utf8Rows(Rows());
+    double bytes = 0, raw = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<TSqlite>();
-        db->Exec("DROP TABLE t");
-        db->Exec("CREATE TABLE t (id INTEGER, name TEXT, city TEXT, d INTEGER)");
-        state.ResumeTiming();
-        const double start = CpuNow();
-        db->Exec("BEGIN");
-        sqlite3_stmt* insert = db->Prepare("INSERT INTO t VALUES (?, ?, ?, ?)");
-        for (const TUtf8Row& row : rows)
-            InsertUtf8(insert, row);
-        sqlite3_finalize(insert);
-        db->Exec("COMMIT");
-        Record("append_int_dates.sqlite", Seconds(start));
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
+        Record("append.ours", AppendOurs(bytes, raw));
+        Record("append.sqlite", AppendSqlite());
+        Record("append_int_dates.sqlite", AppendSqliteIntDates());
     }
-    state.SetItemsProcessed(state.iterations() * long(rows.size()));
+    state.counters["bytes_per_record"] = bytes;
+    state.counters["raw_bytes_per_record"] = raw;
+    for (const char* step : {"append.ours", "append.sqlite", "append_int_dates.sqlite"})
+        state.counters[std::string(step) + "_ns_per_record"] = Timings()[step] * 1e9 / double(Rows().size());
+    state.SetItemsProcessed(state.iterations() * 3 * long(Rows().size()));
 }
 
 void Sqlite_2_BuildIndex(benchmark::State& state)
@@ -508,9 +504,7 @@ void Ratios(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(MemTable_1_Append)->Iterations(kAppendRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_1_Append)->Iterations(kAppendRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite_1_AppendIntDates)->Iterations(kAppendRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(Append_1_SideBySide)->Iterations(kAppendRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
