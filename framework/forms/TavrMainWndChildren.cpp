@@ -222,6 +222,24 @@ void TTavrMainWnd::InvalidateAllChildren()
             f->TitleBar()->update();
 }
 
+void TTavrMainWnd::ApplyViewsDesign()
+{
+    if (!FChilds)
+        return;
+    // The lists belong to a layer above: asked by class and method name.
+    const QList<QPointer<QWidget>> children = *FChilds;
+    for (const QPointer<QWidget>& c : children) {
+        if (!c || !InheritsClass(c, "TTavrSFormExt"))
+            continue;
+        try {
+            QMetaObject::invokeMethod(c, "ApplyDesign");
+            c->update();
+        } catch (const std::exception&) {
+            TraceIgnoredError(QStringLiteral("Design of a list"));
+        }
+    }
+}
+
 // --- hosted pop-ups ---
 
 namespace {

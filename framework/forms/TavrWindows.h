@@ -179,6 +179,9 @@ public:
     int ChildCount() const;
     void CloseAllChildren();
     void InvalidateAllChildren();
+    // The visual design again on every working list (TTavrSFormExt) among
+    // the children; one that fails is skipped.
+    void ApplyViewsDesign();
     virtual int GetChildrenTop();
     virtual int GetChildrenBott();
     virtual int GetChildrenLeft();

@@ -299,8 +299,10 @@ public:
     // groups are recorded first.
     void InitRunTimeConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
     // Reads a layout file the user picks (from the Upgrade Path of
-    // "Kesto.ini", else the configuration folder) into the grid.
-    void ImportconfigurariClick();
+    // "Kesto.ini", else the configuration folder) into the grid. ParentKey
+    // is the key the layout is stored under: a search form keeps its
+    // grid's layout under "View".
+    void ImportconfigurariClick(const QString& ParentKey = QStringLiteral("Grid"));
 
     // --- translation of titles, title controls and pick lists ---
     int TranslationColumnCount() const override { return Columns().Count(); }
@@ -508,7 +510,7 @@ private:
     QPointer<QMenu> FPopupConfig;
     QPointer<QMenu> FOldPopup;
     // The layout from fileName (the grid's own file when empty).
-    void ReadLayoutFile(const QString& fileName = QString());
+    void ReadLayoutFile(const QString& fileName = QString(), const QString& ParentKey = QStringLiteral("Grid"));
     void WriteLayoutFile();
     void PlaceConfigButton();
     void BuildPopupConfig();

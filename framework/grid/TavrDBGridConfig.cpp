@@ -18,6 +18,7 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QMenu>
 
@@ -31,14 +32,15 @@ TTavrTouchButton* TTavrDBCustomGrid::BConfig() const { return static_cast<TTavrT
 
 QString TTavrDBCustomGrid::LayoutFile() const { return ConfigFolderPrefix + SaveName; }
 
-void TTavrDBCustomGrid::ReadLayoutFile(const QString& fileName)
+void TTavrDBCustomGrid::ReadLayoutFile(const QString& fileName, const QString& ParentKey)
 {
     if (TestMode || SaveName.isEmpty())
         return;
     try {
         TTavrPersistenceConfig::SetPersistencePath(fileName.isEmpty() ? LayoutFile() : fileName);
-        ReadObj(TTavrPersistenceConfig::GetReader());
-        TTavrPersistenceConfig::ReleaseReader();
+        ITavrReader* reader = TTavrPersistenceConfig::GetReader();
+        const auto release = qScopeGuard([] { TTavrPersistenceConfig::ReleaseReader(); });
+        ReadChildObj(ParentKey, reader);
     } catch (const std::exception&) {
         // A layout that cannot be read leaves the grid as its form built it.
         TraceIgnoredError(QStringLiteral("grid layout read"));
@@ -318,7 +320,7 @@ void TTavrDBCustomGrid::DelconfigurariClick()
     QFile::remove(LayoutFile());
 }
 
-void TTavrDBCustomGrid::ImportconfigurariClick()
+void TTavrDBCustomGrid::ImportconfigurariClick(const QString& ParentKey)
 {
     if (SaveName.isEmpty())
         return;
@@ -329,7 +331,7 @@ void TTavrDBCustomGrid::ImportconfigurariClick()
     if (!OpenFileDlg(QStringLiteral("View (") + SaveName + QStringLiteral(")|") + SaveName, fileName))
         return;
     // The grid's own file is written again only when the mode is left.
-    ReadLayoutFile(fileName);
+    ReadLayoutFile(fileName, ParentKey);
     ExpandToGridWidth();
     InvalidateGrid();
 }

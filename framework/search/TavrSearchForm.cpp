@@ -124,14 +124,16 @@ QString FirstColumnValue(TTavrDBSearchGrid* grid)
 
 } // namespace
 
-TTavrSForm::TTavrSForm(QWidget* AOwner) : TTavrDBSearchBaseForm(AOwner)
+TTavrSForm::TTavrSForm(QWidget* AOwner) : TTavrSForm(AOwner, true) {}
+
+TTavrSForm::TTavrSForm(QWidget* AOwner, bool WithDocuments) : TTavrDBSearchBaseForm(AOwner)
 {
     resize(1147, 409);
     setMinimumSize(244, 163);
     SetColor(11644033);
     KeyPreview = true;
     DynamicWidth = true;
-    BuildControls();
+    BuildControls(WithDocuments);
     EnsureLoaded();
     for (QObject* c : PSys->children())
         if (auto* b = qobject_cast<TTavrGlassButton*>(c)) {
@@ -158,7 +160,11 @@ void TTavrSForm::ApplyDesign()
     if (TTavrTitleBar* bar = TitleBar()) {
         bar->SetTitleColor(design->VTitleFontColor);
         bar->FontColor = design->VTitleFontColor;
+        if (!design->VTitleFontName.isEmpty())
+            bar->FontName = design->VTitleFontName;
         bar->FontSize = design->VTitleFontSIZE;
+        bar->FontBold = design->VTitleFontBold == 1;
+        bar->update();
     }
 }
 
@@ -179,7 +185,7 @@ TTavrDBDataViewInfo* TTavrSForm::Description() const
     return props ? props->Info() : nullptr;
 }
 
-void TTavrSForm::BuildControls()
+void TTavrSForm::BuildControls(bool WithDocuments)
 {
     PSys = NewPanel(this, "PSys", alTop, 40);
     BarhivaDoc =
@@ -201,7 +207,8 @@ void TTavrSForm::BuildControls()
     BSpecial1->setObjectName(QStringLiteral("BSpecial1"));
     BSpecial1->hide();
 
-    BuildDocsToolbar();
+    if (WithDocuments)
+        BuildDocsToolbar();
     PTot = NewPanel(this, "PTot", alClient);
     PFilter = NewPanel(PTot, "PFilter", alTop, 52);
     PSpeedBtn = NewPanel(PFilter, "PSpeedBtn", alTop, 26);
@@ -232,7 +239,8 @@ void TTavrSForm::BuildControls()
         NewButton(filterLine, "BFilter", 41, QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"));
     BFilter->resize(40, 22);
     SetControlAlign(BFilter, alRight);
-    BSearch = NewButton(filterLine, "BSearch", mkLupa, QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"));
+    BSearch =
+        NewButton(filterLine, "BSearch", mkLupa, QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"));
     BSearch->resize(40, 22);
     SetControlAlign(BSearch, alRight);
     GFilter = new TTavrSearchFilterRow(filterLine);
@@ -1083,13 +1091,18 @@ void TTavrSForm::OpenTouchKeys()
     }
     if (qobject_cast<TFrmAlphaKeys*>(QApplication::activeModalWidget()))
         return;
-    const bool add = BAdaug->property("Tag").toInt() == 0;
-    const bool edit = BEdit->property("Tag").toInt() == 0;
+    // A button not offered (Tag 1) or switched off by the record rules.
+    const bool add = BAdaug->property("Tag").toInt() == 0 && BAdaug->isEnabled();
+    const bool edit = BEdit->property("Tag").toInt() == 0 && BEdit->isEnabled();
     QString offer = QString(add ? QStringLiteral("A") : QString()) + (edit ? QStringLiteral("D") : QString());
+    // The keyboard is the list's own: the list keeps its focus through it.
+    const bool hadFocus = HasFocus();
     const int result = TFrmDBAlphaKeys::ExecuteDB(false, FocusIndex, Grid, GFilter, nullptr, QString(), offer, this,
                                                   false, QString(), nullptr);
+    SetHasFocus(hadFocus || HasFocus());
+    QChar enter(13);
     if (result == 1)
-        ChooseCurrent();
+        GridEnterKey(enter);
     else if (result == 6 && add)
         BAdaugClick();
     else if (result == 14 && edit)

@@ -77,8 +77,9 @@ public:
 
     void ApplyFormColor(TColor C) override;
     virtual void SetBaseColors(TColor Value);
-    // The colours and title font of the visual design.
-    void ApplyDesign();
+    // The colours and title font of the visual design (the main window
+    // asks it by name of its lists when the design changes).
+    Q_INVOKABLE void ApplyDesign();
     void ReadChild() override;
     void WriteChild() override;
     void MultiCaption() override;
@@ -131,6 +132,8 @@ public:
     void SiglaBlack100LDblClick();
     // What is left after an automatic disconnection: the toolbar's notice.
     void BlockControls() override;
+    // The documents' toolbar; the working list puts its own toolbar and
+    // delete button here and has no document slots (PDocs, B, P stay null).
     TPanel *Toolbar = nullptr, *PDocs = nullptr;
     TTavrGlassButton *BAdaug1 = nullptr, *BEdit1 = nullptr, *BDelete = nullptr, *BClose1 = nullptr;
     std::array<TPanel*, 8> P{};
@@ -148,6 +151,10 @@ public:
 
 protected:
     void FormShow() override;
+    // A list without the documents' toolbar (the working list builds a
+    // toolbar of its own).
+    TTavrSForm(QWidget* AOwner, bool WithDocuments);
+
     void DoHide() override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -183,7 +190,7 @@ protected:
     bool ToastOnEmptyFilter = true;
 
 private:
-    void BuildControls();
+    void BuildControls(bool WithDocuments);
     void BuildDocsToolbar();
     void PDocsResize();
     void EnableDocsToolbar();

@@ -7,6 +7,7 @@
 #include "framework/core/TavrPGActions.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/core/TavrUtils.h"
 #include "framework/data/TavrCustomizers.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrUserRights.h"
@@ -97,8 +98,11 @@ TTavrTouchButton* SpecialButton(QWidget* strip, const char* name, const QString&
 
 } // namespace
 
-TTavrSFormExt::TTavrSFormExt(QWidget* AOwner) : TTavrSForm(AOwner)
+TTavrSFormExt::TTavrSFormExt(QWidget* AOwner) : TTavrSForm(AOwner, false)
 {
+    // Named as the form resource of the list: the recorder writes a step
+    // only for a named form, and plays it back by that name.
+    setObjectName(UniqueComponentName(QStringLiteral("TavrSFormExt")));
     Tag = 990;
     resize(767, 401);
     // The generic pick tools have no place in a working list.
@@ -171,8 +175,10 @@ void TTavrSFormExt::BuildExtControls()
     BSpecial1->setToolTip(QStringLiteral("Specific"));
     BSpecial1->setFixedWidth(44);
     PlaceOnStrip(Toolbar, BSpecial1, alLeft);
-    BTestViews = StripButton(Toolbar, "BTestViews", 41, QStringLiteral("AutoTest Views"),
-                             QStringLiteral("AutoTest Views"), alLeft);
+    BTestViews->SetKind(41);
+    BTestViews->SetCaption(QStringLiteral("AutoTest Views"));
+    BTestViews->setFixedWidth(110);
+    PlaceOnStrip(Toolbar, BTestViews, alLeft);
     BTestViews->hide();
     PTester = MakeStripPanel(Toolbar, "PTester", alNone);
     PTester->resize(270, 34);
@@ -213,7 +219,6 @@ void TTavrSFormExt::BuildExtControls()
     connect(BZerivOzoz, &QAbstractButton::clicked, this, [this] { BZerivOzozClick(); });
     connect(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
     connect(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
-    connect(BTestViews, &QAbstractButton::clicked, this, [this] { BTestViewsClick(); });
     connect(BQA, &QCheckBox::clicked, this, [this] { PGTester = !PGTester; });
     Grid->OnDataDblClick = [this](QObject*, int x, int) { GridDblClickAt(x); };
     GFilter->OnApply = [this] { GridDoFiltrare(); };
@@ -245,6 +250,7 @@ void TTavrSFormExt::BuildMenu()
     add(
         "Colorareconditionata1", QStringLiteral("Colorare conditionata"), [this] { Colorareconditionata1Click(); },
         999);
+    add("Importconfigurari1", QStringLiteral("Import configurari"), [this] { Importconfigurari1Click(); });
     add("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { Resetconfigurari1Click(); });
     PopupMenu1->addSeparator();
     add("Iesire1", QStringLiteral("I&esire"), [this] { BClose->click(); });
@@ -603,6 +609,7 @@ void TTavrSFormExt::BAdaugClick()
     if (UseFilter())
         BSearchClick();
     SetHasFocus(false);
+    RecordButtonStep(BAdaug, false);
     const auto back = qScopeGuard([this] {
         FormsState.CurrentExtSearchForm = this;
         SetHasFocus(true);
@@ -626,6 +633,7 @@ void TTavrSFormExt::BEditClick()
             }
         }
     TraceMsg(QStringLiteral("==edit:"), row);
+    RecordButtonStep(BEdit, true);
     const auto back = qScopeGuard([this] {
         FormsState.CurrentExtSearchForm = this;
         if (!RecorderOn && !AutoCloseActive() && isEnabled())
@@ -638,9 +646,7 @@ void TTavrSFormExt::BDeleteClick()
 {
     if (!HasFocus() || !BDelete->isEnabled())
         return;
-    GridDeleteRecords();
-    if (TestMode)
-        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+    TTavrSForm::BDeleteClick();
 }
 
 void TTavrSFormExt::BCloseClick() { CloseForm(); }
@@ -746,6 +752,12 @@ void TTavrSFormExt::Colorareconditionata1Click()
     SaveConfig();
 }
 
+void TTavrSFormExt::Importconfigurari1Click()
+{
+    // Stored as the list stores its own layout: under "View".
+    Grid->ImportconfigurariClick(QStringLiteral("View"));
+}
+
 void TTavrSFormExt::Resetconfigurari1Click()
 {
     DropConfig = true;
@@ -795,6 +807,7 @@ void TTavrSFormExt::MakeSpecialBtn(int Ind, const QString& aHint, const std::fun
 
 void TTavrSFormExt::BLogClick()
 {
+    RecordButtonStep(BLog, false);
     int colCodunic = 0;
     if (BeforeLog)
         BeforeLog(colCodunic);
@@ -812,6 +825,7 @@ void TTavrSFormExt::BLogClick()
 
 void TTavrSFormExt::BNavClick()
 {
+    RecordButtonStep(BNav, false);
     if (SearchState.NavigatorHook)
         SearchState.NavigatorHook(View_());
 }
@@ -847,12 +861,6 @@ void TTavrSFormExt::Mark(bool Tested)
 void TTavrSFormExt::BMarkClick() { Mark(true); }
 
 void TTavrSFormExt::BUnmarkClick() { Mark(false); }
-
-void TTavrSFormExt::BTestViewsClick()
-{
-    if (TTavrMainWnd* host = OwnerMainWnd(); IsPostgreSQL && host)
-        host->DoSomething(1);
-}
 
 void TTavrSFormExt::WriteTestScript()
 {

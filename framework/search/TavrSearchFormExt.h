@@ -22,6 +22,8 @@ using TBeforeLog = std::function<void(int& ColCodunic)>;
 
 class TTavrSFormExt : public TTavrSForm {
     Q_OBJECT
+    // The main window marks a list that fills its free area as maximised.
+    Q_PROPERTY(bool FMaximized MEMBER FMaximized)
 public:
     explicit TTavrSFormExt(QWidget* AOwner = nullptr);
     ~TTavrSFormExt() override;
@@ -35,6 +37,8 @@ public:
     void ReadChild() override;
     void WriteChild() override;
     void BlockControls() override;
+    // The list keeps no documents side by side: its filter line stays.
+    void MultiCaption() override {}
     void SetBaseColors(TColor Value) override;
     // Shows "BSpecial" + Ind; with Menu the hint also becomes the first item
     // of the form's menu (once per hint).
@@ -57,10 +61,11 @@ public:
     void BZerivOzozClick();
     void BMarkClick();
     void BUnmarkClick();
-    void BTestViewsClick();
     // The configuration menu.
     void Aratacoloane1Click();
     void Colorareconditionata1Click();
+    // A layout stored elsewhere (the upgrade folder) read into the list.
+    void Importconfigurari1Click();
     void Resetconfigurari1Click();
 
     TBeforeLog BeforeLog;
@@ -72,9 +77,10 @@ public:
     // The action a host was running when the form showed (marks name it).
     QPointer<QAction> Action;
 
-    TPanel *Toolbar = nullptr, *Panel2 = nullptr, *PTester = nullptr, *PLeft = nullptr;
-    TTavrGlassButton *BMAx = nullptr, *BMin = nullptr, *BDelete = nullptr, *BNav = nullptr, *BLog = nullptr,
-                     *BTestViews = nullptr, *BMark = nullptr, *BUnmark = nullptr, *BZerivOzoz = nullptr;
+    // Toolbar, BDelete and BTestViews are the generic form's, placed here.
+    TPanel *Panel2 = nullptr, *PTester = nullptr, *PLeft = nullptr;
+    TTavrGlassButton *BMAx = nullptr, *BMin = nullptr, *BNav = nullptr, *BLog = nullptr, *BMark = nullptr,
+                     *BUnmark = nullptr, *BZerivOzoz = nullptr;
     TTavrTouchButton *BSpecial2 = nullptr, *BSpecial3 = nullptr;
     QCheckBox* BQA = nullptr;
     TTavrPaperPanel* TavrPaperPanel1 = nullptr;

@@ -39,11 +39,20 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTouchButton.h"
+#include "framework/controls/TavrAlphaKeys.h"
+#include "framework/core/TavrPopupMenu.h"
+#include "framework/core/TavrRecorder.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/look/TavrDesign.h"
+#include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -166,6 +175,21 @@ protected:
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
+    // The view's edit form notes whether it opened on a new record or on
+    // the current one, and closes at once.
+    void UseSelfClosingEditForm()
+    {
+        RegisterFormClass(S("TFrmZQDoc"), [this](QWidget* owner) -> QWidget* {
+            auto* edit = new TTavrDBEditForm(owner);
+            edit->OnShow = [edit, this] {
+                Opened.append(Master->NetState() == dsNetInsert ? S("add") : S("edit"));
+                QTimer::singleShot(0, edit, [edit] { edit->SetModalResult(2); });
+            };
+            return edit;
+        });
+        Info->EditClass = S("TFrmZQDoc");
+    }
+    QStringList Opened;
 
     TStateGuard ListState{SearchState, FormsState, LookState};
     TempExeFolder Exe;
@@ -385,16 +409,8 @@ TEST_F(SearchFormExtTest, DeleteCodeGoesThroughTheListsRule)
 // the rows, they add one.
 TEST_F(SearchFormExtTest, EnterAndDoubleClickOpenOrAdd)
 {
-    QStringList shown;
-    RegisterFormClass(S("TFrmZQDoc"), [&](QWidget* owner) -> QWidget* {
-        auto* edit = new TTavrDBEditForm(owner);
-        edit->OnShow = [edit, &shown, this] {
-            shown.append(Master->NetState() == dsNetInsert ? S("add") : S("edit"));
-            QTimer::singleShot(0, edit, [edit] { edit->SetModalResult(2); });
-        };
-        return edit;
-    });
-    Info->EditClass = S("TFrmZQDoc");
+    UseSelfClosingEditForm();
+    const QStringList& shown = Opened;
     TTavrDBDataViewProps* props = PropsOf(1);
     TTavrSFormExt* form = ShowInHost(props);
     ASSERT_NE(form, nullptr);
@@ -610,10 +626,15 @@ TEST_F(SearchFormExtTest, MarksGoToTheWorkListOfTheHostsModule)
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : S("<none>");
     };
 
+    Host.resize(1000, 700);
+    Info->Width = 900;
     TTavrSFormExt* form = ShowInHost(PropsOf(1));
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->BTestViews->isHidden());
     EXPECT_FALSE(form->PTester->isHidden());
+    // The tester's tools on the toolbar (tests/artifacts/searchext_tester.png).
+    const QString shot = ArtifactFile(S("searchext_tester.png"));
+    EXPECT_TRUE(form->grab().save(shot)) << shot.toStdString();
     EXPECT_FALSE(form->BQA->isChecked());
     form->BMark->click();
     EXPECT_EQ(list(), S("ION.[actFacturi]"));
@@ -717,6 +738,264 @@ TEST_F(SearchFormExtTest, MaximiseAndRestoreTwice)
     form->BufMaxHeight = maxed.height();
     form->BMin->click();
     EXPECT_EQ(form->size(), QSize(maxed.width() - 100, maxed.height() - 100));
+    Close(form);
+}
+
+// Every part of the list has a name of its own: names find the parts for
+// the recorder's playback, the translation and the form's registries.
+TEST_F(SearchFormExtTest, EveryPartHasANameOfItsOwn)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    props->CreateSearch();
+    TTavrSFormExt* form = FormOf(props);
+    ASSERT_NE(form, nullptr);
+    QHash<QString, int> names;
+    for (QObject* c : form->Components())
+        if (!c->objectName().isEmpty())
+            ++names[c->objectName().toLower()];
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(form->findChild<QWidget*>(S("Toolbar")), form->Toolbar);
+    EXPECT_EQ(form->BDelete->parentWidget(), form->Toolbar);
+    EXPECT_EQ(form->BTestViews->parentWidget(), form->Toolbar);
+    EXPECT_EQ(form->PDocs, nullptr) << "no document slots";
+}
+
+// While steps are recorded, the list's buttons and their menu items write
+// the row first and then themselves, once; Details without the Enter.
+TEST_F(SearchFormExtTest, RecordedStepsNameTheRowAndTheButtonOnce)
+{
+    QPlainTextEdit memo;
+    WizOutputMemo = &memo;
+    RecorderOn = true;
+    UseSelfClosingEditForm();
+    int logged = 0, navigated = 0;
+    SearchState.DocumentLogHook = [&](TTavrDBModule*, const QString&, qint64, int) { ++logged; };
+    SearchState.NavigatorHook = [&](TDataSet*) { ++navigated; };
+    TTavrDBDataViewProps* props = PropsOf(1);
+    TTavrSFormExt* form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), 157));
+    form->BEdit->click();
+    form->SetHasFocus(true);
+    form->BLog->click();
+    form->BNavClick();
+    form->SetHasFocus(true);
+    {
+        QuietAnswers = false;
+        ScriptedAnswers answers({S("BtnDa")});
+        form->BDelete->click();
+        QuietAnswers = true;
+    }
+    form->SetHasFocus(true);
+    form->BAdaug->click();
+    EXPECT_EQ(Opened, QStringList({S("edit"), S("add")}));
+    EXPECT_EQ(logged, 1);
+    EXPECT_EQ(navigated, 1);
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 0);
+
+    const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected = {S("'Grid', '157', "), S("'BEdit', 'Click', 'Detalii<Alt D>');"),
+                                  S("'Grid', '157', "), S("'BLog', 'Click', 'Istoric modificaredocument');"),
+                                  S("'Grid', '157', "), S("'BNav', 'Click', 'Navigator');"),
+                                  S("'Grid', '157', "), S("'BDelete', 'Click', 'Stergere<Alt S>');"),
+                                  S("'Grid', "),        S("'BAdaug', 'Click', 'Adaugare<Alt A>');")};
+    ASSERT_EQ(lines.size(), expected.size()) << memo.toPlainText().toStdString();
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].contains(expected[i])) << i << ": " << lines[i].toStdString();
+    Close(form);
+}
+
+// In touch-screen mode a click on the list or its filter row opens the
+// keyboard: Enter opens the record (adds on an empty list), "A" adds and
+// "D" opens, each only when its button is enabled; leaving the keyboard
+// leaves a window list open.
+TEST_F(SearchFormExtTest, InTouchModeTheKeyboardOpensAddsOrLeaves)
+{
+    TouchScreenMode = true;
+    UseSelfClosingEditForm();
+    QList<int> answers;
+    QStringList offered;
+    QString shot;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* keys = qobject_cast<TFrmAlphaKeys*>(QApplication::activeModalWidget());
+        if (!keys)
+            return;
+        offered.append(QString(keys->Key(S("BAdaug"))->isEnabled() ? S("A") : QString()) +
+                       (keys->Key(S("BEdit"))->isEnabled() ? S("D") : QString()));
+        if (shot.isEmpty()) {
+            shot = ArtifactFile(S("searchext_touch.png"));
+            EXPECT_TRUE(keys->grab().save(shot)) << shot.toStdString();
+        }
+        keys->SetModalResult(answers.isEmpty() ? 2 : answers.takeFirst());
+    });
+    answer.start();
+    Host.resize(1000, 700);
+    TTavrDBDataViewProps* props = PropsOf(1);
+    TTavrSFormExt* form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), 157));
+
+    const struct {
+        int Answer;
+        bool OnFilterRow;
+        const char* Opens;
+    } steps[] = {{1, false, "edit"}, {6, true, "add"}, {14, false, "edit"}};
+    for (const auto& step : steps) {
+        answers = {step.Answer};
+        if (step.OnFilterRow)
+            form->GFilter->OnClick();
+        else
+            form->Grid->OnCellClick(nullptr);
+        ASSERT_FALSE(Opened.isEmpty()) << step.Answer;
+        EXPECT_EQ(Opened.takeLast(), S(step.Opens)) << step.Answer;
+    }
+    EXPECT_EQ(offered, QStringList({S("AD"), S("AD"), S("AD")}));
+
+    // Without the right to add, "A" is neither offered nor run.
+    Info->EditMode = eoView;
+    form->EnableButtons();
+    answers = {6};
+    form->Grid->OnCellClick(nullptr);
+    EXPECT_EQ(offered.last(), S("D"));
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_TRUE(form->isVisible()) << "a window list stays when the keyboard is left";
+
+    // On an empty list Enter adds.
+    Info->EditMode = eoView | eoAdd;
+    Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc WHERE coddoc < 0"));
+    props->View()->Close();
+    props->View()->Open();
+    form->EnableButtons();
+    answers = {1};
+    form->Grid->OnCellClick(nullptr);
+    EXPECT_EQ(offered.last(), S("A"));
+    EXPECT_EQ(Opened, QStringList({S("add")}));
+    answer.stop();
+    Close(form);
+}
+
+// A view that is not single-document still opens its records in the
+// list's own edit form: the working list keeps no documents side by side,
+// so nothing holds its close.
+TEST_F(SearchFormExtTest, AViewOfDocumentsOpensItsRecordsInTheEditForm)
+{
+    UseSelfClosingEditForm();
+    Info->SingleDocument = false;
+    TTavrDBDataViewProps* props = PropsOf(1);
+    props->CreateSearch();
+    QPointer<TTavrSFormExt> form = FormOf(props);
+    ASSERT_NE(form, nullptr);
+    int multi = 0;
+    form->On_EDIT_MULTI = [&](TMultiFormsObj*, qint64&, qint64) {
+        ++multi;
+        return true;
+    };
+    ASSERT_EQ(ShowInHost(props), form.data());
+    ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), 157));
+    form->BEdit->click();
+    form->SetHasFocus(true);
+    form->BAdaug->click();
+    EXPECT_EQ(Opened, QStringList({S("edit"), S("add")}));
+    EXPECT_EQ(multi, 0);
+    EXPECT_EQ(form->MultiFormsObj, nullptr);
+    EXPECT_TRUE(form->Toolbar->isVisible());
+    Close(form);
+    EXPECT_EQ(form, nullptr);
+}
+
+// A layout kept in the upgrade folder that "Kesto.ini" names comes into the
+// list from its menu, and stays as the user's own after the close.
+TEST_F(SearchFormExtTest, ImportConfigurariReadsAStoredLayoutIntoTheList)
+{
+    Host.resize(1000, 700);
+    const QString file = Exe.File(S("DMDocs_VDocs"));
+    TTavrSFormExt* form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    TTavrDBColumn* obs = form->Grid->GetColumnByFieldName(S("obs"));
+    ASSERT_NE(obs, nullptr);
+    // As the columns' dialog hides a column.
+    obs->OldVisible = false;
+    obs->SetVisible(false);
+    Close(form);
+    Exe.Write(S("upgrade/DMDocs_VDocs"), Exe.Read(S("DMDocs_VDocs")));
+    ASSERT_TRUE(QFile::remove(file));
+    Exe.Write(S("Kesto.ini"), QStringLiteral("[Upgrade]\r\nPath=%1\r\n").arg(Exe.File(S("upgrade"))).toUtf8());
+
+    form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    obs = form->Grid->GetColumnByFieldName(S("obs"));
+    ASSERT_TRUE(obs->Visible());
+    QAction* item = form->PopupMenu1->findChild<QAction*>(S("Importconfigurari1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), S("Import configurari"));
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->directory().absolutePath();
+        dialog->selectFile(Exe.File(S("upgrade/DMDocs_VDocs")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    item->trigger();
+    EXPECT_EQ(offered, QDir(Exe.File(S("upgrade"))).absolutePath());
+    EXPECT_FALSE(obs->Visible());
+    EXPECT_FALSE(QFile::exists(file)) << "written at the close";
+    Close(form);
+
+    form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->Grid->GetColumnByFieldName(S("obs"))->Visible());
+    Close(form);
+}
+
+// The main window gives a new visual design to its working lists; one
+// that fails does not keep it from the next. A list that fills the free
+// area counts as maximised.
+TEST_F(SearchFormExtTest, TheMainWindowAppliesTheDesignToItsLists)
+{
+    class TFailingList : public TTavrSFormExt {
+    public:
+        void SetBaseColors(TColor Value) override
+        {
+            if (Fail)
+                throw Exception(S("design"));
+            TTavrSFormExt::SetBaseColors(Value);
+        }
+        bool Fail = false;
+    };
+    TStateGuard look{LookState};
+    InitLookUnit();
+    Host.resize(1000, 700);
+    TFailingList failing;
+    failing.Fail = true;
+    Host.AddChild(&failing);
+    TTavrSFormExt* form = ShowInHost(PropsOf(1));
+    ASSERT_NE(form, nullptr);
+    TTavrForm other;
+    Host.AddChild(&other);
+    const TColor otherColor = other.Color();
+
+    TDesignObj& design = *DesignObjs[0];
+    design.ViewColor = 0x204060;
+    design.ViewGColor = 0xE0F0E0;
+    design.VTitleFontName = S("DejaVu Serif");
+    design.VTitleFontBold = 0;
+    Host.ApplyViewsDesign();
+    EXPECT_EQ(form->Toolbar->Color(), TColor(0x204060));
+    EXPECT_EQ(form->Grid->Color(), TColor(0xE0F0E0));
+    EXPECT_EQ(form->TitleBar()->FontName, S("DejaVu Serif"));
+    EXPECT_FALSE(form->TitleBar()->FontBold);
+    EXPECT_EQ(other.Color(), otherColor);
+    Host.RemoveChild(&failing);
+    Host.RemoveChild(&other);
+
+    form->setGeometry(Host.ChildrenRect());
+    form->FMaximized = false;
+    Host.AddChild(form);
+    EXPECT_TRUE(form->FMaximized);
     Close(form);
 }
 
