@@ -1,9 +1,11 @@
 // Saving the service's settings file (37 keys and 200 sections of the
 // service's own) as the editor does it: checks, ".bak" copy, reading the file
-// again, writing a new file beside it, flushing it to disk and renaming it
-// over the old one. Side by side: writing the same bytes with one write and
-// a rename, without and with the flush to disk. The last benchmark reports
-// the ratios (ours over each reference), each from the mean of its runs.
+// again, writing a new file beside it, flushing it to disk, renaming it
+// over the old one and flushing the folder. Side by side: writing the same
+// bytes with one write and a rename, without the flush to disk, with the
+// file's flush, and with the file's and the folder's (the editor's own
+// durability). The last benchmark reports the ratios (ours over each
+// reference), each from the mean of its runs.
 #include "BenchSupport.h"
 
 #include "app/ZevuRavodaSettings.h"
@@ -87,32 +89,45 @@ void SaveSettings(benchmark::State& state)
     });
 }
 
+enum class TFlush { None, File, FileAndFolder };
+
 // One write of the whole file to a temporary name beside it, then a rename.
-void WriteAndRename(benchmark::State& state, bool flush, const char* name)
+void WriteAndRename(benchmark::State& state, TFlush flush, const char* name)
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("ZQZevuRavodaIntf.ini")));
     const QByteArray temp = path + ".tmp";
     const QByteArray bytes = SettingsFile();
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Measure(state, name, [&](long) {
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         const bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
-                        (!flush || ::fsync(fd) == 0) && ::close(fd) == 0 &&
-                        ::rename(temp.constData(), path.constData()) == 0;
+                        (flush == TFlush::None || ::fsync(fd) == 0) && ::close(fd) == 0 &&
+                        ::rename(temp.constData(), path.constData()) == 0 &&
+                        (flush != TFlush::FileAndFolder || ::fsync(folder) == 0);
         if (!ok)
             state.SkipWithError("write failed");
     });
+    if (folder >= 0)
+        ::close(folder);
 }
 
-void Reference_WriteRename(benchmark::State& state) { WriteAndRename(state, false, "write_rename"); }
-void Reference_WriteFsyncRename(benchmark::State& state) { WriteAndRename(state, true, "write_fsync_rename"); }
+void Reference_WriteRename(benchmark::State& state) { WriteAndRename(state, TFlush::None, "write_rename"); }
+void Reference_WriteFsyncRename(benchmark::State& state)
+{
+    WriteAndRename(state, TFlush::File, "write_fsync_rename");
+}
+void Reference_WriteFsyncRenameFsyncFolder(benchmark::State& state)
+{
+    WriteAndRename(state, TFlush::FileAndFolder, "write_fsync_rename_fsync_folder");
+}
 
 void Ratios(benchmark::State& state)
 {
     for (auto _ : state) {
     }
     const double save = MeanSeconds()["save"];
-    for (const char* reference : {"write_rename", "write_fsync_rename"}) {
+    for (const char* reference : {"write_rename", "write_fsync_rename", "write_fsync_rename_fsync_folder"}) {
         const double ref = MeanSeconds()[reference];
         state.counters[std::string("save_over_") + reference] = ref > 0 ? save / ref : 0;
     }
@@ -123,4 +138,5 @@ void Ratios(benchmark::State& state)
 BENCHMARK(SaveSettings)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reference_WriteRename)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reference_WriteFsyncRename)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_WriteFsyncRenameFsyncFolder)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ratios)->Iterations(1);
