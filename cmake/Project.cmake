@@ -26,6 +26,17 @@ target_compile_options(zq_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_compile_definitions(zq_options INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
 if(ZQ_LLD AND ZQ_LLD_PROGRAM)
   target_link_options(zq_options INTERFACE -fuse-ld=lld)
+  # Release programs start in less memory. The kernel maps a program's code
+  # in runs of pages around each first touch, so start-up code spread over the
+  # whole binary makes nearly all of it resident. Each function gets its own
+  # section, the functions the editor runs up to its first painted window
+  # (cmake/startup-order.txt, written by scripts/startup_order.sh) go first,
+  # and the code GCC marks as cold, start-up or exit only is grouped apart.
+  # A name the list has and the program lacks is skipped: a stale list costs
+  # memory, never correctness.
+  target_compile_options(zq_options INTERFACE $<$<CONFIG:Release>:-ffunction-sections>)
+  target_link_options(zq_options INTERFACE
+    $<$<CONFIG:Release>:LINKER:-z,keep-text-section-prefix,--no-warn-symbol-ordering,--symbol-ordering-file=${PROJECT_SOURCE_DIR}/cmake/startup-order.txt>)
 endif()
 if(ZQ_SANITIZE STREQUAL "thread")
   target_compile_options(zq_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
