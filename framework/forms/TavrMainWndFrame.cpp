@@ -241,13 +241,22 @@ void TTavrMainWnd::PaintBackground(QPainter& Canvas)
     if (h <= 0 || r.width() <= 0)
         return;
     // Row j of the client area takes gradient colour max(0, j - 1), so the
-    // end colour itself is never painted; the slice is stretched across.
+    // end colour itself is never painted; the slice is laid across.
     const TColor c1 = ColorToRGB(Design().StartBkColor), c2 = ColorToRGB(Design().EndBkColor);
     if (MainSlice.width() != 60 || MainSlice.height() != h)
         MainSlice = QImage(60, h, QImage::Format_RGB32);
     MainSlice.fill(ToQColor(c1));
     PaintGradientSlice(MainSlice, -1, 0, h, c1, c2);
-    Canvas.drawImage(r, MainSlice);
+    // Each row is one colour: a band of equal rows is one solid fill. Drawing
+    // the image instead hands its hundreds of rows to Qt's worker threads,
+    // and the first paint waits until each has found a free processor.
+    int from = 0;
+    for (int y = 1; y <= h; ++y) {
+        if (y < h && MainSlice.pixel(0, y) == MainSlice.pixel(0, from))
+            continue;
+        Canvas.fillRect(r.left(), r.top() + from, r.width(), y - from, QColor(MainSlice.pixel(0, from)));
+        from = y;
+    }
 }
 
 // --- hit test ---

@@ -240,6 +240,12 @@ TEST(MainWnd, TheGradientNeverPaintsItsEndColour)
     EXPECT_EQ(red(4), 2);
     EXPECT_EQ(red(255), 253);
     EXPECT_EQ(shot.pixelColor(150, 47 + 100).blue(), 0);
+    // Each row is one colour from the client's left edge to its right one.
+    const QRect client = w.ClientRect();
+    for (int row : {0, 3, 128, 255})
+        for (int x : {client.left(), client.left() + 61, client.right()})
+            EXPECT_EQ(shot.pixelColor(x, client.top() + row), shot.pixelColor(150, client.top() + row))
+                << "row " << row << ", column " << x;
     // The slice holds the same rows.
     ASSERT_EQ(w.MainSlice.size(), QSize(60, 256));
     EXPECT_EQ(w.MainSlice.pixelColor(10, 255).red(), 253);
