@@ -724,7 +724,7 @@ void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
     // Another button on a code column opens the record behind the code; on
     // an object column the press ends there, without the pop-up menu.
     FSkipContextMenu = false;
-    if (event->button() != Qt::LeftButton && ShowLookupRecord(dataCol)) {
+    if (event->button() != Qt::LeftButton && cell.Y >= TitleOffset() && ShowLookupRecord(dataCol, DataRowOf(cell.Y))) {
         FSkipContextMenu = true;
         return;
     }

@@ -189,10 +189,11 @@ public:
     TOnDeleteSelected OnDeleteSelected;
     TTavrDBColumn* GetColumnByFieldName(const QString& fieldName) const;
     void CopyColumnText(int index);
-    // The record behind the code of data column dataCol, opened by its data
-    // module (a right click). True when the press ends there (the object
-    // columns: no pop-up menu).
-    bool ShowLookupRecord(int dataCol);
+    // The record behind the code of data column dataCol in the data link's
+    // row dataRow (-1: the current row), opened by its data module (a right
+    // click). True when the press ends there (the object columns: no pop-up
+    // menu).
+    bool ShowLookupRecord(int dataCol, int dataRow = -1);
 
     // --- step recording: one recorder line of the keys typed since the last ---
     // Keys typed into the filter row since its last recorded step.

@@ -79,46 +79,75 @@ bool IsObjectColumn(const QString& fieldName)
 
 // --- the record behind a code ---
 
-bool TTavrDBCustomGrid::ShowLookupRecord(int dataCol)
+namespace {
+
+// Reads the fields of one row of the data link's window without moving the
+// dataset's cursor; the current row comes back at the end of the scope.
+class TRowValues {
+public:
+    TRowValues(TDataLink* link, int row) : FLink(link), FOld(link->ActiveRecord()) { link->SetActiveRecord(row); }
+    ~TRowValues() { FLink->SetActiveRecord(FOld); }
+    TRowValues(const TRowValues&) = delete;
+    TRowValues& operator=(const TRowValues&) = delete;
+
+private:
+    TDataLink* FLink;
+    int FOld;
+};
+
+} // namespace
+
+bool TTavrDBCustomGrid::ShowLookupRecord(int dataCol, int dataRow)
 {
     TDataSet* ds = DataLink()->DataSet();
     if (FConfigState || !DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count())
+        return false;
+    if (dataRow < 0)
+        dataRow = DataLink()->ActiveRecord();
+    if (dataRow >= DataLink()->RecordCount())
         return false;
     TTavrDBColumn* column = Column(dataCol);
     const TField* field = column->Field();
     if (!field)
         return false;
-    if (IsObjectColumn(field->FieldName())) {
-        const TField* code = ds->FindField(QStringLiteral("CodObiect"));
-        if (!code)
-            return false;
-        TTavrDBModule* module = GridState.ObjectsModule;
-        if (ModuleMayShow(module, ds))
-            module->ShowRecord(code->AsLargeInt(), QStringLiteral("CodObiect"));
-        return true;
-    }
-    if (column->ButtonStyle() != cbsLookupOnly || !column->LookupSource || !GridState.LookupSourceModule)
-        return false;
-    TTavrDBModule* module = GridState.LookupSourceModule(column->LookupSource);
-    if (!ModuleMayShow(module, ds))
-        return false;
+    // The codes are those of the clicked row, which need not be the current one.
+    TTavrDBModule* module = nullptr;
     qint64 code = 0;
     QString keyField;
-    if (!column->LookupField().isEmpty() && !column->LookupDisplay().isEmpty()) {
-        code = CodeOf(field);
-        keyField = column->LookupField();
-    } else if (!column->TranslateValue && !column->PickList.isEmpty()) {
-        // The pick list names the code field and the key the module looks for.
-        const QString codeField =
-            IniTextValue(column->PickList, QStringLiteral("ShowRecord"), QStringLiteral("CodeField"));
-        keyField = IniTextValue(column->PickList, QStringLiteral("ShowRecord"), QStringLiteral("LookupField"));
-        if (keyField.isEmpty())
-            keyField = codeField;
-        code = codeField.isEmpty() ? 0 : CodeOf(ds->FindField(codeField));
+    bool endsPress = false;
+    {
+        const TRowValues row(DataLink(), dataRow);
+        if (IsObjectColumn(field->FieldName())) {
+            const TField* object = ds->FindField(QStringLiteral("CodObiect"));
+            if (!object)
+                return false;
+            endsPress = true;
+            module = GridState.ObjectsModule;
+            keyField = QStringLiteral("CodObiect");
+            code = object->AsLargeInt();
+        } else {
+            if (column->ButtonStyle() != cbsLookupOnly || !column->LookupSource || !GridState.LookupSourceModule)
+                return false;
+            module = GridState.LookupSourceModule(column->LookupSource);
+            if (!column->LookupField().isEmpty() && !column->LookupDisplay().isEmpty()) {
+                code = CodeOf(field);
+                keyField = column->LookupField();
+            } else if (!column->TranslateValue && !column->PickList.isEmpty()) {
+                // The pick list names the code field and the key the module looks for.
+                const QString codeField =
+                    IniTextValue(column->PickList, QStringLiteral("ShowRecord"), QStringLiteral("CodeField"));
+                keyField = IniTextValue(column->PickList, QStringLiteral("ShowRecord"), QStringLiteral("LookupField"));
+                if (keyField.isEmpty())
+                    keyField = codeField;
+                code = codeField.isEmpty() ? 0 : CodeOf(ds->FindField(codeField));
+            }
+            if (code == 0)
+                return false;
+        }
     }
-    if (code != 0)
+    if (ModuleMayShow(module, ds))
         module->ShowRecord(code, keyField);
-    return false;
+    return endsPress;
 }
 
 void TTavrDBCustomGrid::EditButtonClick()

@@ -114,6 +114,16 @@ TEST(GridActions, ARightClickOpensTheRecordBehindTheCode)
     f.Table->SetRecNo(3);
     f.Mouse(f.Grid->viewport(), QEvent::MouseButtonPress, f.Cell(cod->Index(), 2), Qt::RightButton);
     EXPECT_EQ(module.Shown, QStringList{QStringLiteral("30:COD")});
+    // The clicked row's code, not the current row's; the cursor stays.
+    f.Mouse(f.Grid->viewport(), QEvent::MouseButtonPress, f.Cell(cod->Index(), 6), Qt::RightButton);
+    EXPECT_EQ(module.Shown.last(), QStringLiteral("70:COD"));
+    EXPECT_EQ(f.Table->RecNo(), 3);
+    // Below the last row nothing is opened.
+    f.Table->SetFilter(QStringLiteral("COD < 30"));
+    f.Table->SetFiltered(true);
+    f.Mouse(f.Grid->viewport(), QEvent::MouseButtonPress, f.Cell(cod->Index(), 5), Qt::RightButton);
+    EXPECT_EQ(module.Shown.size(), 2);
+    f.Table->SetFiltered(false);
 
     // Without a lookup field and display the pick list names the fields.
     cod->SetLookupField(QString());
@@ -122,6 +132,8 @@ TEST(GridActions, ARightClickOpensTheRecordBehindTheCode)
     f.Table->SetRecNo(5);
     f.Mouse(f.Grid->viewport(), QEvent::MouseButtonPress, f.Cell(cod->Index(), 4), Qt::RightButton);
     EXPECT_EQ(module.Shown.last(), QStringLiteral("50:CODART"));
+    f.Mouse(f.Grid->viewport(), QEvent::MouseButtonPress, f.Cell(cod->Index(), 0), Qt::RightButton);
+    EXPECT_EQ(module.Shown.last(), QStringLiteral("10:CODART"));
 
     // Another source, a left button or configuration mode open nothing.
     const qsizetype shown = module.Shown.size();
@@ -161,7 +173,9 @@ TEST(GridActions, AnObjectColumnOpensTheObjectWithoutThePopupMenu)
     QApplication::sendEvent(grid.viewport(), &press);
     QContextMenuEvent context(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid.viewport(), &context);
-    EXPECT_EQ(module.Shown, QStringList{QStringLiteral("77:CodObiect")});
+    // The object of the clicked row, while the cursor stays on the first.
+    EXPECT_EQ(module.Shown, QStringList{QStringLiteral("78:CodObiect")});
+    EXPECT_EQ(table.RecNo(), 1);
     EXPECT_FALSE(menu.isVisible());
     // The next right click elsewhere has its menu again.
     QApplication::sendEvent(grid.viewport(), &context);
