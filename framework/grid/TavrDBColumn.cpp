@@ -1,8 +1,10 @@
 #include "framework/grid/TavrDBColumn.h"
 
+#include "framework/controls/ControlsState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/GridState.h"
@@ -247,6 +249,16 @@ QString TTavrDBColumn::GetLookupText(qint64 keyValue)
         return LookupStyle == lcsView ? QString() : QStringLiteral("?");
     QString result = QStringLiteral("?");
     FKeyNotFound = true;
+    // A data connection's view that is closed, or whose texts the server
+    // decodes, is not read: the server's decode function gives the text.
+    TControlsState::TLookupView view;
+    if (!ExternalMemTable && table && ControlsState.LookupViewInfo &&
+        ControlsState.LookupViewInfo(LookupSource, view) && (!table->Active() || view.DecodeFromServer)) {
+        if (view.DecodeTable.isEmpty())
+            return result;
+        FKeyNotFound = false;
+        return GetTextFromServer(view.DecodeTable, FLookupField, FLookupDisplay, keyValue, Separator, false);
+    }
     if (!table || !table->Active() || FLookupField.isEmpty())
         return result;
     TField* key = table->FindField(FLookupField);
@@ -541,9 +553,14 @@ void TTavrDBColumn::Edit()
     if (!EditField(field, control))
         return;
     qint64 key = FKeyValue;
-    if (!GridState.LookupSourceChoose(this, control, key))
-        return;
+    if (GridState.LookupSourceChoose(this, control, key))
+        ApplyLookupKey(key);
+}
+
+void TTavrDBColumn::ApplyLookupKey(qint64 key)
+{
     if (key != FKeyValue)
         SetKeyValue(key);
-    field->SetAsLargeInt(FKeyValue);
+    if (TField* field = Field())
+        field->SetAsLargeInt(FKeyValue);
 }

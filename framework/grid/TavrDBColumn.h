@@ -132,14 +132,19 @@ public:
     // fields of the row of ExternalMemTable whose LookupField holds it.
     TMemTable* ExternalMemTable = nullptr;
     // The source the codes come from (its view's rows give the texts, as
-    // ExternalMemTable's do); a data connection's search form picks a code
-    // and its module opens the record behind one (a right click).
+    // ExternalMemTable's do; a data connection whose view is closed or
+    // decoded by the server has its texts from the server's decode function);
+    // a data connection's search form picks a code and its module opens the
+    // record behind one (a right click).
     QPointer<TDataSource> LookupSource;
     // Where the lookup opens; the grid's editor when unset.
     QPointer<QWidget> LookupControl;
     // The cell's lookup: a code chosen through the source is written to the
     // field. A plain lookup-only column only puts its field into editing.
     void Edit();
+    // A code chosen through the lookup: the cell's text follows it and the
+    // field (already being edited) gets it.
+    void ApplyLookupKey(qint64 key);
     TTavrDBLookupColumnStyle LookupStyle = lcsView;
     QString LookupField() const { return FLookupField; }
     void SetLookupField(const QString& value);

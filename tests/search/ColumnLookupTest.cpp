@@ -115,3 +115,58 @@ TEST_F(ColumnLookupTest, TheCellButtonPicksARowOfTheConnectionsView)
     EXPECT_EQ(Rows.FieldByName(S("CODDOC"))->AsLargeInt(), second);
     EXPECT_EQ(Column->CellText(), secondText);
 }
+
+TEST_F(ColumnLookupTest, AListOfSeveralChoicesWritesEachChosenRowBeforeTheViewsHandler)
+{
+    TDataSet* view = Connection->DataSet();
+    ASSERT_NE(view, nullptr);
+    view->Open();
+    ASSERT_GE(view->RecordCount(), 3);
+    QList<qint64> codes;
+    for (view->First(); !view->Eof() && codes.size() < 3; view->Next())
+        codes << view->FieldByName(S("coddoc"))->AsLargeInt();
+    view->First();
+    TField* cell = Rows.FieldByName(S("CODDOC"));
+    TTavrDBDataViewProps* props = Connection->Props();
+    ASSERT_NE(props, nullptr);
+    props->MultiSelect = true;
+    // The view's own handler notes each row it is handed and what the cell held then.
+    QList<qint64> handed, written;
+    props->AfterChoose = [&](QObject*) {
+        handed << view->FieldByName(S("coddoc"))->AsLargeInt();
+        written << cell->AsLargeInt();
+    };
+    bool stayedOpen = false, refused = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TTavrSForm*>(props->SearchForm());
+        ASSERT_NE(form, nullptr);
+        // Enter chooses a row and the list stays open for the next.
+        view->Locate(S("coddoc"), codes[1]);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(form->Grid, &enter);
+        stayedOpen = form->isVisible();
+        // A row the cell refuses still reaches the view's handler.
+        view->Locate(S("coddoc"), codes[2]);
+        cell->OnValidate = [](TField*) { DatabaseError(S("refuzat")); };
+        try {
+            props->AfterChoose(view);
+        } catch (const EDatabaseError&) {
+            refused = true;
+        }
+        cell->OnValidate = nullptr;
+        form->BCloseClick();
+    });
+    Grid.SetOptions(Grid.Options() | dgEditing);
+    Grid.SetSelectedIndex(0);
+    Grid.EditButtonClick();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(handed, (QList<qint64>{codes[1], codes[2]}));
+    EXPECT_EQ(written.value(0), codes[1]);
+    EXPECT_EQ(cell->AsLargeInt(), codes[1]);
+    // Afterwards the view has its own handler again.
+    ASSERT_TRUE(props->AfterChoose);
+    props->AfterChoose(view);
+    EXPECT_EQ(handed.size(), 3);
+    EXPECT_EQ(cell->AsLargeInt(), codes[1]);
+}
