@@ -247,16 +247,13 @@ void TTavrDBActiveEdit::keyPressEvent(QKeyEvent* event)
     } else {
         TTavrActiveEdit::keyPressEvent(event);
     }
-    // The first day digit of an empty date brings the working month and year.
-    const QString now = text();
-    if (dateLike && DefaultMonthYear && now.size() >= 10 && now.mid(3, 7) == QLatin1String("  .    ")) {
+    // The first day digit of an empty date brings the working month and
+    // year (the mask's blanks are in the shown text only).
+    QString shown = displayText();
+    if (dateLike && DefaultMonthYear && echoMode() == Normal &&
+        CompleteTypedMonthYear(shown, ControlsState.WorkingYear, ControlsState.WorkingMonth)) {
         const int caret = cursorPosition();
-        QString time = now.size() > 10 ? now.mid(10, 6) : QString();
-        if (time.trimmed() == QLatin1String(":") || (now.size() > 10 && time.trimmed().isEmpty()))
-            time = QStringLiteral(" 00:00");
-        const QChar sep = FormatSettings().DateSeparator;
-        setText(now.left(2) + sep + QStringLiteral("%1").arg(ControlsState.WorkingMonth, 2, 10, QLatin1Char('0')) +
-                sep + QString::number(ControlsState.WorkingYear) + time);
+        setText(shown);
         setCursorPosition(caret);
     }
     FDataLink.Modified();

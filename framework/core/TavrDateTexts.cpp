@@ -62,3 +62,21 @@ void CompleteDateText(QString& Text, int Year, int Month)
 
     Text = day + sep + month + sep + year + time;
 }
+
+bool CompleteTypedMonthYear(QString& Text, int Year, int Month)
+{
+    const QChar sep = FormatSettings().DateSeparator;
+    const QString blankMonthYear = QStringLiteral("  ") + sep + QStringLiteral("    ");
+    if (Text.size() < DatePartLength || Text.mid(3, 7) != blankMonthYear || Text.left(2).trimmed().isEmpty())
+        return false;
+    QString time;
+    if (Text.size() > DatePartLength) {
+        time = Text.mid(DatePartLength, TimePartLength);
+        const QString typed = time.trimmed();
+        if (typed.isEmpty() || typed == QString(FormatSettings().TimeSeparator))
+            time = QStringLiteral(" 00") + FormatSettings().TimeSeparator + QStringLiteral("00");
+    }
+    Text = Text.left(2) + sep + QStringLiteral("%1").arg(Month, 2, 10, QLatin1Char('0')) + sep + QString::number(Year) +
+           time;
+    return true;
+}

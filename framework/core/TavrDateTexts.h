@@ -10,3 +10,10 @@
 // but separators and blanks becomes empty; a text that starts with the
 // separator is left as it is.
 void CompleteDateText(QString& Text, int Year, int Month);
+
+// Completes a masked date while it is typed ("dd.mm.yyyy" with blanks as
+// spaces, maybe followed by " hh:nn"): once the day has something and the
+// month and year are still blank, they become Month (two digits) and Year,
+// and a blank time part becomes " 00:00". False, and Text unchanged, for any
+// other text.
+bool CompleteTypedMonthYear(QString& Text, int Year, int Month);

@@ -971,7 +971,11 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    const bool editing = EditorMode();
     TCustomDBGrid::keyPressEvent(event);
+    // A character that opened the editor is the editor's first typed key.
+    if (!editing && EditorMode() && !typed.isEmpty() && typed[0].isPrint())
+        static_cast<TTavrDBGridInplaceEdit*>(InplaceEditor())->CompleteMonthYear();
 }
 
 // --- marked rows --------------------------------------------------------------------------------

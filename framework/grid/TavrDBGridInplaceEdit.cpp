@@ -1,6 +1,9 @@
 #include "framework/grid/TavrDBGridInplaceEdit.h"
 
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrActiveEdit.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/core/TavrDateTexts.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/core/TavrRecorder.h"
@@ -82,6 +85,30 @@ void TTavrDBGridInplaceEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     TInplaceEdit::keyPressEvent(event);
+    if (!typed.isEmpty() && !enter)
+        CompleteMonthYear();
+}
+
+void TTavrDBGridInplaceEdit::UpdateContents()
+{
+    const TField* field = SelectedField();
+    const QString mask = field ? EditMaskToInputMask(field->EditMask()) : QString();
+    if (mask != inputMask())
+        setInputMask(mask);
+    TInplaceEdit::UpdateContents();
+}
+
+void TTavrDBGridInplaceEdit::CompleteMonthYear()
+{
+    const TTavrDBColumn* column = SelectedColumn();
+    if (!column || !column->DefaultMonthYear || !IsDateField(SelectedField()) || isReadOnly())
+        return;
+    QString shown = EditText();
+    if (!CompleteTypedMonthYear(shown, ControlsState.WorkingYear, ControlsState.WorkingMonth))
+        return;
+    const int caret = cursorPosition();
+    setText(shown);
+    setCursorPosition(caret);
 }
 
 void TTavrDBGridInplaceEdit::mousePressEvent(QMouseEvent* event)

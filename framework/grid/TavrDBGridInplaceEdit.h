@@ -2,10 +2,12 @@
 // TTavrDBGridInplaceEdit: the configurable grid's cell editor. In number
 // cells a typed "." is the decimal separator and arithmetic is worked out:
 // "=" or Enter replaces "10/4" by "2,5" (products and quotients rounded to
-// CalcDecimals). A date column may lock the month and year, so that only the
-// day is typed. A double click hands the number to the edit form's
-// calculator strip, a click on a touch screen opens the on-screen keyboard,
-// and a right click on a code column's button opens the record behind it.
+// CalcDecimals). The field's edit mask is the editor's input mask. A date
+// column may lock the month and year, so that only the day is typed, or fill
+// them in with the working month and year as soon as the day is typed. A
+// double click hands the number to the edit form's calculator strip, a click
+// on a touch screen opens the on-screen keyboard, and a right click on a code
+// column's button opens the record behind it.
 #include "platform/grid/InplaceEdit.h"
 
 class TField;
@@ -24,6 +26,11 @@ class TTavrDBGridInplaceEdit : public TInplaceEdit {
     Q_OBJECT
 public:
     using TInplaceEdit::TInplaceEdit;
+    // The text, under the mask of the cell's field.
+    void UpdateContents() override;
+    // In a date column that takes the working month and year: a day typed
+    // into a blank month and year brings them. The caret stays.
+    void CompleteMonthYear();
     // The list shows the texts of the column's pick list.
     void DropDown() override;
     // The pick made from the list is recorded as the keys that make it.

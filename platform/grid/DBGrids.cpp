@@ -442,7 +442,7 @@ void TCustomDBGrid::UpdateData()
         return;
     FDataLink->SetModified(false);
     if (TField* field = SelectedField())
-        field->SetText(InplaceEditor() ? InplaceEditor()->text() : QString());
+        field->SetText(InplaceEditor() ? InplaceEditor()->EditText() : QString());
 }
 
 void TCustomDBGrid::InvalidateTitles()

@@ -671,7 +671,7 @@ void TCustomGrid::HideEditor()
 void TCustomGrid::UpdateText()
 {
     if (FEditorMode && FInplaceEdit)
-        SetEditText(FCurrent.X, FCurrent.Y, FInplaceEdit->text());
+        SetEditText(FCurrent.X, FCurrent.Y, FInplaceEdit->EditText());
 }
 
 void TCustomGrid::InvalidateEditor()

@@ -64,6 +64,11 @@ void TInplaceEdit::SetItemIndex(int index)
         FPickList->setCurrentRow(index);
 }
 
+QString TInplaceEdit::EditText() const
+{
+    return inputMask().isEmpty() || echoMode() != Normal ? text() : displayText();
+}
+
 void TInplaceEdit::UpdateContents()
 {
     setReadOnly(false);

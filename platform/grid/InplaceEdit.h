@@ -34,6 +34,9 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
+    // The text the grid writes: with an input mask its blanks stay (an empty
+    // date reads "  .  .    ", as the field's mask shows it), as text() drops them.
+    QString EditText() const;
     // The grid moved the editor to a cell: the text is read again.
     virtual void UpdateContents();
     virtual void DropDown();

@@ -94,6 +94,25 @@ TEST_F(DataControlsTest, DatesAreCompletedWithTheWorkingMonthAndYear)
     }
 }
 
+TEST_F(DataControlsTest, AMaskedDateTakesTheWorkingMonthAndYearAsTheDayIsTyped)
+{
+    F("D")->SetEditMask(QStringLiteral("99.99.9999"));
+    TTavrDBActiveEdit edit(&Form);
+    edit.DefaultMonthYear = true;
+    edit.SetDataSource(&Source);
+    edit.SetDataField(QStringLiteral("D"));
+    Table.Edit();
+    edit.setFocus();
+    edit.setCursorPosition(0);
+    Input::Type(&edit, QStringLiteral("1"));
+    EXPECT_EQ(edit.displayText(), QStringLiteral("1 .05.2024"));
+    EXPECT_EQ(edit.cursorPosition(), 1);
+    Input::Type(&edit, QStringLiteral("2"));
+    Leave(&edit);
+    Table.Post();
+    EXPECT_EQ(F("D")->Value(), QVariant(QDate(2024, 5, 12)));
+}
+
 TEST_F(DataControlsTest, NumericFieldsCalculateOnEnterAndOnCommit)
 {
     TTavrDBActiveEdit edit(&Form);

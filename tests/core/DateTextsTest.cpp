@@ -48,3 +48,27 @@ TEST_F(CompleteDateTextTest, FollowsTheDateSeparatorOfTheFormatSettings)
     CompleteDateText(text, 2025, 1);
     EXPECT_EQ(text, QStringLiteral("7/03/2025"));
 }
+
+TEST_F(CompleteDateTextTest, ATypedDayBringsTheMonthAndYearOfABlankMask)
+{
+    struct Case {
+        const char* shown;
+        bool completed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0 .  .    ", true, "0 .07.2025"}, // the first digit is enough
+        {"05.  .    ", true, "05.07.2025"},
+        {"05.  .       :  ", true, "05.07.2025 00:00"}, // a blank time part becomes midnight
+        {"05.  .     10:30", true, "05.07.2025 10:30"}, // a typed time stays
+        {"  .  .    ", false, "  .  .    "},            // nothing typed yet
+        {"05.1 .    ", false, "05.1 .    "},            // the month has begun
+        {"05.  .2 ", false, "05.  .2 "},                // shorter than a date
+        {"05.07.2024", false, "05.07.2024"},
+    };
+    for (const Case& c : cases) {
+        QString text = QString::fromUtf8(c.shown);
+        EXPECT_EQ(CompleteTypedMonthYear(text, 2025, 7), c.completed) << '"' << c.shown << '"';
+        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << '"' << c.shown << '"';
+    }
+}

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "framework/controls/ControlsStartup.h"
+#include "framework/controls/ControlsState.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrColors.h"
@@ -163,6 +164,80 @@ TEST(GridEditor, ACommitErrorShowsItsMessageOnceAndKeepsTheText)
         EXPECT_EQ(editor->text(), c.typed);
         EXPECT_EQ(f.Table->FieldByName(c.field)->AsString(), stored);
     }
+}
+
+TEST(GridEditor, AMaskedDateTakesTheWorkingMonthAndYearAsTheDayIsTyped)
+{
+    TStateGuard state{ControlsState, FormatSettings()};
+    SetProgramFormats();
+    ControlsState.WorkingYear = 2025;
+    ControlsState.WorkingMonth = 7;
+    TShownMessages shown;
+    TGridFixture f(Codes(5));
+    TField* d = f.Table->FieldByName("D");
+    d->SetEditMask(QStringLiteral("99.99.9999"));
+    TTavrDBColumn* column = f.Col("D");
+    column->DefaultMonthYear = true;
+    f.Col("DEN")->SetWidth(120);
+    const auto blankDate = [&](int recNo) {
+        f.Table->SetRecNo(recNo);
+        f.Table->Edit();
+        d->Clear();
+        f.Table->Post();
+    };
+    f.Grid.SetSelectedIndex(column->Index());
+
+    // The first digit of the day brings the month and year; the caret stays.
+    blankDate(1);
+    f.Key(Qt::Key_F2);
+    TInplaceEdit* editor = f.Grid.InplaceEditor();
+    ASSERT_TRUE(f.Grid.EditorMode());
+    EXPECT_EQ(editor->displayText(), QStringLiteral("  .  .    "));
+    editor->setCursorPosition(0);
+    f.Type(editor, QStringLiteral("1"));
+    EXPECT_EQ(editor->displayText(), QStringLiteral("1 .07.2025"));
+    EXPECT_EQ(editor->cursorPosition(), 1);
+    QImage shot = f.Render();
+    f.Type(editor, QStringLiteral("4"));
+    EXPECT_EQ(editor->displayText(), QStringLiteral("14.07.2025"));
+    f.Key(Qt::Key_Return);
+    EXPECT_EQ(d->AsDateTime().date(), QDate(2025, 7, 14));
+
+    // A character typed on a closed cell opens the editor with it.
+    blankDate(2);
+    f.Type(&f.Grid, QStringLiteral("9"));
+    ASSERT_TRUE(f.Grid.EditorMode());
+    EXPECT_EQ(editor->displayText(), QStringLiteral("9 .07.2025"));
+    f.Key(Qt::Key_Return);
+    EXPECT_EQ(d->AsDateTime().date(), QDate(2025, 7, 9));
+
+    // A locked month and year still take keys at the day only.
+    column->MonthYearReadOnly = true;
+    f.Key(Qt::Key_F2);
+    editor->setCursorPosition(4);
+    f.Type(editor, QStringLiteral("1"));
+    EXPECT_EQ(editor->displayText(), QStringLiteral("09.07.2025"));
+    column->MonthYearReadOnly = false;
+    f.Key(Qt::Key_Escape);
+
+    // Without the working month nothing is filled in, and a date wiped
+    // whole is stored empty, without a message.
+    column->DefaultMonthYear = false;
+    f.Table->SetRecNo(3);
+    f.Key(Qt::Key_F2);
+    editor->selectAll();
+    QKeyEvent wipe(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(editor, &wipe);
+    editor->setCursorPosition(0);
+    f.Type(editor, QStringLiteral("3"));
+    EXPECT_EQ(editor->displayText(), QStringLiteral("3 .  .    "));
+    editor->selectAll();
+    QApplication::sendEvent(editor, &wipe);
+    f.Key(Qt::Key_Return);
+    EXPECT_TRUE(d->IsNull());
+    EXPECT_EQ(shown.Count(QStringLiteral("Data este eronata !!")), 0);
+
+    EXPECT_TRUE(shot.save(ArtifactFile(QStringLiteral("grid_date_typing.png"))));
 }
 
 TEST(GridEditor, TypedTextIsCommitted)
