@@ -1,12 +1,55 @@
 #pragma once
 // Everything the form designer keeps for the whole process (see CoreState.h
 // for the pattern). Reset() puts every value back as it is at start-up.
+#include <QHash>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+class ITavrTileInspector;
+class TABO_Obj;
+
+// The user's recent actions, as the host's preferences keep them: names,
+// and list tags (0: none).
+struct TRecentActions {
+    std::array<QString, 11> Names;
+    std::array<int, 11> Tags{};
+};
+
+// A host edition's main-form name: every main form of the edition takes it
+// (and so shares one board file), except the forms named in Keep.
+struct TEditionMainForm {
+    QString Name;
+    QStringList Keep;
+};
 
 struct TDesignerState {
     // The one choice dialog (TavrChoose.h), between InitChoose and DoneChoose.
     QPointer<QWidget> ChooseForm;
+
+    // --- action boards (TavrABO.h) ---
+    // The host's status controls, shown while a board is locked and hidden
+    // in its edit mode; any may be missing.
+    std::array<QPointer<QWidget>, 3> HostStatusControls;
+    // The host program's edition and variant (0 or 1 in ordinary programs),
+    // and its editions' main-form names.
+    int HostEditionCode = 0;
+    int HostVariantNumber = 0;
+    QHash<int, TEditionMainForm> EditionMainForms;
+    // Screen pixels per 96-dpi pixel of board files; 0: the screen's.
+    double BoardScale = 0;
+    // The user's recent actions; none while the host has no preferences.
+    std::function<std::optional<TRecentActions>()> RecentActions;
+    // Makes a board's tile inspector owned by Owner; none: the board shows
+    // no inspector.
+    std::function<ITavrTileInspector*(TABO_Obj* Board, QWidget* Owner)> MakeTileInspector;
+    // Edits the board file FileName as a table; OK (1) when the board is to
+    // load it again, 0 without an editor.
+    std::function<int(TABO_Obj* Board, const QString& FileName)> EditBoardCollection;
 
     // Every value as at start-up; the choice dialog is freed.
     void Reset();

@@ -1,6 +1,7 @@
 // The main window's title strip and frame: painting, the logo, the client
 // gradient, the hit test and the clicks on the strip's items.
 #include "framework/forms/FormsState.h"
+#include "framework/forms/TavrActionBoardHost.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrMainTitleBar.h"
@@ -17,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 // The logo pictures by the design's title-bar type: left, right, middle. A
@@ -402,6 +404,12 @@ void TTavrMainWnd::mousePressEvent(QMouseEvent* Event)
     }
     const QPoint global = Event->globalPosition().toPoint();
     const int code = HitTest(global);
+    if (code == HTCLIENT && ABO_Obj && ABO_Obj->EditLevel() == 0) {
+        delete FResizeCursor.data();
+        FSelectOrigin = Event->position().toPoint();
+        FResizeCursor = ABO_Obj->NewSelectionFrame(this, FSelectOrigin);
+        return;
+    }
     LBUTTONDOWN = FActive && IsItemCode(code);
     if (code == HTCAPTION)
         FMover.StartMove(Event->globalPosition());
@@ -412,8 +420,22 @@ void TTavrMainWnd::mousePressEvent(QMouseEvent* Event)
                            Event->globalPosition());
 }
 
+// The frame spans the press point and To whichever way the pointer went;
+// a frame never gets thinner than a pixel, so it stays visible.
+QRect TTavrMainWnd::SelectionRect(QPoint To) const
+{
+    return QRect(std::min(FSelectOrigin.x(), To.x()), std::min(FSelectOrigin.y(), To.y()),
+                 std::abs(To.x() - FSelectOrigin.x()), std::abs(To.y() - FSelectOrigin.y()));
+}
+
 void TTavrMainWnd::mouseMoveEvent(QMouseEvent* Event)
 {
+    if (FResizeCursor) {
+        const QRect r = SelectionRect(Event->position().toPoint());
+        FResizeCursor->setGeometry(r.x(), r.y(), std::max(1, r.width()), std::max(1, r.height()));
+        FResizeCursor->update();
+        return;
+    }
     if (FMover.Dragging()) {
         FMover.DragTo(Event->globalPosition());
         return;
@@ -455,6 +477,13 @@ void TTavrMainWnd::leaveEvent(QEvent* Event)
 
 void TTavrMainWnd::mouseReleaseEvent(QMouseEvent* Event)
 {
+    if (FResizeCursor && Event->button() == Qt::LeftButton) {
+        const QRect r = SelectionRect(Event->position().toPoint());
+        delete FResizeCursor.data();
+        if (ABO_Obj)
+            ABO_Obj->SelectItems(r.x(), r.y(), r.width(), r.height());
+        return;
+    }
     if (FMover.Dragging()) {
         FMover.End();
         return;

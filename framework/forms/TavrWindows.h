@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+class ITavrActionBoard;
 class ITavrMenuTreeHolder;
 class ITavrReader;
 class QAbstractButton;
@@ -226,6 +227,8 @@ public:
     ITavrMenuTreeHolder* MenuTreeHolder() const;
     virtual QAction* GetActionByName(const QString&) { return nullptr; }
     virtual QAction* GetActionByTag(int) { return nullptr; }
+    // The do-nothing action a host's lookups answer for an action it lacks.
+    QAction* NullAction = nullptr;
     // The action bars the first scan found, and their items' untranslated
     // captions ("identity=caption" without "&").
     QList<QPointer<TTavrActionMainMenuBar>> MainActionManager;
@@ -247,6 +250,15 @@ public:
     virtual void CheckIdle();
     // The connection expired: only the strip's service items and a red banner.
     void KillInterface();
+
+    // --- action board ---
+    // The board of tiles a host lays on the window (not owned; the board
+    // clears it when it goes). In its edit mode a left press on the window's
+    // empty area drags a selection frame whose rectangle, from the press
+    // point to the pointer in whichever direction, selects the tiles.
+    ITavrActionBoard* ABO_Obj = nullptr;
+    // The frame while a selection is dragged.
+    QWidget* SelectionFrame() const { return FResizeCursor; }
 
     // --- the rest of the class ---
     virtual void DisconnectBeforeClose() {}
@@ -388,4 +400,8 @@ private:
     // The panels' enabled states while a click on the strip runs.
     QList<QPair<QPointer<QWidget>, bool>> FBlocked;
     TTavrWindowMover FMover{this};
+    // The selection frame and the press point it grows from.
+    QPointer<QWidget> FResizeCursor;
+    QPoint FSelectOrigin;
+    QRect SelectionRect(QPoint To) const;
 };
