@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class ITavrTileInspector;
 class TABO_Obj;
 
 // The user's recent actions, as the host's preferences keep them: names,
@@ -44,9 +43,6 @@ struct TDesignerState {
     double BoardScale = 0;
     // The user's recent actions; none while the host has no preferences.
     std::function<std::optional<TRecentActions>()> RecentActions;
-    // Makes a board's tile inspector owned by Owner; none: the board shows
-    // no inspector.
-    std::function<ITavrTileInspector*(TABO_Obj* Board, QWidget* Owner)> MakeTileInspector;
     // Edits the board file FileName as a table; OK (1) when the board is to
     // load it again, 0 without an editor.
     std::function<int(TABO_Obj* Board, const QString& FileName)> EditBoardCollection;

@@ -1,6 +1,7 @@
 #include "framework/designer/TavrABO.h"
 
 #include "framework/core/TavrDocuments.h"
+#include "framework/designer/ActiveBrd.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/designer/DesignerState.h"
@@ -60,7 +61,7 @@ TABO_Obj::~TABO_Obj()
 {
     if (TTavrMainWnd* host = MainWndOf(Owner); host && host->ABO_Obj == this)
         host->ABO_Obj = nullptr;
-    delete FInspectorForm.data();
+    delete FrmActiveBrd.data();
     ClearIcons();
     delete Popup;
 }
@@ -104,7 +105,7 @@ void TABO_Obj::SetSelectedCount(int Value)
     if (FSelectedCount == Value)
         return;
     FSelectedCount = Value;
-    if (ITavrTileInspector* inspector = VisibleInspector()) {
+    if (TFrmActiveBrd* inspector = VisibleInspector()) {
         inspector->SetMultiMode(Value != 0);
         inspector->SetPCountCaption(Value);
     }
@@ -164,7 +165,7 @@ QString TABO_Obj::Optiune(int i) const
 
 void TABO_Obj::OnClickItem(QObject* Sender)
 {
-    if (ITavrTileInspector* inspector = VisibleInspector()) {
+    if (TFrmActiveBrd* inspector = VisibleInspector()) {
         inspector->Init(FLastIcon, &IconsColl);
         return;
     }
@@ -490,16 +491,18 @@ void TABO_Obj::ClearIcons()
 
 // --- inspector and collection editor ---
 
-ITavrTileInspector* TABO_Obj::VisibleInspector() const
+TFrmActiveBrd* TABO_Obj::Inspector() const { return FrmActiveBrd; }
+
+TFrmActiveBrd* TABO_Obj::VisibleInspector() const
 {
-    ITavrTileInspector* inspector = Inspector();
-    return inspector && inspector->Form()->isVisible() ? inspector : nullptr;
+    TFrmActiveBrd* inspector = Inspector();
+    return inspector && inspector->isVisible() ? inspector : nullptr;
 }
 
 void TABO_Obj::CloseInspector()
 {
-    if (ITavrTileInspector* inspector = Inspector())
-        inspector->Form()->close();
+    if (TFrmActiveBrd* inspector = Inspector())
+        inspector->close();
 }
 
 void TABO_Obj::RunInspector()
@@ -508,18 +511,12 @@ void TABO_Obj::RunInspector()
         return;
     if (!FLastIcon)
         SetLastIcon(IconsColl.first());
-    if (!Inspector()) {
-        if (!DesignerState.MakeTileInspector)
-            return;
-        FInspector = DesignerState.MakeTileInspector(this, Owner);
-        FInspectorForm = FInspector ? FInspector->Form() : nullptr;
-        if (!FInspectorForm)
-            return;
-    }
-    FInspectorForm->show();
-    FInspectorForm->raise();
-    FInspector->SetMultiMode(FSelectedCount != 0);
-    FInspector->Init(FLastIcon, &IconsColl);
+    if (!FrmActiveBrd)
+        FrmActiveBrd = new TFrmActiveBrd(Owner);
+    FrmActiveBrd->show();
+    FrmActiveBrd->raise();
+    FrmActiveBrd->SetMultiMode(FSelectedCount != 0);
+    FrmActiveBrd->Init(FLastIcon, &IconsColl);
 }
 
 void TABO_Obj::ConfigurarenoduriRozodeVuzovselectate()

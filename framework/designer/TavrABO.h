@@ -16,24 +16,11 @@
 #include <memory>
 
 class QMenu;
+class TFrmActiveBrd;
 class TMemTable;
 
 enum TABOType { aboLocal, aboOracle };
 enum TValueMode { tvTop, tvLeft, tvHeight, tvWidth };
-
-// The floating tile inspector, as the board drives it.
-class ITavrTileInspector {
-public:
-    virtual ~ITavrTileInspector() = default;
-    virtual QWidget* Form() = 0;
-    // Shows aNod (nullptr: no tile) of the board's tiles aColl.
-    virtual void Init(TTavrGraph* aNod, QList<TTavrGraph*>* aColl) = 0;
-    // Presses "Configurare MultiSelect" (true) or "Configurare obiect unic".
-    virtual void SetMultiMode(bool Multi) = 0;
-    virtual void SetPCountCaption(int Cate) = 0;
-    // The tile's action, caption and command, after its action changed.
-    virtual void ShowAction(TTavrGraph* Tile) = 0;
-};
 
 class TABO_Obj : public QObject, public ITavrActionBoard {
     Q_OBJECT
@@ -88,8 +75,8 @@ public:
     void TileGone(TTavrGraph* Tile);
     // The tile inspector once made (owned by the owner form), and while it
     // exists and is visible.
-    ITavrTileInspector* Inspector() const { return FInspectorForm ? FInspector : nullptr; }
-    ITavrTileInspector* VisibleInspector() const;
+    TFrmActiveBrd* Inspector() const;
+    TFrmActiveBrd* VisibleInspector() const;
     void CloseInspector();
 
     // --- storage ---
@@ -137,8 +124,7 @@ private:
     TTavrGraph* NewTile();
     void MenuItem(QMenu* Menu, const QString& Caption, void (TABO_Obj::*Handler)(), int Slot);
 
-    QPointer<QWidget> FInspectorForm;
-    ITavrTileInspector* FInspector = nullptr;
+    QPointer<TFrmActiveBrd> FrmActiveBrd;
     TTavrGraph* FLastIcon = nullptr;
     QString FCfgName;
     bool FEnabled = true;

@@ -11,6 +11,7 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
+#include "framework/designer/ActiveBrd.h"
 #include "framework/designer/DesignerState.h"
 #include "framework/designer/TavrABO.h"
 #include "framework/forms/TavrWindows.h"
@@ -241,7 +242,7 @@ void TABO_Obj::BuildTiles(TMemTable& Table, bool AllIcons, QSize Area, int& Shif
 void TABO_Obj::LoadFile(const QString& aName)
 {
     FCfgName = aName;
-    delete FInspectorForm.data();
+    delete FrmActiveBrd.data();
     LoadIcons(aboLocal, FCfgName, true);
     Changes = 0;
     RememberCfgName();

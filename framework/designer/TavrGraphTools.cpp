@@ -2,6 +2,7 @@
 
 #include "framework/core/TavrColorLightness.h"
 #include "framework/core/TavrColors.h"
+#include "framework/designer/ActiveBrd.h"
 #include "framework/designer/TavrABO.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/MdColors.h"
@@ -174,7 +175,7 @@ void TTavrGraph::SetAction(QAction* A)
     FAction = A;
     if (A)
         FCommand.clear();
-    if (ITavrTileInspector* inspector = ABOObj ? ABOObj->Inspector() : nullptr)
+    if (TFrmActiveBrd* inspector = ABOObj ? ABOObj->Inspector() : nullptr)
         inspector->ShowAction(this);
 }
 
@@ -256,7 +257,7 @@ void TTavrGraph::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
         return;
     }
     if (ABOObj && ABOObj->EditLevel() >= 0) {
-        if (ITavrTileInspector* inspector = ABOObj->VisibleInspector())
+        if (TFrmActiveBrd* inspector = ABOObj->VisibleInspector())
             inspector->Init(this, &ABOObj->IconsColl);
         if (Shift & Qt::ShiftModifier) {
             SetSelectat(!FSelectat);

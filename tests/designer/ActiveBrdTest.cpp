@@ -1,0 +1,180 @@
+// The tile inspector: what it shows of a tile, its number boxes and arrows,
+// shapes and the 3D look, commands that name the caption, multi mode with
+// group alignment and equal spacing, and how the board drives it.
+#include "designer/ActionBoardSupport.h"
+
+#include "framework/designer/ActiveBrd.h"
+#include "framework/designer/TavrGraphTools.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ActiveBrdTest : BoardTest {
+    TFrmActiveBrd* Inspect(TTavrGraph* tile)
+    {
+        Board->EditLevelDEXECUTE();
+        Board->SetLastIcon(tile);
+        Board->RunInspector();
+        return Board->VisibleInspector();
+    }
+};
+} // namespace
+
+TEST_F(ActiveBrdTest, NumberBoxesShowTensAndTheArrowsStepByTen)
+{
+    TTavrGraph* tile = AddTile({37, 104, 128, 61});
+    TFrmActiveBrd* f = Inspect(tile);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->eLeft->text(), "30");
+    EXPECT_EQ(f->eTop->text(), "100");
+    EXPECT_EQ(f->eWidth->text(), "120");
+    EXPECT_EQ(f->eHeight->text(), "60");
+    f->StepBox(f->eLeft, true);
+    EXPECT_EQ(tile->x(), 40);
+    f->eHeight->setText(QStringLiteral("5"));
+    f->StepBox(f->eHeight, false);
+    EXPECT_EQ(f->eHeight->text(), "0");
+    // An emptied box leaves the tile as it is.
+    f->eWidth->clear();
+    EXPECT_EQ(tile->width(), 128);
+}
+
+TEST_F(ActiveBrdTest, ALineShapeClearsThe3DLookACircleKeepsIt)
+{
+    TTavrGraph* tile = AddTile({20, 100, 100, 60});
+    tile->is3D = true;
+    TFrmActiveBrd* f = Inspect(tile);
+    ASSERT_TRUE(f);
+    f->eShape->setCurrentText(QStringLiteral("Circular "));
+    EXPECT_EQ(tile->Shape, tsCircular);
+    EXPECT_TRUE(tile->is3D);
+    f->eShape->setCurrentText(QStringLiteral("Linie N-S"));
+    EXPECT_EQ(tile->Shape, tsLineNS);
+    EXPECT_FALSE(tile->is3D);
+    f->eShape->setCurrentIndex(12);
+    EXPECT_EQ(tile->Shape, GrShapeNoFace);
+}
+
+TEST_F(ActiveBrdTest, ACommandNamesTheCaptionAndAnActionlessTileShowsNoAction)
+{
+    TTavrGraph* a = AddTile({20, 100, 100, 60});
+    TTavrGraph* b = AddTile({200, 100, 100, 60});
+    a->SetAction(Host->Act(QStringLiteral("AFacturi")));
+    TFrmActiveBrd* f = Inspect(a);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->eActiune->text(), "AFacturi");
+    f->Init(b, &Board->IconsColl);
+    EXPECT_TRUE(f->eActiune->text().isEmpty());
+    f->eComanda->setText(QStringLiteral("C:\\Rapoarte\\Vanzari lunare.pdf"));
+    EXPECT_EQ(b->Command(), "C:\\Rapoarte\\Vanzari lunare.pdf");
+    EXPECT_EQ(b->Text(), "Vanzari lunare");
+    f->eText->setPlainText(QStringLiteral("Doua\nlinii"));
+    EXPECT_EQ(b->Text(), "Doua#linii");
+    f->Init(a, &Board->IconsColl);
+    f->BDelClick();
+    EXPECT_EQ(a->Action(), nullptr);
+}
+
+TEST_F(ActiveBrdTest, GroupAlignmentFollowsTheTileInspectedLast)
+{
+    TTavrGraph* a = AddTile({20, 100, 100, 60});
+    TTavrGraph* b = AddTile({150, 180, 120, 60});
+    TTavrGraph* c = AddTile({300, 260, 80, 60});
+    TFrmActiveBrd* f = Inspect(b);
+    ASSERT_TRUE(f);
+    Board->Selecteazatoate();
+    EXPECT_TRUE(f->MultiMode()) << "a selection switches the inspector to multi mode";
+    EXPECT_EQ(f->PCount->text(), "3 (obiecte selectate)");
+    f->Init(b, &Board->IconsColl);
+    struct TCase {
+        int Tag;
+        int A, B, C; // the changed coordinate of each tile
+        bool Across;
+    } cases[] = {
+        {1, 150, 150, 150, true},   {2, 170, 150, 190, true},   {3, 160, 150, 170, true},
+        {11, 180, 180, 180, false}, {12, 180, 180, 180, false}, {13, 180, 180, 180, false},
+    };
+    for (const TCase& t : cases) {
+        f->BStClick(t.Tag);
+        const auto at = [&](TTavrGraph* g) { return t.Across ? g->x() : g->y(); };
+        EXPECT_EQ(at(a), t.A) << t.Tag;
+        EXPECT_EQ(at(b), t.B) << t.Tag;
+        EXPECT_EQ(at(c), t.C) << t.Tag;
+    }
+}
+
+TEST_F(ActiveBrdTest, EqualSpacingNeedsMoreThanTwoTilesOnTheBoard)
+{
+    TTavrGraph* a = AddTile({20, 100, 100, 60});
+    TTavrGraph* b = AddTile({150, 100, 50, 60});
+    TFrmActiveBrd* f = Inspect(a);
+    ASSERT_TRUE(f);
+    Board->Selecteazatoate();
+    f->EqualSpacing(true);
+    EXPECT_EQ(b->x(), 150);
+    // Three tiles: the gaps become equal, the first and last stay.
+    TTavrGraph* c = AddTile({400, 100, 100, 60});
+    c->SetSelectat(true);
+    f->Init(a, &Board->IconsColl);
+    f->EqualSpacing(true);
+    EXPECT_EQ(a->x(), 20);
+    // Gap (400 - 20 - (100 + 50)) / 2 = 115.
+    EXPECT_EQ(b->x(), 235);
+    EXPECT_EQ(c->x(), 400);
+}
+
+TEST_F(ActiveBrdTest, EditsGoToEverySelectedTileInMultiMode)
+{
+    TTavrGraph* a = AddTile({20, 100, 100, 60});
+    TTavrGraph* b = AddTile({150, 100, 100, 60});
+    TTavrGraph* c = AddTile({300, 100, 100, 60});
+    TFrmActiveBrd* f = Inspect(a);
+    ASSERT_TRUE(f);
+    Board->SelectItems(0, 0, 280, 300);
+    f->Init(a, &Board->IconsColl);
+    f->PickColor(0x00465AEA);
+    f->eIs3D->setChecked(false);
+    f->Move(10, -10);
+    for (TTavrGraph* t : {a, b})
+        EXPECT_EQ(t->EnabledColor, 0x00465AEAu);
+    EXPECT_NE(c->EnabledColor, 0x00465AEAu);
+    EXPECT_EQ(a->pos(), QPoint(30, 90));
+    EXPECT_EQ(c->pos(), QPoint(300, 100));
+    // Back to one tile: only the inspected one changes.
+    Board->SelectItems(0, 0, 0, 0);
+    EXPECT_FALSE(f->MultiMode());
+    f->Move(10, 0);
+    EXPECT_EQ(a->x(), 40);
+    EXPECT_EQ(b->x(), 160);
+}
+
+TEST_F(ActiveBrdTest, ADoubleClickInEditModeOpensItAndLockingClosesIt)
+{
+    TTavrGraph* a = AddTile({20, 100, 100, 60});
+    Board->EditLevelDEXECUTE();
+    Input::DoubleClick(a, Qt::LeftButton, {50, 30});
+    ASSERT_TRUE(Board->VisibleInspector());
+    EXPECT_EQ(Board->VisibleInspector()->Nod, a);
+    Board->EditLevelDEXECUTE();
+    EXPECT_FALSE(Board->VisibleInspector());
+}
+
+TEST_F(ActiveBrdTest, ScreenshotOfTheInspectorOnATile)
+{
+    FillSampleBoard(*Board, *Host);
+    TFrmActiveBrd* f = Inspect(Board->IconsColl[0]);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    const QString file = ArtifactFile(QStringLiteral("actionboard_inspector.png"));
+    ASSERT_TRUE(f->grab().save(file)) << file.toStdString();
+    Board->SelectItems(0, 0, 800, 400);
+    const QString multi = ArtifactFile(QStringLiteral("actionboard_inspector_multi.png"));
+    ASSERT_TRUE(f->grab().save(multi)) << multi.toStdString();
+}
