@@ -37,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -74,10 +75,24 @@ TTavrDBSearchBaseForm::TTavrDBSearchBaseForm(QWidget* AOwner) : TTavrTitleForm(A
     FBaseDS = new TDataSource(this);
     FBaseDS->setObjectName(objectName() + QStringLiteral("_BaseDS"));
     FBaseDS->SetAutoEdit(false);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        FFocusLink = connect(app, &QApplication::focusChanged, this, [this] {
+            if (isWindow())
+                return;
+            // Where the focus is now: a handler may have moved it again.
+            const QWidget* now = QApplication::focusWidget();
+            const bool is = now && (now == this || isAncestorOf(now));
+            if (is && !FHasFocus)
+                FocusEntered();
+            else if (!is && FHasFocus)
+                SetHasFocus(false);
+        });
 }
 
 TTavrDBSearchBaseForm::~TTavrDBSearchBaseForm()
 {
+    // The focus leaving the controls as they go is no longer this form's.
+    disconnect(FFocusLink);
     FreeEditForm();
     FBaseDS->SetDataSet(nullptr);
 }
@@ -674,7 +689,8 @@ void TTavrDBSearchBaseForm::DoHide()
 void TTavrDBSearchBaseForm::changeEvent(QEvent* Event)
 {
     TTavrTitleForm::changeEvent(Event);
-    if (Event->type() != QEvent::ActivationChange)
+    // Placed inside another window, the form follows the focus instead.
+    if (Event->type() != QEvent::ActivationChange || !isWindow())
         return;
     if (isActiveWindow()) {
         if (TitleBar())
@@ -692,16 +708,39 @@ void TTavrDBSearchBaseForm::Activation()
     if (SingleDocument()) {
         ReloadModule();
         raise();
-    } else {
-        TTavrDBModule* module = ViewModule();
-        if (TitleBar())
-            TitleBar()->SetCaption(Caption() + QStringLiteral("  ***Module: ") +
-                                   (CurrentSQLConnection ? CurrentSQLConnection->objectName() : QString()) +
-                                   QLatin1Char('.') + (module ? module->objectName() : QString()));
-        MultiCaption();
-    }
+    } else
+        ModuleCaption();
     if (FView && FView->ViewIsCustomForm())
         SetCodCustom();
+}
+
+void TTavrDBSearchBaseForm::FocusEntered()
+{
+    if (QLatin1String(metaObject()->className()) == QLatin1String("TTavrSFormExt"))
+        FormsState.CurrentExtSearchForm = this;
+    if (TitleBar())
+        TitleBar()->SetCaption(Caption());
+    SetHasFocus(true);
+    if (FormsState.ShutdownMode) {
+        // The focus stays on the form while its controls go, rather than
+        // passing to the next form of the window.
+        setFocus();
+        BlockControls();
+    }
+    ReloadModule();
+    raise();
+    if (!SingleDocument())
+        ModuleCaption();
+}
+
+void TTavrDBSearchBaseForm::ModuleCaption()
+{
+    TTavrDBModule* module = ViewModule();
+    if (TitleBar())
+        TitleBar()->SetCaption(Caption() + QStringLiteral("  ***Module: ") +
+                               (CurrentSQLConnection ? CurrentSQLConnection->objectName() : QString()) +
+                               QLatin1Char('.') + (module ? module->objectName() : QString()));
+    MultiCaption();
 }
 
 void TTavrDBSearchBaseForm::SetCodCustom()

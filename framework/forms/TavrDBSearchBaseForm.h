@@ -196,6 +196,10 @@ protected:
     // The title bar after activation: the module's connection and name in
     // multi-document mode; a custom form tells the server its code.
     void Activation();
+    // A form placed inside another window is never activated itself: the
+    // focus entering it (the table follows its view again, the module's
+    // caption) and leaving it stand for that.
+    void FocusEntered();
     // Column alignment and formats of the grid's columns by field type.
     virtual void FormatColumns();
     // The view's master table, as the props set it.
@@ -210,6 +214,9 @@ private:
     qint64 RunEditForm(int HelpContext, bool Append);
     // The server learns the custom form's code (PKG_CUSTOMFORM.SetCodCustom).
     void SetCodCustom();
+    // Multi-document mode: the title bar names the current connection and
+    // the view's module.
+    void ModuleCaption();
 
     QPointer<TTavrDBEditForm> FEditForm;
     QPointer<TCustomDBGrid> FBaseGrid;
@@ -219,6 +226,7 @@ private:
     int FSearchInitCode = -1;
     ITavrSearchView* FView = nullptr;
     bool FHasFocus = false;
+    QMetaObject::Connection FFocusLink;
 };
 
 // Posted by a closing document's edit form: its search form releases the

@@ -23,6 +23,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
 #include "framework/grid/GridState.h"
+#include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/look/Panel.h"
 #include "platform/Application.h"
 #include "platform/dataset/DataSource.h"
@@ -248,6 +249,55 @@ TEST_F(SearchBaseFormTest, ShutdownModeBlocksTheFormSkipsBeforeShowSearchAndClos
     form->EditRecord(0);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(Master->Active());
+}
+
+// Placed inside another window (the main window's own area), a form is
+// never activated itself: the window's activation neither marks every such
+// form focused nor sends a custom form's code; the focus entering one marks
+// it alone, and under the shutdown blocks its controls.
+TEST_F(SearchBaseFormTest, AFormInsideAnotherWindowFollowsTheFocus)
+{
+    TestDbAdmin(S("CREATE PROCEDURE demo.pkg_customform_setcodcustom(pcod numeric) LANGUAGE sql AS "
+                  "$$ SELECT ravuviviv.zq_apel('SetCodCustom ' || pcod) $$"));
+    Info->SetIsCustomForm(true);
+    Info->setProperty("Tag", 5);
+    QWidget host;
+    host.resize(800, 500);
+    std::unique_ptr<TDataSet> views[2] = {std::unique_ptr<TDataSet>(Info->GetView(1)),
+                                          std::unique_ptr<TDataSet>(Info->GetView(2))};
+    TTavrSForm* forms[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TTavrDBDataViewProps* props = DataViewPropsOf(views[i].get());
+        props->CreateSearch();
+        forms[i] = qobject_cast<TTavrSForm*>(props->SearchForm());
+        ASSERT_NE(forms[i], nullptr);
+        forms[i]->setParent(&host, Qt::Widget);
+        forms[i]->setGeometry(i * 400, 0, 400, 500);
+    }
+    host.show();
+    for (TTavrSForm* form : forms)
+        form->show();
+    QApplication::processEvents();
+    ClearCalls();
+    Activate(&host);
+    const QWidget* focus = QApplication::focusWidget();
+    for (TTavrSForm* form : forms)
+        EXPECT_EQ(form->HasFocus(), focus && form->isAncestorOf(focus));
+    EXPECT_TRUE(Calls().isEmpty());
+
+    forms[1]->Grid->setFocus();
+    EXPECT_FALSE(forms[0]->HasFocus());
+    EXPECT_TRUE(forms[1]->HasFocus());
+
+    FormsState.ShutdownMode = true;
+    forms[0]->Grid->setFocus();
+    EXPECT_TRUE(forms[0]->HasFocus());
+    EXPECT_FALSE(forms[1]->HasFocus());
+    EXPECT_TRUE(forms[0]->PFilter->isHidden());
+    EXPECT_FALSE(forms[1]->PFilter->isHidden());
+    EXPECT_TRUE(Calls().isEmpty());
+    for (TTavrSForm* form : forms)
+        delete form;
 }
 
 // The edit form of a record knows the search form, the view it showed and

@@ -9,6 +9,8 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrListDialogFrm.h"
 #include "framework/controls/TavrListDlg.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/LookState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "ListaSupport.h"
@@ -178,6 +180,9 @@ TEST_F(ViewSelfTest, OneChosenViewOrNone)
 // preselected; the row picked there is the view that is tested.
 TEST_F(ViewSelfTest, TheControlsPickListAsksWhichViewsToTest)
 {
+    // The look layer as the program starts it: the buttons' pictures.
+    TStateGuard look{LookState};
+    InitLookUnit();
     InitControlsUnit();
     QuietAnswers = false;
     QString caption;
@@ -191,6 +196,11 @@ TEST_F(ViewSelfTest, TheControlsPickListAsksWhichViewsToTest)
             rows << list->Dlg->GetItem(i)->Display;
         bold = list->Grid->font().bold();
         preselected = list->Grid->Row();
+        // Laid out and painted as the user sees it (without this timer
+        // coming back meanwhile).
+        Closer.stop();
+        QApplication::processEvents();
+        Closer.start();
         shot = list->grab().toImage().save(ArtifactFile(S("search_testviews_list.png")));
         list->Grid->SetRow(int(rows.indexOf(S("VRea"))));
         list->GridDblClick();
