@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class TABO_Obj;
-
 // The user's recent actions, as the host's preferences keep them: names,
 // and list tags (0: none).
 struct TRecentActions {
@@ -43,9 +41,6 @@ struct TDesignerState {
     double BoardScale = 0;
     // The user's recent actions; none while the host has no preferences.
     std::function<std::optional<TRecentActions>()> RecentActions;
-    // Edits the board file FileName as a table; OK (1) when the board is to
-    // load it again, 0 without an editor.
-    std::function<int(TABO_Obj* Board, const QString& FileName)> EditBoardCollection;
 
     // Every value as at start-up; the choice dialog is freed.
     void Reset();

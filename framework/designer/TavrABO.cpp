@@ -5,6 +5,7 @@
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/designer/DesignerState.h"
+#include "framework/designer/TavrABOEdit.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrWindows.h"
 #include "platform/FileSystem.h"
@@ -530,7 +531,7 @@ void TABO_Obj::ShowCollExecute()
     if (FEditLevel == -1)
         return;
     SaveIcons(aboLocal, LocalName, true);
-    if (DesignerState.EditBoardCollection && DesignerState.EditBoardCollection(this, LocalName) == 1)
+    if (TTavrABOEditFrm::Execute(this, LocalName) == 1)
         LoadIcons(aboLocal, LocalName, true);
 }
 
