@@ -70,9 +70,22 @@ void TTavrDBActiveEdit::DataChange()
     setReadOnly(FDataLink.ReadOnly() || (field && !FDataLink.CanModify()));
     if (field && field->EditMask() != EditMask())
         SetEditMask(field->EditMask());
-    // The same text again would drop the selection the user is typing over.
-    if (const QString shown = field ? field->Text() : QString(); shown != text())
+    // The same text again would drop the selection or the caret the user is
+    // typing at (the key that starts editing the record lands here).
+    if (const QString shown = field ? field->Text() : QString(); HeldText(shown) != text())
         setText(shown);
+}
+
+QString TTavrDBActiveEdit::HeldText(const QString& Text) const
+{
+    if (inputMask().isEmpty())
+        return Text;
+    // The mask adds its literals and drops its blanks ("" reads ".." under a
+    // date mask): only the mask itself tells what it makes of a text.
+    QLineEdit probe;
+    probe.setInputMask(inputMask());
+    probe.setText(Text);
+    return probe.text();
 }
 
 bool TTavrDBActiveEdit::EditCanModify() { return FDataLink.CanStartEdit(); }

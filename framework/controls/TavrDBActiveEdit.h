@@ -46,6 +46,9 @@ private:
     void DataChange();
     // The link's write of the text into the field.
     void Commit();
+    // What text() reads after setText(Text): under an input mask, Text with
+    // the mask's literals and without its blanks.
+    QString HeldText(const QString& Text) const;
     // The text as the field will take it.
     void PrepareText(QString& Text) const;
     bool DateLike() const;

@@ -113,6 +113,49 @@ TEST_F(DataControlsTest, AMaskedDateTakesTheWorkingMonthAndYearAsTheDayIsTyped)
     EXPECT_EQ(F("D")->Value(), QVariant(QDate(2024, 5, 12)));
 }
 
+// The key that starts editing the record is typed where the caret stands,
+// with or without a mask and whatever the mask's blanks hold.
+TEST_F(DataControlsTest, TheKeyThatStartsEditingIsTypedAtTheCaret)
+{
+    struct {
+        const char* Field;
+        const char* Mask;
+        QVariant Value;
+        bool DefaultMonthYear;
+        int Caret;
+        const char* Typed;
+        const char* Shown;
+        int CaretAfter;
+    } const cases[] = {
+        {"D", "99.99.9999", QVariant(), true, 0, "1", "1 .05.2024", 1},         // empty date, working month and year
+        {"D", "99.99.9999", QVariant(), false, 0, "1", "1 .  .    ", 1},        // empty date as typed
+        {"D", "99.99.9999", QDate(2024, 5, 12), true, 1, "3", "13.05.2024", 3}, // filled date, over the separator
+        {"TEXT", "999-999", QString(), false, 0, "4", "4  -   ", 1},            // empty masked text
+        {"TEXT", "999-999", QStringLiteral("12"), false, 2, "3", "123-   ", 4}, // partly filled masked text
+        {"TEXT", "", QStringLiteral("ab"), false, 1, "c", "acb", 2},            // no mask
+    };
+    for (const auto& c : cases) {
+        const QString label = QString::fromLatin1(c.Field) + QLatin1Char(' ') + QString::fromLatin1(c.Mask) +
+                              QLatin1Char(' ') + c.Value.toString();
+        F(c.Field)->SetEditMask(QString::fromLatin1(c.Mask));
+        Table.Edit();
+        F(c.Field)->SetValue(c.Value);
+        Table.Post();
+        TTavrDBActiveEdit edit(&Form);
+        edit.DefaultMonthYear = c.DefaultMonthYear;
+        edit.SetDataSource(&Source);
+        edit.SetDataField(QString::fromLatin1(c.Field));
+        edit.setFocus();
+        edit.setCursorPosition(c.Caret);
+        ASSERT_EQ(Table.State(), dsBrowse) << label.toStdString();
+        Input::Type(&edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Table.State(), dsEdit) << label.toStdString();
+        EXPECT_EQ(edit.displayText().toStdString(), c.Shown) << label.toStdString();
+        EXPECT_EQ(edit.cursorPosition(), c.CaretAfter) << label.toStdString();
+        Table.Cancel();
+    }
+}
+
 TEST_F(DataControlsTest, NumericFieldsCalculateOnEnterAndOnCommit)
 {
     TTavrDBActiveEdit edit(&Form);
