@@ -305,21 +305,21 @@ void TTavrSForm::BuildControls(bool WithDocuments)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto addItem = [this](const char* name, const QString& text, std::function<void()> action) {
-        QAction* a = PopupMenu1->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [action] { action(); });
-        return a;
-    };
-    addItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
-    addItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
+    AddMenuItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
+    AddMenuItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
     PopupMenu1->addSeparator();
-    addItem("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
+    AddMenuItem("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
     PopupMenu1->addSeparator();
-    addItem("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { ResetConfig(); });
+    AddMenuItem(
+        "Aratacoloane1", QStringLiteral("Vizibilitate coloane"), [this] { Aratacoloane1Click(); }, 999);
+    AddMenuItem(
+        "Colorareconditionata1", QStringLiteral("Colorare conditionata"), [this] { Colorareconditionata1Click(); },
+        999);
+    AddMenuItem("Importconfigurari1", QStringLiteral("Import configurari"), [this] { Importconfigurari1Click(); });
+    AddMenuItem("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { ResetConfig(); });
     QAction* n2 = PopupMenu1->addSeparator();
     n2->setObjectName(QStringLiteral("N2"));
-    addItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
+    AddMenuItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
@@ -999,6 +999,37 @@ void TTavrSForm::ResetConfig()
 {
     DropConfig = true;
     SetModalResult(2);
+}
+
+void TTavrSForm::Aratacoloane1Click()
+{
+    if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+        return;
+    Grid->AratacoloaneClick();
+    SaveConfig();
+}
+
+void TTavrSForm::Colorareconditionata1Click()
+{
+    if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+        return;
+    Grid->ColorareConditionataClick();
+    SaveConfig();
+}
+
+void TTavrSForm::Importconfigurari1Click()
+{
+    // Stored as the list stores its own layout: under "View".
+    Grid->ImportconfigurariClick(QStringLiteral("View"));
+}
+
+QAction* TTavrSForm::AddMenuItem(const char* Name, const QString& Text, std::function<void()> Action, int Tag)
+{
+    QAction* a = PopupMenu1->addAction(Text);
+    a->setObjectName(QString::fromLatin1(Name));
+    a->setProperty("Tag", Tag);
+    connect(a, &QAction::triggered, this, [Action = std::move(Action)] { Action(); });
+    return a;
 }
 
 void TTavrSForm::btnColoaneSuplimentareViewClick()

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <array>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -71,6 +72,12 @@ public:
     void DoOnInfo(bool DetaliatStoc, bool DetaliatRezervari, bool DetaliuPrevizionat, bool AlteSubunitati);
     // "Reset configurari": the stored settings go at the next close.
     void ResetConfig();
+    // The configuration menu: the grid's column and colouring dialogs (with
+    // the right CONFIGVIEW; the settings are saved after them) and a layout
+    // stored elsewhere (the upgrade folder) read into the list.
+    void Aratacoloane1Click();
+    void Colorareconditionata1Click();
+    void Importconfigurari1Click();
     // The view-column designer; after a save the view forgets this form,
     // which closes, so that the next search shows the new columns.
     void btnColoaneSuplimentareViewClick();
@@ -176,6 +183,8 @@ protected:
     void ReadListSettings(bool SuplimByFieldType);
     void WriteListSettings();
     void IgnoringBadValue(const std::function<void()>& Step);
+    // An item of the form's menu, named and tagged as the menu's handlers expect.
+    QAction* AddMenuItem(const char* Name, const QString& Text, std::function<void()> Action, int Tag = 0);
     // The filter row sent to the server (or, client side, applied).
     virtual void GridDoFiltrare();
     // The filter row's colour once BFilter switched it to SQL filtering.

@@ -228,32 +228,25 @@ void TTavrSFormExt::BuildExtControls()
 void TTavrSFormExt::BuildMenu()
 {
     PopupMenu1->clear();
-    auto add = [this](const char* name, const QString& text, std::function<void()> action, int tag = 0) {
-        QAction* a = PopupMenu1->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setProperty("Tag", tag);
-        connect(a, &QAction::triggered, this, [action] { action(); });
-        return a;
-    };
-    add("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
-    add("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
-    add("NAvigator1", QStringLiteral("Navigator"), [this] { BNavClick(); })->setVisible(false);
-    add("Log1", QStringLiteral("Log"), [this] { BLogClick(); });
+    AddMenuItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
+    AddMenuItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
+    AddMenuItem("NAvigator1", QStringLiteral("Navigator"), [this] { BNavClick(); })->setVisible(false);
+    AddMenuItem("Log1", QStringLiteral("Log"), [this] { BLogClick(); });
     PopupMenu1->addSeparator();
-    add("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
+    AddMenuItem("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
     PopupMenu1->addSeparator();
-    add("Sterg1", QStringLiteral("&Sterg"), [this] { BDeleteClick(); });
+    AddMenuItem("Sterg1", QStringLiteral("&Sterg"), [this] { BDeleteClick(); });
     PopupMenu1->addSeparator();
     PopupMenu1->addSeparator();
-    add(
+    AddMenuItem(
         "Aratacoloane1", QStringLiteral("Vizibilitate coloane"), [this] { Aratacoloane1Click(); }, 999);
-    add(
+    AddMenuItem(
         "Colorareconditionata1", QStringLiteral("Colorare conditionata"), [this] { Colorareconditionata1Click(); },
         999);
-    add("Importconfigurari1", QStringLiteral("Import configurari"), [this] { Importconfigurari1Click(); });
-    add("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { Resetconfigurari1Click(); });
+    AddMenuItem("Importconfigurari1", QStringLiteral("Import configurari"), [this] { Importconfigurari1Click(); });
+    AddMenuItem("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { Resetconfigurari1Click(); });
     PopupMenu1->addSeparator();
-    add("Iesire1", QStringLiteral("I&esire"), [this] { BClose->click(); });
+    AddMenuItem("Iesire1", QStringLiteral("I&esire"), [this] { BClose->click(); });
 }
 
 void TTavrSFormExt::LayoutClient(QRect Client)
@@ -734,28 +727,6 @@ void TTavrSFormExt::WriteChild()
 {
     if (!TestMode)
         WriteListSettings();
-}
-
-void TTavrSFormExt::Aratacoloane1Click()
-{
-    if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-        return;
-    Grid->AratacoloaneClick();
-    SaveConfig();
-}
-
-void TTavrSFormExt::Colorareconditionata1Click()
-{
-    if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-        return;
-    Grid->ColorareConditionataClick();
-    SaveConfig();
-}
-
-void TTavrSFormExt::Importconfigurari1Click()
-{
-    // Stored as the list stores its own layout: under "View".
-    Grid->ImportconfigurariClick(QStringLiteral("View"));
 }
 
 void TTavrSFormExt::Resetconfigurari1Click()

@@ -61,11 +61,6 @@ public:
     void BZerivOzozClick();
     void BMarkClick();
     void BUnmarkClick();
-    // The configuration menu.
-    void Aratacoloane1Click();
-    void Colorareconditionata1Click();
-    // A layout stored elsewhere (the upgrade folder) read into the list.
-    void Importconfigurari1Click();
     void Resetconfigurari1Click();
 
     TBeforeLog BeforeLog;

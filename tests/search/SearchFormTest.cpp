@@ -19,6 +19,7 @@
 #include "framework/core/TavrPersistent.h"
 #include "framework/data/DataState.h"
 #include "framework/forms/FormsState.h"
+#include "framework/forms/TavrForms.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/core/TavrPopupMenu.h"
@@ -26,6 +27,7 @@
 #include "framework/data/TavrMultiForms.h"
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/LookStartup.h"
@@ -39,11 +41,14 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -572,6 +577,88 @@ TEST_F(SearchFormTest, SettingsFollowTheUserAndAResetAppliesOnce)
     // The next close keeps what the user set again.
     Pick(key, -1, [](TTavrSForm* form) { form->resize(650, 300); });
     EXPECT_TRUE(QFile::exists(file));
+    TTavrPersistenceConfig::Done();
+}
+
+// The form's menu carries the configuration items: the grid's column and
+// colouring dialogs (tagged 999) open from it, and a layout kept in the
+// upgrade folder that "Kesto.ini" names is read into the list, staying the
+// user's own after the close.
+TEST_F(SearchFormTest, TheMenuConfiguresTheListAndImportsAStoredLayout)
+{
+    TempExeFolder exe;
+    ConfigFolderPrefix = exe.Path() + S("/");
+    ViewOnModule();
+    const QString file = exe.File(S("DMLista_VLista"));
+    QChar key(13);
+    // The column hidden as the columns' dialog hides it, kept at the close.
+    Pick(key, -1, [](TTavrSForm* form) {
+        TTavrDBColumn* detalii = form->Grid->GetColumnByFieldName(S("DETALII"));
+        ASSERT_NE(detalii, nullptr);
+        detalii->OldVisible = false;
+        detalii->SetVisible(false);
+    });
+    exe.Write(S("upgrade/DMLista_VLista"), exe.Read(S("DMLista_VLista")));
+    ASSERT_TRUE(QFile::remove(file));
+    // The next shows build their form anew, from what is stored.
+    const auto forgetForm = [this] {
+        std::unique_ptr<QWidget> form(Props->SearchForm());
+        Props->SetSearchForm(nullptr);
+    };
+    forgetForm();
+    exe.Write(S("Kesto.ini"), QStringLiteral("[Upgrade]\r\nPath=%1\r\n").arg(exe.File(S("upgrade"))).toUtf8());
+
+    Props->CreateSearch();
+    QStringList items;
+    for (QAction* a : Form()->PopupMenu1->actions())
+        if (!a->isSeparator())
+            items << a->objectName() + S("|") + a->text() + S("|") + a->property("Tag").toString();
+    EXPECT_EQ(
+        items,
+        QStringList({S("Adaug1|&Adaug|0"), S("Detalii1|&Detalii|0"), S("Cautare1|&Cautare|0"),
+                     S("Aratacoloane1|Vizibilitate coloane|999"), S("Colorareconditionata1|Colorare conditionata|999"),
+                     S("Importconfigurari1|Import configurari|0"), S("Resetconfigurari1|Reset configurari|0"),
+                     S("Selecteazatoate1|Selecteaza toate|0")}));
+
+    QStringList opened;
+    bool hiddenAfterImport = false, visibleBefore = false;
+    Pick(key, -1, [&](TTavrSForm* form) {
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<TTavrForm*>(QApplication::activeModalWidget());
+            if (dialog && dialog != form) {
+                opened << QString::fromLatin1(dialog->metaObject()->className());
+                dialog->SetModalResult(2);
+            }
+        });
+        // The menu as the user opens it over the list.
+        form->PopupMenu1->popup(form->Grid->mapToGlobal(QPoint(40, 40)));
+        EXPECT_TRUE(form->PopupMenu1->grab().save(ArtifactFile(S("searchform_menu.png"))));
+        form->PopupMenu1->hide();
+        closer.start();
+        for (const char* name : {"Aratacoloane1", "Colorareconditionata1"})
+            form->PopupMenu1->findChild<QAction*>(S(name))->trigger();
+        closer.stop();
+
+        visibleBefore = form->Grid->GetColumnByFieldName(S("DETALII"))->Visible();
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(exe.File(S("upgrade/DMLista_VLista")));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        form->PopupMenu1->findChild<QAction*>(S("Importconfigurari1"))->trigger();
+        hiddenAfterImport = !form->Grid->GetColumnByFieldName(S("DETALII"))->Visible();
+    });
+    EXPECT_EQ(opened, QStringList({S("TFrmSelCol"), S("TFrmColorariGrid")}));
+    EXPECT_TRUE(visibleBefore);
+    EXPECT_TRUE(hiddenAfterImport);
+
+    forgetForm();
+    Pick(key, -1, [&](TTavrSForm* form) {
+        EXPECT_FALSE(form->Grid->GetColumnByFieldName(S("DETALII"))->Visible()) << "kept at the close";
+    });
     TTavrPersistenceConfig::Done();
 }
 
