@@ -585,21 +585,23 @@ void TFrmAlphaKeys::LayoutPads()
                         ->setGeometry(10 + Gap * c + (c - 1) * W, Gap * r + (r - 1) * H, W,
                                       QLatin1String(n) == QLatin1String("bentery") ? 2 * H + Gap : H);
     }
-    // Search bar: six keys of equal width.
+    // Search bar, left to right: the search buttons the bar shows (those of
+    // the field-bound bar), the cursor keys and Enter; Esc at the right end.
+    // The keys share the bar's width, so none lies under another.
     {
-        const int w = (PButt->width() - 20) / 6;
+        QList<TTavrGlassButton*> bar;
+        for (const char* n : {"BFiltru", "BGrila", "BSort", "BAdaug", "BEdit"})
+            if (Key(QLatin1String(n))->isVisibleTo(PButt))
+                bar << Key(QLatin1String(n));
+        for (const char* n : {"bleftX", "BRightX", "bdownx", "bupx", "benterx"})
+            bar << Key(QLatin1String(n));
+        const int w = (PButt->width() - 20) / int(bar.size() + 1);
         int x = Margin;
-        for (const char* n : {"bleftX", "BRightX", "bdownx", "bupx", "benterx"}) {
-            Key(QLatin1String(n))->setGeometry(x, 4, w, PButt->height() - 8);
+        for (TTavrGlassButton* key : std::as_const(bar)) {
+            key->setGeometry(x, 4, w, PButt->height() - 8);
             x += w;
         }
         Key(QStringLiteral("bCancel"))->setGeometry(PButt->width() - Margin - w, 4, w, PButt->height() - 8);
-        x = Margin;
-        for (const char* n : {"BFiltru", "BGrila", "BSort", "BAdaug", "BEdit"})
-            if (Key(QLatin1String(n))->isVisibleTo(PButt)) {
-                Key(QLatin1String(n))->setGeometry(x, 4, w, PButt->height() - 8);
-                x += w;
-            }
     }
     // The full keyboard, only when its size changed.
     const int pw = PAlphaPad->width(), ph = PAlphaPad->height();

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -372,6 +373,32 @@ TEST_F(FieldKeyboardsTest, TheSearchBarEnablesOnlyTheActionsTheCallerAllows)
     TFrmDBAlphaKeys::ExecuteDB(false, 0, &grid, &filter, nullptr, QString(), allowed, nullptr, false, QString(), {});
     EXPECT_FALSE(add);
     EXPECT_TRUE(details);
+}
+
+// Over the letters the bar shows the search buttons, then the arrows and
+// Enter, Esc at the right: each key inside the bar and none under another.
+TEST_F(FieldKeyboardsTest, TheSearchBarShowsItsButtonsBesideTheArrows)
+{
+    QLineEdit grid(&Form), filter(&Form);
+    QString allowed = QStringLiteral("AD");
+    QStringList covered, order;
+    WhenShown([&](TFrmAlphaKeys& keys) {
+        for (const char* n : {"BFiltru", "BGrila", "BSort", "BAdaug", "BEdit", "bleftX", "BRightX", "bdownx", "bupx",
+                              "benterx", "bCancel"}) {
+            TTavrGlassButton* key = keys.Key(QString::fromLatin1(n));
+            const QRect r = key->geometry();
+            if (!key->isVisible() || !keys.PButt->rect().contains(r) || keys.PButt->childAt(r.center()) != key)
+                covered << QString::fromLatin1(n);
+            order << QString::fromLatin1(n);
+        }
+        std::sort(order.begin(), order.end(),
+                  [&](const QString& a, const QString& b) { return keys.Key(a)->x() < keys.Key(b)->x(); });
+        Press(keys, "bCancel");
+    });
+    TFrmDBAlphaKeys::ExecuteDB(false, 0, &grid, &filter, nullptr, QString(), allowed, nullptr, false, QString(), {});
+    EXPECT_TRUE(covered.isEmpty()) << covered.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(order, (QStringList{"BFiltru", "BGrila", "BSort", "BAdaug", "BEdit", "bleftX", "BRightX", "bdownx",
+                                  "bupx", "benterx", "bCancel"}));
 }
 
 } // namespace
