@@ -12,6 +12,10 @@
 // run to run (their texts keep their room) and ready COPY lines are made
 // once; the program keeps the memory it frees (KeepFreedMemory), so a
 // dataset opened again reuses its pages instead of faulting in fresh ones.
+// Every fetch reads its rows once before the clock starts, so that no side
+// pays the first touch of its memory in what is timed, and counts the whole
+// program's CPU (a helper thread would count too); both cursors ask for
+// rows in batches of the same size.
 #include "BenchSupport.h"
 #include "platform/db/DbDriver.h"
 #include "platform/db/DbQuery.h"
@@ -38,6 +42,9 @@ const bool AllocatorHeld = [] {
     return true;
 }();
 
+// Rows of the table every fetch reads.
+long FetchRows() { return BenchSize(1000000); }
+
 // One session for the whole run, with the benchmark's tables.
 TDBConnection& Session()
 {
@@ -46,7 +53,7 @@ TDBConnection& Session()
         conn = std::make_unique<TDBConnection>();
         SetServerParams(*conn);
         conn->Open();
-        const long rows = BenchSize(1000000);
+        const long rows = FetchRows();
         conn->ExecSQL(QStringLiteral(
             "DROP SCHEMA IF EXISTS zq_bench_db CASCADE; CREATE SCHEMA zq_bench_db;"
             "CREATE TABLE zq_bench_db.fetch_rows (i int, t text, n numeric(12,2), ts timestamp);"
@@ -60,6 +67,19 @@ TDBConnection& Session()
 }
 
 const char* const FetchSql = "SELECT i, t, n, ts FROM zq_bench_db.fetch_rows";
+
+// Times readAll (which answers the rows it read) after one untimed run;
+// a side that read fewer rows than the table holds is no result.
+template <typename F>
+void TimeFetch(benchmark::State& state, F&& readAll)
+{
+    long rows = readAll();
+    for (auto _ : state)
+        rows = readAll();
+    if (rows != FetchRows())
+        return state.SkipWithError("not every row was read");
+    state.SetItemsProcessed(state.iterations() * rows);
+}
 
 // Reads the rows into a query dataset, whole or on demand in rowsets of the
 // wire's batch size, into a view sorted on the index fields given.
@@ -76,27 +96,26 @@ void RunFetch(benchmark::State& state, const QString& indexFieldNames, bool onDe
         q.FetchOptions().Mode = fmOnDemand;
         q.FetchOptions().RowsetSize = 5000;
     }
-    long rows = 0;
-    for (auto _ : state) {
+    TimeFetch(state, [&] {
         q.Open();
         while (q.FetchNext()) {
         }
-        rows = q.RecordCount();
+        const long rows = q.RecordCount();
         q.Close();
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
+        return rows;
+    });
 }
 
 void BM_FetchIntoQueryDataset(benchmark::State& state) { RunFetch(state, QString(), false); }
-BENCHMARK(BM_FetchIntoQueryDataset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchIntoQueryDataset)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The same rows in a view sorted on the text, read whole and read on demand:
 // reading on demand must not cost more than the rowsets' own trips.
 void BM_FetchSortedWhole(benchmark::State& state) { RunFetch(state, QStringLiteral("t"), false); }
-BENCHMARK(BM_FetchSortedWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchSortedWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FetchSortedOnDemand(benchmark::State& state) { RunFetch(state, QStringLiteral("t"), true); }
-BENCHMARK(BM_FetchSortedOnDemand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchSortedOnDemand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FetchPlainLibpq(benchmark::State& state)
 {
@@ -104,11 +123,10 @@ void BM_FetchPlainLibpq(benchmark::State& state)
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
     Session();
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
-    long rows = 0;
-    for (auto _ : state) {
+    TimeFetch(state, [&] {
         const TPgResult result(PQexec(conn, FetchSql));
         const PGresult* r = result.get();
-        rows = PQntuples(r);
+        const long rows = PQntuples(r);
         const int cols = PQnfields(r);
         size_t bytes = 0;
         for (int i = 0; i < rows; ++i) {
@@ -116,11 +134,11 @@ void BM_FetchPlainLibpq(benchmark::State& state)
                 bytes += size_t(PQgetvalue(r, i, c)[0]);
         }
         benchmark::DoNotOptimize(bytes);
-    }
+        return rows;
+    });
     PQfinish(conn);
-    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_FetchPlainLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchPlainLibpq)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 QVariantList ApplyRow(int i)
 {
@@ -232,7 +250,7 @@ void DecodeRow(TFetchedRow& row, const char* const* values, const int* lengths)
 
 std::vector<TFetchedRow>& FetchedRows()
 {
-    static std::vector<TFetchedRow> rows(size_t(BenchSize(1000000)));
+    static std::vector<TFetchedRow> rows(static_cast<size_t>(FetchRows()));
     return rows;
 }
 
@@ -243,13 +261,13 @@ void BM_FetchBinaryCursorPlainC(benchmark::State& state)
     Session();
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     std::vector<TFetchedRow>& rows = FetchedRows();
-    size_t count = 0;
-    for (auto _ : state) {
-        count = 0;
+    TimeFetch(state, [&] {
+        long count = 0;
         TPgResult(PQexec(conn, "BEGIN"));
         TPgResult(PQexec(conn, (QByteArray("DECLARE c BINARY CURSOR FOR ") + FetchSql).constData()));
         for (;;) {
-            const TPgResult result(PQexecParams(conn, "FETCH 10000 FROM c", 0, nullptr, nullptr, nullptr, nullptr, 1));
+            // The dataset's batch.
+            const TPgResult result(PQexecParams(conn, "FETCH 5000 FROM c", 0, nullptr, nullptr, nullptr, nullptr, 1));
             const PGresult* r = result.get();
             const int n = PQntuples(r);
             for (int i = 0; i < n; ++i) {
@@ -259,18 +277,19 @@ void BM_FetchBinaryCursorPlainC(benchmark::State& state)
                     values[c] = PQgetvalue(r, i, c);
                     lengths[c] = PQgetlength(r, i, c);
                 }
-                DecodeRow(rows[count++], values, lengths);
+                DecodeRow(rows[size_t(count++)], values, lengths);
             }
             if (n == 0)
                 break;
         }
         TPgResult(PQexec(conn, "COMMIT"));
         benchmark::DoNotOptimize(rows.data());
-    }
+        benchmark::ClobberMemory();
+        return count;
+    });
     PQfinish(conn);
-    state.SetItemsProcessed(state.iterations() * long(count));
 }
-BENCHMARK(BM_FetchBinaryCursorPlainC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchBinaryCursorPlainC)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FetchCopyBinaryPlainC(benchmark::State& state)
 {
@@ -279,9 +298,8 @@ void BM_FetchCopyBinaryPlainC(benchmark::State& state)
     Session();
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     std::vector<TFetchedRow>& rows = FetchedRows();
-    size_t count = 0;
-    for (auto _ : state) {
-        count = 0;
+    TimeFetch(state, [&] {
+        long count = 0;
         TPgResult(PQexec(conn, (QByteArray("COPY (") + FetchSql + ") TO STDOUT (FORMAT binary)").constData()));
         bool header = true;
         char* data = nullptr;
@@ -299,17 +317,18 @@ void BM_FetchCopyBinaryPlainC(benchmark::State& state)
                     values[c] = p + 4;
                     p += 4 + lengths[c];
                 }
-                DecodeRow(rows[count++], values, lengths);
+                DecodeRow(rows[size_t(count++)], values, lengths);
             }
             PQfreemem(data);
         }
         TPgResult(PQgetResult(conn));
         benchmark::DoNotOptimize(rows.data());
-    }
+        benchmark::ClobberMemory();
+        return count;
+    });
     PQfinish(conn);
-    state.SetItemsProcessed(state.iterations() * long(count));
 }
-BENCHMARK(BM_FetchCopyBinaryPlainC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchCopyBinaryPlainC)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // COPY from lines made before the clock starts: what applying costs the server.
 void BM_CopyReadyRows(benchmark::State& state)

@@ -334,7 +334,13 @@ quint64 TRecordStore::AddText(QStringView text)
 
 quint64 TRecordStore::AddUtf8Text(const char* data, qsizetype length)
 {
+    // Eight bytes at a time while they are ASCII.
     qsizetype n = 0;
+    for (quint64 eight; n + 8 <= length; n += 8) {
+        std::memcpy(&eight, data + n, sizeof eight);
+        if (eight & Q_UINT64_C(0x8080808080808080))
+            break;
+    }
     while (n < length && quint8(data[n]) < 0x80)
         ++n;
     // Other characters go through Qt's decoder, so a malformed sequence

@@ -6,6 +6,7 @@
 #include "platform/db/SqlParamScanner.h"
 
 #include <poll.h>
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -155,13 +156,16 @@ public:
 
     bool Fetch(int max, const std::function<void(QVariant* values)>& row) override
     {
-        return EachRow(max, [&](const PGresult* r, int rowIndex) { EmitRow(r, rowIndex, row); });
+        return EachRow(max, [&](const PGresult* r, int& next, int end) {
+            while (next < end)
+                EmitRow(r, next++, row);
+        });
     }
 
     bool FetchInto(int max, TRecordStore& store) override
     {
         TPgStoreReader reader(FColumns, store, FStyle, FWallClock);
-        return EachRow(max, [&](const PGresult* r, int rowIndex) { reader.AddRow(r, rowIndex); });
+        return EachRow(max, [&](const PGresult* r, int& next, int end) { reader.AddRows(r, next, end); });
     }
 
     void Detach() override
@@ -173,21 +177,25 @@ public:
     }
 
 private:
-    // Hands up to max rows (max < 0: all) to each; false once no rows remain.
+    // Hands up to max rows (max < 0: all) to each, a result's rows at a
+    // time: each(result, FRow, end) takes rows FRow .. end - 1, moving FRow
+    // past every row it takes. False once no rows remain.
     template <typename F>
     bool EachRow(int max, F&& each)
     {
         int done = 0;
         while (max < 0 || done < max) {
-            if (!FCurrent || FRow >= PQntuples(FCurrent.get())) {
+            const int rows = FCurrent ? PQntuples(FCurrent.get()) : 0;
+            if (FRow >= rows) {
                 FCurrent = NextResult();
                 FRow = 0;
                 if (!FCurrent)
                     return false;
                 continue;
             }
-            each(FCurrent.get(), FRow++);
-            ++done;
+            const int from = FRow;
+            each(FCurrent.get(), FRow, max < 0 ? rows : std::min(rows, from + (max - done)));
+            done += FRow - from;
         }
         return (FCurrent && FRow < PQntuples(FCurrent.get())) || !FPending.empty() || FLive;
     }

@@ -200,30 +200,35 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
     return true;
 }
 
-void TPgStoreReader::AddRow(const PGresult* result, int row)
+void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
 {
     const bool binary = PQbinaryTuples(result);
-    const std::vector<TWay>& ways = binary ? FBinaryWays : FTextWays;
-    const TRecordStore::TSlot slot = FStore.NewSlot();
+    const TWay* const ways = binary ? FBinaryWays.data() : FTextWays.data();
     const int n = int(FColumns.size());
-    for (int c = 0; c < n; ++c) {
-        if (PQgetisnull(result, row, c)) {
-            FStore.SetNull(slot, c);
-            continue;
+    const int columns = FStore.ColumnCount();
+    while (row < end) {
+        const int r = row++;
+        const TRecordStore::TSlot slot = FStore.NewSlot();
+        for (int c = 0; c < n; ++c) {
+            // Only an empty value can be null: most values need no third call.
+            const int length = PQgetlength(result, r, c);
+            if (length == 0 && PQgetisnull(result, r, c)) {
+                FStore.SetNull(slot, c);
+                continue;
+            }
+            const char* data = PQgetvalue(result, r, c);
+            if (PutDirect(ways[c], slot, c, data, length))
+                continue;
+            const TPgOid type = FColumns[c].Type;
+            const QVariant value = binary ? DecodePgBinary(type, data, length, FWallClock)
+                                          : DecodePgText(type, data, length, FStyle, FWallClock);
+            if (value.isNull())
+                FStore.SetNull(slot, c);
+            else
+                FStore.SetWord(slot, c, FStore.EncodeWord(c, value));
         }
-        const char* data = PQgetvalue(result, row, c);
-        const int length = PQgetlength(result, row, c);
-        if (PutDirect(ways[size_t(c)], slot, c, data, length))
-            continue;
-        const TPgOid type = FColumns[c].Type;
-        const QVariant value = binary ? DecodePgBinary(type, data, length, FWallClock)
-                                      : DecodePgText(type, data, length, FStyle, FWallClock);
-        if (value.isNull())
+        for (int c = n; c < columns; ++c)
             FStore.SetNull(slot, c);
-        else
-            FStore.SetWord(slot, c, FStore.EncodeWord(c, value));
+        FStore.Order().push_back(FStore.AddSlot());
     }
-    for (int c = n; c < FStore.ColumnCount(); ++c)
-        FStore.SetNull(slot, c);
-    FStore.Order().push_back(FStore.AddSlot());
 }

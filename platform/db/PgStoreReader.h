@@ -18,8 +18,10 @@ public:
     // The store's first columns.size() columns take the result's columns;
     // any further ones (internal calculated fields) stay null.
     TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& store, const TPgDateStyle& style, bool wallClock);
-    // Adds a row of the result as a record at the end of the store's natural order.
-    void AddRow(const PGresult* result, int row);
+    // Adds rows row .. end - 1 of the result as records at the end of the
+    // store's natural order; row moves past each as it is taken, so a row
+    // that fails is not read again.
+    void AddRows(const PGresult* result, int& row, int end);
 
 private:
     enum TWay : quint8 {

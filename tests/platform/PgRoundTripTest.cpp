@@ -132,7 +132,8 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
             "timestamp '1999-12-31 23:59:59.999' + (g % 5) * interval '1 day' AS ts, "
             "timestamptz '2026-07-01 08:30+02' + (g % 5) * interval '1 minute' AS tz, "
             "'Știință ' || (g % 5) AS v, ('ab' || (g % 5))::char(5) AS c, decode('00ff0' || (g % 5), 'hex') AS y, "
-            "CASE WHEN g % 5 = 0 THEN NULL ELSE g % 5 END AS z "
+            "CASE WHEN g % 5 = 0 THEN NULL ELSE g % 5 END AS z, "
+            "CASE WHEN g % 2 = 0 THEN '' END AS e, CASE WHEN g % 2 = 0 THEN ''::bytea END AS eb "
             "FROM generate_series(1, 5005) g ORDER BY g"));
         q.Open();
         ASSERT_EQ(q.RecordCount(), 5005);
@@ -145,6 +146,12 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
             q.SetRecNo(5000 + i);
             for (int c = 0; c < q.Fields().Count(); ++c)
                 EXPECT_EQ(q.Fields()[c]->Value(), text[c]) << qPrintable(q.Fields()[c]->FieldName()) << " row " << i;
+            // An empty text or blob is a value, not a null, in either form.
+            for (const int record : {i, 5000 + i}) {
+                q.SetRecNo(record);
+                for (const char* name : {"e", "eb"})
+                    EXPECT_EQ(q.FieldByName(QLatin1String(name))->IsNull(), i % 2 == 1) << name << " record " << record;
+            }
         }
         Conn->ExecSQL(QStringLiteral("RESET datestyle; RESET lc_numeric"));
     }
