@@ -2,10 +2,15 @@
 // The documents' view of the ERP fixture as the search tests declare it: "VDocs"
 // on the module, over zqdoc, edited through Master, under the ZQ_DOCS right.
 #include "data/DocTestSupport.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/search/TavrDBDataView.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 inline TTavrDBDataViewInfo* NewDocsView(TTavrDBModule* Module, TTavrDBTable* Master)
 {
@@ -21,8 +26,8 @@ inline TTavrDBDataViewInfo* NewDocsView(TTavrDBModule* Module, TTavrDBTable* Mas
 }
 
 // The documents' view on the module "DMDocs" over the document's
-// connection, questions answered quietly; Grant gives user 7 the ZQ_DOCS
-// right with that access.
+// connection, questions answered quietly, the forms' settings kept in the
+// test's own folder; Grant gives user 7 the ZQ_DOCS right with that access.
 class DocsViewTest : public DocTest {
 protected:
     void SetUp() override
@@ -31,6 +36,8 @@ protected:
         if (IsSkipped())
             return;
         QuietAnswers = true;
+        ConfigFolderPrefix = Folder.Path() + QLatin1Char('/');
+        CwdStoreTime = QFileInfo(QStringLiteral("DMDocs_VDocs")).lastModified();
         ForgetUserRights();
         Module = new TTavrDBModule(nullptr, Conn.get());
         Module->setObjectName(QStringLiteral("DMDocs"));
@@ -39,6 +46,8 @@ protected:
     void TearDown() override
     {
         delete Module;
+        EXPECT_EQ(QFileInfo(QStringLiteral("DMDocs_VDocs")).lastModified(), CwdStoreTime)
+            << "the view's settings were written in the working folder";
         ForgetUserRights();
         if (Granted)
             TestDbAdmin(QStringLiteral("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
@@ -58,6 +67,8 @@ protected:
         CurrentUserCode = 7;
     }
 
+    TempExeFolder Folder;
+    QDateTime CwdStoreTime;
     TTavrDBModule* Module = nullptr;
     TTavrDBDataViewInfo* Info = nullptr;
     bool Granted = false;
