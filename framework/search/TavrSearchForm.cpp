@@ -310,13 +310,7 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     PopupMenu1->addSeparator();
     AddMenuItem("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
     PopupMenu1->addSeparator();
-    AddMenuItem(
-        "Aratacoloane1", QStringLiteral("Vizibilitate coloane"), [this] { Aratacoloane1Click(); }, 999);
-    AddMenuItem(
-        "Colorareconditionata1", QStringLiteral("Colorare conditionata"), [this] { Colorareconditionata1Click(); },
-        999);
-    AddMenuItem("Importconfigurari1", QStringLiteral("Import configurari"), [this] { Importconfigurari1Click(); });
-    AddMenuItem("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { ResetConfig(); });
+    AddConfigMenuItems();
     QAction* n2 = PopupMenu1->addSeparator();
     n2->setObjectName(QStringLiteral("N2"));
     AddMenuItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
@@ -1021,6 +1015,17 @@ void TTavrSForm::Importconfigurari1Click()
 {
     // Stored as the list stores its own layout: under "View".
     Grid->ImportconfigurariClick(QStringLiteral("View"));
+}
+
+void TTavrSForm::AddConfigMenuItems()
+{
+    AddMenuItem(
+        "Aratacoloane1", QStringLiteral("Vizibilitate coloane"), [this] { Aratacoloane1Click(); }, 999);
+    AddMenuItem(
+        "Colorareconditionata1", QStringLiteral("Colorare conditionata"), [this] { Colorareconditionata1Click(); },
+        999);
+    AddMenuItem("Importconfigurari1", QStringLiteral("Import configurari"), [this] { Importconfigurari1Click(); });
+    AddMenuItem("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { ResetConfig(); });
 }
 
 QAction* TTavrSForm::AddMenuItem(const char* Name, const QString& Text, std::function<void()> Action, int Tag)

@@ -71,7 +71,7 @@ public:
     void SpeedBClick();
     void DoOnInfo(bool DetaliatStoc, bool DetaliatRezervari, bool DetaliuPrevizionat, bool AlteSubunitati);
     // "Reset configurari": the stored settings go at the next close.
-    void ResetConfig();
+    virtual void ResetConfig();
     // The configuration menu: the grid's column and colouring dialogs (with
     // the right CONFIGVIEW; the settings are saved after them) and a layout
     // stored elsewhere (the upgrade folder) read into the list.
@@ -184,6 +184,9 @@ protected:
     void WriteListSettings();
     void IgnoringBadValue(const std::function<void()>& Step);
     // An item of the form's menu, named and tagged as the menu's handlers expect.
+    // "Vizibilitate coloane", "Colorare conditionata", "Import configurari"
+    // and "Reset configurari", in that order.
+    void AddConfigMenuItems();
     QAction* AddMenuItem(const char* Name, const QString& Text, std::function<void()> Action, int Tag = 0);
     // The filter row sent to the server (or, client side, applied).
     virtual void GridDoFiltrare();

@@ -238,13 +238,7 @@ void TTavrSFormExt::BuildMenu()
     AddMenuItem("Sterg1", QStringLiteral("&Sterg"), [this] { BDeleteClick(); });
     PopupMenu1->addSeparator();
     PopupMenu1->addSeparator();
-    AddMenuItem(
-        "Aratacoloane1", QStringLiteral("Vizibilitate coloane"), [this] { Aratacoloane1Click(); }, 999);
-    AddMenuItem(
-        "Colorareconditionata1", QStringLiteral("Colorare conditionata"), [this] { Colorareconditionata1Click(); },
-        999);
-    AddMenuItem("Importconfigurari1", QStringLiteral("Import configurari"), [this] { Importconfigurari1Click(); });
-    AddMenuItem("Resetconfigurari1", QStringLiteral("Reset configurari"), [this] { Resetconfigurari1Click(); });
+    AddConfigMenuItems();
     PopupMenu1->addSeparator();
     AddMenuItem("Iesire1", QStringLiteral("I&esire"), [this] { BClose->click(); });
 }
@@ -729,7 +723,7 @@ void TTavrSFormExt::WriteChild()
         WriteListSettings();
 }
 
-void TTavrSFormExt::Resetconfigurari1Click()
+void TTavrSFormExt::ResetConfig()
 {
     DropConfig = true;
     BClose->click();

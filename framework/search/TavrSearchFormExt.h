@@ -61,7 +61,8 @@ public:
     void BZerivOzozClick();
     void BMarkClick();
     void BUnmarkClick();
-    void Resetconfigurari1Click();
+    // A window list closes itself; its stored settings go at that close.
+    void ResetConfig() override;
 
     TBeforeLog BeforeLog;
     // The first field's name in capitals, as the buttons last saw it.

@@ -710,7 +710,7 @@ TEST_F(SearchFormExtTest, SettingsRoundTripUnderTheFormKeyAndAResetDropsThem)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->height(), 333);
     EXPECT_EQ(form->width(), 450);
-    form->Resetconfigurari1Click();
+    form->ResetConfig();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFile::exists(file));
     TTavrPersistenceConfig::Done();
