@@ -341,6 +341,20 @@ void TTavrListDialogFrm::TouchSearch()
         SetModalResult(mrCancel);
 }
 
+QFont TTavrListDialogFrm::RowFont(const TTavrListDlgItem* Item) const
+{
+    QFont f = Grid->font();
+    if (Item->Deleted) {
+        f.setBold(false);
+    } else if (Dlg && Dlg->UseColors) {
+        f.setBold(Item->FntStyle & 1);
+        f.setItalic(Item->FntStyle & 2);
+        f.setUnderline(Item->FntStyle & 4);
+        f.setStrikeOut(Item->FntStyle & 8);
+    }
+    return f;
+}
+
 void TTavrListDialogFrm::GridDrawCell(QPainter& Canvas, int Row, const QRect& Rect)
 {
     const TTavrListDlgItem* item = Dlg ? Dlg->GetItem(Row) : nullptr;
@@ -365,10 +379,7 @@ void TTavrListDialogFrm::GridDrawCell(QPainter& Canvas, int Row, const QRect& Re
             back = DarkenColor(back, 5);
         FillCell(Canvas, Rect, back);
         fore = item->FntColor;
-        f.setBold(item->FntStyle & 1);
-        f.setItalic(item->FntStyle & 2);
-        f.setUnderline(item->FntStyle & 4);
-        f.setStrikeOut(item->FntStyle & 8);
+        f = RowFont(item);
         if (Dlg->UseGlife)
             if (TGraphicPtr glyph = KindPicture(item->GlifeKind); glyph && !glyph->Empty()) {
                 // The first cell of the kind's picture strip.
@@ -395,8 +406,7 @@ void TTavrListDialogFrm::GridDrawCell(QPainter& Canvas, int Row, const QRect& Re
         text = QStringLiteral("Deteled...");
         FillCell(Canvas, textArea, clBlack);
         fore = 8421504;
-        f = Grid->font();
-        f.setBold(false);
+        f = RowFont(item);
     }
     Canvas.setFont(f);
     Canvas.setPen(ToQColor(ColorToRGB(fore)));

@@ -11,6 +11,7 @@
 class TPanel;
 class TTavrCustomCheckBox;
 class TTavrListDlg;
+class TTavrListDlgItem;
 class TTavrListDialogFrm;
 class TTavrGlassButton;
 class TTavrTouchButton;
@@ -53,6 +54,8 @@ public:
     // The tester buttons: the current row's action is marked (or unmarked)
     // in the PostgreSQL work list of the main window that owns the list.
     void MarkClick(bool Mark);
+    // The font an item's row is drawn in: the grid font with the item's style.
+    QFont RowFont(const TTavrListDlgItem* Item) const;
     void GridDrawCell(QPainter& Canvas, int Row, const QRect& Rect);
     // Keys of the list; true when the key was used up.
     bool GridKeyDown(QKeyEvent* Event);

@@ -289,9 +289,9 @@ void TTavrListDlg::UpdateDialog(int aWidth, int aDefaultRowHeight)
     }
 
     int w = aWidth ? aWidth : FWidth;
-    const QFontMetrics metrics(form->font());
+    // Each text in the font its row is drawn in: bold rows are wider.
     for (const TTavrListDlgItem* item : FItems)
-        w = std::max(w, metrics.horizontalAdvance(item->Display));
+        w = std::max(w, QFontMetrics(form->RowFont(item)).horizontalAdvance(item->Display));
     if (w > FWidth)
         formWidth = w + 50;
     grid->SetColWidths(1, formWidth);
@@ -348,10 +348,11 @@ int TTavrListDlg::Execute(QWidget* AControl, int aWidth, int aDefaultRowHeight)
         FTop = at.y();
         FCentre = false;
     }
-    UpdateDialog(aWidth, aDefaultRowHeight);
+    // The rows are measured in the grid font: set before the layout.
     form->Dlg = this;
-    form->SetCaption(FCaption);
     form->SetGridFont(FGridFont);
+    UpdateDialog(aWidth, aDefaultRowHeight);
+    form->SetCaption(FCaption);
     if (OnBeforeShowDlg)
         OnBeforeShowDlg(this);
     return RunForm(form);
@@ -364,8 +365,8 @@ int TTavrListDlg::ExecutePoint(QPoint APoint)
     FLeft = APoint.x();
     FTop = APoint.y();
     FCentre = false;
-    UpdateDialog(0, 0);
     form->Dlg = this;
     form->SetGridFont(FGridFont);
+    UpdateDialog(0, 0);
     return RunForm(form);
 }

@@ -131,6 +131,12 @@ void TMultiFormsObj::ReleaseCurrent()
 
 void TMultiFormsObj::SetNextForm()
 {
+    // A document other than the closed one is still shown: it stays, with its
+    // connection and module current again.
+    if (CurrentItem) {
+        SelectItem(CurrentItem, true);
+        return;
+    }
     for (int i = Cate - 1; i >= 0; --i) {
         if (Items[size_t(i)]) {
             SelectItem(Items[size_t(i)], true);
@@ -155,7 +161,8 @@ TMultiFormsItem::~TMultiFormsItem()
         Button->setText(QStringLiteral("..."));
         Button->setChecked(false);
     }
-    if (Owner)
+    // Another document may be the one shown: it stays current.
+    if (Owner && Owner->CurrentItem == this)
         Owner->CurrentItem = nullptr;
 }
 

@@ -70,16 +70,18 @@ public:
     void ReleaseCurrent();
     // Makes the item's connection, module variables and document current.
     void SelectItem(TMultiFormsItem* aItem, bool withShow);
-    // After a document closed: the open one in the highest slot, or back to
-    // the search form's own connection and module when none is left.
+    // After a document closed: the one still current, else the open one in
+    // the highest slot, or back to the search form's own connection and
+    // module when none is left.
     void SetNextForm();
 };
 
 class TMultiFormsItem {
 public:
     explicit TMultiFormsItem(TMultiFormsObj* aOwner) : Owner(aOwner) {}
-    // Frees the slot and the panel; connection, module, edit form and view
-    // belong to whoever made them.
+    // Frees the slot and the panel, and the owner's current marker when it
+    // was this one; connection, module, edit form and view belong to
+    // whoever made them.
     ~TMultiFormsItem();
     TMultiFormsItem(const TMultiFormsItem&) = delete;
     TMultiFormsItem& operator=(const TMultiFormsItem&) = delete;

@@ -132,7 +132,7 @@ TEST_F(ListDlgTest, HeightFollowsVisibleItemsAndWidthTheWidestText)
     int width = 0, textWidth = 0;
     OnOpen(wide, [&](TTavrListDialogFrm& form) {
         width = form.width();
-        textWidth = QFontMetrics(form.font()).horizontalAdvance(text);
+        textWidth = QFontMetrics(form.Grid->font()).horizontalAdvance(text);
     });
     wide.Execute(nullptr);
     EXPECT_EQ(width, textWidth + 50);
@@ -141,6 +141,51 @@ TEST_F(ListDlgTest, HeightFollowsVisibleItemsAndWidthTheWidestText)
     OnOpen(given, [&](TTavrListDialogFrm& form) { width = form.width(); });
     given.Execute(nullptr, 300);
     EXPECT_EQ(width, 350);
+}
+
+// The width follows the widest text in the font its row is drawn in: a bold
+// grid font, or a bold style of the row itself, makes the row wider than the
+// window's own font would measure it.
+TEST_F(ListDlgTest, WidthFollowsTheFontEachRowIsDrawnIn)
+{
+    const QString text = QStringLiteral("....Toate din lista cu erori... si inca ceva mai lung");
+    QFont plain;
+    plain.setPointSize(14);
+    // Set outright: the grid would take the window's bold otherwise.
+    plain.setBold(false);
+    QFont bold = plain;
+    bold.setBold(true);
+    struct {
+        const char* Name;
+        bool GridBold;
+        bool UseColors;
+        int Style;
+        QFont Drawn;
+    } const cases[] = {
+        {"plain", false, false, 0, plain},
+        {"bold grid", true, false, 0, bold},
+        {"bold row", false, true, 1, bold},
+        {"row style without colours", false, false, 1, plain},
+    };
+    for (const auto& c : cases) {
+        TTavrListDlg dlg;
+        dlg.Sorted = false;
+        dlg.UseColors = c.UseColors;
+        dlg.SetGridFont(c.GridBold ? bold : plain);
+        dlg.Add(QStringLiteral("scurt"), nullptr);
+        dlg.Add(text, nullptr);
+        dlg.GetItem(1)->FntStyle = c.Style;
+        int width = 0;
+        bool shot = true;
+        OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+            width = form.width();
+            if (c.UseColors)
+                shot = form.grab().save(ArtifactFile(QStringLiteral("listdlg_bold_row.png")));
+        });
+        dlg.Execute(nullptr);
+        EXPECT_EQ(width, QFontMetrics(c.Drawn).horizontalAdvance(text) + 50) << c.Name;
+        EXPECT_TRUE(shot) << c.Name;
+    }
 }
 
 TEST_F(ListDlgTest, PlacedBelowTheControlAboveItWhenNoRoomAndAlwaysOnScreen)

@@ -195,3 +195,34 @@ TEST_F(MultiFormsTest, ClosingSelectsTheHighestOpenDocument)
     EXPECT_EQ(Obj->CurrentItem, nullptr);
     EXPECT_EQ(Search.Reloads, 1);
 }
+
+// Closing a document in the background leaves the one shown current: its
+// button stays down, its form shown, and its connection and module come back
+// after the closing document's.
+TEST_F(MultiFormsTest, ClosingAnotherDocumentKeepsTheCurrentOne)
+{
+    TMultiFormsItem* a = Open(QStringLiteral("A"));
+    TMultiFormsItem* b = Open(QStringLiteral("B"));
+    TMultiFormsItem* c = Open(QStringLiteral("C"));
+    Obj->ReleaseCurrent();
+    Obj->SelectItem(a, true);
+    // The closing document's session is current while it closes.
+    CurrentSQLConnection = c->Connection;
+    delete c;
+    EXPECT_EQ(Obj->CurrentItem, a);
+    Obj->SetNextForm();
+    EXPECT_EQ(Obj->CurrentItem, a);
+    EXPECT_EQ(CurrentSQLConnection, a->Connection);
+    EXPECT_EQ(ViewModule->Current, a->Modul);
+    EXPECT_TRUE(a->Button->isChecked());
+    EXPECT_FALSE(a->EditForm->isHidden());
+    EXPECT_FALSE(b->Button->isChecked());
+    EXPECT_TRUE(b->EditForm->isHidden());
+    EXPECT_EQ(Search.Reloads, 0);
+    // Closing the shown one moves on to the highest slot left.
+    delete a;
+    EXPECT_EQ(Obj->CurrentItem, nullptr);
+    Obj->SetNextForm();
+    EXPECT_EQ(Obj->CurrentItem, b);
+    delete b;
+}
