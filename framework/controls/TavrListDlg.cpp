@@ -288,12 +288,15 @@ void TTavrListDlg::UpdateDialog(int aWidth, int aDefaultRowHeight)
         grid->SetTopRow(FSelectedIndex);
     }
 
-    int w = aWidth ? aWidth : FWidth;
     // Each text in the font its row is drawn in: bold rows are wider.
+    int widest = 0;
     for (const TTavrListDlgItem* item : FItems)
-        w = std::max(w, QFontMetrics(form->RowFont(item)).horizontalAdvance(item->Display));
+        widest = std::max(widest, QFontMetrics(form->RowFont(item)).horizontalAdvance(item->Display));
+    const int w = std::max(aWidth ? aWidth : FWidth, widest);
     if (w > FWidth)
         formWidth = w + 50;
+    // A text just under the width still needs the row's indent and frame.
+    formWidth = std::max(formWidth, widest + 50);
     grid->SetColWidths(1, formWidth);
 
     const int right = RightEdge();

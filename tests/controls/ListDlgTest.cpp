@@ -148,7 +148,6 @@ TEST_F(ListDlgTest, HeightFollowsVisibleItemsAndWidthTheWidestText)
 // window's own font would measure it.
 TEST_F(ListDlgTest, WidthFollowsTheFontEachRowIsDrawnIn)
 {
-    const QString text = QStringLiteral("....Toate din lista cu erori... si inca ceva mai lung");
     QFont plain;
     plain.setPointSize(14);
     // Set outright: the grid would take the window's bold otherwise.
@@ -161,11 +160,14 @@ TEST_F(ListDlgTest, WidthFollowsTheFontEachRowIsDrawnIn)
         bool UseColors;
         int Style;
         QFont Drawn;
+        QString Text = QStringLiteral("....Toate din lista cu erori... si inca ceva mai lung");
     } const cases[] = {
         {"plain", false, false, 0, plain},
         {"bold grid", true, false, 0, bold},
         {"bold row", false, true, 1, bold},
         {"row style without colours", false, false, 1, plain},
+        // Just under the default width of 192: the row's indent still counts.
+        {"bold row near the width", false, true, 1, bold, QStringLiteral("Toate din lista")},
     };
     for (const auto& c : cases) {
         TTavrListDlg dlg;
@@ -173,7 +175,7 @@ TEST_F(ListDlgTest, WidthFollowsTheFontEachRowIsDrawnIn)
         dlg.UseColors = c.UseColors;
         dlg.SetGridFont(c.GridBold ? bold : plain);
         dlg.Add(QStringLiteral("scurt"), nullptr);
-        dlg.Add(text, nullptr);
+        dlg.Add(c.Text, nullptr);
         dlg.GetItem(1)->FntStyle = c.Style;
         int width = 0;
         bool shot = true;
@@ -183,7 +185,7 @@ TEST_F(ListDlgTest, WidthFollowsTheFontEachRowIsDrawnIn)
                 shot = form.grab().save(ArtifactFile(QStringLiteral("listdlg_bold_row.png")));
         });
         dlg.Execute(nullptr);
-        EXPECT_EQ(width, QFontMetrics(c.Drawn).horizontalAdvance(text) + 50) << c.Name;
+        EXPECT_EQ(width, std::max(192, QFontMetrics(c.Drawn).horizontalAdvance(c.Text) + 50)) << c.Name;
         EXPECT_TRUE(shot) << c.Name;
     }
 }
