@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -189,7 +191,22 @@ TEST_F(OptObjTest, StartUpFixesFormatsAndTitleAroundTheMainForm)
     FormatSettings() = TFormatSettings();
     Folder.Write(S("Defaults.Ini"), "[ZQE]\r\nLANG=de\r\n");
     AtScopeEnd untitled([] { TApplication::SetTitle(QString()); });
-    const int result = RunEditor([] {
+    // The lists' and forms' layouts go to the user's configuration folder,
+    // not to the folder the program was started from.
+    QTemporaryDir home;
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    AtScopeEnd configHome([&] {
+        if (hadConfigHome)
+            qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    });
+    ConfigFolderPrefix.clear();
+    const int result = RunEditor([&home] {
+        EXPECT_EQ(ConfigFolderPrefix, home.path() + S("/ZQE/"));
+        EXPECT_TRUE(QFileInfo(ConfigFolderPrefix).isDir());
         const TFormatSettings& f = FormatSettings();
         EXPECT_EQ(f.DateSeparator, QLatin1Char('.'));
         EXPECT_EQ(f.ShortDateFormat, S("dd/mm/yyyy"));
@@ -204,6 +221,7 @@ TEST_F(OptObjTest, StartUpFixesFormatsAndTitleAroundTheMainForm)
     });
     EXPECT_EQ(result, 7);
     EXPECT_EQ(OptObj, nullptr);
+    EXPECT_TRUE(ConfigFolderPrefix.isEmpty());
 
     // Released also when the main form fails.
     QFile::remove(Folder.File(S("Defaults.Ini")));
