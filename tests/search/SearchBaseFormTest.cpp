@@ -57,6 +57,9 @@ protected:
     {
         TApplication::SetOnException(nullptr);
         View_.reset();
+        // The tests declare the custom form's routine each their own way.
+        if (!IsSkipped())
+            TestDbAdmin(S("DROP ROUTINE IF EXISTS demo.pkg_customform_setcodcustom"));
         DocsViewTest::TearDown();
     }
 
