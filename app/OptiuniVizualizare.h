@@ -6,14 +6,15 @@
 // "ZQOption.ini" beside the executable by Initializare and Salvare; this
 // program never calls those two, so here the preferences keep their
 // initial values.
+#include "framework/look/TavrDesign.h"
+
 #include <QString>
 #include <array>
 #include <functional>
 #include <vector>
 
-// The framework's application kind, set by a host program (0 here). Kinds 2
-// and 3 have no shadows.
-inline int ApplicationKind = 0;
+// The framework's application kind (ApplicationKind, set by a host program,
+// 0 here) decides the shadows: kinds 2 and 3 have none.
 // The timed window's switch and place, kept in "ZQOption.ini"; nothing else
 // reads them.
 inline bool UseTimeFrm = false;
