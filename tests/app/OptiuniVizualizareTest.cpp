@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
+#include "look/LookTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -194,15 +195,7 @@ TEST_F(OptObjTest, StartUpFixesFormatsAndTitleAroundTheMainForm)
     // The lists' and forms' layouts go to the user's configuration folder,
     // not to the folder the program was started from.
     QTemporaryDir home;
-    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    AtScopeEnd configHome([&] {
-        if (hadConfigHome)
-            qputenv("XDG_CONFIG_HOME", savedConfigHome);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    });
+    TEnvVar configHome("XDG_CONFIG_HOME", home.path());
     ConfigFolderPrefix.clear();
     const int result = RunEditor([&home] {
         EXPECT_EQ(ConfigFolderPrefix, home.path() + S("/ZQE/"));

@@ -46,10 +46,15 @@ TEST(ActionBoardTile, HotZonesFollowTheEdgesTenPixelsEitherSide)
         {{197, 107}, trsRightBottom}, // 3 inside the bottom-right corner
         {{150, 107}, trsBottom},      // 3 above the middle of the bottom edge
         {{150, 80}, trsMove},         // the centre
-        {{95, 45}, trsLeftTop},       {{205, 45}, tsrRightTop}, {{95, 115}, trsLeftBottom}, {{205, 80}, trsRight},
-        {{150, 45}, trsTop},          {{95, 80}, trsLeft},      {{150, 119}, trsBottom}, // 9 below the edge still
-                                                                                         // counts
-        {{150, 120}, trsNone}, // 10 below does not: right and bottom are excluded
+        {{95, 45}, trsLeftTop},
+        {{205, 45}, tsrRightTop},
+        {{95, 115}, trsLeftBottom},
+        {{205, 80}, trsRight},
+        {{150, 45}, trsTop},
+        {{95, 80}, trsLeft},
+        {{150, 119}, trsBottom}, // 9 below the edge still
+                                 // counts
+        {{150, 120}, trsNone},   // 10 below does not: right and bottom are excluded
         {{300, 300}, trsNone},
     };
     for (const TCase& c : cases)
@@ -437,10 +442,7 @@ TEST(ActionBoardScreenshot, ABoardOnTheMainWindowInTheThreeThemes)
     InitLookUnit();
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope scope(mode);
-        for (TDesignObj* d : DesignObjs) {
-            d->SetDark();
-            d->ThemeValues();
-        }
+        ThemeDesignObjs();
         TBoardHost host;
         QMenu menu;
         TABO_Obj board(&host, &menu, false, true);

@@ -243,10 +243,7 @@ TEST_F(MainWndHostTest, TheLogoReadsOnTheStripInEveryTheme)
     InitLookUnit();
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope scope(mode);
-        for (TDesignObj* d : DesignObjs) {
-            d->SetDark();
-            d->ThemeValues();
-        }
+        ThemeDesignObjs();
         THostWnd w(mDate);
         w.EnsureLoaded();
         const QImage& logo = w.FSiglaTavrImgL;

@@ -154,10 +154,7 @@ TEST(MainWndMenusScreenshot, ThemedMenuInTheThreeThemes)
     InitLookUnit();
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope scope(mode);
-        for (TDesignObj* d : DesignObjs) {
-            d->SetDark();
-            d->ThemeValues();
-        }
+        ThemeDesignObjs();
         TMenuWnd w;
         w.GetButtons();
         w.MakeNice(w.Bar, true);

@@ -458,10 +458,7 @@ TEST(MainWndScreenshot, EveryKindInTheThreeThemes)
     const char* kinds[] = {"date", "liste", "document", "service", "retail", "restaurant"};
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope scope(mode);
-        for (TDesignObj* d : DesignObjs) {
-            d->SetDark();
-            d->ThemeValues();
-        }
+        ThemeDesignObjs();
         for (int k = 0; k < ModuleKindCount; ++k) {
             THostWnd w{TTavrModuleKind(k), false};
             w.Quick->hide();

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the look tests: environment variables set for one test and the
 // theme mode switched for one test, both put back afterwards.
+#include "framework/look/TavrDesign.h"
 #include "framework/look/TavrTheme.h"
 
 #include <QByteArray>
@@ -60,3 +61,13 @@ private:
     }
     TEnvVar FEnv;
 };
+
+// The module designs take the running theme's values, as after a restart
+// in that theme.
+inline void ThemeDesignObjs()
+{
+    for (TDesignObj* d : DesignObjs) {
+        d->SetDark();
+        d->ThemeValues();
+    }
+}
