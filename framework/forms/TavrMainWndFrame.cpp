@@ -7,8 +7,8 @@
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/MdSurface.h"
+#include "framework/look/TavrArtwork.h"
 #include "framework/look/TavrImageSource.h"
-#include "framework/look/TavrTheme.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/translation/TranslationState.h"
@@ -21,9 +21,8 @@
 #include <cstdlib>
 
 namespace {
-// The logo pictures by the design's title-bar type: left, right, middle. A
-// black set that would hardly show on the strip (a dark theme's, say) gives
-// way to the white set of the same strength, and the other way round.
+// The logo pictures by the design's title-bar type: left, right, middle, in
+// the set that reads on the strip.
 QString LogoName(int TipTitleBar, char Side, TColor Strip)
 {
     const char* set = "SiglaBlack100";
@@ -35,15 +34,7 @@ QString LogoName(int TipTitleBar, char Side, TColor Strip)
     case 5: set = "SiglaWhite20"; break;
     default: break;
     }
-    QString name = QLatin1String(set);
-    const bool white = name.contains(QLatin1String("White"));
-    // The inks the logo artwork is drawn in.
-    const TColor ink = white ? TColor(0xFCFCFC) : TColor(0x292623), other = white ? TColor(0x292623) : TColor(0xFCFCFC);
-    const TColor back = ColorToRGB(Strip);
-    if (ContrastRatio(ink, back) < 3.0 && ContrastRatio(other, back) > ContrastRatio(ink, back))
-        name.replace(white ? QLatin1String("White") : QLatin1String("Black"),
-                     white ? QLatin1String("Black") : QLatin1String("White"));
-    return name + QLatin1Char(Side);
+    return ReadableLogoName(QLatin1String(set) + QLatin1Char(Side), Strip);
 }
 
 // A logo picture of the repository at the strip's height.

@@ -1,6 +1,7 @@
 #include "framework/look/TavrArtwork.h"
 
 #include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrTheme.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -494,4 +495,17 @@ void ReleaseArtwork()
 {
     Renderers().clear();
     RenderedIcons().clear();
+}
+
+QString ReadableLogoName(const QString& Name, TColor Back)
+{
+    const bool white = Name.contains(QLatin1String("White"));
+    // The inks the logo artwork is drawn in (see Logo above).
+    const TColor ink = white ? TColor(0xFCFCFC) : TColor(0x292623), other = white ? TColor(0x292623) : TColor(0xFCFCFC);
+    const TColor back = ColorToRGB(Back);
+    if (ContrastRatio(ink, back) >= 3.0 || ContrastRatio(other, back) <= ContrastRatio(ink, back))
+        return Name;
+    QString name = Name;
+    return name.replace(white ? QLatin1String("White") : QLatin1String("Black"),
+                        white ? QLatin1String("Black") : QLatin1String("White"));
 }

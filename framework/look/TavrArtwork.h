@@ -7,6 +7,7 @@
 // until a picture is first drawn, and then only at the size and pixel ratio
 // asked.
 #include "framework/look/TavrGraphic.h"
+#include "platform/Colors.h"
 
 #include <QImage>
 #include <QSize>
@@ -30,3 +31,8 @@ bool KindArtworkIsThemeIcon(int Kind);
 int ParsedIconCount();
 // Drops the parsed icons (unit shut-down).
 void ReleaseArtwork();
+
+// A logo picture's name ("SiglaBlack100L", "SiglaWhite60R", ...) in the set
+// that reads on Back: a set whose ink would hardly show there gives way to
+// the other set of the same strength.
+QString ReadableLogoName(const QString& Name, TColor Back);

@@ -17,7 +17,7 @@
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrSpeedButton.h"
-#include "framework/look/TavrTheme.h"
+#include "framework/look/TavrArtwork.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "platform/ControlColors.h"
@@ -63,11 +63,8 @@ void TTavrSForm::BuildDocsToolbar()
     BClose1 = ToolbarButton(Toolbar, "BClose1", 15, QStringLiteral("I&esire"), QStringLiteral("Iesire#<Esc>"));
     SiglaBlack100L = new QLabel(Toolbar);
     SiglaBlack100L->setObjectName(QStringLiteral("SiglaBlack100L"));
-    // The logo at the bar's height; the white set where the black one would
-    // not read on the bar.
-    const QString logoName = ContrastRatio(0x292623, ColorToRGB(Toolbar->Color())) >= 3.0
-                                 ? QStringLiteral("SiglaBlack100L")
-                                 : QStringLiteral("SiglaWhite100L");
+    // The logo at the bar's height, in the set that reads on the bar.
+    const QString logoName = ReadableLogoName(QStringLiteral("SiglaBlack100L"), Toolbar->Color());
     if (QImage* logo = ImageSource ? ImageSource->GrafBitmap(logoName, clNone) : nullptr)
         SiglaBlack100L->setPixmap(QPixmap::fromImage(logo->scaledToHeight(36, Qt::SmoothTransformation)));
     SiglaBlack100L->resize(SiglaBlack100L->sizeHint().width(), 36);
