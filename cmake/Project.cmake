@@ -18,14 +18,41 @@ if(NOT ZQ_FULL_DEBUG_INFO)
 endif()
 
 # lld links the large debug test programs several times faster than ld.bfd.
+# lld 16, where installed beside the system's older one, is taken first: it
+# can pack relative relocations (below). gcc runs the ld.lld it finds in the
+# folder given with -B before the one on the PATH.
 find_program(ZQ_LLD_PROGRAM ld.lld)
+find_program(ZQ_LLD16_PROGRAM ld.lld PATHS /usr/lib/llvm-16/bin NO_DEFAULT_PATH)
 option(ZQ_LLD "Link with lld when it is installed" ON)
+set(zq_linker_options)
+if(ZQ_LLD AND ZQ_LLD16_PROGRAM)
+  get_filename_component(zq_lld_dir ${ZQ_LLD16_PROGRAM} DIRECTORY)
+  set(zq_linker_options -fuse-ld=lld -B${zq_lld_dir}/)
+elseif(ZQ_LLD AND ZQ_LLD_PROGRAM)
+  set(zq_linker_options -fuse-ld=lld)
+endif()
+
+# Release programs start in less memory with packed relative relocations
+# (DT_RELR): a position-independent program's pointers to its own code and
+# data otherwise take 24 bytes of relocation each, all read at start; packed,
+# the editor's take a few KB instead of nearly 300. glibc loads such a program
+# only when the linker also records the GLIBC_ABI_DT_RELR dependency, which
+# -z pack-relative-relocs does and lld before 16 cannot; an older lld merely
+# warns at the option, hence the fatal warnings in the check. The check runs
+# with the linker chosen above (it replaces CMAKE_REQUIRED_LINK_OPTIONS, so
+# the choice goes in with the flag).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "${zq_linker_options};LINKER:--fatal-warnings,-z,pack-relative-relocs"
+                  ZQ_PACK_RELATIVE_RELOCS)
 
 add_library(zq_options INTERFACE)
 target_compile_options(zq_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_compile_definitions(zq_options INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
-if(ZQ_LLD AND ZQ_LLD_PROGRAM)
-  target_link_options(zq_options INTERFACE -fuse-ld=lld)
+target_link_options(zq_options INTERFACE ${zq_linker_options})
+if(ZQ_PACK_RELATIVE_RELOCS)
+  target_link_options(zq_options INTERFACE $<$<CONFIG:Release>:LINKER:-z,pack-relative-relocs>)
+endif()
+if(zq_linker_options)
   # Release programs start in less memory. The kernel maps a program's code
   # in runs of pages around each first touch, so start-up code spread over the
   # whole binary makes nearly all of it resident. Each function gets its own
