@@ -3,11 +3,13 @@
 // by parsing it, one exchange at a time, and nothing left behind.
 #include "FakeParserAgent.h"
 #include "OraPGTestSupport.h"
+#include "RawListener.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -162,6 +164,93 @@ TEST(ExchangeTest, TheFolderMustBePrivate)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// An agent that died and left its socket, or anything else in the socket's
+// place, is no agent: told at once, with nothing written.
+TEST(ExchangeTest, ADeadAgentIsInactive)
+{
+    for (const bool socketLeft : {true, false}) {
+        FakeParserAgent agent([](const QByteArray&, bool) { return SmallTree; }, false);
+        const QString path = agent.Folder() + QLatin1Char('/') + ParserAgentSocketName;
+        std::optional<TRawListener> dead;
+        if (socketLeft)
+            dead.emplace(path, false);
+        else
+            WriteFile(path, "not a socket");
+        TParserExchange x;
+        int reads = 0;
+        x.Clock = [&] { return qint64(++reads) * 500; };
+        QByteArray answer;
+        EXPECT_EQ(x.Exchange(Source, false, answer), exNoAgent) << socketLeft;
+        EXPECT_EQ(x.ErrMessage, QStringLiteral("Server TO_XML inactiv"));
+        EXPECT_EQ(reads, 0);
+        EXPECT_TRUE(agent.Files().isEmpty());
+    }
+}
+
+// An agent whose queue of connections is full is waited for two seconds on
+// the exchange's clock: let in within them, its order goes through and its
+// answer is read; never let in, it is inactive and nothing is left behind.
+TEST(ExchangeTest, ABusyAgentIsWaitedForOnTheClock)
+{
+    const QString id = QString::number(QCoreApplication::applicationPid());
+    for (const bool letIn : {false, true}) {
+        FakeParserAgent agent([](const QByteArray&, bool) { return SmallTree; }, false);
+        TRawListener server(agent.Folder() + QLatin1Char('/') + ParserAgentSocketName);
+        ASSERT_TRUE(server.Ok());
+        ASSERT_TRUE(server.FillQueue());
+        QByteArray order;
+        int reads = 0;
+        TParserExchange x;
+        x.Clock = [&] {
+            ++reads;
+            if (letIn && reads == 3)
+                server.Accept(); // the place in the queue frees
+            if (letIn && reads > 3 && order.isEmpty()) {
+                const int peer = server.Accept();
+                if (peer >= 0) {
+                    order = TRawListener::ReadAll(peer);
+                    WriteFile(agent.Folder() + QLatin1Char('/') + id + QStringLiteral(".XML"), SmallTree);
+                }
+            }
+            return qint64(reads) * 500;
+        };
+        QByteArray answer;
+        const TExchangeStatus status = x.Exchange(Source, false, answer);
+        if (letIn) {
+            EXPECT_EQ(status, exOk) << x.ErrMessage.toStdString();
+            EXPECT_EQ(order, "getInput " + id.toUtf8() + '\n');
+            EXPECT_EQ(answer, SmallTree);
+        } else {
+            EXPECT_EQ(status, exNoAgent);
+            EXPECT_EQ(x.ErrMessage, QStringLiteral("Server TO_XML inactiv"));
+            // Reads at 500 (the start) to 2500: gone when two seconds have passed.
+            EXPECT_EQ(reads, 5);
+        }
+        EXPECT_TRUE(agent.Files().isEmpty()) << agent.Files().join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(TParserExchange::Busy());
+    }
+}
+
+// A folder whose socket path is longer than a socket address holds is
+// refused with the reason, before any file is written: a path cut short
+// would name another socket.
+TEST(ExchangeTest, TooLongASocketPathIsRefused)
+{
+    FakeParserAgent agent([](const QByteArray&, bool) { return SmallTree; });
+    const QString folder = agent.Folder() + QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    ParserExchangeFolder = folder;
+    const QString socket = folder + QLatin1Char('/') + ParserAgentSocketName;
+    TParserExchange x;
+    QByteArray answer;
+    EXPECT_EQ(x.Exchange(Source, false, answer), exRefused);
+    EXPECT_EQ(x.ErrMessage,
+              QStringLiteral("Calea socket-ului serverului TO_XML este prea lunga (%1 octeti, cel mult 107): %2")
+                  .arg(QFile::encodeName(socket).size())
+                  .arg(socket));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(agent.Sources.isEmpty());
 }
 
 TEST(ExchangeTest, TheDefaultFolderIsPerUser)

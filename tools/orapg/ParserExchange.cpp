@@ -1,10 +1,11 @@
 #include "tools/orapg/ParserExchange.h"
 
+#include "tools/orapg/LocalSocketClient.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -121,9 +122,16 @@ TExchangeStatus TParserExchange::Exchange(const QStringList& Source, bool isPGSy
     if (!PrepareFolder(folder))
         return exRefused;
 
-    QLocalSocket agent;
-    agent.connectToServer(folder + QLatin1Char('/') + ParserAgentSocketName);
-    if (!agent.waitForConnected(2000)) {
+    TLocalSocketClient agent(Clock);
+    if (!agent.Connect(folder + QLatin1Char('/') + ParserAgentSocketName, 2000)) {
+        if (agent.Error == TLocalSocketClient::lePathTooLong) {
+            ErrMessage =
+                QStringLiteral("Calea socket-ului serverului TO_XML este prea lunga (%1 octeti, cel mult %2): %3")
+                    .arg(QFile::encodeName(agent.Path).size())
+                    .arg(TLocalSocketClient::MaxPathBytes())
+                    .arg(agent.Path);
+            return exRefused;
+        }
         ErrMessage = QStringLiteral("Server TO_XML inactiv");
         return exNoAgent;
     }
@@ -152,10 +160,8 @@ TExchangeStatus TParserExchange::Exchange(const QStringList& Source, bool isPGSy
         }
     }
     const QByteArray order = "getInput " + QByteArray::number(id) + '\n';
-    bool sent = agent.write(order) == order.size();
-    agent.flush();
-    sent = sent && (agent.bytesToWrite() == 0 || agent.waitForBytesWritten(2000));
-    agent.disconnectFromServer();
+    const bool sent = agent.Write(order, 2000);
+    agent.Close();
     if (!sent) {
         QFile::remove(inputFile);
         ErrMessage = QStringLiteral("Server TO_XML inactiv");

@@ -4,7 +4,8 @@
 //
 // The protocol, all in one private exchange folder (mode 0700):
 //   - the agent listens on the local socket "ParserAgent" in that folder; no
-//     socket that accepts a connection means there is no agent;
+//     socket that accepts a connection within 2 seconds means there is no
+//     agent;
 //   - the caller writes the source to <id>.SQL (<id>.SQLPG when the source is
 //     already PostgreSQL text), UTF-8, one line per source line;
 //   - it sends the line "getInput <id>" over the socket;
@@ -49,8 +50,8 @@ public:
     static QString Folder();
     // Sends the source to the agent and waits for its answer; any other
     // status than exOk leaves the reason in ErrMessage. exRefused: the
-    // folder is not private, or an exchange is already waiting. The answer
-    // bytes are not judged here.
+    // folder is not private or too long a path for the agent's socket, or
+    // an exchange is already waiting. The answer bytes are not judged here.
     TExchangeStatus Exchange(const QStringList& Source, bool isPGSyntax, QByteArray& Answer);
     // True while an exchange of this program waits for its answer.
     static bool Busy();
