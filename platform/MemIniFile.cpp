@@ -11,9 +11,11 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -40,10 +42,20 @@ void CheckKey(const QString& section, const QString& ident)
         throw EIniFileException(QStringLiteral("Invalid INI key name \"%1\"").arg(ident));
 }
 
+// Eight bytes at a time: whole files are checked on every read and write.
 bool IsAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
             return false;
     return true;
 }
@@ -118,27 +130,50 @@ bool SameName(QByteArrayView a, QByteArrayView b)
     return Utf8Text(a).compare(Utf8Text(b), Qt::CaseInsensitive) == 0;
 }
 
-quint64 HashStep(quint64 h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
-
-quint64 HashName(QByteArrayView name, quint64 seed)
+// Spreads a hash so that its high bits, which pick the slot, depend on every bit.
+quint64 Mix(quint64 h)
 {
-    quint64 h = 0xCBF29CE484222325ull ^ (seed * 0x9E3779B97F4A7C15ull);
-    if (IsAscii(name)) {
-        for (const char c : name)
-            h = HashStep(h, char32_t(AsciiLower(c)));
-    } else {
-        const QString s = Utf8Text(name);
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            char32_t c = s[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), s[++i].unicode());
-            h = HashStep(h, QChar::toCaseFolded(c));
-        }
-    }
-    // Mixed so that the high bits, which pick the slot, depend on every character.
     h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
     h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
     return h ^ (h >> 33);
+}
+
+// Hashes bytes eight at a time; lower turns the ASCII capitals of text known
+// to be ASCII into small letters on the way.
+quint32 WordHash(QByteArrayView bytes, bool lower)
+{
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    quint64 h = 0xCBF29CE484222325ull ^ quint64(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes.data() + i, size_t(std::min<qsizetype>(8, bytes.size() - i)));
+        if (lower) {
+            // The high bit of each byte from "A" on and of each byte past "Z"; no carries below 0x80.
+            const quint64 fromA = word + 0x3F3F3F3F3F3F3F3Full, pastZ = word + 0x2525252525252525ull;
+            word |= (fromA & ~pastZ & kHigh) >> 2;
+        }
+        h = (h ^ word) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return quint32(Mix(h) >> 32);
+}
+
+// A name's hash, folded as SameName compares: a name equal to an ASCII one
+// hashes as its case-folded UTF-8 text, which is the ASCII one in small letters.
+quint32 NameHash(QByteArrayView name)
+{
+    if (IsAscii(name))
+        return WordHash(name, true);
+    const QString s = Utf8Text(name);
+    std::u32string folded;
+    folded.reserve(size_t(s.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), s[++i].unicode());
+        folded.push_back(QChar::toCaseFolded(c));
+    }
+    return WordHash(QString::fromUcs4(folded.data(), qsizetype(folded.size())).toUtf8(), false);
 }
 
 // A slot of an open-addressing table for a hash, among size slots.
@@ -156,7 +191,7 @@ TEncoding DetectEncoding(const QByteArray& bytes)
     if (bytes.startsWith("\xFE\xFF") && IsValidUtf16(bytes, false))
         return TEncoding::Utf16BE;
     const QByteArrayView text = bytes.startsWith(Utf8Bom) ? QByteArrayView(bytes).sliced(Utf8Bom.size()) : QByteArrayView(bytes);
-    return IsValidUtf8(text) ? TEncoding::Utf8 : TEncoding::Cp1250;
+    return IsAscii(text) || IsValidUtf8(text) ? TEncoding::Utf8 : TEncoding::Cp1250;
 }
 
 QString OutOfMemory(const QString& fileName)
@@ -171,16 +206,25 @@ QString OutOfMemory(const QString& fileName)
 // one. A changed line gets new text at the end of FText; the old text stays
 // as garbage until there is more garbage than text. Sections are numbered in
 // the order they first appear; the key index maps a section number and a key
-// name to the piece of the key's first copy. A key's section is found from
-// the list of header lines, so a key costs the index four bytes a slot.
+// name to the piece of the key's first copy. Each piece keeps what its first
+// line is, the hash of its name and its section, so a line is parsed once
+// when read: the index is built and probed on hashes, and a line is parsed
+// again only to compare names whose hashes agree.
 struct TMemIniFile::TData {
+    enum : quint32 { kOther, kSection, kKey };
+    // The section of a key before the first header. Thirty bits are enough: a
+    // text below 4 GiB cannot name 2^30 different sections (past the first
+    // 16.8 million names, each header line takes at least seven bytes).
+    static constexpr quint32 kNoSection = (quint32(1) << 30) - 1;
+    // Sections are spread over their table by a seed no key's section takes.
+    static constexpr quint32 kSectionSeed = ~quint32(0);
+
     struct TPiece {
         quint32 Start = 0;
         quint32 End = 0;
-    };
-    struct THeader {
-        quint32 Piece = 0;
-        quint32 Section = 0;
+        quint32 Hash = 0; // of a section's or a key's name (NameHash)
+        quint32 Kind : 2 = kOther;
+        quint32 Section : 30 = kNoSection; // a header's own section, a key's section
     };
 
     QByteArray FText;
@@ -188,7 +232,6 @@ struct TMemIniFile::TData {
     std::vector<TPiece> FPieces;
     std::vector<quint32> FSections;     // piece of each section's first header
     std::vector<quint32> FSectionSlots; // section number + 1; 0: empty slot
-    std::vector<THeader> FHeaders;      // every header line, in file order
     std::vector<quint32> FKeySlots;     // piece number + 1; 0: empty slot
     size_t FKeyCount = 0;
     QByteArray FEol = "\r\n";
@@ -204,14 +247,14 @@ struct TMemIniFile::TData {
             return 0;
         return (v.size() >= 2 && v.back() == '\n' && v[v.size() - 2] == '\r') ? 2 : 1;
     }
-    QByteArrayView FirstLine(size_t piece) const
+    static QByteArrayView FirstLineOf(QByteArrayView v)
     {
-        const QByteArrayView v = Bytes(FPieces[piece]);
         qsizetype e = 0;
         while (e < v.size() && !IsLineEnd(v[e]))
             ++e;
         return v.first(e);
     }
+    QByteArrayView FirstLine(size_t piece) const { return FirstLineOf(Bytes(FPieces[piece])); }
     QByteArrayView LastLine(size_t piece) const
     {
         const QByteArrayView v = Bytes(FPieces[piece]);
@@ -222,6 +265,18 @@ struct TMemIniFile::TData {
         return v.sliced(b, e - b);
     }
     TLine Parse(size_t piece) const { return ParseLine(FirstLine(piece)); }
+    QByteArrayView Name(size_t piece) const { return Parse(piece).Name; }
+
+    // A piece of text as its first line reads; its section is set when indexed.
+    static TPiece Piece(quint32 start, quint32 end, const TLine& line)
+    {
+        TPiece piece{start, end};
+        if (IsEntry(line.Kind)) {
+            piece.Kind = line.Kind == LineKind::Section ? kSection : kKey;
+            piece.Hash = NameHash(line.Name);
+        }
+        return piece;
+    }
 
     // Cuts FText into pieces; the first line end found becomes the file's own.
     void Split()
@@ -246,11 +301,12 @@ struct TMemIniFile::TData {
                 FEol = QByteArray(p + end, eol);
                 eolFound = true;
             }
-            const bool entry = IsEntry(ParseLine(QByteArrayView(p + start, end - start)).Kind);
+            const TLine line = ParseLine(QByteArrayView(p + start, end - start));
+            const bool entry = IsEntry(line.Kind);
             if (!entry && lastPassive)
                 FPieces.back().End = quint32(end + eol);
             else
-                FPieces.push_back({quint32(start), quint32(end + eol)});
+                FPieces.push_back(Piece(quint32(start), quint32(end + eol), line));
             lastPassive = !entry;
             start = end + eol;
         }
@@ -258,35 +314,48 @@ struct TMemIniFile::TData {
 
     // --- the index ---------------------------------------------------------------------------
 
-    static quint64 SectionSeed() { return ~quint64(0); }
+    // The slot a name's hash starts probing at: keys are spread by their section.
+    static size_t FirstSlot(quint32 hash, quint32 seed, size_t size)
+    {
+        return SlotOf(Mix((quint64(hash) << 32) | seed), size);
+    }
+    static size_t NextSlot(size_t s, size_t size) { return s + 1 == size ? 0 : s + 1; }
 
-    int FindSection(QByteArrayView name) const
+    // The section whose first header has that hash and for which same(header) holds.
+    template <typename Same>
+    int FindSection(quint32 hash, Same same) const
     {
         if (FSectionSlots.empty())
             return -1;
-        for (size_t s = SlotOf(HashName(name, SectionSeed()), FSectionSlots.size());; s = (s + 1) % FSectionSlots.size()) {
+        for (size_t s = FirstSlot(hash, kSectionSeed, FSectionSlots.size());; s = NextSlot(s, FSectionSlots.size())) {
             const quint32 slot = FSectionSlots[s];
             if (slot == 0)
                 return -1;
-            if (SameName(Parse(FSections[slot - 1]).Name, name))
+            const quint32 header = FSections[slot - 1];
+            if (FPieces[header].Hash == hash && same(header))
                 return int(slot - 1);
         }
+    }
+    int FindSection(QByteArrayView name) const
+    {
+        return FindSection(NameHash(name), [&](size_t header) { return SameName(Name(header), name); });
     }
 
     void InsertSectionSlot(quint32 section)
     {
-        const QByteArrayView name = Parse(FSections[section]).Name;
-        size_t s = SlotOf(HashName(name, SectionSeed()), FSectionSlots.size());
+        size_t s = FirstSlot(FPieces[FSections[section]].Hash, kSectionSeed, FSectionSlots.size());
         while (FSectionSlots[s] != 0)
-            s = (s + 1) % FSectionSlots.size();
+            s = NextSlot(s, FSectionSlots.size());
         FSectionSlots[s] = section + 1;
     }
 
-    // The section of that name, numbered anew when it is not known yet.
-    quint32 AddSection(QByteArrayView name, size_t piece)
+    // The section of a header piece, numbered anew when its name is not known yet.
+    quint32 AddSection(size_t piece)
     {
-        if (const int known = FindSection(name); known >= 0)
-            return quint32(known);
+        const int known =
+            FindSection(FPieces[piece].Hash, [&](size_t header) { return SameName(Name(header), Name(piece)); });
+        if (known >= 0)
+            return FPieces[piece].Section = quint32(known);
         FSections.push_back(quint32(piece));
         if (FSectionSlots.size() < FSections.size() * 2) {
             FSectionSlots.assign(FSections.size() * 4, 0);
@@ -295,35 +364,34 @@ struct TMemIniFile::TData {
         } else {
             InsertSectionSlot(quint32(FSections.size() - 1));
         }
-        return quint32(FSections.size() - 1);
+        return FPieces[piece].Section = quint32(FSections.size() - 1);
     }
 
-    // The section of the nearest header line before a piece; -1 before the first.
-    int SectionOf(size_t piece) const
-    {
-        const auto after = std::upper_bound(FHeaders.begin(), FHeaders.end(), piece,
-                                            [](size_t p, const THeader& h) { return p < h.Piece; });
-        return after == FHeaders.begin() ? -1 : int(std::prev(after)->Section);
-    }
-
-    int FindKey(quint32 section, QByteArrayView name) const
+    // The first copy of a key of a section with that hash for which same(piece) holds.
+    template <typename Same>
+    int FindKey(quint32 section, quint32 hash, Same same) const
     {
         if (FKeySlots.empty())
             return -1;
-        for (size_t s = SlotOf(HashName(name, section), FKeySlots.size());; s = (s + 1) % FKeySlots.size()) {
+        for (size_t s = FirstSlot(hash, section, FKeySlots.size());; s = NextSlot(s, FKeySlots.size())) {
             const quint32 slot = FKeySlots[s];
             if (slot == 0)
                 return -1;
-            if (SameName(Parse(slot - 1).Name, name) && SectionOf(slot - 1) == int(section))
+            const TPiece& piece = FPieces[slot - 1];
+            if (piece.Hash == hash && piece.Section == section && same(slot - 1))
                 return int(slot - 1);
         }
+    }
+    int FindKey(quint32 section, QByteArrayView name) const
+    {
+        return FindKey(section, NameHash(name), [&](size_t key) { return SameName(Name(key), name); });
     }
 
     void InsertKeySlot(quint32 piece)
     {
-        size_t s = SlotOf(HashName(Parse(piece).Name, quint32(SectionOf(piece))), FKeySlots.size());
+        size_t s = FirstSlot(FPieces[piece].Hash, FPieces[piece].Section, FKeySlots.size());
         while (FKeySlots[s] != 0)
-            s = (s + 1) % FKeySlots.size();
+            s = NextSlot(s, FKeySlots.size());
         FKeySlots[s] = piece + 1;
     }
 
@@ -341,36 +409,39 @@ struct TMemIniFile::TData {
                 InsertKeySlot(k - 1);
     }
 
-    // Indexes a key line unless an earlier copy of it is indexed already.
-    void AddKey(quint32 section, QByteArrayView name, size_t piece)
+    // Indexes a key piece of its section unless an earlier copy of it is indexed already.
+    void AddKey(size_t piece)
     {
-        if (FindKey(section, name) >= 0)
+        const TPiece& key = FPieces[piece];
+        if (FindKey(key.Section, key.Hash, [&](size_t other) { return SameName(Name(other), Name(piece)); }) >= 0)
             return;
         ReserveKeys(FKeyCount + 1);
         InsertKeySlot(quint32(piece));
         ++FKeyCount;
     }
 
+    // Numbers the sections and indexes the keys anew, from what each piece is.
     void BuildIndex()
     {
         FSections.clear();
         FSectionSlots.clear();
-        FHeaders.clear();
         FKeySlots.clear();
         FKeyCount = 0;
         size_t keys = 0;
-        for (size_t i = 0; i < FPieces.size(); ++i)
-            keys += Parse(i).Kind == LineKind::Key;
-        ReserveKeys(keys);
-        int section = -1;
+        quint32 section = kNoSection;
         for (size_t i = 0; i < FPieces.size(); ++i) {
-            const TLine line = Parse(i);
-            if (line.Kind == LineKind::Section) {
-                section = int(AddSection(line.Name, i));
-                FHeaders.push_back({quint32(i), quint32(section)});
-            } else if (line.Kind == LineKind::Key && section >= 0)
-                AddKey(quint32(section), line.Name, i);
+            TPiece& piece = FPieces[i];
+            if (piece.Kind == kSection) {
+                section = AddSection(i);
+            } else if (piece.Kind == kKey) {
+                piece.Section = section;
+                keys += section != kNoSection;
+            }
         }
+        ReserveKeys(keys);
+        for (size_t i = 0; i < FPieces.size(); ++i)
+            if (FPieces[i].Kind == kKey && FPieces[i].Section != kNoSection)
+                AddKey(i);
     }
 
     // The section each piece belongs to (-1 before the first section), through f.
@@ -379,10 +450,24 @@ struct TMemIniFile::TData {
     {
         int section = -1;
         for (size_t i = 0; i < FPieces.size(); ++i) {
+            if (FPieces[i].Kind == kSection)
+                section = int(FPieces[i].Section);
+            f(i, section);
+        }
+    }
+
+    // The first copy of each key of a section, in file order, through f(line).
+    template <typename F>
+    void EachKey(quint32 section, F f) const
+    {
+        for (size_t i = 0; i < FPieces.size(); ++i) {
+            const TPiece& piece = FPieces[i];
+            if (piece.Kind != kKey || piece.Section != section)
+                continue;
             const TLine line = Parse(i);
-            if (line.Kind == LineKind::Section)
-                section = FindSection(line.Name);
-            f(i, line, section);
+            const auto same = [&](size_t key) { return key == i || SameName(Name(key), line.Name); };
+            if (FindKey(section, piece.Hash, same) == int(i))
+                f(line);
         }
     }
 
@@ -406,24 +491,29 @@ struct TMemIniFile::TData {
         text.reserve(FText.size() - FGarbage);
         for (TPiece& p : FPieces) {
             const QByteArrayView bytes = Bytes(p);
-            p = {quint32(text.size()), quint32(text.size() + bytes.size())};
+            p.Start = quint32(text.size());
+            p.End = quint32(text.size() + bytes.size());
             text += bytes;
         }
         FText = std::move(text);
         FGarbage = 0;
     }
 
+    // New text for a key's line; the line keeps its name.
     void Replace(size_t piece, const QByteArray& bytes)
     {
         const TPiece fresh = Store(bytes);
         FGarbage += Bytes(FPieces[piece]).size();
-        FPieces[piece] = fresh;
+        FPieces[piece].Start = fresh.Start;
+        FPieces[piece].End = fresh.End;
     }
 
-    // A new piece before piece pos; every piece number from pos on moves up by one.
+    // A new piece before piece pos, as its line reads; every piece number from
+    // pos on moves up by one. The caller indexes a section or key line.
     void Insert(size_t pos, const QByteArray& bytes)
     {
-        const TPiece fresh = Store(bytes);
+        const TPiece stored = Store(bytes);
+        const TPiece fresh = Piece(stored.Start, stored.End, ParseLine(FirstLineOf(bytes)));
         FPieces.insert(FPieces.begin() + qsizetype(pos), fresh);
         if (pos + 1 == FPieces.size())
             return;
@@ -433,18 +523,15 @@ struct TMemIniFile::TData {
         for (quint32& s : FSections)
             if (s >= pos)
                 ++s;
-        for (THeader& h : FHeaders)
-            if (h.Piece >= pos)
-                ++h.Piece;
     }
 
-    // Drops the pieces for which drop is true and indexes the rest anew.
+    // Drops the pieces for which drop(piece number, section) is true and indexes the rest anew.
     template <typename F>
     void Remove(F drop)
     {
         std::vector<TPiece> kept;
-        Walk([&](size_t i, const TLine& line, int section) {
-            if (drop(line, section))
+        Walk([&](size_t i, int section) {
+            if (drop(i, section))
                 FGarbage += Bytes(FPieces[i]).size();
             else
                 kept.push_back(FPieces[i]);
@@ -460,13 +547,9 @@ struct TMemIniFile::TData {
     {
         const size_t header = FSections[section];
         size_t after = header + 1;
-        for (size_t j = header + 1; j < FPieces.size(); ++j) {
-            const LineKind kind = Parse(j).Kind;
-            if (kind == LineKind::Section)
-                break;
-            if (kind == LineKind::Key)
+        for (size_t j = header + 1; j < FPieces.size() && FPieces[j].Kind != kSection; ++j)
+            if (FPieces[j].Kind == kKey)
                 after = j + 1;
-        }
         return after;
     }
 
@@ -474,14 +557,18 @@ struct TMemIniFile::TData {
 
     QByteArray WholeText() const
     {
-        QByteArray text;
-        text.reserve(FText.size() - FGarbage + qsizetype(FPieces.size()) * FEol.size());
+        // A line that had no end because it was last gets one once lines follow it.
+        const auto endAdded = [&](size_t i) { return i + 1 < FPieces.size() && EolLength(Bytes(FPieces[i])) == 0; };
+        qsizetype size = 0;
+        for (size_t i = 0; i < FPieces.size(); ++i)
+            size += (FPieces[i].End - FPieces[i].Start) + (endAdded(i) ? FEol.size() : 0);
+        QByteArray text(size, Qt::Uninitialized);
+        char* out = text.data();
         for (size_t i = 0; i < FPieces.size(); ++i) {
             const QByteArrayView bytes = Bytes(FPieces[i]);
-            text += bytes;
-            // A line that had no end because it was last gets one once lines follow it.
-            if (i + 1 < FPieces.size() && EolLength(bytes) == 0)
-                text += FEol;
+            out = std::copy(bytes.begin(), bytes.end(), out);
+            if (endAdded(i))
+                out = std::copy(FEol.begin(), FEol.end(), out);
         }
         return text;
     }
@@ -616,14 +703,14 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
             if (!F->FPieces.empty() && ParseLine(F->LastLine(F->FPieces.size() - 1)).Kind != LineKind::Blank)
                 F->Insert(F->FPieces.size(), F->FEol);
             F->Insert(F->FPieces.size(), '[' + sect + ']' + F->FEol);
-            s = int(F->AddSection(sect, F->FPieces.size() - 1));
-            F->FHeaders.push_back({quint32(F->FPieces.size() - 1), quint32(s)});
+            s = int(F->AddSection(F->FPieces.size() - 1));
             pos = F->FPieces.size();
         } else {
             pos = F->InsertPosition(quint32(s));
         }
         F->Insert(pos, raw + F->FEol);
-        F->AddKey(quint32(s), name, pos);
+        F->FPieces[pos].Section = quint32(s);
+        F->AddKey(pos);
     } catch (const std::bad_alloc&) {
         throw EIniFileException(OutOfMemory(FFileName));
     }
@@ -652,8 +739,8 @@ void TMemIniFile::WriteBool(const QString& section, const QString& ident, bool v
 QStringList TMemIniFile::ReadSection(const QString& section) const
 {
     QStringList names;
-    for (const QString& line : ReadSectionValues(section))
-        names.append(line.left(line.indexOf(QLatin1Char('='))));
+    if (const int wanted = F->FindSection(Trim(section).toUtf8()); wanted >= 0)
+        F->EachKey(quint32(wanted), [&](const TLine& line) { names.append(Utf8Text(line.Name)); });
     return names;
 }
 
@@ -661,21 +748,17 @@ QStringList TMemIniFile::ReadSections() const
 {
     QStringList names;
     for (const quint32 header : F->FSections)
-        names.append(Utf8Text(F->Parse(header).Name));
+        names.append(Utf8Text(F->Name(header)));
     return names;
 }
 
 QStringList TMemIniFile::ReadSectionValues(const QString& section) const
 {
     QStringList result;
-    const int wanted = F->FindSection(Trim(section).toUtf8());
-    if (wanted < 0)
-        return result;
-    // The first copy of each key is the one the index holds.
-    F->Walk([&](size_t i, const TLine& line, int s) {
-        if (s == wanted && line.Kind == LineKind::Key && F->FindKey(quint32(s), line.Name) == int(i))
+    if (const int wanted = F->FindSection(Trim(section).toUtf8()); wanted >= 0)
+        F->EachKey(quint32(wanted), [&](const TLine& line) {
             result.append(Utf8Text(line.Name) + QLatin1Char('=') + Utf8Text(line.Value));
-    });
+        });
     return result;
 }
 
@@ -693,8 +776,10 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
     if (wanted < 0)
         return;
     const QByteArray name = Trim(ident).toUtf8();
-    F->Remove([&](const TLine& line, int s) {
-        return s == wanted && line.Kind == LineKind::Key && SameName(line.Name, name);
+    const quint32 hash = NameHash(name);
+    F->Remove([&](size_t i, int s) {
+        const TData::TPiece& piece = F->FPieces[i];
+        return s == wanted && piece.Kind == TData::kKey && piece.Hash == hash && SameName(F->Name(i), name);
     });
 }
 
@@ -703,7 +788,7 @@ void TMemIniFile::EraseSection(const QString& section)
     const int wanted = F->FindSection(Trim(section).toUtf8());
     if (wanted < 0)
         return;
-    F->Remove([&](const TLine&, int s) { return s == wanted; });
+    F->Remove([&](size_t, int s) { return s == wanted; });
 }
 
 void TMemIniFile::UpdateFile()

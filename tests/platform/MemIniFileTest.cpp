@@ -212,6 +212,90 @@ TEST(MemIniFile, TheIndexFollowsEveryChange)
     EXPECT_EQ(again.ReadString(c, QStringLiteral("K"), QString()), QStringLiteral("19999"));
 }
 
+// Names compare without regard to case wherever the case differs: in every
+// byte of long names, next to the characters around the letters ("@[`{"),
+// and beyond ASCII, where a name may equal an ASCII one (the Kelvin sign and
+// the long s fold to "k" and "s").
+TEST(MemIniFile, NamesMatchInAnyCase)
+{
+    TempExeFolder dir;
+    const QByteArray letters = "AbCdEfGhIjKlMnOpQrStUvWxYz";
+    QByteArray text = "[S]\n";
+    for (int length = 1; length <= letters.size(); ++length)
+        text += "@[" + letters.left(length) + "`{_^=" + QByteArray::number(length) + "\n";
+    text += "sk=ascii\n[Mark]\nx=1\n";
+    dir.Write(QStringLiteral("n.ini"), text);
+    TMemIniFile ini(dir.File(QStringLiteral("n.ini")));
+    for (int length = 1; length <= letters.size(); ++length) {
+        const QString name = QStringLiteral("@[") + QString::fromLatin1(letters.left(length)) + QStringLiteral("`{_^");
+        for (const QString& spelled : {name.toLower(), name.toUpper()})
+            EXPECT_EQ(ini.ReadString(QStringLiteral("s"), spelled, QStringLiteral("?")), QString::number(length))
+                << spelled.toStdString();
+    }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("`{A@[_^"), QStringLiteral("?")), QStringLiteral("?"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("\u017F\u212A"), QStringLiteral("?")),
+              QStringLiteral("ascii"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("MAR\u212A"), QStringLiteral("X"), QStringLiteral("?")),
+              QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("\u017FK"), QStringLiteral("set"));
+    ini.UpdateFile();
+    EXPECT_TRUE(dir.Read(QStringLiteral("n.ini")).endsWith("sk=set\n[Mark]\nx=1\n"));
+}
+
+// So many keys in one section that some names share the index's 32-bit hash
+// (three pairs among these): each is still found, and a later copy of a key
+// is still told from the first.
+TEST(MemIniFile, EveryKeyOfAHugeSectionIsFound)
+{
+    TempExeFolder dir;
+    constexpr int kKeys = 100000;
+    QByteArray text = "[S]\n";
+    for (int k = 0; k < kKeys; ++k)
+        text += 'k' + QByteArray::number(k) + '=' + QByteArray::number(k) + '\n';
+    text += "[T]\nK7=copy\n[s]\nk7=late\n";
+    dir.Write(QStringLiteral("h.ini"), text);
+    TMemIniFile ini(dir.File(QStringLiteral("h.ini")));
+    for (int k = 0; k < kKeys; ++k)
+        ASSERT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K%1").arg(k), -1), k);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("S"), QStringLiteral("k%1").arg(kKeys)));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("s")).size(), kKeys);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("T"), QStringLiteral("k7"), QString()), QStringLiteral("copy"));
+}
+
+// Rewriting a line many times leaves old text behind until it is compacted
+// away; every line keeps its section and its key, and the file its bytes.
+TEST(MemIniFile, CompactedTextKeepsEveryLine)
+{
+    TempExeFolder dir;
+    const QByteArray text = "; top\nk=0\n[A]\nbig=\nk=1\n[B]\nk=2\n[a]\nk=3\nm=4\n";
+    dir.Write(QStringLiteral("g.ini"), text);
+    TMemIniFile ini(dir.File(QStringLiteral("g.ini")));
+    const QString a = QStringLiteral("A");
+    for (int i = 0; i < 40; ++i) // some 4 MB of old text
+        ini.WriteString(a, QStringLiteral("big"), QString(100000, QLatin1Char('a' + i % 26)));
+    ini.WriteString(a, QStringLiteral("BIG"), QStringLiteral("small"));
+    ini.WriteString(QStringLiteral("b"), QStringLiteral("n"), QStringLiteral("5"));
+    EXPECT_EQ(ini.ReadString(a, QStringLiteral("m"), QString()), QStringLiteral("4"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(ini.ReadSectionValues(a),
+              (QStringList{QStringLiteral("big=small"), QStringLiteral("k=1"), QStringLiteral("m=4")}));
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read(QStringLiteral("g.ini")), "; top\nk=0\n[A]\nbig=small\nk=1\n[B]\nk=2\nn=5\n[a]\nk=3\nm=4\n");
+}
+
+// A Windows-1250 byte anywhere in the file, alone among ASCII, makes it read as Windows-1250.
+TEST(MemIniFile, OneWindows1250ByteAnywhereIsFound)
+{
+    TempExeFolder dir;
+    for (int before = 0; before <= 17; ++before) {
+        dir.Write(QStringLiteral("c.ini"), "[A]\nk=" + QByteArray(before, 'x') + "\xE3");
+        TMemIniFile ini(dir.File(QStringLiteral("c.ini")));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()),
+                  QString(before, QLatin1Char('x')) + QStringLiteral("ă"))
+            << before;
+    }
+}
+
 // A key belongs to the nearest section line above it, also in a later copy
 // of a section; edits that move those lines keep every key in its section,
 // in memory and in the file written.
