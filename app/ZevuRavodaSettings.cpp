@@ -116,10 +116,13 @@ void TZevuRavodaSettings::SetItemIndex(const QString& Key, int Value)
 QString TZevuRavodaSettings::SettingValue(const QString& Key) const
 {
     const int row = FindSetting(Key);
-    if (row < 0)
-        return QString();
-    const TSetareDef& def = SettingDefs[size_t(row)];
-    const TValue& value = FValues[size_t(row)];
+    return row < 0 ? QString() : RowValue(size_t(row));
+}
+
+QString TZevuRavodaSettings::RowValue(size_t Row) const
+{
+    const TSetareDef& def = SettingDefs[Row];
+    const TValue& value = FValues[Row];
     switch (def.Tip) {
     case tsDN:
         return value.Checked ? QStringLiteral("D") : QStringLiteral("N");
@@ -218,10 +221,13 @@ void TZevuRavodaSettings::ValidateSettings(QStringList& Problems)
             Problems << label(key) + QStringLiteral(" : obligatoriu") + suffix;
     };
 
-    for (const TSetareDef& def : SettingDefs) {
+    for (size_t row = 0; row < SettingDefs.size(); ++row) {
         qint64 n = 0;
-        const QString text = value(def.Cheie);
-        if (def.Numeric && !text.isEmpty() && (!WholeNumber(text, n) || n < 0))
+        const TSetareDef& def = SettingDefs[row];
+        if (!def.Numeric)
+            continue;
+        const QString text = RowValue(row);
+        if (!text.isEmpty() && (!WholeNumber(text, n) || n < 0))
             Problems << label(def.Cheie) + QStringLiteral(" : trebuie sa fie un numar");
     }
     for (const char* key : {"DBNAME", "NumeFirma", "Gestiune", "Token_ZevuRavoda"})
@@ -334,10 +340,11 @@ void TZevuRavodaSettings::WriteFile()
 {
     // Read again now: what other programs wrote meanwhile outside our keys stays.
     TMemIniFile ini(FFileName);
-    for (const TSetareDef& def : SettingDefs) {
+    for (size_t row = 0; row < SettingDefs.size(); ++row) {
+        const TSetareDef& def = SettingDefs[row];
         const QString section = QLatin1String(def.Sectiune);
         const QString key = QLatin1String(def.Cheie);
-        const QString value = SettingValue(key);
+        const QString value = RowValue(row);
         const bool exists = ini.ValueExists(section, key);
         // An empty value goes only over a key that is there; an unchanged line keeps its bytes.
         if ((exists || !value.isEmpty()) && !(exists && ini.ReadString(section, key, QString()) == value))

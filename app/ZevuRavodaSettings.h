@@ -90,6 +90,8 @@ private:
         int ItemIndex = -1;
     };
     int Row(const QString& Key, TTipSetare Kind) const;
+    // SettingValue of a row of SettingDefs.
+    QString RowValue(size_t Row) const;
     void Changed();
     template <typename T>
     void Change(T& Target, const T& Value)
