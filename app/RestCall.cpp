@@ -2,17 +2,11 @@
 
 #include "app/JsonText.h"
 #include "framework/core/FormatSettings.h"
+#include "ondemand/http/HttpPost.h"
 #include "platform/Exceptions.h"
+#include "platform/OnDemandLibrary.h"
 
-#include <QEventLoop>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
-
-#include <memory>
 
 namespace {
 
@@ -38,23 +32,13 @@ bool IsSafeHeaderText(const QByteArray& text)
 
 } // namespace
 
-TRestCall::TRestCall() : FSslConfig(QSslConfiguration::defaultConfiguration())
-{
-    // Only TLS 1.2 and later: older protocol versions are broken and refused
-    // by current TLS libraries. The server's certificate is always verified.
-    FSslConfig.setProtocol(QSsl::TlsV1_2OrLater);
-    FSslConfig.setPeerVerifyMode(QSslSocket::VerifyPeer);
-}
+TRestCall::TRestCall() = default;
 
 void TRestCall::AddHeader(const QByteArray& name, const QByteArray& value) { FHeaders.append({name, value}); }
 
 void TRestCall::AddFormField(const QByteArray& name, const QByteArray& value) { FFormFields.append({name, value}); }
 
-void TRestCall::AddCaCertificates(const QList<QSslCertificate>& certificates)
-{
-    if (!certificates.isEmpty())
-        FSslConfig.addCaCertificates(certificates);
-}
+void TRestCall::AddCaCertificates(const QByteArray& pem) { FCaCertificates += pem; }
 
 bool TRestCall::Execute()
 {
@@ -68,53 +52,20 @@ bool TRestCall::Execute()
         if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
             throw Exception(QStringLiteral("Invalid service address \"%1\"").arg(FBaseURL));
 
-        QNetworkAccessManager manager;
-        // A redirect would carry the headers (and the token among them) to
-        // another address: any answer other than 200 or 201 is a failure.
-        manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        QNetworkRequest request(url);
-        request.setSslConfiguration(FSslConfig);
-        request.setRawHeader("Accept", RequestAccept);
-        request.setRawHeader("Accept-Charset", RequestAcceptCharset);
-        for (const auto& h : FHeaders)
-            request.setRawHeader(h.first, h.second);
-
-        auto* body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& f : FFormFields) {
-            QHttpPart part;
-            part.setRawHeader("Content-Disposition", "form-data; name=\"" + f.first + '"');
-            part.setBody(f.second);
-            body->append(part);
-        }
-        std::unique_ptr<QNetworkReply> reply(manager.post(request, body));
-        body->setParent(reply.get());
-
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        // A coarse timer may fire up to 5 % early.
-        timer.setTimerType(Qt::PreciseTimer);
-        bool timedOut = false;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            loop.quit();
-        });
-        timer.start(FTimeout);
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (timedOut) {
-            reply->abort();
+        THttpPost call;
+        call.Url = FBaseURL;
+        call.Headers = {{"Accept", RequestAccept}, {"Accept-Charset", RequestAcceptCharset}};
+        call.Headers += FHeaders;
+        call.FormFields = FFormFields;
+        call.CaCertificates = FCaCertificates;
+        call.Timeout = FTimeout;
+        OnDemandFunction<decltype(HttpPost)>(HttpModule, "HttpPost")(&call);
+        if (call.TimedOut)
             throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s")
                                 .arg(FloatToStr(FTimeout / 1000.0)));
-        }
-        // Errors of the connection (below the HTTP error codes) leave no
-        // complete answer, even when a status line arrived.
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QNetworkReply::NetworkError error = reply->error();
-        if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
-            throw Exception(reply->errorString());
-        return TakeAnswer(status.toInt(), reply->readAll());
+        if (call.Status == 0)
+            throw Exception(call.Error);
+        return TakeAnswer(call.Status, call.Body);
     } catch (const std::exception& e) {
         FMesajEroare = ExceptionText(e);
         return false;

@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -23,8 +21,8 @@ public:
     // Form fields travel as parts of a multipart/form-data body, in the order added.
     void AddFormField(const QByteArray& name, const QByteArray& value);
     void SetTimeout(int milliseconds) { FTimeout = milliseconds; }
-    // Certificates trusted besides the system's; verification stays on.
-    void AddCaCertificates(const QList<QSslCertificate>& certificates);
+    // Certificates (PEM) trusted besides the system's; verification stays on.
+    void AddCaCertificates(const QByteArray& pem);
 
     // Runs the request and waits for the answer, with user input to the
     // application held back meanwhile. True when the service answered HTTP 200
@@ -49,7 +47,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> FHeaders;
     QList<QPair<QByteArray, QByteArray>> FFormFields;
     int FTimeout = DefaultTimeout;
-    QSslConfiguration FSslConfig;
+    QByteArray FCaCertificates;
     QString FResponseText;
     QString FMesajEroare;
 };

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -25,7 +24,7 @@ public:
     // Connection settings of the client.
     QString BaseUrl = DefaultZevuRavodaBaseUrl();
     int Timeout = TRestCall::DefaultTimeout; // ms
-    QList<QSslCertificate> CaCertificates; // trusted besides the system's
+    QByteArray CaCertificates; // PEM, trusted besides the system's
 
     // Error text of the last failed call; not cleared by a successful one.
     QString ErrMessage;

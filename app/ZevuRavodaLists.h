@@ -15,7 +15,7 @@ public:
     // Where the client calls and how long it waits for an answer.
     QString BaseUrl = DefaultZevuRavodaBaseUrl();
     int Timeout = TRestCall::DefaultTimeout;
-    QList<QSslCertificate> CaCertificates;
+    QByteArray CaCertificates; // PEM, trusted besides the system's
 
     TShowMessageBox ShowMessageBox = ::ShowMessageBox;
 

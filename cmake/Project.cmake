@@ -80,11 +80,23 @@ endif()
 
 include_directories(${PROJECT_SOURCE_DIR})
 
-# zq_module(<target> DEPS <targets...>)
+# The program's own on-demand modules go to the build's lib folder, which
+# every program's run path names: relative to the program first (app/,
+# tests/, bench/ sit beside lib/, so a moved build tree still finds them),
+# then as built.
+set(ZQ_MODULE_DIR ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH "\$ORIGIN/../lib;${ZQ_MODULE_DIR}")
+
+# zq_module(<target> [ONDEMAND] DEPS <targets...>)
 # Builds every source below the current folder into one static library.
 # A folder without sources yet is an interface library, so dependents link alike.
+# ONDEMAND: a shared module the program loads on its first use
+# (platform/OnDemandLibrary.h) instead of at start; it builds on Qt and
+# outside libraries only, never on the static libraries (their state would
+# exist twice). A library naming such a module in its DEPS may include its
+# headers and gets it built, without linking it.
 function(zq_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONDEMAND" "" "DEPS" ${ARGN})
   # Recorded for the layering and unit-index checks (tests/checks).
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY ZQ_MODULES ${target})
@@ -94,6 +106,28 @@ function(zq_module target)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(ARG_ONDEMAND)
+    set_property(GLOBAL APPEND PROPERTY ZQ_ONDEMAND_MODULES ${target})
+    add_library(${target} MODULE ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} zq_options)
+    # Only the entry points the program looks up are visible.
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ZQ_MODULE_DIR}
+                          CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    if(ZQ_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    return()
+  endif()
+  get_property(ondemand GLOBAL PROPERTY ZQ_ONDEMAND_MODULES)
+  set(link_deps)
+  set(built_deps)
+  foreach(d ${ARG_DEPS})
+    if(d IN_LIST ondemand)
+      list(APPEND built_deps ${d})
+    else()
+      list(APPEND link_deps ${d})
+    endif()
+  endforeach()
   set(has_cpp FALSE)
   foreach(s ${sources})
     if(s MATCHES "\\.cpp$")
@@ -102,13 +136,16 @@ function(zq_module target)
   endforeach()
   if(has_cpp)
     add_library(${target} STATIC ${sources})
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE zq_options)
+    target_link_libraries(${target} PUBLIC ${link_deps} PRIVATE zq_options)
     if(ZQ_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QObject>)
   else()
     add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${target} INTERFACE ${link_deps})
+  endif()
+  if(built_deps)
+    add_dependencies(${target} ${built_deps})
   endif()
 endfunction()

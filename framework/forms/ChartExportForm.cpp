@@ -2,18 +2,15 @@
 
 #include "framework/forms/ChartPreviewForm.h"
 #include "framework/look/Panel.h"
+#include "ondemand/charts/ChartViews.h"
+#include "platform/OnDemandLibrary.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -23,13 +20,11 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPieSeries>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QXYSeries>
 
 namespace {
 const QStringList kFormats = {QStringLiteral("PNG"), QStringLiteral("JPEG"), QStringLiteral("BMP"),
@@ -54,67 +49,20 @@ QByteArray PdfBytes(QWidget* Chart, QSize Size)
 }
 } // namespace
 
-QString ChartDataText(const QChart* Chart, QChar Separator)
+QString ChartDataText(const QWidget* Chart, QChar Separator)
 {
-    QStringList lines;
-    if (!Chart)
+    if (!IsChartView(Chart))
         return {};
-    const QList<QAbstractSeries*> all = Chart->series();
-    QList<const QXYSeries*> xy;
-    for (const QAbstractSeries* s : all)
-        if (auto* x = qobject_cast<const QXYSeries*>(s))
-            xy.append(x);
-    if (!xy.isEmpty()) {
-        QStringList head{QStringLiteral("X")};
-        qsizetype rows = 0;
-        for (const QXYSeries* s : xy) {
-            head << s->name();
-            rows = std::max(rows, qsizetype(s->count()));
-        }
-        lines << head.join(Separator);
-        for (qsizetype i = 0; i < rows; ++i) {
-            QStringList row;
-            QString x;
-            for (const QXYSeries* s : xy) {
-                if (i < s->count()) {
-                    if (x.isEmpty())
-                        x = Number(s->at(i).x());
-                    row << Number(s->at(i).y());
-                } else {
-                    row << QString();
-                }
-            }
-            lines << (QStringList{x} + row).join(Separator);
-        }
+    QList<QVariantList> rows;
+    OnDemandFunction<decltype(ChartViewData)>(ChartsModule, "ChartViewData")(Chart, &rows);
+    QString text;
+    for (const QVariantList& row : rows) {
+        QStringList cells;
+        for (const QVariant& cell : row)
+            cells << (cell.typeId() == QMetaType::Double ? Number(cell.toDouble()) : cell.toString());
+        text += cells.join(Separator) + QLatin1Char('\n');
     }
-    for (const QAbstractSeries* s : all) {
-        if (auto* bars = qobject_cast<QAbstractBarSeries*>(const_cast<QAbstractSeries*>(s))) {
-            QStringList categories;
-            for (QAbstractAxis* axis : bars->attachedAxes())
-                if (auto* c = qobject_cast<QBarCategoryAxis*>(axis))
-                    categories = c->categories();
-            QStringList head{bars->name().isEmpty() ? QStringLiteral("Categorie") : bars->name()};
-            qsizetype rows = 0;
-            for (const QBarSet* set : bars->barSets()) {
-                head << set->label();
-                rows = std::max(rows, qsizetype(set->count()));
-            }
-            lines << head.join(Separator);
-            for (qsizetype i = 0; i < rows; ++i) {
-                QStringList row{i < categories.size() ? categories[i] : QString::number(i + 1)};
-                for (const QBarSet* set : bars->barSets())
-                    row << (i < set->count() ? Number(set->at(i)) : QString());
-                lines << row.join(Separator);
-            }
-        } else if (auto* pie = qobject_cast<const QPieSeries*>(s)) {
-            lines << (QStringList{pie->name().isEmpty() ? QStringLiteral("Eticheta") : pie->name(),
-                                  QStringLiteral("Valoare")})
-                         .join(Separator);
-            for (const QPieSlice* slice : pie->slices())
-                lines << (QStringList{slice->label(), Number(slice->value())}).join(Separator);
-        }
-    }
-    return lines.join(QLatin1Char('\n')) + (lines.isEmpty() ? QString() : QStringLiteral("\n"));
+    return text;
 }
 
 TTeeExportForm::TTeeExportForm(QWidget* Parent) : QWidget(Parent)
@@ -239,9 +187,8 @@ bool TTeeExportForm::SaveTo(const QString& FileName)
     QByteArray bytes;
     const QString format = Format();
     if (format == QLatin1String("TXT")) {
-        const auto* view = qobject_cast<const QChartView*>(Chart.data());
         bytes =
-            ChartDataText(view ? view->chart() : nullptr, CBHeader->isChecked() ? QLatin1Char(';') : QLatin1Char('\t'))
+            ChartDataText(Chart.data(), CBHeader->isChecked() ? QLatin1Char(';') : QLatin1Char('\t'))
                 .toUtf8();
     } else if (format == QLatin1String("PDF")) {
         bytes = PdfBytes(Chart, QSize(EWidth->value(), EHeight->value()));
@@ -260,8 +207,7 @@ bool TTeeExportForm::SaveTo(const QString& FileName)
 void TTeeExportForm::CopyClick()
 {
     if (DataChosen()) {
-        const auto* view = qobject_cast<const QChartView*>(Chart.data());
-        QApplication::clipboard()->setText(ChartDataText(view ? view->chart() : nullptr, QLatin1Char('\t')));
+        QApplication::clipboard()->setText(ChartDataText(Chart.data(), QLatin1Char('\t')));
         return;
     }
     QApplication::clipboard()->setImage(Picture());

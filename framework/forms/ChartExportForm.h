@@ -7,17 +7,16 @@
 #include <QWidget>
 
 class QCheckBox;
-class QChart;
 class QLabel;
 class QListWidget;
 class QSpinBox;
 class QTabWidget;
 class TPanel;
 
-// The series of a chart as text: a header line of series names, then one
-// line per point (x, then the value of each series at that row), fields
-// separated by Separator.
-QString ChartDataText(const QChart* Chart, QChar Separator);
+// The series of a chart view as text: a header line of series names, then
+// one line per point (x, then the value of each series at that row), fields
+// separated by Separator. Empty for any other widget.
+QString ChartDataText(const QWidget* Chart, QChar Separator);
 
 class TTeeExportForm : public QWidget {
     Q_OBJECT

@@ -1,12 +1,11 @@
 #include "framework/forms/ChartPreviewForm.h"
 
 #include "framework/look/Panel.h"
+#include "ondemand/charts/ChartViews.h"
+#include "platform/OnDemandLibrary.h"
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,17 +33,10 @@ QRectF ChartPrintRect(QSizeF Chart, const QRectF& Page)
 
 void RenderChart(QWidget* Chart, QPainter& Painter, const QRectF& Target)
 {
-    if (auto* view = qobject_cast<QChartView*>(Chart)) {
-        // The chart laid out for the view's size now: a view never shown
-        // has not done it yet. Vector output: the scene, not a screen grab.
-        QChart* chart = view->chart();
-        chart->resize(view->size());
-        if (chart->layout())
-            chart->layout()->activate();
-        view->scene()->render(&Painter, Target, QRectF(QPointF(0, 0), view->size()));
-        return;
-    }
-    Painter.drawPixmap(Target, Chart->grab(), QRectF());
+    if (IsChartView(Chart))
+        OnDemandFunction<decltype(RenderChartView)>(ChartsModule, "RenderChartView")(Chart, &Painter, &Target);
+    else
+        Painter.drawPixmap(Target, Chart->grab(), QRectF());
 }
 
 TChartPreview::TChartPreview(QWidget* Parent) : QWidget(Parent), FPrinter(std::make_unique<QPrinter>())

@@ -2,50 +2,27 @@
 // loaded on first use. Linking libpq directly would load it, Kerberos, LDAP and
 // two TLS libraries with every program start, though most sessions open a
 // database late or never; this way the start pays for none of them.
+#include "platform/OnDemandLibrary.h"
 #include "platform/db/DbError.h"
 
 #include <libpq-fe.h>
-
-#include <dlfcn.h>
-#include <mutex>
 
 namespace {
 // The client library's soname, the same for every libpq since 8.2.
 constexpr char LibraryName[] = "libpq.so.5";
 
-void* Library()
-{
-    static std::mutex lock;
-    static void* handle = nullptr;
-    const std::lock_guard guard(lock);
-    if (!handle) {
-        handle = dlopen(LibraryName, RTLD_NOW | RTLD_GLOBAL);
-        if (!handle)
-            throw EDBEngineError(
-                QStringLiteral("Cannot load the PostgreSQL client library: %1").arg(QString::fromLocal8Bit(dlerror())),
-                QStringLiteral("08001"));
-    }
-    return handle;
-}
-
 void* Symbol(const char* name)
 {
-    void* const symbol = dlsym(Library(), name);
+    QString error;
+    void* const symbol = OnDemandSymbol(LibraryName, name, error);
     if (!symbol)
-        throw EDBEngineError(QStringLiteral("The PostgreSQL client library has no %1").arg(QString::fromLatin1(name)),
+        throw EDBEngineError(QStringLiteral("Cannot use the PostgreSQL client library: %1").arg(error),
                              QStringLiteral("08001"));
     return symbol;
 }
 } // namespace
 
-// Each function resolves its target once; a failed load throws and is tried
-// again on the next call.
-#define ZQ_PQ(Ret, Name, Params, Args)                                                                                 \
-    Ret Name Params                                                                                                    \
-    {                                                                                                                  \
-        static const auto target = reinterpret_cast<Ret(*) Params>(Symbol(#Name));                                     \
-        return target Args;                                                                                            \
-    }
+#define ZQ_PQ(Ret, Name, Params, Args) ZQ_ONDEMAND_FORWARD(Symbol, Ret, Name, Params, Args)
 
 extern "C" {
 ZQ_PQ(PGconn*, PQconnectdbParams, (const char* const* keywords, const char* const* values, int expand),

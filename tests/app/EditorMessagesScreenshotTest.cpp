@@ -1,8 +1,8 @@
 // The editor's longest messages as the operator reads them in the message
 // dialog: the save question with its list of problems, the refused save of
 // a read-only file and the failed ERP connection with the server's own text.
-// Each dialog is saved as artifacts/editor_message_<name>.png (below the
-// test's working folder) for a person to look at, then answered.
+// Each dialog is saved as editor_message_<name>.png in the build's test
+// artifacts for a person to look at, then answered.
 #include "SettingsTestSupport.h"
 #include "app/ErpConnection.h"
 #include "core/DialogDriver.h"
@@ -10,7 +10,6 @@
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -25,9 +24,7 @@ protected:
     // its button named Press; answers the dialog's text.
     QString Shot(const char* name, const char* press, const std::function<void()>& run)
     {
-        QDir().mkpath(QStringLiteral("artifacts"));
-        const QString file =
-            QDir(QStringLiteral("artifacts")).absoluteFilePath(QStringLiteral("editor_message_%1.png").arg(name));
+        const QString file = ArtifactFile(QStringLiteral("editor_message_%1.png").arg(name));
         bool saved = false;
         DialogDriver driver([&](TMessageForm* form) {
             saved = form->grab().save(file);

@@ -191,36 +191,47 @@ TEST_F(ChartHostsTest, ExportHostSavesPicturesPdfAndData)
     EXPECT_FALSE(QFile::exists(exe.File(QStringLiteral("nimic.png"))));
 }
 
+// The chart library's part runs in a module loaded on first use; the numbers
+// are written here, with the process's separators.
 TEST(ChartDataText, WritesEverySeriesKind)
 {
-    QChart lines;
+    auto* lines = new QChart;
     auto* a = new QLineSeries;
     a->setName(QStringLiteral("A"));
     a->append({{1, 2.5}, {2, 3}});
     auto* b = new QLineSeries;
     b->setName(QStringLiteral("B"));
     b->append(1, 7);
-    lines.addSeries(a);
-    lines.addSeries(b);
-    EXPECT_EQ(ChartDataText(&lines, QLatin1Char(';')), QStringLiteral("X;A;B\n1;%1;7\n2;3;\n").arg(FloatToStr(2.5)));
+    lines->addSeries(a);
+    lines->addSeries(b);
+    const QChartView linesView(lines);
+    EXPECT_EQ(ChartDataText(&linesView, QLatin1Char(';')),
+              QStringLiteral("X;A;B\n1;%1;7\n2;3;\n").arg(FloatToStr(2.5)));
 
-    QChart bars;
+    auto* bars = new QChart;
     auto* series = new QBarSeries;
     auto* set = new QBarSet(QStringLiteral("Cantitate"));
     *set << 4 << 5;
     series->append(set);
-    bars.addSeries(series);
+    bars->addSeries(series);
     auto* axis = new QBarCategoryAxis;
     axis->append({QStringLiteral("Ian"), QStringLiteral("Feb")});
-    bars.addAxis(axis, Qt::AlignBottom);
+    bars->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
-    EXPECT_EQ(ChartDataText(&bars, QLatin1Char('\t')), QStringLiteral("Categorie\tCantitate\nIan\t4\nFeb\t5\n"));
+    const QChartView barsView(bars);
+    EXPECT_EQ(ChartDataText(&barsView, QLatin1Char('\t')), QStringLiteral("Categorie\tCantitate\nIan\t4\nFeb\t5\n"));
 
-    QChart pie;
+    auto* pie = new QChart;
     auto* slices = new QPieSeries;
     slices->append(QStringLiteral("Nord"), 3);
-    pie.addSeries(slices);
-    EXPECT_EQ(ChartDataText(&pie, QLatin1Char(';')), QStringLiteral("Eticheta;Valoare\nNord;3\n"));
+    pie->addSeries(slices);
+    const QChartView pieView(pie);
+    EXPECT_EQ(ChartDataText(&pieView, QLatin1Char(';')), QStringLiteral("Eticheta;Valoare\nNord;3\n"));
+
+    const QChartView empty;
+    EXPECT_EQ(ChartDataText(&empty, QLatin1Char(';')), QString());
+    const QWidget plain;
+    EXPECT_EQ(ChartDataText(&plain, QLatin1Char(';')), QString());
     EXPECT_EQ(ChartDataText(nullptr, QLatin1Char(';')), QString());
 }
 

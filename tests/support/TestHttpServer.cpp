@@ -124,11 +124,11 @@ QString TestHttpServer::BaseUrl() const
         .arg(FPort);
 }
 
-QList<QSslCertificate> TestHttpServer::CaCertificates() const
+QByteArray TestHttpServer::CaCertificates() const
 {
     if (FMode != Mode::Https || TestServerCertificate().Certificate.isNull())
         return {};
-    return {TestServerCertificate().Certificate};
+    return TestServerCertificate().Certificate.toPem();
 }
 
 void TestHttpServer::Enqueue(const TestHttpAnswer& answer)

@@ -54,9 +54,9 @@ public:
     quint16 Port() const { return FPort; }
     // "http://127.0.0.1:<port>/" or "https://127.0.0.1:<port>/".
     QString BaseUrl() const;
-    // The self-signed certificate an HTTPS server presents; a client trusts
-    // the server by adding it to its CA certificates.
-    QList<QSslCertificate> CaCertificates() const;
+    // The self-signed certificate an HTTPS server presents (PEM); a client
+    // trusts the server by adding it to its CA certificates.
+    QByteArray CaCertificates() const;
 
     // Answers are used in the order queued; once the queue is empty every
     // request gets the default answer (500 "no scripted answer" until set).

@@ -1,0 +1,35 @@
+#pragma once
+// One HTTP POST with a multipart/form-data body, in a module loaded on first
+// use: Qt's network library, and the Kerberos, proxy and resolver libraries
+// under it, are then not loaded at every program start. The program looks
+// the function up by name (OnDemandFunction).
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The module's file, found through the program's run path.
+inline constexpr char HttpModule[] = "libondemand_http.so";
+
+struct THttpPost {
+    // The request. Headers go out as given; form fields are the parts of the
+    // body, in order. Redirects are not followed.
+    QString Url;
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    QList<QPair<QByteArray, QByteArray>> FormFields;
+    QByteArray CaCertificates; // PEM, trusted besides the system's
+    int Timeout = 0;           // ms
+
+    // The answer: Status is 0 when no complete answer came, and Error says why.
+    int Status = 0;
+    QByteArray Body;
+    QString Error;
+    bool TimedOut = false;
+};
+
+extern "C" {
+// Runs the request and waits for the answer (or the time-out), with user
+// input to the application held back meanwhile. TLS 1.2 or later, and the
+// server's certificate is always verified.
+Q_DECL_EXPORT void HttpPost(THttpPost* Call);
+}
