@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -42,18 +43,34 @@ void CheckKey(const QString& section, const QString& ident)
         throw EIniFileException(QStringLiteral("Invalid INI key name \"%1\"").arg(ident));
 }
 
-// Eight bytes at a time: whole files are checked on every read and write.
+// Whole files are scanned on every read and write: eight bytes at a time,
+// in the order they stand (the first byte lowest).
+quint64 Word(const char* p)
+{
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = qbswap(word);
+    return word;
+}
+constexpr quint64 Bytes8(unsigned char c) { return 0x0101010101010101ull * c; }
+constexpr quint64 kHighBits = Bytes8(0x80);
+// The high bit of each byte of a word that is zero; exact, as no carry crosses a byte.
+quint64 ZeroBytes(quint64 word)
+{
+    constexpr quint64 kLow7 = Bytes8(0x7F);
+    return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+quint64 LineEndBytes(quint64 word) { return ZeroBytes(word ^ Bytes8('\n')) | ZeroBytes(word ^ Bytes8('\r')); }
+
 bool IsAscii(QByteArrayView bytes)
 {
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (word & 0x8080808080808080ull)
+    for (; i + 8 <= n; i += 8)
+        if (Word(p + i) & kHighBits)
             return false;
-    }
     for (; i < n; ++i)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return false;
@@ -72,6 +89,17 @@ QString Utf8Text(QByteArrayView utf8)
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Where the line from p[i] ends: its first line end, or n.
+qsizetype LineEnd(const char* p, qsizetype i, qsizetype n)
+{
+    for (; i + 8 <= n; i += 8)
+        if (const quint64 ends = LineEndBytes(Word(p + i)))
+            return i + std::countr_zero(ends) / 8;
+    while (i < n && !IsLineEnd(p[i]))
+        ++i;
+    return i;
+}
 
 // Without surrounding blanks (characters up to and including " "), as Trim.
 QByteArrayView TrimView(QByteArrayView v)
@@ -142,15 +170,20 @@ quint64 Mix(quint64 h)
 // to be ASCII into small letters on the way.
 quint32 WordHash(QByteArrayView bytes, bool lower)
 {
-    constexpr quint64 kHigh = 0x8080808080808080ull;
     quint64 h = 0xCBF29CE484222325ull ^ quint64(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); i += 8) {
         quint64 word = 0;
-        std::memcpy(&word, bytes.data() + i, size_t(std::min<qsizetype>(8, bytes.size() - i)));
+        if (i + 8 <= bytes.size())
+            word = Word(bytes.data() + i);
+        else if (bytes.size() >= 8) // the last eight bytes, less those hashed already
+            word = Word(bytes.data() + bytes.size() - 8) >> (8 * (i + 8 - bytes.size()));
+        else
+            for (qsizetype k = bytes.size() - 1; k >= i; --k)
+                word = word << 8 | static_cast<unsigned char>(bytes[k]);
         if (lower) {
             // The high bit of each byte from "A" on and of each byte past "Z"; no carries below 0x80.
             const quint64 fromA = word + 0x3F3F3F3F3F3F3F3Full, pastZ = word + 0x2525252525252525ull;
-            word |= (fromA & ~pastZ & kHigh) >> 2;
+            word |= (fromA & ~pastZ & kHighBits) >> 2;
         }
         h = (h ^ word) * 0x100000001B3ull;
         h ^= h >> 29;
@@ -223,8 +256,13 @@ struct TMemIniFile::TData {
         quint32 Start = 0;
         quint32 End = 0;
         quint32 Hash = 0; // of a section's or a key's name (NameHash)
-        quint32 Kind : 2 = kOther;
-        quint32 Section : 30 = kNoSection; // a header's own section, a key's section
+        // What the line is (kOther, kSection, kKey) in the low two bits; above
+        // them a header's own section or a key's section. One word, written whole.
+        quint32 Meta = kNoSection << 2 | kOther;
+
+        quint32 Kind() const { return Meta & 3; }
+        quint32 Section() const { return Meta >> 2; }
+        void SetSection(quint32 section) { Meta = section << 2 | Kind(); }
     };
 
     QByteArray FText;
@@ -272,7 +310,7 @@ struct TMemIniFile::TData {
     {
         TPiece piece{start, end};
         if (IsEntry(line.Kind)) {
-            piece.Kind = line.Kind == LineKind::Section ? kSection : kKey;
+            piece.Meta = kNoSection << 2 | (line.Kind == LineKind::Section ? kSection : kKey);
             piece.Hash = NameHash(line.Name);
         }
         return piece;
@@ -284,16 +322,16 @@ struct TMemIniFile::TData {
         FPieces.clear();
         const char* p = FText.constData();
         const qsizetype n = FText.size();
-        qsizetype lines = 1;
-        for (qsizetype i = 0; i < n; ++i)
+        qsizetype lines = 1, i = 0;
+        for (; i + 8 <= n; i += 8)
+            lines += qsizetype((ZeroBytes(Word(p + i) ^ Bytes8('\n')) >> 7) * Bytes8(1) >> 56);
+        for (; i < n; ++i)
             lines += p[i] == '\n';
         FPieces.reserve(size_t(lines));
         bool eolFound = false, lastPassive = false;
         qsizetype start = 0;
         while (start < n) {
-            qsizetype end = start;
-            while (end < n && !IsLineEnd(p[end]))
-                ++end;
+            const qsizetype end = LineEnd(p, start, n);
             qsizetype eol = 0;
             if (end < n)
                 eol = (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? 2 : 1;
@@ -321,24 +359,26 @@ struct TMemIniFile::TData {
     }
     static size_t NextSlot(size_t s, size_t size) { return s + 1 == size ? 0 : s + 1; }
 
-    // The section whose first header has that hash and for which same(header) holds.
+    // The slot of the section whose first header has that hash and for which
+    // same(header) holds, else the empty slot where such a section goes.
     template <typename Same>
-    int FindSection(quint32 hash, Same same) const
+    size_t SectionSlot(quint32 hash, Same same) const
     {
-        if (FSectionSlots.empty())
-            return -1;
         for (size_t s = FirstSlot(hash, kSectionSeed, FSectionSlots.size());; s = NextSlot(s, FSectionSlots.size())) {
             const quint32 slot = FSectionSlots[s];
             if (slot == 0)
-                return -1;
+                return s;
             const quint32 header = FSections[slot - 1];
             if (FPieces[header].Hash == hash && same(header))
-                return int(slot - 1);
+                return s;
         }
     }
     int FindSection(QByteArrayView name) const
     {
-        return FindSection(NameHash(name), [&](size_t header) { return SameName(Name(header), name); });
+        if (FSectionSlots.empty())
+            return -1;
+        const auto same = [&](size_t header) { return SameName(Name(header), name); };
+        return int(FSectionSlots[SectionSlot(NameHash(name), same)]) - 1;
     }
 
     void InsertSectionSlot(quint32 section)
@@ -352,35 +392,40 @@ struct TMemIniFile::TData {
     // The section of a header piece, numbered anew when its name is not known yet.
     quint32 AddSection(size_t piece)
     {
-        const int known =
-            FindSection(FPieces[piece].Hash, [&](size_t header) { return SameName(Name(header), Name(piece)); });
-        if (known >= 0)
-            return FPieces[piece].Section = quint32(known);
-        FSections.push_back(quint32(piece));
-        if (FSectionSlots.size() < FSections.size() * 2) {
-            FSectionSlots.assign(FSections.size() * 4, 0);
+        // The table stays at most half full.
+        if (FSectionSlots.size() < (FSections.size() + 1) * 2) {
+            FSectionSlots.assign((FSections.size() + 1) * 4, 0);
             for (quint32 s = 0; s < FSections.size(); ++s)
                 InsertSectionSlot(s);
-        } else {
-            InsertSectionSlot(quint32(FSections.size() - 1));
         }
-        return FPieces[piece].Section = quint32(FSections.size() - 1);
+        const size_t s =
+            SectionSlot(FPieces[piece].Hash, [&](size_t header) { return SameName(Name(header), Name(piece)); });
+        if (FSectionSlots[s] == 0) {
+            FSections.push_back(quint32(piece));
+            FSectionSlots[s] = quint32(FSections.size());
+        }
+        FPieces[piece].SetSection(FSectionSlots[s] - 1);
+        return FSectionSlots[s] - 1;
     }
 
-    // The first copy of a key of a section with that hash for which same(piece) holds.
+    // The slot of the first copy of a key of a section with that hash for
+    // which same(piece) holds, else the empty slot where such a key goes.
     template <typename Same>
-    int FindKey(quint32 section, quint32 hash, Same same) const
+    size_t KeySlot(quint32 section, quint32 hash, Same same) const
     {
-        if (FKeySlots.empty())
-            return -1;
         for (size_t s = FirstSlot(hash, section, FKeySlots.size());; s = NextSlot(s, FKeySlots.size())) {
             const quint32 slot = FKeySlots[s];
             if (slot == 0)
-                return -1;
+                return s;
             const TPiece& piece = FPieces[slot - 1];
-            if (piece.Hash == hash && piece.Section == section && same(slot - 1))
-                return int(slot - 1);
+            if (piece.Hash == hash && piece.Section() == section && same(slot - 1))
+                return s;
         }
+    }
+    template <typename Same>
+    int FindKey(quint32 section, quint32 hash, Same same) const
+    {
+        return FKeySlots.empty() ? -1 : int(FKeySlots[KeySlot(section, hash, same)]) - 1;
     }
     int FindKey(quint32 section, QByteArrayView name) const
     {
@@ -389,7 +434,7 @@ struct TMemIniFile::TData {
 
     void InsertKeySlot(quint32 piece)
     {
-        size_t s = FirstSlot(FPieces[piece].Hash, FPieces[piece].Section, FKeySlots.size());
+        size_t s = FirstSlot(FPieces[piece].Hash, FPieces[piece].Section(), FKeySlots.size());
         while (FKeySlots[s] != 0)
             s = NextSlot(s, FKeySlots.size());
         FKeySlots[s] = piece + 1;
@@ -412,12 +457,14 @@ struct TMemIniFile::TData {
     // Indexes a key piece of its section unless an earlier copy of it is indexed already.
     void AddKey(size_t piece)
     {
-        const TPiece& key = FPieces[piece];
-        if (FindKey(key.Section, key.Hash, [&](size_t other) { return SameName(Name(other), Name(piece)); }) >= 0)
-            return;
         ReserveKeys(FKeyCount + 1);
-        InsertKeySlot(quint32(piece));
-        ++FKeyCount;
+        const TPiece& key = FPieces[piece];
+        const size_t s =
+            KeySlot(key.Section(), key.Hash, [&](size_t other) { return SameName(Name(other), Name(piece)); });
+        if (FKeySlots[s] == 0) {
+            FKeySlots[s] = quint32(piece) + 1;
+            ++FKeyCount;
+        }
     }
 
     // Numbers the sections and indexes the keys anew, from what each piece is.
@@ -431,16 +478,16 @@ struct TMemIniFile::TData {
         quint32 section = kNoSection;
         for (size_t i = 0; i < FPieces.size(); ++i) {
             TPiece& piece = FPieces[i];
-            if (piece.Kind == kSection) {
+            if (piece.Kind() == kSection) {
                 section = AddSection(i);
-            } else if (piece.Kind == kKey) {
-                piece.Section = section;
+            } else if (piece.Kind() == kKey) {
+                piece.SetSection(section);
                 keys += section != kNoSection;
             }
         }
         ReserveKeys(keys);
         for (size_t i = 0; i < FPieces.size(); ++i)
-            if (FPieces[i].Kind == kKey && FPieces[i].Section != kNoSection)
+            if (FPieces[i].Kind() == kKey && FPieces[i].Section() != kNoSection)
                 AddKey(i);
     }
 
@@ -450,8 +497,8 @@ struct TMemIniFile::TData {
     {
         int section = -1;
         for (size_t i = 0; i < FPieces.size(); ++i) {
-            if (FPieces[i].Kind == kSection)
-                section = int(FPieces[i].Section);
+            if (FPieces[i].Kind() == kSection)
+                section = int(FPieces[i].Section());
             f(i, section);
         }
     }
@@ -462,7 +509,7 @@ struct TMemIniFile::TData {
     {
         for (size_t i = 0; i < FPieces.size(); ++i) {
             const TPiece& piece = FPieces[i];
-            if (piece.Kind != kKey || piece.Section != section)
+            if (piece.Kind() != kKey || piece.Section() != section)
                 continue;
             const TLine line = Parse(i);
             const auto same = [&](size_t key) { return key == i || SameName(Name(key), line.Name); };
@@ -547,8 +594,8 @@ struct TMemIniFile::TData {
     {
         const size_t header = FSections[section];
         size_t after = header + 1;
-        for (size_t j = header + 1; j < FPieces.size() && FPieces[j].Kind != kSection; ++j)
-            if (FPieces[j].Kind == kKey)
+        for (size_t j = header + 1; j < FPieces.size() && FPieces[j].Kind() != kSection; ++j)
+            if (FPieces[j].Kind() == kKey)
                 after = j + 1;
         return after;
     }
@@ -709,7 +756,7 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
             pos = F->InsertPosition(quint32(s));
         }
         F->Insert(pos, raw + F->FEol);
-        F->FPieces[pos].Section = quint32(s);
+        F->FPieces[pos].SetSection(quint32(s));
         F->AddKey(pos);
     } catch (const std::bad_alloc&) {
         throw EIniFileException(OutOfMemory(FFileName));
@@ -779,7 +826,7 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
     const quint32 hash = NameHash(name);
     F->Remove([&](size_t i, int s) {
         const TData::TPiece& piece = F->FPieces[i];
-        return s == wanted && piece.Kind == TData::kKey && piece.Hash == hash && SameName(F->Name(i), name);
+        return s == wanted && piece.Kind() == TData::kKey && piece.Hash == hash && SameName(F->Name(i), name);
     });
 }
 
