@@ -247,6 +247,27 @@ void ResetFaceSliceCache()
 
 int SharedFaceCount() { return int(SharedFaces().Faces.size()); }
 
+// ---------------------------------------------------------------- state faces
+
+const QImage& TButtonStateFaces::Face(int State, QSize Size, TColor Back, int& Status,
+                                      const std::function<void(QImage&)>& Render)
+{
+    if (Size != FSize) {
+        FSize = Size;
+        for (QImage& face : FFaces)
+            face = QImage();
+        Status = 0;
+    }
+    QImage& face = FFaces[State == 2 ? 1 : State == 4 ? 2 : State == 8 ? 3 : 0];
+    if (!(Status & State)) {
+        Status |= State;
+        face = QImage(std::max(Size.width(), 1), std::max(Size.height(), 1), QImage::Format_ARGB32_Premultiplied);
+        face.fill(ToQColor(ColorToRGB(Back)));
+        Render(face);
+    }
+    return face;
+}
+
 // ---------------------------------------------------------------- accents
 
 int ButtonStateCode(bool Pressed, bool Lit, bool Disabled) { return Disabled ? 3 : Pressed ? 2 : Lit ? 1 : 0; }

@@ -44,6 +44,21 @@ void ResetFaceSliceCache();
 // a background read from the canvas (clNone) are painted every time.
 int SharedFaceCount();
 
+// --- State faces: the four states of a button (1 normal, 2 lit, 4
+// pressed, 8 disabled), each painted when first drawn and kept while its
+// bit stays in the caller's status. Only the states shown take memory.
+class TButtonStateFaces {
+public:
+    // The face of State at Size: Render paints it over Back when Status
+    // lacks State's bit, which is then set. Another size drops every state
+    // (Status becomes 0).
+    const QImage& Face(int State, QSize Size, TColor Back, int& Status, const std::function<void(QImage&)>& Render);
+
+private:
+    QSize FSize;
+    QImage FFaces[4];
+};
+
 // --- Accent faces. Roles: 0 none, 1 primary, 2 secondary. States: 0
 // normal, 1 lit, 2 pressed, 3 disabled.
 

@@ -24,16 +24,6 @@ int StateBit(bool Disabled, bool Pressed, bool Lit)
     return Lit ? 2 : 1;
 }
 
-int CellOf(int State)
-{
-    switch (State) {
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    default: return 0;
-    }
-}
-
 TColor ParentColorOf(const QWidget* Button, TColor Own)
 {
     const QWidget* parent = Button->parentWidget();
@@ -255,22 +245,10 @@ void TTavrGlassButton::DrawItem(QPainter& Canvas)
     LastGlyphPos = at.Glyph;
     // The state's cell, rendered once.
     const int state = StateBit(disabled, pressed, lit);
-    const int W = width(), H = height();
-    if (FGlifa.size() != QSize(4 * W, H)) {
-        FGlifa = QImage(std::max(4 * W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied);
-        FaceStatus = 0;
-    }
-    if (!(FaceStatus & state)) {
-        FaceStatus |= state;
-        QImage S(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied);
-        S.fill(ToQColor(ColorToRGB(FModBack)));
-        RenderState(S, state, accent, at.Glyph);
-        QPainter gp(&FGlifa);
-        gp.setCompositionMode(QPainter::CompositionMode_Source);
-        gp.drawImage(CellOf(state) * W, 0, S);
-    }
-    if (W > 0)
-        Canvas.drawImage(QPoint(0, 0), FGlifa, QRect(CellOf(state) * W, 0, W, H));
+    const QImage& face = FStateFaces.Face(state, size(), FModBack, FaceStatus,
+                                          [&](QImage& S) { RenderState(S, state, accent, at.Glyph); });
+    if (width() > 0)
+        Canvas.drawImage(QPoint(0, 0), face);
     // Caption.
     LastCaptionRect = QRect();
     if (CaptionVisible() && !drawn.isEmpty()) {

@@ -2,8 +2,9 @@
 // The button most framework forms use: the touch button's properties and
 // layout, painted as a rounded plate whose colour comes from a face picture
 // (chosen by TipBulina) over the colour behind the button. Each of the four
-// states (normal, lit, pressed, disabled) is rendered once into a cached
-// strip and reused until something it depends on changes.
+// states (normal, lit, pressed, disabled) is rendered once, when first
+// shown, and reused until something it depends on changes.
+#include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrTouchButton.h"
 
 class TTavrGlassButton : public TTavrTouchButton {
@@ -52,4 +53,5 @@ private:
     // The strip of the transparent panel's background behind the button,
     // kept apart from Glyph, which belongs to the user.
     QImage FBackStrip;
+    TButtonStateFaces FStateFaces;
 };

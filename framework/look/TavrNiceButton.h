@@ -148,7 +148,7 @@ protected:
     // The item's selected state: held down by the mouse or the space key.
     bool ItemSelected() const { return isDown(); }
     QString FCaptionNoShortcut;
-    QImage FGlyph, FGlifa, FBmp;
+    QImage FGlyph;
     TPicture fPict, fButtonFace;
     TColor fMaskColor = 0;
     bool fCorner = false, FUseColor = false;

@@ -14,8 +14,6 @@
 #include <algorithm>
 
 namespace {
-int CellOf(int State) { return State == 2 ? 1 : State == 4 ? 2 : State == 8 ? 3 : 0; }
-
 QString FaceName(int Bulina)
 {
     if (Bulina == 2 || Bulina == 4 || Bulina == 5 || (Bulina >= 6 && Bulina <= 19))
@@ -205,21 +203,8 @@ void TTavrNiceSpeedButton::paintEvent(QPaintEvent*)
     LastGlyphPos = at.Glyph;
     const bool disabled = !isEnabled();
     const int state = disabled ? 8 : FDown || isDown() ? 4 : (FHot || underMouse()) ? 2 : 1;
-    const int W = width(), H = height();
-    if (FGlifa.size() != QSize(4 * W, H)) {
-        FGlifa = QImage(std::max(4 * W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied);
-        FaceStatus = 0;
-    }
-    if (!(FaceStatus & state)) {
-        FaceStatus |= state;
-        QImage S(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied);
-        S.fill(ToQColor(ColorToRGB(BackColor)));
-        RenderState(S, state, at.Glyph);
-        QPainter gp(&FGlifa);
-        gp.setCompositionMode(QPainter::CompositionMode_Source);
-        gp.drawImage(CellOf(state) * W, 0, S);
-    }
-    canvas.drawImage(QPoint(0, 0), FGlifa, QRect(CellOf(state) * W, 0, W, H));
+    canvas.drawImage(QPoint(0, 0), FStateFaces.Face(state, size(), BackColor, FaceStatus,
+                                                    [&](QImage& S) { RenderState(S, state, at.Glyph); }));
     if (drawn.isEmpty())
         return;
     int cx = std::max(at.Caption.x(), 3);

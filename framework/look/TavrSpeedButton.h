@@ -2,7 +2,8 @@
 // The speed-button counterpart of the glass button: a small button with
 // Down and GroupIndex (one button of a group down at a time), painted as a
 // modern face whose colour comes from a face picture or FaceColor, with a
-// kind picture or Glyph_Pict and the caption; four states cached in a strip.
+// kind picture or Glyph_Pict and the caption; each state is cached once shown.
+#include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrButtonLayout.h"
 #include "framework/look/TavrGraphic.h"
 #include "platform/Colors.h"
@@ -73,5 +74,6 @@ private:
     bool FDown = false;
     int FGroupIndex = 0;
     bool FHot = false;
-    QImage FBmp, FGlifa;
+    QImage FBmp;
+    TButtonStateFaces FStateFaces;
 };
