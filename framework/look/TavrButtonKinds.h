@@ -7,6 +7,7 @@
 #include "framework/core/TavrMultiLangDlg.h" // modal results
 
 #include <QString>
+#include <vector>
 
 // The defaults row of one kind.
 struct TTavrBtnInfo {
@@ -31,3 +32,6 @@ QString ButtonKindName(int Kind);
 int ButtonKindFromName(const QString& Name);
 // The picture name of a kind ("Delete_Red", "?" for none); "?" out of range.
 QString ButtonKindPictureName(int Kind);
+// The kinds whose picture name is Name, compared without regard to case, in
+// ascending order (empty for none).
+std::vector<int> ButtonKindsOfPicture(const QString& Name);

@@ -136,19 +136,12 @@ bool TTavrCustomImageProvider::TryChangeFaceBmp(int Kind, const QString& FileIni
 
 void TTavrCustomImageProvider::ChangeFaceBmp(int Kind, const QString& FileIni) { TryChangeFaceBmp(Kind, FileIni); }
 
-void TTavrBtnGrafProvider::Load()
-{
-    for (int k = 0; k < ButtonKindCount; ++k) {
-        const TGraphicPtr g = Parent->GrafImage(ButtonKindPictureName(k));
-        BtnImageListNew[k] = g;
-    }
-}
-
 TGraphicPtr TTavrBtnGrafProvider::BtnGetGraphic(int Kind) const
 {
-    if (IsButtonKind(Kind) && BtnImageListNew[Kind])
-        return BtnImageListNew[Kind];
-    return BtnImageListNew[mkKesto];
+    if (IsButtonKind(Kind))
+        if (TGraphicPtr g = Parent->GrafImage(ButtonKindPictureName(Kind)))
+            return g;
+    return Parent->GrafImage(ButtonKindPictureName(mkKesto));
 }
 
 void TTavrGlifeImageProvider::Load()
@@ -199,12 +192,6 @@ TTavrImageSource::TTavrImageSource(QObject* AOwner) : QObject(AOwner)
     FBtnGrafProvider = std::make_unique<TTavrBtnGrafProvider>(this);
     FGlifeImgProvider = std::make_unique<TTavrGlifeImageProvider>(this);
     FFacesImgProvider = std::make_unique<TTavrFacesImageProvider>(this);
-    // The pictures: one per picture name of the kind table that the
-    // repository holds (four of them empty).
-    FPictures.reserve(ButtonKindCount);
-    for (int k = 0; k < ButtonKindCount; ++k)
-        if (TGraphicPtr g = KindArtwork(k))
-            FPictures.insert(ButtonKindPictureName(k).toLower(), std::move(g));
     for (int k : {mkBulina_Blue, mkBulina_Mono, mkBulina_Orange})
         BulineImgList.Images.push_back(KindCellArtwork(k, QSize(BulineImgList.Width, BulineImgList.Height)));
     Loaded();
@@ -225,8 +212,21 @@ void TTavrImageSource::Loaded()
 
 TGraphicPtr TTavrImageSource::GrafImage(const QString& Name) const
 {
-    const TGraphicPtr g = FPictures.value(Name.toLower());
-    return g && !g->Empty() ? g : nullptr;
+    const QString key = Name.toLower();
+    auto it = FPictures.constFind(key);
+    if (it == FPictures.constEnd()) {
+        // Made when first asked for: a program draws a few dozen of the
+        // kind table's pictures. Of kinds sharing a name, the last with
+        // artwork gives it.
+        const std::vector<int> kinds = ButtonKindsOfPicture(Name);
+        TGraphicPtr g;
+        for (auto k = kinds.rbegin(); k != kinds.rend() && !g; ++k)
+            g = KindArtwork(*k);
+        if (!g)
+            return nullptr;
+        it = FPictures.insert(key, std::move(g));
+    }
+    return !(*it)->Empty() ? *it : nullptr;
 }
 
 QImage* TTavrImageSource::GrafBitmap(const QString& Name, TColor Key)

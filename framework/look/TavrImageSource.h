@@ -45,8 +45,8 @@ QString FacePictureName(int Kind);
 
 class TTavrImageSource;
 
-// Base of the three providers. Every provider carries all four tables; each
-// subclass fills and reads its own.
+// Base of the three providers. Every provider carries the glyph and face
+// tables; each subclass fills and reads its own.
 class TTavrCustomImageProvider {
 public:
     explicit TTavrCustomImageProvider(TTavrImageSource* AParent);
@@ -71,7 +71,6 @@ public:
 
 protected:
     TTavrImageSource* Parent;
-    std::array<TGraphicPtr, ButtonKindCount> BtnImageListNew{};
     std::array<QImage*, GlifeKindCount> GlifeImageList{};
     std::array<QImage*, FaceKindCount> FacesImageList{};
     std::array<std::unique_ptr<QImage>, FaceKindCount> FacesOwned;
@@ -90,7 +89,8 @@ protected:
 class TTavrBtnGrafProvider : public TTavrCustomImageProvider {
 public:
     using TTavrCustomImageProvider::TTavrCustomImageProvider;
-    void Load() override;
+    // Nothing to fill: the repository makes each picture when first asked.
+    void Load() override {}
     // The picture of Kind, or the picture of mkKesto when Kind has none
     // (also for values out of range).
     TGraphicPtr BtnGetGraphic(int Kind) const;
@@ -173,8 +173,8 @@ private:
     std::unique_ptr<TTavrGlifeImageProvider> FGlifeImgProvider;
     std::unique_ptr<TTavrFacesImageProvider> FFacesImgProvider;
     bool bIsAlreadyLoaded = false;
-    // Pictures by lower-case name.
-    QHash<QString, TGraphicPtr> FPictures;
+    // The pictures asked for so far, by lower-case name.
+    mutable QHash<QString, TGraphicPtr> FPictures;
     QHash<QString, std::shared_ptr<QImage>> fGrafBmps;
 };
 

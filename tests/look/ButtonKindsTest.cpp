@@ -4,6 +4,7 @@
 #include "platform/RangeError.h"
 
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(ButtonKinds, OrdinalsAtTheEndsAndAtTheKindsCodeNamesStayFixed)
@@ -32,9 +33,29 @@ TEST(ButtonKinds, EveryNameMapsBackToItsOrdinalWithoutRegardToCase)
         EXPECT_EQ(ButtonKindFromName(name), k);
         EXPECT_EQ(ButtonKindFromName(name.toUpper()), k);
     }
-    EXPECT_EQ(ButtonKindFromName(QStringLiteral("mkNoSuchKind")), -1);
+    for (const char* none : {"mkNoSuchKind", "", "mk", "mkDelete_Red "})
+        EXPECT_EQ(ButtonKindFromName(QString::fromLatin1(none)), -1) << none;
+    // A letter that only lower-cases to an ASCII one names no kind.
+    EXPECT_EQ(ButtonKindFromName(QStringLiteral("m\u212Aesto")), -1);
     EXPECT_EQ(ButtonKindName(-1), QString());
     EXPECT_EQ(ButtonKindName(ButtonKindCount), QString());
+}
+
+TEST(ButtonKinds, EveryPictureNameFindsItsKindsWithoutRegardToCase)
+{
+    for (int k = 0; k < ButtonKindCount; ++k) {
+        const QString picture = ButtonKindPictureName(k);
+        for (const QString& asked : {picture, picture.toUpper(), picture.toLower()}) {
+            const std::vector<int> kinds = ButtonKindsOfPicture(asked);
+            EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end())) << asked.toStdString();
+            EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end()) << asked.toStdString();
+            for (int other : kinds)
+                EXPECT_EQ(ButtonKindPictureName(other).compare(picture, Qt::CaseInsensitive), 0) << other;
+        }
+    }
+    for (const char* none : {"NoSuchPicture", "", "Delete_Re", "Delete_Red_"})
+        EXPECT_TRUE(ButtonKindsOfPicture(QString::fromLatin1(none)).empty()) << none;
+    EXPECT_TRUE(ButtonKindsOfPicture(QStringLiteral("Delete_R\u00E9d")).empty());
 }
 
 TEST(ButtonKinds, DefaultsRows)
