@@ -45,7 +45,9 @@ QImage LogoPicture(const QString& Name, int Height)
     const TGraphicPtr g = ImageSource->GrafImage(Name);
     if (!g || g->Empty())
         return QImage();
-    QImage img = g->Image(1.0);
+    // Rendered apart from the repository's copy: the window keeps only the
+    // scaled picture.
+    QImage img = g->Rendered(1.0);
     if (img.height() != Height)
         img = img.scaledToHeight(Height, Qt::SmoothTransformation);
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);

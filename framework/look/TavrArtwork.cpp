@@ -384,10 +384,12 @@ public:
     }
     QImage Image(double Dpr) const override
     {
-        return FCache.Get(Dpr, [this](double dpr) {
-            const TButtonKindRow& row = ButtonKindRows[FKind];
-            return RenderKindArtwork(FKind, QSize(row.CellWidth, row.CellHeight), dpr);
-        });
+        return FCache.Get(Dpr, [this](double dpr) { return Rendered(dpr); });
+    }
+    QImage Rendered(double Dpr) const override
+    {
+        const TButtonKindRow& row = ButtonKindRows[FKind];
+        return RenderKindArtwork(FKind, QSize(row.CellWidth, row.CellHeight), Dpr);
     }
 
 private:

@@ -20,6 +20,9 @@ public:
     // The picture at Size() x Dpr device pixels, premultiplied ARGB, with
     // its devicePixelRatio set to Dpr. Rendered on first use and kept.
     virtual QImage Image(double Dpr = 1.0) const = 0;
+    // The same pixels rendered afresh and not kept, for a caller that keeps
+    // only a copy of its own (a scaled one, say).
+    virtual QImage Rendered(double Dpr = 1.0) const { return Image(Dpr); }
 
     int Width() const { return Size().width(); }
     int Height() const { return Size().height(); }
