@@ -14,6 +14,9 @@
 #include "framework/look/TavrGraphic.h"
 #include "framework/look/TavrPaintedPanel.h"
 
+#include <QEvent>
+#include <QFont>
+
 namespace {
 
 bool HasPicture(int Kind)
@@ -28,6 +31,27 @@ T* Named(T* Control, const QString& Name)
     Control->setObjectName(Name);
     return Control;
 }
+
+// Gives a widget its font when it is first shown: a font Qt has not loaded
+// yet costs its file's pages from the moment any widget asks for it.
+class TFontOnFirstShow : public QObject {
+public:
+    TFontOnFirstShow(QWidget* Target, const QFont& Font) : QObject(Target), FFont(Font)
+    {
+        Target->installEventFilter(this);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show) {
+            static_cast<QWidget*>(Watched)->setFont(FFont);
+            deleteLater();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QFont FFont;
+};
 
 } // namespace
 
@@ -120,7 +144,8 @@ QWidget* NewMemo(QWidget* Parent, const QString& Name)
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPixelSize(12);
-    memo->setFont(font);
+    // The memo stands on a page the window does not open on.
+    new TFontOnFirstShow(memo, font);
     return memo;
 }
 

@@ -143,6 +143,30 @@ TEST_F(EditorWindow, LaterPagesAreBuiltAfterTheFirstPaintWithTheLoadedValues)
     EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(EditorWindow, TheOverviewMemoTakesItsFixedPitchFontWhenItsPageOpens)
+{
+    auto form = Open();
+    form->show();
+    QApplication::processEvents();
+    QWidget* memo = C(*form, QStringLiteral("MemoBL"));
+    ASSERT_TRUE(memo);
+    // Its page is not open yet: its font is not asked for before.
+    EXPECT_FALSE(memo->isVisible());
+    EXPECT_NE(memo->font().family(), QStringLiteral("Consolas"));
+    SetActivePage(C(*form, QStringLiteral("Pagini")), 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->font().family(), QStringLiteral("Consolas"));
+    EXPECT_TRUE(memo->font().fixedPitch());
+    EXPECT_EQ(memo->font().pixelSize(), 12);
+    // Shown again after another page, it keeps that font.
+    SetActivePage(C(*form, QStringLiteral("Pagini")), 0);
+    SetActivePage(C(*form, QStringLiteral("Pagini")), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(memo->font().pixelSize(), 12);
+    EXPECT_TRUE(form->close());
+}
+
 TEST_F(EditorWindow, ClosingRightAfterTheStartAsksNothing)
 {
     auto form = Open();
