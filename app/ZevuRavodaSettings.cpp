@@ -16,6 +16,8 @@ const QString Preturi = QStringLiteral("PRETURI");
 const QString Grupa = QStringLiteral("GRUPA");
 const QString Simbol = QStringLiteral("SIMBOL");
 const QString CRLF = QStringLiteral("\r\n");
+// A value read from the file never holds a line break: one stands for a missing key.
+const QString Missing = QStringLiteral("\n");
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -345,9 +347,9 @@ void TZevuRavodaSettings::WriteFile()
         const QString section = QLatin1String(def.Sectiune);
         const QString key = QLatin1String(def.Cheie);
         const QString value = RowValue(row);
-        const bool exists = ini.ValueExists(section, key);
+        const QString old = ini.ReadString(section, key, Missing);
         // An empty value goes only over a key that is there; an unchanged line keeps its bytes.
-        if ((exists || !value.isEmpty()) && !(exists && ini.ReadString(section, key, QString()) == value))
+        if (old == Missing ? !value.isEmpty() : old != value)
             ini.WriteString(section, key, value);
     }
     WritePrices(ini);
@@ -375,7 +377,9 @@ void TZevuRavodaSettings::WritePrices(TMemIniFile& Ini)
         if (!kept)
             Ini.DeleteKey(Preturi, key);
     }
-    for (const auto& [grupa, simbol] : rows)
-        if (!(Ini.ValueExists(Preturi, grupa) && Ini.ReadString(Preturi, grupa, QString()) == simbol))
+    for (const auto& [grupa, simbol] : rows) {
+        const QString old = Ini.ReadString(Preturi, grupa, Missing);
+        if (old == Missing || old != simbol)
             Ini.WriteString(Preturi, grupa, simbol);
+    }
 }
