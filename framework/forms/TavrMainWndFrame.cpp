@@ -238,8 +238,9 @@ void TTavrMainWnd::PaintBackground(QPainter& Canvas)
     // Row j of the client area takes gradient colour max(0, j - 1), so the
     // end colour itself is never painted; the slice is laid across.
     const TColor c1 = ColorToRGB(Design().StartBkColor), c2 = ColorToRGB(Design().EndBkColor);
+    // Three bytes a pixel hold the colours exactly, a quarter less than four.
     if (MainSlice.width() != 60 || MainSlice.height() != h)
-        MainSlice = QImage(60, h, QImage::Format_RGB32);
+        MainSlice = QImage(60, h, QImage::Format_RGB888);
     MainSlice.fill(ToQColor(c1));
     PaintGradientSlice(MainSlice, -1, 0, h, c1, c2);
     // Each row is one colour: a band of equal rows is one solid fill. Drawing
