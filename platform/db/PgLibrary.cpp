@@ -2,8 +2,7 @@
 // loaded on first use. Linking libpq directly would load it, Kerberos, LDAP and
 // two TLS libraries with every program start, though most sessions open a
 // database late or never; this way the start pays for none of them.
-#include "platform/OnDemandLibrary.h"
-#include "platform/db/DbError.h"
+#include "platform/db/DbClientLibrary.h"
 
 #include <libpq-fe.h>
 
@@ -13,12 +12,7 @@ constexpr char LibraryName[] = "libpq.so.5";
 
 void* Symbol(const char* name)
 {
-    QString error;
-    void* const symbol = OnDemandSymbol(LibraryName, name, error);
-    if (!symbol)
-        throw EDBEngineError(QStringLiteral("Cannot use the PostgreSQL client library: %1").arg(error),
-                             QStringLiteral("08001"));
-    return symbol;
+    return DbClientSymbol(LibraryName, QStringLiteral("the PostgreSQL client library"), name, QStringLiteral("08001"));
 }
 } // namespace
 

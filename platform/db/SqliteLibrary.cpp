@@ -1,8 +1,7 @@
 // The SQLite functions the local SQL engine and the SQLite driver call, each
 // forwarding to the library loaded on first use: most sessions never run
 // local SQL, so start-up does not load it.
-#include "platform/OnDemandLibrary.h"
-#include "platform/db/DbError.h"
+#include "platform/db/DbClientLibrary.h"
 
 #include <sqlite3.h>
 
@@ -13,11 +12,7 @@ constexpr char LibraryName[] = "libsqlite3.so.0";
 
 void* Symbol(const char* name)
 {
-    QString error;
-    void* const symbol = OnDemandSymbol(LibraryName, name, error);
-    if (!symbol)
-        throw EDBEngineError(QStringLiteral("Cannot use the SQLite library: %1").arg(error), QString());
-    return symbol;
+    return DbClientSymbol(LibraryName, QStringLiteral("the SQLite library"), name, QString());
 }
 } // namespace
 

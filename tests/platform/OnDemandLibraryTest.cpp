@@ -1,4 +1,5 @@
 #include "platform/OnDemandLibrary.h"
+#include "platform/db/DbClientLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -23,4 +24,18 @@ TEST(OnDemandLibrary, GivesTheFunctionOrSaysWhatIsMissing)
         EXPECT_TRUE(error.contains(QStringLiteral("libzq_missing.so.1"))) << error.toStdString();
     }
     EXPECT_THROW(OnDemandFunction<void()>("libzq_missing.so.1", "f"), Exception);
+}
+
+// A database client library that is missing, or lacks a function, fails as
+// a database error the drivers' callers already handle.
+TEST(OnDemandLibrary, AMissingClientFunctionIsADatabaseError)
+{
+    try {
+        DbClientSymbol("libsqlite3.so.0", QStringLiteral("the SQLite library"), "no_such_function", QStringLiteral("08001"));
+        FAIL() << "no error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot use the SQLite library: "))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no_such_function"))) << e.what();
+        EXPECT_EQ(e.SQLState(), QStringLiteral("08001"));
+    }
 }
