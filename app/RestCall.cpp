@@ -59,7 +59,7 @@ bool TRestCall::Execute()
         call.FormFields = FFormFields;
         call.CaCertificates = FCaCertificates;
         call.Timeout = FTimeout;
-        OnDemandFunction<decltype(HttpPost)>(HttpModule, "HttpPost")(&call);
+        ZQ_ONDEMAND_FUNCTION(HttpModule, HttpPost)(&call);
         if (call.TimedOut)
             throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s")
                                 .arg(FloatToStr(FTimeout / 1000.0)));

@@ -25,6 +25,10 @@ F* OnDemandFunction(const char* Library, const char* Name)
     return reinterpret_cast<F*>(symbol);
 }
 
+// A module's function, looked up by the name it is declared with, so that
+// the name and the type looked up cannot drift apart.
+#define ZQ_ONDEMAND_FUNCTION(Library, Function) OnDemandFunction<decltype(Function)>(Library, #Function)
+
 // Defines a function of a library under the library's own name, forwarding
 // to the library loaded on first use: the library's header then serves the
 // callers unchanged. Resolve(name) gives the function's address or raises;

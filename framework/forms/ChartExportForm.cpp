@@ -54,7 +54,7 @@ QString ChartDataText(const QWidget* Chart, QChar Separator)
     if (!IsChartView(Chart))
         return {};
     QList<QVariantList> rows;
-    OnDemandFunction<decltype(ChartViewData)>(ChartsModule, "ChartViewData")(Chart, &rows);
+    ZQ_ONDEMAND_FUNCTION(ChartsModule, ChartViewData)(Chart, &rows);
     QString text;
     for (const QVariantList& row : rows) {
         QStringList cells;

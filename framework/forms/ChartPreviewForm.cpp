@@ -34,7 +34,7 @@ QRectF ChartPrintRect(QSizeF Chart, const QRectF& Page)
 void RenderChart(QWidget* Chart, QPainter& Painter, const QRectF& Target)
 {
     if (IsChartView(Chart))
-        OnDemandFunction<decltype(RenderChartView)>(ChartsModule, "RenderChartView")(Chart, &Painter, &Target);
+        ZQ_ONDEMAND_FUNCTION(ChartsModule, RenderChartView)(Chart, &Painter, &Target);
     else
         Painter.drawPixmap(Target, Chart->grab(), QRectF());
 }

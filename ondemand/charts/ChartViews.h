@@ -2,7 +2,7 @@
 // What the framework asks of a chart view of the chart library, in a module
 // loaded on first use: the chart library and the OpenGL libraries under it
 // are then not loaded at every program start. The framework looks these
-// functions up by name (OnDemandFunction); they take Qt's own types.
+// functions up by name (ZQ_ONDEMAND_FUNCTION); they take Qt's own types.
 #include <QList>
 #include <QRectF>
 #include <QVariant>

@@ -2,7 +2,7 @@
 // One HTTP POST with a multipart/form-data body, in a module loaded on first
 // use: Qt's network library, and the Kerberos, proxy and resolver libraries
 // under it, are then not loaded at every program start. The program looks
-// the function up by name (OnDemandFunction).
+// the function up by name (ZQ_ONDEMAND_FUNCTION).
 #include <QByteArray>
 #include <QList>
 #include <QPair>
