@@ -64,10 +64,12 @@ TEST(ExpressionTest, BuiltinFunctions)
     };
     const QString a = Name(QStringLiteral("a")), b = Name(QStringLiteral("b")), d = Name(QStringLiteral("d_data"));
     const TCase cases[] = {
-        {Call(QStringLiteral("STRAGG3200"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col,',');")},
+        // Numbers are joined as text.
+        {Call(QStringLiteral("STRAGG3200"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col::varchar,',');")},
         {Call(QStringLiteral("LISTAGG"), {Name(QStringLiteral("col")), Const(QStringLiteral("';'"))}),
-         QStringLiteral("v := STRING_AGG(col, ';');")},
-        {Call(QStringLiteral("STRING_AGG"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col,',');")},
+         QStringLiteral("v := STRING_AGG(col::varchar, ';');")},
+        {Call(QStringLiteral("LISTAGG"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col::varchar,'');")},
+        {Call(QStringLiteral("STRING_AGG"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col::varchar,',');")},
         {Call(QStringLiteral("TRUNC"), {d}), QStringLiteral("v := DATE_TRUNC('DAY',d_data);")},
         {Call(QStringLiteral("TRUNC"), {a, Const(QStringLiteral("2"))}), QStringLiteral("v := TRUNC(a, 2);")},
         {Call(QStringLiteral("TO_NUMBER"), {a}), QStringLiteral("v := a::numeric;")},
@@ -125,24 +127,34 @@ TEST(ExpressionTest, PackageFunctionsAndVariables)
     EXPECT_EQ(t.GetExpression(t.FXmlDoc->documentElement(), false).PG, QStringLiteral("g_x"));
 }
 
-// A getter of another package read inside an expression reads its setting;
-// the variable's name is the part after GET, a "_" only between the later
-// parts. A getter the table does not list as generated stays a call.
+// A getter read inside an expression: one of the package being translated
+// reads its setting as the getter does, its default included; one of
+// another package is called, since only it knows its package's default.
+// A getter the table does not list as generated stays a call.
 TEST(ExpressionTest, GettersReadTheirSettings)
 {
     struct TCase {
+        const char* Package;
         const char* Getter;
         const char* PG;
     };
     const TCase cases[] = {
-        {"PKG_X.GET_SOLD_CURENT", "v := current_setting('PKG_X.SOLD_CURENT', true)::numeric;"},
-        {"PKG_X.GETSOLD_CURENT", "v := current_setting('PKG_X.SOLDCURENT', true);"},
-        {"PKG_X.GETNEGENERAT", "v := (SELECT PKG_X_GETNEGENERAT.ZQE_RESULT FROM PKG_X_GETNEGENERAT(NULL,NULL));"},
-        {"PKG_GLOBALS.GETANLUCRU", "v := current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric;"},
+        {"PKG_X", "PKG_X.GET_SOLD_CURENT",
+         "v := nullif(coalesce(current_setting('PKG_X.SOLD_CURENT', true), 0::varchar), '')::numeric;"},
+        {"PKG_X", "PKG_X.GETSOLD_CURENT", "v := nullif(current_setting('PKG_X.SOLDCURENT', true), '');"},
+        {"PKG_Y", "PKG_X.GET_SOLD_CURENT",
+         "v := (SELECT PKG_X_GET_SOLD_CURENT.ZQE_RESULT FROM PKG_X_GET_SOLD_CURENT(NULL,NULL));"},
+        {"PKG_X", "PKG_X.GETNEGENERAT", "v := (SELECT PKG_X_GETNEGENERAT.ZQE_RESULT FROM PKG_X_GETNEGENERAT(NULL,NULL));"},
+        {"PKG_X", "PKG_GLOBALS.GETANLUCRU", "v := (SELECT PKG_GLOBALS_GETANLUCRU.ZQE_RESULT FROM PKG_GLOBALS_GETANLUCRU(NULL,NULL));"},
     };
     for (const TCase& c : cases) {
         TOracleToPostGre t;
         t.SkemaOraVozive = QStringLiteral("VOZIVE");
+        t.FPackageName = QString::fromLatin1(c.Package);
+        if (t.FPackageName == QLatin1String("PKG_X")) {
+            t.FVarGlobale->AppendRecord({"SOLD_CURENT", "SOLD_CURENT", "NUMBER(15,2)", "0"});
+            t.FVarGlobale->AppendRecord({"SOLDCURENT", "SOLDCURENT", "VARCHAR2(20)", ""});
+        }
         t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GET_SOLD_CURENT", "GET_SOLD_CURENT", 2, 2, "FUNCTION", 0,
                                   "SOLD_CURENT", "NUMBER(15,2)"});
         t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GETSOLD_CURENT", "GETSOLD_CURENT", 2, 2, "FUNCTION", 0,

@@ -1,31 +1,9 @@
 // Every parse-tree fixture translates to the PostgreSQL text beside it.
 #include "OraPGTestSupport.h"
 
-#include "platform/dataset/Field.h"
-#include "platform/dataset/MemTable.h"
-
 #include <functional>
 
 namespace {
-
-// A row of the functions table, as the reading of a schema leaves it.
-void AddFunction(TOracleToPostGre& t, const QString& schema, const QString& package, const QString& function,
-                 int pgParams, const QString& kind, const QString& variable = QString(), const QString& type = QString())
-{
-    t.FFunctii->AppendRecord({schema, package, function, function, pgParams, pgParams, kind, 1, variable, type});
-}
-
-void PackageFunctions(TOracleToPostGre& t)
-{
-    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_A"), QStringLiteral("CALC"), 4, QStringLiteral("FUNCTION"));
-    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_A"), QStringLiteral("LOG_IT"), 2, QStringLiteral("PROCEDURE"));
-    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_A"), QStringLiteral("GETLIMITA"), 2,
-                QStringLiteral("FUNCTION"), QStringLiteral("LIMITA"), QStringLiteral("NUMBER(10)"));
-    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_CATEGCONST"), QStringLiteral("GETVALCONSTANTA"), 3,
-                QStringLiteral("FUNCTION"));
-    AddFunction(t, QStringLiteral("RAVUVIVIV"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("GETANLUCRU"), 2,
-                QStringLiteral("FUNCTION"));
-}
 
 struct TFixtureCase {
     const char* Name;
@@ -39,10 +17,13 @@ const TFixtureCase FixtureCases[] = {
     {"dml_delete", {}},
     {"dml_insert_values", {}},
     {"dml_insert_select", {}},
+    {"dml_insert_fields", {}},
     {"expr_builtins", {}},
     {"expr_operators", {}},
     {"expr_package_calls", PackageFunctions},
     {"expr_comparisons", PackageFunctions},
+    {"function_constants", PackageFunctions},
+    {"decl_dates", {}},
     {"decl_locals", {}},
     {"decl_table_type", {}},
     {"function_no_params", {}},
@@ -55,8 +36,11 @@ const TFixtureCase FixtureCases[] = {
     {"view_group_rollup", {}},
     {"view_subqueries", {}},
     {"view_keep_dense_rank", {}},
+    {"view_lists", {}},
+    {"view_intersect", {}},
     {"query_dictionary", {}},
     {"query_rownum", {}},
+    {"query_untranslatable", {}},
     {"merge_both", {}},
     {"merge_update_only", {}},
     {"merge_insert_only", {}},
@@ -66,6 +50,7 @@ const TFixtureCase FixtureCases[] = {
     {"stmt_block_exception", {}},
     {"stmt_forall", {}},
     {"cursor_explicit", {}},
+    {"cursor_for_declared", {}},
     {"cursor_open_for", {}},
     {"execute_immediate", {}},
 };

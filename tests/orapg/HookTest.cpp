@@ -51,6 +51,14 @@ TEST_F(HookTest, TheOracleTextStaysWhenTheTranslationFails)
         FakeParserAgent agent([](const QByteArray&, bool) { return QByteArray("ORA-00923: FROM keyword not found"); });
         EXPECT_EQ(OracleToPostgres(sql), sql);
     }
+    // A statement left to translate by hand: the server is to refuse the
+    // Oracle text rather than run less than it says.
+    {
+        FakeParserAgent agent([](const QByteArray&, bool) {
+            return QByteArray("<sqlscript><statement type=\"sstcommit\"/></sqlscript>");
+        });
+        EXPECT_EQ(OracleToPostgres(sql), sql);
+    }
     // A damaged functions catalogue beside the program.
     TempExeFolder exe;
     exe.Write(QStringLiteral("ZQE_Functions.fds"), "not a table");

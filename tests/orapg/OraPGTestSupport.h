@@ -4,6 +4,8 @@
 // expected of it; for some, name.ora, the Oracle text) and the way an output
 // list is compared with a text file.
 #include "framework/core/TextLines.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
 #include "support/TestSupport.h"
 #include "tools/orapg/OraToPGTools.h"
 
@@ -54,4 +56,27 @@ inline void TranslateFixture(TOracleToPostGre& t, const QString& name)
 {
     ASSERT_TRUE(t.LoadXml(ReadFixture(name + QStringLiteral(".xml")))) << t.ErrMessage.toStdString();
     ASSERT_TRUE(t.XmlToPostgres());
+}
+
+// A row of the functions table, as the reading of a schema leaves it.
+inline void AddFunction(TOracleToPostGre& t, const QString& schema, const QString& package, const QString& function,
+                        int pgParams, const QString& kind, const QString& variable = QString(),
+                        const QString& type = QString())
+{
+    t.FFunctii->AppendRecord({schema, package, function, function, pgParams, pgParams, kind, 1, variable, type});
+}
+
+// The package functions the fixtures call.
+inline void PackageFunctions(TOracleToPostGre& t)
+{
+    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_A"), QStringLiteral("CALC"), 4, QStringLiteral("FUNCTION"));
+    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_A"), QStringLiteral("LOG_IT"), 2, QStringLiteral("PROCEDURE"));
+    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_A"), QStringLiteral("GETLIMITA"), 2,
+                QStringLiteral("FUNCTION"), QStringLiteral("LIMITA"), QStringLiteral("NUMBER(10)"));
+    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_CATEGCONST"), QStringLiteral("GETVALCONSTANTA"), 3,
+                QStringLiteral("FUNCTION"));
+    AddFunction(t, QStringLiteral("VOZIVE"), QStringLiteral("PKG_CARNETEDOC"), QStringLiteral("SOLVENUMARDOC"), 3,
+                QStringLiteral("FUNCTION"));
+    AddFunction(t, QStringLiteral("RAVUVIVIV"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("GETANLUCRU"), 2,
+                QStringLiteral("FUNCTION"));
 }

@@ -49,7 +49,7 @@ TEST(PackageTest, AccessorsThenTheBody)
               QStringList({"PKG_CONTOR_SETg_data", "PKG_CONTOR_SETg_nr", "PKG_CONTOR_SETg_nume", "PKG_CONTOR_SETg_pas",
                            "PKG_CONTOR_g_data", "PKG_CONTOR_GETg_data", "PKG_CONTOR_g_nr", "PKG_CONTOR_GETg_nr",
                            "PKG_CONTOR_g_nume", "PKG_CONTOR_GETg_nume", "PKG_CONTOR_g_pas", "PKG_CONTOR_GETg_pas",
-                           "PKG_CONTOR_URMATOR", "PKG_CONTOR_CITESTE", "PKG_CONTOR_NUME"}));
+                           "PKG_CONTOR_URMATOR", "PKG_CONTOR_CITESTE", "PKG_CONTOR_NUME", "PKG_CONTOR_CITESTE_NR"}));
 
     // Three accessors per variable, known to calls that follow.
     QStringList rows;
@@ -149,8 +149,16 @@ TEST_F(PackageServerTest, RunsAsAPackage)
     EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_NUME(NULL, NULL)"), QStringLiteral("b/20"));
     EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_URMATOR(NULL, NULL)"), QStringLiteral("25"));
 
-    Conn->ExecSQL(QStringLiteral("SELECT PKG_CONTOR_SETg_data(date '2024-01-02'), PKG_CONTOR_SETg_nr(NULL)"));
-    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_g_data(NULL, NULL)"), QStringLiteral("2024-01-02"));
+    // A variable selected into is read at once, also by a RETURN before
+    // the end: 20 is over 15 and gives 40, 10 gives itself.
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_CITESTE_NR(NULL, 2)"), QStringLiteral("40"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_GETg_nr(NULL, NULL)"), QStringLiteral("20"));
+    EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_CITESTE_NR(NULL, 1)"), QStringLiteral("10"));
+
+    // A DATE keeps its time of day.
+    Conn->ExecSQL(QStringLiteral("SELECT PKG_CONTOR_SETg_data(timestamp '2024-01-02 10:20:30'), PKG_CONTOR_SETg_nr(NULL)"));
+    EXPECT_EQ(scalar("SELECT to_char(zqe_result, 'yyyy-mm-dd hh24:mi:ss') FROM PKG_CONTOR_g_data(NULL, NULL)"),
+              QStringLiteral("2024-01-02 10:20:30"));
     // A variable set to NULL reads as NULL, not as its default nor as an error.
     EXPECT_EQ(scalar("SELECT zqe_result IS NULL FROM PKG_CONTOR_g_nr(NULL, NULL)"), QStringLiteral("true"));
     EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_NUME(NULL, NULL)"), QStringLiteral("b/"));

@@ -46,7 +46,8 @@ TEST(RoutinesTest, DataTypes)
         {"number", "numeric", true, false},
         {"INTEGER", "NUMERIC", true, false},
         {"PLS_INTEGER", "NUMERIC", true, false},
-        {"DATE", "date", false, false},
+        // The time of day stays.
+        {"DATE", "timestamp(0)", false, false},
         {"stoc%ROWTYPE", "RECORD", false, false},
         {"SYS_REFCURSOR", "REFCURSOR", false, false},
         {"ROWID", "NUMERIC", false, false},
@@ -130,7 +131,8 @@ TEST(RoutinesTest, GetIndexOfFindsTheLastEntryWithoutRegardToCase)
     EXPECT_EQ(t.GetIndexOf(QStringLiteral("z")), -1);
 }
 
-// A statement kind without a translation becomes a comment in both texts.
+// A statement kind without a translation becomes a comment in both texts,
+// and the caller hears that it was left out.
 TEST(RoutinesTest, UnknownStatementsBecomeComments)
 {
     TOracleToPostGre t;
@@ -140,6 +142,7 @@ TEST(RoutinesTest, UnknownStatementsBecomeComments)
     // The walk starts at the first "statement" and takes every sibling after it.
     EXPECT_EQ(t.FPGOutput, QStringList({"--<sstgrant>", "--<>"}));
     EXPECT_EQ(t.FOraOutput, t.FPGOutput);
+    EXPECT_EQ(t.FNetraduse, QStringList({"<sstgrant>", "<>"}));
 }
 
 // No catalogue beside the program: both functions tables start empty; one

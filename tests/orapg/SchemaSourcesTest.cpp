@@ -107,11 +107,12 @@ TEST_F(SchemaReadTest, EveryObjectOfTheSchemaIsKnownAfter)
                                                 "PROCEDURE P_NUMARA(p OUT NUMBER) IS\n"}));
     const QStringList rows = Rows(t);
     for (const char* row : {"VOZIVE|PKG_CONTOR|URMATOR|0|2|FUNCTION|1", "VOZIVE|PKG_CONTOR|CITESTE|1|1|PROCEDURE|1",
-                            "VOZIVE|PKG_CONTOR|NUME|0|2|FUNCTION|1", "VOZIVE|PKG_CONTOR|SETG_NR|1|1|FUNCTION|0",
+                            "VOZIVE|PKG_CONTOR|NUME|0|2|FUNCTION|1", "VOZIVE|PKG_CONTOR|CITESTE_NR|1|2|FUNCTION|1",
+                            "VOZIVE|PKG_CONTOR|SETG_NR|1|1|FUNCTION|0",
                             "VOZIVE|PKG_CONTOR|GETG_PAS|2|2|FUNCTION|0", "VOZIVE||F_UNU|0|2|FUNCTION|1",
                             "VOZIVE||P_NUMARA|1|2|PROCEDURE|1"})
         EXPECT_TRUE(rows.contains(QString::fromLatin1(row))) << row << "\n" << rows.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(rows.size(), 3 + 4 * 3 + 2);
+    EXPECT_EQ(rows.size(), 4 + 4 * 3 + 2);
     EXPECT_EQ(pauses, 200);
     EXPECT_EQ(gauge.value(), 2);
     EXPECT_EQ(gauge.maximum(), 2);

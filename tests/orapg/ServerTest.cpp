@@ -6,6 +6,8 @@
 #include "platform/DbTestSupport.h"
 #include "platform/dataset/DataSetTypes.h"
 
+#include <functional>
+
 namespace {
 
 // The tables the fixtures read and write, with three articles in stock.
@@ -33,7 +35,20 @@ struct TServerCase {
     const char* Prepare; // run before the translated text
     const char* Run;     // run after it, before the calls
     std::vector<TCall> Calls;
+    std::function<void(TOracleToPostGre&)> Setup = {}; // the functions table the translation reads
 };
+
+// The package functions that function_constants calls, as their translation
+// would have made them: a constant is text ("0.50" as stored), a document
+// number is built from a number and a text, CALC has a default.
+const char* const PackageFunctionsOnServer = R"(
+CREATE FUNCTION PKG_CATEGCONST_GETVALCONSTANTA(ZQE_Result INOUT varchar, p_cod INOUT varchar, FakeParam INOUT numeric)
+AS $$ BEGIN ZQE_Result := CASE p_cod WHEN 'TIP' THEN '3' WHEN 'PRAG' THEN '0.50' END; END $$ LANGUAGE plpgsql;
+CREATE FUNCTION PKG_CARNETEDOC_SOLVENUMARDOC(ZQE_Result INOUT varchar, p_carnet INOUT numeric, p_nr INOUT varchar)
+AS $$ BEGIN ZQE_Result := p_carnet || '/' || p_nr; END $$ LANGUAGE plpgsql;
+CREATE FUNCTION PKG_A_CALC(ZQE_Result INOUT numeric, p_a INOUT numeric, p_b INOUT numeric, p_c INOUT numeric DEFAULT 0)
+AS $$ BEGIN ZQE_Result := p_a * 10 + p_b + p_c; END $$ LANGUAGE plpgsql;
+)";
 
 void PrintTo(const TServerCase& c, std::ostream* os) { *os << c.Fixture; }
 
@@ -56,12 +71,14 @@ const TServerCase ServerCases[] = {
      {{"SELECT count(*) FROM stoc", "4"}, {"SELECT obs FROM stoc WHERE cod = 9", "implicit"}}},
     {"procedure_out", "", "",
  {{"SELECT p_total FROM P_NUMARA(NULL, NULL)", "3"}}},
+    // The quoted label names the column as written.
     {"view_join", "", "",
-     {{"SELECT string_agg(cod_part || ':' || denumire_partener || ':' || coalesce(data, '-'), ',' ORDER BY cod_part) "
+     {{"SELECT string_agg(cod_part || ':' || \"Denumire Partener\" || ':' || coalesce(data, '-'), ',' ORDER BY cod_part) "
        "FROM v_parteneri",
        "1:Alfa:Romania,2:Beta:-"}}},
-    {"view_rownum_order", "", "",
- {{"SELECT string_agg(cod::text, ',' ORDER BY cant DESC) FROM v_primele", "3,2,1"}}},
+    // The first three rows read, then sorted: not the three largest.
+    {"view_rownum_order", "INSERT INTO stoc VALUES (4, 40, 'd')", "",
+     {{"SELECT string_agg(cod::text, ',') FROM v_primele", "3,2,1"}}},
     {"view_set_operations", "", "INSERT INTO stoc_arhiva VALUES (5, 1)",
      {{"SELECT string_agg(cod::text, ',' ORDER BY cod) FROM v_coduri", "3,5"}}},
     {"view_with", "", "",
@@ -70,8 +87,29 @@ const TServerCase ServerCases[] = {
  {{"SELECT total FROM v_sume WHERE cod IS NULL AND an IS NULL", "17"}}},
     {"view_subqueries", "", "",
  {{"SELECT count(*) FROM v_sub", "6"}}},
-    {"view_keep_dense_rank", "", "",
- {{"SELECT count(*) FROM v_ultimul", "3"}}},
+    // One row a code: of the rows of the last date the largest quantity, of
+    // the first date the smallest; a missing date sorts last, a missing
+    // quantity counts for neither.
+    {"view_keep_dense_rank",
+     "INSERT INTO miscari VALUES (4, 1, 9, '2024-02-10'), (5, 2, NULL, '2023-05-01'), (6, 2, 3, NULL)", "",
+     {{"SELECT string_agg(cod || ':' || ultima || ':' || prima, ',' ORDER BY cod) FROM v_ultimul", "1:9:4,2:3:7"}}},
+    // Of the countries that exist, every name and code once.
+    {"view_lists", "INSERT INTO parteneri VALUES (3, 'Gama', 'RO')", "",
+     {{"SELECT string_agg(cod_tara || ':' || (SELECT string_agg(x, ';' ORDER BY x) FROM unnest(string_to_array(nume, ';')) x)"
+       " || ':' || (SELECT string_agg(x, ',' ORDER BY x) FROM unnest(string_to_array(coduri, ',')) x), '/') FROM v_liste",
+       "RO:Alfa;Gama:1,3"}}},
+    {"view_intersect", "", "", {{"SELECT string_agg(cod::text, ',' ORDER BY cod) FROM v_comune", "1,2"}}},
+    // Text constants compared as Oracle compares them, the row count of
+    // each UPDATE, the document number's text argument, named arguments,
+    // and the variable retyped to text.
+    {"function_constants", PackageFunctionsOnServer, "",
+     {{"SELECT zqe_result FROM F_CONSTANTE(NULL, NULL)", "rabc5/42123"}},
+     PackageFunctions},
+    {"cursor_for_declared", "", "", {{"SELECT zqe_result FROM F_CURSOR_FOR(NULL, NULL)", "30"}}},
+    // A DATE keeps its time of day.
+    {"decl_dates", "", "",
+     {{"SELECT zqe_result FROM F_ORA(NULL, timestamp '2024-03-15 08:05:09')", "08:05:09|15.03.2024 14:30"}}},
+    {"dml_insert_fields", "", "", {{"SELECT cant || obs FROM stoc WHERE cod = 11", "1f"}}},
     {"merge_both", "", "INSERT INTO stoc_arhiva VALUES (2, 25), (4, 40); SELECT P_SINCRONIZEAZA()",
      {{"SELECT string_agg(cod || ':' || cant || ':' || obs, ',' ORDER BY cod) FROM stoc",
        "1:10:a,2:25:Actualizat,3:30:c,4:40:nou"}}},
@@ -117,7 +155,11 @@ TEST_P(ServerTest, CreatesAndCalls)
     if (*GetParam().Prepare)
         Conn->ExecSQL(QString::fromUtf8(GetParam().Prepare));
     TOracleToPostGre t;
+    t.SkemaOraVozive = QStringLiteral("VOZIVE");
+    if (GetParam().Setup)
+        GetParam().Setup(t);
     TranslateFixture(t, QString::fromLatin1(GetParam().Fixture));
+    EXPECT_EQ(t.FNetraduse, QStringList());
     Conn->ExecSQL(LinesToText(t.FPGOutput));
     if (*GetParam().Run)
         Conn->ExecSQL(QString::fromUtf8(GetParam().Run));
@@ -130,27 +172,31 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ServerTest, ::testing::ValuesIn(ServerCases),
 
 class QueryServerTest : public PgTest {
 protected:
-    // The rows each translated query of a fixture gives, one entry per query.
-    QStringList Counts(const QString& fixture)
+    // The values of the first column each translated query of a fixture
+    // gives, in its order, one entry per query ("error" when refused).
+    QStringList Values(const QString& fixture)
     {
         TOracleToPostGre t;
         TranslateFixture(t, fixture);
-        QStringList counts;
+        EXPECT_EQ(t.FNetraduse, QStringList());
+        QStringList values;
         for (QString query : t.FPGOutput) {
             query.chop(1);
             try {
-                counts.append(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM (") + query + QStringLiteral(") q"))
+                values.append(Conn->ExecSQLScalar(QStringLiteral("SELECT coalesce(string_agg(q::text, ','), '') FROM (") +
+                                                  query + QStringLiteral(") q"))
                                   .toString());
             } catch (const Exception&) {
-                counts.append(QStringLiteral("error"));
+                values.append(QStringLiteral("error"));
             }
         }
-        return counts;
+        return values;
     }
 };
 
 // The dictionary views become the information schema and the statistics of
-// sequences, limited to the company's schema.
+// sequences, limited to the company's schema; table names compare in
+// Oracle's upper case.
 TEST_F(QueryServerTest, DictionaryQueries)
 {
     Conn->ExecSQL(QStringLiteral("CREATE TABLE stoc (cod numeric, cant numeric, obs varchar(40)); "
@@ -159,22 +205,53 @@ TEST_F(QueryServerTest, DictionaryQueries)
                       .arg(Schema));
     TOracleToPostGre t;
     TranslateFixture(t, QStringLiteral("query_dictionary"));
-    ASSERT_EQ(t.FPGOutput.size(), 4);
+    ASSERT_EQ(t.FPGOutput.size(), 5);
     EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[0]).toString(), QStringLiteral("cod"));
     EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[1]).toString(), QStringLiteral("1"));
     EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[2]).toString(), QStringLiteral("z"));
     EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[3]).toString(), QStringLiteral("1"));
-    EXPECT_EQ(Counts(QStringLiteral("query_dictionary")), QStringList({"3", "1", "1", "1"}));
+    EXPECT_EQ(Values(QStringLiteral("query_dictionary")),
+              QStringList({"(cod,numeric),(cant,numeric),(obs,\"character varying\")", "(1)", "(z)", "(1)", "(cod),(cant),(obs)"}));
 }
 
-// ROWNUM limits: twelve rows, and the limit a query of the fixture sets.
-// A limit joined with other conditions is not cut to a limit that would
-// drop them: it reaches the server as written, which refuses it.
+// ROWNUM numbers the rows as WHERE lets them through, so a test that needs
+// a second row before the first lets none through, and the numbering comes
+// before sorting and counting. Twelve rows, read in the order written.
 TEST_F(QueryServerTest, RownumLimits)
 {
     Conn->ExecSQL(QStringLiteral("CREATE TABLE stoc (cod numeric, cant numeric, obs varchar(40)); "
                                  "INSERT INTO stoc SELECT n, n, 'x' FROM generate_series(1, 12) n"));
-    EXPECT_EQ(Counts(QStringLiteral("query_rownum")), QStringList({"9", "9", "10", "1", "1", "error", "1"}));
+    EXPECT_EQ(Values(QStringLiteral("query_rownum")),
+              QStringList({"(1),(2),(3),(4),(5),(6),(7),(8),(9)", // ROWNUM < 10
+                           "",                                      // ROWNUM > 3
+                           "",                                      // ROWNUM >= 3
+                           "(1)",                                   // ROWNUM = 1
+                           "(3)",                                   // cod > 2 AND ROWNUM = 1
+                           "(3),(4),(5),(6),(7),(8),(9),(10),(11),(12)", // ROWNUM <= 10 AND cod > 2
+                           "(1)",                                   // cod = 1 FOR UPDATE
+                           "",                                      // ROWNUM = 2
+                           "(1),(2),(3),(4),(5),(6),(7),(8),(9),(10),(11),(12)", // ROWNUM > 0
+                           "(1),(2),(3),(4)",                       // 4 >= ROWNUM
+                           "(5),(4),(3)",                           // first three with cod > 2, sorted down
+                           "(4)"}));                                // COUNT(*) of the first four
+}
+
+// What PostgreSQL has no counterpart for is the Oracle text in a comment,
+// which the server runs as nothing, and is told to the caller.
+TEST_F(QueryServerTest, UntranslatableStatementsAreCommentsAndReported)
+{
+    Conn->ExecSQL(QString::fromUtf8(Tables));
+    TOracleToPostGre t;
+    TranslateFixture(t, QStringLiteral("query_untranslatable"));
+    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT cant FROM stoc WHERE cod = 1")).toString(), QStringLiteral("10"));
+    ASSERT_EQ(t.FNetraduse.size(), 3) << t.FNetraduse.join(u'\n').toStdString();
+    EXPECT_TRUE(t.FNetraduse[0].startsWith(QStringLiteral("LEVEL, PRIOR, CONNECT BY: SELECT cod_part, LEVEL")))
+        << t.FNetraduse[0].toStdString();
+    EXPECT_TRUE(t.FNetraduse[1].startsWith(QStringLiteral("ROWNUM: SELECT cod"))) << t.FNetraduse[1].toStdString();
+    EXPECT_TRUE(t.FNetraduse[2].startsWith(QStringLiteral("UPDATE (SELECT ...): UPDATE"))) << t.FNetraduse[2].toStdString();
+    for (const QString& line : t.FPGOutput)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("--"))) << line.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the small shapes around them.
 #include "tools/orapg/OraToPGTools.h"
 
+#include "platform/StrUtils.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGSupport.h"
@@ -33,21 +34,13 @@ bool TOracleToPostGre::StandsAlone(const QDomElement& aNode) const
     return aNode.parentNode().toElement().tagName() == u"plsql_basic_statement"_s;
 }
 
-// A getter of a package variable called inside an expression reads the
-// variable's session setting directly.
+// A getter of a package variable called inside an expression: a variable
+// of the package being translated is read as its getter reads it (its
+// default included); any other getter is called, since only it knows the
+// default of its package. Empty when the function is no generated getter.
 QString TOracleToPostGre::GetterRewrite(const QString& Function)
 {
     const QString u = Function.toUpper();
-    static const std::pair<QString, QString> known[] = {
-        {u"PKG_GLOBALS_GETANLUCRU"_s, u"current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric"_s},
-        {u"PKG_GLOBALS_GETLUNALUCRU"_s, u"current_setting('PKG_GLOBALS.LUNALUCRU', true)::numeric"_s},
-        {u"PKG_GLOBALS_GETUSERID"_s, u"current_setting('PKG_GLOBALS.USERID', true)::numeric"_s},
-        {u"PKG_GLOBALS_GETSUBUNITATE"_s, u"current_setting('PKG_GLOBALS.SUBUNITATE', true)::numeric"_s},
-        {u"PKG_CARNETEDOC_GETMACHETACURENTA"_s, u"current_setting('PKG_CARNETEDOC.MACHETACURENTA', true)::numeric"_s},
-    };
-    for (const auto& [getter, read] : known)
-        if (u.contains(getter))
-            return read;
     QStringList p;
     SplitByChar(u, QLatin1Char('_'), p);
     if (p.size() < 3 || p[0] != u"PKG"_s || !p[2].startsWith(u"GET"_s))
@@ -57,14 +50,13 @@ QString TOracleToPostGre::GetterRewrite(const QString& Function)
         variable += (i >= 4 ? u"_"_s : QString()) + p[i];
     variable = RemoveFirstCI(variable, u"GET"_s);
     const QString package = p[0] + u"_"_s + p[1];
-    if (!FFunctii->Locate(u"NumeSkema;NumePacket;NumeVarGlobala"_s,
+    if (package.compare(FPackageName, Qt::CaseInsensitive) != 0 || !FVarGlobale->FindKey({variable}) ||
+        !FFunctii->Locate(u"NumeSkema;NumePacket;NumeVarGlobala"_s,
                           QVariantList{SkemaOraVozive.toUpper(), package, variable}) ||
         FFunctii->FieldByName(u"PGParams"_s)->AsInteger() != 2)
         return {};
-    QString read = u"current_setting('"_s + package + u"."_s + variable + u"', true)"_s;
-    if (FFunctii->FieldByName(u"TipData"_s)->AsString().contains(u"NUMBER"_s))
-        read += u"::numeric"_s;
-    return read;
+    return PackageVariableRead(FVarGlobale->FieldByName(u"NumeOriginal"_s)->AsString(),
+                               FVarGlobale->FieldByName(u"TipData"_s)->AsString(), FPackageName);
 }
 
 // A variable never set in the session reads as its declared default (its
@@ -83,6 +75,8 @@ QString TOracleToPostGre::PackageVariableRead(const QString& Name, const QString
     QString read = u"nullif("_s + setting + u", '')"_s;
     if (IsNumericType(Type, hasScale))
         read += u"::numeric"_s;
+    else if (MapDataType(Type) != u"varchar"_s && MapDataType(Type) != Type)
+        read += u"::"_s + MapDataType(Type);
     return read;
 }
 
@@ -105,6 +99,13 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement& aNode, Q
     }
     if (inAnalizaElementLeft)
         return r;
+    // Pseudo-columns PostgreSQL has no counterpart of, outside the tests the
+    // query and the comparison turn into a LIMIT or FOUND.
+    const QString upperName = Trim(name).toUpper();
+    if (!FTestRewritten && (upperName == u"ROWNUM"_s || upperName.endsWith(u"%ROWCOUNT"_s) ||
+                            upperName.endsWith(u"%ISOPEN"_s) || upperName == u"LEVEL"_s))
+        Untranslatable(upperName.contains(QLatin1Char('%')) ? upperName.section(QLatin1Char('%'), -1).prepend(u"%"_s)
+                                                            : upperName);
     // The state of the last fetch or statement is FOUND in PostgreSQL,
     // whichever cursor it came from.
     if (name.endsWith(u"%NOTFOUND"_s, Qt::CaseInsensitive)) {
@@ -170,9 +171,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement& aNod
         const TStringResult e = GetExpression(second, false);
         const QString type = NodeAttribute(second, u"expr_type"_s);
         r.Ora += u" "_s + op + u" "_s + e.Ora;
-        if (e.PG.toUpper().startsWith(u"LIMIT"_s))
-            r.PG += u" "_s + e.PG;
-        else if (concatenation && type != u"simple_constant_t"_s)
+        if (concatenation && type != u"simple_constant_t"_s)
             r.PG += u" "_s + op + u" coalesce("_s + ConcatCast(e.PG) + u",'')"_s;
         else
             r.PG += u" "_s + op + u" "_s + e.PG;
@@ -292,9 +291,13 @@ TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const QDomElement& aNode)
     return GetInfoDinExpresieBinara(Child(aNode, u"binary_expr"_s), QString(), false);
 }
 
+// PRIOR is a word of its own: the Oracle text keeps it apart from its operand.
 TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const QDomElement& aNode, const QString& Expresie)
 {
-    return Expresie + GetInfoDinExpresieBinara(Child(aNode, u"unary_expr"_s), QString(), false);
+    if (Expresie != u"prior"_s)
+        return Expresie + GetInfoDinExpresieBinara(Child(aNode, u"unary_expr"_s), QString(), false);
+    Untranslatable(u"PRIOR"_s);
+    return u"PRIOR "_s + GetInfoDinExpresieBinara(Child(aNode, u"unary_expr"_s), QString(), false);
 }
 
 TStringResult TOracleToPostGre::GetInfoDinFunctie(const QDomElement& aNode)

@@ -13,17 +13,10 @@ QString CursorName(const QDomElement& statement)
 }
 } // namespace
 
-// Package variables selected into local copies go back to their settings
-// at once, so that what follows (and a RETURN) sees them.
 void TOracleToPostGre::PerformSelectStmt(const QDomElement& aNode)
 {
-    const QDomElement statement = Child(aNode, u"select_statement"_s);
-    if (statement.isNull())
-        return;
-    FIntoWritten.clear();
-    AddLine(AnalizaSelect(statement) + u";"_s);
-    FPGOutput << FIntoWritten;
-    FIntoWritten.clear();
+    if (const QDomElement statement = Child(aNode, u"select_statement"_s); !statement.isNull())
+        AddLine(AnalizaSelect(statement) + u";"_s);
 }
 
 void TOracleToPostGre::PerformInsertStmt(const QDomElement& aNode)
@@ -93,7 +86,7 @@ void TOracleToPostGre::PerformFetchStmt(const QDomElement& aNode)
     if (statement.isNull())
         return;
     const TStringResult targets = JoinChildren(Child(statement, u"into_list"_s), u"expression"_s,
-                                               [this](const QDomElement& e) { return GetExpression(e, false); });
+                                               [this](const QDomElement& e) { return IntoTarget(e); });
     AddLine(u"FETCH "_s + CursorName(statement) + u" INTO "_s + targets + u";"_s);
 }
 
@@ -113,7 +106,7 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const QDomElement& aNode)
     const TStringResult dynamic = GetExpression(text, false);
     TStringResult into;
     if (const QDomElement list = ChildPath(statement, {u"into_list"_s, u"expression_list"_s}); !list.isNull()) {
-        const TStringResult targets = ExpressionList(list);
+        const TStringResult targets = IntoTargets(list);
         if (!targets.Ora.isEmpty())
             into = u" INTO "_s + targets;
     }

@@ -22,8 +22,9 @@ QString TOracleToPostGre::MapDataType(const QString& Type)
         return u"varchar"_s;
     if (t.startsWith(u"INTEGER"_s) || t.startsWith(u"PLS_INTEGER"_s))
         return u"NUMERIC"_s;
+    // An Oracle DATE holds the time of day, to the second.
     if (t.startsWith(u"DATE"_s))
-        return u"date"_s;
+        return u"timestamp(0)"_s;
     if (t.startsWith(u"NUMBER"_s) || t.startsWith(u"NUMERIC"_s))
         return u"numeric"_s;
     if (t.contains(u"%ROWTYPE"_s))

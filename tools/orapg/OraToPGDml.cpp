@@ -73,8 +73,11 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement& aNode)
     QString alias;
     if (const QDomElement named = Child(table, u"named_table_reference"_s); !named.isNull())
         target = GetTableReference(named, alias);
-    else if (const QDomElement query = Child(table, u"query_table_reference"_s); !query.isNull())
+    else if (const QDomElement query = Child(table, u"query_table_reference"_s); !query.isNull()) {
+        // PostgreSQL updates tables only, not the rows of a query.
         target = AnalizaSelect(query);
+        Untranslatable(u"UPDATE (SELECT ...)"_s);
+    }
 
     TStringResult sets;
     const int total = CountChildNodes(aNode, u"set_clause"_s);

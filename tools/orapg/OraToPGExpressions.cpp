@@ -38,9 +38,12 @@ int CountArguments(const QString& args)
     return n;
 }
 
-// An Oracle type name as PostgreSQL knows it, precision and length kept.
+// An Oracle type name as PostgreSQL knows it, precision and length kept;
+// a DATE holds the time of day.
 QString PgTypeText(const QString& type)
 {
+    if (type.trimmed().compare(u"DATE"_s, Qt::CaseInsensitive) == 0)
+        return u"timestamp(0)"_s;
     QString t = type;
     t.replace(u"VARCHAR2"_s, u"VARCHAR"_s, Qt::CaseInsensitive);
     t.replace(u"NUMBER"_s, u"NUMERIC"_s, Qt::CaseInsensitive);
@@ -170,6 +173,10 @@ QString TOracleToPostGre::PadCallArguments(const QString& Call, int Count, const
         args = args.isEmpty() ? u"NULL"_s : u"NULL,"_s + args;
         ++n;
     }
+    // After a named argument PostgreSQL takes no positional one: the
+    // parameters not named keep their defaults.
+    if (args.contains(u"=>"_s))
+        return name + u"("_s + args + u")"_s;
     for (; n < Count; ++n)
         args += args.isEmpty() ? u"NULL"_s : u",NULL"_s;
     return name + u"("_s + args + u")"_s;
@@ -179,7 +186,10 @@ QString TOracleToPostGre::CallArgument(const QDomElement& Arg, const QString& Ma
 {
     const TStringResult a = GetExpression(Arg, false);
     Result.Ora += a.Ora;
-    if (Mapped == u"PKG_CARNETEDOC_SOLVENUMARDOC"_s && k == 2)
+    // string_agg joins texts; Oracle's aggregates take numbers as well.
+    if ((Mapped == u"LISTAGG"_s || Mapped == u"STRAGG3200"_s || Mapped == u"STRING_AGG"_s) && k == 1)
+        Result.PG += AsVarchar(a.PG);
+    else if (Mapped == u"PKG_CARNETEDOC_SOLVENUMARDOC"_s && k == 2)
         Result.PG += u"("_s + a.PG + u")::character varying"_s;
     else if (Mapped == u"ROUND"_s && k == 1)
         Result.PG += u"("_s + a.PG + u")::numeric"_s;
@@ -209,20 +219,38 @@ TStringResult TOracleToPostGre::CallArgumentList(const QDomElement& Call, const 
     return r;
 }
 
-TStringResult TOracleToPostGre::KeepDenseRank(const QDomElement& Keep, const TStringResult& Call)
+// MAX (or MIN) of x over the rows that rank first (or last) by the keys,
+// per group: the first x when the rows are ordered by the keys (reversed
+// for LAST, with Oracle's places for NULL), then by x itself.
+TStringResult TOracleToPostGre::KeepDenseRank(const QDomElement& Keep, const QDomElement& Call,
+                                              const TStringResult& Text, const QStringList& Args)
 {
-    TStringResult r = Call;
-    r.PG = ReplaceFirstCI(r.PG, u"MAX"_s, u"LAST_VALUE"_s);
+    TStringResult r = Text;
+    const bool last = NodeAttribute(Keep, u"last"_s).toUpper() == u"TRUE"_s;
     r.Ora += u"KEEP (Dense_Rank "_s;
-    r.PG += u" OVER ( "_s;
-    if (NodeAttribute(Keep, u"last"_s).toUpper() == u"TRUE"_s)
+    if (last)
         r.Ora += u" LAST "_s;
     else if (NodeAttribute(Keep, u"first"_s).toUpper() == u"FALSE"_s)
         r.Ora += u" FIRST "_s;
     const QDomElement order = Child(Keep, u"order_by_clause"_s);
     if (!order.isNull())
-        r += u" ORDER BY "_s + QueryOrderBy(order);
-    r += u") "_s;
+        r.Ora += u" ORDER BY "_s + QueryOrderBy(order).Ora;
+    r.Ora += u") "_s;
+
+    const QString function = NodeText(ChildPath(Call, {u"functionName"_s, u"full_name"_s})).toUpper();
+    if ((function != u"MAX"_s && function != u"MIN"_s) || Args.size() != 1 || order.isNull()) {
+        Untranslatable(u"KEEP"_s);
+        return r;
+    }
+    QStringList keys;
+    for (QDomElement item = Child(order, u"order_by_item"_s); !item.isNull();
+         item = item.nextSiblingElement(u"order_by_item"_s)) {
+        const bool descending = NodeAttribute(item, u"sort_order"_s).toUpper() == u"DESC"_s;
+        keys.append(GetExpression(Child(item, u"sort_key"_s), false).PG +
+                    (descending != last ? u" DESC NULLS FIRST"_s : u" ASC NULLS LAST"_s));
+    }
+    keys.append(Args[0] + (function == u"MAX"_s ? u" DESC NULLS LAST"_s : u" ASC NULLS LAST"_s));
+    r.PG = u"(array_agg("_s + Args[0] + u" ORDER BY "_s + keys.join(u", "_s) + u"))[1]"_s;
     return r;
 }
 
@@ -251,8 +279,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const QDomElement& aNode, QStrin
     }
     const QString mapped = name.PG.toUpper();
 
+    QStringList args;
     if (callType == u"unknown_t"_s || callType == u"chr_t"_s) {
-        QStringList args;
         const TStringResult list = CallArgumentList(call, mapped, args);
         const bool hasList = !ChildPath(call, {u"generic_function"_s, u"functionArgs"_s}).isNull();
         r.Ora += list.Ora;
@@ -262,6 +290,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const QDomElement& aNode, QStrin
                 r.PG = ReplaceFirstCI(r.PG, u"STRAGG3200"_s, u"STRING_AGG"_s) + u",','"_s;
             else if (mapped == u"STRING_AGG"_s)
                 r.PG += u",','"_s;
+            else if (mapped == u"LISTAGG"_s && args.size() == 1)
+                r.PG += u",''"_s; // no separator, as in Oracle
             else if (mapped == u"TRUNC"_s && (ContainsCI(r.PG, u"DAT"_s) || ContainsCI(r.PG, u"TIME"_s)))
                 r.PG = ReplaceFirstCI(r.PG, u"TRUNC("_s, u"DATE_TRUNC('DAY',"_s);
             r.PG += u")"_s;
@@ -279,6 +309,9 @@ TStringResult TOracleToPostGre::GetFunctionCall(const QDomElement& aNode, QStrin
                 }
                 r.PG += u" END "_s;
             }
+            // PostgreSQL's to_date drops the time of day an Oracle DATE keeps.
+            if (mapped == u"TO_DATE"_s && args.size() == 2)
+                r.PG = u"TO_TIMESTAMP("_s + args[0] + u", "_s + args[1] + u")::timestamp(0)"_s;
             if (mapped == u"BITAND"_s && args.size() >= 2)
                 r.PG = u"(CAST("_s + args[0] + u" AS INTEGER) & "_s + args[1] + u")"_s;
         }
@@ -324,6 +357,6 @@ TStringResult TOracleToPostGre::GetFunctionCall(const QDomElement& aNode, QStrin
         }
     }
     if (const QDomElement keep = Child(call, u"keep_dense_rank"_s); !keep.isNull())
-        r = KeepDenseRank(keep, r);
+        r = KeepDenseRank(keep, call, r, args);
     return r;
 }

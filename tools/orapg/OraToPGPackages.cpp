@@ -31,6 +31,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString& PackageName, const
     GenerateSetters();
     GenerateGetters();
     FOraOutput.clear();
+    FNetraduse.clear();
     FPGOutput = FPGOutput_Analiza;
     return XmlToPostgres();
 }

@@ -7,55 +7,108 @@
 #include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QString SchemaOfCompany = u"upper(current_setting('PKG_GLOBALS.FIRMANAME', true))"_s;
 
-// A value a ROWNUM limit can take: a number or a name. Anything longer
-// holds further conditions, which a limit would silently drop.
-bool IsLimitValue(const QString& v)
+bool IsRownum(const QDomElement& e)
 {
-    if (v.isEmpty())
+    return NodeAttribute(e, u"expr_type"_s) == u"simple_object_name_t"_s &&
+           NodeText(ChildPath(e, {u"column_referenced_expr"_s, u"objectName"_s, u"full_name"_s}))
+                   .trimmed()
+                   .compare(u"ROWNUM"_s, Qt::CaseInsensitive) == 0;
+}
+
+// The conjuncts of a condition: the operands of the ANDs at its top.
+void Conjuncts(const QDomElement& condition, QList<QDomElement>& out)
+{
+    const QDomElement binary = Child(condition, u"binary_expr"_s);
+    if (NodeAttribute(condition, u"expr_type"_s) == u"logical_and_t"_s && !binary.isNull()) {
+        Conjuncts(Child(binary, u"first_expr"_s), out);
+        Conjuncts(Child(binary, u"second_expr"_s), out);
+    } else if (!condition.isNull()) {
+        out.append(condition);
+    }
+}
+
+// The comparison of ROWNUM with something else, ROWNUM read on the left.
+struct TRownumTest {
+    QString Op;
+    QDomElement Value;
+};
+
+bool RownumTest(const QDomElement& condition, TRownumTest& test)
+{
+    if (NodeAttribute(condition, u"expr_type"_s) != u"simple_comparison_t"_s)
         return false;
-    for (QChar c : v)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char(':') ||
-              c == QLatin1Char('$') || c == QLatin1Char('#')))
-            return false;
+    const QDomElement comparison = Child(condition, u"comparison_expr"_s);
+    const QDomElement first = Child(comparison, u"first_expr"_s);
+    const QDomElement second = Child(comparison, u"second_expr"_s);
+    test.Op = RemoveBlanks(NodeAttribute(comparison, u"type"_s));
+    if (IsRownum(first)) {
+        test.Value = second;
+        return !second.isNull();
+    }
+    if (!IsRownum(second) || first.isNull())
+        return false;
+    test.Value = first;
+    static const QHash<QString, QString> mirrored = {
+        {u"<"_s, u">"_s}, {u">"_s, u"<"_s}, {u"<="_s, u">="_s}, {u">="_s, u"<="_s}};
+    test.Op = mirrored.value(test.Op, test.Op);
     return true;
 }
 
-// The LIMIT (and OFFSET) text of a WHERE clause that is a ROWNUM limit;
-// empty when it is not one.
-QString RownumLimit(const QString& where)
+// The rows a ROWNUM test lets through, as a LIMIT value: ROWNUM counts
+// only the rows already let through, so ROWNUM > 1 lets none through and
+// ROWNUM = 5 none either. "ALL" is every row; empty when there is no such
+// limit in PostgreSQL.
+QString RowsLetThrough(const QString& op, const QString& value)
 {
-    const QString compact = RemoveBlanks(where).toUpper();
-    if (!compact.startsWith(u"ROWNUM"_s))
-        return {};
-    for (const QString& op : {u"<="_s, u">="_s, u">"_s, u"="_s, u"<"_s}) {
-        QStringList pieces;
-        SplitByChar(QString(compact).replace(op, u"|"_s), QLatin1Char('|'), pieces);
-        if (pieces.size() != 2)
-            continue;
-        const QString v = pieces[1];
-        if (!IsLimitValue(v))
-            return {};
-        bool isNumber = false;
-        int n = v.toInt(&isNumber);
-        if (!isNumber)
-            n = 1;
+    bool isNumber = false;
+    const double x = value.trimmed().toDouble(&isNumber);
+    if (isNumber) {
+        const auto rows = [](double n) { return QString::number(qMax<qlonglong>(0, qlonglong(n))); };
         if (op == u"<="_s)
-            return u"limit "_s + v;
-        if (op == u">="_s)
-            return u"limit ALL offset "_s + QString::number(n - 1);
-        if (op == u">"_s)
-            return u"limit ALL offset "_s + v;
+            return rows(std::floor(x));
+        if (op == u"<"_s)
+            return rows(std::ceil(x) - 1);
         if (op == u"="_s)
-            return u"limit 1 offset "_s + QString::number(n - 1);
-        return u"limit "_s + QString::number(n - 1);
+            return x == 1 ? u"1"_s : u"0"_s;
+        if (op == u">"_s)
+            return x < 1 ? u"ALL"_s : u"0"_s;
+        if (op == u">="_s)
+            return x <= 1 ? u"ALL"_s : u"0"_s;
+        if (op == u"<>"_s || op == u"!="_s || op == u"^="_s)
+            return x >= 1 && x == std::floor(x) ? rows(x - 1) : u"ALL"_s;
+        return {};
     }
+    // A NULL lets no row through; LIMIT NULL would let all.
+    if (op == u"<="_s)
+        return u"greatest(floor("_s + value + u"), 0)"_s;
+    if (op == u"<"_s)
+        return u"greatest(ceil("_s + value + u") - 1, 0)"_s;
+    if (op == u"="_s)
+        return u"CASE WHEN "_s + value + u" = 1 THEN 1 ELSE 0 END"_s;
+    if (op == u">"_s)
+        return u"CASE WHEN "_s + value + u" < 1 THEN NULL ELSE 0 END"_s;
+    if (op == u">="_s)
+        return u"CASE WHEN "_s + value + u" <= 1 THEN NULL ELSE 0 END"_s;
     return {};
+}
+
+// An aggregate in a select list: ROWNUM then limits the rows it reads.
+bool HasAggregate(const QString& selectList)
+{
+    static const QRegularExpression aggregate(
+        u"\\b(COUNT|SUM|AVG|MIN|MAX|LISTAGG|STRAGG3200|STRING_AGG|ARRAY_AGG)\\s*\\("_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return selectList.contains(aggregate);
 }
 
 // A, B, ... Z, AA, AB, ...: the generated alias of the n-th sub-query.
@@ -123,16 +176,67 @@ void TOracleToPostGre::QuerySetOperation(const QDomElement& Binary, bool Parenth
     }
 }
 
-// PostgreSQL wants LIMIT after ORDER BY and FOR UPDATE after both, so a
-// ROWNUM limit and FOR UPDATE close the query.
+// A WHERE whose top-level conjuncts test ROWNUM: Where gets the Oracle text
+// of the whole condition and the PostgreSQL text of the other conjuncts,
+// Limit the rows the tests let through (empty for all). False when no
+// conjunct tests ROWNUM: Where is then the condition translated whole.
+bool TOracleToPostGre::RownumLimit(const QDomElement& Condition, QString& Limit, TStringResult& Where)
+{
+    Limit.clear();
+    QList<QDomElement> conjuncts;
+    Conjuncts(Condition, conjuncts);
+    TRownumTest test;
+    if (std::none_of(conjuncts.begin(), conjuncts.end(), [&](const QDomElement& e) { return RownumTest(e, test); })) {
+        Where = GetCondition(Condition);
+        return false;
+    }
+    QStringList ora, pg, limits;
+    bool none = false;
+    for (const QDomElement& e : conjuncts) {
+        if (!RownumTest(e, test)) {
+            const TStringResult c = GetCondition(e);
+            ora.append(c.Ora);
+            pg.append(c.PG);
+            continue;
+        }
+        {
+            TFlagScope allowed(FTestRewritten, true);
+            ora.append(GetCondition(e).Ora);
+        }
+        const QString rows = RowsLetThrough(test.Op, Trim(GetExpression(test.Value, false).PG));
+        if (rows.isEmpty())
+            Untranslatable(u"ROWNUM"_s);
+        else if (rows == u"0"_s)
+            none = true;
+        else if (rows != u"ALL"_s)
+            limits.append(rows);
+    }
+    Where = TStringResult(ora.join(u" AND "_s), pg.join(u" AND "_s));
+    if (none)
+        Limit = u"0"_s;
+    else if (limits.size() == 1)
+        Limit = limits[0];
+    else if (limits.size() > 1)
+        Limit = u"least("_s + limits.join(u", "_s) + u")"_s;
+    return true;
+}
+
+// ROWNUM numbers the rows WHERE lets through, before grouping, DISTINCT and
+// sorting: with any of these the limit applies to the table in a
+// sub-query of the same name, so that the rest of the query reads it
+// unchanged. PostgreSQL wants LIMIT after ORDER BY and FOR UPDATE after
+// both.
 void TOracleToPostGre::QuerySpecification(const QDomElement& Spec, bool Parenthesised, QStringList& Ora,
                                           QStringList& PG)
 {
     const TStringResult select = QuerySelectList(Child(Spec, u"select_list"_s));
     const TStringResult intoList = QueryIntoList(Child(Spec, u"into_list"_s));
-    const TStringResult from = QueryFromClause(Child(Spec, u"from_clause"_s));
+    const QDomElement fromNode = Child(Spec, u"from_clause"_s);
+    const TStringResult from = QueryFromClause(fromNode);
     const TStringResult intoClause = QueryIntoClause(Child(Spec, u"into_clause"_s));
-    const TStringResult where = GetCondition(ChildPath(Spec, {u"where_clause"_s, u"condition"_s}));
+    TStringResult where;
+    QString limit;
+    const bool rownum = RownumLimit(ChildPath(Spec, {u"where_clause"_s, u"condition"_s}), limit, where);
     const TStringResult hierarchy = QueryHierarchy(Child(Spec, u"hierarchial_clause"_s));
     const TStringResult orderBy = QueryOrderBy(Child(Spec, u"order_by_clause"_s));
     const TStringResult groupBy = QueryGroupBy(Child(Spec, u"group_by_clause"_s));
@@ -142,13 +246,14 @@ void TOracleToPostGre::QuerySpecification(const QDomElement& Spec, bool Parenthe
         Ora.append(line.Ora);
         PG.append(line.PG);
     };
+    if (!hierarchy.Ora.isEmpty())
+        Untranslatable(u"CONNECT BY"_s);
 
     if (Parenthesised)
         both(TStringResult::Both(u"("_s));
     const bool distinct = !Child(Spec, u"distinct_clause"_s).isNull();
-    const bool denseRank = select.Ora.toUpper().contains(u"DENSE_RANK"_s);
-    Ora.append(u"SELECT "_s + (distinct ? u" DISTINCT "_s : QString()) + select.Ora);
-    PG.append(u"SELECT "_s + (distinct || denseRank ? u" DISTINCT "_s : QString()) + select.PG);
+    const QString distinctWord = distinct ? u" DISTINCT "_s : QString();
+    both(u"SELECT "_s + TStringResult::Both(distinctWord) + select);
     // STRICT: like Oracle, no row raises no_data_found and more than one
     // too_many_rows, which the exception handlers of the source expect.
     const TStringResult into = intoClause.Ora.isEmpty() ? intoList : intoClause;
@@ -156,45 +261,60 @@ void TOracleToPostGre::QuerySpecification(const QDomElement& Spec, bool Parenthe
         both(TStringResult(u"INTO "_s + into.Ora, u"INTO STRICT "_s + into.PG));
 
     QString table = from.PG;
+    const QString tableName = from.Ora.section(QLatin1Char(' '), 0, 0).toUpper();
+    const bool single = CountChildNodes(fromNode, u"table_reference"_s) == 1 &&
+                        NodeAttribute(Child(fromNode, u"table_reference"_s), u"type"_s) == u"objectname"_s;
     const bool sequences = table.toUpper() == u"USER_OBJECTS"_s && where.Ora.toUpper().contains(u"SEQ_"_s);
-    const bool columns = table.toUpper() == u"USER_TAB_COLS"_s;
+    const bool columns = single && (tableName == u"USER_TAB_COLS"_s || tableName == u"USER_TAB_COLUMNS"_s);
+    QString condition = where.PG;
+    if (sequences) {
+        condition = ReplaceFirstCI(condition, u"OBJECT_NAME"_s, u"upper(relname)"_s) +
+                    u" AND upper(schemaname) = "_s + SchemaOfCompany;
+    } else if (columns && !where.Ora.isEmpty()) {
+        // The catalogue keeps names in lower case, Oracle's in upper case.
+        static const QRegularExpression tableNameColumn(u"\\b((\\w+\\.)?)TABLE_NAME\\b"_s,
+                                                        QRegularExpression::CaseInsensitiveOption);
+        condition = RemoveFirstCI(condition.replace(tableNameColumn, u"upper(\\1Table_Name)"_s),
+                                  u"AND ORDINAL_POSITION IS NOT NULL"_s);
+        if (!condition.toUpper().contains(u"TMP_"_s))
+            condition += u" and upper(TABLE_SCHEMA) = "_s + SchemaOfCompany;
+    }
+    const bool beforeTheRest = !limit.isEmpty() && (distinct || !orderBy.Ora.isEmpty() || !groupBy.Ora.isEmpty() ||
+                                                    HasAggregate(select.Ora));
+    if (beforeTheRest && !single)
+        Untranslatable(u"ROWNUM"_s);
+    const bool limitInFrom = beforeTheRest && single && from.PG.toUpper() != u"DUAL"_s;
+
     if (!from.Ora.isEmpty()) {
         Ora.append(u"FROM "_s + from.Ora);
         if (from.PG.toUpper() != u"DUAL"_s) {
             if (sequences)
                 table = u"pg_statio_all_sequences"_s;
-            else if (columns)
+            else if (tableName == u"USER_TAB_COLS"_s)
                 table = u"information_schema.Columns"_s;
-            PG.append(u"FROM "_s + table);
-        }
-    }
-
-    const QString limit = RownumLimit(where.PG);
-    if (!where.Ora.isEmpty()) {
-        Ora << u"WHERE "_s << u"  "_s + where.Ora;
-        if (limit.isEmpty()) {
-            QString text = where.PG;
-            if (text.toUpper() != u"LIMIT 1"_s)
-                PG.append(u"WHERE "_s);
-            if (sequences) {
-                text = ReplaceFirstCI(text, u"OBJECT_NAME"_s, u"upper(relname)"_s) +
-                       u" AND upper(schemaname) = "_s + SchemaOfCompany;
-            } else if (columns) {
-                text = RemoveFirstCI(ReplaceFirstCI(text, u"TABLE_NAME"_s, u"upper(Table_Name)"_s),
-                                     u"AND ORDINAL_POSITION IS NOT NULL"_s);
-                if (!text.toUpper().contains(u"TMP_"_s))
-                    text += u" and upper(TABLE_SCHEMA) = "_s + SchemaOfCompany;
+            if (limitInFrom) {
+                QString alias;
+                GetTableReference(ChildPath(fromNode, {u"table_reference"_s, u"named_table_reference"_s}), alias);
+                alias = RemoveFirstCI(alias, u"AS "_s);
+                if (alias.isEmpty())
+                    alias = table.section(QLatin1Char('.'), -1);
+                PG.append(u"FROM (SELECT * FROM "_s + table +
+                          (condition.isEmpty() ? QString() : u" WHERE "_s + condition) + u" limit "_s + limit +
+                          u") "_s + alias);
+            } else {
+                PG.append(u"FROM "_s + table);
             }
-            PG.append(u"  "_s + text);
         }
     }
+    if (!where.Ora.isEmpty())
+        Ora << u"WHERE "_s << u"  "_s + where.Ora;
+    if (!condition.isEmpty() && !limitInFrom)
+        PG << u"WHERE "_s << u"  "_s + condition;
     if (!hierarchy.Ora.isEmpty())
         both(u"  "_s + hierarchy);
     if (!groupBy.Ora.isEmpty()) {
-        const bool keepGroups = !JoinLines(Ora).toUpper().contains(u"DENSE_RANK"_s);
-        Ora << u"GROUP BY "_s << u"  "_s + groupBy.Ora;
-        if (keepGroups)
-            PG << u"GROUP BY "_s << u"  "_s + groupBy.PG;
+        both(TStringResult::Both(u"GROUP BY "_s));
+        both(u"  "_s + groupBy);
         if (!having.Ora.isEmpty()) {
             both(TStringResult::Both(u"HAVING "_s));
             both(u"  "_s + having);
@@ -204,8 +324,8 @@ void TOracleToPostGre::QuerySpecification(const QDomElement& Spec, bool Parenthe
         both(TStringResult::Both(u"ORDER BY "_s));
         both(u"  "_s + orderBy);
     }
-    if (!where.Ora.isEmpty() && !limit.isEmpty())
-        PG.append(u"  "_s + limit);
+    if (rownum && !limit.isEmpty() && !limitInFrom)
+        PG.append(u"  limit "_s + limit);
     if (!Child(Spec, u"for_update_clause"_s).isNull())
         both(TStringResult::Both(u" FOR UPDATE NOWAIT"_s));
     if (Parenthesised)
@@ -223,11 +343,12 @@ TStringResult TOracleToPostGre::QuerySelectList(const QDomElement& SelectList)
         if (const QDomElement aliasNode = Child(c, u"alias_clause"_s); !aliasNode.isNull()) {
             const TStringResult a = GetAliasClause(aliasNode);
             item.Ora += a.Ora;
-            QString alias = Trim(a.PG).toUpper();
-            if (alias.startsWith(u"AS "_s))
-                alias = RemoveFirstCI(alias, u"AS "_s);
-            alias.remove(QLatin1Char('"'));
-            alias.replace(QLatin1Char(' '), QLatin1Char('_'));
+            QString alias = Trim(a.PG);
+            if (alias.toUpper().startsWith(u"AS "_s))
+                alias = Trim(alias.mid(3));
+            // A quoted label names the column as written, in Oracle as here.
+            if (!alias.startsWith(QLatin1Char('"')))
+                alias = alias.toUpper();
             // Always with AS: a label that is a keyword (DATA, VALUE, NAME) needs it.
             item.PG += u" AS "_s + alias;
         }
@@ -240,8 +361,45 @@ TStringResult TOracleToPostGre::QuerySelectList(const QDomElement& SelectList)
     return r;
 }
 
-// A package variable selected into is read into a local copy, declared by
-// the function and written back to its setting right after the statement.
+bool TOracleToPostGre::PackageVariableTarget(const QString& Name, QString& Copy)
+{
+    QString type, prefix;
+    if (Name.isEmpty() || !FindGlobalVariable(Name, type, prefix))
+        return false;
+    const QString variable = RemoveFirstCI(Name, prefix + u"."_s);
+    Copy = u"glb_"_s + (prefix.compare(FPackageName, Qt::CaseInsensitive) == 0 ? QString() : prefix + u"_"_s) +
+           variable;
+    const QString entry = Copy + u"|"_s + type;
+    if (!FIntoVarGlobale.contains(entry, Qt::CaseInsensitive))
+        FIntoVarGlobale.append(entry);
+    FIntoWritten.append(u"perform "_s + prefix + u"_Set"_s + variable + u"("_s + Copy + u");"_s);
+    return true;
+}
+
+TStringResult TOracleToPostGre::IntoTarget(const QDomElement& Target)
+{
+    const QString name = NodeText(ChildPath(Target, {u"column_referenced_expr"_s, u"objectName"_s, u"full_name"_s}));
+    QString copy;
+    if (NodeAttribute(Target, u"expr_type"_s) == u"simple_object_name_t"_s && PackageVariableTarget(name, copy))
+        return TStringResult(name, copy);
+    return GetExpression(Target, false);
+}
+
+// Every child of the list, ", " after each while fewer than the number of
+// its "expression" children have been written.
+TStringResult TOracleToPostGre::IntoTargets(const QDomElement& List)
+{
+    TStringResult r;
+    const int n = CountChildNodes(List, u"expression"_s);
+    int written = 0;
+    for (QDomElement e = List.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        r += IntoTarget(e);
+        if (++written < n)
+            r += u", "_s;
+    }
+    return r;
+}
+
 TStringResult TOracleToPostGre::QueryIntoList(const QDomElement& IntoList)
 {
     TStringResult r;
@@ -254,21 +412,8 @@ TStringResult TOracleToPostGre::QueryIntoList(const QDomElement& IntoList)
             continue;
         if (counter > 1)
             r += u", "_s;
-        r.Ora += name;
-        QString type, prefix;
-        if (!FindGlobalVariable(name, type, prefix)) {
-            r.PG += name;
-            continue;
-        }
-        const QString variable = RemoveFirstCI(name, prefix + u"."_s);
-        const QString copy = u"glb_"_s +
-                             (prefix.compare(FPackageName, Qt::CaseInsensitive) == 0 ? QString() : prefix + u"_"_s) +
-                             variable;
-        r.PG += copy;
-        const QString entry = copy + u"|"_s + type;
-        if (!FIntoVarGlobale.contains(entry, Qt::CaseInsensitive))
-            FIntoVarGlobale.append(entry);
-        FIntoWritten.append(u"perform "_s + prefix + u"_Set"_s + variable + u"("_s + copy + u");"_s);
+        QString copy;
+        r += TStringResult(name, PackageVariableTarget(name, copy) ? copy : name);
     }
     return r;
 }
@@ -276,7 +421,7 @@ TStringResult TOracleToPostGre::QueryIntoList(const QDomElement& IntoList)
 TStringResult TOracleToPostGre::QueryIntoClause(const QDomElement& IntoClause)
 {
     const QDomElement list = Child(IntoClause, u"expression_list"_s);
-    return list.isNull() ? TStringResult() : ExpressionList(list);
+    return list.isNull() ? TStringResult() : IntoTargets(list);
 }
 
 TStringResult TOracleToPostGre::QueryFromClause(const QDomElement& FromClause)
@@ -354,7 +499,7 @@ void TOracleToPostGre::QueryJoinedTable(const QDomElement& Join, TStringResult& 
     if (const QDomElement condition = Child(Join, u"join_condition"_s); !condition.isNull()) {
         const TStringResult c = GetCondition(condition);
         From.Ora += u" ON "_s + c.Ora;
-        From.PG += u" ON "_s + ReplaceFirstCI(c.PG, u"AND LIMIT"_s, u"limit"_s);
+        From.PG += u" ON "_s + c.PG;
     }
 }
 

@@ -8,8 +8,8 @@
 namespace {
 
 // One translator per text, on the reference schema "VOZIVE"; any failure
-// (no parser, a bad answer, a damaged functions catalogue) keeps the
-// Oracle text.
+// (no parser, a bad answer, a damaged functions catalogue, a construct left
+// to translate by hand) keeps the Oracle text.
 bool TranslateOracleToPostgres(const QString& Sql, QString& Result)
 {
     try {
@@ -18,6 +18,10 @@ bool TranslateOracleToPostgres(const QString& Sql, QString& Result)
         if (!translator.OracleToXmlByClipBoard(TextToLines(Sql), false))
             return false;
         translator.XmlToPostgres();
+        // What PostgreSQL cannot run as Oracle meant it is no translation:
+        // the server is to refuse the Oracle text rather than run less.
+        if (!translator.FNetraduse.isEmpty())
+            return false;
         Result = LinesToText(translator.FPGOutput);
         return true;
     } catch (const Exception&) {

@@ -4,6 +4,7 @@
 
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TextLines.h"
+#include "platform/StrUtils.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/ParseTree.h"
 
@@ -124,15 +125,54 @@ void TOracleToPostGre::PerformStmt(const QDomElement& aNode, bool inCreatePackag
         {u"sstl_raisestmt"_s, &TOracleToPostGre::PerformRaise},
     };
     const QString type = NodeAttribute(aNode, u"type"_s);
-    if (type == u"sstplsql_vardecl"_s) {
-        PerformVarDecl(aNode, inCreatePackageBody);
+    const THandler h = handlers.value(type);
+    if (!h && type != u"sstplsql_vardecl"_s) {
+        // A statement left out changes what the routine does: the caller hears of it.
+        AddLine(TStringResult::Both(u"--<"_s + type + u">"_s));
+        if (!inGetInfoVarGlobale)
+            FNetraduse.append(u"<"_s + type + u">"_s);
         return;
     }
-    if (const THandler h = handlers.value(type)) {
+    // A nested statement deals with its own untranslatable parts; what is
+    // left when this one ends is its own.
+    const qsizetype pending = FUntranslatable.size();
+    const qsizetype fromOra = FOraOutput.size(), fromPG = FPGOutput.size();
+    if (h)
         (this->*h)(aNode);
+    else
+        PerformVarDecl(aNode, inCreatePackageBody);
+    // Package variables read into local copies go back to their settings at
+    // once, so that what follows (and a RETURN) sees them.
+    FPGOutput << FIntoWritten;
+    FIntoWritten.clear();
+    if (FUntranslatable.size() == pending)
         return;
-    }
-    AddLine(TStringResult::Both(u"--<"_s + type + u">"_s));
+    const QStringList what = FUntranslatable.mid(pending);
+    FUntranslatable.resize(pending);
+    CommentUntranslated(fromOra, fromPG, what);
+}
+
+const QString TOracleToPostGre::UntranslatedMarker = u"-- NETRADUS, de tradus manual:"_s;
+
+void TOracleToPostGre::Untranslatable(const QString& What)
+{
+    if (!FUntranslatable.contains(What))
+        FUntranslatable.append(What);
+}
+
+void TOracleToPostGre::CommentUntranslated(qsizetype FromOra, qsizetype FromPG, const QStringList& What)
+{
+    QStringList what = What;
+    what.removeDuplicates();
+    QStringList oracle;
+    for (qsizetype i = FromOra; i < FOraOutput.size(); ++i)
+        oracle << TextToLines(FOraOutput[i]);
+    FPGOutput.resize(FromPG);
+    FPGOutput.append(UntranslatedMarker + u" "_s + what.join(u", "_s));
+    for (const QString& line : oracle)
+        FPGOutput.append(u"-- "_s + line);
+    if (!inGetInfoVarGlobale)
+        FNetraduse.append(what.join(u", "_s) + u": "_s + Trim(oracle.join(u"\n"_s)));
 }
 
 TStringResult TOracleToPostGre::JoinChildren(const QDomElement& Node, const QString& Name,

@@ -222,6 +222,13 @@ public:
     // Why the last failed exchange, load or schema reading failed (kept
     // until the next failure).
     QString ErrMessage;
+    // The statements that PostgreSQL cannot run as Oracle meant them (a
+    // hierarchical query, a ROWNUM the walk cannot turn into a limit, a
+    // statement kind the translator does not know): each is "what: Oracle
+    // text". Their PostgreSQL lines are the Oracle text as a comment under
+    // UntranslatedMarker, to be translated by hand.
+    QStringList FNetraduse;
+    static const QString UntranslatedMarker;
 
 private:
     // Each child named Name turned into a fragment by Item, with ", "
@@ -232,6 +239,12 @@ private:
     // The write-backs of the package variables that the SELECT ... INTO
     // being translated reads into local copies.
     QStringList FIntoWritten;
+    // What the statement being walked holds that cannot be translated.
+    QStringList FUntranslatable;
+    void Untranslatable(const QString& What);
+    // The lines a statement wrote from FromOra and FromPG on, when it holds
+    // something untranslatable: its Oracle text as a marked comment.
+    void CommentUntranslated(qsizetype FromOra, qsizetype FromPG, const QStringList& What);
 
     void AddLine(const TStringResult& Line);
     void ShowMessage(const QString& Text);
@@ -244,7 +257,8 @@ private:
     // function calls
     TStringResult CallArgumentList(const QDomElement& Call, const QString& Mapped, QStringList& Args);
     QString CallArgument(const QDomElement& Arg, const QString& Mapped, int k, TStringResult& Result);
-    TStringResult KeepDenseRank(const QDomElement& Keep, const TStringResult& Call);
+    TStringResult KeepDenseRank(const QDomElement& Keep, const QDomElement& Call, const TStringResult& Text,
+                                const QStringList& Args);
 
     // declarations
     void DeclareVariable(const QDomElement& V, const QString& NameElement, bool isConstant);
@@ -276,6 +290,17 @@ private:
     TStringResult QuerySelectList(const QDomElement& SelectList);
     TStringResult QueryIntoList(const QDomElement& IntoList);
     TStringResult QueryIntoClause(const QDomElement& IntoClause);
+    // A package variable read into becomes a local copy, declared by the
+    // routine and written back right after the statement (FIntoWritten):
+    // true with the copy's name, false for any other target.
+    bool PackageVariableTarget(const QString& Name, QString& Copy);
+    // An INTO target expression, and the targets of an expression list.
+    TStringResult IntoTarget(const QDomElement& Target);
+    TStringResult IntoTargets(const QDomElement& List);
+    bool RownumLimit(const QDomElement& Condition, QString& Limit, TStringResult& Where);
+    // Set while a ROWNUM or row-count test that becomes a LIMIT or FOUND is
+    // translated: its pseudo-column is no fault then.
+    bool FTestRewritten = false;
     TStringResult QueryFromClause(const QDomElement& FromClause);
     void QueryTableReference(const QDomElement& Ref, TStringResult& From);
     void QuerySubquery(const QDomElement& Query, TStringResult& From);
