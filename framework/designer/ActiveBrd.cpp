@@ -213,7 +213,7 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
             b->setFont(small);
             b->setGeometry(i * 68, 40 + row * 46, i == 3 ? 96 : 66, 24);
             GroupButtons.append(b);
-            QObject::connect(b, &QPushButton::clicked, this, [this, tag] {
+            QObject::connect(b, &QPushButton::clicked, this, [this, tag = tag] {
                 if (tag == 4 || tag == 14)
                     EqualSpacing(tag == 4);
                 else

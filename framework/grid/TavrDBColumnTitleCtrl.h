@@ -116,7 +116,7 @@ class TTavrDBColumnTitleButton : public TTavrGlassButton {
     Q_OBJECT
 public:
     TTavrDBColumnTitleButton(TTavrDBColumnTitleCtrl* owner, QWidget* parent);
-    void Click();
+    void Click() override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

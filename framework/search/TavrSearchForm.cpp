@@ -971,7 +971,7 @@ void TTavrSForm::ReadChild()
                                                         {CDoarGestiune, "DoarGestiunea"},
                                                         {CDoarContul, "DoarContul"}};
     for (const auto& [box, name] : boxes)
-        ignoring([&] { box->setChecked(LoadBoolean(QString::fromLatin1(name), box->isChecked())); });
+        ignoring([&, box = box, name = name] { box->setChecked(LoadBoolean(QString::fromLatin1(name), box->isChecked())); });
     EnableButtons();
 }
 

@@ -118,7 +118,7 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
 // or as soon as one of them is chosen; either way they show the file's values.
 TEST_F(EditorWindow, LaterPagesAreBuiltAfterTheFirstPaintWithTheLoadedValues)
 {
-    const auto check = [this](TFrmZevuRavodaConfig& form) {
+    const auto check = [](TFrmZevuRavodaConfig& form) {
         EXPECT_EQ(ControlText(C(form, QStringLiteral("EToken_ZevuRavoda"))), QStringLiteral("tok-1"));
         EXPECT_EQ(ControlText(C(form, QStringLiteral("KUpdateStoc"))), QStringLiteral("Da"));
         EXPECT_EQ(ControlText(C(form, QStringLiteral("KPreluareComenzi"))), QStringLiteral("Nu"));

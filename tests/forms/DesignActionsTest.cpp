@@ -79,7 +79,7 @@ TEST_F(DesignActionsTest, GlassButtonsRunTheirSqlOrTheirDocumentCommand)
          {std::tuple{sub, 3, "Factura"}, std::tuple{&menu, 3, "Aviz"}, std::tuple{&menu, 4, "Chitanta"}}) {
         QAction* a = menuOf->addAction(QString::fromLatin1(caption));
         a->setProperty("Tag", tag);
-        QObject::connect(a, &QAction::triggered, [&ran, caption] { ran.append(QString::fromLatin1(caption)); });
+        QObject::connect(a, &QAction::triggered, [&ran, caption = caption] { ran.append(QString::fromLatin1(caption)); });
     }
     form.Design_SetPopupDocs(&menu);
     EXPECT_EQ(sub->actions()[0]->text(), QStringLiteral(" 3 - Factura"));
