@@ -11,11 +11,13 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in tests/fuzz/fuzz_*.cpp; do n=$(basename "$f" .cpp); targets+=("${n#fuzz_}"); done
 fi
-for t in "${targets[@]}"; do cmake --build build/fuzz --target "fuzz_$t"; done
+cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+# Leaks of the font library Qt's offscreen platform fills are not ours.
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for t in "${targets[@]}"; do
   work=$(mktemp -d)
   cp -r "tests/fuzz/corpus/$t/." "$work/" 2>/dev/null || true
   echo "== fuzz_$t for ${seconds}s"
-  QT_QPA_PLATFORM=offscreen "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=4096 "$work"
+  QT_QPA_PLATFORM=offscreen "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 "$work"
   rm -rf "$work"
 done

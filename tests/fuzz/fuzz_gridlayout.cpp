@@ -59,12 +59,6 @@ struct TGrid {
 
 } // namespace
 
-// The font database keeps fontconfig's allocations for the process's life.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureGuiApplication();
