@@ -58,6 +58,11 @@ int Compare(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// The most rules a stored count may name. The count comes from a per-user
+// file that may be damaged: any larger one would make reading (one look-up
+// per rule) and the next write (nine rows per rule) run for hours.
+constexpr int kMaxReguli = 1000;
+
 QString RuleKey(int i, const char* suffix)
 {
     return QLatin1Char('R') + QString::number(i) + QLatin1Char('_') + QLatin1String(suffix);
@@ -301,6 +306,7 @@ void TTavrColorareReguli::Citeste(const QString& key, ITavrReader* reader)
     int n = read(QStringLiteral("NR")).toInt(&ok);
     if (!ok || n < 0)
         n = 0;
+    n = std::min(n, kMaxReguli);
     FScriseMax = std::max(FScriseMax, n);
     for (int i = 0; i < n; ++i) {
         const QString camp = read(RuleKey(i, "CAMP"));

@@ -259,6 +259,25 @@ TEST(Colorare, LayoutRowsRoundTripAndDeletedRulesLeaveTheStore)
     EXPECT_TRUE(read.Items(0)->Activa);
 }
 
+// A damaged store may name any count: reading and writing back stay quick,
+// and the rows of the rules that are there are still found.
+TEST(Colorare, AHugeStoredCountIsBounded)
+{
+    TRowStore store;
+    const QString key = QStringLiteral("Grid@GridArticole@COLORARE");
+    store.WriteProperty(key, QStringLiteral("NR"), QStringLiteral("2000000000"));
+    store.WriteProperty(key, QStringLiteral("R0_CAMP"), QStringLiteral("PRET"));
+    store.WriteProperty(key, QStringLiteral("R999_CAMP"), QStringLiteral("COD"));
+    store.WriteProperty(key, QStringLiteral("R1000_CAMP"), QStringLiteral("DEN"));
+    TTavrColorareReguli rules;
+    rules.Citeste(key, &store);
+    ASSERT_EQ(rules.Count(), 2);
+    EXPECT_EQ(rules.Items(1)->Camp, QStringLiteral("COD"));
+    rules.Scrie(key, &store);
+    EXPECT_EQ(store.Row("COLORARE", "NR"), QStringLiteral("2"));
+    EXPECT_FALSE(store.Has("COLORARE", "R999_CAMP"));
+}
+
 TEST(Colorare, GridPaintsTheRuleColours)
 {
     TGridFixture f(Codes(6));
