@@ -1,0 +1,1 @@
+zq_fuzz_target(gridcolors DEPS framework_grid)
