@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything in a debug build with assertions and runs every test
-# against a private PostgreSQL server that lives only for this run.
+# against a private PostgreSQL server that lives only for this run (under CI,
+# CI=true, without the benchmarks).
 # ZQ_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer;
 # ZQ_SANITIZE=thread builds with ThreadSanitizer and runs the tests that use
 # threads (their names hold "Thread").
@@ -10,6 +11,8 @@ bash scripts/setup.sh
 
 build=${ZQ_BUILD_DIR:-build/debug}
 opts=()
+# CI leaves the benchmarks out: scripts/bench.sh builds and runs them.
+[ "${CI:-}" = true ] && opts+=(-DZQ_BENCH=OFF)
 only=()
 case "${ZQ_SANITIZE:-0}" in
   1) build=${ZQ_BUILD_DIR:-build/asan}; opts+=(-DZQ_SANITIZE=ON) ;;
