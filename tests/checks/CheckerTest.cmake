@@ -1,6 +1,6 @@
 # Runs one of the checks on the fixture tree, whose faults are known, and
 # fails unless the check fails naming exactly those faults.
-#   cmake -DCHECK=<Layering|UnitIndex> -P CheckerTest.cmake
+#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures> -P CheckerTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
 if(CHECK STREQUAL "Layering")
@@ -14,8 +14,13 @@ elseif(CHECK STREQUAL "UnitIndex")
     "right/Right has no line"
     "no \"#### top\" list"
     "none holds no code: its list should say (empty)")
+elseif(CHECK STREQUAL "BindingCaptures")
+  set(expected
+    "bindings/Bindings.cpp:5: a lambda captures the structured binding 'tag'"
+    "bindings/Bindings.cpp:8: a lambda uses the structured binding 'text'"
+    "bindings/Bindings.cpp:14: a lambda uses the structured binding 'first'")
 else()
-  message(FATAL_ERROR "CHECK is Layering or UnitIndex")
+  message(FATAL_ERROR "CHECK is Layering, UnitIndex or BindingCaptures")
 endif()
 
 execute_process(
