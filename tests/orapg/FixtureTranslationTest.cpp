@@ -41,6 +41,7 @@ const TFixtureCase FixtureCases[] = {
     {"query_dictionary", {}},
     {"query_rownum", {}},
     {"query_untranslatable", {}},
+    {"function_rownum", {}},
     {"merge_both", {}},
     {"merge_update_only", {}},
     {"merge_insert_only", {}},

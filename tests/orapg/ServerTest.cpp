@@ -106,6 +106,13 @@ const TServerCase ServerCases[] = {
      {{"SELECT zqe_result FROM F_CONSTANTE(NULL, NULL)", "rabc5/42123"}},
      PackageFunctions},
     {"cursor_for_declared", "", "", {{"SELECT zqe_result FROM F_CURSOR_FOR(NULL, NULL)", "30"}}},
+    // Ten times the rows ROWNUM <= p_n counts, plus those ROWNUM = p_n
+    // does, of three: a NULL or a negative bound lets no row through, a
+    // fraction its whole part, and only 1 lets a row through "=".
+    {"function_rownum", "", "",
+     {{"SELECT string_agg((SELECT zqe_result FROM F_PRIMELE(NULL, n))::text, ',' ORDER BY o) "
+       "FROM unnest(ARRAY[2, 1, NULL, 2.5, 5, -1]) WITH ORDINALITY AS x(n, o)",
+       "20,11,0,20,30,0"}}},
     // A DATE keeps its time of day.
     {"decl_dates", "", "",
      {{"SELECT zqe_result FROM F_ORA(NULL, timestamp '2024-03-15 08:05:09')", "08:05:09|15.03.2024 14:30"}}},

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -72,8 +73,8 @@ QString RowsLetThrough(const QString& op, const QString& value)
 {
     bool isNumber = false;
     const double x = value.trimmed().toDouble(&isNumber);
-    if (isNumber) {
-        const auto rows = [](double n) { return QString::number(qMax<qlonglong>(0, qlonglong(n))); };
+    if (isNumber && std::isfinite(x)) {
+        const auto rows = [](double n) { return QString::number(qlonglong(std::clamp(n, 0.0, 1e18))); };
         if (op == u"<="_s)
             return rows(std::floor(x));
         if (op == u"<"_s)
