@@ -259,6 +259,12 @@ TEST_F(QueryServerTest, UntranslatableStatementsAreCommentsAndReported)
     EXPECT_TRUE(t.FNetraduse[2].startsWith(QStringLiteral("UPDATE (SELECT ...): UPDATE"))) << t.FNetraduse[2].toStdString();
     for (const QString& line : t.FPGOutput)
         EXPECT_TRUE(line.startsWith(QStringLiteral("--"))) << line.toStdString();
+
+    // PL/pgSQL declares no collection types.
+    TOracleToPostGre types;
+    TranslateFixture(types, QStringLiteral("decl_table_type"));
+    Conn->ExecSQL(LinesToText(types.FPGOutput));
+    EXPECT_EQ(types.FNetraduse, QStringList({"TYPE ... IS TABLE OF: TYPE t_coduri IS TABLE OF NUMBER;"}));
 }
 
 } // namespace

@@ -153,8 +153,10 @@ void TOracleToPostGre::DeclareVariable(const QDomElement& V, const QString& Name
         FPGOutput.append(line.PG);
 }
 
+// PL/pgSQL declares no types: a collection type is left to translate by hand.
 void TOracleToPostGre::PerformTableTypeDecl(const QDomElement& aNode)
 {
+    Untranslatable(u"TYPE ... IS TABLE OF"_s);
     const QDomElement declaration = Child(aNode, u"declare_nested_table_type"_s);
     const QString name = NodeText(Child(declaration, u"full_name"_s));
     const QString element = NodeText(ChildPath(declaration, {u"element_type"_s, u"value"_s}));
