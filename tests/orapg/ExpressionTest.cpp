@@ -165,6 +165,36 @@ TEST(ExpressionTest, GettersReadTheirSettings)
     }
 }
 
+// The row count of the last statement against zero (or one) is FOUND or
+// NOT FOUND; any other use has no counterpart in an expression and is left
+// to translate by hand.
+TEST(ExpressionTest, RowCountTests)
+{
+    struct TCase {
+        const char* Op;
+        const char* Value;
+        const char* PG;
+    };
+    const TCase cases[] = {
+        {"=", "0", "IF NOT FOUND"}, {"<", "1", "IF NOT FOUND"}, {"<=", "0", "IF NOT FOUND"}, {">", "0", "IF FOUND"},
+        {">=", "1", "IF FOUND"},    {"<>", "0", "IF FOUND"},    {"!=", "0", "IF FOUND"},
+        {"=", "5", "-- NETRADUS, de tradus manual: %ROWCOUNT"},
+    };
+    for (const TCase& c : cases) {
+        TOracleToPostGre t;
+        const QString xml = QStringLiteral("<sqlscript><statement type=\"sst_ifstmt\"><if_statement>"
+                                           "<condition expr_type=\"simple_comparison_t\"><comparison_expr type=\"%1\">%2%3"
+                                           "</comparison_expr></condition></if_statement></statement></sqlscript>")
+                                .arg(QString::fromLatin1(c.Op).toHtmlEscaped(),
+                                     Name(QStringLiteral("SQL%ROWCOUNT"), QStringLiteral("first_expr")),
+                                     Const(QString::fromLatin1(c.Value), QStringLiteral("second_expr")));
+        ASSERT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage.toStdString();
+        t.XmlToPostgres();
+        EXPECT_EQ(t.FPGOutput.value(0), QString::fromLatin1(c.PG)) << c.Op << c.Value;
+        EXPECT_EQ(t.FNetraduse.isEmpty(), !QByteArray(c.PG).startsWith("--")) << c.Op << c.Value;
+    }
+}
+
 // A variable that takes a text constant of the constants package is
 // declared as text in its own block; one that does not keeps its number
 // type, and so does the same name in an earlier function.
