@@ -33,10 +33,9 @@ struct TControlsState {
     // Scale factor of the main window; labels normalise their font by it.
     double MainWindowScale = 1.0;
     // The working period the program sets (dates typed without a month or
-    // year take it), the decimals of the input calculator's products and
-    // quotients, and the folder of notices (none: no notices are sent).
+    // year take it), and the folder of notices (none: no notices are sent);
+    // the input calculator rounds to the core's CalcDecimals.
     int WorkingYear = 0, WorkingMonth = 0;
-    int CalcDecimals = 2;
     QString NoticeFolder;
 
     // The program's preferences object, while it exists: its module kind,

@@ -7,6 +7,7 @@
 #include "platform/ControlColors.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrDateTexts.h"
+#include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrDBUtils.h"
@@ -140,7 +141,7 @@ bool TTavrDBActiveEdit::Calculate(const QString& Text, QString& Result) const
     if (error)
         return false;
     if (hadMulDiv)
-        value = RoundToDecimals(value, ControlsState.CalcDecimals);
+        value = RoundToDecimals(value, CalcDecimals);
     Result = CalcResultText(value);
     return true;
 }

@@ -114,7 +114,6 @@ struct TFormsState {
     // last main window made, and the switches its start-up sets.
     std::unique_ptr<QObject> MainWndKeyboardHook;
     bool DeveloperMode = false;
-    bool GenerateMode = false;
     // The extended list form with the focus, and Defaults.Ini [NewDesign]
     // ViewTopLevel once read (TavrDBSearchBaseForm.h).
     QPointer<QWidget> CurrentExtSearchForm;

@@ -272,7 +272,7 @@ void TTavrMainWnd::Loaded()
     if (FKind == mDate) {
         FormsState.DeveloperMode = FlagFileExists(QStringLiteral("Brisk.dat"), false);
         TestMode = FlagFileExists(QStringLiteral("Testare.dat"), false);
-        FormsState.GenerateMode = FlagFileExists(QStringLiteral("Generare.dat"), false);
+        GenerateMode = FlagFileExists(QStringLiteral("Generare.dat"), false);
         // The test-script writer's alias lines and the forms already written.
         if (TestMode) {
             TestScriptLines = std::make_unique<QStringList>();

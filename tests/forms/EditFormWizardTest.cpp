@@ -10,6 +10,7 @@
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrTouchButton.h"
 #include "support/TestSupport.h"
@@ -266,6 +267,20 @@ TEST_F(EditFormWizardTest, TheTestScriptSkeletonIsWrittenOncePerForm)
     ShowAndWait(&again);
     EXPECT_EQ(steps.toPlainText().count(QStringLiteral("Procedure FrmDoc(")), 1);
     EXPECT_EQ(*TestScriptForms, QStringList{QStringLiteral("FrmDoc")});
+}
+
+TEST_F(EditFormWizardTest, TheMainWindowsFlagFilesTurnGenerationOn)
+{
+    exe.Write(QStringLiteral("Testare.dat"), "");
+    exe.Write(QStringLiteral("Generare.dat"), "");
+    TTavrMainWnd main;
+    main.EnsureLoaded();
+    QPlainTextEdit steps;
+    WizOutputMemo = &steps;
+    WizardForm form;
+    ShowAndWait(&form);
+    EXPECT_TRUE(steps.toPlainText().contains(QStringLiteral("Procedure FrmDoc(ObjName, Valoare, Obs : String);")))
+        << steps.toPlainText().toStdString();
 }
 } // namespace
 
