@@ -212,12 +212,14 @@ void TOptObj::Salvare(const QString& user, const QString& /*Tip*/)
             f.WriteString(s, Key("ActionListeH", i), vectRecentActionLH[size_t(i)]);
         }
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Saving the preferences"));
         failed = true;
     }
     // What was written before an error still goes to disk.
     try {
         ini->UpdateFile();
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Saving the preferences"));
         failed = true;
     }
     if (failed)

@@ -3,6 +3,7 @@
 #include "app/JsonText.h"
 #include "framework/core/FormatSettings.h"
 #include "platform/Exceptions.h"
+#include "platform/Trace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ bool TZevuRavoda::CheckResult()
     try {
         FResponseObj = ParseJsonObject(Utf8(Response));
     } catch (const Exception&) {
+        TraceIgnoredError(QStringLiteral("ZevuRavoda answer"));
         return false;
     }
     if (JsonMemberText(FResponseObj, "status") == QLatin1String("SUCCESS"))

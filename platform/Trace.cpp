@@ -16,7 +16,7 @@ void TraceIgnoredError(const QString& Where)
         text = e.Message();
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
-    } catch (...) {
+    } catch (...) { // ignored: an error that is no std::exception has no text to give
         text = QStringLiteral("unknown error");
     }
     const QString prefix = Where + QStringLiteral(": ");

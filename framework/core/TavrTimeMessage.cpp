@@ -2,6 +2,7 @@
 
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TimerClock.h"
+#include "platform/Trace.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -269,7 +270,8 @@ void ShowTimeMessage(int Ticks, QAbstractButton* Button, const QPoint& LeftTop, 
     try {
         toast->ComposeModern(LeftTop, Width, Height);
     } catch (const std::exception&) {
-        // A toast that cannot be composed is dropped without a word.
+        // A toast that cannot be composed is dropped without a word to the user.
+        TraceIgnoredError(QStringLiteral("Toast"));
         Current = nullptr;
         delete toast;
         return;

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/Trace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -304,6 +305,7 @@ bool TAccellObj::Load()
         LoadTemplateTable(*table, file);
     } catch (const std::exception&) {
         // A template that cannot be read is as good as none.
+        TraceIgnoredError(QStringLiteral("Field template ") + file);
         return false;
     }
     for (table->First(); !table->Eof(); table->Next()) {

@@ -3,6 +3,7 @@
 #include "framework/data/TavrDBTables.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/Trace.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,12 +66,14 @@ bool EditDataLink(TFieldDataLink* link)
                 started = link->Edit();
             }
         } catch (const std::exception&) {
+            TraceIgnoredError(QStringLiteral("Edit refused"));
             started = false;
         }
         if (!started && !link->ReadOnly())
             ShowRefusal(button, link->Control());
         return started;
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Edit not started"));
         return false;
     }
 }
@@ -87,12 +90,14 @@ bool EditField(TField* field, QWidget* control)
             dataSet->Edit();
             started = IsEditing(dataSet);
         } catch (const std::exception&) {
+            TraceIgnoredError(QStringLiteral("Edit refused"));
             started = false;
         }
         if (!started && button)
             ShowRefusal(button, control);
         return started;
     } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("Edit not started"));
         return false;
     }
 }

@@ -15,6 +15,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/dataset/Field.h"
+#include "platform/Trace.h"
 
 #include <QApplication>
 
@@ -360,6 +361,7 @@ void TTavrDBMasterTable::NetPost()
             view->SetMustResetCache(true);
     } catch (const std::exception&) {
         // Forgetting cached texts is a courtesy; the post itself succeeded.
+        TraceIgnoredError(QStringLiteral("Forgetting cached texts"));
     }
 }
 

@@ -103,6 +103,8 @@ void TTavrDBSQLTable::DoAfterOpen()
         try {
             conn->Commit();
         } catch (const std::exception&) {
+            // The rows are read; the failed commit is not hidden.
+            TraceIgnoredError(QStringLiteral("Commit after a read"));
             try {
                 conn->Rollback();
             } catch (const std::exception&) {

@@ -17,6 +17,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldRegistry.h"
+#include "platform/Trace.h"
 
 namespace {
 // Sets a flag for the length of a scope, also when it is left by an error.
@@ -231,6 +232,7 @@ void TTavrDBTable::InPgTransaction(const std::function<void()>& work)
             conn->Rollback();
         } catch (const std::exception&) {
             // The work's own error is the one the user needs.
+            TraceIgnoredError(QStringLiteral("Rollback after a failed work"));
         }
         throw;
     }

@@ -13,6 +13,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/RecordStore.h"
 
+#include <exception>
+
 namespace {
 struct TBatchStatement {
     QString Sql;
@@ -136,10 +138,13 @@ void TTavrDBTable::NetUpdateRecord()
             QString table = FTableName;
             if (!FOpenPrefix.isEmpty() && table.startsWith(FOpenPrefix))
                 table = table.mid(FOpenPrefix.size());
+            // A refused batch raises the server's own error, type and
+            // message, which goes on once the controls are back.
             try {
                 FastApply(table, conn, ok);
             } catch (...) {
-                ok = false;
+                EnableControls();
+                throw;
             }
             EnableControls();
         } else {
@@ -210,6 +215,8 @@ bool TTavrDBTable::ApplyPhase(TUpdateRecordType kind, const QString& tableName, 
     auto originalKey = [&] { return store->OldValue(quint32(InternalRecordAt(CurrentPosition())), keyColumn); };
     const int batchSize = IsPostgreSQL ? 1000 : 10000;
     bool ok = true;
+    // The first refusal, raised once every batch was tried.
+    std::exception_ptr failure;
     First();
     for (int start = 0; start < count; start += batchSize) {
         const int rows = qMin(batchSize, count - start);
@@ -267,6 +274,8 @@ bool TTavrDBTable::ApplyPhase(TUpdateRecordType kind, const QString& tableName, 
             if (ownTransaction)
                 conn->Rollback();
             ok = false;
+            if (!failure)
+                failure = std::current_exception();
             const TField* key = fields.value(0);
             const auto* own = dynamic_cast<const Exception*>(&e);
             TraceMsg(key->FieldName() + QStringLiteral(" : ") + key->AsString() + QStringLiteral("...") +
@@ -274,5 +283,7 @@ bool TTavrDBTable::ApplyPhase(TUpdateRecordType kind, const QString& tableName, 
                      QStringLiteral("Eroare Apply updates"));
         }
     }
+    if (failure)
+        std::rethrow_exception(failure);
     return ok;
 }

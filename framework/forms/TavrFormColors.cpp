@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/MemIniFile.h"
+#include "platform/Trace.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -70,6 +71,7 @@ QString StoredUserText(const QString& className)
         TMemIniFile ini(path);
         return ini.ReadString(kSection, className, QString()).trimmed();
     } catch (const Exception&) {
+        TraceIgnoredError(path);
         return QString();
     }
 }

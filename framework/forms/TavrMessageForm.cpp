@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Fonts.h"
 #include "platform/MemIniFile.h"
+#include "platform/Trace.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -85,6 +86,7 @@ void TTavrMessageForm::InitMsgColors(TMsgDlgType aTip)
         }
     } catch (const Exception&) {
         // An unreadable file leaves the current colours and fonts.
+        TraceIgnoredError(path);
     }
 }
 

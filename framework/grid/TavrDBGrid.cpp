@@ -21,6 +21,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/grid/InplaceEdit.h"
+#include "platform/Trace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1295,6 +1296,7 @@ void TTavrDBCustomGrid::WriteObj(ITavrWriter* Writer)
         Writer->Flush();
     } catch (...) {
         // The user's layout is a convenience: a failed write is not shown.
+        TraceIgnoredError(QStringLiteral("Grid layout ") + SaveName);
     }
 }
 
@@ -1305,6 +1307,8 @@ void TTavrDBCustomGrid::ReadObj(ITavrReader* Reader)
     try {
         ReadChildObj(QStringLiteral("Grid"), Reader);
     } catch (...) {
+        // A layout that cannot be read leaves the designed one.
+        TraceIgnoredError(QStringLiteral("Grid layout ") + SaveName);
     }
 }
 

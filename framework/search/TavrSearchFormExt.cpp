@@ -616,6 +616,7 @@ void TTavrSFormExt::BEditClick()
             try {
                 row = field->FieldName() + QLatin1Char(':') + field->AsString();
             } catch (const std::exception&) {
+                TraceIgnoredError(field->FieldName());
                 row = field->FieldName() + QStringLiteral(":?");
             }
         }

@@ -310,6 +310,7 @@ private:
             Finished();
         } catch (const EDBEngineError&) {
             // The commit failed and the server undid the statement; nothing is left open.
+            TraceIgnoredError(QStringLiteral("Commit of an abandoned statement"));
         }
     }
 

@@ -177,8 +177,8 @@ QVariant Typed(QVariant v, TPgOid type)
         if (v.typeId() == QMetaType::QString) {
             try {
                 return PgNumericValue(v.toString().trimmed().toLatin1());
-            } catch (const EDBEngineError&) {
-                return v; // a text stored in a numeric column stays a text
+            } catch (const EDBEngineError&) { // ignored: a text stored in a numeric column stays a text
+                return v;
             }
         }
         return v;

@@ -1,6 +1,6 @@
 # Runs one of the checks on the fixture tree, whose faults are known, and
 # fails unless the check fails naming exactly those faults.
-#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures> -P CheckerTest.cmake
+#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks> -P CheckerTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
 if(CHECK STREQUAL "Layering")
@@ -19,8 +19,13 @@ elseif(CHECK STREQUAL "BindingCaptures")
     "bindings/Bindings.cpp:5: a lambda captures the structured binding 'tag'"
     "bindings/Bindings.cpp:8: a lambda uses the structured binding 'text'"
     "bindings/Bindings.cpp:14: a lambda uses the structured binding 'first'")
+elseif(CHECK STREQUAL "CatchBlocks")
+  set(expected
+    "left/Left.cpp:7: catch (...) goes on without its error"
+    "left/Left.cpp:11: catch (const std::exception&) goes on without its error"
+    "left/Left.cpp:17: catch (const Exception& e) goes on without its error")
 else()
-  message(FATAL_ERROR "CHECK is Layering, UnitIndex or BindingCaptures")
+  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures or CatchBlocks")
 endif()
 
 execute_process(

@@ -3,6 +3,7 @@
 // that keep the changes for another try, and the row-by-row apply.
 #include "DocTestSupport.h"
 #include "framework/core/TavrHolder.h"
+#include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(BatchApplyTest, AFailingBatchKeepsEveryChangeForAnotherTry)
     // Rows 500 and 1500 fail: one in the first batch of 1000, one in the
     // second; the third batch goes through, yet the whole apply is undone.
     AppendLines(2500, {499, 1499});
-    EXPECT_THROW(Lines->NetUpdateRecord(), Exception);
+    EXPECT_THROW(Lines->NetUpdateRecord(), EDBEngineError);
     EXPECT_EQ(Failures.size(), 2);
     EXPECT_EQ(WorkingLines(), 2);
     EXPECT_EQ(Lines->ChangeCount(), 2500);
@@ -94,7 +95,14 @@ TEST_F(BatchApplyTest, AFailedPhaseStopsTheLaterOnes)
     Lines->Edit();
     Lines->FieldByName(QStringLiteral("den"))->SetAsString(QStringLiteral("schimbat"));
     Lines->Post();
-    EXPECT_THROW(Lines->NetUpdateRecord(), Exception);
+    // The server's refusal reaches the caller as it came, type and message.
+    try {
+        Lines->NetUpdateRecord();
+        ADD_FAILURE() << "the refused delete was not reported";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Modificare refuzata"))) << qPrintable(e.Message());
+        EXPECT_FALSE(e.SQLState().isEmpty());
+    }
     ASSERT_EQ(Failures.size(), 1);
     EXPECT_TRUE(Failures[0].contains(QStringLiteral("Modificare refuzata"))) << qPrintable(Failures[0]);
     EXPECT_EQ(WorkingLines(), 2);

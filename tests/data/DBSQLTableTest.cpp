@@ -4,7 +4,9 @@
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "ErpTestSupport.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/Field.h"
+#include "support/StateGuard.h"
 
 #include <QTimer>
 #include <functional>
@@ -58,6 +60,28 @@ TEST_F(DBSQLTableTest, TransactionsAroundOpenAndFieldFlags)
     TMemTable* clone = q.Clone();
     EXPECT_EQ(clone, q.Clone());
     EXPECT_EQ(clone->RecordCount(), 5);
+}
+
+// The rows are read, but the server refuses the commit that ends the read's
+// own transaction (a deferred key check of a row the statement wrote): the
+// refusal leaves a trace line and no transaction stays open.
+TEST_F(DBSQLTableTest, ACommitRefusedAfterTheReadIsTraced)
+{
+    TStateGuard state{PlatformState};
+    QStringList traced;
+    PlatformState.TraceReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE parinte(id int PRIMARY KEY); "
+                                 "CREATE TEMP TABLE copil(id int REFERENCES parinte DEFERRABLE INITIALLY DEFERRED)"));
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.Tranzactional = true;
+    q.SetSQL(QStringLiteral("WITH x AS (INSERT INTO copil VALUES (7) RETURNING id) SELECT id FROM x"));
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 7);
+    EXPECT_FALSE(Conn->InTransaction());
+    ASSERT_EQ(traced.size(), 1) << traced.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(traced[0].startsWith(QStringLiteral("Commit after a read: "))) << traced[0].toStdString();
+    EXPECT_TRUE(traced[0].contains(QStringLiteral("copil"))) << traced[0].toStdString();
 }
 
 TEST_F(DBSQLTableTest, CustomizeHookRewritesTheText)

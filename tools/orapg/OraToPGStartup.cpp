@@ -4,6 +4,7 @@
 #include "framework/core/TextLines.h"
 #include "platform/Exceptions.h"
 #include "tools/orapg/OraToPGTools.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ bool TranslateOracleToPostgres(const QString& Sql, QString& Result)
         Result = LinesToText(translator.FPGOutput);
         return true;
     } catch (const Exception&) {
+        TraceIgnoredError(QStringLiteral("Oracle to PostgreSQL"));
         return false;
     }
 }

@@ -1,0 +1,87 @@
+# Fails on a catch block that goes on as if nothing happened: one that
+# neither throws (or rethrows), nor hands the caught error on (names it and
+# uses it, or takes std::current_exception), nor shows it, stores a message
+# or leaves a trace line (TraceIgnoredError). A block that drops its error on
+# purpose says why in a comment that starts "ignored:". The silent EAbort is
+# dropped by design. LAYERS names the folders to look in (as for Layering).
+#   cmake -DSOURCE_DIR=<project> -DLAYERS=<file> -P CatchBlocks.cmake
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS ${LAYERS} rows)
+
+set(id "[A-Za-z0-9_]")
+# What keeps an error from being lost, anywhere in the block.
+set(kept "throw|TraceIgnoredError[ \t]*\\(|current_exception[ \t]*\\(|// ignored:")
+# Shown to the user, or handed to whoever shows it.
+string(APPEND kept "|(^|[^A-Za-z0-9_])Show${id}*[ \t]*\\(|MessageDlg[ \t]*\\(|HandleException[ \t]*\\(|Warning[ \t]*\\(")
+# A message stored for the caller (ErrMessage, FMesajEroare, LastError ...).
+string(APPEND kept "|${id}*(Message|Mesaj|Err|Error)${id}*[ \t]*(=[^=]|\\.append|<<)")
+
+set(errors)
+foreach(row ${rows})
+  string(REPLACE "|" ";" f "${row}")
+  list(GET f 1 root)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.h ${SOURCE_DIR}/${root}/*.cpp)
+  foreach(rel ${files})
+    file(READ ${SOURCE_DIR}/${rel} text)
+    # Semicolons and brackets would split or join the lists made below.
+    string(REPLACE ";" "," text "${text}")
+    string(REPLACE "[" "(" text "${text}")
+    string(REPLACE "]" ")" text "${text}")
+    set(from 0)
+    while(TRUE)
+      string(SUBSTRING "${text}" ${from} -1 rest)
+      string(REGEX MATCH "(^|[^A-Za-z0-9_])catch[ \t]*\\(" hit "${rest}")
+      if(NOT hit)
+        break()
+      endif()
+      string(FIND "${rest}" "${hit}" at)
+      string(LENGTH "${hit}" hit_len)
+      math(EXPR start "${from} + ${at} + ${hit_len}")
+      math(EXPR from "${start}")
+      # The declaration, then the block up to its closing brace.
+      string(SUBSTRING "${text}" ${start} 4000 window)
+      string(REGEX MATCH "^([^)]*)\\)" decl "${window}")
+      set(decl "${CMAKE_MATCH_1}")
+      string(LENGTH "${decl}" decl_len)
+      math(EXPR decl_len "${decl_len} + 1")
+      string(SUBSTRING "${window}" ${decl_len} -1 window)
+      string(REGEX MATCHALL "[{}]|[^{}]+" tokens "${window}")
+      set(depth 0)
+      set(body "")
+      foreach(token IN LISTS tokens)
+        string(APPEND body "${token}")
+        if(token STREQUAL "{")
+          math(EXPR depth "${depth} + 1")
+        elseif(token STREQUAL "}")
+          math(EXPR depth "${depth} - 1")
+          if(depth EQUAL 0)
+            break()
+          endif()
+        endif()
+      endforeach()
+      if(decl MATCHES "EAbort" OR body MATCHES "${kept}")
+        continue()
+      endif()
+      # The caught error named and used in the block is handed on.
+      if(decl MATCHES "&[ \t]*(${id}+)[ \t]*$")
+        set(name "${CMAKE_MATCH_1}")
+        if(body MATCHES "(^|[^A-Za-z0-9_.>])${name}([^A-Za-z0-9_]|$)")
+          continue()
+        endif()
+      endif()
+      string(SUBSTRING "${text}" 0 ${start} head)
+      string(REGEX MATCHALL "\n" breaks "${head}")
+      list(LENGTH breaks line)
+      math(EXPR line "${line} + 1")
+      string(STRIP "${decl}" decl)
+      list(APPEND errors "${rel}:${line}: catch (${decl}) goes on without its error")
+    endwhile()
+  endforeach()
+endforeach()
+
+if(errors)
+  list(JOIN errors "\n  " text)
+  message(FATAL_ERROR "A catch block loses the error it caught: throw it on, show it, store its message or "
+                      "call TraceIgnoredError(where), or say why it is dropped in a \"// ignored:\" comment:\n  ${text}")
+endif()
+message(STATUS "Every catch block keeps the error it caught.")
