@@ -1,14 +1,11 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
 
 #include <cstdio>
 
 namespace {
-TApplication::ExceptionHandler& Handler()
-{
-    static TApplication::ExceptionHandler handler;
-    return handler;
-}
+TApplication::ExceptionHandler& Handler() { return PlatformState.ExceptionHandler; }
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -1,15 +1,12 @@
 #include "platform/FileSystem.h"
+#include "platform/PlatformState.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-QString& ExeFolderOverride()
-{
-    static QString folder;
-    return folder;
-}
+QString& ExeFolderOverride() { return PlatformState.ExeFolderOverride; }
 } // namespace
 
 QString ExeFolder()

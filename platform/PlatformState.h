@@ -3,13 +3,29 @@
 // layers above install (see docs/architecture.md, process-wide state).
 // Reset() puts every value back as it is before start-up; tests go through
 // TStateGuard (tests/support/StateGuard.h).
+#include "platform/dataset/DataSetTypes.h"
+
 #include <QString>
+#include <exception>
 #include <functional>
+#include <map>
+
+class QObject;
+class TField;
 
 struct TPlatformState {
     // Receives the platform's trace lines (platform/Trace.h); InitCoreUnit
     // points it at the trace window.
-    std::function<void(const QString& Prefix, const QString& Text)> TraceReceiver;
+    std::function<void(const QString& Prefix, const QString& Text)> TraceLineReceiver;
+    // Receives what escapes an event (Application.h); the data layer
+    // installs its global handler. Unset: the text goes to standard error.
+    std::function<void(const std::exception&)> ExceptionHandler;
+    // The folder "beside the executable" when set (FileSystem.h); tests
+    // point it at their own folder.
+    QString ExeFolderOverride;
+    // The default field classes that replace the platform's own, by data
+    // type (FieldRegistry.h).
+    std::map<TFieldType, std::function<TField*(QObject* Owner)>> FieldClasses;
 
     void Reset();
 };

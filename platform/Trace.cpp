@@ -20,8 +20,8 @@ void TraceIgnoredError(const QString& Where)
         text = QStringLiteral("unknown error");
     }
     const QString prefix = Where + QStringLiteral(": ");
-    if (PlatformState.TraceReceiver)
-        PlatformState.TraceReceiver(prefix, text);
+    if (PlatformState.TraceLineReceiver)
+        PlatformState.TraceLineReceiver(prefix, text);
     else
         qInfo().noquote() << prefix + text;
 }

@@ -3,7 +3,7 @@
 // catch that swallows an error leaves one, so the error is not lost from
 // sight. The platform sits below the program's trace window, so the
 // framework's core installs the receiver at start-up (InitCoreUnit,
-// PlatformState.TraceReceiver); until then the lines go to Qt's message
+// PlatformState.TraceLineReceiver); until then the lines go to Qt's message
 // handler.
 #include <QString>
 

@@ -14,5 +14,5 @@ void InitCoreUnit()
     qAddPostRoutine(&UnregisterColorIdents);
     CstParsingTokens = std::make_unique<TCstParsingTokens>();
     PerfInit();
-    PlatformState.TraceReceiver = &TraceMsg;
+    PlatformState.TraceLineReceiver = &TraceMsg;
 }

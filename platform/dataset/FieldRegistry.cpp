@@ -1,16 +1,13 @@
 #include "platform/dataset/FieldRegistry.h"
 
+#include "platform/PlatformState.h"
 #include "platform/dataset/Field.h"
 
 #include <map>
 
 namespace {
 
-std::map<TFieldType, TFieldFactory>& Registry()
-{
-    static std::map<TFieldType, TFieldFactory> registry;
-    return registry;
-}
+std::map<TFieldType, TFieldFactory>& Registry() { return PlatformState.FieldClasses; }
 
 TField* PlatformField(TFieldType type, QObject* owner)
 {
@@ -58,7 +55,3 @@ void SetDefaultFieldClass(TFieldType dataType, TFieldFactory factory)
         Registry().erase(dataType);
 }
 
-void ResetDefaultFieldClasses()
-{
-    Registry().clear();
-}

@@ -19,5 +19,3 @@ void RegisterDefaultFieldClass(TFieldType dataType)
     SetDefaultFieldClass(dataType, [](QObject* owner) -> TField* { return new T(owner); });
 }
 
-// Puts back the classes the platform starts with.
-void ResetDefaultFieldClasses();

@@ -69,7 +69,7 @@ TEST_F(DBSQLTableTest, ACommitRefusedAfterTheReadIsTraced)
 {
     TStateGuard state{PlatformState};
     QStringList traced;
-    PlatformState.TraceReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
+    PlatformState.TraceLineReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
     Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE parinte(id int PRIMARY KEY); "
                                  "CREATE TEMP TABLE copil(id int REFERENCES parinte DEFERRABLE INITIALLY DEFERRED)"));
     TTavrDBSQLTable q;

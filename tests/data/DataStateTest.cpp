@@ -3,14 +3,14 @@
 #include "framework/data/TavrCustomizers.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
-#include "platform/Application.h"
 #include "support/StateGuard.h"
+#include "platform/PlatformState.h"
 
 #include <gtest/gtest.h>
 
 TEST(DataState, ResetGivesTheStartUpValuesAndFreesTheRegistry)
 {
-    TStateGuard state{DataState};
+    TStateGuard state{DataState, PlatformState};
     InitDataUnit();
     ASSERT_NE(GlobalCustomizersManager, nullptr);
     CurrentUserCode = 7;
@@ -24,5 +24,4 @@ TEST(DataState, ResetGivesTheStartUpValuesAndFreesTheRegistry)
     EXPECT_TRUE(SessionValueKey.isEmpty());
     InitDataUnit(); // start-up runs again after a reset
     EXPECT_NE(GlobalCustomizersManager, nullptr);
-    TApplication::SetOnException(nullptr);
 }

@@ -2,8 +2,8 @@
 #include "framework/data/DataStartup.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBTables.h"
-#include "platform/Application.h"
 #include "support/StateGuard.h"
+#include "platform/PlatformState.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -11,7 +11,7 @@
 
 TEST(DataStartupToast, RefusedEditShowsTheStopMarkToastOverTheControl)
 {
-    TStateGuard state{DataState, CoreState};
+    TStateGuard state{DataState, CoreState, PlatformState};
     InitDataUnit();
     ASSERT_TRUE(ShowTimeMessageHook);
     QPushButton edit;
@@ -23,6 +23,5 @@ TEST(DataStartupToast, RefusedEditShowsTheStopMarkToastOverTheControl)
     EXPECT_EQ(toast->btn, &edit);
     EXPECT_TRUE(toast->geometry().intersects(area));
     delete toast;
-    TApplication::SetOnException(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -7,6 +7,7 @@
 
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "platform/PlatformState.h"
 
 #include <QPlainTextEdit>
 
@@ -82,7 +83,7 @@ TEST(GlobalException, StripsPrefixesFromTheExceptionItself)
 // traced as a server error line and the cleaned text is logged as shown.
 TEST(GlobalException, InstalledHandlerTracesAndReports)
 {
-    TStateGuard state{CoreState, DataState};
+    TStateGuard state{CoreState, DataState, PlatformState};
     IsPostgreSQL = true;
     TempExeFolder exe; // the trace window's files stay in a temporary folder
     ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
@@ -93,6 +94,5 @@ TEST(GlobalException, InstalledHandlerTracesAndReports)
     const QString log = MsgHolder()->MsgMemo->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral(" Eroare SERVER  ERROR:  |Nu poti sterge|"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Nu poti sterge"))) << log.toStdString();
-    TApplication::SetOnException(nullptr);
     MsgHolder()->close();
 }

@@ -4,6 +4,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataStartup.h"
 #include "framework/data/TavrDateTimeField.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/FieldRegistry.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
@@ -14,9 +15,8 @@
 
 TEST(ZQDateTimeField, AZeroDateOfADatasetsOwnFieldBecomesNull)
 {
-    // The platform's field-class registry is its own state, put back here.
+    TStateGuard state{PlatformState};
     RegisterDefaultFieldClass<TZQDateTimeField>(ftDateTime);
-    const AtScopeEnd restore([] { ResetDefaultFieldClasses(); });
     TMemTable t;
     t.FieldDefs().Add(QStringLiteral("D"), ftDateTime);
     t.CreateDataSet();

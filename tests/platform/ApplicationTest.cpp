@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
+#include "support/StateGuard.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 // installed handler; the silent abort never does.
 TEST(Application, ExceptionsFromEventHandlersReachTheHandler)
 {
+    TStateGuard state{PlatformState};
     QStringList seen;
     TApplication::SetOnException([&](const std::exception& e) { seen << QString::fromUtf8(e.what()); });
 
@@ -16,6 +19,5 @@ TEST(Application, ExceptionsFromEventHandlersReachTheHandler)
     QTimer::singleShot(5, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 
-    TApplication::SetOnException(nullptr);
     EXPECT_EQ(seen, QStringList{QStringLiteral("boom")});
 }

@@ -1,8 +1,10 @@
 #include "DataSetTestSupport.h"
 
 #include "platform/FormatSettings.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/FieldRegistry.h"
 #include "support/ProgramFormats.h"
+#include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +234,7 @@ TEST(DataSetField, PersistentFieldsSurviveCloseAndCalculatedFieldsFollowTheRow)
 
 TEST(DataSetField, RegistryReplacesTheDefaultClass)
 {
+    TStateGuard state{PlatformState};
     class TMyDateTimeField : public TDateTimeField {
     public:
         using TDateTimeField::TDateTimeField;
@@ -240,7 +243,7 @@ TEST(DataSetField, RegistryReplacesTheDefaultClass)
     auto t = OneOfEach();
     EXPECT_NE(dynamic_cast<TMyDateTimeField*>(t->FieldByName("DT")), nullptr);
     EXPECT_EQ(dynamic_cast<TMyDateTimeField*>(t->FieldByName("D")), nullptr);
-    ResetDefaultFieldClasses();
+    SetDefaultFieldClass(ftDateTime, nullptr);
     auto plain = OneOfEach();
     EXPECT_EQ(dynamic_cast<TMyDateTimeField*>(plain->FieldByName("DT")), nullptr);
 }

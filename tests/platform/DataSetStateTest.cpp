@@ -372,7 +372,7 @@ TEST(DataSetOpen, AFailedOpenRaisesItsErrorAndTracesTheFailedClose)
 {
     TStateGuard state{PlatformState};
     QStringList traced;
-    PlatformState.TraceReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
+    PlatformState.TraceLineReceiver = [&traced](const QString& prefix, const QString& text) { traced.append(prefix + text); };
     TBrokenTable t;
     t.FieldDefs().Add("ID", ftInteger);
     try {

@@ -30,6 +30,7 @@
 #include "platform/dataset/Field.h"
 
 #include "DocsViewSupport.h"
+#include "platform/PlatformState.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -44,6 +45,8 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 
 class SearchBaseFormTest : public DocsViewTest {
 protected:
+    TStateGuard Platform{PlatformState};
+
     void SetUp() override
     {
         DocsViewTest::SetUp();
@@ -55,7 +58,6 @@ protected:
     }
     void TearDown() override
     {
-        TApplication::SetOnException(nullptr);
         View_.reset();
         // The tests declare the custom form's routine each their own way.
         if (!IsSkipped())
