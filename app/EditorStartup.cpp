@@ -35,15 +35,14 @@ int RunEditor(const std::function<int()>& MainFormLoop)
             ConfigFolderPrefix = ConfigFolder;
             ControlsState.PreferencesModuleKind = nullptr;
             ControlsState.PreferencesShadows = nullptr;
-            delete OptObj;
-            OptObj = nullptr;
+            OptObj.reset();
         }
     } release;
     // Without it the lists' and forms' layouts would land in whatever folder
     // the program was started from.
     if (ConfigFolderPrefix.isEmpty())
         ConfigFolderPrefix = UserConfigFolder();
-    OptObj = new TOptObj();
+    OptObj = std::make_unique<TOptObj>();
     // The framework's lists and keyboards read the preferences while they
     // exist; the module kind is the editor window's, the service kind (3).
     ControlsState.PreferencesModuleKind = [] { return 3; };

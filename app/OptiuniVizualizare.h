@@ -6,23 +6,25 @@
 // "ZQOption.ini" beside the executable by Initializare and Salvare; this
 // program never calls those two, so here the preferences keep their
 // initial values.
+#include "app/AppState.h"
 #include "framework/look/TavrDesign.h"
 
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The framework's application kind (ApplicationKind, set by a host program,
 // 0 here) decides the shadows: kinds 2 and 3 have none.
 // The timed window's switch and place, kept in "ZQOption.ini"; nothing else
 // reads them.
-inline bool UseTimeFrm = false;
-inline int TimeFrmAB = 150;
-inline int TimeFrmW = 300;
-inline int TimeFrmH = 300;
-inline int TimeFrmL = 300;
-inline int TimeFrmT = 300;
+inline bool& UseTimeFrm = AppState.UseTimeFrm;
+inline int& TimeFrmAB = AppState.TimeFrmAB;
+inline int& TimeFrmW = AppState.TimeFrmW;
+inline int& TimeFrmH = AppState.TimeFrmH;
+inline int& TimeFrmL = AppState.TimeFrmL;
+inline int& TimeFrmT = AppState.TimeFrmT;
 
 class TOptObj {
 public:
@@ -70,4 +72,4 @@ private:
 
 // The one preferences object, from before the main form is made until the
 // message loop has ended.
-inline TOptObj* OptObj = nullptr;
+inline std::unique_ptr<TOptObj>& OptObj = AppState.OptObj;

@@ -2,6 +2,8 @@
 // written back at exit, and the per-user preferences of "ZQOption.ini".
 #include "app/EditorStartup.h"
 #include "app/OptiuniVizualizare.h"
+#include "framework/look/LookState.h"
+#include "framework/translation/TranslationState.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
@@ -9,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
 #include "look/LookTestSupport.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -24,12 +27,7 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 
 class OptObjTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        CurrentLanguage = S("RO");
-        TranslationOn = CollectMode = false;
-        ApplicationKind = 0;
-    }
+    TStateGuard state{AppState, CoreState, LookState, TranslationState, FormatSettings()};
     QString Ini(const char* file, const char* section, const char* key)
     {
         return TMemIniFile(Folder.File(S(file))).ReadString(S(section), S(key), S("<none>"));
@@ -188,8 +186,6 @@ TEST_F(OptObjTest, SavingBeforeReadingTouchesNothing)
 
 TEST_F(OptObjTest, StartUpFixesFormatsAndTitleAroundTheMainForm)
 {
-    const TFormatSettings saved = FormatSettings();
-    FormatSettings() = TFormatSettings();
     Folder.Write(S("Defaults.Ini"), "[ZQE]\r\nLANG=de\r\n");
     AtScopeEnd untitled([] { TApplication::SetTitle(QString()); });
     // The lists' and forms' layouts go to the user's configuration folder,
@@ -208,20 +204,19 @@ TEST_F(OptObjTest, StartUpFixesFormatsAndTitleAroundTheMainForm)
         EXPECT_EQ(TApplication::Title(), S("Configurare ZQE - ZevuRavoda"));
         // Qt's display name stays unset: the window system would append it to the window's title.
         EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
-        EXPECT_NE(OptObj, nullptr);
+        EXPECT_TRUE(OptObj);
         EXPECT_EQ(CurrentLanguage, S("DE"));
         return 7;
     });
     EXPECT_EQ(result, 7);
-    EXPECT_EQ(OptObj, nullptr);
+    EXPECT_FALSE(OptObj);
     EXPECT_TRUE(ConfigFolderPrefix.isEmpty());
 
     // Released also when the main form fails.
     QFile::remove(Folder.File(S("Defaults.Ini")));
     EXPECT_THROW(RunEditor([]() -> int { throw Exception(S("main form failed")); }), Exception);
-    EXPECT_EQ(OptObj, nullptr);
+    EXPECT_FALSE(OptObj);
     EXPECT_EQ(Ini("Defaults.Ini", "ZQE", "LANG"), S("RO"));
-    FormatSettings() = saved;
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "app/AppState.h"
+
+#include "app/OptiuniVizualizare.h"
+
+TAppState AppState;
+
+void TAppState::Reset() { *this = TAppState(); }
