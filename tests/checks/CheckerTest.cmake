@@ -1,6 +1,6 @@
 # Runs one of the checks on the fixture tree, whose faults are known, and
 # fails unless the check fails naming exactly those faults.
-#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks> -P CheckerTest.cmake
+#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState> -P CheckerTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
 if(CHECK STREQUAL "Layering")
@@ -24,8 +24,14 @@ elseif(CHECK STREQUAL "CatchBlocks")
     "left/Left.cpp:7: catch (...) goes on without its error"
     "left/Left.cpp:11: catch (const std::exception&) goes on without its error"
     "left/Left.cpp:17: catch (const Exception& e) goes on without its error")
+elseif(CHECK STREQUAL "ProcessState")
+  set(expected
+    "right/Right.h: \"inline int Counter = 0\" is process-wide state outside a state struct"
+    "right/Right.h: \"extern QString LastName\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline std::function<void(int)> Hook\" is process-wide state outside a state struct"
+    "field Other is in TBaseState and in TLeftState: one name, one value")
 else()
-  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures or CatchBlocks")
+  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks or ProcessState")
 endif()
 
 execute_process(
