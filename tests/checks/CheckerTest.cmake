@@ -1,6 +1,6 @@
 # Runs one of the checks on the fixture tree, whose faults are known, and
 # fails unless the check fails naming exactly those faults.
-#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState> -P CheckerTest.cmake
+#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState|HookTable> -P CheckerTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
 if(CHECK STREQUAL "Layering")
@@ -30,8 +30,13 @@ elseif(CHECK STREQUAL "ProcessState")
     "right/Right.h: \"extern QString LastName\" is process-wide state outside a state struct"
     "right/Right.h: \"inline std::function<void(int)> Hook\" is process-wide state outside a state struct"
     "field Other is in TBaseState and in TLeftState: one name, one value")
+elseif(CHECK STREQUAL "HookTable")
+  set(expected
+    "row LeftState.OnValue needs who calls, who installs and what happens when unset"
+    "row LeftState.Gone names no hook of a state struct"
+    "hook LeftState.MakeLeft has no row")
 else()
-  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks or ProcessState")
+  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState or HookTable")
 endif()
 
 execute_process(
