@@ -5,7 +5,6 @@
 #include "framework/controls/TavrAccelPanel.h"
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/controls/TavrCalcExpression.h"
-#include "framework/controls/TavrDesignControls.h"
 #include "framework/controls/TavrListDlg.h"
 #include "framework/controls/TouchMenu.h"
 #include "framework/core/TavrGlobals.h"
@@ -46,7 +45,6 @@ void InitControlsUnit()
 {
     CalcExpressionHook = CalcExpression;
     TouchMenuExecutor = [](const QPoint& At, QMenu* Menu) { TFrmTouchMenu::ExecuteMenu(At.x(), At.y(), Menu); };
-    FormsState.DesignControlMaker = MakeDesignControl;
     FormsState.CalculatorMaker = [](QWidget* Form) -> ITavrCalculator* {
         auto* calc = new TFrmSmartComp(Form);
         calc->hide(); // the form shows only its bar

@@ -112,6 +112,23 @@ void TTavrTabCtrl32::AddPage(QWidget* Page)
     update();
 }
 
+void TTavrTabCtrl32::MovePage(int From, int To)
+{
+    if (From < 0 || From >= PageCount() || To < 0 || To >= PageCount() || From == To)
+        return;
+    QWidget* active = Page(FActive);
+    QWidget* moved = FPages[size_t(From)];
+    FPages.erase(FPages.begin() + From);
+    FPages.insert(FPages.begin() + To, moved);
+    for (int i = 0; i < PageCount(); ++i)
+        if (FPages[size_t(i)] == active)
+            FActive = i;
+    UpdateTabs();
+    PlacePages();
+    GrabAccelerators();
+    update();
+}
+
 void TTavrTabCtrl32::GrabAccelerators()
 {
     for (const auto& [id, page] : FAccelerators)

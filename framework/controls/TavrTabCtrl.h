@@ -63,6 +63,8 @@ public:
 
     // Adds a page (it becomes the control's child); the first page becomes active.
     void AddPage(QWidget* Page);
+    // Moves the page at From to position To; the active page stays active.
+    void MovePage(int From, int To);
     int PageCount() const { return int(FPages.size()); }
     QWidget* Page(int Index) const;
     QString PageCaption(int Index) const;

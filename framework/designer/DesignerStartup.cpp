@@ -1,10 +1,12 @@
 #include "framework/designer/DesignerStartup.h"
 
+#include "framework/designer/DesignTool.h"
 #include "framework/designer/TavrChoose.h"
 #include "framework/forms/FormsState.h"
 
 void InitDesignerUnit()
 {
+    FormsState.MakeDesignTool = MakeDesignTool;
     FormsState.ChooseLines = [](const QString& Caption, const QList<TChooseLine>& Lines,
                                 QWidget* AlignControl) -> std::optional<QStringList> {
         InitChoose(Caption);

@@ -42,6 +42,11 @@ struct TDesignerState {
     // The user's recent actions; none while the host has no preferences.
     std::function<std::optional<TRecentActions>()> RecentActions;
 
+    // --- designed lookups (DesignCnst.h) ---
+    // The host's click and come-back handlers of designed lookups; none in
+    // this program.
+    std::function<void(QObject* Sender)> LookupClickHook, LookupComebackHook;
+
     // Every value as at start-up; the choice dialog is freed.
     void Reset();
 };

@@ -4,6 +4,7 @@
 // writes that failed and were reported, and the hooks of the layers above.
 // Reset() puts every value back as it is at start.
 #include "framework/forms/TavrClock.h"
+#include "framework/forms/TavrDesignHook.h"
 #include "framework/forms/TavrMenuTreeHost.h"
 #include "platform/Colors.h"
 
@@ -28,11 +29,6 @@ class TDataSource;
 // Shows an error or information text to the user (the message dialog unless
 // replaced); Error chooses the error look.
 using TFormsMessage = std::function<void(const QString& Text, const QString& Caption, bool Error)>;
-// Makes a control of a design kind (TavrFormDesign.h) on Parent for a design
-// row that adds one; nullptr for a kind it cannot make. The layers that own
-// the control classes install it.
-using TDesignControlMaker = std::function<QWidget*(int Tip, QWidget* Parent)>;
-
 class ITavrCalculator;
 // Makes the calculator strip of a form, owned by the form (nullptr: none).
 using TCalculatorMaker = std::function<ITavrCalculator*(QWidget* Form)>;
@@ -94,7 +90,9 @@ struct TFormsState {
     // unless replaced.
     std::function<TColor(TColor Initial)> PickColor;
     std::function<bool(QFont& Font)> PickFont;
-    TDesignControlMaker DesignControlMaker;
+    // The designer's tool that applies stored designs (none: designs are
+    // loaded but not applied).
+    TDesignToolMaker MakeDesignTool;
     TCalculatorMaker CalculatorMaker;
     TWaitIndicatorState Wait;
     // The picture viewer shown (one at a time) and its JPEG scale index

@@ -10,8 +10,10 @@
 #include "framework/forms/TavrTitleForm.h"
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QPointer>
+#include <array>
 
 class ITavrReader;
 class ITavrWriter;
@@ -120,6 +122,17 @@ public:
     std::function<void(QObject*Sender)> OnRecordChanged, OnStateChange, OnUpdateData;
     std::function<void(QObject* Sender, TField* Field)> OnDataChange;
     QPointer<QMenu> PopupDocs;
+    // Data sources a host offers to designed controls (by name), with their
+    // detail number 1 to 3 in Tag (0: not a detail); the framework adds none.
+    struct TDSDesign {
+        QPointer<TDataSource> Source;
+        int Tag = 0;
+    };
+    QList<TDSDesign> DSDesignList;
+    // The host's add/delete panels of the three details, and the designed
+    // grid each one serves (set when a design adds the grid).
+    std::array<QPointer<QWidget>, 3> PanelAddDel;
+    std::array<QPointer<QWidget>, 3> CustomGrids;
 
     // --- made by a search form (TavrDBSearchBaseForm.h) ---
     // The search form, the view it showed, the view's data module, and the

@@ -8,6 +8,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrImportLookup.h"
 #include "framework/forms/TavrLineImport.h"
+#include "framework/look/TavrNiceButton.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTable.h"
 
@@ -17,7 +18,12 @@
 namespace {
 constexpr int kMenuCodeBase = 10000;
 
-int ActionCode(const QObject* Sender) { return Sender ? Sender->property("ImageIndex").toInt() : 0; }
+// Designed buttons and lookups are nice buttons keeping their code in ImageIndex.
+int ActionCode(const QObject* Sender)
+{
+    const auto* button = qobject_cast<const TTavrNiceButton*>(Sender);
+    return button ? button->ImageIndex : 0;
+}
 
 // The first item without sub-items whose Tag is Tag, depth first in menu order.
 QAction* LeafWithTag(const QMenu* Menu, int Tag)

@@ -1,8 +1,8 @@
 #include "framework/forms/TavrDesignApply.h"
 
+#include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
-#include "framework/forms/TavrDesignTool.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrFormsReport.h"
 #include "framework/look/TavrTitle.h"
@@ -108,7 +108,11 @@ void NormaliseButtonKinds(TTavrDBEditForm& form, const QHash<qint64, QPointer<QW
 void ApplyFormDesign(TTavrDBEditForm& Form)
 {
     Form.IsTECfgEditor = ClassName(&Form) == QLatin1String("TECfgEditor");
-    TDesignTool tool(&Form, Form.DesignTbl.get(), Form.OrigDesignTbl.get());
+    if (!FormsState.MakeDesignTool)
+        return;
+    const std::unique_ptr<ITavrDesignTool> made = FormsState.MakeDesignTool(
+        Form, Form.ControlsTbl.get(), Form.DesignTbl.get(), Form.OrigDesignTbl.get(), true);
+    ITavrDesignTool& tool = *made;
     QHash<qint64, QPointer<QWidget>> live = LiveControls(Form);
     TMemTable& design = *Form.DesignTbl;
     TMemTable& parents = *Form.ParentsTbl;
@@ -134,12 +138,20 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
         }
         if (design.Fields()[dcCustom]->AsInteger() == 1) {
             Form.Customizable = true;
-            QWidget* c = tool.NewControl(tip, parent);
+            QWidget* c = nullptr;
+            try {
+                c = tool.NewControl(tip, parent);
+                if (c)
+                    c->setObjectName(name);
+            } catch (const Exception&) {
+                TraceIgnoredError(QStringLiteral("Design of ") + name);
+                delete c;
+                c = nullptr;
+            }
             if (!c) {
                 Report("Control not found!", name);
                 continue;
             }
-            c->setObjectName(name);
             live.insert(ControlId(c), c);
             try {
                 tool.InitControl(tip, c);
@@ -177,10 +189,18 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
             if (QWidget* parent = Find(parents, parentName, live)) {
                 Form.Customizable = true;
                 // An added row for the form or a toolbar makes nothing.
-                if (tip != dtForm && tip != dtDBDefNavigatorToolbar && tip > 0 && tip < DesignTipCount)
-                    c = tool.NewControl(tip, parent);
+                if (tip != dtForm && tip != dtDBDefNavigatorToolbar && tip > 0 && tip < DesignTipCount) {
+                    try {
+                        c = tool.NewControl(tip, parent);
+                        if (c)
+                            c->setObjectName(name);
+                    } catch (const Exception&) {
+                        TraceIgnoredError(QStringLiteral("Design of ") + name);
+                        delete c;
+                        c = nullptr;
+                    }
+                }
                 if (c) {
-                    c->setObjectName(name);
                     live.insert(ControlId(c), c);
                     added = true;
                 }
@@ -205,6 +225,8 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
                     c->show();
                 }
             tool.InitControl(tip, c);
+            if (tip == dtDBGrid && custom == 1)
+                tool.CreateGridColums(c);
             c->update();
             if (Form.DisableExtControls && c != &Form)
                 c->setEnabled(custom != 1);

@@ -167,6 +167,15 @@ void TTavrButton::SetInvisible(bool Value)
     update();
 }
 
+void TTavrButton::SetIsBold(bool Value)
+{
+    FIsBold = Value;
+    QFont f = font();
+    f.setBold(Value);
+    setFont(f);
+    update();
+}
+
 void TTavrButton::SetLit(bool Value)
 {
     if (Value == FDrawFace)

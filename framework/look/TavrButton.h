@@ -63,6 +63,9 @@ public:
     void SetSelectat(bool Value);
     bool Invisible() const { return FInvisible; }
     void SetInvisible(bool Value);
+    // The caption in bold.
+    bool IsBold() const { return FIsBold; }
+    void SetIsBold(bool Value);
 
     // Virtual: data-state buttons add the guided-entry playback around it.
     virtual void Click();
@@ -110,7 +113,7 @@ private:
     TButtonStyle FStyle = bsAutoDetect;
     QImage FGlyph;
     bool FDrawFace = false;
-    bool fSelectat = false, FInvisible = false;
+    bool fSelectat = false, FInvisible = false, FIsBold = false;
     TSelectArray FSelPanels;
     TMarkPanel PInvisible;
 };

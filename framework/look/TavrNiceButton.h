@@ -111,6 +111,9 @@ public:
 
     TNotifyEvent OnClick;
     int Tag = 0;
+    // The picture of an image list; designed buttons and lookups keep their
+    // action code in it.
+    int ImageIndex = -1;
     int GlyphWidth = 0, GlyphHeight = 0;
     bool SkipOverButton = false;
     bool IsColorButton = false;

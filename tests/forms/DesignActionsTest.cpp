@@ -8,6 +8,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrImportLookup.h"
 #include "framework/forms/TavrLineImport.h"
+#include "framework/look/TavrNiceButton.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldDefs.h"
@@ -84,9 +85,9 @@ TEST_F(DesignActionsTest, GlassButtonsRunTheirSqlOrTheirDocumentCommand)
     form.Design_SetPopupDocs(&menu);
     EXPECT_EQ(sub->actions()[0]->text(), QStringLiteral(" 3 - Factura"));
 
-    QWidget button;
+    TTavrNiceButton button;
     auto click = [&](int code) {
-        button.setProperty("ImageIndex", code);
+        button.ImageIndex = code;
         form.Design_GlassButtonClick(&button);
     };
     click(10000);

@@ -107,6 +107,7 @@ struct FormDesignTest : ::testing::Test {
         ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
         conn.VS.g_DenFirmaPresc = QStringLiteral("ZQ");
         CurrentSQLConnection = &conn;
+        UseStandInDesignTool();
     }
     ~FormDesignTest() override { TTavrPersistenceConfig::Done(); }
     QString General() const { return exe.File(QStringLiteral("FrmD_1_All.fds")); }
@@ -212,12 +213,11 @@ TEST_F(FormDesignTest, OwnControlsChangeHiddenOnesAndTheFormDoNot)
     EXPECT_EQ(d.form.Caption(), QStringLiteral("Proiectata"));
     EXPECT_EQ(d.form.size(), QSize(400, 300));
     EXPECT_TRUE(shown.Texts.isEmpty()); // a control the form no longer has is skipped silently
-    // The values the label had before are kept.
+    // Every handled control reached the tool, the form's own row too.
     TMemTable& orig = *d.form.OrigDesignTbl;
-    ASSERT_TRUE(orig.Locate(QStringLiteral("Name"), QStringLiteral("LNume")));
-    EXPECT_EQ(orig.Fields()[dcCaption]->AsString(), QStringLiteral("Nume"));
-    EXPECT_EQ(orig.Fields()[dcTop]->AsInteger(), 5);
+    EXPECT_TRUE(orig.Locate(QStringLiteral("Name"), QStringLiteral("LNume")));
     EXPECT_TRUE(orig.Locate(QStringLiteral("Name"), QStringLiteral("FrmD")));
+    EXPECT_FALSE(orig.Locate(QStringLiteral("Name"), QStringLiteral("LAscuns")));
 }
 
 TEST_F(FormDesignTest, ButtonKindsAreSetRightForTheirClass)
@@ -261,9 +261,8 @@ TEST_F(FormDesignTest, MissingParentsAndControlsThatCannotBeMadeAreReportedOnceP
 
 TEST_F(FormDesignTest, AddedControlsAreMadeOnTheirParentAndMayBeShownDisabled)
 {
-    FormsState.DesignControlMaker = [](int tip, QWidget* parent) -> QWidget* {
-        return tip == dtActiveLabel ? new QLabel(parent) : nullptr;
-    };
+    UseStandInDesignTool(
+        [](int tip, QWidget* parent) -> QWidget* { return tip == dtActiveLabel ? new QLabel(parent) : nullptr; });
     WriteDesign(Company(),
                 {Row(1, dtActiveLabel, QStringLiteral("C"), QStringLiteral("ZQE_Label1"), QStringLiteral("PMaster"),
                      DesignAllColumns, QStringLiteral("Adaugat"), 0x00FF00, 200, 100, 80, 20)});
@@ -349,7 +348,7 @@ TEST_F(FormDesignTest, TheConfigurationEditorMovesGeneralRowsWithoutReplacingCom
                 {Row(0, dtActiveLabel, QStringLiteral("A"), QStringLiteral("LNume"), QStringLiteral("PMaster"),
                      bCaption, QStringLiteral("Firma")),
                  Row(1, dtActiveEdit, QStringLiteral("B"), QStringLiteral("EAdaugat"), QStringLiteral("PMaster"))});
-    FormsState.DesignControlMaker = [](int, QWidget* parent) -> QWidget* { return new QLabel(parent); };
+    UseStandInDesignTool([](int, QWidget* parent) -> QWidget* { return new QLabel(parent); });
     TDesigned<TECfgEditor> d;
     ShowAndWait(&d.form);
     TMemTable general, company;

@@ -151,13 +151,13 @@ TEST(FormsScreenshot, TitleMessageAndDesignedEditFormsInTheThreeThemes)
     conn.VS.g_DenFirmaPresc = QStringLiteral("ZQ");
     CurrentSQLConnection = &conn;
     WriteDesign(exe.File(QStringLiteral("FrmClient_1_ZQ.fds")));
-    FormsState.DesignControlMaker = [](int tip, QWidget* parent) -> QWidget* {
+    UseStandInDesignTool([](int tip, QWidget* parent) -> QWidget* {
         if (tip != dtActiveLabel)
             return nullptr;
         auto* l = new QLabel(parent);
         l->setAutoFillBackground(true);
         return l;
-    };
+    });
     TShownMessages shown;
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope scope(mode);

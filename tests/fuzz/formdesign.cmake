@@ -1,1 +1,1 @@
-zq_fuzz_target(formdesign DEPS framework_forms)
+zq_fuzz_target(formdesign DEPS framework_designer)

@@ -1,0 +1,214 @@
+#include "framework/designer/DesignCnst.h"
+
+#include "framework/controls/TavrDBLookup.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/DataState.h"
+#include "framework/designer/DesignerState.h"
+#include "framework/forms/TavrFormDesign.h"
+#include "framework/search/TavrDBDataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QStringList>
+#include <limits>
+
+const std::array<const char*, DesignKindCount> DesignKindClassNames = {
+    "TTavrForm",           "TTavrPaintedPanel",       "TTavrActiveLabel",           "TTavrDBLookup",
+    "TTavrActiveEdit",     "TTavrDBActiveEdit",       "TTavrGlassButton",           "TTavrTouchButton",
+    "TTavrNiceButton",     "TTavrButton",             "TTavrDBGlassButton",         "TTavrDBTouchButton",
+    "TTavrDBNiceButton",   "TTavrDBButton",           "TTavrRadioGroup",            "TTavrDBActiveRadioGroup",
+    "TTavrActiveCheckBox", "TTavrDBActiveCheckBox",   "TTavrActiveCombo",           "TTavrDBActiveCombo",
+    "TTavrActiveMemo",     "TTavrDBActiveMemo",       "TTavrTabCtrl32",             "TTavrDBDefNavigatorToolbar",
+    "TTavrDBGrid",         "TTavrTabSheet",           "TTavrNetscapeToolbar",
+};
+
+const std::array<const char*, 28> DesignPropertyNames = {
+    "Name",         "?",           "?",          "?",          "Caption",      "CaptionVisible", "Centered",
+    "Kind",         "TipBulina",   "Color",      "MiddleColor", "ParentColor", "Visible",        "Align",
+    "Left",         "Top",         "Width",      "Height",     "DataSource",   "DataField",      "LookupSource",
+    "LookupField",  "LookupDisplay", "IsBold",   "Items",      "Values",       "InvertDSState",  "ActionID",
+};
+
+const std::array<const char*, 7> DocTypeGroups = {
+    ",1,2,3,4,5,6,7,9,1,2,3,4,5,6,7,9,12,13,14,15,16,19,20,26,21,23,24,18,8,44,43,53,92,94,27,10,89,",
+    ",1,2,3,4,5,6,7,9,",
+    ",12,13,",
+    ",14,15,16,19,20,26,21,23,24,",
+    ",18,8,44,43,53,92,94,",
+    ",27,10,",
+    ",89,",
+};
+
+namespace {
+// Columns of the host's extension-fields table, by position.
+constexpr int ColTypeCode = 8;
+constexpr int ColPredefined = 22;
+const QString IndexTblFld = QStringLiteral("TBL_FLD");
+
+QVariant Column(TDataSet& table, int index)
+{
+    return index < table.Fields().Count() ? table.Fields()[index]->Value() : QVariant();
+}
+
+// The table's index while the scope lasts, put back after.
+class TIndexScope {
+public:
+    TIndexScope(TMemTable& table, const QString& index) : FTable(table), FIndex(table.IndexName())
+    {
+        if (FIndex.compare(index, Qt::CaseInsensitive) != 0)
+            FTable.SetIndexName(index);
+    }
+    ~TIndexScope()
+    {
+        if (FTable.IndexName() != FIndex)
+            FTable.SetIndexName(FIndex);
+    }
+    TIndexScope(const TIndexScope&) = delete;
+    TIndexScope& operator=(const TIndexScope&) = delete;
+
+private:
+    TMemTable& FTable;
+    QString FIndex;
+};
+
+TMemTable* ActiveTable(const std::function<TMemTable*(bool)>& hook)
+{
+    TMemTable* table = hook ? hook(false) : nullptr;
+    return table && table->Active() ? table : nullptr;
+}
+} // namespace
+
+QString DocTypeTableName(int TipDoc)
+{
+    if (TipDoc <= DocTypeBase)
+        return QString();
+    if (TipDoc > 300)
+        return TipDoc == 503 ? QStringLiteral("Certif") : TipDoc == 998 ? QStringLiteral("Inventar") : QString();
+    switch (TipDoc - DocTypeBase) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 9: return QStringLiteral("Intrari");
+    case 8: case 18: case 43: case 44: case 53: case 92: case 94: return QStringLiteral("Comanda");
+    case 10: case 27: return QStringLiteral("Contract");
+    case 12: case 13: return QStringLiteral("Transf");
+    case 14: case 15: case 16: case 19: case 20: case 21: case 23: case 24: case 26: return QStringLiteral("Iesiri");
+    case 28: return QStringLiteral("Compens");
+    case 29: case 30: case 31: return QStringLiteral("Trezor");
+    case 35: return QStringLiteral("NC");
+    case 36: return QStringLiteral("mifix");
+    case 82: return QStringLiteral("Oportunitati");
+    case 89: return QStringLiteral("FAZ");
+    default: return QString();
+    }
+}
+
+QString UniqueComponentName(const QObject* Owner, const QString& Base)
+{
+    if (!Owner) {
+        TavrMessageDlg(QStringLiteral("Eroare de verificare nume unic pe forma!"), QString(), mtError, 0, {mbOK},
+                       mbOK, 0);
+        return Base;
+    }
+    const QList<QObject*> components = Owner->findChildren<QObject*>();
+    bool taken = false;
+    for (const QObject* c : components)
+        taken = taken || c->objectName().compare(Base, Qt::CaseInsensitive) == 0;
+    if (!taken)
+        return Base;
+    const QString upperBase = Base.toUpper();
+    int largest = 0;
+    for (const QObject* c : components) {
+        const QString name = c->objectName().toUpper();
+        if (!name.startsWith(upperBase))
+            continue;
+        bool ok = false;
+        // A suffix too large for an integer (or its successor) is no number here.
+        const int n = name.mid(upperBase.size()).toInt(&ok);
+        if (ok && n < std::numeric_limits<int>::max() && n > largest)
+            largest = n;
+    }
+    return Base + QString::number(largest + 1);
+}
+
+void WireLookupClick(TTavrDBLookup& Lookup)
+{
+    const auto& click = DesignerState.LookupClickHook;
+    const auto& comeback = DesignerState.LookupComebackHook;
+    TDataSource* source = Lookup.LookupSource();
+    if (!source)
+        return;
+    const int tag = source->property("Tag").toInt();
+    if (tag > 100 && tag < 1000) {
+        Lookup.OnClick = click;
+        return;
+    }
+    const QString field = Lookup.LookupField().toUpper();
+    if (field == QLatin1String("CODPERS") || field == QLatin1String("CODAGENDA")) {
+        Lookup.OnClick = click;
+    } else if (field == QLatin1String("CODPART")) {
+        Lookup.OnClick = click;
+        Lookup.OnComeback = comeback;
+    }
+}
+
+QString ExtFieldValueItems(TDataSource* DS, const QString& FieldName, bool& Translate, int& ReadOnly)
+{
+    Translate = false;
+    ReadOnly = -1;
+    TMemTable* fields = ActiveTable(DataState.GetExtensionFieldsTable);
+    auto* source = qobject_cast<TTavrDBDataSource*>(DS);
+    if (!fields || !source)
+        return QString();
+    QStringList list;
+    {
+        TIndexScope index(*fields, IndexTblFld);
+        const QString master = source->NumeTablaMaster();
+        if (master.isEmpty())
+            return QString();
+        const QString field = FieldName.toUpper();
+        if (!fields->FindKey({master, field}) || Column(*fields, ColPredefined).toInt() <= 0)
+            return QString();
+        TMemTable* values = ActiveTable(DataState.GetExtensionValuesTable);
+        if (!values)
+            return QString();
+        values->CancelRange();
+        values->SetRange({master, field}, {master, field});
+        values->First();
+        if (values->Eof())
+            return QString();
+        Translate = Column(*fields, ColTypeCode).toString() == QLatin1String("N");
+        TField* valoare = values->FindField(QStringLiteral("Valoare"));
+        for (; valoare && !values->Eof(); values->Next())
+            list.append(valoare->AsString());
+        if (Translate && !list.join(QLatin1Char('\n')).contains(QLatin1String("==")))
+            Translate = false;
+        for (qsizetype i = list.size() - 1; i >= 0; --i) {
+            if (list[i] == QLatin1String("READONLY=TRUE") || list[i] == QLatin1String("READONLY=FALSE")) {
+                // The last such line wins: the first seen from the end.
+                if (ReadOnly == -1)
+                    ReadOnly = list[i] == QLatin1String("READONLY=TRUE") ? 1 : 0;
+                list.removeAt(i);
+            }
+        }
+        if (ReadOnly == -1)
+            ReadOnly = DataState.GetHostIntSetting && DataState.GetHostIntSetting() == 2 ? 0 : 1;
+        if (Translate)
+            ReadOnly = 1;
+    }
+    return list.isEmpty() ? QString() : list.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString AgendaLookupDisplay(const QString& LookupField, const QString& Display)
+{
+    if (LookupField.toUpper() != QLatin1String("CODAGENDA"))
+        return Display;
+    QString d = Display.toUpper();
+    d.replace(QLatin1String("LOCALITATE"), QLatin1String("IDSEDIU"));
+    d.replace(QLatin1String("ADRESA"), QLatin1String("OBS"));
+    d.replace(QLatin1String("DENSEDIU"), QLatin1String("OBS"));
+    return d;
+}
+
+bool DesignTextFits(int Column, const QString& Text)
+{
+    const int size = DesignColumnSize(Column);
+    return size == 0 || Text.size() <= size;
+}

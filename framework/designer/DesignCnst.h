@@ -1,0 +1,55 @@
+#pragma once
+// The designer's constant tables (design kinds, the properties of the
+// design columns, document types) and the shared procedures the design
+// tool and the design surface call: unique component names, the click
+// handlers of designed lookups, the value lists of extension fields.
+#include <QString>
+#include <array>
+
+class QObject;
+class TDataSource;
+class TTavrDBLookup;
+
+// The collapsible button bar: known to the designer, applied by no handler.
+inline constexpr int dtNetscapeToolbar = 26;
+inline constexpr int DesignKindCount = 27;
+
+// The control class of each design kind 0 to 26.
+extern const std::array<const char*, DesignKindCount> DesignKindClassNames;
+// The property shown for each design column from column 3 ("Name") on;
+// "?" for the columns that are no property.
+extern const std::array<const char*, 28> DesignPropertyNames;
+// A panel whose kind is one of these (the default navigator toolbar, the
+// collapsible button bar) never receives new controls.
+constexpr bool IsNonContainerKind(int Kind) { return Kind == 23 || Kind == dtNetscapeToolbar; }
+
+// Offset between a document type and its document code.
+inline constexpr int DocTypeBase = 100;
+// Comma-framed document codes: all types, then six families.
+extern const std::array<const char*, 7> DocTypeGroups;
+// The ERP table of a document type's family, or empty.
+QString DocTypeTableName(int TipDoc);
+
+// A component name free on Owner: Base itself while no component has it,
+// else Base followed by one more than the largest number that follows Base
+// in a component's name (names compare without regard to case; a number
+// too large for an integer is ignored). Without Owner the user is told and
+// Base is returned.
+QString UniqueComponentName(const QObject* Owner, const QString& Base);
+
+// Gives a designed lookup the host's click and come-back handlers its
+// lookup source and field call for (DesignerState's lookup hooks).
+void WireLookupClick(TTavrDBLookup& Lookup);
+
+// The value list (one value a line) of an extension field of DS's master
+// table in the host's extension-values table; Translate: the list holds
+// "code==text" pairs; ReadOnly: 1 when the control must only pick from the
+// list, 0 when it may be typed into, -1 when the field has no list.
+QString ExtFieldValueItems(TDataSource* DS, const QString& FieldName, bool& Translate, int& ReadOnly);
+
+// The display list of a lookup on agenda codes, in the agenda view's names.
+QString AgendaLookupDisplay(const QString& LookupField, const QString& Display);
+
+// The design text columns hold at most this many characters (0: not a text
+// column); a longer text is refused, never cut.
+bool DesignTextFits(int Column, const QString& Text);

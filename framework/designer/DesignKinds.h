@@ -1,0 +1,29 @@
+#pragma once
+// The property each design column reaches on the control of each design
+// kind, as typed accessors: one table per kind, listing exactly the columns
+// its handler applies (the binding columns are the tool's, DesignTool.h).
+// A column flagged for a kind but missing from its table changes nothing.
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+struct TColumnAccess {
+    int Column = 0;
+    // The control's current value, as the column stores it (invalid when
+    // the control is not of the kind's class).
+    std::function<QVariant(const QWidget*)> Get;
+    // Sets the property from the column's value (nothing for another class).
+    std::function<void(QWidget*, const QVariant&)> Set;
+};
+
+// The columns the handler of Kind maps, ascending; empty for kinds without
+// a handler (26 and unknown kinds) and for the form.
+const std::vector<TColumnAccess>& DesignKindColumns(int Kind);
+// Kinds 0 to 25 have a handler.
+bool HasDesignHandler(int Kind);
+
+// An item list as a text of lines, each followed by a line break, and back.
+QString LinesText(const QStringList& Lines);
+QStringList TextLines(const QString& Text);
