@@ -1,12 +1,14 @@
 #include "framework/translation/TavrLexicon.h"
 
-#include "platform/FileSystem.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TranslationFiles.h"
 #include "platform/FormatSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -15,11 +17,31 @@ const QString KeyField = QStringLiteral("Key");
 const QString TextField = QStringLiteral("Text");
 const QString IndexName = QStringLiteral("Unic");
 
-void ActivateIndex(TMemTable& table)
+// A lexicon table; size 0 leaves a column without a size limit.
+std::unique_ptr<TMemTable> NewTable(int keyLen, int valLen)
 {
-    if (table.IndexDefs().IndexOf(IndexName) < 0)
-        table.AddIndex(IndexName, KeyField, ixCaseInsensitive);
-    table.SetIndexName(IndexName);
+    auto table = std::make_unique<TMemTable>();
+    table->FieldDefs().Add(KeyField, ftString, keyLen);
+    table->FieldDefs().Add(TextField, ftWideString, valLen);
+    table->CreateDataSet();
+    table->AddIndex(IndexName, KeyField, ixCaseInsensitive);
+    table->SetIndexName(IndexName);
+    return table;
+}
+
+bool IsText(const TField* f)
+{
+    return f && (f->DataType() == ftString || f->DataType() == ftWideString || f->DataType() == ftFixedChar ||
+                 f->DataType() == ftMemo || f->DataType() == ftWideMemo);
+}
+
+// The lexicon file loaded as stored; raises EDatabaseError for a file that
+// cannot be read or lacks the text columns Key and Text.
+void LoadStored(TMemTable& table, const QString& file)
+{
+    table.LoadFromFile(file);
+    if (!IsText(table.FindField(KeyField)) || !IsText(table.FindField(TextField)))
+        DatabaseError(QStringLiteral("'%1' is not a lexicon (text columns Key and Text)").arg(file));
 }
 
 // Placeholders and lone signs that are never translations.
@@ -45,42 +67,30 @@ QString LexiconKey(const QString& Text)
 }
 
 TTavrLexicon::TTavrLexicon(const QString& aLang, const QString& aFName, bool Restructure, bool LoadEmpty)
-    : Lang(aLang)
-    , Path(ExeFile(aLang.isEmpty() ? QStringLiteral("Multilang") : QStringLiteral("Multilang/") + aLang) + QLatin1Char('/'))
-    , FName(aFName + QStringLiteral(".FDS"))
+    : Lang(aLang), Path(MultilangFolder(aLang)), FName(aFName + QStringLiteral(".FDS"))
 {
     const QString file = Path + FName;
-    if (LoadEmpty || !QFileInfo::exists(file)) {
-        FLexTbl = NewTable(KeyLen, ValLen);
-    } else if (Restructure) {
-        TMemTable loaded;
-        loaded.LoadFromFile(file);
-        FLexTbl = NewTable(KeyLen, ValLen);
-        CopyRows(loaded, *FLexTbl, true);
-    } else {
-        FLexTbl = std::make_unique<TMemTable>();
-        FLexTbl->LoadFromFile(file);
-        ActivateIndex(*FLexTbl);
+    FLexTbl = NewTable(0, 0);
+    if (LoadEmpty || !QFileInfo::exists(file))
+        return;
+    TMemTable stored;
+    LoadStored(stored, file);
+    if (!Restructure) {
+        KeyLen = stored.FindField(KeyField)->Size();
+        ValLen = stored.FindField(TextField)->Size();
     }
+    CopyRows(stored, *FLexTbl, Restructure);
 }
 
 TTavrLexicon::~TTavrLexicon() = default;
 
-std::unique_ptr<TMemTable> TTavrLexicon::NewTable(int keyLen, int valLen) const
-{
-    auto table = std::make_unique<TMemTable>();
-    table->FieldDefs().Add(KeyField, ftString, keyLen);
-    table->FieldDefs().Add(TextField, ftWideString, valLen);
-    table->CreateDataSet();
-    ActivateIndex(*table);
-    return table;
-}
-
 void TTavrLexicon::CopyRows(TMemTable& from, TMemTable& to, bool noteLengths)
 {
+    const TField* keyField = from.FieldByName(KeyField);
+    const TField* textField = from.FieldByName(TextField);
     for (from.First(); !from.Eof(); from.Next()) {
-        const QString key = from.FieldByName(KeyField)->AsString();
-        const QString text = from.FieldByName(TextField)->AsString();
+        const QString key = keyField->AsString();
+        const QString text = textField->AsString();
         if (noteLengths) {
             MaxKeyLen = qMax(MaxKeyLen, int(key.size()));
             MaxValLen = qMax(MaxValLen, int(text.size()));
@@ -93,16 +103,27 @@ void TTavrLexicon::Flush(bool Restructure)
 {
     if (!QDir().mkpath(Path))
         throw EDatabaseError(QStringLiteral("Cannot create folder '%1'").arg(Path));
-    if (Restructure) {
-        KeyLen = MaxKeyLen;
-        ValLen = MaxValLen;
-        std::unique_ptr<TMemTable> table = NewTable(KeyLen, ValLen);
-        CopyRows(*FLexTbl, *table, false);
-        table->SaveToFile(Path + FName);
-        FLexTbl = std::move(table);
-    } else {
-        FLexTbl->SaveToFile(Path + FName);
+    // Columns never narrower than the longest entry: a cut key would no
+    // longer match its text.
+    int longestKey = 0;
+    int longestText = 0;
+    const TField* keyField = FLexTbl->FieldByName(KeyField);
+    const TField* textField = FLexTbl->FieldByName(TextField);
+    for (FLexTbl->First(); !FLexTbl->Eof(); FLexTbl->Next()) {
+        longestKey = qMax(longestKey, int(keyField->AsString().size()));
+        longestText = qMax(longestText, int(textField->AsString().size()));
     }
+    if (Restructure) {
+        KeyLen = qMax(MaxKeyLen, longestKey);
+        ValLen = qMax(MaxValLen, longestText);
+    } else {
+        KeyLen = qMax(KeyLen, longestKey);
+        ValLen = qMax(ValLen, longestText);
+    }
+    // Size 0 would mean no limit: an empty lexicon still gets one character.
+    std::unique_ptr<TMemTable> sized = NewTable(qMax(KeyLen, 1), qMax(ValLen, 1));
+    CopyRows(*FLexTbl, *sized, false);
+    sized->SaveToFile(Path + FName);
 }
 
 void TTavrLexicon::Write(const QString& Key, const QString& Value)
@@ -135,4 +156,23 @@ QString TTavrLexicon::Find(const QString& Key, const QString& Value)
     if (key.isEmpty() || !FLexTbl->FindKey({key}))
         return Value;
     return FLexTbl->FieldByName(TextField)->AsString();
+}
+
+void LoadLexiconFor(const std::function<void(TMemTable& Lexicon)>& Handler)
+{
+    if (!Handler)
+        return;
+    const QString file =
+        MultilangFolder(QStringLiteral("RO")) + QStringLiteral("Lexicon_") + CurrentLanguage + QStringLiteral(".FDS");
+    if (!QFileInfo::exists(file))
+        DatabaseError(QStringLiteral("Cannot find the lexicon '%1'").arg(file));
+    TMemTable stored;
+    LoadStored(stored, file);
+    std::unique_ptr<TMemTable> table = NewTable(0, 0);
+    const TField* keyField = stored.FieldByName(KeyField);
+    const TField* textField = stored.FieldByName(TextField);
+    for (stored.First(); !stored.Eof(); stored.Next())
+        table->AppendRecord({keyField->AsString(), textField->AsString()});
+    table->First();
+    Handler(*table);
 }

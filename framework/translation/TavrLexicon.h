@@ -5,6 +5,7 @@
 // writing and looking up go through LexiconKey, so punctuation, brackets,
 // line breaks and letter case do not split one phrase into several entries.
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TMemTable;
@@ -18,15 +19,18 @@ class TTavrLexicon {
 public:
     // The file is ExeFolder + "Multilang/" + aLang + "/" + aFName + ".FDS"
     // (no language folder when aLang is empty). LoadEmpty, or a missing
-    // file, starts an empty lexicon; Restructure copies the file's rows into
-    // a table with wide columns and notes the longest key and text. Raises
-    // EDatabaseError when the file exists but cannot be read.
+    // file, starts an empty lexicon; Restructure notes the longest key and
+    // text of the file's rows, otherwise the file's column sizes are kept for
+    // the next save. In memory the columns have no size limit, so no key or
+    // text is ever cut. Raises EDatabaseError when the file exists but cannot
+    // be read or is no lexicon.
     TTavrLexicon(const QString& aLang, const QString& aFName, bool Restructure, bool LoadEmpty);
     ~TTavrLexicon();
     TTavrLexicon(const TTavrLexicon&) = delete;
     TTavrLexicon& operator=(const TTavrLexicon&) = delete;
 
-    // Column sizes of a newly built table, and the longest key and text seen.
+    // Column sizes of the next saved file (widened to the longest entry when
+    // saved), and the longest key and text seen.
     int KeyLen = 3000;
     int ValLen = 3000;
     int MaxKeyLen = 0;
@@ -38,7 +42,8 @@ public:
     TMemTable* LexTbl() const { return FLexTbl.get(); }
 
     // Saves the file (making its folder); Restructure first shrinks the
-    // columns to the longest key and text. Raises EDatabaseError on failure.
+    // columns to the longest key and text. Raises EDatabaseError on failure,
+    // leaving the old file whole.
     void Flush(bool Restructure);
     // Stores Value as the translation of Key. Empty values, "...", "=", "%",
     // "-" and numbers are not stored, nor texts whose key is empty.
@@ -48,8 +53,14 @@ public:
     QString Find(const QString& Key, const QString& Value);
 
 private:
-    std::unique_ptr<TMemTable> NewTable(int keyLen, int valLen) const;
     void CopyRows(TMemTable& from, TMemTable& to, bool noteLengths);
 
     std::unique_ptr<TMemTable> FLexTbl;
 };
+
+// Hands the generated lexicon of CurrentLanguage ("Multilang/RO/Lexicon_" +
+// language + ".FDS", columns Key and Text, the index "Unic" on Key without
+// regard to case active) to Handler for the length of the call; nothing is
+// loaded without a Handler. Raises EDatabaseError when the lexicon is missing
+// or cannot be read.
+void LoadLexiconFor(const std::function<void(TMemTable& Lexicon)>& Handler);

@@ -1,18 +1,54 @@
 #include "framework/translation/TavrPersistenceTrad.h"
 
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TranslationFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/FormatSettings.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <climits>
 
 namespace {
+
 QString& StorePath = TranslationState.StorePath;
-std::unique_ptr<TTavrXMLControlReaderT>& StoreReader = TranslationState.StoreReader;
+
+const QString TradField = QStringLiteral("Trad");
+
+// The current reader or writer, made on first use as an instance of cls,
+// which must descend from the file-based class T.
+template <typename T>
+T* CurrentOf(std::unique_ptr<T>& current, const QMetaObject* cls, const QString& traceLine)
+{
+    if (current)
+        return current.get();
+    TraceMsg(QString(), traceLine);
+    if (!cls || !cls->inherits(&T::staticMetaObject))
+        throw Exception(QStringLiteral("Unknown persistence class!"));
+    std::unique_ptr<T> made(static_cast<T*>(cls->newInstance(Q_ARG(QObject*, nullptr))));
+    if (!made)
+        throw Exception(QStringLiteral("Unknown persistence class!"));
+    made->SetFileName(StorePath);
+    current = std::move(made);
+    return current.get();
+}
+
+// Texts the store never keeps as translations.
+bool IsSkippedValue(const QString& Value)
+{
+    qint64 integer = 0;
+    return Value.isEmpty() || Value == QLatin1String("...") || Value == QLatin1String("=") ||
+           Value == QLatin1String("%") || Value == QLatin1String("-") ||
+           (TryStrToInt64(Value, integer) && integer >= INT_MIN && integer <= INT_MAX);
+}
+
 } // namespace
 
 TTavrXMLControlReaderT::TTavrXMLControlReaderT(QObject* owner) : TTavrFileReader(owner) {}
@@ -25,7 +61,7 @@ QString TTavrXMLControlReaderT::ReadValue(const QString& Key, int Prop, const QS
         return Value;
     if (!FInput->FindKey({Key, Prop}))
         return Value;
-    return FInput->FieldByName(QStringLiteral("Trad"))->AsString();
+    return FInput->FieldByName(TradField)->AsString();
 }
 
 void TTavrXMLControlReaderT::ReadProperty(const QString&, QObject*, const QString&) {}
@@ -37,45 +73,121 @@ void TTavrXMLControlReaderT::SetFileName(const QString& FileName)
     if (FileName == FFileName)
         return;
     TTavrFileReader::SetFileName(FileName);
-    if (!FInput)
-        FInput = std::make_unique<TMemTable>();
-    FInput->Close();
+    StartCrono(QStringLiteral(" Reader: SetFilename ") + FileName);
+    FInput.reset();
     if (!QFileInfo::exists(FileName))
         return;
     try {
-        FInput->LoadFromFile(FileName);
-        if (!FInput->FindField(QStringLiteral("Obj")) || !FInput->FindField(QStringLiteral("Prop")) ||
-            !FInput->FindField(QStringLiteral("Trad"))) {
-            FInput->Close();
-            return;
-        }
-        FInput->AddIndex(QStringLiteral("Unic"), QStringLiteral("Obj;Prop"), {}, QString(), QStringLiteral("Obj"));
-        FInput->SetIndexName(QStringLiteral("Unic"));
+        FInput = LoadTranslationFile(FileName);
     } catch (const Exception&) {
         // A damaged translation leaves the form in its own language.
         TraceIgnoredError(QStringLiteral("Translation file ") + FileName);
-        FInput->Close();
     }
+}
+
+TTavrXMLControlWriterT::TTavrXMLControlWriterT(QObject* owner) : TTavrFileWriter(owner) {}
+
+TTavrXMLControlWriterT::~TTavrXMLControlWriterT() = default;
+
+void TTavrXMLControlWriterT::WriteProperty(const QString& Key, int Prop, const QString& Value)
+{
+    if (IsSkippedValue(Value))
+        return;
+    if (!FOutput)
+        FOutput = NewTranslationTable();
+    TMemTable& table = *FOutput;
+    if (table.FindKey({Key, Prop})) {
+        table.Edit();
+        table.FieldByName(TradField)->SetAsString(Value);
+        table.Post();
+    } else {
+        table.AppendRecord({Key, Prop, Value});
+    }
+}
+
+void TTavrXMLControlWriterT::WriteProperty(const QString&, QObject*, const QString&) {}
+
+void TTavrXMLControlWriterT::WriteProperty(const QString&, const QString&, const QString&) {}
+
+void TTavrXMLControlWriterT::Flush()
+{
+    if (!FOutput)
+        FOutput = NewTranslationTable();
+    SaveTranslationTable(*FOutput, FFileName);
+}
+
+void TTavrXMLControlWriterT::SetFileName(const QString& FileName)
+{
+    if (FileName == FFileName && FOutput)
+        return;
+    FOutput.reset();
+    TTavrFileWriter::SetFileName(FileName);
+    FOutput = QFileInfo::exists(FileName) ? LoadTranslationFile(FileName) : NewTranslationTable();
 }
 
 void TTavrPersistenceTrad::SetPersistencePath(const QString& FName)
 {
-    QString name = QStringLiteral("Multilang/") + CurrentLanguage + QLatin1Char('/') + FName;
-    if (!name.contains(QLatin1String(".FDS")))
+    QString name = FName;
+    if (!name.endsWith(QLatin1String(".FDS"), Qt::CaseInsensitive))
         name += QLatin1String(".FDS");
-    StorePath = ExeFile(name);
+    StorePath = MultilangFolder(CurrentLanguage) + name;
 }
 
 QString TTavrPersistenceTrad::GetPersistencePath() { return StorePath; }
 
-ITavrReader* TTavrPersistenceTrad::GetReader()
+void TTavrPersistenceTrad::SetReaderClass(TTavrReaderClass ReaderClass)
 {
-    if (!StoreReader) {
-        TraceMsg(QString(), QStringLiteral(" TTavrPersistenceTrad.GetReader "));
-        StoreReader = std::make_unique<TTavrXMLControlReaderT>();
-        StoreReader->SetFileName(StorePath);
-    }
-    return StoreReader.get();
+    if (ReaderClass == TranslationState.StoreReaderClass)
+        return;
+    ReleaseReader();
+    TranslationState.StoreReaderClass = ReaderClass;
 }
 
-void TTavrPersistenceTrad::ReleaseReader() { StoreReader.reset(); }
+void TTavrPersistenceTrad::SetWriterClass(TTavrWriterClass WriterClass)
+{
+    if (WriterClass == TranslationState.StoreWriterClass)
+        return;
+    ReleaseWriter();
+    TranslationState.StoreWriterClass = WriterClass;
+}
+
+ITavrReader* TTavrPersistenceTrad::GetReader()
+{
+    return CurrentOf(TranslationState.StoreReader, TranslationState.StoreReaderClass,
+                     QStringLiteral(" TTavrPersistenceTrad.GetReader "));
+}
+
+ITavrWriter* TTavrPersistenceTrad::GetWriter()
+{
+    return CurrentOf(TranslationState.StoreWriter, TranslationState.StoreWriterClass,
+                     QStringLiteral(" TTavrPersistenceTrad.GetWriter "));
+}
+
+void TTavrPersistenceTrad::ReleaseReader()
+{
+    std::unique_ptr<TTavrFileReader>& reader = TranslationState.StoreReader;
+    if (!reader)
+        return;
+    // Traced here rather than in the destructor, which may run at exit after
+    // the trace window's state is gone.
+    const QString file = reader->FileName();
+    reader.reset();
+    StepCrono(QStringLiteral("DESTROY reader ") + file);
+}
+
+void TTavrPersistenceTrad::ReleaseWriter() { TranslationState.StoreWriter.reset(); }
+
+bool EnsureMultilangFolders()
+{
+    for (const QString& lang : {QString(), QStringLiteral("RO"), CurrentLanguage}) {
+        QString folder = MultilangFolder(lang);
+        folder.chop(1);
+        if (QFileInfo(folder).isDir() || QDir().mkdir(folder))
+            continue;
+        const QString shown = QString(folder).replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlNuPotCreaDirectorulS")), {shown}), QString(),
+                       mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        return false;
+    }
+    return true;
+}

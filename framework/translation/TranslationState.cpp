@@ -1,7 +1,5 @@
 #include "framework/translation/TranslationState.h"
 
-#include "framework/translation/TavrPersistenceTrad.h"
-
 TTranslationState TranslationState;
 
 TTranslationState::TTranslationState() = default;
@@ -15,5 +13,8 @@ void TTranslationState::Reset()
     CollectMode = false;
     CollectLexicon = nullptr;
     StorePath.clear();
+    StoreReaderClass = &TTavrXMLControlReaderT::staticMetaObject;
+    StoreWriterClass = &TTavrXMLControlWriterT::staticMetaObject;
     StoreReader.reset();
+    StoreWriter.reset();
 }

@@ -1,13 +1,15 @@
 #pragma once
 // Everything the translation layer keeps for the whole process (see
 // CoreState.h for the pattern): the interface language, the translation
-// switches and the translation store's path and reader. Reset() puts every
-// value back as it is at start and frees the reader.
+// switches, and the translation store's path, classes, reader and writer.
+// Reset() puts every value back as it is at start and frees what the state
+// owns.
+#include "framework/translation/TavrPersistenceTrad.h"
+
 #include <QString>
 #include <memory>
 
 class TTavrLexicon;
-class TTavrXMLControlReaderT;
 
 struct TTranslationState {
     QString CurrentLanguage = QStringLiteral("RO");
@@ -18,7 +20,10 @@ struct TTranslationState {
 
     // The translation store (TavrPersistenceTrad.h).
     QString StorePath;
-    std::unique_ptr<TTavrXMLControlReaderT> StoreReader;
+    TTavrReaderClass StoreReaderClass = &TTavrXMLControlReaderT::staticMetaObject;
+    TTavrWriterClass StoreWriterClass = &TTavrXMLControlWriterT::staticMetaObject;
+    std::unique_ptr<TTavrFileReader> StoreReader;
+    std::unique_ptr<TTavrFileWriter> StoreWriter;
 
     TTranslationState();
     ~TTranslationState();

@@ -5,6 +5,7 @@
 #include "framework/data/DataState.h"
 #include "framework/forms/FormsState.h"
 #include "framework/look/LookState.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/StateGuard.h"
 
 #include <QApplication>
@@ -14,9 +15,6 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <functional>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 // Runs the event loop until the condition holds or two seconds passed.
 inline bool WaitUntil(const std::function<bool()>& done)
@@ -98,41 +96,4 @@ struct TShownMessages {
     }
     QStringList Texts, Captions;
     QList<bool> Errors;
-};
-
-// A folder the program may read but not write while this lives: its write
-// permission is taken away and, for a process running as root, the
-// capability that overrides permissions is lowered for the time.
-class TReadOnlyFolder {
-public:
-    explicit TReadOnlyFolder(const QString& path) : FPath(path)
-    {
-        QFile::setPermissions(FPath, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                         QFile::ReadOther | QFile::ExeOther);
-        SetOverride(false);
-    }
-    ~TReadOnlyFolder()
-    {
-        SetOverride(true);
-        QFile::setPermissions(FPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    }
-
-private:
-    static void SetOverride(bool on)
-    {
-        if (::geteuid() != 0)
-            return;
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2]{};
-        if (::syscall(SYS_capget, &header, data) != 0)
-            return;
-        const unsigned bit = 1u << CAP_DAC_OVERRIDE;
-        if (on)
-            data[0].effective |= bit & data[0].permitted;
-        else
-            data[0].effective &= ~bit;
-        ::syscall(SYS_capset, &header, data);
-    }
-    QString FPath;
 };

@@ -9,7 +9,6 @@
 #include "framework/look/TavrTitle.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrPersistenceTrad.h"
-#include "platform/dataset/MemTable.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -49,17 +48,15 @@ struct TranslationTest : ::testing::Test {
     TStateGuard state{CoreState, FormsState, LookState, TranslationState};
     TempExeFolder exe;
 
+    // Through the store's writer, as the translation editors write.
     void WriteStore(const QString& lang, const QString& form, const QList<std::tuple<QString, int, QString>>& rows)
     {
-        TMemTable t;
-        t.FieldDefs().Add(QStringLiteral("Obj"), ftString, 500);
-        t.FieldDefs().Add(QStringLiteral("Prop"), ftInteger);
-        t.FieldDefs().Add(QStringLiteral("Trad"), ftWideString, 3000);
-        t.CreateDataSet();
+        TTavrXMLControlWriterT writer;
+        writer.SetFileName(
+            exe.File(QStringLiteral("Multilang/") + lang + QLatin1Char('/') + form + QStringLiteral(".FDS")));
         for (const auto& [key, prop, text] : rows)
-            t.AppendRecord({key, prop, text});
-        QDir().mkpath(exe.File(QStringLiteral("Multilang/") + lang));
-        t.SaveToFile(exe.File(QStringLiteral("Multilang/") + lang + QLatin1Char('/') + form + QStringLiteral(".FDS")));
+            writer.WriteProperty(key, prop, text);
+        writer.Flush();
     }
 };
 

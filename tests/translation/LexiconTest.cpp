@@ -1,9 +1,11 @@
 // Lexicons: the key rule, writing and finding translations, the skip rules,
 // and the lexicon file with its restructuring.
+#include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ProgramFormats.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -81,7 +83,7 @@ TEST_F(LexiconTest, RestructuredFileHasColumnsOfTheLongestEntries)
     TTavrLexicon again(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
     EXPECT_EQ(again.MaxKeyLen, 7);
     EXPECT_EQ(again.MaxValLen, 6);
-    EXPECT_EQ(again.LexTbl()->FieldDefs()[0].Size, 3000);
+    EXPECT_EQ(again.KeyLen, 3000);
     EXPECT_EQ(again.Find(S("iesire"), S("iesire")), S("Exit"));
     again.Write(S("Salvare si iesire"), S("Save and exit"));
     again.Flush(true);
@@ -92,8 +94,69 @@ TEST_F(LexiconTest, RestructuredFileHasColumnsOfTheLongestEntries)
 
     // Loaded as stored: the file's sizes, and still found without regard to case.
     TTavrLexicon plain(QString(), QStringLiteral("LexiconLocal_EN"), false, false);
-    EXPECT_EQ(plain.LexTbl()->FieldDefs()[0].Size, 15);
+    EXPECT_EQ(plain.KeyLen, 15);
+    EXPECT_EQ(plain.ValLen, 13);
     EXPECT_EQ(plain.Find(S("RENUNTA"), S("RENUNTA")), S("Cancel"));
+}
+
+// A lexicon loaded as stored has narrow columns in its file; what is written
+// into it later is kept whole, found whole and saved whole (a cut key would
+// no longer match its text).
+TEST_F(LexiconTest, LongerEntriesThanTheStoredColumnsAreNeverCut)
+{
+    {
+        TTavrLexicon lex(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
+        lex.Write(S("Da"), S("Yes"));
+        lex.Flush(true);
+    }
+    const QString source = S("Salvează documentul curent și închide fereastra");
+    const QString text = QString(4000, QLatin1Char('t'));
+    for (const bool restructure : {false, true}) {
+        SCOPED_TRACE(restructure);
+        {
+            TTavrLexicon lex(QString(), QStringLiteral("LexiconLocal_EN"), false, false);
+            if (!restructure) {
+                EXPECT_EQ(lex.KeyLen, 2); // the stored column
+            }
+            lex.Write(source, text);
+            EXPECT_EQ(lex.Find(source, source), text);
+            lex.Flush(restructure);
+        }
+        TTavrLexicon again(QString(), QStringLiteral("LexiconLocal_EN"), false, false);
+        EXPECT_EQ(again.Find(source, source), text);
+        EXPECT_EQ(again.Find(S("da"), S("da")), S("Yes"));
+        EXPECT_EQ(again.KeyLen, int(LexiconKey(source).size()));
+        EXPECT_EQ(again.ValLen, 4000);
+    }
+}
+
+TEST_F(LexiconTest, LoadLexiconForHandsTheGeneratedLexiconToItsHandler)
+{
+    TStateGuard state{TranslationState};
+    CurrentLanguage = QStringLiteral("EN");
+    bool called = false;
+    const auto handler = [&called](TMemTable& table) {
+        called = true;
+        EXPECT_EQ(table.IndexName(), S("Unic"));
+        ASSERT_TRUE(table.FindKey({S("iesire")}));
+        EXPECT_EQ(table.FieldByName(S("Text"))->AsString(), S("Exit"));
+    };
+    // Without a handler nothing is read; without the lexicon an error says so.
+    EXPECT_NO_THROW(LoadLexiconFor({}));
+    EXPECT_THROW(LoadLexiconFor(handler), EDatabaseError);
+    EXPECT_FALSE(called);
+
+    {
+        TTavrLexicon lex(QStringLiteral("RO"), QStringLiteral("Lexicon_EN"), true, true);
+        lex.Write(S("Ieșire"), S("Exit"));
+        lex.Write(S("Iesire"), S("Exit"));
+        lex.Flush(true);
+    }
+    LoadLexiconFor(handler);
+    EXPECT_TRUE(called);
+
+    Folder.Write(QStringLiteral("Multilang/RO/Lexicon_EN.FDS"), "damaged");
+    EXPECT_THROW(LoadLexiconFor(handler), EDatabaseError);
 }
 
 TEST_F(LexiconTest, LoadEmptyStartsOverAndLanguageFolders)

@@ -1,0 +1,37 @@
+#pragma once
+// The translation files under "Multilang" beside the executable: the
+// language folders, the listing of a folder's per-form files, and the
+// per-form tables of translated texts (key Obj, kind Prop, text Trad). In
+// memory the text columns have no size limit, so nothing a translator typed
+// is ever cut; a saved file gets columns as wide as its longest values.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TMemTable;
+
+// The folder of a language under "Multilang" ("RO" holds the source texts),
+// with a trailing "/"; an empty Lang gives "Multilang" itself. A folder that
+// exists is found in any letter case, a missing one is named in upper case.
+QString MultilangFolder(const QString& Lang);
+
+// The per-form files of a folder: names matching "*.FDS" in any case, plain
+// files only, none beginning with ".", sorted without regard to case (so the
+// order is the same on every machine). Empty when the folder is missing.
+QStringList ListFormFiles(const QString& Folder);
+// The lexicons kept beside the form files: names beginning with "LEXICON" in
+// any case.
+bool IsLexiconFile(const QString& Name);
+
+// An empty table of translated texts: Obj (8-bit text), Prop (integer), Trad
+// (UTF-16 text), with the index "Unic" on Obj;Prop (Obj without regard to
+// case) active.
+std::unique_ptr<TMemTable> NewTranslationTable();
+// The rows of a per-form file, in a table as NewTranslationTable makes it.
+// Raises EDatabaseError naming the file when it cannot be read or lacks one
+// of the three columns.
+std::unique_ptr<TMemTable> LoadTranslationFile(const QString& FileName);
+// Replaces FileName by the rows of Table, Obj and Trad as wide as their
+// longest values, making the folder when it is missing. When saving fails
+// the old file stays whole and EDatabaseError says why.
+void SaveTranslationTable(TMemTable& Table, const QString& FileName);

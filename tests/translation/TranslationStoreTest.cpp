@@ -1,0 +1,190 @@
+// The translation store: the path of a form's file, the writer's rules, the
+// reader reading back what the writer wrote, the reader and writer classes
+// and the Multilang folders.
+#include "TranslationTestSupport.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+#include "support/ReadOnlyFolder.h"
+
+#include <functional>
+#include <tuple>
+
+namespace {
+
+class TranslationStoreTest : public MultilangTest {
+protected:
+    QString FormFile() const { return File("Multilang/EN/FrmStore.FDS"); }
+    // Writes rows through the store's writer and flushes them.
+    void Write(const QList<std::tuple<QString, int, QString>>& rows)
+    {
+        TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("FrmStore"));
+        ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+        for (const auto& [key, kind, text] : rows)
+            writer->WriteProperty(key, kind, text);
+        writer->Flush();
+        TTavrPersistenceTrad::ReleaseWriter();
+    }
+};
+
+TEST_F(TranslationStoreTest, PathOfAFormsFile)
+{
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"FrmClienti", "Multilang/EN/FrmClienti.FDS"},
+        {"Test.FDS", "Multilang/EN/Test.FDS"},
+        {"Test.fds", "Multilang/EN/Test.fds"},
+        // Only the end of the name is an extension.
+        {"Rap.FDS.Vechi", "Multilang/EN/Rap.FDS.Vechi.FDS"},
+    };
+    for (const auto& c : cases) {
+        TTavrPersistenceTrad::SetPersistencePath(S(c.name));
+        EXPECT_EQ(TTavrPersistenceTrad::GetPersistencePath(), File(c.file)) << c.name;
+    }
+    // A language folder that exists in another case is found.
+    QDir(File("Multilang")).rename(QStringLiteral("EN"), QStringLiteral("en"));
+    TTavrPersistenceTrad::SetPersistencePath(S("FrmDoc"));
+    EXPECT_EQ(TTavrPersistenceTrad::GetPersistencePath(), File("Multilang/en/FrmDoc.FDS"));
+}
+
+TEST_F(TranslationStoreTest, WriterKeepsOneRowPerKeyAndKindAndSkipsPlaceholders)
+{
+    Write({{S("BSave"), 1, S("Save")},
+           {S("BSAVE"), 1, S("Store")},
+           {S("BSave"), 2, S("Save the document")},
+           {S("LPret"), 1, S("4,5")}});
+    for (const char* value : {"", "...", "=", "%", "-", "42"})
+        Write({{S("BSave"), 1, S(value)}, {S("LNou"), 1, S(value)}});
+    EXPECT_EQ(FileRows(FormFile()),
+              QStringList({S("BSave|1|Store"), S("BSave|2|Save the document"), S("LPret|1|4,5")}));
+
+    // The columns are as wide as their longest values.
+    TMemTable saved;
+    saved.LoadFromFile(FormFile());
+    EXPECT_EQ(saved.FieldDefs()[0].Size, 5);
+    EXPECT_EQ(saved.FieldDefs()[2].Size, 17);
+}
+
+TEST_F(TranslationStoreTest, NothingATranslatorTypedIsCut)
+{
+    const QString key = QStringLiteral("Grid1.Title.") + QString(700, QLatin1Char('K'));
+    const QString text = QString(5000, QChar(0x0219)); // "ș"
+    Write({{S("LScurt"), 1, S("Short")}});
+    Write({{key, 1, text}});
+    Write({{S("LScurt"), 2, S("Hint")}});
+    TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("FrmStore"));
+    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    EXPECT_EQ(reader->ReadValue(key, 1, QString()), text);
+    EXPECT_EQ(reader->ReadValue(S("lscurt"), 1, QString()), S("Short"));
+    TTavrPersistenceTrad::ReleaseReader();
+}
+
+// Every key the forms, grids, menus and message modules ask for reads back
+// what the writer stored, under its own kind only.
+TEST_F(TranslationStoreTest, ReaderReadsBackEveryKeyTheWriterWrote)
+{
+    const QList<std::tuple<QString, int, QString>> rows = {
+        {S("FrmStore"), 1, S("Store form")},
+        {S("LClient"), 1, S("Customer")},
+        {S("BOk"), 2, S("Confirm")},
+        {S("RGStare"), 3, S("Open\r\nClosed")},
+        {S("CTip.PickList"), 3, S("1==Yes\r\n2==No")},
+        {S("Item.mnuFacturi"), 1, S("Invoices")},
+        {S("Grid1.Title.DENUMIRE"), 1, S("Name")},
+        {S("Grid1.Button.CANTITATE"), 1, S("Qty")},
+        {S("Grid1.Button.CANTITATE"), 2, S("Quantity delivered")},
+        {S("Grid1.PickList.STARE"), 3, S("A==Active\r\nI==Inactive")},
+        {S("mlRefaciLexiconul"), 3, S("Rebuild the lexicon?")},
+    };
+    Write(rows);
+    TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("FrmStore"));
+    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    for (const auto& [key, kind, text] : rows) {
+        EXPECT_EQ(reader->ReadValue(key.toUpper(), kind, S("default")), text) << key.toStdString();
+        EXPECT_EQ(reader->ReadValue(key, kind + 3, S("default")), S("default")) << key.toStdString();
+    }
+    TTavrPersistenceTrad::ReleaseReader();
+
+    // A language without the file answers the defaults.
+    CurrentLanguage = QStringLiteral("DE");
+    TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("FrmStore"));
+    EXPECT_EQ(TTavrPersistenceTrad::GetReader()->ReadValue(S("LClient"), 1, S("Client")), S("Client"));
+}
+
+TEST_F(TranslationStoreTest, WriterWithoutFlushOrOnADamagedFileChangesNothing)
+{
+    Write({{S("LClient"), 1, S("Customer")}});
+    const QByteArray written = Folder.Read(QStringLiteral("Multilang/EN/FrmStore.FDS"));
+    TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("FrmStore"));
+    TTavrPersistenceTrad::GetWriter()->WriteProperty(S("LClient"), 1, S("Client"));
+    TTavrPersistenceTrad::ReleaseWriter();
+    EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/FrmStore.FDS")), written);
+
+    // A writer opened on a file it cannot read refuses to start, so the
+    // file's rows are never replaced by the few written now.
+    for (const QByteArray& damaged :
+         {QByteArray("ZQMEMTAB not really"), Folder.Read(QStringLiteral("Multilang/RO/Lexicon_EN.FDS"))}) {
+        Folder.Write(QStringLiteral("Multilang/EN/FrmStore.FDS"), damaged);
+        EXPECT_THROW(TTavrPersistenceTrad::GetWriter(), EDatabaseError);
+        EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/FrmStore.FDS")), damaged);
+        // The reader goes on without translations.
+        EXPECT_EQ(TTavrPersistenceTrad::GetReader()->ReadValue(S("LClient"), 1, S("Client")), S("Client"));
+        TTavrPersistenceTrad::ReleaseReader();
+    }
+}
+
+TEST_F(TranslationStoreTest, ClassesAndTraceLines)
+{
+    QStringList traced;
+    TraceReceiver = std::make_unique<TTraceReceiver>();
+    TraceReceiver->Exclusive = true;
+    TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced << line; };
+
+    TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("FrmStore"));
+    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    EXPECT_EQ(TTavrPersistenceTrad::GetReader(), reader);
+    ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+    EXPECT_EQ(traced, QStringList({S(" TTavrPersistenceTrad.GetReader "), S(" TTavrPersistenceTrad.GetWriter ")}));
+
+    // The same class keeps the instance; another one releases it.
+    TTavrPersistenceTrad::SetReaderClass(&TTavrXMLControlReaderT::staticMetaObject);
+    EXPECT_EQ(TranslationState.StoreReader.get(), reader);
+    TTavrPersistenceTrad::SetReaderClass(&TTavrXMLControlWriterT::staticMetaObject);
+    EXPECT_EQ(TranslationState.StoreReader, nullptr);
+    EXPECT_EQ(TranslationState.StoreWriter.get(), writer);
+    TTavrPersistenceTrad::SetWriterClass(&QObject::staticMetaObject);
+    EXPECT_EQ(TranslationState.StoreWriter, nullptr);
+    for (const auto& get : {std::function<void()>([] { TTavrPersistenceTrad::GetReader(); }),
+                            std::function<void()>([] { TTavrPersistenceTrad::GetWriter(); })}) {
+        try {
+            get();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), S("Unknown persistence class!"));
+        }
+    }
+}
+
+TEST_F(TranslationStoreTest, EnsureMultilangFoldersMakesTheMissingOnes)
+{
+    CurrentLanguage = QStringLiteral("DE");
+    ASSERT_TRUE(QDir(File("Multilang")).removeRecursively());
+    EXPECT_TRUE(EnsureMultilangFolders());
+    for (const char* folder : {"Multilang", "Multilang/RO", "Multilang/DE"})
+        EXPECT_TRUE(QFileInfo(File(folder)).isDir()) << folder;
+    EXPECT_TRUE(EnsureMultilangFolders());
+
+    // A program folder that may not be written: the folder is named.
+    ASSERT_TRUE(QDir(File("Multilang")).removeRecursively());
+    TDialogAnswers answers;
+    {
+        TReadOnlyFolder readOnly(Folder.Path());
+        EXPECT_FALSE(EnsureMultilangFolders());
+    }
+    EXPECT_EQ(answers.Texts, QStringList{NormalizeDlgText(S("Nu pot crea directorul # ") + File("Multilang"))});
+    EXPECT_EQ(answers.Types, QList<TMsgDlgType>{mtInformation});
+    EXPECT_FALSE(QFileInfo::exists(File("Multilang")));
+}
+
+} // namespace
