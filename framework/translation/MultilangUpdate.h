@@ -1,0 +1,23 @@
+#pragma once
+// The two batch operations between the per-form translation files and the
+// lexicons of the current language, both with the framework's progress
+// window (its Cancel stops them between two files):
+// - GenerateLexicon learns the generated lexicon "Multilang/RO/Lexicon_" +
+//   language + ".FDS" from finished translations: every source text of the
+//   form files in "Multilang/RO" paired with the translation stored under the
+//   same key and kind in the language's folder. The lexicon is rebuilt from
+//   scratch; a cancelled run leaves it as it was.
+// - UpdateMultilanguage rewrites every form file of the language from its
+//   "RO" counterpart: each text translated by the generated lexicon merged
+//   with the local lexicon ("Multilang/RO/LexiconLocal_" + language), else by
+//   the translation the old file had for the same key and kind, else kept as
+//   the source text. Rows only in the old file are dropped. The lexicon files
+//   are not changed.
+// Both do nothing for "RO". A folder they cannot write to is named once and
+// nothing is changed; a form file that cannot be read or written is named in
+// an error message and the others are done.
+
+// Asks "Refaci lexiconul?" first; anything but Yes changes nothing.
+void GenerateLexicon();
+// False for "RO" (nothing done), true otherwise.
+bool UpdateMultilanguage();
