@@ -1,5 +1,7 @@
 #include "framework/translation/TranslationState.h"
 
+#include "framework/core/uCustomStrings.h"
+
 TTranslationState TranslationState;
 
 TTranslationState::TTranslationState() = default;
@@ -17,4 +19,7 @@ void TTranslationState::Reset()
     StoreWriterClass = &TTavrXMLControlWriterT::staticMetaObject;
     StoreReader.reset();
     StoreWriter.reset();
+    Ml0.reset();
+    Ml2.reset();
+    Ml5.reset();
 }

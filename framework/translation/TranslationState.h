@@ -1,15 +1,16 @@
 #pragma once
 // Everything the translation layer keeps for the whole process (see
 // CoreState.h for the pattern): the interface language, the translation
-// switches, and the translation store's path, classes, reader and writer.
-// Reset() puts every value back as it is at start and frees what the state
-// owns.
+// switches, the translation store's path, classes, reader and writer, and the
+// host programs' message modules. Reset() puts every value back as it is at
+// start and frees what the state owns.
 #include "framework/translation/TavrPersistenceTrad.h"
 
 #include <QString>
 #include <memory>
 
 class TTavrLexicon;
+class TmlCatalogue;
 
 struct TTranslationState {
     QString CurrentLanguage = QStringLiteral("RO");
@@ -24,6 +25,12 @@ struct TTranslationState {
     TTavrWriterClass StoreWriterClass = &TTavrXMLControlWriterT::staticMetaObject;
     std::unique_ptr<TTavrFileReader> StoreReader;
     std::unique_ptr<TTavrFileWriter> StoreWriter;
+
+    // The host programs' message modules (MessageModules.h), loaded on
+    // first use.
+    std::unique_ptr<TmlCatalogue> Ml0;
+    std::unique_ptr<TmlCatalogue> Ml2;
+    std::unique_ptr<TmlCatalogue> Ml5;
 
     TTranslationState();
     ~TTranslationState();

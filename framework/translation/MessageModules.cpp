@@ -1,0 +1,28 @@
+#include "framework/translation/MessageModules.h"
+
+#include "framework/translation/TranslationState.h"
+
+#include <memory>
+
+// Resources of a static library are registered by hand (outside any namespace).
+static void LoadResources() { Q_INIT_RESOURCE(messagemodules); }
+
+namespace {
+
+TmlCatalogue* Module(std::unique_ptr<TmlCatalogue>& instance, const QString& Name)
+{
+    if (!instance) {
+        LoadResources();
+        instance =
+            std::make_unique<TmlCatalogue>(Name, QStringLiteral(":/catalogues/") + Name + QStringLiteral(".json"));
+    }
+    return instance.get();
+}
+
+} // namespace
+
+TmlCatalogue* Ml0() { return Module(TranslationState.Ml0, QStringLiteral("Ml0")); }
+
+TmlCatalogue* Ml2() { return Module(TranslationState.Ml2, QStringLiteral("Ml2")); }
+
+TmlCatalogue* Ml5() { return Module(TranslationState.Ml5, QStringLiteral("Ml5")); }
