@@ -4,6 +4,7 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/search/TavrDBDataView.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -35,6 +36,9 @@ TDBZevuRavodaConfig::TDBZevuRavodaConfig(QObject* owner)
         auto* grid = qobject_cast<TCustomDBGrid*>(Grid);
         if (!grid)
             return;
+        // The rows come in the source's order; the operator may still sort by a title.
+        if (auto* search = qobject_cast<TTavrDBSearchGrid*>(Grid))
+            search->KeepSourceOrder = true;
         grid->Columns().Clear();
         const struct {
             const char* Field;

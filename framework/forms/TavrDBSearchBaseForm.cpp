@@ -634,7 +634,9 @@ void TTavrDBSearchBaseForm::FormatColumns()
             column->SetAlignment(taLeftJustify);
             field->SetEditMask(QStringLiteral("99.99.9999"));
             break;
-        default: column->SetAlignment(taLeftJustify); break;
+        // Text keeps the alignment the view gave its column: left unless it
+        // was designed otherwise (codes right-aligned, so they line up).
+        default: break;
         }
     }
 }

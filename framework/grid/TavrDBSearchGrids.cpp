@@ -70,7 +70,7 @@ void TTavrDBSearchGrid::LinkActive(bool value)
     FInLinkActive = true;
     if (!value)
         SetSearchText(QString());
-    else if (const TField* field = SearchField())
+    else if (const TField* field = SearchField(); field && !KeepSourceOrder)
         SortByField(DataLink()->DataSet(), field->FieldName(), false);
     FInLinkActive = false;
 }
@@ -84,7 +84,11 @@ void TTavrDBSearchGrid::RepaintSearch()
 void TTavrDBSearchGrid::SearchChanged()
 {
     TField* field = SearchField();
-    FindNearestValue(DataLink()->DataSet(), FSearch);
+    if (KeepSourceOrder && !SortedColumn()) {
+        if (field && !FSearch.isEmpty())
+            DataLink()->DataSet()->Locate(field->FieldName(), FSearch, TLocateOptions(loCaseInsensitive | loPartialKey));
+    } else
+        FindNearestValue(DataLink()->DataSet(), FSearch);
     FExactMatch = field && AsciiUpper(field->AsString()).startsWith(AsciiUpper(FSearch));
     if (!FExactMatch)
         FOkToChoose = false;

@@ -23,6 +23,10 @@ public:
     bool SearchAlways = false;
     // The first typed letter is upper-cased.
     bool ChangeCase = true;
+    // The rows stay in the order the data set gives them (a pick-list in its
+    // source's order) until the user sorts by a column's title; typing then
+    // moves to the first row in that order that starts with the text.
+    bool KeepSourceOrder = false;
     // Position of the search text in s (1: s begins with it).
     int MatchSearch(const QString& s) const;
     std::function<void(QObject* sender)> BeforeRefreshView;

@@ -94,7 +94,15 @@ void TTavrSearchFilterRow::PlaceCells()
             cell->hide();
             continue;
         }
-        cell->setGeometry(offset + r.left(), 1, r.width() - 1, height() - 2);
+        // A column that runs on past the row (under the row's buttons) gets
+        // a cell cut at the row's edge, never one half hidden.
+        const int left = offset + r.left();
+        const int w = qMin(r.width() - 1, width() - left);
+        if (w <= 0) {
+            cell->hide();
+            continue;
+        }
+        cell->setGeometry(left, 1, w, height() - 2);
         cell->show();
     }
 }

@@ -241,6 +241,8 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     SetControlAlign(BFilter, alRight);
     BSearch =
         NewButton(filterLine, "BSearch", mkLupa, QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"));
+    // The magnifier says what it does; the letter only gives it Alt+C.
+    BSearch->SetCaptionVisible(false);
     BSearch->resize(40, 22);
     SetControlAlign(BSearch, alRight);
     GFilter = new TTavrSearchFilterRow(filterLine);
@@ -1230,6 +1232,14 @@ bool TTavrSForm::eventFilter(QObject* Watched, QEvent* Event)
             QChar c(13);
             GridEnterKey(c);
             return true;
+        }
+        // Escape leaves the list as "Iesire" does, unless it ends an edit in the grid.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !Grid->EditorMode()) {
+            TDataSet* view = View_();
+            if (!view || (view->State() != dsEdit && view->State() != dsInsert)) {
+                BCloseClick();
+                return true;
+            }
         }
     }
     if (Watched == PDocs && Event->type() == QEvent::Resize)

@@ -377,8 +377,9 @@ void TCustomDBGrid::UpdateRowCount()
     ++FLayoutLock;
     const int titles = FTitleOffset ? RowHeights(0) + GridLineWidth() : 0;
     const int rowHeight = DefaultRowHeight() + GridLineWidth();
-    // Rows that are seen, also the last one in part.
-    const int fit = qMax(1, (viewport()->height() - titles + rowHeight - 1) / rowHeight);
+    // Rows that are seen whole: the current record is never the one cut by
+    // the bottom edge (a list opened on a row far down shows it entire).
+    const int fit = qMax(1, (viewport()->height() + GridLineWidth() - titles) / rowHeight);
     FDataLink->SetBufferCount(fit);
     const int rows = FTitleOffset + qMax(1, FDataLink->RecordCount());
     if (rows != RowCount()) {

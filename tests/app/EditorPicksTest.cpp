@@ -78,8 +78,8 @@ protected:
 };
 
 // The current value, trimmed and in any case, is the row the search form
-// opens on; a value not in the list opens it on the first row. The form
-// lists the rows by their name, the column it searches in as the operator types.
+// opens on; a value not in the list opens it on the first row. The rows come
+// in the order the service gives them; Escape leaves the list as "Iesire" does.
 TEST_F(EditorPicks, ZevuRavodaPickPreselectsAndWritesTheChoice)
 {
     const struct {
@@ -90,7 +90,7 @@ TEST_F(EditorPicks, ZevuRavodaPickPreselectsAndWritesTheChoice)
     } cases[] = {
         {" 1053 ", "1053", "1051", "1051"},
         {"A7", "a7", "1053", "1053"},
-        {"999", "1053", "a7", "a7"},
+        {"999", "1051", "a7", "a7"},
         {"1051", "1051", "", "1051"}, // closed without a choice
     };
     for (const auto& c : cases) {
@@ -102,12 +102,54 @@ TEST_F(EditorPicks, ZevuRavodaPickPreselectsAndWritesTheChoice)
         Pick("NOUA");
         EXPECT_EQ(driver.Shown, 1);
         EXPECT_EQ(driver.Caption, QStringLiteral("Statusul comenzii in ZevuRavoda"));
-        EXPECT_EQ(driver.Rows, (QStringList{"1053=Anulat|", "a7=Cu litere|", "1051=Nou|"}));
+        EXPECT_EQ(driver.Rows, (QStringList{"1051=Nou|", "a7=Cu litere|", "1053=Anulat|"}));
         EXPECT_EQ(driver.Current, QLatin1String(c.OpensOn));
         EXPECT_EQ(Text("NOUA").trimmed(), QLatin1String(c.After));
+        EXPECT_EQ(driver.LeftWithEscape, *c.Choose == 0);
     }
     EXPECT_EQ(Server.Requests().last().Fields.value(0).Value, QByteArray("getOrderStatusList"));
     EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A long list opens on the preselected row, in view, with the rows in the
+// service's order (here the reverse of their names'), the codes
+// right-aligned, the filter bar whole; Escape leaves it from the list and
+// from the filter row.
+TEST_F(EditorPicks, ALongListOpensOnThePreselectedRowInView)
+{
+    QByteArray answer = R"({"status":"SUCCESS","statuses":[)";
+    for (int i = 1; i <= 2000; ++i)
+        answer += QStringLiteral(R"(%1{"id":%2,"name":"Status %3"})")
+                      .arg(i > 1 ? QStringLiteral(",") : QString())
+                      .arg(i)
+                      .arg(2001 - i, 4, 10, QLatin1Char('0'))
+                      .toUtf8();
+    answer += "]}";
+    const struct {
+        const char* Current;
+        const char* OpensOn;
+        bool EscapeInFilterRow;
+    } cases[] = {{"1500", "1500", false}, {"2000", "2000", true}, {"1", "1", false}, {"", "1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Current);
+        Server.Enqueue({200, {}, answer});
+        SetControlText(C(QStringLiteral("ENOUA")), QLatin1String(c.Current));
+        PickDriver driver;
+        driver.EscapeInFilterRow = c.EscapeInFilterRow;
+        if (QLatin1String(c.Current) == QLatin1String("1500"))
+            driver.Screenshot = ArtifactFile(QStringLiteral("editor_pick_long_list.png"));
+        Pick("NOUA");
+        ASSERT_EQ(driver.Shown, 1);
+        ASSERT_EQ(driver.Rows.size(), 2000);
+        EXPECT_EQ(driver.Rows.first(), QStringLiteral("1=Status 2000|"));
+        EXPECT_EQ(driver.Rows.last(), QStringLiteral("2000=Status 0001|"));
+        EXPECT_EQ(driver.Current, QLatin1String(c.OpensOn));
+        EXPECT_TRUE(driver.CurrentInView);
+        EXPECT_EQ(driver.CodAlignment, taRightJustify);
+        EXPECT_TRUE(driver.OutsideBar.isEmpty()) << driver.OutsideBar.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(driver.LeftWithEscape);
+        EXPECT_EQ(Text("NOUA"), QLatin1String(c.Current));
+    }
 }
 
 TEST_F(EditorPicks, ARowWithoutIdCannotBeChosen)

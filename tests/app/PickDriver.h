@@ -1,11 +1,14 @@
 #pragma once
 // Answers the search form that a pick of the code under test opens, as the
 // operator would: it reads what the form shows (caption, rows, the current
-// row), then chooses a row by its id with Enter or leaves the form with
-// Escape. A form left open after five seconds is closed, so no test can
-// hang on it.
+// row, how the list is laid out), then chooses a row by its id with Enter or
+// leaves the form with Escape. A form still open after that is closed, so
+// no test can hang on it.
 #include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/look/Panel.h"
+#include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchForm.h"
+#include "platform/grid/DBGrids.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -35,6 +38,16 @@ public:
     QString Current;
     // When set: the form as it opened is saved there.
     QString Screenshot;
+    // The current row is in the list's view, whole, as the form opened.
+    bool CurrentInView = false;
+    // The alignment of the "Cod" column's cells.
+    TAlignment CodAlignment = taLeftJustify;
+    // The filter bar's controls that stand out of their bar in part.
+    QStringList OutsideBar;
+    // Escape is pressed in the filter row instead of the list.
+    bool EscapeInFilterRow = false;
+    // The last leave was the Escape key's, pressed where the focus was.
+    bool LeftWithEscape = false;
 
 private:
     static QString Text(TDataSet* ds, const char* field) { return ds->FieldByName(QLatin1String(field))->AsString(); }
@@ -70,22 +83,46 @@ private:
                     target = ds->RecNo();
             }
             ds->GotoBookmark(mark);
+            TTavrDBSearchGrid* grid = form->Grid;
+            const QRect cell = grid->CellRect(grid->Col(), grid->Row());
+            CurrentInView = !ds->IsEmpty() && grid->Row() >= grid->FixedRows() && !cell.isEmpty() &&
+                            grid->viewport()->rect().contains(cell);
+            for (TColumn* c : grid->Columns())
+                if (c->FieldName() == QLatin1String("ID"))
+                    CodAlignment = c->Alignment();
+            OutsideBar.clear();
+            QList<QWidget*> bar = form->PFilter->findChildren<QWidget*>();
+            bar << form->PFilter;
+            for (QWidget* w : bar)
+                if (w->isVisibleTo(form) && !w->parentWidget()->rect().contains(w->geometry()))
+                    OutsideBar << w->objectName();
             if (target > 0)
                 ds->SetRecNo(target);
             const bool enter = target > 0 || (FChoose == CurrentRow && !ds->IsEmpty());
+            LeftWithEscape = false;
             if (enter)
                 Press(form->Grid, Qt::Key_Return);
-            else
-                form->BCloseClick();
+            else {
+                if (EscapeInFilterRow)
+                    form->GFilter->FocusFirstCell();
+                // The form may answer the key at once or from its queue.
+                FEscaping = true;
+                QObject::connect(form, &QDialog::finished, &FTimer, [this] { LeftWithEscape = FEscaping; },
+                                 Qt::SingleShotConnection);
+                Press(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Escape);
+            }
             return;
         }
-        // Still open after the key (a refused choice): leave it.
-        if (FClock.elapsed() > 200)
+        // Still open after the key (a refused choice, an Escape not heard): leave it.
+        if (FClock.elapsed() > 200) {
+            FEscaping = false;
             form->BCloseClick();
+        }
     }
 
     QString FChoose;
     QTimer FTimer;
     QElapsedTimer FClock;
     bool FAnswered = false;
+    bool FEscaping = false;
 };

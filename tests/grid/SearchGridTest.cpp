@@ -1,3 +1,4 @@
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -14,8 +15,9 @@ struct TSearchFixture {
     TDataSource Source;
     TTavrDBSearchGrid Grid;
 
-    TSearchFixture()
+    explicit TSearchFixture(bool KeepSourceOrder = false)
     {
+        Grid.KeepSourceOrder = KeepSourceOrder;
         Table.FieldDefs().Add(QStringLiteral("DEN"), ftString, 30);
         Table.FieldDefs().Add(QStringLiteral("COD"), ftInteger);
         Table.Open();
@@ -38,6 +40,13 @@ struct TSearchFixture {
             Key(0, Qt::NoModifier, QString(c));
     }
     QString Current() const { return Table.FieldByName("DEN")->AsString(); }
+    QStringList Order()
+    {
+        QStringList names;
+        for (Table.First(); !Table.Eof(); Table.Next())
+            names << Current();
+        return names;
+    }
 };
 
 } // namespace
@@ -101,4 +110,33 @@ TEST(SearchGrid, NavigationEndsTheSearchUnlessSearchAlways)
         f.Key(Qt::Key_Down);
         EXPECT_EQ(f.Grid.SearchText(), always ? f.Current() : QString()) << always;
     }
+}
+
+// A pick-list shows its rows in its source's order: typing goes to the first
+// row in that order that starts with the text, and only the user's sort by a
+// title changes the order.
+TEST(SearchGrid, KeepingTheSourceOrderUntilTheUserSorts)
+{
+    TSearchFixture f(true);
+    const QStringList source{"SCAUN", "MASA ROTUNDA", "DULAP", "MASA PATRATA", "BIROU"};
+    EXPECT_EQ(f.Order(), source);
+    f.Table.First();
+    f.Type(QStringLiteral("ma"));
+    EXPECT_EQ(f.Current(), "MASA ROTUNDA");
+    EXPECT_TRUE(f.Grid.OkToChoose());
+    f.Type(QStringLiteral("SA P"));
+    EXPECT_EQ(f.Current(), "MASA PATRATA");
+    f.Type(QStringLiteral("X"));
+    EXPECT_EQ(f.Current(), "MASA PATRATA") << "no row starts with the text: the row stays";
+    EXPECT_FALSE(f.Grid.OkToChoose());
+    f.Grid.SetSearchText(QString());
+    EXPECT_EQ(f.Order(), source);
+
+    TTavrDBColumn* den = f.Grid.Column(0);
+    den->Sortable = true;
+    f.Grid.SetSortedColumn(den);
+    EXPECT_EQ(f.Order(), (QStringList{"BIROU", "DULAP", "MASA PATRATA", "MASA ROTUNDA", "SCAUN"}));
+    f.Table.Last();
+    f.Type(QStringLiteral("MA"));
+    EXPECT_EQ(f.Current(), "MASA PATRATA") << "sorted: the nearest row in that order";
 }

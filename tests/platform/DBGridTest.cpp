@@ -53,9 +53,8 @@ TEST(DBGrid, TheWindowIsTheRowsThatFit)
     TGridFixture f(1000);
     const int visible = f.Grid.VisibleRowCount();
     ASSERT_GT(visible, 3);
-    // The window holds the rows seen, the last one perhaps in part.
-    EXPECT_GE(f.WindowRows(), visible);
-    EXPECT_LE(f.WindowRows(), visible + 1);
+    // The window holds the rows seen whole.
+    EXPECT_EQ(f.WindowRows(), visible);
     EXPECT_EQ(f.Grid.RowCount(), 1 + f.WindowRows());
     // One column per visible field; a hidden field takes no column.
     EXPECT_EQ(f.Grid.Columns().Count(), 3);
