@@ -2,6 +2,7 @@
 
 #include "app/EditorControls.h"
 #include "app/ZevuRavodaConfigDB.h"
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -109,6 +110,9 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
         throw;
     }
     SetControlText(LFisier, FSettings.FileLabel());
+    // At the screen's centre, also where no window manager places it.
+    const QRect area = ScreenWorkArea(this);
+    move(CentredIn(area, size(), area).topLeft());
 }
 
 void TFrmZevuRavodaConfig::EnsurePagesBuilt()

@@ -1,6 +1,7 @@
 #include "framework/core/TavrMessage.h"
 
 #include "framework/core/CoreState.h"
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "platform/Colors.h"
@@ -475,8 +476,13 @@ void TMessageForm::Arrange()
     BtnOk->setText(MLCtrl32()->Text(QStringLiteral("mlOk")));
     BtnRenunt->setText(MLCtrl32()->Text(QStringLiteral("mlRenunt")));
 
-    const QRect area = ScreenArea();
-    move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
+    // The size the show will give it, then at the main form's centre (the
+    // screen's without one), kept on the screen.
+    layout()->activate();
+    const QWidget* main = MainForm();
+    const bool overMain = main && main->isVisible() && main != this;
+    const QRect area = overMain ? ScreenWorkArea(main) : ScreenArea();
+    move(CentredIn(overMain ? main->frameGeometry() : area, size(), area).topLeft());
 
     User->setText(UserName.isEmpty() ? QString() : UserName.left(1).toUpper() + UserName.mid(1) + QLatin1Char('!'));
     User->setVisible(!UserName.isEmpty());

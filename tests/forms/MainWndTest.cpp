@@ -2,8 +2,10 @@
 // release, the client gradient, the child cascade, the Control shortcuts
 // and the start-up files.
 #include "FormsTestSupport.h"
+#include "core/DialogDriver.h"
 
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/forms/ChartExport.h"
 #include "framework/forms/ChartPrintPrev.h"
@@ -470,6 +472,52 @@ TEST(MainWndScreenshot, EveryKindInTheThreeThemes)
             const QString file = ArtifactFile(
                 QStringLiteral("mainwnd_%1_%2.png").arg(QLatin1String(kinds[k]), ThemeModeName(mode).toLower()));
             ASSERT_TRUE(w.grab().save(file)) << file.toStdString();
+        }
+    }
+}
+
+// A message opens at the main window's centre, and stays on the screen where
+// that centre would put it past the screen's edge; without a main window it
+// opens at the screen's centre.
+TEST(MainWnd, AMessageOpensAtTheWindowsCentreOnTheScreen)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    InteractiveMode = true;
+    AtScopeEnd notInteractive([] { InteractiveMode = false; });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* Name;
+        QRect Window; // empty: no main window
+        bool Centred;
+    } cases[] = {
+        {"window", QRect(screen.left() + 60, screen.top() + 40, 620, 440), true},
+        {"at the edge", QRect(screen.right() - 200, screen.bottom() - 150, 500, 400), false},
+        {"none", QRect(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TTavrMainWnd> w;
+        if (!c.Window.isEmpty()) {
+            w = std::make_unique<TTavrMainWnd>();
+            w->setGeometry(c.Window);
+            ShowAndWait(w.get());
+        }
+        QRect dialog;
+        DialogDriver driver([&](TMessageForm* f) {
+            dialog = f->frameGeometry();
+            f->done(mrOk);
+        });
+        TavrMessageDlg(QStringLiteral("Setarile au fost salvate."), QString(), mtInformation, 2, TMsgDlgButtons{mbOK},
+                       mbOK, -1);
+        ASSERT_EQ(driver.Shown(), 1);
+        EXPECT_TRUE(screen.contains(dialog)) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+                                             << dialog.height();
+        const QPoint centre = w ? w->frameGeometry().center() : screen.center();
+        if (c.Centred) {
+            EXPECT_LE((dialog.center() - centre).manhattanLength(), 2) << dialog.center().x() << "," << dialog.center().y();
+            if (w)
+                EXPECT_TRUE(w->frameGeometry().contains(dialog));
         }
     }
 }
