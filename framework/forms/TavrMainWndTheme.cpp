@@ -26,6 +26,9 @@
 namespace {
 constexpr int kRadioLeft[3] = {20, 84, 136};
 constexpr int kRadioWidth[3] = {58, 46, 45};
+constexpr int kTourTickMs = 2000;
+// The user's input must have paused this long before a balloon shows.
+constexpr int kTourQuietMs = kTourTickMs;
 
 // The menu tab control a host places the selector on.
 QWidget* MenuTabCtrl(const QWidget* Owner) { return Owner->findChild<QWidget*>(QStringLiteral("TavrMenuTabCtrl321")); }
@@ -173,7 +176,7 @@ void TTavrMainWnd::StartTourTimer()
     QWidget* main = MainForm();
     if (main && main != this)
         return;
-    FTourTimer = TimerClock().Start(2000, [this] { TourTimerTick(); });
+    FTourTimer = TimerClock().Start(kTourTickMs, [this] { TourTimerTick(); });
 }
 
 void TTavrMainWnd::StopTourTimer()
@@ -193,6 +196,9 @@ void TTavrMainWnd::TourTimerTick()
     }
     if (!isVisible() || QApplication::applicationState() != Qt::ApplicationActive || isMinimized() || !isEnabled() ||
         ActiveForm() != this)
+        return;
+    // A balloon takes the keyboard: it waits for a pause in the user's typing.
+    if (FormsState.LastAction.isValid() && FormsState.LastAction.msecsTo(FormsState.Now()) < kTourQuietMs)
         return;
     StopTourTimer();
     const TmlCatalogue* ml = MLCtrl32();

@@ -15,7 +15,9 @@
 #include "platform/MemIniFile.h"
 #include "support/TestSupport.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -294,6 +296,45 @@ TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMo
         EXPECT_EQ(driver.Labels.size(), before);
         TestMode = false;
     }
+}
+
+// The balloons take the keyboard, so they wait while the user types into the
+// window: a tick that finds a key pressed within its interval leaves them for
+// a later one, and every key reaches the window's edit.
+TEST(MainWndTour, TheBalloonsWaitForAPauseInTheTyping)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TTourFolder folder;
+    TIdleClock clock;
+    TTavrMainWnd w;
+    w.setGeometry(50, 50, 700, 300);
+    auto* menu = new QPushButton(QStringLiteral("Meniu"), &w);
+    menu->setGeometry(10, 60, 40, 40);
+    w.FBMenu = menu;
+    auto* edit = new QLineEdit(&w);
+    edit->setGeometry(100, 60, 200, 24);
+    ShowAndWait(&w);
+    if (!Activate(&w))
+        GTEST_SKIP() << "the platform does not activate windows";
+    edit->setFocus();
+    TBalloonDriver driver;
+    const QString typed = QStringLiteral("tokenul");
+    // A key a second: the ticks every two seconds all fall within the typing.
+    for (QChar c : typed) {
+        clock.Clock->Advance(1000);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w.windowHandle(), &key);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(driver.Labels.isEmpty());
+    EXPECT_EQ(edit->text(), typed);
+    // A pause: the first tick that finds a whole quiet interval shows them.
+    QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+    QApplication::processEvents();
+    WaitUntil([&] { return !driver.Labels.isEmpty(); });
+    EXPECT_EQ(driver.Labels.size(), 2);
 }
 
 TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
