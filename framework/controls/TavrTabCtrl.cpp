@@ -452,7 +452,8 @@ void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, boo
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
     if (Enabled) {
         Canvas.setPen(ToQColor(fore));
-        DrawAccelText(Canvas, caption, t, flags, FShortcutColor);
+        // The shortcut's colour stays readable on every tab, the darker ones of a theme too.
+        DrawAccelText(Canvas, caption, t, flags, EnsureContrast(FShortcutColor, under, 3));
     } else {
         DrawTextColor(Canvas, t, caption, flags, clGrayText);
     }

@@ -293,7 +293,6 @@ void TModernCornerHook::PaintComboParts(QPainter& DC, const QRegion& Region, QPo
     if (fullItem || driveFrame) {
         if (fullItem)
             MdFillRect(DC, C.translated(Offset), back);
-        MdFrameRect(DC, C.translated(Offset), FrameColor(back, fore));
         if (fullItem) {
             const QRect item = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
             DrawLine(DC, item.translated(2, 0), combo->currentText(), combo->font(),
@@ -302,7 +301,13 @@ void TModernCornerHook::PaintComboParts(QPainter& DC, const QRegion& Region, QPo
     }
     const TColor arrow = combo->isEnabled() ? MdMix(back, fore, 70) : MdMix(back, fore, 30);
     const TColor face = combo->isEnabled() && (FHot || FDropped) ? MdMix(back, fore, 9) : back;
-    ComboArrow(DC, B, face, arrow, FDropped);
+    // The arrow box sits inside the frame, which then runs round the whole
+    // control, the box included.
+    const QRect box = (fullItem || driveFrame) ? B.intersected(C.translated(Offset).adjusted(1, 1, -1, -1)) : B;
+    if (box.width() >= 6 && box.height() >= 6)
+        ComboArrow(DC, box, face, arrow, FDropped);
+    if (fullItem || driveFrame)
+        MdFrameRect(DC, C.translated(Offset), FrameColor(back, fore));
     DC.restore();
 }
 

@@ -5,7 +5,10 @@
 #include "DemoService.h"
 #include "app/EditorControls.h"
 #include "app/ZevuRavodaConfigFrm.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/CoreState.h"
+#include "framework/look/TavrTheme.h"
+#include "platform/Colors.h"
 #include "framework/look/LookState.h"
 #include "framework/look/LookStartup.h"
 #include "support/StateGuard.h"
@@ -13,6 +16,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +76,60 @@ TEST(EditorPagesScreenshot, FivePagesInEachTheme)
             }
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
             EXPECT_FALSE(form.FModificat());
+        }
+    }
+}
+
+// The digit of each tab (its shortcut, drawn in red) stays readable on the
+// darker tabs of each theme: the reddest pixels of a tab's caption, against
+// the tab's own colour, have a contrast ratio of at least 3.
+TEST(EditorPagesScreenshot, TheTabDigitsAreReadableInEachTheme)
+{
+    TempExeFolder folder;
+    folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), DemoSettings());
+    for (const char* theme : {"Normal", "Light", "Dark"}) {
+        SCOPED_TRACE(theme);
+        TStateGuard state{CoreState, LookState};
+        const QByteArray before = qgetenv("ZQE_THEME");
+        const bool had = qEnvironmentVariableIsSet("ZQE_THEME");
+        AtScopeEnd restore([&] {
+            if (had)
+                qputenv("ZQE_THEME", before);
+            else
+                qunsetenv("ZQE_THEME");
+        });
+        qputenv("ZQE_THEME", theme);
+        InitLookUnit();
+        AtScopeEnd done([] { DoneLookUnit(); });
+        TFrmZevuRavodaConfig form({folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
+        form.show();
+        QApplication::processEvents();
+        auto* pages = FindControlAs<TTavrTabCtrl32>(&form, QStringLiteral("Pagini"));
+        ASSERT_TRUE(pages);
+        const QImage image = pages->grab().toImage();
+        for (int tab = 0; tab < pages->PageCount(); ++tab) {
+            SCOPED_TRACE(tab);
+            const QRect r = pages->TabRect(tab).adjusted(4, 4, -4, -4);
+            // The tab's colour: the commonest one. The digit's: of its reddest
+            // pixels (not the blends at its edges), the one that stands out most.
+            QHash<QRgb, int> counts;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    ++counts[image.pixel(x, y)];
+            const TColor back = FromQColor(QColor(std::max_element(counts.begin(), counts.end()).key()));
+            const auto redness = [](QRgb p) {
+                const QColor c(p);
+                return c.redF() - qMax(c.greenF(), c.blueF());
+            };
+            double reddest = 0;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                reddest = qMax(reddest, redness(it.key()));
+            double contrast = 0;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                if (redness(it.key()) >= 0.8 * reddest)
+                    contrast = qMax(contrast, ContrastRatio(FromQColor(QColor(it.key())), back));
+            ASSERT_GT(reddest, 0.2) << "no red digit on the tab";
+            EXPECT_GE(contrast, 3.0);
         }
     }
 }
