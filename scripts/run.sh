@@ -7,17 +7,24 @@
 #   bash scripts/run.sh --demo          edits a demo settings file, with a private
 #                                       PostgreSQL holding a demo ERP database and a
 #                                       local demo ZevuRavoda service; all of it
-#                                       stops when the editor closes
+#                                       stops when the editor closes, and the demo's
+#                                       folder (its settings file) goes away
+#   bash scripts/run.sh --demo --keep   the same, but keeps the demo's folder, to
+#                                       look at what Save wrote (ZQ_DEMO_KEEP=1 too)
+#
+# The first start builds the editor: about 20 minutes on a 4-core machine.
 set -euo pipefail
 caller=$(pwd)
 cd "$(dirname "$0")/.."
 
 demo=0
+keep=${ZQ_DEMO_KEEP:-0}
 file=
 for arg in "$@"; do
   case "$arg" in
     --demo) demo=1 ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    --keep) keep=1 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *)
       if [ -n "$file" ]; then echo "run: give at most one settings file" >&2; exit 2; fi
       file=$arg ;;
@@ -25,6 +32,10 @@ for arg in "$@"; do
 done
 if [ "$demo" = 1 ] && [ -n "$file" ]; then
   echo "run: --demo writes a settings file of its own; give no file with it" >&2
+  exit 2
+fi
+if [ "$keep" = 1 ] && [ "$demo" = 0 ]; then
+  echo "run: --keep keeps the demo's folder; it goes with --demo" >&2
   exit 2
 fi
 # The editor reads a relative path against the folder it runs in: make it the caller's.
@@ -36,6 +47,9 @@ fi
 
 bash scripts/setup.sh
 build=build/release
+if [ ! -x "$build/app/ZQZevuRavodaConfig" ]; then
+  echo "run: first start: building the editor, about 20 minutes on a 4-core machine (later starts take seconds)"
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target ZQZevuRavodaConfig ZevuRavodaDemoServer
 # The editor runs in its own folder, where it keeps the user's layout of its
@@ -58,7 +72,11 @@ stop_demo() {
     _pg_as_owner "$PG_BIN/pg_ctl" -D "$pgdir/data" -m fast -w stop >/dev/null 2>&1 || true
     rm -rf "$pgdir"
   fi
-  rm -rf "$work"
+  if [ "$keep" = 1 ]; then
+    echo "demo: kept $work (the settings file as the editor left it)"
+  else
+    rm -rf "$work"
+  fi
 }
 trap stop_demo EXIT
 trap 'exit 130' INT TERM
@@ -97,6 +115,11 @@ sed -e "s|@DBNAME@|127.0.0.1:$pgport|" -e "s|@TOKEN@|$token|" tools/demo/ZQZevuR
 echo "demo: ERP database zqe_demo on 127.0.0.1:$pgport (company schema magazin, login zq_app)"
 echo "demo: ZevuRavoda demo service at $url (token $token)"
 echo "demo: settings file $settings"
+if [ "$keep" = 1 ]; then
+  echo "demo: its folder stays after the demo (--keep)"
+else
+  echo "demo: it goes away with the demo when the editor closes; --keep (or ZQ_DEMO_KEEP=1) keeps it"
+fi
 status=0
 (cd "$editor_dir" && ZQ_ZEVURAVODA_URL=$url ./ZQZevuRavodaConfig "$settings") || status=$?
 exit "$status"
