@@ -155,6 +155,10 @@ protected:
     void scrollContentsBy(int, int) override {}
     bool viewportEvent(QEvent* event) override;
 
+    // The cell editor hands its keys, its text changes and its look-ups of
+    // the cell's text to the grid's handlers above.
+    friend class TInplaceEdit;
+
     // Column sizing with the mouse (goColSizing): the column being sized.
     int FSizingCol = -1;
     int FSizingStart = 0;

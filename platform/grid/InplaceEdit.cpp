@@ -7,23 +7,12 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-// The grid's key handler is protected; the editor hands keys to it.
-class TGridKeys : public TCustomGrid {
-public:
-    static void Press(TCustomGrid* grid, QKeyEvent* event) { static_cast<TGridKeys*>(grid)->keyPressEvent(event); }
-    static void Changed(TCustomGrid* grid) { static_cast<TGridKeys*>(grid)->EditChanged(); }
-    static QString EditText(TCustomGrid* grid)
-    {
-        return static_cast<TGridKeys*>(grid)->GetEditText(grid->Col(), grid->Row());
-    }
-};
-
 TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : QLineEdit(grid->viewport()), FGrid(grid)
 {
     setObjectName(QStringLiteral("InplaceEdit"));
     setFrame(false);
     hide();
-    connect(this, &QLineEdit::textEdited, this, [this] { TGridKeys::Changed(FGrid); });
+    connect(this, &QLineEdit::textEdited, this, [this] { FGrid->EditChanged(); });
 }
 
 TInplaceEdit::~TInplaceEdit() = default;
@@ -72,7 +61,7 @@ QString TInplaceEdit::EditText() const
 void TInplaceEdit::UpdateContents()
 {
     setReadOnly(false);
-    setText(TGridKeys::EditText(FGrid));
+    setText(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
 }
 
 void TInplaceEdit::DropDown()
@@ -104,7 +93,7 @@ void TInplaceEdit::CloseUp(bool accept)
     FPickList->hide();
     if (accept && index >= 0 && !isReadOnly()) {
         setText(FPickList->item(index)->text());
-        TGridKeys::Changed(FGrid);
+        FGrid->EditChanged();
     }
     update();
 }
@@ -113,7 +102,7 @@ void TInplaceEdit::DoEditButtonClick() {}
 
 void TInplaceEdit::PassToGrid(QKeyEvent* event)
 {
-    TGridKeys::Press(FGrid, event);
+    FGrid->keyPressEvent(event);
 }
 
 bool TInplaceEdit::IsGridKey(int key)
