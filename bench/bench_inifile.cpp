@@ -9,6 +9,11 @@
 // the reader's. Beside it, held_over_file_ours counts only what the loaded
 // reader keeps on the heap (allocator statistics before and after loading),
 // with no process overhead to subtract.
+//
+// Beside it, every section of a file of many small sections (100,000
+// sections of one key, and a tenth of that) listed with its keys and values,
+// ours against QSettings' groups: the time per section stays the same as the
+// file grows (sections_per_second_ours of both sizes alike).
 #include "BenchSupport.h"
 
 #include "platform/MemIniFile.h"
@@ -187,9 +192,66 @@ void Ratios(benchmark::State& state)
     state.counters["held_over_file_ours"] = Results()["held.ours"];
 }
 
+// A file of that many sections, each holding one key: "[s0]", "k=0" ...
+QString ManySectionsPath(long sections)
+{
+    static QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("sections%1.ini").arg(sections));
+    if (QFileInfo::exists(p))
+        return p;
+    QByteArray text;
+    for (long s = 0; s < sections; ++s)
+        text += "[s" + QByteArray::number(s) + "]\r\nk=" + QByteArray::number(s) + "\r\n";
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(p));
+    return p;
+}
+
+long ManySections(benchmark::State& state) { return std::max(1L, BenchSize(100000) / long(state.range(0))); }
+
+void Sections_Ours(benchmark::State& state)
+{
+    const long sections = ManySections(state);
+    const QString path = ManySectionsPath(sections);
+    for (auto _ : state) {
+        const TMemIniFile ini(path);
+        long values = 0;
+        for (const QString& section : ini.ReadSections())
+            values += ini.ReadSectionValues(section).size();
+        if (values != sections)
+            state.SkipWithError("a section was not read");
+    }
+    state.counters["sections_per_second_ours"] =
+        benchmark::Counter(double(sections), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Sections_QSettings(benchmark::State& state)
+{
+    const long sections = ManySections(state);
+    const QString path = ManySectionsPath(sections);
+    for (auto _ : state) {
+        QSettings ini(path, QSettings::IniFormat);
+        long values = 0;
+        for (const QString& section : ini.childGroups()) {
+            ini.beginGroup(section);
+            for (const QString& key : ini.childKeys())
+                values += ini.value(key).toString().isEmpty() ? 0 : 1;
+            ini.endGroup();
+        }
+        if (values != sections)
+            state.SkipWithError("a section was not read");
+    }
+    state.counters["sections_per_second_qsettings"] =
+        benchmark::Counter(double(sections), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
 BENCHMARK(Ini_1_Ours)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Ini_2_QSettings)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Ini_3_OursHeld)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ratios)->Iterations(1);
+// The argument divides the full size: 10 is a tenth of the sections, 1 all of them.
+BENCHMARK(Sections_Ours)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sections_QSettings)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);

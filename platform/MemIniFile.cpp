@@ -17,6 +17,8 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -239,7 +241,9 @@ QString OutOfMemory(const QString& fileName)
 // one. A changed line gets new text at the end of FText; the old text stays
 // as garbage until there is more garbage than text. Sections are numbered in
 // the order they first appear; the key index maps a section number and a key
-// name to the piece of the key's first copy. Each piece keeps what its first
+// name to the piece of the key's first copy. A section named again further
+// down keeps the pieces of its later headers, so its keys are read by walking
+// the lines after each of its headers, never the whole file. Each piece keeps what its first
 // line is, the hash of its name and its section, so a line is parsed once
 // when read: the index is built and probed on hashes, and a line is parsed
 // again only to compare names whose hashes agree.
@@ -271,6 +275,9 @@ struct TMemIniFile::TData {
     std::vector<quint32> FSections;     // piece of each section's first header
     std::vector<quint32> FSectionSlots; // section number + 1; 0: empty slot
     std::vector<quint32> FKeySlots;     // piece number + 1; 0: empty slot
+    // Each header after a section's first, as (section, piece), by section
+    // and then in file order. Only repeated sections have entries.
+    std::vector<std::pair<quint32, quint32>> FLaterHeaders;
     size_t FKeyCount = 0;
     QByteArray FEol = "\r\n";
     TEncoding FEncoding = TEncoding::Utf8;
@@ -403,6 +410,8 @@ struct TMemIniFile::TData {
         if (FSectionSlots[s] == 0) {
             FSections.push_back(quint32(piece));
             FSectionSlots[s] = quint32(FSections.size());
+        } else {
+            FLaterHeaders.emplace_back(FSectionSlots[s] - 1, quint32(piece));
         }
         FPieces[piece].SetSection(FSectionSlots[s] - 1);
         return FSectionSlots[s] - 1;
@@ -472,6 +481,7 @@ struct TMemIniFile::TData {
     {
         FSections.clear();
         FSectionSlots.clear();
+        FLaterHeaders.clear();
         FKeySlots.clear();
         FKeyCount = 0;
         size_t keys = 0;
@@ -485,6 +495,8 @@ struct TMemIniFile::TData {
                 keys += section != kNoSection;
             }
         }
+        std::stable_sort(FLaterHeaders.begin(), FLaterHeaders.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         ReserveKeys(keys);
         for (size_t i = 0; i < FPieces.size(); ++i)
             if (FPieces[i].Kind() == kKey && FPieces[i].Section() != kNoSection)
@@ -503,19 +515,26 @@ struct TMemIniFile::TData {
         }
     }
 
-    // The first copy of each key of a section, in file order, through f(line).
+    // The first copy of each key of a section, in file order, through f(line):
+    // the key lines under each of the section's headers.
     template <typename F>
     void EachKey(quint32 section, F f) const
     {
-        for (size_t i = 0; i < FPieces.size(); ++i) {
-            const TPiece& piece = FPieces[i];
-            if (piece.Kind() != kKey || piece.Section() != section)
-                continue;
-            const TLine line = Parse(i);
-            const auto same = [&](size_t key) { return key == i || SameName(Name(key), line.Name); };
-            if (FindKey(section, piece.Hash, same) == int(i))
-                f(line);
-        }
+        const auto keysAfter = [&](size_t header) {
+            for (size_t i = header + 1; i < FPieces.size() && FPieces[i].Kind() != kSection; ++i) {
+                if (FPieces[i].Kind() != kKey)
+                    continue;
+                const TLine line = Parse(i);
+                const auto same = [&](size_t key) { return key == i || SameName(Name(key), line.Name); };
+                if (FindKey(section, FPieces[i].Hash, same) == int(i))
+                    f(line);
+            }
+        };
+        keysAfter(FSections[section]);
+        const auto later = std::equal_range(FLaterHeaders.begin(), FLaterHeaders.end(), std::pair(section, quint32(0)),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto h = later.first; h != later.second; ++h)
+            keysAfter(h->second);
     }
 
     // --- changes -----------------------------------------------------------------------------
@@ -570,6 +589,9 @@ struct TMemIniFile::TData {
         for (quint32& s : FSections)
             if (s >= pos)
                 ++s;
+        for (auto& h : FLaterHeaders)
+            if (h.second >= pos)
+                ++h.second;
     }
 
     // Drops the pieces for which drop(piece number, section) is true and indexes the rest anew.

@@ -262,6 +262,36 @@ TEST(MemIniFile, EveryKeyOfAHugeSectionIsFound)
     EXPECT_EQ(ini.ReadString(QStringLiteral("T"), QStringLiteral("k7"), QString()), QStringLiteral("copy"));
 }
 
+// Reading every section of a file of very many sections walks each section's
+// own lines, not the whole file per section (which would take hours here).
+// A section named again further down gives the keys under each of its
+// headers, a key's first copy only, and keys added later under the first.
+TEST(MemIniFile, EverySectionOfAFileOfManySectionsIsRead)
+{
+    TempExeFolder dir;
+    constexpr int kSections = 100000;
+    QByteArray text;
+    for (int s = 0; s < kSections; ++s)
+        text += "[s" + QByteArray::number(s) + "]\nk=" + QByteArray::number(s) + "\n; note\n";
+    for (int s = 0; s < kSections; s += 1000)
+        text += "[S" + QByteArray::number(s) + "]\nK=again\nlater=" + QByteArray::number(s) + "\n";
+    dir.Write(QStringLiteral("m.ini"), text);
+    TMemIniFile ini(dir.File(QStringLiteral("m.ini")));
+    ini.WriteString(QStringLiteral("s5000"), QStringLiteral("added"), QStringLiteral("x"));
+    const QStringList sections = ini.ReadSections();
+    ASSERT_EQ(sections.size(), kSections);
+    for (int s = 0; s < kSections; ++s) {
+        const QString value = QString::number(s);
+        QStringList expected{QStringLiteral("k=") + value};
+        if (s == 5000)
+            expected << QStringLiteral("added=x");
+        if (s % 1000 == 0)
+            expected << QStringLiteral("later=") + value;
+        ASSERT_EQ(ini.ReadSectionValues(sections[s]), expected) << s;
+        ASSERT_EQ(ini.ReadSection(sections[s]).size(), expected.size()) << s;
+    }
+}
+
 // Rewriting a line many times leaves old text behind until it is compacted
 // away; every line keeps its section and its key, and the file its bytes.
 TEST(MemIniFile, CompactedTextKeepsEveryLine)
