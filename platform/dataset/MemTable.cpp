@@ -286,6 +286,13 @@ bool TMemTable::InView(quint32 record) const
 void TMemTable::BuildView()
 {
     const std::vector<quint32>& order = FStore->Order();
+    if (!FRangeActive && !FilterActive() && FSortKeys.empty()) {
+        // The natural order as it is, without a copy of it on the way.
+        FViewAscending = std::is_sorted(order.begin(), order.end());
+        FView.Assign(order);
+        ViewChanged();
+        return;
+    }
     std::vector<quint32> view;
     if (!FRangeActive && !FilterActive()) {
         view = order;

@@ -253,11 +253,14 @@ std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
         TReader::Fail(QStringLiteral("the record count %1 does not fit the file").arg(recordCount));
     auto store = std::make_shared<TRecordStore>(defs);
     const qint64 allowed = MemTableMemoryAllowed(bytes.size());
-    if (recordCount > quint64(allowed) / store->RecordBytes())
+    // Each record also takes a place in the view of the table that shows it.
+    if (recordCount > quint64(allowed) / (store->RecordBytes() + sizeof(quint32)))
         TReader::Fail(QStringLiteral("its %1 records would take more than %2 MB of memory for a file of %3 bytes")
                           .arg(recordCount)
                           .arg(allowed >> 20)
                           .arg(bytes.size()));
+    // Sized once: growing by doubling would hold up to three times the order at its peak.
+    store->Order().reserve(size_t(recordCount));
     QVariantList values;
     for (quint64 n = 0; n < recordCount; ++n) {
         const QByteArray bitmap = r.GetBytes(bitmapSize, "a record");

@@ -35,6 +35,8 @@ QByteArray EncodeMemTable(const TRecordStore& store);
 QByteArray MemTableFileOf(const QByteArray& payload);
 // The memory the records of a file of that size may take, texts aside (they
 // take at most twice their bytes): 64 MiB, and 16 bytes for each of its bytes.
+// A record takes its slot, its place in the natural order and its place in
+// the view of the table that loads it; none of them is built by doubling.
 qint64 MemTableMemoryAllowed(qint64 fileSize);
 // Raises EDatabaseError naming what is wrong with the data.
 std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes);

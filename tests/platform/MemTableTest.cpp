@@ -296,6 +296,22 @@ TEST(MemTableFile, RecordsMayNotClaimMemoryOutOfProportionToTheFile)
     EXPECT_EQ(MemTableMemoryAllowed(1000), (qint64(64) << 20) + 16000);
 }
 
+// What a loaded table holds is what the allowance counts for each record (its
+// slot, its place in the natural order and in the view), up to the last slot
+// block: one past a power of two of records, a list grown by doubling would
+// hold nearly twice the order.
+TEST(MemTableFile, ALoadedTableHoldsWhatTheAllowanceCounts)
+{
+    constexpr quint64 kRecords = (quint64(1) << 18) + 1;
+    const QByteArray file = MemTableFileOf(NullRows(1, kRecords));
+    const size_t perRecord = DecodeMemTable(file)->RecordBytes() + sizeof(quint32);
+    TMemTable t;
+    t.LoadFromBytes(file);
+    ASSERT_EQ(quint64(t.RecordCount()), kRecords);
+    const size_t lastBlock = 4096 * perRecord;
+    EXPECT_LE(t.MemoryUsed(), kRecords * perRecord + lastBlock);
+}
+
 TEST(MemTable, CopyDataSetTakesStructureAndRecordsAndLeavesTheSourceWhereItWas)
 {
     auto source = AllTypesTable();
