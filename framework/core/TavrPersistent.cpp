@@ -268,11 +268,12 @@ T* CurrentOf(std::unique_ptr<T>& current, const QMetaObject* cls)
         return current.get();
     if (!cls || !cls->inherits(&T::staticMetaObject))
         throw Exception(QStringLiteral("Unknown persistence class!"));
-    std::unique_ptr<T> made(static_cast<T*>(cls->newInstance(Q_ARG(QObject*, nullptr))));
-    if (!made)
+    // The cast is checked: an object that is not a T is never taken for one.
+    std::unique_ptr<QObject> object(cls->newInstance(Q_ARG(QObject*, nullptr)));
+    if (!qobject_cast<T*>(object.get()))
         throw Exception(QStringLiteral("Unknown persistence class!"));
-    made->SetFileName(State().Path);
-    current = std::move(made);
+    current.reset(qobject_cast<T*>(object.release()));
+    current->SetFileName(State().Path);
     return current.get();
 }
 } // namespace
