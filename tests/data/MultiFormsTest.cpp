@@ -170,7 +170,9 @@ TEST_F(MultiFormsTest, EightDocumentsAtMost)
     EXPECT_FALSE(Obj->TooManyForms());
     items.emplace_back(Open(QStringLiteral("7")));
     EXPECT_TRUE(Obj->TooManyForms());
-    EXPECT_THROW(Obj->NewItem(new TMultiFormsItem(Obj.get())), Exception);
+    // A ninth slot is refused; the item stays its maker's.
+    const auto ninth = std::make_unique<TMultiFormsItem>(Obj.get());
+    EXPECT_THROW(Obj->NewItem(ninth.get()), Exception);
 }
 
 TEST_F(MultiFormsTest, ClosingSelectsTheHighestOpenDocument)

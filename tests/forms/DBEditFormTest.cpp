@@ -281,7 +281,7 @@ TEST_F(DBEditFormTest, AStoredColourWithoutClassColourBecomesTheClassColour)
 
 TEST_F(DBEditFormTest, ADamagedStoreIsSetAsideAndTheFormOpensAsBuilt)
 {
-    exe.Write(QStringLiteral("FrmB_1"), QByteArray("ZQMEMTAB\x01\x00\x00\x00 damaged", 25));
+    exe.Write(QStringLiteral("FrmB_1"), QByteArrayLiteral("ZQMEMTAB\x01\x00\x00\x00 damaged"));
     TEditForm form("FrmB", 1);
     form.DynamicWidth = true;
     ShowAndWait(&form);
