@@ -1,4 +1,5 @@
 #include "framework/controls/TavrDBAlphaKeys.h"
+#include "framework/controls/TavrSortFromFilter.h"
 
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrControlTraits.h"
@@ -275,8 +276,8 @@ void TFrmDBAlphaKeys::SortFromFilter()
 {
     if (OutPutControlSec) {
         SendKey(OutPutControl, Qt::Key_Up);
-        if (!QMetaObject::invokeMethod(OutPutControlPrim, "MakeSortColumnFromFilter"))
-            TraceIgnoredError(QStringLiteral("TFrmDBAlphaKeys.SortFromFilter"));
+        if (auto* grid = dynamic_cast<ITavrSortFromFilter*>(OutPutControlPrim.data()))
+            grid->MakeSortColumnFromFilter();
     }
     if (OutPutControl)
         OutPutControl->setFocus();

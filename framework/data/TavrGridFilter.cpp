@@ -62,12 +62,19 @@ bool SqlNumber(const QString& text, QString& sql)
     return true;
 }
 
+// A term that does not read is shown to the user, never taken for "every row".
+TTermResult Unreadable(const QString& typed, const QString& field)
+{
+    Warn(FormatText(Ml("mlEroareInConditiaS"), {typed}), field);
+    return {};
+}
+
 TTermResult NumberRule(const TDialect& d, const QString& field, const TTerm& t, int kind)
 {
     QString high;
     if (t.Low.isEmpty()) {
         if (!SqlNumber(t.High, high))
-            return {};
+            return Unreadable(RangeSeparator + t.High, field);
         return {field + QStringLiteral("<=") + high, QStringLiteral("<=") + high};
     }
     QString low = t.Low;
@@ -80,7 +87,7 @@ TTermResult NumberRule(const TDialect& d, const QString& field, const TTerm& t, 
         }
     }
     if (!SqlNumber(low, low))
-        return {};
+        return Unreadable(t.Low, field);
     const QString nvl = d.Nvl() + QLatin1Char('(') + field + QStringLiteral(",0)");
     if (op == QLatin1String("<>"))
         return {field + QStringLiteral("<>") + low, QStringLiteral(" <> ") + low};
@@ -92,7 +99,7 @@ TTermResult NumberRule(const TDialect& d, const QString& field, const TTerm& t, 
                        : TTermResult{nvl + QStringLiteral("<") + low, QStringLiteral(" < ") + low};
     if (!t.High.isEmpty()) {
         if (!SqlNumber(t.High, high))
-            return {};
+            return Unreadable(t.Low + RangeSeparator + t.High, field);
         if (high.toDouble() < low.toDouble()) {
             Warn(Ml("mlEroareInConditie"), field);
             return {};
@@ -147,10 +154,13 @@ TTermResult TextRule(const TDialect& d, const QString& field, const TTerm& t)
     return {Like(u, QLatin1Char('%') + LikePart(t.High)), QStringLiteral("'se termina cu ") + t.High};
 }
 
+// The whole term decides: with "D" anywhere it is yes; a range separator
+// keeps its meaning (from yes, from no).
 TTermResult YesNoRule(const TDialect& d, const QString& field, const TTerm& t)
 {
     TTerm yesNo;
-    yesNo.Low = t.Low.contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0");
+    yesNo.Low = (t.Low + t.High).contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0");
+    yesNo.HasSlash = t.HasSlash;
     return NumberRule(d, field, yesNo, fvYesNo);
 }
 
@@ -158,10 +168,11 @@ TTermResult PickListRule(const TDialect& d, const QString& field, const TTerm& t
 {
     if (IsYesNoPickList(items))
         return YesNoRule(d, field, t);
-    TTerm byCode;
+    TTerm byCode = t;
     byCode.Low = PickListTermCode(items, t.Low, t.Exact);
+    // An item that is not in the list is in no row.
     if (byCode.Low.isEmpty())
-        return {};
+        return {QStringLiteral("1=0"), QStringLiteral("'contine ") + t.Low};
     byCode.Exact = true;
     return NumberRule(d, field, byCode, kind);
 }
@@ -486,9 +497,7 @@ void FilterFieldKey(int kind, QChar& key)
     case fvText:
     case fvYesNo: {
         const char16_t upper = key.toUpper().unicode();
-        // Romanian letters, with comma or cedilla, are text users search for.
-        ok = control() || (k < 128 && upper >= u' ' && upper <= u'}' && upper != u'%') ||
-             QStringView(u"ĂÂÎȘȚŞŢ").contains(key.toUpper());
+        ok = control() || (k < 128 && upper >= u' ' && upper <= u'}' && upper != u'%');
         break;
     }
     case fvNumber:

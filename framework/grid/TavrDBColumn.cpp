@@ -10,6 +10,7 @@
 #include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "platform/StrUtils.h"
+#include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/grid/InplaceEdit.h"
@@ -265,6 +266,10 @@ QString TTavrDBColumn::GetLookupText(qint64 keyValue)
     if (!key)
         return result;
     bool found = !key->IsNull() && key->AsLargeInt() == keyValue;
+    if (ExternalMemDetail && (found || !table->Lookup(FLookupField, keyValue, FLookupField).isNull())) {
+        FKeyNotFound = false;
+        return DetailText(table, keyValue);
+    }
     if (!found) {
         // The whole row list, without moving the table's cursor.
         const QVariant row =
@@ -289,6 +294,31 @@ QString TTavrDBColumn::GetLookupText(qint64 keyValue)
     if (keyValue != 0)
         result = CodInexistent + QString::number(keyValue);
     return result;
+}
+
+QString TTavrDBColumn::DetailText(TDataSet* master, qint64 keyValue)
+{
+    // The detail row named by the master row's detail key gives the text;
+    // the master's own display fields are not shown.
+    try {
+        if (!ExternalMemDetail->Active())
+            return QStringLiteral("?");
+        const TField* masterKey = master->FieldByName(FLookupField);
+        const QVariant value = !masterKey->IsNull() && masterKey->AsLargeInt() == keyValue
+                                   ? master->FieldByName(LookupFieldDetail)->Value()
+                                   : master->Lookup(FLookupField, keyValue, LookupFieldDetail);
+        const qint64 detailKey = value.toLongLong();
+        const TField* key = ExternalMemDetail->FieldByName(LookupFieldDetail);
+        if (!key->IsNull() && key->AsLargeInt() == detailKey)
+            return ExternalMemDetail->FieldByName(LookupDisplayDetail)->DisplayText();
+        const QVariant row = ExternalMemDetail->Lookup(LookupFieldDetail, detailKey, LookupDisplayDetail);
+        if (!row.isNull())
+            return row.toString();
+        return detailKey != 0 ? CodInexistent + QString::number(detailKey) : QStringLiteral("?");
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("detail lookup"));
+        return QStringLiteral("???");
+    }
 }
 
 QString TTavrDBColumn::GetCachedLookupText(const TField* field)

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+class TDataSet;
+class TField;
 class TMemTable;
 class TTavrDBColumnTitleCtrl;
 class TTavrDBColumnTitleCtrlProps;
@@ -128,9 +130,17 @@ public:
     TColor OldTitleColor() const { return FOldTitleColor; }
     void SetOldTitleColor(TColor value);
 
+    // The field of the row whose integer value colours the cell's editor.
+    QPointer<TField> FieldForColor;
+
     // Lookup: the code in this column's field is shown as the display
     // fields of the row of ExternalMemTable whose LookupField holds it.
     TMemTable* ExternalMemTable = nullptr;
+    // With a detail table the text is that of the detail row whose
+    // LookupFieldDetail equals the master row's LookupFieldDetail value.
+    TMemTable* ExternalMemDetail = nullptr;
+    QString LookupFieldDetail;
+    QString LookupDisplayDetail;
     // The source the codes come from (its view's rows give the texts, as
     // ExternalMemTable's do; a data connection whose view is closed or
     // decoded by the server has its texts from the server's decode function);
@@ -185,6 +195,8 @@ public:
 private:
     // Records the settings before the user's choices are applied.
     void SaveOldSettings();
+    // The text of the detail row that the master row of the key names.
+    QString DetailText(TDataSet* master, qint64 keyValue);
     void SetBold(QFont& font, int value);
 
     TTavrDBColumnButtonStyle FButtonStyle = cbsNone;

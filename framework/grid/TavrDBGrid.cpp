@@ -5,6 +5,7 @@
 #include "framework/core/TavrColorLightness.h"
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrDateTexts.h"
+#include "framework/core/TavrFonts.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -16,7 +17,10 @@
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
+#include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
+#include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -163,14 +167,120 @@ TTavrDBCustomGrid::~TTavrDBCustomGrid()
     DropFilterHandler();
     FDataLink->SetDataSource(nullptr);
     SetMultiSelectField(-1);
+    if (ColumnEditorCallBack)
+        ColumnEditorCallBack(this, cemFree);
     ReleaseCellBitmap();
 }
 
 void TTavrDBCustomGrid::InitForLoaded()
 {
     ForceSameColor = FromQColor(palette().color(QPalette::Text)) == ColorToRGB(Color());
+    // A grid whose texts are invisible keeps its designed sizes.
+    if (!ForceSameColor) {
+        QFont gridFont = font();
+        SetGridFontSize(this, gridFont);
+        setFont(gridFont);
+        SetGridFontSize(this, TitleFont);
+        for (int i = 0; i < Columns().Count(); ++i) {
+            TTavrDBColumn* column = Column(i);
+            SetGridFontSize(this, column->Font);
+            SetGridFontSize(this, column->Title()->Font);
+            if (QWidget* control = column->Title()->Ctrl() ? column->Title()->Ctrl()->Control() : nullptr) {
+                QFont f = control->font();
+                SetGridFontSize(this, f);
+                control->setFont(f);
+            }
+        }
+    }
     RecordDesignedColours();
     RecountColumnGroups(false);
+}
+
+void TTavrDBCustomGrid::SetCurCol(int value)
+{
+    if (value == Col())
+        return;
+    try {
+        SetCol(value);
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("CurCol"));
+    }
+}
+
+void TTavrDBCustomGrid::AddSuplimentare(QStringList& suplim) { suplim.clear(); }
+
+void TTavrDBCustomGrid::SetOnPaintInplaceEdit(TPaintInplaceEvent value)
+{
+    FOnPaintInplaceEdit = std::move(value);
+    if (auto* editor = qobject_cast<TTavrDBGridInplaceEdit*>(InplaceEditor()))
+        editor->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+}
+
+// --- the logo below the rows -------------------------------------------------------------------
+
+namespace {
+
+// The colour the free area takes: the parent's when it is a form or a panel.
+TColor BackUnderRows(const QWidget* grid, TColor own)
+{
+    const QWidget* parent = grid->parentWidget();
+    return parent && (parent->isWindow() || IsPanel(parent)) ? ControlColor(parent) : own;
+}
+
+} // namespace
+
+void TTavrDBCustomGrid::SetSiglaName(const QString& value)
+{
+    FSiglaName = value;
+    if (value.isEmpty())
+        return;
+    const QString file = ExeFile(value + QStringLiteral(".png"));
+    QImage picture;
+    // A picture that cannot be read leaves the logo as it was.
+    if (file.isEmpty() || !QFile::exists(file) || !picture.load(file))
+        return;
+    QImage band(picture.width(), picture.height() + 20, QImage::Format_ARGB32);
+    band.fill(ToQColor(BackUnderRows(this, Color())));
+    QPainter p(&band);
+    p.drawImage(0, 0, picture);
+    p.end();
+    FBMPSiglaFirma = band;
+    viewport()->update();
+}
+
+int TTavrDBCustomGrid::RowsBottom() const
+{
+    int bottom = 0;
+    for (int r = RowCount() - 1; r >= 0; --r) {
+        const QRect cell = CellRect(0, r);
+        if (!cell.isEmpty()) {
+            bottom = qMax(bottom, cell.bottom() + 1 + GridLineWidth());
+            break;
+        }
+    }
+    return bottom;
+}
+
+void TTavrDBCustomGrid::Paint(QPainter& canvas)
+{
+    TCustomDBGrid::Paint(canvas);
+    const int top = RowsBottom();
+    const QRect client = viewport()->rect();
+    if (FBMPSiglaFirma.isNull() || top >= client.bottom() + 1)
+        return;
+    const QRect free(0, top, client.width(), client.bottom() + 1 - top);
+    canvas.fillRect(free, ToQColor(BackUnderRows(this, Color())));
+    // Centred over the columns, bottom-aligned; cut by the grid's edges, never scaled.
+    int columnsWidth = 0;
+    for (int c = 0; c < ColCount(); ++c)
+        if (!CellRect(c, 0).isEmpty())
+            columnsWidth = qMax(columnsWidth, CellRect(c, 0).right() + 1);
+    const int x = FBMPSiglaFirma.width() >= columnsWidth ? 0 : (columnsWidth - FBMPSiglaFirma.width()) / 2;
+    const int y = qMax(top, client.bottom() + 1 - FBMPSiglaFirma.height());
+    canvas.save();
+    canvas.setClipRect(QRect(0, top, qMax(columnsWidth, 1), free.height()), Qt::IntersectClip);
+    canvas.drawImage(x, y, FBMPSiglaFirma);
+    canvas.restore();
 }
 
 void TTavrDBCustomGrid::RecordDesignedColours()
@@ -658,6 +768,53 @@ bool TTavrDBCustomGrid::TypeAhead(QChar key)
     return true;
 }
 
+int TTavrDBCustomGrid::MatchSearchText(const QString& text) const
+{
+    return int(text.toUpper().indexOf(FSearchText.toUpper())) + 1;
+}
+
+void TTavrDBCustomGrid::SearchTextByWord(bool forward)
+{
+    if (FSearchColumn < 0 || FSearchColumn >= Columns().Count() || !Column(FSearchColumn)->Field())
+        return;
+    const TField* field = Column(FSearchColumn)->Field();
+    if (forward && FSearchText.isEmpty()) {
+        // The first letter of the current value starts the search.
+        const QString shown = field->DisplayText();
+        if (!shown.isEmpty())
+            TypeAhead(shown.at(0));
+        return;
+    }
+    const QString value = field->AsString();
+    if (forward) {
+        // The value's next word, and the blank after it when more follows.
+        if (MatchSearchText(value) != 1)
+            return;
+        qsizetype end = FSearchText.size();
+        while (end < value.size() && value.at(end) != QLatin1Char(' '))
+            ++end;
+        if (end < value.size())
+            ++end;
+        FSearchText = value.left(end);
+    } else {
+        QString left = FSearchText;
+        if (left.endsWith(QLatin1Char(' ')))
+            left.chop(1);
+        while (!left.isEmpty() && !left.endsWith(QLatin1Char(' ')))
+            left.chop(1);
+        if (value.startsWith(left) || left.isEmpty()) {
+            FSearchText = left;
+        } else {
+            // The last letter typed again positions the rows on what is left.
+            const QChar last = left.back();
+            FSearchText = left.left(left.size() - 1);
+            TypeAhead(last);
+        }
+    }
+    InvalidateTitles();
+    InvalidateCell(1, Row());
+}
+
 void TTavrDBCustomGrid::TitleClick(TColumn* base)
 {
     auto* column = static_cast<TTavrDBColumn*>(base);
@@ -809,7 +966,18 @@ void TTavrDBCustomGrid::mouseDoubleClickEvent(QMouseEvent* event)
         DataDblClick(cell.X - IndicatorOffset(), DataRowOf(cell.Y));
     else if (cell.Y < 0)
         DataDblClick(-1, -1);
+    const int dataCol = RawToDataColumn(cell.X);
+    if (cell.Y >= 0 && cell.Y < TitleOffset() && dataCol >= 0 && dataCol < Columns().Count())
+        DoTitleDblClick(Column(dataCol));
+    else if (cell.Y >= TitleOffset() && SelectedIndex() >= 0 && SelectedIndex() < Columns().Count())
+        DoCellDblClick(Column(SelectedIndex()));
+    if (OnDblClickInPoint)
+        OnDblClickInPoint(this, p);
 }
+
+void TTavrDBCustomGrid::DoTitleDblClick(TTavrDBColumn*) {}
+
+void TTavrDBCustomGrid::DoCellDblClick(TTavrDBColumn*) {}
 
 // --- drag auto-scroll ---------------------------------------------------------------------------
 
@@ -908,6 +1076,19 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
         ((typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 127) || key == Qt::Key_Backspace) &&
         TypeAhead(key == Qt::Key_Backspace ? QChar(8) : typed[0]))
         return;
+    // Up from the first record goes on to the filter row above.
+    if (key == Qt::Key_Up && mods == Qt::NoModifier && ds->RecNo() <= 1) {
+        if (FSearchMode)
+            CancelSearch();
+        if (FFilterGrid && FFilterGrid->isVisible() && FFilterGrid->isEnabled()) {
+            FFilterGrid->setFocus();
+            return;
+        }
+    }
+    if (FSearchMode && ctrl && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        SearchTextByWord(key == Qt::Key_Right);
+        return;
+    }
     if (FSearchMode && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
                         key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up ||
                         key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
@@ -1229,7 +1410,13 @@ void TTavrDBCustomGrid::LayoutChanged()
         SetNewFixedCols(FFixedCols);
 }
 
-TInplaceEdit* TTavrDBCustomGrid::CreateEditor() { return new TTavrDBGridInplaceEdit(this); }
+TInplaceEdit* TTavrDBCustomGrid::CreateEditor()
+{
+    auto* editor = new TTavrDBGridInplaceEdit(this);
+    editor->setObjectName(QStringLiteral("Inplace_") + objectName());
+    editor->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+    return editor;
+}
 
 void TTavrDBCustomGrid::UpdateData()
 {

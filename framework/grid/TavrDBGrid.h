@@ -6,6 +6,7 @@
 // clicks, row marking by a 64-bit key field, record operations over the
 // marked rows, the commit of typed text with its error messages, and the
 // per-user layout rows of its columns.
+#include "framework/controls/TavrSortFromFilter.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/grid/TavrColorare.h"
@@ -24,6 +25,8 @@
 class QFrame;
 class QLabel;
 class QMenu;
+class TTavrCustomCheckBox;
+class TTavrDBSQLTable;
 class TTavrTouchButton;
 class TDataSet;
 
@@ -38,6 +41,9 @@ Q_DECLARE_FLAGS(TTavrDBAllowedOps, TTavrDBAllowedOp)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTavrDBAllowedOps)
 
 enum TRefreshButtonState { rbsUp, rbsDown };
+
+// What a column editor attached to the grid is told.
+enum TColumnEditorMsg { cemHide, cemFree };
 
 // Indexes of the indicator pictures.
 enum TTavrIndicator { indArrow, indEdit, indInsert, indMultiDot, indMultiArrow };
@@ -61,7 +67,8 @@ private:
 class TTavrDBCustomGrid : public TCustomDBGrid,
                           public ITavrPersistent,
                           public ITavrTranslatableGrid,
-                          public ITavrThemedGrid {
+                          public ITavrThemedGrid,
+                          public ITavrSortFromFilter {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
@@ -88,6 +95,34 @@ public:
     // Set-up after the form built the grid and its columns.
     void InitForLoaded();
 
+    // The current grid column; setting moves there (a refused move is traced).
+    int CurCol() const { return Col(); }
+    void SetCurCol(int value);
+    // The platform's cell rectangle and column move, for hosts.
+    QRect GetCellRect(int aCol, int aRow) const { return CellRect(aCol, aRow); }
+    void MoveColumnTo(int fromIndex, int toIndex) { MoveColumn(fromIndex, toIndex); }
+
+    // A column editor attached by a host; told cemFree when the grid goes.
+    using TColumnEditorCallback = std::function<void(QObject* sender, TColumnEditorMsg msg)>;
+    TColumnEditorCallback ColumnEditorCallBack;
+    // The host's journal table for the cells it edits.
+    using TGetExpertEvent = std::function<void(TTavrDBSQLTable*& journal)>;
+    TGetExpertEvent GetExpertTable;
+    // Extra field names the find dialog searches besides the columns.
+    virtual void AddSuplimentare(QStringList& suplim);
+
+    // Painted over the in-place editor after it painted itself.
+    using TPaintInplaceEvent = std::function<void(QObject* sender, QPainter& canvas, const QRect& rect)>;
+    const TPaintInplaceEvent& OnPaintInplaceEdit() const { return FOnPaintInplaceEdit; }
+    // Also hands the event to the editor when it exists.
+    void SetOnPaintInplaceEdit(TPaintInplaceEvent value);
+
+    // The logo below the last row: "<SiglaName>.png" beside the executable,
+    // on a band 20 pixels taller in the grid's colour.
+    QString SiglaName() const { return FSiglaName; }
+    void SetSiglaName(const QString& value);
+    const QImage& BMPSiglaFirma() const { return FBMPSiglaFirma; }
+
     // --- published settings ---
     TColor ZebraColor() const { return FZebraColor; }
     void SetZebraColor(TColor value);
@@ -105,7 +140,7 @@ public:
     bool BarSelect = true;
     // Data columns frozen at the left (they do not scroll).
     int NewFixedCols() const { return FFixedCols; }
-    void SetNewFixedCols(int value);
+    virtual void SetNewFixedCols(int value);
     TColor SelColor = 10474072;
     TColor LinesColor = 11184810;
     // The grid's font colour equals its colour: texts are painted invisible.
@@ -130,6 +165,8 @@ public:
     void SetSearchMode(bool value);
     // The first typed letter is upper-cased.
     bool ChangeCase = true;
+    // Where the search text stands in text (both upper-cased), from 1; 0 not in it.
+    virtual int MatchSearchText(const QString& text) const;
 
     // --- column groups (the selector column) and the free width ---
     TSeparatorModeStyle SeparatorMode = smsNone;
@@ -206,6 +243,12 @@ public:
     void FindNext();
 
     // --- double click, the form's calculator, touch entry ---
+    // A double click with its point in the grid's viewport.
+    using TDblClickInPoint = std::function<void(QObject* sender, QPoint point)>;
+    TDblClickInPoint OnDblClickInPoint;
+    // Hooks of a double click on a title and on a data cell.
+    virtual void DoTitleDblClick(TTavrDBColumn* column);
+    virtual void DoCellDblClick(TTavrDBColumn* column);
     // The form that edits the current record; its calculator strip takes the
     // numbers double-clicked in the grid.
     QPointer<QWidget> EditForm;
@@ -233,6 +276,14 @@ public:
     TCreateFilteredEvent OnCreateFiltered;
     // Set: Enter in the filter row calls it instead of DoFiltrate.
     TNotifyEvent OnApplyLocalFilter;
+    // "Show all" of a search form (bound by the forms; the grid never fires it).
+    using TDoToateEvent = std::function<void(bool& sqlFiltering, bool mes)>;
+    TDoToateEvent OnDoToate;
+    // Kept for the forms that set them; they store nothing.
+    TTavrCustomCheckBox* BShowAll() const { return nullptr; }
+    void SetBShowAll(TTavrCustomCheckBox*) {}
+    TTavrCustomCheckBox* BShowFiltered() const { return nullptr; }
+    void SetBShowFiltered(TTavrCustomCheckBox*) {}
     // The readable text of the row's filter, rebuilt by ComposeFilter.
     QString FilterCaption;
     virtual int GFilterStartCol() const;
@@ -259,6 +310,18 @@ public:
     // The data column of a filter cell (-1 none), and the cell of a column.
     int FilterCellColumn(int cell) const;
     int FilterCellOf(int dataCol) const;
+    // The value into the filter cell of the first visible column of the
+    // field (a filterable one, not the selector of a shown group); without
+    // noAction the other cells are cleared first and the row is applied.
+    void SetFilterByFieldName(const QString& fieldName, const QString& fltrValue, bool noAction);
+    // The grid column under the filter row's current cell (the indicator
+    // counts), 1 when the cell is the fixed one or has no column.
+    int GetColumnFromFilter() const;
+    // That column moved to the first place.
+    void MakeFirstColumnFromFilter();
+    // That column sorts the rows, one step further in its direction than a
+    // title click takes it (a column not sorted yet sorts descending).
+    void MakeSortColumnFromFilter() override;
 
     // The filter editor under the filter row's current cell.
     void FilterPopupPopup();
@@ -379,7 +442,8 @@ public:
     virtual void DoBeforeUpdateData();
     virtual void DoAfterUpdateData();
     virtual void DoErrorUpdateData(const QString& error);
-    void InvalidateIndicator();
+    // The indicator cell of the current row repainted (its editing state changed).
+    virtual void InvalidateIndicator();
 
     TColumn* CreateColumn() override { return new TTavrDBColumn(this); }
     // The cell button: the selected column's lookup.
@@ -389,6 +453,7 @@ public:
 protected:
     friend class TTavrDBColumn;
     friend class TTavrDBGridDataLink;
+    friend class TTavrDBGridInplaceEdit;
     void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) override;
     void DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
                        TGridDrawState state) override;
@@ -411,6 +476,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void Paint(QPainter& canvas) override;
     virtual void DoRefreshButtonClick();
 
 private:
@@ -425,6 +491,9 @@ private:
     void InvertRange(bool forward);
     // A typed character on a sortable column: sorts by it and searches.
     bool TypeAhead(QChar key);
+    // Ctrl+Right: the search text takes the current value's next word;
+    // Ctrl+Left: it loses its last word.
+    void SearchTextByWord(bool forward);
     void HideEditorIfShown();
 
     TColor FZebraColor = clBtnFace;
@@ -466,6 +535,11 @@ private:
     // A right click opened an object's record: no pop-up menu for it.
     bool FSkipContextMenu = false;
     int FFixedCols = 0;
+    QString FSiglaName;
+    QImage FBMPSiglaFirma;
+    TPaintInplaceEvent FOnPaintInplaceEdit;
+    // The bottom of the last row shown, in viewport pixels.
+    int RowsBottom() const;
     // The tree picture being drawn.
     QImage FTmpTreeIcon;
     std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
@@ -473,6 +547,8 @@ private:
     struct TFilterEntry {
         int Column;
         QString Text;
+        // The cell began with ";": its column joins the others by "or".
+        bool OrJoined;
         TTavrFilterCell Cell;
     };
     std::unique_ptr<std::vector<TFilterEntry>> FFilterList;

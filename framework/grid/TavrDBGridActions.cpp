@@ -229,7 +229,7 @@ void TTavrDBCustomGrid::DataDblClick(int aCol, int aRow)
     }
     if (OnDataDblClick)
         OnDataDblClick(this, aCol, aRow);
-    else if (aCol >= 0)
+    else if (aCol >= 0 && !OnDblClickInPoint)
         CopyColumnText(dataCol);
 }
 

@@ -38,6 +38,12 @@ struct TGridFilterHandler {
 
 constexpr int FilterIndicatorWidth = 11;
 
+// "crono=" and the time since the filtering started.
+QString CronoText(const QElapsedTimer& crono)
+{
+    return QStringLiteral("crono=") + QTime(0, 0).addMSecs(int(crono.elapsed())).toString(QStringLiteral("mm:ss:zzz"));
+}
+
 void PostKeyToActiveForm(int key)
 {
     if (QWidget* form = QApplication::activeWindow())
@@ -209,6 +215,57 @@ void TTavrDBCustomGrid::SetColFilterValue(const QString& fldName, const QString&
             FFilterGrid->SetCells(FilterCellOf(i), 0, filterValue);
 }
 
+void TTavrDBCustomGrid::SetFilterByFieldName(const QString& fieldName, const QString& fltrValue, bool noAction)
+{
+    if (!noAction)
+        ClearFilterCells(0);
+    if (!FFilterGrid)
+        return;
+    // The cell of a column is its place among the visible columns.
+    int cell = GFilterStartCol();
+    int target = 0;
+    for (int i = 0; i < Columns().Count(); ++i) {
+        const TTavrDBColumn* column = Column(i);
+        if (!column->Visible())
+            continue;
+        ++cell;
+        if (column->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (column->IsFiltered && cell < FFilterGrid->ColCount() &&
+            (SeparatorMode == smsNone || i != FSeparatorColumn))
+            target = cell;
+        break;
+    }
+    if (target == 0)
+        return;
+    FFilterGrid->SetCol(target);
+    FFilterGrid->SetCells(target, 0, fltrValue);
+    if (!noAction)
+        DoFiltrate();
+}
+
+int TTavrDBCustomGrid::GetColumnFromFilter() const
+{
+    if (!FFilterGrid)
+        return 1;
+    const int dataCol = FilterCellColumn(FFilterGrid->Col());
+    return dataCol < 0 ? 1 : DataToRawColumn(dataCol);
+}
+
+void TTavrDBCustomGrid::MakeFirstColumnFromFilter() { MoveColumn(GetColumnFromFilter(), 1); }
+
+void TTavrDBCustomGrid::MakeSortColumnFromFilter()
+{
+    const int dataCol = RawToDataColumn(GetColumnFromFilter());
+    if (dataCol < 0 || dataCol >= Columns().Count())
+        return;
+    TTavrDBColumn* column = Column(dataCol);
+    SetSortedColumn(column);
+    if (FSortedColumn == column)
+        column->SetSortedWay((column->SortedWay() + 1) % 3);
+    InvalidateTitles();
+}
+
 // --- keys and mouse in the row ---
 
 void TTavrDBCustomGrid::FilterKeyPress(QChar& key)
@@ -367,11 +424,22 @@ void TTavrDBCustomGrid::FilterRecord(TDataSet*, bool& accept)
 {
     if (!FFilterList)
         return;
-    for (const TFilterEntry& e : *FFilterList) {
-        accept = e.Cell.Matches(Column(e.Column)->Field());
-        if (!accept)
-            return;
+    // Columns join as the row's SQL joins them: "and" first, then "or"
+    // between the runs that a cell starting with ";" begins.
+    bool run = true;
+    for (std::size_t i = 0; i < FFilterList->size(); ++i) {
+        const TFilterEntry& e = (*FFilterList)[i];
+        if (i > 0 && e.OrJoined) {
+            if (run) {
+                accept = true;
+                return;
+            }
+            run = true;
+        }
+        if (run)
+            run = e.Cell.Matches(Column(e.Column)->Field());
     }
+    accept = run;
 }
 
 void TTavrDBCustomGrid::ClearFilterList() { FFilterList.reset(); }
@@ -399,9 +467,7 @@ void TTavrDBCustomGrid::DoFiltrate()
         TraceMsg(QString(),
                  QTime::currentTime().toString(QStringLiteral("hh mm:ss:zzz")) + QStringLiteral(" Start filtrare "));
         OnDoFiltrare(sqlFiltering);
-        TraceMsg(QString(), QStringLiteral("crono=") +
-                                QTime(0, 0).addMSecs(int(crono.elapsed())).toString(QStringLiteral("mm:ss:zzz")) +
-                                QStringLiteral(" End filtrare "));
+        TraceMsg(QString(), CronoText(crono) + QStringLiteral(" End filtrare "));
     }
     TDataSet* dataSet = DataLink()->DataSet();
     if (!dataSet || !dataSet->Active())
@@ -416,10 +482,13 @@ void TTavrDBCustomGrid::DoFiltrate()
                 const int cell = FilterCellOf(i);
                 if (cell < 0 || cell >= FFilterGrid->ColCount() || !Column(i)->Field() || !Column(i)->IsFiltered)
                     continue;
-                const QString text = FFilterGrid->Cells(cell, 0).toUpper();
+                QString text = FFilterGrid->Cells(cell, 0).toUpper();
+                const bool orJoined = text.startsWith(QLatin1Char(';'));
+                if (orJoined)
+                    text.remove(0, 1);
                 if (text.isEmpty())
                     continue;
-                TFilterEntry entry{i, text, {}};
+                TFilterEntry entry{i, text, orJoined, {}};
                 if (!entry.Cell.Compile(text, Column(i)->DataType,
                                         Column(i)->TranslateValue ? &Column(i)->PickList : nullptr)) {
                     TavrMessageDlg(entry.Cell.ErrMessage, Column(i)->Title()->PatchCaption(), mtError, 0, {mbOK}, mbOK,
@@ -430,8 +499,11 @@ void TTavrDBCustomGrid::DoFiltrate()
                     }
                     return;
                 }
-                list->push_back(std::move(entry));
+                // A cell with no condition (as on the server) does not filter.
+                if (!entry.Cell.IsEmpty())
+                    list->push_back(std::move(entry));
             }
+        QElapsedTimer crono;
         dataSet->DisableControls();
         try {
             const bool wasFiltered = dataSet->Filtered();
@@ -445,11 +517,12 @@ void TTavrDBCustomGrid::DoFiltrate()
                 if (!whereBuf.isEmpty()) {
                     FFilterList = std::move(list);
                     InstallFilterHandler(dataSet);
+                    crono.start();
                     TraceMsg(QString(), QTime::currentTime().toString(QStringLiteral("hh mm:ss:zzz")) +
                                             QStringLiteral(" Start filtrare ") + whereBuf);
                     dataSet->SetFiltered(true);
                     dataSet->First();
-                    TraceMsg(QString(), QStringLiteral(" End filtrare ") + whereBuf);
+                    TraceMsg(QString(), CronoText(crono) + QStringLiteral(" End filtrare ") + whereBuf);
                 } else
                     InvalidateGrid();
             }

@@ -70,9 +70,38 @@ void TTavrDBSearchGrid::LinkActive(bool value)
     FInLinkActive = true;
     if (!value)
         SetSearchText(QString());
-    else if (const TField* field = SearchField(); field && !KeepSourceOrder)
-        SortByField(DataLink()->DataSet(), field->FieldName(), false);
+    else if (!KeepSourceOrder)
+        SortBySearchColumn();
     FInLinkActive = false;
+}
+
+void TTavrDBSearchGrid::SortBySearchColumn()
+{
+    if (const TField* field = SearchField())
+        SortByField(DataLink()->DataSet(), field->FieldName(), false);
+}
+
+void TTavrDBSearchGrid::SetNewFixedCols(int value)
+{
+    TTavrDBGrid::SetNewFixedCols(value);
+    FSearchColumn = NewFixedCols() + IndicatorOffset();
+}
+
+void TTavrDBSearchGrid::ColumnMoved(int fromIndex, int toIndex)
+{
+    TTavrDBGrid::ColumnMoved(fromIndex, toIndex);
+    if (!KeepSourceOrder && DataLink()->Active() && (fromIndex == FSearchColumn || toIndex == FSearchColumn))
+        SortBySearchColumn();
+}
+
+void TTavrDBSearchGrid::InvalidateIndicator()
+{
+    TTavrDBGrid::InvalidateIndicator();
+    const TDataSet* ds = DataLink()->Active() ? DataLink()->DataSet() : nullptr;
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert) && !FSearch.isEmpty()) {
+        SetSearchText(QString());
+        InvalidateTitles();
+    }
 }
 
 void TTavrDBSearchGrid::RepaintSearch()
@@ -252,6 +281,9 @@ void TTavrDBSearchGrid::DoRefreshButtonClick()
         ds->Refresh();
         if (recNo > 0 && ds->RecordCount() > 0)
             ds->SetRecNo(qMin(recNo, ds->RecordCount()));
+        // What the filter row selects is selected again from the new rows.
+        if (FilterGrid())
+            DoFiltrate();
     }
     TTavrDBGrid::DoRefreshButtonClick();
 }

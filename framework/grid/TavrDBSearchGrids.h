@@ -33,6 +33,10 @@ public:
     void RefreshRecords();
 
     void LinkActive(bool value) override;
+    // The search column is the first one after the frozen ones.
+    void SetNewFixedCols(int value) override;
+    // An edit of the dataset ends the search.
+    void InvalidateIndicator() override;
 
 protected:
     void DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
@@ -41,6 +45,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DoRefreshButtonClick() override;
+    // A move onto or off the search column orders the rows by it again.
+    void ColumnMoved(int fromIndex, int toIndex) override;
 
 private:
     TField* SearchField() const;
@@ -48,6 +54,7 @@ private:
     void TypeKey(QChar key);
     void SearchChanged();
     void RepaintSearch();
+    void SortBySearchColumn();
 
     QString FSearch;
     bool FExactMatch = false;

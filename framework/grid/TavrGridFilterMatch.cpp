@@ -1,6 +1,7 @@
 #include "framework/grid/TavrGridFilterMatch.h"
 
 #include "framework/core/FormatSettings.h"
+#include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrUtils.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
@@ -8,6 +9,7 @@
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
+#include <QLocale>
 #include <cstring>
 
 namespace {
@@ -48,6 +50,26 @@ QString TakeOperator(QString& text)
     return {};
 }
 
+// A number as the server writes it for a LIKE: PostgreSQL keeps a numeric
+// column's decimals, Oracle writes the shortest form.
+QString ServerNumberText(const TField* field)
+{
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc: return QString::number(field->AsLargeInt());
+    case ftBCD:
+    case ftFMTBcd:
+        if (IsPostgreSQL && field->Size() > 0)
+            return QString::number(field->AsFloat(), 'f', field->Size());
+        break;
+    default: break;
+    }
+    return QString::number(field->AsFloat(), 'g', QLocale::FloatingPointShortest);
+}
+
 } // namespace
 
 template <typename T>
@@ -66,10 +88,6 @@ bool TTavrFilterCell::Holds(TOp op, const T& v, const T& low, const T& high, boo
     }
 }
 
-namespace {
-
-} // namespace
-
 bool TTavrFilterCell::Fail(const QString& typed)
 {
     ErrMessage = FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed});
@@ -79,12 +97,11 @@ bool TTavrFilterCell::Fail(const QString& typed)
 bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStringList* pickList)
 {
     FTerms.clear();
-    FNullAlso = FNotNull = FRejectAll = false;
+    FNullAlso = FNotNull = false;
     ErrMessage.clear();
-    if (dataType < 0 || dataType > 3) {
-        FRejectAll = !cellText.isEmpty();
+    // A kind the language does not know has no condition on the server either.
+    if (dataType < 0 || dataType > 3)
         return true;
-    }
     QString text = cellText;
     if (text.startsWith(QLatin1Char('?'))) {
         FNullAlso = true;
@@ -137,7 +154,7 @@ bool TTavrFilterCell::CompileTerm(TTerm& t, const QString& term, bool exact, int
     const QString low = hasSlash ? term.left(slash) : term;
     const QString high = hasSlash ? term.mid(slash + 1, 255) : QString();
     const bool picks = pickList && !pickList->isEmpty() && (dataType == 0 || dataType == 3);
-    if (dataType == 3 || (picks && IsYesNoPickList(*pickList)))
+    if (picks ? IsYesNoPickList(*pickList) : dataType == 3)
         return CompileNumber(t, term.contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0"), {},
                              hasSlash, true);
     if (picks) {
@@ -186,7 +203,8 @@ bool TTavrFilterCell::CompileNumber(TTerm& t, const QString& lowText, const QStr
         t.Op = opEq;
     else {
         t.Op = opContains;
-        t.Text = low;
+        // The server looks for the number as it writes numbers.
+        t.Text = low.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
     }
     return true;
 }
@@ -296,7 +314,7 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
         case rTextEnds: return field->AsString().toUpper().endsWith(t.Text);
         case rNumber: {
             if (t.Op == opContains)
-                return field->AsString().toUpper().contains(t.Text);
+                return ServerNumberText(field).contains(t.Text);
             // A number range includes its high end.
             return Holds(t.Op, field->AsFloat(), t.Low, t.High, true);
         }
@@ -312,8 +330,6 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
 
 bool TTavrFilterCell::Matches(const TField* field) const
 {
-    if (FRejectAll)
-        return false;
     if (!field)
         return true;
     const bool null = field->IsNull();

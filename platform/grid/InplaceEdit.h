@@ -25,6 +25,7 @@ public:
     int ButtonWidth() const { return FEditStyle == esSimple ? 0 : FButtonWidth; }
     void SetButtonWidth(int value);
     QRect ButtonRect() const;
+    bool ButtonPressed() const { return FButtonPressed; }
 
     // The pick list's items and its window (made on first drop-down).
     QStringList Items;

@@ -167,8 +167,12 @@ TEST_F(GridFilterTest, PickLists)
               QStringLiteral("F is not null and (COALESCE(F,0)=3)"));
     EXPECT_EQ(Compose({"INACT", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=9)"));
     EXPECT_EQ(Compose({"=5", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=5)"));
-    EXPECT_EQ(Compose({"=5==ACTIV", fvText, "", nullptr}, true, false, &coded), QString());
-    EXPECT_EQ(Compose({"ZZZ", fvText, "", nullptr}, true, false, &items), QString());
+    EXPECT_EQ(Compose({"=5==ACTIV", fvText, "", nullptr}, true, false, &coded),
+              QStringLiteral("F is not null and (1=0)"));
+    // A name no item has is in no row, as the grid's own filter reads it.
+    EXPECT_EQ(Compose({"ZZZ", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (1=0)"));
+    // The range separator keeps its meaning on the code.
+    EXPECT_EQ(Compose({"ACT/", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F>=1)"));
     EXPECT_EQ(Compose({"DA", fvText, "", nullptr}, true, false, &yesNo), QStringLiteral("F is not null and (COALESCE(F,0)=1)"));
 }
 
@@ -177,8 +181,8 @@ TEST_F(GridFilterTest, KeysAFilterCellTakes)
     struct Case { int kind; char16_t key; char16_t result; };
     const Case cases[] = {
         {fvText, u'a', u'a'},   {fvText, u'%', 0},      {fvText, u'~', 0},      {fvText, u'}', u'}'},
-        {fvText, 8, 8},         {fvText, u'ă', u'ă'},   {fvText, u'Ș', u'Ș'},   {fvText, u'ț', u'ț'},
-        {fvText, u'ş', u'ş'},   {fvText, u'î', u'î'},   {fvText, u'é', 0},      {fvYesNo, u'D', u'D'},
+        {fvText, 8, 8},         {fvText, u'ă', 0},      {fvText, u'Ș', 0},      {fvText, u'ț', 0},
+        {fvText, u'ş', 0},      {fvText, u'î', 0},      {fvText, u'é', 0},      {fvYesNo, u'D', u'D'},
         {fvNumber, u'.', u','}, {fvNumber, u',', u','}, {fvNumber, u'7', u'7'}, {fvNumber, u'@', u'@'},
         {fvNumber, u'a', 0},    {fvNumber, u'?', 0},    {fvNumber, 0, 0},       {fvDate, u'.', u'.'},
         {fvDate, u'/', u'/'},   {fvDate, u',', 0},      {fvDate, 27, 27},       {7, u'1', 0},

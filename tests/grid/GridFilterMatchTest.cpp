@@ -180,9 +180,13 @@ TEST_F(GridFilterMatch, YesNoAndPickLists)
     Check(*coded, 0, {{"inact", "1"}, {"=5", "0"}, {"=activ", "0"}}, &own);
 }
 
-TEST_F(GridFilterMatch, UnknownKindsRejectEveryRecord)
+// A kind the language does not know sets no condition, on the server as here.
+TEST_F(GridFilterMatch, UnknownKindsDoNotFilter)
 {
     auto t = Values(ftInteger, {1, 2});
-    EXPECT_EQ(Passing(*t, QStringLiteral("x"), 4), QString());
+    EXPECT_EQ(Passing(*t, QStringLiteral("x"), 4), QStringLiteral("0,1"));
     EXPECT_EQ(Passing(*t, QString(), 4), QStringLiteral("0,1"));
+    TTavrFilterCell cell;
+    ASSERT_TRUE(cell.Compile(QStringLiteral("X"), 4, nullptr));
+    EXPECT_TRUE(cell.IsEmpty());
 }

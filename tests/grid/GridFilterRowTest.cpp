@@ -132,9 +132,10 @@ TEST(GridFilterRow, ComposeJoinsColumnsAndWritesTheCaption)
     f.Col("COD")->IsFiltered = false;
     f.Grid.ComposeFilter(false);
     EXPECT_TRUE(f.Row.Cells(f.Cell("COD"), 0).isEmpty());
-    // Locally a cell starting with ";" lets every record pass.
+    // Locally, as on the server, the cell starting with ";" still filters:
+    // it only joins its column by "or".
     f.Grid.DoFiltrate();
-    EXPECT_EQ(f.Shown().size(), 20);
+    EXPECT_EQ(f.Shown().size(), 0);
 }
 
 TEST(GridFilterRow, TheDatasetsOwnRecordFilterStays)
@@ -180,8 +181,8 @@ TEST(GridFilterRow, ServerFilteringLeavesTheDatasetAlone)
 TEST(GridFilterRow, KeysACellTakes)
 {
     TFilterFixture f;
-    // Letters arrive upper-cased, Romanian ones too; "%" is refused.
-    EXPECT_EQ(f.TypeInto("DEN", QStringLiteral("ștefan%ă")), QStringLiteral("ȘTEFANĂ"));
+    // Letters arrive upper-cased; letters with diacritics and "%" are refused.
+    EXPECT_EQ(f.TypeInto("DEN", QStringLiteral("ștefan%ă")), QStringLiteral("TEFAN"));
     // On numbers "=" only opens the cell or follows !, < or >.
     EXPECT_EQ(f.TypeInto("PRET", QStringLiteral("<=5=")), QStringLiteral("<=5"));
     EXPECT_EQ(f.TypeInto("PRET", QStringLiteral("=5")), QStringLiteral("=5"));
