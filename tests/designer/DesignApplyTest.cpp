@@ -189,7 +189,7 @@ TEST_F(DesignApplyTest, EveryAddedKindIsMadeBoundAndShowsTheRecord)
     EXPECT_EQ(f.Find<TTavrDBActiveEdit>("ENrDoc")->text(), QStringLiteral("F-001"));
     EXPECT_EQ(f.Find<TTavrDBActiveMemo>("MObs")->Text(), QStringLiteral("Factura de test"));
     EXPECT_EQ(f.Find<TTavrDBActiveCombo>("CoNr")->DataSource(), base);
-    EXPECT_EQ(f.Find<TTavrDBActiveCheckBox>("CbMare")->State(), Qt::Checked);
+    EXPECT_TRUE(f.Find<TTavrDBActiveCheckBox>("CbMare")->Checked());
     auto* tip = f.Find<TTavrDBActiveRadioGroup>("RgTip");
     EXPECT_EQ(tip->Values(), (QStringList{"200", "1500"}));
     EXPECT_EQ(tip->ItemIndex(), 0);
