@@ -108,7 +108,8 @@ void NormaliseButtonKinds(TTavrDBEditForm& form, const QHash<qint64, QPointer<QW
 void ApplyFormDesign(TTavrDBEditForm& Form)
 {
     Form.IsTECfgEditor = ClassName(&Form) == QLatin1String("TECfgEditor");
-    if (!FormsState.MakeDesignTool)
+    // No design was loaded (no file, or one of another layout): nothing to apply.
+    if (!FormsState.MakeDesignTool || !Form.DesignTbl || !Form.DesignTbl->Active())
         return;
     const std::unique_ptr<ITavrDesignTool> made = FormsState.MakeDesignTool(
         Form, Form.ControlsTbl.get(), Form.DesignTbl.get(), Form.OrigDesignTbl.get(), true);

@@ -46,6 +46,7 @@ void ApplyToForm(TMemTable& rows)
     form.ControlToTables(&form);
     for (QWidget* w : form.findChildren<QWidget*>())
         form.ControlToTables(w);
+    MakeTblDesign(*form.DesignTbl);
     AppendDesignRows(rows, *form.DesignTbl);
     MakeTblDesign(*form.OrigDesignTbl);
     form.ExecDesign();
