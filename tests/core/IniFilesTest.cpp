@@ -142,6 +142,8 @@ TEST(IniFiles, PathRuleAndScrambledValues)
 
 TEST(IniFiles, WrittenValuesReadBackUnlessScrambledInForm)
 {
+    // Made before the folder, which the platform state holds.
+    TStateGuard state{CoreState, PlatformState};
     TempExeFolder exe;
     const QString values[] = {S("simplu"), S("cu = egal"), QString(), S("ăîșțâ")};
     for (const QString& v : values) {
@@ -154,7 +156,6 @@ TEST(IniFiles, WrittenValuesReadBackUnlessScrambledInForm)
     EXPECT_EQ(ReadExeIni(S("Sect"), S("Key"), S("New.ini")), scrambled);
     EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("New.ini")), S("pw"));
     // A write that cannot be done is swallowed, and leaves a trace line.
-    TStateGuard state{CoreState, PlatformState};
     QStringList traced;
     InitCoreUnit();
     TraceReceiver = std::make_unique<TTraceReceiver>();
