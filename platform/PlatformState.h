@@ -26,6 +26,9 @@ struct TPlatformState {
     // The default field classes that replace the platform's own, by data
     // type (FieldRegistry.h).
     std::map<TFieldType, std::function<TField*(QObject* Owner)>> FieldClasses;
+    // Whether the run-time form designer is editing a widget; unset while no
+    // designer runs.
+    std::function<bool(const QObject* Object)> IsDesigning;
 
     void Reset();
 };

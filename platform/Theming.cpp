@@ -1,5 +1,7 @@
 #include "platform/Theming.h"
 
+#include "platform/PlatformState.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
@@ -85,5 +87,5 @@ bool TWidgetCreationHook::eventFilter(QObject* watched, QEvent* event)
 
 bool IsDesigning(const QObject* object)
 {
-    return object && object->property("csDesigning").toBool();
+    return object && PlatformState.IsDesigning && PlatformState.IsDesigning(object);
 }

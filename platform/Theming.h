@@ -36,5 +36,5 @@ private:
 };
 
 // True while a widget is edited by the run-time designer (the component
-// state csDesigning), kept as the widget's "csDesigning" property.
+// state csDesigning), as the designer tells through PlatformState.
 bool IsDesigning(const QObject* object);

@@ -63,9 +63,11 @@ struct TControlsState {
     // What a lookup reads of the data view behind its list, when the list
     // is a data connection (false otherwise): whether the view's texts come
     // from the server's decode function, its decode table (empty: none) and
-    // the data module it belongs to.
+    // the data module it belongs to, whether it stays closed until needed.
     struct TLookupView {
         bool DecodeFromServer = false;
+        // The view's rows are read only when a search needs them.
+        bool ClosedUntilNeeded = false;
         QString DecodeTable;
         TTavrDBModule* Module = nullptr;
     };

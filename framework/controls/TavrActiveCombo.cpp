@@ -32,7 +32,8 @@ void TTavrActiveCombo::SetStyle(int Value)
 
 void TTavrActiveCombo::AddWiz()
 {
-    AddWizLine(this, QString::number(currentIndex()), FStyle == csDropDown ? QString() : currentText());
+    AddWizLine(this, QString::number(currentIndex()),
+               FStyle == csDropDown ? QString() : QString(currentText()).remove(QLatin1Char('&')).remove(QLatin1Char('#')));
 }
 
 void TTavrActiveCombo::Loaded()
@@ -96,7 +97,8 @@ void TTavrActiveCombo::focusOutEvent(QFocusEvent* event)
     if (event->reason() == Qt::PopupFocusReason)
         return; // the focus went to the combo's own list
     FLabel.Exit();
-    AddWiz();
+    if (WizOnExit)
+        AddWiz();
 }
 
 void TTavrActiveCombo::mousePressEvent(QMouseEvent* event)

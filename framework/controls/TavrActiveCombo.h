@@ -60,6 +60,10 @@ public:
     std::function<void()> OnClick, OnCloseUp, OnDropDown;
 
 protected:
+    // The recorder line is written when the focus leaves the combo; the
+    // data-aware combo writes it at each change instead.
+    bool WizOnExit = true;
+
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "framework/controls/ControlsState.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPopupMenu.h"
 #include "framework/data/TavrDBUtils.h"
 #include "platform/dataset/Field.h"
 
@@ -12,13 +13,25 @@
 TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner), TTavrDBFieldControl(this)
 {
     Design.Prefix = QStringLiteral("ZQE_DBCombo");
+    WizOnExit = false;
+    // On a touch screen the value is picked from the list, never typed.
+    if (TouchScreenMode)
+        SetStyle(csDropDownList);
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DoDataChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink*) { UpdateData(); };
     connect(this, &QComboBox::activated, this, [this] { UserChanged(); });
     connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (!FShowing && Style() != csDropDownList && FDataLink.CanStartEdit())
+        if (!FShowing && Style() != csDropDownList && FDataLink.CanStartEdit()) {
             FDataLink.Modified();
+            RecordChange();
+        }
     });
+}
+
+void TTavrDBActiveCombo::RecordChange()
+{
+    if (FDataLink.DataSetEditing())
+        AddWiz();
 }
 
 void TTavrDBActiveCombo::SetTranslateValue(bool Value)
@@ -113,6 +126,7 @@ void TTavrDBActiveCombo::UserChanged()
     }
     FDataLink.Modified();
     FDataLink.UpdateRecord();
+    RecordChange();
 }
 
 void TTavrDBActiveCombo::showPopup()
@@ -126,12 +140,16 @@ void TTavrDBActiveCombo::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const QString text = event->text();
-    const bool typing = key == Qt::Key_Backspace || (!text.isEmpty() && text[0].unicode() >= 32);
+    const bool character = !text.isEmpty() && text[0].unicode() >= 32;
+    // Pasting and cutting change the text as typing does.
+    const bool clipboard = event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+    const bool typing = key == Qt::Key_Backspace || character || clipboard;
     if (FDataLink.Active() && (typing || key == Qt::Key_Up || key == Qt::Key_Down) && !FDataLink.CanStartEdit()) {
         event->accept();
         return;
     }
-    if (typing && FTranslateValue && Style() == csDropDownList) {
+    if ((typing && FTranslateValue && Style() == csDropDownList) ||
+        (character && Field() && !Field()->IsValidChar(text[0]))) {
         event->accept();
         return;
     }

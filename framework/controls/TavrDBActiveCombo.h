@@ -15,6 +15,7 @@ class TTavrDBActiveCombo : public TTavrActiveCombo, public TTavrDBFieldControl {
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool TranslateValue READ TranslateValue WRITE SetTranslateValue)
+    Q_PROPERTY(QObject* Field READ FieldObject)
 public:
     explicit TTavrDBActiveCombo(QWidget* Owner);
 
@@ -42,6 +43,8 @@ private:
     void SetDisplayText(const QString& Text);
     void UpdateData();
     void UserChanged();
+    // The recorder line of a change, while the record is edited.
+    void RecordChange();
 
     bool FTranslateValue = false;
     QStringList FOrigItems;

@@ -42,6 +42,9 @@ public:
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
     TField* Field() const { return FDataLink.Field(); }
+    // The field as the guided-entry recorder of the data layer reads it
+    // (the published property "Field" of the radio group and the combo).
+    QObject* FieldObject() const;
     bool ReadOnly() const { return FDataLink.ReadOnly(); }
 
 protected:

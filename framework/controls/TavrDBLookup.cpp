@@ -140,8 +140,15 @@ void TTavrDBLookup::RefreshText()
 void TTavrDBLookup::Search(QChar Key)
 {
     OldCode = FKeyValue;
+    if (DesignerActive)
+        return;
+    // A view kept closed until needed opens for the search.
+    TControlsState::TLookupView view;
+    if (LookupView(view) && view.ClosedUntilNeeded && !FLookupLink.Active() && LookupSet())
+        LookupSet()->Open();
+    TDataSource* source = LookupSource();
     TDataSet* data = LookupSet();
-    if (DesignerActive || !data || !data->Active())
+    if (!data || !data->Active())
         return;
     if (FDataLink.Active() && !FDataLink.Editing() && !FDataLink.CanStartEdit())
         return;
@@ -164,13 +171,22 @@ void TTavrDBLookup::Search(QChar Key)
     QStringList before;
     const QStringList names = Names(FLookupDisplay);
     FIsSearchPos = true;
-    Position(FKeyValue);
+    if (OnPrepareView) {
+        OnPrepareView(Key, source);
+        data = source ? source->DataSet() : nullptr;
+        if (!data || !data->Active()) {
+            FIsSearchPos = false;
+            return;
+        }
+    } else {
+        Position(FKeyValue);
+    }
     for (const QString& name : names) {
         const TField* f = data->FindField(name);
         before << (f ? f->Text() : QStringLiteral("?"));
     }
     FIsSearchPos = false;
-    ViewResult = ControlsState.ShowLookupSearch ? ControlsState.ShowLookupSearch(this, LookupSource(), Key, FKeyValue)
+    ViewResult = ControlsState.ShowLookupSearch ? ControlsState.ShowLookupSearch(this, source, Key, FKeyValue)
                                                 : int(mrCancel);
     if (ViewResult != mrOk) {
         FKeyValue = OldCode;
@@ -191,15 +207,13 @@ void TTavrDBLookup::Search(QChar Key)
         bool canPost = true;
         if (OnValidate)
             OnValidate(this, canPost);
-        // A refused row changes nothing: no write and no comeback.
-        if (!canPost) {
-            FKeyValue = OldCode;
-            RefreshText();
-            return;
+        // A refused row keeps the old code; the record is written and the
+        // comeback runs all the same.
+        if (canPost) {
+            SetKeyValue(chosen);
+            if (OnChange)
+                OnChange(this);
         }
-        SetKeyValue(chosen);
-        if (OnChange)
-            OnChange(this);
     }
     try {
         FDataLink.UpdateRecord();

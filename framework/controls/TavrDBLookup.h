@@ -82,6 +82,9 @@ public:
     TTavrDBEditMode EditMode = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
     std::function<void(QObject*)> OnChange, OnComeback, OnTextChange;
     TValidateEvent OnValidate;
+    // Replaces the preparation of the search; may start it with another key
+    // or over another list.
+    std::function<void(QChar& Key, TDataSource*& Source)> OnPrepareView;
 
 protected:
     void DrawItem(QPainter& Canvas) override;

@@ -189,8 +189,8 @@ void TTavrDBNavigatorToolbar::DataChanged()
         SetButtonEnabled(mkUrmator, !eof && (mode & eoView) && (FNavigateOptions & noNavigate));
         SetButtonEnabled(mkDelete_Red, (mode & eoDelete) && !(bof && eof));
     }
-    // Scrolling onto a cancelled or blocked document keeps it read-only.
-    ApplyRecordFlags();
+    // The record flags "Anulat" and "Blocat" are read by the options update
+    // alone: scrolling enables Edit by the rules above.
     if (!DesignerActive)
         ApplyCustomizers();
     if (FormsState.ShutdownMode)
@@ -336,8 +336,8 @@ void TTavrDBNavigatorToolbar::DoOperation(TTavrDBNavigatorOperation op)
     if (BeforeOperation && !SkipAfterBeforOp)
         BeforeOperation(this, op);
     const bool wasInserting = Inserting();
-    // Only an operation that took place is reported as done.
-    bool happened = true;
+    // A refused confirmation leaves the table as it was, and the operation is
+    // still reported to AfterOperation (and "Gata!" in test mode).
     switch (op) {
     case nopCancel:
         master->SkipCancelMess = master->SkipCancelMess || TestMode;
@@ -346,14 +346,12 @@ void TTavrDBNavigatorToolbar::DoOperation(TTavrDBNavigatorOperation op)
                 CloseForm();
         } else {
             CancelAborted = true;
-            happened = false;
         }
         break;
     case nopDelete:
         // A record being inserted is dropped, not deleted.
         if (master->State() == dsInsert || wasInserting) {
             DoOperation(nopCancel);
-            happened = !CancelAborted;
         } else {
             master->NetDelete();
             CloseForm();
@@ -362,8 +360,7 @@ void TTavrDBNavigatorToolbar::DoOperation(TTavrDBNavigatorOperation op)
     case nopAppend:
     case nopNext:
     case nopPrev:
-        happened = ConfirmPostOrCancel(master);
-        if (happened) {
+        if (ConfirmPostOrCancel(master)) {
             if (op == nopAppend)
                 master->NetAppend();
             else if (op == nopNext)
@@ -392,9 +389,9 @@ void TTavrDBNavigatorToolbar::DoOperation(TTavrDBNavigatorOperation op)
         }
         UpdateViewIF_MultiDocument(wasInserting);
         break;
-    case nopCancelAppend: happened = false; break;
+    case nopCancelAppend: break; // only ever reported, never run
     }
-    if (form && happened) {
+    if (form) {
         if (TestMode)
             Message("mlGata", mtInformation);
         if (AfterOperation && !SkipAfterBeforOp)

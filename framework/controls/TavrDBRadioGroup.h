@@ -13,6 +13,7 @@ class TTavrDBActiveRadioGroup : public TTavrCustomRadioGroup, public TTavrDBFiel
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(QString Value READ Value WRITE SetValue)
+    Q_PROPERTY(QObject* Field READ FieldObject)
 public:
     explicit TTavrDBActiveRadioGroup(QWidget* Owner);
     ~TTavrDBActiveRadioGroup() override;

@@ -78,6 +78,8 @@ void TTavrListGrid::keyPressEvent(QKeyEvent* event)
 
 void TTavrListGrid::mouseDoubleClickEvent(QMouseEvent*) { FForm->GridDblClick(); }
 
+bool TTavrListDialogFrm::SkipCloseOnRightClick() const { return Dlg && Dlg->SkipCloseOnRightClick; }
+
 TTavrListDialogFrm::TTavrListDialogFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
 {
     setObjectName(QStringLiteral("TavrListDialogFrm"));

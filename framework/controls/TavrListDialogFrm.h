@@ -39,8 +39,12 @@ private:
 
 class TTavrListDialogFrm : public TTavrTitleForm {
     Q_OBJECT
+    // Read by the base form, which answers a right click by closing the list
+    // unless its list says otherwise.
+    Q_PROPERTY(bool SkipCloseOnRightClick READ SkipCloseOnRightClick)
 public:
     explicit TTavrListDialogFrm(QWidget* AOwner = nullptr);
+    bool SkipCloseOnRightClick() const;
 
     // The grid font, its colour made readable on the list's colour.
     void SetGridFont(const QFont& Font);

@@ -109,6 +109,8 @@ public:
     bool MultiSelect = false;
     bool AutoRemoveOnSelect = false;
     bool AutoCloseIfEmpty = true;
+    // A right click over the program leaves the open list alone.
+    bool SkipCloseOnRightClick = false;
     bool UseColors = false;
     bool UseGlife = false;
     bool CanDelete = false;

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int TitleHeight = 30;
-constexpr int ButtonWidth = 110;
+constexpr int ButtonWidth = 120;
 constexpr int ButtonHeight = 35;
 
 QString Css(TColor c) { return ToQColor(c).name(); }
@@ -132,12 +132,18 @@ bool TEditIntegerObj::eventFilter(QObject* watched, QEvent* event)
     return !(c.isDigit() && c.unicode() < 128) && c != separator;
 }
 
-QDialog* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int HelpCtx)
+int MsgDialogHelpContext(int HelpCtx)
 {
-    auto* form = new QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    const int help = qAbs(HelpCtx);
+    return help == 1 ? 0 : help;
+}
+
+TMsgDialogForm* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int HelpCtx)
+{
+    auto* form = new TMsgDialogForm(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
     form->setObjectName(QStringLiteral("MsgDialog"));
     form->setWindowTitle(Caption);
-    form->setProperty("HelpContext", HelpCtx == 1 ? 0 : qAbs(HelpCtx));
+    form->HelpContext = MsgDialogHelpContext(HelpCtx);
     form->setMinimumWidth(600);
     Paint(form, clBlack);
     QFont font(QStringLiteral("Segoe UI"));
@@ -165,9 +171,10 @@ QDialog* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int HelpCtx)
 
     const int w0 = Panel->width() + 2 * DlgMargin;
     const int h0 = Panel->height() + 2 * DlgMargin;
-    bar->resize(2 * ButtonWidth + 2 * DlgMargin + 10, 2 * DlgMargin + 30);
+    // 120 pixels a button, side by side between the margins.
+    bar->resize(2 * ButtonWidth + 2 * DlgMargin, 2 * DlgMargin + 30);
     ok->move(DlgMargin, DlgMargin / 2);
-    cancel->move(DlgMargin + ButtonWidth + 10, DlgMargin / 2);
+    cancel->move(DlgMargin + ButtonWidth, DlgMargin / 2);
     const int msgW = qMax(DlgMinWidth, qMax(w0, bar->width()));
     const int msgH = qMax(2 * DlgMargin, h0);
     const int formW = qMax(600, msgW + 2 * DlgMargin);

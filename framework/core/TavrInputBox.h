@@ -2,11 +2,20 @@
 // The modal input boxes for an integer or a text, built at run time around a
 // panel that holds the prompt and the edit, on the framework's small message
 // form with the buttons OK and Renunt (BuildMsgDialogForm).
+#include <QDialog>
 #include <QObject>
 #include <QString>
 
-class QDialog;
 class QWidget;
+
+// The form of the input boxes; its help context is |HelpCtx| of the build,
+// 1 becoming 0.
+class TMsgDialogForm : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    int HelpContext = 0;
+};
 
 // Asks for a whole number between Min and Max. A text that does not convert
 // or lies outside the range gives "Valoare eronata  !" and the box again;
@@ -21,7 +30,9 @@ bool AskText(const QString& Caption, const QString& Prompt, QString& Value, bool
 // The small message form around Panel: named "MsgDialog", a title strip with
 // Caption, the panel centred over the button bar with "BtnOK" (default) and
 // "BtnRenunt" (Escape). The caller owns the form.
-QDialog* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int HelpCtx);
+TMsgDialogForm* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int HelpCtx);
+// The form's help context: |HelpCtx|, 1 becoming 0.
+int MsgDialogHelpContext(int HelpCtx);
 
 // The key filter of the integer box: "," and "." type the decimal separator;
 // any other key with text than a digit, Backspace or the separator is dropped.

@@ -359,11 +359,11 @@ void TMessageForm::Build()
     BtnOk = DialogButton(PButt, QStringLiteral("BtnOk"), QStringLiteral("OK"), 9);
     BtnRenunt = DialogButton(PButt, QStringLiteral("BtnRenunt"), QStringLiteral("Renunt"), 10);
     const std::pair<QPushButton*, int> results[] = {{BtnDa, mrYes}, {BtnNu, mrNo}, {BtnOk, mrOk}, {BtnRenunt, mrCancel}};
+    // Each button closes the form with its answer, whatever kind of button
+    // the look layer made.
     for (const auto& [button, result] : results) {
         buttons->addWidget(button);
-        // A kind button closes the form with its own modal result.
-        if (!button->property("ModalResult").isValid())
-            connect(button, &QPushButton::clicked, this, [this, r = result] { done(r); });
+        connect(button, &QPushButton::clicked, this, [this, r = result] { done(r); });
     }
     bar->addWidget(PButt);
     Margine = Panel(pBottomBorder, QStringLiteral("Margine"), 0x00202020);

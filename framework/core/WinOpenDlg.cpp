@@ -80,10 +80,8 @@ TFileDlgStart FileDlgStart(const QString& FileName)
 
 QString SingleBackslashes(const QString& FileName)
 {
-    QString name = FileName;
-    while (name.contains(QLatin1String("\\\\")))
-        name.replace(QLatin1String("\\\\"), QLatin1String("\\"));
-    return name;
+    // One pass, left to right: each pair becomes one.
+    return QString(FileName).replace(QLatin1String("\\\\"), QLatin1String("\\"));
 }
 
 QFileDialog* PrepareOpenDlg(const QString& Filter, const QString& FileName)

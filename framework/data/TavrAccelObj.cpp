@@ -156,11 +156,11 @@ int TRecordObj::ExecuteRec()
         IsValueModify = n == 2;
         break;
     case recLookup:
-        sLabel = c->property("sLabel").toString();
+        // The lookup's caption, and its current code (64-bit, kept whole).
+        sLabel = qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString();
         IsValueModify = n != 2;
         IsValueDefault = n != 1;
-        // Codes are 64-bit: the lookup's code is kept whole.
-        Value = n == 1 ? QString() : QString::number(c->property("Code").toLongLong());
+        Value = n == 1 ? QString() : QString::number(c->property("KeyValue").toLongLong());
         break;
     case recGrid:
         sLabel = c->objectName();

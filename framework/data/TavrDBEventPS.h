@@ -23,6 +23,14 @@ private:
     QPointer<TTavrDBEventStub> FStub;
 };
 
+// The proxy a form makes for itself at run time: never part of what is
+// stored of the form.
+class TNotPersistentEventProxy : public TTavrDBEventProxy {
+    Q_OBJECT
+public:
+    using TTavrDBEventProxy::TTavrDBEventProxy;
+};
+
 class TTavrDBEventStub : public QObject {
     Q_OBJECT
 public:

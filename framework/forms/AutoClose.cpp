@@ -4,6 +4,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TimerClock.h"
+#include "framework/look/TavrTransparentPanel.h"
 #include "framework/forms/FormsState.h"
 #include "platform/Fonts.h"
 #include "platform/FormatSettings.h"
@@ -61,9 +62,11 @@ TAutoCloseFrm::TAutoCloseFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
         L[size_t(i)] = l;
     }
 
-    // The owner's picture, cut into tiles with a black line along their
-    // left and top edges; the tiles cover the notices.
-    const QImage picture = owner ? owner->grab().toImage() : QImage();
+    // The dimming panel captures what lies under the form, the owner's
+    // picture, which is cut into tiles with a black line along their left
+    // and top edges; the tiles cover the notices.
+    CreateTransparentPanel(false);
+    const QImage picture = BackGroundPanel()->Background();
     for (int i = 0; i < kCells; ++i) {
         for (int j = 0; j < kCells; ++j) {
             if (i == iC && j == jC)

@@ -64,6 +64,17 @@ struct TWaitIndicatorState {
     TClockSavedControls SavedControls;
 };
 
+// What the forms ask of the data grids of the layer above; unset, the forms
+// have no grids to ask.
+struct TFormsGridServices {
+    // Leaves configuration mode, writing the layout.
+    std::function<void(QWidget* Grid)> StopConfig;
+    // The name of the grid's layout file.
+    std::function<QString(const QWidget* Grid)> SaveName;
+    // Empties the text typed to find a row.
+    std::function<void(QWidget* Grid)> ClearSearchText;
+};
+
 struct TFormsState {
     // The data edit form shown or activated last (cleared when it goes).
     QPointer<QWidget> CurrentEditForm;
@@ -158,6 +169,10 @@ struct TFormsState {
     std::function<TDataSource*(QWidget* Form)> MakeMainSource;
     // The designer's choice dialog; without the designer nothing is chosen.
     TChooseLinesExecutor ChooseLines;
+    TFormsGridServices Grids;
+    // A working list in the main window takes its views' design again (the
+    // search layer's; unset: no such lists).
+    std::function<void(QWidget* List)> ApplyListDesign;
 
     // Every value as at start; objects the state owns are freed.
     void Reset();

@@ -4,8 +4,12 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrButtonFaces.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrFormsPalette.h"
+#include "framework/translation/TavrLanguage.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
@@ -68,6 +72,15 @@ int TTavrMenuStyle::pixelMetric(PixelMetric Metric, const QStyleOption* Option, 
     }
 }
 
+int TTavrMenuStyle::styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                              QStyleHintReturn* ReturnData) const
+{
+    // Disabled items can be selected, so the keyboard walks over them.
+    if (Hint == SH_Menu_AllowActiveAndDisabled)
+        return 1;
+    return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
+}
+
 void TTavrMenuStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                                    const QWidget* Widget) const
 {
@@ -90,14 +103,14 @@ void TTavrMenuStyle::drawControl(ControlElement Element, const QStyleOption* Opt
 {
     switch (Element) {
     case CE_MenuBarEmptyArea: Painter->fillRect(Option->rect, Q(BarColor)); return;
-    case CE_MenuBarItem: DrawBarItem(Option, Painter); return;
-    case CE_MenuItem: DrawMenuItem(Option, Painter); return;
+    case CE_MenuBarItem: DrawBarItem(Option, Painter, Widget); return;
+    case CE_MenuItem: DrawMenuItem(Option, Painter, Widget); return;
     case CE_MenuEmptyArea: Painter->fillRect(Option->rect, Q(Design().SubMenuColor)); return;
     default: QProxyStyle::drawControl(Element, Option, Painter, Widget);
     }
 }
 
-void TTavrMenuStyle::DrawBarItem(const QStyleOption* Option, QPainter* Painter) const
+void TTavrMenuStyle::DrawBarItem(const QStyleOption* Option, QPainter* Painter, const QWidget* Widget) const
 {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
     if (!item)
@@ -106,7 +119,11 @@ void TTavrMenuStyle::DrawBarItem(const QStyleOption* Option, QPainter* Painter) 
     const QRect r = item->rect;
     Painter->fillRect(r, Q(BarColor));
     const bool enabled = item->state & State_Enabled;
-    const bool lit = enabled && (item->state & (State_Selected | State_Sunken));
+    // The entry of a checked action stays lit.
+    const auto* bar = qobject_cast<const QMenuBar*>(Widget);
+    const QAction* action = bar ? bar->actionAt(r.center()) : nullptr;
+    const bool checked = action && action->isChecked();
+    const bool lit = enabled && ((item->state & (State_Selected | State_Sunken)) || checked);
     if (lit)
         PaintRoundBox(*Painter, r.adjusted(1, 3, -1, -3), BlendColors(BarColor, d.MainMenuFontColor, 16), BarColor, 6,
                       true, 1);
@@ -115,7 +132,7 @@ void TTavrMenuStyle::DrawBarItem(const QStyleOption* Option, QPainter* Painter) 
     DrawTextColor(*Painter, r, item->text, Qt::AlignCenter | Qt::TextSingleLine, ink);
 }
 
-void TTavrMenuStyle::DrawMenuItem(const QStyleOption* Option, QPainter* Painter) const
+void TTavrMenuStyle::DrawMenuItem(const QStyleOption* Option, QPainter* Painter, const QWidget* Widget) const
 {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
     if (!item)
@@ -131,17 +148,24 @@ void TTavrMenuStyle::DrawMenuItem(const QStyleOption* Option, QPainter* Painter)
     }
     const bool enabled = item->state & State_Enabled;
     const bool selected = item->state & State_Selected;
-    const bool highlighted = selected && enabled;
-    if (highlighted)
+    // A disabled item is highlighted only when the keyboard reached it.
+    const auto* menu = qobject_cast<const TTavrCustomActionPopupMenu*>(Widget);
+    const bool highlighted = selected && (enabled || (menu && menu->KeyboardSelection()));
+    if (highlighted) {
         PaintRoundBox(*Painter, r.adjusted(3, 1, -4, -1), d.SubMenuSelColor, back, 6, true, 1);
+    } else if (selected) {
+        Painter->setPen(QColor(0x80, 0x80, 0x80));
+        Painter->drawLine(r.left(), r.top(), r.right(), r.top());
+        Painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    }
     const bool checked = item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked;
     if (checked) {
         const QRect box(MdRight(r) - 10, r.top() + (r.height() - 4) / 2, 4, 4);
-        Painter->setPen(Q(highlighted ? back : d.SubMenuSelColor));
+        Painter->setPen(Q(selected ? back : d.SubMenuSelColor));
         Painter->setBrush(Qt::NoBrush);
         Painter->drawRect(box.adjusted(0, 0, -1, -1));
     }
-    if (highlighted)
+    if (selected)
         Chevron(*Painter, r.left() + 13, r.center().y(), d.MainMenuSelFontColor);
     // Disabled captions are dimmed, never drawn in the menu's own colour.
     const TColor ink = !enabled ? DisabledTextColor(d) : (selected ? d.SubMenuSelFontColor : d.SubMenuFontColor);
@@ -179,6 +203,17 @@ void TTavrActionMainMenuBar::SetColor(TColor Value)
 
 TTavrCustomActionPopupMenu* TTavrActionMainMenuBar::AddPopup(const QString& Title) { return AddPopupTo(this, Title); }
 
+void TTavrActionMainMenuBar::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::RightButton && CollectMode) {
+        if (const auto& translate = LookState.TitleBar.TranslateControl) {
+            translate(this);
+            return;
+        }
+    }
+    QMenuBar::mousePressEvent(Event);
+}
+
 TTavrCustomActionPopupMenu::TTavrCustomActionPopupMenu(QWidget* AOwner)
     : QMenu(AOwner), FStyle(new TTavrMenuStyle(KindAbove(AOwner)))
 {
@@ -191,4 +226,16 @@ TTavrCustomActionPopupMenu::~TTavrCustomActionPopupMenu() = default;
 TTavrCustomActionPopupMenu* TTavrCustomActionPopupMenu::AddPopup(const QString& Title)
 {
     return AddPopupTo(this, Title);
+}
+
+void TTavrCustomActionPopupMenu::keyPressEvent(QKeyEvent* Event)
+{
+    FKeyboardSelection = true;
+    QMenu::keyPressEvent(Event);
+}
+
+void TTavrCustomActionPopupMenu::mouseMoveEvent(QMouseEvent* Event)
+{
+    FKeyboardSelection = false;
+    QMenu::mouseMoveEvent(Event);
 }

@@ -4,9 +4,10 @@
 // menus it opens. The colours are read from the design of the bar's kind at
 // every paint, so a design change shows at the next repaint. The bar keeps
 // Qt's layout, keyboard handling and actions; a style draws the entries
-// (a rounded lit box under the pointer), the items (a rounded box and a
-// chevron on the highlighted one, a small square on a checked one), the
-// separators and the menus' border band.
+// (a rounded lit box under the pointer or on a checked action), the items
+// (a rounded box on the highlighted one, grey lines along a selected one
+// that is not, a chevron on a selected one, a small square on a checked
+// one), the separators and the menus' border band.
 #include "framework/look/TavrDesign.h"
 #include "platform/Colors.h"
 
@@ -34,11 +35,13 @@ public:
                        const QWidget* Widget = nullptr) const override;
     int pixelMetric(PixelMetric Metric, const QStyleOption* Option = nullptr,
                     const QWidget* Widget = nullptr) const override;
+    int styleHint(StyleHint Hint, const QStyleOption* Option = nullptr, const QWidget* Widget = nullptr,
+                  QStyleHintReturn* ReturnData = nullptr) const override;
 
 private:
     const TDesignObj& Design() const;
-    void DrawMenuItem(const QStyleOption* Option, QPainter* Painter) const;
-    void DrawBarItem(const QStyleOption* Option, QPainter* Painter) const;
+    void DrawMenuItem(const QStyleOption* Option, QPainter* Painter, const QWidget* Widget) const;
+    void DrawBarItem(const QStyleOption* Option, QPainter* Painter, const QWidget* Widget) const;
 };
 
 class TTavrCustomActionPopupMenu;
@@ -57,6 +60,11 @@ public:
     TTavrCustomActionPopupMenu* AddPopup(const QString& Title);
     TColor OldColor = 7500402;
 
+protected:
+    // While translations are collected a right press opens the translation
+    // editor for the bar.
+    void mousePressEvent(QMouseEvent* Event) override;
+
 private:
     TTavrMenuStyle* FStyle;
 };
@@ -69,7 +77,15 @@ public:
     ~TTavrCustomActionPopupMenu() override;
     TTavrModuleKind Kind() const { return FStyle->Kind; }
     TTavrCustomActionPopupMenu* AddPopup(const QString& Title);
+    // The active item was reached with the keyboard, not the mouse: a
+    // disabled one is then highlighted too.
+    bool KeyboardSelection() const { return FKeyboardSelection; }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
 
 private:
     TTavrMenuStyle* FStyle;
+    bool FKeyboardSelection = false;
 };

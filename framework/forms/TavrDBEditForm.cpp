@@ -7,6 +7,7 @@
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrAccelObj.h"
+#include "framework/data/TavrDBEventPS.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBSearchBaseForm.h"
@@ -14,11 +15,13 @@
 #include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrFormsReport.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrNetscapeToolbar.h"
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/Fonts.h"
@@ -59,6 +62,8 @@ TTavrDBEditForm::TTavrDBEditForm(QWidget* AOwner) : TTavrTitleForm(AOwner)
     }
     MakeWizBanner();
     MakeMainSource();
+    FEventProxy = new TNotPersistentEventProxy(this);
+    FEventProxy->setObjectName(QStringLiteral("TMP_EventProxy"));
 }
 
 void TTavrDBEditForm::MakeMainSource()
@@ -349,8 +354,8 @@ QStringList TTavrDBEditForm::getDesignFileList() const
     QStringList files = {SaveName, CompanyDesignFile(SaveName), GeneralDesignFile(SaveName)};
     const QList<QObject*> components = Components();
     for (auto it = components.crbegin(); it != components.crend(); ++it)
-        if (InheritsClass(*it, "TTavrDBCustomGrid"))
-            files.append((*it)->property("SaveName").toString());
+        if (FormsState.Grids.SaveName && InheritsClass(*it, "TTavrDBCustomGrid"))
+            files.append(FormsState.Grids.SaveName(qobject_cast<const QWidget*>(*it)));
     return files;
 }
 
@@ -408,6 +413,28 @@ bool TTavrDBEditForm::HasNavigatorToolbar() const
                        [](const QObject* c) { return InheritsClass(c, "TTavrDBDefNavigatorToolbar"); });
 }
 
+QWidget* TTavrDBEditForm::NavigatorButton(const char* Name) const
+{
+    for (QObject* c : Components())
+        if (InheritsClass(c, "TTavrDBDefNavigatorToolbar"))
+            return qobject_cast<QWidget*>(FindComponent(c, QString::fromLatin1(Name)));
+    return nullptr;
+}
+
+bool TTavrDBEditForm::HasBtnAdd() const
+{
+    const QWidget* add = NavigatorButton("BtnAdd");
+    return !add || add->isEnabled();
+}
+
+void TTavrDBEditForm::EnableBtnIesire()
+{
+    if (!FormsState.ShutdownMode)
+        return;
+    if (QWidget* exit = NavigatorButton("BtnIesire"))
+        exit->setEnabled(true);
+}
+
 void TTavrDBEditForm::DoHide()
 {
     // A form that goes away leaves wizard mode, keeping what was recorded.
@@ -420,9 +447,10 @@ void TTavrDBEditForm::DoHide()
 void TTavrDBEditForm::closeEvent(QCloseEvent* Event)
 {
     if (!SkipDesignSaveOnClose) {
-        for (const TRegisteredControl& grid : Griduri)
-            if (grid.Control && !QMetaObject::invokeMethod(grid.Control, "StopConfig"))
-                TraceIgnoredError(QStringLiteral("Grid layout of ") + grid.Name);
+        if (FormsState.Grids.StopConfig)
+            for (const TRegisteredControl& grid : Griduri)
+                if (grid.Control)
+                    FormsState.Grids.StopConfig(grid.Control);
         WriteState();
     }
     SkipDesignSaveOnClose = false;
@@ -438,12 +466,18 @@ void TTavrDBEditForm::changeEvent(QEvent* Event)
     if (Event->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
     FormsState.CurrentEditForm = this;
+    // The trace window shows the lines saved so far, once per form.
+    if (InteractiveMode && Tag != -555 && Tag != -556 && !MsgHolderActivated && MsgHolder() &&
+        MsgHolder()->isVisible()) {
+        MsgHolderActivated = true;
+        ReloadMsgHolder();
+    }
     // A record of a search form: the search form's table follows its view
     // again; a document side by side becomes the current one.
     auto* search = qobject_cast<TTavrDBSearchBaseForm*>(SearchForm.data());
     if (isModal() && FOriginalCurrentView && search)
         search->ReloadModule();
-    else if (!isModal() && MultiFormItem && MultiFormItem->Owner)
+    else if (!SkipActivate && !isModal() && MultiFormItem && MultiFormItem->Owner)
         MultiFormItem->Owner->SelectItem(MultiFormItem, false);
 }
 
@@ -476,11 +510,15 @@ void TTavrDBEditForm::TitleDoubleClick()
         FMaximized = false;
         return;
     }
-    const QRect screen = ScreenRect();
+    // Over a main window the form spans its work area: below the title and
+    // menu strip, above the status bar.
+    QRect area = ScreenRect();
+    if (const QWidget* main = qobject_cast<const TTavrMainWnd*>(parentWidget()))
+        area = QRect(0, main->y() + 45, area.width(), main->height() - 45 - 22);
     BufMaxWidth = width();
     BufMaxHeight = height();
     BufTop = y();
     BufLeft = x();
-    setGeometry(0, screen.top(), screen.width(), screen.height());
+    setGeometry(0, area.top(), area.width(), area.height());
     FMaximized = true;
 }

@@ -24,6 +24,7 @@ class TDataSet;
 class TDataSource;
 class TField;
 class TTavrDBMasterTable;
+class TTavrDBEventProxy;
 class TTavrDBModule;
 class TPanel;
 class TTavrTouchButton;
@@ -116,6 +117,14 @@ public:
     TTavrDBMasterTable* MasterTable() const;
     // The lookup the form owns bound to MainSource's field (upper-case name).
     ITavrImportLookup* ImportLookupFor(const QString& Field) const;
+    // Field changes of the form's record, passed on to the event stub of the
+    // data view that opened the form ("TMP_EventProxy", made with the form).
+    TTavrDBEventProxy* EventProxy() const { return FEventProxy; }
+    // The Enabled state of the navigator's add button; true without one.
+    bool HasBtnAdd() const;
+    // In shutdown mode the navigator's exit button is enabled again, so the
+    // form can be left.
+    void EnableBtnIesire();
     // The form's data source ("BaseDS", made with the form); its data events
     // are the form's four below, whoever sets them.
     QPointer<TDataSource> MainSource;
@@ -147,6 +156,10 @@ public:
     // Descendants adjust their caption once they are the current document.
     void MultiFormCaption() override {}
 
+    // Activation leaves the document slot of the form alone.
+    bool SkipActivate = false;
+    // The trace window was reloaded at an activation of this form.
+    bool MsgHolderActivated = false;
     bool ZQ_RecordMODE = false;
     bool ZQ_PlayMODE = false;
     bool HideWiz = false;
@@ -186,6 +199,9 @@ protected:
 
 private:
     bool HasNavigatorToolbar() const;
+    // A button of the form's first navigator toolbar, nullptr without one.
+    QWidget* NavigatorButton(const char* Name) const;
+    TTavrDBEventProxy* FEventProxy = nullptr;
     // Recording stops; the steps so far are written.
     void SaveRecordedSteps();
     void MakeWizBanner();

@@ -171,8 +171,8 @@ void TTavrDBSearchBaseForm::FreeEditForm()
 
 qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
 {
-    if (auto* grid = FBaseGrid.data())
-        grid->setProperty("SearchTextValue", QString());
+    if (QWidget* grid = FBaseGrid.data(); grid && FormsState.Grids.ClearSearchText)
+        FormsState.Grids.ClearSearchText(grid);
     TDataSet* view = View_();
     if (TTavrDBModule* module = FView ? FView->ViewModule() : nullptr)
         module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));

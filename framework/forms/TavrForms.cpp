@@ -5,13 +5,17 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/data/TavrUserRights.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrWindowMover.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrButton.h"
+#include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrTitle.h"
+#include "framework/look/TavrTransparentPanel.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
 #include "platform/Trace.h"
@@ -126,7 +130,15 @@ TTavrForm::TTavrForm(QWidget* AOwner) : QDialog(AOwner, Qt::Window | Qt::Framele
     });
 }
 
-TTavrForm::~TTavrForm() { UpdateAppFilter(false); }
+TTavrForm::~TTavrForm()
+{
+    UpdateAppFilter(false);
+    // The host's status labels speak of the form that goes away.
+    if (RightsModuleLabel)
+        RightsModuleLabel->setText(QString());
+    if (RightsOptionLabel)
+        RightsOptionLabel->setText(QStringLiteral("Optiuni pe module"));
+}
 
 void TTavrForm::InitDesignTables()
 {
@@ -325,8 +337,12 @@ void TTavrForm::RegisterComponent(QObject* Component)
                b && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) {
         if (!InheritsClass(b->parentWidget(), "TTavrDBDefNavigatorToolbar"))
             Botoane->Add(b, OwnEnabled(b));
-        if (!IsColorForm && (InheritsClass(b, "TTavrButton") || InheritsClass(b, "TTavrNiceButton")))
-            b->setProperty("IsColorButton", false);
+        if (!IsColorForm) {
+            if (auto* nice = qobject_cast<TTavrNiceButton*>(b))
+                nice->IsColorButton = false;
+            else if (auto* plain = qobject_cast<TTavrButton*>(b))
+                plain->IsColorButton = false;
+        }
     }
 }
 
@@ -405,6 +421,45 @@ void TTavrForm::DoOpac()
 {
     if (IsTransparent)
         clearMask();
+}
+
+void TTavrForm::CreateTransparentPanel(bool withShow)
+{
+    if (!FBackGroundPanel)
+        FBackGroundPanel = new TTavrTransparentPanel(this);
+    TTavrTransparentPanel* panel = FBackGroundPanel;
+    panel->hide();
+    panel->setGeometry(0, 0, width(), height());
+    panel->SetBlendColor(0);
+    panel->SetBlendAlpha(150);
+    // Hidden while it captures: what lies under it, not itself.
+    panel->ClearBackground();
+    panel->CaptureBackground();
+    if (withShow) {
+        panel->raise();
+        panel->show();
+    }
+}
+
+void TTavrForm::ShowTransparentPanel()
+{
+    if (FBackGroundPanel) {
+        FBackGroundPanel->raise();
+        FBackGroundPanel->show();
+    }
+}
+
+void TTavrForm::HideTransparentPanel()
+{
+    if (FBackGroundPanel)
+        FBackGroundPanel->hide();
+}
+
+void TTavrForm::BlocDisabledFromButtons()
+{
+    for (QObject* c : Components())
+        if (auto* b = qobject_cast<TTavrNiceButton*>(c))
+            b->SkipAutoDisableParent();
 }
 
 void TTavrForm::BaseDoShow()

@@ -31,6 +31,7 @@ class ITavrReader;
 class QAbstractButton;
 class TMemTable;
 class TTavrButtonList;
+class TTavrTransparentPanel;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -140,6 +141,16 @@ public:
     void DoTransparent();
     void DoOpac();
 
+    // The dimming panel over the whole form (black at alpha 150 over what
+    // lies under it), made on first use and captured anew at each call.
+    void CreateTransparentPanel(bool withShow);
+    void ShowTransparentPanel();
+    void HideTransparentPanel();
+    TTavrTransparentPanel* BackGroundPanel() const { return FBackGroundPanel; }
+    // The nice buttons of the form no longer disable the form while their
+    // click runs.
+    void BlocDisabledFromButtons();
+
     // Every component the form owns, in creation order (descendants of the
     // form's own title bar aside).
     QList<QObject*> Components() const;
@@ -247,6 +258,7 @@ private:
     TWindowState FWindowState = wsNormal;
 
     QPointer<QWidget> FLastFocus;
+    QPointer<TTavrTransparentPanel> FBackGroundPanel;
     TTavrWindowMover FMover{this};
 };
 

@@ -224,15 +224,15 @@ void TTavrMainWnd::InvalidateAllChildren()
 
 void TTavrMainWnd::ApplyViewsDesign()
 {
-    if (!FChilds)
+    if (!FChilds || !FormsState.ApplyListDesign)
         return;
-    // The lists belong to a layer above: asked by class and method name.
+    // The lists belong to the search layer, which applies their design.
     const QList<QPointer<QWidget>> children = *FChilds;
     for (const QPointer<QWidget>& c : children) {
-        if (!c || !InheritsClass(c, "TTavrSFormExt"))
+        if (!c)
             continue;
         try {
-            QMetaObject::invokeMethod(c, "ApplyDesign");
+            FormsState.ApplyListDesign(c);
             c->update();
         } catch (const std::exception&) {
             TraceIgnoredError(QStringLiteral("Design of a list"));

@@ -5,7 +5,9 @@
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrFormsPalette.h"
+#include "framework/look/TavrGlassButton.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
@@ -68,17 +70,16 @@ bool HasColorFields(const TMemTable& t)
     return true;
 }
 
-QPushButton* GlassButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint)
+// A glass button of the bar: the kind's picture, and Caption unless null.
+QPushButton* GlassButton(QWidget* parent, const QString& name, int kind, const QString& caption, const QString& hint)
 {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new TTavrGlassButton(parent, kind);
     b->setObjectName(name);
+    if (!caption.isNull())
+        b->SetCaption(caption);
     b->setToolTip(hint);
     b->setAutoDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6A6A6A, "
-                                    "stop:1 #3C3C3C); color: #F6F6F6; border: 1px solid #2A2A2A; border-radius: 4px; "
-                                    "font: bold 12px 'Segoe UI'; padding: 0 8px; }"
-                                    "QPushButton:pressed { background: #2E2E2E; }"));
-    b->setFixedHeight(30);
+    b->setFixedHeight(40);
     return b;
 }
 
@@ -300,12 +301,12 @@ void TESelColor::BuildForm()
     PButoane->installEventFilter(this);
     const int top = GCulori->y() + GCulori->height() + 10;
     PButoane->setGeometry(0, top, GCulori->width() + 20, 50);
-    BColor = GlassButton(PButoane, QStringLiteral("BColor"), QStringLiteral("Culoare curenta"),
+    BColor = GlassButton(PButoane, QStringLiteral("BColor"), mkOK, QStringLiteral("Culoare curenta"),
                          QStringLiteral("Culoare celula curenta"));
-    BEdit = GlassButton(PButoane, QStringLiteral("BEdit"), QString(), QStringLiteral("Edit culoare"));
-    BEdit->setText(QStringLiteral("..."));
-    BClose = GlassButton(PButoane, QStringLiteral("BClose"), QStringLiteral("&Renunt"), QString());
-    BPick = GlassButton(PButoane, QStringLiteral("BPick"), QStringLiteral("Pick"),
+    BEdit = GlassButton(PButoane, QStringLiteral("BEdit"), mkColorPick, QStringLiteral(""),
+                        QStringLiteral("Edit culoare"));
+    BClose = GlassButton(PButoane, QStringLiteral("BClose"), mkXRosu, QString(), QString());
+    BPick = GlassButton(PButoane, QStringLiteral("BPick"), mkScreenshot, QStringLiteral("Pick#colors"),
                         QStringLiteral("Alege culori de pe screenshot"));
     QLabel* integerLabel = nullptr;
     QLabel* hexLabel = nullptr;
@@ -324,11 +325,13 @@ void TESelColor::BuildForm()
         if (w == BColor)
             w->setFixedWidth(w->width() + 24); // room for the colour swatch
         if (w == BEdit)
-            w->setFixedWidth(36);
+            w->setFixedWidth(44);
+        if (w == BPick)
+            w->setFixedWidth(96);
         w->move(x, (50 - w->height()) / 2);
         x += w->width() + 8;
     }
-    BClose->adjustSize();
+    BClose->setFixedWidth(44);
     BClose->move(PButoane->width() - BClose->width() - 10, (50 - BClose->height()) / 2);
     connect(BPick, &QPushButton::clicked, this, [] { PickScreenColor(); });
     connect(BColor, &QPushButton::clicked, this, [this] {

@@ -8,8 +8,12 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrCorners.h"
 #include "framework/look/TavrFormsPalette.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrModernLook.h"
+#include "framework/look/TavrNiceButton.h"
+#include "framework/look/TavrSpeedButton.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrTitle.h"
 #include "platform/ControlColors.h"
 
 #include <QFontMetrics>
@@ -32,6 +36,7 @@ struct TFaceSlices {
     std::array<QImage, 9> Slices;
     int SrcWidth = 0, SrcHeight = 0, CornerSize = 0;
     int LastWidth = 0, LastHeight = 0;
+    TColor LastBack = clNone;
     QImage Sized;
     bool Built = false;
 };
@@ -134,8 +139,8 @@ TColor BackColorOnForm(const QWidget* Button)
             const QWidget* w = qobject_cast<const QWidget*>(*it);
             if (!w || w == Button || w->isHidden() || w->isWindow() || !w->geometry().contains(p))
                 continue;
-            if (w->inherits("TTavrTitleBar") && w->property("IconStyle").toInt() == 3 /* isMain */)
-                return TColor(w->property("FlatBackColor").toInt());
+            if (const auto* bar = qobject_cast<const TTavrTitleBar*>(w); bar && bar->IconStyle() == TTavrTitleBar::isMain)
+                return bar->FlatBackColor();
             if (IsGraphicControl(w))
                 continue;
             if (IsPanel(w))
@@ -198,9 +203,12 @@ void DrawFaceSlices(QPainter& Canvas, int Width, int Height, int Kind, TColor Ba
     if (!e.Built)
         return;
     const int c = e.CornerSize, W = Width, H = Height;
-    if (W != e.LastWidth || H != e.LastHeight) {
+    // The corners show the colour behind the button: another colour (a look
+    // change) sizes the face anew as another size does.
+    if (W != e.LastWidth || H != e.LastHeight || BackColor != e.LastBack) {
         e.LastWidth = W;
         e.LastHeight = H;
+        e.LastBack = BackColor;
         e.Sized = QImage(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied);
         e.Sized.fill(Rgb(BackColor));
         QPainter p(&e.Sized);
@@ -682,18 +690,19 @@ void InvalidateButtonCaches(QWidget* Control)
 {
     if (!Control)
         return;
-    ResetFaceSliceCache();
+    // The per-kind face slices stay: they are cut from the kind's picture,
+    // which no look change alters.
     std::function<void(QWidget*)> walk = [&walk](QWidget* c) {
         for (QObject* o : c->children()) {
             QWidget* w = qobject_cast<QWidget*>(o);
             if (!w || w->isWindow())
                 continue;
-            if (w->inherits("TTavrNiceButton")) {
-                w->setProperty("FaceStatus", 0);
-                if (w->inherits("TTavrGlassButton"))
-                    w->setProperty("ForceRedraw", true);
-            } else if (w->inherits("TTavrNiceSpeedButton")) {
-                w->setProperty("FaceStatus", 0);
+            if (auto* nice = qobject_cast<TTavrNiceButton*>(w)) {
+                nice->FaceStatus = 0;
+                if (auto* glass = qobject_cast<TTavrGlassButton*>(w))
+                    glass->ForceRedraw = true;
+            } else if (auto* speed = qobject_cast<TTavrNiceSpeedButton*>(w)) {
+                speed->FaceStatus = 0;
             }
             w->update();
             walk(w);

@@ -123,7 +123,7 @@ bool TTavrCustomImageProvider::TryChangeFaceBmp(int Kind, const QString& FileIni
     }
     const QString file = ResolveFileNoCase(FileIni);
     if (!QFileInfo::exists(file))
-        return false; // nothing changes, and the caller learns the file is not there
+        return true; // a picture named but not there: the face stays as it is
     QImage loaded;
     if (!loaded.load(file) || loaded.isNull()) {
         if (FacesOwned[Kind])

@@ -87,13 +87,11 @@ void TTavrNiceButton::Setup(int AKind)
     FCaptionV = true;
     FUseCache = true;
     FCornerSizeCache = 8;
+    // A new button takes only its kind's caption (none past the defaults
+    // table); its modal result is the form's to give, and starts at 0.
     FModalResult = 0;
-    // Kinds past the defaults table start without caption.
-    if (HasButtonKindDefaults(AKind)) {
-        const TTavrBtnInfo info = ButtonKindDefaults(AKind);
-        setText(info.Caption);
-        FModalResult = info.ModalResult;
-    }
+    if (HasButtonKindDefaults(AKind))
+        setText(ButtonKindDefaults(AKind).Caption);
     FCaptionNoShortcut = QString(text()).remove(QLatin1Char('&'));
     FDisableColor = -1;
     FaceStatus = 0;

@@ -3,6 +3,7 @@
 #include "platform/ControlColors.h"
 
 #include <QChildEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
@@ -99,10 +100,23 @@ void TTavrTransparentPanel::CaptureParent()
         }
         return;
     }
-    // The parent as it paints itself, without its children (this panel among
-    // them): what the panel covers.
     FCapturing = true;
-    parent->render(&FBackground, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    QWidget* win = window();
+    if (QWidget* owner = win->isVisible() ? nullptr : win->parentWidget()) {
+        // A window not shown yet lies over its owner: the owner's pixels
+        // there are what the panel covers.
+        QWidget* below = owner->window();
+        const QPoint at = below->mapFromGlobal(mapToGlobal(QPoint()));
+        below->render(&FBackground, QPoint(), QRegion(QRect(at, size())));
+    } else if (isHidden()) {
+        // Hidden while it captures: the parent with its other children.
+        parent->render(&FBackground, QPoint(), QRegion(geometry()),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    } else {
+        // The parent as it paints itself, without its children (this panel
+        // among them): what the panel covers.
+        parent->render(&FBackground, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    }
     FCapturing = false;
 }
 
@@ -151,6 +165,10 @@ void TTavrTransparentPanel::paintEvent(QPaintEvent*)
 void TTavrTransparentPanel::moveEvent(QMoveEvent* event)
 {
     TPanel::moveEvent(event);
+    // The move a hidden panel was given is delivered when it shows: nothing
+    // moved since its capture.
+    if (event->pos() == event->oldPos())
+        return;
     // Captured again at the next paint.
     ClearBackground();
     update();

@@ -1,6 +1,7 @@
 #include "framework/search/SearchStartup.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrDBLookup.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/forms/FormsState.h"
 #include "framework/grid/GridState.h"
@@ -11,9 +12,11 @@
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrFindText.h"
+#include "framework/search/TavrSearchFormExt.h"
 #include "framework/search/TavrSQLOnGrid.h"
 #include "framework/search/TavrTreeHolder.h"
 
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <limits>
 
@@ -47,6 +50,7 @@ void InitSearchUnit()
         const TTavrDBDataViewInfo* info = props ? props->Info() : nullptr;
         View.DecodeFromServer = info && info->DecodeFromServerObj;
         View.DecodeTable = info ? info->InfoDecodeTable : QString();
+        View.ClosedUntilNeeded = info && info->GetViewClosed;
         View.Module = connection->Module();
         return true;
     };
@@ -55,12 +59,26 @@ void InitSearchUnit()
         TTavrDBDataViewProps* props = connection ? connection->Props() : nullptr;
         if (!props)
             return 0;
+        // While a lookup button searches, the view allows the operations the
+        // button allows.
+        auto* lookup = qobject_cast<TTavrDBLookup*>(Button);
+        const TTavrDBEditMode oldMode = props->EditMode();
+        if (lookup)
+            props->SetEditMode(lookup->EditMode);
+        const auto restore = qScopeGuard([&] {
+            if (lookup)
+                props->SetEditMode(oldMode);
+        });
         // The search form starts on codes of its integer range only.
         const bool fits = Code >= std::numeric_limits<int>::min() && Code <= std::numeric_limits<int>::max();
         return props->ShowSearch(Key, Button, -1, fits ? int(Code) : 0, 0);
     };
     // The data edit forms' main data source and the main windows' docked
     // menu tree.
+    FormsState.ApplyListDesign = [](QWidget* List) {
+        if (auto* list = qobject_cast<TTavrSFormExt*>(List))
+            list->ApplyDesign();
+    };
     FormsState.MakeMainSource = [](QWidget* Form) -> TDataSource* {
         return new TTavrDBLocalNotPersistentDataSource(Form);
     };

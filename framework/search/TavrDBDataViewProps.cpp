@@ -347,10 +347,9 @@ int TTavrDBDataViewProps::ShowSearch(QChar& Key, QWidget* Control, int aHiddenCo
         if (auto* form = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data())) {
             if (aHelpContext != -1)
                 form->HelpContext = aHelpContext;
-            if (form->HelpContext == 0) {
-                const int controlHelp = Control ? Control->property("HelpContext").toInt() : 0;
-                form->HelpContext = controlHelp >= 1 ? controlHelp : 10197;
-            }
+            // Controls carry no help context of their own here: the list's.
+            if (form->HelpContext == 0)
+                form->HelpContext = 10197;
             form->SetHiddenColl(aHiddenColl);
             form->SetSearchStart(Key);
             form->SetSearchInitCode(InitCode);

@@ -86,7 +86,7 @@ public:
     virtual void SetBaseColors(TColor Value);
     // The colours and title font of the visual design (the main window
     // asks it by name of its lists when the design changes).
-    Q_INVOKABLE void ApplyDesign();
+    void ApplyDesign();
     void ReadChild() override;
     void WriteChild() override;
     void MultiCaption() override;

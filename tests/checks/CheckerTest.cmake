@@ -1,12 +1,18 @@
 # Runs one of the checks on the fixture tree, whose faults are known, and
 # fails unless the check fails naming exactly those faults.
-#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState|HookTable> -P CheckerTest.cmake
+#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState|HookTable|PublishedNames> -P CheckerTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
 if(CHECK STREQUAL "Layering")
   set(expected
     "left/Left.cpp includes right/Right.h: right is not below left"
     "right/Right.h includes top/Top.h: top is not below right")
+elseif(CHECK STREQUAL "PublishedNames")
+  set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture_names)
+  set(expected
+    "called by its name: Refresh (framework/lib/Lib.cpp)"
+    "set, but nothing declares or reads it: Colur (framework/lib/Lib.cpp)"
+    "read, but nothing declares or sets it: Tagg (framework/lib/Lib.cpp)")
 elseif(CHECK STREQUAL "UnitIndex")
   set(expected
     "base/Gone is listed but has no file"
@@ -36,7 +42,7 @@ elseif(CHECK STREQUAL "HookTable")
     "row LeftState.Gone names no hook of a state struct"
     "hook LeftState.MakeLeft has no row")
 else()
-  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState or HookTable")
+  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable or PublishedNames")
 endif()
 
 execute_process(

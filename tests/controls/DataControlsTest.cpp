@@ -230,6 +230,8 @@ TEST_F(DataControlsTest, DeleteBlanksADateOnlyWhileTheRecordIsEdited)
     EXPECT_TRUE(edit.text().trimmed().isEmpty());
 }
 
+// The refused text stays in the control, where the user corrects it: putting
+// the stored value back would throw away what was typed.
 TEST_F(DataControlsTest, ARefusedTextIsReportedKeptAndStopsThePost)
 {
     QuietAnswers = false;
@@ -384,6 +386,8 @@ TEST_F(DataControlsTest, CheckBoxReadsAndWritesItsValues)
     }
 }
 
+// A toggle the field refuses is undone and said: silently, the box would show
+// a value the record does not hold.
 TEST_F(DataControlsTest, ACheckBoxToggleTheFieldRefusesIsUndoneAndReported)
 {
     QuietAnswers = false;
@@ -514,3 +518,65 @@ TEST_F(DataControlsTest, MemoTakesNoFormatChangeForAnEdit)
 }
 
 } // namespace
+
+TEST_F(DataControlsTest, TheDataComboRecordsEachChangeWhileEditingAndNothingOnLeaving)
+{
+    TTavrDBActiveCombo combo(&Form);
+    combo.setObjectName(QStringLiteral("CmbTip"));
+    combo.SetStyle(csDropDownList);
+    combo.addItems({QStringLiteral("&Unu"), QStringLiteral("Doi #2"), QStringLiteral("x")});
+    combo.SetDataSource(&Source);
+    combo.SetDataField(QStringLiteral("TEXT"));
+    Form.show();
+    combo.setFocus();
+    // Leaving while browsing writes no line.
+    Leave(&combo);
+    EXPECT_TRUE(Lines().isEmpty());
+    // A choice starts the edit and records the index, the text without "&"
+    // and "#" as its label.
+    Input::Key(&combo, Qt::Key_Up);
+    ASSERT_EQ(Table.State(), dsEdit);
+    EXPECT_EQ(Lines(), QStringList{Line(QStringLiteral("CmbTip"), QStringLiteral("1"), QStringLiteral("Doi 2"))});
+    Leave(&combo);
+    EXPECT_EQ(Lines().size(), 1) << "leaving adds no second line";
+    Table.Post();
+    Leave(&combo);
+    EXPECT_EQ(Lines().size(), 1);
+}
+
+TEST_F(DataControlsTest, TheDataComboRefusesCharactersItsFieldDoesNotAccept)
+{
+    TTavrDBActiveCombo combo(&Form);
+    combo.SetDataSource(&Source);
+    combo.SetDataField(QStringLiteral("NR"));
+    Form.show();
+    combo.setFocus();
+    combo.lineEdit()->selectAll();
+    Input::Type(&combo, QStringLiteral("4a2"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("42"));
+}
+
+TEST_F(DataControlsTest, PastingOrCuttingIntoTheDataComboStartsTheEdit)
+{
+    for (QKeySequence::StandardKey key : {QKeySequence::Paste, QKeySequence::Cut}) {
+        TTavrDBActiveCombo combo(&Form);
+        combo.SetDataSource(&Source);
+        combo.SetDataField(QStringLiteral("TEXT"));
+        ASSERT_EQ(Table.State(), dsBrowse);
+        const QKeyCombination k = QKeySequence(key)[0];
+        QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+        QApplication::sendEvent(&combo, &press);
+        EXPECT_EQ(Table.State(), dsEdit) << QKeySequence(key).toString().toStdString();
+        Table.Cancel();
+    }
+}
+
+TEST_F(DataControlsTest, OnATouchScreenTheDataComboIsAPickList)
+{
+    TouchScreenMode = true;
+    TTavrDBActiveCombo touch(&Form);
+    EXPECT_EQ(touch.Style(), csDropDownList);
+    TouchScreenMode = false;
+    TTavrDBActiveCombo plain(&Form);
+    EXPECT_EQ(plain.Style(), csDropDown);
+}

@@ -140,6 +140,8 @@ TEST_F(KeyboardsTest, TheNumberPadIsNarrowAndLaidOutInFourColumns)
     EXPECT_EQ(enter.height(), 2 * seven.height() + 3);
 }
 
+// Hours run 0-23 and minutes 0-59: a time that does not exist would
+// otherwise be written into the field.
 TEST_F(KeyboardsTest, TheTimeStripStepsAndRefusesHoursAndMinutesThatDoNotExist)
 {
     TouchScreenMode = true;

@@ -87,14 +87,39 @@ TEST_F(LookupTest, TheSameRowChangesNothingButStillComesBack)
     EXPECT_EQ(Events, QStringList{"comeback"});
 }
 
-TEST_F(LookupTest, ARefusedRowWritesNothingAndDoesNotComeBack)
+TEST_F(LookupTest, ARefusedRowKeepsTheOldCodeButStillWritesAndComesBack)
 {
     Answer(mrOk, 8);
     Lookup.OnValidate = [](QObject*, bool& canPost) { canPost = false; };
     Lookup.Search();
     EXPECT_EQ(Stored(), 7);
     EXPECT_EQ(Lookup.KeyValue(), 7);
-    EXPECT_TRUE(Events.isEmpty());
+    EXPECT_EQ(Events, QStringList{"comeback"});
+}
+
+TEST_F(LookupTest, APreparedViewMayStartTheSearchOverAnotherListWithAnotherKey)
+{
+    TMemTable others;
+    others.FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+    others.FieldDefs().Add(QStringLiteral("NUME"), ftString, 30);
+    others.Open();
+    others.AppendRecord({qint64(42), QStringLiteral("Delta")});
+    TDataSource otherSource;
+    otherSource.SetDataSet(&others);
+    TDataSource* searched = nullptr;
+    ControlsState.ShowLookupSearch = [&](QWidget*, TDataSource* source, QChar key, qint64) {
+        searched = source;
+        Keys << key;
+        return int(mrOk);
+    };
+    Lookup.OnPrepareView = [&](QChar& key, TDataSource*& source) {
+        key = QLatin1Char('D');
+        source = &otherSource;
+    };
+    Lookup.Search();
+    EXPECT_EQ(searched, &otherSource);
+    EXPECT_EQ(Keys, QList<QChar>{QLatin1Char('D')});
+    EXPECT_EQ(Stored(), 42);
 }
 
 TEST_F(LookupTest, ACancelledSearchKeepsTheOldCode)

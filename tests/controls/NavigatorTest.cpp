@@ -168,7 +168,7 @@ TEST_F(NavigatorTest, BrowsingAndEditingLayouts)
     EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
 }
 
-TEST_F(NavigatorTest, CancelledAndBlockedDocumentsStayReadOnlyWhileScrolling)
+TEST_F(NavigatorTest, TheRecordFlagsAreReadWhenTheLinkOpensNotWhileScrolling)
 {
     // The working table of the session takes the column as well.
     for (const char* table : {"demo.zqdoc", "pg_temp.tmp_zqdoc"})
@@ -177,20 +177,23 @@ TEST_F(NavigatorTest, CancelledAndBlockedDocumentsStayReadOnlyWhileScrolling)
         for (const char* table : {"demo.zqdoc", "pg_temp.tmp_zqdoc"})
             Conn->ExecSQL(QStringLiteral("ALTER TABLE %1 DROP COLUMN anulat").arg(QLatin1String(table)));
     });
-    Conn->ExecSQL(QStringLiteral("UPDATE demo.zqdoc SET anulat = 1 WHERE coddoc = 2"));
+    Conn->ExecSQL(QStringLiteral("UPDATE demo.zqdoc SET anulat = 1 WHERE coddoc IN (1, 3)"));
+    // A cancelled document when the link becomes active: Edit is disabled.
     Master->Open();
     ASSERT_EQ(Code(), 1);
-    EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
+    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+    // Scrolling enables it by the rules of the data change alone, on a
+    // cancelled document too.
     Click(Nav->BtnNext());
     ASSERT_EQ(Code(), 2);
-    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+    EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
     Click(Nav->BtnNext());
     ASSERT_EQ(Code(), 3);
     EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
     EXPECT_EQ(After, (TOps{nopNext, nopNext}));
 }
 
-TEST_F(NavigatorTest, AfterOperationOnlyWhenTheOperationTookPlace)
+TEST_F(NavigatorTest, AfterOperationIsToldEvenWhenAConfirmationWasRefused)
 {
     QuietAnswers = false;
     Master->Open();
@@ -198,26 +201,28 @@ TEST_F(NavigatorTest, AfterOperationOnlyWhenTheOperationTookPlace)
     Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("schimbat"));
     After.clear();
     {
-        // The save question answered Cancel: the document stays as it was.
+        // The save question answered Cancel: the document stays as it was,
+        // and the step is still reported.
         ScriptedAnswers answers({QStringLiteral("BtnRenunt")});
         Click(Nav->BtnNext());
         EXPECT_EQ(answers.Texts.size(), 1);
     }
     EXPECT_EQ(Code(), 1);
     EXPECT_EQ(Master->NetState(), dsNetEdit);
+    EXPECT_EQ(After, TOps{nopNext});
     {
-        // Refusing to drop the changes: CancelAborted, nothing reported.
+        // Refusing to drop the changes: CancelAborted, reported all the same.
         ScriptedAnswers answers({QStringLiteral("BtnNu")});
         Click(Nav->BtnRenunt());
         EXPECT_TRUE(Nav->CancelAborted);
     }
     EXPECT_EQ(Master->NetState(), dsNetEdit);
-    EXPECT_TRUE(After.isEmpty());
+    EXPECT_EQ(After, (TOps{nopNext, nopCancel}));
     {
         ScriptedAnswers answers({QStringLiteral("BtnDa")});
         Click(Nav->BtnRenunt());
     }
-    EXPECT_EQ(After, TOps{nopCancel});
+    EXPECT_EQ(After, (TOps{nopNext, nopCancel, nopCancel}));
     EXPECT_EQ(Master->NetState(), dsNetBrowse);
     EXPECT_TRUE(Form->isVisible()); // an existing document stays open
 }

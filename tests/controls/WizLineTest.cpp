@@ -16,6 +16,8 @@ TEST_F(WizLineTest, LineFormatIsExact)
     EXPECT_EQ(Memo.toPlainText(), QStringLiteral("  ExecuteForm(Aliases.ZQE.FrmArt,'EdtCod', '12', 'Cod');"));
 }
 
+// Every recorded value is quoted: a typed quote or line break would
+// otherwise end the script line early or add a command of its own.
 TEST_F(WizLineTest, TypedTextCannotBreakOrInjectALine)
 {
     QLineEdit edit(&Form);

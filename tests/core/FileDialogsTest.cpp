@@ -78,7 +78,9 @@ TEST(FileDialogs, DialogsAreSharedAndPreparedForEachCall)
 TEST(FileDialogs, SavedNamesLoseDoubledBackslashes)
 {
     EXPECT_EQ(SingleBackslashes(S("C:\\\\Date\\\\a.txt")), S("C:\\Date\\a.txt"));
-    EXPECT_EQ(SingleBackslashes(S("\\\\\\\\srv\\x")), S("\\srv\\x"));
+    // One pass: four become two, three become two.
+    EXPECT_EQ(SingleBackslashes(S("\\\\\\\\srv\\x")), S("\\\\srv\\x"));
+    EXPECT_EQ(SingleBackslashes(S("a\\\\\\b")), S("a\\\\b"));
     EXPECT_EQ(SingleBackslashes(S("/home/u/a.txt")), S("/home/u/a.txt"));
 }
 

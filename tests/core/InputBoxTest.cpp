@@ -179,7 +179,7 @@ TEST_F(InputBoxTest, FormHoldsThePanelAboveTheButtons)
 {
     auto* panel = new QWidget;
     panel->resize(300, 60);
-    std::unique_ptr<QDialog> form(BuildMsgDialogForm(QStringLiteral("Titlu"), panel, 1));
+    std::unique_ptr<TMsgDialogForm> form(BuildMsgDialogForm(QStringLiteral("Titlu"), panel, 1));
     EXPECT_EQ(form->objectName(), QStringLiteral("MsgDialog"));
     EXPECT_GE(form->width(), 600);
     auto* ok = form->findChild<QPushButton*>(QStringLiteral("BtnOK"));
@@ -187,13 +187,25 @@ TEST_F(InputBoxTest, FormHoldsThePanelAboveTheButtons)
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(cancel, nullptr);
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(form->property("HelpContext").toInt(), 0);
+    EXPECT_EQ(form->HelpContext, 0);
     const QRect p(panel->mapTo(form.get(), QPoint(0, 0)), panel->size());
     const QRect b(ok->mapTo(form.get(), QPoint(0, 0)), ok->size());
     EXPECT_LT(p.bottom(), b.top());
     EXPECT_NEAR(p.center().x(), form->width() / 2, 1);
     EXPECT_TRUE(form->rect().contains(p));
     EXPECT_TRUE(form->rect().contains(b));
+    // Two buttons of 120 pixels side by side between the margins.
+    EXPECT_EQ(ok->parentWidget()->width(), 2 * 120 + 2 * DlgMargin);
+    EXPECT_EQ(cancel->x() - ok->x(), 120);
+}
+
+TEST(InputBoxHelp, TheHelpContextIsTheMagnitudeWithOneBecomingZero)
+{
+    const struct {
+        int given, help;
+    } cases[] = {{0, 0}, {1, 0}, {-1, 0}, {2, 2}, {-7, 7}, {1234, 1234}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MsgDialogHelpContext(c.given), c.help) << c.given;
 }
 
 TEST_F(InputBoxTest, EnterInTheIntegerBoxAnswersOk)

@@ -8,11 +8,20 @@
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrUserRights.h"
 #include "framework/forms/TavrForms.h"
+#include "framework/forms/TavrTitleForm.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrNiceButton.h"
+#include "framework/look/TavrTransparentPanel.h"
+#include "look/LookTestSupport.h"
+#include "platform/ControlColors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -237,4 +246,105 @@ TEST_F(BaseFormTest, EscapeDoesNotCloseTheForm)
     ShowAndWait(&form);
     Input::Key(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible());
+}
+
+namespace {
+struct DimmingPanelTest : ::testing::Test {
+    TStateGuard state{CoreState, DataState, FormsState, LookState};
+};
+
+// A form with a white field at a known place, over a grey form colour.
+QLabel* WhiteField(QWidget* form)
+{
+    auto* l = new QLabel(QStringLiteral("Client"), form);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    l->setPalette(pal);
+    l->setGeometry(40, 40, 120, 30);
+    return l;
+}
+} // namespace
+
+TEST_F(DimmingPanelTest, ThePanelCoversTheWholeFormAndDarkensWhatLiesUnderIt)
+{
+    TTavrForm form;
+    form.resize(320, 200);
+    WhiteField(&form);
+    ShowAndWait(&form);
+    EXPECT_EQ(form.BackGroundPanel(), nullptr);
+    form.ShowTransparentPanel(); // nothing to show yet
+    form.HideTransparentPanel();
+
+    form.CreateTransparentPanel(true);
+    TTavrTransparentPanel* panel = form.BackGroundPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 320, 200));
+    EXPECT_EQ(panel->BlendColor(), 0);
+    EXPECT_EQ(panel->BlendAlpha(), 150);
+    EXPECT_TRUE(panel->isVisible());
+    // The field under the panel was captured with the form: white, blended
+    // with black at 150 of 255, reads as a dark grey.
+    const QColor under = ToQColor(ColorToRGB(panel->GetColor(60, 50)));
+    EXPECT_NEAR(under.red(), 255 - 150, 3);
+    EXPECT_EQ(under.red(), under.blue());
+
+    form.HideTransparentPanel();
+    EXPECT_FALSE(panel->isVisible());
+    form.ShowTransparentPanel();
+    EXPECT_TRUE(panel->isVisible());
+    // A second call keeps the one panel and captures anew.
+    form.resize(400, 260);
+    form.CreateTransparentPanel(false);
+    EXPECT_EQ(form.BackGroundPanel(), panel);
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 400, 260));
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(DimmingPanelTest, ScreenshotOfTheDimmedForm)
+{
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        TTavrTitleForm form;
+        form.SetCaption(QStringLiteral("Clienti"));
+        form.resize(360, 220);
+        WhiteField(&form)->move(40, 60);
+        auto* b = new QPushButton(QStringLiteral("Salveaza"), &form);
+        b->setGeometry(40, 120, 100, 28);
+        ShowAndWait(&form);
+        form.CreateTransparentPanel(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(form.grab().save(
+            ArtifactFile(QStringLiteral("form_dimmed_%1.png").arg(ThemeModeName(mode).toLower()))));
+    }
+}
+
+TEST_F(DimmingPanelTest, ADestroyedFormPutsTheHostStatusLabelsBack)
+{
+    QLabel module, option;
+    module.setText(QStringLiteral("Vanzari"));
+    option.setText(QStringLiteral("Optiune Clienti"));
+    RightsModuleLabel = &module;
+    RightsOptionLabel = &option;
+    delete new TTavrForm;
+    EXPECT_EQ(module.text(), QString());
+    EXPECT_EQ(option.text(), QStringLiteral("Optiuni pe module"));
+    // Without labels the destruction goes on as before.
+    RightsModuleLabel = nullptr;
+    RightsOptionLabel = nullptr;
+    delete new TTavrForm;
+}
+
+TEST_F(DimmingPanelTest, BlockedNiceButtonsNoLongerDisableTheFormWhileTheyRun)
+{
+    TTavrForm form;
+    auto* b = new TTavrNiceButton(&form);
+    b->SetAutoDisableParent();
+    ASSERT_EQ(b->AutoDisabledForm(), &form);
+    form.BlocDisabledFromButtons();
+    EXPECT_EQ(b->AutoDisabledForm(), nullptr);
+    bool enabledDuringClick = false;
+    b->OnClick = [&](QObject*) { enabledDuringClick = form.isEnabled(); };
+    b->Click();
+    EXPECT_TRUE(enabledDuringClick);
 }

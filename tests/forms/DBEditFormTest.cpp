@@ -7,13 +7,17 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/data/TavrDBEventPS.h"
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrWindows.h"
+#include "FormsStandIns.h"
 #include "framework/forms/TavrFormColors.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrNetscapeToolbar.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -343,4 +347,87 @@ TEST_F(DBEditFormTest, ACaptionDoubleClickEnlargesOnlyADynamicForm)
     Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 8));
     EXPECT_FALSE(form.FMaximized);
     EXPECT_EQ(form.geometry(), before);
+}
+
+TEST_F(DBEditFormTest, OverAMainWindowTheCaptionDoubleClickSpansItsWorkArea)
+{
+    TTavrMainWnd main;
+    main.setGeometry(120, 80, 900, 640);
+    TTavrDBEditForm form(&main);
+    form.setObjectName(QStringLiteral("FrmM"));
+    form.Tag = 1;
+    form.DynamicWidth = true;
+    form.setGeometry(200, 200, 420, 260);
+    ShowAndWait(&form);
+    const QRect before = form.geometry();
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 8));
+    ASSERT_TRUE(form.FMaximized);
+    EXPECT_EQ(form.geometry(),
+              QRect(0, main.y() + 45, form.screen()->geometry().width(), main.height() - 45 - 22));
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 8));
+    EXPECT_EQ(form.geometry(), before);
+}
+
+TEST_F(DBEditFormTest, TheNavigatorsAddAndExitButtonsAsTheFormReportsThem)
+{
+    TEditForm bare("FrmN", 1);
+    EXPECT_TRUE(bare.HasBtnAdd()); // no navigator: adding is not refused
+
+    TEditForm form("FrmN", 2);
+    auto* nav = new TTavrDBDefNavigatorToolbar(&form);
+    auto* add = new QPushButton(nav);
+    add->setObjectName(QStringLiteral("BtnAdd"));
+    auto* exit = new QPushButton(nav);
+    exit->setObjectName(QStringLiteral("BtnIesire"));
+    EXPECT_TRUE(form.HasBtnAdd());
+    add->setEnabled(false);
+    EXPECT_FALSE(form.HasBtnAdd());
+
+    exit->setEnabled(false);
+    form.EnableBtnIesire();
+    EXPECT_FALSE(exit->isEnabled()) << "only in shutdown mode";
+    FormsState.ShutdownMode = true;
+    form.EnableBtnIesire();
+    EXPECT_TRUE(exit->isEnabled());
+}
+
+TEST_F(DBEditFormTest, TheEventProxyIsMadeWithTheFormAndReachesTheViewsStub)
+{
+    TEditForm form("FrmE", 1);
+    TTavrDBEventProxy* proxy = form.EventProxy();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->objectName(), QStringLiteral("TMP_EventProxy"));
+    EXPECT_TRUE(proxy->inherits("TNotPersistentEventProxy"));
+    TTavrDBEventStub stub;
+    int changes = 0;
+    stub.OnFieldChanged = [&](QObject*, TField*) { ++changes; };
+    proxy->SetStub(&stub);
+    proxy->FieldChanged(&form, nullptr);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DBEditFormTest, TheTraceWindowIsReloadedAtTheFirstActivationOfEachForm)
+{
+    InteractiveMode = true;
+    ShowMsgHolder();
+    ASSERT_NE(MsgHolder(), nullptr);
+    struct TCase {
+        int tag;
+        bool reloads;
+    } cases[] = {{1, true}, {-555, false}, {-556, false}};
+    for (const TCase& c : cases) {
+        TEditForm form("FrmR", c.tag);
+        ShowAndWait(&form);
+        ASSERT_TRUE(Activate(&form));
+        EXPECT_EQ(form.MsgHolderActivated, c.reloads) << c.tag;
+        ASSERT_NE(MsgHolder(), nullptr);
+        if (!c.reloads)
+            continue;
+        // Once per form: a later activation leaves the window as it is.
+        TMsgHolder* after = MsgHolder();
+        MsgHolder()->activateWindow();
+        ASSERT_TRUE(Activate(&form));
+        EXPECT_EQ(MsgHolder(), after);
+    }
+    MsgHolder()->close();
 }

@@ -11,10 +11,15 @@
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TranslationState.h"
+#include "platform/ControlColors.h"
 #include "look/LookTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -159,14 +164,28 @@ TEST(MainWndMenusScreenshot, ThemedMenuInTheThreeThemes)
         w.GetButtons();
         w.MakeNice(w.Bar, true);
         auto* menu = w.Bar->findChild<TTavrCustomActionPopupMenu*>();
-        menu->addAction(QStringLiteral("Inactiv"))->setEnabled(false);
+        QAction* off = menu->addAction(QStringLiteral("Inactiv"));
+        off->setEnabled(false);
         QAction* checked = menu->addAction(QStringLiteral("Bifat"));
         checked->setCheckable(true);
         checked->setChecked(true);
+        // A checked action on the bar stays lit.
+        QAction* stock = w.Bar->addAction(QStringLiteral("Stoc"));
+        stock->setCheckable(true);
+        stock->setChecked(true);
+        // The disabled item, reached with the keyboard, is highlighted.
+        menu->popup(QPoint(100, 100));
+        ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
         menu->setActiveAction(w.Open);
+        for (int i = 0; i < 8 && menu->activeAction() != off; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(menu, &down);
+        }
+        EXPECT_EQ(menu->activeAction(), off);
         w.Bar->resize(400, 28);
         const QImage bar = w.Bar->grab().toImage();
         const QImage drop = menu->grab().toImage();
+        menu->close();
         QImage shot(std::max(bar.width(), drop.width()) + 20, bar.height() + drop.height() + 30, QImage::Format_RGB32);
         shot.fill(Qt::white);
         QPainter p(&shot);
@@ -178,4 +197,85 @@ TEST(MainWndMenusScreenshot, ThemedMenuInTheThreeThemes)
         const TDesignObj& d = *DesignObjs[mDate];
         EXPECT_GE(ContrastRatio(TTavrMenuStyle::DisabledTextColor(d), d.SubMenuColor), 2.0);
     }
+}
+
+namespace {
+// The share of the pixels of R in Img that have Colour.
+double Share(const QImage& Img, const QRect& R, TColor Colour)
+{
+    const QRgb want = ToQColor(ColorToRGB(Colour)).rgb();
+    int n = 0, all = 0;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x, ++all)
+            n += (Img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+    return all ? double(n) / all : 0;
+}
+} // namespace
+
+TEST(MainWndMenus, TheEntryOfACheckedActionStaysLit)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TMenuWnd w;
+    QAction* stock = w.Bar->addAction(QStringLiteral("Stoc"));
+    stock->setCheckable(true);
+    w.Bar->resize(400, 28);
+    const TDesignObj& d = *DesignObjs[mDate];
+    const TColor litBox = BlendColors(w.Bar->Color(), d.MainMenuFontColor, 16);
+    const QRect entry = w.Bar->actionGeometry(stock).adjusted(4, 6, -4, -6);
+    EXPECT_EQ(Share(w.Bar->grab().toImage(), entry, litBox), 0.0);
+    stock->setChecked(true);
+    EXPECT_GT(Share(w.Bar->grab().toImage(), entry, litBox), 0.3);
+    stock->setEnabled(false); // a disabled entry is never lit
+    EXPECT_EQ(Share(w.Bar->grab().toImage(), entry, litBox), 0.0);
+}
+
+TEST(MainWndMenus, ADisabledItemIsHighlightedOnlyWhenTheKeyboardReachedIt)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TMenuWnd w;
+    auto* menu = w.Bar->findChild<TTavrCustomActionPopupMenu*>();
+    QAction* off = menu->addAction(QStringLiteral("Inactiv"));
+    off->setEnabled(false);
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+    const TDesignObj& d = *DesignObjs[mDate];
+    const QRect item = menu->actionGeometry(off);
+    const QRect inside = item.adjusted(40, 3, -20, -3);
+
+    // Reached with the mouse: selected, not highlighted; grey lines along it.
+    QMouseEvent move(QEvent::MouseMove, QPointF(item.center()), menu->mapToGlobal(QPointF(item.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    ASSERT_EQ(menu->activeAction(), off);
+    QImage img = menu->grab().toImage();
+    EXPECT_EQ(Share(img, inside, d.SubMenuSelColor), 0.0);
+    EXPECT_GT(Share(img, QRect(item.left() + 2, item.top(), item.width() - 4, 1), clGray), 0.9);
+    EXPECT_GT(Share(img, QRect(item.left() + 2, item.bottom(), item.width() - 4, 1), clGray), 0.9);
+
+    // Reached with the keyboard: highlighted like an enabled item.
+    menu->setActiveAction(w.Open);
+    while (menu->activeAction() != off) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(menu, &down);
+        ASSERT_NE(menu->activeAction(), w.Open) << "the keyboard never reached the disabled item";
+    }
+    img = menu->grab().toImage();
+    EXPECT_GT(Share(img, inside, d.SubMenuSelColor), 0.3);
+    menu->close();
+}
+
+TEST(MainWndMenus, InCollectModeARightPressOnTheBarOpensItsTranslation)
+{
+    TStateGuard state{CoreState, FormsState, LookState, TranslationState};
+    TempExeFolder exe;
+    TMenuWnd w;
+    QWidget* asked = nullptr;
+    LookState.TitleBar.TranslateControl = [&](QWidget* bar) { asked = bar; };
+    Input::Click(w.Bar, Qt::RightButton, QPoint(10, 10));
+    EXPECT_EQ(asked, nullptr) << "only while translations are collected";
+    CollectMode = true;
+    Input::Click(w.Bar, Qt::RightButton, QPoint(10, 10));
+    EXPECT_EQ(asked, w.Bar);
 }

@@ -6,9 +6,15 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/controls/ControlsState.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrDBEditForm.h"
+#include "framework/grid/GridStartup.h"
+#include "framework/look/LookState.h"
 #include "framework/grid/TavrStringGrid.h"
 #include "framework/look/TavrTouchButton.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -234,4 +240,35 @@ TEST(GridConfig, ImportReadsALayoutTheUserPicks)
     EXPECT_EQ(g.Col("DEN")->InvisibleWidth, 150);
     // The grid's own file is not written by the import.
     EXPECT_FALSE(QFile::exists(g.File()));
+}
+
+TEST(GridConfig, ClosingTheEditFormWritesTheLayoutOfAGridInConfigurationMode)
+{
+    TStateGuard state{CoreState, FormsState, LookState, ControlsState};
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + QLatin1Char('/');
+    InitGridUnit();
+    std::unique_ptr<TMemTable> table = Articles(Codes(5));
+    TDataSource source;
+    source.SetDataSet(table.get());
+    {
+        TTavrDBEditForm form;
+        form.setObjectName(QStringLiteral("FrmArticole"));
+        auto* grid = new TTavrDBGrid(&form);
+        grid->setObjectName(QStringLiteral("GridArticole"));
+        grid->setGeometry(10, 10, 420, 200);
+        grid->SetDataSource(&source);
+        grid->SetHasRefreshButton(false);
+        grid->InitForLoaded();
+        form.show();
+        QApplication::processEvents();
+        grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+        grid->BConfigClick();
+        ASSERT_TRUE(grid->ConfigState());
+        const QString file = ConfigFolderPrefix + grid->SaveName;
+        ASSERT_FALSE(QFile::exists(file));
+        form.close();
+        EXPECT_TRUE(QFile::exists(file)) << "the layout is written when the form closes";
+    }
+    TTavrPersistenceConfig::Done();
 }

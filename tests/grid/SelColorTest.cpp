@@ -6,6 +6,8 @@
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookState.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -426,4 +428,27 @@ TEST_F(SelColorTest, PickOpensTheScreenColourPickerAndKeepsThePicker)
     });
     SelectColor(clRed, QStringLiteral("Fundal"));
     EXPECT_TRUE(answer.Done());
+}
+
+TEST_F(SelColorTest, TheBarsButtonsAreGlassButtonsOfTheirKinds)
+{
+    TESelColor form;
+    const struct {
+        QPushButton* button;
+        int kind;
+        const char* caption;
+        const char* hint;
+    } cases[] = {
+        {form.BColor, mkOK, "Culoare curenta", "Culoare celula curenta"},
+        {form.BClose, mkXRosu, "", ""},
+        {form.BEdit, mkColorPick, "", "Edit culoare"},
+        {form.BPick, mkScreenshot, "Pick#colors", "Alege culori de pe screenshot"},
+    };
+    for (const auto& c : cases) {
+        auto* glass = qobject_cast<TTavrGlassButton*>(c.button);
+        ASSERT_NE(glass, nullptr) << c.button->objectName().toStdString();
+        EXPECT_EQ(glass->Kind(), c.kind) << c.button->objectName().toStdString();
+        EXPECT_EQ(glass->Caption(), QString::fromUtf8(c.caption)) << c.button->objectName().toStdString();
+        EXPECT_EQ(glass->toolTip(), QString::fromUtf8(c.hint)) << c.button->objectName().toStdString();
+    }
 }

@@ -86,6 +86,21 @@ TEST_F(ButtonFaces, ACornerLargerThanHalfThePictureIsCutToTheHalf)
     ResetFaceSliceCache();
 }
 
+TEST_F(ButtonFaces, ALookChangeKeepsTheSlicesAndShowsTheNewColourBehind)
+{
+    ResetFaceSliceCache();
+    BuildFaceSlices(mkYes, FramePicture().get(), 40);
+    EXPECT_EQ(At(DrawSlices(mkYes, 60, 60, clYellow), 30, 30), clYellow);
+    QWidget panel;
+    InvalidateButtonCaches(&panel);
+    ASSERT_TRUE(FaceSlicesBuilt(mkYes)) << "the slices survive a look change";
+    // Same size, another colour behind the button: the gap shows the new one.
+    const QImage after = DrawSlices(mkYes, 60, 60, clAqua);
+    EXPECT_EQ(At(after, 30, 30), clAqua);
+    EXPECT_EQ(At(after, 0, 0), clLime);
+    ResetFaceSliceCache();
+}
+
 TEST_F(ButtonFaces, AccentRoles)
 {
     struct Row {

@@ -140,8 +140,8 @@ TEST(ImageSource, FaceChangesFromFiles)
     // Any case of the folder and file name finds the file.
     EXPECT_TRUE(faces->TryChangeFaceBmp(faceMain, QStringLiteral("Fundal\\BACK.PNG")));
     EXPECT_EQ(faces->FacesGetImage(faceMain)->size(), QSize(8, 6));
-    // A missing file changes nothing and says so.
-    EXPECT_FALSE(faces->TryChangeFaceBmp(faceMain, QStringLiteral("Fundal/none.png")));
+    // A missing file changes nothing and is no failure.
+    EXPECT_TRUE(faces->TryChangeFaceBmp(faceMain, QStringLiteral("Fundal/none.png")));
     EXPECT_EQ(faces->FacesGetImage(faceMain)->size(), QSize(8, 6));
     // "?" puts the repository picture back; the main face has none.
     EXPECT_TRUE(faces->TryChangeFaceBmp(faceMain, QStringLiteral("?")));

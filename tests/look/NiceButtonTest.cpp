@@ -75,9 +75,11 @@ TEST_F(NiceButton, ConstructionWithAKindPastTheDefaultsTable)
     EXPECT_EQ(lupa.Kind(), mkExit_Orange);
     EXPECT_TRUE(lupa.Caption().isEmpty());
     EXPECT_EQ(lupa.ModalResult(), 0);
+    // Made with a kind, a button takes its caption only: the modal result is
+    // the form's to give (SetKind later gives the kind's, as a kind change does).
     TTavrNiceButton yes(nullptr, mkYes);
     EXPECT_EQ(yes.Caption(), QStringLiteral("&Da"));
-    EXPECT_EQ(yes.ModalResult(), 6);
+    EXPECT_EQ(yes.ModalResult(), 0);
     EXPECT_THROW(TTavrNiceButton(nullptr, ButtonKindCount), ERangeError);
     EXPECT_THROW(TTavrNiceButton(nullptr, -1), ERangeError);
     TTavrNiceButton plain;
@@ -200,6 +202,8 @@ TEST_F(NiceButton, ModalResultClosesTheDialog)
     auto* ok = new TTavrNiceButton(&dialog, mkOK);
     auto* cancel = new TTavrNiceButton(&dialog, mkCancel);
     auto* custom = new TTavrNiceButton(&dialog);
+    ok->SetModalResult(1);
+    cancel->SetModalResult(2);
     dialog.show();
     custom->Click();
     EXPECT_TRUE(dialog.isVisible());

@@ -1,0 +1,73 @@
+# Fails on code that reaches a property or a method by a name in a string
+# where the name can be wrong without anything failing: setProperty and
+# property with a literal name that no class declares (Q_PROPERTY) and
+# that is not both written and read somewhere as a dynamic property; and
+# QMetaObject::invokeMethod with a literal method name, which is never
+# allowed (call the method by its type, or through a hook).
+#   cmake -DSOURCE_DIR=<project> -P PublishedNames.cmake
+cmake_minimum_required(VERSION 3.25)
+# Properties of Qt's own classes the code may name.
+set(qt_names text windowTitle enabled visible geometry objectName)
+set(folders platform framework app tools)
+
+set(files)
+foreach(f ${folders})
+  file(GLOB_RECURSE found ${SOURCE_DIR}/${f}/*.h ${SOURCE_DIR}/${f}/*.cpp)
+  list(APPEND files ${found})
+endforeach()
+
+set(declared ${qt_names})
+set(written)
+set(read)
+set(errors)
+foreach(file ${files})
+  file(READ ${file} text)
+  file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+  string(REGEX MATCHALL "Q_PROPERTY\\([^ \t\n)]+[ \t\n]+[*&]?[ \t]*[A-Za-z_][A-Za-z_0-9]*" decls "${text}")
+  foreach(d ${decls})
+    string(REGEX REPLACE ".*[ \t\n*&]([A-Za-z_][A-Za-z_0-9]*)$" "\\1" name "${d}")
+    list(APPEND declared ${name})
+  endforeach()
+  string(REGEX MATCHALL "setProperty\\(\"[A-Za-z_0-9]+\"" sets "${text}")
+  foreach(s ${sets})
+    string(REGEX REPLACE ".*\"([A-Za-z_0-9]+)\"" "\\1" name "${s}")
+    list(APPEND written ${name})
+    list(APPEND where_${name} ${rel})
+  endforeach()
+  string(REGEX MATCHALL "[^A-Za-z_]property\\(\"[A-Za-z_0-9]+\"" gets "${text}")
+  foreach(g ${gets})
+    string(REGEX REPLACE ".*\"([A-Za-z_0-9]+)\"" "\\1" name "${g}")
+    list(APPEND read ${name})
+    list(APPEND where_${name} ${rel})
+  endforeach()
+  string(REGEX MATCHALL "invokeMethod\\([^;]*\"[A-Za-z_0-9]+\"" calls "${text}")
+  foreach(c ${calls})
+    string(REGEX REPLACE ".*\"([A-Za-z_0-9]+)\"$" "\\1" name "${c}")
+    list(APPEND errors "called by its name: ${name} (${rel})")
+  endforeach()
+endforeach()
+
+set(named ${written} ${read})
+list(REMOVE_DUPLICATES named)
+list(SORT named)
+foreach(name ${named})
+  if(name IN_LIST declared)
+    continue()
+  endif()
+  if(name IN_LIST written AND name IN_LIST read)
+    continue() # a dynamic property both sides name
+  endif()
+  list(REMOVE_DUPLICATES where_${name})
+  list(JOIN where_${name} ", " at)
+  if(name IN_LIST written)
+    list(APPEND errors "set, but nothing declares or reads it: ${name} (${at})")
+  else()
+    list(APPEND errors "read, but nothing declares or sets it: ${name} (${at})")
+  endif()
+endforeach()
+
+if(errors)
+  list(JOIN errors "\n  " e)
+  message(FATAL_ERROR "A property or method named in a string that nothing checks:\n  ${e}")
+endif()
+message(STATUS "Every property named in a string is declared or both set and read.")

@@ -1,0 +1,4 @@
+class Lib : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Colour READ Colour WRITE SetColour)
+};
