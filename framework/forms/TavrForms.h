@@ -258,7 +258,8 @@ private:
     TWindowState FWindowState = wsNormal;
 
     QPointer<QWidget> FLastFocus;
-    QPointer<TTavrTransparentPanel> FBackGroundPanel;
+    // A child of the form, made by CreateTransparentPanel.
+    TTavrTransparentPanel* FBackGroundPanel = nullptr;
     TTavrWindowMover FMover{this};
 };
 
