@@ -5,6 +5,7 @@
 #include "framework/data/TavrDBTables.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 // that move, show and hide with the window.
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrTitleForm.h"

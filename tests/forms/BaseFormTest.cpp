@@ -16,6 +16,7 @@
 #include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "look/LookTestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/ControlColors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"

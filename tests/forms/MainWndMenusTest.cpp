@@ -10,6 +10,7 @@
 #include "framework/forms/TavrActionMainMenu.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/LookStartup.h"
+#include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TranslationState.h"
