@@ -27,7 +27,7 @@
 #include <QMouseEvent>
 
 namespace {
-const char* const kHelpKeyword = "HelpKeyword";
+const char* const kHelpKeyword = TTavrForm::DesignCustomProperty;
 
 // Hands a control's mouse press (or release) to the design surface.
 class TDesignMouseFilter : public QObject {

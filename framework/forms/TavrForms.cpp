@@ -298,7 +298,7 @@ QList<QObject*> TTavrForm::Components() const
 
 int TTavrForm::DesignCustom(const QWidget* C)
 {
-    return C && C->property("HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
+    return C && C->property(DesignCustomProperty).toString() == QLatin1String("New") ? 1 : 0;
 }
 
 void TTavrForm::ControlToTables(QWidget* C)

@@ -131,6 +131,9 @@ public:
     void RefreshBotoane();
     void ControlToTables(QWidget* C);
     static int DesignCustom(const QWidget* C);
+    // The dynamic property that marks a control the run-time designer added
+    // (its help keyword "New"); one name for the designer and the forms.
+    static constexpr const char* DesignCustomProperty = "HelpKeyword";
 
     // Translation of the form and its components (TavrFormTranslation.h).
     void SolveTraducere(QObject* Compon);
