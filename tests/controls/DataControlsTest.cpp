@@ -9,6 +9,7 @@
 #include "framework/controls/TavrDBCheckBox.h"
 #include "framework/controls/TavrDBRadioGroup.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPopupMenu.h"
 #include "framework/data/DataState.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"

@@ -19,14 +19,13 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-// The framework's lookup control, as the recorder sees it.
+// The framework's lookup control, as the recorder sees it: a button whose
+// caption is its text, with its code published as KeyValue.
 class TTavrDBLookup : public QPushButton {
     Q_OBJECT
-    Q_PROPERTY(QString sLabel MEMBER Caption)
-    Q_PROPERTY(qint64 Code MEMBER Code)
+    Q_PROPERTY(qint64 KeyValue MEMBER Code)
 public:
     using QPushButton::QPushButton;
-    QString Caption;
     qint64 Code = 0;
 };
 
@@ -46,7 +45,7 @@ struct DocForm : QWidget {
         Number->setObjectName(QStringLiteral("ENrDoc"));
         Partner = new TTavrDBLookup(panel);
         Partner->setObjectName(QStringLiteral("LPartener"));
-        Partner->Caption = QStringLiteral("&Partener");
+        Partner->setText(QStringLiteral("&Partener"));
         Partner->Code = Q_INT64_C(6000000000);
         Paid = new QCheckBox(QStringLiteral("Achitat"), panel);
         Paid->setObjectName(QStringLiteral("CAchitat"));

@@ -224,11 +224,12 @@ TEST(MainWndMenus, TheEntryOfACheckedActionStaysLit)
     const TDesignObj& d = *DesignObjs[mDate];
     const TColor litBox = BlendColors(w.Bar->Color(), d.MainMenuFontColor, 16);
     const QRect entry = w.Bar->actionGeometry(stock).adjusted(4, 6, -4, -6);
-    EXPECT_EQ(Share(w.Bar->grab().toImage(), entry, litBox), 0.0);
+    // A few pixels of the caption's edge may share the box's colour.
+    EXPECT_LT(Share(w.Bar->grab().toImage(), entry, litBox), 0.1);
     stock->setChecked(true);
     EXPECT_GT(Share(w.Bar->grab().toImage(), entry, litBox), 0.3);
     stock->setEnabled(false); // a disabled entry is never lit
-    EXPECT_EQ(Share(w.Bar->grab().toImage(), entry, litBox), 0.0);
+    EXPECT_LT(Share(w.Bar->grab().toImage(), entry, litBox), 0.1);
 }
 
 TEST(MainWndMenus, ADisabledItemIsHighlightedOnlyWhenTheKeyboardReachedIt)

@@ -1,7 +1,9 @@
 #include "LookTestSupport.h"
 
 #include "framework/look/TavrTheme.h"
+#include "platform/PlatformState.h"
 #include "platform/Theming.h"
+#include "support/StateGuard.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -87,9 +89,11 @@ TEST(DarkControls, NoHookAndNoDarkStyleOutsideDarkMode)
 
 TEST(DarkControls, DesignedWidgetsAreLeftAlone)
 {
+    TStateGuard platform{PlatformState};
     TThemeModeScope mode(TTavrThemeMode::Dark);
     QListWidget list;
-    list.setProperty("csDesigning", true);
+    // The run-time designer edits the list.
+    PlatformState.IsDesigning = [&list](const QObject* o) { return o == &list; };
     list.ensurePolished();
     RunQueuedPasses();
     EXPECT_TRUE(WindowThemeName(&list).isEmpty());

@@ -3,6 +3,8 @@
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/ControlColors.h"
+#include "platform/PlatformState.h"
+#include "support/StateGuard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -154,7 +156,9 @@ TEST_F(ThemeApply, NormalModeAndDesignedFormsAreLeftAlone)
         ExpectSame(before, Snapshot());
     }
     TThemeModeScope dark(TTavrThemeMode::Dark);
-    Form.setProperty("csDesigning", true);
+    // The run-time designer edits the form.
+    TStateGuard platform{PlatformState};
+    PlatformState.IsDesigning = [this](const QObject* o) { return o == &Form; };
     ThemeApplyTo(&Form, true);
     EXPECT_EQ(FindThemeMark(&Form), nullptr);
     ExpectSame(before, Snapshot());

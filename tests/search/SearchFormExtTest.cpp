@@ -3,6 +3,7 @@
 // rights and record rules, Enter and double click, the log and navigator
 // hooks, the host buttons, the document service (configured or not), the
 // PostgreSQL marks and the settings kept under "Form@" + the save name.
+#include "framework/search/SearchStartup.h"
 #include "framework/search/TavrSearchFormExt.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
@@ -25,7 +26,9 @@
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrUserRights.h"
+#include "framework/controls/ControlsState.h"
 #include "framework/forms/FormsState.h"
+#include "framework/grid/GridState.h"
 #include "framework/forms/ModalBrowser.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
@@ -966,8 +969,10 @@ TEST_F(SearchFormExtTest, TheMainWindowAppliesTheDesignToItsLists)
         }
         bool Fail = false;
     };
-    TStateGuard look{LookState};
+    TStateGuard look{LookState, FormsState, ControlsState, GridState};
     InitLookUnit();
+    // The search layer gives the main window its lists' design.
+    InitSearchUnit();
     Host.resize(1000, 700);
     TFailingList failing;
     failing.Fail = true;
