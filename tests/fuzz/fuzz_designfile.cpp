@@ -1,7 +1,9 @@
 // Design files ("DesignNew.ini", "DESIGN.INI") are edited by hand and copied
-// between installations. Whatever they hold, every module kind's design, the
+// between installations. Whatever they hold, a module kind's design, the
 // forms palette and the theme mode are read without a crash, and a design
-// written back reads the same.
+// written back reads the same. The first byte picks the module kind: each
+// kind reads the same rows in a section of its own, and reading, writing and
+// reading again all six made each input six times as slow.
 #include "FuzzApp.h"
 #include "FuzzFiles.h"
 #include "framework/look/TavrDesign.h"
@@ -20,14 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)exe;
     for (const char* name : {"/DesignNew.ini", "/DESIGN.INI"})
         WriteOrAbort(folder + QLatin1String(name), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    for (int kind = 0; kind < ModuleKindCount; ++kind) {
-        TDesignObj design;
-        design.ReadDesignValues(TTavrModuleKind(kind), QStringLiteral("DesignNew.ini"));
-        if (design.TipDesign != 2)
-            continue;
-        design.WriteDesignValues(TTavrModuleKind(kind), QStringLiteral("DesignNew.ini"));
+    const TTavrModuleKind kind = TTavrModuleKind(size > 0 ? data[0] % ModuleKindCount : 0);
+    TDesignObj design;
+    design.ReadDesignValues(kind, QStringLiteral("DesignNew.ini"));
+    if (design.TipDesign == 2) {
+        design.WriteDesignValues(kind, QStringLiteral("DesignNew.ini"));
         TDesignObj again;
-        again.ReadDesignValues(TTavrModuleKind(kind), QStringLiteral("DesignNew.ini"));
+        again.ReadDesignValues(kind, QStringLiteral("DesignNew.ini"));
         if (again.TipDesign != design.TipDesign || again.StartBkColor != design.StartBkColor ||
             again.MainMenuFontName != design.MainMenuFontName || again.TabFontSIZE != design.TabFontSIZE)
             std::abort();
