@@ -140,7 +140,14 @@ QTime ReadTime(TextReader& r)
     return QTime(h, m, s, ms);
 }
 
-QDate ReadDate(TextReader& r, const TPgDateStyle& style)
+// A date as written: its year is made negative by a "BC" that may follow
+// the time, and only then can the date be checked (February 29 of 5 BC
+// exists, of AD 5 not).
+struct TDateParts {
+    int Year = 0, Month = 0, Day = 0;
+};
+
+TDateParts ReadDate(TextReader& r, const TPgDateStyle& style)
 {
     int y = 0, m = 0, d = 0;
     switch (style.Kind) {
@@ -171,18 +178,18 @@ QDate ReadDate(TextReader& r, const TPgDateStyle& style)
         break;
     }
     }
-    return QDate(y, m, d);
+    return {y, m, d};
 }
 
-QDate BcAdjusted(QDate date, TextReader& r)
+QDate BcAdjusted(const TDateParts& date, TextReader& r)
 {
     r.SkipBlanks();
     if (r.end - r.p >= 2 && std::strncmp(r.p, "BC", 2) == 0) {
         r.p += 2;
         // The server's year N BC is year -N here (neither has a year 0).
-        return QDate(-date.year(), date.month(), date.day());
+        return QDate(-date.Year, date.Month, date.Day);
     }
-    return date;
+    return QDate(date.Year, date.Month, date.Day);
 }
 
 // "+02", "-05:30" after an ISO timestamp; seconds east of UTC.
@@ -207,6 +214,7 @@ bool ReadIsoOffset(TextReader& r, int& offset)
 QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone, bool wallClock)
 {
     QDate date;
+    TDateParts parts;
     QTime time;
     if (style.Kind == TPgDateStyle::Postgres) {
         // "Sat Dec 12 01:02:03.5 2026" or, day first, "Sat 12 Dec 01:02:03.5 2026"
@@ -225,23 +233,28 @@ QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone,
         r.SkipBlanks();
         time = ReadTime(r);
         r.SkipBlanks();
-        const int y = r.Number();
-        date = BcAdjusted(QDate(y, m, d), r);
+        // "BC" follows the year here.
+        date = BcAdjusted({r.Number(), m, d}, r);
     } else {
-        date = ReadDate(r, style);
+        parts = ReadDate(r, style);
         if (style.Kind == TPgDateStyle::Iso && !r.AtEnd() && *r.p == 'T')
             ++r.p;
         r.SkipBlanks();
         time = ReadTime(r);
     }
-    if (!date.isValid() || !time.isValid())
+    if (!time.isValid())
         BadValue("timestamp");
     int offset = 0;
+    const bool withOffset = withZone && ReadIsoOffset(r, offset);
+    // Elsewhere "BC" follows the time and its offset.
+    if (style.Kind != TPgDateStyle::Postgres)
+        date = BcAdjusted(parts, r);
+    if (!date.isValid())
+        BadValue("timestamp");
     QDateTime result;
-    if (withZone && ReadIsoOffset(r, offset)) {
-        result = QDateTime(BcAdjusted(date, r), time, Qt::OffsetFromUTC, offset).toLocalTime();
+    if (withOffset) {
+        result = QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
     } else {
-        date = BcAdjusted(date, r);
         if (withZone && style.Zone.isValid())
             result = QDateTime(date, time, style.Zone).toLocalTime();
         else

@@ -141,6 +141,26 @@ TEST_F(DbQuery, TypesRoundTripInEverySessionStyle)
     }
 }
 
+// February 29 of a leap year before Christ (5 BC is one, AD 5 is not) reads
+// in every date style, from text results and from binary ones.
+TEST_F(DbQuery, LeapDaysBeforeChristReadInEveryDateStyle)
+{
+    for (const char* style : {"ISO", "GERMAN", "'SQL, DMY'", "'Postgres, MDY'"}) {
+        for (const char* extra : {"", ", interval '1 day' AS iv"}) {
+            SCOPED_TRACE(std::string(style) + extra);
+            Conn->ExecSQL(QStringLiteral("SET datestyle TO %1").arg(QLatin1String(style)));
+            auto q = Query(QStringLiteral("SELECT date '0005-02-29 BC' AS d, timestamp '0005-02-29 10:30:00 BC' AS ts%1")
+                               .arg(QLatin1String(extra)));
+            q->Open();
+            EXPECT_EQ(q->FieldByName(QStringLiteral("d"))->AsDateTime().date(), QDate(-5, 2, 29));
+            const QDateTime ts = q->FieldByName(QStringLiteral("ts"))->AsDateTime();
+            EXPECT_EQ(ts.date(), QDate(-5, 2, 29));
+            EXPECT_EQ(ts.time(), QTime(10, 30));
+        }
+    }
+    Conn->ExecSQL(QStringLiteral("RESET datestyle"));
+}
+
 // Rows past the first batch come in binary and go straight into the
 // records: every type reads there as it reads from the text of the first
 // batch, nulls stay null, and a value with no place in its field (an
