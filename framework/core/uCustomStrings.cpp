@@ -106,6 +106,9 @@ TmlCatalogue::TmlCatalogue(const QString& Name, const QString& DataFile, QObject
     for (const auto& [key, value] : data.items()) {
         if (!value.is_string())
             throw Exception(QStringLiteral("The item %1 of the catalogue %2 is not a text").arg(QString::fromStdString(key), Name));
+        // An item is found by its name: one without a name could never be.
+        if (key.empty())
+            throw Exception(QStringLiteral("The catalogue %1 has an item without a name (%2)").arg(Name, DataFile));
         auto* item = new TmlText(this);
         item->setObjectName(QString::fromStdString(key));
         item->SetText(QString::fromStdString(value.get<std::string>()));

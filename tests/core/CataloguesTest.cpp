@@ -148,7 +148,8 @@ TEST(MessageCatalogueTest, CataloguesFromDataFiles)
     dir.Write(S("list.json"), "[\"a\"]");
     dir.Write(S("number.json"), "{\"mlX\": 5}");
     dir.Write(S("broken.json"), "{\"mlX\": ");
-    for (const char* name : {"list.json", "number.json", "broken.json", "missing.json"})
+    dir.Write(S("unnamed.json"), "{\"mlX\": \"x\", \"\": \"Eroare\"}");
+    for (const char* name : {"list.json", "number.json", "broken.json", "unnamed.json", "missing.json"})
         EXPECT_THROW(TmlCatalogue(S("Bad"), dir.File(S(name))), Exception) << name;
 }
 
