@@ -47,6 +47,12 @@ check_linker_flag(CXX "${zq_linker_options};LINKER:--fatal-warnings,-z,pack-rela
 
 add_library(zq_options INTERFACE)
 target_compile_options(zq_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# An override without the keyword hides a signature mismatch; clang warns at
+# some of them on its own, so GCC is told to catch the same everywhere.
+target_compile_options(zq_options INTERFACE -Wsuggest-override)
+if(ZQ_WERROR)
+  target_compile_options(zq_options INTERFACE -Werror=suggest-override)
+endif()
 target_compile_definitions(zq_options INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
 target_link_options(zq_options INTERFACE ${zq_linker_options})
 if(ZQ_PACK_RELATIVE_RELOCS)
