@@ -93,6 +93,26 @@ include_directories(${PROJECT_SOURCE_DIR})
 set(ZQ_MODULE_DIR ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_BUILD_RPATH "\$ORIGIN/../lib;${ZQ_MODULE_DIR}")
 
+# Every static library uses one precompiled header, built once by a target of
+# its own. A precompiled header serves a file only when compiled with the
+# same options and with no macro it uses defined differently: the host has
+# the options of every library and the definitions they all share (a library
+# may add Qt modules, whose definitions the header does not use; GCC and
+# clang both accept that).
+function(zq_use_library_pch target)
+  if(NOT TARGET zq_library_pch)
+    add_library(zq_library_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/Empty.cpp)
+    target_link_libraries(zq_library_pch PRIVATE Qt6::Widgets Qt6::PrintSupport zq_options)
+    if(ZQ_WERROR)
+      target_compile_options(zq_library_pch PRIVATE -Werror)
+    endif()
+    set_target_properties(zq_library_pch PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_precompile_headers(zq_library_pch PRIVATE <QtCore/QString> <QtCore/QVariant> <QtCore/QList>
+                              <QtCore/QObject>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zq_library_pch)
+endfunction()
+
 # zq_module(<target> [ONDEMAND] DEPS <targets...>)
 # Builds every source below the current folder into one static library.
 # A folder without sources yet is an interface library, so dependents link alike.
@@ -146,7 +166,7 @@ function(zq_module target)
     if(ZQ_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
-    target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QObject>)
+    zq_use_library_pch(${target})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${link_deps})

@@ -1,0 +1,1 @@
+// The source the targets that only build a precompiled header compile.
