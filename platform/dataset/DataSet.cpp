@@ -44,11 +44,9 @@ TDataSet::~TDataSet()
     // by now); here only the links and the fields are let go.
     for (TDataSource* source : QList<TDataSource*>(FDataSources))
         source->SetDataSet(nullptr);
-    for (TField* f : QList<TField*>(FFields.FList)) {
+    FreeDefaultFields();
+    for (TField* f : FFields.FList)
         f->FDataSet = nullptr;
-        if (f->FDefaultField)
-            delete f;
-    }
 }
 
 // --- life --------------------------------------------------------------------
@@ -130,14 +128,7 @@ void TDataSet::CloseCursor()
     FCurrent = -1;
     FBof = FEof = true;
     ClearBuffers();
-    if (FDefaultFields) {
-        for (TField* f : QList<TField*>(FFields.FList)) {
-            f->FDataSet = nullptr;
-            delete f;
-        }
-        FFields.FList.clear();
-        FDefaultFields = false;
-    }
+    FreeDefaultFields();
     DataEvent(deUpdateState, 0);
 }
 
@@ -155,9 +146,11 @@ void TDataSet::ClearBuffers()
 void TDataSet::BindFields()
 {
     if (FFields.Count() == 0 || FDefaultFields) {
+        // Those of an open that failed after making them are made anew.
+        FreeDefaultFields();
         for (int i = 0; i < FFieldDefs.Count(); ++i) {
             const TFieldDef& def = FFieldDefs[i];
-            TField* f = CreateDefaultField(def.DataType, nullptr);
+            TField* f = FOwnedFields.emplace_back(CreateDefaultField(def.DataType, nullptr)).get();
             f->FFieldName = def.Name;
             f->FSize = def.Size;
             f->FPrecision = def.Precision;
@@ -701,16 +694,23 @@ void TDataSet::AddField(TField* field)
 {
     if (Active())
         DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"), this);
-    if (FDefaultFields) {
-        for (TField* f : QList<TField*>(FFields.FList))
-            delete f;
-        FFields.FList.clear();
-        FDefaultFields = false;
-    }
+    FreeDefaultFields();
     if (FFields.FindField(field->FieldName()))
         DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()), this);
     field->FDataSet = this;
     FFields.FList.append(field);
+}
+
+void TDataSet::FreeDefaultFields()
+{
+    if (!FDefaultFields)
+        return;
+    // Unlinked first: a field that still knows its dataset leaves it as it goes.
+    for (const std::unique_ptr<TField>& f : FOwnedFields)
+        f->FDataSet = nullptr;
+    FFields.FList.clear();
+    FOwnedFields.clear();
+    FDefaultFields = false;
 }
 
 void TDataSet::RemoveField(TField* field)

@@ -45,6 +45,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDataSource;
 class TFilterExpression;
@@ -272,6 +273,8 @@ private:
     QList<TField*> FieldList(const QString& names) const;
     void CompileFilter();
     void ChangeFilter(bool always, const std::function<void()>& change);
+    // Lets go of the default fields (they leave Fields) when there are any.
+    void FreeDefaultFields();
 
     TFields FFields;
     TFieldDefs FFieldDefs;
@@ -284,6 +287,8 @@ private:
     bool FModified = false;
     bool FReadOnly = false;
     bool FDefaultFields = false;
+    // The default fields, which the dataset made and owns; Fields lists them.
+    std::vector<std::unique_ptr<TField>> FOwnedFields;
     bool FInNewRecord = false;
     int FDisableCount = 0;
     TDataSetState FDisabledState = dsInactive;

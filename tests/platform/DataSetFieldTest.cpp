@@ -232,6 +232,37 @@ TEST(DataSetField, PersistentFieldsSurviveCloseAndCalculatedFieldsFollowTheRow)
     EXPECT_EQ(Names(t, "ID"), "3") << "opens again with the fields it has left";
 }
 
+// The fields made from the definitions live while the table is open; an open
+// that fails after making them (here at the filter) leaves none behind to
+// double the next open's.
+TEST(DataSetField, DefaultFieldsLiveWhileTheTableIsOpen)
+{
+    TMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 10);
+    t.CreateDataSet();
+    EXPECT_TRUE(t.DefaultFields());
+    EXPECT_EQ(t.Fields().Count(), 2);
+    t.Close();
+    EXPECT_EQ(t.Fields().Count(), 0);
+
+    t.SetFilter("MISSING = 1");
+    t.SetFiltered(true);
+    EXPECT_THROW(t.Open(), EDatabaseError);
+    t.SetFilter("");
+    t.Open();
+    EXPECT_EQ(t.Fields().Count(), 2);
+    t.Close();
+
+    // A field of one's own in place of the default ones.
+    auto* id = new TIntegerField(&t);
+    id->SetFieldName("ID");
+    id->SetDataSet(&t);
+    t.Open();
+    EXPECT_FALSE(t.DefaultFields());
+    EXPECT_EQ(t.Fields().Count(), 1);
+}
+
 TEST(DataSetField, RegistryReplacesTheDefaultClass)
 {
     TStateGuard state{PlatformState};
