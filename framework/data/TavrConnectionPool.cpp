@@ -3,11 +3,19 @@
 #include "framework/data/TavrSqlText.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
+
 TConnectionList::~TConnectionList() { Emptylist(); }
+
+TConnectionInstance* TConnectionList::Items(int index) const
+{
+    return index >= 0 && size_t(index) < FConnectionList.size() ? FConnectionList[size_t(index)].get() : nullptr;
+}
 
 TConnectionInstance* TConnectionList::GetaFreeConnection(bool isMultiDocument)
 {
-    for (TConnectionInstance* c : FConnectionList) {
+    for (const std::unique_ptr<TConnectionInstance>& owned : FConnectionList) {
+        TConnectionInstance* c = owned.get();
         if (c->Busy)
             continue;
         c->Busy = true;
@@ -22,14 +30,13 @@ TConnectionInstance* TConnectionList::GetaFreeConnection(bool isMultiDocument)
     if (!CurrentSQLConnection)
         throw Exception(QStringLiteral("Nu exista o conexiune curenta de copiat."));
 
-    auto* c = new TConnectionInstance();
+    TConnectionInstance* c = FConnectionList.emplace_back(std::make_unique<TConnectionInstance>()).get();
     c->CloneProperties(*CurrentSQLConnection);
     c->Params().SetValue(QStringLiteral("User_Name"), CurrentSQLConnection->Params().Value(QStringLiteral("User_Name")));
     c->Params().SetValue(QStringLiteral("Password"), CurrentSQLConnection->Params().Value(QStringLiteral("Password")));
     c->Busy = true;
     c->MultiDocument = isMultiDocument;
     c->FirmaChanged = c->LunaChanged = c->SubunitChanged = c->UserChanged = true;
-    FConnectionList.append(c);
     c->ZQ_ConnectionIndex = int(FConnectionList.size()) - 1;
     if (isMultiDocument) {
         c->ZQ_DocNestIndex = ++FIndexUnicConn;
@@ -58,32 +65,32 @@ TConnectionInstance* TConnectionList::GetaFreeConnection(bool isMultiDocument)
 
 void TConnectionList::ReleaseConection(TConnectionInstance* aConnection)
 {
-    const qsizetype at = FConnectionList.lastIndexOf(aConnection);
-    if (at < 0)
+    const auto at = std::find_if(FConnectionList.rbegin(), FConnectionList.rend(),
+                                 [&](const std::unique_ptr<TConnectionInstance>& c) { return c.get() == aConnection; });
+    if (at == FConnectionList.rend())
         throw Exception(QStringLiteral("List index out of bounds (-1)"));
-    FConnectionList.removeAt(at);
+    const std::unique_ptr<TConnectionInstance> released = std::move(*at);
+    FConnectionList.erase(std::next(at).base());
     if (CurrentSQLConnection == aConnection)
         CurrentSQLConnection = nullptr;
-    aConnection->Close();
-    delete aConnection;
+    released->Close();
 }
 
 void TConnectionList::Emptylist()
 {
-    const QList<TConnectionInstance*> all = FConnectionList;
+    const std::vector<std::unique_ptr<TConnectionInstance>> all = std::move(FConnectionList);
     FConnectionList.clear();
-    for (TConnectionInstance* c : all) {
-        if (CurrentSQLConnection == c)
+    for (const std::unique_ptr<TConnectionInstance>& c : all) {
+        if (CurrentSQLConnection == c.get())
             CurrentSQLConnection = nullptr;
         c->Close();
-        delete c;
     }
 }
 
 void TConnectionList::Mark(bool TConnectionInstance::*mark)
 {
-    for (TConnectionInstance* c : FConnectionList)
-        c->*mark = true;
+    for (const std::unique_ptr<TConnectionInstance>& c : FConnectionList)
+        c.get()->*mark = true;
 }
 
 void TConnectionList::ResetUserChanged() { Mark(&TConnectionInstance::UserChanged); }

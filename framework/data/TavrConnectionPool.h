@@ -3,8 +3,9 @@
 // document gets its own session, a copy of the current connection.
 #include "framework/data/TavrSQLConnection.h"
 
-#include <QList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TConnectionInstance : public TTavrSQLConnection {
     Q_OBJECT
@@ -28,9 +29,10 @@ public:
     // Disconnects and frees a connection the pool handed out.
     void ReleaseConection(TConnectionInstance* aConnection);
     void Emptylist();
-    bool IsEmpty() const { return FConnectionList.isEmpty(); }
+    bool IsEmpty() const { return FConnectionList.empty(); }
     int Count() const { return int(FConnectionList.size()); }
-    TConnectionInstance* Items(int index) const { return FConnectionList.value(index); }
+    // nullptr outside the list.
+    TConnectionInstance* Items(int index) const;
 
     void ResetUserChanged();
     void ResetFirmaChanged();
@@ -44,7 +46,7 @@ public:
 private:
     void Mark(bool TConnectionInstance::*mark);
 
-    QList<TConnectionInstance*> FConnectionList;
+    std::vector<std::unique_ptr<TConnectionInstance>> FConnectionList;
     int FIndexUnicConn = 0;
 };
 
