@@ -163,7 +163,7 @@ void TTavrListDialogFrm::ApplyDesign()
     if (!ControlsState.PreferencesModuleKind)
         return;
     const int kind = ControlsState.PreferencesModuleKind();
-    const TDesignObj* design = kind >= 0 && kind < ModuleKindCount ? DesignObjs[size_t(kind)] : nullptr;
+    const TDesignObj* design = kind >= 0 && kind < ModuleKindCount ? DesignObjs[size_t(kind)].get() : nullptr;
     if (!design)
         return;
     SetColor(design->ViewColor);

@@ -18,7 +18,7 @@ struct TStripColors {
 
 TStripColors StripColors(int tipTab, TColor ownBack, TColor ownPage, TColor ownText)
 {
-    const TDesignObj* d = tipTab >= 0 && tipTab < int(DesignObjs.size()) ? DesignObjs[size_t(tipTab)] : nullptr;
+    const TDesignObj* d = tipTab >= 0 && tipTab < int(DesignObjs.size()) ? DesignObjs[size_t(tipTab)].get() : nullptr;
     if (!d)
         return {ownBack, ownPage, ownText, ownText};
     return {d->StartTabInactivColor, d->StartTabColor, d->TabFontColor, d->TabInactivFontColor};

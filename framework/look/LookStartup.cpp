@@ -51,7 +51,7 @@ void InitLookUnit()
     InitThemeUnit();
     CreateDesignObjs();
     if (!ImageSource)
-        ImageSource = new TTavrImageSource();
+        ImageSource = std::make_unique<TTavrImageSource>();
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, ToQColor(kHintColor));
     QToolTip::setPalette(tips);

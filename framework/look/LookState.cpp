@@ -5,10 +5,8 @@
 
 TLookState LookState;
 
-void TLookState::Reset()
-{
-    for (TDesignObj* design : DesignObjs)
-        delete design;
-    delete ImageSource;
-    *this = TLookState();
-}
+TLookState::TLookState() = default;
+TLookState::~TLookState() = default;
+TLookState& TLookState::operator=(TLookState&&) noexcept = default;
+
+void TLookState::Reset() { *this = TLookState(); }

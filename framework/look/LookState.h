@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TDesignObj;
@@ -69,13 +70,18 @@ inline constexpr TFormsPalette InitialFormsPalette = {{
 }};
 
 struct TLookState {
+    // Out of line: the owned classes are only declared here.
+    TLookState();
+    ~TLookState();
+    TLookState& operator=(TLookState&&) noexcept;
+
     // The application-kind number (TavrDesign.h).
     int ApplicationKind = 0;
-    // The six module design objects, owned; made by InitLookUnit.
-    std::array<TDesignObj*, 6> DesignObjs = {};
+    // The six module design objects; made by InitLookUnit.
+    std::array<std::unique_ptr<TDesignObj>, 6> DesignObjs;
     TFormsPalette FormsPalette = InitialFormsPalette;
-    // The image repository (TavrImageSource.h), owned; made by InitLookUnit.
-    TTavrImageSource* ImageSource = nullptr;
+    // The image repository (TavrImageSource.h); made by InitLookUnit.
+    std::unique_ptr<TTavrImageSource> ImageSource;
     // Executable names of the form-designer host (TavrModernLook.h).
     QStringList FormDesignerHostNames = {QStringLiteral("zqedesigner")};
     TMdTokens Tokens;

@@ -15,9 +15,9 @@
 
 void CreateDesignObjs()
 {
-    for (TDesignObj*& obj : DesignObjs) {
+    for (std::unique_ptr<TDesignObj>& obj : DesignObjs) {
         if (!obj)
-            obj = new TDesignObj();
+            obj = std::make_unique<TDesignObj>();
     }
 }
 

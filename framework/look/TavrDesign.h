@@ -124,7 +124,7 @@ private:
 
 // The six global design objects, one per module kind (CreateDesignObjs makes
 // them at start-up; the look state owns them).
-inline std::array<TDesignObj*, ModuleKindCount>& DesignObjs = LookState.DesignObjs;
+inline std::array<std::unique_ptr<TDesignObj>, ModuleKindCount>& DesignObjs = LookState.DesignObjs;
 void CreateDesignObjs();
 
 // The edition tag of the background-picture key for an application kind.

@@ -180,7 +180,7 @@ void TDesignObj::SetCustom(TTavrModuleKind kind, int aTip, bool isDesignState)
     FillPreset(ini, aTip, TipDesign);
     const QString s = QStringLiteral("ZQE_DESIGN");
     if (!isDesignState) {
-        if (const TDesignObj* global = DesignObjs[kind])
+        if (const TDesignObj* global = DesignObjs[kind].get())
             ABO_Invisible = global->ABO_Invisible;
         Cfg_sUser = ini.ReadString(s, QStringLiteral("Cfg_User"), QString());
         BOriz = ini.ReadInteger(s, QStringLiteral("BOriz_DATE"), 0);

@@ -179,7 +179,7 @@ private:
 };
 
 // The one image repository of the program (look unit start-up to shut-down).
-inline TTavrImageSource*& ImageSource = LookState.ImageSource;
+inline std::unique_ptr<TTavrImageSource>& ImageSource = LookState.ImageSource;
 
 // Every pixel of OldColor becomes NewColor.
 void ReplaceBitmapColor(QImage& Bitmap, TColor OldColor, TColor NewColor);

@@ -64,7 +64,7 @@ bool TTavrTransparentPanel::MainWindowKind(TTavrModuleKind& AKind) const
 void TTavrTransparentPanel::CaptureGradient(const QWidget* Main)
 {
     MainWndParent = true;
-    const TDesignObj* design = DesignObjs[Kind];
+    const TDesignObj* design = DesignObjs[Kind].get();
     AStartColor = design ? design->StartBkColor : clBtnFace;
     AEndColor = design ? design->EndBkColor : clBtnFace;
     UniColor = AStartColor == AEndColor;
@@ -178,7 +178,7 @@ void TTavrTransparentPanel::resizeEvent(QResizeEvent* event)
 {
     TPanel::resizeEvent(event);
     // Another size, or the design's colours changed since the capture.
-    const TDesignObj* design = MainWndParent ? DesignObjs[Kind] : nullptr;
+    const TDesignObj* design = MainWndParent ? DesignObjs[Kind].get() : nullptr;
     if (FBackground.size() != size() ||
         (design && (design->StartBkColor != AStartColor || design->EndBkColor != AEndColor))) {
         ClearBackground();

@@ -140,7 +140,7 @@ void TTavrSForm::ShowAsDocuments()
     LAll->setFont(bold);
     BFindText->hide();
     BFindTextNext->hide();
-    if (const TDesignObj* design = DesignObjs[0]) {
+    if (const TDesignObj* design = DesignObjs[0].get()) {
         PSpeedBtn->SetColor(design->StartTabInactivColor);
         // The caption stays readable on the strip's colour.
         SetControlFontColor(LAll, qGray(ToQColor(design->StartTabInactivColor).rgb()) < 128 ? clWhite : clBlack);

@@ -150,7 +150,7 @@ TTavrSForm::TTavrSForm(QWidget* AOwner, bool WithDocuments) : TTavrDBSearchBaseF
 
 void TTavrSForm::ApplyDesign()
 {
-    const TDesignObj* design = DesignObjs[0];
+    const TDesignObj* design = DesignObjs[0].get();
     if (!design)
         return;
     SetBaseColors(design->ViewColor);

@@ -43,7 +43,7 @@ TEST(ControlsGallery, Screenshots)
     TStateGuard state{LookState, ControlsState, CoreState, DataState, FormsState};
     InitControlsUnit();
     TProgramFormats formats;
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     CreateDesignObjs();
     for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope theme(mode);
@@ -217,7 +217,7 @@ TEST(ControlsGallery, TouchMenuScreenshots)
     TProgramFormats formats;
     TempExeFolder exe;
     ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     CreateDesignObjs();
     QMenu menu;
     menu.addAction(QStringLiteral("&Nou"));

@@ -48,7 +48,7 @@ TEST(DataControlsGallery, Screenshots)
     TStateGuard state{LookState, ControlsState, CoreState, FormsState};
     TProgramFormats formats;
     TempExeFolder exe;
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     CreateDesignObjs();
     for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope theme(mode);
@@ -234,7 +234,7 @@ TEST(DataControlsGallery, KeyPicturesReadWellInEveryTheme)
 {
     TStateGuard state{LookState, ControlsState, CoreState, FormsState};
     TempExeFolder exe;
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     CreateDesignObjs();
     for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope theme(mode);

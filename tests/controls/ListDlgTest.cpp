@@ -536,7 +536,7 @@ TEST_F(ListDlgTest, ThePreferencesModuleKindColoursTheList)
 {
     TStateGuard state{LookState};
     CreateDesignObjs();
-    TDesignObj* design = DesignObjs[mService];
+    TDesignObj* design = DesignObjs[mService].get();
     design->ViewColor = 0x203040;
     design->ViewGColor = 0x808080;
     design->VTitleFontColor = 0x00FFFF;

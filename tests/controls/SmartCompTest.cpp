@@ -119,7 +119,7 @@ TEST_F(SmartCompTest, ASizeableEditFormGetsTheStripAndHandsItNumbers)
 {
     TempExeFolder exe;
     ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
-    ImageSource = new TTavrImageSource(); // the buttons' pictures
+    ImageSource = std::make_unique<TTavrImageSource>(); // the buttons' pictures
     TTavrDBEditForm form;
     form.setObjectName(QStringLiteral("FrmPret"));
     form.DynamicWidth = true;

@@ -255,7 +255,7 @@ TEST_F(BrowserFormsTest, TheLowerPanesHeightIsKeptBetweenShows)
 
 TEST_F(BrowserFormsTest, ScreenshotsOfTheViewer)
 {
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     ImageSource->Loaded();
     WithPanes();
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {

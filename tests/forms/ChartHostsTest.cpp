@@ -237,7 +237,7 @@ TEST(ChartDataText, WritesEverySeriesKind)
 
 TEST_F(ChartHostsTest, ScreenshotsOfThePrintPreviewAndExportHosts)
 {
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     ImageSource->Loaded();
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope scope(mode);

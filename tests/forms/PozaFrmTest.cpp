@@ -246,7 +246,7 @@ TEST_F(PozaFrmTest, ShowPozaBrowsesTheListAndTheHookOpensFiles)
 
 TEST_F(PozaFrmTest, ScreenshotsOfThePictureViewerAndColourPicker)
 {
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     ImageSource->Loaded();
     const QString file = Picture(QStringLiteral("vedere.jpg"), {560, 260}, "JPEG");
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {

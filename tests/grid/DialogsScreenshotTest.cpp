@@ -76,7 +76,7 @@ TEST(DialogsScreenshot, BalloonToastInputBoxProgressAndColourPicker)
         TStateGuard state{CoreState, LookState};
         TDialogTheme theme(mode);
         TempExeFolder exe;
-        ImageSource = new TTavrImageSource();
+        ImageSource = std::make_unique<TTavrImageSource>();
         // As a program starts the look layer: the toast's look, the kind
         // buttons and the theme colours of the core's dialogs.
         InitLookUnit();

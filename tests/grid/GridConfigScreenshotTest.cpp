@@ -44,7 +44,7 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
 {
     TStateGuard state{LookState, CoreState, FormatSettings()};
     SetProgramFormats();
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TConfigTheme theme(mode);
         // Each picture starts without a stored layout.

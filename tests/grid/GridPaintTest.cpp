@@ -363,7 +363,7 @@ TEST(GridPaint, FrozenColumnsStayInViewInTheFixedColour)
 TEST(GridPaint, Screenshots)
 {
     TStateGuard state{LookState};
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeScope theme(mode);
         TMemTable units;

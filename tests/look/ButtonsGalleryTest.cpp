@@ -229,7 +229,7 @@ QImage Gallery(TColor back)
 TEST(ButtonsGallery, EveryButtonAndPanelInTheThreeThemes)
 {
     TStateGuard state{LookState};
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     ImageSource->Loaded();
     const std::pair<TTavrThemeMode, TColor> themes[] = {
         {TTavrThemeMode::Normal, RGB(240, 240, 240)},

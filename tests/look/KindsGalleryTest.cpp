@@ -53,7 +53,7 @@ QImage KindsSheet(TColor back)
 TEST(KindsGallery, EveryKindsPictureInTheThreeThemes)
 {
     TStateGuard state{LookState};
-    ImageSource = new TTavrImageSource();
+    ImageSource = std::make_unique<TTavrImageSource>();
     const std::pair<TTavrThemeMode, TColor> themes[] = {
         {TTavrThemeMode::Normal, RGB(240, 240, 240)},
         {TTavrThemeMode::Light, RGB(250, 250, 252)},

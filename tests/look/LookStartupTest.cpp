@@ -16,13 +16,13 @@ TEST(LookStartup, FixesTheModeAndMakesTheDesignObjects)
     TEnvVar env("ZQE_THEME", std::nullopt);
     InitLookUnit();
     EXPECT_EQ(ThemeMode(), TTavrThemeMode::Light);
-    for (TDesignObj* d : DesignObjs) {
+    for (const std::unique_ptr<TDesignObj>& d : DesignObjs) {
         ASSERT_NE(d, nullptr);
     }
     EXPECT_EQ(DesignObjs[mListe]->StartTabColor, 4276545); // the dark design until the designs load
     EXPECT_EQ(FromQColor(QToolTip::palette().color(QPalette::ToolTipBase)), 15131353);
-    TDesignObj* first = DesignObjs[mDate];
+    TDesignObj* first = DesignObjs[mDate].get();
     InitLookUnit();
-    EXPECT_EQ(DesignObjs[mDate], first); // made once for the whole run
+    EXPECT_EQ(DesignObjs[mDate].get(), first); // made once for the whole run
     TThemeModeScope normal(TTavrThemeMode::Normal); // back to Normal for the tests after this one
 }

@@ -18,7 +18,7 @@ TEST(LookState, ResetGivesTheStartUpValuesAndFreesTheDesigns)
     TitleBarServices().TranslationMode = [] { return true; };
 
     LookState.Reset();
-    for (TDesignObj* d : DesignObjs)
+    for (const auto& d : DesignObjs)
         EXPECT_EQ(d, nullptr);
     EXPECT_EQ(ApplicationKind, 0);
     EXPECT_EQ(RAD_BTN, 6);

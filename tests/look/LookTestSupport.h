@@ -66,7 +66,7 @@ private:
 // in that theme.
 inline void ThemeDesignObjs()
 {
-    for (TDesignObj* d : DesignObjs) {
+    for (const std::unique_ptr<TDesignObj>& d : DesignObjs) {
         d->SetDark();
         d->ThemeValues();
     }

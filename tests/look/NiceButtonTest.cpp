@@ -27,7 +27,7 @@ class NiceButton : public ::testing::Test {
 protected:
     NiceButton()
     {
-        ImageSource = new TTavrImageSource();
+        ImageSource = std::make_unique<TTavrImageSource>();
         ImageSource->Loaded();
     }
     TStateGuard FState{LookState, CoreState};

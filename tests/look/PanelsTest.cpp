@@ -267,7 +267,7 @@ public:
 TEST_F(Panels, TransparentPanelOnAMainWindow)
 {
     CreateDesignObjs();
-    TDesignObj* design = DesignObjs[mService];
+    TDesignObj* design = DesignObjs[mService].get();
     design->StartBkColor = RGB(0, 0, 0);
     design->EndBkColor = RGB(200, 100, 0);
     TTavrMainWnd main;

@@ -20,7 +20,7 @@ class ButtonLooks : public ::testing::Test {
 protected:
     ButtonLooks()
     {
-        ImageSource = new TTavrImageSource();
+        ImageSource = std::make_unique<TTavrImageSource>();
         ImageSource->Loaded();
     }
     TStateGuard FState{LookState, CoreState};
