@@ -15,7 +15,7 @@
 #include <thread>
 
 namespace {
-// The application object as owner means no owner, as the framework always did.
+// The application object as owner means no owner (docs/architecture.md, component model).
 QObject* RealOwner(QObject* owner) { return owner == QCoreApplication::instance() ? nullptr : owner; }
 } // namespace
 

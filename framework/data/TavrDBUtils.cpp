@@ -11,7 +11,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +22,7 @@ TTavrSQLConnection* ConnOrCurrent(TTavrSQLConnection* conn) { return conn ? conn
 // A procedure of the administration schema, prepared on the connection.
 std::unique_ptr<TTavrDBStoredProc> AdminProc(TTavrSQLConnection* conn, const QString& name)
 {
-    auto sp = std::make_unique<TTavrDBStoredProc>(QCoreApplication::instance());
+    auto sp = std::make_unique<TTavrDBStoredProc>(nullptr);
     sp->SetSqlConnection(ConnOrCurrent(conn));
     sp->SetProcName(name);
     if (!sp->Prepared())
