@@ -18,6 +18,8 @@ public:
         if (FOn)
             QApplication::restoreOverrideCursor();
     }
+    // Whether the cursor shows: only in an interactive widget program.
+    bool Shown() const { return FOn; }
     TSQLWaitCursor(const TSQLWaitCursor&) = delete;
     TSQLWaitCursor& operator=(const TSQLWaitCursor&) = delete;
 

@@ -4,15 +4,13 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrSqlText.h"
+#include "framework/data/TavrWorkerCall.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <exception>
-#include <latch>
-#include <thread>
 
 namespace {
 // The application object as owner means no owner (docs/architecture.md, component model).
@@ -211,27 +209,5 @@ void TTavrDBStoredProc::ExecProcOnThread()
     // the worker only runs the call.
     TDBConnection* conn = CheckConnection();
     Prepare();
-    std::exception_ptr failure;
-    QEventLoop wait;
-    std::latch lent(1);
-    std::thread worker([&] {
-        lent.wait();
-        try {
-            TDBStoredProc::ExecProc();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    // The connection belongs to the worker until it ends: timers and queued
-    // calls that reach it meanwhile are refused as busy, and the window only
-    // repaints, without user input that could start other database work.
-    conn->LendTo(worker.get_id());
-    lent.count_down();
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    conn->LendTo(std::thread::id());
-    // The worker's error, with its own type and SQLSTATE.
-    if (failure)
-        std::rethrow_exception(failure);
+    RunOnWorker(*conn, [this] { TDBStoredProc::ExecProc(); });
 }

@@ -9,12 +9,14 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSqlText.h"
+#include "framework/data/TavrWorkerCall.h"
 #include "platform/dataset/Field.h"
 #include "platform/Trace.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -51,7 +53,15 @@ void TTavrSQLConnection::DoConnect()
     if (IsPostgreSQL && !Connected())
         Params().SetValue(QStringLiteral("ApplicationName"), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     ZQ_Params.clear();
-    TDBConnection::DoConnect();
+    // A server that takes the connection and does not answer holds the connect
+    // for the login time-out (DefaultLoginTimeout): meanwhile the operator sees
+    // the wait cursor over windows that still repaint. A local file opens at once.
+    const TSQLWaitCursor wait;
+    if (wait.Shown() && DriverKind() == TDBDriverKind::PostgreSQL &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        RunOnWorker(*this, [this] { TDBConnection::DoConnect(); });
+    else
+        TDBConnection::DoConnect();
 }
 
 void TTavrSQLConnection::SetConnected(bool value)

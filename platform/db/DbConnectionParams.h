@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+// The seconds a connect waits for a server that takes the connection and does
+// not answer, unless "LoginTimeout" gives others.
+inline constexpr int DefaultLoginTimeout = 10;
+
 class TDBConnectionParams {
 public:
     // Empty for a name that is not set.

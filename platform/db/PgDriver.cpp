@@ -363,7 +363,7 @@ QList<QPair<QByteArray, QByteArray>> TPgDriver::ConnectOptions(const TDBConnecti
     // A server that accepts the connection and never answers must not hold
     // the program for long.
     const QString timeout = params.Value(QStringLiteral("LoginTimeout"));
-    add("connect_timeout", timeout.trimmed().isEmpty() ? QStringLiteral("10") : timeout);
+    add("connect_timeout", timeout.trimmed().isEmpty() ? QString::number(DefaultLoginTimeout) : timeout);
     // Qt strings are Unicode: the wire always carries UTF-8.
     add("client_encoding", QStringLiteral("UTF8"));
     return options;

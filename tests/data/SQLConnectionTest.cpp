@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -9,7 +10,10 @@
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 class ErpConnectionTest : public ErpTest {
 protected:
@@ -365,4 +369,40 @@ TEST_F(ErpConnectionTest, ALostSessionIsReplacedWithTheCompanySetUp)
     EXPECT_NE(BackendPid(*Conn), first);
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM tmp_zq_session")).toInt(), 0);
     EXPECT_EQ(Setting(QStringLiteral("DateStyle")), QStringLiteral("German, DMY"));
+}
+
+// A server that takes the connection and never answers: until the login
+// time-out ends the connect, the operator sees the wait cursor, and the
+// windows keep repainting (a timer still runs) without taking input.
+TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheTimeOut)
+{
+    TStateGuard state{CoreState};
+    InteractiveMode = true;
+    const SilentServer server;
+    TTavrSQLConnection conn;
+    conn.SetDriverName(QStringLiteral("PG"));
+    conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conn.Params().SetValue(QStringLiteral("Port"), QString::number(server.Port()));
+    conn.Params().SetValue(QStringLiteral("User_Name"), QStringLiteral("nimeni"));
+    conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("1"));
+    std::optional<Qt::CursorShape> seen;
+    QString busy;
+    QTimer::singleShot(0, [&] {
+        seen = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        try {
+            conn.Connected();
+        } catch (const EDBEngineError& e) {
+            busy = e.SQLState();
+        }
+    });
+    try {
+        conn.Open();
+        ADD_FAILURE() << "connected to a server that never answers";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("timeout expired"))) << qPrintable(e.Message());
+    }
+    EXPECT_EQ(seen, CoreState.SQLWaitCursor);
+    EXPECT_EQ(busy, QStringLiteral("55006")) << "the connection is the worker's while it connects";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(conn.Connected());
 }

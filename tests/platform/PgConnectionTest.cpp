@@ -4,10 +4,6 @@
 #include "platform/db/PgDriver.h"
 #include "platform/db/SqliteDriver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <type_traits>
 
 #include <QDate>
@@ -379,6 +375,7 @@ TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
         const char* Given;
         const char* Sent;
     } cases[] = {{"", "10"}, {" 3 ", "3"}, {"120", "120"}};
+    static_assert(DefaultLoginTimeout == 10);
     for (const Case& c : cases) {
         TDBConnectionParams params;
         params.SetValue(QStringLiteral("LoginTimeout"), QString::fromLatin1(c.Given));
@@ -389,21 +386,12 @@ TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
         EXPECT_EQ(sent, QByteArray(c.Sent)) << c.Given;
     }
 
-    // The kernel accepts the connection; nobody ever reads or answers.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const AtScopeEnd closeListener([listener] { close(listener); });
+    const SilentServer server;
 
     TDBConnection conn;
     conn.SetDriverName(QStringLiteral("PG"));
     conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-    conn.Params().SetValue(QStringLiteral("Port"), QString::number(ntohs(address.sin_port)));
+    conn.Params().SetValue(QStringLiteral("Port"), QString::number(server.Port()));
     conn.Params().SetValue(QStringLiteral("User_Name"), QStringLiteral("nimeni"));
     conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("2"));
     const EDBEngineError e = ErrorOf([&] { conn.Open(); });

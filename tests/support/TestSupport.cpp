@@ -10,6 +10,11 @@
 #include <QRandomGenerator>
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 TempExeFolder::TempExeFolder() : FPrevious(ExeFolder()) { SetExeFolder(FDir.path()); }
 
 TempExeFolder::~TempExeFolder() { SetExeFolder(FPrevious); }
@@ -128,4 +133,23 @@ QString ArtifactFile(const QString& name)
     const QString folder = QStringLiteral(ZQ_TEST_ARTIFACTS_DIR);
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + name;
+}
+
+SilentServer::SilentServer()
+{
+    FSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(FSocket, 4) != 0 || getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on the loopback address");
+    FPort = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer()
+{
+    if (FSocket >= 0)
+        close(FSocket);
 }

@@ -64,6 +64,21 @@ private:
     std::function<void()> FAction;
 };
 
+// A server on the loopback address that takes every connection (the kernel
+// accepts it) and never reads or answers: a database server that hangs.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int Port() const { return FPort; }
+
+private:
+    int FSocket = -1;
+    int FPort = 0;
+};
+
 // A file under tests/ of the source tree (fixtures, sample files).
 QString TestSourceFile(const QString& relative);
 
