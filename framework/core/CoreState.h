@@ -8,15 +8,18 @@
 #include "platform/Colors.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <array>
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QMenu;
 class QPlainTextEdit;
 class QPoint;
@@ -24,10 +27,17 @@ class QPushButton;
 class QWidget;
 class TBlobField;
 class TCstParsingTokens;
+class TMsgHolder;
+class TPerfPoller;
 class TProcTimeContor;
 class TmlCatalogue;
+class TTavrFileReader;
+class TTavrFileWriter;
+class TTavrProgres;
 class TTavrSQLConnection;
+class TTavrTimeMessageForm;
 class TTimerClock;
+struct QMetaObject;
 struct TTraceReceiver;
 
 // Handler for double clicks on the trace window's flag lines.
@@ -76,6 +86,14 @@ private:
     QMap<QString, int> FItems;
 };
 
+// Count, total and maximum of one measuring point of the profiler
+// (TavrPerf.h), in counter ticks.
+struct TPerfRec {
+    qint64 Count = 0;
+    qint64 Ticks = 0;
+    qint64 Max = 0;
+};
+
 struct TCoreState {
     // Switches (TavrGlobals.h).
     bool InteractiveMode = false;
@@ -107,6 +125,28 @@ struct TCoreState {
     std::unique_ptr<TTraceReceiver> TraceReceiver;
     TOnDblClickKMemo KMemoDblClickHandler;
     std::function<QDateTime()> HolderClock = [] { return QDateTime::currentDateTime(); };
+    // The window, made on first use, and its stopwatch: the start, the last
+    // step and the last SQL statement.
+    QPointer<TMsgHolder> HolderWindow;
+    QTime CronoStart, CronoLastStep, LastSqlTime;
+
+    // The per-user store (TavrPersistent.h): its path, the classes of its
+    // reader and writer (none: the XML ones) and the reader and writer, made
+    // on first use.
+    QString PersistencePath;
+    const QMetaObject* PersistenceReaderClass = nullptr;
+    const QMetaObject* PersistenceWriterClass = nullptr;
+    std::unique_ptr<TTavrFileReader> PersistenceReader;
+    std::unique_ptr<TTavrFileWriter> PersistenceWriter;
+
+    // The core's own windows while they exist: the progress window
+    // (TavrProgres.h), the toast shown (TavrTimeMessage.h), and the open and
+    // save dialogs, made on first use and kept for the run (WinOpenDlg.h).
+    QPointer<TTavrProgres> ProgressWindow;
+    QPointer<TTavrTimeMessageForm> CurrentToast;
+    QPointer<QFileDialog> OpenDialog, SaveDialog;
+    // The program's current folder when one was set (CurrentFolder.h).
+    QString CurrentFolderOverride;
 
     // The message dialog (TavrMultiLangDlg.h).
     QString DlgUserName;
@@ -139,7 +179,12 @@ struct TCoreState {
     Qt::CursorShape SQLWaitCursor = Qt::BusyCursor;
     QString ScriptKey;
     std::unique_ptr<QStringList> TestScriptForms, TestScriptLines;
+    // The profiler (TavrPerf.h): its switch, its points since the window
+    // started, and the poller of its keys.
     bool PerfEnabled = false;
+    QHash<QString, TPerfRec> PerfPoints;
+    qint64 PerfWindowStart = 0;
+    QPointer<TPerfPoller> PerfPoller;
     TProcTimeContor* ProcContor = nullptr;
     std::unique_ptr<TCstParsingTokens> CstParsingTokens;
 
@@ -161,7 +206,8 @@ struct TCoreState {
     std::function<void(QWidget* Window, QWidget* Strip)> MoveByStrip;
     std::function<QWidget*(QWidget* Window)> MakeTitleBar;
 
-    // Every value as before start-up; objects the state owns are freed.
+    // Every value as before start-up; objects the state owns are freed,
+    // the windows it holds closed.
     void Reset();
 };
 

@@ -1,14 +1,11 @@
 #include "framework/core/CurrentFolder.h"
+#include "framework/core/CoreState.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
 
 namespace {
-QString& Override()
-{
-    static QString folder;
-    return folder;
-}
+QString& Override() { return CoreState.CurrentFolderOverride; }
 } // namespace
 
 QString CurrentFolder() { return Override().isEmpty() ? QDir::currentPath() : Override(); }

@@ -35,11 +35,11 @@
 
 namespace {
 
-QPointer<TMsgHolder> Holder;
+QPointer<TMsgHolder>& Holder = CoreState.HolderWindow;
 // Stopwatch and SQL timings: times of day; invalid while not started.
-QTime CronoStart;
-QTime CronoLastStep;
-QTime LastSqlTime;
+QTime& CronoStart = CoreState.CronoStart;
+QTime& CronoLastStep = CoreState.CronoLastStep;
+QTime& LastSqlTime = CoreState.LastSqlTime;
 
 QString Rule(int count) { return QString(count, QChar(0x00AF)); }
 

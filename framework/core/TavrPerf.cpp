@@ -22,18 +22,15 @@ namespace {
 
 constexpr int ReportPoints = 80;
 
-struct TPerfState {
-    TPerfState() { Clock.start(); }
-    QElapsedTimer Clock;
-    qint64 WindowStart = 0;
-    QHash<QString, TPerfRec> Points;
-    QPointer<TPerfPoller> Poller;
-};
-
-TPerfState& State()
+// The counter's origin: the first reading in the run.
+const QElapsedTimer& Clock()
 {
-    static TPerfState state;
-    return state;
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock;
 }
 
 QString Number(const QString& format, double value, int width)
@@ -43,7 +40,7 @@ QString Number(const QString& format, double value, int width)
 
 } // namespace
 
-qint64 PerfCounter() { return State().Clock.nsecsElapsed() + 1; }
+qint64 PerfCounter() { return Clock().nsecsElapsed() + 1; }
 
 qint64 PerfFrequency() { return 1000000000; }
 
@@ -52,7 +49,7 @@ void PerfStop(const QString& Key, qint64 Start)
     if (!PerfEnabled || Start == 0)
         return;
     const qint64 elapsed = PerfCounter() - Start;
-    TPerfRec& point = State().Points[Key];
+    TPerfRec& point = CoreState.PerfPoints[Key];
     ++point.Count;
     point.Ticks += elapsed;
     point.Max = std::max(point.Max, elapsed);
@@ -69,13 +66,13 @@ void PerfReset()
 {
     if (!PerfEnabled)
         return;
-    State().Points.clear();
-    State().WindowStart = PerfCounter();
+    CoreState.PerfPoints.clear();
+    CoreState.PerfWindowStart = PerfCounter();
 }
 
 QString PerfReportFile() { return QDir(QDir::tempPath()).filePath(QStringLiteral("zqe_perf.txt")); }
 
-TPerfRec PerfPoint(const QString& Key) { return State().Points.value(Key); }
+TPerfRec PerfPoint(const QString& Key) { return CoreState.PerfPoints.value(Key); }
 
 void PerfDump()
 {
@@ -83,14 +80,14 @@ void PerfDump()
         return;
     const qint64 now = PerfCounter();
     const double freq = double(PerfFrequency());
-    std::vector<std::pair<QString, TPerfRec>> points(State().Points.constKeyValueBegin(),
-                                                     State().Points.constKeyValueEnd());
+    std::vector<std::pair<QString, TPerfRec>> points(CoreState.PerfPoints.constKeyValueBegin(),
+                                                     CoreState.PerfPoints.constKeyValueEnd());
     std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.second.Ticks > b.second.Ticks; });
 
     QStringList lines;
     lines << QStringLiteral("==== ") + FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), QDateTime::currentDateTime())
                  + QStringLiteral("  fereastra de masurare: ")
-                 + FormatFloat(QStringLiteral("0.0"), double(now - State().WindowStart) * 1000 / freq)
+                 + FormatFloat(QStringLiteral("0.0"), double(now - CoreState.PerfWindowStart) * 1000 / freq)
                  + QStringLiteral(" ms  (") + QCoreApplication::applicationFilePath() + QStringLiteral(") ====");
     lines << QStringLiteral("punct masurat").leftJustified(58) + QLatin1Char(' ')
                  + QStringLiteral("apeluri").rightJustified(9) + QLatin1Char(' ')
@@ -120,9 +117,8 @@ void PerfDump()
 
 void PerfInit()
 {
-    TPerfState& state = State();
-    delete state.Poller;
-    state.Points.clear();
+    delete CoreState.PerfPoller;
+    CoreState.PerfPoints.clear();
     PerfEnabled = false;
     try {
         const TMemIniFile ini(ExeFile(QStringLiteral("Defaults.Ini")));
@@ -133,10 +129,10 @@ void PerfInit()
     }
     if (!PerfEnabled)
         return;
-    state.WindowStart = PerfCounter();
+    CoreState.PerfWindowStart = PerfCounter();
     // The keys can only be watched in a program with windows.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        state.Poller = new TPerfPoller(QCoreApplication::instance());
+        CoreState.PerfPoller = new TPerfPoller(QCoreApplication::instance());
 }
 
 TPerfPoller::TPerfPoller(QObject* parent)

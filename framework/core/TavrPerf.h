@@ -12,13 +12,6 @@
 #include <QString>
 #include <QTimer>
 
-// Count, total and maximum of one measuring point, in counter ticks.
-struct TPerfRec {
-    qint64 Count = 0;
-    qint64 Ticks = 0;
-    qint64 Max = 0;
-};
-
 // Set once at start-up by PerfInit.
 inline bool& PerfEnabled = CoreState.PerfEnabled;
 

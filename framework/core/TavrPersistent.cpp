@@ -1,4 +1,5 @@
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/CurrentFolder.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -245,18 +246,17 @@ void TTavrXMLControlReader::SetFileName(const QString& FileName)
 // --- the store's configuration --------------------------------------------------------------
 
 namespace {
-struct TPersistenceState {
-    QString Path;
-    TTavrReaderClass ReaderClass = &TTavrXMLControlReader::staticMetaObject;
-    TTavrWriterClass WriterClass = &TTavrXMLControlWriter::staticMetaObject;
-    std::unique_ptr<TTavrFileReader> Reader;
-    std::unique_ptr<TTavrFileWriter> Writer;
-};
-
-TPersistenceState& State()
+// The classes in use: the XML ones unless others were set.
+TTavrReaderClass ReaderClass()
 {
-    static TPersistenceState state;
-    return state;
+    return CoreState.PersistenceReaderClass ? CoreState.PersistenceReaderClass
+                                            : &TTavrXMLControlReader::staticMetaObject;
+}
+
+TTavrWriterClass WriterClass()
+{
+    return CoreState.PersistenceWriterClass ? CoreState.PersistenceWriterClass
+                                            : &TTavrXMLControlWriter::staticMetaObject;
 }
 
 // The current reader or writer, made on first use as an instance of cls
@@ -273,49 +273,49 @@ T* CurrentOf(std::unique_ptr<T>& current, const QMetaObject* cls)
     if (!qobject_cast<T*>(object.get()))
         throw Exception(QStringLiteral("Unknown persistence class!"));
     current.reset(qobject_cast<T*>(object.release()));
-    current->SetFileName(State().Path);
+    current->SetFileName(CoreState.PersistencePath);
     return current.get();
 }
 } // namespace
 
-QString TTavrPersistenceConfig::GetPersistencePath() { return State().Path; }
+QString TTavrPersistenceConfig::GetPersistencePath() { return CoreState.PersistencePath; }
 
 void TTavrPersistenceConfig::SetPersistencePath(const QString& Path)
 {
-    if (Path == State().Path)
+    if (Path == CoreState.PersistencePath)
         return;
     ReleaseReader();
     ReleaseWriter();
-    State().Path = Path;
+    CoreState.PersistencePath = Path;
 }
 
 void TTavrPersistenceConfig::SetReaderClass(TTavrReaderClass ReaderClass)
 {
-    if (ReaderClass == State().ReaderClass)
+    if (ReaderClass == ::ReaderClass())
         return;
     ReleaseReader();
-    State().ReaderClass = ReaderClass;
+    CoreState.PersistenceReaderClass = ReaderClass;
 }
 
 void TTavrPersistenceConfig::SetWriterClass(TTavrWriterClass WriterClass)
 {
-    if (WriterClass == State().WriterClass)
+    if (WriterClass == ::WriterClass())
         return;
     ReleaseWriter();
-    State().WriterClass = WriterClass;
+    CoreState.PersistenceWriterClass = WriterClass;
 }
 
-ITavrReader* TTavrPersistenceConfig::GetReader() { return CurrentOf(State().Reader, State().ReaderClass); }
+ITavrReader* TTavrPersistenceConfig::GetReader() { return CurrentOf(CoreState.PersistenceReader, ReaderClass()); }
 
-ITavrWriter* TTavrPersistenceConfig::GetWriter() { return CurrentOf(State().Writer, State().WriterClass); }
+ITavrWriter* TTavrPersistenceConfig::GetWriter() { return CurrentOf(CoreState.PersistenceWriter, WriterClass()); }
 
-void TTavrPersistenceConfig::ReleaseReader() { State().Reader.reset(); }
+void TTavrPersistenceConfig::ReleaseReader() { CoreState.PersistenceReader.reset(); }
 
-void TTavrPersistenceConfig::ReleaseWriter() { State().Writer.reset(); }
+void TTavrPersistenceConfig::ReleaseWriter() { CoreState.PersistenceWriter.reset(); }
 
 void TTavrPersistenceConfig::Done()
 {
     ReleaseReader();
     ReleaseWriter();
-    State().Path.clear();
+    CoreState.PersistencePath.clear();
 }

@@ -26,7 +26,7 @@ constexpr int ClientWidth = 432;
 constexpr int ClientHeight = 69;
 const QString Keep = QStringLiteral(" ");
 
-QPointer<TTavrProgres> Progres;
+QPointer<TTavrProgres>& Progres = CoreState.ProgressWindow;
 
 QString Css(TColor c) { return ToQColor(c).name(); }
 

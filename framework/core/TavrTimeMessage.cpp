@@ -24,7 +24,7 @@ constexpr int FadeStepAlpha = 32;
 constexpr int TickMs = 200;
 constexpr int Radius = 12;
 
-QPointer<TTavrTimeMessageForm> Current;
+QPointer<TTavrTimeMessageForm>& Current = CoreState.CurrentToast;
 
 QFont ToastFont() { return QFont(QStringLiteral("Segoe UI"), 9); }
 

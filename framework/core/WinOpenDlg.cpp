@@ -1,4 +1,5 @@
 #include "framework/core/WinOpenDlg.h"
+#include "framework/core/CoreState.h"
 
 #include "platform/Application.h"
 #include "platform/FileSystem.h"
@@ -10,9 +11,10 @@
 
 namespace {
 
-// Made on first use and kept for the whole run; never freed, as the program
-// may ask again until it ends.
-QPointer<QFileDialog> OpenDialog, SaveDialog;
+// Made on first use and kept for the whole run, as the program may ask again
+// until it ends.
+QPointer<QFileDialog>& OpenDialog = CoreState.OpenDialog;
+QPointer<QFileDialog>& SaveDialog = CoreState.SaveDialog;
 
 QFileDialog* Make(QPointer<QFileDialog>& dialog, QFileDialog::AcceptMode mode)
 {

@@ -1,6 +1,7 @@
 #include "framework/data/DataState.h"
 
 #include "framework/data/TavrCustomizers.h"
+#include "platform/dataset/MemTable.h"
 
 TDataState DataState;
 

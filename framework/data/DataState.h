@@ -3,6 +3,7 @@
 // CoreState.h for the pattern): the units keep their names for these values
 // as references into DataState. Reset() puts every value back as it is
 // before InitDataUnit runs and frees what the state owns.
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ class TTavrDBModule;
 class TTavrDBSQLTable;
 class TTavrGlobalCustomizersManager;
 
+// The display texts of codes already read: table -> key -> field
+// expression -> text (TavrDBGlobal.h).
+using TLookupTextCache = QHash<QString, QHash<qint64, QHash<QString, QString>>>;
+
 struct TDataState {
     // The customizers registry (TavrCustomizers.h), made by InitDataUnit.
     std::unique_ptr<TTavrGlobalCustomizersManager> GlobalCustomizersManager;
@@ -33,8 +38,10 @@ struct TDataState {
     TDataSet* ChangeLogTable = nullptr;
     bool ViewOpening = false;
     bool SaveTouchesLockedDocs = false;
-    // The current user and its rights (TavrUserRights.h).
+    // The current user and its rights (TavrUserRights.h): the table read
+    // for the user, none until asked.
     int CurrentUserCode = 0;
+    std::unique_ptr<TMemTable> RightsTable;
     bool RightsLogOn = true;
     QPointer<QLabel> RightsModuleLabel;
     QPointer<QLabel> RightsOptionLabel;
@@ -77,6 +84,7 @@ struct TDataState {
     // object codes ("CodObiect"); none by default.
     QPointer<TTavrDBModule> ObjectModule;
     std::function<int(bool before, QString& path, QString& name)> TemplateEditorHook;
+    TLookupTextCache LookupTexts;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

@@ -4,6 +4,7 @@
 #include "framework/core/TavrLockFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
@@ -58,13 +59,7 @@ ITavrDBDataViewProps* GetDataViewProps(const TDataSet* dataSet)
 // --- display texts of codes ----------------------------------------------------------
 
 namespace {
-// table -> key -> field expression -> text
-using TLookupTextCache = QHash<QString, QHash<qint64, QHash<QString, QString>>>;
-TLookupTextCache& LookupTextCache()
-{
-    static TLookupTextCache cache;
-    return cache;
-}
+TLookupTextCache& LookupTextCache() { return DataState.LookupTexts; }
 
 struct TTimedCall {
     QString Name;

@@ -3,6 +3,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/data/DataState.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/FormatSettings.h"
@@ -15,7 +16,7 @@
 
 namespace {
 const QString RightsIndex = QStringLiteral("CodExternFunctie");
-std::unique_ptr<TMemTable> RightsTable;
+std::unique_ptr<TMemTable>& RightsTable = DataState.RightsTable;
 
 QString MapModule(const QString& moduleText)
 {

@@ -46,11 +46,10 @@ protected:
         Form->ZevuRavodaLists().Timeout = 5000;
         Form->show();
     }
-    void TearDown() override
-    {
-        Form.reset();
-        SetCurrentFolder(QString());
-    }
+    void TearDown() override { Form.reset(); }
+
+    // The current folder the search form keeps the list's layout in.
+    TStateGuard state{CoreState};
 
     QWidget* C(const QString& Name)
     {

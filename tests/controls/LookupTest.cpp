@@ -212,7 +212,6 @@ protected:
         if (IsSkipped())
             return;
         OpenCompany();
-        ClearLookupTextCache();
         Persons.FieldDefs().Add(QStringLiteral("CODPERS"), ftInteger);
         Persons.FieldDefs().Add(QStringLiteral("NUME"), ftString, 40);
         Persons.Open();
@@ -225,11 +224,6 @@ protected:
         Lookup.SetLookupField(QStringLiteral("codpers"));
         Lookup.SetLookupDisplay(QStringLiteral("nume;prenume"));
         Lookup.SetLookupSource(&Source);
-    }
-    void TearDown() override
-    {
-        ClearLookupTextCache();
-        ErpTest::TearDown();
     }
 
     TStateGuard Controls{ControlsState};

@@ -1,8 +1,10 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/CurrentFolder.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrProperties.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dataset/RecordStore.h"
+#include "support/StateGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +25,8 @@ namespace {
 class PersistentTest : public ::testing::Test {
 protected:
     void SetUp() override { SetCurrentFolder(dir.path()); }
-    void TearDown() override
-    {
-        TTavrPersistenceConfig::Done();
-        TTavrPersistenceConfig::SetReaderClass(&TTavrXMLControlReader::staticMetaObject);
-        TTavrPersistenceConfig::SetWriterClass(&TTavrXMLControlWriter::staticMetaObject);
-        SetCurrentFolder(QString());
-    }
+    // The store's path, classes, reader and writer and the current folder.
+    TStateGuard state{CoreState};
     QString File(const QString& name) const { return dir.filePath(name); }
 
     void WriteRows(const QString& path, const QList<QStringList>& rows)

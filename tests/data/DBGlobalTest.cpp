@@ -23,12 +23,6 @@ protected:
             return;
         QuietAnswers = true;
         OpenCompany();
-        ClearLookupTextCache();
-    }
-    void TearDown() override
-    {
-        ClearLookupTextCache();
-        ErpTest::TearDown();
     }
     int Calls() { return Conn->ExecSQLScalar(S("SELECT n FROM demo.zq_decode_calls")).toInt(); }
 };

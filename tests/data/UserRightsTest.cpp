@@ -21,11 +21,9 @@ protected:
         ErpTest::SetUp();
         QuietAnswers = true;
         ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
-        ForgetUserRights();
     }
     void TearDown() override
     {
-        ForgetUserRights();
         if (MsgHolder())
             MsgHolder()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -174,7 +174,6 @@ TEST_F(ChooseTest, AnEditFormChoosesAndResetsItsConfigurationsThroughTheDialog)
         EXPECT_TRUE(form.ChooseConfig().isEmpty());
     }
     EXPECT_EQ(ChooseForm(), nullptr);
-    TTavrPersistenceConfig::Done();
 }
 
 // What a person sees: the dialog with a few lines, in the three themes.

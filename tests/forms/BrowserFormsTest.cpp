@@ -58,7 +58,6 @@ struct BrowserFormsTest : ::testing::Test {
         CoreState.TimerClock = clock;
         ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
     }
-    ~BrowserFormsTest() override { TTavrPersistenceConfig::Done(); }
     void WithPanes()
     {
         FormsState.MakeWebPane = [this](QWidget* parent) -> TTavrWebPane* {

@@ -46,7 +46,6 @@ struct ChartHostsTest : ::testing::Test {
     TStateGuard state{CoreState, DataState, FormsState, LookState};
     TempExeFolder exe;
     ChartHostsTest() { ConfigFolderPrefix = exe.Path() + QLatin1Char('/'); }
-    ~ChartHostsTest() override { TTavrPersistenceConfig::Done(); }
 };
 
 QChartView* SalesChart(QWidget* parent = nullptr)

@@ -28,7 +28,6 @@ struct DBEditFormTest : ::testing::Test {
     TStateGuard state{CoreState, FormsState, LookState};
     TempExeFolder exe;
     DBEditFormTest() { ConfigFolderPrefix = exe.Path() + QLatin1Char('/'); }
-    ~DBEditFormTest() override { TTavrPersistenceConfig::Done(); }
 
     // The stored value, "<none>" when there is none.
     QString Stored(const QString& saveName, const char* prop)

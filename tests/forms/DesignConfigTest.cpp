@@ -35,7 +35,6 @@ struct DesignConfigTest : ::testing::Test {
         };
         FormsState.Message = [this](const QString& text, const QString& cap, bool) { messages.append(cap + text); };
     }
-    ~DesignConfigTest() override { TTavrPersistenceConfig::Done(); }
     void Touch(const QString& path) { exe.Write(QFileInfo(path).fileName(), "x"); }
 };
 

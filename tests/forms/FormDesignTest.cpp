@@ -109,7 +109,6 @@ struct FormDesignTest : ::testing::Test {
         CurrentSQLConnection = &conn;
         UseStandInDesignTool();
     }
-    ~FormDesignTest() override { TTavrPersistenceConfig::Done(); }
     QString General() const { return exe.File(QStringLiteral("FrmD_1_All.fds")); }
     QString Company() const { return exe.File(QStringLiteral("FrmD_1_ZQ.fds")); }
 };

@@ -166,5 +166,4 @@ TEST(FormsScreenshot, TitleMessageAndDesignedEditFormsInTheThreeThemes)
         ASSERT_TRUE(shot.save(file)) << file.toStdString();
     }
     EXPECT_TRUE(shown.Texts.isEmpty()) << shown.Texts.join(QLatin1Char(';')).toStdString();
-    TTavrPersistenceConfig::Done();
 }

@@ -44,7 +44,6 @@ struct TConfigFixture {
         Parent.resize(450, 300);
         Parent.show();
     }
-    ~TConfigFixture() { TTavrPersistenceConfig::Done(); }
     TTavrDBColumn* Col(const char* name) const { return Grid->GetColumnByFieldName(QString::fromLatin1(name)); }
     QString File() const { return ConfigFolderPrefix + Grid->SaveName; }
 };

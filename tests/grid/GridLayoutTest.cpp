@@ -146,7 +146,6 @@ TEST(GridLayout, TheGridsOwnFileThroughTheStore)
     TStateGuard state{CoreState};
     TempExeFolder folder;
     const QString file = folder.File(QStringLiteral("Form_GridArticole_Doc"));
-    AtScopeEnd done([] { TTavrPersistenceConfig::Done(); });
     TTavrPersistenceConfig::SetPersistencePath(file);
     {
         TGridFixture f;

@@ -50,7 +50,6 @@ protected:
                         .arg(Schema, TestDb(TestLogin::Erp).User));
         OpenCompany(Schema);
         Conn->ExecSQL(QString::fromLatin1(Decoder).arg(Schema));
-        ClearLookupTextCache();
         // The connection's view: its own texts differ from the server's.
         View.FieldDefs().Add(S("CODPERS"), ftInteger);
         View.FieldDefs().Add(S("NUME"), ftString, 40);
@@ -82,7 +81,6 @@ protected:
     void TearDown() override
     {
         Grid.SetDataSource(nullptr);
-        ClearLookupTextCache();
         ErpTest::TearDown();
         if (!Schema.isEmpty())
             TestDbAdmin(S("DROP SCHEMA IF EXISTS %1 CASCADE").arg(Schema));

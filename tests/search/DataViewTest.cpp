@@ -289,7 +289,6 @@ TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
 
 TEST_F(ListaTest, DescriptionsAreNumberedAndLoadedAsDesigned)
 {
-    SearchState.Reset();
     TTavrDBDataViewInfo first, second;
     EXPECT_EQ(first.Index, 1);
     EXPECT_EQ(second.Index, 2);
@@ -364,8 +363,6 @@ protected:
         if (IsSkipped())
             return;
         QuietAnswers = true;
-        SearchState.Reset();
-        ForgetUserRights();
         // Group 1 (user 7) gets one function per access word.
         TestDbAdmin(S("INSERT INTO ravuviviv.functie VALUES "
                       "(40, 'Lista', 'Lista', 40, 'CFG', 1, NULL, NULL), (41, 'Lista', 'Lista', 41, 'CFG', 1, NULL, NULL), "
@@ -378,7 +375,6 @@ protected:
     }
     void TearDown() override
     {
-        ForgetUserRights();
         TestDbAdmin(S("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie BETWEEN 40 AND 47;"
                       "DELETE FROM ravuviviv.functie WHERE codfunctie BETWEEN 40 AND 47"));
         qApp->setProperty("Tag", 0);

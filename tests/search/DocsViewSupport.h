@@ -38,7 +38,6 @@ protected:
         QuietAnswers = true;
         ConfigFolderPrefix = Folder.Path() + QLatin1Char('/');
         CwdStoreTime = QFileInfo(QStringLiteral("DMDocs_VDocs")).lastModified();
-        ForgetUserRights();
         Module = new TTavrDBModule(nullptr, Conn.get());
         Module->setObjectName(QStringLiteral("DMDocs"));
         Info = NewDocsView(Module, Master.get());
@@ -48,7 +47,6 @@ protected:
         delete Module;
         EXPECT_EQ(QFileInfo(QStringLiteral("DMDocs_VDocs")).lastModified(), CwdStoreTime)
             << "the view's settings were written in the working folder";
-        ForgetUserRights();
         if (Granted)
             TestDbAdmin(QStringLiteral("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie = 48;"
                                        "DELETE FROM ravuviviv.functie WHERE codfunctie = 48"));

@@ -104,7 +104,6 @@ protected:
         // The main window's status bar closes the free area of its lists.
         HostStatus = new QWidget(&Host);
         Host.PStatusBar = HostStatus;
-        ForgetUserRights();
         // Documents the record rule lets go (above 100), one it keeps, one
         // the list marks as not deletable.
         Conn->ExecSQL(S("INSERT INTO demo.zqdoc (coddoc, nrdoc, codpart, obs) VALUES "
@@ -128,10 +127,8 @@ protected:
     }
     void TearDown() override
     {
-        TTavrPersistenceConfig::Done();
         delete Module;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ForgetUserRights();
         DocTest::TearDown();
     }
 
@@ -716,7 +713,6 @@ TEST_F(SearchFormExtTest, SettingsRoundTripUnderTheFormKeyAndAResetDropsThem)
     form->ResetConfig();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFile::exists(file));
-    TTavrPersistenceConfig::Done();
 }
 
 // Maximise fills the host's free area; a restore to the same size gives

@@ -552,7 +552,6 @@ TEST_F(SearchFormTest, AFailedSaveKeepsTheStoredSettings)
     EXPECT_EQ(form.Writes, 2);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), before);
-    TTavrPersistenceConfig::Done();
 }
 
 // Per-user settings through the show: written at close, read at the next
@@ -577,7 +576,6 @@ TEST_F(SearchFormTest, SettingsFollowTheUserAndAResetAppliesOnce)
     // The next close keeps what the user set again.
     Pick(key, -1, [](TTavrSForm* form) { form->resize(650, 300); });
     EXPECT_TRUE(QFile::exists(file));
-    TTavrPersistenceConfig::Done();
 }
 
 // The form's menu carries the configuration items: the grid's column and
@@ -659,7 +657,6 @@ TEST_F(SearchFormTest, TheMenuConfiguresTheListAndImportsAStoredLayout)
     Pick(key, -1, [&](TTavrSForm* form) {
         EXPECT_FALSE(form->Grid->GetColumnByFieldName(S("DETALII"))->Visible()) << "kept at the close";
     });
-    TTavrPersistenceConfig::Done();
 }
 
 // The settings of one form: written at close and read back at the next
@@ -707,7 +704,6 @@ TEST(SearchFormSettings, RoundTripAndACorruptValueIsIgnoredAlone)
         EXPECT_EQ(form.height(), 300);
         EXPECT_TRUE(form.AlteSubunitati->isChecked());
     }
-    TTavrPersistenceConfig::Done();
 }
 
 } // namespace
