@@ -1,7 +1,12 @@
 #include "framework/look/LookState.h"
 
+#include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrNiceButton.h"
+#include "platform/Theming.h"
+
+#include <QSvgRenderer>
 
 TLookState LookState;
 

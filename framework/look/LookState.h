@@ -5,16 +5,29 @@
 // before InitLookUnit runs and frees what the state owns.
 #include "platform/Colors.h"
 
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
+class QSvgRenderer;
 class QWidget;
 class TDesignObj;
+class TGraphic;
 class TTavrImageSource;
+class TTavrNiceButton;
+class TWidgetCreationHook;
+struct TFaceSlices;
+struct TSharedFaces;
+enum class TTavrThemeMode : int;
 
 // The palette of form colours shared by every title bar: [column][row].
 using TFormsPalette = std::array<std::array<TColor, 3>, 3>;
@@ -85,8 +98,40 @@ struct TLookState {
     // Executable names of the form-designer host (TavrModernLook.h).
     QStringList FormDesignerHostNames = {QStringLiteral("zqedesigner")};
     TMdTokens Tokens;
+    // The design tokens file has been read (TavrModernLook.h), and the
+    // Windows 11 style once worked out (-1: not yet).
+    bool TokensLoaded = false;
+    int Win11Style = -1;
     TTitleBarServices TitleBar;
     TDesignerServices Designer;
+
+    // The theme mode read at start-up (TavrTheme.h; Normal until then), the
+    // form colours the theme knows, and the hook that gives native
+    // scrolling controls the dark style with the windows waiting for it.
+    TTavrThemeMode GMode = TTavrThemeMode{};
+    std::set<TColor> ThemeFormColors;
+    std::unique_ptr<TWidgetCreationHook> ScrollHook;
+    QList<QPointer<QWidget>> ScrollHookPending;
+    bool ScrollHookQueued = false;
+    // Pictures worked out once: the line icons' SVG renderers and their
+    // renderings by size (TavrArtwork.h), the grey and dark copies of the
+    // kinds' pictures (TavrButtonPictures.h), the button faces' slices by
+    // kind and the faces shared by buttons (TavrButtonFaces.h).
+    QHash<QString, std::shared_ptr<QSvgRenderer>> IconRenderers;
+    QHash<QString, QImage> RenderedIcons;
+    std::vector<std::shared_ptr<const TGraphic>> KindPictureCopies;
+    std::vector<TFaceSlices> FaceSlices;
+    std::unique_ptr<TSharedFaces> SharedFaces;
+    // The corner painter's coverage masks for one radius and its scratch
+    // square, which only grows (TavrCorners.h).
+    std::vector<std::uint8_t> CornerOuter, CornerInner;
+    int CoverageRadius = 0;
+    QImage CornerScratch;
+    // The nice button lit under the pointer (TavrNiceButton.h).
+    QPointer<TTavrNiceButton> LitNiceButton;
+    // The colour of a form's background at a height, for the scan behind a
+    // button (TavrButtonFaces.h); unset: the form's own colour.
+    std::function<TColor(const QWidget* Form, int Y)> FormBackColorAt;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

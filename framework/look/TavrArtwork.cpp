@@ -2,6 +2,7 @@
 
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/LookState.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -21,11 +22,7 @@ namespace {
 // The accent a lit line icon takes (the theme's highlight blue).
 constexpr QRgb kLitAccent = 0xFF1D99F3;
 
-QHash<QString, std::shared_ptr<QSvgRenderer>>& Renderers()
-{
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-    return renderers;
-}
+QHash<QString, std::shared_ptr<QSvgRenderer>>& Renderers() { return LookState.IconRenderers; }
 
 QSvgRenderer* IconRenderer(const QString& icon)
 {
@@ -343,11 +340,7 @@ void DrawMark(QPainter& p, const QString& mark, const QString& picture, QRectF r
 
 // An icon of the theme at a size, as the theme draws it. The colour
 // variants of a picture share one rendering.
-QHash<QString, QImage>& RenderedIcons()
-{
-    static QHash<QString, QImage> icons;
-    return icons;
-}
+QHash<QString, QImage>& RenderedIcons() { return LookState.RenderedIcons; }
 
 QImage RenderedIcon(const QString& icon, QSize px)
 {

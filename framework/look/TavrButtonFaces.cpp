@@ -22,7 +22,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 // The eight fixed accent values of the token record.
@@ -31,48 +33,24 @@ constexpr TColor ACCENT_COLOR = 0xFFFFFF, ACCENT_BASE = 0xFFFFFF;
 constexpr int ACCENT_LIGHT_MIX = 20, ACCENT_DISABLED_MIX = 45, CAPTION_DISABLED_MIX = 40;
 constexpr int GLASS_MIX = 45, GLASS_DISABLED_MIX = 75;
 
-struct TFaceSlices {
-    // Top-left, top-right, bottom-left, bottom-right, top, bottom, left, right, centre.
-    std::array<QImage, 9> Slices;
-    int SrcWidth = 0, SrcHeight = 0, CornerSize = 0;
-    int LastWidth = 0, LastHeight = 0;
-    TColor LastBack = clNone;
-    QImage Sized;
-    bool Built = false;
-};
-
 std::mutex FaceCacheLock;
-std::array<TFaceSlices, ButtonKindCount>& FaceSliceCache()
+// The entries of every kind, made on first use (under the lock).
+std::vector<TFaceSlices>& FaceSliceCache()
 {
-    static std::array<TFaceSlices, ButtonKindCount> cache;
+    std::vector<TFaceSlices>& cache = LookState.FaceSlices;
+    if (cache.empty())
+        cache.resize(ButtonKindCount);
     return cache;
 }
 
-// A shared face: the painter and its arguments, in plain RGB colours.
-struct TSharedFaceKey {
-    std::array<int, 10> Args;
-    bool operator==(const TSharedFaceKey&) const = default;
-    friend size_t qHash(const TSharedFaceKey& k, size_t seed = 0)
-    {
-        return qHashRange(k.Args.begin(), k.Args.end(), seed);
-    }
-};
-
-// The shared faces and what they were painted under: tokens, theme and look.
-struct TSharedFaces {
-    QHash<TSharedFaceKey, QImage> Faces;
-    qint64 Bytes = 0;
-    TMdTokens Tokens;
-    TTavrThemeMode Theme = TTavrThemeMode::Normal;
-    bool Modern = false;
-};
 // Past this many bytes of pixels the faces are dropped and painted again.
 constexpr qint64 SharedFaceBudget = 16 << 20;
 
 TSharedFaces& SharedFaces()
 {
-    static TSharedFaces faces;
-    return faces;
+    if (!LookState.SharedFaces)
+        LookState.SharedFaces = std::make_unique<TSharedFaces>();
+    return *LookState.SharedFaces;
 }
 
 // Draws the face of Key at R: the kept pixels, or Paint's work on an
@@ -111,11 +89,7 @@ void DrawSharedFace(QPainter& Canvas, const QRect& R, const TSharedFaceKey& Key,
 // Painters whose pixels do not depend on what the canvas holds.
 bool Shareable(TColor Back) { return Back != clNone && !MdIsSoftTheme(); }
 
-TFormBackColorAt& FormBackHook()
-{
-    static TFormBackColorAt hook;
-    return hook;
-}
+TFormBackColorAt& FormBackHook() { return LookState.FormBackColorAt; }
 
 bool IsForm(const QWidget* w) { return w && w->isWindow(); }
 
@@ -246,9 +220,8 @@ bool FaceSlicesBuilt(int Kind)
 void ResetFaceSliceCache()
 {
     std::lock_guard<std::mutex> guard(FaceCacheLock);
-    for (TFaceSlices& e : FaceSliceCache())
-        e = TFaceSlices();
-    SharedFaces() = TSharedFaces();
+    LookState.FaceSlices.clear();
+    LookState.SharedFaces.reset();
 }
 
 // ---------------------------------------------------------------- shared faces

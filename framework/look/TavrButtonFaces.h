@@ -10,12 +10,16 @@
 // and bottom edges (see MdSurface.h). Text formats are Qt's alignment and
 // text flags (Qt::AlignHCenter, Qt::TextSingleLine, Qt::TextWordWrap, ...);
 // "&" marks the accelerator letter where a routine says so.
+#include "framework/look/LookState.h"
 #include "framework/look/TavrGraphic.h"
+#include "framework/look/TavrTheme.h"
 #include "platform/Colors.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QPainter;
@@ -23,6 +27,37 @@ class QWidget;
 
 // --- Face slice cache: one nine-slice face per button kind, guarded by one
 // lock, kept until the cache is reset.
+
+// One kind's entry (LookState.FaceSlices).
+struct TFaceSlices {
+    // Top-left, top-right, bottom-left, bottom-right, top, bottom, left, right, centre.
+    std::array<QImage, 9> Slices;
+    int SrcWidth = 0, SrcHeight = 0, CornerSize = 0;
+    int LastWidth = 0, LastHeight = 0;
+    TColor LastBack = clNone;
+    QImage Sized;
+    bool Built = false;
+};
+
+// A shared face: the painter and its arguments, in plain RGB colours.
+struct TSharedFaceKey {
+    std::array<int, 10> Args;
+    bool operator==(const TSharedFaceKey&) const = default;
+    friend size_t qHash(const TSharedFaceKey& k, size_t seed = 0)
+    {
+        return qHashRange(k.Args.begin(), k.Args.end(), seed);
+    }
+};
+
+// The shared faces and what they were painted under: tokens, theme and
+// look (LookState.SharedFaces).
+struct TSharedFaces {
+    QHash<TSharedFaceKey, QImage> Faces;
+    qint64 Bytes = 0;
+    TMdTokens Tokens;
+    TTavrThemeMode Theme = TTavrThemeMode::Normal;
+    bool Modern = false;
+};
 
 // Cuts the picture into the kind's nine slices; nothing for an empty
 // picture or a kind out of range. A corner larger than half the picture's

@@ -4,17 +4,21 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/LookState.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 // Slot 0 the grey copy of mkLoginUser, 1 of mkLoginPassword, 2 + k the
 // dark-background copy of kind k.
-std::array<TGraphicPtr, ButtonKindCount + 2>& KindPictureCopies()
+std::vector<TGraphicPtr>& KindPictureCopies()
 {
-    static std::array<TGraphicPtr, ButtonKindCount + 2> copies;
+    std::vector<TGraphicPtr>& copies = LookState.KindPictureCopies;
+    if (copies.empty())
+        copies.resize(ButtonKindCount + 2);
     return copies;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/look/TavrModernLook.h"
 #include "platform/Canvas.h"
 #include "platform/ControlColors.h"
+#include "framework/look/LookState.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -13,9 +14,10 @@
 #include <vector>
 
 namespace {
-std::vector<std::uint8_t> Outer, Inner;
-int CoverageRadius = 0;
-QImage Scratch; // the scratch square, only grows
+std::vector<std::uint8_t>& Outer = LookState.CornerOuter;
+std::vector<std::uint8_t>& Inner = LookState.CornerInner;
+int& CoverageRadius = LookState.CoverageRadius;
+QImage& Scratch = LookState.CornerScratch; // the scratch square, only grows
 
 struct TRgb {
     int R, G, B;

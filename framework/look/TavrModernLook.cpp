@@ -3,6 +3,7 @@
 #include "framework/look/MdTokens.h"
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
+#include "framework/look/LookState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,8 +11,8 @@
 #include <QOperatingSystemVersion>
 
 namespace {
-bool TokensLoaded = false;
-int Win11Style = -1;
+bool& TokensLoaded = LookState.TokensLoaded;
+int& Win11Style = LookState.Win11Style;
 
 QString WithSlash(QString folder)
 {

@@ -23,11 +23,7 @@
 #include <QTimer>
 
 namespace {
-QPointer<TTavrNiceButton>& LitButton()
-{
-    static QPointer<TTavrNiceButton> lit;
-    return lit;
-}
+QPointer<TTavrNiceButton>& LitButton() { return LookState.LitNiceButton; }
 
 bool TranslationModeOn()
 {

@@ -4,6 +4,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/Theming.h"
 #include "platform/Trace.h"
+#include "framework/look/LookState.h"
 
 #include <QAbstractScrollArea>
 #include <QFileInfo>
@@ -24,24 +25,9 @@ const QString kDarkThemeName = QStringLiteral("DarkMode_Explorer");
 constexpr int kGreyTolerance = 8;
 constexpr double kDefaultMinContrast = 4.5;
 
-TTavrThemeMode GMode = TTavrThemeMode::Normal;
+TTavrThemeMode& GMode = LookState.GMode;
 
-struct TScrollHookState {
-    std::unique_ptr<TWidgetCreationHook> Hook;
-    QList<QPointer<QWidget>> Pending;
-    bool Queued = false;
-};
-TScrollHookState& HookState()
-{
-    static TScrollHookState state;
-    return state;
-}
-
-std::set<TColor>& FormColors()
-{
-    static std::set<TColor> colors;
-    return colors;
-}
+std::set<TColor>& FormColors() { return LookState.ThemeFormColors; }
 
 // The plain RGB value of a colour: system colours resolved; false for the
 // markers and for values that are no plain colour.
@@ -80,9 +66,8 @@ bool QualifiesForDarkStyle(QWidget* w)
 
 void DarkStylePass()
 {
-    TScrollHookState& s = HookState();
-    s.Queued = false;
-    const QList<QPointer<QWidget>> batch = std::exchange(s.Pending, {});
+    LookState.ScrollHookQueued = false;
+    const QList<QPointer<QWidget>> batch = std::exchange(LookState.ScrollHookPending, {});
     for (const QPointer<QWidget>& w : batch) {
         try {
             if (w && QualifiesForDarkStyle(w))
@@ -358,32 +343,31 @@ void UpdateMemoScrollBar(QWidget* memo)
 
 void InstallScrollHook()
 {
-    TScrollHookState& s = HookState();
-    if (s.Hook)
+    TLookState& s = LookState;
+    if (s.ScrollHook)
         return;
-    s.Pending.clear();
-    s.Queued = false;
-    s.Hook = std::make_unique<TWidgetCreationHook>(ScrollCbtProc);
+    s.ScrollHookPending.clear();
+    s.ScrollHookQueued = false;
+    s.ScrollHook = std::make_unique<TWidgetCreationHook>(ScrollCbtProc);
 }
 
 void RemoveScrollHook()
 {
-    TScrollHookState& s = HookState();
-    s.Hook.reset();
-    s.Pending.clear();
+    LookState.ScrollHook.reset();
+    LookState.ScrollHookPending.clear();
 }
 
-bool ScrollHookInstalled() { return HookState().Hook != nullptr; }
+bool ScrollHookInstalled() { return LookState.ScrollHook != nullptr; }
 
 void ScrollCbtProc(QWidget* wnd)
 {
-    TScrollHookState& s = HookState();
-    if (!s.Hook)
+    TLookState& s = LookState;
+    if (!s.ScrollHook)
         return;
     try {
-        s.Pending.append(wnd);
-        if (!s.Queued) {
-            s.Queued = true;
+        s.ScrollHookPending.append(wnd);
+        if (!s.ScrollHookQueued) {
+            s.ScrollHookQueued = true;
             QueueOnMainThread(DarkStylePass);
         }
     } catch (...) {
