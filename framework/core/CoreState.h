@@ -176,6 +176,10 @@ struct TCoreState {
     bool GenerateMode = false;
     // The busy cursors: the hour-glass of long work and the SQL one.
     Qt::CursorShape HourGlassCursor = Qt::WaitCursor;
+    // The hour-glass is a state, not a stack: showing it twice and restoring
+    // once gives the default cursor back (ShowHourGlass, RestoreCursor, and
+    // the wait indicator's HideClock).
+    bool HourGlassShown = false;
     Qt::CursorShape SQLWaitCursor = Qt::BusyCursor;
     QString ScriptKey;
     std::unique_ptr<QStringList> TestScriptForms, TestScriptLines;

@@ -13,12 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
-// The hour glass is a state, not a stack: showing it twice and restoring
-// once gives the default cursor back.
-bool HourGlassShown = false;
-} // namespace
-
 bool AskYesNo(const QString& Text)
 {
     return TavrMessageDlg(Text, QString(), mtConfirmation, 2, mbYesNo, mbYes, 0) == mrYes;
@@ -38,18 +32,18 @@ void HideWaitText() {}
 
 void ShowHourGlass()
 {
-    if (HourGlassShown)
+    if (CoreState.HourGlassShown)
         return;
     QApplication::setOverrideCursor(CoreState.HourGlassCursor);
-    HourGlassShown = true;
+    CoreState.HourGlassShown = true;
 }
 
 void RestoreCursor()
 {
-    if (!HourGlassShown)
+    if (!CoreState.HourGlassShown)
         return;
     QApplication::restoreOverrideCursor();
-    HourGlassShown = false;
+    CoreState.HourGlassShown = false;
 }
 
 void AddMenuShortcutTexts(QAction* Item)

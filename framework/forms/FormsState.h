@@ -59,7 +59,6 @@ struct TWaitIndicatorState {
     int Mode = 1;
     QPointer<TTavrClockForm> ClockForm;
     bool Suspended = false;
-    bool HourGlassShown = false;
     // Mode 1: the controls the indicator disabled, with their states.
     TClockSavedControls SavedControls;
 };

@@ -67,12 +67,12 @@ void HideClock()
         QApplication::processEvents();
         return;
     }
-    if (!wait.HourGlassShown)
+    if (!CoreState.HourGlassShown)
         return;
     // The cursor the indicator put over the saved one goes.
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    wait.HourGlassShown = false;
+    CoreState.HourGlassShown = false;
     RestoreEnabled(wait.SavedControls);
     QApplication::processEvents();
 }

@@ -7,6 +7,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TavrUiRoutines.h"
 #include "framework/forms/ChartExport.h"
 #include "framework/forms/ChartExportForm.h"
 #include "framework/forms/ChartPreviewForm.h"
@@ -286,9 +287,9 @@ TEST(HideClock, WithNothingShownChangesNothingAndProcessesNoMessages)
     }
     // Suspended: nothing even with an indicator shown.
     FormsState.Wait.Suspended = true;
-    FormsState.Wait.HourGlassShown = true;
+    CoreState.HourGlassShown = true;
     HideClock();
-    EXPECT_TRUE(FormsState.Wait.HourGlassShown);
+    EXPECT_TRUE(CoreState.HourGlassShown);
 }
 
 TEST(HideClock, HourGlassGivesTheCursorAndTheControlsBack)
@@ -298,10 +299,10 @@ TEST(HideClock, HourGlassGivesTheCursorAndTheControlsBack)
     a.setEnabled(false);
     b.setEnabled(true);
     FormsState.Wait.SavedControls = {TClockSavedControl{&a, true}, TClockSavedControl{&b, true}, {}};
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    FormsState.Wait.HourGlassShown = true;
+    // The hour-glass the core's routine shows is the one the indicator takes away.
+    ShowHourGlass();
     HideClock();
-    EXPECT_FALSE(FormsState.Wait.HourGlassShown);
+    EXPECT_FALSE(CoreState.HourGlassShown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(a.isEnabled());
     EXPECT_TRUE(b.isEnabled());
