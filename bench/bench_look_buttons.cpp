@@ -46,7 +46,7 @@ double Now()
 void EnsureImageSource()
 {
     if (!ImageSource) {
-        ImageSource = new TTavrImageSource();
+        ImageSource.reset(new TTavrImageSource());
         ImageSource->Loaded();
     }
 }

@@ -289,9 +289,11 @@ TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
 
 TEST_F(ListaTest, DescriptionsAreNumberedAndLoadedAsDesigned)
 {
+    // The fixture's own description took the first number.
+    EXPECT_EQ(VLista->Index, 1);
     TTavrDBDataViewInfo first, second;
-    EXPECT_EQ(first.Index, 1);
-    EXPECT_EQ(second.Index, 2);
+    EXPECT_EQ(first.Index, 2);
+    EXPECT_EQ(second.Index, 3);
     EXPECT_EQ(first.ViewConfig()->objectName(), S("SearchTableConfiguration"));
     EXPECT_EQ(first.EventStub()->objectName(), S("EventStub"));
     EXPECT_EQ(first.ViewMode, vmSQL);
