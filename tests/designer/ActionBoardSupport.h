@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QHash>
 #include <QMenu>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Its actions are found by name ("AFacturi", caption "Facturi") and, for
