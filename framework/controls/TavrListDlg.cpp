@@ -11,16 +11,48 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <iterator>
 
 namespace {
-// Only a to z are upper-cased: the list compares as the system did.
-QString UpperAZ(const QString& Text)
+// Only a to z are upper-cased: the list compares as the system did. Every
+// other character, accented letters included, compares by its code.
+char16_t UpperAZ(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+// Compares the two texts as their copies with a to z upper-cased would
+// compare, without making the copies.
+int CompareUpperAZ(QStringView a, QStringView b)
 {
-    QString out = Text;
-    for (QChar& c : out)
-        if (c.unicode() >= 'a' && c.unicode() <= 'z')
-            c = QChar(c.unicode() - 32);
-    return out;
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (pa[i] != pb[i]) {
+            const char16_t ua = UpperAZ(pa[i]), ub = UpperAZ(pb[i]);
+            if (ua != ub)
+                return ua < ub ? -1 : 1;
+        }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// An item with its text in hand, so that sorting reads the characters
+// without going through the item first.
+struct TSortEntry {
+    QStringView Text;
+    TTavrListDlgItem* Item;
+};
+
+// Sorts the items by text (ordinal, as QString compares), equal texts in
+// the order they stand.
+void StableSortByText(std::vector<TTavrListDlgItem*>::iterator First, std::vector<TTavrListDlgItem*>::iterator Last)
+{
+    std::vector<TSortEntry> entries;
+    entries.reserve(size_t(Last - First));
+    for (auto it = First; it != Last; ++it)
+        entries.push_back({(*it)->Display, *it});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TSortEntry& a, const TSortEntry& b) { return a.Text < b.Text; });
+    for (const TSortEntry& e : entries)
+        *First++ = e.Item;
 }
 
 QRect ScreenRect()
@@ -66,11 +98,9 @@ void TTavrListDlg::Clear()
     for (TTavrListDlgItem* item : FItems)
         delete item;
     FItems.clear();
+    FPending = 0;
     FInOrder = true;
-    Changed();
 }
-
-void TTavrListDlg::Changed() { FUpperValid = false; }
 
 int TTavrListDlg::Add(const QString& Text, QObject* Obj)
 {
@@ -82,7 +112,13 @@ int TTavrListDlg::Add(const QString& Text, QObject* Obj)
 
 int TTavrListDlg::Add(TTavrListDlgItem* Item)
 {
-    Changed();
+    if (Sorted && FInOrder && !FDlgForm) {
+        // Placed with the others at the next look at a row.
+        FItems.push_back(Item);
+        ++FPending;
+        return -1;
+    }
+    PlacePending();
     if (Sorted) {
         // Before the first item that compares greater or equal: a binary
         // search finds the same place while the items stand in order.
@@ -102,11 +138,31 @@ int TTavrListDlg::Add(TTavrListDlgItem* Item)
     return Count() - 1;
 }
 
+void TTavrListDlg::PlacePending() const
+{
+    if (FPending == 0)
+        return;
+    const auto tail = FItems.end() - std::ptrdiff_t(FPending);
+    FPending = 0;
+    // One at a time, each went before the equal texts already there, so the
+    // last added of equal texts stands first: reversed, then sorted stably.
+    std::reverse(tail, FItems.end());
+    StableSortByText(tail, FItems.end());
+    if (tail == FItems.begin())
+        return;
+    // Among equal texts the waiting ones go first, for the same reason.
+    std::vector<TTavrListDlgItem*> merged;
+    merged.reserve(FItems.size());
+    std::merge(tail, FItems.end(), FItems.begin(), tail, std::back_inserter(merged),
+               [](const TTavrListDlgItem* a, const TTavrListDlgItem* b) { return a->Display < b->Display; });
+    FItems.swap(merged);
+}
+
 void TTavrListDlg::Del(const QString& Text)
 {
-    const QString key = UpperAZ(Text);
+    PlacePending();
     for (int i = 0; i < Count(); ++i)
-        if (UpperAZ(FItems[size_t(i)]->Display) == key) {
+        if (CompareUpperAZ(FItems[size_t(i)]->Display, Text) == 0) {
             Del(i);
             return;
         }
@@ -118,12 +174,12 @@ void TTavrListDlg::Del(int Index)
         Index = Count() - 1;
     if (Index < 0 || Index >= Count())
         return;
+    PlacePending();
     TTavrListDlgItem* item = FItems[size_t(Index)];
     FItems.erase(FItems.begin() + Index);
     delete item;
     if (FItems.capacity() > FItems.size() + 10)
         FItems.shrink_to_fit();
-    Changed();
     if (!FDlgForm)
         return;
     if (FItems.empty() && AutoCloseIfEmpty)
@@ -134,25 +190,27 @@ void TTavrListDlg::Del(int Index)
 
 int TTavrListDlg::Contains(const QString& Text) const
 {
-    const QString key = UpperAZ(Text);
     for (const TTavrListDlgItem* item : FItems)
-        if (UpperAZ(item->Display) == key)
+        if (CompareUpperAZ(item->Display, Text) == 0)
             return 1;
     return -1;
 }
 
 TTavrListDlgItem* TTavrListDlg::GetItem(int Index) const
 {
-    return Index >= 0 && Index < Count() ? FItems[size_t(Index)] : nullptr;
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    PlacePending();
+    return FItems[size_t(Index)];
 }
 
 void TTavrListDlg::SetItem(int Index, TTavrListDlgItem* Item)
 {
     if (Index < 0 || Index >= Count())
         return;
+    PlacePending();
     FItems[size_t(Index)] = Item;
     FInOrder = false;
-    Changed();
 }
 
 void TTavrListDlg::SetLeft(int Value)
@@ -213,33 +271,24 @@ void TTavrListDlg::SetVisibleItems(int Value)
 
 void TTavrListDlg::SortItems()
 {
+    PlacePending();
     // Repeated exchanges of neighbours that compare greater give the order
     // of a stable sort.
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const TTavrListDlgItem* a, const TTavrListDlgItem* b) { return a->Display < b->Display; });
+    const auto less = [](const TTavrListDlgItem* a, const TTavrListDlgItem* b) { return a->Display < b->Display; };
+    if (!std::is_sorted(FItems.begin(), FItems.end(), less))
+        StableSortByText(FItems.begin(), FItems.end());
     FItemsSorted = true;
     FInOrder = true;
-    Changed();
-}
-
-const std::vector<QString>& TTavrListDlg::UpperTexts() const
-{
-    if (!FUpperValid) {
-        FUpper.clear();
-        FUpper.reserve(FItems.size());
-        for (const TTavrListDlgItem* item : FItems)
-            FUpper.push_back(UpperAZ(item->Display));
-        FUpperValid = true;
-    }
-    return FUpper;
 }
 
 int TTavrListDlg::FindFrom(const QString& Text) const
 {
-    const QString key = UpperAZ(Text);
-    const std::vector<QString>& texts = UpperTexts();
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i] >= key)
+    PlacePending();
+    // The rows stand in ordinal order, which the upper-cased comparison does
+    // not follow ("B" before "a"): the first row at or after Text is sought
+    // from the top.
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (CompareUpperAZ(FItems[i]->Display, Text) >= 0)
             return int(i);
     return -1;
 }
@@ -249,6 +298,7 @@ void TTavrListDlg::UpdateDialog(int aWidth, int aDefaultRowHeight)
     TTavrListDialogFrm* form = FDlgForm;
     if (!form)
         return;
+    PlacePending();
     if (Sorted && !FItemsSorted)
         SortItems();
     TTavrListGrid* grid = form->Grid;

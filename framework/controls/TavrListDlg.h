@@ -61,6 +61,8 @@ public:
     // Adds an item with that text and object (see Add(Item)).
     int Add(const QString& Text, QObject* Obj);
     // Sorted: inserted in order, answers -1; else appended, answers its index.
+    // Sorted items wait at the end until a row is looked at, and are then put
+    // in place all at once: n additions cost one sort, not n insertions.
     int Add(TTavrListDlgItem* Item);
     // The first item of that text, compared without regard to case.
     void Del(const QString& Text);
@@ -102,7 +104,8 @@ public:
     void UpdateDialog(int aWidth = 0, int aDefaultRowHeight = 0);
     // A pick of the open form: OnItemSelect, then the auto-removal.
     void ItemSelected(int AItem);
-    // The first row at or after Text, compared upper-cased; -1 for none.
+    // The first row at or after Text, compared with a to z upper-cased; -1
+    // for none.
     int FindFrom(const QString& Text) const;
 
     bool Sorted = true;
@@ -124,19 +127,19 @@ protected:
 
 private:
     void SortItems();
+    // Puts the waiting sorted additions in place: each goes where inserting
+    // it on its own would have put it, before the first equal or greater text.
+    void PlacePending() const;
     // Shows the form modally and frees it; the chosen index or -1.
     int RunForm(TTavrListDialogFrm* Form);
-    // The upper-cased texts of the search, built at the first search after
-    // a change.
-    const std::vector<QString>& UpperTexts() const;
-    void Changed();
 
-    std::vector<TTavrListDlgItem*> FItems;
+    // Mutable for the waiting additions, which a look at a row places.
+    mutable std::vector<TTavrListDlgItem*> FItems;
+    // How many items at the end of FItems wait for PlacePending.
+    mutable size_t FPending = 0;
     bool FItemsSorted = false;
     // The items stand in sorted order, so a sorted insertion may search.
     bool FInOrder = true;
-    mutable std::vector<QString> FUpper;
-    mutable bool FUpperValid = false;
     int FLeft = 0, FTop = 0, FWidth = 192, FHeight = 192;
     QString FCaption;
     int FSelectedIndex = -1;

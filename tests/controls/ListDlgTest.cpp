@@ -81,6 +81,86 @@ TEST_F(ListDlgTest, SortedInsertionIsOrdinalAndAnswersMinusOne)
     EXPECT_EQ(Texts(plain), (QStringList{"m", "z", "c"}));
 }
 
+// Items added one after the other are placed all at once at the first look
+// at a row: the order must be the one inserting each on its own gave. Code
+// units order the texts: capitals before small letters, accented letters
+// after z, a character past U+FFFF (a surrogate pair) before U+FF21.
+TEST_F(ListDlgTest, AddedItemsStandInCodeUnitOrderWithTheLastOfEqualTextsFirst)
+{
+    const auto add = [](TTavrListDlg& dlg, const QString& text, const QString& hint) {
+        auto* item = new TTavrListDlgItem;
+        item->Display = text;
+        item->Hint = hint;
+        dlg.Add(item);
+    };
+    const auto hints = [](const TTavrListDlg& dlg) {
+        QStringList out;
+        for (int i = 0; i < dlg.Count(); ++i)
+            out << dlg.GetItem(i)->Hint;
+        return out;
+    };
+    TTavrListDlg dlg;
+    const QString script = QString::fromUtf16(u"\U0001D49C");
+    const QString fullA = QString::fromUtf16(u"\uFF21");
+    const struct {
+        const char16_t* Text;
+        const char* Hint;
+    } adds[] = {{u"ăsta", "1"},  {u"Zalău", "2"}, {u"ala", "3"}, {u"Ăla", "4"}, {u"", "5"},
+                {u"ala", "6"},   {u"Ala", "7"},   {u"șir", "8"}, {u"Şcoală", "9"}, {u"ala", "10"}};
+    for (const auto& a : adds)
+        add(dlg, QString::fromUtf16(a.Text), QString::fromLatin1(a.Hint));
+    add(dlg, fullA, QStringLiteral("11"));
+    add(dlg, script, QStringLiteral("12"));
+    EXPECT_EQ(Texts(dlg), (QStringList{"", "Ala", "Zalău", "ala", "ala", "ala", "Ăla", "ăsta", "Şcoală", "șir", script,
+                                       fullA}));
+    EXPECT_EQ(hints(dlg), (QStringList{"5", "7", "2", "10", "6", "3", "4", "1", "9", "8", "12", "11"}));
+
+    // Added after the list was looked at: still before the equal ones there.
+    add(dlg, QStringLiteral("ala"), QStringLiteral("13"));
+    add(dlg, QStringLiteral("Ala"), QStringLiteral("14"));
+    add(dlg, QStringLiteral("ala"), QStringLiteral("15"));
+    EXPECT_EQ(hints(dlg).mid(0, 8), (QStringList{"5", "14", "7", "2", "15", "13", "10", "6"}));
+    // Deleting and counting see the waiting items too.
+    add(dlg, QStringLiteral("zz"), QStringLiteral("16"));
+    EXPECT_EQ(dlg.Count(), 16);
+    dlg.Del(QStringLiteral("ZZ"));
+    EXPECT_EQ(dlg.Contains(QStringLiteral("zz")), -1);
+    add(dlg, QString(), QStringLiteral("17"));
+    dlg.Del(0);
+    EXPECT_EQ(dlg.GetItem(0)->Hint, QStringLiteral("5"));
+}
+
+// The search and the look-ups by text upper-case a to z only: an accented
+// letter matches only itself, as it always did.
+TEST_F(ListDlgTest, CaseBlindMatchingUpperCasesOnlyAToZ)
+{
+    TTavrListDlg dlg;
+    for (const char16_t* t : {u"Bacău", u"ăsta", u"Zalău", u"Ăla", u"albă"})
+        dlg.Add(QString::fromUtf16(t), nullptr);
+    ASSERT_EQ(Texts(dlg), (QStringList{"Bacău", "Zalău", "albă", "Ăla", "ăsta"}));
+    struct {
+        const char16_t* Key;
+        int Row;
+    } const finds[] = {
+        {u"Ă", 3},     // Ăla, the first at or after it
+        {u"ă", 4},     // ăsta: ă is no capital Ă
+        {u"zalău", 1}, // upper-cased ZALăU: equal
+        {u"zalăv", 3}, // past ZALăU and ALBă: Ăla
+        {u"ZALĂU", 1}, // ZALăU is after it: ă comes after Ă
+        {u"b", 0},
+        {u"ăz", -1},   // past ăSTA, the last
+    };
+    for (const auto& f : finds)
+        EXPECT_EQ(dlg.FindFrom(QString::fromUtf16(f.Key)), f.Row) << QString::fromUtf16(f.Key).toStdString();
+    EXPECT_EQ(dlg.Contains(QString::fromUtf16(u"BACăU")), 1);
+    EXPECT_EQ(dlg.Contains(QString::fromUtf16(u"BACĂU")), -1);
+    EXPECT_EQ(dlg.Contains(QString::fromUtf16(u"ăla")), -1);
+    dlg.Del(QString::fromUtf16(u"ALBĂ"));
+    EXPECT_EQ(dlg.Count(), 5);
+    dlg.Del(QString::fromUtf16(u"ALBă"));
+    EXPECT_EQ(Texts(dlg), (QStringList{"Bacău", "Zalău", "Ăla", "ăsta"}));
+}
+
 TEST_F(ListDlgTest, DelContainsAndIndicesOutOfRange)
 {
     TTavrListDlg dlg;
