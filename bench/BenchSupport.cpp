@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <ostream>
+#include <vector>
 #include <malloc.h>
+#include <unistd.h>
 
 long BenchSize(long full)
 {
@@ -47,16 +52,108 @@ QByteArray ServerConnInfo()
         .toUtf8();
 }
 
+namespace {
+struct TRatioPair {
+    std::string Name, Ours, Reference;
+};
+
+std::vector<TRatioPair>& RatioPairs()
+{
+    static std::vector<TRatioPair> pairs;
+    return pairs;
+}
+
+// The console's report, then the ratios of the named pairs, repetition by
+// repetition.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    using benchmark::ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            const bool real = run.run_name.time_type.find("real_time") != std::string::npos;
+            FTimes[name].push_back(real ? run.GetAdjustedRealTime() * Scale(run.time_unit)
+                                        : run.GetAdjustedCPUTime() * Scale(run.time_unit));
+        }
+    }
+
+    void Finalize() override
+    {
+        std::ostream& out = GetOutputStream();
+        bool header = false;
+        for (const TRatioPair& pair : RatioPairs()) {
+            const auto ours = FTimes.find(pair.Ours), ref = FTimes.find(pair.Reference);
+            if (ours == FTimes.end() || ref == FTimes.end())
+                continue;
+            std::vector<double> ratios;
+            for (size_t i = 0; i < std::min(ours->second.size(), ref->second.size()); ++i)
+                if (ref->second[i] > 0)
+                    ratios.push_back(ours->second[i] / ref->second[i]);
+            if (ratios.empty())
+                continue;
+            std::sort(ratios.begin(), ratios.end());
+            const size_t n = ratios.size();
+            const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+            if (!header)
+                out << "\nRatios, ours / reference (min median max over " << n << " repetitions):\n";
+            header = true;
+            char line[256];
+            std::snprintf(line, sizeof line, "%-48s %7.3f %7.3f %7.3f\n", pair.Name.c_str(), ratios.front(), median,
+                          ratios.back());
+            out << line;
+        }
+        benchmark::ConsoleReporter::Finalize();
+    }
+
+private:
+    static double Scale(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1e-9;
+        case benchmark::kMicrosecond: return 1e-6;
+        case benchmark::kMillisecond: return 1e-3;
+        case benchmark::kSecond: return 1;
+        }
+        return 1;
+    }
+
+    std::map<std::string, std::vector<double>> FTimes;
+};
+} // namespace
+
+void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference)
+{
+    RatioPairs().push_back({Name, Ours, Reference});
+}
+
 // Benchmarks that touch Qt need an application object, as the program has.
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);
+    // Another output format asked for keeps its own reporter, without the ratios.
+    bool console = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 && std::strcmp(argv[i] + 19, "console") != 0)
+            console = false;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (console) {
+        TRatioReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Color
+                                                       : benchmark::ConsoleReporter::OO_None);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }

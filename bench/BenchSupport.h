@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace benchmark {
 class State;
@@ -26,6 +27,14 @@ bool ServerKnown();
 // The server's parameters on a connection, and as a libpq connection string.
 void SetServerParams(TDBConnection& conn);
 QByteArray ServerConnInfo();
+
+// Names a pair of benchmarks whose time ratio (ours / reference) the
+// program prints after the run, with its min, median and max over the
+// repetitions (--benchmark_repetitions): names without the time type
+// ("BM_GridOpen<TCustomDBGrid>/1000"). Each side's own time counts: real
+// time where it asks for it, else CPU time. A pair with a side that did not
+// run is left out.
+void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference);
 
 // Starts Bare and then Program, each on the offscreen platform until it
 // ends, once for every iteration of the benchmark, and reports their mean

@@ -42,6 +42,19 @@ const bool AllocatorHeld = [] {
     return true;
 }();
 
+const bool RatiosNamed = [] {
+    ReportRatio("fetch / plain C cursor", "BM_FetchIntoQueryDataset", "BM_FetchBinaryCursorPlainC");
+    ReportRatio("fetch / libpq", "BM_FetchIntoQueryDataset", "BM_FetchPlainLibpq");
+    ReportRatio("fetch sorted whole / plain C cursor", "BM_FetchSortedWhole", "BM_FetchBinaryCursorPlainC");
+    ReportRatio("fetch sorted on demand / plain C cursor", "BM_FetchSortedOnDemand", "BM_FetchBinaryCursorPlainC");
+    ReportRatio("apply / COPY", "BM_ApplyCachedInserts", "BM_CopySameRows");
+    ReportRatio("apply / COPY of ready lines", "BM_ApplyCachedInserts", "BM_CopyReadyRows");
+    ReportRatio("batch of updates / libpq", "BM_BatchOfUpdates", "BM_BatchOfUpdatesPlainLibpq");
+    ReportRatio("local SQL / native table", "BM_LocalSqlOverMemTable", "BM_LocalSqlOverNativeTable");
+    ReportRatio("bare step / native table", "BM_BareStepOverMemTable", "BM_BareStepOverNativeTable");
+    return true;
+}();
+
 // Rows of the table every fetch reads.
 long FetchRows() { return BenchSize(1000000); }
 

@@ -27,6 +27,17 @@ namespace {
 
 const QSize WindowSize(800, 600);
 
+const bool RatiosNamed = [] {
+    for (const char* size : {"1000", "1000000"})
+        for (const char* grid : {"TCustomDBGrid", "TTavrDBGrid"})
+            for (const char* step : {"Repaint", "PageDown", "Open"}) {
+                const std::string s(size), g(grid), t(step);
+                ReportRatio(t + " " + g + "/" + s + " / QTableView", "BM_Grid" + t + "<" + g + ">/" + s,
+                            "BM_TableView" + t + "/" + s);
+            }
+    return true;
+}();
+
 std::unique_ptr<TMemTable> MakeTable(long rows)
 {
     auto t = std::make_unique<TMemTable>();

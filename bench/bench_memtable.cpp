@@ -4,7 +4,9 @@
 // then insert a record and locate another, turn by turn, on the indexed
 // table. The last benchmark reports each step's time ratio (ours / SQLite;
 // below 1 means the memory table is faster; repeated steps count their best
-// run) and the memory per record beside the raw size of the data.
+// run) and the memory per record beside the raw size of the data. Locate
+// and walk are also compared with the physical limit: a sorted std::vector
+// of structs searched binarily (locate_ours_over_array, walk_ours_over_array).
 //
 // Two SQLite appends: the first binds texts converted from the same QString
 // rows and a date as ISO text; the harder one binds ready UTF-8 (converted
@@ -18,6 +20,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <map>
@@ -30,6 +33,15 @@ namespace {
 
 const bool AllocatorHeld = [] {
     KeepFreedMemory();
+    return true;
+}();
+
+const bool RatiosNamed = [] {
+    ReportRatio("locate / sorted array", "MemTable_3_Locate", "Array_3_Locate");
+    ReportRatio("walk / sorted array", "MemTable_4_Walk", "Array_4_Walk");
+    ReportRatio("locate / SQLite", "MemTable_3_Locate", "Sqlite_3_Locate");
+    ReportRatio("walk / SQLite", "MemTable_4_Walk", "Sqlite_4_Walk");
+    ReportRatio("insert + locate / SQLite", "MemTable_5_InsertLocate", "Sqlite_5_InsertLocate");
     return true;
 }();
 
@@ -217,7 +229,7 @@ void MemTable_4_Walk(benchmark::State& state)
             sum += date->Value().toDate().day();
         }
         benchmark::DoNotOptimize(sum);
-        Timings()["walk.ours"] = Seconds(start);
+        Record("walk.ours", Seconds(start));
     }
     state.SetItemsProcessed(state.iterations() * long(Rows().size()));
 }
@@ -481,6 +493,71 @@ void Sqlite_5_InsertLocate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Turns());
 }
 
+// --- the physical limit: a sorted array of structs -------------------------------------
+
+// The records as a C++ program would hold them sorted by name: each a
+// struct in one std::vector, texts in UTF-8, the date as a Julian day.
+struct TPlainRecord {
+    int Id;
+    std::string Name;
+    std::string City;
+    qint32 Day;
+};
+
+const std::vector<TPlainRecord>& SortedPlain()
+{
+    static const std::vector<TPlainRecord> records = [] {
+        std::vector<TPlainRecord> r;
+        r.reserve(Rows().size());
+        for (const TRow& row : Rows())
+            r.push_back({row.Id, row.Name.toStdString(), row.City.toStdString(), qint32(row.Date.toJulianDay())});
+        std::stable_sort(r.begin(), r.end(), [](const TPlainRecord& a, const TPlainRecord& b) { return a.Name < b.Name; });
+        return r;
+    }();
+    return records;
+}
+
+// Binary search for keys held ready in UTF-8.
+void Array_3_Locate(benchmark::State& state)
+{
+    const std::vector<TPlainRecord>& records = SortedPlain();
+    std::vector<std::string> keys;
+    for (const QString& key : SearchKeys())
+        keys.push_back(key.toStdString());
+    for (auto _ : state) {
+        const double start = CpuNow();
+        long found = 0;
+        for (const std::string& key : keys) {
+            const auto at = std::lower_bound(records.begin(), records.end(), key,
+                                             [](const TPlainRecord& r, const std::string& k) { return r.Name < k; });
+            found += at != records.end() && at->Name == key ? 1 : 0;
+        }
+        Record("locate.array", Seconds(start));
+        if (found != long(keys.size()))
+            state.SkipWithError("a key was not found");
+    }
+    state.SetItemsProcessed(state.iterations() * long(keys.size()));
+}
+
+// Reads every record in order as the memory table's walk hands its values
+// out: the texts as QStrings, the date as a QDate.
+void Array_4_Walk(benchmark::State& state)
+{
+    const std::vector<TPlainRecord>& records = SortedPlain();
+    for (auto _ : state) {
+        const double start = CpuNow();
+        qint64 sum = 0;
+        for (const TPlainRecord& r : records) {
+            sum += r.Id;
+            sum += QString::fromUtf8(r.Name).size() + QString::fromUtf8(r.City).size();
+            sum += QDate::fromJulianDay(r.Day).day();
+        }
+        benchmark::DoNotOptimize(sum);
+        Record("walk.array", Seconds(start));
+    }
+    state.SetItemsProcessed(state.iterations() * long(records.size()));
+}
+
 void Ratios(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -500,6 +577,11 @@ void Ratios(benchmark::State& state)
         const double sqlite = Timings()[std::string(step.sqlite) + ".sqlite"];
         state.counters[std::string(step.name) + "_ours_over_sqlite"] = sqlite > 0 ? ours / sqlite : 0;
     }
+    for (const char* step : {"locate", "walk"}) {
+        const double ours = Timings()[std::string(step) + ".ours"];
+        const double array = Timings()[std::string(step) + ".array"];
+        state.counters[std::string(step) + "_ours_over_array"] = array > 0 ? ours / array : 0;
+    }
 }
 
 } // namespace
@@ -509,8 +591,10 @@ BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemTable_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Array_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Array_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ratios)->Iterations(1);

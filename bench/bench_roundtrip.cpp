@@ -22,6 +22,14 @@
 
 namespace {
 
+const bool RatiosNamed = [] {
+    ReportRatio("query open / libpq", "BM_QueryOpen", "BM_QueryOpenPlainLibpq");
+    ReportRatio("warehouse fetch / libpq", "BM_WarehouseFetch", "BM_WarehouseFetchPlainLibpq");
+    ReportRatio("warehouse fetch, trace window open / libpq", "BM_WarehouseFetchTraceWindowOpen",
+                "BM_WarehouseFetchPlainLibpq");
+    return true;
+}();
+
 // Every open takes fresh pages for the record store's text otherwise (the
 // record store's own memory use is measured in bench_memtable).
 const bool AllocatorHeld = [] {

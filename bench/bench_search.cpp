@@ -34,6 +34,13 @@
 namespace {
 
 const QSize WindowSize(640, 420);
+
+const bool RatiosNamed = [] {
+    ReportRatio("first paint / QTableView", "BM_ShowSearchFirstPaint", "BM_TableViewFirstPaint");
+    ReportRatio("filter keystroke / QSortFilterProxyModel", "BM_ShowSearchFilterKeystroke",
+                "BM_TableViewFilterKeystroke");
+    return true;
+}();
 const char* const ListSql = "SELECT nr, id, denumire FROM zq_bench_search.items ORDER BY nr";
 
 // One session for the whole run, with the list's table.
