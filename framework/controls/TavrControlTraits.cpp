@@ -11,6 +11,12 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+TTavrDesignState::~TTavrDesignState()
+{
+    HideSelectorMarks(FSelPanels);
+    HideInvisibleMark(PInvisible);
+}
+
 void TTavrDesignState::SetSelectat(QWidget* Control, bool Value)
 {
     if (Value == FSelectat)

@@ -25,6 +25,10 @@ inline constexpr TColor TouchHighlightColor = 8438396;
 class TTavrDesignState {
 public:
     explicit TTavrDesignState(const QString& APrefix) : Prefix(APrefix) {}
+    // A control that goes takes its grips and mark with it.
+    ~TTavrDesignState();
+    TTavrDesignState(const TTavrDesignState&) = delete;
+    TTavrDesignState& operator=(const TTavrDesignState&) = delete;
 
     bool Selectat() const { return FSelectat; }
     // Shows the eight grips (created once) or frees them; repaints.
