@@ -42,6 +42,12 @@ class TTavrTouchButton;
 using TDesignMouseEvent = std::function<void(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>;
 using TDesignNotifyEvent = std::function<void(QObject*)>;
 
+// Whether the control is the framework's data grid.
+bool IsDesignGrid(const QWidget* Control);
+// A read-only grid on the data source of the grid Source, owned by Owner,
+// for the design surface; nullptr when Source is no grid.
+QWidget* NewGridMirror(QWidget* Source, QWidget* Owner);
+
 // Marks a control as made by the design: its kind in Tag, "New" as help keyword.
 void MarkDesigned(QWidget* Control, int Kind);
 // Whether the design made the control (help keyword "New").

@@ -37,6 +37,21 @@ TTavrDBGrid* TDesignCreators::NewTTavrDBGrid(QWidget* D2)
 
 QWidget* TDesignCreators::NewGridWidget(QWidget* D2) { return NewTTavrDBGrid(D2); }
 
+bool IsDesignGrid(const QWidget* Control) { return qobject_cast<const TTavrDBGrid*>(Control); }
+
+QWidget* NewGridMirror(QWidget* Source, QWidget* Owner)
+{
+    auto* s = qobject_cast<TTavrDBGrid*>(Source);
+    if (!s)
+        return nullptr;
+    auto* g = new TTavrDBGrid(Owner);
+    g->UseFilter = false;
+    g->SetHasRefreshButton(false);
+    g->SetDataSource(s->DataSource());
+    g->SetReadOnly(true);
+    return g;
+}
+
 void TDesignCreators::CreateGridColums(TTavrDBGrid* FGrid)
 {
     CallGridColumnsHook(FGrid);

@@ -134,6 +134,20 @@ TColumnAccess ButtonText()
         [](QAbstractButton& b, const QVariant& v) { b.setText(v.toString()); });
 }
 
+// The first accessor for a control of its class, else the second.
+TColumnAccess Either(TColumnAccess A, TColumnAccess B)
+{
+    return {A.Column,
+            [A, B](const QWidget* w) {
+                const QVariant v = A.Get(w);
+                return v.isValid() ? v : B.Get(w);
+            },
+            [A, B](QWidget* w, const QVariant& v) {
+                A.Set(w, v);
+                B.Set(w, v);
+            }};
+}
+
 using TColumns = std::vector<TColumnAccess>;
 
 TColumns Join(std::initializer_list<TColumns> parts)
@@ -194,11 +208,16 @@ std::array<TColumns, DesignTipCount> MakeTables()
               dcParentColor, [](const TPanel& p) { return QVariant(p.ParentColor()); },
               [](TPanel& p, const QVariant& v) { p.SetParentColor(v.toBool()); })},
          VisibleAlignGeometry()});
-    t[dtActiveLabel] = Join({{Col<TTavrActiveLabel>(
-                                  dcCaption, [](const TTavrActiveLabel& l) { return QVariant(l.Caption()); },
-                                  [](TTavrActiveLabel& l, const QVariant& v) { l.SetCaption(v.toString()); }),
-                              WidgetColor(), WidgetParentColor(), Bold<TTavrActiveLabel>()},
-                             VisibleAlignGeometry()});
+    // The design surface's labels are memos: their text is the caption.
+    t[dtActiveLabel] =
+        Join({{Either(Col<TTavrActiveLabel>(
+                          dcCaption, [](const TTavrActiveLabel& l) { return QVariant(l.Caption()); },
+                          [](TTavrActiveLabel& l, const QVariant& v) { l.SetCaption(v.toString()); }),
+                      Col<TTavrActiveMemo>(
+                          dcCaption, [](const TTavrActiveMemo& m) { return QVariant(m.Text()); },
+                          [](TTavrActiveMemo& m, const QVariant& v) { m.SetText(v.toString()); })),
+               WidgetColor(), WidgetParentColor(), Either(Bold<TTavrActiveLabel>(), Bold<TTavrActiveMemo>())},
+              VisibleAlignGeometry()});
     t[dtDBLookup] = Join({{NiceCaption()}, VisibleAlignGeometry()});
     t[dtActiveEdit] = FieldColumns<TTavrActiveEdit>();
     t[dtDBActiveEdit] = FieldColumns<TTavrActiveEdit>();

@@ -1,5 +1,7 @@
 #include "framework/designer/DesignerState.h"
 
+#include "framework/designer/DesignForm.h"
+
 TDesignerState DesignerState;
 
 void TDesignerState::Reset()

@@ -8,7 +8,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class TDesignForm;
 
 // The user's recent actions, as the host's preferences keep them: names,
 // and list tags (0: none).
@@ -41,6 +44,16 @@ struct TDesignerState {
     double BoardScale = 0;
     // The user's recent actions; none while the host has no preferences.
     std::function<std::optional<TRecentActions>()> RecentActions;
+
+    // --- the design surface (DesignForm.h) ---
+    // The surface being shown (at most one at a time), nil otherwise.
+    QPointer<TDesignForm> RunningDesignForm;
+    // The design kind the next click on the surface creates: 0 none, 255
+    // the controls of fields chosen from the form's master table.
+    int DesignDropKind = 0;
+    // Makes the object inspector of a surface at its first show; unset:
+    // the surface works without one.
+    std::function<std::unique_ptr<QWidget>(TDesignForm& Surface)> MakeDesignInspector;
 
     // --- designed lookups (DesignCnst.h) ---
     // The host's click and come-back handlers of designed lookups; none in

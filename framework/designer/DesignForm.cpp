@@ -1,0 +1,365 @@
+#include "framework/designer/DesignForm.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrControlTraits.h"
+#include "framework/controls/TavrDBActiveEdit.h"
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/core/ScreenForms.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrDesignMarks.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBSQLTable.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrSQLConnection.h"
+#include "framework/designer/DesignerState.h"
+#include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrFormDesign.h"
+#include "framework/forms/TavrFormsReport.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrFormsPalette.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrMovePanels.h"
+#include "framework/look/TavrThemeApply.h"
+#include "framework/look/TavrTitle.h"
+#include "framework/search/TavrDBDataSource.h"
+#include "platform/Exceptions.h"
+#include "platform/Trace.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+const char* const kInfo =
+    "@0[Move selectate: @6Ctrl+Sageti@0] [Resize selectate: @6Shift+Sageti@0] [Sterge selectate: @6Delete@0] "
+    "[In multiselect, selecteaza obiecte: @6Ctrl+MouseMove@0 sau @6Shift+MouseClick@0] [NewObjects = @6Click a "
+    "button+Click on form to drop!@0] [Arata invizibile: @6Buton [!]@0]";
+
+// The designed form's main dataset, when it is a framework table.
+TTavrDBTable* MainTable(TTavrDBEditForm* F)
+{
+    return F && F->MainSource ? qobject_cast<TTavrDBTable*>(F->MainSource->DataSet()) : nullptr;
+}
+} // namespace
+
+TDesignForm::TDesignForm(TTavrDBEditForm* AOwner) : TTavrDBEditForm(AOwner)
+{
+    setObjectName(QStringLiteral("DesignForm"));
+    SetCaption(QStringLiteral("DesignForm"));
+    resize(1062, 608);
+    setMaximumSize(1936, 1096);
+    SetColor(FrameworkColor("clPaper"));
+    KeyPreview = true;
+    // The surface never loads nor writes a design or a state of its own.
+    SkipDesign = true;
+    FSelection = new TDesignSelection(this);
+    Clipbrd = new TPanel(this);
+    Clipbrd->setObjectName(QStringLiteral("Clipbrd"));
+    Clipbrd->SetCaption(QStringLiteral("Clipbrd"));
+    Clipbrd->setGeometry(0, 0, 185, 57);
+    Clipbrd->hide();
+    MakePopupMenu();
+    DesignerState.DesignDropKind = 0;
+    TblActions = std::make_unique<TTavrDBSQLTable>();
+    TblActions->SetConnection(CurrentSQLConnection);
+    TblActions->UpdateOptions().UpdateTableName = QStringLiteral("TMP_CFGACTIONS");
+    TblActions->UpdateOptions().KeyFields = QStringLiteral("CODCFGACTIONS");
+    TblActions->SetCachedUpdates(true);
+    TblActions->OnNewRecord = [this](TDataSet* DataSet) {
+        --IndexAction;
+        const auto& f = DataSet->Fields();
+        f[0]->SetAsInteger(IndexAction);
+        f[1]->SetAsInteger(TipDoc);
+        if (TField* kind = DataSet->FindField(QStringLiteral("TIPSQL")))
+            kind->SetAsInteger(0);
+        if (TField* kind = DataSet->FindField(QStringLiteral("TIP")))
+            kind->SetAsInteger(1);
+    };
+    OnKeyDown = [this](QKeyEvent* Event, int& Key) { KeyDown(Event, Key); };
+    qApp->installEventFilter(this);
+}
+
+TDesignForm::~TDesignForm()
+{
+    qApp->removeEventFilter(this);
+    InstallDesignerHooks(false);
+    if (TblActions)
+        TblActions->OnNewRecord = nullptr;
+}
+
+void TDesignForm::MakePopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](const char* name, const char* text, void (TDesignForm::*run)()) {
+        QAction* a = PopupMenu1->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    };
+    item("Sigleselect1", "Sigle select", &TDesignForm::Sigleselect1Click);
+    item("Multiselect1", "Multi select", &TDesignForm::Multiselect1Click);
+    PopupMenu1->addSeparator();
+    item("SelectAll1", "Select All objects", &TDesignForm::SelectAll1Click);
+    PopupMenu1->addSeparator();
+    item("Selectoverboard1", "Select Overboard", &TDesignForm::Selectoverboard1Click);
+    PopupMenu1->addSeparator();
+    item("Save1", "Save design", &TDesignForm::BSaveClick);
+}
+
+void TDesignForm::InstallDesignerHooks(bool On)
+{
+    TDesignerServices& d = LookState.Designer;
+    if (!On) {
+        if (DesignerState.RunningDesignForm == this || !DesignerState.RunningDesignForm)
+            d = TDesignerServices();
+        return;
+    }
+    d.Running = [] { return bool(DesignerState.RunningDesignForm) && DesignerActive; };
+    d.SingleSelection = [] { return DesignerSingleSelect; };
+    d.PendingKind = [] { return DesignerState.DesignDropKind; };
+    d.DropNewObject = [](QWidget*, QWidget* container, int x, int y) {
+        if (TDesignForm* surface = DesignerState.RunningDesignForm)
+            surface->DropNewObject(container, x, y);
+    };
+    d.SelectItems = [](QWidget* container, int left, int top, int width, int height) {
+        if (TDesignForm* surface = DesignerState.RunningDesignForm)
+            surface->SelectItems(container, left, top, width, height, false);
+    };
+}
+
+void TDesignForm::InitDesign(TTavrDBEditForm* F)
+{
+    SourceFrm = F;
+    setObjectName(F->objectName());
+    SetCaption(QString());
+    if (LabelInfo())
+        LabelInfo()->setText(QString::fromLatin1(kInfo));
+    Tag = 0;
+    resize(F->size());
+    SetColor(F->Color());
+    if (TitleBar()) {
+        TitleBar()->Special = true;
+        TitleBar()->FontColor = clBlack;
+        QFont font = TitleBar()->font();
+        font.setPointSize(8);
+        TitleBar()->setFont(font);
+    }
+    SetBorderStyle(bsSizeable);
+    F->ControlsTbl->SetIndexName(QStringLiteral("Control"));
+    Navigator = nullptr;
+    // The designer starts selecting one control at a time.
+    DesignerSingleSelect = true;
+    FSelection->Inspect(this);
+    DoPanels(F, this);
+    setGeometry(F->geometry());
+    InstallDesignerHooks(true);
+}
+
+QWidget* TDesignForm::SourceOf(const QWidget* Mirror) const
+{
+    const auto it = FSources.constFind(Mirror);
+    return it == FSources.constEnd() ? nullptr : it.value().data();
+}
+
+void TDesignForm::DoShow()
+{
+    const bool first = !HasBeenShown;
+    TTavrDBEditForm::DoShow();
+    if (!first || !SourceFrm)
+        return;
+    TipDoc = 0;
+    IndexAction = 0;
+    const QString cls = ClassName(SourceFrm);
+    if (IsEditorExtensii || SourceFrm->Tag >= 1000)
+        TipDoc = SourceFrm->Tag;
+    else if (IsTVPosXFrm)
+        TipDoc = 900;
+    else if (Navigator)
+        if (auto* ds = qobject_cast<TTavrDBDataSource*>(Navigator->DataSource()))
+            TipDoc = ds->TipDocDS;
+    if (!IsEditorExtensii)
+        FetchActions();
+    if (DesignerState.MakeDesignInspector)
+        Inspector = DesignerState.MakeDesignInspector(*this);
+    MakeTblDesign(*OrigDesignTbl);
+    MakeTblDesign(*DesignTbl);
+    MakeTblDesign(*DesignTblAll);
+    CaptureDesignRows(true);
+    move(SourceFrm->pos());
+}
+
+void TDesignForm::FetchActions()
+{
+    auto* conn = qobject_cast<TTavrSQLConnection*>(CurrentSQLConnection);
+    if (!conn)
+        return;
+    conn->ExecuteDirect(QStringLiteral("BEGIN <PERFORM> PKG_CFGTABLES.GET_CFGACTIONS(%1); END;").arg(TipDoc));
+    TblActions->SetConnection(conn);
+    TblActions->SetSQL(QStringLiteral("SELECT * FROM TMP_CFGACTIONS"));
+    TblActions->Open();
+}
+
+void TDesignForm::StoreActions()
+{
+    if (IsEditorExtensii || TipDoc <= 0 || !TblActions->Active())
+        return;
+    TblActions->CheckBrowseMode();
+    for (TblActions->First(); !TblActions->Eof(); TblActions->Next()) {
+        TblActions->Edit();
+        TblActions->Fields()[1]->SetAsInteger(TipDoc);
+        TField* sql = TblActions->Fields()[5];
+        QString text = sql->AsString().trimmed();
+        const qsizetype before = text.size();
+        text.remove(QChar(0xFEFF));
+        // A text with only surrounding blanks is stored as it was.
+        if (text.size() != before)
+            sql->SetAsString(text.trimmed());
+        TblActions->Post();
+    }
+    if (TblActions->ApplyUpdates(0) > 0)
+        throw Exception(QStringLiteral("Actiunile configurate nu au putut fi scrise."));
+    TblActions->CommitUpdates();
+    auto* conn = qobject_cast<TTavrSQLConnection*>(CurrentSQLConnection);
+    if (!conn)
+        return;
+    conn->ExecuteDirect(QStringLiteral("BEGIN <PERFORM> PKG_CFGTABLES.POST_CFGACTIONS(); END;"));
+    TblActions->Close();
+    FetchActions();
+}
+
+void TDesignForm::closeEvent(QCloseEvent* Event)
+{
+    DesignerActive = false;
+    Modificat = Salvat;
+    Inspector.reset();
+    SkipDesignSaveOnClose = true;
+    TTavrDBEditForm::closeEvent(Event);
+    Event->accept();
+}
+
+void TDesignForm::Close1Click()
+{
+    if (Salvat)
+        MesajReload();
+    close();
+}
+
+void TDesignForm::resizeEvent(QResizeEvent* Event)
+{
+    TTavrDBEditForm::resizeEvent(Event);
+    if (InResize || FSelection->Current() != this)
+        return;
+    InResize = true;
+    FSelection->Moved(this);
+    InResize = false;
+}
+
+bool TDesignForm::event(QEvent* Event)
+{
+    const bool done = TTavrDBEditForm::event(Event);
+    if (Event->type() == DesignSyncMessage)
+        FSelection->Moved(FSelection->Current());
+    return done;
+}
+
+// --- the entry ----------------------------------------------------------------------------
+
+namespace {
+// The steps after the surface closed that may fail without harm: the
+// data-aware edits show the record again, the navigator's cancel button is
+// remembered and, after a save, the extension catalogue is read again.
+void AfterDesign(TTavrDBEditForm& form, TDesignForm* surface, bool saved, QPointer<QAbstractButton>& cancel)
+{
+    try {
+        for (auto* e : form.findChildren<TTavrDBActiveEdit*>())
+            e->setText(QString());
+        for (auto* m : form.findChildren<TTavrDBActiveMemo*>())
+            m->SetText(QString());
+    } catch (const Exception& e) {
+        TraceIgnoredError(QStringLiteral("ShowDesignForm, the edits: ") + e.Message());
+    }
+    if (surface && surface->Navigator) {
+        if (auto* master = qobject_cast<TTavrDBMasterTable*>(MainTable(&form)))
+            master->SkipCancelMess = true;
+        cancel = surface->Navigator->BtnRenunt();
+    }
+    if (!saved)
+        return;
+    try {
+        if (DataState.GetExtensionFieldsTable)
+            DataState.GetExtensionFieldsTable(true);
+        if (auto* master = qobject_cast<TTavrDBMasterTable*>(MainTable(&form)))
+            master->ResetReplaceFldList();
+    } catch (const Exception& e) {
+        TraceIgnoredError(QStringLiteral("ShowDesignForm, the extension catalogue: ") + e.Message());
+    }
+}
+} // namespace
+
+void ShowDesignForm(TTavrDBEditForm* AForm)
+{
+    if (!AForm || DesignerState.RunningDesignForm)
+        return;
+    QPointer<TTavrDBEditForm> form = AForm;
+    bool canAdd = AForm->HasBtnAdd();
+    if (TTavrDBTable* table = MainTable(AForm); canAdd && table && table->NetState() != dsNetInsert) {
+        ShowFormsMessage(QStringLiteral("Forma trebuie sa fie in stare de INSERT!# (adaugare inregistrare noua in loc "
+                                        "de editare).##Nu pot lansa maketa de DESIGN!"),
+                         QString(), true);
+        return;
+    }
+    ThemeRevert(AForm);
+    DesignerActive = true;
+    QPointer<QAbstractButton> cancel;
+    QPointer<TDesignForm> surface = new TDesignForm(AForm);
+    DesignerState.RunningDesignForm = surface;
+    bool saved = false;
+    QSize last = AForm->size();
+    // Whatever happened, the designer goes and the form comes back.
+    struct TFinally {
+        std::function<void()> Run;
+        ~TFinally() { Run(); }
+    } finally{[&] {
+        canAdd = canAdd && saved;
+        DesignerActive = false;
+        if (surface) {
+            last = surface->size();
+            delete surface.data();
+        }
+        DesignerState.RunningDesignForm = nullptr;
+        DesignerState.DesignDropKind = 0;
+        LookState.Designer = TDesignerServices();
+        if (!form)
+            return;
+        ThemeApplyTo(form, true);
+        form->resize(last);
+        // The insert is cancelled once the designer is gone, so that the
+        // form reloads with its new design.
+        if (canAdd && cancel)
+            QMetaObject::invokeMethod(
+                cancel,
+                [cancel] {
+                    if (cancel)
+                        cancel->click();
+                },
+                Qt::QueuedConnection);
+        if (QWidget* main = MainForm())
+            main->raise();
+        form->activateWindow();
+        form->setFocus();
+    }};
+    surface->raise();
+    surface->IsEditorExtensii = ClassName(AForm) == QLatin1String("TECfgEditor");
+    surface->IsTVPosXFrm = ClassName(AForm) == QLatin1String("TVPosXFrm");
+    surface->InitDesign(AForm);
+    surface->ShowModal();
+    saved = surface && surface->Modificat;
+    if (form)
+        AfterDesign(*form, surface, saved, cancel);
+}

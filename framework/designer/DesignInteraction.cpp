@@ -1,0 +1,506 @@
+// What the design surface does with the mouse and the keys: selecting in
+// single and multi-select mode, the rubber band, moving and sizing the
+// current control by dragging it or by keys, the popup menu, and the values
+// the object inspector hands over.
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrActiveEdit.h"
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrDBButtons.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/core/TavrDesignMarks.h"
+#include "framework/designer/DesignForm.h"
+#include "framework/designer/DesignKinds.h"
+#include "framework/designer/DesignerState.h"
+#include "framework/forms/TavrFormDesign.h"
+#include "framework/forms/TavrFormsReport.h"
+#include "framework/look/TavrButton.h"
+#include "framework/look/TavrMovePanels.h"
+#include "framework/look/TavrNiceButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace {
+bool IsOneOf(int Kind, std::initializer_list<int> Kinds)
+{
+    return std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end();
+}
+
+// Sets a design column of a control through its kind's accessor.
+void SetColumn(QWidget* Control, int Column, const QVariant& Value)
+{
+    for (const TColumnAccess& a : DesignKindColumns(DesignKindOf(Control)))
+        if (a.Column == Column)
+            a.Set(Control, Value);
+}
+
+template <class T>
+bool SetMark(QWidget* Control, bool On)
+{
+    auto* c = qobject_cast<T*>(Control);
+    if (c)
+        c->SetInvisible(On);
+    return c;
+}
+
+// The "!" mark of a control hidden for the end user (kinds that have one).
+void SetInvisibleMark(QWidget* C, bool On)
+{
+    SetMark<TTavrPaintedPanel>(C, On) || SetMark<TTavrNiceButton>(C, On) || SetMark<TTavrActiveEdit>(C, On) ||
+        SetMark<TTavrButton>(C, On) || SetMark<TTavrCustomRadioGroup>(C, On) || SetMark<TTavrCustomCheckBox>(C, On) ||
+        SetMark<TTavrActiveCombo>(C, On) || (DesignKindOf(C) != dtActiveLabel && SetMark<TTavrActiveMemo>(C, On)) ||
+        SetMark<TTavrTabCtrl32>(C, On);
+}
+
+// The rectangle a drag in Zone (a hit-test answer) gives From, moved by D.
+QRect Dragged(const QRect& From, int Zone, QPoint D)
+{
+    QRect r = From;
+    if (Zone == HTCAPTION) {
+        r.translate(D);
+        return r;
+    }
+    if (Zone == HTLEFT || Zone == HTTOPLEFT || Zone == HTBOTTOMLEFT)
+        r.setLeft(std::min(From.left() + D.x(), From.right() - 4));
+    if (Zone == HTRIGHT || Zone == HTTOPRIGHT || Zone == HTBOTTOMRIGHT)
+        r.setRight(std::max(From.right() + D.x(), From.left() + 4));
+    if (Zone == HTTOP || Zone == HTTOPLEFT || Zone == HTTOPRIGHT)
+        r.setTop(std::min(From.top() + D.y(), From.bottom() - 4));
+    if (Zone == HTBOTTOM || Zone == HTBOTTOMLEFT || Zone == HTBOTTOMRIGHT)
+        r.setBottom(std::max(From.bottom() + D.y(), From.top() + 4));
+    return r;
+}
+} // namespace
+
+// --- the events of the surface and its controls ---------------------------------------------
+
+QWidget* TDesignForm::DesignTarget(QObject* Watched) const
+{
+    auto* w = qobject_cast<QWidget*>(Watched);
+    if (!w || w->window() != this)
+        return nullptr;
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (p == this)
+            return const_cast<TDesignForm*>(this);
+        if (p == TitleBar() || DesignKindOf(p) == DesignMarkTag)
+            return nullptr;
+        const int kind = DesignKindOf(p);
+        if (kind > 0 && kind <= 26)
+            return p;
+    }
+    return nullptr;
+}
+
+bool TDesignForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ||
+        type == QEvent::MouseButtonDblClick) {
+        auto* m = static_cast<QMouseEvent*>(Event);
+        QWidget* target = DesignTarget(Watched);
+        if (type == QEvent::MouseMove && (FDrag.Control || FResizeCursor))
+            return MouseMove(m);
+        if (!target)
+            return TTavrDBEditForm::eventFilter(Watched, Event);
+        if (type == QEvent::MouseButtonPress)
+            return MousePress(target, static_cast<QWidget*>(Watched), m) ||
+                   TTavrDBEditForm::eventFilter(Watched, Event);
+        if (type == QEvent::MouseButtonRelease)
+            return MouseRelease(target, m) || TTavrDBEditForm::eventFilter(Watched, Event);
+        if (type == QEvent::MouseButtonDblClick) {
+            FDblClick = true;
+            return target != this;
+        }
+    }
+    return TTavrDBEditForm::eventFilter(Watched, Event);
+}
+
+bool TDesignForm::MousePress(QWidget* Target, QWidget* Receiver, QMouseEvent* Event)
+{
+    const QPoint global = Event->globalPosition().toPoint();
+    // A press a control let through comes to the surface as well.
+    if (Receiver == this && FPassedPress == global) {
+        FPassedPress.reset();
+        return false;
+    }
+    FPassedPress.reset();
+    // The press that comes with a double click is not a new press.
+    if (FDblClick && Target != this) {
+        FDblClick = false;
+        return true;
+    }
+    const QPoint p = Target->mapFromGlobal(global);
+    const int kind = DesignKindOf(Target);
+    // A tab control takes its own click (the tab changes) and is selected
+    // on the release.
+    if (kind == dtTabCtrl32 && Event->button() == Qt::LeftButton) {
+        FPassedPress = global;
+        return false;
+    }
+    MouseDown(Target, Event->button(), Event->modifiers(), p.x(), p.y());
+    if (Target == this)
+        return bool(FResizeCursor) || Event->button() == Qt::RightButton;
+    const bool ctrl = Event->modifiers() & Qt::ControlModifier;
+    if (qobject_cast<TTavrPaintedPanel*>(Target) && Event->button() == Qt::LeftButton && ctrl) {
+        // A painted panel starts a rubber band of its own children.
+        if (DesignerActive && !DesignerSingleSelect) {
+            FResizeCursor = std::make_unique<TTavrResizePanels>(Target, p.x(), p.y());
+            FBandOn = Target;
+        }
+        return true;
+    }
+    if (Event->button() == Qt::LeftButton && !(Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+        FSelection->Single() && FSelection->Current() == Target && kind != dtTabSheet) {
+        FDrag.Control = Target;
+        FDrag.Zone = DesignNCHitTest(Target, global);
+        FDrag.Start = global;
+        FDrag.From = Target->geometry();
+    }
+    return true;
+}
+
+bool TDesignForm::MouseMove(QMouseEvent* Event)
+{
+    if (FResizeCursor && !FDrag.Control) {
+        QWidget* on = FBandOn ? FBandOn.data() : this;
+        const QPoint p = on->mapFromGlobal(Event->globalPosition().toPoint());
+        FResizeCursor->PaintAt(p.x(), p.y());
+        return true;
+    }
+    if (!FDrag.Control || !(Event->buttons() & Qt::LeftButton))
+        return false;
+    QWidget* c = FDrag.Control;
+    SwitchSelected(false, c);
+    c->setGeometry(Dragged(FDrag.From, FDrag.Zone, Event->globalPosition().toPoint() - FDrag.Start));
+    SwitchSelected(true, c);
+    return true;
+}
+
+bool TDesignForm::MouseRelease(QWidget* Target, QMouseEvent* Event)
+{
+    if (FDrag.Control) {
+        QWidget* c = FDrag.Control;
+        FDrag = TDrag();
+        FSelection->Moved(c);
+        return true;
+    }
+    if (FResizeCursor) {
+        const auto band = std::move(FResizeCursor);
+        QWidget* on = FBandOn ? FBandOn.data() : this;
+        FBandOn = nullptr;
+        InMouseSelect = true;
+        SelectItems(on, band->LastLeft, band->LastTop, band->Width, band->Height, false);
+        InMouseSelect = false;
+        return true;
+    }
+    InMouseSelect = false;
+    const int kind = DesignKindOf(Target);
+    if (kind == dtTabCtrl32 && Event->button() == Qt::LeftButton) {
+        const QPoint p = Target->mapFromGlobal(Event->globalPosition().toPoint());
+        MouseDown(Target, Event->button(), Event->modifiers(), p.x(), p.y());
+        return false;
+    }
+    return Target != this;
+}
+
+// --- selection ------------------------------------------------------------------------------
+
+void TDesignForm::MouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!Sender)
+        return;
+    if (Button == Qt::RightButton) {
+        PopupMenu1->popup(Sender->mapToGlobal(QPoint(X, Y)));
+        return;
+    }
+    if (Shift & (Qt::ControlModifier | Qt::ShiftModifier))
+        FSelection->SwitchToMultiSelect();
+    if (Sender == this && !FDblClick && Button == Qt::LeftButton && (Shift & Qt::ControlModifier)) {
+        if (DesignerActive && !DesignerSingleSelect)
+            FResizeCursor = std::make_unique<TTavrResizePanels>(this, X, Y);
+        else
+            FResizeCursor.reset();
+    }
+    FDblClick = false;
+    if (InMouseSelect)
+        return;
+    if (auto* tabs = qobject_cast<TTavrTabCtrl32*>(Sender); tabs && tabs->Selectat())
+        return;
+    if (DesignKindOf(Sender) == dtTabSheet) {
+        auto* tabs = qobject_cast<TTavrTabCtrl32*>(Sender->parentWidget());
+        if (!tabs || tabs->Selectat())
+            return;
+        Sender = tabs;
+    }
+    SetObjSelected(Sender);
+    if (DesignerState.DesignDropKind > 0)
+        DropNewObject(Sender, X, Y);
+}
+
+void TDesignForm::SetObjSelected(QWidget* Item)
+{
+    if (!Item)
+        return;
+    TDesignSelection& s = *FSelection;
+    QWidget* current = s.Current();
+    if (Item == this) {
+        if (s.Single()) {
+            SwitchSelected(false, current);
+        } else {
+            s.Clear();
+            s.Add(this);
+        }
+    } else {
+        if (DesignKindOf(Item) == 0 || !Item->parentWidget())
+            return;
+        if (s.Single()) {
+            if (Item == current)
+                return;
+            SwitchSelected(false, current);
+        } else if (current == this) {
+            s.Clear();
+            s.Add(Item);
+        } else if (Item->parentWidget() == current->parentWidget()) {
+            if (!s.Contains(Item)) {
+                s.Add(Item);
+            } else {
+                SwitchSelected(false, Item);
+                s.Remove(Item);
+                const QList<QWidget*> left = s.Selected();
+                if (!left.isEmpty()) {
+                    s.Inspect(left.first());
+                    return;
+                }
+                Item = Item->parentWidget();
+                s.Add(Item);
+            }
+        } else {
+            s.Clear();
+            s.Add(Item);
+        }
+    }
+    s.Inspect(Item);
+    SwitchSelected(true, s.Current());
+}
+
+void TDesignForm::RedrawSelected(QWidget* Sender)
+{
+    SwitchSelected(false, Sender);
+    SwitchSelected(true, Sender);
+}
+
+void TDesignForm::SelectItems(QWidget* Parinte, int aL, int aT, int aW, int aH, bool Mess)
+{
+    if (!Parinte)
+        return;
+    FSelection->Clear();
+    if (aW < 0) {
+        aL += aW;
+        aW = -aW;
+    }
+    if (aH < 0) {
+        aT += aH;
+        aH = -aH;
+    }
+    const QRect band(aL, aT, aW, aH);
+    int counted = 0, selected = 0;
+    for (QObject* child : Parinte->children()) {
+        auto* c = qobject_cast<QWidget*>(child);
+        const int kind = DesignKindOf(c);
+        if (!c || c->isWindow() || c == TitleBar() || kind == DesignMarkTag || kind == 0)
+            continue;
+        ++counted;
+        if (!c->geometry().intersects(band))
+            continue;
+        ++selected;
+        FSelection->Add(c);
+        FSelection->Inspect(c);
+        SwitchSelected(true, c);
+    }
+    if (Mess)
+        ShowFormsMessage(QStringLiteral("<UNICSelDESIGNUNIC>Selectate in ") + Parinte->objectName() +
+                             QStringLiteral(":#") + QString::number(selected) + QStringLiteral(" din ") +
+                             QString::number(counted) + QStringLiteral("#"),
+                         QString(), false);
+}
+
+void TDesignForm::SelectParent()
+{
+    QWidget* current = FSelection->Current();
+    if (current == this)
+        return;
+    QWidget* parent = current->parentWidget();
+    if (DesignKindOf(parent) == dtTabSheet)
+        parent = parent->parentWidget();
+    SetObjSelected(parent);
+}
+
+void TDesignForm::MoveSelected(int What, int Delta)
+{
+    for (QWidget* c : FSelection->Targets()) {
+        if (c == this)
+            continue;
+        SwitchSelected(false, c);
+        QRect r = c->geometry();
+        switch (What) {
+        case 0: r.moveTop(r.top() + Delta); break;
+        case 1: r.moveLeft(r.left() + Delta); break;
+        case 2: r.setHeight(std::max(r.height() + Delta, 0)); break;
+        case 3: r.setWidth(std::max(r.width() + Delta, 0)); break;
+        default: break;
+        }
+        c->setGeometry(r);
+        SwitchSelected(true, c);
+    }
+    FSelection->Moved(FSelection->Current());
+}
+
+void TDesignForm::ResolveInvisible(QWidget* C, bool IsVisible)
+{
+    if (!C)
+        return;
+    C->setVisible(IsVisible || FSelection->ShowInvisible);
+    SetInvisibleMark(C, !IsVisible && FSelection->ShowInvisible);
+}
+
+void TDesignForm::AddNewControl(QWidget* C)
+{
+    if (!C)
+        return;
+    C->setFocusPolicy(Qt::NoFocus);
+    if (!ControlsTbl->Locate(QStringLiteral("ControlName"), C->objectName(), {loCaseInsensitive})) {
+        QWidget* parent = C->parentWidget();
+        ControlsTbl->AppendRecord(
+            {ControlId(C), C->objectName(), 1, 1, ControlId(parent), parent ? parent->objectName() : QString()});
+    }
+    Salvat = true;
+    SetObjSelected(C);
+}
+
+// --- the inspector's values -------------------------------------------------------------------
+
+void TDesignForm::AlignSelected(QWidget* Sender, TAlign Value)
+{
+    const int kind = DesignKindOf(Sender);
+    if ((kind >= 1 && kind <= 10) || (kind >= 14 && kind <= 24) || kind == 26)
+        SetControlAlign(Sender, Value);
+}
+
+void TDesignForm::ColorSelected(QWidget* Sender, TColor Value)
+{
+    const int kind = DesignKindOf(Sender);
+    if (IsOneOf(kind, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24})) {
+        SetColumn(Sender, dcColor, int(Value));
+        SetColumn(Sender, dcParentColor, false);
+    } else if (kind == dtButton) {
+        SetColumn(Sender, dcColor, int(Value));
+    } else if (kind == dtTabCtrl32) {
+        SetColumn(Sender, dcColorSec, int(Value));
+    }
+}
+
+void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
+{
+    const int kind = DesignKindOf(Sender);
+    switch (Column) {
+    case dcCaptionVisible:
+    case dcCentered:
+        if (IsOneOf(kind, {6, 7, 10, 11}))
+            SetColumn(Sender, Column, Value);
+        break;
+    case dcParentColor:
+        if (IsOneOf(kind, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24}))
+            SetColumn(Sender, Column, Value);
+        break;
+    case dcVisible:
+        ResolveInvisible(Sender, Value);
+        if (ControlsTbl->Locate(QStringLiteral("ControlName"), Sender->objectName(), {loCaseInsensitive})) {
+            ControlsTbl->Edit();
+            ControlsTbl->FieldByName(QStringLiteral("Visible"))->SetAsInteger(Value ? 1 : 0);
+            ControlsTbl->Post();
+        }
+        break;
+    case dcInvertDSState:
+        if (IsOneOf(kind, {10, 11}))
+            if (auto* b = dynamic_cast<TTavrDBButtonState*>(Sender))
+                b->SetInvertDSState(Value);
+        break;
+    default: break;
+    }
+}
+
+// --- menu and keys --------------------------------------------------------------------------------
+
+namespace {
+// The container "Select All" works in: the current control when it is the
+// surface, a tab sheet or a painted panel, else its parent.
+QWidget* SelectionContainer(QWidget* Surface, QWidget* P)
+{
+    const auto container = [Surface](QWidget* w) {
+        return w == Surface || DesignKindOf(w) == dtTabSheet || qobject_cast<TTavrPaintedPanel*>(w);
+    };
+    if (!container(P))
+        P = P->parentWidget();
+    return P && container(P) ? P : nullptr;
+}
+} // namespace
+
+void TDesignForm::SelectAll1Click()
+{
+    if (QWidget* p = SelectionContainer(this, FSelection->Current())) {
+        FSelection->SwitchToMultiSelect();
+        SelectItems(p, 0, 0, 10000, 10000, true);
+    }
+}
+
+void TDesignForm::Selectoverboard1Click()
+{
+    if (QWidget* p = SelectionContainer(this, FSelection->Current())) {
+        FSelection->SwitchToMultiSelect();
+        SelectItems(p, 0, p->height(), 10000, 10000, true);
+    }
+}
+
+void TDesignForm::Sigleselect1Click() { FSelection->SetSingle(true); }
+
+void TDesignForm::Multiselect1Click() { FSelection->SetSingle(false); }
+
+void TDesignForm::KeyDown(QKeyEvent* Event, int& Key)
+{
+    if (Key == Qt::Key_Escape) {
+        Key = 0;
+        if (DesignerState.DesignDropKind != 0) {
+            DesignerState.DesignDropKind = 0;
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        SelectParent();
+        FResizeCursor.reset();
+        return;
+    }
+    const bool arrow = Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_Left || Key == Qt::Key_Right;
+    const Qt::KeyboardModifiers mods = Event->modifiers();
+    if (arrow && (mods & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        const int step = IncrementStep ? IncrementStep() : 5;
+        const int sign = Key == Qt::Key_Up || Key == Qt::Key_Left ? -1 : 1;
+        const bool vertical = Key == Qt::Key_Up || Key == Qt::Key_Down;
+        // Ctrl moves, Shift sizes; Ctrl wins.
+        if (mods & Qt::ControlModifier)
+            MoveSelected(vertical ? 0 : 1, sign * step);
+        else
+            MoveSelected(vertical ? 2 : 3, sign * step);
+        Key = 0;
+        return;
+    }
+    if (InspectorKeyDown)
+        InspectorKeyDown(Event, Key);
+}

@@ -1,0 +1,188 @@
+// The design surface's rows and files: the baseline captured at the first
+// show and corrected from the designed form's previous values, the capture
+// of every mirror control, the reduction to the columns that changed, and
+// the two design files.
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/core/TavrDesignMarks.h"
+#include "framework/designer/DesignForm.h"
+#include "framework/designer/DesignTool.h"
+#include "framework/forms/TavrFormDesign.h"
+#include "framework/forms/TavrFormsReport.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+int Bit(int Column) { return 1 << (Column - dcParentName); }
+
+QString TwoDigits(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+// The row of Tbl for (Name, Tip), without regard to the case of the name.
+bool LocateRow(TMemTable& Tbl, const QString& Name, int Tip)
+{
+    return Tbl.Locate(QStringLiteral("Name;Tip"), QVariantList{Name, Tip}, {loCaseInsensitive});
+}
+
+// Stored values compare as the column holds them: a Boolean as a Boolean,
+// a number as a number, a text as a text; a null equals only a null.
+bool SameValue(const QVariant& A, const QVariant& B)
+{
+    if (A.isNull() || B.isNull())
+        return A.isNull() == B.isNull();
+    return A == B;
+}
+} // namespace
+
+void TDesignForm::CaptureChildren(TDesignTool& Tool, QWidget* Container, const QString& Path)
+{
+    int i = -1;
+    for (QObject* child : Container->children()) {
+        auto* c = qobject_cast<QWidget*>(child);
+        if (!c || c->isWindow())
+            continue;
+        ++i;
+        if (c == TitleBar() || c == LabelInfo() || DesignKindOf(c) == DesignMarkTag)
+            continue;
+        const int kind = DesignKindOf(c);
+        if (kind < dtPaintedPanel || kind > dtDBGrid)
+            continue;
+        const QString path = Path + QLatin1Char('.') + TwoDigits(i);
+        Tool.ParentTree = path;
+        Tool.InitControl(kind, c);
+        if (kind == dtPaintedPanel)
+            CaptureChildren(Tool, c, path);
+        if (auto* tabs = qobject_cast<TTavrTabCtrl32*>(c); tabs && kind == dtTabCtrl32) {
+            for (int j = 0; j < tabs->PageCount(); ++j) {
+                QWidget* page = tabs->Page(j);
+                const QString pagePath = path + QLatin1Char('.') + TwoDigits(j);
+                Tool.ParentTree = pagePath;
+                Tool.InitControl(dtTabSheet, page);
+                CaptureChildren(Tool, page, pagePath);
+            }
+        }
+    }
+}
+
+void TDesignForm::CaptureDesignRows(bool Baseline)
+{
+    {
+        TDesignTool tool(this, ControlsTbl.get(), Baseline && SourceFrm ? SourceFrm->OrigDesignTbl.get() : nullptr,
+                         Baseline ? OrigDesignTbl.get() : DesignTbl.get(), false);
+        tool.ParentTree = QStringLiteral("0");
+        tool.InitControl(dtForm, this);
+        CaptureChildren(tool, this, QStringLiteral("0"));
+    }
+    if (!Baseline || !SourceFrm)
+        return;
+    // What the stored design changed is put back as it was before.
+    TMemTable& before = *SourceFrm->OrigDesignTbl;
+    TMemTable& base = *OrigDesignTbl;
+    if (!before.Active())
+        return;
+    const QString index = base.IndexName();
+    base.SetIndexName(QStringLiteral("NameTip"));
+    for (before.First(); !before.Eof(); before.Next()) {
+        const auto& from = before.Fields();
+        if (!LocateRow(base, from[dcName]->AsString(), from[dcTip]->AsInteger()))
+            continue;
+        const auto& to = base.Fields();
+        base.Edit();
+        to[dcCustom]->SetValue(from[dcCustom]->Value());
+        if (from[dcCustom]->AsInteger() == 0) {
+            const int mask = from[dcNULL]->AsInteger();
+            to[dcNULL]->SetAsInteger(mask);
+            for (int c = dcCaption; c < DesignColumnCount; ++c)
+                if (mask & Bit(c))
+                    to[c]->SetValue(from[c]->Value());
+        }
+        base.Post();
+    }
+    base.SetIndexName(index);
+}
+
+void TDesignForm::ReduceToChanges()
+{
+    TMemTable& rows = *DesignTbl;
+    TMemTable& base = *OrigDesignTbl;
+    const QString index = base.IndexName();
+    base.SetIndexName(QStringLiteral("NameTip"));
+    rows.First();
+    while (!rows.Eof()) {
+        const auto& f = rows.Fields();
+        if (f[dcCustom]->AsInteger() == 1) {
+            rows.Next();
+            continue;
+        }
+        if (!LocateRow(base, f[dcName]->AsString(), f[dcTip]->AsInteger())) {
+            ShowFormsMessage(QStringLiteral("[") + f[dcName]->AsString() +
+                                 QStringLiteral("]##Original record not found!"),
+                             QString(), true);
+            rows.Next();
+            continue;
+        }
+        int mask = base.Fields()[dcNULL]->AsInteger();
+        for (int c = dcCaption; c < DesignColumnCount; ++c)
+            if (!SameValue(f[c]->Value(), base.Fields()[c]->Value()))
+                mask |= Bit(c);
+        if (mask == 0) {
+            rows.Delete();
+            continue;
+        }
+        rows.Edit();
+        f[dcNULL]->SetAsInteger(mask);
+        rows.Post();
+        rows.Next();
+    }
+    base.SetIndexName(index);
+}
+
+bool TDesignForm::WriteDesignFiles()
+{
+    TMemTable company;
+    MakeTblDesign(company);
+    MakeTblDesign(*DesignTblAll);
+    TMemTable& rows = *DesignTbl;
+    const QString index = rows.IndexName();
+    rows.SetIndexName(QString());
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        QVariantList values;
+        for (int c = 0; c < DesignColumnCount; ++c)
+            values.append(rows.Fields()[c]->Value());
+        TMemTable& to = IsEditorExtensii || rows.Fields()[dcCustom]->AsInteger() != 0 ? company : *DesignTblAll;
+        to.AppendRecord(values);
+    }
+    rows.SetIndexName(index);
+    const QString companyFile = SourceFrm->DesignTblName;
+    bool written = true;
+    if (rows.RecordCount() > 0)
+        written = SaveDesignFile(companyFile, company);
+    else if (QFileInfo::exists(companyFile) && !QFile::remove(companyFile)) {
+        ReportFileOnce(companyFile, QStringLiteral("Nu pot sterge fisierul de design# %1").arg(companyFile));
+        written = false;
+    }
+    // Each file is reported once by its writer when it cannot be written.
+    return SaveDesignFile(SourceFrm->DesignTblNameAll, *DesignTblAll) && written;
+}
+
+void TDesignForm::BSaveClick()
+{
+    if (!SourceFrm)
+        return;
+    DesignTbl->EmptyDataSet();
+    CaptureDesignRows(false);
+    ReduceToChanges();
+    // The layout is written before the actions go to the server, so that a
+    // server error never costs the operator the layout.
+    if (!WriteDesignFiles())
+        return;
+    Salvat = true;
+    try {
+        StoreActions();
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Macheta a fost salvata, dar actiunile configurate nu au fost salvate:##") +
+                        e.Message());
+    }
+}

@@ -1,0 +1,294 @@
+// The design surface over a data edit form of the test server: the mirror
+// of the form's controls, saving the changes as the two design files that
+// the form applies at its next show, cancelling, the configured actions of
+// the document type, and designing that survives what goes wrong.
+#include "DesignSurfaceSupport.h"
+
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrDBLookup.h"
+#include "framework/core/TavrDesignMarks.h"
+#include "framework/designer/DesignCreators.h"
+#include "framework/forms/TavrFormDesign.h"
+#include "framework/data/TavrDBSQLTable.h"
+#include "platform/ControlColors.h"
+#include "platform/Exceptions.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "support/ReadOnlyFolder.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+int BitOf(int Column) { return 1 << (Column - dcParentName); }
+
+// The rows of a design file: name to (kind, custom, mask).
+struct TStoredRow {
+    int Tip = 0, Custom = 0, Mask = 0;
+    QVariantList Values;
+};
+QMap<QString, TStoredRow> StoredRows(const QString& file)
+{
+    QMap<QString, TStoredRow> rows;
+    TMemTable t;
+    EXPECT_EQ(LoadDesignFile(file, t), TDesignLoad::Loaded) << file.toStdString();
+    for (t.First(); !t.Eof(); t.Next()) {
+        TStoredRow r{
+            t.Fields()[dcTip]->AsInteger(), t.Fields()[dcCustom]->AsInteger(), t.Fields()[dcNULL]->AsInteger(), {}};
+        for (int c = 0; c < DesignColumnCount; ++c)
+            r.Values.append(t.Fields()[c]->Value());
+        rows.insert(t.Fields()[dcName]->AsString(), r);
+    }
+    return rows;
+}
+
+QList<QLabel*> Grips(QWidget* parent)
+{
+    QList<QLabel*> out;
+    for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->property("Tag").toInt() == DesignMarkTag && l->objectName().contains(QLatin1String("Sel")))
+            out.append(l);
+    return out;
+}
+} // namespace
+
+TEST_F(DesignSurfaceTest, TheMirrorHasTheFormsControlsAndSkipsHiddenTabs)
+{
+    TForm f(Conn.get());
+    TDesignForm& s = Open(f);
+    EXPECT_EQ(s.objectName(), QStringLiteral("FrmMacheta"));
+    for (const char* name : {"PMaster", "LNumar", "ENumar", "ENota", "PSide", "EAlta", "TPagini", "SVizibil"}) {
+        SCOPED_TRACE(name);
+        QWidget* m = Mirror(name);
+        ASSERT_NE(m, nullptr);
+        EXPECT_NE(DesignKindOf(m), 0);
+        EXPECT_TRUE(m->toolTip().isEmpty()) << "the identity is no text";
+    }
+    EXPECT_EQ(Mirror("SAscuns"), nullptr);
+    EXPECT_EQ(Mirror<TTavrTabCtrl32>("TPagini")->PageCount(), 1);
+    EXPECT_EQ(s.SourceOf(Mirror("ENumar")), f.Number);
+    EXPECT_EQ(Mirror("ENumar")->geometry(), f.Number->geometry());
+    EXPECT_EQ(Mirror("ENumar")->parentWidget(), Mirror("PMaster"));
+    EXPECT_EQ(Mirror<TTavrActiveMemo>("LNumar")->Text(), QStringLiteral("Numar"));
+    EXPECT_EQ(Mirror<TTavrDBActiveEdit>("ENumar")->DataSource(), f.Form.MainSource.data());
+    // The baseline holds a row for the form and every mirrored control.
+    EXPECT_EQ(s.OrigDesignTbl->RecordCount(), 1 + 8);
+}
+
+TEST_F(DesignSurfaceTest, SaveWritesTheChangesAndTheFormShowsThemAgain)
+{
+    {
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        QWidget* number = Mirror("ENumar");
+        // A press in the middle moves the control it selects.
+        Input::Drag(number, QPoint(60, 10), QPoint(90, 30));
+        EXPECT_EQ(number->pos(), QPoint(130, 30));
+        EXPECT_EQ(s.Selection()->Current(), number);
+        s.ColorSelected(Mirror("LNumar"), 0x00FF00);
+        DesignerState.DesignDropKind = dtDBLookup;
+        Input::Click(Mirror("PMaster"), Qt::LeftButton, QPoint(20, 120));
+        EXPECT_EQ(DesignerState.DesignDropKind, 0);
+        auto* lookup = qobject_cast<TTavrDBLookup*>(s.Selection()->Current());
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_TRUE(IsDesigned(lookup));
+        EXPECT_EQ(lookup->pos(), QPoint(20, 120));
+        s.BSaveClick();
+        EXPECT_TRUE(s.Salvat);
+    }
+    const auto company = StoredRows(CompanyFile());
+    ASSERT_EQ(company.size(), 1);
+    const TStoredRow added = company.first();
+    EXPECT_EQ(added.Tip, dtDBLookup);
+    EXPECT_EQ(added.Custom, 1);
+    EXPECT_EQ(added.Mask, DesignAllColumns);
+    EXPECT_EQ(added.Values[dcParentName].toString(), QStringLiteral("PMaster"));
+    const auto general = StoredRows(GeneralFile());
+    EXPECT_EQ(general.keys(), (QStringList{"ENumar", "LNumar"}));
+    EXPECT_EQ(general["ENumar"].Mask, BitOf(dcLeft) | BitOf(dcTop));
+    EXPECT_EQ(general["ENumar"].Values[dcLeft].toInt(), 130);
+    EXPECT_EQ(general["LNumar"].Mask & BitOf(dcColor), BitOf(dcColor));
+    EXPECT_EQ(general["LNumar"].Values[dcColor].toInt(), 0x00FF00);
+    EXPECT_EQ(general["LNumar"].Mask & ~(BitOf(dcColor) | BitOf(dcParentColor)), 0);
+
+    TForm again(Conn.get());
+    EXPECT_EQ(again.Number->pos(), QPoint(130, 30));
+    EXPECT_EQ(ControlColor(again.Label), TColor(0x00FF00));
+    QList<TTavrDBLookup*> lookups;
+    for (auto* l : again.Master->findChildren<TTavrDBLookup*>())
+        if (IsDesigned(l))
+            lookups.append(l);
+    ASSERT_EQ(lookups.size(), 1);
+    EXPECT_EQ(lookups[0]->pos(), QPoint(20, 120));
+    EXPECT_TRUE(Shown.Texts.isEmpty()) << Shown.Texts.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_F(DesignSurfaceTest, CancelWritesNothingAndTheFormComesBack)
+{
+    TForm f(Conn.get());
+    QTimer::singleShot(0, [this] {
+        TDesignForm* s = DesignerState.RunningDesignForm;
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(DesignerActive);
+        QWidget* number = s->findChild<QWidget*>(QStringLiteral("ENumar"));
+        Input::Drag(number, QPoint(60, 10), QPoint(90, 30));
+        s->Close1Click();
+    });
+    ShowDesignForm(&f.Form);
+    EXPECT_EQ(DesignerState.RunningDesignForm, nullptr);
+    EXPECT_FALSE(DesignerActive);
+    EXPECT_FALSE(QFileInfo::exists(CompanyFile()));
+    EXPECT_FALSE(QFileInfo::exists(GeneralFile()));
+    EXPECT_EQ(f.Number->pos(), QPoint(100, 10));
+    EXPECT_TRUE(f.Form.findChildren<TDesignForm*>().isEmpty());
+}
+
+TEST_F(DesignSurfaceTest, ASaveWithoutChangesDeletesTheCompanyFile)
+{
+    TMemTable old;
+    MakeTblDesign(old);
+    QVariantList row;
+    for (int c = 0; c < DesignColumnCount; ++c)
+        row.append(QVariant());
+    row[dcCustom] = 1, row[dcTip] = dtActiveEdit, row[dcName] = QStringLiteral("EVechi");
+    row[dcParentName] = QStringLiteral("PNimic"), row[dcNULL] = 0;
+    old.AppendRecord(row);
+    ASSERT_TRUE(SaveDesignFile(CompanyFile(), old));
+    TForm f(Conn.get());
+    TDesignForm& s = Open(f);
+    s.BSaveClick();
+    EXPECT_FALSE(QFileInfo::exists(CompanyFile()));
+    EXPECT_TRUE(StoredRows(GeneralFile()).isEmpty());
+}
+
+TEST_F(DesignSurfaceTest, AControlChangedBackKeepsTheChangeOfTheStoredDesign)
+{
+    // The stored design moved the note; moving it back to where it was
+    // designed still stores the row, with the bit of the stored design.
+    {
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        Mirror("ENota")->move(150, 40);
+        s.BSaveClick();
+    }
+    TForm f(Conn.get());
+    ASSERT_EQ(f.Note->pos(), QPoint(150, 40));
+    TDesignForm& s = Open(f);
+    EXPECT_EQ(Mirror("ENota")->pos(), QPoint(150, 40));
+    Mirror("ENota")->move(100, 40);
+    s.BSaveClick();
+    const auto general = StoredRows(GeneralFile());
+    ASSERT_TRUE(general.contains(QStringLiteral("ENota")));
+    EXPECT_EQ(general["ENota"].Mask & BitOf(dcLeft), BitOf(dcLeft));
+    EXPECT_EQ(general["ENota"].Values[dcLeft].toInt(), 100);
+}
+
+TEST_F(DesignSurfaceTest, TheActionsOfTheDocumentTypeAreStoredTrimmed)
+{
+    TForm f(Conn.get(), 1001);
+    TDesignForm& s = Open(f);
+    EXPECT_EQ(s.TipDoc, 1001);
+    ASSERT_TRUE(s.TblActions->Active());
+    EXPECT_EQ(s.TblActions->RecordCount(), 1);
+    s.TblActions->Append();
+    EXPECT_EQ(s.TblActions->Fields()[0]->AsInteger(), -1);
+    s.TblActions->Fields()[5]->SetAsString(QStringLiteral("\uFEFFSELECT 3 "));
+    s.TblActions->Post();
+    s.TblActions->Append();
+    s.TblActions->Fields()[5]->SetAsString(QStringLiteral("  SELECT 4  "));
+    s.TblActions->Post();
+    s.BSaveClick();
+    TDBQuery stored;
+    stored.SetConnection(Conn.get());
+    stored.SetSQL(QStringLiteral("SELECT sqlite, codcfgactions FROM demo.cfgactions WHERE tipdoc = 1001 ORDER BY 1"));
+    stored.Open();
+    QStringList texts;
+    for (stored.First(); !stored.Eof(); stored.Next()) {
+        texts.append(stored.Fields()[0]->AsString());
+        EXPECT_GT(stored.Fields()[1]->AsInteger(), 0);
+    }
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("  SELECT 4  ")) << "only surrounding blanks: kept as typed";
+    EXPECT_EQ(texts[1], QStringLiteral("SELECT 1"));
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("SELECT 3"))) << texts[2].toStdString();
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(QChar(0xFEFF)));
+    EXPECT_EQ(s.TblActions->RecordCount(), 3) << "fetched again";
+}
+
+// Mend: the actions used to go to the server before the files were written,
+// so a server error cost the operator the whole layout.
+TEST_F(DesignSurfaceTest, AnActionsErrorLeavesTheLayoutSavedAndSaysSo)
+{
+    Conn->ExecSQL(QStringLiteral("ALTER FUNCTION demo.pkg_cfgtables_post_cfgactions() RENAME TO post_ascuns"));
+    AtScopeEnd back([this] {
+        Conn->ExecSQL(QStringLiteral("ALTER FUNCTION demo.post_ascuns() RENAME TO pkg_cfgtables_post_cfgactions"));
+    });
+    TForm f(Conn.get(), 1001);
+    TDesignForm& s = Open(f);
+    Mirror("ENota")->move(150, 40);
+    try {
+        s.BSaveClick();
+        ADD_FAILURE() << "the actions error is reported";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Macheta a fost salvata"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(s.Salvat);
+    const auto general = StoredRows(f.Form.DesignTblNameAll);
+    ASSERT_TRUE(general.contains(QStringLiteral("ENota")));
+    EXPECT_EQ(general["ENota"].Values[dcLeft].toInt(), 150);
+}
+
+TEST_F(DesignSurfaceTest, AFolderThatCannotBeWrittenKeepsTheOldFiles)
+{
+    {
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        Mirror("ENota")->move(150, 40);
+        s.BSaveClick();
+    }
+    const QByteArray before = [this] {
+        QFile file(GeneralFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    TForm f(Conn.get());
+    TDesignForm& s = Open(f);
+    Mirror("ENota")->move(10, 40);
+    {
+        TReadOnlyFolder readOnly(Exe.Path());
+        s.BSaveClick();
+    }
+    EXPECT_FALSE(s.Salvat);
+    QFile file(GeneralFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(Shown.Texts.size(), 2) << "each file reported once";
+    EXPECT_EQ(QDir(Exe.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+TEST_F(DesignSurfaceTest, AControlDeletedWhileSelectedTakesItsGripsAndTheSaveGoesOn)
+{
+    TForm f(Conn.get());
+    TDesignForm& s = Open(f);
+    QWidget* note = Mirror("ENota");
+    Input::Click(note, Qt::LeftButton, QPoint(60, 10));
+    ASSERT_EQ(s.Selection()->Current(), note);
+    ASSERT_EQ(Grips(Mirror("PMaster")).size(), 8);
+    delete note;
+    EXPECT_EQ(s.Selection()->Current(), &s);
+    EXPECT_TRUE(Grips(Mirror("PMaster")).isEmpty());
+    s.MoveSelected(1, 5);
+    s.BSaveClick();
+    EXPECT_TRUE(s.Salvat);
+}
+
+TEST_F(DesignSurfaceTest, AFormClosedWhileTheDesignerIsOpenEndsItQuietly)
+{
+    auto* f = new TForm(Conn.get());
+    QTimer::singleShot(0, [f] { delete f; });
+    ShowDesignForm(&f->Form);
+    EXPECT_EQ(DesignerState.RunningDesignForm, nullptr);
+    EXPECT_FALSE(DesignerActive);
+    EXPECT_FALSE(QFileInfo::exists(GeneralFile()));
+}
