@@ -7,6 +7,7 @@
 #include "framework/controls/TavrCalcExpression.h"
 #include "framework/controls/TavrListDlg.h"
 #include "framework/controls/TouchMenu.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPopupMenu.h"
@@ -44,7 +45,7 @@ int ChooseInListDlg(QWidget* Beside, const QString& Caption, const QStringList& 
 void InitControlsUnit()
 {
     CalcExpressionHook = CalcExpression;
-    TouchMenuExecutor = [](const QPoint& At, QMenu* Menu) { TFrmTouchMenu::ExecuteMenu(At.x(), At.y(), Menu); };
+    CoreState.TouchMenuExecutor = [](const QPoint& At, QMenu* Menu) { TFrmTouchMenu::ExecuteMenu(At.x(), At.y(), Menu); };
     FormsState.CalculatorMaker = [](QWidget* Form) -> ITavrCalculator* {
         auto* calc = new TFrmSmartComp(Form);
         calc->hide(); // the form shows only its bar

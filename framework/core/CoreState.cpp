@@ -12,6 +12,7 @@
 #include <QFileDialog>
 
 TCoreState CoreState;
+TCoreSwitches& CoreSwitches = CoreState.Switches;
 
 void TCoreState::Reset()
 {

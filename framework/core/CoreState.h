@@ -1,10 +1,14 @@
 #pragma once
 // Everything the core layer keeps for the whole process, in one place: the
-// switches, the settings host programs and start-up set, and the hooks that
-// upper layers install. The units keep their own names for these as
-// references into CoreState (TavrGlobals.h, TavrHolder.h, ...), so code reads
-// and sets them as before. Reset() puts every value back as it is before
-// InitCoreUnit runs; tests go through TStateGuard (tests/support/StateGuard.h).
+// switches and plain settings (Switches, declared apart in CoreSwitches.h so
+// that the many units that read only them need not include this header), and
+// the hooks upper layers install, the dialogs' state and the objects the core
+// holds. Units keep their own names for the switches as references into
+// CoreSwitches (TavrGlobals.h, TavrHolder.h, ...); the hooks and held objects
+// are reached as CoreState.<field>. Reset() puts every value back as it is
+// before InitCoreUnit runs; tests go through TStateGuard
+// (tests/support/StateGuard.h).
+#include "framework/core/CoreSwitches.h"
 #include "platform/Colors.h"
 
 #include <QDateTime>
@@ -21,7 +25,6 @@
 
 class QFileDialog;
 class QMenu;
-class QPlainTextEdit;
 class QPoint;
 class QPushButton;
 class QWidget;
@@ -29,19 +32,15 @@ class TBlobField;
 class TCstParsingTokens;
 class TMsgHolder;
 class TPerfPoller;
-class TProcTimeContor;
 class TmlCatalogue;
 class TTavrFileReader;
 class TTavrFileWriter;
 class TTavrProgres;
-class TTavrSQLConnection;
 class TTavrTimeMessageForm;
 class TTimerClock;
 struct QMetaObject;
 struct TTraceReceiver;
 
-// Handler for double clicks on the trace window's flag lines.
-using TOnDblClickKMemo = std::function<void(const QString&)>;
 // Shows a picture file, or the picture in Blob when one is given, in the
 // picture viewer; the form framework installs it.
 using TShowPictureViewer = std::function<void(const QString& FileName, const QString& Caption, const TBlobField* Blob)>;
@@ -95,35 +94,13 @@ struct TPerfRec {
 };
 
 struct TCoreState {
-    // Switches (TavrGlobals.h).
-    bool InteractiveMode = false;
-    bool TestMode = false;
-    bool RecorderOn = false;
-    bool IsPostgreSQL = false;
-    TTavrSQLConnection* CurrentSQLConnection = nullptr;
-
-    // Files and folders.
-    QString DefaultDatabaseName = QStringLiteral("TAVRDB2");
-    QString LockUserIdent = QStringLiteral("?");
-    QString PGActionsFolder = QStringLiteral("Z:\\PostGre\\");
-    QString ConfigFolderPrefix;
+    // Switches and plain settings (CoreSwitches.h).
+    TCoreSwitches Switches;
 
     // The trace window (TavrHolder.h).
-    bool HolderActive = false;
-    bool HolderInUse = false;
-    bool HolderBeep = true;
-    bool HolderAutoSave = true;
-    bool HolderNoMsg = true;
-    bool HolderTrace = true;
-    bool HolderSQL = true;
-    int HolderAlpha = 150;
-    int HolderWidth = 600;
-    int HolderHeight = 200;
-    int HolderTop = -1;
-    int HolderLeft = -1;
-    QString AutoSaveFileName;
     std::unique_ptr<TTraceReceiver> TraceReceiver;
-    TOnDblClickKMemo KMemoDblClickHandler;
+    // Handler for double clicks on the flag lines (TOnDblClickKMemo).
+    std::function<void(const QString&)> KMemoDblClickHandler;
     std::function<QDateTime()> HolderClock = [] { return QDateTime::currentDateTime(); };
     // The window, made on first use, and its stopwatch: the start, the last
     // step and the last SQL statement.
@@ -149,13 +126,6 @@ struct TCoreState {
     QString CurrentFolderOverride;
 
     // The message dialog (TavrMultiLangDlg.h).
-    QString DlgUserName;
-    int AutoCloseSec = 100;
-    bool AutoCloseOn = false;
-    bool QuietAnswers = false;
-    bool HideTechDetails = false;
-    int DlgMargin = 20;
-    int DlgMinWidth = 250;
     std::array<QString, 5> DlgTitles;
     // The framework catalogue the titles come from (TexteCtrl32.h), loaded on first use.
     std::unique_ptr<TmlCatalogue> Ctrl32Catalogue;
@@ -164,16 +134,6 @@ struct TCoreState {
     QStringList NeverRememberedTexts = {QStringLiteral("Ai modificat setarile. Le salvezi?"),
                                         QStringLiteral("Salvezi totusi?")};
 
-    // Fonts, touch screen, step recorder, profiler and timers.
-    bool LargeFontMode = false;
-    int BigFontSize = 9;
-    bool TouchScreenMode = false;
-    // Decimals of a value typed as a product or quotient.
-    int CalcDecimals = 2;
-    QPointer<QPlainTextEdit> WizOutputMemo;
-    // Test scripts (TavrRecorder.h): the generate switch, the key of the
-    // navigator lines, and the lists the main window makes in test mode.
-    bool GenerateMode = false;
     // The busy cursors: the hour-glass of long work and the SQL one.
     Qt::CursorShape HourGlassCursor = Qt::WaitCursor;
     // The hour-glass is a state, not a stack: showing it twice and restoring
@@ -181,15 +141,15 @@ struct TCoreState {
     // the wait indicator's HideClock).
     bool HourGlassShown = false;
     Qt::CursorShape SQLWaitCursor = Qt::BusyCursor;
-    QString ScriptKey;
+    // Made by the main window in test mode (sorted, without duplicates): the
+    // navigator lines of the test scripts, and the forms whose skeleton is
+    // written (TavrRecorder.h). Null otherwise.
     std::unique_ptr<QStringList> TestScriptForms, TestScriptLines;
-    // The profiler (TavrPerf.h): its switch, its points since the window
-    // started, and the poller of its keys.
-    bool PerfEnabled = false;
+    // The profiler (TavrPerf.h): its points since the window started, and
+    // the poller of its keys.
     QHash<QString, TPerfRec> PerfPoints;
     qint64 PerfWindowStart = 0;
     QPointer<TPerfPoller> PerfPoller;
-    TProcTimeContor* ProcContor = nullptr;
     std::unique_ptr<TCstParsingTokens> CstParsingTokens;
 
     // The clock of the framework's timers (TimerClock.h); none: Qt's timers.

@@ -3,7 +3,7 @@
 // The process-wide counter object is nil unless a host program makes one, so
 // the StartContor and StopContor calls spread through the data layer cost
 // nothing here.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -21,7 +21,7 @@ public:
 };
 
 // Made and freed by a host program; nil in this program.
-inline TProcTimeContor*& ProcContor = CoreState.ProcContor;
+inline TProcTimeContor*& ProcContor = CoreSwitches.ProcContor;
 
 // Starts the named counter, making it when new; nothing without a counter object.
 void ProcTimeStart(TProcTimeContor* Contor, const QString& Name);

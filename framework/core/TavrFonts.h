@@ -1,7 +1,7 @@
 #pragma once
 // Font rules: the grid font size, and the icon and barcode fonts that must
 // never be replaced by the framework's default font.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QString>
 
@@ -10,8 +10,8 @@ class QWidget;
 
 // Large-font mode of the forms, and its font size (Defaults.Ini [BigFont]
 // Size); the form framework sets both.
-inline bool& LargeFontMode = CoreState.LargeFontMode;
-inline int& BigFontSize = CoreState.BigFontSize;
+inline bool& LargeFontMode = CoreSwitches.LargeFontMode;
+inline int& BigFontSize = CoreSwitches.BigFontSize;
 
 // Font size 8, or the large-font size in large-font mode.
 void SetGridFontSize(QWidget* Grid, QFont& Font);

@@ -1,5 +1,6 @@
 #include "framework/core/TavrHolder.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
@@ -43,7 +44,7 @@ QTime& LastSqlTime = CoreState.LastSqlTime;
 
 QString Rule(int count) { return QString(count, QChar(0x00AF)); }
 
-QTime NowTime() { return HolderClock().time(); }
+QTime NowTime() { return CoreState.HolderClock().time(); }
 
 // Time between two times of day as "nn:ss:zzz" (hours are not shown); a
 // span across midnight counts forward.
@@ -57,7 +58,7 @@ QString Elapsed(const QTime& from, const QTime& to)
 
 QString StartLine(const QString& text)
 {
-    const QDateTime now = HolderClock();
+    const QDateTime now = CoreState.HolderClock();
     CronoStart = now.time();
     CronoLastStep = CronoStart;
     return QStringLiteral("Start CRONO: ") + FormatDateTime(QStringLiteral("hh nn:ss:zzz"), now) + QStringLiteral("->") +
@@ -194,12 +195,12 @@ void TraceMsg(const QString& Prefix, const QString& Text)
 {
     if (HandedToMainThread([Prefix, Text] { TraceMsg(Prefix, Text); }))
         return;
-    if (TraceReceiver && TraceReceiver->OnTraceMsg) {
-        if (TraceReceiver->Exclusive) {
-            TraceReceiver->OnTraceMsg(Prefix + StripFmtCodes(Text));
+    if (CoreState.TraceReceiver && CoreState.TraceReceiver->OnTraceMsg) {
+        if (CoreState.TraceReceiver->Exclusive) {
+            CoreState.TraceReceiver->OnTraceMsg(Prefix + StripFmtCodes(Text));
             return;
         }
-        TraceReceiver->OnTraceMsg(Prefix + Text);
+        CoreState.TraceReceiver->OnTraceMsg(Prefix + Text);
     }
     TMsgHolder* h = OpenGate();
     if (!h || !IsChecked(h->BTrace))
@@ -215,12 +216,12 @@ void TraceSQL(const QString& Text)
 {
     if (HandedToMainThread([Text] { TraceSQL(Text); }))
         return;
-    if (TraceReceiver) {
-        if (TraceReceiver->OnTraceSQL)
-            TraceReceiver->OnTraceSQL(Text);
-        else if (TraceReceiver->OnTraceMsg)
-            TraceReceiver->OnTraceMsg(Text);
-        if (TraceReceiver->Exclusive) {
+    if (CoreState.TraceReceiver) {
+        if (CoreState.TraceReceiver->OnTraceSQL)
+            CoreState.TraceReceiver->OnTraceSQL(Text);
+        else if (CoreState.TraceReceiver->OnTraceMsg)
+            CoreState.TraceReceiver->OnTraceMsg(Text);
+        if (CoreState.TraceReceiver->Exclusive) {
             LastSqlTime = NowTime();
             return;
         }
@@ -316,7 +317,7 @@ void LogMessageText(const QString& Caption, const QString& Text)
     if (!h || (Caption.isEmpty() && Text.isEmpty()))
         return;
     h->AddLine(Rule(23));
-    h->AddLine(DateTimeToStr(HolderClock()));
+    h->AddLine(DateTimeToStr(CoreState.HolderClock()));
     if (!Caption.isEmpty())
         h->AddLine(Caption);
     if (!Text.isEmpty()) {
@@ -685,7 +686,7 @@ void TMsgHolder::ToggleMainMemo() { MsgMemo->setVisible(!MsgMemo->isVisible()); 
 
 void TMsgHolder::KMemoDblClick()
 {
-    FOnDblClickKMemo = KMemoDblClickHandler;
+    FOnDblClickKMemo = CoreState.KMemoDblClickHandler;
     const QString text = KMemo->toPlainText();
     if (!FOnDblClickKMemo || text.isEmpty())
         return;
@@ -841,7 +842,7 @@ void ShowMsgHolder(TOnDblClickKMemo Handler)
 
     Holder->SetPermanentOptions();
     HolderInUse = true;
-    Holder->PDateCaption->setText(DateTimeToStr(HolderClock()));
+    Holder->PDateCaption->setText(DateTimeToStr(CoreState.HolderClock()));
     Holder->SetAlpha(HolderAlpha);
 
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -2,7 +2,7 @@
 // The trace window and the logging calls every part of the program writes
 // through. Nothing is logged while the window is closed: each call tests
 // HolderActive first, so logging costs nothing in normal use.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,9 +13,14 @@
 class TMsgHolder;
 
 using TOnTraceMessage = std::function<void(const QString&)>;
+// Handler for double clicks on the trace window's flag lines.
+using TOnDblClickKMemo = std::function<void(const QString&)>;
 
-// A host may install a receiver that gets the plain and SQL lines before the
-// window does, or instead of it when Exclusive is set.
+// A host may install a receiver (CoreState.TraceReceiver) that gets the plain
+// and SQL lines before the window does, or instead of it when Exclusive is
+// set. The double clicks on the flag lines go to
+// CoreState.KMemoDblClickHandler; the stopwatch, SQL timings and dated lines
+// read CoreState.HolderClock.
 struct TTraceReceiver {
     TOnTraceMessage OnTraceMsg;
     TOnTraceMessage OnTraceSQL;
@@ -23,34 +28,28 @@ struct TTraceReceiver {
 };
 
 // The window is shown; every logging call tests it.
-inline bool& HolderActive = CoreState.HolderActive;
+inline bool& HolderActive = CoreSwitches.HolderActive;
 // The window is open (saved back to the user preferences).
-inline bool& HolderInUse = CoreState.HolderInUse;
+inline bool& HolderInUse = CoreSwitches.HolderInUse;
 // The window's options and geometry, kept in the user preferences.
-inline bool& HolderBeep = CoreState.HolderBeep;
-inline bool& HolderAutoSave = CoreState.HolderAutoSave;
-inline bool& HolderNoMsg = CoreState.HolderNoMsg;
-inline bool& HolderTrace = CoreState.HolderTrace;
-inline bool& HolderSQL = CoreState.HolderSQL;
-inline int& HolderAlpha = CoreState.HolderAlpha;
-inline int& HolderWidth = CoreState.HolderWidth;
-inline int& HolderHeight = CoreState.HolderHeight;
+inline bool& HolderBeep = CoreSwitches.HolderBeep;
+inline bool& HolderAutoSave = CoreSwitches.HolderAutoSave;
+inline bool& HolderNoMsg = CoreSwitches.HolderNoMsg;
+inline bool& HolderTrace = CoreSwitches.HolderTrace;
+inline bool& HolderSQL = CoreSwitches.HolderSQL;
+inline int& HolderAlpha = CoreSwitches.HolderAlpha;
+inline int& HolderWidth = CoreSwitches.HolderWidth;
+inline int& HolderHeight = CoreSwitches.HolderHeight;
 // Negative until the preferences give a place: the window then sits at the
 // bottom of the screen, centred.
-inline int& HolderTop = CoreState.HolderTop;
-inline int& HolderLeft = CoreState.HolderLeft;
+inline int& HolderTop = CoreSwitches.HolderTop;
+inline int& HolderLeft = CoreSwitches.HolderLeft;
 // File written by the last automatic save on close.
-inline QString& AutoSaveFileName = CoreState.AutoSaveFileName;
-// Installed by a host program; this program leaves it empty.
-inline std::unique_ptr<TTraceReceiver>& TraceReceiver = CoreState.TraceReceiver;
-// Handler for double clicks on the flag lines; set by a host program.
-inline TOnDblClickKMemo& KMemoDblClickHandler = CoreState.KMemoDblClickHandler;
+inline QString& AutoSaveFileName = CoreSwitches.AutoSaveFileName;
 // Folder (with its trailing separator) in front of the store files of the
 // forms and the trace window; a host program may set it, this one leaves it
 // empty, so the stores are files in the current folder.
-inline QString& ConfigFolderPrefix = CoreState.ConfigFolderPrefix;
-// The clock of the stopwatch, SQL timings and dated lines.
-inline std::function<QDateTime()>& HolderClock = CoreState.HolderClock;
+inline QString& ConfigFolderPrefix = CoreSwitches.ConfigFolderPrefix;
 
 // Plain trace line: Prefix + Text with the label formatting codes removed.
 void TraceMsg(const QString& Prefix, const QString& Text);

@@ -7,7 +7,7 @@
 // "/" as a path used unchanged; any other name is the file of that name in
 // the executable's folder. Names beside the executable match without regard
 // to case.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 #include "platform/MemIniFile.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ public:
 };
 
 // The database whose password file GetAppUserPassword reads when given no name.
-inline QString& DefaultDatabaseName = CoreState.DefaultDatabaseName;
+inline QString& DefaultDatabaseName = CoreSwitches.DefaultDatabaseName;
 
 // An INI file whose values may be kept scrambled: a value of the scrambled
 // form (IsScrambledValue) reads as its descrambled text.

@@ -1,5 +1,6 @@
 #include "framework/core/TavrInputBox.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrUiRoutines.h"
@@ -53,7 +54,7 @@ QPushButton* Button(QWidget* parent, const QString& caption, TMsgDlgBtn kind)
 {
     QString name = caption;
     name.remove(QLatin1Char('&')).remove(QLatin1Char(' '));
-    QPushButton* b = KindButton(parent, DlgButtonKinds[kind], false, caption, Named("clPaper"));
+    QPushButton* b = KindButton(parent, CoreState.DlgButtonKinds[kind], false, caption, Named("clPaper"));
     b->setObjectName(QStringLiteral("Btn") + name);
     b->setAutoDefault(false);
     b->setFixedSize(ButtonWidth, ButtonHeight);

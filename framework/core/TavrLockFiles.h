@@ -2,12 +2,12 @@
 // Lock files that let several programs share a text file on a common folder.
 // The lock of a file F is the file F + "$$$"; it holds one line, the identity
 // of the user who holds it.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QString>
 
 // Names the current user in lock files and work lists.
-inline QString& LockUserIdent = CoreState.LockUserIdent;
+inline QString& LockUserIdent = CoreSwitches.LockUserIdent;
 
 // Takes the lock of FileName. A free lock is created at once (atomically, so
 // of two programs only one gets it); the user's own lock is taken over. A

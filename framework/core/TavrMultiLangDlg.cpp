@@ -1,5 +1,6 @@
 #include "framework/core/TavrMultiLangDlg.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -64,7 +65,7 @@ bool MayRememberAnswer(const QString& Key, TMsgDlgButtons Buttons)
 {
     if (Buttons.Contains(mbCancel))
         return false;
-    for (const QString& text : NeverRememberedTexts)
+    for (const QString& text : CoreState.NeverRememberedTexts)
         if (!text.isEmpty() && Key.contains(text, Qt::CaseInsensitive))
             return false;
     return true;
@@ -163,7 +164,7 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
     form->CheckNuMaiAfisa->setEnabled(!RecorderOn);
 
     int result = mrNone;
-    if (mayRemember && RememberedAnswers.Find(parts.Key, result))
+    if (mayRemember && CoreState.RememberedAnswers.Find(parts.Key, result))
         return result;
 
     form->MeasureText();
@@ -172,7 +173,7 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
         if (!Buttons.Contains(TMsgDlgBtn(b)))
             continue;
         ++count;
-        QPushButton* button = form->KindButton(DlgButtonKinds[b]);
+        QPushButton* button = form->KindButton(CoreState.DlgButtonKinds[b]);
         if (!button)
             continue;
         button->setVisible(true);
@@ -190,7 +191,7 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
     title.remove(QLatin1Char('`'));
     if (title.isEmpty()) {
         MLCtrl32(); // fills the titles when first loaded
-        title = DlgTitles[DlgType];
+        title = CoreState.DlgTitles[DlgType];
     }
     form->Titlu->setText(title);
     form->HelpContext = HelpCtx == 1 || HelpCtx == -1 ? 0 : qAbs(HelpCtx);
@@ -201,7 +202,7 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
         result = form->exec();
     }
     if (!form->CheckNuMaiAfisa->isHidden() && form->CheckNuMaiAfisa->isChecked() && mayRemember)
-        RememberedAnswers.Add(parts.Key, result);
+        CoreState.RememberedAnswers.Add(parts.Key, result);
     form.reset();
 
     if (DlgType == mtError && previous && previous->inherits("TTavrTitleForm"))

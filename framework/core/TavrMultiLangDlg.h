@@ -4,7 +4,7 @@
 // modal result. The dialog cleans the text, logs it to the trace window and
 // can answer by itself (quiet answers, remembered answers, "Integer
 // overflow") before it shows the window (TMessageForm, TavrMessage.h).
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QMap>
 #include <QRect>
@@ -74,34 +74,31 @@ inline constexpr int mrNoToAll = 13;
 inline constexpr int mrYesToAll = 14;
 
 // User name greeted in the dialog's top strip.
-inline QString& DlgUserName = CoreState.DlgUserName;
+inline QString& DlgUserName = CoreSwitches.DlgUserName;
 // Auto-close interval in tenths of a second (0 means 300) and its switch.
-inline int& AutoCloseSec = CoreState.AutoCloseSec;
-inline bool& AutoCloseOn = CoreState.AutoCloseOn;
+inline int& AutoCloseSec = CoreSwitches.AutoCloseSec;
+inline bool& AutoCloseOn = CoreSwitches.AutoCloseOn;
 // Set by a host program (never by this one): answer from the button set
 // without showing anything, unless step recording is on.
-inline bool& QuietAnswers = CoreState.QuietAnswers;
+inline bool& QuietAnswers = CoreSwitches.QuietAnswers;
 // Cut driver prefixes from database error texts; hides the trace window's
 // SQL option. Set by a host program, never by this one.
-inline bool& HideTechDetails = CoreState.HideTechDetails;
+inline bool& HideTechDetails = CoreSwitches.HideTechDetails;
 // Text margin of the dialogs, and the minimum message width of the built ones.
-inline int& DlgMargin = CoreState.DlgMargin;
-inline int& DlgMinWidth = CoreState.DlgMinWidth;
-// Default title per dialog type, filled from the framework catalogue.
-inline std::array<QString, 5>& DlgTitles = CoreState.DlgTitles;
-// Button kind per button of the set (the picture and caption of the button).
-inline std::array<int, MsgDlgBtnCount>& DlgButtonKinds = CoreState.DlgButtonKinds;
-
-// Answers the user asked not to be asked again (TRememberedAnswers), until
-// the program ends.
-inline TRememberedAnswers& RememberedAnswers = CoreState.RememberedAnswers;
+inline int& DlgMargin = CoreSwitches.DlgMargin;
+inline int& DlgMinWidth = CoreSwitches.DlgMinWidth;
+// The default title per dialog type (CoreState.DlgTitles, filled from the
+// framework catalogue), the button kind per button of the set
+// (CoreState.DlgButtonKinds: the picture and caption of the button), and the
+// answers the user asked not to be asked again until the program ends
+// (CoreState.RememberedAnswers) live in CoreState.h.
 
 // Questions whose answer is never remembered: a remembered "Cancel" or "No"
 // to a save or close question would leave a window that cannot be closed or
 // settings that can never be saved. A question is never remembered when its
-// buttons include Cancel, or when its key contains one of these texts
-// (without regard to case). Host programs may add their own.
-inline QStringList& NeverRememberedTexts = CoreState.NeverRememberedTexts;
+// buttons include Cancel, or when its key contains one of the texts of
+// CoreState.NeverRememberedTexts (without regard to case). Host programs may
+// add their own.
 bool MayRememberAnswer(const QString& Key, TMsgDlgButtons Buttons);
 
 // Shows the message and returns the modal result, or 0 when nothing was shown

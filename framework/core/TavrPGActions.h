@@ -7,14 +7,14 @@
 //   [K]          programmed, ready for testing
 //   [K]...U      taken for testing by U
 //   [K]...Done   finished by testing
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QString>
 
 class QAction;
 
 // Folder of the work lists.
-inline QString& PGActionsFolder = CoreState.PGActionsFolder;
+inline QString& PGActionsFolder = CoreSwitches.PGActionsFolder;
 // Ending of the line of a finished action.
 inline const QString PGDoneMarker = QStringLiteral("...Done");
 // Module kind of the list main window, whose actions are known by their Tag.

@@ -1,5 +1,6 @@
 #include "framework/core/TavrPerf.h"
 
+#include "framework/core/CoreState.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"

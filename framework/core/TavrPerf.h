@@ -6,14 +6,16 @@
 // appends the 80 costliest points to "zqe_perf.txt" in the temporary folder.
 // While off, PerfStart returns 0 after one test and PerfStop returns at once,
 // so measuring points can stay in painting code.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+struct TPerfRec;
+
 // Set once at start-up by PerfInit.
-inline bool& PerfEnabled = CoreState.PerfEnabled;
+inline bool& PerfEnabled = CoreSwitches.PerfEnabled;
 
 // The counter now (never 0).
 qint64 PerfCounter();
@@ -30,7 +32,7 @@ void PerfReset();
 // Appends the report to the file PerfReportFile() and starts a new window.
 void PerfDump();
 QString PerfReportFile();
-// The point of that key (zeros when it has none).
+// The point of that key (zeros when it has none); TPerfRec is in CoreState.h.
 TPerfRec PerfPoint(const QString& Key);
 
 // Reads the switch and, when on, starts measuring and polling the keys;

@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/core/TavrGlobals.h"
 
@@ -18,8 +19,8 @@ void PopupMenuBelow(QWidget* Control, QMenu* Menu)
     if (!Control || !Menu)
         return;
     const QPoint at = PopupPointBelow(Control);
-    if ((TouchScreenMode || TestMode) && TouchMenuExecutor)
-        TouchMenuExecutor(at, Menu);
+    if ((TouchScreenMode || TestMode) && CoreState.TouchMenuExecutor)
+        CoreState.TouchMenuExecutor(at, Menu);
     else
         Menu->popup(at);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Pop-up menus shown below a control, as a grid of large buttons in
 // touch-screen mode.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QPoint>
 #include <functional>
@@ -12,10 +12,7 @@ class QWidget;
 // Touch-screen mode of the input controls: edits and combos open the
 // on-screen keyboard and pop-up menus become touch menus. The input
 // controls own and set it.
-inline bool& TouchScreenMode = CoreState.TouchScreenMode;
-
-// Shows a menu as a grid of touch buttons; the input controls install it.
-inline TTouchMenuExecutor& TouchMenuExecutor = CoreState.TouchMenuExecutor;
+inline bool& TouchScreenMode = CoreSwitches.TouchScreenMode;
 
 // The screen point of the control's bottom-left corner.
 QPoint PopupPointBelow(QWidget* Control);

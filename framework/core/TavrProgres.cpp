@@ -1,5 +1,6 @@
 #include "framework/core/TavrProgres.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrColors.h"

@@ -6,7 +6,7 @@
 //
 // A form is a top-level widget (a window); a widget's parent is its parent
 // widget up to and including its window, and a window has no parent.
-#include "framework/core/CoreState.h"
+#include "framework/core/CoreSwitches.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,18 +19,15 @@ class QWidget;
 
 // The recorder's output memo: the trace window sets it while it is shown and
 // clears it when it closes. The step recorder "exists" while it is set.
-inline QPointer<QPlainTextEdit>& WizOutputMemo = CoreState.WizOutputMemo;
+inline QPointer<QPlainTextEdit>& WizOutputMemo = CoreSwitches.WizOutputMemo;
 
 // "Generare.dat" was present beside the executable when the main window was
 // made: forms write the skeletons of their test scripts.
-inline bool& GenerateMode = CoreState.GenerateMode;
+inline bool& GenerateMode = CoreSwitches.GenerateMode;
 // The key of navigator lines in test scripts; set by a host program.
-inline QString& ScriptKey = CoreState.ScriptKey;
-// Made by the main window in test mode (sorted, without duplicates): the
-// navigator lines of the test scripts, and the forms whose skeleton is
-// written. Null otherwise.
-inline std::unique_ptr<QStringList>& TestScriptLines = CoreState.TestScriptLines;
-inline std::unique_ptr<QStringList>& TestScriptForms = CoreState.TestScriptForms;
+inline QString& ScriptKey = CoreSwitches.ScriptKey;
+// The lists the main window makes in test mode are CoreState.TestScriptLines
+// and CoreState.TestScriptForms.
 
 // Name of the service program's main form; scripts address it through their
 // own alias ("Aliases.TavrService").

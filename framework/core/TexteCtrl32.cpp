@@ -1,5 +1,6 @@
 #include "framework/core/TexteCtrl32.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrMultiLangDlg.h"
 
 #include <memory>
@@ -36,11 +37,11 @@ void DoneTexteCtrl32() { Instance().reset(); }
 void ApplyDlgTitles()
 {
     const TmlCatalogue* ml = MLCtrl32();
-    DlgTitles[mtWarning] = ml->Text(QStringLiteral("mlAtentie1"));
-    DlgTitles[mtError] = ml->Text(QStringLiteral("mlEroare1"));
-    DlgTitles[mtInformation] = ml->Text(QStringLiteral("mlInformatie1"));
-    DlgTitles[mtConfirmation] = ml->Text(QStringLiteral("mlConfirma1"));
-    DlgTitles[mtCustom].clear();
+    CoreState.DlgTitles[mtWarning] = ml->Text(QStringLiteral("mlAtentie1"));
+    CoreState.DlgTitles[mtError] = ml->Text(QStringLiteral("mlEroare1"));
+    CoreState.DlgTitles[mtInformation] = ml->Text(QStringLiteral("mlInformatie1"));
+    CoreState.DlgTitles[mtConfirmation] = ml->Text(QStringLiteral("mlConfirma1"));
+    CoreState.DlgTitles[mtCustom].clear();
 }
 
 QString ButtonKindCaption(int Kind)

@@ -4,7 +4,7 @@
 #include "framework/core/uCustomStrings.h"
 
 // The one instance, created on first use; creating it also fills the dialog
-// titles (DlgTitles) from it.
+// titles (CoreState.DlgTitles) from it.
 TmlCatalogue* MLCtrl32();
 // Frees the instance (the next MLCtrl32() loads it again).
 void DoneTexteCtrl32();

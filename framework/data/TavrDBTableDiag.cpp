@@ -1,6 +1,7 @@
 // Diagnostics of a master table: the test mode that saves a document's
 // values before a post and compares them afterwards, asking about every
 // difference, and a readable dump of the document's tables.
+#include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
@@ -233,7 +234,7 @@ void TTavrDBMasterTable::BuildDebugDump(bool canPost, const QString& moment, QSt
         add(QStringLiteral("Modul: -  Tag: ") + QString::number(property("Tag").toInt()));
     add(QStringLiteral("Master: ") + objectName() + QStringLiteral(" (") + TableName() + QLatin1Char(')'));
     add(QStringLiteral("AnLuna lucru: ") + (WorkPeriodText ? WorkPeriodText() : QStringLiteral("-")));
-    add(QStringLiteral("Data: ") + DateTimeToStr(HolderClock()) + QStringLiteral("  CanPost: ") +
+    add(QStringLiteral("Data: ") + DateTimeToStr(CoreState.HolderClock()) + QStringLiteral("  CanPost: ") +
         (canPost ? QStringLiteral("True") : QStringLiteral("False")));
     add(QStringLiteral("<BEGIN TABLES"));
     if (owner) {

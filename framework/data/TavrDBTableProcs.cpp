@@ -2,6 +2,7 @@
 // dialect, their parameters and the transactions around them) and record
 // locking, which on PostgreSQL goes through the functions LOCKDOCEDITAT and
 // UNLOCKDOCEDITAT of the database.
+#include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrGlobals.h"
@@ -48,7 +49,7 @@ QString LockRefusal(const QString& message)
     return text;
 }
 
-QString Now() { return FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), HolderClock()); }
+QString Now() { return FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), CoreState.HolderClock()); }
 } // namespace
 
 QString TTavrDBTable::LockKey() const

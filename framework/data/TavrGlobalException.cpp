@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
@@ -47,7 +48,7 @@ QString TTavrGlobalException::CleanDBError(const std::exception& e)
 {
     const auto* own = dynamic_cast<const Exception*>(&e);
     const QString message = own ? own->Message() : QString::fromUtf8(e.what());
-    TraceMsg(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), HolderClock()) + QStringLiteral(" Eroare SERVER  "), message);
+    TraceMsg(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), CoreState.HolderClock()) + QStringLiteral(" Eroare SERVER  "), message);
     const QString keep = StripDriverPrefixes(message);
     if (own)
         const_cast<Exception*>(own)->SetMessage(keep);

@@ -1,6 +1,7 @@
 // Wizard record and play of the data edit form: the F7/F8 keys, the banner
 // over the title bar, the right click that records a control and the
 // test-script skeleton.
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrAccelObj.h"
@@ -282,12 +283,12 @@ bool TTavrDBEditForm::event(QEvent* Event)
 
 void TTavrDBEditForm::VomitaControale()
 {
-    if (!TestScriptForms)
+    if (!CoreState.TestScriptForms)
         return;
-    if (TestScriptForms->contains(objectName()))
+    if (CoreState.TestScriptForms->contains(objectName()))
         return;
-    TestScriptForms->append(objectName());
-    TestScriptForms->sort();
+    CoreState.TestScriptForms->append(objectName());
+    CoreState.TestScriptForms->sort();
     if (!WizOutputMemo)
         return;
     const QString name = objectName();
@@ -312,14 +313,14 @@ void TTavrDBEditForm::VomitaControale()
          {QStringLiteral("  end;"), QStringLiteral("  SolveObj(Obj, Obj.ClassName, Valoare, Obs);"),
           QStringLiteral("end; ")})
         WizOutputMemo->appendPlainText(line);
-    if (!navigator || !TestScriptLines)
+    if (!navigator || !CoreState.TestScriptLines)
         return;
     QString path = QLatin1Char('.') + navigator->objectName() + QLatin1Char(';');
     for (QObject* p = navigator->parent(); p && p != this; p = p->parent())
         path = QLatin1Char('.') + p->objectName() + path;
     const QString line = QStringLiteral("    '") + ScriptKey + QStringLiteral("': MyBtn := Aliases.ZQE") + path;
-    if (!TestScriptLines->contains(line)) {
-        TestScriptLines->append(line);
-        TestScriptLines->sort();
+    if (!CoreState.TestScriptLines->contains(line)) {
+        CoreState.TestScriptLines->append(line);
+        CoreState.TestScriptLines->sort();
     }
 }

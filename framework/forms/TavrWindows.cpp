@@ -144,7 +144,7 @@ TTavrMainWnd::TTavrMainWnd(QWidget* AOwner) : QWidget(AOwner, Qt::Window | Qt::F
                             .trimmed()
                             .toInt(&ok);
     if (ok && bigFont == 10)
-        CoreState.BigFontSize = 10;
+        CoreState.Switches.BigFontSize = 10;
 
     // The items, each placed from the one before it.
     const int m = FMarginWidth;
@@ -275,8 +275,8 @@ void TTavrMainWnd::Loaded()
         GenerateMode = FlagFileExists(QStringLiteral("Generare.dat"), false);
         // The test-script writer's alias lines and the forms already written.
         if (TestMode) {
-            TestScriptLines = std::make_unique<QStringList>();
-            TestScriptForms = std::make_unique<QStringList>();
+            CoreState.TestScriptLines = std::make_unique<QStringList>();
+            CoreState.TestScriptForms = std::make_unique<QStringList>();
         }
     }
     if (PSuplimTest)

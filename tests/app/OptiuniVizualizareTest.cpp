@@ -2,6 +2,7 @@
 // written back at exit, and the per-user preferences of "ZQOption.ini".
 #include "app/EditorStartup.h"
 #include "app/OptiuniVizualizare.h"
+#include "framework/core/CoreState.h"
 #include "framework/look/LookState.h"
 #include "framework/translation/TranslationState.h"
 #include "framework/core/TavrHolder.h"

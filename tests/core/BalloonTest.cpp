@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TavrMultiLangDlg.h"

@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
@@ -114,17 +115,17 @@ TEST(MessageCatalogueTest, FrameworkCatalogueHoldsTheTextsTheFrameworkShows)
 TEST(MessageCatalogueTest, TitlesAndButtonCaptionsComeFromTheCatalogue)
 {
     MLCtrl32();
-    EXPECT_EQ(DlgTitles[mtWarning], S("Atentie !"));
-    EXPECT_EQ(DlgTitles[mtError], S("Eroare !"));
-    EXPECT_EQ(DlgTitles[mtInformation], S("Informatie :"));
-    EXPECT_EQ(DlgTitles[mtConfirmation], S("Confirma :"));
-    EXPECT_EQ(DlgTitles[mtCustom], S(""));
+    EXPECT_EQ(CoreState.DlgTitles[mtWarning], S("Atentie !"));
+    EXPECT_EQ(CoreState.DlgTitles[mtError], S("Eroare !"));
+    EXPECT_EQ(CoreState.DlgTitles[mtInformation], S("Informatie :"));
+    EXPECT_EQ(CoreState.DlgTitles[mtConfirmation], S("Confirma :"));
+    EXPECT_EQ(CoreState.DlgTitles[mtCustom], S(""));
 
     // A translated title reaches the dialog once the titles are applied again.
     TmlText* item = MLCtrl32()->Item(S("mlEroare1"));
     item->SetText(S("Error !"));
     ApplyDlgTitles();
-    EXPECT_EQ(DlgTitles[mtError], S("Error !"));
+    EXPECT_EQ(CoreState.DlgTitles[mtError], S("Error !"));
     item->SetText(S("Eroare !"));
     ApplyDlgTitles();
 

@@ -14,23 +14,26 @@ namespace {
 TEST(CoreState, ResetGivesTheStartUpValuesAndFreesWhatItOwns)
 {
     TStateGuard state{CoreState};
+    // The switches' own header names the state's values, not copies.
+    ASSERT_EQ(&InteractiveMode, &CoreState.Switches.InteractiveMode);
+    ASSERT_EQ(&HolderWidth, &CoreState.Switches.HolderWidth);
     InitCoreUnit();
     ASSERT_NE(CstParsingTokens, nullptr);
     InteractiveMode = true;
     HolderWidth = 10;
-    TraceReceiver = std::make_unique<TTraceReceiver>();
-    HolderClock = [] { return QDateTime(QDate(2001, 2, 3), QTime(4, 5)); };
-    RememberedAnswers.Add(QStringLiteral("Stergi?"), mrYes);
-    NeverRememberedTexts.append(QStringLiteral("Inchizi?"));
+    CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+    CoreState.HolderClock = [] { return QDateTime(QDate(2001, 2, 3), QTime(4, 5)); };
+    CoreState.RememberedAnswers.Add(QStringLiteral("Stergi?"), mrYes);
+    CoreState.NeverRememberedTexts.append(QStringLiteral("Inchizi?"));
 
     CoreState.Reset();
     EXPECT_FALSE(InteractiveMode);
     EXPECT_EQ(HolderWidth, 600);
-    EXPECT_EQ(TraceReceiver, nullptr);
+    EXPECT_EQ(CoreState.TraceReceiver, nullptr);
     EXPECT_EQ(CstParsingTokens, nullptr);
-    EXPECT_NE(HolderClock().date(), QDate(2001, 2, 3));
-    EXPECT_EQ(RememberedAnswers.Count(), 0);
-    EXPECT_EQ(NeverRememberedTexts.size(), 2);
+    EXPECT_NE(CoreState.HolderClock().date(), QDate(2001, 2, 3));
+    EXPECT_EQ(CoreState.RememberedAnswers.Count(), 0);
+    EXPECT_EQ(CoreState.NeverRememberedTexts.size(), 2);
     InitCoreUnit(); // start-up runs again after a reset
     EXPECT_NE(CstParsingTokens, nullptr);
 }
@@ -41,11 +44,11 @@ TEST(CoreState, ResetKeepsTheDialogTitlesWithTheirCatalogue)
 {
     TStateGuard state{CoreState};
     MLCtrl32();
-    EXPECT_EQ(DlgTitles[mtError], QStringLiteral("Eroare !"));
+    EXPECT_EQ(CoreState.DlgTitles[mtError], QStringLiteral("Eroare !"));
     CoreState.Reset();
-    EXPECT_TRUE(DlgTitles[mtError].isEmpty());
+    EXPECT_TRUE(CoreState.DlgTitles[mtError].isEmpty());
     MLCtrl32();
-    EXPECT_EQ(DlgTitles[mtError], QStringLiteral("Eroare !"));
+    EXPECT_EQ(CoreState.DlgTitles[mtError], QStringLiteral("Eroare !"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrFonts.h"
 #include "support/StateGuard.h"
 

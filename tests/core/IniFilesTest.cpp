@@ -1,4 +1,5 @@
 #include "framework/core/CoreStartup.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrCtrl32Global.h"
 #include "framework/core/TavrHolder.h"
 #include "platform/FileSystem.h"
@@ -158,9 +159,9 @@ TEST(IniFiles, WrittenValuesReadBackUnlessScrambledInForm)
     // A write that cannot be done is swallowed, and leaves a trace line.
     QStringList traced;
     InitCoreUnit();
-    TraceReceiver = std::make_unique<TTraceReceiver>();
-    TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced.append(line); };
-    TraceReceiver->Exclusive = true;
+    CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+    CoreState.TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced.append(line); };
+    CoreState.TraceReceiver->Exclusive = true;
     QDir(exe.Path()).mkdir(S("dir.ini"));
     WriteIniString(S("Sect"), S("Key"), S("v"), S("dir.ini"));
     WriteIniString(S("Sect"), S("Key"), S("two\r\nlines"), S("New.ini"));

@@ -1,4 +1,5 @@
 #include "ModalScript.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrInputBox.h"
 #include "framework/core/TavrMessage.h"

@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMessage.h"
@@ -302,7 +303,7 @@ TEST_F(MessageDlgTest, WithoutTheBoxNothingIsRemembered)
         EXPECT_EQ(driver.Shown(), 1) << round;
         EXPECT_FALSE(driver.BoxVisible);
     }
-    EXPECT_EQ(RememberedAnswers.Count(), 0);
+    EXPECT_EQ(CoreState.RememberedAnswers.Count(), 0);
 }
 
 TEST_F(MessageDlgTest, SaveAndCloseQuestionsAreNeverRemembered)
@@ -331,7 +332,7 @@ TEST_F(MessageDlgTest, SaveAndCloseQuestionsAreNeverRemembered)
             EXPECT_FALSE(driver.BoxVisible) << c.text.toStdString();
         }
     }
-    EXPECT_EQ(RememberedAnswers.Count(), 0);
+    EXPECT_EQ(CoreState.RememberedAnswers.Count(), 0);
     EXPECT_TRUE(MayRememberAnswer(S("Stergi linia?"), mbYesNo));
     EXPECT_FALSE(MayRememberAnswer(S("ai MODIFICAT setarile. le salvezi?"), mbYesNo));
 }

@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "support/StateGuard.h"
@@ -26,7 +27,7 @@ TEST(PopupMenuTest, ShownBelowTheControl)
     TStateGuard state{CoreState};
     QPoint touchedAt;
     QMenu* touched = nullptr;
-    TouchMenuExecutor = [&](const QPoint& at, QMenu* m) {
+    CoreState.TouchMenuExecutor = [&](const QPoint& at, QMenu* m) {
         touchedAt = at;
         touched = m;
     };

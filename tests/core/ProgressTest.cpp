@@ -1,4 +1,5 @@
 #include "ModalScript.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrProgres.h"

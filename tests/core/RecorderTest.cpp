@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
 #include "support/StateGuard.h"

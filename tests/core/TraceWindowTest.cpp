@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -37,7 +38,7 @@ protected:
     {
         SetProgramFormats();
         now = QDateTime(QDate(2026, 12, 10), QTime(11, 37, 12));
-        HolderClock = [this] { return now; };
+        CoreState.HolderClock = [this] { return now; };
         InteractiveMode = true;
         ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
     }
@@ -224,13 +225,13 @@ TEST_F(TraceWindowTest, ReceiverGetsLinesBeforeOrInsteadOfTheWindow)
     TMsgHolder* h = Open();
     h->MsgMemo->clear();
     QStringList got;
-    TraceReceiver = std::make_unique<TTraceReceiver>();
-    TraceReceiver->OnTraceMsg = [&](const QString& s) { got.append(S("msg:") + s); };
+    CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+    CoreState.TraceReceiver->OnTraceMsg = [&](const QString& s) { got.append(S("msg:") + s); };
     TraceMsg(S("a"), S("%b"));
     TraceSQL(S("select"));          // no SQL handler: the message handler gets it
-    TraceReceiver->Exclusive = true;
+    CoreState.TraceReceiver->Exclusive = true;
     TraceMsg(S("c"), S("%d"));
-    TraceReceiver->OnTraceSQL = [&](const QString& s) { got.append(S("sql:") + s); };
+    CoreState.TraceReceiver->OnTraceSQL = [&](const QString& s) { got.append(S("sql:") + s); };
     TraceSQL(S("update"));
     EXPECT_EQ(got, QStringList({S("msg:a%b"), S("msg:select"), S("msg:cd"), S("sql:update")}));
     EXPECT_EQ(Lines(h->MsgMemo), QStringList({S("ab"), S("select")}));
@@ -430,7 +431,7 @@ TEST_F(TraceWindowTest, ComponentListAndCopies)
     EXPECT_EQ(QApplication::clipboard()->text(), S("drept 1\ndrept 2"));
 
     QString flag;
-    KMemoDblClickHandler = [&](const QString& s) { flag = s; };
+    CoreState.KMemoDblClickHandler = [&](const QString& s) { flag = s; };
     h->KMemo->setPlainText(S("<LUNA=12>\n<FLAG: Testare.dat>"));
     QTextCursor c = h->KMemo->textCursor();
     c.setPosition(14);
@@ -482,8 +483,8 @@ TEST_F(TraceWindowTest, LinesFromAWorkerThreadReachTheWindow)
     TMsgHolder* h = Open();
     QStringList received;
     std::thread::id receivedOn;
-    TraceReceiver = std::make_unique<TTraceReceiver>();
-    TraceReceiver->OnTraceSQL = [&](const QString& s) {
+    CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+    CoreState.TraceReceiver->OnTraceSQL = [&](const QString& s) {
         received.append(s);
         receivedOn = std::this_thread::get_id();
     };

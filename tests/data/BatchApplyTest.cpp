@@ -2,6 +2,7 @@
 // array statements a batch at a time, the order of the phases, failures
 // that keep the changes for another try, and the row-by-row apply.
 #include "DocTestSupport.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
 #include "platform/db/DbError.h"
 
@@ -14,9 +15,9 @@ protected:
         DocTest::SetUp();
         if (IsSkipped())
             return;
-        TraceReceiver = std::make_unique<TTraceReceiver>();
-        TraceReceiver->Exclusive = true;
-        TraceReceiver->OnTraceMsg = [this](const QString& line) {
+        CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+        CoreState.TraceReceiver->Exclusive = true;
+        CoreState.TraceReceiver->OnTraceMsg = [this](const QString& line) {
             if (line.contains(QStringLiteral("Eroare Apply updates")))
                 Failures << line;
         };

@@ -2,6 +2,7 @@
 // ERP connections to the test server for the data layer's tests. The
 // process-wide state a test changes (dialect, current connection, user)
 // comes back when it ends.
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "platform/DbTestSupport.h"

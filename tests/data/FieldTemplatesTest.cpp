@@ -1,5 +1,6 @@
 // Field templates: recording steps on a form, the template file, playing it
 // back, and the template editor (drawn and saved as a picture).
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrAccelObj.h"

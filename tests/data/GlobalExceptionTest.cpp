@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/DataStartup.h"
 #include "framework/data/TavrGlobalException.h"

@@ -1,6 +1,7 @@
 // The grid filter's conditions per dialect, the keys a filter cell takes,
 // and every PostgreSQL condition checked by the server's planner.
 #include "ErpTestSupport.h"
+#include "framework/core/CoreState.h"
 #include "support/ProgramFormats.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/data/TavrDBSQLTable.h"

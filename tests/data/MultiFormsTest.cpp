@@ -2,6 +2,7 @@
 // and module variables, and what happens when documents close. The search
 // form and the edit forms stand in as small widgets that answer the two
 // interfaces; the strip of document panels is drawn and saved as a picture.
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBDataModule.h"

@@ -237,11 +237,11 @@ struct TraceCapture {
     QStringList Lines;
     TraceCapture()
     {
-        TraceReceiver = std::make_unique<TTraceReceiver>();
-        TraceReceiver->OnTraceMsg = [this](const QString& line) { Lines << line; };
-        TraceReceiver->Exclusive = true;
+        CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+        CoreState.TraceReceiver->OnTraceMsg = [this](const QString& line) { Lines << line; };
+        CoreState.TraceReceiver->Exclusive = true;
     }
-    ~TraceCapture() { TraceReceiver.reset(); }
+    ~TraceCapture() { CoreState.TraceReceiver.reset(); }
 };
 
 qint64 BackendPid(TDBConnection& conn) { return conn.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(); }

@@ -1,6 +1,7 @@
 // The framework's date-time field, the tables' start-up switches, and the
 // master's diagnostics: values compared around a post and the debug dump.
 #include "DocTestSupport.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataStartup.h"
 #include "framework/data/TavrDateTimeField.h"

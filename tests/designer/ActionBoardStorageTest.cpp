@@ -3,6 +3,7 @@
 // scratch file, files that are missing, empty or damaged, the file name in
 // "Design.ini", and the user group's board in the database.
 #include "designer/ActionBoardSupport.h"
+#include "framework/core/CoreState.h"
 
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
@@ -190,14 +191,14 @@ TEST_F(ActionBoardStorageTest, EmptyMissingAndDamagedFiles)
 
     // Declining the question keeps the file.
     QuietAnswers = false;
-    RememberedAnswers.Add(SplitDlgKey(NormalizeDlgText(QStringLiteral(
+    CoreState.RememberedAnswers.Add(SplitDlgKey(NormalizeDlgText(QStringLiteral(
                                           "Export RozodeVuzov curent la grupul din care faci parte.#Continui?")))
                               .Key,
                           mrNo);
     Board->ClearIcons();
     Board->SaveIcons(aboLocal, file, true);
     EXPECT_TRUE(QFile::exists(file));
-    RememberedAnswers.Clear();
+    CoreState.RememberedAnswers.Clear();
     QuietAnswers = true;
 
     // An empty board deletes its file.

@@ -3,6 +3,7 @@
 // pages, exporting pictures, PDF and data; and the end of the wait
 // indicator with the program's busy cursors.
 #include "FormsTestSupport.h"
+#include "framework/core/CoreState.h"
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -312,9 +313,9 @@ TEST(HideClock, ClockFormIsFreedWithATraceLineOfItsTime)
 {
     TStateGuard state{CoreState, FormsState};
     QStringList traced;
-    TraceReceiver = std::make_unique<TTraceReceiver>();
-    TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced.append(line); };
-    TraceReceiver->Exclusive = true;
+    CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+    CoreState.TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced.append(line); };
+    CoreState.TraceReceiver->Exclusive = true;
     QWidget control;
     auto* clock = new TTavrClockForm;
     clock->StartTimer(1000);

@@ -4,6 +4,7 @@
 // it, and the banner over the title bar shows the mode.
 #include "FormsStandIns.h"
 #include "FormsTestSupport.h"
+#include "framework/core/CoreState.h"
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -251,7 +252,7 @@ TEST_F(EditFormWizardTest, TheTestScriptSkeletonIsWrittenOncePerForm)
 {
     TestMode = true;
     GenerateMode = true;
-    TestScriptForms = std::make_unique<QStringList>();
+    CoreState.TestScriptForms = std::make_unique<QStringList>();
     QPlainTextEdit steps;
     WizOutputMemo = &steps;
     {
@@ -266,7 +267,7 @@ TEST_F(EditFormWizardTest, TheTestScriptSkeletonIsWrittenOncePerForm)
     WizardForm again;
     ShowAndWait(&again);
     EXPECT_EQ(steps.toPlainText().count(QStringLiteral("Procedure FrmDoc(")), 1);
-    EXPECT_EQ(*TestScriptForms, QStringList{QStringLiteral("FrmDoc")});
+    EXPECT_EQ(*CoreState.TestScriptForms, QStringList{QStringLiteral("FrmDoc")});
 }
 
 TEST_F(EditFormWizardTest, TheMainWindowsFlagFilesTurnGenerationOn)

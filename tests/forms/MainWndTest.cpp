@@ -3,6 +3,7 @@
 // and the start-up files.
 #include "FormsTestSupport.h"
 #include "core/DialogDriver.h"
+#include "framework/core/CoreState.h"
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -375,7 +376,7 @@ TEST(MainWnd, StartUpFilesSetTheBigFontTheMaximumSizeAndTheMarkers)
         TempExeFolder exe;
         exe.Write(QStringLiteral("Defaults.Ini"), QByteArray("[BigFont]\r\nSize=") + c.Size + "\r\n");
         TTavrMainWnd w;
-        EXPECT_EQ(CoreState.BigFontSize, c.BigFont) << c.Size;
+        EXPECT_EQ(CoreState.Switches.BigFontSize, c.BigFont) << c.Size;
     }
     TempExeFolder exe;
     exe.Write(QStringLiteral("Defaults.Ini"), "[ZQESize]\r\nMaxWidth=900\r\nMaxHeight=20\r\n");
@@ -388,11 +389,11 @@ TEST(MainWnd, StartUpFilesSetTheBigFontTheMaximumSizeAndTheMarkers)
     // Below the minimum height: ignored.
     EXPECT_EQ(service.maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_FALSE(TestMode);
-    EXPECT_FALSE(TestScriptLines);
+    EXPECT_FALSE(CoreState.TestScriptLines);
     TTavrMainWnd date;
     date.EnsureLoaded();
     EXPECT_TRUE(TestMode);
-    EXPECT_TRUE(TestScriptLines && TestScriptForms);
+    EXPECT_TRUE(CoreState.TestScriptLines && CoreState.TestScriptForms);
 }
 
 TEST(MainWnd, PressesOverTheWindowAnswerAnOpenMessageForm)

@@ -64,7 +64,7 @@ public:
         InteractiveMode = true;
         QuietAnswers = true;
         ConfigFolderPrefix = FFolder.Path() + QLatin1Char('/');
-        HolderClock = [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); };
+        CoreState.HolderClock = [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); };
         ShowMsgHolder();
         MsgHolder()->MsgMemo->clear();
     }

@@ -330,7 +330,7 @@ TEST(TavrDBGrid, AutocompleteAsksEachTimeAndFillsTheRowsBelow)
         EXPECT_EQ(lines, marked ? 2 : 4);
     }
     // The question is never remembered.
-    EXPECT_EQ(RememberedAnswers.Count(), 0);
+    EXPECT_EQ(CoreState.RememberedAnswers.Count(), 0);
 }
 
 TEST(TavrDBGrid, TypingOnASortableColumnSortsAndSearches)

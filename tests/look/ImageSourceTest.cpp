@@ -2,6 +2,7 @@
 // providers and their fallbacks, face changes from files, and the
 // background chooser of the design tools.
 #include "core/DialogDriver.h"
+#include "framework/core/CoreState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 

@@ -4,6 +4,7 @@
 // windows; the input boxes and progress window follow the theme.
 #include "ButtonTestSupport.h"
 #include "LookTestSupport.h"
+#include "framework/core/CoreState.h"
 
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrInputBox.h"

@@ -1,3 +1,4 @@
+#include "framework/core/CoreState.h"
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrPerf.h"
 #include "framework/look/MdColors.h"

@@ -3,6 +3,7 @@
 // recorder line, the cached face under the caption and the faces buttons
 // share.
 #include "ButtonTestSupport.h"
+#include "framework/core/CoreState.h"
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"

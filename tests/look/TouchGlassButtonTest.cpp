@@ -4,6 +4,7 @@
 // with a caption that reads on it.
 #include "ButtonTestSupport.h"
 #include "LookTestSupport.h"
+#include "framework/core/CoreState.h"
 
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrGlassButton.h"

@@ -64,10 +64,10 @@ protected:
             EXPECT_EQ(selected, 0);
             return Choice;
         };
-        TraceReceiver = std::make_unique<TTraceReceiver>();
-        TraceReceiver->Exclusive = true;
+        CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+        CoreState.TraceReceiver->Exclusive = true;
         // The self-test's own lines, without the statements the views run.
-        TraceReceiver->OnTraceSQL = [this](const QString& line) {
+        CoreState.TraceReceiver->OnTraceSQL = [this](const QString& line) {
             if (!line.startsWith(S("SELECT ")))
                 Traces.append(line);
         };
@@ -86,7 +86,7 @@ protected:
         Closer.start();
     }
 
-    void TearDown() override { TraceReceiver.reset(); }
+    void TearDown() override { CoreState.TraceReceiver.reset(); }
 
     TTavrDBDataViewInfo* AddView(QObject* module, const char* name, const char* sql)
     {

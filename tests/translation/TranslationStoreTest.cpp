@@ -2,6 +2,7 @@
 // reader reading back what the writer wrote, the reader and writer classes
 // and the Multilang folders.
 #include "TranslationTestSupport.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/translation/TavrPersistenceTrad.h"
 #include "support/ReadOnlyFolder.h"
@@ -137,9 +138,9 @@ TEST_F(TranslationStoreTest, WriterWithoutFlushOrOnADamagedFileChangesNothing)
 TEST_F(TranslationStoreTest, ClassesAndTraceLines)
 {
     QStringList traced;
-    TraceReceiver = std::make_unique<TTraceReceiver>();
-    TraceReceiver->Exclusive = true;
-    TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced << line; };
+    CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+    CoreState.TraceReceiver->Exclusive = true;
+    CoreState.TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced << line; };
 
     TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("FrmStore"));
     ITavrReader* reader = TTavrPersistenceTrad::GetReader();
