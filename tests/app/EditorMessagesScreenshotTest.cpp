@@ -6,7 +6,9 @@
 #include "SettingsTestSupport.h"
 #include "app/ErpConnection.h"
 #include "core/DialogDriver.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
+#include "support/StateGuard.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -18,7 +20,6 @@ namespace {
 class EditorMessagesScreenshot : public ::testing::Test {
 protected:
     void SetUp() override { InteractiveMode = true; }
-    void TearDown() override { InteractiveMode = false; }
 
     // Shows what Run shows, saves the first dialog as a picture and presses
     // its button named Press; answers the dialog's text.
@@ -36,6 +37,7 @@ protected:
         return driver.Text;
     }
 
+    TStateGuard State{CoreState};
     TempExeFolder Folder;
 };
 
@@ -70,7 +72,6 @@ TEST_F(EditorMessagesScreenshot, ErpConnectionFailed)
     TErpConnection erp(s);
     const QString text = Shot("erp_connect_failed", "BtnOk", [&] { EXPECT_FALSE(erp.ConnectErp()); });
     EXPECT_TRUE(text.contains(QStringLiteral("Nu ma pot conecta"))) << text.toStdString();
-    CurrentSQLConnection = nullptr;
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // messages, and the rows of every ERP pick-list.
 #include "SettingsTestSupport.h"
 #include "app/ErpConnection.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "support/StateGuard.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -21,12 +23,9 @@ protected:
     void SetUp() override
     {
         ZQ_REQUIRE_TEST_DB();
-        IsPostgreSQL = false;
-        CurrentSQLConnection = nullptr;
         SetErp(QStringLiteral("demo"));
         Erp.ShowMessageBox = Log.Box();
     }
-    void TearDown() override { CurrentSQLConnection = nullptr; }
 
 public:
     void SetErp(const QString& firma)
@@ -52,6 +51,7 @@ public:
         return rows;
     }
 
+    TStateGuard State{CoreState};
     TempExeFolder Folder; // no password file: the built-in password
     TZevuRavodaSettings Settings{QStringLiteral("x.ini")};
     TErpConnection Erp{Settings};

@@ -2,9 +2,11 @@
 // of each kind, the ".bak" copy, what is written and what is kept byte for
 // byte, and the failures that must leave the old file whole.
 #include "SettingsTestSupport.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -378,6 +380,7 @@ TEST_F(RefusedSave, ValueTheFileCannotHold)
 
 TEST(SettingsMessages, GoThroughTheMessageDialog)
 {
+    TStateGuard state{CoreState};
     TempExeFolder folder;
     const QString path = folder.File(QStringLiteral("s.ini"));
     TZevuRavodaSettings s(path);
@@ -389,10 +392,7 @@ TEST(SettingsMessages, GoThroughTheMessageDialog)
 
     InteractiveMode = true;
     QuietAnswers = true;
-    const bool saved = s.SaveSettings();
-    QuietAnswers = false;
-    InteractiveMode = false;
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(s.SaveSettings());
     EXPECT_TRUE(QFile::exists(path));
 }
 

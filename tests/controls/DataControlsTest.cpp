@@ -258,8 +258,6 @@ TEST_F(DataControlsTest, ARefusedTextIsReportedKeptAndStopsThePost)
         EXPECT_EQ(Table.State(), dsEdit);
         Table.Cancel();
     }
-    QuietAnswers = true;
-    InteractiveMode = false;
 }
 
 TEST_F(DataControlsTest, RadioGroupStoresValuesOrCaptions)
@@ -333,8 +331,6 @@ TEST_F(DataControlsTest, LeavingTheRadioGroupWritesTheRecordARefusalKeepsTheFocu
     EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("N"));
     EXPECT_EQ(Form.focusWidget(), &other);
     Table.Cancel();
-    QuietAnswers = true;
-    InteractiveMode = false;
 }
 
 TEST_F(DataControlsTest, CheckBoxReadsAndWritesItsValues)
@@ -406,8 +402,6 @@ TEST_F(DataControlsTest, ACheckBoxToggleTheFieldRefusesIsUndoneAndReported)
     ASSERT_EQ(answers.Texts.size(), 1);
     EXPECT_TRUE(answers.Texts[0].contains(QStringLiteral("Valoare blocata")));
     F("TEXT")->OnSetText = nullptr;
-    QuietAnswers = true;
-    InteractiveMode = false;
 }
 
 TEST_F(DataControlsTest, TranslatingComboShowsTextsAndStoresCodes)
@@ -485,7 +479,6 @@ TEST_F(DataControlsTest, MemoWritesWhenLeftAndRecordsOnlyWhileEditing)
     // Without a notice folder a double click asks nothing.
     QuietAnswers = false;
     Input::Mouse(memo.viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton);
-    QuietAnswers = true;
 }
 
 // Colours that a syntax highlighter lays over the text change no value:

@@ -608,8 +608,6 @@ TEST_F(ListDlgTest, TesterButtonsMarkTheRowsActionInTheWorkList)
     });
     bad.Execute(nullptr);
     EXPECT_TRUE(thrown);
-    QuietAnswers = true;
-    InteractiveMode = false;
 }
 
 TEST_F(ListDlgTest, ThePreferencesModuleKindColoursTheList)

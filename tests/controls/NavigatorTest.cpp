@@ -487,7 +487,6 @@ TEST(DefNavigatorToolbar, ChildrenAlignedRightKeepToTheHeightOfTheButtonBlock)
     ControlsState.DesignerActive = true;
     nav.resize(152, 101);
     EXPECT_EQ(extra->height(), 79);
-    ControlsState.DesignerActive = false;
 }
 
 } // namespace

@@ -105,6 +105,7 @@ TEST(MessageTextTest, KeyBetweenMarkers)
 
 TEST(MessageTextTest, DriverPrefixesAreCutOnlyWhenTechnicalDetailsAreHidden)
 {
+    TStateGuard state{CoreState};
     struct Case { bool hide; bool pg; const char* text; const char* shown; };
     const Case cases[] = {
         {false, false, "x Oracle Error: ORA-00001 unique", "x Oracle Error: ORA-00001 unique"},

@@ -23,11 +23,6 @@ protected:
         if (!IsSkipped())
             Conn->OnDirectCommand = [this](const QString& c) { Sent << c; };
     }
-    void TearDown() override
-    {
-        SessionValueKey.clear();
-        ErpTest::TearDown();
-    }
     QString Setting(const QString& name) { return Conn->ExecSQLScalar(QStringLiteral("SELECT current_setting(:N, true)"), {name}).toString(); }
 
     QStringList Sent;

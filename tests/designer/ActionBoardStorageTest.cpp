@@ -3,8 +3,8 @@
 // scratch file, files that are missing, empty or damaged, the file name in
 // "Design.ini", and the user group's board in the database.
 #include "designer/ActionBoardSupport.h"
-#include "framework/core/CoreState.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"

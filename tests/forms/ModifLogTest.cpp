@@ -69,7 +69,6 @@ TEST(ModifLog, AMainWindowGoingAppendsOneBlockWithItsValuesBound)
     EXPECT_EQ(values[1][3].toString(), QStringLiteral("O'Brien'); drop table x; --"));
     EXPECT_EQ(values[1][4].toString(), QStringLiteral("Cluj\r\nNapoca"));
     EXPECT_EQ(values[2][0].toString(), QStringLiteral("12"));
-    FormsState.ModifLogDataSet = nullptr;
 }
 
 TEST(ModifLog, NoChangesTouchNoFile)

@@ -41,7 +41,6 @@ QImage DrawSlices(int kind, int w, int h, TColor back)
 
 TEST_F(ButtonFaces, CachedFacesKeepCornersAndStretchEdgesAndCentre)
 {
-    ResetFaceSliceCache();
     EXPECT_FALSE(FaceSlicesBuilt(mkOK));
     BuildFaceSlices(mkOK, FramePicture().get(), 6);
     ASSERT_TRUE(FaceSlicesBuilt(mkOK));
@@ -83,12 +82,10 @@ TEST_F(ButtonFaces, ACornerLargerThanHalfThePictureIsCutToTheHalf)
     BuildFaceSlices(mkNu, nullptr, 6);
     EXPECT_FALSE(FaceSlicesBuilt(mkNu));
     BuildFaceSlices(ButtonKindCount, FramePicture().get(), 6); // out of range: nothing
-    ResetFaceSliceCache();
 }
 
 TEST_F(ButtonFaces, ALookChangeKeepsTheSlicesAndShowsTheNewColourBehind)
 {
-    ResetFaceSliceCache();
     BuildFaceSlices(mkYes, FramePicture().get(), 40);
     EXPECT_EQ(At(DrawSlices(mkYes, 60, 60, clYellow), 30, 30), clYellow);
     QWidget panel;
@@ -98,7 +95,6 @@ TEST_F(ButtonFaces, ALookChangeKeepsTheSlicesAndShowsTheNewColourBehind)
     const QImage after = DrawSlices(mkYes, 60, 60, clAqua);
     EXPECT_EQ(At(after, 30, 30), clAqua);
     EXPECT_EQ(At(after, 0, 0), clLime);
-    ResetFaceSliceCache();
 }
 
 TEST_F(ButtonFaces, AccentRoles)

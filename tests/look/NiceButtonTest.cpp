@@ -265,7 +265,6 @@ TEST_F(NiceButton, CachedFaceOfTheKindStillGetsTheCaption)
     const QImage img = Shot(&second);
     EXPECT_LT(CountColour(img, qRgb(0, 0, 255), middle), CountColour(bare, qRgb(0, 0, 255), middle) - 50)
         << "the caption is drawn over the face";
-    ResetFaceSliceCache();
 }
 
 TEST_F(NiceButton, FaceBandStartsAfterTheGlyph)
@@ -299,7 +298,6 @@ TEST_F(NiceButton, FaceBandStartsAfterTheGlyph)
 
 TEST_F(NiceButton, ButtonsOfOneLookSizeAndStateShareOnePaintedFace)
 {
-    ResetFaceSliceCache();
     QWidget form;
     form.resize(400, 200);
     auto make = [&](int kind, int w) {

@@ -344,6 +344,4 @@ TEST_F(DataSourceTest, AFailingRunIsReportedAndLeavesTheRecordAsItWas)
     ASSERT_EQ(answers.Texts.size(), 2);
     EXPECT_NE(Master->State(), dsEdit);
     EXPECT_EQ(F("codpart")->Value(), before);
-    QuietAnswers = true;
-    InteractiveMode = false;
 }

@@ -86,8 +86,6 @@ protected:
         Closer.start();
     }
 
-    void TearDown() override { CoreState.TraceReceiver.reset(); }
-
     TTavrDBDataViewInfo* AddView(QObject* module, const char* name, const char* sql)
     {
         auto* v = new TTavrDBDataViewInfo(module);
@@ -115,6 +113,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // Made before the guard and gone after it: the trace receiver writes
+    // here until the guard drops it.
+    QStringList Traces;
     TStateGuard State{CoreState, DataState, SearchState, FormsState, ControlsState};
     TempExeFolder Folder;
     std::unique_ptr<TListaPickList> List;
@@ -124,7 +125,7 @@ protected:
     QTimer Closer;
     int Choice = -1;
     QString ListCaption;
-    QStringList Items, Shown, Traces;
+    QStringList Items, Shown;
     bool TesterModeWhileShown = true;
     // Drives the pick-list of the input controls once it is open.
     std::function<void(TTavrListDialogFrm*)> OnList;
