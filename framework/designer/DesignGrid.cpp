@@ -28,7 +28,7 @@ TTavrDBGrid* TDesignCreators::NewTTavrDBGrid(QWidget* D2)
     g->setObjectName(UniqueName(g->Prefix));
     SetControlParentColor(g, true);
     SetControlParentFont(g, true);
-    g->UseFilter = false;
+    g->FilterRow().UseFilter = false;
     g->SetHasRefreshButton(false);
     g->GridWorkingMods = TTavrDBGridWorkingModifiers();
     g->SetReadOnly(true);
@@ -45,7 +45,7 @@ QWidget* NewGridMirror(QWidget* Source, QWidget* Owner)
     if (!s)
         return nullptr;
     auto* g = new TTavrDBGrid(Owner);
-    g->UseFilter = false;
+    g->FilterRow().UseFilter = false;
     g->SetHasRefreshButton(false);
     g->SetDataSource(s->DataSource());
     g->SetReadOnly(true);
@@ -147,8 +147,8 @@ void TDesignCreators::CreateGridColums(TTavrDBGrid* FGrid)
         sel->Title()->SetButtonProps(button);
         for (int i = 0; i < FGrid->Columns().Count(); ++i)
             if (FGrid->Column(i)->IsSelector) {
-                FGrid->SeparatorMode = smsPrincipale;
-                FGrid->SetSeparatorColumn(i);
+                FGrid->Groups().SeparatorMode = smsPrincipale;
+                FGrid->Groups().SetSeparatorColumn(i);
                 break;
             }
     }

@@ -113,7 +113,7 @@ void TTavrABOEditFrm::resizeEvent(QResizeEvent* Event)
     for (int i = 0; i < Grid->Columns().Count(); ++i)
         total += Grid->Column(i)->Width();
     if (total < Grid->viewport()->width())
-        Grid->ExpandToGridWidth();
+        Grid->Groups().ExpandToGridWidth();
 }
 
 void TTavrABOEditFrm::GridEditButtonClick()
@@ -155,7 +155,7 @@ void TTavrABOEditFrm::SelectRowTile()
 void TTavrABOEditFrm::BOkClick()
 {
     // No row stays hidden by a filter when the table is saved.
-    Grid->CalcelAllFilters();
+    Grid->FilterRow().CalcelAllFilters();
     SetModalResult(1);
 }
 

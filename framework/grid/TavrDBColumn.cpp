@@ -9,6 +9,7 @@
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBGridPrivate.h"
 #include "platform/StrUtils.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
@@ -525,7 +526,7 @@ void TTavrDBColumn::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
     if (!sOldVisible.isEmpty() && StoredBool(sOldVisible, b))
         OldVisible = b;
     const TTavrDBCustomGrid* grid = TavrGrid();
-    if (grid && grid->SeparatorMode != smsNone) {
+    if (grid && grid->Groups().SeparatorMode != smsNone) {
         if (StoredBool(read("IsSecondary"), b))
             IsSecondary = b;
         if (StoredBool(read("IsTertiary"), b))
@@ -547,7 +548,7 @@ void TTavrDBColumn::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
     if (Sortable && !sSorted.isEmpty() && (sSorted[0] == QLatin1Char('1') || sSorted[0] == QLatin1Char('2'))) {
         SetSortedWay(sSorted[0].digitValue());
         if (TTavrDBCustomGrid* g = TavrGrid())
-            g->FSortedColumn = this;
+            g->d->FSortedColumn = this;
     }
     if (IsSelector) {
         InvisibleWidth = 14;

@@ -14,6 +14,7 @@
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGridInplaceEdit.h"
+#include "framework/grid/TavrDBGridPrivate.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
@@ -102,8 +103,8 @@ void TTavrDBGridDataLink::ActiveChanged()
     TGridDataLink::ActiveChanged();
     auto* grid = static_cast<TTavrDBCustomGrid*>(FGrid);
     // A dataset the grid no longer shows gets its own record filter back.
-    if (grid->FFilteredDataSet && grid->FFilteredDataSet != DataSet())
-        grid->DropFilterHandler();
+    if (grid->FilterRow().FilteredDataSet() && grid->FilterRow().FilteredDataSet() != DataSet())
+        grid->FilterRow().DropFilterHandler();
     grid->ApplyReadOnlyOnEmpty();
 }
 
@@ -146,7 +147,7 @@ void TTavrDBGridDataLink::UpdateData()
 
 // --- TTavrDBCustomGrid: life -------------------------------------------------------------
 
-TTavrDBCustomGrid::TTavrDBCustomGrid(QWidget* parent) : TCustomDBGrid(parent)
+TTavrDBCustomGrid::TTavrDBCustomGrid(QWidget* parent) : TCustomDBGrid(parent), d(std::make_unique<TPrivate>())
 {
     FDataLink = std::make_unique<TTavrDBGridDataLink>(this);
     QFont small = font();
@@ -164,13 +165,35 @@ TTavrDBCustomGrid::~TTavrDBCustomGrid()
     // Leave the dataset while this is still the framework's grid: the link's
     // handlers reach members that are gone once the base destructor runs.
     StopAutoScroll();
-    DropFilterHandler();
+    FFilter.DropFilterHandler();
     FDataLink->SetDataSource(nullptr);
     SetMultiSelectField(-1);
     if (ColumnEditorCallBack)
         ColumnEditorCallBack(this, cemFree);
     ReleaseCellBitmap();
 }
+
+// --- the state behind the implementation pointer ---
+
+const TTavrDBCustomGrid::TPaintInplaceEvent& TTavrDBCustomGrid::OnPaintInplaceEdit() const { return d->FOnPaintInplaceEdit; }
+QString TTavrDBCustomGrid::SiglaName() const { return d->FSiglaName; }
+const QImage& TTavrDBCustomGrid::BMPSiglaFirma() const { return d->FBMPSiglaFirma; }
+TColor TTavrDBCustomGrid::ZebraColor() const { return d->FZebraColor; }
+int TTavrDBCustomGrid::HeightFactor() const { return d->FHeightFactor; }
+bool TTavrDBCustomGrid::HasRefreshButton() const { return d->FHasRefreshButton; }
+TDataSource* TTavrDBCustomGrid::StateDataSource() const { return d->FStateDataSource; }
+int TTavrDBCustomGrid::NewFixedCols() const { return d->FFixedCols; }
+TRefreshButtonState TTavrDBCustomGrid::RefreshButtonState() const { return d->FRefreshButtonState; }
+TTavrDBColumn* TTavrDBCustomGrid::SortedColumn() const { return d->FSortedColumn; }
+int TTavrDBCustomGrid::SearchColumn() const { return d->FSearchColumn; }
+QString TTavrDBCustomGrid::SearchText() const { return d->FSearchText; }
+void TTavrDBCustomGrid::SetSearchText(const QString& value) { d->FSearchText = value; }
+int TTavrDBCustomGrid::FindedColumn() const { return d->FFindedColumn; }
+bool TTavrDBCustomGrid::SearchMode() const { return d->FSearchMode; }
+const QList<qint64>* TTavrDBCustomGrid::MultiSelectColl() const { return d->FMultiSelectColl.get(); }
+int TTavrDBCustomGrid::MultiSelectCount() const { return d->FMultiSelectColl ? int(d->FMultiSelectColl->size()) : 0; }
+bool TTavrDBCustomGrid::ConfigState() const { return d->FConfigState; }
+TTavrColorareReguli* TTavrDBCustomGrid::ColorRules() const { return d->FColorRules.get(); }
 
 void TTavrDBCustomGrid::InitForLoaded()
 {
@@ -193,7 +216,7 @@ void TTavrDBCustomGrid::InitForLoaded()
         }
     }
     RecordDesignedColours();
-    RecountColumnGroups(false);
+    FGroups.Recount(false);
 }
 
 void TTavrDBCustomGrid::SetCurCol(int value)
@@ -211,9 +234,9 @@ void TTavrDBCustomGrid::AddSuplimentare(QStringList& suplim) { suplim.clear(); }
 
 void TTavrDBCustomGrid::SetOnPaintInplaceEdit(TPaintInplaceEvent value)
 {
-    FOnPaintInplaceEdit = std::move(value);
+    d->FOnPaintInplaceEdit = std::move(value);
     if (auto* editor = qobject_cast<TTavrDBGridInplaceEdit*>(InplaceEditor()))
-        editor->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+        editor->OnPaintInplaceEdit = d->FOnPaintInplaceEdit;
 }
 
 // --- the logo below the rows -------------------------------------------------------------------
@@ -231,7 +254,7 @@ TColor BackUnderRows(const QWidget* grid, TColor own)
 
 void TTavrDBCustomGrid::SetSiglaName(const QString& value)
 {
-    FSiglaName = value;
+    d->FSiglaName = value;
     if (value.isEmpty())
         return;
     const QString file = ExeFile(value + QStringLiteral(".png"));
@@ -244,7 +267,7 @@ void TTavrDBCustomGrid::SetSiglaName(const QString& value)
     QPainter p(&band);
     p.drawImage(0, 0, picture);
     p.end();
-    FBMPSiglaFirma = band;
+    d->FBMPSiglaFirma = band;
     viewport()->update();
 }
 
@@ -266,7 +289,7 @@ void TTavrDBCustomGrid::Paint(QPainter& canvas)
     TCustomDBGrid::Paint(canvas);
     const int top = RowsBottom();
     const QRect client = viewport()->rect();
-    if (FBMPSiglaFirma.isNull() || top >= client.bottom() + 1)
+    if (d->FBMPSiglaFirma.isNull() || top >= client.bottom() + 1)
         return;
     const QRect free(0, top, client.width(), client.bottom() + 1 - top);
     canvas.fillRect(free, ToQColor(BackUnderRows(this, Color())));
@@ -275,11 +298,11 @@ void TTavrDBCustomGrid::Paint(QPainter& canvas)
     for (int c = 0; c < ColCount(); ++c)
         if (!CellRect(c, 0).isEmpty())
             columnsWidth = qMax(columnsWidth, CellRect(c, 0).right() + 1);
-    const int x = FBMPSiglaFirma.width() >= columnsWidth ? 0 : (columnsWidth - FBMPSiglaFirma.width()) / 2;
-    const int y = qMax(top, client.bottom() + 1 - FBMPSiglaFirma.height());
+    const int x = d->FBMPSiglaFirma.width() >= columnsWidth ? 0 : (columnsWidth - d->FBMPSiglaFirma.width()) / 2;
+    const int y = qMax(top, client.bottom() + 1 - d->FBMPSiglaFirma.height());
     canvas.save();
     canvas.setClipRect(QRect(0, top, qMax(columnsWidth, 1), free.height()), Qt::IntersectClip);
-    canvas.drawImage(x, y, FBMPSiglaFirma);
+    canvas.drawImage(x, y, d->FBMPSiglaFirma);
     canvas.restore();
 }
 
@@ -294,43 +317,19 @@ void TTavrDBCustomGrid::RecordDesignedColours()
     }
 }
 
-void TTavrDBCustomGrid::RecountColumnGroups(bool dynamicAfterSelector)
-{
-    FSeparatorColumn = -1;
-    SeparatorMode = smsNone;
-    SetOptions(Options() & ~dgCancelOnExit);
-    bool selectorMet = false;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        TTavrDBColumn* column = Column(i);
-        column->OriginalFieldName = column->FieldName();
-        if (column->Width() > 0)
-            column->InvisibleWidth = column->Width();
-        if (column->IsSecondary || column->IsTertiary)
-            column->SetVisible(false);
-        if (dynamicAfterSelector && selectorMet)
-            column->DynamicWidth = true;
-        if (column->IsSelector) {
-            selectorMet = true;
-            SeparatorMode = smsPrincipale;
-            FSeparatorColumn = i;
-            InitSelector();
-        }
-    }
-}
-
 // --- settings ---
 
 void TTavrDBCustomGrid::SetZebraColor(TColor value)
 {
-    FZebraColor = value;
+    d->FZebraColor = value;
     InvalidateGrid();
 }
 
 void TTavrDBCustomGrid::SetHeightFactor(int value)
 {
-    if (value == FHeightFactor)
+    if (value == d->FHeightFactor)
         return;
-    FHeightFactor = value;
+    d->FHeightFactor = value;
     for (int r = TitleOffset(); r < RowCount(); ++r)
         SetRowHeights(r, value > 0 ? DefaultRowHeight() * value : DefaultRowHeight());
     InvalidateGrid();
@@ -338,15 +337,15 @@ void TTavrDBCustomGrid::SetHeightFactor(int value)
 
 void TTavrDBCustomGrid::SetHasRefreshButton(bool value)
 {
-    if (value == FHasRefreshButton)
+    if (value == d->FHasRefreshButton)
         return;
-    FHasRefreshButton = value;
+    d->FHasRefreshButton = value;
     InvalidateCell(0, 0);
 }
 
 void TTavrDBCustomGrid::SetStateDataSource(TDataSource* value)
 {
-    FStateDataSource = value;
+    d->FStateDataSource = value;
 }
 
 void TTavrDBCustomGrid::ApplyReadOnlyOnEmpty()
@@ -355,17 +354,17 @@ void TTavrDBCustomGrid::ApplyReadOnlyOnEmpty()
         return;
     const TDataSet* ds = DataLink()->DataSet();
     if (ds->IsEmpty()) {
-        if (!FOriginalROSet) {
-            FOriginalRO = ReadOnly();
-            FOriginalROSet = true;
+        if (!d->FOriginalROSet) {
+            d->FOriginalRO = ReadOnly();
+            d->FOriginalROSet = true;
         }
         SetReadOnly(true);
-        FBlockShowEditor = true;
+        d->FBlockShowEditor = true;
         HideEditor();
-    } else if (FOriginalROSet) {
-        FBlockShowEditor = false;
-        FOriginalROSet = false;
-        SetReadOnly(FOriginalRO);
+    } else if (d->FOriginalROSet) {
+        d->FBlockShowEditor = false;
+        d->FOriginalROSet = false;
+        SetReadOnly(d->FOriginalRO);
     }
 }
 
@@ -400,7 +399,7 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
     if (dataRow < 0) {
         if (dataCol < 0) {
             canvas.fillRect(rect, ToQColor(FixedColor()));
-            if (FHasRefreshButton) {
+            if (d->FHasRefreshButton) {
                 QFont f(QStringLiteral("Segoe UI"));
                 f.setPixelSize(11);
                 canvas.setFont(f);
@@ -421,7 +420,7 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
         return;
     TTavrDBColumn* column = Column(dataCol);
     if (!DataLink()->Active() || dataRow >= DataLink()->RecordCount()) {
-        canvas.fillRect(rect, ToQColor(dataCol < FFixedCols ? column->Title()->Color : Color()));
+        canvas.fillRect(rect, ToQColor(dataCol < d->FFixedCols ? column->Title()->Color : Color()));
         return;
     }
     const bool marked = IsRowMarked(dataRow);
@@ -433,7 +432,7 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
 
 bool TTavrDBCustomGrid::IsRowMarked(int dataRow)
 {
-    if (FMultiSelectField < 0 || !FMultiSelectColl || FMultiSelectColl->isEmpty() || !DataLink()->Active())
+    if (d->FMultiSelectField < 0 || !d->FMultiSelectColl || d->FMultiSelectColl->isEmpty() || !DataLink()->Active())
         return false;
     const int old = DataLink()->ActiveRecord();
     DataLink()->SetActiveRecord(dataRow);
@@ -460,12 +459,12 @@ void TTavrDBCustomGrid::DrawIndicator(QPainter& canvas, const QRect& rect, int d
     else if (st == dsBrowse && marked)
         kind = current ? indMultiArrow : indMultiDot;
     const TColor ink = ContrastTextColor(ColorToRGB(FixedColor()));
-    if (ink != FIndicatorInk || FIndicators[kind].isNull()) {
-        FIndicatorInk = ink;
+    if (ink != d->FIndicatorInk || d->FIndicators[kind].isNull()) {
+        d->FIndicatorInk = ink;
         for (int i = 0; i < 5; ++i)
-            FIndicators[i] = IndicatorPicture(TTavrIndicator(i), ToQColor(ink));
+            d->FIndicators[i] = IndicatorPicture(TTavrIndicator(i), ToQColor(ink));
     }
-    const QPixmap& picture = FIndicators[kind];
+    const QPixmap& picture = d->FIndicators[kind];
     canvas.drawPixmap(rect.right() + 1 - picture.width() - 1, (rect.top() + rect.bottom() + 1 - picture.height()) / 2,
                       picture);
 }
@@ -489,28 +488,28 @@ void TTavrDBCustomGrid::DrawTreeCell(QPainter& canvas, const QRect& rect, int da
             icon = *glyph;
     bool painted = false;
     if (OnDrawTreeIcon)
-        OnDrawTreeIcon(this, FTmpTreeIcon, column, dataCol, dataRow, isLeaf, level, painted);
+        OnDrawTreeIcon(this, d->FTmpTreeIcon, column, dataCol, dataRow, isLeaf, level, painted);
     if (!painted && !icon.isNull()) {
         // The picture's colour at its transparency point lets the cell show through.
-        FTmpTreeIcon = icon.convertToFormat(QImage::Format_ARGB32);
+        d->FTmpTreeIcon = icon.convertToFormat(QImage::Format_ARGB32);
         const QPoint key = isLeaf ? column->TreeIconLeafTransp : column->TreeIconNodeTransp;
-        if (FTmpTreeIcon.rect().contains(key)) {
-            const QRgb transparent = FTmpTreeIcon.pixel(key);
-            for (int y = 0; y < FTmpTreeIcon.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(FTmpTreeIcon.scanLine(y));
-                for (int x = 0; x < FTmpTreeIcon.width(); ++x)
+        if (d->FTmpTreeIcon.rect().contains(key)) {
+            const QRgb transparent = d->FTmpTreeIcon.pixel(key);
+            for (int y = 0; y < d->FTmpTreeIcon.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(d->FTmpTreeIcon.scanLine(y));
+                for (int x = 0; x < d->FTmpTreeIcon.width(); ++x)
                     if (line[x] == transparent)
                         line[x] = 0;
             }
         }
     } else if (!painted)
-        FTmpTreeIcon = QImage();
+        d->FTmpTreeIcon = QImage();
     canvas.fillRect(rect, ToQColor(back));
     int textLeft = rect.left() + 2;
-    if (!FTmpTreeIcon.isNull()) {
-        const int x = rect.left() + level * FTmpTreeIcon.width() + 2;
-        canvas.drawImage(x, rect.top() + (rect.height() - FTmpTreeIcon.height()) / 2, FTmpTreeIcon);
-        textLeft = x + FTmpTreeIcon.width() + 2;
+    if (!d->FTmpTreeIcon.isNull()) {
+        const int x = rect.left() + level * d->FTmpTreeIcon.width() + 2;
+        canvas.drawImage(x, rect.top() + (rect.height() - d->FTmpTreeIcon.height()) / 2, d->FTmpTreeIcon);
+        textLeft = x + d->FTmpTreeIcon.width() + 2;
     }
     canvas.setPen(ToQColor(text));
     canvas.setBrush(ToQColor(back));
@@ -525,7 +524,7 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
     const bool highlighted = (state & gdSelected) && (hasFocus() || (Options() & dgAlwaysShowSelection) ||
                                                       (Options() & dgRowSelect));
     const bool currentRow = dataRow == DataLink()->ActiveRecord();
-    const bool found = (state & gdSelected) && FFindedColumn >= 0 && dataCol == FFindedColumn;
+    const bool found = (state & gdSelected) && d->FFindedColumn >= 0 && dataCol == d->FFindedColumn;
     const bool odd = (dataRow + TopRow()) % 2 != 0;
     const bool dark = ThemeMode() == TTavrThemeMode::Dark;
     QString value = column->CellText();
@@ -555,8 +554,8 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
     }
     if (!painted)
         text = sameColor ? back : ContrastTextColor(back);
-    if (!painted && !sameColor && FColorRules->Count() > 0)
-        if (const TTavrColorareRegula* rule = FColorRules->Cauta(DataLink()->DataSet(), column->FieldName())) {
+    if (!painted && !sameColor && d->FColorRules->Count() > 0)
+        if (const TTavrColorareRegula* rule = d->FColorRules->Cauta(DataLink()->DataSet(), column->FieldName())) {
             back = rule->Culoare;
             if (column->UseZebraColor && odd)
                 back = DarkenColor(back, 8);
@@ -571,7 +570,7 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
         back = FoundCellColor;
         text = ThemeReadable(text, back, 0);
     }
-    const bool frozen = dataCol < FFixedCols;
+    const bool frozen = dataCol < d->FFixedCols;
     if (frozen) {
         back = ColorToRGB(FixedColor());
         text = ThemeReadable(text, back, 0);
@@ -613,9 +612,9 @@ void TTavrDBCustomGrid::DrawSortMark(QPainter& canvas, const QRect& rect, TTavrD
     if (!column->Sortable || !ImageSource)
         return;
     QString name = QStringLiteral("GridSortUpDown");
-    if (column == FSortedColumn && column->SortedWay() == 1)
+    if (column == d->FSortedColumn && column->SortedWay() == 1)
         name = QStringLiteral("GridSortDown");
-    else if (column == FSortedColumn && column->SortedWay() == 2)
+    else if (column == d->FSortedColumn && column->SortedWay() == 2)
         name = QStringLiteral("GridSortUp");
     const TGraphicPtr picture = ImageSource->GrafImage(name);
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0)
@@ -638,7 +637,7 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     TColor text = ColorToRGB(column->Title()->FontColor);
     if (column->UserTitleColor)
         text = ContrastTextColor(back);
-    else if (column->Sortable && column == FSortedColumn && column->SortedWay() != 0) {
+    else if (column->Sortable && column == d->FSortedColumn && column->SortedWay() != 0) {
         back = ThemeColor(ColorToRGB(TextToColor(QStringLiteral("clEdit"))), false);
         text = ThemeReadable(text, back, 0);
     }
@@ -647,12 +646,12 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     const int left = column->Sortable && ImageSource ? 4 + SortMarkSize : 2;
     QRect textRect = rect.adjusted(left, 0, -2, 0);
     QString caption = column->Title()->PatchCaption();
-    if (FSearchMode && column->Index() == FSearchColumn && !FSearchText.isEmpty()) {
+    if (d->FSearchMode && column->Index() == d->FSearchColumn && !d->FSearchText.isEmpty()) {
         const TField* field = column->Field();
-        const bool matches = field && field->AsString().compare(FSearchText, Qt::CaseInsensitive) == 0;
+        const bool matches = field && field->AsString().compare(d->FSearchText, Qt::CaseInsensitive) == 0;
         canvas.fillRect(textRect, ToQColor(matches ? clBlue : clRed));
         text = clWhite;
-        caption = FSearchText;
+        caption = d->FSearchText;
     }
     canvas.setPen(ToQColor(text));
     canvas.drawText(textRect, int(QtAlign(column->Title()->Alignment) | Qt::AlignVCenter) | Qt::TextSingleLine |
@@ -680,10 +679,10 @@ void TTavrDBCustomGrid::SetSortedColumn(TTavrDBColumn* value)
 {
     if (!value || !value->Sortable)
         return;
-    if (value != FSortedColumn) {
-        if (FSortedColumn)
-            FSortedColumn->SetSortedWay(0);
-        FSortedColumn = value;
+    if (value != d->FSortedColumn) {
+        if (d->FSortedColumn)
+            d->FSortedColumn->SetSortedWay(0);
+        d->FSortedColumn = value;
         value->SetSortedWay(SkipSortedWay ? 0 : 1);
     } else if (!SkipSortedWay)
         value->SetSortedWay((value->SortedWay() + 1) % 3);
@@ -694,24 +693,24 @@ void TTavrDBCustomGrid::SetSortedColumn(TTavrDBColumn* value)
 
 void TTavrDBCustomGrid::SetSearchColumn(int value)
 {
-    if (value == FSearchColumn)
+    if (value == d->FSearchColumn)
         return;
-    FSearchColumn = value;
-    FSearchText.clear();
+    d->FSearchColumn = value;
+    d->FSearchText.clear();
     SetFindedColumn(-1);
 }
 
 void TTavrDBCustomGrid::SetFindedColumn(int value)
 {
-    if (value == FFindedColumn)
+    if (value == d->FFindedColumn)
         return;
-    FFindedColumn = value;
+    d->FFindedColumn = value;
     InvalidateRow(Row());
 }
 
 void TTavrDBCustomGrid::CancelSearch()
 {
-    FSearchText.clear();
+    d->FSearchText.clear();
     SetSearchMode(false);
     SetFindedColumn(-1);
     InvalidateTitles();
@@ -719,16 +718,16 @@ void TTavrDBCustomGrid::CancelSearch()
 
 void TTavrDBCustomGrid::SetSearchMode(bool value)
 {
-    if (value == FSearchMode)
+    if (value == d->FSearchMode)
         return;
-    FSearchMode = value;
+    d->FSearchMode = value;
     if (value && (GridOptions() & goEditing)) {
         HideEditor();
         SetGridOptions(GridOptions() & ~goEditing);
-        FgoEditingExcluded = true;
-    } else if (!value && FgoEditingExcluded) {
+        d->FgoEditingExcluded = true;
+    } else if (!value && d->FgoEditingExcluded) {
         SetGridOptions(GridOptions() | goEditing);
-        FgoEditingExcluded = false;
+        d->FgoEditingExcluded = false;
     }
 }
 
@@ -739,30 +738,30 @@ bool TTavrDBCustomGrid::TypeAhead(QChar key)
         return false;
     TTavrDBColumn* column = Column(index);
     const TField* field = column->Field();
-    if (!EditorMode() && column->Sortable && FSortedColumn != column) {
+    if (!EditorMode() && column->Sortable && d->FSortedColumn != column) {
         SetSortedColumn(column);
         const bool date = IsDateField(field);
         if (!date) {
             SetSearchMode(true);
-            FSearchColumn = index;
+            d->FSearchColumn = index;
         }
-    } else if (!FSearchMode && FSortedColumn == column && !EditorMode()) {
+    } else if (!d->FSearchMode && d->FSortedColumn == column && !EditorMode()) {
         SetSearchMode(true);
-        FSearchColumn = index;
+        d->FSearchColumn = index;
     }
-    if (!FSearchMode || FSearchColumn != index || !field)
+    if (!d->FSearchMode || d->FSearchColumn != index || !field)
         return false;
-    const QString before = FSearchText;
+    const QString before = d->FSearchText;
     if (key == QChar(8)) {
-        if (!FSearchText.isEmpty())
-            FSearchText.chop(1);
+        if (!d->FSearchText.isEmpty())
+            d->FSearchText.chop(1);
     } else if (key.unicode() >= 32 && key.unicode() <= 255 && field->IsValidChar(key)) {
-        FSearchText += FSearchText.isEmpty() && ChangeCase && key >= QLatin1Char('a') && key <= QLatin1Char('z')
+        d->FSearchText += d->FSearchText.isEmpty() && ChangeCase && key >= QLatin1Char('a') && key <= QLatin1Char('z')
                            ? QChar(key.unicode() - 32)
                            : key;
     }
-    if (FSearchText != before) {
-        FindNearestValue(DataLink()->DataSet(), FSearchText);
+    if (d->FSearchText != before) {
+        FindNearestValue(DataLink()->DataSet(), d->FSearchText);
         InvalidateTitles();
     }
     return true;
@@ -770,15 +769,15 @@ bool TTavrDBCustomGrid::TypeAhead(QChar key)
 
 int TTavrDBCustomGrid::MatchSearchText(const QString& text) const
 {
-    return int(text.toUpper().indexOf(FSearchText.toUpper())) + 1;
+    return int(text.toUpper().indexOf(d->FSearchText.toUpper())) + 1;
 }
 
 void TTavrDBCustomGrid::SearchTextByWord(bool forward)
 {
-    if (FSearchColumn < 0 || FSearchColumn >= Columns().Count() || !Column(FSearchColumn)->Field())
+    if (d->FSearchColumn < 0 || d->FSearchColumn >= Columns().Count() || !Column(d->FSearchColumn)->Field())
         return;
-    const TField* field = Column(FSearchColumn)->Field();
-    if (forward && FSearchText.isEmpty()) {
+    const TField* field = Column(d->FSearchColumn)->Field();
+    if (forward && d->FSearchText.isEmpty()) {
         // The first letter of the current value starts the search.
         const QString shown = field->DisplayText();
         if (!shown.isEmpty())
@@ -790,24 +789,24 @@ void TTavrDBCustomGrid::SearchTextByWord(bool forward)
         // The value's next word, and the blank after it when more follows.
         if (MatchSearchText(value) != 1)
             return;
-        qsizetype end = FSearchText.size();
+        qsizetype end = d->FSearchText.size();
         while (end < value.size() && value.at(end) != QLatin1Char(' '))
             ++end;
         if (end < value.size())
             ++end;
-        FSearchText = value.left(end);
+        d->FSearchText = value.left(end);
     } else {
-        QString left = FSearchText;
+        QString left = d->FSearchText;
         if (left.endsWith(QLatin1Char(' ')))
             left.chop(1);
         while (!left.isEmpty() && !left.endsWith(QLatin1Char(' ')))
             left.chop(1);
         if (value.startsWith(left) || left.isEmpty()) {
-            FSearchText = left;
+            d->FSearchText = left;
         } else {
             // The last letter typed again positions the rows on what is left.
             const QChar last = left.back();
-            FSearchText = left.left(left.size() - 1);
+            d->FSearchText = left.left(left.size() - 1);
             TypeAhead(last);
         }
     }
@@ -819,18 +818,18 @@ void TTavrDBCustomGrid::TitleClick(TColumn* base)
 {
     auto* column = static_cast<TTavrDBColumn*>(base);
     // The selector's title is its group switch.
-    if (column->IsSelector && column->Index() == FSeparatorColumn && column->OnTitleButtonClick) {
+    if (column->IsSelector && column->Index() == FGroups.SeparatorColumn() && column->OnTitleButtonClick) {
         column->OnTitleButtonClick(column);
         return;
     }
-    if (column == FLastMouseDownColumn) {
-        HideCellMessage(0, 0);
-        if (FLastMouseDownColumnIsObs && !column->Observatii().isEmpty())
-            ShowCellHint(true, FLastMouseDownX, DataToRawColumn(column->Index()), 0);
+    if (column == d->FLastMouseDownColumn) {
+        FMessages.Hide(0, 0);
+        if (d->FLastMouseDownColumnIsObs && !column->Observatii().isEmpty())
+            FMessages.ShowCellHint(true, d->FLastMouseDownX, DataToRawColumn(column->Index()), 0);
         else
             SetSortedColumn(column);
     }
-    FLastMouseDownColumnIsObs = false;
+    d->FLastMouseDownColumnIsObs = false;
     TCustomDBGrid::TitleClick(column);
     if (GridWorkingMods & gwmFocusOnTitleClick)
         SetSelectedIndex(column->Index());
@@ -846,7 +845,7 @@ bool TTavrDBCustomGrid::SelectCell(int col, int row)
         OnSelectCell(this, dataCol, row, can);
     if (!can)
         return false;
-    if (FSearchMode && dataCol != FSearchColumn)
+    if (d->FSearchMode && dataCol != d->FSearchColumn)
         CancelSearch();
     return TCustomDBGrid::SelectCell(col, row);
 }
@@ -861,8 +860,8 @@ void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     const TGridCoord cell = MouseCoord(p.x(), p.y());
     const int oldRecNo = ds && DataLink()->Active() ? ds->RecNo() : 0;
-    if (event->button() == Qt::LeftButton && cell.X == 0 && cell.Y == 0 && FHasRefreshButton && IndicatorOffset()) {
-        FRefreshButtonState = rbsDown;
+    if (event->button() == Qt::LeftButton && cell.X == 0 && cell.Y == 0 && d->FHasRefreshButton && IndicatorOffset()) {
+        d->FRefreshButtonState = rbsDown;
         InvalidateCell(0, 0);
         return;
     }
@@ -870,7 +869,7 @@ void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && cell.Y >= 0 && cell.Y < TitleOffset() && dataCol >= 0 &&
         dataCol < Columns().Count()) {
         // The title click comes at the release, where the note zone is known.
-        FLastMouseDownColumn = Column(dataCol);
+        d->FLastMouseDownColumn = Column(dataCol);
         TCustomGrid::mousePressEvent(event);
         return;
     }
@@ -881,14 +880,14 @@ void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
     }
     // Another button on a code column opens the record behind the code; on
     // an object column the press ends there, without the pop-up menu.
-    FSkipContextMenu = false;
+    d->FSkipContextMenu = false;
     if (event->button() != Qt::LeftButton && cell.Y >= TitleOffset() && ShowLookupRecord(dataCol, DataRowOf(cell.Y))) {
-        FSkipContextMenu = true;
+        d->FSkipContextMenu = true;
         return;
     }
     TCustomDBGrid::mousePressEvent(event);
     MarkOnPress(event, cell, oldRecNo);
-    ShowCellHint(false, p.x(), cell.X, cell.Y);
+    FMessages.ShowCellHint(false, p.x(), cell.X, cell.Y);
 }
 
 void TTavrDBCustomGrid::MarkOnPress(QMouseEvent* event, TGridCoord cell, int oldRecNo)
@@ -930,8 +929,8 @@ void TTavrDBCustomGrid::mouseReleaseEvent(QMouseEvent* event)
         StopAutoScroll();
     const QPoint p = event->position().toPoint();
     const TGridCoord cell = MouseCoord(p.x(), p.y());
-    if (event->button() == Qt::LeftButton && FRefreshButtonState == rbsDown) {
-        FRefreshButtonState = rbsUp;
+    if (event->button() == Qt::LeftButton && d->FRefreshButtonState == rbsDown) {
+        d->FRefreshButtonState = rbsUp;
         InvalidateCell(0, 0);
         if (cell.X == 0 && cell.Y == 0)
             DoRefreshButtonClick();
@@ -939,21 +938,21 @@ void TTavrDBCustomGrid::mouseReleaseEvent(QMouseEvent* event)
     }
     const bool sizing = FSizingCol >= 0;
     TCustomGrid::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !FLastMouseDownColumn)
+    if (event->button() != Qt::LeftButton || !d->FLastMouseDownColumn)
         return;
-    TTavrDBColumn* pressed = FLastMouseDownColumn;
-    FLastMouseDownColumn = nullptr;
+    TTavrDBColumn* pressed = d->FLastMouseDownColumn;
+    d->FLastMouseDownColumn = nullptr;
     const int dataCol = RawToDataColumn(cell.X);
     if (sizing || cell.Y < 0 || cell.Y >= TitleOffset() || dataCol < 0 || dataCol >= Columns().Count() ||
         Column(dataCol) != pressed)
         return;
-    FLastMouseDownColumnIsObs = p.x() > CellRect(cell.X, cell.Y).right() - NoteZone;
-    FLastMouseDownX = p.x();
-    FLastMouseDownColumn = pressed;
+    d->FLastMouseDownColumnIsObs = p.x() > CellRect(cell.X, cell.Y).right() - NoteZone;
+    d->FLastMouseDownX = p.x();
+    d->FLastMouseDownColumn = pressed;
     if (Options() & dgTitleClick)
         TitleClick(pressed);
-    FLastMouseDownColumn = nullptr;
-    FLastMouseDownColumnIsObs = false;
+    d->FLastMouseDownColumn = nullptr;
+    d->FLastMouseDownColumnIsObs = false;
 }
 
 void TTavrDBCustomGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -983,20 +982,20 @@ void TTavrDBCustomGrid::DoCellDblClick(TTavrDBColumn*) {}
 
 void TTavrDBCustomGrid::StartAutoScroll(QPoint at)
 {
-    FDragPos = at;
-    if (FStartScrolling)
+    d->FDragPos = at;
+    if (d->FStartScrolling)
         return;
-    FStartScrolling = true;
-    FScrollTimer = TimerClock().Start(50, [this] { AutoScrollTick(); });
+    d->FStartScrolling = true;
+    d->FScrollTimer = TimerClock().Start(50, [this] { AutoScrollTick(); });
 }
 
 void TTavrDBCustomGrid::StopAutoScroll()
 {
-    if (!FStartScrolling)
+    if (!d->FStartScrolling)
         return;
-    FStartScrolling = false;
-    TimerClock().Stop(FScrollTimer);
-    FScrollTimer = 0;
+    d->FStartScrolling = false;
+    TimerClock().Stop(d->FScrollTimer);
+    d->FScrollTimer = 0;
 }
 
 void TTavrDBCustomGrid::StepColumn(int step)
@@ -1013,23 +1012,23 @@ void TTavrDBCustomGrid::AutoScrollTick()
     TDataSet* ds = DataLink()->DataSet();
     // The release comes to the grid, which holds the mouse while a button is
     // down; it stops the timer.
-    if (!FStartScrolling)
+    if (!d->FStartScrolling)
         return;
     const QRect view = viewport()->rect();
     // The box of the scrolled data cells.
     const QRect first = CellRect(LeftCol(), TopRow());
     const int top = first.top(), left = first.left(), bottom = view.bottom();
-    const bool outside = FDragPos.y() < 0 || FDragPos.y() > view.bottom();
+    const bool outside = d->FDragPos.y() < 0 || d->FDragPos.y() > view.bottom();
     const int step = outside ? qMax(1, VisibleRowCount()) : 1;
     if (!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && ds && DataLink()->Active()) {
-        if (FDragPos.y() < top)
+        if (d->FDragPos.y() < top)
             ds->MoveBy(-step);
-        else if (FDragPos.y() > bottom)
+        else if (d->FDragPos.y() > bottom)
             ds->MoveBy(step);
     }
-    if (FDragPos.x() < left && Col() > FFixedCols)
+    if (d->FDragPos.x() < left && Col() > d->FFixedCols)
         StepColumn(-1);
-    else if (FDragPos.x() > view.right())
+    else if (d->FDragPos.x() > view.right())
         StepColumn(1);
 }
 
@@ -1078,18 +1077,18 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
         return;
     // Up from the first record goes on to the filter row above.
     if (key == Qt::Key_Up && mods == Qt::NoModifier && ds->RecNo() <= 1) {
-        if (FSearchMode)
+        if (d->FSearchMode)
             CancelSearch();
-        if (FFilterGrid && FFilterGrid->isVisible() && FFilterGrid->isEnabled()) {
-            FFilterGrid->setFocus();
+        if (FFilter.FilterGrid() && FFilter.FilterGrid()->isVisible() && FFilter.FilterGrid()->isEnabled()) {
+            FFilter.FilterGrid()->setFocus();
             return;
         }
     }
-    if (FSearchMode && ctrl && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+    if (d->FSearchMode && ctrl && (key == Qt::Key_Left || key == Qt::Key_Right)) {
         SearchTextByWord(key == Qt::Key_Right);
         return;
     }
-    if (FSearchMode && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
+    if (d->FSearchMode && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
                         key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up ||
                         key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
         CancelSearch();
@@ -1111,9 +1110,9 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Insert && (shift || !(AllowedOps & aoInsert)))
         return;
-    if (key == Qt::Key_F3 && SeparatorMode != smsNone) {
+    if (key == Qt::Key_F3 && FGroups.SeparatorMode != smsNone) {
         AddWiz();
-        ShowHideSecundaryColls();
+        FGroups.ShowHideSecundaryColls();
         return;
     }
     if (key == Qt::Key_F4 || key == Qt::Key_F5) {
@@ -1164,80 +1163,80 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
 
 int TTavrDBCustomGrid::MultiSelectField()
 {
-    if (FMultiSelectField < 0 && !FMultiSelectFieldTested && DataLink()->Active()) {
-        FMultiSelectFieldTested = true;
+    if (d->FMultiSelectField < 0 && !d->FMultiSelectFieldTested && DataLink()->Active()) {
+        d->FMultiSelectFieldTested = true;
         const TDataSet* ds = DataLink()->DataSet();
         if (ds->Fields().Count() > 0 && ds->Fields()[0]->DataType() == ftFMTBcd) {
             SetMultiSelectField(0);
             return 0;
         }
     }
-    return FMultiSelectField;
+    return d->FMultiSelectField;
 }
 
 void TTavrDBCustomGrid::SetMultiSelectField(int value)
 {
     if (value < 0) {
-        FMultiSelectField = -1;
-        FMultiSelectColl.reset();
+        d->FMultiSelectField = -1;
+        d->FMultiSelectColl.reset();
         return;
     }
-    FMultiSelectColl = std::make_unique<QList<qint64>>();
-    FMultiSelectField = value;
+    d->FMultiSelectColl = std::make_unique<QList<qint64>>();
+    d->FMultiSelectField = value;
 }
 
 qint64 TTavrDBCustomGrid::CurrentKey(TDataSet* dataSet) const
 {
-    const TField* field = dataSet->Fields()[FMultiSelectField];
+    const TField* field = dataSet->Fields()[d->FMultiSelectField];
     return field->IsNull() ? 0 : field->AsLargeInt();
 }
 
 void TTavrDBCustomGrid::AddRowSelected()
 {
-    if (!FMultiSelectColl || !DataLink()->Active())
+    if (!d->FMultiSelectColl || !DataLink()->Active())
         return;
     const qint64 key = CurrentKey(DataLink()->DataSet());
-    if (!FMultiSelectColl->contains(key))
-        FMultiSelectColl->append(key);
+    if (!d->FMultiSelectColl->contains(key))
+        d->FMultiSelectColl->append(key);
 }
 
 void TTavrDBCustomGrid::DelRowSelected()
 {
-    if (FMultiSelectColl && !FMultiSelectColl->isEmpty() && DataLink()->Active())
-        FMultiSelectColl->removeOne(CurrentKey(DataLink()->DataSet()));
+    if (d->FMultiSelectColl && !d->FMultiSelectColl->isEmpty() && DataLink()->Active())
+        d->FMultiSelectColl->removeOne(CurrentKey(DataLink()->DataSet()));
 }
 
 void TTavrDBCustomGrid::InvertRowSelected(TDataSource* source)
 {
-    if (!FMultiSelectColl || !source || !source->DataSet() || !source->DataSet()->Active())
+    if (!d->FMultiSelectColl || !source || !source->DataSet() || !source->DataSet()->Active())
         return;
     const qint64 key = CurrentKey(source->DataSet());
-    if (!FMultiSelectColl->removeOne(key))
-        FMultiSelectColl->append(key);
+    if (!d->FMultiSelectColl->removeOne(key))
+        d->FMultiSelectColl->append(key);
 }
 
 bool TTavrDBCustomGrid::FindRowSelected() const
 {
-    if (!FMultiSelectColl || FMultiSelectColl->isEmpty() || !DataLink()->Active())
+    if (!d->FMultiSelectColl || d->FMultiSelectColl->isEmpty() || !DataLink()->Active())
         return false;
-    return FMultiSelectColl->contains(CurrentKey(DataLink()->DataSet()));
+    return d->FMultiSelectColl->contains(CurrentKey(DataLink()->DataSet()));
 }
 
 bool TTavrDBCustomGrid::SelectieValida() const
 {
-    return FMultiSelectField < 0 || !FMultiSelectColl || FMultiSelectColl->isEmpty() ||
+    return d->FMultiSelectField < 0 || !d->FMultiSelectColl || d->FMultiSelectColl->isEmpty() ||
            (DataLink()->Active() && FindRowSelected());
 }
 
 void TTavrDBCustomGrid::ClearSelection()
 {
-    if (FMultiSelectColl)
-        FMultiSelectColl->clear();
+    if (d->FMultiSelectColl)
+        d->FMultiSelectColl->clear();
 }
 
 void TTavrDBCustomGrid::SaveSelectedToDataset()
 {
-    if (FMultiSelectField < 0 || MultiSelectCount() == 0 || !DataLink()->Active())
+    if (d->FMultiSelectField < 0 || MultiSelectCount() == 0 || !DataLink()->Active())
         return;
     TDataSet* ds = DataLink()->DataSet();
     TMemTable copy;
@@ -1298,7 +1297,7 @@ void TTavrDBCustomGrid::TryDeleteSelected()
 
 void TTavrDBCustomGrid::DeleteSelectedRecords()
 {
-    if (FStateDataSource && FStateDataSource->DataSet() && !IsEditingState(FStateDataSource->DataSet()->State()))
+    if (d->FStateDataSource && d->FStateDataSource->DataSet() && !IsEditingState(d->FStateDataSource->DataSet()->State()))
         return;
     if (!DataLink()->Active())
         return;
@@ -1312,9 +1311,9 @@ void TTavrDBCustomGrid::DeleteSelectedRecords()
     if (MultiSelectCount() == 0)
         TryDeleteSelected();
     else {
-        const QString keyField = ds->Fields()[FMultiSelectField]->FieldName();
+        const QString keyField = ds->Fields()[d->FMultiSelectField]->FieldName();
         // Each marked key deletes the record that has exactly that key.
-        for (const qint64 key : QList<qint64>(*FMultiSelectColl))
+        for (const qint64 key : QList<qint64>(*d->FMultiSelectColl))
             if (ds->Locate(keyField, key))
                 TryDeleteSelected();
     }
@@ -1347,7 +1346,7 @@ void TTavrDBCustomGrid::CopyColumnText(int index)
 
 bool TTavrDBCustomGrid::CanEditShow() const
 {
-    if (Columns().Count() == 0 || FBlockShowEditor || FSearchMode || !TCustomDBGrid::CanEditShow())
+    if (Columns().Count() == 0 || d->FBlockShowEditor || d->FSearchMode || !TCustomDBGrid::CanEditShow())
         return false;
     TTavrDBColumn* column = Column(SelectedIndex());
     if (column->ReadOnly())
@@ -1363,14 +1362,14 @@ QString TTavrDBCustomGrid::GetEditText(int col, int row)
     const int dataCol = RawToDataColumn(col);
     if (dataCol >= 0 && dataCol < Columns().Count() && Column(dataCol)->TranslateValue)
         GetFieldItemText(Column(dataCol)->Field(), text, &Column(dataCol)->PickList);
-    FEditText_ = text;
+    d->FEditText_ = text;
     return text;
 }
 
 void TTavrDBCustomGrid::SetEditText(int col, int row, const QString& value)
 {
     TCustomDBGrid::SetEditText(col, row, value);
-    FEditText_ = value;
+    d->FEditText_ = value;
 }
 
 TEditStyle TTavrDBCustomGrid::GetEditStyle(int, int)
@@ -1398,7 +1397,7 @@ void TTavrDBCustomGrid::SetNewFixedCols(int value)
         v = std::min(v, ColCount() - 1);
         SetFixedCols(v);
     }
-    FFixedCols = v - IndicatorOffset();
+    d->FFixedCols = v - IndicatorOffset();
     InvalidateGrid();
 }
 
@@ -1406,22 +1405,22 @@ void TTavrDBCustomGrid::LayoutChanged()
 {
     TCustomDBGrid::LayoutChanged();
     // The platform's layout knows only the indicator as fixed.
-    if (FFixedCols > 0)
-        SetNewFixedCols(FFixedCols);
+    if (d->FFixedCols > 0)
+        SetNewFixedCols(d->FFixedCols);
 }
 
 TInplaceEdit* TTavrDBCustomGrid::CreateEditor()
 {
     auto* editor = new TTavrDBGridInplaceEdit(this);
     editor->setObjectName(QStringLiteral("Inplace_") + objectName());
-    editor->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+    editor->OnPaintInplaceEdit = d->FOnPaintInplaceEdit;
     return editor;
 }
 
 void TTavrDBCustomGrid::UpdateData()
 {
     if (TField* field = SelectedField())
-        field->SetText(FEditText_);
+        field->SetText(d->FEditText_);
 }
 
 void TTavrDBCustomGrid::DoBeforeUpdateData()
@@ -1433,28 +1432,28 @@ void TTavrDBCustomGrid::DoBeforeUpdateData()
     const int index = SelectedIndex();
     // A day typed alone takes the working month and year.
     if (IsDateField(field) && index >= 0 && index < Columns().Count() && Column(index)->DefaultMonthYear)
-        CompleteDateText(FEditText_, ControlsState.WorkingYear, ControlsState.WorkingMonth);
+        CompleteDateText(d->FEditText_, ControlsState.WorkingYear, ControlsState.WorkingMonth);
     // Arithmetic left in a number cell is worked out; a text that does not
     // evaluate goes on as typed, for the field to refuse.
     static const QRegularExpression operators(QStringLiteral("[-+*/]"));
     QString calculated;
-    if (IsCalcField(field) && FEditText_.contains(operators) && CalcFieldText(FEditText_, calculated))
-        FEditText_ = calculated;
+    if (IsCalcField(field) && d->FEditText_.contains(operators) && CalcFieldText(d->FEditText_, calculated))
+        d->FEditText_ = calculated;
     if (OnBeforeUpdateData)
-        OnBeforeUpdateData(this, FEditText_);
-    PrepareFieldText(field, FEditText_);
+        OnBeforeUpdateData(this, d->FEditText_);
+    PrepareFieldText(field, d->FEditText_);
 }
 
 void TTavrDBCustomGrid::DoAfterUpdateData()
 {
     if (OnAfterUpdateData)
-        OnAfterUpdateData(this, FEditText_);
+        OnAfterUpdateData(this, d->FEditText_);
 }
 
 void TTavrDBCustomGrid::DoErrorUpdateData(const QString& error)
 {
     if (OnErrorUpdateData)
-        OnErrorUpdateData(this, FEditText_);
+        OnErrorUpdateData(this, d->FEditText_);
     const TField* field = SelectedField();
     if (field) {
         // Every rejected text gets its message; the typed text stays in the
@@ -1504,14 +1503,14 @@ void TTavrDBCustomGrid::WriteChildObj(const QString& ParentKey, ITavrWriter* Wri
     const QString key = ParentKey + QLatin1Char('@') + objectName();
     for (int i = 0; i < Columns().Count(); ++i)
         Column(i)->WriteChildObj(key, Writer);
-    FColorRules->Scrie(key + QStringLiteral("@COLORARE"), Writer);
+    d->FColorRules->Scrie(key + QStringLiteral("@COLORARE"), Writer);
 }
 
 void TTavrDBCustomGrid::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
 {
     const QString key = ParentKey + QLatin1Char('@') + objectName();
     const bool view = ParentKey == QLatin1String("View");
-    FSortedColumn = nullptr;
+    d->FSortedColumn = nullptr;
     const QList<TColumn*> columns(Columns().begin(), Columns().end());
     for (TColumn* c : columns) {
         auto* column = static_cast<TTavrDBColumn*>(c);
@@ -1519,7 +1518,7 @@ void TTavrDBCustomGrid::ReadChildObj(const QString& ParentKey, ITavrReader* Read
             column->Sortable = true;
         column->ReadChildObj(key, Reader);
     }
-    FColorRules->Citeste(key + QStringLiteral("@COLORARE"), Reader);
+    d->FColorRules->Citeste(key + QStringLiteral("@COLORARE"), Reader);
     ReorderColumns();
     TTavrDBColumn* sorted = nullptr;
     int way = 0;
@@ -1532,9 +1531,9 @@ void TTavrDBCustomGrid::ReadChildObj(const QString& ParentKey, ITavrReader* Read
             column->SetSortedWay(0);
         }
     }
-    FSortedColumn = nullptr;
+    d->FSortedColumn = nullptr;
     if (sorted) {
-        FSortedColumn = sorted;
+        d->FSortedColumn = sorted;
         sorted->SetSortedWay(way);
         InvalidateTitles();
     }
@@ -1588,13 +1587,13 @@ void TTavrDBCustomGrid::mouseMoveEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     const TGridCoord cell = MouseCoord(p.x(), p.y());
     if (cell.X != Col() || cell.Y != Row())
-        HideCellMessage(cell.X, cell.Y);
-    if (!FStartScrolling)
+        FMessages.Hide(cell.X, cell.Y);
+    if (!d->FStartScrolling)
         return;
     // The dragged pointer takes the current cell along.
-    FDragPos = p;
+    d->FDragPos = p;
     TDataSet* ds = DataLink()->DataSet();
-    if (cell.X >= qMax(FFixedCols, IndicatorOffset()) && cell.X != Col())
+    if (cell.X >= qMax(d->FFixedCols, IndicatorOffset()) && cell.X != Col())
         SetCol(cell.X);
     if (cell.Y >= TitleOffset() && cell.Y != Row() && !(event->modifiers() & Qt::ShiftModifier) && ds &&
         DataLink()->Active())
@@ -1613,12 +1612,12 @@ void TTavrDBCustomGrid::focusOutEvent(QFocusEvent* event)
     // The focus leaving for the grid's own editor stays within the grid.
     const QWidget* next = QApplication::focusWidget();
     if (!next || !isAncestorOf(next)) {
-        if (FSearchMode)
+        if (d->FSearchMode)
             CancelSearch();
         AddWiz();
     }
-    if (!SkipHideText)
-        HideCellMessage(0, 0);
+    if (!FMessages.SkipHideText)
+        FMessages.Hide(0, 0);
     TCustomDBGrid::focusOutEvent(event);
 }
 

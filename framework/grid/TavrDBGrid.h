@@ -5,32 +5,29 @@
 // marked rows, sort marks in the titles, the found cell), sorting by title
 // clicks, row marking by a 64-bit key field, record operations over the
 // marked rows, the commit of typed text with its error messages, and the
-// per-user layout rows of its columns.
+// per-user layout rows of its columns. Its filter row, column groups and
+// message panel are parts it owns (FilterRow(), Groups(), Messages()); the
+// rest of its state sits behind its private implementation pointer
+// (TavrDBGridPrivate.h).
 #include "framework/controls/TavrSortFromFilter.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/forms/TavrFormTranslation.h"
-#include "framework/grid/TavrColorare.h"
 #include "framework/grid/TavrDBColumn.h"
-#include "framework/grid/TavrGridFilterMatch.h"
-#include "framework/grid/TavrStringGrid.h"
+#include "framework/grid/TavrDBGridFilter.h"
+#include "framework/grid/TavrDBGridGroups.h"
+#include "framework/grid/TavrDBGridMessage.h"
 #include "framework/look/TavrThemeApply.h"
 #include "platform/grid/DBGrids.h"
 
-#include <QList>
-#include <QPixmap>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-class QFrame;
-class QLabel;
 class QMenu;
-class TTavrCustomCheckBox;
+class TTavrColorareReguli;
 class TTavrDBSQLTable;
 class TTavrTouchButton;
 class TDataSet;
-
-enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
 
 enum TTavrDBGridWorkingModifier { gwmROOnEmptyDS = 0x1, gwmAutoResizeOnColChange = 0x2, gwmFocusOnTitleClick = 0x4 };
 Q_DECLARE_FLAGS(TTavrDBGridWorkingModifiers, TTavrDBGridWorkingModifier)
@@ -113,24 +110,24 @@ public:
 
     // Painted over the in-place editor after it painted itself.
     using TPaintInplaceEvent = std::function<void(QObject* sender, QPainter& canvas, const QRect& rect)>;
-    const TPaintInplaceEvent& OnPaintInplaceEdit() const { return FOnPaintInplaceEdit; }
+    const TPaintInplaceEvent& OnPaintInplaceEdit() const;
     // Also hands the event to the editor when it exists.
     void SetOnPaintInplaceEdit(TPaintInplaceEvent value);
 
     // The logo below the last row: "<SiglaName>.png" beside the executable,
     // on a band 20 pixels taller in the grid's colour.
-    QString SiglaName() const { return FSiglaName; }
+    QString SiglaName() const;
     void SetSiglaName(const QString& value);
-    const QImage& BMPSiglaFirma() const { return FBMPSiglaFirma; }
+    const QImage& BMPSiglaFirma() const;
 
     // --- published settings ---
-    TColor ZebraColor() const { return FZebraColor; }
+    TColor ZebraColor() const;
     void SetZebraColor(TColor value);
-    int HeightFactor() const { return FHeightFactor; }
+    int HeightFactor() const;
     void SetHeightFactor(int value);
-    bool HasRefreshButton() const { return FHasRefreshButton; }
+    bool HasRefreshButton() const;
     void SetHasRefreshButton(bool value);
-    TDataSource* StateDataSource() const { return FStateDataSource; }
+    TDataSource* StateDataSource() const;
     void SetStateDataSource(TDataSource* value);
     bool AutoAppendOnMove = true;
     TTavrDBAllowedOps AllowedOps = aoInsert | aoDelete;
@@ -139,28 +136,28 @@ public:
     // --- painting ---
     bool BarSelect = true;
     // Data columns frozen at the left (they do not scroll).
-    int NewFixedCols() const { return FFixedCols; }
+    int NewFixedCols() const;
     virtual void SetNewFixedCols(int value);
     TColor SelColor = 10474072;
     TColor LinesColor = 11184810;
     // The grid's font colour equals its colour: texts are painted invisible.
     bool ForceSameColor = false;
-    TRefreshButtonState RefreshButtonState() const { return FRefreshButtonState; }
+    TRefreshButtonState RefreshButtonState() const;
     int CurrentDrawingRow = 0;
     int TitleHeight = 0;
 
     // --- sorting and type-ahead ---
-    TTavrDBColumn* SortedColumn() const { return FSortedColumn; }
+    TTavrDBColumn* SortedColumn() const;
     void SetSortedColumn(TTavrDBColumn* value);
     bool SkipSortedWay = false;
-    int SearchColumn() const { return FSearchColumn; }
+    int SearchColumn() const;
     void SetSearchColumn(int value);
-    QString SearchText() const { return FSearchText; }
-    void SetSearchText(const QString& value) { FSearchText = value; }
-    int FindedColumn() const { return FFindedColumn; }
+    QString SearchText() const;
+    void SetSearchText(const QString& value);
+    int FindedColumn() const;
     void SetFindedColumn(int value);
     void CancelSearch();
-    bool SearchMode() const { return FSearchMode; }
+    bool SearchMode() const;
     // Type-ahead on and off: the editor stays closed while it is on.
     void SetSearchMode(bool value);
     // The first typed letter is upper-cased.
@@ -169,36 +166,8 @@ public:
     virtual int MatchSearchText(const QString& text) const;
 
     // --- column groups (the selector column) and the free width ---
-    TSeparatorModeStyle SeparatorMode = smsNone;
-    int SeparatorColumn() const { return FSeparatorColumn; }
-    void SetSeparatorColumn(int value);
-    bool ShowSecundary = true;
-    bool ShowTertiary = false;
-    int PrincipalCount = 0, SecondaryCount = 0, TertiaryCount = 0;
-    // ExpandToGridWidth does nothing.
-    bool CutExpand = false;
-    // Width of one column line, and the width columns cannot have.
-    int ColLineWidth() const;
-    int FixDim() const;
-    bool InGroup(const TTavrDBColumn* column) const;
-    void InitSelector();
-    // The selector button's hint: the group the next press shows.
-    QString SeparatorHint() const;
-    void ResetVisibleColls();
-    // The selector's press (and F3): the next non-empty group.
-    void ShowHideSecundaryColls();
-    void HideSecondaryColls();
-    void ShowHideSeparatorCol();
-    // Spreads free width over the dynamic-width columns of the shown group
-    // right of the selector.
-    void SpreadGroupWidth(int free, int count);
-    // Spreads the grid's free width over its dynamic-width columns.
-    void ExpandToGridWidth();
-    void AscundeColoana(const QString& nume);
-    void AscundeColoanaIdx(int index);
-    void ArataColoana(const QString& nume);
-    void ArataColoanaIdx(int index);
-    void ShowHideColoana(const QString& nume, bool vizibila);
+    TTavrDBGridGroups& Groups() { return FGroups; }
+    const TTavrDBGridGroups& Groups() const { return FGroups; }
 
     // --- marked rows ---
     // Index of the field whose integer value keys a marked row; -1 = off.
@@ -206,8 +175,8 @@ public:
     // switches marking on with field 0.
     int MultiSelectField();
     void SetMultiSelectField(int value);
-    const QList<qint64>* MultiSelectColl() const { return FMultiSelectColl.get(); }
-    int MultiSelectCount() const { return FMultiSelectColl ? int(FMultiSelectColl->size()) : 0; }
+    const QList<qint64>* MultiSelectColl() const;
+    int MultiSelectCount() const;
     void AddRowSelected();
     void DelRowSelected();
     void InvertRowSelected(TDataSource* source);
@@ -265,66 +234,12 @@ public:
     void GetTouchScreen_DateTime(const QString& dataField, const QString& originalDataField, bool cereOra);
 
     // --- the filter row ---
-    using TDoFiltrareEvent = std::function<void(bool& sqlFiltering)>;
-    using TCreateFilteredEvent = std::function<void(const QString& whereBuf)>;
-    TTavrStringGrid* FilterGrid() const { return FFilterGrid; }
-    void SetFilterGrid(TTavrStringGrid* value);
-    // The filter row takes text only while set.
-    bool UseFilter = false;
-    // The owner filters on the server and says so through sqlFiltering.
-    TDoFiltrareEvent OnDoFiltrare;
-    TCreateFilteredEvent OnCreateFiltered;
-    // Set: Enter in the filter row calls it instead of DoFiltrate.
-    TNotifyEvent OnApplyLocalFilter;
-    // "Show all" of a search form (bound by the forms; the grid never fires it).
-    using TDoToateEvent = std::function<void(bool& sqlFiltering, bool mes)>;
-    TDoToateEvent OnDoToate;
-    // Kept for the forms that set them; they store nothing.
-    TTavrCustomCheckBox* BShowAll() const { return nullptr; }
-    void SetBShowAll(TTavrCustomCheckBox*) {}
-    TTavrCustomCheckBox* BShowFiltered() const { return nullptr; }
-    void SetBShowFiltered(TTavrCustomCheckBox*) {}
-    // The readable text of the row's filter, rebuilt by ComposeFilter.
-    QString FilterCaption;
-    virtual int GFilterStartCol() const;
-    virtual void InitFilter();
-    // The SQL condition of the whole row (columns joined by "and", or by "or"
-    // for a cell that starts with ";").
-    virtual QString ComposeFilter(bool fireDACSyntax);
-    void ShowFilterColumns();
-    void ResizeFilterColumns();
-    void SyncFilterIndicator();
-    // Applies the row: on the server through OnDoFiltrare, else record by
-    // record on the grid's dataset. A term that cannot be read is shown to
-    // the user and changes nothing.
-    void DoFiltrate();
-    void CreateFiltered(const QString& whereBuf);
-    void ClearFilterList();
-    void ClearFilterCells(int index);
-    void CalcelAllFilters();
-    void SetColFilterValue(const QString& fldName, const QString& filterValue);
-    bool IsFieldInFilterList(const QString& fieldName) const;
-    bool HasFilterList() const { return FFilterList != nullptr; }
-    // The dataset's record filter while a local filter is in force.
-    void FilterRecord(TDataSet* dataSet, bool& accept);
-    // The data column of a filter cell (-1 none), and the cell of a column.
-    int FilterCellColumn(int cell) const;
-    int FilterCellOf(int dataCol) const;
-    // The value into the filter cell of the first visible column of the
-    // field (a filterable one, not the selector of a shown group); without
-    // noAction the other cells are cleared first and the row is applied.
-    void SetFilterByFieldName(const QString& fieldName, const QString& fltrValue, bool noAction);
-    // The grid column under the filter row's current cell (the indicator
-    // counts), 1 when the cell is the fixed one or has no column.
-    int GetColumnFromFilter() const;
-    // That column moved to the first place.
-    void MakeFirstColumnFromFilter();
-    // That column sorts the rows, one step further in its direction than a
-    // title click takes it (a column not sorted yet sorts descending).
+    TTavrDBGridFilterRow& FilterRow() { return FFilter; }
+    const TTavrDBGridFilterRow& FilterRow() const { return FFilter; }
+    // The column under the filter row's current cell sorts the rows, one
+    // step further in its direction than a title click takes it (a column
+    // not sorted yet sorts descending).
     void MakeSortColumnFromFilter() override;
-
-    // The filter editor under the filter row's current cell.
-    void FilterPopupPopup();
 
     // --- configuration mode ---
     // The grid's pop-up menu (the configuration menu while the mode is on).
@@ -334,7 +249,7 @@ public:
     // The grid's colours as the form built them.
     TColor OldGridColor = clWindow;
     TColor OldFixedColor = clBtnFace;
-    bool ConfigState() const { return FConfigState; }
+    bool ConfigState() const;
     TTavrTouchButton* BConfig() const;
     // The layout file: the configuration folder and SaveName.
     QString LayoutFile() const;
@@ -382,20 +297,12 @@ public:
     void SetColumnPickList(int Index, const QString& Text) override;
 
     // --- the message panel: long cell texts and column notes ---
-    // Stays when the grid loses the focus.
-    bool SkipHideText = false;
+    TTavrDBGridMessages& Messages() { return FMessages; }
+    const TTavrDBGridMessages& Messages() const { return FMessages; }
     int Tag = 0;
-    void ShowCellMessage(int aCol, int aRow, const QString& text, QPoint at);
-    // Hidden unless aCol is not 0 and aRow is the row it shows.
-    void HideCellMessage(int aCol, int aRow);
-    // A data cell's text too wide for its column or on several lines; a
-    // title's note (grid coordinates).
-    virtual void ShowCellHint(bool isTitle, int x, int aCol, int aRow);
-    bool MessageShown() const;
-    QString MessageText() const;
 
     // --- colouring rules: the first that holds colours the row or the cell ---
-    TTavrColorareReguli* ColorRules() const { return FColorRules.get(); }
+    TTavrColorareReguli* ColorRules() const;
 
     // --- layout ---
     QString SaveName;
@@ -453,7 +360,10 @@ public:
 protected:
     friend class TTavrDBColumn;
     friend class TTavrDBGridDataLink;
+    friend class TTavrDBGridFilterRow;
+    friend class TTavrDBGridGroups;
     friend class TTavrDBGridInplaceEdit;
+    friend class TTavrDBGridMessages;
     void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) override;
     void DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
                        TGridDrawState state) override;
@@ -474,7 +384,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void Paint(QPainter& canvas) override;
     virtual void DoRefreshButtonClick();
@@ -495,105 +404,34 @@ private:
     // Ctrl+Left: it loses its last word.
     void SearchTextByWord(bool forward);
     void HideEditorIfShown();
-
-    TColor FZebraColor = clBtnFace;
-    int FHeightFactor = 0;
-    bool FHasRefreshButton = true;
-    TRefreshButtonState FRefreshButtonState = rbsUp;
-    TDataSource* FStateDataSource = nullptr;
-    QPixmap FIndicators[5];
-    TColor FIndicatorInk = clNone;
-    TTavrDBColumn* FSortedColumn = nullptr;
-    int FSearchColumn = -1;
-    QString FSearchText;
-    bool FSearchMode = false;
-    int FFindedColumn = -1;
-    int FSeparatorColumn = -1;
-    int FMultiSelectField = -1;
-    bool FMultiSelectFieldTested = false;
-    std::unique_ptr<QList<qint64>> FMultiSelectColl;
-    bool FgoEditingExcluded = false;
-    bool FOriginalROSet = false;
-    bool FOriginalRO = false;
-    bool FBlockShowEditor = false;
-    QString FEditText_;
-    TTavrDBColumn* FLastMouseDownColumn = nullptr;
-    bool FLastMouseDownColumnIsObs = false;
-    int FPressedRow = -1;
-    int FLastMouseDownX = 0;
     void MarkOnPress(QMouseEvent* event, TGridCoord cell, int oldRecNo);
     // Drag auto-scroll of a row-select grid: a 50 ms timer on the framework's
     // clock while the left button is down.
-    bool FStartScrolling = false;
-    int FScrollTimer = 0;
-    QPoint FDragPos;
     void StartAutoScroll(QPoint at);
     void StopAutoScroll();
     void AutoScrollTick();
     // One column left (-1) or right (+1), past zero-width columns.
     void StepColumn(int step);
-    // A right click opened an object's record: no pop-up menu for it.
-    bool FSkipContextMenu = false;
-    int FFixedCols = 0;
-    QString FSiglaName;
-    QImage FBMPSiglaFirma;
-    TPaintInplaceEvent FOnPaintInplaceEdit;
     // The bottom of the last row shown, in viewport pixels.
     int RowsBottom() const;
-    // The tree picture being drawn.
-    QImage FTmpTreeIcon;
-    std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
-
-    struct TFilterEntry {
-        int Column;
-        QString Text;
-        // The cell began with ";": its column joins the others by "or".
-        bool OrJoined;
-        TTavrFilterCell Cell;
-    };
-    std::unique_ptr<std::vector<TFilterEntry>> FFilterList;
-    QPointer<TTavrStringGrid> FFilterGrid;
-    // The dataset whose record filter is the grid's, and the handler it had.
-    QPointer<TDataSet> FFilteredDataSet;
-    void InstallFilterHandler(TDataSet* dataSet);
-    void DropFilterHandler();
-    void FilterKeyPress(QChar& key);
-    void FilterKeyDown(int& key, Qt::KeyboardModifiers shift);
-    void FilterMouseDown(Qt::MouseButton button, int x, int y);
-    void FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
-    void FilterGridTopLeftChanged();
-    void FocusFilterRow();
-    // The filter row lined up again after the grid moved (queued, once).
-    bool FFilterSyncPosted = false;
-    void PostFilterSync();
     // The grid's and the columns' colours as the form built them.
     void RecordDesignedColours();
-    // The column groups and the selector counted again; with
-    // dynamicAfterSelector every column after the selector spreads.
-    void RecountColumnGroups(bool dynamicAfterSelector);
     // InitConfig's steps before and after the layout is read.
     void BeginConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
     void EndConfig();
-
-    QPointer<QFrame> WTXT;
-    QLabel* MsgLabel = nullptr;
-    int WTXTRow = -1, WTXTCol = -1;
-    void EnsureMessagePanel();
-
-    bool FConfigState = false;
-    bool FLayoutDeleted = false;
-    // The configuration button (a TTavrTouchButton beside the grid).
-    QPointer<QWidget> FBConfig;
-    QPointer<QMenu> FPopupConfig;
-    QPointer<QMenu> FOldPopup;
     // The layout from fileName (the grid's own file when empty).
     void ReadLayoutFile(const QString& fileName = QString(), const QString& ParentKey = QStringLiteral("Grid"));
     void WriteLayoutFile();
     void PlaceConfigButton();
     void BuildPopupConfig();
     void SetAllTitles(int bold, int left);
-    // The title controls' Active before configuration mode switched them off.
-    QList<QPair<QPointer<TTavrDBColumn>, bool>> FTitleCtrlsActive;
+
+    // The grid's own state (TavrDBGridPrivate.h), made before the parts below.
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+    TTavrDBGridGroups FGroups{*this};
+    TTavrDBGridFilterRow FFilter{*this};
+    TTavrDBGridMessages FMessages{*this};
 };
 
 // The published grid every form places.

@@ -12,6 +12,7 @@
 #include "framework/forms/TavrForms.h"
 #include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBGridPrivate.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrNetscapeToolbar.h"
 #include "platform/dataset/DataSet.h"
@@ -100,7 +101,7 @@ private:
 bool TTavrDBCustomGrid::ShowLookupRecord(int dataCol, int dataRow)
 {
     TDataSet* ds = DataLink()->DataSet();
-    if (FConfigState || !DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count())
+    if (d->FConfigState || !DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count())
         return false;
     if (dataRow < 0)
         dataRow = DataLink()->ActiveRecord();
@@ -155,7 +156,7 @@ void TTavrDBCustomGrid::EditButtonClick()
     const int index = SelectedIndex();
     if (index >= 0 && index < Columns().Count() && (!DataSource() || DataSource()->AutoEdit()))
         Column(index)->Edit();
-    HideCellMessage(0, 0);
+    FMessages.Hide(0, 0);
     AddWiz();
     TCustomDBGrid::EditButtonClick();
 }
@@ -172,9 +173,9 @@ void TTavrDBCustomGrid::AddWiz()
 
 void TTavrDBCustomGrid::AddWizFilter()
 {
-    if (!FFilterGrid || fKeysBuffer.isEmpty())
+    if (!FFilter.FilterGrid() || fKeysBuffer.isEmpty())
         return;
-    AddWizLine(FFilterGrid, fKeysBuffer, WizLabelText(toolTip()), false);
+    AddWizLine(FFilter.FilterGrid(), fKeysBuffer, WizLabelText(toolTip()), false);
     fKeysBuffer.clear();
 }
 
@@ -189,7 +190,7 @@ void TTavrDBCustomGrid::FindText()
 
 void TTavrDBCustomGrid::FindNext()
 {
-    SetFindedColumn(FFindedColumn < 0 || FFindedColumn >= Columns().Count() - 1 ? 0 : FFindedColumn + 1);
+    SetFindedColumn(d->FFindedColumn < 0 || d->FFindedColumn >= Columns().Count() - 1 ? 0 : d->FFindedColumn + 1);
     if (ControlsState.FindGridNext)
         ControlsState.FindGridNext(this);
 }

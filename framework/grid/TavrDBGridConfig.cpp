@@ -11,6 +11,7 @@
 #include "framework/grid/TavrColorariGrid.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBGridPrivate.h"
 #include "framework/grid/TavrSelCol.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrTouchButton.h"
@@ -28,7 +29,7 @@ const QString ConfigCaption = QStringLiteral("Configurare grila");
 
 } // namespace
 
-TTavrTouchButton* TTavrDBCustomGrid::BConfig() const { return static_cast<TTavrTouchButton*>(FBConfig.data()); }
+TTavrTouchButton* TTavrDBCustomGrid::BConfig() const { return static_cast<TTavrTouchButton*>(d->FBConfig.data()); }
 
 QString TTavrDBCustomGrid::LayoutFile() const { return ConfigFolderPrefix + SaveName; }
 
@@ -49,7 +50,7 @@ void TTavrDBCustomGrid::ReadLayoutFile(const QString& fileName, const QString& P
 
 void TTavrDBCustomGrid::WriteLayoutFile()
 {
-    if (TestMode || SaveName.isEmpty() || FLayoutDeleted)
+    if (TestMode || SaveName.isEmpty() || d->FLayoutDeleted)
         return;
     try {
         TTavrPersistenceConfig::SetPersistencePath(LayoutFile());
@@ -72,7 +73,7 @@ void TTavrDBCustomGrid::InitRunTimeConfig(const QString& FrmName, const QString&
     BeginConfig(FrmName, DocName, MasterName);
     RecordDesignedColours();
     ReadLayoutFile();
-    RecountColumnGroups(true);
+    FGroups.Recount(true);
     EndConfig();
 }
 
@@ -81,8 +82,8 @@ void TTavrDBCustomGrid::BeginConfig(const QString& FrmName, const QString& DocNa
     SaveName = MasterName != QLatin1String("?")
                    ? MasterName
                    : FrmName + QLatin1Char('_') + objectName() + QLatin1Char('_') + DocName;
-    FLayoutDeleted = false;
-    if (!FHasRefreshButton && !FBConfig && parentWidget()) {
+    d->FLayoutDeleted = false;
+    if (!d->FHasRefreshButton && !d->FBConfig && parentWidget()) {
         auto* button = new TTavrTouchButton(parentWidget());
         button->SetKind(mkSagRight);
         button->SetModalResult(0);
@@ -95,7 +96,7 @@ void TTavrDBCustomGrid::BeginConfig(const QString& FrmName, const QString& DocNa
         button->FlatChevron = true;
         button->FlatBack = FixedColor();
         button->OnClick = [this](QObject*) { BConfigClick(); };
-        FBConfig = button;
+        d->FBConfig = button;
         PlaceConfigButton();
         button->show();
     }
@@ -104,26 +105,26 @@ void TTavrDBCustomGrid::BeginConfig(const QString& FrmName, const QString& DocNa
 
 void TTavrDBCustomGrid::EndConfig()
 {
-    ExpandToGridWidth();
-    if (FFilterGrid) {
-        SyncFilterIndicator();
-        if (FFilterGrid->ColCount() > FFilterGrid->FixedCols())
-            FFilterGrid->SetCol(FFilterGrid->FixedCols());
-        InitFilter();
-        FFilterGrid->setEnabled(true);
-        FFilterGrid->SetEditorMode(true);
+    FGroups.ExpandToGridWidth();
+    if (FFilter.FilterGrid()) {
+        FFilter.SyncFilterIndicator();
+        if (FFilter.FilterGrid()->ColCount() > FFilter.FilterGrid()->FixedCols())
+            FFilter.FilterGrid()->SetCol(FFilter.FilterGrid()->FixedCols());
+        FFilter.InitFilter();
+        FFilter.FilterGrid()->setEnabled(true);
+        FFilter.FilterGrid()->SetEditorMode(true);
     }
 }
 
 void TTavrDBCustomGrid::PlaceConfigButton()
 {
-    if (FBConfig)
-        FBConfig->setGeometry(x() + 1, y() + 1, 10, std::max(RowHeights(0) - 2, 4));
+    if (d->FBConfig)
+        d->FBConfig->setGeometry(x() + 1, y() + 1, 10, std::max(RowHeights(0) - 2, 4));
 }
 
 void TTavrDBCustomGrid::StopConfig()
 {
-    if (!FConfigState || TestMode)
+    if (!d->FConfigState || TestMode)
         return;
     if (OnStopConfig)
         OnStopConfig(this);
@@ -132,15 +133,15 @@ void TTavrDBCustomGrid::StopConfig()
 
 void TTavrDBCustomGrid::CfgColumnMoved(int fromIndex, int toIndex)
 {
-    if (SeparatorMode != smsNone && FSeparatorColumn >= 0) {
-        const int s = FSeparatorColumn;
+    if (FGroups.SeparatorMode != smsNone && FGroups.SeparatorColumn() >= 0) {
+        const int s = FGroups.SeparatorColumn();
         int separator = s;
         if (fromIndex == s)
             separator = toIndex;
         else if (fromIndex < s && toIndex >= s) {
             TTavrDBColumn* moved = Column(toIndex);
-            moved->IsSecondary = SeparatorMode == smsSecundare;
-            moved->IsTertiary = SeparatorMode == smsTertiare;
+            moved->IsSecondary = FGroups.SeparatorMode == smsSecundare;
+            moved->IsTertiary = FGroups.SeparatorMode == smsTertiare;
             moved->DynamicWidth = true;
             separator = s - 1;
         } else if (fromIndex > s && toIndex <= s) {
@@ -149,49 +150,49 @@ void TTavrDBCustomGrid::CfgColumnMoved(int fromIndex, int toIndex)
             moved->DynamicWidth = false;
             separator = s + 1;
         }
-        SetSeparatorColumn(separator);
+        FGroups.SetSeparatorColumn(separator);
         if (separator >= 0 && separator < Columns().Count())
             Column(separator)->DynamicWidth = false;
     }
-    if (FFilterGrid) {
-        ClearFilterCells(0);
-        ResizeFilterColumns();
+    if (FFilter.FilterGrid()) {
+        FFilter.ClearFilterCells(0);
+        FFilter.ResizeFilterColumns();
     }
 }
 
 void TTavrDBCustomGrid::BuildPopupConfig()
 {
-    FPopupConfig = new QMenu(this);
-    FPopupConfig->addAction(QStringLiteral("Configurare coloane"), this, [this] { AratacoloaneClick(); });
-    FPopupConfig->addAction(QStringLiteral("Colorare conditionata"), this, [this] { ColorareConditionataClick(); });
-    FPopupConfig->addSeparator();
-    FPopupConfig->addAction(QStringLiteral("Bold title"), this, [this] { BoldTileClick(); });
-    FPopupConfig->addAction(QStringLiteral("Unbold title"), this, [this] { UnboldTileClick(); });
-    FPopupConfig->addAction(QStringLiteral("Left title"), this, [this] { LeftTileClick(); });
-    FPopupConfig->addAction(QStringLiteral("Center title"), this, [this] { CenterTileClick(); });
+    d->FPopupConfig = new QMenu(this);
+    d->FPopupConfig->addAction(QStringLiteral("Configurare coloane"), this, [this] { AratacoloaneClick(); });
+    d->FPopupConfig->addAction(QStringLiteral("Colorare conditionata"), this, [this] { ColorareConditionataClick(); });
+    d->FPopupConfig->addSeparator();
+    d->FPopupConfig->addAction(QStringLiteral("Bold title"), this, [this] { BoldTileClick(); });
+    d->FPopupConfig->addAction(QStringLiteral("Unbold title"), this, [this] { UnboldTileClick(); });
+    d->FPopupConfig->addAction(QStringLiteral("Left title"), this, [this] { LeftTileClick(); });
+    d->FPopupConfig->addAction(QStringLiteral("Center title"), this, [this] { CenterTileClick(); });
 }
 
 void TTavrDBCustomGrid::BConfigClick()
 {
-    FConfigState = !FConfigState;
-    if (FConfigState) {
+    d->FConfigState = !d->FConfigState;
+    if (d->FConfigState) {
         if (TTavrTouchButton* button = BConfig()) {
             button->setToolTip(QStringLiteral("STOP#") + ConfigCaption);
             button->SetColor(7721603);
             button->FlatInk = 3947744;
             button->update();
         }
-        if (!FPopupConfig)
+        if (!d->FPopupConfig)
             BuildPopupConfig();
-        FOldPopup = PopupMenu;
-        PopupMenu = HasAccess(QStringLiteral("CONFIGGRILE"), QStringLiteral("@"), 1) ? FPopupConfig.data() : nullptr;
+        d->FOldPopup = PopupMenu;
+        PopupMenu = HasAccess(QStringLiteral("CONFIGGRILE"), QStringLiteral("@"), 1) ? d->FPopupConfig.data() : nullptr;
         SetOptions(Options() | dgColumnResize);
-        FLayoutDeleted = false;
+        d->FLayoutDeleted = false;
         // Title controls step aside while columns are sized and moved.
-        FTitleCtrlsActive.clear();
-        for (int i = std::max(FSeparatorColumn, 0); i < Columns().Count(); ++i) {
+        d->FTitleCtrlsActive.clear();
+        for (int i = std::max(FGroups.SeparatorColumn(), 0); i < Columns().Count(); ++i) {
             TTavrDBColumnTitleCtrlProps* props = Column(i)->Title()->ButtonProps();
-            FTitleCtrlsActive.append({Column(i), props->Active()});
+            d->FTitleCtrlsActive.append({Column(i), props->Active()});
             props->SetActive(false);
         }
         if (OnStartConfig)
@@ -206,32 +207,32 @@ void TTavrDBCustomGrid::BConfigClick()
         button->FlatInk = clNone;
         button->update();
     }
-    PopupMenu = FOldPopup;
+    PopupMenu = d->FOldPopup;
     SetOptions(Options() & ~dgColumnResize);
     // Each title control comes back as it was (the selector's switch too,
     // though it has no caption).
-    for (const auto& [column, active] : FTitleCtrlsActive)
+    for (const auto& [column, active] : d->FTitleCtrlsActive)
         if (column)
             column->Title()->ButtonProps()->SetActive(active);
-    FTitleCtrlsActive.clear();
+    d->FTitleCtrlsActive.clear();
     WriteLayoutFile();
     ReadLayoutFile();
     if (isEnabled() && isVisible())
         setFocus();
-    ExpandToGridWidth();
+    FGroups.ExpandToGridWidth();
 }
 
 void TTavrDBCustomGrid::moveEvent(QMoveEvent* event)
 {
     TCustomDBGrid::moveEvent(event);
     PlaceConfigButton();
-    PostFilterSync();
+    FFilter.PostFilterSync();
 }
 
 void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     // The press opened an object's record instead.
-    if (std::exchange(FSkipContextMenu, false))
+    if (std::exchange(d->FSkipContextMenu, false))
         return;
     if (PopupMenu)
         PopupMenu->popup(event->globalPos());
@@ -242,7 +243,7 @@ void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
 void TTavrDBCustomGrid::AratacoloaneClick()
 {
     ShowGridColumnDialog(this);
-    ResetVisibleColls();
+    FGroups.ResetVisibleColls();
     InvalidateGrid();
 }
 
@@ -312,8 +313,8 @@ void TTavrDBCustomGrid::DelconfigurariClick()
         return;
     // The deleted layout stays deleted: leaving the mode and closing the
     // form write nothing until the user configures the grid again.
-    FLayoutDeleted = true;
-    if (FConfigState)
+    d->FLayoutDeleted = true;
+    if (d->FConfigState)
         BConfigClick();
     if (TestMode)
         return;
@@ -332,6 +333,6 @@ void TTavrDBCustomGrid::ImportconfigurariClick(const QString& ParentKey)
         return;
     // The grid's own file is written again only when the mode is left.
     ReadLayoutFile(fileName, ParentKey);
-    ExpandToGridWidth();
+    FGroups.ExpandToGridWidth();
     InvalidateGrid();
 }

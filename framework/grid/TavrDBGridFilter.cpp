@@ -1,11 +1,11 @@
-// The filter row of TTavrDBCustomGrid: one cell above each visible column;
-// Enter filters the grid's dataset record by record, or lets the owner
-// filter on the server.
+#include "framework/grid/TavrDBGridFilter.h"
+
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrGridFilter.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBGridPrivate.h"
 #include "framework/grid/TavrMiniFilter.h"
 #include "framework/grid/TavrStringGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -32,7 +32,7 @@ struct TGridFilterHandler {
                 return;
         }
         if (Grid)
-            Grid->FilterRecord(dataSet, accept);
+            Grid->FilterRow().FilterRecord(dataSet, accept);
     }
 };
 
@@ -52,28 +52,34 @@ void PostKeyToActiveForm(int key)
 
 } // namespace
 
-void TTavrDBCustomGrid::InstallFilterHandler(TDataSet* dataSet)
+TTavrDBGridFilterRow::TTavrDBGridFilterRow(TTavrDBCustomGrid& Grid) : FGrid(Grid) {}
+
+TTavrDBGridFilterRow::~TTavrDBGridFilterRow() = default;
+
+TDataSet* TTavrDBGridFilterRow::FilteredDataSet() const { return FFilteredDataSet; }
+
+void TTavrDBGridFilterRow::InstallFilterHandler(TDataSet* dataSet)
 {
-    TGridFilterHandler handler{this, dataSet->OnFilterRecord()};
+    TGridFilterHandler handler{&FGrid, dataSet->OnFilterRecord()};
     if (const auto* own = dataSet->OnFilterRecord().target<TGridFilterHandler>())
         handler.Previous = own->Previous;
     FFilteredDataSet = dataSet;
     dataSet->SetOnFilterRecord(handler);
 }
 
-void TTavrDBCustomGrid::DropFilterHandler()
+void TTavrDBGridFilterRow::DropFilterHandler()
 {
     TDataSet* dataSet = FFilteredDataSet;
     FFilteredDataSet = nullptr;
     if (!dataSet)
         return;
-    if (const auto* own = dataSet->OnFilterRecord().target<TGridFilterHandler>(); own && own->Grid == this)
+    if (const auto* own = dataSet->OnFilterRecord().target<TGridFilterHandler>(); own && own->Grid == &FGrid)
         dataSet->SetOnFilterRecord(own->Previous);
 }
 
 // --- the row and its cells ---
 
-void TTavrDBCustomGrid::SetFilterGrid(TTavrStringGrid* value)
+void TTavrDBGridFilterRow::SetFilterGrid(TTavrStringGrid* value)
 {
     if (FFilterGrid == value)
         return;
@@ -90,13 +96,13 @@ void TTavrDBCustomGrid::SetFilterGrid(TTavrStringGrid* value)
     };
     value->OnTopLeftChanged = [this](QObject*) { FilterGridTopLeftChanged(); };
     value->OnPopup = [this](QObject*) { FilterPopupPopup(); };
-    value->OnExit = [this](QObject*) { AddWizFilter(); };
+    value->OnExit = [this](QObject*) { FGrid.AddWizFilter(); };
     ShowFilterColumns();
 }
 
-int TTavrDBCustomGrid::GFilterStartCol() const { return FFilterGrid ? FFilterGrid->FixedCols() - 1 : 0; }
+int TTavrDBGridFilterRow::GFilterStartCol() const { return FFilterGrid ? FFilterGrid->FixedCols() - 1 : 0; }
 
-void TTavrDBCustomGrid::InitFilter()
+void TTavrDBGridFilterRow::InitFilter()
 {
     if (!FFilterGrid)
         return;
@@ -104,7 +110,7 @@ void TTavrDBCustomGrid::InitFilter()
     ShowFilterColumns();
 }
 
-void TTavrDBCustomGrid::ShowFilterColumns()
+void TTavrDBGridFilterRow::ShowFilterColumns()
 {
     if (!FFilterGrid)
         return;
@@ -112,16 +118,16 @@ void TTavrDBCustomGrid::ShowFilterColumns()
     FocusFilterRow();
 }
 
-void TTavrDBCustomGrid::ResizeFilterColumns()
+void TTavrDBGridFilterRow::ResizeFilterColumns()
 {
     if (!FFilterGrid)
         return;
-    int count = Columns().Count() + FFilterGrid->FixedCols();
+    int count = FGrid.Columns().Count() + FFilterGrid->FixedCols();
     FFilterGrid->SetColCount(count);
     int cell = GFilterStartCol();
-    for (int i = 0; i < Columns().Count(); ++i) {
-        if (Column(i)->Visible())
-            FFilterGrid->SetColWidths(++cell, Column(i)->Width() + GFilterStartCol());
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        if (FGrid.Column(i)->Visible())
+            FFilterGrid->SetColWidths(++cell, FGrid.Column(i)->Width() + GFilterStartCol());
         else
             --count;
     }
@@ -129,13 +135,13 @@ void TTavrDBCustomGrid::ResizeFilterColumns()
     SyncFilterIndicator();
 }
 
-void TTavrDBCustomGrid::PostFilterSync()
+void TTavrDBGridFilterRow::PostFilterSync()
 {
     if (!FFilterGrid || FFilterSyncPosted)
         return;
     FFilterSyncPosted = true;
     QMetaObject::invokeMethod(
-        this,
+        &FGrid,
         [this] {
             FFilterSyncPosted = false;
             SyncFilterIndicator();
@@ -143,24 +149,24 @@ void TTavrDBCustomGrid::PostFilterSync()
         Qt::QueuedConnection);
 }
 
-void TTavrDBCustomGrid::SyncFilterIndicator()
+void TTavrDBGridFilterRow::SyncFilterIndicator()
 {
     if (!FFilterGrid || FFilterGrid->FixedCols() == 0)
         return;
     // The rows line up when they stand at different left edges.
     int width = FilterIndicatorWidth;
-    const int dx = FFilterGrid->viewport()->mapToGlobal(QPoint()).x() - viewport()->mapToGlobal(QPoint()).x();
+    const int dx = FFilterGrid->viewport()->mapToGlobal(QPoint()).x() - FGrid.viewport()->mapToGlobal(QPoint()).x();
     if (dx != 0 && std::abs(dx) < FilterIndicatorWidth)
         width = FilterIndicatorWidth - dx;
     FFilterGrid->SetColWidths(0, width);
 }
 
-void TTavrDBCustomGrid::FocusFilterRow()
+void TTavrDBGridFilterRow::FocusFilterRow()
 {
     if (!FFilterGrid)
         return;
-    FSearchText.clear();
-    SetSearchMode(false);
+    FGrid.d->FSearchText.clear();
+    FGrid.SetSearchMode(false);
     FFilterGrid->InvalidateGrid();
     if (FFilterGrid->ColCount() > FFilterGrid->FixedCols())
         FFilterGrid->SetCol(FFilterGrid->FixedCols());
@@ -170,32 +176,32 @@ void TTavrDBCustomGrid::FocusFilterRow()
             FFilterGrid->setFocus();
     } else {
         FFilterGrid->SetEditorMode(false);
-        if (isVisible())
-            setFocus();
+        if (FGrid.isVisible())
+            FGrid.setFocus();
     }
 }
 
-int TTavrDBCustomGrid::FilterCellColumn(int cell) const
+int TTavrDBGridFilterRow::FilterCellColumn(int cell) const
 {
     int k = GFilterStartCol();
-    for (int i = 0; i < Columns().Count(); ++i)
-        if (Column(i)->Visible() && ++k == cell)
+    for (int i = 0; i < FGrid.Columns().Count(); ++i)
+        if (FGrid.Column(i)->Visible() && ++k == cell)
             return i;
     return -1;
 }
 
-int TTavrDBCustomGrid::FilterCellOf(int dataCol) const
+int TTavrDBGridFilterRow::FilterCellOf(int dataCol) const
 {
-    if (dataCol < 0 || dataCol >= Columns().Count() || !Column(dataCol)->Visible())
+    if (dataCol < 0 || dataCol >= FGrid.Columns().Count() || !FGrid.Column(dataCol)->Visible())
         return -1;
     int k = GFilterStartCol();
     for (int i = 0; i <= dataCol; ++i)
-        if (Column(i)->Visible())
+        if (FGrid.Column(i)->Visible())
             ++k;
     return k;
 }
 
-void TTavrDBCustomGrid::ClearFilterCells(int index)
+void TTavrDBGridFilterRow::ClearFilterCells(int index)
 {
     if (!FFilterGrid || index >= FFilterGrid->ColCount())
         return;
@@ -205,17 +211,17 @@ void TTavrDBCustomGrid::ClearFilterCells(int index)
         FFilterGrid->SetCells(c, 0, QString());
 }
 
-void TTavrDBCustomGrid::SetColFilterValue(const QString& fldName, const QString& filterValue)
+void TTavrDBGridFilterRow::SetColFilterValue(const QString& fldName, const QString& filterValue)
 {
     if (!FFilterGrid)
         return;
     ResizeFilterColumns();
-    for (int i = 0; i < Columns().Count(); ++i)
-        if (Column(i)->Visible() && Column(i)->FieldName().toUpper() == fldName.toUpper())
+    for (int i = 0; i < FGrid.Columns().Count(); ++i)
+        if (FGrid.Column(i)->Visible() && FGrid.Column(i)->FieldName().toUpper() == fldName.toUpper())
             FFilterGrid->SetCells(FilterCellOf(i), 0, filterValue);
 }
 
-void TTavrDBCustomGrid::SetFilterByFieldName(const QString& fieldName, const QString& fltrValue, bool noAction)
+void TTavrDBGridFilterRow::SetFilterByFieldName(const QString& fieldName, const QString& fltrValue, bool noAction)
 {
     if (!noAction)
         ClearFilterCells(0);
@@ -224,15 +230,15 @@ void TTavrDBCustomGrid::SetFilterByFieldName(const QString& fieldName, const QSt
     // The cell of a column is its place among the visible columns.
     int cell = GFilterStartCol();
     int target = 0;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        const TTavrDBColumn* column = Column(i);
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        const TTavrDBColumn* column = FGrid.Column(i);
         if (!column->Visible())
             continue;
         ++cell;
         if (column->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0)
             continue;
         if (column->IsFiltered && cell < FFilterGrid->ColCount() &&
-            (SeparatorMode == smsNone || i != FSeparatorColumn))
+            (FGrid.FGroups.SeparatorMode == smsNone || i != FGrid.FGroups.SeparatorColumn()))
             target = cell;
         break;
     }
@@ -244,36 +250,36 @@ void TTavrDBCustomGrid::SetFilterByFieldName(const QString& fieldName, const QSt
         DoFiltrate();
 }
 
-int TTavrDBCustomGrid::GetColumnFromFilter() const
+int TTavrDBGridFilterRow::GetColumnFromFilter() const
 {
     if (!FFilterGrid)
         return 1;
     const int dataCol = FilterCellColumn(FFilterGrid->Col());
-    return dataCol < 0 ? 1 : DataToRawColumn(dataCol);
+    return dataCol < 0 ? 1 : FGrid.DataToRawColumn(dataCol);
 }
 
-void TTavrDBCustomGrid::MakeFirstColumnFromFilter() { MoveColumn(GetColumnFromFilter(), 1); }
+void TTavrDBGridFilterRow::MakeFirstColumnFromFilter() { FGrid.MoveColumn(GetColumnFromFilter(), 1); }
 
 void TTavrDBCustomGrid::MakeSortColumnFromFilter()
 {
-    const int dataCol = RawToDataColumn(GetColumnFromFilter());
+    const int dataCol = RawToDataColumn(FFilter.GetColumnFromFilter());
     if (dataCol < 0 || dataCol >= Columns().Count())
         return;
     TTavrDBColumn* column = Column(dataCol);
     SetSortedColumn(column);
-    if (FSortedColumn == column)
+    if (d->FSortedColumn == column)
         column->SetSortedWay((column->SortedWay() + 1) % 3);
     InvalidateTitles();
 }
 
 // --- keys and mouse in the row ---
 
-void TTavrDBCustomGrid::FilterKeyPress(QChar& key)
+void TTavrDBGridFilterRow::FilterKeyPress(QChar& key)
 {
     if (key.isNull())
         return;
     if (key.isPrint())
-        WizCharText(key, Qt::NoModifier, fKeysBuffer);
+        WizCharText(key, Qt::NoModifier, FGrid.fKeysBuffer);
     if (key == QChar(27)) {
         // The form's own Escape (its cancel button) answers it.
         PostKeyToActiveForm(Qt::Key_Escape);
@@ -284,7 +290,7 @@ void TTavrDBCustomGrid::FilterKeyPress(QChar& key)
             FFilterGrid->OnProcessCodBare(FFilterGrid);
         FFilterGrid->UpdateText();
         if (OnApplyLocalFilter)
-            OnApplyLocalFilter(this);
+            OnApplyLocalFilter(&FGrid);
         else
             DoFiltrate();
         return;
@@ -292,8 +298,8 @@ void TTavrDBCustomGrid::FilterKeyPress(QChar& key)
     const int dataCol = FilterCellColumn(FFilterGrid->Col());
     if (dataCol < 0)
         return;
-    const TTavrDBColumn* column = Column(dataCol);
-    if (!column->IsFiltered || (SeparatorMode != smsNone && dataCol == FSeparatorColumn)) {
+    const TTavrDBColumn* column = FGrid.Column(dataCol);
+    if (!column->IsFiltered || (FGrid.FGroups.SeparatorMode != smsNone && dataCol == FGrid.FGroups.SeparatorColumn())) {
         key = QChar();
         return;
     }
@@ -311,11 +317,11 @@ void TTavrDBCustomGrid::FilterKeyPress(QChar& key)
     }
 }
 
-void TTavrDBCustomGrid::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
+void TTavrDBGridFilterRow::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
-    if (!isVisible() || !isEnabled())
+    if (!FGrid.isVisible() || !FGrid.isEnabled())
         return;
-    WizKeyText(key, shift, fKeysBuffer);
+    WizKeyText(key, shift, FGrid.fKeysBuffer);
     if (key == Qt::Key_F3) {
         // The form's F3 (a search form showing its list keeps it for the row),
         // and the focus comes back to the row.
@@ -336,7 +342,7 @@ void TTavrDBCustomGrid::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
         return;
     }
     if (key == Qt::Key_Down) {
-        setFocus();
+        FGrid.setFocus();
         key = 0;
     } else if (key == Qt::Key_F1 && (shift & Qt::AltModifier) && FFilterGrid->OnPopup) {
         FFilterGrid->OnPopup(FFilterGrid);
@@ -344,7 +350,7 @@ void TTavrDBCustomGrid::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
     }
 }
 
-void TTavrDBCustomGrid::FilterMouseDown(Qt::MouseButton button, int x, int y)
+void TTavrDBGridFilterRow::FilterMouseDown(Qt::MouseButton button, int x, int y)
 {
     const TGridCoord at = FFilterGrid->MouseCoord(x, y);
     if (at.X == 0 && FFilterGrid->ColCount() > 1)
@@ -353,7 +359,7 @@ void TTavrDBCustomGrid::FilterMouseDown(Qt::MouseButton button, int x, int y)
         FFilterGrid->OnPopup(FFilterGrid);
 }
 
-void TTavrDBCustomGrid::FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect)
+void TTavrDBGridFilterRow::FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect)
 {
     canvas.fillRect(rect, ToQColor(FFilterGrid->Color()));
     canvas.setPen(FFilterGrid->palette().color(QPalette::Text));
@@ -361,23 +367,23 @@ void TTavrDBCustomGrid::FilterGridDrawCell(QPainter& canvas, int col, int row, c
     canvas.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, FFilterGrid->Cells(col, row));
 }
 
-void TTavrDBCustomGrid::FilterGridTopLeftChanged()
+void TTavrDBGridFilterRow::FilterGridTopLeftChanged()
 {
     const int dataCol = FilterCellColumn(FFilterGrid->LeftCol());
     if (dataCol >= 0)
-        SetLeftCol(DataToRawColumn(dataCol));
+        FGrid.SetLeftCol(FGrid.DataToRawColumn(dataCol));
 }
 
 // --- filtering ---
 
-QString TTavrDBCustomGrid::ComposeFilter(bool fireDACSyntax)
+QString TTavrDBGridFilterRow::ComposeFilter(bool fireDACSyntax)
 {
     FilterCaption.clear();
     QString result;
     if (!FFilterGrid)
         return result;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        TTavrDBColumn* column = Column(i);
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* column = FGrid.Column(i);
         const int cell = FilterCellOf(i);
         if (cell < 0 || cell >= FFilterGrid->ColCount())
             continue;
@@ -408,19 +414,19 @@ QString TTavrDBCustomGrid::ComposeFilter(bool fireDACSyntax)
     return result;
 }
 
-bool TTavrDBCustomGrid::IsFieldInFilterList(const QString& fieldName) const
+bool TTavrDBGridFilterRow::IsFieldInFilterList(const QString& fieldName) const
 {
     if (!FFilterList)
         return false;
     for (const TFilterEntry& e : *FFilterList) {
-        const TField* field = Column(e.Column)->Field();
+        const TField* field = FGrid.Column(e.Column)->Field();
         if (field && field->FieldName().toUpper() == fieldName.toUpper())
             return true;
     }
     return false;
 }
 
-void TTavrDBCustomGrid::FilterRecord(TDataSet*, bool& accept)
+void TTavrDBGridFilterRow::FilterRecord(TDataSet*, bool& accept)
 {
     if (!FFilterList)
         return;
@@ -437,29 +443,29 @@ void TTavrDBCustomGrid::FilterRecord(TDataSet*, bool& accept)
             run = true;
         }
         if (run)
-            run = e.Cell.Matches(Column(e.Column)->Field());
+            run = e.Cell.Matches(FGrid.Column(e.Column)->Field());
     }
     accept = run;
 }
 
-void TTavrDBCustomGrid::ClearFilterList() { FFilterList.reset(); }
+void TTavrDBGridFilterRow::ClearFilterList() { FFilterList.reset(); }
 
-void TTavrDBCustomGrid::CreateFiltered(const QString& whereBuf)
+void TTavrDBGridFilterRow::CreateFiltered(const QString& whereBuf)
 {
     if (OnCreateFiltered)
         OnCreateFiltered(whereBuf);
 }
 
-void TTavrDBCustomGrid::CalcelAllFilters()
+void TTavrDBGridFilterRow::CalcelAllFilters()
 {
     ClearFilterCells(0);
     ClearFilterList();
     DoFiltrate();
 }
 
-void TTavrDBCustomGrid::DoFiltrate()
+void TTavrDBGridFilterRow::DoFiltrate()
 {
-    ClearSelection();
+    FGrid.ClearSelection();
     bool sqlFiltering = false;
     if (OnDoFiltrare) {
         QElapsedTimer crono;
@@ -469,7 +475,7 @@ void TTavrDBCustomGrid::DoFiltrate()
         OnDoFiltrare(sqlFiltering);
         TraceMsg(QString(), CronoText(crono) + QStringLiteral(" End filtrare "));
     }
-    TDataSet* dataSet = DataLink()->DataSet();
+    TDataSet* dataSet = FGrid.DataLink()->DataSet();
     if (!dataSet || !dataSet->Active())
         return;
     QString whereBuf;
@@ -478,9 +484,9 @@ void TTavrDBCustomGrid::DoFiltrate()
         // mend leaves the records as they were.
         auto list = std::make_unique<std::vector<TFilterEntry>>();
         if (FFilterGrid)
-            for (int i = 0; i < Columns().Count(); ++i) {
+            for (int i = 0; i < FGrid.Columns().Count(); ++i) {
                 const int cell = FilterCellOf(i);
-                if (cell < 0 || cell >= FFilterGrid->ColCount() || !Column(i)->Field() || !Column(i)->IsFiltered)
+                if (cell < 0 || cell >= FFilterGrid->ColCount() || !FGrid.Column(i)->Field() || !FGrid.Column(i)->IsFiltered)
                     continue;
                 QString text = FFilterGrid->Cells(cell, 0).toUpper();
                 const bool orJoined = text.startsWith(QLatin1Char(';'));
@@ -489,9 +495,9 @@ void TTavrDBCustomGrid::DoFiltrate()
                 if (text.isEmpty())
                     continue;
                 TFilterEntry entry{i, text, orJoined, {}};
-                if (!entry.Cell.Compile(text, Column(i)->DataType,
-                                        Column(i)->TranslateValue ? &Column(i)->PickList : nullptr)) {
-                    TavrMessageDlg(entry.Cell.ErrMessage, Column(i)->Title()->PatchCaption(), mtError, 0, {mbOK}, mbOK,
+                if (!entry.Cell.Compile(text, FGrid.Column(i)->DataType,
+                                        FGrid.Column(i)->TranslateValue ? &FGrid.Column(i)->PickList : nullptr)) {
+                    TavrMessageDlg(entry.Cell.ErrMessage, FGrid.Column(i)->Title()->PatchCaption(), mtError, 0, {mbOK}, mbOK,
                                    0);
                     if (FFilterGrid->isVisible()) {
                         FFilterGrid->SetCol(cell);
@@ -524,7 +530,7 @@ void TTavrDBCustomGrid::DoFiltrate()
                     dataSet->First();
                     TraceMsg(QString(), CronoText(crono) + QStringLiteral(" End filtrare ") + whereBuf);
                 } else
-                    InvalidateGrid();
+                    FGrid.InvalidateGrid();
             }
         } catch (...) {
             dataSet->EnableControls();
@@ -533,16 +539,16 @@ void TTavrDBCustomGrid::DoFiltrate()
         dataSet->EnableControls();
     }
     CreateFiltered(whereBuf);
-    if (isVisible() && !dataSet->IsEmpty())
-        setFocus();
+    if (FGrid.isVisible() && !dataSet->IsEmpty())
+        FGrid.setFocus();
 }
 
-void TTavrDBCustomGrid::FilterPopupPopup()
+void TTavrDBGridFilterRow::FilterPopupPopup()
 {
     if (!FFilterGrid)
         return;
     const int dataCol = FilterCellColumn(FFilterGrid->Col());
-    if (dataCol < 0 || (SeparatorMode != smsNone && dataCol == FSeparatorColumn))
+    if (dataCol < 0 || (FGrid.FGroups.SeparatorMode != smsNone && dataCol == FGrid.FGroups.SeparatorColumn()))
         return;
-    ExecuteMiniFilter(FFilterGrid, Column(dataCol)->Title()->PatchCaption(), Column(dataCol)->DataType);
+    ExecuteMiniFilter(FFilterGrid, FGrid.Column(dataCol)->Title()->PatchCaption(), FGrid.Column(dataCol)->DataType);
 }

@@ -1,6 +1,5 @@
-// The grid's column groups: principal, secondary and tertiary columns right
-// of the selector column, one group shown at a time, and the spreading of
-// the grid's free width over the dynamic-width columns.
+#include "framework/grid/TavrDBGridGroups.h"
+
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
 
@@ -20,22 +19,22 @@ int RoundHalfEven(int free, int count)
 
 } // namespace
 
-int TTavrDBCustomGrid::ColLineWidth() const
+int TTavrDBGridGroups::ColLineWidth() const
 {
-    return (Options() & dgColLines) ? GridLineWidth() : 0;
+    return (FGrid.Options() & dgColLines) ? FGrid.GridLineWidth() : 0;
 }
 
-int TTavrDBCustomGrid::FixDim() const
+int TTavrDBGridGroups::FixDim() const
 {
-    int dim = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * ColLineWidth();
-    if (Options() & dgIndicator)
+    int dim = FGrid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * ColLineWidth();
+    if (FGrid.Options() & dgIndicator)
         dim += 11;
-    if (frameShape() != QFrame::NoFrame)
+    if (FGrid.frameShape() != QFrame::NoFrame)
         dim += 2;
     return dim;
 }
 
-bool TTavrDBCustomGrid::InGroup(const TTavrDBColumn* column) const
+bool TTavrDBGridGroups::InGroup(const TTavrDBColumn* column) const
 {
     switch (SeparatorMode) {
     case smsPrincipale: return !column->IsSecondary && !column->IsTertiary;
@@ -45,22 +44,22 @@ bool TTavrDBCustomGrid::InGroup(const TTavrDBColumn* column) const
     }
 }
 
-void TTavrDBCustomGrid::SetSeparatorColumn(int value)
+void TTavrDBGridGroups::SetSeparatorColumn(int value)
 {
     if (value == FSeparatorColumn)
         return;
     FSeparatorColumn = value;
-    if (value >= 0 && value < Columns().Count()) {
-        Column(value)->DynamicWidth = false;
+    if (value >= 0 && value < FGrid.Columns().Count()) {
+        FGrid.Column(value)->DynamicWidth = false;
         InitSelector();
     }
 }
 
-void TTavrDBCustomGrid::InitSelector()
+void TTavrDBGridGroups::InitSelector()
 {
-    if (SeparatorMode == smsNone || FSeparatorColumn < 0 || FSeparatorColumn >= Columns().Count())
+    if (SeparatorMode == smsNone || FSeparatorColumn < 0 || FSeparatorColumn >= FGrid.Columns().Count())
         return;
-    TTavrDBColumn* selector = Column(FSeparatorColumn);
+    TTavrDBColumn* selector = FGrid.Column(FSeparatorColumn);
     selector->SetCanSelect(true);
     selector->SetVisible(true);
     selector->OldVisible = true;
@@ -89,7 +88,7 @@ void TTavrDBCustomGrid::InitSelector()
     selector->OnTitleButtonClick = [this](QObject*) { ShowHideSecundaryColls(); };
 }
 
-QString TTavrDBCustomGrid::SeparatorHint() const
+QString TTavrDBGridGroups::SeparatorHint() const
 {
     if (SeparatorMode == smsNone || FSeparatorColumn < 0)
         return {};
@@ -102,14 +101,14 @@ QString TTavrDBCustomGrid::SeparatorHint() const
     return QStringLiteral("Coloane#PRINCIPALE#<F3>");
 }
 
-void TTavrDBCustomGrid::ResetVisibleColls()
+void TTavrDBGridGroups::ResetVisibleColls()
 {
     PrincipalCount = SecondaryCount = TertiaryCount = 0;
     FSeparatorColumn = -1;
     if (SeparatorMode == smsNone)
         return;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        const TTavrDBColumn* c = Column(i);
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        const TTavrDBColumn* c = FGrid.Column(i);
         if (!c->OldVisible)
             continue;
         if (c->IsSecondary)
@@ -120,8 +119,8 @@ void TTavrDBCustomGrid::ResetVisibleColls()
             ++PrincipalCount;
     }
     // Columns up to the selector do not belong to the switched groups.
-    for (int i = 0; i < Columns().Count(); ++i) {
-        TTavrDBColumn* c = Column(i);
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* c = FGrid.Column(i);
         c->DynamicWidth = false;
         c->SetVisible(c->OldVisible);
         if (c->Visible()) {
@@ -149,8 +148,8 @@ void TTavrDBCustomGrid::ResetVisibleColls()
         ShowTertiary = true;
     } else
         SeparatorMode = smsPrincipale;
-    for (int i = FSeparatorColumn + 1; i < Columns().Count(); ++i) {
-        TTavrDBColumn* c = Column(i);
+    for (int i = FSeparatorColumn + 1; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* c = FGrid.Column(i);
         if (InGroup(c)) {
             c->SetVisible(c->OldVisible);
             if (c->Visible() && c->InvisibleWidth > 0)
@@ -160,18 +159,18 @@ void TTavrDBCustomGrid::ResetVisibleColls()
     }
 }
 
-void TTavrDBCustomGrid::ShowHideSecundaryColls()
+void TTavrDBGridGroups::ShowHideSecundaryColls()
 {
     if (SeparatorMode == smsNone)
         return;
-    int free = width() - FixDim();
+    int free = FGrid.width() - FixDim();
     int count = 0;
-    for (int i = 0; i <= FSeparatorColumn && i < Columns().Count(); ++i)
-        if (Column(i)->Visible())
-            free -= Column(i)->Width() + ColLineWidth();
+    for (int i = 0; i <= FSeparatorColumn && i < FGrid.Columns().Count(); ++i)
+        if (FGrid.Column(i)->Visible())
+            free -= FGrid.Column(i)->Width() + ColLineWidth();
     SeparatorMode = ShowSecundary ? smsSecundare : ShowTertiary ? smsTertiare : smsPrincipale;
-    for (int i = FSeparatorColumn + 1; i < Columns().Count(); ++i) {
-        TTavrDBColumn* c = Column(i);
+    for (int i = FSeparatorColumn + 1; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* c = FGrid.Column(i);
         if (!InGroup(c)) {
             if (c->Visible()) {
                 c->InvisibleWidth = c->Width();
@@ -202,11 +201,11 @@ void TTavrDBCustomGrid::ShowHideSecundaryColls()
         ShowSecundary = SecondaryCount > 0;
         ShowTertiary = !ShowSecundary && TertiaryCount > 0;
     }
-    if (focusPolicy() != Qt::NoFocus)
-        setFocus();
+    if (FGrid.focusPolicy() != Qt::NoFocus)
+        FGrid.setFocus();
 }
 
-void TTavrDBCustomGrid::HideSecondaryColls()
+void TTavrDBGridGroups::HideSecondaryColls()
 {
     if (SeparatorMode != smsSecundare && SeparatorMode != smsTertiare)
         return;
@@ -215,15 +214,15 @@ void TTavrDBCustomGrid::HideSecondaryColls()
     ShowHideSecundaryColls();
 }
 
-void TTavrDBCustomGrid::ShowHideSeparatorCol()
+void TTavrDBGridGroups::ShowHideSeparatorCol()
 {
-    if (FSeparatorColumn <= 0 || FSeparatorColumn >= Columns().Count())
+    if (FSeparatorColumn <= 0 || FSeparatorColumn >= FGrid.Columns().Count())
         return;
-    int free = width() - FixDim();
+    int free = FGrid.width() - FixDim();
     for (int i = 0; i <= FSeparatorColumn; ++i)
-        if (Column(i)->Visible())
-            free -= Column(i)->Width() + ColLineWidth();
-    Column(FSeparatorColumn)->SetVisible(free > 0);
+        if (FGrid.Column(i)->Visible())
+            free -= FGrid.Column(i)->Width() + ColLineWidth();
+    FGrid.Column(FSeparatorColumn)->SetVisible(free > 0);
 }
 
 // The walk of both spreads: grow each counted column by the share, or
@@ -277,13 +276,13 @@ void Spread(const QList<TTavrDBColumn*>& columns, TCounted counted, int free, in
 
 } // namespace
 
-void TTavrDBCustomGrid::SpreadGroupWidth(int free, int count)
+void TTavrDBGridGroups::SpreadGroupWidth(int free, int count)
 {
     if (count == 0)
         return;
     QList<TTavrDBColumn*> columns;
-    for (int i = 0; i < Columns().Count(); ++i)
-        columns << Column(i);
+    for (int i = 0; i < FGrid.Columns().Count(); ++i)
+        columns << FGrid.Column(i);
     Spread(
         columns,
         [this](const TTavrDBColumn* c) {
@@ -292,15 +291,15 @@ void TTavrDBCustomGrid::SpreadGroupWidth(int free, int count)
         free, count, 4);
 }
 
-void TTavrDBCustomGrid::ExpandToGridWidth()
+void TTavrDBGridGroups::ExpandToGridWidth()
 {
-    if (CutExpand || (GridWorkingMods & gwmAutoResizeOnColChange))
+    if (CutExpand || (FGrid.GridWorkingMods & gwmAutoResizeOnColChange))
         return;
-    int free = width() - FixDim();
+    int free = FGrid.width() - FixDim();
     int count = 0;
     QList<TTavrDBColumn*> visible;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        TTavrDBColumn* c = Column(i);
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* c = FGrid.Column(i);
         if (!c->Visible())
             continue;
         if (c->IsSelector)
@@ -318,42 +317,66 @@ void TTavrDBCustomGrid::ExpandToGridWidth()
     ShowHideSeparatorCol();
 }
 
-void TTavrDBCustomGrid::AscundeColoanaIdx(int index)
+void TTavrDBGridGroups::AscundeColoanaIdx(int index)
 {
-    if (index < 0 || index >= Columns().Count())
+    if (index < 0 || index >= FGrid.Columns().Count())
         return;
-    TTavrDBColumn* c = Column(index);
+    TTavrDBColumn* c = FGrid.Column(index);
     c->SetVisible(false);
     c->OldVisible = false;
     c->SetCanSelect(false);
 }
 
-void TTavrDBCustomGrid::AscundeColoana(const QString& nume)
+void TTavrDBGridGroups::AscundeColoana(const QString& nume)
 {
-    if (TTavrDBColumn* c = GetColumnByFieldName(nume))
+    if (TTavrDBColumn* c = FGrid.GetColumnByFieldName(nume))
         AscundeColoanaIdx(c->Index());
 }
 
-void TTavrDBCustomGrid::ArataColoanaIdx(int index)
+void TTavrDBGridGroups::ArataColoanaIdx(int index)
 {
-    if (index < 0 || index >= Columns().Count())
+    if (index < 0 || index >= FGrid.Columns().Count())
         return;
-    TTavrDBColumn* c = Column(index);
+    TTavrDBColumn* c = FGrid.Column(index);
     c->SetVisible(true);
     c->OldVisible = true;
     c->SetCanSelect(true);
 }
 
-void TTavrDBCustomGrid::ArataColoana(const QString& nume)
+void TTavrDBGridGroups::ArataColoana(const QString& nume)
 {
-    if (TTavrDBColumn* c = GetColumnByFieldName(nume))
+    if (TTavrDBColumn* c = FGrid.GetColumnByFieldName(nume))
         ArataColoanaIdx(c->Index());
 }
 
-void TTavrDBCustomGrid::ShowHideColoana(const QString& nume, bool vizibila)
+void TTavrDBGridGroups::ShowHideColoana(const QString& nume, bool vizibila)
 {
     if (vizibila)
         ArataColoana(nume);
     else
         AscundeColoana(nume);
+}
+
+void TTavrDBGridGroups::Recount(bool dynamicAfterSelector)
+{
+    FSeparatorColumn = -1;
+    SeparatorMode = smsNone;
+    FGrid.SetOptions(FGrid.Options() & ~dgCancelOnExit);
+    bool selectorMet = false;
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* column = FGrid.Column(i);
+        column->OriginalFieldName = column->FieldName();
+        if (column->Width() > 0)
+            column->InvisibleWidth = column->Width();
+        if (column->IsSecondary || column->IsTertiary)
+            column->SetVisible(false);
+        if (dynamicAfterSelector && selectorMet)
+            column->DynamicWidth = true;
+        if (column->IsSelector) {
+            selectorMet = true;
+            SeparatorMode = smsPrincipale;
+            FSeparatorColumn = i;
+            InitSelector();
+        }
+    }
 }

@@ -1,6 +1,5 @@
-// The message panel of TTavrDBCustomGrid: a light green panel near the
-// pointer that shows a cell's text too long for its column (or holding
-// line breaks) and a column's note.
+#include "framework/grid/TavrDBGridMessage.h"
+
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/data/TavrDBUtils.h"
 #include "platform/dataset/DataSet.h"
@@ -11,102 +10,104 @@
 #include <QFrame>
 #include <QLabel>
 
-void TTavrDBCustomGrid::EnsureMessagePanel()
+TTavrDBGridMessages::TTavrDBGridMessages(TTavrDBCustomGrid& Grid) : FGrid(Grid) {}
+
+void TTavrDBGridMessages::EnsurePanel()
 {
-    if (WTXT)
+    if (FPanel)
         return;
-    WTXT = new QFrame(this);
-    WTXT->setObjectName(QStringLiteral("WTXT"));
-    WTXT->setFrameShape(QFrame::Box);
-    WTXT->setAutoFillBackground(true);
-    QPalette p = WTXT->palette();
+    FPanel = new QFrame(&FGrid);
+    FPanel->setObjectName(QStringLiteral("WTXT"));
+    FPanel->setFrameShape(QFrame::Box);
+    FPanel->setAutoFillBackground(true);
+    QPalette p = FPanel->palette();
     p.setColor(QPalette::Window, ToQColor(8454016));
     p.setColor(QPalette::WindowText, Qt::black);
-    WTXT->setPalette(p);
-    MsgLabel = new QLabel(QStringLiteral("Message"), WTXT);
-    MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
-    QFont bold = MsgLabel->font();
+    FPanel->setPalette(p);
+    FLabel = new QLabel(QStringLiteral("Message"), FPanel);
+    FLabel->setObjectName(QStringLiteral("MsgLabel"));
+    QFont bold = FLabel->font();
     bold.setBold(true);
-    MsgLabel->setFont(bold);
-    MsgLabel->move(12, 12);
-    WTXT->installEventFilter(this);
-    MsgLabel->installEventFilter(this);
-    WTXT->hide();
+    FLabel->setFont(bold);
+    FLabel->move(12, 12);
+    FPanel->installEventFilter(this);
+    FLabel->installEventFilter(this);
+    FPanel->hide();
 }
 
-void TTavrDBCustomGrid::ShowCellMessage(int aCol, int aRow, const QString& text, QPoint at)
+void TTavrDBGridMessages::Show(int aCol, int aRow, const QString& text, QPoint at)
 {
-    EnsureMessagePanel();
-    if (WTXT->isVisible())
-        HideCellMessage(aCol, aRow);
-    MsgLabel->setText(text);
-    MsgLabel->setWordWrap(false);
-    MsgLabel->adjustSize();
-    WTXTCol = aCol;
-    WTXTRow = aRow;
+    EnsurePanel();
+    if (FPanel->isVisible())
+        Hide(aCol, aRow);
+    FLabel->setText(text);
+    FLabel->setWordWrap(false);
+    FLabel->adjustSize();
+    FCol = aCol;
+    FRow = aRow;
     int left = at.x() + 5;
     const int top0 = at.y() + 25;
-    int w = MsgLabel->width() + 32, h = MsgLabel->height() + 31;
+    int w = FLabel->width() + 32, h = FLabel->height() + 31;
     // The panel opens to the left near the grid's right edge; wider than the
     // grid, its text wraps.
-    if (left + w > width() - 20)
+    if (left + w > FGrid.width() - 20)
         left -= w;
     if (left < 0) {
         left = 0;
-        MsgLabel->setWordWrap(true);
-        MsgLabel->setFixedWidth(std::max(width() - 50, 20));
-        MsgLabel->adjustSize();
-        w = MsgLabel->width() + 32;
-        h = MsgLabel->height() + 31;
+        FLabel->setWordWrap(true);
+        FLabel->setFixedWidth(std::max(FGrid.width() - 50, 20));
+        FLabel->adjustSize();
+        w = FLabel->width() + 32;
+        h = FLabel->height() + 31;
     }
     int top = std::max(top0, 0);
-    if (top + h > height())
-        top = std::max(height() - h, 0);
-    WTXT->setGeometry(left, top, w, h);
-    WTXT->show();
-    WTXT->raise();
+    if (top + h > FGrid.height())
+        top = std::max(FGrid.height() - h, 0);
+    FPanel->setGeometry(left, top, w, h);
+    FPanel->show();
+    FPanel->raise();
 }
 
-void TTavrDBCustomGrid::HideCellMessage(int aCol, int aRow)
+void TTavrDBGridMessages::Hide(int aCol, int aRow)
 {
-    if (!WTXT || (aCol != 0 && aRow == WTXTRow))
+    if (!FPanel || (aCol != 0 && aRow == FRow))
         return;
-    WTXT->hide();
-    MsgLabel->setWordWrap(false);
-    MsgLabel->setMinimumWidth(0);
-    MsgLabel->setMaximumWidth(QWIDGETSIZE_MAX);
+    FPanel->hide();
+    FLabel->setWordWrap(false);
+    FLabel->setMinimumWidth(0);
+    FLabel->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
-bool TTavrDBCustomGrid::MessageShown() const { return WTXT && WTXT->isVisible(); }
+bool TTavrDBGridMessages::Shown() const { return FPanel && FPanel->isVisible(); }
 
-QString TTavrDBCustomGrid::MessageText() const { return MsgLabel ? MsgLabel->text() : QString(); }
+QString TTavrDBGridMessages::Text() const { return FLabel ? FLabel->text() : QString(); }
 
-void TTavrDBCustomGrid::ShowCellHint(bool isTitle, int x, int aCol, int aRow)
+void TTavrDBGridMessages::ShowCellHint(bool isTitle, int x, int aCol, int aRow)
 {
-    if (Tag == -10000)
+    if (FGrid.Tag == -10000)
         ++aCol;
-    const int dataCol = aCol - IndicatorOffset();
-    const QRect cell = CellRect(aCol - (Tag == -10000 ? 1 : 0), aRow);
+    const int dataCol = aCol - FGrid.IndicatorOffset();
+    const QRect cell = FGrid.CellRect(aCol - (FGrid.Tag == -10000 ? 1 : 0), aRow);
     if (isTitle) {
         if (aCol < 1 || aRow != 0) {
-            HideCellMessage(0, 0);
+            Hide(0, 0);
             return;
         }
-        if (dataCol >= 0 && dataCol < Columns().Count() && !Column(dataCol)->Observatii().isEmpty()) {
-            QString note = Column(dataCol)->Observatii();
+        if (dataCol >= 0 && dataCol < FGrid.Columns().Count() && !FGrid.Column(dataCol)->Observatii().isEmpty()) {
+            QString note = FGrid.Column(dataCol)->Observatii();
             note.replace(QLatin1Char('#'), QLatin1Char('\n'));
-            ShowCellMessage(aCol, aRow, note, QPoint(x, cell.top()));
+            Show(aCol, aRow, note, QPoint(x, cell.top()));
         }
         return;
     }
     if (aCol < 1 || aRow < 1) {
-        HideCellMessage(0, 0);
+        Hide(0, 0);
         return;
     }
-    TDataSet* data = DataLink()->DataSet();
-    if (dataCol < 0 || dataCol >= Columns().Count() || !DataLink()->Active() || !data || data->IsEmpty())
+    TDataSet* data = FGrid.DataLink()->DataSet();
+    if (dataCol < 0 || dataCol >= FGrid.Columns().Count() || !FGrid.DataLink()->Active() || !data || data->IsEmpty())
         return;
-    TTavrDBColumn* column = Column(dataCol);
+    TTavrDBColumn* column = FGrid.Column(dataCol);
     const TField* field = data->FindField(column->FieldName());
     if (!field)
         return;
@@ -118,16 +119,16 @@ void TTavrDBCustomGrid::ShowCellHint(bool isTitle, int x, int aCol, int aRow)
     for (const QString& line : text.split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     if ((widest > column->Width() || text.contains(QLatin1Char('\n'))) && !column->Hidden())
-        ShowCellMessage(aCol, aRow, text, QPoint(x, cell.top()));
+        Show(aCol, aRow, text, QPoint(x, cell.top()));
     else
-        HideCellMessage(0, 0);
+        Hide(0, 0);
 }
 
-bool TTavrDBCustomGrid::eventFilter(QObject* watched, QEvent* event)
+bool TTavrDBGridMessages::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == WTXT || watched == MsgLabel) && event->type() == QEvent::MouseButtonPress) {
-        HideCellMessage(0, 0);
+    if ((watched == FPanel || watched == FLabel) && event->type() == QEvent::MouseButtonPress) {
+        Hide(0, 0);
         return true;
     }
-    return TCustomDBGrid::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }

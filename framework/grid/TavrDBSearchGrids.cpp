@@ -282,8 +282,8 @@ void TTavrDBSearchGrid::DoRefreshButtonClick()
         if (recNo > 0 && ds->RecordCount() > 0)
             ds->SetRecNo(qMin(recNo, ds->RecordCount()));
         // What the filter row selects is selected again from the new rows.
-        if (FilterGrid())
-            DoFiltrate();
+        if (FilterRow().FilterGrid())
+            FilterRow().DoFiltrate();
     }
     TTavrDBGrid::DoRefreshButtonClick();
 }

@@ -263,7 +263,7 @@ void ShowGridColumnDialog(TTavrDBCustomGrid* grid)
 {
     TFrmSelCol form(grid);
     Current = &form;
-    form.Slim = grid->SeparatorColumn() == -1;
+    form.Slim = grid->Groups().SeparatorColumn() == -1;
     form.Tag = form.Slim ? 0 : 1;
     if (form.Slim) {
         for (QWidget* p : {form.PPrincipale, form.PSecundare, form.PTertiare})
@@ -301,8 +301,8 @@ void TFrmSelCol::TavrDBEditFormShow()
     LName->setText(Grid->SaveName);
     Cale->setText(ConfigFolderPrefix + Grid->SaveName);
     const int count = Grid->Columns().Count();
-    const int s = Grid->SeparatorColumn() >= 0 ? Grid->SeparatorColumn() : count;
-    const bool groups = Grid->SeparatorMode != smsNone;
+    const int s = Grid->Groups().SeparatorColumn() >= 0 ? Grid->Groups().SeparatorColumn() : count;
+    const bool groups = Grid->Groups().SeparatorMode != smsNone;
     // Within each part the columns the user sees come first.
     QList<bool> numbered(count, false);
     int n = 0;
@@ -651,7 +651,7 @@ void TFrmSelCol::ApplyList(TSelColList* list, int& n, bool dynamicWidth, bool se
 void TFrmSelCol::btOKClick()
 {
     int n = -1;
-    const bool groups = Grid->SeparatorMode != smsNone;
+    const bool groups = Grid->Groups().SeparatorMode != smsNone;
     ApplyList(Baza, n, !groups, false, false);
     if (groups) {
         for (int i = 0; i < Grid->Columns().Count(); ++i)
@@ -668,7 +668,7 @@ void TFrmSelCol::btOKClick()
     if (groups)
         for (int i = 0; i < Grid->Columns().Count(); ++i)
             if (Grid->Column(i)->IsSelector) {
-                Grid->SetSeparatorColumn(i);
+                Grid->Groups().SetSeparatorColumn(i);
                 break;
             }
     SetModalResult(mrOk);

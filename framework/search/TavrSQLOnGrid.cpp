@@ -135,14 +135,14 @@ void TFrmSQLOnGrid::DoShow()
         }
         TTavrPersistenceConfig::ReleaseReader();
     }
-    Grid->ExpandToGridWidth();
+    Grid->Groups().ExpandToGridWidth();
 }
 
 void TFrmSQLOnGrid::resizeEvent(QResizeEvent* Event)
 {
     TTavrDBEditForm::resizeEvent(Event);
     if (Grid)
-        Grid->ExpandToGridWidth();
+        Grid->Groups().ExpandToGridWidth();
 }
 
 void ShowSQLOnGrid(TTavrDBMasterTable* aMasterTbl, int aActionID)

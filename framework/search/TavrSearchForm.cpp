@@ -423,7 +423,7 @@ void TTavrSForm::FormShow()
 
     for (int i = 0; i < Grid->Columns().Count(); ++i)
         Grid->Column(i)->DynamicWidth = true;
-    Grid->ExpandToGridWidth();
+    Grid->Groups().ExpandToGridWidth();
 
     TDataSet* view = View_();
     if (view && view->Active() && !view->IsEmpty())
@@ -1214,8 +1214,8 @@ void TTavrSForm::keyPressEvent(QKeyEvent* Event)
     }
     if (Event->key() == Qt::Key_F3) {
         // F3 shows the next column group, or else toggles the info panel.
-        if (Grid->SeparatorColumn() >= 0 && Grid->SeparatorColumn() < Grid->Columns().Count()) {
-            Grid->ShowHideSecundaryColls();
+        if (Grid->Groups().SeparatorColumn() >= 0 && Grid->Groups().SeparatorColumn() < Grid->Columns().Count()) {
+            Grid->Groups().ShowHideSecundaryColls();
             Grid->setFocus();
         } else if (SpeedB->isVisible())
             SpeedBClick();
@@ -1265,5 +1265,5 @@ void TTavrSForm::resizeEvent(QResizeEvent* Event)
 {
     TTavrDBSearchBaseForm::resizeEvent(Event);
     if (isVisible() && Grid)
-        Grid->ExpandToGridWidth();
+        Grid->Groups().ExpandToGridWidth();
 }

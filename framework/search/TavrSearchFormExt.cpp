@@ -369,7 +369,7 @@ void TTavrSFormExt::FormShow()
     };
 
     FitToHost();
-    Grid->ExpandToGridWidth();
+    Grid->Groups().ExpandToGridWidth();
     if (TDataSet* view = View_(); isEnabled()) {
         if (view && view->Active() && !view->IsEmpty())
             Grid->setFocus();

@@ -571,15 +571,15 @@ void TFrmViewCols::DoShow()
     readDesignFromFile();
     GetColsFromDB();
     GFilter->SyncToGrid();
-    oGrid->ExpandToGridWidth();
-    GJoin->ExpandToGridWidth();
+    oGrid->Groups().ExpandToGridWidth();
+    GJoin->Groups().ExpandToGridWidth();
 }
 
 void TFrmViewCols::resizeEvent(QResizeEvent* Event)
 {
     TTavrDBEditForm::resizeEvent(Event);
     if (GJoin)
-        GJoin->ExpandToGridWidth();
+        GJoin->Groups().ExpandToGridWidth();
 }
 
 void TFrmViewCols::FillImportFiles()

@@ -98,7 +98,7 @@ TEST_F(DesignGridTest, ADesignedGridGetsItsColumnsFromItsSource)
     EXPECT_EQ(data.FieldByName(QStringLiteral("PRET"))->DisplayFormat(), QStringLiteral("#,##0.###"));
     EXPECT_EQ(data.FieldByName(QStringLiteral("DATA"))->EditMask(), QStringLiteral("99.99.9999"));
     EXPECT_TRUE(grid->Column(4)->IsSelector);
-    EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
+    EXPECT_EQ(grid->Groups().SeparatorMode, smsPrincipale);
     EXPECT_FALSE(grid->ReadOnly());
 
     auto* bare = make.NewTTavrDBGrid(master);

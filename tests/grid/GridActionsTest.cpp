@@ -286,12 +286,12 @@ TEST(GridActions, KeysAreRecordedAsOneLinePerStep)
     row->setObjectName(QStringLiteral("FiltruArticole"));
     row->setGeometry(0, 262, 420, 18);
     row->show();
-    f.Grid->UseFilter = true;
-    f.Grid->SetFilterGrid(row);
-    f.Grid->InitFilter();
+    f.Grid->FilterRow().UseFilter = true;
+    f.Grid->FilterRow().SetFilterGrid(row);
+    f.Grid->FilterRow().InitFilter();
     QApplication::setActiveWindow(&f.Form);
     row->setFocus();
-    row->SetCol(f.Grid->FilterCellOf(f.Col("DEN")->Index()));
+    row->SetCol(f.Grid->FilterRow().FilterCellOf(f.Col("DEN")->Index()));
     row->SetEditorMode(true);
     f.Key(row->InplaceEditor(), Qt::Key_A, QStringLiteral("a"));
     f.Key(row->InplaceEditor(), Qt::Key_B, QStringLiteral("b"));

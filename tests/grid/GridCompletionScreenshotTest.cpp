@@ -127,16 +127,16 @@ TEST(GridCompletionScreenshot, LogoLookupAndComboCellsAndTheFilterRow)
         grid->SetHasRefreshButton(false);
         grid->InitForLoaded();
         grid->SetOptions(grid->Options() | dgEditing);
-        grid->UseFilter = true;
-        grid->SetFilterGrid(&row);
-        grid->InitFilter();
+        grid->FilterRow().UseFilter = true;
+        grid->FilterRow().SetFilterGrid(&row);
+        grid->FilterRow().InitFilter();
         host.show();
         grid->SetSiglaName(QStringLiteral("sigla"));
         // The filter row keeps the articles of 4.5 and more.
-        row.SetCells(grid->FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("PRET"))->Index()), 0,
+        row.SetCells(grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("PRET"))->Index()), 0,
                      QStringLiteral(">=4,5"));
-        grid->DoFiltrate();
-        ASSERT_TRUE(grid->HasFilterList());
+        grid->FilterRow().DoFiltrate();
+        ASSERT_TRUE(grid->FilterRow().HasFilterList());
         const QImage filtered = host.grab().toImage();
 
         // The lookup-only cell being edited, then the combo-only cell with its list open.

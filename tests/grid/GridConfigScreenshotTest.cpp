@@ -2,6 +2,7 @@
 // filter row in use, the grid in configuration mode with its menu, the
 // colouring rule editor and the column dialog, in one picture.
 #include "GridTestSupport.h"
+#include "framework/grid/TavrColorare.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -84,8 +85,8 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
         grid->GetColumnByFieldName(QStringLiteral("COD"))->DataType = 1;
         grid->SetHasRefreshButton(false);
         grid->InitForLoaded();
-        grid->UseFilter = true;
-        grid->SetFilterGrid(&row);
+        grid->FilterRow().UseFilter = true;
+        grid->FilterRow().SetFilterGrid(&row);
         grid->InitConfig(QStringLiteral("FrmArticole"), QStringLiteral("Lista"), QStringLiteral("?"));
         TTavrColorareRegula* rule = grid->ColorRules()->Add();
         rule->Camp = QStringLiteral("PRET");
@@ -100,11 +101,11 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
         cell->Culoare = dark ? RGB(120, 70, 20) : RGB(255, 214, 153);
         cell->Bold = true;
         host.show();
-        row.SetCells(grid->FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("PRET"))->Index()), 0,
+        row.SetCells(grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("PRET"))->Index()), 0,
                      QStringLiteral(">=10"));
-        row.SetCells(grid->FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("DEN"))->Index()), 0,
+        row.SetCells(grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("DEN"))->Index()), 0,
                      QStringLiteral("ARTICOL 1;ARTICOL 2"));
-        grid->DoFiltrate();
+        grid->FilterRow().DoFiltrate();
         grid->BConfigClick();
         ASSERT_TRUE(grid->ConfigState());
         const QImage gridShot = host.grab().toImage();

@@ -151,28 +151,28 @@ TEST(GridConfig, MovingAColumnAcrossTheSelectorChangesItsGroup)
     f.Col("D")->IsSecondary = true;
     f.Grid->InitForLoaded();
     f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    f.Grid->SeparatorMode = smsSecundare;
-    ASSERT_EQ(f.Grid->SeparatorColumn(), 0);
+    f.Grid->Groups().SeparatorMode = smsSecundare;
+    ASSERT_EQ(f.Grid->Groups().SeparatorColumn(), 0);
     // DEN moved to the left of the selector: a column of no group.
     f.Col("DEN")->SetIndex(0);
     f.Grid->CfgColumnMoved(1, 0);
     EXPECT_FALSE(f.Col("DEN")->IsSecondary);
     EXPECT_FALSE(f.Col("DEN")->DynamicWidth);
-    EXPECT_EQ(f.Grid->SeparatorColumn(), 1);
+    EXPECT_EQ(f.Grid->Groups().SeparatorColumn(), 1);
     // Back to its right while the secondary group shows: secondary.
     f.Col("DEN")->SetIndex(2);
     f.Grid->CfgColumnMoved(0, 2);
     EXPECT_TRUE(f.Col("DEN")->IsSecondary);
     EXPECT_TRUE(f.Col("DEN")->DynamicWidth);
-    EXPECT_EQ(f.Grid->SeparatorColumn(), 0);
+    EXPECT_EQ(f.Grid->Groups().SeparatorColumn(), 0);
 }
 
 TEST(GridConfig, InitConfigEnablesTheFilterRow)
 {
     TConfigFixture f;
     TTavrStringGrid row(&f.Parent);
-    f.Grid->UseFilter = false;
-    f.Grid->SetFilterGrid(&row);
+    f.Grid->FilterRow().UseFilter = false;
+    f.Grid->FilterRow().SetFilterGrid(&row);
     f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
     EXPECT_TRUE(row.isEnabled());
     EXPECT_EQ(row.Col(), 1);
@@ -201,8 +201,8 @@ TEST(GridConfig, RunTimeColumnsGetTheirColoursGroupsAndLayout)
     EXPECT_EQ(g.Col("DEN")->OldColColor(), TColor(0xE0F0F0));
     EXPECT_EQ(g.Col("COD")->OldColColor(), TColor(0xC0FFC0));
     EXPECT_EQ(g.Col("DEN")->TitluBold(), 1);
-    EXPECT_EQ(g.Grid->SeparatorMode, smsPrincipale);
-    EXPECT_EQ(g.Grid->SeparatorColumn(), g.Col("PRET")->Index());
+    EXPECT_EQ(g.Grid->Groups().SeparatorMode, smsPrincipale);
+    EXPECT_EQ(g.Grid->Groups().SeparatorColumn(), g.Col("PRET")->Index());
     EXPECT_FALSE(g.Col("D")->Visible());
     EXPECT_TRUE(g.Col("D")->DynamicWidth);
     ASSERT_NE(g.Grid->BConfig(), nullptr);

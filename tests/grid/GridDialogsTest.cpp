@@ -1,4 +1,5 @@
 #include "GridTestSupport.h"
+#include "framework/grid/TavrColorare.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -157,12 +158,12 @@ struct TMiniFixture : TDialogFixture {
         Col("PRET")->DataType = 1;
         Col("D")->DataType = 2;
         Row.show();
-        Grid.SetFilterGrid(&Row);
-        Grid.InitFilter();
+        Grid.FilterRow().SetFilterGrid(&Row);
+        Grid.FilterRow().InitFilter();
     }
     QString Run(const char* field, const QString& before, std::function<void(TEditMiniFilterForm*)> steps)
     {
-        const int cell = Grid.FilterCellOf(Col(field)->Index());
+        const int cell = Grid.FilterRow().FilterCellOf(Col(field)->Index());
         Row.SetCol(cell);
         Row.HideEditor();
         Row.SetCells(cell, 0, before);
@@ -269,7 +270,7 @@ struct TSelColFixture : TDialogFixture {
         Col("COD")->IsSelector = true;
         Col("D")->IsSecondary = true;
         Grid.InitForLoaded();
-        Grid.ResetVisibleColls();
+        Grid.Groups().ResetVisibleColls();
     }
 };
 
@@ -327,7 +328,7 @@ TEST(SelCol, DraggingToSecundareAndOKMakesTheColumnSecondary)
     EXPECT_TRUE(f.Col("DEN")->IsSecondary);
     EXPECT_TRUE(f.Col("DEN")->DynamicWidth);
     EXPECT_FALSE(f.Col("PRET")->IsSecondary);
-    EXPECT_EQ(f.Grid.Column(f.Grid.SeparatorColumn()), f.Col("COD"));
+    EXPECT_EQ(f.Grid.Column(f.Grid.Groups().SeparatorColumn()), f.Col("COD"));
 }
 
 TEST(SelCol, BoldAndNoteOnTheShownOrSelectedColumns)

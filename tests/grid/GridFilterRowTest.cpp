@@ -22,13 +22,13 @@ struct TFilterFixture : TGridFixture {
         Col("COD")->DataType = 1;
         Col("PRET")->DataType = 1;
         Col("D")->DataType = 2;
-        Grid.UseFilter = true;
+        Grid.FilterRow().UseFilter = true;
         Row.resize(420, 24);
         Row.show();
-        Grid.SetFilterGrid(&Row);
-        Grid.InitFilter();
+        Grid.FilterRow().SetFilterGrid(&Row);
+        Grid.FilterRow().InitFilter();
     }
-    int Cell(const char* field) const { return Grid.FilterCellOf(Col(field)->Index()); }
+    int Cell(const char* field) const { return Grid.FilterRow().FilterCellOf(Col(field)->Index()); }
     void SetCell(const char* field, const QString& text) { Row.SetCells(Cell(field), 0, text); }
     // Types into a column's cell through the row's editor.
     QString TypeInto(const char* field, const QString& text)
@@ -62,16 +62,16 @@ TEST(GridFilterRow, OneCellPerVisibleColumn)
     TFilterFixture f;
     EXPECT_EQ(f.Row.ColCount(), 5);
     f.Col("PRET")->SetVisible(false);
-    f.Grid.ResizeFilterColumns();
+    f.Grid.FilterRow().ResizeFilterColumns();
     // A hidden column has no cell: D follows DEN.
     EXPECT_EQ(f.Row.ColCount(), 4);
     EXPECT_EQ(f.Cell("DEN"), 2);
     EXPECT_EQ(f.Cell("D"), 3);
     EXPECT_EQ(f.Cell("PRET"), -1);
-    EXPECT_EQ(f.Grid.FilterCellColumn(3), f.Col("D")->Index());
-    EXPECT_EQ(f.Grid.FilterCellColumn(0), -1);
+    EXPECT_EQ(f.Grid.FilterRow().FilterCellColumn(3), f.Col("D")->Index());
+    EXPECT_EQ(f.Grid.FilterRow().FilterCellColumn(0), -1);
     EXPECT_EQ(f.Row.ColWidths(3), f.Col("D")->Width());
-    f.Grid.SetColFilterValue(QStringLiteral("d"), QStringLiteral("3.2024"));
+    f.Grid.FilterRow().SetColFilterValue(QStringLiteral("d"), QStringLiteral("3.2024"));
     EXPECT_EQ(f.Row.Cells(3, 0), QStringLiteral("3.2024"));
 }
 
@@ -79,19 +79,19 @@ TEST(GridFilterRow, EnterFiltersTheGridsDatasetAndCancelShowsAll)
 {
     TFilterFixture f;
     QString where;
-    f.Grid.OnCreateFiltered = [&](const QString& w) { where = w; };
+    f.Grid.FilterRow().OnCreateFiltered = [&](const QString& w) { where = w; };
     EXPECT_EQ(f.TypeInto("DEN", QStringLiteral("=articol 3;=articol 12")), QStringLiteral("=ARTICOL 3;=ARTICOL 12"));
     f.Enter();
     EXPECT_EQ(f.Shown(), (QList<qint64>{30, 120}));
     EXPECT_TRUE(where.contains(QLatin1String("'ARTICOL 12'"))) << where.toStdString();
-    EXPECT_TRUE(f.Grid.IsFieldInFilterList(QStringLiteral("den")));
-    EXPECT_FALSE(f.Grid.IsFieldInFilterList(QStringLiteral("COD")));
+    EXPECT_TRUE(f.Grid.FilterRow().IsFieldInFilterList(QStringLiteral("den")));
+    EXPECT_FALSE(f.Grid.FilterRow().IsFieldInFilterList(QStringLiteral("COD")));
     // Columns are joined by "and".
     f.SetCell("COD", QStringLiteral(">=100"));
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().DoFiltrate();
     EXPECT_EQ(f.Shown(), (QList<qint64>{120}));
-    f.Grid.CalcelAllFilters();
-    EXPECT_FALSE(f.Grid.HasFilterList());
+    f.Grid.FilterRow().CalcelAllFilters();
+    EXPECT_FALSE(f.Grid.FilterRow().HasFilterList());
     EXPECT_EQ(f.Shown().size(), 20);
     EXPECT_TRUE(f.Row.Cells(f.Cell("DEN"), 0).isEmpty());
     EXPECT_TRUE(where.isEmpty());
@@ -101,16 +101,16 @@ TEST(GridFilterRow, ATermThatDoesNotReadChangesNothing)
 {
     TFilterFixture f;
     f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().DoFiltrate();
     const QList<qint64> shown = f.Shown();
     ASSERT_EQ(shown.size(), 11);
     bool created = false;
-    f.Grid.OnCreateFiltered = [&](const QString&) { created = true; };
+    f.Grid.FilterRow().OnCreateFiltered = [&](const QString&) { created = true; };
     for (const char* bad : {"abc", "10/5"}) {
         f.SetCell("PRET", QString::fromLatin1(bad));
-        f.Grid.DoFiltrate();
+        f.Grid.FilterRow().DoFiltrate();
         EXPECT_EQ(f.Shown(), shown) << bad;
-        EXPECT_TRUE(f.Grid.IsFieldInFilterList(QStringLiteral("DEN")));
+        EXPECT_TRUE(f.Grid.FilterRow().IsFieldInFilterList(QStringLiteral("DEN")));
         EXPECT_FALSE(created);
     }
 }
@@ -121,20 +121,20 @@ TEST(GridFilterRow, ComposeJoinsColumnsAndWritesTheCaption)
     IsPostgreSQL = true;
     f.SetCell("COD", QStringLiteral("=10"));
     f.SetCell("DEN", QStringLiteral(";o'b"));
-    const QString where = f.Grid.ComposeFilter(false);
+    const QString where = f.Grid.FilterRow().ComposeFilter(false);
     // "or" for a cell that starts with ";", no blanks around the word; the
     // quote is doubled inside its literal.
     EXPECT_EQ(where,
               QStringLiteral(
                   "(COD is not null and (COD=10))or(DEN is not null and (UPPER(DEN::text) like '%O''B%' escape '!'))"));
-    EXPECT_TRUE(f.Grid.FilterCaption.contains(QLatin1String(" sau "))) << f.Grid.FilterCaption.toStdString();
+    EXPECT_TRUE(f.Grid.FilterRow().FilterCaption.contains(QLatin1String(" sau "))) << f.Grid.FilterRow().FilterCaption.toStdString();
     // A column that takes no filter has its cell blanked.
     f.Col("COD")->IsFiltered = false;
-    f.Grid.ComposeFilter(false);
+    f.Grid.FilterRow().ComposeFilter(false);
     EXPECT_TRUE(f.Row.Cells(f.Cell("COD"), 0).isEmpty());
     // Locally, as on the server, the cell starting with ";" still filters:
     // it only joins its column by "or".
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().DoFiltrate();
     EXPECT_EQ(f.Shown().size(), 0);
 }
 
@@ -146,14 +146,14 @@ TEST(GridFilterRow, TheDatasetsOwnRecordFilterStays)
     f.Table->SetFiltered(true);
     ASSERT_EQ(f.Shown().size(), 10);
     f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().DoFiltrate();
     EXPECT_EQ(f.Shown(), (QList<qint64>{10, 100}));
-    f.Grid.CalcelAllFilters();
+    f.Grid.FilterRow().CalcelAllFilters();
     EXPECT_EQ(f.Shown().size(), 10);
     // A grid that leaves the dataset takes its own filter with it.
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().DoFiltrate();
     f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().DoFiltrate();
     f.Grid.SetDataSource(nullptr);
     EXPECT_EQ(f.Shown().size(), 10);
 }
@@ -163,19 +163,19 @@ TEST(GridFilterRow, ServerFilteringLeavesTheDatasetAlone)
     TFilterFixture f;
     f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
     QString where = QStringLiteral("-");
-    f.Grid.OnCreateFiltered = [&](const QString& w) { where = w; };
-    f.Grid.OnDoFiltrare = [](bool& sql) { sql = true; };
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().OnCreateFiltered = [&](const QString& w) { where = w; };
+    f.Grid.FilterRow().OnDoFiltrare = [](bool& sql) { sql = true; };
+    f.Grid.FilterRow().DoFiltrate();
     EXPECT_EQ(f.Shown().size(), 20);
     EXPECT_FALSE(f.Table->Filtered());
     EXPECT_TRUE(where.isEmpty());
     // An empty dataset is never filtered locally.
-    f.Grid.OnDoFiltrare = nullptr;
+    f.Grid.FilterRow().OnDoFiltrare = nullptr;
     f.Table->EmptyDataSet();
     where = QStringLiteral("-");
-    f.Grid.DoFiltrate();
+    f.Grid.FilterRow().DoFiltrate();
     EXPECT_TRUE(where.isEmpty());
-    EXPECT_FALSE(f.Grid.HasFilterList());
+    EXPECT_FALSE(f.Grid.FilterRow().HasFilterList());
 }
 
 TEST(GridFilterRow, KeysACellTakes)
@@ -192,7 +192,7 @@ TEST(GridFilterRow, KeysACellTakes)
     EXPECT_EQ(f.TypeInto("COD", QStringLiteral("12")), QString());
     // With OnApplyLocalFilter, Enter leaves filtering to it.
     int applied = 0;
-    f.Grid.OnApplyLocalFilter = [&](QObject*) { ++applied; };
+    f.Grid.FilterRow().OnApplyLocalFilter = [&](QObject*) { ++applied; };
     f.TypeInto("DEN", QStringLiteral("ARTICOL 2"));
     f.Enter();
     EXPECT_EQ(applied, 1);
@@ -240,7 +240,7 @@ TEST(GridFilterRow, TheRowLinesUpAgainAfterTheGridMoved)
     grid->SetDataSource(&source);
     auto* row = new TTavrStringGrid(&form);
     row->setGeometry(10, 8, 420, 20);
-    grid->SetFilterGrid(row);
+    grid->FilterRow().SetFilterGrid(row);
     form.show();
     QApplication::processEvents();
     const int before = row->ColWidths(0);

@@ -196,12 +196,12 @@ TEST_F(GridFilterServerTest, TheRowsColumnsJoinAsTheServersConditionJoinsThem)
     TTavrStringGrid row;
     TTavrDBGrid grid;
     grid.SetDataSource(&source);
-    grid.UseFilter = true;
-    grid.SetFilterGrid(&row);
+    grid.FilterRow().UseFilter = true;
+    grid.FilterRow().SetFilterGrid(&row);
     grid.GetColumnByFieldName(QStringLiteral("cant"))->DataType = 1;
     grid.GetColumnByFieldName(QStringLiteral("data"))->DataType = 2;
-    grid.ResizeFilterColumns();
-    auto cell = [&](const char* field) { return grid.FilterCellOf(grid.GetColumnByFieldName(QString::fromLatin1(field))->Index()); };
+    grid.FilterRow().ResizeFilterColumns();
+    auto cell = [&](const char* field) { return grid.FilterRow().FilterCellOf(grid.GetColumnByFieldName(QString::fromLatin1(field))->Index()); };
     struct TRow {
         const char *Den, *Cant, *Data;
     };
@@ -218,8 +218,8 @@ TEST_F(GridFilterServerTest, TheRowsColumnsJoinAsTheServersConditionJoinsThem)
         row.SetCells(cell("den"), 0, QString::fromUtf8(r.Den));
         row.SetCells(cell("cant"), 0, QString::fromUtf8(r.Cant));
         row.SetCells(cell("data"), 0, QString::fromUtf8(r.Data));
-        const QString where = grid.ComposeFilter(false);
-        grid.DoFiltrate();
+        const QString where = grid.FilterRow().ComposeFilter(false);
+        grid.FilterRow().DoFiltrate();
         QStringList kept;
         for (Local.First(); !Local.Eof(); Local.Next())
             kept << Local.FieldByName(QStringLiteral("cod"))->AsString();

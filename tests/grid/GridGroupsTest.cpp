@@ -15,7 +15,7 @@ struct TGroupsFixture : TGridFixture {
         f().Col("PRET")->DynamicWidth = true;
         f().Col("D")->IsSecondary = true;
         Grid.InitForLoaded();
-        Grid.ResetVisibleColls();
+        Grid.Groups().ResetVisibleColls();
     }
     TGridFixture& f() { return *this; }
 };
@@ -35,7 +35,7 @@ TEST(GridGroups, FreeWidthIsSpreadWithHalvesToEven)
         TGroupsFixture f;
         f.Col("DEN")->SetWidth(60);
         f.Col("PRET")->SetWidth(70);
-        f.Grid.SpreadGroupWidth(c.free, 2);
+        f.Grid.Groups().SpreadGroupWidth(c.free, 2);
         EXPECT_EQ(f.Col("DEN")->Width(), c.den) << c.free;
         EXPECT_EQ(f.Col("PRET")->Width(), c.pret) << c.free;
     }
@@ -48,9 +48,9 @@ TEST(GridGroups, ExpandToGridWidthShrinksDownToTwenty)
     f.Col("COD")->SetWidth(14);
     f.Col("DEN")->SetWidth(22);
     f.Col("PRET")->SetWidth(100);
-    const int line = f.Grid.ColLineWidth();
-    f.Grid.resize(f.Grid.FixDim() + (14 + line) + (22 + line) + (100 + line) - 30, f.Grid.height());
-    f.Grid.ExpandToGridWidth();
+    const int line = f.Grid.Groups().ColLineWidth();
+    f.Grid.resize(f.Grid.Groups().FixDim() + (14 + line) + (22 + line) + (100 + line) - 30, f.Grid.height());
+    f.Grid.Groups().ExpandToGridWidth();
     // Per -15: 22 cannot shrink by 15, 100 becomes 85; one pixel each, then
     // the last column takes the remaining -13.
     EXPECT_EQ(f.Col("DEN")->Width(), 21);
@@ -60,19 +60,19 @@ TEST(GridGroups, ExpandToGridWidthShrinksDownToTwenty)
 TEST(GridGroups, TheSelectorCyclesTheGroups)
 {
     TGroupsFixture f;
-    EXPECT_EQ(f.Grid.SeparatorMode, smsPrincipale);
-    EXPECT_EQ(f.Grid.SeparatorColumn(), 0);
+    EXPECT_EQ(f.Grid.Groups().SeparatorMode, smsPrincipale);
+    EXPECT_EQ(f.Grid.Groups().SeparatorColumn(), 0);
     EXPECT_EQ(f.Col("COD")->Width(), 14);
     EXPECT_FALSE(f.Col("D")->Visible());
-    EXPECT_EQ(f.Grid.SeparatorHint(), "Coloane#SECUNDARE#<F3>");
+    EXPECT_EQ(f.Grid.Groups().SeparatorHint(), "Coloane#SECUNDARE#<F3>");
     f.Key(Qt::Key_F3);
-    EXPECT_EQ(f.Grid.SeparatorMode, smsSecundare);
+    EXPECT_EQ(f.Grid.Groups().SeparatorMode, smsSecundare);
     EXPECT_TRUE(f.Col("D")->Visible());
     EXPECT_FALSE(f.Col("DEN")->Visible());
-    EXPECT_EQ(f.Grid.SeparatorHint(), "Coloane#PRINCIPALE#<F3>");
+    EXPECT_EQ(f.Grid.Groups().SeparatorHint(), "Coloane#PRINCIPALE#<F3>");
     // The selector's title is the switch as well.
     f.Click(f.Title(0));
-    EXPECT_EQ(f.Grid.SeparatorMode, smsPrincipale);
+    EXPECT_EQ(f.Grid.Groups().SeparatorMode, smsPrincipale);
     EXPECT_TRUE(f.Col("DEN")->Visible());
     EXPECT_FALSE(f.Col("D")->Visible());
 }
@@ -84,23 +84,23 @@ TEST(GridGroups, OnlySecondaryColumnsKeepShowingThem)
     for (const char* name : {"DEN", "PRET", "D"})
         f.Col(name)->IsSecondary = true;
     f.Grid.InitForLoaded();
-    f.Grid.ResetVisibleColls();
-    EXPECT_EQ(f.Grid.SeparatorMode, smsSecundare);
+    f.Grid.Groups().ResetVisibleColls();
+    EXPECT_EQ(f.Grid.Groups().SeparatorMode, smsSecundare);
     f.Key(Qt::Key_F3);
-    EXPECT_EQ(f.Grid.SeparatorMode, smsSecundare);
+    EXPECT_EQ(f.Grid.Groups().SeparatorMode, smsSecundare);
     EXPECT_TRUE(f.Col("DEN")->Visible());
 }
 
 TEST(GridGroups, HideAndShowAColumnForGood)
 {
     TGridFixture f;
-    f.Grid.AscundeColoana(QStringLiteral("NICIUNA"));
+    f.Grid.Groups().AscundeColoana(QStringLiteral("NICIUNA"));
     for (int i = 0; i < f.Grid.Columns().Count(); ++i)
         EXPECT_TRUE(f.Grid.Column(i)->Visible());
-    f.Grid.AscundeColoana(QStringLiteral("pret"));
+    f.Grid.Groups().AscundeColoana(QStringLiteral("pret"));
     EXPECT_FALSE(f.Col("PRET")->Visible());
     EXPECT_FALSE(f.Col("PRET")->CanSelect());
-    f.Grid.ArataColoana(QStringLiteral("PRET"));
+    f.Grid.Groups().ArataColoana(QStringLiteral("PRET"));
     EXPECT_TRUE(f.Col("PRET")->Visible() && f.Col("PRET")->OldVisible && f.Col("PRET")->CanSelect());
 }
 

@@ -39,11 +39,11 @@ struct TOpsFixture : TGridFixture {
         Col("COD")->SetVisible(false);
         for (int i = 0; i < Grid.Columns().Count(); ++i)
             Grid.Column(i)->Sortable = true;
-        Grid.UseFilter = true;
+        Grid.FilterRow().UseFilter = true;
         Row.resize(420, 24);
         Row.show();
-        Grid.SetFilterGrid(&Row);
-        Grid.InitFilter();
+        Grid.FilterRow().SetFilterGrid(&Row);
+        Grid.FilterRow().InitFilter();
     }
     int Shown()
     {
@@ -60,21 +60,21 @@ struct TOpsFixture : TGridFixture {
 TEST(GridOperations, SetFilterByFieldNameFillsTheCellOfTheVisibleColumn)
 {
     TOpsFixture f;
-    f.Row.SetCells(f.Grid.FilterCellOf(f.Col("D")->Index()), 0, QStringLiteral("2024"));
+    f.Row.SetCells(f.Grid.FilterRow().FilterCellOf(f.Col("D")->Index()), 0, QStringLiteral("2024"));
     // DEN is the first visible column: its cell is the first, not its index's.
-    f.Grid.SetFilterByFieldName(QStringLiteral("den"), QStringLiteral("ARTICOL 1"), true);
-    EXPECT_EQ(f.Row.Cells(f.Grid.GFilterStartCol() + 1, 0), QStringLiteral("ARTICOL 1"));
-    EXPECT_EQ(f.Row.Cells(f.Grid.FilterCellOf(f.Col("D")->Index()), 0), QStringLiteral("2024"));
+    f.Grid.FilterRow().SetFilterByFieldName(QStringLiteral("den"), QStringLiteral("ARTICOL 1"), true);
+    EXPECT_EQ(f.Row.Cells(f.Grid.FilterRow().GFilterStartCol() + 1, 0), QStringLiteral("ARTICOL 1"));
+    EXPECT_EQ(f.Row.Cells(f.Grid.FilterRow().FilterCellOf(f.Col("D")->Index()), 0), QStringLiteral("2024"));
     EXPECT_EQ(f.Shown(), 20) << "no action: nothing filtered yet";
     // With the action the other cells are cleared and the row applied.
-    f.Grid.SetFilterByFieldName(QStringLiteral("PRET"), QStringLiteral(">=15"), false);
-    EXPECT_TRUE(f.Row.Cells(f.Grid.GFilterStartCol() + 1, 0).isEmpty());
+    f.Grid.FilterRow().SetFilterByFieldName(QStringLiteral("PRET"), QStringLiteral(">=15"), false);
+    EXPECT_TRUE(f.Row.Cells(f.Grid.FilterRow().GFilterStartCol() + 1, 0).isEmpty());
     EXPECT_EQ(f.Shown(), 11);
     // A hidden column, an unknown field or a column that takes no filter
     // change nothing but the cleared cells: the row is not applied.
     for (const char* field : {"COD", "NOPE", "DEN"}) {
         f.Col("DEN")->IsFiltered = QLatin1String(field) != QLatin1String("DEN");
-        f.Grid.SetFilterByFieldName(QString::fromLatin1(field), QStringLiteral("1"), false);
+        f.Grid.FilterRow().SetFilterByFieldName(QString::fromLatin1(field), QStringLiteral("1"), false);
         for (int c = 0; c < f.Row.ColCount(); ++c)
             EXPECT_TRUE(f.Row.Cells(c, 0).isEmpty()) << field << " " << c;
         EXPECT_EQ(f.Shown(), 11) << field;
@@ -86,10 +86,10 @@ TEST(GridOperations, TheColumnUnderTheFilterCellMovesFirstOrSorts)
     TOpsFixture f;
     // Without a filter row the first grid column stands for the cell.
     TGridFixture plain(Codes(2));
-    EXPECT_EQ(plain.Grid.GetColumnFromFilter(), 1);
+    EXPECT_EQ(plain.Grid.FilterRow().GetColumnFromFilter(), 1);
     // PRET is the second visible column (COD is hidden).
-    f.Row.SetCol(f.Grid.GFilterStartCol() + 2);
-    EXPECT_EQ(f.Grid.GetColumnFromFilter(), f.Grid.DataToRawColumn(f.Col("PRET")->Index()));
+    f.Row.SetCol(f.Grid.FilterRow().GFilterStartCol() + 2);
+    EXPECT_EQ(f.Grid.FilterRow().GetColumnFromFilter(), f.Grid.DataToRawColumn(f.Col("PRET")->Index()));
     // The on-screen keyboard's "sort from filter": one step past a title click.
     auto* sorting = dynamic_cast<ITavrSortFromFilter*>(static_cast<QWidget*>(&f.Grid));
     ASSERT_NE(sorting, nullptr);
@@ -98,14 +98,14 @@ TEST(GridOperations, TheColumnUnderTheFilterCellMovesFirstOrSorts)
     EXPECT_EQ(f.Col("PRET")->SortedWay(), 2);
     f.Grid.MakeSortColumnFromFilter();
     EXPECT_EQ(f.Col("PRET")->SortedWay(), 1);
-    f.Grid.MakeFirstColumnFromFilter();
+    f.Grid.FilterRow().MakeFirstColumnFromFilter();
     EXPECT_EQ(f.Grid.Column(0), f.Col("PRET"));
     f.Grid.MoveColumnTo(1, 3);
     EXPECT_EQ(f.Grid.Column(2), f.Col("PRET"));
     EXPECT_EQ(f.Grid.GetCellRect(1, 1), f.Grid.CellRect(1, 1));
     // A column that does not sort is left alone, and so is the sorted one.
     f.Col("D")->Sortable = false;
-    f.Row.SetCol(f.Grid.FilterCellOf(f.Col("D")->Index()));
+    f.Row.SetCol(f.Grid.FilterRow().FilterCellOf(f.Col("D")->Index()));
     f.Grid.MakeSortColumnFromFilter();
     EXPECT_EQ(f.Grid.SortedColumn(), f.Col("PRET"));
     EXPECT_EQ(f.Col("PRET")->SortedWay(), 1);
@@ -126,8 +126,8 @@ TEST(GridOperations, CurrentColumnEditorCallbackAndTheFindDialogsExtraFields)
         QStringList extra = {QStringLiteral("X")};
         f.Grid.AddSuplimentare(extra);
         EXPECT_TRUE(extra.isEmpty());
-        EXPECT_EQ(f.Grid.BShowAll(), nullptr);
-        EXPECT_EQ(f.Grid.BShowFiltered(), nullptr);
+        EXPECT_EQ(f.Grid.FilterRow().BShowAll(), nullptr);
+        EXPECT_EQ(f.Grid.FilterRow().BShowFiltered(), nullptr);
         EXPECT_TRUE(told.empty());
     }
     EXPECT_EQ(told, std::vector<TColumnEditorMsg>{cemFree});
@@ -264,10 +264,10 @@ TEST(GridOperations, UpOnTheFirstRecordGoesToTheFilterRow)
     auto* grid = new TTavrDBGrid(&form);
     grid->setGeometry(0, 26, 420, 260);
     grid->SetDataSource(&source);
-    grid->UseFilter = true;
-    grid->SetFilterGrid(row);
+    grid->FilterRow().UseFilter = true;
+    grid->FilterRow().SetFilterGrid(row);
     form.show();
-    grid->InitFilter();
+    grid->FilterRow().InitFilter();
     auto up = [&] {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
         QApplication::sendEvent(grid, &e);
@@ -383,10 +383,10 @@ TEST(GridOperations, TheSearchGridFollowsItsFrozenColumnsItsMovesEditsAndRefresh
     // A refresh applies the filter row again to the rows it reads.
     TTavrStringGrid row;
     row.resize(400, 24);
-    grid.UseFilter = true;
-    grid.SetFilterGrid(&row);
-    grid.InitFilter();
-    row.SetCells(grid.FilterCellOf(grid.Columns()[1]->Index()), 0, QStringLiteral("A"));
+    grid.FilterRow().UseFilter = true;
+    grid.FilterRow().SetFilterGrid(&row);
+    grid.FilterRow().InitFilter();
+    row.SetCells(grid.FilterRow().FilterCellOf(grid.Columns()[1]->Index()), 0, QStringLiteral("A"));
     grid.RefreshRecords();
     int shown = 0;
     for (table.First(); !table.Eof(); table.Next())

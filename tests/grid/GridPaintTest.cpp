@@ -1,4 +1,5 @@
 #include "GridTestSupport.h"
+#include "framework/grid/TavrColorare.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -402,7 +403,7 @@ TEST(GridPaint, Screenshots)
         f.Col("D")->IsSecondary = true;
         f.Col("PRET")->DynamicWidth = true;
         f.Grid.InitForLoaded();
-        f.Grid.ResetVisibleColls();
+        f.Grid.Groups().ResetVisibleColls();
         // A colouring rule on the price cells.
         TTavrColorareRegula* rule = f.Grid.ColorRules()->Add();
         rule->Camp = QStringLiteral("PRET");

@@ -35,7 +35,7 @@ TEST(TavrDBGrid, ConstructorDefaults)
         {"marked colour", grid.SelColor == 10474072},
         {"zebra colour", grid.ZebraColor() == clBtnFace},
         {"prefix", grid.Prefix == "ZQE_DBGrid"},
-        {"no selector", grid.SeparatorColumn() == -1 && grid.SeparatorMode == smsNone},
+        {"no selector", grid.Groups().SeparatorColumn() == -1 && grid.Groups().SeparatorMode == smsNone},
         {"no search column", grid.SearchColumn() == -1 && grid.FindedColumn() == -1},
         {"marking off", grid.MultiSelectField() == -1 && grid.MultiSelectColl() == nullptr},
         {"no cancel on exit", !(grid.Options() & dgCancelOnExit)},
@@ -382,32 +382,32 @@ TEST(GridMessage, LongTextsAndNotesShowNearThePointer)
     f.Col("DEN")->SetWidth(30);
     // A text wider than its column.
     f.Click(f.Cell(f.Col("DEN")->Index(), 2));
-    ASSERT_TRUE(f.Grid.MessageShown());
-    EXPECT_EQ(f.Grid.MessageText(), QStringLiteral("Articol 3"));
+    ASSERT_TRUE(f.Grid.Messages().Shown());
+    EXPECT_EQ(f.Grid.Messages().Text(), QStringLiteral("Articol 3"));
     // A click on the panel hides it.
     QWidget* panel = f.Grid.findChild<QWidget*>(QStringLiteral("WTXT"));
     ASSERT_NE(panel, nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &press);
-    EXPECT_FALSE(f.Grid.MessageShown());
+    EXPECT_FALSE(f.Grid.Messages().Shown());
     // A text that fits shows nothing.
     f.Click(f.Cell(f.Col("COD")->Index(), 1));
-    EXPECT_FALSE(f.Grid.MessageShown());
+    EXPECT_FALSE(f.Grid.Messages().Shown());
     // A note, from a click in the title's note zone, one line per "#".
     f.Col("PRET")->SetObservatii(QStringLiteral("Pret cu TVA#in lei"));
     const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("PRET")->Index()), 0);
     f.Click(QPoint(title.right() - 5, title.center().y()));
-    ASSERT_TRUE(f.Grid.MessageShown());
-    EXPECT_EQ(f.Grid.MessageText(), QStringLiteral("Pret cu TVA\nin lei"));
+    ASSERT_TRUE(f.Grid.Messages().Shown());
+    EXPECT_EQ(f.Grid.Messages().Text(), QStringLiteral("Pret cu TVA\nin lei"));
     // Leaving the grid hides it, unless the grid says otherwise.
-    f.Grid.SkipHideText = true;
+    f.Grid.Messages().SkipHideText = true;
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(&f.Grid, &out);
-    EXPECT_TRUE(f.Grid.MessageShown());
-    f.Grid.SkipHideText = false;
+    EXPECT_TRUE(f.Grid.Messages().Shown());
+    f.Grid.Messages().SkipHideText = false;
     QApplication::sendEvent(&f.Grid, &out);
-    EXPECT_FALSE(f.Grid.MessageShown());
+    EXPECT_FALSE(f.Grid.Messages().Shown());
 }
 
 TEST(GridTranslation, TitlesTitleControlsAndPickListsAreTranslated)

@@ -1,0 +1,68 @@
+#pragma once
+// The state of TTavrDBCustomGrid behind its private implementation pointer;
+// only the grid's own source files include it.
+#include "framework/grid/TavrColorare.h"
+#include "framework/grid/TavrDBGrid.h"
+
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPixmap>
+#include <QPointer>
+#include <memory>
+
+struct TTavrDBCustomGrid::TPrivate {
+    TColor FZebraColor = clBtnFace;
+    int FHeightFactor = 0;
+    bool FHasRefreshButton = true;
+    TRefreshButtonState FRefreshButtonState = rbsUp;
+    TDataSource* FStateDataSource = nullptr;
+    QPixmap FIndicators[5];
+    TColor FIndicatorInk = clNone;
+
+    // Sorting and type-ahead.
+    TTavrDBColumn* FSortedColumn = nullptr;
+    int FSearchColumn = -1;
+    QString FSearchText;
+    bool FSearchMode = false;
+    int FFindedColumn = -1;
+
+    // Marked rows.
+    int FMultiSelectField = -1;
+    bool FMultiSelectFieldTested = false;
+    std::unique_ptr<QList<qint64>> FMultiSelectColl;
+
+    // The editor and the mouse.
+    bool FgoEditingExcluded = false;
+    bool FOriginalROSet = false;
+    bool FOriginalRO = false;
+    bool FBlockShowEditor = false;
+    QString FEditText_;
+    TTavrDBColumn* FLastMouseDownColumn = nullptr;
+    bool FLastMouseDownColumnIsObs = false;
+    int FPressedRow = -1;
+    int FLastMouseDownX = 0;
+    // Drag auto-scroll of a row-select grid.
+    bool FStartScrolling = false;
+    int FScrollTimer = 0;
+    QPoint FDragPos;
+    // A right click opened an object's record: no pop-up menu for it.
+    bool FSkipContextMenu = false;
+    int FFixedCols = 0;
+    QString FSiglaName;
+    QImage FBMPSiglaFirma;
+    TPaintInplaceEvent FOnPaintInplaceEdit;
+    // The tree picture being drawn.
+    QImage FTmpTreeIcon;
+    std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
+
+    // Configuration mode and the saved layout.
+    bool FConfigState = false;
+    bool FLayoutDeleted = false;
+    // The configuration button (a TTavrTouchButton beside the grid).
+    QPointer<QWidget> FBConfig;
+    QPointer<QMenu> FPopupConfig;
+    QPointer<QMenu> FOldPopup;
+    // The title controls' Active before configuration mode switched them off.
+    QList<QPair<QPointer<TTavrDBColumn>, bool>> FTitleCtrlsActive;
+};
