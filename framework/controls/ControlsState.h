@@ -49,7 +49,6 @@ struct TControlsState {
 
     // Services of the layers above.
     TAlphaKeysExecute AlphaKeysExecute;
-    std::function<void(QWidget* Control)> TranslateControl;
     // The find dialog over a tree (F4) and its repeated search (F5).
     std::function<void(QWidget* Tree, QWidget* Parent, const QString& Text)> FindTextExecuteTree;
     std::function<void(QWidget* Tree)> FindTreeNext;

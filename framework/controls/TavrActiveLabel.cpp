@@ -1,6 +1,7 @@
 #include "framework/controls/TavrActiveLabel.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
@@ -213,8 +214,8 @@ void TTavrActiveLabel::changeEvent(QEvent* event)
 
 void TTavrActiveLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton && CollectMode && ControlsState.TranslateControl) {
-        ControlsState.TranslateControl(this);
+    if (event->button() == Qt::RightButton && CollectMode && LookState.TitleBar.TranslateControl) {
+        LookState.TitleBar.TranslateControl(this);
         return;
     }
     QLabel::mousePressEvent(event);

@@ -3,6 +3,7 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/TavrFonts.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
@@ -104,9 +105,9 @@ QString TTavrAssocLabel::Caption(const QString& Hint) const { return FLabel ? FL
 
 bool CollectedOnRightClick(QWidget* Control, const QMouseEvent* Event)
 {
-    if (!CollectMode || Event->button() != Qt::RightButton || !ControlsState.TranslateControl)
+    if (!CollectMode || Event->button() != Qt::RightButton || !LookState.TitleBar.TranslateControl)
         return false;
-    ControlsState.TranslateControl(Control);
+    LookState.TitleBar.TranslateControl(Control);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/core/TavrColors.h"
+#include "framework/look/LookState.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/MdPainters.h"
 #include "framework/look/MdTokens.h"
@@ -509,9 +510,9 @@ void TTavrTabCtrl32::moveEvent(QMoveEvent* event)
 
 void TTavrTabCtrl32::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton && CollectMode && ControlsState.TranslateControl) {
+    if (event->button() == Qt::RightButton && CollectMode && LookState.TitleBar.TranslateControl) {
         if (QWidget* page = Page(FActive))
-            ControlsState.TranslateControl(page);
+            LookState.TitleBar.TranslateControl(page);
         return;
     }
     if (event->button() == Qt::LeftButton) {

@@ -35,7 +35,8 @@ elseif(CHECK STREQUAL "ProcessState")
     "right/Right.h: \"inline int Counter = 0\" is process-wide state outside a state struct"
     "right/Right.h: \"extern QString LastName\" is process-wide state outside a state struct"
     "right/Right.h: \"inline std::function<void(int)> Hook\" is process-wide state outside a state struct"
-    "field Other is in TBaseState and in TLeftState: one name, one value")
+    "field Other is in TBaseState and in TLeftState: one name, one value"
+    "field LeftValue is in TBaseState (Switches.LeftValue) and in TLeftState: one name, one value")
 elseif(CHECK STREQUAL "HookTable")
   set(expected
     "row LeftState.OnValue needs who calls, who installs and what happens when unset"

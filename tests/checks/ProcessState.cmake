@@ -3,7 +3,9 @@
 # header other than a "*State.h" (a reference into a state struct, a
 # constant or a function is fine), and one field name in two layer state
 # structs (a "struct T<Name>State" its header declares as
-# "extern T<Name>State <Name>State;"). LAYERS names the folders to look in.
+# "extern T<Name>State <Name>State;"), counting the fields of the structs
+# a state holds by value (CoreState.Switches: the fields of TCoreSwitches,
+# wherever the layers declare it). LAYERS names the folders to look in.
 #   cmake -DSOURCE_DIR=<project> -DLAYERS=<file> -P ProcessState.cmake
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${LAYERS} rows)
@@ -17,6 +19,12 @@ foreach(row ${rows})
   list(GET f 1 root)
   file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.h)
   foreach(rel ${headers})
+    # Where each struct is defined, for the structs a state holds.
+    file(STRINGS ${SOURCE_DIR}/${rel} defs REGEX "^struct T[A-Za-z0-9_]+ {")
+    foreach(def IN LISTS defs)
+      string(REGEX REPLACE "^struct (T[A-Za-z0-9_]+) {.*" "\\1" def "${def}")
+      set(struct_header_${def} ${rel})
+    endforeach()
     get_filename_component(name ${rel} NAME)
     if(name MATCHES "State\\.h$")
       list(APPEND state_headers ${rel})
@@ -48,19 +56,42 @@ foreach(row ${rows})
   endforeach()
 endforeach()
 
-# The fields of every layer state struct, by name.
+# The fields of every layer state struct, by name, with the fields of the
+# structs it holds (their path: "Switches.InteractiveMode").
 set(states)
 foreach(rel ${state_headers})
   read_state_fields(${SOURCE_DIR}/${rel})
 endforeach()
 foreach(state ${states})
+  set(paths ${fields_${state}})
   foreach(field ${fields_${state}})
-    if(DEFINED owner_${field} AND NOT owner_${field} STREQUAL state)
-      list(APPEND errors "field ${field} is in T${owner_${field}} and in T${state}: one name, one value")
-    else()
-      set(owner_${field} ${state})
-    endif()
+    set(type_of_${field} "${type_${state}_${field}}")
   endforeach()
+  while(paths)
+    list(POP_FRONT paths path)
+    string(REGEX REPLACE "^.*\\." "" field "${path}")
+    set(here "T${state}")
+    if(NOT path STREQUAL field)
+      set(here "T${state} (${path})")
+    endif()
+    if(DEFINED owner_${field} AND NOT owner_${field} STREQUAL state)
+      list(APPEND errors "field ${field} is in ${where_${field}} and in ${here}: one name, one value")
+    elseif(NOT DEFINED owner_${field})
+      set(owner_${field} ${state})
+      set(where_${field} "${here}")
+    endif()
+    set(type "${type_of_${path}}")
+    if(DEFINED struct_header_${type} AND NOT nested_${state}_${type})
+      # Each held struct once a state, so a struct holding itself ends.
+      set(nested_${state}_${type} TRUE)
+      read_struct_text(${SOURCE_DIR}/${struct_header_${type}} held_text)
+      read_struct_fields("${held_text}" "struct ${type}" held)
+      foreach(sub ${fields_held})
+        list(APPEND paths "${path}.${sub}")
+        set(type_of_${path}.${sub} "${type_held_${sub}}")
+      endforeach()
+    endif()
+  endwhile()
 endforeach()
 
 if(errors)
