@@ -41,6 +41,23 @@ const char* const kInfo =
     "[In multiselect, selecteaza obiecte: @6Ctrl+MouseMove@0 sau @6Shift+MouseClick@0] [NewObjects = @6Click a "
     "button+Click on form to drop!@0] [Arata invizibile: @6Buton [!]@0]";
 
+// The information text: "@6" starts the keys, shown bold, "@0" ends them.
+QString InfoMarkup(const QString& Text)
+{
+    QString html;
+    bool bold = false;
+    for (const QString& part : Text.split(QLatin1Char('@'))) {
+        if (part.isEmpty())
+            continue;
+        const bool keys = part.startsWith(QLatin1Char('6'));
+        if (keys != bold)
+            html += keys ? QStringLiteral("<b>") : QStringLiteral("</b>");
+        bold = keys;
+        html += part.mid(part[0].isDigit() ? 1 : 0).toHtmlEscaped();
+    }
+    return html + (bold ? QStringLiteral("</b>") : QString());
+}
+
 // The designed form's main dataset, when it is a framework table.
 TTavrDBTable* MainTable(TTavrDBEditForm* F)
 {
@@ -139,7 +156,7 @@ void TDesignForm::InitDesign(TTavrDBEditForm* F)
     setObjectName(F->objectName());
     SetCaption(QString());
     if (LabelInfo())
-        LabelInfo()->setText(QString::fromLatin1(kInfo));
+        LabelInfo()->setText(InfoMarkup(QString::fromLatin1(kInfo)));
     Tag = 0;
     resize(F->size());
     SetColor(F->Color());

@@ -313,8 +313,12 @@ void TDesignForm::SelectItems(QWidget* Parinte, int aL, int aT, int aW, int aH, 
     }
     const QRect band(aL, aT, aW, aH);
     int counted = 0, selected = 0;
-    for (QObject* child : Parinte->children()) {
-        auto* c = qobject_cast<QWidget*>(child);
+    // Showing grips adds children to Parinte: walk a copy.
+    QList<QPointer<QWidget>> children;
+    for (QObject* child : Parinte->children())
+        if (auto* w = qobject_cast<QWidget*>(child))
+            children.append(w);
+    for (const QPointer<QWidget>& c : children) {
         const int kind = DesignKindOf(c);
         if (!c || c->isWindow() || c == TitleBar() || kind == DesignMarkTag || kind == 0)
             continue;

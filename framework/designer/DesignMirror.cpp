@@ -195,6 +195,8 @@ void CopyExtras(int Kind, QWidget* S, QWidget* D)
         d->SetText(s->Caption());
         d->setReadOnly(true);
         d->setFrameShape(QFrame::NoFrame);
+        d->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        d->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         SetControlColor(d, ControlColor(s));
         d->SetIsBold(s->IsBold());
         break;

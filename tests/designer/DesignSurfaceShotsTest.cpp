@@ -1,0 +1,58 @@
+// What the operator sees of the design surface, in the three themes: one
+// control selected with its grips, several selected, a rubber band being
+// drawn, and the popup menu.
+#include "DesignSurfaceSupport.h"
+#include "look/LookTestSupport.h"
+
+#include "framework/look/LookStartup.h"
+#include "framework/look/TavrTheme.h"
+
+#include <QMenu>
+
+namespace {
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods)
+{
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+void Shot(QWidget* w, const QString& name)
+{
+    QApplication::processEvents();
+    const QString file = ArtifactFile(name);
+    ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
+}
+} // namespace
+
+TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
+{
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        const QString theme = ThemeModeName(mode).toLower();
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        QWidget* number = Mirror("ENumar");
+        Mouse(number, QEvent::MouseButtonPress, QPoint(60, 10), Qt::NoModifier);
+        Mouse(number, QEvent::MouseButtonRelease, QPoint(60, 10), Qt::NoModifier);
+        Shot(&s, QStringLiteral("designer_surface_single_%1.png").arg(theme));
+
+        for (const char* name : {"ENota", "LNumar"}) {
+            Mouse(Mirror(name), QEvent::MouseButtonPress, QPoint(20, 8), Qt::ShiftModifier);
+            Mouse(Mirror(name), QEvent::MouseButtonRelease, QPoint(20, 8), Qt::ShiftModifier);
+        }
+        EXPECT_EQ(s.Selection()->Selected().size(), 3);
+        Shot(&s, QStringLiteral("designer_surface_multi_%1.png").arg(theme));
+
+        QWidget* master = Mirror("PMaster");
+        Mouse(master, QEvent::MouseButtonPress, QPoint(60, 4), Qt::ControlModifier);
+        Mouse(master, QEvent::MouseMove, QPoint(260, 90), Qt::ControlModifier);
+        Shot(&s, QStringLiteral("designer_surface_band_%1.png").arg(theme));
+        Mouse(master, QEvent::MouseButtonRelease, QPoint(260, 90), Qt::ControlModifier);
+
+        s.PopupMenu1->popup(s.mapToGlobal(QPoint(200, 200)));
+        Shot(s.PopupMenu1, QStringLiteral("designer_surface_menu_%1.png").arg(theme));
+        s.PopupMenu1->hide();
+    }
+}
