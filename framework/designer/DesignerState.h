@@ -55,6 +55,10 @@ struct TDesignerState {
     // the surface works without one.
     std::function<std::unique_ptr<QWidget>(TDesignForm& Surface)> MakeDesignInspector;
 
+    // The alignment, text and select-and-reorder dialogs while one is open
+    // (EInputAlign.h, EditMemo.h, CSelAndMove.h).
+    QPointer<QWidget> InputAlignForm, EditMemoForm, SelAndMoveForm;
+
     // --- designed lookups (DesignCnst.h) ---
     // The host's click and come-back handlers of designed lookups; none in
     // this program.
