@@ -1,5 +1,6 @@
 #include "framework/designer/DesignerStartup.h"
 
+#include "framework/designer/DesignForm.h"
 #include "framework/designer/DesignTool.h"
 #include "framework/designer/TavrChoose.h"
 #include "framework/forms/FormsState.h"
@@ -7,6 +8,7 @@
 void InitDesignerUnit()
 {
     FormsState.MakeDesignTool = MakeDesignTool;
+    FormsState.ShowDesigner = [](TTavrDBEditForm& Form) { ShowDesignForm(&Form); };
     FormsState.ChooseLines = [](const QString& Caption, const QList<TChooseLine>& Lines,
                                 QWidget* AlignControl) -> std::optional<QStringList> {
         InitChoose(Caption);

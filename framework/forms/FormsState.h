@@ -103,6 +103,9 @@ struct TFormsState {
     // The designer's tool that applies stored designs (none: designs are
     // loaded but not applied).
     TDesignToolMaker MakeDesignTool;
+    // Runs the run-time designer over a data edit form (SwitchHideMode);
+    // unset: nothing happens.
+    std::function<void(TTavrDBEditForm& Form)> ShowDesigner;
     TCalculatorMaker CalculatorMaker;
     TWaitIndicatorState Wait;
     // The picture viewer shown (one at a time) and its JPEG scale index

@@ -71,6 +71,8 @@ public:
     // and gives the form back its built colour (written at the next close).
     void ResetColors();
     void MesajReload();
+    // Runs the run-time designer over this form.
+    void SwitchHideMode();
     // Loads the two design files into the design tables and applies them.
     void LoadDesign();
     // Applies DesignTbl to the form (TavrDesignApply.h).

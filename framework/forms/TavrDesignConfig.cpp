@@ -70,6 +70,12 @@ void TTavrDBEditForm::ResetColors()
     MesajReload();
 }
 
+void TTavrDBEditForm::SwitchHideMode()
+{
+    if (FormsState.ShowDesigner)
+        FormsState.ShowDesigner(*this);
+}
+
 void TTavrDBEditForm::MesajReload()
 {
     ShowFormsMessage(QStringLiteral("``##Reincarca macheta pentru a vedea modificarile!##"),

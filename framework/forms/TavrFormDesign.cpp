@@ -6,6 +6,7 @@
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormsReport.h"
+#include "framework/look/LookState.h"
 #include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
@@ -322,7 +323,10 @@ void LoadFormDesign(TTavrDBEditForm& Form)
         Form.SaveName.isEmpty() ? Form.SelfName + QStringLiteral("_") + QString::number(Form.Tag) : Form.SaveName;
     Form.DesignTblName = CompanyDesignFile(s);
     Form.DesignTblNameAll = GeneralDesignFile(s);
-    if (TestMode)
+    // Nothing is applied while the run-time designer is open: the forms it
+    // shows are its own.
+    const auto& designer = LookState.Designer.Running;
+    if (TestMode || (designer && designer()))
         return;
     if (ClassName(&Form) != QLatin1String("TECfgEditor")) {
         LoadDesignFile(Form.DesignTblNameAll, *Form.DesignTbl);

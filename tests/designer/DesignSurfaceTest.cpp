@@ -292,3 +292,33 @@ TEST_F(DesignSurfaceTest, AFormClosedWhileTheDesignerIsOpenEndsItQuietly)
     EXPECT_FALSE(DesignerActive);
     EXPECT_FALSE(QFileInfo::exists(GeneralFile()));
 }
+
+TEST_F(DesignSurfaceTest, TheFormsSwitchOpensTheDesignerOverIt)
+{
+    TForm f(Conn.get());
+    bool opened = false;
+    QTimer::singleShot(0, [&opened, &f] {
+        TDesignForm* s = DesignerState.RunningDesignForm;
+        opened = s && s->SourceFrm == &f.Form && s->isVisible();
+        if (s)
+            s->close();
+    });
+    f.Form.SwitchHideMode();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(DesignerState.RunningDesignForm, nullptr);
+}
+
+TEST_F(DesignSurfaceTest, AFormShownWhileTheDesignerIsOpenAppliesNoDesign)
+{
+    {
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        Mirror("ENota")->move(150, 40);
+        s.BSaveClick();
+    }
+    TForm f(Conn.get());
+    ASSERT_EQ(f.Note->pos(), QPoint(150, 40));
+    Open(f);
+    TForm other(Conn.get());
+    EXPECT_EQ(other.Note->pos(), QPoint(100, 40));
+}
