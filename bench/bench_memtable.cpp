@@ -184,7 +184,8 @@ double AppendOurs(double& bytesPerRecord, double& rawPerRecord)
 void MemTable_2_BuildIndex(benchmark::State& state)
 {
     TMemTable& t = FilledMemTable();
-    t.AddIndex("BYNAME", "NAME");
+    if (!t.IndexDefs().Find("BYNAME")) // once, also when the benchmark repeats
+        t.AddIndex("BYNAME", "NAME");
     for (auto _ : state) {
         state.PauseTiming();
         t.SetIndexName(QString());

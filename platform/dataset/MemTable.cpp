@@ -333,27 +333,56 @@ bool TMemTable::SortsBefore(quint32 a, quint32 b) const
     return c != 0 ? c < 0 : a < b;
 }
 
-// Orders a record against the leading index fields; prefix lets the last
-// text value match longer texts that begin with it.
-int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count) const
+namespace {
+// The leading count values of key (all with -1, at most one per sort key),
+// taken out of their QVariants once for comparing.
+template <typename SortKeys>
+std::vector<TStoreKey> ReadyKey(const TRecordStore& store, const SortKeys& sortKeys, const QVariantList& key, int count)
 {
-    const size_t n = std::min(size_t(count < 0 ? key.size() : count), FSortKeys.size());
+    const size_t n = std::min(size_t(count < 0 ? key.size() : count), sortKeys.size());
+    std::vector<TStoreKey> ready;
+    ready.reserve(n);
+    for (size_t k = 0; k < n; ++k)
+        ready.push_back(store.MakeKey(sortKeys[k].Column, key[qsizetype(k)]));
+    return ready;
+}
+
+// Orders a record against a ready key; prefix lets the last text value
+// match longer texts that begin with it.
+template <typename SortKeys>
+int CompareToReady(const TRecordStore& store, const SortKeys& sortKeys, quint32 record,
+                   const std::vector<TStoreKey>& key, bool prefix)
+{
+    const size_t n = key.size();
     for (size_t k = 0; k < n; ++k) {
-        const TSortKey& sortKey = FSortKeys[k];
-        const QVariant& value = key[qsizetype(k)];
-        int c = FStore->CompareKey(record, sortKey.Column, value, sortKey.CaseInsensitive, prefix && k == n - 1);
+        const auto& sortKey = sortKeys[k];
+        const TStoreKey& value = key[k];
+        int c = store.CompareKey(record, sortKey.Column, value, sortKey.CaseInsensitive, prefix && k == n - 1);
         if (c == 0)
             continue;
-        if (sortKey.NullsLast && (FStore->IsNull(record, sortKey.Column) || !value.isValid()))
+        if (sortKey.NullsLast && (store.IsNull(record, sortKey.Column) || value.Invalid))
             c = -c;
         return sortKey.Descending ? -c : c;
     }
     return 0;
 }
+} // namespace
+
+// Orders a record against the leading index fields; prefix lets the last
+// text value match longer texts that begin with it.
+int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count) const
+{
+    return CompareToReady(*FStore, FSortKeys, record, ReadyKey(*FStore, FSortKeys, key, count), prefix);
+}
 
 int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
 {
-    return int(FView.PartitionPoint([&](quint32 record) { return CompareToKey(record, key, prefix, count) < 0; }));
+    if (FView.empty())
+        return 0;
+    // The key leaves its QVariants once, not at every probe.
+    const std::vector<TStoreKey> ready = ReadyKey(*FStore, FSortKeys, key, count);
+    return int(FView.PartitionPoint(
+        [&](quint32 record) { return CompareToReady(*FStore, FSortKeys, record, ready, prefix) < 0; }));
 }
 
 // A sorted view and an unsorted one whose numbers grow are searched; any
@@ -597,9 +626,10 @@ int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& valu
         const bool text = IsTextFieldType(keys[0]->DataType());
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
             const bool prefix = text && options.testFlag(loPartialKey);
+            const std::vector<TStoreKey> first = ReadyKey(*FStore, FSortKeys, values, 1);
             for (int pos = LowerBound(values, prefix, 1); size_t(pos) < FView.size(); ++pos) {
                 const quint32 record = FView[size_t(pos)];
-                if (CompareToKey(record, values, prefix, 1) != 0)
+                if (CompareToReady(*FStore, FSortKeys, record, first, prefix) != 0)
                     break;
                 bool match = true;
                 for (int k = 1; k < keys.size() && match; ++k)

@@ -618,30 +618,91 @@ int TRecordStore::Compare(quint32 a, quint32 b, int column, bool caseInsensitive
     return CompareWords(column, GetWord(sa, column), GetWord(sb, column), caseInsensitive);
 }
 
-int TRecordStore::CompareKey(quint32 record, int column, const QVariant& key, bool caseInsensitive, bool prefix) const
+TStoreKey TRecordStore::MakeKey(int column, const QVariant& key) const
+{
+    TStoreKey k;
+    k.Value = key;
+    k.Invalid = !key.isValid();
+    k.Null = k.Invalid || key.isNull();
+    if (k.Null)
+        return k;
+    switch (Kind(column)) {
+    case vkText: {
+        k.Text = key.toString();
+        char16_t units = 0;
+        for (const QChar c : std::as_const(k.Text))
+            units |= c.unicode();
+        k.Ascii = units < 0x80;
+        break;
+    }
+    case vkBytes: k.Bytes = key.toByteArray(); break;
+    case vkFloat: k.Number = key.toDouble(); break;
+    case vkScaled:
+        k.ByNumber = key.typeId() == QMetaType::Double;
+        if (k.ByNumber)
+            k.Number = key.toDouble();
+        break;
+    default: break;
+    }
+    return k;
+}
+
+namespace {
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+// An ASCII text against an ASCII key, as QLatin1String::compare orders
+// them (case folding of ASCII is its lower case).
+int CompareAscii(const TStoredText& text, const QString& key, bool caseInsensitive, bool prefix)
+{
+    const char16_t* k = QStringView(key).utf16();
+    qsizetype n = text.Size;
+    if (prefix && n > key.size())
+        n = key.size();
+    const qsizetype common = std::min(n, key.size());
+    if (caseInsensitive) {
+        for (qsizetype i = 0; i < common; ++i) {
+            const char a = LowerAscii(text.Data[i]), b = LowerAscii(char(k[i]));
+            if (a != b)
+                return quint8(a) < quint8(b) ? -1 : 1;
+        }
+    } else {
+        for (qsizetype i = 0; i < common; ++i)
+            if (char16_t(quint8(text.Data[i])) != k[i])
+                return char16_t(quint8(text.Data[i])) < k[i] ? -1 : 1;
+    }
+    return Cmp(n, key.size());
+}
+} // namespace
+
+int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const
 {
     const quint8* slot = Slot(record);
     const bool nr = NullBit(slot, column);
-    const bool nk = !key.isValid() || key.isNull();
-    if (nr || nk)
-        return nr == nk ? 0 : (nr ? -1 : 1);
+    if (nr || key.Null)
+        return nr == key.Null ? 0 : (nr ? -1 : 1);
     const quint64 w = GetWord(slot, column);
     switch (Kind(column)) {
-    case vkText:
-        return CompareStoredText(TextAt(w), key.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive,
-                                 prefix);
+    case vkText: {
+        const TStoredText text = TextAt(w);
+        if (text.Ascii && key.Ascii)
+            return CompareAscii(text, key.Text, caseInsensitive, prefix);
+        return CompareStoredText(text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix);
+    }
     case vkBytes:
-        return CompareBytes(BytesViewAt(w), key.toByteArray());
+        return CompareBytes(BytesViewAt(w), key.Bytes);
     case vkFloat:
-        return Cmp(WordToDouble(w), key.toDouble());
+        return Cmp(WordToDouble(w), key.Number);
     case vkScaled:
-        if (key.typeId() == QMetaType::Double)
-            return Cmp(double(qint64(w)) / double(Scale(column)), key.toDouble());
+        if (key.ByNumber)
+            return Cmp(double(qint64(w)) / double(Scale(column)), key.Number);
         [[fallthrough]];
     default: {
         // Keys arrive in the field's type, so the encoding of both agrees.
-        const quint64 k = EncodeScalar(column, key);
-        return Cmp(qint64(w), qint64(k));
+        if (!key.Encoded) {
+            key.Word = EncodeScalar(column, key.Value);
+            key.Encoded = true;
+        }
+        return Cmp(qint64(w), qint64(key.Word));
     }
     }
 }

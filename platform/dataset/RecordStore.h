@@ -54,6 +54,24 @@ int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensi
 // longer text it begins.
 int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix);
 
+// A key made ready for many comparisons with one column's values: the text
+// (and whether it is all ASCII), the number or the bytes taken out of the
+// QVariant once; the word of the other kinds is encoded at the first
+// comparison with a value that is not null, so a key the column cannot hold
+// fails there, as comparing the QVariant did.
+struct TStoreKey {
+    QVariant Value;
+    bool Null = true;
+    bool Invalid = true;
+    QString Text;
+    bool Ascii = false;
+    QByteArray Bytes;
+    double Number = 0;
+    bool ByNumber = false;
+    mutable bool Encoded = false;
+    mutable quint64 Word = 0;
+};
+
 class TRecordStore {
 public:
     // A record's slot while a reader fills it.
@@ -112,7 +130,8 @@ public:
     int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
     // Orders a record against a key in the column's type (nulls first); with
     // prefix, a text equals every longer text it begins.
-    int CompareKey(quint32 record, int column, const QVariant& key, bool caseInsensitive, bool prefix) const;
+    TStoreKey MakeKey(int column, const QVariant& key) const;
+    int CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const;
 
     // Sorts records on one column, keeping the given order among equals;
     // the values are pulled out once so the sort does not chase them.

@@ -426,7 +426,10 @@ TEST(MemTable, TextsOrderAndMatchAsTheirStringsCompare)
         "", "a", "A", "ab", "Ab", "b", "Z", "zz", "mara", "Mara", "mară", "Mară", "măr", "MĂR", "șir", "Șir", "sir",
         "ţara", "ț", "é", "É", "e\u0301", "€", "\uE000x", "\uFFFD", "\uFF21", "\uFF41",
         QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("a\xF0\x9F\x98\x80"), "a\uFFFD", "a\uE000",
-        QString::fromUtf8("\xF0\x90\x90\x80"), QString::fromUtf8("\xF0\x90\x90\xA8"), "~", "\x7F", "\u0100"};
+        QString::fromUtf8("\xF0\x90\x90\x80"), QString::fromUtf8("\xF0\x90\x90\xA8"), "~", "\x7F", "\u0100",
+        // Between Z and a: ignoring case folds to small letters, so these
+        // come before the letters then, and after the capitals otherwise.
+        "_", "[x", "`", "a_", "A[", "Ab_", "AB`"};
     struct TCase {
         const char* order;
         Qt::CaseSensitivity cs;
