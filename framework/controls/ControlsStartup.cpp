@@ -3,6 +3,8 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/SmartComp.h"
 #include "framework/controls/TavrAccelPanel.h"
+#include "framework/controls/TavrActiveEdit.h"
+#include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/controls/TavrCalcExpression.h"
 #include "framework/controls/TavrListDlg.h"
@@ -54,6 +56,19 @@ void InitControlsUnit()
     ControlsState.AlphaKeysExecute = &TFrmAlphaKeys::Execute;
     AccelPanelExecuteHook = &TTavrAccelPanelFrm::Execute;
     ShowListDlgHook = ChooseInListDlg;
+    CoreState.MakeInputLabel = [](QWidget* Parent) -> QLabel* { return new TTavrActiveLabel(Parent); };
+    CoreState.MakeInputEdit = [](QWidget* Parent, QLabel* Label, TColor LabelColor) -> QLineEdit* {
+        auto* edit = new TTavrActiveEdit(Parent);
+        auto* label = qobject_cast<TTavrActiveLabel*>(Label);
+        if (LabelColor == clNone) {
+            if (label)
+                label->SetFocusControl(edit);
+        } else {
+            edit->SetAssocLabel(label);
+            edit->SetLabelColor(LabelColor);
+        }
+        return edit;
+    };
     qAddPostRoutine(&DoneControlsUnit);
 }
 

@@ -24,6 +24,8 @@
 #include <memory>
 
 class QFileDialog;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QPoint;
 class QPushButton;
@@ -169,6 +171,15 @@ struct TCoreState {
     // frame; the window lays it out (unset: nullptr, the system frame stays).
     std::function<void(QWidget* Window, QWidget* Strip)> MoveByStrip;
     std::function<QWidget*(QWidget* Window)> MakeTitleBar;
+    // The input boxes' parts (TavrInputBox.h). MakeDialogTitleBar: the
+    // drawn bar in the current module's design, laid out by the dialog
+    // (unset: a plain dark strip). MakeInputLabel and MakeInputEdit: the
+    // prompt and the edit as the framework's active label and edit, the
+    // edit tied to the label, whose colour LabelColor is while the edit has
+    // the focus (unset: a plain label and edit).
+    std::function<QWidget*(QWidget* Window, const QString& Caption)> MakeDialogTitleBar;
+    std::function<QLabel*(QWidget* Parent)> MakeInputLabel;
+    std::function<QLineEdit*(QWidget* Parent, QLabel* Label, TColor LabelColor)> MakeInputEdit;
 
     // Every value as before start-up; objects the state owns are freed,
     // the windows it holds closed.

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int TitleHeight = 30;
+constexpr int FadeHeight = 40;
 constexpr int ButtonWidth = 120;
 constexpr int ButtonHeight = 35;
 
@@ -61,13 +62,6 @@ QPushButton* Button(QWidget* parent, const QString& caption, TMsgDlgBtn kind)
     return b;
 }
 
-// Text in Fore that reads on the theme's colour of Back (a style sheet: the
-// panel's own style sheet would override a palette).
-void TextColour(QWidget* w, TColor fore, TColor back)
-{
-    w->setStyleSheet(QStringLiteral("color: %1;").arg(Css(ThemedTextColor(fore, ThemedColor(back)))));
-}
-
 // The panel of an input box: the prompt and, right of it, the edit.
 struct TInputPanel {
     std::unique_ptr<QWidget> Panel;
@@ -75,7 +69,9 @@ struct TInputPanel {
     QLineEdit* Edit = nullptr;
 };
 
-TInputPanel MakePanel(const QString& Prompt, int EditTopOffset, int EditWidth, int EditHeight)
+// LabelColor: the prompt's colour while the edit has the focus (the text
+// box); clNone: the prompt only gives the edit the focus (the number box).
+TInputPanel MakePanel(const QString& Prompt, int EditTopOffset, int EditWidth, int EditHeight, TColor LabelColor)
 {
     TInputPanel r;
     r.Panel = std::make_unique<QWidget>();
@@ -84,12 +80,24 @@ TInputPanel MakePanel(const QString& Prompt, int EditTopOffset, int EditWidth, i
     bold.setBold(true);
     r.Panel->setFont(bold);
     Paint(r.Panel.get(), Named("clPaper"));
-    r.Label = new QLabel(Prompt, r.Panel.get());
+    QWidget* parent = r.Panel.get();
+    r.Label = CoreState.MakeInputLabel ? CoreState.MakeInputLabel(parent) : new QLabel(parent);
     r.Label->setObjectName(QStringLiteral("MsgLabel"));
+    r.Label->setText(Prompt);
     r.Label->move(DlgMargin, DlgMargin);
     r.Label->adjustSize();
-    TextColour(r.Label, clBlack, Named("clGrid"));
-    r.Edit = new QLineEdit(r.Panel.get());
+    const TColor labelBack = ThemedColor(Named("clGrid"));
+    SetControlFontColor(r.Label, ThemedTextColor(clBlack, labelBack));
+    if (CoreState.MakeInputEdit) {
+        r.Edit = CoreState.MakeInputEdit(parent, r.Label, LabelColor);
+    } else {
+        r.Edit = new QLineEdit(parent);
+        r.Label->setBuddy(r.Edit);
+        // Without the active edit's focus colour, the prompt wears it throughout.
+        if (LabelColor != clNone)
+            SetControlFontColor(r.Label, ThemedTextColor(LabelColor, labelBack));
+    }
+    r.Edit->setObjectName(QStringLiteral("MsgEdit"));
     r.Edit->setFrame(false);
     const TColor editBack = ThemedColor(Named("clEdit"));
     r.Edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; lineedit-password-character: 42; }")
@@ -152,17 +160,26 @@ TMsgDialogForm* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int H
     font.setBold(true);
     form->setFont(font);
 
-    constexpr TColor titleBack = 0x002B2B2B;
-    auto* title = NamedPanel(form, QStringLiteral("TitleBar"), titleBack);
-    auto* caption = new QLabel(Caption, title);
-    caption->setObjectName(QStringLiteral("Caption"));
-    caption->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 15px;").arg(Css(ThemedTextColor(clWhite, ThemedColor(titleBack)))));
-    caption->move(10, 6);
-    caption->adjustSize();
+    QWidget* title = CoreState.MakeDialogTitleBar ? CoreState.MakeDialogTitleBar(form, Caption) : nullptr;
+    if (!title) {
+        constexpr TColor titleBack = 0x002B2B2B;
+        title = NamedPanel(form, QStringLiteral("TitleBar"), titleBack);
+        auto* caption = new QLabel(Caption, title);
+        caption->setObjectName(QStringLiteral("Caption"));
+        caption->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 15px;").arg(Css(ThemedTextColor(clWhite, ThemedColor(titleBack)))));
+        caption->move(10, 6);
+        caption->adjustSize();
+    }
 
     auto* bott = NamedPanel(form, QStringLiteral("BottPanel"), Named("clPaper"));
     auto* msg = NamedPanel(bott, QStringLiteral("Panel"), Named("cl3"));
+    // The message panel fades into the button bar below it.
+    auto* fade = new QWidget(msg);
+    fade->setObjectName(QStringLiteral("Fade"));
+    fade->setAttribute(Qt::WA_StyledBackground);
+    fade->setStyleSheet(QStringLiteral("#Fade { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); }")
+                            .arg(Css(ThemedColor(Named("cl3"))), Css(ThemedColor(Named("clPaper")))));
     auto* bar = NamedPanel(bott, QStringLiteral("BtnPanel"), Named("clPaper"));
     QPushButton* ok = Button(bar, MLCtrl32()->Text(QStringLiteral("mlOk")), mbOK);
     QPushButton* cancel = Button(bar, MLCtrl32()->Text(QStringLiteral("mlRenunt")), mbCancel);
@@ -184,8 +201,11 @@ TMsgDialogForm* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int H
     title->setGeometry(0, 0, formW, TitleHeight);
     bott->setGeometry(0, TitleHeight, formW, bodyH);
     msg->setGeometry(0, 0, formW, msgH);
-    // The button bar in the middle of the room below the message panel.
+    // The button bar in the middle of the room below the message panel,
+    // which reaches down to the bar.
     bar->move((formW - bar->width()) / 2, msgH + (bodyH - msgH - bar->height()) / 2);
+    msg->resize(formW, bar->y());
+    fade->setGeometry(0, msg->height() - FadeHeight, formW, FadeHeight);
 
     Panel->setParent(msg);
     Panel->setObjectName(QStringLiteral("InputPanel"));
@@ -202,10 +222,8 @@ TMsgDialogForm* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int H
 
 bool InputInteger(const QString& Caption, const QString& Prompt, qint64& Value, qint64 Min, qint64 Max)
 {
-    TInputPanel panel = MakePanel(Prompt, -3, 120, 0);
-    panel.Edit->setObjectName(QStringLiteral("MsgEdit"));
+    TInputPanel panel = MakePanel(Prompt, -3, 120, 0, clNone);
     panel.Edit->setText(QString::number(Value));
-    panel.Label->setBuddy(panel.Edit);
     TEditIntegerObj filter;
     panel.Edit->installEventFilter(&filter);
     QLineEdit* edit = panel.Edit;
@@ -241,14 +259,10 @@ bool AskInteger(const QString& Caption, const QString& Prompt, int& Value, int M
 
 bool AskText(const QString& Caption, const QString& Prompt, QString& Value, bool Password, bool Base64)
 {
-    TInputPanel panel = MakePanel(Prompt, -1, 200, 18);
-    panel.Edit->setObjectName(QStringLiteral("MsgEdit"));
+    TInputPanel panel = MakePanel(Prompt, -1, 200, 18, clRed);
     panel.Edit->setText(Base64 ? QString::fromUtf8(QByteArray::fromBase64(Value.toLatin1())) : Value);
-    TextColour(panel.Label, clRed, Named("clGrid"));
-    panel.Label->setBuddy(panel.Edit);
-    if (Password) {
+    if (Password)
         panel.Edit->setEchoMode(QLineEdit::Password);
-    }
     QLineEdit* edit = panel.Edit;
     std::unique_ptr<QDialog> form(BuildMsgDialogForm(Caption, panel.Panel.release(), 0));
     form->setWindowFlag(Qt::WindowStaysOnTopHint);

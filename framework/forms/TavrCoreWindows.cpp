@@ -1,8 +1,12 @@
 #include "framework/forms/TavrCoreWindows.h"
 
 #include "framework/core/CoreState.h"
+#include "framework/core/ScreenForms.h"
+#include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrTitleButtons.h"
 #include "framework/forms/TavrWindowMover.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/TavrDesign.h"
 #include "framework/look/TavrTitle.h"
 
 #include <QEvent>
@@ -116,8 +120,38 @@ QWidget* MakeCoreTitleBar(QWidget* Window)
     return bar;
 }
 
+QWidget* MakeDialogTitleBar(QWidget* Window, const QString& Caption)
+{
+    if (!Window)
+        return nullptr;
+    CreateDesignObjs();
+    const auto* main = qobject_cast<const TTavrMainWnd*>(MainForm());
+    const TDesignObj& design = *DesignObjs[size_t(main ? main->Kind() : mDate)];
+    auto* bar = new TTavrTitleBar(Window);
+    bar->setObjectName(QStringLiteral("TitleBar"));
+    bar->Tag = 2;
+    bar->SetIconStyle(TTavrTitleBar::isVert);
+    bar->SetCaption(Caption);
+    if (!design.VTitleFontName.isEmpty())
+        bar->FontName = design.VTitleFontName;
+    if (design.VTitleFontSIZE > 0)
+        bar->FontSize = design.VTitleFontSIZE;
+    bar->FontBold = design.VTitleFontBold == 1;
+    // Over a form of Tag 1234 (a white sheet) the bar is white too.
+    const auto* active = qobject_cast<const TTavrForm*>(ActiveForm());
+    const bool white = active && active->Tag == 1234;
+    bar->SetStartColor(white ? clWhite : design.ViewColor);
+    bar->SetEndColor(white ? clWhite : design.ViewColor);
+    bar->SetTitleColor(white ? clBlack : design.VTitleFontColor);
+    bar->FontColor = white ? clBlack : design.VTitleFontColor;
+    bar->AllowGrayed = false;
+    MoveWindowByStrip(Window, bar);
+    return bar;
+}
+
 void InstallCoreWindowHooks()
 {
+    CoreState.MakeDialogTitleBar = MakeDialogTitleBar;
     CoreState.MoveByStrip = MoveWindowByStrip;
     CoreState.MakeTitleBar = MakeCoreTitleBar;
 }

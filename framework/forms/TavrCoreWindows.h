@@ -4,6 +4,7 @@
 // (the window system's move where it offers one), and the drawn title bar
 // with its close button. Installed as the core's hooks at start-up.
 
+class QString;
 class QWidget;
 
 // Dragging Strip with the left button moves Window.
@@ -12,5 +13,8 @@ void MoveWindowByStrip(QWidget* Window, QWidget* Strip);
 // close button and moving; Window loses the system frame. The caller lays
 // the bar out (at the top of its window).
 QWidget* MakeCoreTitleBar(QWidget* Window);
-// Installs both as the core's hooks.
+// The input boxes' title bar: Caption in the font and colours of the
+// current module's design (white over a form of Tag 1234), moving Window.
+QWidget* MakeDialogTitleBar(QWidget* Window, const QString& Caption);
+// Installs the three as the core's hooks.
 void InstallCoreWindowHooks();

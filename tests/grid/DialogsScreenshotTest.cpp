@@ -1,11 +1,15 @@
 // The framework's small dialogs as a person sees them, in each theme: the
 // message balloon with its arrow, a toast, the text input box, the progress
 // window and the colour picker, side by side in one picture.
+#include "framework/controls/ControlsStartup.h"
+#include "framework/controls/ControlsState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrInputBox.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrTimeMessage.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrCoreWindows.h"
 #include "framework/grid/SelColor.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
@@ -73,13 +77,16 @@ TEST(DialogsScreenshot, BalloonToastInputBoxProgressAndColourPicker)
 {
     for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         SCOPED_TRACE(ThemeModeName(mode).toStdString());
-        TStateGuard state{CoreState, LookState};
+        TStateGuard state{CoreState, LookState, ControlsState, FormsState};
         TDialogTheme theme(mode);
         TempExeFolder exe;
         ImageSource = std::make_unique<TTavrImageSource>();
-        // As a program starts the look layer: the toast's look, the kind
-        // buttons and the theme colours of the core's dialogs.
+        // As a program starts the look layer (the toast's look, the kind
+        // buttons and the theme colours of the core's dialogs), the forms'
+        // title bars and the input controls.
         InitLookUnit();
+        InstallCoreWindowHooks();
+        InitControlsUnit();
         InteractiveMode = true;
         const QColor paper = ToQColor(ThemeColor(0x00E8E8E8, false));
 
