@@ -25,6 +25,7 @@
 class QAbstractButton;
 class TDataSet;
 class TDataSource;
+class TTavrDBSearchBaseForm;
 
 // Shows an error or information text to the user (the message dialog unless
 // replaced); Error chooses the error look.
@@ -72,6 +73,9 @@ struct TFormsGridServices {
     std::function<QString(const QWidget* Grid)> SaveName;
     // Empties the text typed to find a row.
     std::function<void(QWidget* Grid)> ClearSearchText;
+    // Points the search grid's tree and cell-drawing events at the search
+    // form's events of the same names.
+    std::function<void(QWidget* Grid, TTavrDBSearchBaseForm* Form)> ForwardEvents;
 };
 
 struct TFormsState {

@@ -7,6 +7,7 @@
 #include "framework/core/TavrPGActions.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrConnectionPool.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -112,6 +113,8 @@ void TTavrDBSearchBaseForm::Loaded()
         FBaseGrid = qobject_cast<TCustomDBGrid*>(c);
         if (!FBaseGrid)
             throw Exception(QStringLiteral("Invalid class typecast"));
+        if (FormsState.Grids.ForwardEvents)
+            FormsState.Grids.ForwardEvents(FBaseGrid, this);
         break;
     }
 }
@@ -122,6 +125,8 @@ void TTavrDBSearchBaseForm::SetView(ITavrSearchView* Value)
     if (!Value)
         return;
     FTable = Value->ViewTable();
+    if (FBaseGrid)
+        Value->CopyViewColumns(FBaseGrid);
 }
 
 void TTavrDBSearchBaseForm::SetHasFocus(bool Value)
@@ -229,10 +234,10 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
             throw;
         }
         if (SkipRaise) {
-            ShowErrorBox(QStringLiteral("Inregistrarea inca nu este salvata !"));
+            ShowErrorBox(MLCtrl32()->Text(QStringLiteral("mlInregistrareaIncaNuEsteSalvata")));
             return 0;
         }
-        ShowErrorBox(QStringLiteral("Nu pot afisa forma de editare!"));
+        ShowErrorBox(MLCtrl32()->Text(QStringLiteral("mlNuPotAfisaFormaDeEditare")));
         throw;
     }
 }

@@ -16,6 +16,7 @@
 #include "framework/data/TavrMultiForms.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "platform/grid/DBGrids.h"
+#include "platform/grid/StringGrids.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -23,6 +24,8 @@
 #include <memory>
 
 class ITavrReader;
+class QImage;
+class QPainter;
 class ITavrWriter;
 class TDataSet;
 class TDataSource;
@@ -66,6 +69,9 @@ public:
     virtual bool ViewSingleDocument() const = 0;
     // The module's other descriptions that are not Detailed, in order.
     virtual QList<TTavrSelfTestView> SelfTestViews() const = 0;
+    // The description's own grid columns copied into Grid, which takes
+    // them for the list (nothing when the description has none).
+    virtual void CopyViewColumns(TCustomDBGrid* Grid) = 0;
     // The view's BeforeShowSearch and AfterRecordAdded events, when set.
     virtual void RunBeforeShowSearch() = 0;
     virtual void RunAfterRecordAdded() = 0;
@@ -171,6 +177,20 @@ public:
     virtual void AddCustomizers() = 0;
     // Shows the form beside Control; the modal result.
     virtual int ShowForm(QWidget* Control, int Width, int Height) = 0;
+
+    // The list grid's tree and cell-drawing events, passed on with every
+    // argument unchanged (the grid's column arrives as its TColumn base).
+    using TCheckNodeTypeEvent =
+        std::function<void(QObject* Sender, TColumn* Column, int DataCol, int DataRow, bool& IsLeaf, int& Level)>;
+    using TDrawTreeIconEvent = std::function<void(QObject* Sender, QImage& Icon, TColumn* Column, int DataCol,
+                                                  int DataRow, bool IsLeaf, int Level, bool& Painted)>;
+    using TDrawACellEvent = std::function<void(QObject* Sender, QPainter& Canvas, const QRect& Rect, int DataCol,
+                                               TColumn* Column, TGridDrawState State, bool& Painted)>;
+    TDrawTreeIconEvent OnDrawTreeIcon;
+    TCheckNodeTypeEvent OnCheckNodeType;
+    TDrawACellEvent OnDrawACell;
+    // The filter grid of descendants.
+    QPointer<TStringGrid> BaseFilter;
 
     // Help topic of the form; the view sets it before each show.
     int HelpContext = 0;

@@ -2,6 +2,8 @@
 
 #include "framework/controls/ControlsState.h"
 #include "framework/forms/FormsState.h"
+#include "framework/forms/TavrDBSearchBaseForm.h"
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrDBSearchGrids.h"
@@ -18,6 +20,27 @@ void InitGridUnit()
     FormsState.Grids.SaveName = [](const QWidget* Grid) {
         const auto* grid = qobject_cast<const TTavrDBCustomGrid*>(Grid);
         return grid ? grid->SaveName : QString();
+    };
+    FormsState.Grids.ForwardEvents = [](QWidget* Grid, TTavrDBSearchBaseForm* Form) {
+        auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid);
+        if (!grid)
+            return;
+        QPointer<TTavrDBSearchBaseForm> form(Form);
+        grid->OnDrawTreeIcon = [form](QObject* Sender, QImage& Icon, TTavrDBColumn* Column, int DataCol, int DataRow,
+                                      bool IsLeaf, int Level, bool& Painted) {
+            if (form && form->OnDrawTreeIcon)
+                form->OnDrawTreeIcon(Sender, Icon, Column, DataCol, DataRow, IsLeaf, Level, Painted);
+        };
+        grid->OnCheckNodeType = [form](QObject* Sender, TTavrDBColumn* Column, int DataCol, int DataRow, bool& IsLeaf,
+                                       int& Level) {
+            if (form && form->OnCheckNodeType)
+                form->OnCheckNodeType(Sender, Column, DataCol, DataRow, IsLeaf, Level);
+        };
+        grid->OnDrawACell = [form](QObject* Sender, QPainter& Canvas, const QRect& Rect, int DataCol, TColumn* Column,
+                                   TGridDrawState State, bool& Painted) {
+            if (form && form->OnDrawACell)
+                form->OnDrawACell(Sender, Canvas, Rect, DataCol, Column, State, Painted);
+        };
     };
     FormsState.Grids.ClearSearchText = [](QWidget* Grid) {
         if (auto* search = qobject_cast<TTavrDBSearchGrid*>(Grid))

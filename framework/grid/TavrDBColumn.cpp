@@ -8,6 +8,7 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/GridState.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrDBGridPrivate.h"
 #include "platform/StrUtils.h"
@@ -369,6 +370,84 @@ QString TTavrDBColumn::CellText()
 
 // --- autocomplete ---
 
+void TTavrDBColumn::InitAutoComplete()
+{
+    Title()->Alignment = taCenter;
+    TTavrDBColumnTitleCtrlProps* button = Title()->ButtonProps();
+    QFont plain = button->Font();
+    plain.setBold(false);
+    plain.setItalic(false);
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    button->SetFont(plain);
+    button->SetAlignment(taLeftJustify);
+    button->SetCtrlType(ctctButton);
+    button->SetLeft(0);
+    button->SetTop(0);
+    button->SetWidth(20);
+    button->SetHeight(10);
+    button->SetShowHint(true);
+    button->SetActive(true);
+    OnTitleButtonClick = [this](QObject*) { AutoCompleteColls(); };
+}
+
+void TTavrDBColumn::Assign(const TTavrDBColumn& Source)
+{
+    AssignColumn(Source);
+    Title()->SetButtonProps(*Source.Title()->ButtonProps());
+    FButtonStyle = Source.FButtonStyle;
+    TranslateValue = Source.TranslateValue;
+    FHidden = Source.FHidden;
+    UseZebraColor = Source.UseZebraColor;
+    IsSelector = Source.IsSelector;
+    IsFiltered = Source.IsFiltered;
+    DataType = Source.DataType;
+    IsAutonumbering = Source.IsAutonumbering;
+    IsAutoComplete = Source.IsAutoComplete;
+    TreeColumn = Source.TreeColumn;
+    TreeIconNode = Source.TreeIconNode;
+    TreeIconLeaf = Source.TreeIconLeaf;
+    TreeIconNodeTransp = Source.TreeIconNodeTransp;
+    TreeIconLeafTransp = Source.TreeIconLeafTransp;
+    IsSecondary = Source.IsSecondary;
+    IsTertiary = Source.IsTertiary;
+    DynamicWidth = Source.DynamicWidth;
+    InvisibleWidth = Source.InvisibleWidth;
+    Sortable = Source.Sortable;
+    OldVisible = Source.OldVisible;
+    FCanSelect = Source.FCanSelect;
+    OriginalFieldName = Source.OriginalFieldName;
+    WithDrawFocusRect = Source.WithDrawFocusRect;
+    ButtonNotReadOnly = Source.ButtonNotReadOnly;
+    NotTouchMode = Source.NotTouchMode;
+    DefaultMonthYear = Source.DefaultMonthYear;
+    MonthYearReadOnly = Source.MonthYearReadOnly;
+    UserColor = Source.UserColor;
+    UserTitleColor = Source.UserTitleColor;
+    FObservatii = Source.FObservatii;
+    FTitlu = Source.FTitlu;
+    FDisplayFormat = Source.FDisplayFormat;
+    FColBold = Source.FColBold;
+    FTitluBold = Source.FTitluBold;
+    FTitluLeft = Source.FTitluLeft;
+    FColAlign = Source.FColAlign;
+    FieldForColor = Source.FieldForColor;
+    ExternalMemTable = Source.ExternalMemTable;
+    ExternalMemDetail = Source.ExternalMemDetail;
+    LookupFieldDetail = Source.LookupFieldDetail;
+    LookupDisplayDetail = Source.LookupDisplayDetail;
+    LookupSource = Source.LookupSource;
+    LookupControl = Source.LookupControl;
+    LookupStyle = Source.LookupStyle;
+    FLookupField = Source.FLookupField;
+    FLookupDisplay = Source.FLookupDisplay;
+    Separator = Source.Separator;
+    Lockable = Source.Lockable;
+    LockableCheck = Source.LockableCheck;
+    LockCheck = Source.LockCheck;
+    OnTitleButtonClick = Source.OnTitleButtonClick;
+}
+
 void TTavrDBColumn::AutoCompleteColls()
 {
     TTavrDBCustomGrid* grid = TavrGrid();
@@ -594,4 +673,18 @@ void TTavrDBColumn::ApplyLookupKey(qint64 key)
         SetKeyValue(key);
     if (TField* field = Field())
         field->SetAsLargeInt(FKeyValue);
+}
+
+void AssignTavrColumns(TDBGridColumns& Target, const TDBGridColumns& Source)
+{
+    Target.Clear();
+    for (const TColumn* from : Source) {
+        TColumn* to = Target.Add();
+        auto* tavrTo = qobject_cast<TTavrDBColumn*>(to);
+        const auto* tavrFrom = qobject_cast<const TTavrDBColumn*>(from);
+        if (tavrTo && tavrFrom)
+            tavrTo->Assign(*tavrFrom);
+        else
+            to->AssignColumn(*from);
+    }
 }

@@ -179,6 +179,11 @@ public:
     // Copies the current cell's value into the marked rows, or into every
     // row from the current one to the last, after the user agrees.
     void AutoCompleteColls();
+    // The title's control becomes the small button that runs AutoCompleteColls.
+    void InitAutoComplete();
+    // Takes Source's designed settings, its title and the user's choices
+    // (not the lookup's run-time texts and key).
+    void Assign(const TTavrDBColumn& Source);
 
     // The text a cell shows: lookup text, display text, display format,
     // pick-list text, masked when Hidden.
@@ -217,3 +222,6 @@ private:
     bool FKeyNotFound = false;
     QHash<qint64, QString> FLookupCache;
 };
+
+// Target's columns become copies of Source's (columns of framework grids).
+void AssignTavrColumns(TDBGridColumns& Target, const TDBGridColumns& Source);

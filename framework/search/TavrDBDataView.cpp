@@ -14,6 +14,8 @@
 #include "framework/data/TavrUserRights.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "framework/search/SearchState.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrDBLiveViews.h"
@@ -55,6 +57,17 @@ TTavrDBDataViewInfo::~TTavrDBDataViewInfo()
     while (!FViewList.isEmpty())
         delete FViewList.takeFirst();
 }
+
+TDBGridColumns& TTavrDBDataViewInfo::Columns()
+{
+    if (!FColumnsHolder) {
+        FColumnsHolder = std::make_unique<TTavrDBGrid>();
+        FColumnsHolder->setObjectName(QStringLiteral("Columns"));
+    }
+    return FColumnsHolder->Columns();
+}
+
+bool TTavrDBDataViewInfo::HasColumns() const { return FColumnsHolder && FColumnsHolder->Columns().Count() > 0; }
 
 void TTavrDBDataViewInfo::SetCaption(const QString& value)
 {
@@ -122,6 +135,10 @@ void TTavrDBDataViewInfo::Assign(const TTavrDBDataViewInfo& source)
     SuplimColsAlias = source.SuplimColsAlias;
     SuplimFilter = source.SuplimFilter;
     SuplimJoins = source.SuplimJoins;
+    if (source.HasColumns())
+        AssignTavrColumns(Columns(), source.FColumnsHolder->Columns());
+    else if (FColumnsHolder)
+        FColumnsHolder->Columns().Clear();
 }
 
 TDataSet* TTavrDBDataViewInfo::GetView(int ident)

@@ -20,11 +20,13 @@ class QTextEdit;
 class QWidget;
 class TDataSet;
 class TDBConnection;
+class TDBGridColumns;
 class TDBParams;
 class TTavrDBDataViewCfg;
 class TTavrDBDataViewProps;
 class TTavrDBEditForm;
 class TTavrDBEventStub;
+class TTavrDBGrid;
 class TTavrDBModule;
 class TTavrDBPatternSQLProperty;
 class TTavrDBSQLProperty;
@@ -74,6 +76,11 @@ public:
     void SetTable(TTavrDBTable* value) { FTable = value; }
     TTavrDBViewMode ViewMode = vmSQL;
     TTavrDBDataViewCfg* ViewConfig() const { return FViewConfig; }
+    // The search grid's columns the list is designed with, made on first
+    // use (in a grid of their own that is never shown); the search form's
+    // grid takes a copy when the form is given the view.
+    TDBGridColumns& Columns();
+    bool HasColumns() const;
     TTavrDBSQLProperty* SQL() const override { return FSQL.get(); }
     // Copies the text.
     void SetSQLText(const QString& text);
@@ -179,6 +186,7 @@ private:
     QString FCaption;
     QPointer<TTavrDBTable> FTable;
     TTavrDBDataViewCfg* FViewConfig;
+    std::unique_ptr<TTavrDBGrid> FColumnsHolder;
     TTavrDBEventStub* FEventStub;
     std::unique_ptr<TTavrDBSQLProperty> FSQL;
     std::unique_ptr<TTavrDBPatternSQLProperty> FSQLFilteredByPK;

@@ -13,6 +13,8 @@
 #include "framework/search/TavrDBLiveViews.h"
 #include "framework/search/TavrSearchForm.h"
 #include "framework/search/TavrSearchFormExt.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
@@ -281,6 +283,33 @@ QList<TTavrSelfTestView> TTavrDBDataViewProps::SelfTestViews() const
         views.append(v);
     }
     return views;
+}
+
+void TTavrDBDataViewProps::CopyViewColumns(TCustomDBGrid* Grid)
+{
+    auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid);
+    if (!grid || !FInfo || !FInfo->HasColumns())
+        return;
+    AssignTavrColumns(grid->Columns(), FInfo->Columns());
+    grid->OnDrawColumnCell = nullptr;
+    // Secondary columns start hidden, each keeping its width for when it
+    // is shown; the selector column (else the first) takes the selector.
+    int separator = 0;
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        TTavrDBColumn* column = grid->Column(i);
+        column->InvisibleWidth = column->Width();
+        if (column->IsSecondary)
+            column->SetVisible(false);
+        column->OldVisible = column->Visible();
+        if (column->IsAutoComplete)
+            column->InitAutoComplete();
+        if (column->IsSelector)
+            separator = i;
+    }
+    if (grid->SeparatorColumn() != separator)
+        grid->SetSeparatorColumn(separator);
+    else
+        grid->InitSelector();
 }
 
 void TTavrDBDataViewProps::RunAfterRecordAdded()

@@ -102,6 +102,7 @@ public:
     int ViewTag() const override { return FormIdent(); }
     bool ViewSingleDocument() const override { return !FInfo || FInfo->SingleDocument; }
     QList<TTavrSelfTestView> SelfTestViews() const override;
+    void CopyViewColumns(TCustomDBGrid* Grid) override;
     void RunBeforeShowSearch() override;
     void RunAfterRecordAdded() override;
 

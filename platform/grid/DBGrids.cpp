@@ -63,6 +63,29 @@ TColumn::TColumn(TCustomDBGrid* grid) : FGrid(grid), FTitle(std::make_unique<TCo
 
 TColumn::~TColumn() = default;
 
+void TColumn::AssignColumn(const TColumn& Source)
+{
+    FFieldName = Source.FFieldName;
+    FWidth = Source.FWidth;
+    FVisible = Source.FVisible;
+    FReadOnly = Source.FReadOnly;
+    FColor = Source.FColor;
+    Font = Source.Font;
+    FontColor = Source.FontColor;
+    FAlignmentAssigned = Source.FAlignmentAssigned;
+    FAlignment = Source.FAlignment;
+    PickList = Source.PickList;
+    DropDownRows = Source.DropDownRows;
+    const TColumnTitle* from = Source.Title();
+    if (from->CaptionAssigned())
+        FTitle->SetCaption(from->Caption());
+    FTitle->Color = from->Color;
+    FTitle->Font = from->Font;
+    FTitle->FontColor = from->FontColor;
+    FTitle->Alignment = from->Alignment;
+    Changed();
+}
+
 int TColumn::Index() const
 {
     if (!FGrid)

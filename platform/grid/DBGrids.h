@@ -83,6 +83,8 @@ public:
     TColumnTitle* Title() const { return FTitle.get(); }
     // Width a column gets when none is set: from the field's display width.
     int DefaultWidth() const;
+    // Takes Source's settings and title; the grid and position stay.
+    void AssignColumn(const TColumn& Source);
 
 protected:
     // A descendant gives its own title class.

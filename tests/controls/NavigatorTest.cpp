@@ -301,6 +301,7 @@ public:
     int ViewTag() const override { return 0; }
     bool ViewSingleDocument() const override { return false; }
     QList<TTavrSelfTestView> SelfTestViews() const override { return {}; }
+    void CopyViewColumns(TCustomDBGrid*) override {}
     void RunBeforeShowSearch() override {}
     void RunAfterRecordAdded() override {}
 };

@@ -14,6 +14,9 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
+#include "core/ScriptedAnswers.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrConnectionPool.h"
 #include "framework/data/TavrDBDataModule.h"
@@ -22,7 +25,10 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
+#include "framework/grid/GridStartup.h"
 #include "framework/grid/GridState.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/look/Panel.h"
 #include "platform/Application.h"
@@ -33,6 +39,7 @@
 #include "platform/PlatformState.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -254,6 +261,149 @@ TEST_F(SearchBaseFormTest, ShutdownModeBlocksTheFormSkipsBeforeShowSearchAndClos
     form->EditRecord(0);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(Master->Active());
+}
+
+// An edit form that fails to open is reported with the catalogue's texts
+// (a translated catalogue is followed): kept back under SkipRaise, the edit
+// goes on; otherwise the error reaches the caller.
+TEST_F(SearchBaseFormTest, AnEditFormThatFailsIsReportedWithTheCataloguesTexts)
+{
+    MLCtrl32()->Item(S("mlNuPotAfisaFormaDeEditare"))->SetText(S("Cannot show the edit form!"));
+    RegisterFormClass(S("TFrmBroken"), [](QWidget*) -> QWidget* { throw Exception(S("the form broke")); });
+    Info->EditClass = S("TFrmBroken");
+    TTavrSForm* form = ShowForm(1);
+    ASSERT_NE(form, nullptr);
+    Activate(form);
+    const struct {
+        bool skipRaise;
+        const char* shown;
+        bool raised;
+    } cases[] = {{false, "Cannot show the edit form!", true}, {true, "Inregistrarea inca nu este salvata !", false}};
+    // The error box shows, for the script to read.
+    InteractiveMode = true;
+    QuietAnswers = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skipRaise);
+        form->SkipRaise = c.skipRaise;
+        ScriptedAnswers answers({S("BtnRenunt")});
+        bool raised = false;
+        try {
+            form->EditRecord(0);
+        } catch (const Exception& e) {
+            raised = e.Message() == S("the form broke");
+        }
+        EXPECT_EQ(raised, c.raised);
+        ASSERT_FALSE(answers.Texts.isEmpty());
+        EXPECT_EQ(answers.Texts.last(), S(c.shown));
+    }
+}
+
+// The columns the description is designed with reach the search grid: the
+// secondary one hidden but keeping its width for when it is shown, the
+// autocomplete one with its title button, the selector column named; a
+// description assigned from it carries the same columns.
+TEST_F(SearchBaseFormTest, TheDescriptionsColumnsAreTheGridsColumns)
+{
+    const struct {
+        const char* field;
+        const char* title;
+        int width;
+        bool secondary, autoComplete, selector;
+    } designed[] = {{"coddoc", "Cod", 60, false, false, false},
+                    {"obs", "Observatii", 200, false, true, false},
+                    {"obs", "Detaliu", 77, true, false, false},
+                    {"coddoc", "", 20, false, false, true}};
+    for (const auto& d : designed) {
+        auto* column = qobject_cast<TTavrDBColumn*>(Info->Columns().Add());
+        ASSERT_NE(column, nullptr);
+        column->SetFieldName(S(d.field));
+        column->Title()->SetCaption(S(d.title));
+        column->SetWidth(d.width);
+        column->IsSecondary = d.secondary;
+        column->IsAutoComplete = d.autoComplete;
+        column->IsSelector = d.selector;
+    }
+    ASSERT_TRUE(Info->HasColumns());
+    TTavrDBDataViewInfo copy;
+    copy.Assign(*Info);
+    ASSERT_EQ(copy.Columns().Count(), 4);
+    EXPECT_EQ(copy.Columns()[1]->Title()->Caption(), S("Observatii"));
+    EXPECT_TRUE(qobject_cast<TTavrDBColumn*>(copy.Columns()[2])->IsSecondary);
+
+    TTavrSForm* form = ShowForm(1);
+    ASSERT_NE(form, nullptr);
+    TTavrDBSearchGrid* grid = form->Grid;
+    ASSERT_EQ(grid->Columns().Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto& d = designed[i];
+        TTavrDBColumn* column = grid->Column(i);
+        EXPECT_EQ(column->FieldName(), S(d.field));
+        if (!d.selector) {
+            EXPECT_EQ(column->Title()->Caption(), S(d.title));
+            EXPECT_EQ(column->InvisibleWidth, d.width);
+        }
+        // The selector column is the grid's to show or not.
+        if (!d.selector) {
+            EXPECT_EQ(column->Visible(), !d.secondary);
+            EXPECT_EQ(column->OldVisible, !d.secondary);
+        }
+        EXPECT_EQ(column->Title()->ButtonProps()->Active(), d.autoComplete || (d.selector && grid->SeparatorMode != smsNone));
+        EXPECT_EQ(bool(column->OnTitleButtonClick), d.autoComplete || (d.selector && grid->SeparatorMode != smsNone));
+    }
+    EXPECT_EQ(grid->SeparatorColumn(), 3);
+    // The grid holds copies: the description's own columns stay as designed.
+    EXPECT_TRUE(Info->Columns()[2]->Visible());
+}
+
+// The list grid's tree and cell-drawing events reach the form's events of
+// the same names with their arguments unchanged; without a handler on the
+// form the grid paints as before.
+TEST_F(SearchBaseFormTest, TheGridsDrawingEventsReachTheForm)
+{
+    InitGridUnit();
+    TTavrSForm* form = ShowForm(1);
+    ASSERT_NE(form, nullptr);
+    TTavrDBSearchGrid* grid = form->Grid;
+    ASSERT_TRUE(grid->OnDrawACell && grid->OnCheckNodeType && grid->OnDrawTreeIcon);
+    TTavrDBColumn* column = grid->Column(0);
+
+    bool painted = false, isLeaf = true;
+    int level = 0;
+    QImage icon;
+    QImage sheet(10, 10, QImage::Format_ARGB32);
+    QPainter canvas(&sheet);
+    // No handler on the form: nothing changes.
+    grid->OnDrawACell(grid, canvas, QRect(1, 2, 3, 4), 0, column, TGridDrawState(), painted);
+    grid->OnCheckNodeType(grid, column, 0, 1, isLeaf, level);
+    EXPECT_FALSE(painted);
+    EXPECT_TRUE(isLeaf);
+
+    QStringList heard;
+    form->OnDrawACell = [&](QObject* sender, QPainter&, const QRect& rect, int dataCol, TColumn* c, TGridDrawState,
+                            bool& done) {
+        heard << QStringLiteral("cell %1 %2 %3").arg(sender == grid).arg(rect.width()).arg(c == column) +
+                     QString::number(dataCol);
+        done = true;
+    };
+    form->OnCheckNodeType = [&](QObject* sender, TColumn* c, int dataCol, int dataRow, bool& leaf, int& depth) {
+        heard << QStringLiteral("node %1 %2 %3 %4").arg(sender == grid).arg(c == column).arg(dataCol).arg(dataRow);
+        leaf = false;
+        depth = 2;
+    };
+    form->OnDrawTreeIcon = [&](QObject*, QImage&, TColumn* c, int, int dataRow, bool leaf, int depth, bool& done) {
+        heard << QStringLiteral("icon %1 %2 %3 %4").arg(c == column).arg(dataRow).arg(leaf).arg(depth);
+        done = true;
+    };
+    grid->OnDrawACell(grid, canvas, QRect(1, 2, 3, 4), 5, column, TGridDrawState(), painted);
+    grid->OnCheckNodeType(grid, column, 6, 7, isLeaf, level);
+    bool iconPainted = false;
+    grid->OnDrawTreeIcon(grid, icon, column, 6, 7, isLeaf, level, iconPainted);
+    EXPECT_EQ(heard, QStringList({S("cell 1 3 15"), S("node 1 1 6 7"), S("icon 1 7 0 2")}));
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(isLeaf);
+    EXPECT_EQ(level, 2);
+    EXPECT_TRUE(iconPainted);
 }
 
 // Placed inside another window (the main window's own area), a form is
