@@ -95,12 +95,33 @@ TTavrTabCtrl32::TTavrTabCtrl32(QWidget* Owner) : QWidget(Owner)
         }
 }
 
-TTavrTabCtrl32::~TTavrTabCtrl32() = default;
+TTavrTabCtrl32::~TTavrTabCtrl32()
+{
+    // The pages go with the control; none of them is forgotten one by one.
+    for (QWidget* p : FPages)
+        QObject::disconnect(p, nullptr, this, nullptr);
+}
 
 void TTavrTabCtrl32::AddPage(QWidget* Page)
 {
     Page->setParent(this);
     FPages.push_back(Page);
+    // A page freed on its own (the designer deletes pages) leaves the control.
+    QObject::connect(Page, &QObject::destroyed, this, [this](QObject* gone) {
+        const auto at = std::find(FPages.begin(), FPages.end(), gone);
+        if (at == FPages.end())
+            return;
+        const int index = int(at - FPages.begin());
+        FPages.erase(at);
+        if (FActive > index || FActive >= PageCount())
+            --FActive;
+        if (QWidget* active = this->Page(FActive))
+            active->show();
+        UpdateTabs();
+        PlacePages();
+        GrabAccelerators();
+        update();
+    });
     UpdateTabs(PageCount() - 1);
     if (FActive < 0) {
         FActive = 0;
