@@ -17,31 +17,6 @@
 #include "platform/dataset/DataSet.h"
 
 namespace {
-// The field link of the data-aware kinds that bind a field.
-TTavrDBFieldControl* FieldControl(int Kind, QWidget* X)
-{
-    switch (Kind) {
-    case dtDBLookup: return qobject_cast<TTavrDBLookup*>(X);
-    case dtDBActiveEdit: return qobject_cast<TTavrDBActiveEdit*>(X);
-    case dtDBActiveRadioGroup: return qobject_cast<TTavrDBActiveRadioGroup*>(X);
-    case dtDBActiveCheckBox: return qobject_cast<TTavrDBActiveCheckBox*>(X);
-    case dtDBActiveCombo: return qobject_cast<TTavrDBActiveCombo*>(X);
-    case dtDBActiveMemo: return qobject_cast<TTavrDBActiveMemo*>(X);
-    default: return nullptr;
-    }
-}
-
-TTavrDBButtonState* ButtonState(int Kind, QWidget* X)
-{
-    switch (Kind) {
-    case dtDBGlassButton: return qobject_cast<TTavrDBGlassButton*>(X);
-    case dtDBTouchButton: return qobject_cast<TTavrDBTouchButton*>(X);
-    case dtDBNiceButton: return qobject_cast<TTavrDBNiceButton*>(X);
-    case dtDBButton: return qobject_cast<TTavrDBButton*>(X);
-    default: return nullptr;
-    }
-}
-
 bool Editing(TDataSource* Source)
 {
     const TDataSet* d = Source ? Source->DataSet() : nullptr;
@@ -95,14 +70,14 @@ bool TDesignTool::IsBindingColumn(int Kind, int j) const
 
 void TDesignTool::HandleBinding(int Kind, QWidget* X, int j)
 {
-    TTavrDBFieldControl* field = FieldControl(Kind, X);
+    TTavrDBFieldControl* field = DesignFieldControl(Kind, X);
     switch (j) {
     case dcDataSource: {
         if (Kind == dtDBGrid) {
             HandleGridDataSource(X, j);
             return;
         }
-        TTavrDBButtonState* glass = Kind == dtDBGlassButton ? ButtonState(Kind, X) : nullptr;
+        TTavrDBButtonState* glass = Kind == dtDBGlassButton ? DesignButtonState(Kind, X) : nullptr;
         if (!field && !glass)
             return;
         TDataSource* current = field ? field->DataSource() : glass->DataSource();
@@ -171,7 +146,7 @@ void TDesignTool::HandleBinding(int Kind, QWidget* X, int j)
         }
         return;
     case dcInvertDSState:
-        if (TTavrDBButtonState* state = ButtonState(Kind, X)) {
+        if (TTavrDBButtonState* state = DesignButtonState(Kind, X)) {
             XInvertDSState = XAsInvertDSState(X, Kind, j);
             if (!isLoadingFromDisk)
                 return;
@@ -187,7 +162,7 @@ void TDesignTool::HandleBinding(int Kind, QWidget* X, int j)
 
 void TDesignTool::Finish(int Kind, QWidget* X)
 {
-    TTavrDBFieldControl* field = FieldControl(Kind, X);
+    TTavrDBFieldControl* field = DesignFieldControl(Kind, X);
     switch (Kind) {
     case dtDBLookup: {
         auto* lookup = qobject_cast<TTavrDBLookup*>(X);

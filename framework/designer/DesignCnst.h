@@ -10,6 +10,11 @@ class QObject;
 class TDataSource;
 class TTavrDBLookup;
 
+// The 48 pastel colours of the inspector's new-object palette and of the
+// kinds of associated actions.
+inline constexpr int PastelPaletteCount = 48;
+extern const std::array<int, PastelPaletteCount> PastelPalette;
+
 // The collapsible button bar: known to the designer, applied by no handler.
 inline constexpr int dtNetscapeToolbar = 26;
 inline constexpr int DesignKindCount = 27;

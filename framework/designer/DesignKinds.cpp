@@ -8,6 +8,7 @@
 #include "framework/controls/TavrDBActiveCombo.h"
 #include "framework/controls/TavrDBActiveEdit.h"
 #include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrDBButtons.h"
 #include "framework/controls/TavrDBCheckBox.h"
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/controls/TavrDBRadioGroup.h"
@@ -288,6 +289,48 @@ const std::vector<TColumnAccess>& DesignKindColumns(int Kind)
     static const std::array<TColumns, DesignTipCount> tables = MakeTables();
     static const TColumns none;
     return Kind >= 0 && Kind < DesignTipCount ? tables[size_t(Kind)] : none;
+}
+
+TTavrDBFieldControl* DesignFieldControl(int Kind, QWidget* X)
+{
+    switch (Kind) {
+    case dtDBLookup: return qobject_cast<TTavrDBLookup*>(X);
+    case dtDBActiveEdit: return qobject_cast<TTavrDBActiveEdit*>(X);
+    case dtDBActiveRadioGroup: return qobject_cast<TTavrDBActiveRadioGroup*>(X);
+    case dtDBActiveCheckBox: return qobject_cast<TTavrDBActiveCheckBox*>(X);
+    case dtDBActiveCombo: return qobject_cast<TTavrDBActiveCombo*>(X);
+    case dtDBActiveMemo: return qobject_cast<TTavrDBActiveMemo*>(X);
+    default: return nullptr;
+    }
+}
+
+TTavrDBButtonState* DesignButtonState(int Kind, QWidget* X)
+{
+    switch (Kind) {
+    case dtDBGlassButton: return qobject_cast<TTavrDBGlassButton*>(X);
+    case dtDBTouchButton: return qobject_cast<TTavrDBTouchButton*>(X);
+    case dtDBNiceButton: return qobject_cast<TTavrDBNiceButton*>(X);
+    case dtDBButton: return qobject_cast<TTavrDBButton*>(X);
+    default: return nullptr;
+    }
+}
+
+TDataSource* ButtonStateSource(int Kind, QWidget* X)
+{
+    TTavrDBButtonState* b = DesignButtonState(Kind, X);
+    return b ? b->DataSource() : nullptr;
+}
+
+void SetButtonStateSource(int Kind, QWidget* X, TDataSource* Source)
+{
+    if (TTavrDBButtonState* b = DesignButtonState(Kind, X))
+        b->SetDataSource(Source);
+}
+
+bool ButtonInvertDSState(int Kind, QWidget* X)
+{
+    TTavrDBButtonState* b = DesignButtonState(Kind, X);
+    return b && b->InvertDSState();
 }
 
 bool HasDesignHandler(int Kind) { return Kind >= 0 && Kind < DesignTipCount; }

@@ -8,6 +8,9 @@
 #include <vector>
 
 class QWidget;
+class TDataSource;
+class TTavrDBButtonState;
+class TTavrDBFieldControl;
 
 struct TColumnAccess {
     int Column = 0;
@@ -23,6 +26,17 @@ struct TColumnAccess {
 const std::vector<TColumnAccess>& DesignKindColumns(int Kind);
 // Kinds 0 to 25 have a handler.
 bool HasDesignHandler(int Kind);
+
+// The field link of a data-aware kind that binds a field (3, 5, 15, 17,
+// 19, 21), and the data-state link of a data-state button (10 to 13);
+// nullptr for other kinds and for a control not of the kind's class.
+TTavrDBFieldControl* DesignFieldControl(int Kind, QWidget* X);
+TTavrDBButtonState* DesignButtonState(int Kind, QWidget* X);
+// A data-state button's data source and inverted state, for callers that
+// also use the data grid (whose header cannot stand beside the buttons').
+TDataSource* ButtonStateSource(int Kind, QWidget* X);
+void SetButtonStateSource(int Kind, QWidget* X, TDataSource* Source);
+bool ButtonInvertDSState(int Kind, QWidget* X);
 
 // An item list as a text of lines, each followed by a line break, and back.
 QString LinesText(const QStringList& Lines);

@@ -1,6 +1,8 @@
 #pragma once
 // Design rows for the design tool's tests: a table of rows to apply, and
 // applying or capturing one control with a tool over them.
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBTables.h"
 #include "framework/designer/DesignTool.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "platform/dataset/Field.h"
@@ -72,5 +74,56 @@ struct TCaptured {
         tool.InitControl(Tip, Control);
         Rows.First();
         return Rows.Fields()[Column];
+    }
+};
+
+// A framework table that is never opened: only its name is read.
+class TPlainTable : public TTavrDBTable {
+protected:
+    void BeforeTableOpen() override {}
+    void AfterTableOpen() override {}
+};
+
+// The host's extension catalogue: fields by (table, field) with their type,
+// decimals, read-only marks, use mark and value count; values by (table,
+// field).
+struct TExtensionCatalogue {
+    TMemTable Fields, Values;
+    TExtensionCatalogue()
+    {
+        for (int c = 0; c <= 22; ++c) {
+            const QString name = c == 1   ? QStringLiteral("TABELA")
+                                 : c == 6 ? QStringLiteral("NUMECAMP")
+                                          : QStringLiteral("C%1").arg(c);
+            Fields.FieldDefs().Add(name, c == 1 || c == 6 || c == 8 ? ftString : ftInteger, 30);
+        }
+        Fields.CreateDataSet();
+        Fields.AddIndex(QStringLiteral("TBL_FLD"), QStringLiteral("TABELA;NUMECAMP"));
+        Values.FieldDefs().Add(QStringLiteral("TABELA"), ftString, 30);
+        Values.FieldDefs().Add(QStringLiteral("NUMECAMP"), ftString, 30);
+        Values.FieldDefs().Add(QStringLiteral("Valoare"), ftString, 60);
+        Values.CreateDataSet();
+        Values.AddIndex(QStringLiteral("TblFld"), QStringLiteral("TABELA;NUMECAMP"));
+        Values.SetIndexName(QStringLiteral("TblFld"));
+        DataState.GetExtensionFieldsTable = [this](bool) { return &Fields; };
+        DataState.GetExtensionValuesTable = [this](bool) { return &Values; };
+    }
+    void Field(const QString& name, const QString& type, int decimals, int readOnly, int predefined)
+    {
+        QVariantList v;
+        for (int c = 0; c <= 22; ++c)
+            v.append(0);
+        v[1] = QStringLiteral("ZQDOC");
+        v[6] = name;
+        v[8] = type;
+        v[10] = decimals;
+        v[20] = readOnly;
+        v[22] = predefined;
+        Fields.AppendRecord(v);
+    }
+    int Used(const QString& name)
+    {
+        Fields.Locate(QStringLiteral("NUMECAMP"), name);
+        return Fields.Fields()[19]->AsInteger();
     }
 };

@@ -1,0 +1,671 @@
+#include "framework/designer/InspectorTools.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrActiveEdit.h"
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrListDlg.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/core/TavrButtonList.h"
+#include "framework/core/TavrDocuments.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/designer/DesignCnst.h"
+#include "framework/designer/DesignCreators.h"
+#include "framework/designer/InspectorActions.h"
+#include "framework/designer/InspectorLayout.h"
+#include "framework/designer/InspectorRows.h"
+#include "framework/designer/ObjInspector.h"
+#include "framework/forms/TavrFormDesign.h"
+#include "framework/forms/TavrForms.h"
+#include "framework/forms/TavrStripButtons.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/TavrButton.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/look/TavrSpeedButton.h"
+#include "framework/search/TavrDBDataConnection.h"
+#include "framework/search/TavrDBDataViewProps.h"
+#include "platform/FileSystem.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/ControlColors.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+const std::array<TPaletteEntry, 12> NewObjectPalette = {{
+    {"Panel", dtPaintedPanel},
+    {"Label", dtActiveLabel},
+    {"Edit", dtDBActiveEdit},
+    {"Memo", dtDBActiveMemo},
+    {"LookupButton", dtDBLookup},
+    {"Button", dtDBGlassButton},
+    {"RadioGroup", dtDBActiveRadioGroup},
+    {"CheckBox", dtDBActiveCheckBox},
+    {"ComboBox", dtDBActiveCombo},
+    {"Grid", dtDBGrid},
+    {"Tab", dtTabCtrl32},
+    {"TabSheet", dtTabSheet},
+}};
+
+namespace {
+TTavrNiceSpeedButton* SpeedButton(QWidget* Strip, const char* Name, const QString& Caption, const QString& Hint,
+                                  int Group)
+{
+    auto* b = new TTavrNiceSpeedButton(Strip);
+    b->setObjectName(QLatin1String(Name));
+    b->setText(Caption);
+    b->setToolTip(Hint);
+    b->SetGroupIndex(Group);
+    b->setFixedWidth(Caption.size() > 2 ? 52 : 26);
+    PlaceOnStrip(Strip, b, alLeft);
+    return b;
+}
+
+// The designer's "!" mark of a control shown only because invisible controls are shown.
+void SetInvisibleMark(QWidget* C, bool Value)
+{
+    switch (ControlKind(C)) {
+    case dtPaintedPanel:
+        if (auto* p = qobject_cast<TTavrPaintedPanel*>(C))
+            p->SetInvisible(Value);
+        break;
+    case dtDBLookup:
+    case dtGlassButton:
+    case dtTouchButton:
+    case dtNiceButton:
+    case dtDBGlassButton:
+    case dtDBTouchButton:
+        if (auto* b = qobject_cast<TTavrNiceButton*>(C))
+            b->SetInvisible(Value);
+        break;
+    case dtButton:
+        if (auto* b = qobject_cast<TTavrButton*>(C))
+            b->SetInvisible(Value);
+        break;
+    case dtActiveEdit:
+    case dtDBActiveEdit:
+        if (auto* e = qobject_cast<TTavrActiveEdit*>(C))
+            e->SetInvisible(Value);
+        break;
+    case dtRadioGroup:
+    case dtDBActiveRadioGroup:
+        if (auto* g = qobject_cast<TTavrCustomRadioGroup*>(C))
+            g->SetInvisible(Value);
+        break;
+    case dtActiveCheckBox:
+    case dtDBActiveCheckBox:
+        if (auto* b = qobject_cast<TTavrCustomCheckBox*>(C))
+            b->SetInvisible(Value);
+        break;
+    case dtActiveCombo:
+    case dtDBActiveCombo:
+        if (auto* c = qobject_cast<TTavrActiveCombo*>(C))
+            c->SetInvisible(Value);
+        break;
+    case dtActiveMemo:
+    case dtDBActiveMemo:
+        if (auto* m = qobject_cast<TTavrActiveMemo*>(C))
+            m->SetInvisible(Value);
+        break;
+    case dtTabCtrl32:
+        if (auto* t = qobject_cast<TTavrTabCtrl32*>(C))
+            t->SetInvisible(Value);
+        break;
+    default: break;
+    }
+}
+} // namespace
+
+TInspectorTools::TInspectorTools(TFrmObjInspector& Inspector) : FInsp(Inspector) {}
+
+void TInspectorTools::Build(QWidget* Top, QWidget* Body)
+{
+    ToLeft = StripButton(Top, "ToLeft", mknPrev, QString(), QStringLiteral("Snap inspector to the left"), alLeft, 30);
+    QObject::connect(ToLeft, &QAbstractButton::clicked, [this] { ToEdgeClick(true); });
+    BInvisible = SpeedButton(Top, "BInvisible", QStringLiteral("!"), QStringLiteral("Show/Hide invisible"), 200);
+    BInvisible->AllowAllUp = true;
+    QObject::connect(BInvisible, &QAbstractButton::clicked, [this] { BInvisibleClick(); });
+    BSingle = SpeedButton(Top, "BSingle", QStringLiteral("Single\nselect"), QStringLiteral("Single select"), 100);
+    BMulti = SpeedButton(Top, "BMulti", QStringLiteral("Multi\nselect"), QStringLiteral("Multi select"), 100);
+    BSingle->SetDown(true);
+    for (TTavrNiceSpeedButton* b : {BSingle, BMulti})
+        QObject::connect(b, &QAbstractButton::clicked, [this] { BSingleClick(); });
+    BExt = StripButton(Top, "BExt", mkbToate, QString(), QStringLiteral("Structura extensii"), alLeft, 30);
+    QObject::connect(BExt, &QAbstractButton::clicked, [this] {
+        const int tipDoc = FInsp.TipDoc ? FInsp.TipDoc() : 0;
+        if (tipDoc == 0)
+            return;
+        BExt->Tag = tipDoc;
+        CallDesignExtHook(BExt);
+    });
+    ToRight =
+        StripButton(Top, "ToRight", mknNext, QString(), QStringLiteral("Snap inspector to the right"), alRight, 30);
+    QObject::connect(ToRight, &QAbstractButton::clicked, [this] { ToEdgeClick(false); });
+
+    PNewObj = new TPanel(Body);
+    PNewObj->setObjectName(QStringLiteral("PNewObj"));
+    PNewObj->SetShowCaption(false);
+    PNewObj->setFixedHeight(29);
+    SetControlAlign(PNewObj, alTop);
+    // The buttons share the strip's width equally.
+    auto* row = new QHBoxLayout(PNewObj);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (size_t i = 0; i < Palette.size(); ++i) {
+        const TPaletteEntry& e = NewObjectPalette[i];
+        auto* b = new TTavrGlassButton(PNewObj);
+        b->setObjectName(QStringLiteral("B%1").arg(i + 1));
+        b->SetKind(mkSagDown);
+        b->SetButtonLayout(blGlyphBottom);
+        QFont small = b->font();
+        small.setPointSize(7);
+        b->setFont(small);
+        b->SetCaption(QLatin1String(e.Caption));
+        b->Tag = e.Kind;
+        SetControlFontColor(b, TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
+        b->setToolTip(QStringLiteral("#New object:##[ ") + QLatin1String(e.Caption) + QStringLiteral(" ]#"));
+        b->setMinimumWidth(1);
+        row->addWidget(b, 1);
+        Palette[i] = b;
+    }
+}
+
+bool TInspectorTools::SwitchToSingleSelect()
+{
+    if (!DesignerSingleSelect) {
+        BSingle->SetDown(true);
+        BSingleClick();
+    }
+    return DesignerSingleSelect;
+}
+
+bool TInspectorTools::SwitchToMultiSelect()
+{
+    if (DesignerSingleSelect) {
+        BMulti->SetDown(true);
+        BSingleClick();
+    }
+    return !DesignerSingleSelect;
+}
+
+void TInspectorTools::BSingleClick()
+{
+    DesignerSingleSelect = BSingle->Down();
+    if (DesignerSingleSelect) {
+        const QList<QWidget*> selected = FInsp.Selected();
+        if (FInsp.SwitchSelected)
+            for (QWidget* c : selected)
+                FInsp.SwitchSelected(c, false);
+        FInsp.CurrentControl = selected.isEmpty() ? FInsp.DesignForm.data() : selected.first();
+        FInsp.SelectedList.clear();
+        if (FInsp.SwitchSelected && FInsp.CurrentControl)
+            FInsp.SwitchSelected(FInsp.CurrentControl, true);
+    } else if (FInsp.CurrentControl) {
+        FInsp.SelectedList.append(FInsp.CurrentControl);
+    }
+    FInsp.DoInspect();
+}
+
+void TInspectorTools::ResolveInvisible(QWidget* C, bool IsVisible)
+{
+    if (!C)
+        return;
+    C->setVisible(IsVisible || BInvisible->Down());
+    SetInvisibleMark(C, !IsVisible && BInvisible->Down());
+}
+
+int TInspectorTools::IncrementStep() const { return ::IncrementStep(eWidth ? eWidth->ItemIndex() : 0); }
+
+QList<QWidget*> TInspectorTools::Moving() const
+{
+    if (DesignerSingleSelect)
+        return FInsp.CurrentControl ? QList<QWidget*>{FInsp.CurrentControl.data()} : QList<QWidget*>{};
+    return FInsp.Selected();
+}
+
+void TInspectorTools::MoveSelected(int What, int Delta)
+{
+    if (FInsp.InModify)
+        return;
+    FInsp.InModify = true;
+    struct TDone {
+        TInspectorTools& T;
+        ~TDone() { T.FInsp.InModify = false; }
+    } done{*this};
+    MoveControls(Moving(), What, Delta, FInsp.SwitchSelected);
+}
+
+void TInspectorTools::BStClick(int Tag)
+{
+    const QList<QWidget*> selected = FInsp.Selected();
+    if (selected.size() < 2)
+        return;
+    const QWidget* reference = DesignerSingleSelect ? FInsp.CurrentControl.data() : selected.first();
+    AlignControls(selected, reference, Tag, FInsp.SwitchSelected);
+}
+
+void TInspectorTools::SpaceClick(bool Horizontal) { SpaceEqually(FInsp.Selected(), Horizontal, FInsp.SwitchSelected); }
+
+void TInspectorTools::ToEdgeClick(bool Left)
+{
+    const QScreen* screen = FInsp.screen() ? FInsp.screen() : QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() : 0;
+    FInsp.move(Left ? 0 : width - FInsp.width(), FInsp.y());
+}
+
+bool TInspectorTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == FInsp.PAction->MemoS || focus == FInsp.PAction->MMesaj))
+        return false;
+    if (Key == Qt::Key_F3)
+        return true;
+    if (Key == Qt::Key_Delete)
+        return DeleteSelected(&FInsp);
+    int what = -1, sign = 0;
+    const bool vertical = Key == Qt::Key_Up || Key == Qt::Key_Down;
+    const bool horizontal = Key == Qt::Key_Left || Key == Qt::Key_Right;
+    if (!vertical && !horizontal)
+        return false;
+    sign = Key == Qt::Key_Up || Key == Qt::Key_Left ? -1 : 1;
+    // Ctrl is tested before Shift: with both, the selection moves.
+    if (Shift & Qt::ControlModifier)
+        what = vertical ? 0 : 1;
+    else if (Shift & Qt::ShiftModifier)
+        what = vertical ? 2 : 3;
+    if (what < 0)
+        return false;
+    MoveSelected(what, sign * IncrementStep());
+    return true;
+}
+
+QWidget* TInspectorTools::RowControl() const
+{
+    TMemTable* t = FInsp.ControlsTbl;
+    if (!t || !t->Active() || t->IsEmpty() || !FInsp.DesignForm)
+        return nullptr;
+    // The stored reference is compared, never followed: a control that is
+    // gone is simply not found.
+    const qint64 id = t->FieldByName(QStringLiteral("Control"))->AsLargeInt();
+    if (id == ControlId(FInsp.DesignForm))
+        return FInsp.DesignForm;
+    for (QWidget* w : FInsp.DesignForm->findChildren<QWidget*>())
+        if (ControlId(w) == id)
+            return w;
+    return nullptr;
+}
+
+void TInspectorTools::AddNewControl(QWidget* C)
+{
+    TMemTable* t = FInsp.ControlsTbl;
+    if (!C)
+        return;
+    if (t && t->Active() && !t->Locate(QStringLiteral("ControlName"), C->objectName())) {
+        QWidget* parent = C->parentWidget();
+        t->AppendRecord(
+            {ControlId(C), C->objectName(), 1, 1, ControlId(parent), parent ? parent->objectName() : QString()});
+    }
+    if (FInsp.SetObjSelected)
+        FInsp.SetObjSelected(C);
+}
+
+void TInspectorTools::BInvisibleClick()
+{
+    if (!BInvisible->Down())
+        FInsp.SelectParent();
+    TMemTable* t = FInsp.ControlsTbl;
+    if (!t || !t->Active())
+        return;
+    t->DisableControls();
+    struct TEnable {
+        TMemTable* T;
+        ~TEnable() { T->EnableControls(); }
+    } enable{t};
+    for (t->Last(); !t->Bof(); t->Prior())
+        if (t->FieldByName(QStringLiteral("Visible"))->AsInteger() == 0)
+            ResolveInvisible(RowControl(), false);
+}
+
+void TInspectorTools::BuildList(QWidget* Body)
+{
+    PObiecte = new TPanel(Body);
+    PObiecte->setObjectName(QStringLiteral("PObiecte"));
+    PObiecte->SetShowCaption(false);
+    PObiecte->resize(PObiecte->width(), 175);
+    SetControlAlign(PObiecte, alTop);
+    DsSelect = new TDataSource(PObiecte);
+    DsSelect->setObjectName(QStringLiteral("DsSelect"));
+    Grid = new TTavrDBGrid(PObiecte);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    SetControlAlign(Grid, alClient);
+    struct TCol {
+        const char* Field;
+        const char* Title;
+        int Width;
+    };
+    const TCol cols[] = {
+        {"ControlName", "Control", 121}, {"ParentName", "Parent", 115}, {"Visible", "", 50}, {"Custom", "", 48}};
+    for (const TCol& c : cols) {
+        auto* col = static_cast<TTavrDBColumn*>(Grid->Columns().Add());
+        col->SetFieldName(QLatin1String(c.Field));
+        col->Title()->SetCaption(QLatin1String(c.Title));
+        col->SetWidth(c.Width);
+        col->OldVisible = true;
+    }
+    for (int i : {0, 1, 2})
+        Grid->Column(i)->SetButtonStyle(cbsLookupEdit);
+    for (int i : {2, 3}) {
+        TTavrDBColumn* c = Grid->Column(i);
+        c->SetAlignment(taCenter);
+        c->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
+        c->TranslateValue = true;
+    }
+    Grid->Column(3)->SetReadOnly(true);
+    Grid->SetDataSource(DsSelect);
+    Grid->OnEditButtonClick = [this](QObject*) { GridEditButtonClick(); };
+}
+
+void TInspectorTools::SetControls(TMemTable* ControlsTbl)
+{
+    DsSelect->SetDataSet(ControlsTbl);
+    Grid->InitForLoaded();
+    Grid->ExpandToGridWidth();
+}
+
+void TInspectorTools::ClearListFilters() { Grid->CalcelAllFilters(); }
+
+void TInspectorTools::SelectIntoView(QWidget* C)
+{
+    for (QWidget* w = C ? C->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* sheet = qobject_cast<TTavrTabSheet*>(w))
+            if (auto* tabs = qobject_cast<TTavrTabCtrl32*>(sheet->parentWidget()))
+                for (int i = 0; i < tabs->PageCount(); ++i)
+                    if (tabs->Page(i) == sheet)
+                        tabs->SetActivePageIndex(i);
+    if (C && FInsp.SetObjSelected)
+        FInsp.SetObjSelected(C);
+}
+
+void TInspectorTools::GridEditButtonClick()
+{
+    TTavrDBColumn* column = Grid->Column(Grid->SelectedIndex());
+    QWidget* c = RowControl();
+    if (!column || !c)
+        return;
+    const QString field = column->FieldName();
+    if (field == QLatin1String("ControlName")) {
+        SelectIntoView(c);
+    } else if (field == QLatin1String("Visible")) {
+        ToggleVisible(c);
+    }
+}
+
+void TInspectorTools::ToggleVisible(QWidget* C)
+{
+    TMemTable* t = FInsp.ControlsTbl;
+    if (C == FInsp.DesignForm || !DesignColumnApplies(ControlKind(C), dcVisible))
+        return;
+    Grid->CalcelAllFilters();
+    TField* visible = t->FieldByName(QStringLiteral("Visible"));
+    t->Edit();
+    visible->SetAsInteger(visible->AsInteger() == 0 ? 1 : 0);
+    t->Post();
+    if (visible->AsInteger() == 1) {
+        ResolveInvisible(C, true);
+        if (FInsp.SetObjSelected)
+            FInsp.SetObjSelected(C);
+    } else {
+        if (FInsp.SetObjSelected)
+            FInsp.SetObjSelected(C);
+        if (!BInvisible->Down())
+            FInsp.SelectParent();
+        ResolveInvisible(C, false);
+    }
+    if (FInsp.DesignForm)
+        FInsp.DesignForm->raise();
+}
+
+void TInspectorTools::BuildLayoutPanel(QWidget* Body)
+{
+    EditCtrlPanel = new TPanel(Body);
+    EditCtrlPanel->setObjectName(QStringLiteral("EditCtrlPanel"));
+    EditCtrlPanel->SetShowCaption(false);
+    EditCtrlPanel->resize(EditCtrlPanel->width(), 214);
+    SetControlAlign(EditCtrlPanel, alBottom);
+
+    eWidth = new TTavrRadioGroup(EditCtrlPanel);
+    eWidth->setObjectName(QStringLiteral("eWidth"));
+    eWidth->SetCaption(QStringLiteral("Increment"));
+    eWidth->SetItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
+                      QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("100")});
+    eWidth->SetItemIndex(2);
+    eWidth->setGeometry(4, 4, 70, 170);
+
+    // Arrows around a centre: up, down, left, right.
+    auto arrows = [this](const char* name, int x, const std::array<const char*, 4>& names,
+                         const std::array<std::pair<int, int>, 4>& moves) {
+        auto* box = new TPanel(EditCtrlPanel);
+        box->setObjectName(QLatin1String(name));
+        box->SetCaption(QString());
+        box->setGeometry(x, 4, 92, 92);
+        const Qt::ArrowType types[] = {Qt::UpArrow, Qt::DownArrow, Qt::LeftArrow, Qt::RightArrow};
+        const QPoint at[] = {{34, 4}, {34, 64}, {4, 34}, {64, 34}};
+        for (int i = 0; i < 4; ++i) {
+            auto* b = new QToolButton(box);
+            b->setObjectName(QLatin1String(names[size_t(i)]));
+            b->setArrowType(types[i]);
+            b->setGeometry(at[i].x(), at[i].y(), 24, 24);
+            const int what = moves[size_t(i)].first, sign = moves[size_t(i)].second;
+            QObject::connect(b, &QToolButton::clicked,
+                             [this, what, sign] { MoveSelected(what, sign * IncrementStep()); });
+        }
+        return box;
+    };
+    auto* move = arrows("Panel12", 80, {"MoveUp", "MoveDown", "MoveLeft", "MoveRight"},
+                        {std::pair{0, -1}, std::pair{0, 1}, std::pair{1, -1}, std::pair{1, 1}});
+    auto* size = arrows("Panel2", 176, {"Height1", "Height2", "Width1", "Width2"},
+                        {std::pair{2, -1}, std::pair{2, 1}, std::pair{3, -1}, std::pair{3, 1}});
+    auto label = [](QWidget* on, const QString& text) {
+        auto* l = new QLabel(text, on);
+        l->setGeometry(30, 36, 40, 20);
+        l->setAlignment(Qt::AlignCenter);
+    };
+    label(move, QStringLiteral("Move"));
+    label(size, QStringLiteral("Size"));
+
+    PAll = new TPanel(EditCtrlPanel);
+    PAll->setObjectName(QStringLiteral("PAll"));
+    PAll->SetCaption(QString());
+    PAll->setGeometry(80, 100, 188, 76);
+    const struct {
+        const char* Name;
+        const char* Caption;
+        int Tag;
+        QPoint At;
+    } buttons[] = {
+        {"BSt", "left sides", 1, {4, 4}},     {"BDr", "right sides", 2, {4, 22}},     {"BCo", "centers", 3, {4, 40}},
+        {"beo", "space equally", 4, {4, 58}}, {"bsus", "tops", 11, {96, 4}},          {"bjos", "bottoms", 12, {96, 22}},
+        {"bcv", "centers", 13, {96, 40}},     {"bev", "space equally", 14, {96, 58}},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QToolButton(PAll);
+        button->setObjectName(QLatin1String(b.Name));
+        button->setText(QLatin1String(b.Caption));
+        button->setGeometry(b.At.x(), b.At.y(), 88, 17);
+        const int tag = b.Tag;
+        QObject::connect(button, &QToolButton::clicked, [this, tag] {
+            if (tag == 4 || tag == 14)
+                SpaceClick(tag == 4);
+            else
+                BStClick(tag);
+        });
+    }
+    auto* docs = new QPushButton(QStringLiteral("Documentatie configurare design"), EditCtrlPanel);
+    docs->setObjectName(QStringLiteral("BDocumentatieControale"));
+    docs->setGeometry(4, 182, 264, 26);
+    QObject::connect(docs, &QPushButton::clicked, [this] {
+        OpenDocument(&FInsp, QStringLiteral("Documentatie configurare design"),
+                     ExeFile(QStringLiteral("Documentatie/Configurare design.pdf")), nullptr, QString(), 1);
+    });
+}
+
+bool TInspectorTools::RemoveRow(QWidget* W)
+{
+    TMemTable* t = FInsp.ControlsTbl;
+    if (!t || !t->Active() || !t->Locate(QStringLiteral("ControlName"), W->objectName()))
+        return false;
+    t->Delete();
+    delete W;
+    return true;
+}
+
+QList<QWidget*> TInspectorTools::ChildControls(QWidget* W) const
+{
+    // The controls placed on W: registered ones, ones the design made and
+    // pages; a control's own inner widgets do not count.
+    QList<QWidget*> list;
+    TMemTable* t = FInsp.ControlsTbl;
+    for (QWidget* c : W->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool registered =
+            t && t->Active() && !c->objectName().isEmpty() && t->Locate(QStringLiteral("ControlName"), c->objectName());
+        if (registered || IsDesigned(c) || qobject_cast<TTavrTabSheet*>(c))
+            list.append(c);
+    }
+    return list;
+}
+
+bool TInspectorTools::DropAllChildren(QWidget* W)
+{
+    const int kind = ControlKind(W);
+    if (kind == dtRadioGroup || kind == dtDBActiveRadioGroup)
+        return RemoveRow(W);
+    if (kind == dtTabCtrl32) {
+        auto* tabs = qobject_cast<TTavrTabCtrl32*>(W);
+        while (tabs && tabs->PageCount() > 0) {
+            QWidget* last = tabs->Page(tabs->PageCount() - 1);
+            if (!IsDesigned(last) || !DropAllChildren(last))
+                break;
+        }
+        return tabs && tabs->PageCount() == 0 && RemoveRow(W);
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(W))
+        if (auto* form = qobject_cast<TTavrForm*>(FInsp.DesignForm.data()); form && form->Botoane)
+            for (int i = 0; i < form->Botoane->GetCount(); ++i)
+                if (form->Botoane->GetButton(i) == button)
+                    form->Botoane->Delete(i);
+    for (QWidget* c : ChildControls(W))
+        if (IsDesigned(c))
+            DropAllChildren(c);
+    if (!ChildControls(W).isEmpty())
+        return false;
+    if (kind == dtTabSheet) {
+        delete W;
+        return true;
+    }
+    return RemoveRow(W);
+}
+
+int TInspectorTools::AskTabDelete(QWidget* Anchor)
+{
+    TTavrListDlg list;
+    list.SetCaption(QStringLiteral("Delete"));
+    list.Sorted = false;
+    QFont f = list.GridFont();
+    f.setBold(true);
+    list.SetGridFont(f);
+    list.Add(QStringLiteral("Delete entire TAB"), nullptr);
+    list.Add(QStringLiteral("Only active TabSheet"), nullptr);
+    list.SetSelectedIndex(1);
+    return list.Execute(Anchor);
+}
+
+bool TInspectorTools::DeleteSelected(QWidget* Sender)
+{
+    QWidget* current = FInsp.CurrentControl;
+    if (!current)
+        return false;
+    if (current == FInsp.DesignForm)
+        return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && FInsp.PBott->isAncestorOf(focus))
+        return false;
+    QWidget* oldParent = current->parentWidget();
+    if (DesignerSingleSelect)
+        FInsp.SelectedList = {current};
+    Grid->CalcelAllFilters();
+    auto grips = [this](QWidget* c, bool on) {
+        if (FInsp.SwitchSelected)
+            FInsp.SwitchSelected(c, on);
+    };
+    QList<QWidget*> toDelete;
+    while (!FInsp.SelectedList.isEmpty()) {
+        QWidget* c = FInsp.SelectedList.first();
+        FInsp.CurrentControl = c;
+        const int kind = ControlKind(c);
+        if (c && (kind == dtTabCtrl32 || kind == dtTabSheet)) {
+            grips(c, false);
+            if (kind == dtTabSheet && c->parentWidget())
+                c = FInsp.SelectedList.first() = c->parentWidget();
+            auto* tabs = qobject_cast<TTavrTabCtrl32*>(c);
+            QWidget* page = tabs && tabs->ActivePageIndex() >= 0 ? tabs->Page(tabs->ActivePageIndex()) : nullptr;
+            if (!IsDesigned(c)) {
+                if (!page || !IsDesigned(page)) {
+                    FInsp.SelectedList.removeFirst();
+                    continue;
+                }
+                c = page;
+            } else if (tabs && tabs->PageCount() > 0) {
+                const int choice = AskTabDelete(Sender);
+                if (choice < 0) {
+                    FInsp.SelectedList.removeFirst();
+                    continue;
+                }
+                if (choice == 1 && page)
+                    c = page;
+            }
+        }
+        if (c && IsDesigned(c)) {
+            const QString name = c->objectName();
+            const int k = ControlKind(c);
+            if (k != dtRadioGroup && k != dtDBActiveRadioGroup && !ChildControls(c).isEmpty())
+                TavrMessageDlg(QStringLiteral("[") + name + QStringLiteral("]##Not empty!"), QStringLiteral("Warning!"),
+                               mtWarning, 0, {mbOK}, mbOK, 0);
+            TMemTable* t = FInsp.ControlsTbl;
+            const bool registered = t && t->Active() && t->Locate(QStringLiteral("ControlName"), name);
+            if (k != dtTabSheet && !registered) {
+                grips(c, false);
+                FInsp.SelectedList.removeFirst();
+                continue;
+            }
+            if (TavrMessageDlg(QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>[") + name +
+                                   QStringLiteral("]##Delete control?"),
+                               QString(), mtConfirmation, 0, {mbYes, mbNo}, mbYes, 0) == mrYes)
+                toDelete.append(c);
+            grips(c, false);
+        }
+        FInsp.SelectedList.removeFirst();
+    }
+    // A control may go with the container before it: each is looked up again.
+    QList<QPointer<QWidget>> pending;
+    for (QWidget* c : toDelete)
+        pending.append(c);
+    for (const QPointer<QWidget>& c : pending)
+        if (c)
+            DropAllChildren(c);
+    if (!DesignerSingleSelect)
+        FInsp.SelectedList = {oldParent};
+    FInsp.InspectObj(oldParent);
+    return true;
+}

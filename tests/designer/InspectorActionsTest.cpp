@@ -1,0 +1,279 @@
+// The inspector's page of associated actions: templates, the import rule,
+// colours and captions by kind, completion, and "Test SQL" on the real
+// server: a good statement (whose changes are rolled back), a refused one,
+// a slow one stopped by the time-out, and a second statement that cannot
+// ride along. Screenshots of the page in the three themes.
+#include "data/ErpTestSupport.h"
+#include "look/LookTestSupport.h"
+
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/designer/DesignCnst.h"
+#include "framework/designer/InspectorActions.h"
+#include "framework/designer/ObjInspector.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/search/TavrSynCompletion.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/forms/FormsState.h"
+#include "framework/look/LookStartup.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The design surface's actions table, as the page reads it by position.
+struct TActionsTable : TMemTable {
+    TActionsTable()
+    {
+        FieldDefs().Add(S("CODCFGACTIONS"), ftInteger);
+        FieldDefs().Add(S("TIPDOC"), ftInteger);
+        FieldDefs().Add(S("TipSQL"), ftInteger);
+        FieldDefs().Add(S("Tip"), ftInteger);
+        FieldDefs().Add(S("ORDINE"), ftInteger);
+        FieldDefs().Add(S("SQLite"), ftMemo);
+        FieldDefs().Add(S("MESAJ"), ftString, 200);
+        FieldDefs().Add(S("ID"), ftInteger);
+        CreateDataSet();
+        OnNewRecord = [](TDataSet* d) {
+            d->Fields()[0]->SetAsInteger(d->RecordCount() + 1);
+            d->Fields()[1]->SetAsInteger(118);
+            d->Fields()[ActTipSQLField]->SetAsInteger(0);
+            d->Fields()[ActTipField]->SetAsInteger(1);
+        };
+    }
+    void Add(int tipSql, int tip, const QString& sql, const QString& message = QString())
+    {
+        AppendRecord({RecordCount() + 1, 118, tipSql, tip, 0, sql, message, 10 + RecordCount()});
+    }
+};
+
+QString Told() { return MsgHolder() ? MsgHolder()->MsgMemo->toPlainText() : QString(); }
+
+struct InspectorActionsTest : ::testing::Test {
+    TStateGuard state{CoreState, DataState, LookState, FormsState};
+    TActionsTable actions;
+    TInspectorActions page{nullptr};
+    InspectorActionsTest()
+    {
+        page.resize(380, 560);
+        page.SetActions(&actions);
+    }
+};
+} // namespace
+
+TEST(InspectorActionsRules, TemplatesColoursAndCaptionsByKind)
+{
+    const struct {
+        int tipSql, tip;
+        const char* text;
+    } cases[] = {
+        {1, 1, "Select ?\rFrom ?TabelaMemorie\rWhere ?CoditieAtentionare"},
+        {1, 2, "Select ?\rFrom ?TabelaMemorie\rWhere ?ConditieValidare"},
+        {1, 3, "Select ?\rFrom ?TabelaMemorie\rWhere ?ConditieAfisare"},
+        {1, 4, ""},
+        {2, 1, "Select ?\rFrom ?\rWhere <NumeTabelaDB.NumeCamp> = ?"},
+        {2, 4, "Select ?\rFrom ?\rWhere <NumeTabelaDB.NumeCamp> = ?"},
+        {2, 5, ""},
+        {0, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ActionSQLTemplate(c.tipSql, c.tip), QLatin1String(c.text)) << c.tipSql << " " << c.tip;
+    for (int kind = 1; kind <= 4; ++kind)
+        EXPECT_EQ(ActionKindColor(kind), TColor(PastelPalette[size_t(10 * kind)]));
+    EXPECT_EQ(ActionKindColor(3), TColor(0x00E7F5F3));
+    EXPECT_EQ(ActionMessageCaption(3), S("Titlu macheta de afisare"));
+    EXPECT_EQ(ActionMessageCaption(5), QString());
+    EXPECT_EQ(ActionCompletionItems().size(), 12);
+    EXPECT_EQ(ActionCompletionItems().last(), S("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)"));
+}
+
+TEST_F(InspectorActionsTest, AddingChoosingImportAndTheTemplateOnEntering)
+{
+    page.btAddAClick();
+    EXPECT_EQ(actions.State(), dsInsert);
+    EXPECT_EQ(actions.Fields()[ActTipField]->AsInteger(), 1);
+    EXPECT_EQ(page.GAct->SelectedIndex(), 1) << "the kind column";
+    // An import always runs on the database.
+    actions.Fields()[ActTipSQLField]->SetAsInteger(1);
+    actions.Fields()[ActTipField]->SetAsInteger(4);
+    EXPECT_EQ(actions.Fields()[ActTipSQLField]->AsInteger(), 2);
+    EXPECT_EQ(page.LSQL->Caption(), S("SQL pe baza de date"));
+    EXPECT_EQ(page.LMesaj->text(), S("Titlu macheta de import"));
+
+    // A new validation over in-memory data gets its template on entering the editor.
+    actions.Fields()[ActTipField]->SetAsInteger(2);
+    actions.Fields()[ActTipSQLField]->SetAsInteger(1);
+    page.MemoSEnter();
+    EXPECT_EQ(actions.Fields()[ActSQLField]->AsString(), S("Select ?\rFrom ?TabelaMemorie\rWhere ?ConditieValidare"));
+    EXPECT_EQ(page.MemoS->toPlainText(), S("Select ?\nFrom ?TabelaMemorie\nWhere ?ConditieValidare"));
+    actions.Post();
+    actions.Edit();
+    actions.Fields()[ActSQLField]->SetAsString(S("SELECT 1"));
+    page.MemoSEnter();
+    EXPECT_EQ(actions.Fields()[ActSQLField]->AsString(), S("SELECT 1")) << "typed text stays";
+    page.GActExit();
+    EXPECT_EQ(actions.State(), dsBrowse);
+    page.BDelAClick();
+    EXPECT_EQ(actions.RecordCount(), 0);
+    page.BDelAClick();
+    EXPECT_EQ(actions.RecordCount(), 0) << "nothing to delete";
+}
+
+TEST_F(InspectorActionsTest, TheCurrentRowColoursTheMessagePanel)
+{
+    // No row: grey, no captions, no message memo.
+    EXPECT_TRUE(page.MMesaj->isHidden());
+    EXPECT_EQ(page.LSQL->Caption(), QString());
+    EXPECT_EQ(page.LMesaj->text(), QString());
+    EXPECT_EQ(page.PMesaj->Color(), ThemeColor(0x00B2B2B2, false));
+    actions.Add(1, 3, S("SELECT 1"), S("Titlu"));
+    actions.Add(2, 1, S("SELECT 2"), S("Atentie"));
+    actions.First();
+    EXPECT_EQ(page.PMesaj->Color(), ThemeColor(TColor(PastelPalette[30]), false));
+    EXPECT_EQ(page.LMesaj->text(), S("Titlu macheta de afisare"));
+    EXPECT_EQ(page.LSQL->Caption(), S("SQLite pe memorie"));
+    EXPECT_FALSE(page.MMesaj->isHidden());
+    actions.Next();
+    EXPECT_EQ(page.LMesaj->text(), S("Mesaj atentionare"));
+    EXPECT_EQ(page.LSQL->Caption(), S("SQL pe baza de date"));
+    EXPECT_EQ(page.PMesaj->Color(), ThemeColor(TColor(PastelPalette[10]), false));
+}
+
+TEST_F(InspectorActionsTest, TheCompletionEntryInnerJoinInsertsInnerJoin)
+{
+    page.show();
+    actions.Add(2, 1, QString());
+    actions.Edit();
+    page.MemoS->setFocus();
+    page.MemoS->setPlainText(S("SELECT * FROM a Inn"));
+    page.MemoS->moveCursor(QTextCursor::End);
+    TSynCompletionProposal* c = page.SynCompletionProposal;
+    EXPECT_EQ(c->ItemList, ActionCompletionItems());
+    c->Execute();
+    ASSERT_TRUE(c->IsOpen());
+    c->Accept();
+    EXPECT_EQ(page.MemoS->toPlainText(), S("SELECT * FROM a Inner join"));
+}
+
+namespace {
+// The page over the company of the test server, with a master table to test against.
+class InspectorSQLTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        if (IsSkipped())
+            return;
+        InteractiveMode = true;
+        QuietAnswers = true;
+        ConfigFolderPrefix = TraceFolder.Path() + QStringLiteral("/");
+        ShowMsgHolder();
+        Conn->ExecSQL(S("CREATE TEMP TABLE zq_probe (x integer)"));
+        Page.SetActions(&Actions);
+        Page.Master = &Master;
+    }
+    // Tests the action and answers what the operator was told.
+    QString Test(const QString& sql)
+    {
+        Actions.EmptyDataSet();
+        Actions.Add(2, 2, sql);
+        MsgHolder()->MsgMemo->clear();
+        Page.BTestSQLClick();
+        return Told();
+    }
+    qint64 Probes() { return Conn->ExecSQLScalar(S("SELECT count(*) FROM zq_probe")).toLongLong(); }
+
+    TStateGuard More{LookState, FormsState};
+    // The trace window keeps its state here, not beside the tests.
+    TempExeFolder TraceFolder;
+    TActionsTable Actions;
+    TInspectorActions Page{nullptr};
+    TTavrDBMasterTable Master;
+};
+} // namespace
+
+TEST_F(InspectorSQLTest, AGoodStatementIsReportedAndItsChangesRolledBack)
+{
+    const QString told = Test(S("INSERT INTO zq_probe VALUES (1) RETURNING x"));
+    EXPECT_TRUE(told.contains(S("SQL OK!"))) << told.toStdString();
+    EXPECT_EQ(Probes(), 0) << "the test left no change";
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SHOW statement_timeout")).toString(), S("0"));
+}
+
+TEST_F(InspectorSQLTest, ARefusedStatementGivesTheServersMessage)
+{
+    const QString told = Test(S("SELECT * FROM tabela_inexistenta"));
+    EXPECT_TRUE(told.contains(S("tabela_inexistenta"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(S("SQL OK!")));
+    EXPECT_FALSE(Conn->InTransaction());
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SELECT 41 + 1")).toInt(), 42) << "the session goes on";
+}
+
+TEST_F(InspectorSQLTest, ASlowStatementIsStoppedByTheTimeOut)
+{
+    Page.TestTimeoutMs = 200;
+    const QString told = Test(S("SELECT pg_sleep(60)"));
+    EXPECT_TRUE(told.contains(S("statement timeout"))) << told.toStdString();
+    EXPECT_EQ(Conn->ExecSQLScalar(S("SHOW statement_timeout")).toString(), S("0")) << "only for the test";
+}
+
+TEST_F(InspectorSQLTest, TypedSqlCannotAddAStatement)
+{
+    const QString told = Test(S("SELECT 1; DROP TABLE zq_probe"));
+    EXPECT_FALSE(told.contains(S("SQL OK!"))) << told.toStdString();
+    EXPECT_EQ(Probes(), 0) << "the table is still there";
+    // Nothing is tested without a master table or for an action of no SQL kind.
+    Page.Master = nullptr;
+    EXPECT_TRUE(Test(S("SELECT 1")).isEmpty());
+}
+
+TEST(InspectorActionsScreens, ThePageActiuniAsociateInTheThreeThemes)
+{
+    TStateGuard state{CoreState, DataState, LookState, FormsState};
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        TActionsTable actions;
+        actions.Add(1, 1, S("Select count(*)\nFrom ?TabelaMemorie\nWhere Cantitate < 0"), S("Cantitati negative"));
+        actions.Add(1, 2, S("Select 'X' As M"), S("Validare"));
+        actions.Add(2, 3, S("Select NrDoc, DataDoc, 'Activ' As Stare\nFrom Comanda\nWhere CodPart = 12 -- partener\n"),
+                    S("Comenzi ale partenerului"));
+        actions.Add(2, 4, S("Select * From ?"), S("Import linii"));
+        TFrmObjInspector form;
+        form.TipDoc = [] { return 118; };
+        form.resize(390, 679);
+        form.show();
+        form.PAction->SetActions(&actions);
+        form.Tab->SetActivePageIndex(1);
+        actions.First();
+        actions.Next();
+        actions.Next();
+        QApplication::processEvents();
+        TTavrDBActiveMemo* memo = form.PAction->MemoS;
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        form.PAction->SynCompletionProposal->Execute();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.PAction->SynCompletionProposal->IsOpen());
+        const QString file =
+            ArtifactFile(QStringLiteral("inspector_actiuni_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form.grab().save(file)) << file.toStdString();
+        form.PAction->SynCompletionProposal->Close();
+    }
+}

@@ -1,0 +1,649 @@
+// The object inspector over designed controls: the rows it offers per kind
+// and for a multi-selection, each row style editing the control, the hit
+// rule of the value cell, renaming, and the values it hands the design
+// surface as arguments. Screenshots of the page "Controale".
+#include "DesignToolSupport.h"
+#include "core/ModalScript.h"
+#include "forms/FormsTestSupport.h"
+#include "look/LookTestSupport.h"
+
+#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrListDialogFrm.h"
+#include "framework/controls/TavrListDlg.h"
+#include "framework/controls/TavrDBButtons.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/designer/DesignCnst.h"
+#include "framework/designer/DesignCreators.h"
+#include "framework/designer/DesignerState.h"
+#include "framework/designer/InspectorGrid.h"
+#include "framework/designer/InspectorLayout.h"
+#include "framework/designer/InspectorRows.h"
+#include "framework/designer/ObjInspector.h"
+#include "framework/look/TavrButton.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/look/TavrSpeedButton.h"
+#include "platform/ControlColors.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/forms/FormsState.h"
+#include "framework/search/SearchState.h"
+#include "framework/look/LookStartup.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QLineEdit* BoxEdit(QWidget* form) { return form->findChild<QLineEdit*>(QStringLiteral("MsgEdit")); }
+
+// Types the text into an input box and presses OK.
+ModalScript::Action Type(const QString& text)
+{
+    return [text](QWidget* form) {
+        BoxEdit(form)->setText(text);
+        QTimer::singleShot(0, form->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
+    };
+}
+
+struct InspectorTest : ::testing::Test {
+    TStateGuard state{CoreState, DataState, FormsState, LookState, SearchState, DesignerState, ControlsState};
+    TTavrDBEditForm surface;
+    TTavrPaintedPanel* master = new TTavrPaintedPanel(&surface);
+    TDesignCreators make{&surface};
+    TFrmObjInspector insp;
+    TMemTable& controls = *surface.ControlsTbl;
+    struct TBool {
+        QWidget* C;
+        int Column;
+        bool Checked;
+    };
+    QList<TBool> booleans;
+    // The trace window keeps its state here, not beside the tests.
+    TempExeFolder TraceFolder;
+
+    InspectorTest()
+    {
+        surface.setObjectName(QStringLiteral("FrmT"));
+        surface.resize(600, 400);
+        master->setObjectName(QStringLiteral("PMaster"));
+        master->setGeometry(0, 0, 600, 400);
+        DesignerSingleSelect = true;
+        insp.SetControlsTbl(&controls);
+        insp.SetDesignFrm(&surface);
+        insp.OnBooleanSelector = [this](QWidget* c, int column, bool checked) {
+            booleans.append({c, column, checked});
+        };
+        insp.resize(390, 679);
+    }
+    QWidget* Make(int kind)
+    {
+        QWidget* c =
+            kind == dtTabSheet ? make.NewTTavrTabSheet(make.NewTTavrTabCtrl32(master)) : make.NewOfKind(kind, master);
+        controls.AppendRecord({ControlId(c), c->objectName(), 1, 1, ControlId(master), master->objectName()});
+        return c;
+    }
+    QStringList Captions() const
+    {
+        QStringList list;
+        for (int i = 0; i < insp.ObjectInspector->Count(); ++i)
+            list.append(insp.ObjectInspector->Item(i)->Caption);
+        return list;
+    }
+    TInspectorItem* Row(const char* caption) const { return insp.ObjectInspector->Find(QLatin1String(caption)); }
+    // A click in the row's value cell, Dx pixels from its left edge.
+    void Click(TInspectorItem* row, int dx = 5)
+    {
+        ASSERT_NE(row, nullptr);
+        const QRect q = insp.ObjectInspector->ValueCellRect(row->Index);
+        const QPoint p(q.left() + dx, q.center().y());
+        QWidget* v = insp.ObjectInspector->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, p, v->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(v, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, v->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(v, &release);
+    }
+    void Show()
+    {
+        insp.show();
+        QApplication::processEvents();
+    }
+};
+} // namespace
+
+TEST_F(InspectorTest, RowSetsPerKindAndForAMultiSelection)
+{
+    Show();
+    const struct {
+        std::vector<int> kinds;
+        bool single;
+        bool invisibleDown;
+        const char* rows;
+    } cases[] = {
+        {{dtActiveLabel}, true, false, "Name,Caption,Left,Top,Width,Height,Visible,Color,ParentColor,Align,IsBold"},
+        {{dtGlassButton},
+         true,
+         false,
+         "Name,Caption,Left,Top,Width,Height,Visible,Align,CaptionVisible,Centered,IsBold,Kind,TipBulina"},
+        {{dtDBLookup},
+         true,
+         false,
+         "Name,Caption,Left,Top,Width,Height,Visible,Align,DataSource,DataField,LookupSource,LookupField,"
+         "LookupDisplay,ActionID"},
+        {{dtDBActiveRadioGroup},
+         true,
+         false,
+         "Name,Left,Top,Width,Height,Visible,Color,ParentColor,Align,IsBold,DataSource,DataField,Items,Values"},
+        {{dtDBGlassButton},
+         true,
+         false,
+         "Name,Caption,Left,Top,Width,Height,Visible,Align,CaptionVisible,Centered,IsBold,Kind,TipBulina,"
+         "InvertDSState,DataSource,ActionID"},
+        {{dtTabSheet}, true, false, "Name,Caption"},
+        {{dtActiveLabel}, true, true, "Name,Caption,Left,Top,Width,Height,Color,ParentColor,Align,IsBold"},
+        // Only the columns every selected kind has, and no Name row.
+        {{dtGlassButton, dtActiveEdit}, false, false, "Left,Top,Width,Height,Visible,Align,IsBold"},
+        {{dtDBActiveEdit, dtDBActiveCombo, dtDBActiveMemo},
+         false,
+         false,
+         "Left,Top,Width,Height,Visible,Color,ParentColor,Align,IsBold,DataSource,DataField"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        insp.SelectedList.clear();
+        QList<QWidget*> made;
+        for (int kind : c.kinds)
+            made.append(Make(kind));
+        DesignerSingleSelect = c.single;
+        insp.BInvisible->SetDown(c.invisibleDown);
+        for (QWidget* w : made)
+            insp.SelectedList.append(w);
+        insp.InspectObj(made.first());
+        EXPECT_EQ(Captions().join(QLatin1Char(',')), QLatin1String(c.rows));
+        EXPECT_EQ(insp.Clasa->text(), QLatin1String(DesignKindClassNames[size_t(c.kinds.front())]));
+        // The values shown are those of the first control.
+        if (TInspectorItem* left = Row("Left"))
+            EXPECT_EQ(left->Value(), QString::number(made.first()->x()));
+    }
+    // A tag outside the kinds shows the control's own class.
+    QWidget odd(master);
+    odd.setProperty("Tag", 77);
+    DesignerSingleSelect = true;
+    insp.InspectObj(&odd);
+    EXPECT_EQ(insp.Clasa->text(), QStringLiteral("QWidget"));
+}
+
+TEST_F(InspectorTest, CaptionAndBoldRowsDoWhatTheySayOnEveryKindThatOffersThem)
+{
+    // Kinds 12, 13, 16 and 25 offer Caption, and 8, 9, 12 and 13 IsBold:
+    // each row offered reads and writes the control.
+    Show();
+    for (int kind :
+         {dtActiveLabel, dtDBNiceButton, dtDBButton, dtActiveCheckBox, dtTabSheet, dtTabCtrl32, dtGlassButton}) {
+        SCOPED_TRACE(kind);
+        QWidget* c = Make(kind);
+        // A tab control's caption is its active page's.
+        if (kind == dtTabCtrl32)
+            make.NewTTavrTabSheet(c);
+        SetControlCaption(c, S("Vechi"));
+        insp.InspectObj(c);
+        ASSERT_NE(Row("Caption"), nullptr);
+        EXPECT_EQ(Row("Caption")->Value(), S("Vechi"));
+        ModalScript script({Type(S("Nou"))});
+        Click(Row("Caption"));
+        EXPECT_EQ(ControlCaption(c), S("Nou"));
+        EXPECT_EQ(Row("Caption")->Value(), S("Nou"));
+    }
+    for (int kind : {dtNiceButton, dtButton, dtDBNiceButton, dtDBButton, dtActiveLabel, dtDBActiveEdit}) {
+        SCOPED_TRACE(kind);
+        QWidget* c = Make(kind);
+        insp.InspectObj(c);
+        ASSERT_NE(Row("IsBold"), nullptr);
+        EXPECT_EQ(Row("IsBold")->Value(), S("No"));
+        Click(Row("IsBold"));
+        EXPECT_TRUE(ControlIsBold(c));
+        EXPECT_EQ(Row("IsBold")->Value(), S("Yes"));
+        insp.InspectObj(c);
+        EXPECT_EQ(Row("IsBold")->Value(), S("Yes")) << "read back from the control";
+    }
+}
+
+TEST_F(InspectorTest, EachRowStyleEditsTheControlAndReportsByArguments)
+{
+    Show();
+    auto* glass = static_cast<TTavrGlassButton*>(Make(dtGlassButton));
+    insp.InspectObj(glass);
+
+    // Check rows: the list toggles the box and the design surface is told
+    // the column and the new state; the control keeps its own help context.
+    const int help = glass->property("HelpContext").toInt();
+    Click(Row("CaptionVisible"));
+    ASSERT_EQ(booleans.size(), 1);
+    EXPECT_EQ(booleans[0].C, glass);
+    EXPECT_EQ(booleans[0].Column, 8);
+    EXPECT_EQ(booleans[0].Checked, !glass->CaptionVisible());
+    EXPECT_EQ(glass->property("HelpContext").toInt(), help);
+    booleans.clear();
+    Click(Row("Visible"), 20);
+    EXPECT_TRUE(booleans.isEmpty()) << "outside the check area nothing toggles";
+
+    // Integer row, edited in place.
+    TInspectorItem* bulina = Row("TipBulina");
+    bulina->SetValue(S("3"));
+    bulina->OnChange(bulina);
+    EXPECT_EQ(glass->TipBulina(), 3);
+
+    // Selection row: the 895 kinds by their display names.
+    TInspectorItem* kind = Row("Kind");
+    const QStringList names = kind->OnGetItems(kind);
+    EXPECT_EQ(names.size(), 895);
+    const int plus = ButtonKindFromName(S("mkPlusVerde"));
+    EXPECT_EQ(names[plus], S("Plus Verde"));
+    EXPECT_EQ(names[ButtonKindFromName(S("mkOK"))], S("OK"));
+    kind->OnSetItemIndex(kind, plus);
+    EXPECT_EQ(glass->Kind(), plus);
+    EXPECT_EQ(kind->Value(), S("mkPlusVerde"));
+    EXPECT_EQ(kind->OnGetItemIndex(kind), plus);
+
+    // Button rows open their editor only from the left 15 pixels of the value cell.
+    {
+        ModalScript none({});
+        Click(Row("Left"), 20);
+        EXPECT_TRUE(none.Seen.isEmpty());
+    }
+    ModalScript left({Type(S("77"))});
+    Click(Row("Left"));
+    EXPECT_EQ(glass->x(), 77);
+    EXPECT_EQ(Row("Left")->Value(), S("77"));
+    EXPECT_TRUE(insp.BVozive->isHidden()) << "the anchor hides when the editor ends";
+}
+
+TEST_F(InspectorTest, AGeometryEditMovesEverySelectedControl)
+{
+    Show();
+    QWidget* glass = Make(dtGlassButton);
+    QWidget* edit = Make(dtActiveEdit);
+    edit->move(40, 90);
+    QList<std::pair<QWidget*, bool>> grips;
+    insp.SwitchSelected = [&grips](QWidget* c, bool on) { grips.append({c, on}); };
+    DesignerSingleSelect = false;
+    insp.SelectedList = {glass, edit};
+    insp.InspectObj(glass);
+    ModalScript script({Type(S("15"))});
+    Click(Row("Left"));
+    EXPECT_EQ(glass->x(), 15);
+    EXPECT_EQ(edit->x(), 15);
+    EXPECT_EQ(edit->y(), 90);
+    const QList<std::pair<QWidget*, bool>> expected{{glass, false}, {edit, false}, {glass, true}, {edit, true}};
+    EXPECT_EQ(grips, expected);
+}
+
+TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndTheRegistryInStep)
+{
+    InteractiveMode = true;
+    QuietAnswers = true;
+    Show();
+    QWidget* taken = Make(dtActiveLabel);
+    taken->setObjectName(S("xTotal"));
+    const struct {
+        const char* typed;
+        const char* name;
+    } cases[] = {
+        {"Pret", "xPret"}, {"Total", "xTotal1"}, {"XSum", "XSum"}, {"xSuma", "xSuma"}, {"Suma", "xSuma1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget* label = Make(dtActiveLabel);
+        const QString old = label->objectName();
+        SetControlCaption(label, old);
+        if (QLatin1String(c.typed) == QLatin1String("Suma"))
+            Make(dtActiveLabel)->setObjectName(S("xSuma"));
+        insp.InspectObj(label);
+        ModalScript script({Type(QLatin1String(c.typed))});
+        Click(Row("Name"));
+        EXPECT_EQ(label->objectName(), QLatin1String(c.name));
+        EXPECT_EQ(ControlCaption(label), QLatin1String(c.name)) << "a caption that was the name follows it";
+        EXPECT_EQ(controls.FieldByName(S("ControlName"))->AsString(), QLatin1String(c.name));
+        EXPECT_EQ(Row("Name")->Value(), QLatin1String(c.name)) << "rebuilt";
+    }
+    // A name another control has is not applied; the row shows what was typed.
+    QWidget* label = Make(dtActiveLabel);
+    const QString old = label->objectName();
+    insp.InspectObj(label);
+    ModalScript script({Type(S("XTOTAL"))});
+    Click(Row("Name"));
+    EXPECT_EQ(label->objectName(), old);
+    EXPECT_EQ(Row("Name")->Value(), S("XTOTAL"));
+    // A control the form already had keeps its name.
+    auto* own = new TTavrActiveLabel(master);
+    own->setObjectName(S("LOwn"));
+    own->setProperty("Tag", int(dtActiveLabel));
+    insp.InspectObj(own);
+    ModalScript untouched({});
+    Click(Row("Name"));
+    EXPECT_TRUE(untouched.Seen.isEmpty());
+}
+
+TEST_F(InspectorTest, TextsLongerThanTheirDesignColumnAreRefusedWhereTheyAreTyped)
+{
+    // The design stores 100 characters of a caption or a name: the inspector
+    // refuses more at once, instead of a save that would refuse it later.
+    InteractiveMode = true;
+    QuietAnswers = true;
+    ConfigFolderPrefix = TraceFolder.Path() + QStringLiteral("/");
+    ShowMsgHolder();
+    Show();
+    QWidget* label = Make(dtActiveLabel);
+    SetControlCaption(label, S("Scurt"));
+    insp.InspectObj(label);
+    {
+        ModalScript script({Type(QString(101, QLatin1Char('c')))});
+        Click(Row("Caption"));
+    }
+    EXPECT_EQ(ControlCaption(label), S("Scurt"));
+    ASSERT_NE(MsgHolder(), nullptr);
+    EXPECT_TRUE(MsgHolder()->MsgMemo->toPlainText().contains(S("101 caractere; incap cel mult 100"))) << "told";
+    {
+        ModalScript script({Type(QString(100, QLatin1Char('c')))});
+        Click(Row("Caption"));
+    }
+    EXPECT_EQ(ControlCaption(label), QString(100, QLatin1Char('c')));
+    // "x" in front of a 100-character name would pass the column.
+    const QString name = label->objectName();
+    {
+        ModalScript script({Type(QString(100, QLatin1Char('n')))});
+        Click(Row("Name"));
+    }
+    EXPECT_EQ(label->objectName(), name);
+}
+
+TEST_F(InspectorTest, ColourAlignAndSelectionEventsCarryTheirValues)
+{
+    Show();
+    QWidget* label = Make(dtActiveLabel);
+    QList<std::pair<QWidget*, TColor>> colours;
+    QList<std::pair<QWidget*, TAlign>> aligns;
+    QList<QWidget*> moved, selected;
+    insp.OnColorSelector = [&](QWidget* c, TColor color) { colours.append({c, color}); };
+    insp.OnAlignSelector = [&](QWidget* c, TAlign a) { aligns.append({c, a}); };
+    insp.OnMoveSelector = [&](QWidget* c) { moved.append(c); };
+    insp.SetObjSelected = [&](QWidget* c) { selected.append(c); };
+    insp.InspectObj(label);
+    TInspectorItem* color = Row("Color");
+    color->SetValue(QString::number(0x00336699));
+    Row("ParentColor")->SetChecked(true);
+    insp.ColorRowChange(color);
+    ASSERT_EQ(colours.size(), 1);
+    EXPECT_EQ(colours[0].second, TColor(0x00336699));
+    EXPECT_FALSE(Row("ParentColor")->Checked());
+    TInspectorItem* align = Row("Align");
+    for (auto [text, value] : {std::pair{"Left", alLeft}, std::pair{"Client", alClient}, std::pair{"?", alNone}}) {
+        align->SetValue(QLatin1String(text));
+        insp.AlignRowChange(align);
+        EXPECT_EQ(aligns.last().second, value) << text;
+    }
+    EXPECT_EQ(moved.size(), 3);
+    // The Visible row selects the parent; a page's parent is its tab control.
+    Click(Row("Visible"));
+    EXPECT_EQ(selected, QList<QWidget*>{master});
+    QWidget* sheet = Make(dtTabSheet);
+    QWidget* onSheet = make.NewOfKind(dtActiveLabel, sheet);
+    insp.InspectObj(onSheet);
+    insp.SelectParent();
+    EXPECT_EQ(selected.last(), sheet->parentWidget());
+    insp.InspectObj(&surface);
+    insp.SelectParent();
+    EXPECT_EQ(selected.size(), 2) << "nothing above the surface";
+}
+
+TEST_F(InspectorTest, KindDisplayNamesAndSyncedGeometry)
+{
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"mkPlusVerde", "Plus Verde"},
+                 {"mkOK", "OK"},
+                 {"mkCustom", "Custom"},
+                 {"mknNext", "Next"},
+                 {"abc", "abc"},
+                 {"mkA", "A"},
+                 {"mkABC", "A BC"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KindDisplayName(QLatin1String(c.name)), QLatin1String(c.shown)) << c.name;
+    Show();
+    QWidget* label = Make(dtActiveLabel);
+    insp.InspectObj(label);
+    label->setGeometry(11, 12, 130, 14);
+    insp.SincronInspect(label);
+    EXPECT_EQ(Row("Left")->Value(), S("11"));
+    EXPECT_EQ(Row("Top")->Value(), S("12"));
+    EXPECT_EQ(Row("Width")->Value(), S("130"));
+    EXPECT_EQ(Row("Height")->Value(), S("14"));
+}
+
+TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
+{
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        TFrmObjInspector form;
+        form.SetDesignFrm(&surface);
+        form.SetControlsTbl(&controls);
+        form.resize(390, 760);
+        Make(dtPaintedPanel);
+        Make(dtActiveLabel);
+        auto* glass = static_cast<TTavrGlassButton*>(Make(dtDBGlassButton));
+        glass->SetCaption(S("Actiune"));
+        form.show();
+        form.InspectObj(glass);
+        QApplication::processEvents();
+        const QString file =
+            ArtifactFile(QStringLiteral("inspector_controale_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form.grab().save(file)) << file.toStdString();
+    }
+}
+
+TEST(InspectorLayoutTest, StepsAlignmentAndEqualSpacing)
+{
+    const int steps[] = {1, 2, 5, 10, 20, 50, 100, 1, 1};
+    for (int i = 0; i < int(std::size(steps)); ++i)
+        EXPECT_EQ(IncrementStep(i == 8 ? -1 : i), steps[i]) << i;
+
+    QWidget parent;
+    auto make = [&parent](int left, int top, int width, int height) {
+        auto* w = new QWidget(&parent);
+        w->setGeometry(left, top, width, height);
+        return w;
+    };
+    // Aligning "right sides" of widths 100 and 60, the first at 10: the second goes to 50.
+    QWidget* a = make(10, 5, 100, 20);
+    QWidget* b = make(200, 40, 60, 30);
+    const struct {
+        int tag;
+        QPoint b;
+    } aligns[] = {{2, {50, 40}}, {1, {10, 40}}, {3, {30, 40}}, {11, {30, 5}}, {12, {30, -5}}, {13, {30, 0}}};
+    for (const auto& c : aligns) {
+        AlignControls({a, b}, a, c.tag, {});
+        EXPECT_EQ(b->pos(), c.b) << c.tag;
+        EXPECT_EQ(a->pos(), QPoint(10, 5)) << "the reference stays";
+    }
+    AlignControls({b}, a, 1, {});
+    EXPECT_EQ(b->pos(), QPoint(30, 0)) << "one control is not aligned";
+
+    // Three controls at 0, 50 and 200, widths 20, 20 and 40: the gap is 80.
+    for (bool fiftyFirst : {true, false}) {
+        QWidget* x0 = make(0, 0, 20, 10);
+        QWidget* x50 = make(50, 0, 20, 10);
+        QWidget* x200 = make(200, 0, 40, 10);
+        QList<std::pair<QWidget*, bool>> grips;
+        SpaceEqually(fiftyFirst ? QList<QWidget*>{x0, x50, x200} : QList<QWidget*>{x0, x200, x50}, true,
+                     [&grips](QWidget* c, bool on) {
+                         grips.append({c, on});
+                     });
+        EXPECT_EQ(x0->x(), 0);
+        EXPECT_EQ(x50->x(), fiftyFirst ? 100 : 220);
+        EXPECT_EQ(x200->x(), fiftyFirst ? 200 : 100);
+        EXPECT_EQ(grips.size(), 4) << "off and on around each moved control";
+    }
+    QWidget* y1 = make(0, 10, 10, 30);
+    QWidget* y2 = make(0, 100, 10, 30);
+    QWidget* y3 = make(0, 40, 10, 30);
+    SpaceEqually({y1, y2, y3}, false, {});
+    EXPECT_EQ(y2->y(), 10 + 30 + 15);
+    EXPECT_EQ(y3->y(), 55 + 30 + 15);
+
+    // Ctrl moves, Shift sizes; sizes never go below 0.
+    QWidget* m = make(10, 10, 5, 5);
+    MoveControls({m}, 0, -10, {});
+    MoveControls({m}, 1, 20, {});
+    MoveControls({m}, 2, -50, {});
+    MoveControls({m}, 3, 10, {});
+    EXPECT_EQ(m->geometry(), QRect(30, 0, 15, 0));
+}
+
+TEST_F(InspectorTest, SelectModesKeysPaletteAndTheControlList)
+{
+    Show();
+    QWidget* a = Make(dtGlassButton);
+    QWidget* b = Make(dtActiveEdit);
+    QList<QWidget*> selected;
+    insp.SetObjSelected = [&selected](QWidget* c) { selected.append(c); };
+
+    // The palette: captions, kinds and colours.
+    const TTavrGlassButton* grid = insp.Tools.Palette[9];
+    EXPECT_EQ(grid->Caption(), S("Grid"));
+    EXPECT_EQ(grid->Tag, int(dtDBGrid));
+    EXPECT_EQ(ControlFontColor(grid), TColor(PastelPalette[45]));
+    EXPECT_EQ(insp.Tools.Palette[0]->toolTip(), S("#New object:##[ Panel ]#"));
+
+    // Multi select collects the current control; single select takes the first back.
+    insp.InspectObj(a);
+    EXPECT_TRUE(insp.Tools.SwitchToMultiSelect());
+    EXPECT_FALSE(DesignerSingleSelect);
+    EXPECT_EQ(insp.Selected(), QList<QWidget*>{a});
+    insp.SelectedList.append(b);
+    EXPECT_TRUE(insp.Tools.SwitchToSingleSelect());
+    EXPECT_EQ(insp.CurrentControl, a);
+    EXPECT_TRUE(insp.SelectedList.isEmpty());
+    // Single select again with nothing selected: the surface is current.
+    insp.Tools.BSingleClick();
+    EXPECT_EQ(insp.CurrentControl, &surface);
+
+    // Ctrl wins over Shift; the step is the chosen increment.
+    insp.InspectObj(b);
+    b->setGeometry(20, 20, 100, 21);
+    insp.Tools.eWidth->SetItemIndex(3);
+    int key = Qt::Key_Right;
+    insp.KeyDown(key, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(key, 0) << "swallowed";
+    EXPECT_EQ(b->geometry(), QRect(30, 20, 100, 21));
+    key = Qt::Key_Down;
+    insp.KeyDown(key, Qt::ShiftModifier);
+    EXPECT_EQ(b->geometry(), QRect(30, 20, 100, 31));
+    key = Qt::Key_F3;
+    insp.KeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
+
+    // The control list: a new control gets its row once; Visible toggles and hides.
+    QWidget* c = make.NewOfKind(dtActiveLabel, master);
+    insp.Tools.AddNewControl(c);
+    insp.Tools.AddNewControl(c);
+    EXPECT_EQ(selected.last(), c);
+    int rows = 0;
+    for (controls.First(); !controls.Eof(); controls.Next())
+        rows += controls.FieldByName(S("ControlName"))->AsString() == c->objectName();
+    EXPECT_EQ(rows, 1);
+    ASSERT_TRUE(controls.Locate(S("ControlName"), c->objectName()));
+    EXPECT_EQ(insp.Tools.RowControl(), c);
+    insp.Tools.ToggleVisible(c);
+    EXPECT_EQ(controls.FieldByName(S("Visible"))->AsInteger(), 0);
+    EXPECT_TRUE(c->isHidden());
+    insp.BInvisible->SetDown(true);
+    insp.Tools.BInvisibleClick();
+    EXPECT_FALSE(c->isHidden()) << "shown while invisible controls are shown";
+    ASSERT_TRUE(controls.Locate(S("ControlName"), c->objectName()));
+    insp.Tools.ToggleVisible(c);
+    EXPECT_EQ(controls.FieldByName(S("Visible"))->AsInteger(), 1);
+    // A control that is gone has no row control.
+    delete c;
+    EXPECT_EQ(insp.Tools.RowControl(), nullptr);
+}
+
+TEST_F(InspectorTest, DeleteRemovesWhatTheDesignMadeAndAsksAboutTabs)
+{
+    InteractiveMode = true;
+    QuietAnswers = true;
+    Show();
+    auto registered = [this](QWidget* c) { return controls.Locate(S("ControlName"), c->objectName()); };
+    // A designed panel with a designed edit and a label the form already had.
+    QWidget* panel = Make(dtPaintedPanel);
+    QPointer<QWidget> edit = make.NewOfKind(dtDBActiveEdit, panel);
+    controls.AppendRecord({ControlId(edit), edit->objectName(), 1, 1, ControlId(panel), panel->objectName()});
+    auto* own = new TTavrActiveLabel(panel);
+    own->setObjectName(S("LOwn"));
+    controls.AppendRecord({ControlId(own), S("LOwn"), 0, 1, ControlId(panel), panel->objectName()});
+    const QString editName = edit->objectName();
+    insp.InspectObj(panel);
+    int key = Qt::Key_Delete;
+    insp.KeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
+    EXPECT_TRUE(edit.isNull());
+    EXPECT_FALSE(controls.Locate(S("ControlName"), editName));
+    EXPECT_TRUE(registered(panel)) << "the panel keeps the form's label";
+    EXPECT_EQ(own->parentWidget(), panel);
+    EXPECT_EQ(insp.CurrentControl, master) << "the old parent is inspected";
+
+    // The property list keeps the Delete key.
+    QPointer<QWidget> label = Make(dtActiveLabel);
+    insp.InspectObj(label);
+    insp.ObjectInspector->setFocus();
+    key = Qt::Key_Delete;
+    insp.KeyDown(key, Qt::NoModifier);
+    EXPECT_FALSE(label.isNull());
+    insp.Clasa->setFocus();
+    insp.KeyDown(key, Qt::NoModifier);
+    EXPECT_TRUE(label.isNull());
+
+    // A page of a designed tab control: the operator chooses "Only active TabSheet".
+    auto* tabs = static_cast<TTavrTabCtrl32*>(Make(dtTabCtrl32));
+    QPointer<QWidget> first = make.NewTTavrTabSheet(tabs);
+    QPointer<QWidget> second = make.NewTTavrTabSheet(tabs);
+    tabs->SetActivePageIndex(1);
+    insp.InspectObj(second);
+    QStringList offered;
+    ModalScript script({[&offered](QWidget* w) {
+        auto* list = qobject_cast<TTavrListDialogFrm*>(w);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->Dlg->Count(); ++i)
+            offered.append(list->Dlg->GetItem(i)->Display);
+        list->GridDblClick();
+    }});
+    key = Qt::Key_Delete;
+    insp.Clasa->setFocus();
+    insp.KeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(offered, QStringList({S("Delete entire TAB"), S("Only active TabSheet")}));
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(tabs->PageCount(), 1);
+    // Nothing above the surface is deleted.
+    insp.InspectObj(&surface);
+    key = Qt::Key_Delete;
+    insp.KeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
+}
