@@ -2,6 +2,8 @@
 
 #include "framework/designer/DesignForm.h"
 #include "framework/designer/DesignTool.h"
+#include "framework/designer/DesignerState.h"
+#include "framework/designer/InspectorLink.h"
 #include "framework/designer/TavrChoose.h"
 #include "framework/forms/FormsState.h"
 
@@ -9,6 +11,7 @@ void InitDesignerUnit()
 {
     FormsState.MakeDesignTool = MakeDesignTool;
     FormsState.ShowDesigner = [](TTavrDBEditForm& Form) { ShowDesignForm(&Form); };
+    DesignerState.MakeDesignInspector = MakeObjInspector;
     FormsState.ChooseLines = [](const QString& Caption, const QList<TChooseLine>& Lines,
                                 QWidget* AlignControl) -> std::optional<QStringList> {
         InitChoose(Caption);

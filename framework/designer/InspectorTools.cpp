@@ -14,6 +14,8 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
+#include "framework/designer/DesignForm.h"
+#include "framework/designer/DesignerState.h"
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/InspectorLayout.h"
 #include "framework/designer/InspectorRows.h"
@@ -177,6 +179,8 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         SetControlFontColor(b, TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
         b->setToolTip(QStringLiteral("#New object:##[ ") + QLatin1String(e.Caption) + QStringLiteral(" ]#"));
         b->setMinimumWidth(1);
+        const int kind = e.Kind;
+        QObject::connect(b, &QAbstractButton::clicked, [this, kind] { B1Click(kind); });
         row->addWidget(b, 1);
         Palette[i] = b;
     }
@@ -202,6 +206,10 @@ bool TInspectorTools::SwitchToMultiSelect()
 
 void TInspectorTools::BSingleClick()
 {
+    if (FInsp.SetSelectMode) {
+        FInsp.SetSelectMode(BSingle->Down());
+        return;
+    }
     DesignerSingleSelect = BSingle->Down();
     if (DesignerSingleSelect) {
         const QList<QWidget*> selected = FInsp.Selected();
@@ -224,6 +232,71 @@ void TInspectorTools::ResolveInvisible(QWidget* C, bool IsVisible)
         return;
     C->setVisible(IsVisible || BInvisible->Down());
     SetInvisibleMark(C, !IsVisible && BInvisible->Down());
+}
+
+void TInspectorTools::B1Click(int Kind)
+{
+    if (!SwitchToSingleSelect()) {
+        AutoCloseMessageDlg(QStringLiteral("Mod de lucru:##[ MultiSelect ]##Nu poti adauga controale noi !"),
+                            QStringLiteral("Interface design"), mtError, 0, {mbOK}, mbOK, 0);
+        return;
+    }
+    // One drag cursor while a kind is armed; the drop or Escape takes it back.
+    if (DesignerState.DesignDropKind == 0)
+        QApplication::setOverrideCursor(Qt::DragCopyCursor);
+    DesignerState.DesignDropKind = Kind;
+    if (FInsp.SwitchSelected && FInsp.CurrentControl)
+        FInsp.SwitchSelected(FInsp.CurrentControl, false);
+}
+
+void TInspectorTools::WithoutInvisible(const std::function<void()>& Work)
+{
+    const bool down = BInvisible->Down();
+    auto restore = [this, down] {
+        if (!down)
+            return;
+        BInvisible->SetDown(true);
+        BInvisibleClick();
+    };
+    if (down) {
+        BInvisible->SetDown(false);
+        BInvisibleClick();
+    }
+    try {
+        Work();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TInspectorTools::BSaveClick()
+{
+    FInsp.Salvat = true;
+    if (FInsp.Surface)
+        WithoutInvisible([this] { FInsp.Surface->BSaveClick(); });
+}
+
+void TInspectorTools::BCloseClick()
+{
+    if (!FInsp.Surface)
+        return;
+    FInsp.Surface->Salvat = FInsp.Surface->Salvat || FInsp.Salvat;
+    FInsp.Surface->Close1Click();
+}
+
+void TInspectorTools::BAddObjClick()
+{
+    FInsp.Salvat = true;
+    WithoutInvisible([this] {
+        if (FInsp.SwitchSelected)
+            for (QWidget* c : Moving())
+                FInsp.SwitchSelected(c, false);
+        if (DesignerState.DesignDropKind == 0)
+            QApplication::setOverrideCursor(Qt::DragCopyCursor);
+        DesignerState.DesignDropKind = 255;
+    });
 }
 
 int TInspectorTools::IncrementStep() const { return ::IncrementStep(eWidth ? eWidth->ItemIndex() : 0); }
@@ -274,6 +347,15 @@ bool TInspectorTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
         return true;
     if (Key == Qt::Key_Delete)
         return DeleteSelected(&FInsp);
+    if (Key == Qt::Key_Escape) {
+        if (DesignerState.DesignDropKind != 0) {
+            DesignerState.DesignDropKind = 0;
+            QApplication::restoreOverrideCursor();
+        } else {
+            FInsp.SelectParent();
+        }
+        return true;
+    }
     int what = -1, sign = 0;
     const bool vertical = Key == Qt::Key_Up || Key == Qt::Key_Down;
     const bool horizontal = Key == Qt::Key_Left || Key == Qt::Key_Right;
@@ -409,7 +491,74 @@ void TInspectorTools::GridEditButtonClick()
         SelectIntoView(c);
     } else if (field == QLatin1String("Visible")) {
         ToggleVisible(c);
+    } else if (field == QLatin1String("ParentName")) {
+        ChangeParent();
     }
+}
+
+void TInspectorTools::ChangeParent()
+{
+    TMemTable* t = FInsp.ControlsTbl;
+    QWidget* form = FInsp.DesignForm;
+    if (!t || !t->Active() || t->IsEmpty() || !form || t->FieldByName(QStringLiteral("Parent"))->AsLargeInt() == 0)
+        return;
+    const qint64 oldId = t->FieldByName(QStringLiteral("Parent"))->AsLargeInt();
+    QWidget* oldParent = ControlId(form) == oldId ? form : nullptr;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (!oldParent && ControlId(w) == oldId)
+            oldParent = w;
+    TTavrListDlg list;
+    list.SetCaption(QStringLiteral("Change PARENT"));
+    list.Sorted = false;
+    list.UseColors = true;
+    QFont f = list.GridFont();
+    f.setBold(true);
+    list.SetGridFont(f);
+    list.SetVisibleItems(15);
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (ControlKind(w) == dtPaintedPanel) {
+            auto* item = new TTavrListDlgItem;
+            item->Display = w->objectName();
+            item->SetObj(w);
+            item->BkColor = 0x00C0C0C0;
+            item->FntColor = clBlack;
+            item->FntStyle = 1;
+            list.Add(item);
+        }
+    list.SetSelectedIndex(0);
+    const int chosen = list.Execute(Grid, 200);
+    auto* panel = chosen >= 0 ? qobject_cast<QWidget*>(list.GetItem(chosen)->Obj()) : nullptr;
+    if (!panel || !oldParent)
+        return;
+    SelectIntoView(panel);
+    const QList<QWidget*> selected = FInsp.Selected();
+    int moved = 0;
+    for (QWidget* c : ChildControls(oldParent)) {
+        const int kind = ControlKind(c);
+        const bool movable = kind != dtForm && kind != dtDBNiceButton && kind != dtDBButton &&
+                             kind != dtDBDefNavigatorToolbar && kind != dtTabSheet;
+        const bool chosenOne = c == FInsp.CurrentControl || selected.contains(c);
+        if (c == panel || !movable || !chosenOne || !(IsDesigned(c) || (FInsp.Surface && FInsp.Surface->IsEditorExtensii)))
+            continue;
+        if (FInsp.SwitchSelected)
+            FInsp.SwitchSelected(c, false);
+        const bool hidden = c->isHidden();
+        c->setParent(panel);
+        c->move(std::min(c->x(), panel->width() - 5), std::min(c->y(), panel->height() - 5));
+        c->setVisible(!hidden);
+        if (FInsp.SwitchSelected)
+            FInsp.SwitchSelected(c, true);
+        if (t->Locate(QStringLiteral("ControlName"), c->objectName())) {
+            t->Edit();
+            t->FieldByName(QStringLiteral("Parent"))->SetAsLargeInt(ControlId(panel));
+            t->FieldByName(QStringLiteral("ParentName"))->SetAsString(panel->objectName());
+            t->Post();
+        }
+        ++moved;
+    }
+    if (moved == 0)
+        TavrMessageDlg(QStringLiteral("Zero CustomControls detected!"), QStringLiteral("ChangeParent"), mtError, 0,
+                       {mbOK}, mbOK, 0);
 }
 
 void TInspectorTools::ToggleVisible(QWidget* C)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QWidget;
 class TDataSource;
@@ -54,6 +55,9 @@ public:
     // The edit buttons of the control list: select, show or hide.
     void GridEditButtonClick();
     void ToggleVisible(QWidget* C);
+    // Moves the selected controls the design made on the registry row's
+    // parent to a painted panel the operator picks.
+    void ChangeParent();
 
     // Removes W and what the design made on it; a container that still
     // holds controls the form had stays. True when W was removed.
@@ -62,6 +66,15 @@ public:
     // operator confirmed each, with the tab choice for tab controls.
     // Answers whether the key was used.
     bool DeleteSelected(QWidget* Sender);
+
+    // A palette button: the next click on the design surface creates its
+    // kind (single-select mode only).
+    void B1Click(int Kind);
+    // The surface's save, its close, and adding controls of the master
+    // table's fields, each with invisible controls hidden meanwhile.
+    void BSaveClick();
+    void BCloseClick();
+    void BAddObjClick();
 
     int IncrementStep() const;
     void MoveSelected(int What, int Delta);
@@ -73,7 +86,8 @@ public:
     bool KeyDown(int Key, Qt::KeyboardModifiers Shift);
 
     TTavrNiceSpeedButton *BInvisible = nullptr, *BSingle = nullptr, *BMulti = nullptr;
-    TTavrGlassButton *ToLeft = nullptr, *ToRight = nullptr, *BExt = nullptr;
+    TTavrGlassButton *ToLeft = nullptr, *ToRight = nullptr, *BExt = nullptr, *BAddObj = nullptr, *BSave = nullptr,
+                     *BClose = nullptr;
     TPanel* PNewObj = nullptr;
     std::array<TTavrGlassButton*, 12> Palette{};
     TPanel* PObiecte = nullptr;
@@ -85,6 +99,8 @@ public:
 
 private:
     QList<QWidget*> Moving() const;
+    // Runs Work with invisible controls hidden, then as they were.
+    void WithoutInvisible(const std::function<void()>& Work);
     QList<QWidget*> ChildControls(QWidget* W) const;
     // Deletes W's registry row and W; false (W stays) without a row.
     bool RemoveRow(QWidget* W);

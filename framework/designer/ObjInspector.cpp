@@ -7,6 +7,7 @@
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignKinds.h"
+#include "framework/designer/DesignPickers.h"
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/InspectorGrid.h"
 #include "framework/designer/InspectorRows.h"

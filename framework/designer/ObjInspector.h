@@ -16,8 +16,11 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
+class TDesignForm;
+class TDesignPickers;
 class QPushButton;
 class TInspectorActions;
 class TInspectorItem;
@@ -75,6 +78,10 @@ public:
     TMemTable* ControlsTbl = nullptr;
     void SetControlsTbl(TMemTable* Table);
     TInspectorBindings Bindings{*this};
+    // The design surface that made the inspector, or none.
+    QPointer<TDesignForm> Surface;
+    // The pickers over the designed form, when a design surface made the inspector.
+    std::unique_ptr<TDesignPickers> Pickers;
     TInspectorTools Tools{*this};
 
     // Events towards the design surface: a check row of a design column
@@ -87,6 +94,9 @@ public:
     // The design surface's selection: select a control, hide or show its grips.
     std::function<void(QWidget* C)> SetObjSelected;
     std::function<void(QWidget* C, bool On)> SwitchSelected;
+    // The design surface's selection mode; unset, the inspector keeps the
+    // selection itself.
+    std::function<void(bool Single)> SetSelectMode;
 
     // Rows of the last rebuild, or nullptr.
     TInspectorItem *iLeft = nullptr, *iTop = nullptr, *iWidth = nullptr, *iHeight = nullptr;

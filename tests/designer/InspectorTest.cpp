@@ -531,6 +531,14 @@ TEST_F(InspectorTest, SelectModesKeysPaletteAndTheControlList)
     EXPECT_EQ(grid->Tag, int(dtDBGrid));
     EXPECT_EQ(ControlFontColor(grid), TColor(PastelPalette[45]));
     EXPECT_EQ(insp.Tools.Palette[0]->toolTip(), S("#New object:##[ Panel ]#"));
+    // A palette button arms its kind for the next click on the surface; Escape disarms it.
+    insp.Tools.Palette[9]->click();
+    EXPECT_EQ(DesignerState.DesignDropKind, int(dtDBGrid));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::DragCopyCursor);
+    int escape = Qt::Key_Escape;
+    insp.KeyDown(escape, Qt::NoModifier);
+    EXPECT_EQ(DesignerState.DesignDropKind, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Multi select collects the current control; single select takes the first back.
     insp.InspectObj(a);
@@ -646,4 +654,54 @@ TEST_F(InspectorTest, DeleteRemovesWhatTheDesignMadeAndAsksAboutTabs)
     key = Qt::Key_Delete;
     insp.KeyDown(key, Qt::NoModifier);
     EXPECT_EQ(key, 0);
+}
+
+TEST_F(InspectorTest, ChangeParentMovesTheSelectedControlsTheDesignMade)
+{
+    InteractiveMode = true;
+    QuietAnswers = true;
+    Show();
+    QWidget* from = Make(dtPaintedPanel);
+    QWidget* to = Make(dtPaintedPanel);
+    to->setGeometry(200, 0, 60, 40);
+    QWidget* edit = make.NewOfKind(dtDBActiveEdit, from);
+    edit->move(90, 10);
+    controls.AppendRecord({ControlId(edit), edit->objectName(), 1, 1, ControlId(from), from->objectName()});
+    auto* own = new TTavrActiveLabel(from);
+    own->setObjectName(S("LOwn"));
+    controls.AppendRecord({ControlId(own), S("LOwn"), 0, 1, ControlId(from), from->objectName()});
+    QList<QWidget*> selected;
+    insp.SetObjSelected = [&selected](QWidget* c) { selected.append(c); };
+    DesignerSingleSelect = false;
+    insp.SelectedList = {edit, own};
+    insp.CurrentControl = edit;
+    ASSERT_TRUE(controls.Locate(S("ControlName"), edit->objectName()));
+    QStringList offered;
+    {
+        ModalScript script({[&offered](QWidget* w) {
+            auto* list = qobject_cast<TTavrListDialogFrm*>(w);
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->Dlg->Count(); ++i)
+                offered.append(list->Dlg->GetItem(i)->Display);
+            list->Grid->SetRow(1);
+            list->GridDblClick();
+        }});
+        insp.Tools.ChangeParent();
+    }
+    EXPECT_EQ(offered, QStringList({from->objectName(), to->objectName()})) << "the painted panels";
+    EXPECT_EQ(edit->parentWidget(), to);
+    EXPECT_EQ(edit->pos(), QPoint(55, 10)) << "kept inside the new parent";
+    EXPECT_EQ(own->parentWidget(), from) << "the form's own control stays";
+    ASSERT_TRUE(controls.Locate(S("ControlName"), edit->objectName()));
+    EXPECT_EQ(controls.FieldByName(S("ParentName"))->AsString(), to->objectName());
+    EXPECT_EQ(controls.FieldByName(S("Parent"))->AsLargeInt(), ControlId(to));
+    // Nothing selected to move: the operator is told.
+    ConfigFolderPrefix = TraceFolder.Path() + QStringLiteral("/");
+    ShowMsgHolder();
+    ASSERT_TRUE(controls.Locate(S("ControlName"), own->objectName()));
+    insp.SelectedList.clear();
+    insp.CurrentControl = own;
+    ModalScript again({[](QWidget* w) { qobject_cast<TTavrListDialogFrm*>(w)->GridDblClick(); }});
+    insp.Tools.ChangeParent();
+    EXPECT_TRUE(MsgHolder()->MsgMemo->toPlainText().contains(S("Zero CustomControls detected!")));
 }
