@@ -1,5 +1,6 @@
 #include "framework/translation/MessageModules.h"
 
+#include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/TranslationState.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ TmlCatalogue* Module(std::unique_ptr<TmlCatalogue>& instance, const QString& Nam
         LoadResources();
         instance =
             std::make_unique<TmlCatalogue>(Name, QStringLiteral(":/catalogues/") + Name + QStringLiteral(".json"));
+        TranslateMessageModule(instance.get());
     }
     return instance.get();
 }

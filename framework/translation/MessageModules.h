@@ -7,7 +7,7 @@
 // catalogue's (written by scripts/message_modules.py).
 #include "framework/core/uCustomStrings.h"
 
-// The one instance of each, loaded on first use.
+// The one instance of each, loaded on first use and translated then.
 TmlCatalogue* Ml0();
 TmlCatalogue* Ml2();
 TmlCatalogue* Ml5();

@@ -222,7 +222,7 @@ void GenerateLexicon()
     }
 }
 
-bool UpdateMultilanguage()
+bool UpdateMultilanguage(TMultilangFiles Files)
 {
     if (IsSourceLanguage())
         return false;
@@ -253,6 +253,8 @@ bool UpdateMultilanguage()
         if (!TProgressScope::Next(file))
             return true;
         if (IsLexiconFile(file))
+            continue;
+        if (Files == TMultilangFiles::Missing && QFileInfo::exists(FileIn(language, file)))
             continue;
         try {
             update.TranslateFormFile(file);

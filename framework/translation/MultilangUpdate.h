@@ -19,5 +19,13 @@
 
 // Asks "Refaci lexiconul?" first; anything but Yes changes nothing.
 void GenerateLexicon();
+// Which form files UpdateMultilanguage writes.
+enum class TMultilangFiles {
+    All,
+    // Only the files the language lacks: none that exists is rewritten, so a
+    // translator's own rows are never dropped behind their back.
+    Missing,
+};
+
 // False for "RO" (nothing done), true otherwise.
-bool UpdateMultilanguage();
+bool UpdateMultilanguage(TMultilangFiles Files = TMultilangFiles::All);

@@ -1,0 +1,40 @@
+#include "framework/translation/MessageModuleTranslation.h"
+
+#include "framework/core/CoreState.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/translation/MultilangUpdate.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+bool TranslateMessageModule(QObject* Module)
+{
+    if (!Module)
+        return false;
+    const bool catalogue = Module == CoreState.Ctrl32Catalogue.get();
+    if (catalogue)
+        EnsureMultilangFolders();
+    if (!TranslationOn)
+        return false;
+    TTavrPersistenceTrad::SetPersistencePath(Module->objectName());
+    // A missing catalogue file is made from the source texts through the
+    // lexicons. Only missing files are made: rewriting every form file of
+    // the language at start-up would drop rows a translator wrote by hand.
+    const bool read = !catalogue || QFileInfo::exists(TTavrPersistenceTrad::GetPersistencePath()) ||
+                      CurrentLanguage == QLatin1String("RO") || UpdateMultilanguage(TMultilangFiles::Missing);
+    if (read) {
+        // The update may have pointed the store elsewhere in between.
+        TTavrPersistenceTrad::SetPersistencePath(Module->objectName());
+        ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+        const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
+        for (QObject* child : Module->children())
+            if (auto* text = qobject_cast<TmlText*>(child))
+                text->SetText(reader->ReadValue(text->objectName(), 3, text->Text()));
+    }
+    if (catalogue)
+        ApplyDlgTitles();
+    return true;
+}

@@ -1,0 +1,77 @@
+// Translation of the message modules: the framework catalogue (its button
+// captions and dialog titles follow) and the host programs' modules.
+#include "TranslationTestSupport.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/translation/MessageModuleTranslation.h"
+#include "framework/translation/MessageModules.h"
+#include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TranslationFiles.h"
+
+namespace {
+
+void WriteRows(const QString& path, const QList<std::pair<QString, QString>>& rows)
+{
+    std::unique_ptr<TMemTable> table = NewTranslationTable();
+    for (const auto& [key, text] : rows)
+        table->AppendRecord({key, 3, text});
+    SaveTranslationTable(*table, path);
+}
+
+using TranslateMessageModuleTest = MultilangTest;
+
+} // namespace
+
+TEST_F(TranslateMessageModuleTest, TheCatalogueGivesButtonsAndDialogTitlesTheirTranslation)
+{
+    WriteRows(File("Multilang/EN/MLCtrl32.FDS"),
+              {{S("mlOk"), S("OK!")}, {S("mlDa"), S("&Yes")}, {S("mlAtentie1"), S("Warning")}});
+    EXPECT_TRUE(TranslateMessageModule(MLCtrl32()));
+    EXPECT_EQ(MLCtrl32()->Text(S("mlOk")), S("OK!"));
+    EXPECT_EQ(ButtonKindDefaults(9).Caption, S("OK!"));
+    EXPECT_EQ(ButtonKindDefaults(13).Caption, S("&Yes"));
+    // Texts without a row keep their own.
+    EXPECT_EQ(ButtonKindDefaults(14).Caption, S("&Nu"));
+    EXPECT_EQ(CoreState.DlgTitles[mtWarning], S("Warning"));
+    EXPECT_EQ(CoreState.DlgTitles[mtError], S("Eroare !"));
+    EXPECT_TRUE(CoreState.DlgTitles[mtCustom].isEmpty());
+}
+
+TEST_F(TranslateMessageModuleTest, OffTranslationReadsNothingButTheFoldersAreMade)
+{
+    QDir(File("Multilang")).removeRecursively();
+    TranslationOn = false;
+    EXPECT_FALSE(TranslateMessageModule(MLCtrl32()));
+    EXPECT_EQ(MLCtrl32()->Text(S("mlOk")), S("O&K"));
+    EXPECT_TRUE(QFileInfo(File("Multilang/RO")).isDir());
+    EXPECT_TRUE(QFileInfo(File("Multilang/EN")).isDir());
+}
+
+// A language without a catalogue file gets the files it lacks made from
+// their source texts; a file it has keeps the rows a translator wrote.
+TEST_F(TranslateMessageModuleTest, AMissingCatalogueFileMakesOnlyTheMissingFiles)
+{
+    WriteRows(File("Multilang/RO/MLCtrl32.FDS"), {{S("mlOk"), S("O&K")}, {S("mlRenunt"), S("Renunt")}});
+    // The generated lexicon knows "Renunt".
+    {
+        TTavrLexicon lexicon(S("RO"), S("Lexicon_EN"), true, false);
+        lexicon.Write(S("Renunt"), S("Cancel"));
+        lexicon.Flush(true);
+    }
+    const QByteArray handMade = Folder.Read(QStringLiteral("Multilang/EN/FrmDoc.FDS"));
+    TDialogAnswers answers;
+    EXPECT_TRUE(TranslateMessageModule(MLCtrl32()));
+    EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/FrmDoc.FDS")), handMade);
+    EXPECT_TRUE(QFile::exists(File("Multilang/EN/FrmNetradus.FDS")));
+    EXPECT_EQ(FileRows(File("Multilang/EN/MLCtrl32.FDS")), QStringList({S("mlOk|3|O&K"), S("mlRenunt|3|Cancel")}));
+    EXPECT_EQ(MLCtrl32()->Text(S("mlRenunt")), S("Cancel"));
+    EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+TEST_F(TranslateMessageModuleTest, AHostModuleIsTranslatedWhenItIsLoaded)
+{
+    WriteRows(File("Multilang/EN/Ml0.FDS"), {{S("mlM000"), S("DOC\nDocument\nA document")}});
+    EXPECT_EQ(Ml0()->Text(S("mlM000")), S("DOC\nDocument\nA document"));
+}
