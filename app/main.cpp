@@ -9,6 +9,7 @@
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
 #include "framework/search/SearchStartup.h"
+#include "framework/transedit/TransEditStartup.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "tools/orapg/OraToPGStartup.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     InitControlsUnit();
     InitGridUnit();
     InitSearchUnit();
+    InitTransEditUnit();
     InitDesignerUnit();
     InitOraToPGUnit();
     return RunEditor([&app] {

@@ -70,6 +70,15 @@ void TTavrDBActiveCombo::AddItem(const QString& Item)
     }
 }
 
+void TTavrDBActiveCombo::ReplaceItems(const QStringList& Items)
+{
+    FOrigItems.clear();
+    clear();
+    for (const QString& item : Items)
+        AddItem(item);
+    DoDataChange();
+}
+
 QString TTavrDBActiveCombo::DisplayText() const
 {
     if (Style() == csDropDown || Style() == csSimple)

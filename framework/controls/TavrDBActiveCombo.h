@@ -29,6 +29,9 @@ public:
     // Adds an item; while translating, its pair goes to OrigItems and the
     // list gets its text part.
     void AddItem(const QString& Item);
+    // Every item replaced (the untranslated pairs too), then the field's
+    // value shown again.
+    void ReplaceItems(const QStringList& Items);
     // Shows the field's value again.
     void DoDataChange();
     // The text shown: the edit text, or the chosen item in list style.

@@ -66,6 +66,8 @@ class TTavrCustomRadioGroup : public QWidget {
     Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+    // The items one a line: what the form's translation reads and sets.
+    Q_PROPERTY(QString ItemsText READ ItemsText WRITE SetItemsText)
 
 public:
     explicit TTavrCustomRadioGroup(QWidget* Owner);
@@ -75,6 +77,11 @@ public:
     const QStringList& Items() const { return FItems; }
     // Every change of the items goes through here.
     void SetItems(const QStringList& Value);
+    QString ItemsText() const { return FItems.join(QLatin1Char('\n')); }
+    void SetItemsText(const QString& Value)
+    {
+        SetItems(Value.isEmpty() ? QStringList() : Value.split(QLatin1Char('\n')));
+    }
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int Value);
     int Columns() const { return FColumns; }

@@ -16,6 +16,7 @@
 #include "framework/data/TavrMemoEdit.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
 #include "framework/forms/FormsState.h"
@@ -590,13 +591,17 @@ void TTavrDBSearchBaseForm::GetTrad()
             label->setToolTip(r->ReadValue(name, 2, label->toolTip()));
         } else if (auto* action = qobject_cast<QAction*>(c)) {
             action->setText(r->ReadValue(name, 1, action->text()));
+        } else if (auto* translatable = dynamic_cast<ITavrTranslatableGrid*>(c)) {
+            // Every text of a search form's grid is keyed by its data view,
+            // as the grid translation editor stores it.
+            TranslateGrid(r, infoName, translatable);
         } else if (auto* grid = qobject_cast<TCustomDBGrid*>(c)) {
             for (TColumn* column : grid->Columns()) {
                 const QString field = column->FieldName();
                 column->Title()->SetCaption(
                     r->ReadValue(infoName + QStringLiteral(".Title.") + field, 1, column->Title()->Caption()));
                 if (!column->PickList.isEmpty())
-                    column->PickList = r->ReadValue(grid->objectName() + QStringLiteral(".PickList.") + field, 3,
+                    column->PickList = r->ReadValue(infoName + QStringLiteral(".PickList.") + field, 3,
                                                     column->PickList.join(QLatin1Char('\n')))
                                            .split(QLatin1Char('\n'));
             }

@@ -1,6 +1,7 @@
 #include "framework/grid/TavrDBGrid.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrControlTraits.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrColorLightness.h"
 #include "framework/core/TavrColors.h"
@@ -854,6 +855,9 @@ bool TTavrDBCustomGrid::SelectCell(int col, int row)
 
 void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
 {
+    // In collect mode a right press opens the grid's translation instead.
+    if (CollectedOnRightClick(this, event))
+        return;
     TDataSet* ds = DataLink()->DataSet();
     if (ds && ds->ControlsDisabled())
         return;

@@ -1,0 +1,73 @@
+#include "framework/transedit/TavrTradDlg.h"
+
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/translation/TavrLexicon.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QAbstractButton>
+
+namespace {
+constexpr int KindOk = 9, KindCancel = 10, KindLupa = 63;
+
+TTavrGlassButton* StripButton(QWidget* parent, int kind, const char* name)
+{
+    auto* button = new TTavrGlassButton(parent, kind);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(QString());
+    button->resize(56, 40);
+    SetControlAlign(button, alRight);
+    return button;
+}
+} // namespace
+
+TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
+{
+    setObjectName(QStringLiteral("FrmTavrTrad"));
+    resize(620, 260);
+    SetCaption(QStringLiteral("Object translation"));
+
+    PName = new TTavrPaintedPanel(this);
+    PName->setObjectName(QStringLiteral("PName"));
+    PName->resize(PName->width(), 44);
+    SetControlAlign(PName, alTop);
+    QFont bold = PName->font();
+    bold.setBold(true);
+    PName->setFont(bold);
+    PName->SetAlignment(taLeftJustify);
+    BTrad = StripButton(PName, KindLupa, "BTrad");
+    BTrad->setToolTip(QStringLiteral("Lexicon"));
+    BCancel = StripButton(PName, KindCancel, "BCancel");
+    BOk = StripButton(PName, KindOk, "BOk");
+    connect(BOk, &QAbstractButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
+
+    Memo = new TTavrActiveMemo(this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    Memo->resize(300, Memo->height());
+    SetControlAlign(Memo, alLeft);
+    MemoT = new TTavrActiveMemo(this);
+    MemoT->setObjectName(QStringLiteral("MemoT"));
+    SetControlAlign(MemoT, alClient);
+}
+
+void TFrmTavrTrad::BTradClick()
+{
+    LoadLexiconFor([this](TMemTable& lexicon) {
+        const QString key = LexiconKey(Memo->Text());
+        if (!key.isEmpty() && lexicon.FindKey({key}))
+            MemoT->SetText(lexicon.FieldByName(QStringLiteral("Text"))->AsString());
+    });
+}
+
+void TFrmTavrTrad::DoShow()
+{
+    TTavrDBEditForm::DoShow();
+    MemoT->setFocus();
+}

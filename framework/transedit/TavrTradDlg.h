@@ -1,0 +1,30 @@
+#pragma once
+// TFrmTavrTrad ("Object translation"): the dialog of one text of one
+// control. The name panel shows the key and the kind of the text, the
+// read-only memo on the left the source text ("RO") and the memo beside it
+// the translation being typed. The magnifier fills the translation from the
+// generated lexicon when it knows the source text.
+#include "framework/forms/TavrDBEditForm.h"
+
+class TTavrActiveMemo;
+class TTavrGlassButton;
+class TTavrPaintedPanel;
+
+class TFrmTavrTrad : public TTavrDBEditForm {
+    Q_OBJECT
+public:
+    explicit TFrmTavrTrad(QWidget* AOwner);
+
+    // The lexicon's translation of the source text, when it has one.
+    void BTradClick();
+
+    TTavrPaintedPanel* PName = nullptr;
+    TTavrGlassButton* BOk = nullptr;
+    TTavrGlassButton* BCancel = nullptr;
+    TTavrGlassButton* BTrad = nullptr;
+    TTavrActiveMemo* Memo = nullptr;
+    TTavrActiveMemo* MemoT = nullptr;
+
+protected:
+    void DoShow() override;
+};

@@ -1,0 +1,332 @@
+#include "framework/transedit/TavrTradGrid.h"
+
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/data/TavrDBUtils.h"
+#include "framework/forms/TavrDBSearchBaseForm.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/search/TavrDBDataSource.h"
+#include "framework/transedit/TransEditNames.h"
+#include "framework/translation/MultilangUpdate.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScopeGuard>
+
+namespace {
+constexpr int KindOk = 9, KindCancel = 10, KindFoaie = 47, KindLupa = 63;
+
+TTavrGlassButton* StripButton(QWidget* parent, int kind, const char* name)
+{
+    auto* button = new TTavrGlassButton(parent, kind);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(QString());
+    button->resize(56, 40);
+    SetControlAlign(button, alRight);
+    return button;
+}
+
+QString Joined(const QStringList& Lines) { return Lines.join(QLatin1Char('\n')); }
+
+// The texts of a translated column.
+QString TitleKey(const QString& Grid, const QString& Field) { return Grid + QStringLiteral(".Title.") + Field; }
+QString ButtonKey(const QString& Grid, const QString& Field) { return Grid + QStringLiteral(".Button.") + Field; }
+QString PickListKey(const QString& Grid, const QString& Field) { return Grid + QStringLiteral(".PickList.") + Field; }
+} // namespace
+
+TFrmTradGrid::TFrmTradGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
+{
+    setObjectName(QStringLiteral("FrmTradGrid"));
+    resize(800, 340);
+    SetCaption(QStringLiteral("Grid translate"));
+
+    PButtons = new TTavrPaintedPanel(this);
+    PButtons->setObjectName(QStringLiteral("PButtons"));
+    PButtons->resize(PButtons->width(), 44);
+    SetControlAlign(PButtons, alTop);
+    BGenLex = StripButton(PButtons, KindFoaie, "BGenLex");
+    BGenLex->hide();
+    BTrad = StripButton(PButtons, KindLupa, "BTrad");
+    BTrad->setToolTip(QStringLiteral("Lexicon"));
+    BCancel = StripButton(PButtons, KindCancel, "BCancel");
+    BOk = StripButton(PButtons, KindOk, "BOk");
+    connect(BOk, &QAbstractButton::clicked, this, [this] {
+        SaveTranslations();
+        SetModalResult(mrOk);
+    });
+    connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
+    connect(BGenLex, &QAbstractButton::clicked, this, [this] { BGenLexClick(); });
+
+    DSTrad = new TTavrDBDataSource(this);
+    DSTrad->setObjectName(QStringLiteral("DSTrad"));
+
+    PName = new TPanel(this);
+    PName->setObjectName(QStringLiteral("PName"));
+    PName->resize(PName->width(), 130);
+    SetControlAlign(PName, alBottom);
+    LPick = new QLabel(QStringLiteral("Lista de alegere valori din coloana curenta"), PName);
+    LPick->setObjectName(QStringLiteral("LPick"));
+    LPick->resize(LPick->width(), 20);
+    SetControlAlign(LPick, alTop);
+    Memo = new TTavrActiveMemo(PName);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    SetControlAlign(Memo, alLeft);
+    PFenta = new TPanel(PName);
+    PFenta->setObjectName(QStringLiteral("PFenta"));
+    PFenta->resize(10, PFenta->height());
+    SetControlAlign(PFenta, alLeft);
+    MemoT = new TTavrActiveMemo(PName);
+    MemoT->setObjectName(QStringLiteral("MemoT"));
+    SetControlAlign(MemoT, alClient);
+    // The translated list follows the typing, so nothing typed is lost
+    // whichever way the memo is left.
+    connect(MemoT, &QPlainTextEdit::textChanged, this, [this] {
+        if (!LastField.isEmpty() && FCDP && FCDP->FindField(LastField))
+            SetCell(*FCDP, 2, LastField, MemoT->Text());
+    });
+
+    Grid = new TTavrDBGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    SetControlAlign(Grid, alClient);
+    Grid->SetHasRefreshButton(false);
+    Grid->OnSelectCell = [this](QObject*, int col, int row, bool&) { GridSelectCell(col, row); };
+}
+
+TFrmTradGrid::~TFrmTradGrid() { DSTrad->SetDataSet(nullptr); }
+
+QString TFrmTradGrid::ColumnName(int Index) { return QStringLiteral("C%1").arg(Index); }
+
+bool TFrmTradGrid::IsTranslated(int Index) const
+{
+    const TTavrDBColumn* column = GridOrig->Column(Index);
+    return !column->IsSelector && FFields[Index].toUpper() != QLatin1String("AUTONUMBERING");
+}
+
+QString TFrmTradGrid::Cell(TMemTable& Table, int Row, const QString& Column) const
+{
+    Table.SetRecNo(Row);
+    return Table.FieldByName(Column)->AsString();
+}
+
+void TFrmTradGrid::SetCell(TMemTable& Table, int Row, const QString& Column, const QString& Value)
+{
+    const int at = Table.RecNo();
+    Table.SetRecNo(Row);
+    Table.Edit();
+    Table.FieldByName(Column)->SetAsString(Value);
+    Table.Post();
+    Table.SetRecNo(at);
+}
+
+void TFrmTradGrid::Fill(int Row, const QString& Language)
+{
+    TLanguageScope language(Language);
+    TTavrPersistenceTrad::SetPersistencePath(FormaName);
+    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
+    for (int i = 0; i < FFields.size(); ++i) {
+        if (!IsTranslated(i))
+            continue;
+        const TTavrDBColumn* column = GridOrig->Column(i);
+        const QString field = FFields[i];
+        const QString name = ColumnName(i);
+        const TTavrDBColumnTitleCtrlProps* button = column->Title()->ButtonProps();
+        const QString title = button->Active()
+                                  ? reader->ReadValue(ButtonKey(GridOrigName, field), 1, button->Caption())
+                                  : reader->ReadValue(TitleKey(GridOrigName, field), 1, column->Title()->Caption());
+        SetCell(*FCD, Row, name, title);
+        if (Row == 2)
+            SetCell(*FCDP, 3, name, title);
+        if (column->TranslateValue) {
+            const QString pick = reader->ReadValue(PickListKey(GridOrigName, field), 3, Joined(column->PickList));
+            SetCell(*FCDP, Row, name, pick);
+            if (Row == 2)
+                SetCell(*FCDP, 4, name, pick);
+        }
+    }
+}
+
+void TFrmTradGrid::LoadGrid()
+{
+    TTavrDBGrid* orig = GridOrig.data();
+    if (!orig)
+        return;
+    QObject* owner = ComponentOwner(orig);
+    if (qobject_cast<TTavrForm*>(owner)) {
+        // A search form's grid is keyed by its data view, in its module's file.
+        FormaName = TranslationFileName(owner);
+        GridOrigName = qobject_cast<TTavrDBSearchBaseForm*>(owner) ? CaptionKey(owner) : orig->objectName();
+    } else {
+        FormaName = owner ? owner->objectName() : QString();
+        GridOrigName.clear();
+    }
+    FCD = std::make_unique<TMemTable>();
+    FCDP = std::make_unique<TMemTable>();
+    for (int i = 0; i < orig->Columns().Count(); ++i) {
+        FFields << orig->Column(i)->FieldName();
+        FCD->FieldDefs().Add(ColumnName(i), ftWideString);
+        FCDP->FieldDefs().Add(ColumnName(i), ftWideString);
+    }
+    FCD->CreateDataSet();
+    FCDP->CreateDataSet();
+    for (int i = 0; i < orig->Columns().Count(); ++i) {
+        const TTavrDBColumn* from = orig->Column(i);
+        auto* to = static_cast<TTavrDBColumn*>(Grid->Columns().Add());
+        to->SetFieldName(ColumnName(i));
+        to->Sortable = from->Sortable;
+        to->SetHidden(from->Hidden());
+        to->IsSelector = from->IsSelector;
+        to->SetCanSelect(from->CanSelect());
+        to->IsSecondary = from->IsSecondary;
+        to->IsTertiary = from->IsTertiary;
+        to->DynamicWidth = from->DynamicWidth;
+        to->InvisibleWidth = from->InvisibleWidth;
+        to->SetWidth(from->Width());
+        to->SetColor(from->Color() == 0 ? orig->Color() : from->Color());
+        to->SetVisible(from->Visible());
+        to->OldVisible = from->OldVisible;
+        to->Title()->SetCaption(from->Title()->Caption());
+        to->Title()->Color = from->Title()->Color;
+        to->Title()->SetButtonProps(*from->Title()->ButtonProps());
+        // Plain texts: no lookup, no value pairs, no typed filter.
+        to->SetButtonStyle(cbsNone);
+        to->TranslateValue = false;
+        to->DataType = 0;
+        to->IsAutonumbering = from->IsAutonumbering;
+        to->SetReadOnly(!IsTranslated(i));
+    }
+    DSTrad->SetDataSet(FCD.get());
+    Grid->SetDataSource(DSTrad);
+    Grid->InitForLoaded();
+    Grid->ResetVisibleColls();
+    resize(2 * FrameWidth() + orig->width(), height());
+    Grid->ExpandToGridWidth();
+    for (int r = 0; r < 2; ++r)
+        FCD->AppendRecord({});
+    for (int r = 0; r < 4; ++r)
+        FCDP->AppendRecord({});
+    Fill(1, QStringLiteral("RO"));
+    Fill(2, CurrentLanguage);
+    Grid->setFocus();
+    FCD->First();
+}
+
+void TFrmTradGrid::DoShow()
+{
+    TTavrDBEditForm::DoShow();
+    if (FLoaded)
+        return;
+    FLoaded = true;
+    LoadGrid();
+}
+
+void TFrmTradGrid::resizeEvent(QResizeEvent* Event)
+{
+    TTavrDBEditForm::resizeEvent(Event);
+    if (!PName)
+        return;
+    Memo->resize((PName->width() - PFenta->width()) / 2, Memo->height());
+    if (Grid)
+        Grid->ExpandToGridWidth();
+}
+
+void TFrmTradGrid::GridSelectCell(int DataCol, int Row)
+{
+    LastField.clear();
+    if (!FCD || !FCD->Active() || FCD->RecordCount() == 0 || Row > 2 || DataCol < 0 ||
+        DataCol >= Grid->Columns().Count())
+        return;
+    const QString name = Grid->Column(DataCol)->FieldName();
+    if (name.isEmpty() || !FCDP->FindField(name))
+        return;
+    Memo->SetText(Cell(*FCDP, 1, name));
+    MemoT->SetText(Cell(*FCDP, 2, name));
+    LastField = name;
+}
+
+void TFrmTradGrid::BTradClick()
+{
+    if (!FCD)
+        return;
+    PostIfEditing(FCD.get());
+    LoadLexiconFor([this](TMemTable& lexicon) {
+        FCD->DisableControls();
+        const auto enable = qScopeGuard([this] { FCD->EnableControls(); });
+        const auto translate = [&lexicon](const QString& text, QString& translation) {
+            const QString key = LexiconKey(text);
+            if (key.isEmpty() || !lexicon.FindKey({key}))
+                return false;
+            translation = lexicon.FieldByName(QStringLiteral("Text"))->AsString();
+            return true;
+        };
+        for (int i = 0; i < FFields.size(); ++i) {
+            if (!IsTranslated(i))
+                continue;
+            const QString name = ColumnName(i);
+            QString translation;
+            if (translate(Cell(*FCD, 1, name), translation))
+                SetCell(*FCD, 2, name, translation);
+            if (translate(Cell(*FCDP, 1, name), translation))
+                SetCell(*FCDP, 2, name, translation);
+        }
+    });
+    if (!LastField.isEmpty())
+        MemoT->SetText(Cell(*FCDP, 2, LastField));
+    Grid->setFocus();
+    FCD->First();
+}
+
+void TFrmTradGrid::BGenLexClick() { GenerateLexicon(); }
+
+void TFrmTradGrid::SaveTranslations()
+{
+    TTavrDBGrid* orig = GridOrig.data();
+    if (!orig || !FCD)
+        return;
+    PostIfEditing(FCD.get());
+    TTavrPersistenceTrad::SetPersistencePath(FormaName);
+    const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseWriter(); });
+    ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+    for (int i = 0; i < FFields.size(); ++i) {
+        if (!IsTranslated(i))
+            continue;
+        TTavrDBColumn* column = orig->Column(i);
+        const QString field = FFields[i];
+        const QString name = ColumnName(i);
+        const QString source = Cell(*FCD, 1, name);
+        const QString translation = Cell(*FCD, 2, name);
+        // An empty translation is not stored, so the grid keeps its text.
+        if (column->Title()->ButtonProps()->Active()) {
+            writer->WriteProperty(ButtonKey(GridOrigName, field), 1, translation);
+            if (!translation.isEmpty())
+                column->Title()->ButtonProps()->SetCaption(translation);
+        }
+        if (CollectLexicon && translation != Cell(*FCDP, 3, name))
+            CollectLexicon->Write(source, translation);
+        writer->WriteProperty(TitleKey(GridOrigName, field), 1, translation);
+        if (!translation.isEmpty())
+            column->Title()->SetCaption(translation);
+        if (column->TranslateValue) {
+            const QString pick = Cell(*FCDP, 2, name);
+            writer->WriteProperty(PickListKey(GridOrigName, field), 3, pick);
+            if (!pick.isEmpty())
+                column->PickList = pick.split(QLatin1Char('\n'));
+            if (CollectLexicon && pick != Cell(*FCDP, 4, name))
+                CollectLexicon->Write(Cell(*FCDP, 1, name), pick);
+        }
+    }
+    writer->Flush();
+    orig->update();
+}

@@ -1,0 +1,357 @@
+#include "framework/transedit/TavrTradTextFrm.h"
+
+#include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrDBActiveCombo.h"
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/data/TavrDBUtils.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrNiceButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/search/TavrDBDataSource.h"
+#include "framework/transedit/TavrTranslateCtrl.h"
+#include "framework/transedit/TransEditNames.h"
+#include "framework/translation/MessageModuleTranslation.h"
+#include "framework/translation/MessageModules.h"
+#include "framework/translation/MultilangUpdate.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/FormatSettings.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QScopeGuard>
+#include <climits>
+
+namespace {
+
+const QString FName = QStringLiteral("Name"), FObj = QStringLiteral("Obj"), FText = QStringLiteral("Text"),
+              FTrad = QStringLiteral("Trad"), FType = QStringLiteral("Type"), FTextOrig = QStringLiteral("TextOrig"),
+              FTradOrig = QStringLiteral("TradOrig");
+const QString PressToTranslate = QStringLiteral("Press to translate");
+constexpr int KindOk = 9, KindCancel = 10, KindFoaie = 47, KindLupa = 63;
+
+TTavrGlassButton* StripButton(QWidget* parent, int kind, const char* name)
+{
+    auto* button = new TTavrGlassButton(parent, kind);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(QString());
+    button->resize(56, 40);
+    SetControlAlign(button, alRight);
+    return button;
+}
+
+TTavrDBColumn* AddColumn(TTavrDBGrid* grid, const QString& field, const QString& title, int width)
+{
+    auto* column = static_cast<TTavrDBColumn*>(grid->Columns().Add());
+    column->SetFieldName(field);
+    column->Title()->SetCaption(title);
+    column->SetWidth(width);
+    return column;
+}
+
+// Texts that are never rows: placeholders, lone signs and integers.
+bool IsSkippedText(const QString& Text)
+{
+    qint64 integer = 0;
+    return Text.isEmpty() || Text == QLatin1String("...") || Text == QLatin1String("=") || Text == QLatin1String("%") ||
+           Text == QLatin1String("-") || (TryStrToInt64(Text, integer) && integer >= INT_MIN && integer <= INT_MAX);
+}
+
+QString ComboItems(const QComboBox* Combo)
+{
+    if (auto* db = qobject_cast<const TTavrDBActiveCombo*>(Combo); db && !db->OrigItems().isEmpty())
+        return db->OrigItems().join(QLatin1Char('\n'));
+    QStringList items;
+    for (int i = 0; i < Combo->count(); ++i)
+        items << Combo->itemText(i);
+    return items.join(QLatin1Char('\n'));
+}
+
+// The message modules the main window lists, in their order.
+QList<TmlCatalogue*> MessageModules() { return {MLCtrl32(), Ml0(), Ml2(), Ml5()}; }
+
+} // namespace
+
+TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
+{
+    setObjectName(QStringLiteral("TavrTradTextFrm"));
+    resize(900, 560);
+    SetCaption(QStringLiteral("Traducere texte"));
+
+    FCD = std::make_unique<TMemTable>();
+    FCD->FieldDefs().Add(FName, ftWideString);
+    FCD->FieldDefs().Add(FObj, ftInteger);
+    FCD->FieldDefs().Add(FText, ftWideString);
+    FCD->FieldDefs().Add(FTrad, ftWideString);
+    FCD->FieldDefs().Add(FType, ftInteger);
+    FCD->FieldDefs().Add(FTextOrig, ftWideString);
+    FCD->FieldDefs().Add(FTradOrig, ftWideString);
+    FCD->AddIndex(FName, FName);
+    FCD->CreateDataSet();
+    FCD->SetIndexName(FName);
+
+    PButtons = new TTavrPaintedPanel(this);
+    PButtons->setObjectName(QStringLiteral("PButtons"));
+    PButtons->resize(PButtons->width(), 44);
+    SetControlAlign(PButtons, alTop);
+    BGenLex = StripButton(PButtons, KindFoaie, "BGenLex");
+    BGenLex->hide();
+    BTrad = StripButton(PButtons, KindLupa, "BTrad");
+    BTrad->setToolTip(QStringLiteral("Lexicon"));
+    BCancel = StripButton(PButtons, KindCancel, "BCancel");
+    BOk = StripButton(PButtons, KindOk, "BOk");
+    connect(BOk, &QAbstractButton::clicked, this, [this] {
+        SaveTranslations();
+        SetModalResult(mrOk);
+    });
+    connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
+    connect(BGenLex, &QAbstractButton::clicked, this, [this] { BGenLexClick(); });
+
+    DS = new TTavrDBDataSource(this);
+    DS->setObjectName(QStringLiteral("DS"));
+
+    PName = new TPanel(this);
+    PName->setObjectName(QStringLiteral("PName"));
+    PName->resize(PName->width(), 150);
+    SetControlAlign(PName, alBottom);
+    LPick = new QLabel(QStringLiteral("Lista de alegere valori din coloana curenta"), PName);
+    LPick->setObjectName(QStringLiteral("LPick"));
+    LPick->resize(LPick->width(), 20);
+    SetControlAlign(LPick, alTop);
+    Memo = new TTavrDBActiveMemo(PName);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->SetReadOnly(true);
+    Memo->SetDataSource(DS);
+    Memo->SetDataField(FText);
+    SetControlAlign(Memo, alLeft);
+    PFenta = new TPanel(PName);
+    PFenta->setObjectName(QStringLiteral("PFenta"));
+    PFenta->resize(10, PFenta->height());
+    SetControlAlign(PFenta, alLeft);
+    MemoT = new TTavrDBActiveMemo(PName);
+    MemoT->setObjectName(QStringLiteral("MemoT"));
+    MemoT->SetDataSource(DS);
+    MemoT->SetDataField(FTrad);
+    SetControlAlign(MemoT, alClient);
+
+    Grid = new TTavrDBGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    SetControlAlign(Grid, alClient);
+    Grid->SetHasRefreshButton(false);
+    Grid->SetDataSource(DS);
+    AddColumn(Grid, QStringLiteral("Autonumbering"), QStringLiteral("NrCrt"), 50)->SetReadOnly(true);
+    AddColumn(Grid, FName, QStringLiteral("Nume obiect"), 160)->SetReadOnly(true);
+    TTavrDBColumn* type = AddColumn(Grid, FType, QStringLiteral("Tip"), 70);
+    type->SetReadOnly(true);
+    type->TranslateValue = true;
+    type->PickList =
+        QStringList{QStringLiteral("1==Caption"), QStringLiteral("2==Hint"),     QStringLiteral("3==Text"),
+                    QStringLiteral("4==Grid"),    QStringLiteral("5==Picklist"), QStringLiteral("6==Mesaje")};
+    AddColumn(Grid, FText, FText, 260)->SetButtonStyle(cbsLookupEdit);
+    AddColumn(Grid, FTrad, QStringLiteral("Traducere"), 260);
+    Grid->OnEditButtonClick = [this](QObject*) { GridEditButtonClick(); };
+}
+
+TTavrTradTextFrm::~TTavrTradTextFrm()
+{
+    Grid->SetDataSource(nullptr);
+    Memo->SetDataSource(nullptr);
+    MemoT->SetDataSource(nullptr);
+    DS->SetDataSet(nullptr);
+}
+
+QObject* TTavrTradTextFrm::RowObject() const
+{
+    const int index = FCD->FieldByName(FObj)->AsInteger();
+    return index > 0 && index < FObjects.size() ? FObjects[index].data() : nullptr;
+}
+
+void TTavrTradTextFrm::AddRow(const QString& Name, int Type, const QString& Text, QObject* Obj)
+{
+    if (Name.isEmpty() || IsSkippedText(Text))
+        return;
+    int index = 0;
+    if (Obj) {
+        FObjects.append(Obj);
+        index = int(FObjects.size()) - 1;
+    }
+    FCD->AppendRecord({Name, index, QVariant(), QVariant(), Type, Text, QVariant()});
+}
+
+void TTavrTradTextFrm::AddComponentRows(QObject* Compon)
+{
+    const QString name = Compon->objectName();
+    if (auto* text = qobject_cast<TmlText*>(Compon))
+        AddRow(name, rtText, text->Text(), text);
+    else if (auto* combo = qobject_cast<QComboBox*>(Compon))
+        AddRow(name + QStringLiteral(".PickList"), rtText, ComboItems(combo), combo);
+    else if (auto* check = qobject_cast<TTavrCustomCheckBox*>(Compon))
+        AddRow(name, rtCaption, check->text(), check);
+    else if (auto* group = qobject_cast<TTavrCustomRadioGroup*>(Compon))
+        AddRow(name, rtText, group->Items().join(QLatin1Char('\n')), group);
+    else if (auto* action = qobject_cast<QAction*>(Compon))
+        AddRow(name, rtCaption, action->text(), action);
+    else if (auto* label = qobject_cast<QLabel*>(Compon))
+        AddRow(name, rtCaption, label->text(), label);
+    else if (auto* grid = qobject_cast<TTavrDBGrid*>(Compon))
+        AddRow(name, rtGrid, name, grid);
+    else if (auto* button = qobject_cast<QAbstractButton*>(Compon)) {
+        auto* nice = qobject_cast<TTavrNiceButton*>(button);
+        AddRow(name, rtCaption, nice ? nice->Caption() : button->text(), button);
+        AddRow(name, rtHint, button->toolTip(), button);
+    } else if (auto* sheet = qobject_cast<TTavrTabSheet*>(Compon))
+        AddRow(name, rtCaption, sheet->Caption(), sheet);
+}
+
+void TTavrTradTextFrm::Fill(const QString& Column, const QString& Language)
+{
+    TLanguageScope language(Language);
+    TTavrPersistenceTrad::SetPersistencePath(FormaName);
+    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
+    const bool source = Column == FText;
+    TField* field = FCD->FieldByName(Column);
+    for (FCD->First(); !FCD->Eof(); FCD->Next()) {
+        const int type = FCD->FieldByName(FType)->AsInteger();
+        QString value;
+        if (type == rtGrid || type == rtMesaje) {
+            value = source ? PressToTranslate : QString();
+        } else {
+            value = reader->ReadValue(FCD->FieldByName(FName)->AsString(), type, field->AsString());
+            if (source && value.isEmpty())
+                value = FCD->FieldByName(FTextOrig)->AsString();
+        }
+        FCD->Edit();
+        field->SetAsString(value);
+        if (!source)
+            FCD->FieldByName(FTradOrig)->SetAsString(value);
+        FCD->Post();
+    }
+}
+
+void TTavrTradTextFrm::LoadRows()
+{
+    QObject* owner = FormOwner.data();
+    if (!owner)
+        return;
+    FormaName = TranslationFileName(owner);
+    InitProgress(this, nullptr, nullptr, QStringLiteral("Pregatesc forma pentru traducere texte"), true);
+    const auto done = qScopeGuard([] { DoneProgress(); });
+    QList<QObject*> components;
+    if (auto* form = qobject_cast<TTavrForm*>(owner)) {
+        // A search form reads its caption under its data view's name.
+        AddRow(CaptionKey(form), rtCaption, form->Caption(), nullptr);
+        components = form->Components();
+    } else {
+        components = owner->children();
+    }
+    StartProgress(QStringLiteral("Parcurgere componente"), 0, int(components.size()) - 1, QString());
+    for (QObject* c : components)
+        AddComponentRows(c);
+    if (qobject_cast<TTavrMainWnd*>(owner) && !owner->objectName().toUpper().startsWith(QLatin1String("ML")))
+        for (TmlCatalogue* module : MessageModules())
+            AddRow(module->objectName(), rtMesaje, QStringLiteral("Mess"), module);
+    Fill(FText, QStringLiteral("RO"));
+    Fill(FTrad, CurrentLanguage);
+    StepProgress(QString());
+    FCD->First();
+    DS->SetDataSet(FCD.get());
+    Grid->InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
+}
+
+void TTavrTradTextFrm::DoShow()
+{
+    TTavrDBEditForm::DoShow();
+    if (FLoaded)
+        return;
+    FLoaded = true;
+    LoadRows();
+    Grid->ExpandToGridWidth();
+}
+
+void TTavrTradTextFrm::resizeEvent(QResizeEvent* Event)
+{
+    TTavrDBEditForm::resizeEvent(Event);
+    if (!PName)
+        return;
+    Memo->resize((PName->width() - PFenta->width()) / 2, Memo->height());
+    if (Grid)
+        Grid->ExpandToGridWidth();
+}
+
+void TTavrTradTextFrm::GridEditButtonClick()
+{
+    const int type = FCD->FieldByName(FType)->AsInteger();
+    QObject* object = RowObject();
+    if (type == rtGrid && object) {
+        TranslateControl(object);
+    } else if (type == rtMesaje && object) {
+        auto nested = std::make_unique<TTavrTradTextFrm>(this);
+        nested->FormOwner = object;
+        nested->ShowModal();
+    } else {
+        MemoT->setFocus();
+    }
+}
+
+void TTavrTradTextFrm::BTradClick()
+{
+    PostIfEditing(FCD.get());
+    LoadLexiconFor([this](TMemTable& lexicon) {
+        FCD->DisableControls();
+        const auto enable = qScopeGuard([this] { FCD->EnableControls(); });
+        const QString text = QStringLiteral("Text");
+        for (FCD->First(); !FCD->Eof(); FCD->Next()) {
+            const QString key = LexiconKey(FCD->FieldByName(FText)->AsString());
+            if (key.isEmpty() || !lexicon.FindKey({key}))
+                continue;
+            FCD->Edit();
+            FCD->FieldByName(FTrad)->SetAsString(lexicon.FieldByName(text)->AsString());
+            FCD->Post();
+        }
+    });
+}
+
+void TTavrTradTextFrm::BGenLexClick() { GenerateLexicon(); }
+
+void TTavrTradTextFrm::SaveTranslations()
+{
+    PostIfEditing(FCD.get());
+    {
+        FCD->DisableControls();
+        const auto enable = qScopeGuard([this] { FCD->EnableControls(); });
+        TTavrPersistenceTrad::SetPersistencePath(FormaName);
+        const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseWriter(); });
+        ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+        for (FCD->First(); !FCD->Eof(); FCD->Next()) {
+            const int type = FCD->FieldByName(FType)->AsInteger();
+            // Rows of grids and modules open their own editors: they hold no text.
+            if (type < rtCaption || type > rtText)
+                continue;
+            const QString trad = FCD->FieldByName(FTrad)->AsString();
+            writer->WriteProperty(FCD->FieldByName(FName)->AsString(), type, trad);
+            if (CollectLexicon && trad != FCD->FieldByName(FTradOrig)->AsString())
+                CollectLexicon->Write(FCD->FieldByName(FText)->AsString(), trad);
+        }
+        writer->Flush();
+    }
+    QObject* owner = FormOwner.data();
+    if (owner && !owner->isWidgetType() && FormaName.toUpper().startsWith(QLatin1String("ML")))
+        TranslateMessageModule(owner);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// TTavrTradTextFrm ("Traducere texte"): every translatable text of one form
+// or message module in a grid, its source text ("RO") beside its
+// translation in the current language; OK stores the translations in the
+// form's translation file. A row of a grid opens the grid editor, a row of a
+// message module (listed for the main window) opens this editor again for
+// the module.
+#include "framework/forms/TavrDBEditForm.h"
+
+#include <QList>
+#include <QPointer>
+#include <memory>
+
+class TMemTable;
+class TTavrDBActiveMemo;
+class TTavrDBDataSource;
+class TTavrDBGrid;
+class TTavrGlassButton;
+class TTavrPaintedPanel;
+class TPanel;
+class QLabel;
+
+class TTavrTradTextFrm : public TTavrDBEditForm {
+    Q_OBJECT
+public:
+    // Kinds of rows: 1 to 3 are also the kinds the texts are stored under.
+    enum TRowType { rtCaption = 1, rtHint = 2, rtText = 3, rtGrid = 4, rtPicklist = 5, rtMesaje = 6 };
+
+    explicit TTavrTradTextFrm(QWidget* AOwner);
+    ~TTavrTradTextFrm() override;
+
+    // The form or message module to translate; set before showing.
+    QPointer<QObject> FormOwner;
+    // Its translation file's name.
+    QString FormaName;
+
+    // The rows: Name (the key), Obj (the row's component, see RowObject),
+    // Text (source), Trad (translation), Type, TextOrig (the component's text
+    // when the editor opened), TradOrig (the translation as loaded).
+    TMemTable* CD() const { return FCD.get(); }
+    // The component of the current row (nullptr for the caption's row, or
+    // when the component is gone).
+    QObject* RowObject() const;
+
+    // The edit button of the source text: the grid editor for a grid's row,
+    // this editor for a message module's row, the translation memo else.
+    void GridEditButtonClick();
+    // Translations from the generated lexicon for every source text it knows.
+    void BTradClick();
+    void BGenLexClick();
+    // Stores every translation in the form's file (what OK does before closing).
+    void SaveTranslations();
+
+    TTavrPaintedPanel* PButtons = nullptr;
+    TTavrGlassButton* BOk = nullptr;
+    TTavrGlassButton* BCancel = nullptr;
+    TTavrGlassButton* BTrad = nullptr;
+    TTavrGlassButton* BGenLex = nullptr;
+    TTavrDBGrid* Grid = nullptr;
+    TTavrDBDataSource* DS = nullptr;
+    TPanel* PName = nullptr;
+    QLabel* LPick = nullptr;
+    TTavrDBActiveMemo* Memo = nullptr;
+    TTavrDBActiveMemo* MemoT = nullptr;
+    TPanel* PFenta = nullptr;
+
+protected:
+    void DoShow() override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void LoadRows();
+    void AddRow(const QString& Name, int Type, const QString& Text, QObject* Obj);
+    void AddComponentRows(QObject* Compon);
+    void Fill(const QString& Column, const QString& Language);
+
+    std::unique_ptr<TMemTable> FCD;
+    // Row objects by the number in the Obj column; 0 is none.
+    QList<QPointer<QObject>> FObjects{nullptr};
+    bool FLoaded = false;
+};

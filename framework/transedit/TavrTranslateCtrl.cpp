@@ -1,0 +1,243 @@
+#include "framework/transedit/TavrTranslateCtrl.h"
+
+#include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrDBActiveCombo.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrPersistent.h"
+#include "framework/forms/TavrActionMainMenu.h"
+#include "framework/forms/TavrMenuTreeHost.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrNiceButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/look/TavrTitle.h"
+#include "framework/search/TavrTreeHolder.h"
+#include "framework/transedit/TavrTradDlg.h"
+#include "framework/transedit/TavrTradGrid.h"
+#include "framework/transedit/TavrTradTextFrm.h"
+#include "framework/transedit/TransEditNames.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+QString PropertyWord(int Kind)
+{
+    switch (Kind) {
+    case 1: return QStringLiteral("Caption");
+    case 2: return QStringLiteral("Hint");
+    case 3: return QStringLiteral("Text");
+    default: return QString();
+    }
+}
+
+QString ReadStored(const QString& FileName, const QString& Key, int Kind, const QString& Default)
+{
+    TTavrPersistenceTrad::SetPersistencePath(FileName);
+    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
+    return reader->ReadValue(Key, Kind, Default);
+}
+
+// The dialog for one text under Key; see TranslateText. ReadCurrent reads
+// the translation shown from the file rather than taking Text.
+QString TranslateUnder(QObject* Comp, const QString& Key, int Kind, const QString& Text, bool Save, bool ReadCurrent)
+{
+    TTavrForm* form = OwnerForm(Comp);
+    const QString word = PropertyWord(Kind);
+    if (Text.isEmpty() || !form || word.isEmpty())
+        return Text;
+    const QString fileName = TranslationFileName(form);
+    QString source;
+    {
+        TLanguageScope ro(QStringLiteral("RO"));
+        source = ReadStored(fileName, Key, Kind, Text);
+    }
+    const QString current = ReadCurrent ? ReadStored(fileName, Key, Kind, source) : Text;
+    auto dialog = std::make_unique<TFrmTavrTrad>(form);
+    dialog->PName->SetCaption(Key + QLatin1Char('.') + word);
+    dialog->Memo->SetText(source);
+    dialog->MemoT->SetText(current);
+    if (dialog->ShowModal() != mrOk)
+        return Text;
+    const QString result = dialog->MemoT->Text();
+    if (Save) {
+        TTavrPersistenceTrad::SetPersistencePath(fileName);
+        const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseWriter(); });
+        ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+        writer->WriteProperty(Key, Kind, result);
+        writer->Flush();
+        if (CollectLexicon && result != current)
+            CollectLexicon->Write(source, result);
+    }
+    return result;
+}
+
+QString ItemsText(const QComboBox* Combo)
+{
+    QStringList items;
+    for (int i = 0; i < Combo->count(); ++i)
+        items << Combo->itemText(i);
+    return items.join(QLatin1Char('\n'));
+}
+
+QStringList Lines(const QString& Text) { return Text.isEmpty() ? QStringList() : Text.split(QLatin1Char('\n')); }
+
+void SetComboItems(QComboBox* Combo, const QString& Text)
+{
+    const QString shown = Combo->currentText();
+    Combo->clear();
+    Combo->addItems(Lines(Text));
+    const int index = Combo->findText(shown);
+    if (index >= 0)
+        Combo->setCurrentIndex(index);
+    else if (Combo->isEditable())
+        Combo->setEditText(shown);
+}
+
+void TranslateMainWindow(TTavrMainWnd* Main)
+{
+    {
+        auto editor = std::make_unique<TTavrTradTextFrm>(Main);
+        editor->FormOwner = Main;
+        editor->ShowModal();
+    }
+    Main->SolveComponents(false, nullptr);
+    Main->ResetLang();
+    Main->update();
+}
+
+void TranslateForm(TTavrForm* Form)
+{
+    auto editor = std::make_unique<TTavrTradTextFrm>(Form);
+    editor->FormOwner = Form;
+    editor->ShowModal();
+    Form->Retranslate();
+}
+
+void TranslateButton(QAbstractButton* Button)
+{
+    if (auto* nice = qobject_cast<TTavrNiceButton*>(Button))
+        nice->SetCaption(TranslateText(Button, 1, nice->Caption(), true, QString()));
+    else
+        Button->setText(TranslateText(Button, 1, Button->text(), true, QString()));
+    Button->setToolTip(TranslateText(Button, 2, Button->toolTip(), true, QString()));
+}
+
+void TranslateMenuBar(TTavrActionMainMenuBar* Bar)
+{
+    auto* main = qobject_cast<TTavrMainWnd*>(ComponentOwner(Bar));
+    if (!main)
+        return;
+    main->InitMenuTree();
+    if (auto* holder = dynamic_cast<TTreeHolder*>(main->MenuTreeHolder()))
+        holder->ShowTreeHolder([main](QObject* tree) { main->MakeMenuTreeLexicon(qobject_cast<QTreeWidget*>(tree)); });
+}
+
+} // namespace
+
+QString TranslateText(QObject* Comp, int Kind, const QString& Text, bool Save, const QString& Item)
+{
+    if (!Comp)
+        return Text;
+    const bool pickList = qobject_cast<QComboBox*>(Comp) && Kind == 3;
+    QString key = Comp->objectName();
+    if (pickList)
+        key += QStringLiteral(".PickList");
+    else if (!Item.isEmpty())
+        key = QStringLiteral("Item.") + Item;
+    return TranslateUnder(Comp, key, Kind, Text, Save, pickList);
+}
+
+void TranslateControl(QObject* Control)
+{
+    if (!Control)
+        return;
+    QObject* owner = ComponentOwner(Control);
+    if (!owner) {
+        TavrMessageDlg(QStringLiteral("ZQ_EditForm = nil!"), QString(), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        return;
+    }
+    if (auto* main = qobject_cast<TTavrMainWnd*>(Control)) {
+        TranslateMainWindow(main);
+        return;
+    }
+    if (auto* form = qobject_cast<TTavrForm*>(owner);
+        form && !Control->objectName().isEmpty() &&
+        form->objectName().compare(Control->objectName(), Qt::CaseInsensitive) == 0) {
+        form->SetCaption(TranslateText(Control, 1, form->Caption(), true, QString()));
+        return;
+    }
+    if (auto* combo = qobject_cast<TTavrDBActiveCombo*>(Control)) {
+        // A combo showing value pairs by their text translates the pairs.
+        const QString items =
+            combo->OrigItems().isEmpty() ? ItemsText(combo) : combo->OrigItems().join(QLatin1Char('\n'));
+        combo->ReplaceItems(Lines(TranslateText(combo, 3, items, true, QString())));
+        return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(Control)) {
+        SetComboItems(combo, TranslateText(combo, 3, ItemsText(combo), true, QString()));
+        // The shown text of an editable combo is its own text, read under the
+        // combo's name: offered under the item list's key it would replace
+        // the list's translation with one line. A list-only combo shows an
+        // item, translated with the list.
+        if (combo->isEditable())
+            combo->setEditText(TranslateUnder(combo, combo->objectName(), 3, combo->currentText(), true, false));
+        return;
+    }
+    if (auto* check = qobject_cast<TTavrCustomCheckBox*>(Control)) {
+        check->setText(TranslateText(check, 1, check->text(), true, QString()));
+        return;
+    }
+    if (auto* group = qobject_cast<TTavrCustomRadioGroup*>(Control)) {
+        const QString items = group->Items().join(QLatin1Char('\n'));
+        group->SetItems(Lines(TranslateText(group, 3, items, true, QString())));
+        return;
+    }
+    if (qobject_cast<TTavrTitleBar*>(Control)) {
+        if (auto* form = qobject_cast<TTavrForm*>(owner))
+            TranslateForm(form);
+        return;
+    }
+    if (auto* menu = qobject_cast<TTavrActionMainMenuBar*>(Control)) {
+        TranslateMenuBar(menu);
+        return;
+    }
+    if (auto* item = qobject_cast<QAction*>(Control)) {
+        item->setText(TranslateText(item, 1, item->text(), true, QString()));
+        return;
+    }
+    if (auto* label = qobject_cast<QLabel*>(Control)) {
+        label->setText(TranslateText(label, 1, label->text(), true, QString()));
+        return;
+    }
+    if (auto* panel = qobject_cast<TPanel*>(Control)) {
+        panel->SetCaption(TranslateText(panel, 1, panel->Caption(), true, QString()));
+        return;
+    }
+    if (auto* grid = qobject_cast<TTavrDBGrid*>(Control)) {
+        auto editor = std::make_unique<TFrmTradGrid>(qobject_cast<QWidget*>(owner));
+        editor->GridOrig = grid;
+        editor->ShowModal();
+        return;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(Control)) {
+        TranslateButton(button);
+        return;
+    }
+    if (auto* sheet = qobject_cast<TTavrTabSheet*>(Control))
+        sheet->SetCaption(TranslateText(sheet, 1, sheet->Caption(), true, QString()));
+}

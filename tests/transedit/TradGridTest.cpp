@@ -1,0 +1,218 @@
+// The grid editor: a copy of the grid's columns with the source texts over
+// the translations, the pick-list memos following the selected cell; OK
+// stores every text under the key the forms read it by and shows it in the
+// grid at once.
+#include "TransEditTestSupport.h"
+
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/forms/TavrTitleForm.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/transedit/TavrTradGrid.h"
+#include "framework/transedit/TavrTranslateCtrl.h"
+#include "platform/dataset/DataSource.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+// A form with one grid over a table; columns are added by the test.
+class TGridForm : public TTavrTitleForm {
+public:
+    explicit TGridForm(const QString& name = QStringLiteral("FrmDoc"))
+    {
+        setObjectName(name);
+        resize(500, 300);
+        Table.FieldDefs().Add(QStringLiteral("STARE"), ftWideString);
+        Table.FieldDefs().Add(QStringLiteral("DEN"), ftWideString);
+        Table.FieldDefs().Add(QStringLiteral("Selector"), ftWideString);
+        Table.CreateDataSet();
+        Table.AppendRecord({QStringLiteral("A"), QStringLiteral("Primul"), QString()});
+        Source.SetDataSet(&Table);
+        Grid->setObjectName(QStringLiteral("Grid1"));
+        Grid->setGeometry(0, 30, 480, 200);
+        Grid->SetDataSource(&Source);
+    }
+    ~TGridForm() override { Grid->SetDataSource(nullptr); }
+    TTavrDBColumn* Add(const QString& field, const QString& title)
+    {
+        auto* column = static_cast<TTavrDBColumn*>(Grid->Columns().Add());
+        column->SetFieldName(field);
+        column->Title()->SetCaption(title);
+        column->SetWidth(100);
+        return column;
+    }
+    // Row numbers, the state with its value pairs, the name.
+    void Standard()
+    {
+        Add(QStringLiteral("Autonumbering"), QStringLiteral("Nr"));
+        TTavrDBColumn* state = Add(QStringLiteral("STARE"), QStringLiteral("Stare"));
+        state->TranslateValue = true;
+        state->PickList = QStringList{QStringLiteral("A==Activ"), QStringLiteral("I==Inactiv")};
+        Add(QStringLiteral("DEN"), QStringLiteral("Denumire"));
+    }
+    TMemTable Table;
+    TDataSource Source;
+    TTavrDBGrid* Grid = new TTavrDBGrid(this);
+};
+
+TFrmTradGrid* GridEditor(QWidget* modal)
+{
+    auto* editor = qobject_cast<TFrmTradGrid*>(modal);
+    EXPECT_NE(editor, nullptr) << modal->metaObject()->className();
+    return editor;
+}
+
+QString Cell(TMemTable* table, int row, int column)
+{
+    table->SetRecNo(row);
+    return table->FieldByName(TFrmTradGrid::ColumnName(column))->AsString();
+}
+
+void SetCell(TMemTable* table, int row, int column, const QString& text)
+{
+    table->SetRecNo(row);
+    table->Edit();
+    table->FieldByName(TFrmTradGrid::ColumnName(column))->SetAsString(text);
+    table->Post();
+}
+
+using TradGridTest = TransEditTest;
+
+} // namespace
+
+TEST_F(TradGridTest, TheMemosFollowTheCellAndOkStoresTitlesAndPickLists)
+{
+    WriteForm("RO", "FrmDoc",
+              {{S("Grid1.Title.DEN"), 1, S("Denumire")},
+               {S("Grid1.Title.STARE"), 1, S("Stare")},
+               {S("Grid1.PickList.STARE"), 3, S("A==Activ\nI==Inactiv")}});
+    WriteForm("EN", "FrmDoc",
+              {{S("Grid1.Title.STARE"), 1, S("State")}, {S("Grid1.PickList.STARE"), 3, S("A==Active\nI==Inactive")}});
+    TGridForm form;
+    form.Standard();
+    form.show();
+    QStringList seen;
+    TModalScript script({[&seen](QWidget* modal) {
+        TFrmTradGrid* editor = GridEditor(modal);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->FormaName, S("FrmDoc"));
+        EXPECT_EQ(editor->GridOrigName, S("Grid1"));
+        TMemTable* cd = editor->CD();
+        seen << Cell(cd, 1, 0) + "/" + Cell(cd, 2, 0) << Cell(cd, 1, 1) + "/" + Cell(cd, 2, 1)
+             << Cell(cd, 1, 2) + "/" + Cell(cd, 2, 2);
+        // The state's pick lists; the name has none.
+        editor->GridSelectCell(1, 1);
+        seen << editor->Memo->Text() + "/" + editor->MemoT->Text() + "/" + editor->LastField;
+        editor->GridSelectCell(2, 2);
+        seen << editor->Memo->Text() + "/" + editor->MemoT->Text() + "/" + editor->LastField;
+        editor->GridSelectCell(1, 2);
+        editor->MemoT->SetText(S("A==On\nI==Off"));
+        // Below the two rows the memos show nothing.
+        editor->GridSelectCell(1, 3);
+        seen << editor->LastField;
+        SetCell(cd, 2, 2, S("Name"));
+        editor->BOk->click();
+    }});
+    QWidget* cells = form.Grid->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 40), cells->mapToGlobal(QPointF(40, 40)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(cells, &press);
+    ASSERT_EQ(script.Ran, 1);
+    EXPECT_EQ(seen, QStringList({S("/"), S("Stare/State"), S("Denumire/Denumire"),
+                                 S("A==Activ\nI==Inactiv/A==Active\nI==Inactive/C1"), S("//C2"), QString()}));
+    // Row numbers are neither read nor written.
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")),
+              QStringList({S("Grid1.PickList.STARE|3|A==On\nI==Off"), S("Grid1.Title.DEN|1|Name"),
+                           S("Grid1.Title.STARE|1|State")}));
+    EXPECT_EQ(LexiconRows(*Lexicon), QStringList({S("A==ACTIVI==INACTIV|A==On\nI==Off"), S("DENUMIRE|Name")}));
+    EXPECT_EQ(form.Grid->Column(2)->Title()->Caption(), S("Name"));
+    EXPECT_EQ(form.Grid->Column(1)->PickList, QStringList({S("A==On"), S("I==Off")}));
+
+    // The form reads the same keys when translated again.
+    TGridForm again;
+    again.Standard();
+    again.Retranslate();
+    EXPECT_EQ(again.Grid->Column(1)->Title()->Caption(), S("State"));
+    EXPECT_EQ(again.Grid->Column(2)->Title()->Caption(), S("Name"));
+    EXPECT_EQ(again.Grid->Column(1)->PickList, QStringList({S("A==On"), S("I==Off")}));
+}
+
+TEST_F(TradGridTest, ATitleButtonIsStoredUnderItsOwnKeyAndTheTitles)
+{
+    TGridForm form;
+    TTavrDBColumn* column = form.Add(S("DEN"), S("Denumire"));
+    column->Title()->ButtonProps()->SetCaption(S("Filtru"));
+    column->Title()->ButtonProps()->SetActive(true);
+    ASSERT_TRUE(column->Title()->ButtonProps()->Active());
+    QString source;
+    TModalScript script({[&source](QWidget* modal) {
+        TFrmTradGrid* editor = GridEditor(modal);
+        ASSERT_NE(editor, nullptr);
+        source = Cell(editor->CD(), 1, 0);
+        SetCell(editor->CD(), 2, 0, S("Filter"));
+        editor->BOk->click();
+    }});
+    TranslateControl(form.Grid);
+    EXPECT_EQ(source, S("Filtru"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")),
+              QStringList({S("Grid1.Button.DEN|1|Filter"), S("Grid1.Title.DEN|1|Filter")}));
+    EXPECT_EQ(column->Title()->ButtonProps()->Caption(), S("Filter"));
+    EXPECT_EQ(column->Title()->Caption(), S("Filter"));
+
+    TGridForm again;
+    TTavrDBColumn* read = again.Add(S("DEN"), S("Denumire"));
+    read->Title()->ButtonProps()->SetCaption(S("Filtru"));
+    read->Title()->ButtonProps()->SetActive(true);
+    again.Retranslate();
+    EXPECT_EQ(read->Title()->ButtonProps()->Caption(), S("Filter"));
+    EXPECT_EQ(read->Title()->Caption(), S("Filter"));
+}
+
+// The copy's columns are named by position: two columns on one field, a
+// column without a field and a field called "Selector" each keep their own
+// texts (named after the fields they would have overwritten each other).
+TEST_F(TradGridTest, ColumnsOnOneFieldOrNoneStayApart)
+{
+    TGridForm form;
+    form.Add(S("DEN"), S("Denumire"));
+    form.Add(S("DEN"), S("Nume scurt"));
+    form.Add(QString(), S("Fara camp"));
+    form.Add(S("Selector"), S("Selectie"));
+    TTavrDBColumn* selector = form.Add(S("STARE"), S("Bifa"));
+    selector->IsSelector = true;
+    QStringList sources;
+    TModalScript script({[&sources](QWidget* modal) {
+        TFrmTradGrid* editor = GridEditor(modal);
+        ASSERT_NE(editor, nullptr);
+        for (int i = 0; i < 5; ++i)
+            sources << Cell(editor->CD(), 1, i);
+        editor->BCancel->click();
+    }});
+    TranslateControl(form.Grid);
+    EXPECT_EQ(sources, QStringList({S("Denumire"), S("Nume scurt"), S("Fara camp"), S("Selectie"), QString()}));
+    EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmDoc")));
+}
+
+TEST_F(TradGridTest, AGridOffAFormIsKeyedByColumnAlone)
+{
+    QWidget holder;
+    holder.setObjectName(S("Holder"));
+    auto* grid = new TTavrDBGrid(&holder);
+    grid->setObjectName(S("Grid1"));
+    auto* column = static_cast<TTavrDBColumn*>(grid->Columns().Add());
+    column->SetFieldName(S("DEN"));
+    column->Title()->SetCaption(S("Denumire"));
+    TModalScript script({[](QWidget* modal) {
+        TFrmTradGrid* editor = GridEditor(modal);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->FormaName, S("Holder"));
+        EXPECT_TRUE(editor->GridOrigName.isEmpty());
+        SetCell(editor->CD(), 2, 0, S("Name"));
+        editor->BOk->click();
+    }});
+    TranslateControl(grid);
+    EXPECT_EQ(script.Ran, 1);
+    EXPECT_EQ(FormRows(FormFile("EN", "Holder")), QStringList{S(".Title.DEN|1|Name")});
+}

@@ -1,0 +1,179 @@
+// The form texts editor: every text of a form (or message module) beside
+// its translation; OK stores the translations, Cancel nothing; the main
+// window lists the message modules, each opening a nested editor.
+#include "TransEditTestSupport.h"
+
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/forms/TavrTitleForm.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrTitle.h"
+#include "framework/transedit/TavrTradTextFrm.h"
+#include "framework/transedit/TavrTranslateCtrl.h"
+#include "framework/translation/MessageModules.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+class TDocForm : public TTavrTitleForm {
+public:
+    TDocForm()
+    {
+        setObjectName(QStringLiteral("FrmDoc"));
+        SetCaption(QStringLiteral("Document"));
+        resize(400, 300);
+        LClient->setObjectName(QStringLiteral("LClient"));
+        LClient->setText(QStringLiteral("Client"));
+        LDots->setObjectName(QStringLiteral("LDots"));
+        LDots->setText(QStringLiteral("..."));
+        LNumber->setObjectName(QStringLiteral("LNumber"));
+        LNumber->setText(QStringLiteral("12"));
+        BSave->setObjectName(QStringLiteral("BSave"));
+        BSave->setToolTip(QStringLiteral("Salveaza documentul"));
+        Grid1->setObjectName(QStringLiteral("Grid1"));
+    }
+    TTavrActiveLabel* LClient = new TTavrActiveLabel(this);
+    TTavrActiveLabel* LDots = new TTavrActiveLabel(this);
+    TTavrActiveLabel* LNumber = new TTavrActiveLabel(this);
+    QPushButton* BSave = new QPushButton(QStringLiteral("Salvare"), this);
+    TTavrDBGrid* Grid1 = new TTavrDBGrid(this);
+};
+
+// "name|type|text|translation" of every row, in the editor's order.
+QStringList Rows(TTavrTradTextFrm* editor)
+{
+    QStringList rows;
+    TMemTable* cd = editor->CD();
+    for (cd->First(); !cd->Eof(); cd->Next())
+        rows << QStringList{cd->FieldByName(S("Name"))->AsString(), cd->FieldByName(S("Type"))->AsString(),
+                            cd->FieldByName(S("Text"))->AsString(), cd->FieldByName(S("Trad"))->AsString()}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
+
+void Go(TTavrTradTextFrm* editor, const QString& name, int type)
+{
+    TMemTable* cd = editor->CD();
+    for (cd->First(); !cd->Eof(); cd->Next())
+        if (cd->FieldByName(S("Name"))->AsString() == name && cd->FieldByName(S("Type"))->AsInteger() == type)
+            return;
+    ADD_FAILURE() << "no row " << name.toStdString();
+}
+
+void SetTrad(TTavrTradTextFrm* editor, const QString& name, int type, const QString& text)
+{
+    Go(editor, name, type);
+    editor->CD()->Edit();
+    editor->CD()->FieldByName(S("Trad"))->SetAsString(text);
+    editor->CD()->Post();
+}
+
+TTavrTradTextFrm* Editor(QWidget* modal)
+{
+    auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+    EXPECT_NE(editor, nullptr) << modal->metaObject()->className();
+    return editor;
+}
+
+using TradTextFrmTest = TransEditTest;
+
+} // namespace
+
+TEST_F(TradTextFrmTest, OkStoresTheTranslationsAndCollectsTheChangedOnes)
+{
+    WriteForm("RO", "FrmDoc", {{S("LClient"), 1, S("Client (RO)")}});
+    WriteForm("EN", "FrmDoc", {{S("BSave"), 1, S("Save")}});
+    TDocForm form;
+    form.show();
+    QStringList rows;
+    TModalScript script({[&rows](QWidget* modal) {
+        TTavrTradTextFrm* editor = Editor(modal);
+        ASSERT_NE(editor, nullptr);
+        rows = Rows(editor);
+        SetTrad(editor, S("LClient"), 1, S("Customer"));
+        SetTrad(editor, S("BSave"), 2, S("Save the document"));
+        editor->BOk->click();
+    }});
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 10), form.TitleBar()->mapToGlobal(QPointF(30, 10)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form.TitleBar(), &press);
+    ASSERT_EQ(script.Ran, 1);
+    // A source file lacking a row shows the text the component shows (the
+    // button is shown translated); placeholders and numbers are no rows; a
+    // grid opens its own editor.
+    EXPECT_EQ(rows, QStringList({S("BSave|1|Save|Save"), S("BSave|2|Salveaza documentul|"), S("FrmDoc|1|Document|"),
+                                 S("Grid1|4|Press to translate|"), S("LClient|1|Client (RO)|")}));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")),
+              QStringList({S("BSave|1|Save"), S("BSave|2|Save the document"), S("LClient|1|Customer")}));
+    EXPECT_EQ(LexiconRows(*Lexicon), QStringList({S("CLIENTRO|Customer"), S("SALVEAZADOCUMENTUL|Save the document")}));
+    // The form is translated again as the editor closes.
+    EXPECT_EQ(form.LClient->text(), S("Customer"));
+    EXPECT_EQ(form.BSave->text(), S("Save"));
+    EXPECT_EQ(CurrentLanguage, S("EN"));
+}
+
+TEST_F(TradTextFrmTest, CancelWritesNothing)
+{
+    WriteForm("EN", "FrmDoc", {{S("BSave"), 1, S("Save")}});
+    const QByteArray before = Folder.Read(S("Multilang/EN/FrmDoc.FDS"));
+    TDocForm form;
+    TModalScript script({[](QWidget* modal) {
+        TTavrTradTextFrm* editor = Editor(modal);
+        ASSERT_NE(editor, nullptr);
+        SetTrad(editor, S("LClient"), 1, S("Customer"));
+        editor->BCancel->click();
+    }});
+    TranslateControl(form.TitleBar());
+    EXPECT_EQ(script.Ran, 1);
+    EXPECT_EQ(Folder.Read(S("Multilang/EN/FrmDoc.FDS")), before);
+    EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
+    EXPECT_EQ(form.LClient->text(), S("Client"));
+}
+
+// The main window lists the message modules; the edit button of a
+// module's row opens the editor again for the module, whose OK stores the
+// module's file and gives its texts at once.
+TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
+{
+    TTavrMainWnd main;
+    main.setObjectName(S("FrmMain"));
+    QStringList modules, nestedFirst;
+    QString nestedOwner;
+    TModalScript script({[&modules](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             for (const QString& row : Rows(editor))
+                                 if (row.section(QLatin1Char('|'), 1, 1) == QLatin1String("6"))
+                                     modules << row;
+                             Go(editor, S("Ml0"), 6);
+                             editor->GridEditButtonClick();
+                         },
+                         [&](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             nestedOwner = editor->FormOwner ? editor->FormOwner->objectName() : QString();
+                             nestedFirst = Rows(editor).mid(0, 1);
+                             SetTrad(editor, S("mlM000"), 3, S("DOC\nDocument\nA document"));
+                             editor->BOk->click();
+                         },
+                         [](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             editor->BCancel->click();
+                         }});
+    TranslateControl(&main);
+    EXPECT_EQ(script.Ran, 3);
+    EXPECT_EQ(modules, QStringList({S("MLCtrl32|6|Press to translate|"), S("Ml0|6|Press to translate|"),
+                                    S("Ml2|6|Press to translate|"), S("Ml5|6|Press to translate|")}));
+    EXPECT_EQ(nestedOwner, S("Ml0"));
+    ASSERT_EQ(nestedFirst.size(), 1);
+    EXPECT_TRUE(nestedFirst[0].startsWith(S("mlM000|3|"))) << nestedFirst[0].toStdString();
+    EXPECT_EQ(FormRows(FormFile("EN", "Ml0")), QStringList{S("mlM000|3|DOC\nDocument\nA document")});
+    EXPECT_EQ(Ml0()->Text(S("mlM000")), S("DOC\nDocument\nA document"));
+    // The window's own file stays untouched: its editor was cancelled.
+    EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmMain")));
+}

@@ -1,0 +1,148 @@
+#pragma once
+// Helpers of the translation editors' tests: a program folder in collect
+// mode for "EN" with a collect lexicon, the hooks installed as at start-up,
+// the per-form files written and read as rows, and the modal windows
+// answered by script as they open.
+#include "framework/controls/ControlsState.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMessage.h"
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/forms/FormsState.h"
+#include "framework/look/LookState.h"
+#include "framework/transedit/TransEditStartup.h"
+#include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <tuple>
+
+inline QString S(const char* text) { return QString::fromUtf8(text); }
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+using TRows = QList<std::tuple<QString, int, QString>>;
+
+// The rows of a per-form file as "key|kind|text", in key order.
+inline QStringList FormRows(const QString& path)
+{
+    QStringList rows;
+    if (!QFile::exists(path))
+        return rows;
+    TMemTable table;
+    table.LoadFromFile(path);
+    for (table.First(); !table.Eof(); table.Next())
+        rows << table.FieldByName(QStringLiteral("Obj"))->AsString() + QLatin1Char('|') +
+                    table.FieldByName(QStringLiteral("Prop"))->AsString() + QLatin1Char('|') +
+                    table.FieldByName(QStringLiteral("Trad"))->AsString();
+    rows.sort(Qt::CaseInsensitive);
+    return rows;
+}
+
+// The pairs of a lexicon as "key|text", sorted.
+inline QStringList LexiconRows(const TTavrLexicon& lexicon)
+{
+    QStringList rows;
+    TMemTable* t = lexicon.LexTbl();
+    for (t->First(); !t->Eof(); t->Next())
+        rows << t->FieldByName(QStringLiteral("Key"))->AsString() + QLatin1Char('|') +
+                    t->FieldByName(QStringLiteral("Text"))->AsString();
+    rows.sort();
+    return rows;
+}
+
+// Runs one step per modal window as it becomes the active one (a window
+// shown again after a nested one closed counts again); a window without a
+// step left is rejected. Each step runs from the event loop, so a step may
+// open a nested modal window.
+class TModalScript {
+public:
+    using TStep = std::function<void(QWidget* Modal)>;
+    explicit TModalScript(QList<TStep> Steps) : FSteps(std::move(Steps))
+    {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+        FTimer.start();
+    }
+    int Ran = 0;
+    QStringList Classes;
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == FCurrent || FBusy)
+            return;
+        FCurrent = modal;
+        Classes << QString::fromLatin1(modal->metaObject()->className());
+        QPointer<QWidget> target = modal;
+        if (FSteps.isEmpty()) {
+            QTimer::singleShot(0, modal, [target] {
+                if (auto* dialog = qobject_cast<QDialog*>(target.data()))
+                    dialog->reject();
+            });
+            return;
+        }
+        TStep step = FSteps.takeFirst();
+        ++Ran;
+        FBusy = true;
+        QTimer::singleShot(0, [this, step, target] {
+            FBusy = false;
+            if (target)
+                step(target);
+        });
+    }
+    QList<TStep> FSteps;
+    QTimer FTimer;
+    QPointer<QWidget> FCurrent;
+    bool FBusy = false;
+};
+
+// A program folder in collect mode for "EN", the hooks installed as at
+// start-up, dialogs shown.
+class TransEditTest : public ::testing::Test {
+protected:
+    TransEditTest()
+    {
+        CurrentLanguage = QStringLiteral("EN");
+        TranslationOn = true;
+        CollectMode = true;
+        InteractiveMode = true;
+        Lexicon = std::make_unique<TTavrLexicon>(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
+        CollectLexicon = Lexicon.get();
+        InitTransEditUnit();
+    }
+    ~TransEditTest() override { CollectLexicon = nullptr; }
+
+    QString File(const QString& relative) const { return Folder.File(relative); }
+    QString FormFile(const char* lang, const char* form) const
+    {
+        return Folder.File(QStringLiteral("Multilang/") + QLatin1String(lang) + QLatin1Char('/') + QLatin1String(form) +
+                           QStringLiteral(".FDS"));
+    }
+    // Through the store's writer, as the editors write.
+    void WriteForm(const char* lang, const char* form, const TRows& rows)
+    {
+        TTavrXMLControlWriterT writer;
+        writer.SetFileName(FormFile(lang, form));
+        for (const auto& [key, kind, text] : rows)
+            writer.WriteProperty(key, kind, text);
+        writer.Flush();
+    }
+
+    TStateGuard State{CoreState, TranslationState, ControlsState, LookState, FormsState};
+    TempExeFolder Folder;
+    std::unique_ptr<TTavrLexicon> Lexicon;
+};

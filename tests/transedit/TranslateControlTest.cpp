@@ -1,0 +1,292 @@
+// Collect mode: a right click on a control opens the editor that suits it;
+// what the translator saves lands in the form's file and the collect
+// lexicon, and shows at once and after the form is translated again.
+#include "TransEditTestSupport.h"
+
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrDBActiveCombo.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/forms/TavrTitleForm.h"
+#include "framework/look/Panel.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrPaintedPanel.h"
+#include "framework/look/TavrTitle.h"
+#include "framework/transedit/TavrTradDlg.h"
+#include "framework/transedit/TavrTranslateCtrl.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+void RightClick(QWidget* w, QPoint pos = {5, 5})
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// What the one-text dialog showed, and the translation typed before OK
+// (Cancel for a null text).
+struct TShown {
+    QString Name, Source, Current;
+};
+
+TModalScript::TStep Type(QList<TShown>& shown, const QString& text)
+{
+    return [&shown, text](QWidget* modal) {
+        auto* dialog = qobject_cast<TFrmTavrTrad*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        shown.append({dialog->PName->Caption(), dialog->Memo->Text(), dialog->MemoT->Text()});
+        if (text.isNull()) {
+            dialog->BCancel->click();
+            return;
+        }
+        dialog->MemoT->SetText(text);
+        dialog->BOk->click();
+    };
+}
+
+class TDocForm : public TTavrTitleForm {
+public:
+    TDocForm()
+    {
+        setObjectName(QStringLiteral("FrmDoc"));
+        SetCaption(QStringLiteral("Document"));
+        resize(400, 300);
+        LClient->setObjectName(QStringLiteral("LClient"));
+        LClient->setText(QStringLiteral("Client"));
+        LClient->setGeometry(10, 40, 120, 20);
+        BSave->setObjectName(QStringLiteral("BSave"));
+        BSave->setToolTip(QStringLiteral("Salveaza documentul"));
+        CTip->setObjectName(QStringLiteral("CTip"));
+        CTip->addItems({QStringLiteral("Intrare"), QStringLiteral("Iesire")});
+        CTip->setEditable(true);
+        CTip->setEditText(QStringLiteral("Alt tip"));
+        RStare->setObjectName(QStringLiteral("RStare"));
+        RStare->SetItems({QStringLiteral("Deschis"), QStringLiteral("Inchis")});
+        PSus->setObjectName(QStringLiteral("PSus"));
+        PSus->SetCaption(QStringLiteral("Sus"));
+    }
+    TTavrActiveLabel* LClient = new TTavrActiveLabel(this);
+    QPushButton* BSave = new QPushButton(QStringLiteral("Salvare"), this);
+    TTavrActiveCombo* CTip = new TTavrActiveCombo(this);
+    TTavrRadioGroup* RStare = new TTavrRadioGroup(this);
+    TPanel* PSus = new TPanel(this);
+};
+
+using TranslateControlTest = TransEditTest;
+
+} // namespace
+
+TEST_F(TranslateControlTest, ARightClickOnALabelStoresItsTranslationAndCollectsIt)
+{
+    WriteForm("RO", "FrmDoc", {{S("LClient"), 1, S("Client")}});
+    TDocForm form;
+    form.show();
+    QList<TShown> shown;
+    {
+        TModalScript script({Type(shown, S("Customer"))});
+        RightClick(form.LClient);
+        EXPECT_EQ(script.Ran, 1);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].Name, S("LClient.Caption"));
+    EXPECT_EQ(shown[0].Source, S("Client"));
+    EXPECT_EQ(shown[0].Current, S("Client"));
+    EXPECT_EQ(form.LClient->text(), S("Customer"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), QStringList{S("LClient|1|Customer")});
+    EXPECT_EQ(LexiconRows(*Lexicon), QStringList{S("CLIENT|Customer")});
+    EXPECT_EQ(CurrentLanguage, S("EN"));
+
+    // OK without a change stores it again and collects nothing.
+    Lexicon->Write(S("Client"), S("Other"));
+    {
+        TModalScript script({Type(shown, S("Customer"))});
+        TranslateControl(form.LClient);
+    }
+    EXPECT_EQ(shown[1].Current, S("Customer"));
+    EXPECT_EQ(LexiconRows(*Lexicon), QStringList{S("CLIENT|Other")});
+
+    // What was stored is what the form reads when translated again.
+    form.LClient->setText(S("Client"));
+    form.Retranslate();
+    EXPECT_EQ(form.LClient->text(), S("Customer"));
+}
+
+TEST_F(TranslateControlTest, AButtonOffersItsCaptionThenItsHintAndCancelKeepsTheText)
+{
+    TDocForm form;
+    QList<TShown> shown;
+    {
+        TModalScript script({Type(shown, QString()), Type(shown, S("Save the document"))});
+        TranslateControl(form.BSave);
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].Name, S("BSave.Caption"));
+    EXPECT_EQ(shown[1].Name, S("BSave.Hint"));
+    EXPECT_EQ(form.BSave->text(), S("Salvare"));
+    EXPECT_EQ(form.BSave->toolTip(), S("Save the document"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), QStringList{S("BSave|2|Save the document")});
+    form.BSave->setToolTip(S("Salveaza documentul"));
+    form.Retranslate();
+    EXPECT_EQ(form.BSave->toolTip(), S("Save the document"));
+}
+
+// The item list and the shown text of an editable combo are stored under
+// the keys the form reads them by: the list under "<name>.PickList", the
+// shown text under the combo's name, so that neither replaces the other.
+TEST_F(TranslateControlTest, AComboKeepsItsListAndItsShownTextApart)
+{
+    WriteForm("EN", "FrmDoc", {{S("CTip.PickList"), 3, S("Entry\nExit")}});
+    TDocForm form;
+    QList<TShown> shown;
+    {
+        TModalScript script({Type(shown, S("In\nOut")), Type(shown, S("Other kind"))});
+        TranslateControl(form.CTip);
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].Name, S("CTip.PickList.Text"));
+    EXPECT_EQ(shown[0].Source, S("Intrare\nIesire"));
+    EXPECT_EQ(shown[0].Current, S("Entry\nExit"));
+    EXPECT_EQ(shown[1].Name, S("CTip.Text"));
+    EXPECT_EQ(shown[1].Source, S("Alt tip"));
+    EXPECT_EQ(form.CTip->itemText(1), S("Out"));
+    EXPECT_EQ(form.CTip->currentText(), S("Other kind"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), QStringList({S("CTip.PickList|3|In\nOut"), S("CTip|3|Other kind")}));
+
+    TDocForm again;
+    again.Retranslate();
+    EXPECT_EQ(again.CTip->itemText(0), S("In"));
+    EXPECT_EQ(again.CTip->currentText(), S("Other kind"));
+}
+
+// A combo that shows value pairs by their texts translates the pairs, so
+// that the values stay with their new texts.
+TEST_F(TranslateControlTest, ADataComboTranslatesItsValuePairs)
+{
+    TDocForm form;
+    auto* combo = new TTavrDBActiveCombo(&form);
+    combo->setObjectName(S("CStare"));
+    combo->SetTranslateValue(true);
+    combo->AddItem(S("1==Da"));
+    combo->AddItem(S("2==Nu"));
+    QList<TShown> shown;
+    {
+        TModalScript script({Type(shown, S("1==Yes\n2==No"))});
+        TranslateControl(combo);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].Name, S("CStare.PickList.Text"));
+    EXPECT_EQ(shown[0].Source, S("1==Da\n2==Nu"));
+    EXPECT_EQ(combo->OrigItems(), QStringList({S("1==Yes"), S("2==No")}));
+    EXPECT_EQ(combo->itemText(1), S("No"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), QStringList{S("CStare.PickList|3|1==Yes\n2==No")});
+}
+
+TEST_F(TranslateControlTest, RadioGroupsPanelsAndTheFormsOwnCaption)
+{
+    TDocForm form;
+    // A component named as its form stands for the form's caption.
+    auto* self = new QLabel(S("Eticheta"), &form);
+    self->setObjectName(S("FrmDoc"));
+    QList<TShown> shown;
+    {
+        TModalScript script({Type(shown, S("Open\nClosed")), Type(shown, S("Top")), Type(shown, S("Entry"))});
+        TranslateControl(form.RStare);
+        TranslateControl(form.PSus);
+        TranslateControl(self);
+    }
+    EXPECT_EQ(form.RStare->Items(), QStringList({S("Open"), S("Closed")}));
+    EXPECT_EQ(form.PSus->Caption(), S("Top"));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[2].Name, S("FrmDoc.Caption"));
+    EXPECT_EQ(shown[2].Source, S("Document"));
+    EXPECT_EQ(form.Caption(), S("Entry"));
+    EXPECT_EQ(self->text(), S("Eticheta"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")),
+              QStringList({S("FrmDoc|1|Entry"), S("PSus|1|Top"), S("RStare|3|Open\nClosed")}));
+    TDocForm again;
+    again.Retranslate();
+    EXPECT_EQ(again.Caption(), S("Entry"));
+    EXPECT_EQ(again.RStare->Items(), QStringList({S("Open"), S("Closed")}));
+    EXPECT_EQ(again.PSus->Caption(), S("Top"));
+}
+
+TEST_F(TranslateControlTest, AControlWithoutAnOwnerIsNamedAndNothingElse)
+{
+    TTavrActiveLabel lonely(nullptr);
+    lonely.setObjectName(S("LSingur"));
+    lonely.setText(S("Singur"));
+    QStringList messages;
+    {
+        TModalScript script({[&messages](QWidget* modal) {
+            auto* form = qobject_cast<TMessageForm*>(modal);
+            ASSERT_NE(form, nullptr);
+            messages << form->CurrentMess;
+            form->BtnOk->click();
+        }});
+        TranslateControl(&lonely);
+    }
+    EXPECT_EQ(messages, QStringList{S("ZQ_EditForm = nil!")});
+    EXPECT_FALSE(QDir(File(S("Multilang"))).exists());
+}
+
+TEST_F(TranslateControlTest, NothingIsShownForAnEmptyTextOrAComponentOffAForm)
+{
+    TDocForm form;
+    QLabel loose(S("Liber"));
+    loose.setObjectName(S("LLiber"));
+    TModalScript script({});
+    EXPECT_EQ(TranslateText(form.LClient, 1, QString(), true, QString()), QString());
+    EXPECT_EQ(TranslateText(&loose, 1, S("Liber"), true, QString()), S("Liber"));
+    EXPECT_EQ(TranslateText(form.LClient, 7, S("Client"), true, QString()), S("Client"));
+    EXPECT_EQ(script.Ran, 0);
+    EXPECT_TRUE(script.Classes.isEmpty());
+}
+
+TEST_F(TranslateControlTest, AnItemIsStoredUnderItsOwnKey)
+{
+    TDocForm form;
+    QObject item(&form);
+    item.setObjectName(S("TmpItem"));
+    QList<TShown> shown;
+    TModalScript script({Type(shown, S("Bills"))});
+    EXPECT_EQ(TranslateText(&item, 1, S("Facturi"), true, S("Facturi")), S("Bills"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].Name, S("Item.Facturi.Caption"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), QStringList{S("Item.Facturi|1|Bills")});
+}
+
+namespace {
+// A reader that fails on every text.
+class TFailingReader : public TTavrFileReader {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TFailingReader(QObject* owner = nullptr) : TTavrFileReader(owner) {}
+    using TTavrFileReader::ReadProperty;
+    QString ReadValue(const QString&, int, const QString&) override { throw Exception(S("disc error")); }
+    void ReadProperty(const QString&, QObject*, const QString&) override {}
+    void ReadProperty(const QString&, const QString&, QString&) override {}
+};
+} // namespace
+
+// The source texts are read with the language switched to "RO"; an error
+// on the way puts the language back all the same.
+TEST_F(TranslateControlTest, TheLanguageComesBackWhenReadingTheSourceFails)
+{
+    TDocForm form;
+    TTavrPersistenceTrad::SetReaderClass(&TFailingReader::staticMetaObject);
+    TModalScript script({});
+    EXPECT_THROW(TranslateControl(form.LClient), Exception);
+    EXPECT_EQ(CurrentLanguage, S("EN"));
+    EXPECT_EQ(TranslationState.StoreReader, nullptr);
+    EXPECT_EQ(script.Ran, 0);
+}
+
+#include "TranslateControlTest.moc"
