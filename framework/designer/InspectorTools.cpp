@@ -463,10 +463,10 @@ void TInspectorTools::SetControls(TMemTable* ControlsTbl)
 {
     DsSelect->SetDataSet(ControlsTbl);
     Grid->InitForLoaded();
-    Grid->ExpandToGridWidth();
+    Grid->Groups().ExpandToGridWidth();
 }
 
-void TInspectorTools::ClearListFilters() { Grid->CalcelAllFilters(); }
+void TInspectorTools::ClearListFilters() { Grid->FilterRow().CalcelAllFilters(); }
 
 void TInspectorTools::SelectIntoView(QWidget* C)
 {
@@ -566,7 +566,7 @@ void TInspectorTools::ToggleVisible(QWidget* C)
     TMemTable* t = FInsp.ControlsTbl;
     if (C == FInsp.DesignForm || !DesignColumnApplies(ControlKind(C), dcVisible))
         return;
-    Grid->CalcelAllFilters();
+    Grid->FilterRow().CalcelAllFilters();
     TField* visible = t->FieldByName(QStringLiteral("Visible"));
     t->Edit();
     visible->SetAsInteger(visible->AsInteger() == 0 ? 1 : 0);
@@ -753,7 +753,7 @@ bool TInspectorTools::DeleteSelected(QWidget* Sender)
     QWidget* oldParent = current->parentWidget();
     if (DesignerSingleSelect)
         FInsp.SelectedList = {current};
-    Grid->CalcelAllFilters();
+    Grid->FilterRow().CalcelAllFilters();
     auto grips = [this](QWidget* c, bool on) {
         if (FInsp.SwitchSelected)
             FInsp.SwitchSelected(c, on);

@@ -306,10 +306,10 @@ void TTavrDBDataViewProps::CopyViewColumns(TCustomDBGrid* Grid)
         if (column->IsSelector)
             separator = i;
     }
-    if (grid->SeparatorColumn() != separator)
-        grid->SetSeparatorColumn(separator);
+    if (grid->Groups().SeparatorColumn() != separator)
+        grid->Groups().SetSeparatorColumn(separator);
     else
-        grid->InitSelector();
+        grid->Groups().InitSelector();
 }
 
 void TTavrDBDataViewProps::RunAfterRecordAdded()

@@ -210,9 +210,9 @@ void TFrmTradGrid::LoadGrid()
     DSTrad->SetDataSet(FCD.get());
     Grid->SetDataSource(DSTrad);
     Grid->InitForLoaded();
-    Grid->ResetVisibleColls();
+    Grid->Groups().ResetVisibleColls();
     resize(2 * FrameWidth() + orig->width(), height());
-    Grid->ExpandToGridWidth();
+    Grid->Groups().ExpandToGridWidth();
     for (int r = 0; r < 2; ++r)
         FCD->AppendRecord({});
     for (int r = 0; r < 4; ++r)
@@ -239,7 +239,7 @@ void TFrmTradGrid::resizeEvent(QResizeEvent* Event)
         return;
     Memo->resize((PName->width() - PFenta->width()) / 2, Memo->height());
     if (Grid)
-        Grid->ExpandToGridWidth();
+        Grid->Groups().ExpandToGridWidth();
 }
 
 void TFrmTradGrid::GridSelectCell(int DataCol, int Row)

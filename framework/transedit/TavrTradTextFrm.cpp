@@ -282,7 +282,7 @@ void TTavrTradTextFrm::DoShow()
         return;
     FLoaded = true;
     LoadRows();
-    Grid->ExpandToGridWidth();
+    Grid->Groups().ExpandToGridWidth();
 }
 
 void TTavrTradTextFrm::resizeEvent(QResizeEvent* Event)
@@ -292,7 +292,7 @@ void TTavrTradTextFrm::resizeEvent(QResizeEvent* Event)
         return;
     Memo->resize((PName->width() - PFenta->width()) / 2, Memo->height());
     if (Grid)
-        Grid->ExpandToGridWidth();
+        Grid->Groups().ExpandToGridWidth();
 }
 
 void TTavrTradTextFrm::GridEditButtonClick()

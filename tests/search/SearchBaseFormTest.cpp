@@ -348,10 +348,10 @@ TEST_F(SearchBaseFormTest, TheDescriptionsColumnsAreTheGridsColumns)
             EXPECT_EQ(column->Visible(), !d.secondary);
             EXPECT_EQ(column->OldVisible, !d.secondary);
         }
-        EXPECT_EQ(column->Title()->ButtonProps()->Active(), d.autoComplete || (d.selector && grid->SeparatorMode != smsNone));
-        EXPECT_EQ(bool(column->OnTitleButtonClick), d.autoComplete || (d.selector && grid->SeparatorMode != smsNone));
+        EXPECT_EQ(column->Title()->ButtonProps()->Active(), d.autoComplete || (d.selector && grid->Groups().SeparatorMode != smsNone));
+        EXPECT_EQ(bool(column->OnTitleButtonClick), d.autoComplete || (d.selector && grid->Groups().SeparatorMode != smsNone));
     }
-    EXPECT_EQ(grid->SeparatorColumn(), 3);
+    EXPECT_EQ(grid->Groups().SeparatorColumn(), 3);
     // The grid holds copies: the description's own columns stay as designed.
     EXPECT_TRUE(Info->Columns()[2]->Visible());
 }
