@@ -38,6 +38,7 @@ public:
     QList<TTavrSelfTestView> SelfTestViews() const override { return {}; }
     void RunBeforeShowSearch() override {}
     void RunAfterRecordAdded() override {}
+    void CopyViewColumns(TCustomDBGrid*) override {}
 
     QObject Info;
     TTavrDBModule Module;
