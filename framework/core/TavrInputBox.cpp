@@ -89,7 +89,9 @@ TInputPanel MakePanel(const QString& Prompt, int EditTopOffset, int EditWidth, i
     const TColor labelBack = ThemedColor(Named("clGrid"));
     SetControlFontColor(r.Label, ThemedTextColor(clBlack, labelBack));
     if (CoreState.MakeInputEdit) {
-        r.Edit = CoreState.MakeInputEdit(parent, r.Label, LabelColor);
+        // The prompt's focus colour, readable on the theme's panel.
+        r.Edit = CoreState.MakeInputEdit(parent, r.Label,
+                                         LabelColor == clNone ? clNone : ThemedTextColor(LabelColor, labelBack));
     } else {
         r.Edit = new QLineEdit(parent);
         r.Label->setBuddy(r.Edit);
