@@ -5,6 +5,7 @@
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/designer/CSelAndMove.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/search/TavrDBDataConnection.h"
@@ -287,10 +288,19 @@ QString TDesignPickers::SetLookupField(const QString& Source, const QString& Val
 QString TDesignPickers::SetLookupDisplay(const QString& Source, const QString& Value, QWidget*, int LookupTag)
 {
     const QStringList columns = LookupColumns(Source, LookupTag);
-    if (columns.isEmpty() || !SelectAndOrder)
+    if (columns.isEmpty())
         return Value;
+    const QString caption = QStringLiteral("Selecteaza coloane ");
+    const auto candidates = LookupDisplayCandidates(Value, columns);
     QStringList ticked;
-    if (!SelectAndOrder(QStringLiteral("Selecteaza coloane "), LookupDisplayCandidates(Value, columns), ticked))
-        return Value;
-    return ticked.join(QLatin1Char(';'));
+    if (SelectAndOrder) {
+        if (!SelectAndOrder(caption, candidates, ticked))
+            return Value;
+        return ticked.join(QLatin1Char(';'));
+    }
+    QList<TSelItem> items;
+    for (const auto& c : candidates)
+        items.append({c.first, c.second});
+    QString value;
+    return ExecuteSelAndMove(items, caption, value) ? value : Value;
 }

@@ -35,7 +35,7 @@ public:
     // Shows a pick list at the anchor, answers the chosen index or -1.
     std::function<int(TTavrListDlg& List, QWidget* Anchor)> RunList;
     // Shows the candidates to tick and order; answers the ticked names in
-    // order, or false when cancelled.
+    // order, or false when cancelled. Unset: the select-and-reorder dialog.
     std::function<bool(const QString& Caption, const QList<QPair<QString, bool>>& Items, QStringList& Ticked)>
         SelectAndOrder;
 

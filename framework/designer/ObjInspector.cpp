@@ -8,6 +8,8 @@
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignKinds.h"
 #include "framework/designer/DesignPickers.h"
+#include "framework/designer/EInputAlign.h"
+#include "framework/designer/EditMemo.h"
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/InspectorGrid.h"
 #include "framework/designer/InspectorRows.h"
@@ -58,6 +60,12 @@ TFrmObjInspector::TFrmObjInspector(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     f.setBold(true);
     setFont(f);
     resize(390, 679);
+    // The text dialog edits the lists here; the design column, not this
+    // buffer, is what limits them.
+    BufferTbl = std::make_unique<TMemTable>();
+    BufferTbl->FieldDefs().Add(QStringLiteral("Buf"), ftMemo);
+    BufferTbl->CreateDataSet();
+    BufferTbl->Append();
     BuildPages();
 }
 
@@ -399,6 +407,14 @@ void TFrmObjInspector::EditRow(TInspectorItem* Row)
     } else if (caption == QLatin1String("Color") || caption == QLatin1String("MiddleColor")) {
         Row->SetValue(QString::number(int(SelectColor(TColor(Row->Value().toInt())))));
         ColorRowChange(Row);
+    } else if (caption == QLatin1String("Align")) {
+        TAlign al = TAlign(AlignFromName(Row->Value()));
+        if (ChooseAlign(BVozive, al)) {
+            Row->SetValue(AlignName(al));
+            AlignRowChange(Row);
+        }
+    } else if (caption == QLatin1String("Items") || caption == QLatin1String("Values")) {
+        EditListRow(Row);
     } else if (caption == QLatin1String("ActionID")) {
         int value = Row->Value().trimmed().toInt();
         if (AskInteger(QString(), caption, value, 0, 11000)) {
@@ -408,6 +424,19 @@ void TFrmObjInspector::EditRow(TInspectorItem* Row)
     } else {
         Bindings.EditRow(caption);
     }
+}
+
+void TFrmObjInspector::EditListRow(TInspectorItem* Row)
+{
+    const bool items = Row->Caption == QLatin1String("Items");
+    TField* buf = BufferTbl->Fields()[0];
+    buf->SetAsString(LinesFromAt(Row->Value()));
+    EditMemoText(BVozive, font(), buf, false, Row->Caption, items);
+    const QString text = AtText(buf->AsString());
+    if (!TextFits(items ? dcItems : dcValues, text))
+        return;
+    Row->SetValue(text);
+    TextRowChange(Row);
 }
 
 void TFrmObjInspector::TextRowChange(TInspectorItem* Row)

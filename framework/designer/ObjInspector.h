@@ -80,6 +80,8 @@ public:
     TInspectorBindings Bindings{*this};
     // The design surface that made the inspector, or none.
     QPointer<TDesignForm> Surface;
+    // One record with the memo field "Buf": the lists the text dialog edits.
+    std::unique_ptr<TMemTable> BufferTbl;
     // The pickers over the designed form, when a design surface made the inspector.
     std::unique_ptr<TDesignPickers> Pickers;
     TInspectorTools Tools{*this};
@@ -133,6 +135,8 @@ private:
     // otherwise the operator is told and false is returned.
     bool TextFits(int Column, const QString& Text);
     void EditRow(TInspectorItem* Row);
+    // Items and Values: the text dialog over BufferTbl, one line an item.
+    void EditListRow(TInspectorItem* Row);
     void KindRowSetItemIndex(TInspectorItem* Row, int Index);
     void ApplyGeometry(const QString& Caption, int Value);
     void TabChanged();

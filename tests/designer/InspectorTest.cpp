@@ -13,12 +13,15 @@
 #include "framework/controls/TavrListDialogFrm.h"
 #include "framework/controls/TavrListDlg.h"
 #include "framework/controls/TavrDBButtons.h"
+#include "framework/controls/TavrDBRadioGroup.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignerState.h"
+#include "framework/designer/EInputAlign.h"
+#include "framework/designer/EditMemo.h"
 #include "framework/designer/InspectorGrid.h"
 #include "framework/designer/InspectorLayout.h"
 #include "framework/designer/InspectorRows.h"
@@ -43,6 +46,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -704,4 +708,58 @@ TEST_F(InspectorTest, ChangeParentMovesTheSelectedControlsTheDesignMade)
     ModalScript again({[](QWidget* w) { qobject_cast<TTavrListDialogFrm*>(w)->GridDblClick(); }});
     insp.Tools.ChangeParent();
     EXPECT_TRUE(MsgHolder()->MsgMemo->toPlainText().contains(S("Zero CustomControls detected!")));
+}
+
+TEST_F(InspectorTest, ListsAndAlignmentAreEditedInTheirDialogs)
+{
+    InteractiveMode = true;
+    QuietAnswers = true;
+    ConfigFolderPrefix = TraceFolder.Path() + QStringLiteral("/");
+    ShowMsgHolder();
+    Show();
+    auto* group = static_cast<TTavrDBActiveRadioGroup*>(Make(dtDBActiveRadioGroup));
+    insp.InspectObj(group);
+    auto typeList = [](const QString& text) {
+        return [text](QWidget* w) {
+            auto* memo = qobject_cast<TEditMemo*>(w);
+            ASSERT_NE(memo, nullptr);
+            memo->Memo->setPlainText(text);
+            QTimer::singleShot(0, memo->BOk, &QAbstractButton::click);
+        };
+    };
+    {
+        ModalScript script({typeList(S("Da\nNu"))});
+        Click(Row("Items"));
+    }
+    EXPECT_EQ(group->Items(), QStringList({S("Da"), S("Nu")}));
+    EXPECT_EQ(group->Values(), QStringList({S("1"), S("2")})) << "a group without values gets 1, 2, ...";
+    EXPECT_EQ(Row("Items")->Value(), S("Da@Nu"));
+    // The design stores 100 characters of a list, "@" for each line break.
+    {
+        ModalScript script({typeList(QString(60, QLatin1Char('a')) + S("\n") + QString(40, QLatin1Char('b')))});
+        Click(Row("Values"));
+    }
+    EXPECT_EQ(group->Values(), QStringList({S("1"), S("2")}));
+    EXPECT_TRUE(MsgHolder()->MsgMemo->toPlainText().contains(S("101 caractere; incap cel mult 100")));
+    {
+        ModalScript script({typeList(S("D\nN"))});
+        Click(Row("Values"));
+    }
+    EXPECT_EQ(group->Values(), QStringList({S("D"), S("N")}));
+
+    QWidget* label = Make(dtActiveLabel);
+    QList<TAlign> aligns;
+    insp.OnAlignSelector = [&aligns](QWidget*, TAlign a) { aligns.append(a); };
+    insp.InspectObj(label);
+    {
+        ModalScript script({[](QWidget* w) {
+            auto* dialog = qobject_cast<TEInputAlign*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->Panel1Click(dialog->PanelOf(alLeft));
+            dialog->BOkClick();
+        }});
+        Click(Row("Align"));
+    }
+    EXPECT_EQ(aligns, QList<TAlign>{alLeft});
+    EXPECT_EQ(Row("Align")->Value(), S("Left"));
 }
