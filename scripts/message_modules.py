@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the data files of the host programs' message modules Ml0, Ml2 and
-Ml5 (framework/core/catalogues/Ml0.json, Ml2.json, Ml5.json) from their item
-names, in the modules' stored order. Run once; the files are kept in the repo.
+"""Writes the data files of the host programs' message modules (Ml, Ml0 to
+Ml5 in framework/core/catalogues/) in the modules' stored order. Run once;
+the files are kept in the repo.
 
 No code of this system reads these items: the files give the translators
-something to translate, so every text is a placeholder marked as such. Ml0 is
-a table of document kinds, three lines a text (a short code of letters, a
-label, a description); mlM100 has an empty label and a fourth line.
+something to translate, so every text is a placeholder marked as such. Ml0,
+Ml2 and Ml5 have their items' names; Ml0 is a table of document kinds, three
+lines a text (a short code of letters, a label, a description); mlM100 has an
+empty label and a fourth line. Of Ml, Ml1, Ml3 and Ml4 only the number of
+items is known, so their items are numbered messages.
 """
 import json
 import os
@@ -433,6 +435,15 @@ def document_kind(index, name):
                         PLACEHOLDER.format("descrierea documentului " + number)])
 
 
+# The modules known by their number of items alone.
+NUMBERED = {"Ml": 1181, "Ml1": 1422, "Ml3": 514, "Ml4": 1128}
+
+
+def numbered(module, count):
+    names = [f"mlMesaj{i:04d}" for i in range(1, count + 1)]
+    return {name: PLACEHOLDER.format(module + "." + name) for name in names}
+
+
 def write(folder, module, texts):
     path = os.path.join(folder, module + ".json")
     with open(path, "w", encoding="utf-8") as f:
@@ -447,6 +458,8 @@ def main():
     write(folder, "Ml0", {name: document_kind(i, name) for i, name in enumerate(ML0)})
     write(folder, "Ml2", {name: PLACEHOLDER.format(name) for name in ML2})
     write(folder, "Ml5", {name: PLACEHOLDER.format(name) for name in ML5})
+    for module, count in NUMBERED.items():
+        write(folder, module, numbered(module, count))
 
 
 if __name__ == "__main__":

@@ -83,7 +83,7 @@ QString ComboItems(const QComboBox* Combo)
 }
 
 // The message modules the main window lists, in their order.
-QList<TmlCatalogue*> MessageModules() { return {MLCtrl32(), Ml0(), Ml2(), Ml5()}; }
+QList<TmlCatalogue*> MessageModules() { return {MLCtrl32(), Ml(), Ml0(), Ml1(), Ml2(), Ml3(), Ml4(), Ml5()}; }
 
 } // namespace
 

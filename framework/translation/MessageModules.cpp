@@ -23,8 +23,16 @@ TmlCatalogue* Module(std::unique_ptr<TmlCatalogue>& instance, const QString& Nam
 
 } // namespace
 
+TmlCatalogue* Ml() { return Module(TranslationState.Ml, QStringLiteral("Ml")); }
+
 TmlCatalogue* Ml0() { return Module(TranslationState.Ml0, QStringLiteral("Ml0")); }
 
+TmlCatalogue* Ml1() { return Module(TranslationState.Ml1, QStringLiteral("Ml1")); }
+
 TmlCatalogue* Ml2() { return Module(TranslationState.Ml2, QStringLiteral("Ml2")); }
+
+TmlCatalogue* Ml3() { return Module(TranslationState.Ml3, QStringLiteral("Ml3")); }
+
+TmlCatalogue* Ml4() { return Module(TranslationState.Ml4, QStringLiteral("Ml4")); }
 
 TmlCatalogue* Ml5() { return Module(TranslationState.Ml5, QStringLiteral("Ml5")); }

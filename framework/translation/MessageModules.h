@@ -1,13 +1,17 @@
 #pragma once
-// The message modules of the host programs: Ml0 (a table of document kinds,
-// three lines a text: short code, label, description), Ml2 and Ml5. Nothing
-// in this program reads their items; the translation editors list them so
-// that their texts can be translated with the rest. Their texts are the data
-// files catalogues/Ml0.json, Ml2.json and Ml5.json beside the framework
-// catalogue's (written by scripts/message_modules.py).
+// The message modules of the host programs: Ml, Ml0 (a table of document
+// kinds, three lines a text: short code, label, description), Ml1 to Ml5.
+// Nothing in this program reads their items; the translation editors list
+// them so that their texts can be translated with the rest. Their texts are
+// the data files catalogues/<module>.json beside the framework catalogue's
+// (written by scripts/message_modules.py).
 #include "framework/core/uCustomStrings.h"
 
 // The one instance of each, loaded on first use and translated then.
+TmlCatalogue* Ml();
 TmlCatalogue* Ml0();
+TmlCatalogue* Ml1();
 TmlCatalogue* Ml2();
+TmlCatalogue* Ml3();
+TmlCatalogue* Ml4();
 TmlCatalogue* Ml5();

@@ -19,7 +19,11 @@ void TTranslationState::Reset()
     StoreWriterClass = &TTavrXMLControlWriterT::staticMetaObject;
     StoreReader.reset();
     StoreWriter.reset();
+    Ml.reset();
     Ml0.reset();
+    Ml1.reset();
     Ml2.reset();
+    Ml3.reset();
+    Ml4.reset();
     Ml5.reset();
 }

@@ -28,8 +28,12 @@ struct TTranslationState {
 
     // The host programs' message modules (MessageModules.h), loaded on
     // first use.
+    std::unique_ptr<TmlCatalogue> Ml;
     std::unique_ptr<TmlCatalogue> Ml0;
+    std::unique_ptr<TmlCatalogue> Ml1;
     std::unique_ptr<TmlCatalogue> Ml2;
+    std::unique_ptr<TmlCatalogue> Ml3;
+    std::unique_ptr<TmlCatalogue> Ml4;
     std::unique_ptr<TmlCatalogue> Ml5;
 
     TTranslationState();

@@ -13,6 +13,7 @@
 #include "framework/transedit/TavrTradTextFrm.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
 #include "framework/translation/MessageModules.h"
+#include "framework/translation/TranslationState.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -136,7 +137,7 @@ TEST_F(TradTextFrmTest, CancelWritesNothing)
 
 // The main window lists the message modules; the edit button of a
 // module's row opens the editor again for the module, whose OK stores the
-// module's file and gives its texts at once.
+// module's file and gives its texts at once, and again when it is loaded.
 TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
 {
     TTavrMainWnd main;
@@ -149,7 +150,7 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
                              for (const QString& row : Rows(editor))
                                  if (row.section(QLatin1Char('|'), 1, 1) == QLatin1String("6"))
                                      modules << row;
-                             Go(editor, S("Ml0"), 6);
+                             Go(editor, S("Ml1"), 6);
                              editor->GridEditButtonClick();
                          },
                          [&](QWidget* modal) {
@@ -157,7 +158,7 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
                              ASSERT_NE(editor, nullptr);
                              nestedOwner = editor->FormOwner ? editor->FormOwner->objectName() : QString();
                              nestedFirst = Rows(editor).mid(0, 1);
-                             SetTrad(editor, S("mlM000"), 3, S("DOC\nDocument\nA document"));
+                             SetTrad(editor, S("mlMesaj0002"), 3, S("The second message"));
                              editor->BOk->click();
                          },
                          [](QWidget* modal) {
@@ -167,13 +168,17 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
                          }});
     TranslateControl(&main);
     EXPECT_EQ(script.Ran, 3);
-    EXPECT_EQ(modules, QStringList({S("MLCtrl32|6|Press to translate|"), S("Ml0|6|Press to translate|"),
-                                    S("Ml2|6|Press to translate|"), S("Ml5|6|Press to translate|")}));
-    EXPECT_EQ(nestedOwner, S("Ml0"));
-    ASSERT_EQ(nestedFirst.size(), 1);
-    EXPECT_TRUE(nestedFirst[0].startsWith(S("mlM000|3|"))) << nestedFirst[0].toStdString();
-    EXPECT_EQ(FormRows(FormFile("EN", "Ml0")), QStringList{S("mlM000|3|DOC\nDocument\nA document")});
-    EXPECT_EQ(Ml0()->Text(S("mlM000")), S("DOC\nDocument\nA document"));
+    QStringList expected;
+    for (const char* module : {"MLCtrl32", "Ml", "Ml0", "Ml1", "Ml2", "Ml3", "Ml4", "Ml5"})
+        expected << S(module) + S("|6|Press to translate|");
+    EXPECT_EQ(modules, expected);
+    EXPECT_EQ(nestedOwner, S("Ml1"));
+    EXPECT_EQ(nestedFirst, QStringList{S("mlMesaj0001|3|[text provizoriu: Ml1.mlMesaj0001]|")});
+    EXPECT_EQ(FormRows(FormFile("EN", "Ml1")), QStringList{S("mlMesaj0002|3|The second message")});
+    EXPECT_EQ(Ml1()->Text(S("mlMesaj0002")), S("The second message"));
+    TranslationState.Ml1.reset();
+    EXPECT_EQ(Ml1()->Text(S("mlMesaj0002")), S("The second message"));
+    EXPECT_EQ(Ml1()->Text(S("mlMesaj0003")), S("[text provizoriu: Ml1.mlMesaj0003]"));
     // The window's own file stays untouched: its editor was cancelled.
     EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmMain")));
 }

@@ -70,8 +70,25 @@ TEST_F(TranslateMessageModuleTest, AMissingCatalogueFileMakesOnlyTheMissingFiles
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
-TEST_F(TranslateMessageModuleTest, AHostModuleIsTranslatedWhenItIsLoaded)
+TEST_F(TranslateMessageModuleTest, EveryHostModuleIsTranslatedWhenItIsLoaded)
 {
-    WriteRows(File("Multilang/EN/Ml0.FDS"), {{S("mlM000"), S("DOC\nDocument\nA document")}});
-    EXPECT_EQ(Ml0()->Text(S("mlM000")), S("DOC\nDocument\nA document"));
+    const struct {
+        TmlCatalogue* (*module)();
+        const char *name, *item, *translation;
+    } cases[] = {
+        {Ml, "Ml", "mlMesaj0001", "First message"},
+        {Ml0, "Ml0", "mlM000", "DOC\nDocument\nA document"},
+        {Ml1, "Ml1", "mlMesaj1422", "Last message"},
+        {Ml2, "Ml2", "mlTaskuriS", "Tasks %s"},
+        {Ml3, "Ml3", "mlMesaj0007", "Seventh message"},
+        {Ml4, "Ml4", "mlMesaj0100", "Message one hundred"},
+        {Ml5, "Ml5", "mlEditieGazda1", "Host edition"},
+    };
+    for (const auto& c : cases)
+        WriteRows(Folder.File(QStringLiteral("Multilang/EN/") + S(c.name) + QStringLiteral(".FDS")),
+                  {{S(c.item), S(c.translation)}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.module()->Text(S(c.item)), S(c.translation));
+    }
 }

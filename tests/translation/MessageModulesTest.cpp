@@ -21,13 +21,17 @@ TEST(MessageModules, LoadWithTheirItemsInStoredOrder)
         int count;
         QStringList first, last;
     } cases[] = {
+        {Ml, "Ml", 1181, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj1180"), S("mlMesaj1181")}},
         {Ml0, "Ml0", 130, {S("mlM000"), S("mlM001")}, {S("mlM118"), S("mlM119")}},
+        {Ml1, "Ml1", 1422, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj1421"), S("mlMesaj1422")}},
         {Ml2, "Ml2", 547, {S("mlTaskuriS"), S("mlMesajeS")}, {S("mlEditieGazda3"), S("mlEditieGazda4")}},
         {Ml5,
          "Ml5",
          390,
          {S("mlIntroduDenumireaConcurentului"), S("mlCampanieInvalida")},
          {S("mlDocWordTreciIntunecat"), S("mlEditieGazda1")}},
+        {Ml3, "Ml3", 514, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj0513"), S("mlMesaj0514")}},
+        {Ml4, "Ml4", 1128, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj1127"), S("mlMesaj1128")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
