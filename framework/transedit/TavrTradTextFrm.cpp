@@ -168,6 +168,23 @@ TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     Grid->OnEditButtonClick = [this](QObject*) { GridEditButtonClick(); };
 }
 
+int TTavrTradTextFrm::Execute(QWidget* Owner, bool Before, QString& aFPath, QString& aFName)
+{
+    if (!Owner) {
+        TavrMessageDlg(QStringLiteral("ZQ_EditForm = nil!"), QString(), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        return mrCancel;
+    }
+    auto editor = std::make_unique<TTavrTradTextFrm>(Owner);
+    editor->FormOwner = Owner;
+    editor->FNAme = aFName;
+    editor->FPath = aFPath;
+    editor->Modificat = !Before;
+    const int result = editor->ShowModal();
+    aFName = editor->FNAme;
+    aFPath = editor->FPath;
+    return result;
+}
+
 TTavrTradTextFrm::~TTavrTradTextFrm()
 {
     Grid->SetDataSource(nullptr);

@@ -34,6 +34,16 @@ public:
     // Its translation file's name.
     QString FormaName;
 
+    // Shows the editor over Owner for Owner's texts, modally: aFName and
+    // aFPath go in through FNAme and FPath and come back from them,
+    // Modificat starts as the negation of Before. Returns the modal result.
+    // Without an owner nothing is shown (the editor would have no texts and
+    // no window to stay over): the error is said and the result is Cancel.
+    static int Execute(QWidget* Owner, bool Before, QString& aFPath, QString& aFName);
+    QString FNAme;
+    QString FPath;
+    bool Modificat = false;
+
     // The rows: Name (the key), Obj (the row's component, see RowObject),
     // Text (source), Trad (translation), Type, TextOrig (the component's text
     // when the editor opened), TradOrig (the translation as loaded).

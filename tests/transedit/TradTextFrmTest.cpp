@@ -182,3 +182,46 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
     // The window's own file stays untouched: its editor was cancelled.
     EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmMain")));
 }
+
+// Execute shows the editor over the form it is given, for that form's
+// texts, and hands the file name and path back; without a form it says so
+// and shows no editor.
+TEST_F(TradTextFrmTest, ExecuteTranslatesTheGivenFormAndRefusesNone)
+{
+    TDocForm form;
+    form.show();
+    QString path = S("C:/Docs"), name = S("Doc.FDS");
+    QStringList seen;
+    {
+        TModalScript script({[&seen](QWidget* modal) {
+            TTavrTradTextFrm* editor = Editor(modal);
+            ASSERT_NE(editor, nullptr);
+            seen << editor->parent()->objectName() << editor->FormOwner->objectName() << editor->FNAme
+                 << editor->FPath << (editor->Modificat ? S("modified") : S("unchanged"));
+            SetTrad(editor, S("LClient"), 1, S("Customer"));
+            editor->FNAme = S("Other.FDS");
+            editor->BOk->click();
+        }});
+        EXPECT_EQ(TTavrTradTextFrm::Execute(&form, false, path, name), mrOk);
+        EXPECT_EQ(script.Ran, 1);
+    }
+    EXPECT_EQ(seen, QStringList({S("FrmDoc"), S("FrmDoc"), S("Doc.FDS"), S("C:/Docs"), S("modified")}));
+    EXPECT_EQ(name, S("Other.FDS"));
+    EXPECT_EQ(path, S("C:/Docs"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), QStringList{S("LClient|1|Customer")});
+
+    QStringList messages;
+    {
+        TModalScript script({[&messages](QWidget* modal) {
+            auto* message = qobject_cast<TMessageForm*>(modal);
+            ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+            messages << message->CurrentMess;
+            message->BtnOk->click();
+        }});
+        EXPECT_EQ(TTavrTradTextFrm::Execute(nullptr, true, path, name), mrCancel);
+        EXPECT_EQ(script.Classes, QStringList{S("TMessageForm")});
+    }
+    EXPECT_EQ(messages, QStringList{S("ZQ_EditForm = nil!")});
+    EXPECT_EQ(name, S("Other.FDS"));
+    EXPECT_EQ(path, S("C:/Docs"));
+}
