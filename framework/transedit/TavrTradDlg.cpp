@@ -5,6 +5,7 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "framework/transedit/TransEditParts.h"
 #include "framework/translation/TavrLexicon.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -13,16 +14,6 @@
 
 namespace {
 constexpr int KindOk = 9, KindCancel = 10, KindLupa = 63;
-
-TTavrGlassButton* StripButton(QWidget* parent, int kind, const char* name)
-{
-    auto* button = new TTavrGlassButton(parent, kind);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetCaption(QString());
-    button->resize(56, 40);
-    SetControlAlign(button, alRight);
-    return button;
-}
 } // namespace
 
 TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
@@ -39,10 +30,10 @@ TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     bold.setBold(true);
     PName->setFont(bold);
     PName->SetAlignment(taLeftJustify);
-    BTrad = StripButton(PName, KindLupa, "BTrad");
+    BTrad = AddStripButton(PName, KindLupa, "BTrad");
     BTrad->setToolTip(QStringLiteral("Lexicon"));
-    BCancel = StripButton(PName, KindCancel, "BCancel");
-    BOk = StripButton(PName, KindOk, "BOk");
+    BCancel = AddStripButton(PName, KindCancel, "BCancel");
+    BOk = AddStripButton(PName, KindOk, "BOk");
     connect(BOk, &QAbstractButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });

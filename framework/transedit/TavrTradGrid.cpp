@@ -12,6 +12,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/search/TavrDBDataSource.h"
 #include "framework/transedit/TransEditNames.h"
+#include "framework/transedit/TransEditParts.h"
 #include "framework/translation/MultilangUpdate.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
@@ -24,18 +25,6 @@
 #include <QScopeGuard>
 
 namespace {
-constexpr int KindOk = 9, KindCancel = 10, KindFoaie = 47, KindLupa = 63;
-
-TTavrGlassButton* StripButton(QWidget* parent, int kind, const char* name)
-{
-    auto* button = new TTavrGlassButton(parent, kind);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetCaption(QString());
-    button->resize(56, 40);
-    SetControlAlign(button, alRight);
-    return button;
-}
-
 QString Joined(const QStringList& Lines) { return Lines.join(QLatin1Char('\n')); }
 
 // The texts of a translated column.
@@ -50,46 +39,13 @@ TFrmTradGrid::TFrmTradGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     resize(800, 340);
     SetCaption(QStringLiteral("Grid translate"));
 
-    PButtons = new TTavrPaintedPanel(this);
-    PButtons->setObjectName(QStringLiteral("PButtons"));
-    PButtons->resize(PButtons->width(), 44);
-    SetControlAlign(PButtons, alTop);
-    BGenLex = StripButton(PButtons, KindFoaie, "BGenLex");
-    BGenLex->hide();
-    BTrad = StripButton(PButtons, KindLupa, "BTrad");
-    BTrad->setToolTip(QStringLiteral("Lexicon"));
-    BCancel = StripButton(PButtons, KindCancel, "BCancel");
-    BOk = StripButton(PButtons, KindOk, "BOk");
-    connect(BOk, &QAbstractButton::clicked, this, [this] {
-        SaveTranslations();
-        SetModalResult(mrOk);
-    });
-    connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
-    connect(BGenLex, &QAbstractButton::clicked, this, [this] { BGenLexClick(); });
+    AddTransEditStrip(
+        this, *this, [this] { SaveTranslations(); }, [this] { BTradClick(); }, [this] { BGenLexClick(); });
 
     DSTrad = new TTavrDBDataSource(this);
     DSTrad->setObjectName(QStringLiteral("DSTrad"));
 
-    PName = new TPanel(this);
-    PName->setObjectName(QStringLiteral("PName"));
-    PName->resize(PName->width(), 130);
-    SetControlAlign(PName, alBottom);
-    LPick = new QLabel(QStringLiteral("Lista de alegere valori din coloana curenta"), PName);
-    LPick->setObjectName(QStringLiteral("LPick"));
-    LPick->resize(LPick->width(), 20);
-    SetControlAlign(LPick, alTop);
-    Memo = new TTavrActiveMemo(PName);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setReadOnly(true);
-    SetControlAlign(Memo, alLeft);
-    PFenta = new TPanel(PName);
-    PFenta->setObjectName(QStringLiteral("PFenta"));
-    PFenta->resize(10, PFenta->height());
-    SetControlAlign(PFenta, alLeft);
-    MemoT = new TTavrActiveMemo(PName);
-    MemoT->setObjectName(QStringLiteral("MemoT"));
-    SetControlAlign(MemoT, alClient);
+    AddTransEditMemos<TTavrActiveMemo>(this, 130, *this);
     // The translated list follows the typing, so nothing typed is lost
     // whichever way the memo is left.
     connect(MemoT, &QPlainTextEdit::textChanged, this, [this] {
@@ -102,6 +58,7 @@ TFrmTradGrid::TFrmTradGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     SetControlAlign(Grid, alClient);
     Grid->SetHasRefreshButton(false);
     Grid->OnSelectCell = [this](QObject*, int col, int row, bool&) { GridSelectCell(col, row); };
+    OnShow = [this] { TavrTitleFormShow(); };
 }
 
 TFrmTradGrid::~TFrmTradGrid() { DSTrad->SetDataSet(nullptr); }
@@ -223,9 +180,8 @@ void TFrmTradGrid::LoadGrid()
     FCD->First();
 }
 
-void TFrmTradGrid::DoShow()
+void TFrmTradGrid::TavrTitleFormShow()
 {
-    TTavrDBEditForm::DoShow();
     if (FLoaded)
         return;
     FLoaded = true;
@@ -235,11 +191,7 @@ void TFrmTradGrid::DoShow()
 void TFrmTradGrid::resizeEvent(QResizeEvent* Event)
 {
     TTavrDBEditForm::resizeEvent(Event);
-    if (!PName)
-        return;
-    Memo->resize((PName->width() - PFenta->width()) / 2, Memo->height());
-    if (Grid)
-        Grid->Groups().ExpandToGridWidth();
+    ResizeTransEditParts(PName, Memo, PFenta, Grid);
 }
 
 void TFrmTradGrid::GridSelectCell(int DataCol, int Row)

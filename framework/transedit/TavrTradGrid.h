@@ -9,6 +9,7 @@
 // the grid's field name beside: two columns on one field, a column without
 // a field and a field called like a column of the copy stay apart.
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/transedit/TransEditParts.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -18,12 +19,12 @@ class TMemTable;
 class TTavrActiveMemo;
 class TTavrDBDataSource;
 class TTavrDBGrid;
-class TTavrGlassButton;
-class TTavrPaintedPanel;
-class TPanel;
-class QLabel;
 
-class TFrmTradGrid : public TTavrDBEditForm {
+// The strip's buttons (PButtons, BOk, BCancel, BTrad, BGenLex) and the
+// memo panel (PName, LPick, Memo, PFenta, MemoT) are those of the bases.
+class TFrmTradGrid : public TTavrDBEditForm,
+                     public TTransEditStrip,
+                     public TTransEditMemos<TTavrActiveMemo> {
     Q_OBJECT
 public:
     explicit TFrmTradGrid(QWidget* AOwner);
@@ -54,24 +55,16 @@ public:
     // Stores the translations and shows them in GridOrig (what OK does).
     void SaveTranslations();
 
-    TTavrPaintedPanel* PButtons = nullptr;
-    TTavrGlassButton* BOk = nullptr;
-    TTavrGlassButton* BCancel = nullptr;
-    TTavrGlassButton* BTrad = nullptr;
-    TTavrGlassButton* BGenLex = nullptr;
     TTavrDBDataSource* DSTrad = nullptr;
     TTavrDBGrid* Grid = nullptr;
-    TPanel* PName = nullptr;
-    QLabel* LPick = nullptr;
-    TTavrActiveMemo* Memo = nullptr;
-    TTavrActiveMemo* MemoT = nullptr;
-    TPanel* PFenta = nullptr;
 
 protected:
-    void DoShow() override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // The first show builds the copy of GridOrig's columns, before the
+    // form's theme is applied, so the copy is themed with the rest.
+    void TavrTitleFormShow();
     void LoadGrid();
     void Fill(int Row, const QString& Language);
     // Columns of GridOrig whose texts are translated: not the selector, not

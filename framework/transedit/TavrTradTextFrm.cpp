@@ -19,6 +19,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/search/TavrDBDataSource.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
+#include "framework/transedit/TransEditParts.h"
 #include "framework/transedit/TransEditNames.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/MessageModules.h"
@@ -43,18 +44,6 @@ const QString FName = QStringLiteral("Name"), FObj = QStringLiteral("Obj"), FTex
               FTrad = QStringLiteral("Trad"), FType = QStringLiteral("Type"), FTextOrig = QStringLiteral("TextOrig"),
               FTradOrig = QStringLiteral("TradOrig");
 const QString PressToTranslate = QStringLiteral("Press to translate");
-constexpr int KindOk = 9, KindCancel = 10, KindFoaie = 47, KindLupa = 63;
-
-TTavrGlassButton* StripButton(QWidget* parent, int kind, const char* name)
-{
-    auto* button = new TTavrGlassButton(parent, kind);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetCaption(QString());
-    button->resize(56, 40);
-    SetControlAlign(button, alRight);
-    return button;
-}
-
 TTavrDBColumn* AddColumn(TTavrDBGrid* grid, const QString& field, const QString& title, int width)
 {
     auto* column = static_cast<TTavrDBColumn*>(grid->Columns().Add());
@@ -105,50 +94,18 @@ TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     FCD->CreateDataSet();
     FCD->SetIndexName(FName);
 
-    PButtons = new TTavrPaintedPanel(this);
-    PButtons->setObjectName(QStringLiteral("PButtons"));
-    PButtons->resize(PButtons->width(), 44);
-    SetControlAlign(PButtons, alTop);
-    BGenLex = StripButton(PButtons, KindFoaie, "BGenLex");
-    BGenLex->hide();
-    BTrad = StripButton(PButtons, KindLupa, "BTrad");
-    BTrad->setToolTip(QStringLiteral("Lexicon"));
-    BCancel = StripButton(PButtons, KindCancel, "BCancel");
-    BOk = StripButton(PButtons, KindOk, "BOk");
-    connect(BOk, &QAbstractButton::clicked, this, [this] {
-        SaveTranslations();
-        SetModalResult(mrOk);
-    });
-    connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
-    connect(BGenLex, &QAbstractButton::clicked, this, [this] { BGenLexClick(); });
+    AddTransEditStrip(
+        this, *this, [this] { SaveTranslations(); }, [this] { BTradClick(); }, [this] { BGenLexClick(); });
 
     DS = new TTavrDBDataSource(this);
     DS->setObjectName(QStringLiteral("DS"));
 
-    PName = new TPanel(this);
-    PName->setObjectName(QStringLiteral("PName"));
-    PName->resize(PName->width(), 150);
-    SetControlAlign(PName, alBottom);
-    LPick = new QLabel(QStringLiteral("Lista de alegere valori din coloana curenta"), PName);
-    LPick->setObjectName(QStringLiteral("LPick"));
-    LPick->resize(LPick->width(), 20);
-    SetControlAlign(LPick, alTop);
-    Memo = new TTavrDBActiveMemo(PName);
-    Memo->setObjectName(QStringLiteral("Memo"));
+    AddTransEditMemos<TTavrDBActiveMemo>(this, 150, *this);
     Memo->SetReadOnly(true);
     Memo->SetDataSource(DS);
     Memo->SetDataField(FText);
-    SetControlAlign(Memo, alLeft);
-    PFenta = new TPanel(PName);
-    PFenta->setObjectName(QStringLiteral("PFenta"));
-    PFenta->resize(10, PFenta->height());
-    SetControlAlign(PFenta, alLeft);
-    MemoT = new TTavrDBActiveMemo(PName);
-    MemoT->setObjectName(QStringLiteral("MemoT"));
     MemoT->SetDataSource(DS);
     MemoT->SetDataField(FTrad);
-    SetControlAlign(MemoT, alClient);
 
     Grid = new TTavrDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -305,11 +262,7 @@ void TTavrTradTextFrm::DoShow()
 void TTavrTradTextFrm::resizeEvent(QResizeEvent* Event)
 {
     TTavrDBEditForm::resizeEvent(Event);
-    if (!PName)
-        return;
-    Memo->resize((PName->width() - PFenta->width()) / 2, Memo->height());
-    if (Grid)
-        Grid->Groups().ExpandToGridWidth();
+    ResizeTransEditParts(PName, Memo, PFenta, Grid);
 }
 
 void TTavrTradTextFrm::GridEditButtonClick()

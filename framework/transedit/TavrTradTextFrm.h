@@ -6,6 +6,7 @@
 // message module (listed for the main window) opens this editor again for
 // the module.
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/transedit/TransEditParts.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,12 +16,12 @@ class TMemTable;
 class TTavrDBActiveMemo;
 class TTavrDBDataSource;
 class TTavrDBGrid;
-class TTavrGlassButton;
-class TTavrPaintedPanel;
-class TPanel;
-class QLabel;
 
-class TTavrTradTextFrm : public TTavrDBEditForm {
+// The strip's buttons (PButtons, BOk, BCancel, BTrad, BGenLex) and the
+// memo panel (PName, LPick, Memo, PFenta, MemoT) are those of the bases.
+class TTavrTradTextFrm : public TTavrDBEditForm,
+                         public TTransEditStrip,
+                         public TTransEditMemos<TTavrDBActiveMemo> {
     Q_OBJECT
 public:
     // Kinds of rows: 1 to 3 are also the kinds the texts are stored under.
@@ -61,18 +62,8 @@ public:
     // Stores every translation in the form's file (what OK does before closing).
     void SaveTranslations();
 
-    TTavrPaintedPanel* PButtons = nullptr;
-    TTavrGlassButton* BOk = nullptr;
-    TTavrGlassButton* BCancel = nullptr;
-    TTavrGlassButton* BTrad = nullptr;
-    TTavrGlassButton* BGenLex = nullptr;
     TTavrDBGrid* Grid = nullptr;
     TTavrDBDataSource* DS = nullptr;
-    TPanel* PName = nullptr;
-    QLabel* LPick = nullptr;
-    TTavrDBActiveMemo* Memo = nullptr;
-    TTavrDBActiveMemo* MemoT = nullptr;
-    TPanel* PFenta = nullptr;
 
 protected:
     void DoShow() override;

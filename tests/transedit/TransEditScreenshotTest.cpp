@@ -9,6 +9,7 @@
 #include "framework/forms/TavrWindows.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookStartup.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTitle.h"
@@ -16,6 +17,7 @@
 #include "framework/transedit/TavrTradGrid.h"
 #include "framework/transedit/TavrTradTextFrm.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
+#include "platform/Colors.h"
 #include "platform/dataset/DataSource.h"
 
 #include <QPushButton>
@@ -133,7 +135,7 @@ TEST_F(TransEditScreenshotTest, TheEditorsInEachTheme)
                 EXPECT_TRUE(
                     modal->grab().toImage().save(ArtifactFile(S("transedit_main_window_") + theme + S(".png"))));
                 for (cd->First(); !cd->Eof(); cd->Next())
-                    if (cd->FieldByName(S("Name"))->AsString() == S("MLCtrl32"))
+                    if (cd->FieldByName(S("Name"))->AsString() == S("Ml1"))
                         break;
                 editor->GridEditButtonClick();
             },
@@ -143,9 +145,19 @@ TEST_F(TransEditScreenshotTest, TheEditorsInEachTheme)
                     dialog->reject();
             },
             Shoot(S("transedit_grid_translate_") + theme + S(".png"),
-                  [](QWidget* modal) {
-                      if (auto* editor = qobject_cast<TFrmTradGrid*>(modal))
-                          editor->GridSelectCell(1, 1);
+                  [mode](QWidget* modal) {
+                      auto* editor = qobject_cast<TFrmTradGrid*>(modal);
+                      ASSERT_NE(editor, nullptr);
+                      editor->GridSelectCell(1, 1);
+                      // The lists stand apart, the spacer between them.
+                      EXPECT_LE(editor->Memo->geometry().right(), editor->PFenta->x());
+                      EXPECT_LT(editor->PFenta->geometry().right(), editor->MemoT->x());
+                      // The copied columns are themed with the rest of the form.
+                      const int luma = ThemeLuma(ColorToRGB(editor->Grid->Column(1)->Color()));
+                      if (mode == TTavrThemeMode::Dark)
+                          EXPECT_LT(luma, 128);
+                      else
+                          EXPECT_GT(luma, 128);
                   }),
         });
         TranslateControl(form.LClient);

@@ -1,0 +1,69 @@
+#pragma once
+// The parts the translation editors share: their picture buttons, the strip
+// over a grid editor (OK, Cancel, the lexicon lookup and the hidden lexicon
+// generation) and the panel under it with a text's source list beside its
+// translation.
+#include <functional>
+
+class QLabel;
+class QWidget;
+class TPanel;
+class TTavrActiveMemo;
+class TTavrDBGrid;
+class TTavrForm;
+class TTavrGlassButton;
+class TTavrPaintedPanel;
+
+// A picture button of Kind without caption, on the right of Parent.
+TTavrGlassButton* AddStripButton(QWidget* Parent, int Kind, const char* Name);
+
+struct TTransEditStrip {
+    TTavrPaintedPanel* PButtons = nullptr;
+    TTavrGlassButton* BOk = nullptr;
+    TTavrGlassButton* BCancel = nullptr;
+    TTavrGlassButton* BTrad = nullptr;
+    TTavrGlassButton* BGenLex = nullptr;
+};
+
+// Makes Strip on top of Form: OK runs Save and closes Form with OK, Cancel
+// closes it with Cancel, the magnifier runs Lookup, the sheet (hidden)
+// runs Generate.
+void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::function<void()>& Save,
+                       const std::function<void()>& Lookup, const std::function<void()>& Generate);
+
+template <class TMemo>
+struct TTransEditMemos {
+    TPanel* PName = nullptr;
+    QLabel* LPick = nullptr;
+    TMemo* Memo = nullptr;
+    TPanel* PFenta = nullptr;
+    TMemo* MemoT = nullptr;
+};
+
+// The steps of AddTransEditMemos: the panel at the bottom of Form, Height
+// high, with its label; the source memo (read-only) on the left; the
+// spacer after it, in the panel's colour; the translation memo filling the
+// rest.
+TPanel* AddMemoPanel(QWidget* Form, int Height, QLabel*& LPick);
+void PlaceSourceMemo(TTavrActiveMemo* Memo);
+TPanel* AddMemoSpacer(TTavrActiveMemo* Memo);
+void PlaceTranslationMemo(TTavrActiveMemo* MemoT);
+
+// Makes Parts, the panel at the bottom of Form with the source list in Memo
+// (read-only) beside the translated list in MemoT.
+template <class TMemo>
+void AddTransEditMemos(QWidget* Form, int Height, TTransEditMemos<TMemo>& Parts)
+{
+    TTransEditMemos<TMemo>& parts = Parts;
+    parts.PName = AddMemoPanel(Form, Height, parts.LPick);
+    parts.Memo = new TMemo(parts.PName);
+    PlaceSourceMemo(parts.Memo);
+    parts.PFenta = AddMemoSpacer(parts.Memo);
+    parts.MemoT = new TMemo(parts.PName);
+    PlaceTranslationMemo(parts.MemoT);
+}
+
+// After a resize: the source memo takes half of what the spacer leaves of
+// PName, and Grid spreads its columns over its width. Nothing while the
+// parts are still being made.
+void ResizeTransEditParts(TPanel* PName, TTavrActiveMemo* Memo, TPanel* PFenta, TTavrDBGrid* Grid);
