@@ -1,6 +1,7 @@
 #include "platform/TextEncoding.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <array>
 #include <iconv.h>
@@ -94,6 +95,14 @@ QByteArray Cp1250ToUtf8(const QByteArray& bytes)
         }
     }
     return out;
+}
+
+QString DecodeUtf8(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)

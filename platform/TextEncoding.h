@@ -17,6 +17,11 @@ QByteArray Cp1250ToUtf8(const QByteArray& bytes);
 // out is then unspecified.
 bool EncodeCp1250(const QString& text, QByteArray& out);
 
+// UTF-8 decoded character for character: a leading byte-order mark stays
+// the character U+FEFF. QString::fromUtf8 drops it, so a text that went
+// through storage as UTF-8 would come back one character short.
+QString DecodeUtf8(QByteArrayView bytes);
+
 // Whether bytes are well-formed UTF-8 (an empty text is): no overlong forms,
 // surrogates or code points past U+10FFFF. Checked in place, without decoding.
 bool IsValidUtf8(QByteArrayView bytes);

@@ -1,6 +1,7 @@
 #include "platform/dataset/RecordStore.h"
 
 #include "platform/dataset/MemTable.h"
+#include "platform/TextEncoding.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
@@ -194,7 +195,7 @@ TValueKind ValueKindOf(TFieldType type)
 
 QString TStoredText::ToString() const
 {
-    return Ascii ? QString::fromLatin1(Data, Size) : QString::fromUtf8(Data, Size);
+    return Ascii ? QString::fromLatin1(Data, Size) : DecodeUtf8(QByteArrayView(Data, Size));
 }
 
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)
@@ -346,7 +347,7 @@ quint64 TRecordStore::AddUtf8Text(const char* data, qsizetype length)
     // Other characters go through Qt's decoder, so a malformed sequence
     // reads as QString::fromUtf8 reads it.
     if (n < length)
-        return AddText(QString::fromUtf8(data, length));
+        return AddText(DecodeUtf8(QByteArrayView(data, length)));
     const quint64 head = quint64(length) << 1;
     quint64 word = 0;
     char* p = TextSpace(size_t(HeadSize(head) + length), word);

@@ -1,5 +1,6 @@
 #include "platform/db/PgTypes.h"
 #include "platform/db/DbError.h"
+#include "platform/TextEncoding.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -452,7 +453,7 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallCloc
     case PgOid::Void:
         return QVariant();
     default:
-        return QVariant(QString::fromUtf8(data, length));
+        return QVariant(DecodeUtf8(QByteArrayView(data, length)));
     }
 }
 
@@ -516,7 +517,7 @@ QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateSt
         BadValue("bytea");
     }
     default:
-        return QVariant(QString::fromUtf8(data, length));
+        return QVariant(DecodeUtf8(QByteArrayView(data, length)));
     }
 }
 

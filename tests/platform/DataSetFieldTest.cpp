@@ -299,3 +299,20 @@ TEST(DataSetField, TypedCharactersFitTheField)
             EXPECT_FALSE(f->IsValidChar(ch)) << c.field << " " << QString(ch).toStdString();
     }
 }
+
+// A text keeps every character it was given through the record and a post,
+// a leading byte-order mark (pasted from a file) included.
+TEST(DataSetField, TextsKeepEveryCharacterThroughTheRecord)
+{
+    const QString texts[] = {
+        QStringLiteral("\uFEFFSELECT 1 "), QStringLiteral("\uFEFF\uFEFFx"), QStringLiteral("a\uFEFFb"),
+        QStringLiteral("\u0103\u00EEr\u0219"), QStringLiteral("\uFEFF"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        auto t = OneOfEach();
+        t->FieldByName("M")->SetAsString(text);
+        t->Post();
+        EXPECT_EQ(t->FieldByName("M")->AsString(), text);
+    }
+}
