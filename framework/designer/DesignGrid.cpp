@@ -25,7 +25,7 @@ TTavrDBGrid* TDesignCreators::NewTTavrDBGrid(QWidget* D2)
     Place(g, GetParentCtrl(D2), 100);
     g->resize(400, 100);
     WireMouse(g);
-    g->setObjectName(UniqueName(g->Prefix));
+    g->setObjectName(UniqueName(g->Design.Prefix));
     SetControlParentColor(g, true);
     SetControlParentFont(g, true);
     g->FilterRow().UseFilter = false;

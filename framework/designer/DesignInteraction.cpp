@@ -43,24 +43,6 @@ void SetColumn(QWidget* Control, int Column, const QVariant& Value)
             a.Set(Control, Value);
 }
 
-template <class T>
-bool SetMark(QWidget* Control, bool On)
-{
-    auto* c = qobject_cast<T*>(Control);
-    if (c)
-        c->SetInvisible(On);
-    return c;
-}
-
-// The "!" mark of a control hidden for the end user (kinds that have one).
-void SetInvisibleMark(QWidget* C, bool On)
-{
-    SetMark<TTavrPaintedPanel>(C, On) || SetMark<TTavrNiceButton>(C, On) || SetMark<TTavrActiveEdit>(C, On) ||
-        SetMark<TTavrButton>(C, On) || SetMark<TTavrCustomRadioGroup>(C, On) || SetMark<TTavrCustomCheckBox>(C, On) ||
-        SetMark<TTavrActiveCombo>(C, On) || (DesignKindOf(C) != dtActiveLabel && SetMark<TTavrActiveMemo>(C, On)) ||
-        SetMark<TTavrTabCtrl32>(C, On);
-}
-
 // The rectangle a drag in Zone (a hit-test answer) gives From, moved by D.
 QRect Dragged(const QRect& From, int Zone, QPoint D)
 {

@@ -59,10 +59,9 @@ int MirrorKind(const QWidget* S)
     if (qobject_cast<const TTavrGlassButton*>(S))
         return dtGlassButton;
     if (const auto* t = qobject_cast<const TTavrTouchButton*>(S)) {
-        // The grid configuration button of a toolbar is the form's own.
-        const TmlText* caption = MLCtrl32()->Item(QStringLiteral("mlConfigurareGrila"));
-        const bool config =
-            caption && t->Caption() == caption->Text() && t->Kind() == mkSagRight && t->focusPolicy() == Qt::NoFocus;
+        // A grid's configuration button belongs to its grid, not to the design.
+        const bool config = t->Caption() == MLCtrl32()->Text(QStringLiteral("mlConfigurareGrila")) &&
+                            t->Kind() == mkSagRight && t->focusPolicy() == Qt::NoFocus;
         return config ? 0 : int(dtTouchButton);
     }
     if (qobject_cast<const TTavrNiceButton*>(S))

@@ -8,6 +8,7 @@
 #include "framework/controls/TavrRadioGroup.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/forms/TavrFormDesign.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrPaintedPanel.h"
@@ -19,7 +20,24 @@ void SetGrips(QWidget* Control, bool On)
     if (auto* c = qobject_cast<T*>(Control))
         c->SetSelectat(On);
 }
+
+template <class T>
+bool SetMark(QWidget* Control, bool On)
+{
+    auto* c = qobject_cast<T*>(Control);
+    if (c)
+        c->SetInvisible(On);
+    return c;
+}
 } // namespace
+
+void SetInvisibleMark(QWidget* C, bool On)
+{
+    SetMark<TTavrPaintedPanel>(C, On) || SetMark<TTavrNiceButton>(C, On) || SetMark<TTavrActiveEdit>(C, On) ||
+        SetMark<TTavrButton>(C, On) || SetMark<TTavrCustomRadioGroup>(C, On) || SetMark<TTavrCustomCheckBox>(C, On) ||
+        SetMark<TTavrActiveCombo>(C, On) || (DesignKindOf(C) != dtActiveLabel && SetMark<TTavrActiveMemo>(C, On)) ||
+        SetMark<TTavrTabCtrl32>(C, On) || SetMark<TTavrDBGrid>(C, On);
+}
 
 int DesignKindOf(const QWidget* Control) { return Control ? Control->property("Tag").toInt() : 0; }
 
@@ -50,6 +68,7 @@ bool SwitchSelected(bool On, QWidget* Control)
     case dtActiveCombo:
     case dtDBActiveCombo: SetGrips<TTavrActiveCombo>(Control, On); break;
     case dtTabCtrl32: SetGrips<TTavrTabCtrl32>(Control, On); break;
+    case dtDBGrid: SetGrips<TTavrDBGrid>(Control, On); break;
     default: break;
     }
     return kind != 0;

@@ -14,6 +14,9 @@ int DesignKindOf(const QWidget* Control);
 // Shows or hides the grips of Control by its design kind; true when the
 // control has a design kind.
 bool SwitchSelected(bool On, QWidget* Control);
+// Shows or hides the mark of a control hidden for the end user (the kinds
+// that have one; the surface's labels have none).
+void SetInvisibleMark(QWidget* Control, bool On);
 
 class TDesignSelection : public QObject {
     Q_OBJECT

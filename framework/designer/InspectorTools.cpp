@@ -74,60 +74,6 @@ TTavrNiceSpeedButton* SpeedButton(QWidget* Strip, const char* Name, const QStrin
     PlaceOnStrip(Strip, b, alLeft);
     return b;
 }
-
-// The designer's "!" mark of a control shown only because invisible controls are shown.
-void SetInvisibleMark(QWidget* C, bool Value)
-{
-    switch (ControlKind(C)) {
-    case dtPaintedPanel:
-        if (auto* p = qobject_cast<TTavrPaintedPanel*>(C))
-            p->SetInvisible(Value);
-        break;
-    case dtDBLookup:
-    case dtGlassButton:
-    case dtTouchButton:
-    case dtNiceButton:
-    case dtDBGlassButton:
-    case dtDBTouchButton:
-        if (auto* b = qobject_cast<TTavrNiceButton*>(C))
-            b->SetInvisible(Value);
-        break;
-    case dtButton:
-        if (auto* b = qobject_cast<TTavrButton*>(C))
-            b->SetInvisible(Value);
-        break;
-    case dtActiveEdit:
-    case dtDBActiveEdit:
-        if (auto* e = qobject_cast<TTavrActiveEdit*>(C))
-            e->SetInvisible(Value);
-        break;
-    case dtRadioGroup:
-    case dtDBActiveRadioGroup:
-        if (auto* g = qobject_cast<TTavrCustomRadioGroup*>(C))
-            g->SetInvisible(Value);
-        break;
-    case dtActiveCheckBox:
-    case dtDBActiveCheckBox:
-        if (auto* b = qobject_cast<TTavrCustomCheckBox*>(C))
-            b->SetInvisible(Value);
-        break;
-    case dtActiveCombo:
-    case dtDBActiveCombo:
-        if (auto* c = qobject_cast<TTavrActiveCombo*>(C))
-            c->SetInvisible(Value);
-        break;
-    case dtActiveMemo:
-    case dtDBActiveMemo:
-        if (auto* m = qobject_cast<TTavrActiveMemo*>(C))
-            m->SetInvisible(Value);
-        break;
-    case dtTabCtrl32:
-        if (auto* t = qobject_cast<TTavrTabCtrl32*>(C))
-            t->SetInvisible(Value);
-        break;
-    default: break;
-    }
-}
 } // namespace
 
 TInspectorTools::TInspectorTools(TFrmObjInspector& Inspector) : FInsp(Inspector) {}

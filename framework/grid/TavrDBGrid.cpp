@@ -158,7 +158,7 @@ TTavrDBCustomGrid::TTavrDBCustomGrid(QWidget* parent) : TCustomDBGrid(parent), d
     AcquireCellBitmap();
     SetOptions(Options() & ~dgCancelOnExit);
     GridLineColor = LinesColor;
-    setObjectName(Prefix);
+    setObjectName(Design.Prefix);
 }
 
 TTavrDBCustomGrid::~TTavrDBCustomGrid()

@@ -9,6 +9,7 @@
 // message panel are parts it owns (FilterRow(), Groups(), Messages()); the
 // rest of its state sits behind its private implementation pointer
 // (TavrDBGridPrivate.h).
+#include "framework/controls/TavrControlTraits.h"
 #include "framework/controls/TavrSortFromFilter.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/forms/TavrFormTranslation.h"
@@ -340,7 +341,13 @@ public:
     TModifyEvent OnCheckAutoCompleteCol;
     TNotifyEvent AfterLineCompleted;
 
-    QString Prefix = QStringLiteral("ZQE_DBGrid");
+    // The run-time designer's state: the selection grips and the mark of a
+    // grid hidden for the end user.
+    bool Selectat() const { return Design.Selectat(); }
+    void SetSelectat(bool Value) { Design.SetSelectat(this, Value); }
+    bool Invisible() const { return Design.Invisible(); }
+    void SetInvisible(bool Value) { Design.SetInvisible(this, Value); }
+    TTavrDesignState Design{QStringLiteral("ZQE_DBGrid")};
     // Keys typed since the last recorded step.
     QString KeysBuffer;
 
@@ -385,6 +392,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void Paint(QPainter& canvas) override;
     virtual void DoRefreshButtonClick();
 

@@ -6,6 +6,7 @@
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/WinOpenDlg.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrColorariGrid.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-const QString ConfigCaption = QStringLiteral("Configurare grila");
+// The designer knows the button by this caption: both read the catalogue.
+QString ConfigCaption() { return MLCtrl32()->Text(QStringLiteral("mlConfigurareGrila")); }
 
 } // namespace
 
@@ -90,8 +92,8 @@ void TTavrDBCustomGrid::BeginConfig(const QString& FrmName, const QString& DocNa
         button->setFocusPolicy(Qt::NoFocus);
         button->SetColor(0xFFFFFF);
         button->SetCaptionVisible(false);
-        button->setText(ConfigCaption);
-        button->setToolTip(QStringLiteral("START#") + ConfigCaption);
+        button->setText(ConfigCaption());
+        button->setToolTip(QStringLiteral("START#") + ConfigCaption());
         button->SetNumGlyphs(3);
         button->FlatChevron = true;
         button->FlatBack = FixedColor();
@@ -177,7 +179,7 @@ void TTavrDBCustomGrid::BConfigClick()
     d->FConfigState = !d->FConfigState;
     if (d->FConfigState) {
         if (TTavrTouchButton* button = BConfig()) {
-            button->setToolTip(QStringLiteral("STOP#") + ConfigCaption);
+            button->setToolTip(QStringLiteral("STOP#") + ConfigCaption());
             button->SetColor(7721603);
             button->FlatInk = 3947744;
             button->update();
@@ -202,7 +204,7 @@ void TTavrDBCustomGrid::BConfigClick()
     if (OnStopConfig)
         OnStopConfig(this);
     if (TTavrTouchButton* button = BConfig()) {
-        button->setToolTip(QStringLiteral("START#") + ConfigCaption);
+        button->setToolTip(QStringLiteral("START#") + ConfigCaption());
         button->SetColor(0xFFFFFF);
         button->FlatInk = clNone;
         button->update();
@@ -227,6 +229,13 @@ void TTavrDBCustomGrid::moveEvent(QMoveEvent* event)
     TCustomDBGrid::moveEvent(event);
     PlaceConfigButton();
     FFilter.PostFilterSync();
+    Design.Moved(this);
+}
+
+void TTavrDBCustomGrid::resizeEvent(QResizeEvent* event)
+{
+    TCustomDBGrid::resizeEvent(event);
+    Design.Moved(this);
 }
 
 void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)

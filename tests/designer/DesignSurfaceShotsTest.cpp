@@ -1,6 +1,6 @@
 // What the operator sees of the design surface, in the three themes: one
-// control selected with its grips, several selected, a rubber band being
-// drawn, and the popup menu.
+// control selected with its grips, a selected grid, several selected, a
+// rubber band being drawn, and the popup menu.
 #include "DesignSurfaceSupport.h"
 #include "look/LookTestSupport.h"
 
@@ -37,6 +37,14 @@ TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
         Mouse(number, QEvent::MouseButtonPress, QPoint(60, 10), Qt::NoModifier);
         Mouse(number, QEvent::MouseButtonRelease, QPoint(60, 10), Qt::NoModifier);
         Shot(&s, QStringLiteral("designer_surface_single_%1.png").arg(theme));
+
+        QWidget* cells = Mirror<TTavrDBGrid>("GDocumente")->viewport();
+        Mouse(cells, QEvent::MouseButtonPress, QPoint(100, 30), Qt::NoModifier);
+        Mouse(cells, QEvent::MouseButtonRelease, QPoint(100, 30), Qt::NoModifier);
+        EXPECT_TRUE(Mirror<TTavrDBGrid>("GDocumente")->Selectat());
+        Shot(&s, QStringLiteral("designer_surface_grid_%1.png").arg(theme));
+        Mouse(number, QEvent::MouseButtonPress, QPoint(60, 10), Qt::NoModifier);
+        Mouse(number, QEvent::MouseButtonRelease, QPoint(60, 10), Qt::NoModifier);
 
         for (const char* name : {"ENota", "LNumar"}) {
             Mouse(Mirror(name), QEvent::MouseButtonPress, QPoint(20, 8), Qt::ShiftModifier);

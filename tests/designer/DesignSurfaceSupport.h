@@ -15,12 +15,14 @@
 #include "framework/designer/DesignerStartup.h"
 #include "framework/designer/DesignerState.h"
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrPaintedPanel.h"
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/DataSource.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 class DesignSurfaceTest : public CompanyTest {
@@ -42,7 +44,9 @@ protected:
     }
 
     // The designed form: a panel with a label and a bound edit, a second
-    // panel with an edit, and a tab control with a visible and a hidden page.
+    // panel with an edit, a tab control with a visible and a hidden page,
+    // and a grid of the documents. Before the form is shown, Extra may add
+    // controls of its own.
     struct TForm {
         TTavrDBEditForm Form;
         TDBQuery Documents;
@@ -55,7 +59,8 @@ protected:
         TTavrTabCtrl32* Tabs = new TTavrTabCtrl32(&Form);
         TTavrTabSheet* Shown = new TTavrTabSheet(&Form);
         TTavrTabSheet* Hidden = new TTavrTabSheet(&Form);
-        explicit TForm(TDBConnection* conn, int tag = 1)
+        TTavrDBGrid* Grid = new TTavrDBGrid(&Form);
+        explicit TForm(TDBConnection* conn, int tag = 1, const std::function<void(TForm&)>& Extra = {})
         {
             Form.setObjectName(QStringLiteral("FrmMacheta"));
             Form.Tag = tag;
@@ -85,6 +90,10 @@ protected:
             Documents.SetSQL(QStringLiteral("SELECT coddoc, tipdoc, nrdoc, obs FROM demo.zqdoc ORDER BY coddoc"));
             Documents.Open();
             Form.MainSource->SetDataSet(&Documents);
+            Name(Grid, "GDocumente", {10, 290, 390, 80});
+            Grid->SetDataSource(Form.MainSource);
+            if (Extra)
+                Extra(*this);
             ShowAndWait(&Form);
         }
         static void Name(QWidget* w, const char* name, QRect r)

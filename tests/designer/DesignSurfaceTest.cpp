@@ -7,8 +7,11 @@
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/core/TavrDesignMarks.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/forms/TavrFormDesign.h"
+#include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrTouchButton.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
@@ -58,7 +61,8 @@ TEST_F(DesignSurfaceTest, TheMirrorHasTheFormsControlsAndSkipsHiddenTabs)
     TForm f(Conn.get());
     TDesignForm& s = Open(f);
     EXPECT_EQ(s.objectName(), QStringLiteral("FrmMacheta"));
-    for (const char* name : {"PMaster", "LNumar", "ENumar", "ENota", "PSide", "EAlta", "TPagini", "SVizibil"}) {
+    for (const char* name :
+         {"PMaster", "LNumar", "ENumar", "ENota", "PSide", "EAlta", "TPagini", "SVizibil", "GDocumente"}) {
         SCOPED_TRACE(name);
         QWidget* m = Mirror(name);
         ASSERT_NE(m, nullptr);
@@ -73,7 +77,51 @@ TEST_F(DesignSurfaceTest, TheMirrorHasTheFormsControlsAndSkipsHiddenTabs)
     EXPECT_EQ(Mirror<TTavrActiveMemo>("LNumar")->Text(), QStringLiteral("Numar"));
     EXPECT_EQ(Mirror<TTavrDBActiveEdit>("ENumar")->DataSource(), f.Form.MainSource.data());
     // The baseline holds a row for the form and every mirrored control.
-    EXPECT_EQ(s.OrigDesignTbl->RecordCount(), 1 + 8);
+    EXPECT_EQ(s.OrigDesignTbl->RecordCount(), 1 + 9);
+}
+
+// A grid's configuration button (its caption from the catalogue, an arrow,
+// no tab stop) belongs to the grid and is left out of the mirror; a touch
+// button that differs in any of the three is a control of the design.
+TEST_F(DesignSurfaceTest, TheGridsConfigurationButtonIsLeftOutOfTheMirror)
+{
+    const QString config = MLCtrl32()->Text(QStringLiteral("mlConfigurareGrila"));
+    ASSERT_EQ(config, QStringLiteral("Configurare grila"));
+    struct TCase {
+        const char* Name;
+        QString Caption;
+        TTavrButtonKind Kind;
+        bool TabStop, Mirrored;
+    };
+    const TCase cases[] = {
+        {"BConfig", config, mkSagRight, false, false},
+        {"BCuTab", config, mkSagRight, true, true},
+        {"BAltTip", config, mkCustom, false, true},
+        {"BAltText", QStringLiteral("Configurare"), mkSagRight, false, true},
+    };
+    TForm f(Conn.get(), 1, [&cases](TForm& form) {
+        form.Grid->SetHasRefreshButton(false);
+        form.Grid->InitRunTimeConfig(QStringLiteral("FrmMacheta"), QStringLiteral("?"), QStringLiteral("?"));
+        int top = 40;
+        for (const TCase& c : cases) {
+            auto* b = new TTavrTouchButton(form.Side);
+            TForm::Name(b, c.Name, {140, top, 40, 20});
+            b->SetKind(c.Kind);
+            b->setText(c.Caption);
+            b->setFocusPolicy(c.TabStop ? Qt::TabFocus : Qt::NoFocus);
+            top += 22;
+        }
+    });
+    ASSERT_NE(f.Grid->BConfig(), nullptr);
+    EXPECT_EQ(f.Grid->BConfig()->Caption(), config) << "the grid and the designer read the same text";
+    Open(f);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Mirror(c.Name) != nullptr, c.Mirrored);
+    }
+    for (auto* b : Surface->findChildren<TTavrTouchButton*>())
+        EXPECT_FALSE(b->Caption() == config && b->Kind() == mkSagRight && b->focusPolicy() == Qt::NoFocus)
+            << b->objectName().toStdString();
 }
 
 TEST_F(DesignSurfaceTest, SaveWritesTheChangesAndTheFormShowsThemAgain)
@@ -184,37 +232,52 @@ TEST_F(DesignSurfaceTest, AControlChangedBackKeepsTheChangeOfTheStoredDesign)
     EXPECT_EQ(general["ENota"].Values[dcLeft].toInt(), 100);
 }
 
+// The action texts as the save stores them: a text that held a byte-order
+// mark is stored without it and trimmed; one with only surrounding blanks
+// is stored as typed.
 TEST_F(DesignSurfaceTest, TheActionsOfTheDocumentTypeAreStoredTrimmed)
 {
+    struct TCase {
+        QString Typed, Stored;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("\uFEFFSELECT 3 "), QStringLiteral("SELECT 3")},
+        {QStringLiteral("\uFEFF SELECT 4\uFEFF\t"), QStringLiteral("SELECT 4")},
+        {QStringLiteral("SELECT 5\uFEFF"), QStringLiteral("SELECT 5")},
+        {QStringLiteral(" \uFEFF"), QString()},
+        {QStringLiteral("  SELECT 6  "), QStringLiteral("  SELECT 6  ")},
+        {QStringLiteral("SELECT 7"), QStringLiteral("SELECT 7")},
+    };
     TForm f(Conn.get(), 1001);
     TDesignForm& s = Open(f);
     EXPECT_EQ(s.TipDoc, 1001);
     ASSERT_TRUE(s.TblActions->Active());
     EXPECT_EQ(s.TblActions->RecordCount(), 1);
-    s.TblActions->Append();
-    EXPECT_EQ(s.TblActions->Fields()[0]->AsInteger(), -1);
-    s.TblActions->Fields()[5]->SetAsString(QStringLiteral("\uFEFFSELECT 3 "));
-    s.TblActions->Post();
-    s.TblActions->Append();
-    s.TblActions->Fields()[5]->SetAsString(QStringLiteral("  SELECT 4  "));
-    s.TblActions->Post();
+    int key = 0;
+    for (const TCase& c : cases) {
+        s.TblActions->Append();
+        EXPECT_EQ(s.TblActions->Fields()[0]->AsInteger(), --key) << "a temporary key of its own";
+        s.TblActions->Fields()[5]->SetAsString(c.Typed);
+        s.TblActions->Post();
+    }
     s.BSaveClick();
     TDBQuery stored;
     stored.SetConnection(Conn.get());
-    stored.SetSQL(QStringLiteral("SELECT sqlite, codcfgactions FROM demo.cfgactions WHERE tipdoc = 1001 ORDER BY 1"));
+    stored.SetSQL(
+        QStringLiteral("SELECT codcfgactions, coalesce(sqlite, '') FROM demo.cfgactions WHERE tipdoc = 1001"));
     stored.Open();
     QStringList texts;
     for (stored.First(); !stored.Eof(); stored.Next()) {
-        texts.append(stored.Fields()[0]->AsString());
-        EXPECT_GT(stored.Fields()[1]->AsInteger(), 0);
+        EXPECT_GT(stored.Fields()[0]->AsInteger(), 0);
+        texts.append(stored.Fields()[1]->AsString());
     }
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_EQ(texts[0], QStringLiteral("  SELECT 4  ")) << "only surrounding blanks: kept as typed";
-    EXPECT_EQ(texts[1], QStringLiteral("SELECT 1"));
-    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("SELECT 3"))) << texts[2].toStdString();
-    for (const QString& t : texts)
-        EXPECT_FALSE(t.contains(QChar(0xFEFF)));
-    EXPECT_EQ(s.TblActions->RecordCount(), 3) << "fetched again";
+    QStringList expected{QStringLiteral("SELECT 1")};
+    for (const TCase& c : cases)
+        expected.append(c.Stored);
+    texts.sort();
+    expected.sort();
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(s.TblActions->RecordCount(), 1 + int(std::size(cases))) << "fetched again";
 }
 
 // Mend: the actions used to go to the server before the files were written,

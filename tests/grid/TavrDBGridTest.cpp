@@ -34,7 +34,7 @@ TEST(TavrDBGrid, ConstructorDefaults)
         {"lines colour", grid.LinesColor == 11184810},
         {"marked colour", grid.SelColor == 10474072},
         {"zebra colour", grid.ZebraColor() == clBtnFace},
-        {"prefix", grid.Prefix == "ZQE_DBGrid"},
+        {"prefix", grid.Design.Prefix == "ZQE_DBGrid"},
         {"no selector", grid.Groups().SeparatorColumn() == -1 && grid.Groups().SeparatorMode == smsNone},
         {"no search column", grid.SearchColumn() == -1 && grid.FindedColumn() == -1},
         {"marking off", grid.MultiSelectField() == -1 && grid.MultiSelectColl() == nullptr},
