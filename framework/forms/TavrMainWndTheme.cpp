@@ -194,8 +194,10 @@ void TTavrMainWnd::TourTimerTick()
         StopTourTimer();
         return;
     }
+    // A balloon over an open dialog would take its keyboard: the tour waits
+    // for it to close, even where the window system left this window active.
     if (!isVisible() || QApplication::applicationState() != Qt::ApplicationActive || isMinimized() || !isEnabled() ||
-        ActiveForm() != this)
+        ActiveForm() != this || QApplication::activeModalWidget())
         return;
     // A balloon takes the keyboard: it waits for a pause in the user's typing.
     if (FormsState.LastAction.isValid() && FormsState.LastAction.msecsTo(FormsState.Now()) < kTourQuietMs)

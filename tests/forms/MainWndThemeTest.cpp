@@ -15,6 +15,7 @@
 #include "platform/MemIniFile.h"
 #include "support/TestSupport.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,6 +332,36 @@ TEST(MainWndTour, TheBalloonsWaitForAPauseInTheTyping)
     EXPECT_TRUE(driver.Labels.isEmpty());
     EXPECT_EQ(edit->text(), typed);
     // A pause: the first tick that finds a whole quiet interval shows them.
+    QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+    QApplication::processEvents();
+    WaitUntil([&] { return !driver.Labels.isEmpty(); });
+    EXPECT_EQ(driver.Labels.size(), 2);
+}
+
+// A dialog open over the window keeps the balloons back, even when the
+// window system leaves the main window active, until it closes.
+TEST(MainWndTour, TheBalloonsWaitForAnOpenDialogToClose)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TTourFolder folder;
+    TIdleClock clock;
+    TTavrMainWnd w;
+    w.setGeometry(50, 50, 700, 300);
+    auto* menu = new QPushButton(QStringLiteral("Meniu"), &w);
+    menu->setGeometry(10, 60, 40, 40);
+    w.FBMenu = menu;
+    ShowAndWait(&w);
+    QDialog dialog(&w);
+    dialog.setModal(true);
+    dialog.show();
+    if (!Activate(&w))
+        GTEST_SKIP() << "the platform does not activate windows";
+    TBalloonDriver driver;
+    QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+    QApplication::processEvents();
+    EXPECT_TRUE(driver.Labels.isEmpty());
+    dialog.close();
+    ASSERT_TRUE(Activate(&w));
     QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
     QApplication::processEvents();
     WaitUntil([&] { return !driver.Labels.isEmpty(); });
