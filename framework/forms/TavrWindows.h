@@ -246,6 +246,8 @@ public:
     bool RestartForTheme(TTavrThemeMode Mode);
     void LookChanged();
     void StartTourTimer();
+    // Ends the tour for good: a window a program drives has no one to show it to.
+    void StopTourTimer();
     void TourTimerTick();
     virtual void CheckIdle();
     // The connection expired: only the strip's service items and a red banner.
@@ -364,7 +366,6 @@ private:
     void UpdateCursor(int Code);
     // Fires OnClickCombo with What while Selector is lit.
     void ClickSelector(const TTavrTitleBarCombo* Selector, TComboType What);
-    void StopTourTimer();
     void StartIdleTimer();
     QList<QAction*> ManagerActions() const;
     QString PageCaption(int Index) const;

@@ -41,6 +41,8 @@ protected:
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), file);
         Form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
         Form->SetShowMessageBox(Log.Box());
+        // No person here: the guided tour would wait for one.
+        Form->StopTourTimer();
         Form->EnsurePagesBuilt();
         Form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
         Form->ZevuRavodaLists().Timeout = 5000;

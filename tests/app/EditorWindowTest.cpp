@@ -51,6 +51,8 @@ protected:
         if (Contents)
             Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
         auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File});
+        // No person here: the guided tour would wait for one.
+        form->StopTourTimer();
         form->SetShowMessageBox(Log.Box());
         if (AllPages)
             form->EnsurePagesBuilt();

@@ -52,6 +52,8 @@ TEST(EditorPagesScreenshot, FivePagesInEachTheme)
         AtScopeEnd done([] { DoneLookUnit(); });
         {
             TFrmZevuRavodaConfig form({folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
+            // No person here: the guided tour would wait for one.
+            form.StopTourTimer();
             form.ZevuRavodaLists().BaseUrl = service.BaseUrl();
             form.ZevuRavodaLists().Timeout = 10000;
             QStringList shown;
@@ -102,6 +104,8 @@ TEST(EditorPagesScreenshot, TheTabDigitsAreReadableInEachTheme)
         InitLookUnit();
         AtScopeEnd done([] { DoneLookUnit(); });
         TFrmZevuRavodaConfig form({folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
+        // No person here: the guided tour would wait for one.
+        form.StopTourTimer();
         form.show();
         QApplication::processEvents();
         auto* pages = FindControlAs<TTavrTabCtrl32>(&form, QStringLiteral("Pagini"));

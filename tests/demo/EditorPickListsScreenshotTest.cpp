@@ -86,6 +86,8 @@ TEST(EditorPickListsScreenshot, EveryListAndAMessageInEachTheme)
         const QString suffix = QString::fromLatin1(theme).toLower();
         ThemeScope look(theme);
         TFrmZevuRavodaConfig form({folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
+        // No person here: the guided tour would wait for one.
+        form.StopTourTimer();
         form.ZevuRavodaLists().BaseUrl = service.BaseUrl();
         form.ZevuRavodaLists().Timeout = 10000;
         form.show();
