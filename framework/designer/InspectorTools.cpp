@@ -12,6 +12,8 @@
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrDocuments.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/ScreenForms.h"
+#include "framework/data/TavrUserRights.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignForm.h"
@@ -19,10 +21,12 @@
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/InspectorLayout.h"
 #include "framework/designer/InspectorRows.h"
+#include "framework/designer/InspectorSplitter.h"
 #include "framework/designer/ObjInspector.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrStripButtons.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrButton.h"
@@ -98,9 +102,29 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         BExt->Tag = tipDoc;
         CallDesignExtHook(BExt);
     });
+    BAddObj =
+        StripButton(Top, "BAddObj", mkPlusVerde, QString(), QStringLiteral("Adauga obiecte noi din structura"), alLeft, 30);
+    QObject::connect(BAddObj, &QAbstractButton::clicked, [this] { BAddObjClick(); });
+    BSave = StripButton(Top, "BSave", mkEdit_Red, QString(), QStringLiteral("Save design"), alLeft, 30);
+    QObject::connect(BSave, &QAbstractButton::clicked, [this] { BSaveClick(); });
+    TavrGlassButton1 = StripButton(Top, "TavrGlassButton1", mkColor1, QStringLiteral("Design"),
+                                   QStringLiteral("Manage design"), alLeft, 70);
+    QObject::connect(TavrGlassButton1, &QAbstractButton::clicked, [this] { TavrGlassButton1Click(); });
+    BClose = StripButton(Top, "BClose", mkExit, QString(), QString(), alLeft, 30);
+    QObject::connect(BClose, &QAbstractButton::clicked, [this] { BCloseClick(); });
     ToRight =
         StripButton(Top, "ToRight", mknNext, QString(), QStringLiteral("Snap inspector to the right"), alRight, 30);
     QObject::connect(ToRight, &QAbstractButton::clicked, [this] { ToEdgeClick(false); });
+
+    Panel9 = new TPanel(Body);
+    Panel9->setObjectName(QStringLiteral("Panel9"));
+    Panel9->SetCaption(QStringLiteral("NewObjects"));
+    Panel9->SetParentColor(true);
+    QFont small = Panel9->font();
+    small.setPixelSize(9);
+    Panel9->setFont(small);
+    Panel9->setFixedHeight(14);
+    SetControlAlign(Panel9, alTop);
 
     PNewObj = new TPanel(Body);
     PNewObj->setObjectName(QStringLiteral("PNewObj"));
@@ -117,8 +141,10 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         b->setObjectName(QStringLiteral("B%1").arg(i + 1));
         b->SetKind(mkSagDown);
         b->SetButtonLayout(blGlyphBottom);
-        QFont small = b->font();
-        small.setPointSize(7);
+        // The caption keeps to the top edge: the strip is lower than an
+        // evenly spread caption and arrow need.
+        b->SetMargin(0);
+        b->SetSpacing(0);
         b->setFont(small);
         b->SetCaption(QLatin1String(e.Caption));
         b->Tag = e.Kind;
@@ -243,6 +269,23 @@ void TInspectorTools::BAddObjClick()
             QApplication::setOverrideCursor(Qt::DragCopyCursor);
         DesignerState.DesignDropKind = 255;
     });
+}
+
+void TInspectorTools::TavrGlassButton1Click()
+{
+    // The framework's main window hands nothing over; host programs do.
+    auto* main = qobject_cast<TTavrMainWnd*>(MainForm());
+    QWidget* designed = FInsp.Surface ? FInsp.Surface->SourceFrm.data() : nullptr;
+    if (main && designed)
+        main->ExportDesignToUsers(designed, nullptr, nullptr, false);
+}
+
+void TInspectorTools::FormShow()
+{
+    EditCtrlPanel->show();
+    TavrGlassButton1->setEnabled(HasAccess(QStringLiteral("EXPORTCFGMACH"), QStringLiteral("@"), 1));
+    FInsp.PAction->GAct->Groups().ExpandToGridWidth();
+    Grid->Groups().ExpandToGridWidth();
 }
 
 int TInspectorTools::IncrementStep() const { return ::IncrementStep(eWidth ? eWidth->ItemIndex() : 0); }
@@ -539,78 +582,85 @@ void TInspectorTools::BuildLayoutPanel(QWidget* Body)
     EditCtrlPanel->SetShowCaption(false);
     EditCtrlPanel->resize(EditCtrlPanel->width(), 214);
     SetControlAlign(EditCtrlPanel, alBottom);
+    // Titles over the parts, in the panel's own colours.
+    auto title = [](QWidget* On, const QString& Text, const QRect& At) {
+        auto* l = new QLabel(Text, On);
+        l->setGeometry(At);
+        l->setAlignment(Qt::AlignCenter);
+    };
+    // Glass buttons follow the theme as the rest of the framework's do.
+    auto button = [](QWidget* On, const char* Name, int Kind, const QString& Caption, const QRect& At) {
+        auto* b = new TTavrGlassButton(On, Kind);
+        b->setObjectName(QLatin1String(Name));
+        b->SetCaption(Caption);
+        b->SetCaptionVisible(!Caption.isEmpty());
+        b->SetCentered(true);
+        b->setGeometry(At);
+        return b;
+    };
 
+    title(EditCtrlPanel, QStringLiteral("Increment"), {4, 2, 70, 14});
     eWidth = new TTavrRadioGroup(EditCtrlPanel);
     eWidth->setObjectName(QStringLiteral("eWidth"));
     eWidth->SetCaption(QStringLiteral("Increment"));
     eWidth->SetItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10"),
                       QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("100")});
     eWidth->SetItemIndex(2);
-    eWidth->setGeometry(4, 4, 70, 170);
+    eWidth->setGeometry(4, 16, 70, 168);
 
     // Arrows around a centre: up, down, left, right.
-    auto arrows = [this](const char* name, int x, const std::array<const char*, 4>& names,
-                         const std::array<std::pair<int, int>, 4>& moves) {
+    auto arrows = [&](const char* Name, const QString& Caption, int X, const std::array<const char*, 4>& Names,
+                      const std::array<std::pair<int, int>, 4>& Moves) {
         auto* box = new TPanel(EditCtrlPanel);
-        box->setObjectName(QLatin1String(name));
+        box->setObjectName(QLatin1String(Name));
         box->SetCaption(QString());
-        box->setGeometry(x, 4, 92, 92);
-        const Qt::ArrowType types[] = {Qt::UpArrow, Qt::DownArrow, Qt::LeftArrow, Qt::RightArrow};
+        box->setGeometry(X, 4, 92, 92);
+        const int kinds[] = {mkSagUp, mkSagDown, mkSagLeft, mkSagRight};
         const QPoint at[] = {{34, 4}, {34, 64}, {4, 34}, {64, 34}};
-        for (int i = 0; i < 4; ++i) {
-            auto* b = new QToolButton(box);
-            b->setObjectName(QLatin1String(names[size_t(i)]));
-            b->setArrowType(types[i]);
-            b->setGeometry(at[i].x(), at[i].y(), 24, 24);
-            const int what = moves[size_t(i)].first, sign = moves[size_t(i)].second;
-            QObject::connect(b, &QToolButton::clicked,
+        for (size_t i = 0; i < 4; ++i) {
+            TTavrGlassButton* b = button(box, Names[i], kinds[i], QString(), QRect(at[i], QSize(24, 24)));
+            const int what = Moves[i].first, sign = Moves[i].second;
+            QObject::connect(b, &QAbstractButton::clicked,
                              [this, what, sign] { MoveSelected(what, sign * IncrementStep()); });
         }
+        title(box, Caption, {28, 34, 36, 24});
         return box;
     };
-    auto* move = arrows("Panel12", 80, {"MoveUp", "MoveDown", "MoveLeft", "MoveRight"},
-                        {std::pair{0, -1}, std::pair{0, 1}, std::pair{1, -1}, std::pair{1, 1}});
-    auto* size = arrows("Panel2", 176, {"Height1", "Height2", "Width1", "Width2"},
-                        {std::pair{2, -1}, std::pair{2, 1}, std::pair{3, -1}, std::pair{3, 1}});
-    auto label = [](QWidget* on, const QString& text) {
-        auto* l = new QLabel(text, on);
-        l->setGeometry(30, 36, 40, 20);
-        l->setAlignment(Qt::AlignCenter);
-    };
-    label(move, QStringLiteral("Move"));
-    label(size, QStringLiteral("Size"));
+    arrows("Panel12", QStringLiteral("Move"), 80, {"MoveUp", "MoveDown", "MoveLeft", "MoveRight"},
+           {std::pair{0, -1}, std::pair{0, 1}, std::pair{1, -1}, std::pair{1, 1}});
+    arrows("Panel2", QStringLiteral("Size"), 176, {"Height1", "Height2", "Width1", "Width2"},
+           {std::pair{2, -1}, std::pair{2, 1}, std::pair{3, -1}, std::pair{3, 1}});
 
     PAll = new TPanel(EditCtrlPanel);
     PAll->setObjectName(QStringLiteral("PAll"));
     PAll->SetCaption(QString());
-    PAll->setGeometry(80, 100, 188, 76);
+    PAll->setGeometry(80, 98, 188, 90);
+    title(PAll, QStringLiteral("Horizontal"), {4, 1, 88, 13});
+    title(PAll, QStringLiteral("Vertical"), {96, 1, 88, 13});
     const struct {
         const char* Name;
         const char* Caption;
         int Tag;
         QPoint At;
-    } buttons[] = {
-        {"BSt", "left sides", 1, {4, 4}},     {"BDr", "right sides", 2, {4, 22}},     {"BCo", "centers", 3, {4, 40}},
-        {"beo", "space equally", 4, {4, 58}}, {"bsus", "tops", 11, {96, 4}},          {"bjos", "bottoms", 12, {96, 22}},
-        {"bcv", "centers", 13, {96, 40}},     {"bev", "space equally", 14, {96, 58}},
+    } aligns[] = {
+        {"BSt", "left sides", 1, {4, 15}},     {"BDr", "right sides", 2, {4, 33}},     {"BCo", "centers", 3, {4, 51}},
+        {"beo", "space equally", 4, {4, 69}}, {"bsus", "tops", 11, {96, 15}},         {"bjos", "bottoms", 12, {96, 33}},
+        {"bcv", "centers", 13, {96, 51}},     {"bev", "space equally", 14, {96, 69}},
     };
-    for (const auto& b : buttons) {
-        auto* button = new QToolButton(PAll);
-        button->setObjectName(QLatin1String(b.Name));
-        button->setText(QLatin1String(b.Caption));
-        button->setGeometry(b.At.x(), b.At.y(), 88, 17);
-        const int tag = b.Tag;
-        QObject::connect(button, &QToolButton::clicked, [this, tag] {
+    for (const auto& a : aligns) {
+        TTavrGlassButton* b = button(PAll, a.Name, mkCustom, QLatin1String(a.Caption), QRect(a.At, QSize(88, 17)));
+        b->Tag = a.Tag;
+        const int tag = a.Tag;
+        QObject::connect(b, &QAbstractButton::clicked, [this, tag] {
             if (tag == 4 || tag == 14)
                 SpaceClick(tag == 4);
             else
                 BStClick(tag);
         });
     }
-    auto* docs = new QPushButton(QStringLiteral("Documentatie configurare design"), EditCtrlPanel);
-    docs->setObjectName(QStringLiteral("BDocumentatieControale"));
-    docs->setGeometry(4, 182, 264, 26);
-    QObject::connect(docs, &QPushButton::clicked, [this] {
+    TTavrGlassButton* docs = button(EditCtrlPanel, "BDocumentatieControale", mkCustom,
+                                    QStringLiteral("Documentatie configurare design"), {4, 190, 264, 22});
+    QObject::connect(docs, &QAbstractButton::clicked, [this] {
         OpenDocument(&FInsp, QStringLiteral("Documentatie configurare design"),
                      ExeFile(QStringLiteral("Documentatie/Configurare design.pdf")), nullptr, QString(), 1);
     });

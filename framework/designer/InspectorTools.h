@@ -13,6 +13,7 @@
 class QWidget;
 class TDataSource;
 class TFrmObjInspector;
+class TInspectorSplitter;
 class TPanel;
 class TTavrDBGrid;
 class TTavrGlassButton;
@@ -34,6 +35,9 @@ public:
     // Builds the top bar on Top and the palette on Body; the control list
     // goes above the property list, the layout panel below it.
     void Build(QWidget* Top, QWidget* Body);
+    // At every show: the layout panel is shown, "Design" is offered to the
+    // users with that right, and the lists take their width.
+    void FormShow();
     void BuildList(QWidget* Body);
     void BuildLayoutPanel(QWidget* Body);
     // The control list shows the design surface's control registry.
@@ -75,6 +79,8 @@ public:
     void BSaveClick();
     void BCloseClick();
     void BAddObjClick();
+    // "Design": the main window hands the designed form to the users.
+    void TavrGlassButton1Click();
 
     int IncrementStep() const;
     void MoveSelected(int What, int Delta);
@@ -87,10 +93,12 @@ public:
 
     TTavrNiceSpeedButton *BInvisible = nullptr, *BSingle = nullptr, *BMulti = nullptr;
     TTavrGlassButton *ToLeft = nullptr, *ToRight = nullptr, *BExt = nullptr, *BAddObj = nullptr, *BSave = nullptr,
-                     *BClose = nullptr;
-    TPanel* PNewObj = nullptr;
+                     *TavrGlassButton1 = nullptr, *BClose = nullptr;
+    // The strip labelled "NewObjects" over the palette.
+    TPanel *Panel9 = nullptr, *PNewObj = nullptr;
     std::array<TTavrGlassButton*, 12> Palette{};
     TPanel* PObiecte = nullptr;
+    TInspectorSplitter* Splitter = nullptr;
     TTavrDBGrid* Grid = nullptr;
     TDataSource* DsSelect = nullptr;
     TPanel* EditCtrlPanel = nullptr;

@@ -13,6 +13,7 @@
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/InspectorGrid.h"
 #include "framework/designer/InspectorRows.h"
+#include "framework/designer/InspectorSplitter.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrStripButtons.h"
 #include "framework/grid/SelColor.h"
@@ -22,10 +23,12 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -117,6 +120,9 @@ void TFrmObjInspector::BuildPages()
     PBott->setObjectName(QStringLiteral("PBott"));
     PBott->SetShowCaption(false);
     SetControlAlign(PBott, alClient);
+    // The list keeps its header and a few rows, the property list its
+    // header and a few rows.
+    Tools.Splitter = new TInspectorSplitter(body, Tools.PObiecte, PBott, 60, 80);
     ObjectInspector = new TTeeInspector(PBott);
     SetControlAlign(ObjectInspector, alClient);
     ObjectInspector->SetCaptionWidth(150);
@@ -126,10 +132,11 @@ void TFrmObjInspector::BuildPages()
     BVozive->setFixedSize(13, 15);
     BVozive->hide();
     BVozive->raise();
-    // The strips along the top stand in this order: the palette, the
-    // control list, the class of the current control.
+    // The strips along the top stand in this order: the palette under its
+    // label, the control list and its splitter, the class of the current control.
     int y = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{Tools.PNewObj, Tools.PObiecte, clasa}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Tools.Panel9, Tools.PNewObj, Tools.PObiecte, Tools.Splitter, clasa}) {
         w->move(0, y);
         y += w->height();
     }
@@ -142,20 +149,45 @@ void TFrmObjInspector::DoShow()
     InModify = false;
     SkipChanges = false;
     Salvat = false;
+    // Down to 100 pixels above the screen's bottom edge; a window shown low
+    // on the screen keeps a usable height.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : height();
+    resize(width(), std::max(screenHeight - y() - 100, MinShowHeight));
+    Tools.FormShow();
     if (!first || !ThemeIsActive())
         return;
     MakeFieldsReadable(this);
     QPalette clasa = Clasa->palette();
-    const TColor base = FromQColor(clasa.color(QPalette::Base));
+    const TColor base = ThemeColor(FromQColor(clasa.color(QPalette::Base)), false);
+    clasa.setColor(QPalette::Base, ToQColor(base));
     clasa.setColor(QPalette::Text, ToQColor(ThemeReadable(FromQColor(clasa.color(QPalette::Text)), base, 4.5)));
     Clasa->setPalette(clasa);
-    // The list's header and the actions page's editor follow the theme too.
-    QHeaderView* header = ObjectInspector->horizontalHeader();
-    QPalette p = header->palette();
-    const TColor fixed = FromQColor(p.color(QPalette::Button));
-    p.setColor(QPalette::ButtonText, ToQColor(ThemeReadable(FromQColor(p.color(QPalette::ButtonText)), fixed, 4.5)));
-    header->setPalette(p);
+    ThemePropertyList();
     PAction->ThemeParts();
+}
+
+void TFrmObjInspector::ThemePropertyList()
+{
+    // The check boxes stand on the rows' colour; the header and the rows'
+    // buttons take the theme's face with a caption readable on it.
+    QPalette p = ObjectInspector->palette();
+    const auto readable = [](const QPalette& Colours, QPalette::ColorRole Fore, TColor Back) {
+        return ToQColor(ThemeReadable(FromQColor(Colours.color(Fore)), Back, 4.5));
+    };
+    const TColor rows = FromQColor(ObjectInspector->viewport()->palette().color(QPalette::Base));
+    const TColor face = ThemeColor(FromQColor(p.color(QPalette::Button)), false);
+    p.setColor(QPalette::Base, ToQColor(rows));
+    p.setColor(QPalette::Text, readable(p, QPalette::Text, rows));
+    p.setColor(QPalette::Button, ToQColor(face));
+    p.setColor(QPalette::ButtonText, readable(p, QPalette::ButtonText, face));
+    ObjectInspector->setPalette(p);
+    QHeaderView* header = ObjectInspector->horizontalHeader();
+    QPalette h = header->palette();
+    const TColor fixed = ThemeColor(FromQColor(h.color(QPalette::Button)), false);
+    h.setColor(QPalette::Button, ToQColor(fixed));
+    h.setColor(QPalette::ButtonText, readable(h, QPalette::ButtonText, fixed));
+    header->setPalette(h);
 }
 
 void TFrmObjInspector::TabChanged()

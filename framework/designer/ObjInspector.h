@@ -119,6 +119,9 @@ public:
     // The design surface's document type (0: no associated actions).
     std::function<int()> TipDoc;
 
+    // The least height a show leaves the inspector, wherever it stands.
+    static constexpr int MinShowHeight = 320;
+
     // The height of the control list is kept per form.
     void WriteChild() override;
     void ReadChild() override;
@@ -140,5 +143,7 @@ private:
     void KindRowSetItemIndex(TInspectorItem* Row, int Index);
     void ApplyGeometry(const QString& Caption, int Value);
     void TabChanged();
+    // The property list's header, buttons and check boxes in the theme's colours.
+    void ThemePropertyList();
     int FLastPage = 0;
 };

@@ -273,6 +273,10 @@ public:
     virtual void EnableButtons(bool) {}
     virtual void DoSomething(int) {}
     virtual QString GetListNameByTag(int) { return QStringLiteral("?"); }
+    // Hands a designed data edit form (and the two views, when given) to the
+    // users; WithClose closes them afterwards. Host programs do it; the
+    // framework's window does nothing.
+    virtual void ExportDesignToUsers(QWidget* aEditForm, QWidget* aViewMare, QWidget* aViewMic, bool WithClose) {}
 
     // The 60-pixel strip of the client background, as last painted.
     QImage MainSlice;

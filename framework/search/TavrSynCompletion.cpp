@@ -38,6 +38,9 @@ void TSynCompletionProposal::SetEditor(QPlainTextEdit* editor)
     FList->setObjectName(QStringLiteral("SynCompletionList"));
     FList->setFocusPolicy(Qt::NoFocus);
     FList->setUniformItemSizes(true);
+    // A long item is cut short with an ellipsis: no scroll bar hides the last row.
+    FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FList->setTextElideMode(Qt::ElideRight);
     FList->hide();
     connect(FList, &QListWidget::itemClicked, this, [this] { Accept(); });
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -89,8 +92,11 @@ void TSynCompletionProposal::Execute()
     }
     FList->clear();
     FList->addItems(ItemList);
-    // The editor's colours and font, whatever the theme gave it.
-    FList->setPalette(FEditor->palette());
+    // The editor's colours and font, whatever the theme gave it; the corner
+    // between the scroll bars, painted in the window colour, takes the list's.
+    QPalette colours = FEditor->palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
+    FList->setPalette(colours);
     FList->setFont(FEditor->font());
     FList->show();
     Filter();

@@ -26,6 +26,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -271,6 +273,12 @@ TEST(InspectorActionsScreens, ThePageActiuniAsociateInTheThreeThemes)
         form.PAction->SynCompletionProposal->Execute();
         QApplication::processEvents();
         EXPECT_TRUE(form.PAction->SynCompletionProposal->IsOpen());
+        // The list is the editor's colour to its corners, and no scroll bar
+        // hides its last row: the longest item is cut short instead.
+        QListWidget* list = form.PAction->SynCompletionProposal->List();
+        EXPECT_EQ(list->palette().color(QPalette::Window), list->palette().color(QPalette::Base));
+        EXPECT_EQ(list->palette().color(QPalette::Base), memo->palette().color(QPalette::Base));
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
         const QString file =
             ArtifactFile(QStringLiteral("inspector_actiuni_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form.grab().save(file)) << file.toStdString();

@@ -1,13 +1,17 @@
 // The object inspector beside a design surface over a form of the test
 // server: it follows the surface's selection, its rows change the mirror
 // controls through the surface, and the surface's save keeps what the rows
-// changed.
+// changed. Its "Design" button is offered by the user's rights on the
+// server and hands the designed form to the main window.
 #include "DesignSurfaceSupport.h"
 #include "core/ModalScript.h"
 
 #include "framework/designer/InspectorGrid.h"
 #include "framework/designer/InspectorRows.h"
+#include "framework/data/TavrUserRights.h"
 #include "framework/designer/ObjInspector.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/look/TavrSpeedButton.h"
 #include "platform/ControlColors.h"
@@ -45,6 +49,22 @@ void ClickRow(TFrmObjInspector& insp, const char* caption)
                         Qt::NoModifier);
     QApplication::sendEvent(v, &release);
 }
+
+// A host's main window: it notes every design handed to it.
+class TExportHost : public TTavrMainWnd {
+public:
+    struct TExport {
+        QWidget* EditForm;
+        QWidget* ViewMare;
+        QWidget* ViewMic;
+        bool WithClose;
+    };
+    QList<TExport> Exports;
+    void ExportDesignToUsers(QWidget* aEditForm, QWidget* aViewMare, QWidget* aViewMic, bool WithClose) override
+    {
+        Exports.append({aEditForm, aViewMare, aViewMic, WithClose});
+    }
+};
 } // namespace
 
 TEST_F(DesignSurfaceTest, TheInspectorEditsTheMirrorAndTheSaveKeepsIt)
@@ -97,5 +117,44 @@ TEST_F(DesignSurfaceTest, TheInspectorEditsTheMirrorAndTheSaveKeepsIt)
     EXPECT_TRUE(rows.Fields()[dcTranslateValue]->AsBoolean());
     EXPECT_EQ(rows.Fields()[dcLeft]->AsInteger(), 15);
     EXPECT_EQ(rows.Fields()[dcColor]->AsInteger(), 0x0000A0F0);
+    EXPECT_TRUE(Shown.Texts.isEmpty()) << Shown.Texts.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_F(DesignSurfaceTest, TheDesignButtonIsForUsersWithTheRightAndHandsTheFormToTheMainWindow)
+{
+    // The right to export designs: the group of user 7 has it, the group of
+    // user 8 has the function without its first bit, user 9 is in no group.
+    Conn->ExecSQL(S("INSERT INTO ravuviviv.functie VALUES (40, 'Export machete', 'Export configurari machete', 40, "
+                    "'CFG', 1, NULL, NULL)"));
+    Conn->ExecSQL(S("INSERT INTO ravuviviv.grupfunctie VALUES (1, 40, 'EXPORTCFGMACH', 3), (2, 40, 'EXPORTCFGMACH', 2)"));
+    TForm f(Conn.get());
+    TDesignForm& s = Open(f);
+    auto* insp = qobject_cast<TFrmObjInspector*>(s.Inspector.get());
+    ASSERT_NE(insp, nullptr);
+    TTavrGlassButton* design = insp->Tools.TavrGlassButton1;
+    EXPECT_EQ(design->Caption(), S("Design"));
+    const struct {
+        int User;
+        bool Offered;
+    } cases[] = {{7, true}, {8, false}, {9, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.User);
+        CurrentUserCode = c.User;
+        ForgetUserRights();
+        // The right is asked for at every show.
+        insp->hide();
+        ShowAndWait(insp);
+        EXPECT_EQ(design->isEnabled(), c.Offered);
+    }
+
+    // Without a main window of the framework nothing is handed over.
+    design->click();
+    TExportHost host;
+    design->click();
+    ASSERT_EQ(host.Exports.size(), 1);
+    EXPECT_EQ(host.Exports[0].EditForm, &f.Form) << "the designed form, not the surface";
+    EXPECT_EQ(host.Exports[0].ViewMare, nullptr);
+    EXPECT_EQ(host.Exports[0].ViewMic, nullptr);
+    EXPECT_FALSE(host.Exports[0].WithClose);
     EXPECT_TRUE(Shown.Texts.isEmpty()) << Shown.Texts.join(QLatin1Char(';')).toStdString();
 }

@@ -25,12 +25,15 @@
 #include "framework/designer/InspectorGrid.h"
 #include "framework/designer/InspectorLayout.h"
 #include "framework/designer/InspectorRows.h"
+#include "framework/designer/InspectorSplitter.h"
+#include "framework/designer/InspectorTools.h"
 #include "framework/designer/ObjInspector.h"
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrSpeedButton.h"
+#include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -42,6 +45,9 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -441,6 +447,71 @@ TEST_F(InspectorTest, KindDisplayNamesAndSyncedGeometry)
     EXPECT_EQ(Row("Height")->Value(), S("14"));
 }
 
+TEST_F(InspectorTest, EveryShowFitsTheHeightToTheScreenBelowTheWindow)
+{
+    const int screen = QGuiApplication::primaryScreen()->geometry().height();
+    Show();
+    EXPECT_EQ(insp.height(), screen - insp.y() - 100) << "the first show, where the form placed itself";
+    EXPECT_TRUE(insp.Tools.EditCtrlPanel->isVisible());
+    // Each later show starts from where the window stands; low on the
+    // screen it keeps a usable height.
+    for (int top : {0, 40, screen - 300, screen - 50}) {
+        SCOPED_TRACE(top);
+        insp.hide();
+        insp.move(insp.x(), top);
+        insp.resize(insp.width(), 500);
+        Show();
+        EXPECT_EQ(insp.y(), top);
+        EXPECT_EQ(insp.height(), std::max(screen - top - 100, TFrmObjInspector::MinShowHeight));
+    }
+}
+
+TEST_F(InspectorTest, TheSplitterKeepsTheControlListAndThePropertiesUsable)
+{
+    Show();
+    TInspectorSplitter* bar = insp.Tools.Splitter;
+    QWidget* list = insp.Tools.PObiecte;
+    QWidget* props = insp.PBott;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->y(), list->y() + list->height()) << "right under the list";
+    EXPECT_EQ(list->height(), 175);
+    const int together = list->height() + props->height();
+    // Dragging the bar by Dy pixels from a press inside it.
+    auto drag = [bar](int Dy) {
+        const QPoint from(20, 2), to(20, 2 + Dy);
+        QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    };
+    ASSERT_GT(props->height(), 80 + 10);
+    drag(10);
+    EXPECT_EQ(list->height(), 185);
+    EXPECT_EQ(props->height(), together - 185) << "the properties give what the list takes";
+    EXPECT_EQ(bar->y(), list->y() + list->height());
+    drag(5000);
+    EXPECT_EQ(props->height(), 80) << "the properties keep a few rows";
+    EXPECT_EQ(list->height(), together - 80);
+    drag(-5000);
+    EXPECT_EQ(list->height(), 60) << "the list keeps a few rows";
+    EXPECT_EQ(props->height(), together - 60);
+
+    // A stored height that no longer fits, and a smaller window: the list yields.
+    insp.Tools.PObiecte->resize(list->width(), 3000);
+    QApplication::processEvents();
+    EXPECT_GE(props->height(), 80);
+    EXPECT_GE(list->height(), 60);
+    insp.resize(insp.width(), insp.height() - 120);
+    QApplication::processEvents();
+    EXPECT_EQ(props->height(), 80);
+    EXPECT_GE(list->height(), 60);
+    EXPECT_EQ(bar->y(), list->y() + list->height());
+}
+
 TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
 {
     InitLookUnit();
@@ -460,6 +531,28 @@ TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
         const QString file =
             ArtifactFile(QStringLiteral("inspector_controale_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form.grab().save(file)) << file.toStdString();
+
+        // The rows' buttons and the header read on their faces, which are
+        // dark in the Dark theme; the check boxes stand on the rows' colour.
+        SCOPED_TRACE(ThemeModeName(mode).toStdString());
+        const QPalette list = form.ObjectInspector->palette();
+        const QPalette header = form.ObjectInspector->horizontalHeader()->palette();
+        for (const QPalette& p : {list, header})
+            EXPECT_GE(ContrastRatio(FromQColor(p.color(QPalette::ButtonText)), FromQColor(p.color(QPalette::Button))),
+                      4.5);
+        const TColor rows = FromQColor(form.ObjectInspector->viewport()->palette().color(QPalette::Base));
+        if (mode == TTavrThemeMode::Dark) {
+            EXPECT_LT(ThemeLuma(FromQColor(list.color(QPalette::Button))), 128);
+            EXPECT_LT(ThemeLuma(FromQColor(header.color(QPalette::Button))), 128);
+            EXPECT_LT(ThemeLuma(FromQColor(form.Clasa->palette().color(QPalette::Base))), 128);
+        }
+        if (mode != TTavrThemeMode::Normal)
+            EXPECT_EQ(FromQColor(list.color(QPalette::Base)), rows);
+        // Every palette caption is drawn inside its button.
+        for (TTavrGlassButton* b : form.Tools.Palette) {
+            EXPECT_GE(b->LastCaptionRect.top(), 0) << b->Caption().toStdString();
+            EXPECT_LE(b->LastCaptionRect.bottom(), b->height()) << b->Caption().toStdString();
+        }
     }
 }
 
