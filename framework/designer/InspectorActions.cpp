@@ -154,25 +154,6 @@ QString ActionMessageCaption(int Tip)
     }
 }
 
-const QStringList& ActionCompletionItems()
-{
-    static const QStringList items = {
-        QStringLiteral("Select"),
-        QStringLiteral("From"),
-        QStringLiteral("Where"),
-        QStringLiteral("Left join"),
-        QStringLiteral("Inner join"),
-        QStringLiteral("Outer join"),
-        QStringLiteral("join"),
-        QStringLiteral("Order by"),
-        QStringLiteral("Group by"),
-        QStringLiteral("Extract(Year from Sysdate)"),
-        QStringLiteral("Extract(Month from Sysdate)"),
-        QStringLiteral("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)"),
-    };
-    return items;
-}
-
 TInspectorActions::TInspectorActions(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("PAction"));
@@ -237,8 +218,8 @@ TInspectorActions::TInspectorActions(QWidget* Parent) : QWidget(Parent)
     sSQL->setObjectName(QStringLiteral("sSQL"));
     SynCompletionProposal = new TSynCompletionProposal(this);
     SynCompletionProposal->setObjectName(QStringLiteral("SynCompletionProposal"));
-    SynCompletionProposal->ItemList = ActionCompletionItems();
-    SynCompletionProposal->InsertList = ActionCompletionItems();
+    SynCompletionProposal->ItemList = SqlCompletionWords();
+    SynCompletionProposal->InsertList = SqlCompletionWords();
     SynCompletionProposal->TriggerChars = QStringLiteral("/?.");
     SynCompletionProposal->EndOfTokenChr = QStringLiteral("()[]. ");
     SynCompletionProposal->SetEditor(MemoS);

@@ -38,8 +38,6 @@ QString ActionSQLTemplate(int TipSQL, int Tip);
 TColor ActionKindColor(int Tip);
 // The caption over the message of an action kind; empty for other kinds.
 QString ActionMessageCaption(int Tip);
-// The completion list of the SQL editor, in its order.
-const QStringList& ActionCompletionItems();
 
 class TInspectorActions : public QWidget {
     Q_OBJECT

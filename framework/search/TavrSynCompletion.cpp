@@ -18,6 +18,25 @@ TSynCompletionProposal::~TSynCompletionProposal() { SetEditor(nullptr); }
 
 QPlainTextEdit* TSynCompletionProposal::Editor() const { return FEditor; }
 
+const QStringList& SqlCompletionWords()
+{
+    static const QStringList words = {
+        QStringLiteral("Select"),
+        QStringLiteral("From"),
+        QStringLiteral("Where"),
+        QStringLiteral("Left join"),
+        QStringLiteral("Inner join"),
+        QStringLiteral("Outer join"),
+        QStringLiteral("join"),
+        QStringLiteral("Order by"),
+        QStringLiteral("Group by"),
+        QStringLiteral("Extract(Year from Sysdate)"),
+        QStringLiteral("Extract(Month from Sysdate)"),
+        QStringLiteral("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)"),
+    };
+    return words;
+}
+
 QListWidget* TSynCompletionProposal::List() const { return FList; }
 
 void TSynCompletionProposal::SetEditor(QPlainTextEdit* editor)

@@ -14,6 +14,10 @@
 class QListWidget;
 class QPlainTextEdit;
 
+// The words the framework's SQL editors offer, in their order: clauses,
+// joins and the year and month of the server's date.
+const QStringList& SqlCompletionWords();
+
 class TSynCompletionProposal : public QObject {
     Q_OBJECT
 public:

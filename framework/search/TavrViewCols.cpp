@@ -170,34 +170,17 @@ bool IsEditing(const TDataSet* ds) { return ds->State() == dsEdit || ds->State()
 
 QString Str(TDataSet* ds, const char* field) { return ds->FieldByName(QString::fromLatin1(field))->AsString(); }
 
-// The words both completion lists offer; the join SQL's list adds the
-// period values of the ERP's globals package.
-QStringList ExpressionWords()
-{
-    return {QStringLiteral("Select"),
-            QStringLiteral("From"),
-            QStringLiteral("Where"),
-            QStringLiteral("Left join"),
-            QStringLiteral("Inner join"),
-            QStringLiteral("Outer join"),
-            QStringLiteral("join"),
-            QStringLiteral("Order by"),
-            QStringLiteral("Group by"),
-            QStringLiteral("Extract(Year from Sysdate)"),
-            QStringLiteral("Extract(Month from Sysdate)"),
-            QStringLiteral("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)")};
-}
-
+// The join SQL's list adds the period values of the ERP's globals package.
 QStringList JoinSQLWords()
 {
-    return ExpressionWords() + QStringList{QStringLiteral("PKG_GLOBALS.DATASTART"),
-                                           QStringLiteral("PKG_GLOBALS.DATASTOP"),
-                                           QStringLiteral("PKG_GLOBALS.ANSTART"),
-                                           QStringLiteral("PKG_GLOBALS.LUNASTART"),
-                                           QStringLiteral("PKG_GLOBALS.ANSTART*12+PKG_GLOBALS.LUNASTART"),
-                                           QStringLiteral("PKG_GLOBALS.ANSTOP"),
-                                           QStringLiteral("PKG_GLOBALS.LUNASTOP"),
-                                           QStringLiteral("PKG_GLOBALS.ANSTOP*12+PKG_GLOBALS.LUNASTOP")};
+    return SqlCompletionWords() + QStringList{QStringLiteral("PKG_GLOBALS.DATASTART"),
+                                              QStringLiteral("PKG_GLOBALS.DATASTOP"),
+                                              QStringLiteral("PKG_GLOBALS.ANSTART"),
+                                              QStringLiteral("PKG_GLOBALS.LUNASTART"),
+                                              QStringLiteral("PKG_GLOBALS.ANSTART*12+PKG_GLOBALS.LUNASTART"),
+                                              QStringLiteral("PKG_GLOBALS.ANSTOP"),
+                                              QStringLiteral("PKG_GLOBALS.LUNASTOP"),
+                                              QStringLiteral("PKG_GLOBALS.ANSTOP*12+PKG_GLOBALS.LUNASTOP")};
 }
 
 TSynCompletionProposal* NewProposal(QObject* owner, const QStringList& words)
@@ -482,7 +465,7 @@ void TFrmViewCols::MakeSQLEditors()
     AutocompleteOff = true;
     ChkProposal->setChecked(!AutocompleteOff);
     connect(ChkProposal, &QCheckBox::toggled, this, [this](bool checked) { ChkProposalChanging(checked); });
-    ProposalE = NewProposal(this, ExpressionWords());
+    ProposalE = NewProposal(this, SqlCompletionWords());
     ProposalS = NewProposal(this, JoinSQLWords());
     try {
         SQLEditorE = new TSQLEditorX(MExpresie, ProposalE, FDataSet, QStringLiteral("?"), this);

@@ -100,8 +100,8 @@ TEST(InspectorActionsRules, TemplatesColoursAndCaptionsByKind)
     EXPECT_EQ(ActionKindColor(3), TColor(0x00E7F5F3));
     EXPECT_EQ(ActionMessageCaption(3), S("Titlu macheta de afisare"));
     EXPECT_EQ(ActionMessageCaption(5), QString());
-    EXPECT_EQ(ActionCompletionItems().size(), 12);
-    EXPECT_EQ(ActionCompletionItems().last(), S("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)"));
+    EXPECT_EQ(SqlCompletionWords().size(), 12);
+    EXPECT_EQ(SqlCompletionWords().last(), S("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)"));
 }
 
 TEST_F(InspectorActionsTest, AddingChoosingImportAndTheTemplateOnEntering)
@@ -165,7 +165,7 @@ TEST_F(InspectorActionsTest, TheCompletionEntryInnerJoinInsertsInnerJoin)
     page.MemoS->setPlainText(S("SELECT * FROM a Inn"));
     page.MemoS->moveCursor(QTextCursor::End);
     TSynCompletionProposal* c = page.SynCompletionProposal;
-    EXPECT_EQ(c->ItemList, ActionCompletionItems());
+    EXPECT_EQ(c->ItemList, SqlCompletionWords());
     c->Execute();
     ASSERT_TRUE(c->IsOpen());
     c->Accept();
