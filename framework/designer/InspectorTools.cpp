@@ -129,6 +129,8 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
     PNewObj = new TPanel(Body);
     PNewObj->setObjectName(QStringLiteral("PNewObj"));
     PNewObj->SetShowCaption(false);
+    // Dark, so that the pastel captions read on it.
+    PNewObj->SetColor(0x00505050);
     PNewObj->setFixedHeight(29);
     SetControlAlign(PNewObj, alTop);
     // The buttons share the strip's width equally.
@@ -595,6 +597,7 @@ void TInspectorTools::BuildLayoutPanel(QWidget* Body)
         b->SetCaption(Caption);
         b->SetCaptionVisible(!Caption.isEmpty());
         b->SetCentered(true);
+        b->SetTipBulina(1);
         b->setGeometry(At);
         return b;
     };

@@ -548,10 +548,14 @@ TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
         }
         if (mode != TTavrThemeMode::Normal)
             EXPECT_EQ(FromQColor(list.color(QPalette::Base)), rows);
-        // Every palette caption is drawn inside its button.
+        // Every palette caption is drawn inside its button, in its pastel
+        // colour on a strip dark enough to read it.
+        const TColor strip = ControlColor(form.Tools.PNewObj);
         for (TTavrGlassButton* b : form.Tools.Palette) {
             EXPECT_GE(b->LastCaptionRect.top(), 0) << b->Caption().toStdString();
             EXPECT_LE(b->LastCaptionRect.bottom(), b->height()) << b->Caption().toStdString();
+            if (mode == TTavrThemeMode::Normal)
+                EXPECT_GE(ContrastRatio(ControlFontColor(b), strip), 3) << b->Caption().toStdString();
         }
     }
 }
