@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Writes the data files of the host programs' message modules (Ml, Ml0 to
-Ml5 in framework/core/catalogues/) in the modules' stored order. Run once;
+Ml6 in framework/core/catalogues/) in the modules' stored order. Run once;
 the files are kept in the repo.
 
 No code of this system reads these items: the files give the translators
 something to translate, so every text is a placeholder marked as such. Ml0,
 Ml2 and Ml5 have their items' names; Ml0 is a table of document kinds, three
 lines a text (a short code of letters, a label, a description); mlM100 has an
-empty label and a fourth line. Of Ml, Ml1, Ml3 and Ml4 only the number of
+empty label and a fourth line. Of Ml, Ml1, Ml3, Ml4 and Ml6 only the number of
 items is known, so their items are numbered messages.
 """
 import json
@@ -436,7 +436,7 @@ def document_kind(index, name):
 
 
 # The modules known by their number of items alone.
-NUMBERED = {"Ml": 1181, "Ml1": 1422, "Ml3": 514, "Ml4": 1128}
+NUMBERED = {"Ml": 1181, "Ml1": 1422, "Ml3": 514, "Ml4": 1128, "Ml6": 353}
 
 
 def numbered(module, count):

@@ -36,3 +36,5 @@ TmlCatalogue* Ml3() { return Module(TranslationState.Ml3, QStringLiteral("Ml3"))
 TmlCatalogue* Ml4() { return Module(TranslationState.Ml4, QStringLiteral("Ml4")); }
 
 TmlCatalogue* Ml5() { return Module(TranslationState.Ml5, QStringLiteral("Ml5")); }
+
+TmlCatalogue* Ml6() { return Module(TranslationState.Ml6, QStringLiteral("Ml6")); }

@@ -1,6 +1,6 @@
 #pragma once
 // The message modules of the host programs: Ml, Ml0 (a table of document
-// kinds, three lines a text: short code, label, description), Ml1 to Ml5.
+// kinds, three lines a text: short code, label, description), Ml1 to Ml6.
 // Nothing in this program reads their items; the translation editors list
 // them so that their texts can be translated with the rest. Their texts are
 // the data files catalogues/<module>.json beside the framework catalogue's
@@ -15,3 +15,4 @@ TmlCatalogue* Ml2();
 TmlCatalogue* Ml3();
 TmlCatalogue* Ml4();
 TmlCatalogue* Ml5();
+TmlCatalogue* Ml6();

@@ -26,4 +26,5 @@ void TTranslationState::Reset()
     Ml3.reset();
     Ml4.reset();
     Ml5.reset();
+    Ml6.reset();
 }

@@ -35,6 +35,7 @@ struct TTranslationState {
     std::unique_ptr<TmlCatalogue> Ml3;
     std::unique_ptr<TmlCatalogue> Ml4;
     std::unique_ptr<TmlCatalogue> Ml5;
+    std::unique_ptr<TmlCatalogue> Ml6;
 
     TTranslationState();
     ~TTranslationState();

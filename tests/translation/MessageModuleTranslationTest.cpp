@@ -83,6 +83,7 @@ TEST_F(TranslateMessageModuleTest, EveryHostModuleIsTranslatedWhenItIsLoaded)
         {Ml3, "Ml3", "mlMesaj0007", "Seventh message"},
         {Ml4, "Ml4", "mlMesaj0100", "Message one hundred"},
         {Ml5, "Ml5", "mlEditieGazda1", "Host edition"},
+        {Ml6, "Ml6", "mlMesaj0353", "Last of the sixth"},
     };
     for (const auto& c : cases)
         WriteRows(Folder.File(QStringLiteral("Multilang/EN/") + S(c.name) + QStringLiteral(".FDS")),

@@ -32,6 +32,7 @@ TEST(MessageModules, LoadWithTheirItemsInStoredOrder)
          {S("mlDocWordTreciIntunecat"), S("mlEditieGazda1")}},
         {Ml3, "Ml3", 514, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj0513"), S("mlMesaj0514")}},
         {Ml4, "Ml4", 1128, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj1127"), S("mlMesaj1128")}},
+        {Ml6, "Ml6", 353, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj0352"), S("mlMesaj0353")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
