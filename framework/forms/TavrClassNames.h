@@ -6,7 +6,7 @@
 // the C++ type information.
 #include <QString>
 
-class QMetaObject;
+struct QMetaObject;
 class QObject;
 
 // The class name of Obj; empty for nullptr.

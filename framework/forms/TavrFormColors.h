@@ -8,7 +8,7 @@
 // own colour names, which are looked up every time.
 #include "platform/Colors.h"
 
-class QMetaObject;
+struct QMetaObject;
 
 // Means: no colour given.
 inline constexpr TColor kNoFormColor = clNone;
