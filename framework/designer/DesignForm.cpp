@@ -98,7 +98,7 @@ TDesignForm::TDesignForm(TTavrDBEditForm* AOwner) : TTavrDBEditForm(AOwner)
         if (TField* kind = DataSet->FindField(QStringLiteral("TIP")))
             kind->SetAsInteger(1);
     };
-    OnKeyDown = [this](QKeyEvent* Event, int& Key) { KeyDown(Event, Key); };
+    OnKeyDown = [this](QKeyEvent* Event, int& Key) { SurfaceKeyDown(Event, Key); };
     qApp->installEventFilter(this);
 }
 

@@ -141,7 +141,7 @@ private:
     bool MousePress(QWidget* Target, QWidget* Receiver, QMouseEvent* Event);
     bool MouseMove(QMouseEvent* Event);
     bool MouseRelease(QWidget* Target, QMouseEvent* Event);
-    void KeyDown(QKeyEvent* Event, int& Key);
+    void SurfaceKeyDown(QKeyEvent* Event, int& Key);
     // One control of Kind made on Target (a tab control's active page) at
     // (X, Y), selected; nullptr when the kind cannot go there.
     QWidget* DropOne(TDesignTool& Tool, int Kind, QWidget* Target, int X, int Y);

@@ -460,7 +460,7 @@ void TDesignForm::Sigleselect1Click() { FSelection->SetSingle(true); }
 
 void TDesignForm::Multiselect1Click() { FSelection->SetSingle(false); }
 
-void TDesignForm::KeyDown(QKeyEvent* Event, int& Key)
+void TDesignForm::SurfaceKeyDown(QKeyEvent* Event, int& Key)
 {
     if (Key == Qt::Key_Escape) {
         Key = 0;
