@@ -175,7 +175,7 @@ TEST_F(DesignSurfaceTest, SaveWritesTheChangesAndTheFormShowsThemAgain)
 TEST_F(DesignSurfaceTest, CancelWritesNothingAndTheFormComesBack)
 {
     TForm f(Conn.get());
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, [] {
         TDesignForm* s = DesignerState.RunningDesignForm;
         ASSERT_NE(s, nullptr);
         EXPECT_TRUE(DesignerActive);

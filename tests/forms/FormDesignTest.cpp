@@ -40,7 +40,7 @@ struct TRow {
 
 // Bits of the NULL mask.
 constexpr int bCaption = 1 << (dcCaption - 5), bColor = 1 << (dcColor - 5), bLeft = 1 << (dcLeft - 5),
-              bWidth = 1 << (dcWidth - 5), bHeight = 1 << (dcHeight - 5), bVisible = 1 << (dcVisible - 5),
+              bWidth = 1 << (dcWidth - 5), bHeight = 1 << (dcHeight - 5),
               bTop = 1 << (dcTop - 5);
 
 TRow Row(int custom, int tip, const QString& tree, const QString& name, const QString& parent, int mask = 0,

@@ -25,7 +25,7 @@ public:
     explicit TCancelAfter(int Steps)
     {
         FTimer.setInterval(0);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, Steps] {
+        QObject::connect(&FTimer, &QTimer::timeout, [Steps] {
             TTavrProgres* w = ProgressWindow();
             if (w && w->ProgressCounter >= Steps && !w->CancelPressed)
                 w->oBtCancel->click();
