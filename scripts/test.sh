@@ -1,28 +1,47 @@
 #!/usr/bin/env bash
 # Builds everything in a debug build with assertions and runs every test
-# against a private PostgreSQL server that lives only for this run (under CI,
-# CI=true, without the benchmarks).
+# against a private PostgreSQL server that lives only for this run.
+#   bash scripts/test.sh [folder...]  only the test programs of those folders
+#                                     (tests/<folder>) and their tests
 # ZQ_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer;
 # ZQ_SANITIZE=thread builds with ThreadSanitizer and runs the tests that use
 # threads (their names hold "Thread").
+# Under CI (CI=true) the benchmarks are left out and clang compiles, in
+# folders of their own (build/ci-debug, build/ci-asan, ...): clang compiles this
+# code in well under half the time GCC takes (its precompiled headers load
+# lazily), and it refuses code GCC accepts that the fuzz build, which needs
+# clang, would stop at. Landing builds with GCC, so both compilers are run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-build=${ZQ_BUILD_DIR:-build/debug}
+kind=debug
 opts=()
-# CI leaves the benchmarks out: scripts/bench.sh builds and runs them.
-[ "${CI:-}" = true ] && opts+=(-DZQ_BENCH=OFF)
 only=()
 case "${ZQ_SANITIZE:-0}" in
-  1) build=${ZQ_BUILD_DIR:-build/asan}; opts+=(-DZQ_SANITIZE=ON) ;;
+  1) kind=asan; opts+=(-DZQ_SANITIZE=ON) ;;
   thread)
-    build=${ZQ_BUILD_DIR:-build/tsan}; opts+=(-DZQ_SANITIZE=thread -DZQ_BENCH=OFF); only=(-R Thread)
+    kind=tsan; opts+=(-DZQ_SANITIZE=thread -DZQ_BENCH=OFF); only=(-R Thread)
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
     ;;
 esac
+build=build/$kind
+if [ "${CI:-}" = true ]; then
+  # CI leaves the benchmarks out: scripts/bench.sh builds and runs them.
+  opts+=(-DZQ_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  build=build/ci-$kind
+fi
+build=${ZQ_BUILD_DIR:-$build}
+targets=()
+if [ $# -gt 0 ]; then
+  for f in "$@"; do
+    [ -d "tests/$f" ] || { echo "test: no test folder tests/$f" >&2; exit 2; }
+    targets+=(--target "test_$f")
+  done
+  only+=(-L "^($(IFS='|'; echo "$*"))\$")
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${opts[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"
 
 source scripts/pg_test_server.sh
 trap pg_test_stop EXIT
