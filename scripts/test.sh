@@ -19,7 +19,11 @@ kind=debug
 opts=()
 only=()
 case "${ZQ_SANITIZE:-0}" in
-  1) kind=asan; opts+=(-DZQ_SANITIZE=ON) ;;
+  1)
+    kind=asan; opts+=(-DZQ_SANITIZE=ON)
+    # Tests of running out of memory expect a failed allocation, not a stop.
+    export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    ;;
   thread)
     kind=tsan; opts+=(-DZQ_SANITIZE=thread -DZQ_BENCH=OFF); only=(-R Thread)
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
