@@ -152,7 +152,8 @@ void TDesignCreators::CreateGridColums(TTavrDBGrid* FGrid)
                 break;
             }
     }
-    FGrid->InitRunTimeConfig(SourceFrm ? SourceFrm->SaveName : QString(), QStringLiteral("?"), QStringLiteral("?"));
+    FGrid->Config().InitRunTimeConfig(SourceFrm ? SourceFrm->SaveName : QString(), QStringLiteral("?"),
+                                      QStringLiteral("?"));
     if (SourceFrm)
         FGrid->SetStateDataSource(SourceFrm->MainSource);
 }

@@ -98,7 +98,7 @@ void TTavrABOEditFrm::DoShow()
         if (i == ColorField || i == FontColorField || i == Is3DField || i == TxtShadowField)
             Grid->Column(i)->SetButtonStyle(cbsLookupEdit);
     }
-    Grid->InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
+    Grid->Config().InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
     Grid->SetMultiSelectField(0);
     Modificat = false;
     CD->AfterScroll = [this](TDataSet*) { SelectRowTile(); };

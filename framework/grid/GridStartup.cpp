@@ -15,11 +15,11 @@ void InitGridUnit()
     ControlsState.SelectColorGuarded = &SelectColorGuarded;
     FormsState.Grids.StopConfig = [](QWidget* Grid) {
         if (auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid))
-            grid->StopConfig();
+            grid->Config().StopConfig();
     };
     FormsState.Grids.SaveName = [](const QWidget* Grid) {
         const auto* grid = qobject_cast<const TTavrDBCustomGrid*>(Grid);
-        return grid ? grid->SaveName : QString();
+        return grid ? grid->Config().SaveName : QString();
     };
     FormsState.Grids.ForwardEvents = [](QWidget* Grid, TTavrDBSearchBaseForm* Form) {
         auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid);

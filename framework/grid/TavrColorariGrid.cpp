@@ -265,7 +265,7 @@ void TFrmColorariGrid::DoShow()
 {
     TTavrDBEditForm::DoShow();
     ThemeDialogInputs(this);
-    LGrila->setText(FGrid->SaveName);
+    LGrila->setText(FGrid->Config().SaveName);
     FillFields();
     FillList();
     if (FReguli.Count() > 0 && Selected() < 0)

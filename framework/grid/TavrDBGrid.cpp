@@ -31,8 +31,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -193,7 +195,6 @@ int TTavrDBCustomGrid::FindedColumn() const { return d->FFindedColumn; }
 bool TTavrDBCustomGrid::SearchMode() const { return d->FSearchMode; }
 const QList<qint64>* TTavrDBCustomGrid::MultiSelectColl() const { return d->FMultiSelectColl.get(); }
 int TTavrDBCustomGrid::MultiSelectCount() const { return d->FMultiSelectColl ? int(d->FMultiSelectColl->size()) : 0; }
-bool TTavrDBCustomGrid::ConfigState() const { return d->FConfigState; }
 TTavrColorareReguli* TTavrDBCustomGrid::ColorRules() const { return d->FColorRules.get(); }
 
 void TTavrDBCustomGrid::InitForLoaded()
@@ -216,7 +217,7 @@ void TTavrDBCustomGrid::InitForLoaded()
             }
         }
     }
-    RecordDesignedColours();
+    FConfig.RecordDesignedColours();
     FGroups.Recount(false);
 }
 
@@ -305,17 +306,6 @@ void TTavrDBCustomGrid::Paint(QPainter& canvas)
     canvas.setClipRect(QRect(0, top, qMax(columnsWidth, 1), free.height()), Qt::IntersectClip);
     canvas.drawImage(x, y, d->FBMPSiglaFirma);
     canvas.restore();
-}
-
-void TTavrDBCustomGrid::RecordDesignedColours()
-{
-    OldGridColor = Color();
-    OldFixedColor = FixedColor();
-    for (int i = 0; i < Columns().Count(); ++i) {
-        TTavrDBColumn* column = Column(i);
-        column->SetOldColColor(column->Color() == 0 ? Color() : column->Color());
-        column->SetOldTitleColor(column->Title()->Color);
-    }
 }
 
 // --- settings ---
@@ -1477,80 +1467,17 @@ void TTavrDBCustomGrid::DoErrorUpdateData(const QString& error)
 
 // --- layout ----------------------------------------------------------------------------------------
 
-void TTavrDBCustomGrid::WriteObj(ITavrWriter* Writer)
-{
-    if (TestMode)
-        return;
-    try {
-        WriteChildObj(QStringLiteral("Grid"), Writer);
-        Writer->Flush();
-    } catch (...) {
-        // The user's layout is a convenience: a failed write is not shown.
-        TraceIgnoredError(QStringLiteral("Grid layout ") + SaveName);
-    }
-}
-
-void TTavrDBCustomGrid::ReadObj(ITavrReader* Reader)
-{
-    if (TestMode)
-        return;
-    try {
-        ReadChildObj(QStringLiteral("Grid"), Reader);
-    } catch (...) {
-        // A layout that cannot be read leaves the designed one.
-        TraceIgnoredError(QStringLiteral("Grid layout ") + SaveName);
-    }
-}
+void TTavrDBCustomGrid::WriteObj(ITavrWriter* Writer) { FConfig.WriteObj(Writer); }
+void TTavrDBCustomGrid::ReadObj(ITavrReader* Reader) { FConfig.ReadObj(Reader); }
 
 void TTavrDBCustomGrid::WriteChildObj(const QString& ParentKey, ITavrWriter* Writer)
 {
-    const QString key = ParentKey + QLatin1Char('@') + objectName();
-    for (int i = 0; i < Columns().Count(); ++i)
-        Column(i)->WriteChildObj(key, Writer);
-    d->FColorRules->Scrie(key + QStringLiteral("@COLORARE"), Writer);
+    FConfig.WriteChildObj(ParentKey, Writer);
 }
 
 void TTavrDBCustomGrid::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
 {
-    const QString key = ParentKey + QLatin1Char('@') + objectName();
-    const bool view = ParentKey == QLatin1String("View");
-    d->FSortedColumn = nullptr;
-    const QList<TColumn*> columns(Columns().begin(), Columns().end());
-    for (TColumn* c : columns) {
-        auto* column = static_cast<TTavrDBColumn*>(c);
-        if (view)
-            column->Sortable = true;
-        column->ReadChildObj(key, Reader);
-    }
-    d->FColorRules->Citeste(key + QStringLiteral("@COLORARE"), Reader);
-    ReorderColumns();
-    TTavrDBColumn* sorted = nullptr;
-    int way = 0;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        TTavrDBColumn* column = Column(i);
-        column->DynamicWidth = true;
-        if (column->SortedWay() != 0) {
-            sorted = column;
-            way = column->SortedWay();
-            column->SetSortedWay(0);
-        }
-    }
-    d->FSortedColumn = nullptr;
-    if (sorted) {
-        d->FSortedColumn = sorted;
-        sorted->SetSortedWay(way);
-        InvalidateTitles();
-    }
-}
-
-void TTavrDBCustomGrid::ReorderColumns()
-{
-    for (int i = 0; i < Columns().Count(); ++i)
-        for (int j = 0; j < Columns().Count(); ++j)
-            if (Column(j)->InternalIndex == i) {
-                Column(j)->SetIndex(i);
-                break;
-            }
+    FConfig.ReadChildObj(ParentKey, Reader);
 }
 
 // --- translation ---
@@ -1623,6 +1550,29 @@ void TTavrDBCustomGrid::focusOutEvent(QFocusEvent* event)
     if (!FMessages.SkipHideText)
         FMessages.Hide(0, 0);
     TCustomDBGrid::focusOutEvent(event);
+}
+
+void TTavrDBCustomGrid::moveEvent(QMoveEvent* event)
+{
+    TCustomDBGrid::moveEvent(event);
+    FConfig.PlaceConfigButton();
+    FFilter.PostFilterSync();
+    Design.Moved(this);
+}
+
+void TTavrDBCustomGrid::resizeEvent(QResizeEvent* event)
+{
+    TCustomDBGrid::resizeEvent(event);
+    Design.Moved(this);
+}
+
+void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The press opened an object's record instead.
+    if (std::exchange(d->FSkipContextMenu, false))
+        return;
+    if (PopupMenu)
+        PopupMenu->popup(event->globalPos());
 }
 
 // --- the theme ---

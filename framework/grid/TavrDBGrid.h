@@ -4,16 +4,16 @@
 // pictures, the refresh button cell, zebra rows, the bar of the current row,
 // marked rows, sort marks in the titles, the found cell), sorting by title
 // clicks, row marking by a 64-bit key field, record operations over the
-// marked rows, the commit of typed text with its error messages, and the
-// per-user layout rows of its columns. Its filter row, column groups and
-// message panel are parts it owns (FilterRow(), Groups(), Messages()); the
-// rest of its state sits behind its private implementation pointer
-// (TavrDBGridPrivate.h).
+// marked rows, and the commit of typed text with its error messages. Its
+// filter row, column groups, message panel and saved layout are parts it
+// owns (FilterRow(), Groups(), Messages(), Config()); the rest of its state
+// sits behind its private implementation pointer (TavrDBGridPrivate.h).
 #include "framework/controls/TavrControlTraits.h"
 #include "framework/controls/TavrSortFromFilter.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBGridConfig.h"
 #include "framework/grid/TavrDBGridFilter.h"
 #include "framework/grid/TavrDBGridGroups.h"
 #include "framework/grid/TavrDBGridMessage.h"
@@ -27,7 +27,6 @@
 class QMenu;
 class TTavrColorareReguli;
 class TTavrDBSQLTable;
-class TTavrTouchButton;
 class TDataSet;
 
 enum TTavrDBGridWorkingModifier { gwmROOnEmptyDS = 0x1, gwmAutoResizeOnColChange = 0x2, gwmFocusOnTitleClick = 0x4 };
@@ -242,47 +241,11 @@ public:
     // not sorted yet sorts descending).
     void MakeSortColumnFromFilter() override;
 
-    // --- configuration mode ---
+    // --- configuration mode and the saved layout ---
+    TTavrDBGridConfig& Config() { return FConfig; }
+    const TTavrDBGridConfig& Config() const { return FConfig; }
     // The grid's pop-up menu (the configuration menu while the mode is on).
     QPointer<QMenu> PopupMenu;
-    TNotifyEvent OnStartConfig;
-    TNotifyEvent OnStopConfig;
-    // The grid's colours as the form built them.
-    TColor OldGridColor = clWindow;
-    TColor OldFixedColor = clBtnFace;
-    bool ConfigState() const;
-    TTavrTouchButton* BConfig() const;
-    // The layout file: the configuration folder and SaveName.
-    QString LayoutFile() const;
-    // SaveName is MasterName, or FrmName_GridName_DocName for "?"; the
-    // layout is read and the corner button made (none with a refresh button).
-    void InitConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
-    // Writes the layout while the mode is on; the mode stays.
-    void StopConfig();
-    void CfgColumnMoved(int fromIndex, int toIndex);
-    // The corner button: the mode on, or off with the layout written and read back.
-    void BConfigClick();
-    void AratacoloaneClick();
-    void ColorareConditionataClick();
-    void BoldTileClick();
-    void UnboldTileClick();
-    void LeftTileClick();
-    void CenterTileClick();
-    void ColorClick();
-    void FixedColorClick();
-    // Every colour back to the form's.
-    void AllColorsClick();
-    // Deletes the layout file; leaving the mode and closing the form do not
-    // write it again. Test mode deletes nothing.
-    void DelconfigurariClick();
-    // InitConfig for columns the form built at run time: their colours and
-    // groups are recorded first.
-    void InitRunTimeConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
-    // Reads a layout file the user picks (from the Upgrade Path of
-    // "Kesto.ini", else the configuration folder) into the grid. ParentKey
-    // is the key the layout is stored under: a search form keeps its
-    // grid's layout under "View".
-    void ImportconfigurariClick(const QString& ParentKey = QStringLiteral("Grid"));
 
     // --- translation of titles, title controls and pick lists ---
     int TranslationColumnCount() const override { return Columns().Count(); }
@@ -305,14 +268,11 @@ public:
     // --- colouring rules: the first that holds colours the row or the cell ---
     TTavrColorareReguli* ColorRules() const;
 
-    // --- layout ---
-    QString SaveName;
+    // --- layout rows: kept by Config() ---
     void WriteObj(ITavrWriter* Writer) override;
     void ReadObj(ITavrReader* Reader) override;
     void WriteChildObj(const QString& ParentKey, ITavrWriter* Writer) override;
     void ReadChildObj(const QString& ParentKey, ITavrReader* Reader) override;
-    // Columns back in the order of their stored positions.
-    void ReorderColumns();
 
     // --- the empty-dataset rule and the width bookkeeping ---
     void ApplyReadOnlyOnEmpty();
@@ -366,6 +326,7 @@ public:
 
 protected:
     friend class TTavrDBColumn;
+    friend class TTavrDBGridConfig;
     friend class TTavrDBGridDataLink;
     friend class TTavrDBGridFilterRow;
     friend class TTavrDBGridGroups;
@@ -422,17 +383,6 @@ private:
     void StepColumn(int step);
     // The bottom of the last row shown, in viewport pixels.
     int RowsBottom() const;
-    // The grid's and the columns' colours as the form built them.
-    void RecordDesignedColours();
-    // InitConfig's steps before and after the layout is read.
-    void BeginConfig(const QString& FrmName, const QString& DocName, const QString& MasterName);
-    void EndConfig();
-    // The layout from fileName (the grid's own file when empty).
-    void ReadLayoutFile(const QString& fileName = QString(), const QString& ParentKey = QStringLiteral("Grid"));
-    void WriteLayoutFile();
-    void PlaceConfigButton();
-    void BuildPopupConfig();
-    void SetAllTitles(int bold, int left);
 
     // The grid's own state (TavrDBGridPrivate.h), made before the parts below.
     struct TPrivate;
@@ -440,6 +390,7 @@ private:
     TTavrDBGridGroups FGroups{*this};
     TTavrDBGridFilterRow FFilter{*this};
     TTavrDBGridMessages FMessages{*this};
+    TTavrDBGridConfig FConfig{*this};
 };
 
 // The published grid every form places.

@@ -101,7 +101,7 @@ private:
 bool TTavrDBCustomGrid::ShowLookupRecord(int dataCol, int dataRow)
 {
     TDataSet* ds = DataLink()->DataSet();
-    if (d->FConfigState || !DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count())
+    if (FConfig.ConfigState() || !DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count())
         return false;
     if (dataRow < 0)
         dataRow = DataLink()->ActiveRecord();

@@ -1,6 +1,5 @@
-// Configuration mode of TTavrDBCustomGrid: the per-user layout file named by
-// SaveName, the small button in the grid's corner that switches the mode,
-// the configuration menu and the colour commands of the owning forms.
+#include "framework/grid/TavrDBGridConfig.h"
+
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
@@ -9,6 +8,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/grid/SelColor.h"
+#include "framework/grid/TavrColorare.h"
 #include "framework/grid/TavrColorariGrid.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -18,7 +18,6 @@
 #include "framework/look/TavrTouchButton.h"
 #include "platform/Trace.h"
 
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QScopeGuard>
 #include <QFile>
@@ -31,11 +30,13 @@ QString ConfigCaption() { return MLCtrl32()->Text(QStringLiteral("mlConfigurareG
 
 } // namespace
 
-TTavrTouchButton* TTavrDBCustomGrid::BConfig() const { return static_cast<TTavrTouchButton*>(d->FBConfig.data()); }
+TTavrDBGridConfig::~TTavrDBGridConfig() { delete FBConfig.data(); }
 
-QString TTavrDBCustomGrid::LayoutFile() const { return ConfigFolderPrefix + SaveName; }
+TTavrTouchButton* TTavrDBGridConfig::BConfig() const { return FBConfig.data(); }
 
-void TTavrDBCustomGrid::ReadLayoutFile(const QString& fileName, const QString& ParentKey)
+QString TTavrDBGridConfig::LayoutFile() const { return ConfigFolderPrefix + SaveName; }
+
+void TTavrDBGridConfig::ReadLayoutFile(const QString& fileName, const QString& ParentKey)
 {
     if (TestMode || SaveName.isEmpty())
         return;
@@ -50,9 +51,9 @@ void TTavrDBCustomGrid::ReadLayoutFile(const QString& fileName, const QString& P
     }
 }
 
-void TTavrDBCustomGrid::WriteLayoutFile()
+void TTavrDBGridConfig::WriteLayoutFile()
 {
-    if (TestMode || SaveName.isEmpty() || d->FLayoutDeleted)
+    if (TestMode || SaveName.isEmpty() || FLayoutDeleted)
         return;
     try {
         TTavrPersistenceConfig::SetPersistencePath(LayoutFile());
@@ -63,30 +64,41 @@ void TTavrDBCustomGrid::WriteLayoutFile()
     }
 }
 
-void TTavrDBCustomGrid::InitConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
+void TTavrDBGridConfig::InitConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
 {
     BeginConfig(FrmName, DocName, MasterName);
     ReadLayoutFile();
     EndConfig();
 }
 
-void TTavrDBCustomGrid::InitRunTimeConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
+void TTavrDBGridConfig::InitRunTimeConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
 {
     BeginConfig(FrmName, DocName, MasterName);
     RecordDesignedColours();
     ReadLayoutFile();
-    FGroups.Recount(true);
+    FGrid.Groups().Recount(true);
     EndConfig();
 }
 
-void TTavrDBCustomGrid::BeginConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
+void TTavrDBGridConfig::RecordDesignedColours()
+{
+    OldGridColor = FGrid.Color();
+    OldFixedColor = FGrid.FixedColor();
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* column = FGrid.Column(i);
+        column->SetOldColColor(column->Color() == 0 ? FGrid.Color() : column->Color());
+        column->SetOldTitleColor(column->Title()->Color);
+    }
+}
+
+void TTavrDBGridConfig::BeginConfig(const QString& FrmName, const QString& DocName, const QString& MasterName)
 {
     SaveName = MasterName != QLatin1String("?")
                    ? MasterName
-                   : FrmName + QLatin1Char('_') + objectName() + QLatin1Char('_') + DocName;
-    d->FLayoutDeleted = false;
-    if (!d->FHasRefreshButton && !d->FBConfig && parentWidget()) {
-        auto* button = new TTavrTouchButton(parentWidget());
+                   : FrmName + QLatin1Char('_') + FGrid.objectName() + QLatin1Char('_') + DocName;
+    FLayoutDeleted = false;
+    if (!FGrid.HasRefreshButton() && !FBConfig && FGrid.parentWidget()) {
+        auto* button = new TTavrTouchButton(FGrid.parentWidget());
         button->SetKind(mkSagRight);
         button->SetModalResult(0);
         button->setFocusPolicy(Qt::NoFocus);
@@ -96,241 +108,221 @@ void TTavrDBCustomGrid::BeginConfig(const QString& FrmName, const QString& DocNa
         button->setToolTip(QStringLiteral("START#") + ConfigCaption());
         button->SetNumGlyphs(3);
         button->FlatChevron = true;
-        button->FlatBack = FixedColor();
+        button->FlatBack = FGrid.FixedColor();
         button->OnClick = [this](QObject*) { BConfigClick(); };
-        d->FBConfig = button;
+        FBConfig = button;
         PlaceConfigButton();
         button->show();
     }
-    OnColumnMoved = [this](QObject*, int from, int to) { CfgColumnMoved(from, to); };
+    FGrid.OnColumnMoved = [this](QObject*, int from, int to) { CfgColumnMoved(from, to); };
 }
 
-void TTavrDBCustomGrid::EndConfig()
+void TTavrDBGridConfig::EndConfig()
 {
-    FGroups.ExpandToGridWidth();
-    if (FFilter.FilterGrid()) {
-        FFilter.SyncFilterIndicator();
-        if (FFilter.FilterGrid()->ColCount() > FFilter.FilterGrid()->FixedCols())
-            FFilter.FilterGrid()->SetCol(FFilter.FilterGrid()->FixedCols());
-        FFilter.InitFilter();
-        FFilter.FilterGrid()->setEnabled(true);
-        FFilter.FilterGrid()->SetEditorMode(true);
+    FGrid.Groups().ExpandToGridWidth();
+    TTavrDBGridFilterRow& filter = FGrid.FilterRow();
+    if (filter.FilterGrid()) {
+        filter.SyncFilterIndicator();
+        if (filter.FilterGrid()->ColCount() > filter.FilterGrid()->FixedCols())
+            filter.FilterGrid()->SetCol(filter.FilterGrid()->FixedCols());
+        filter.InitFilter();
+        filter.FilterGrid()->setEnabled(true);
+        filter.FilterGrid()->SetEditorMode(true);
     }
 }
 
-void TTavrDBCustomGrid::PlaceConfigButton()
+void TTavrDBGridConfig::PlaceConfigButton()
 {
-    if (d->FBConfig)
-        d->FBConfig->setGeometry(x() + 1, y() + 1, 10, std::max(RowHeights(0) - 2, 4));
+    if (FBConfig)
+        FBConfig->setGeometry(FGrid.x() + 1, FGrid.y() + 1, 10, std::max(FGrid.RowHeights(0) - 2, 4));
 }
 
-void TTavrDBCustomGrid::StopConfig()
+void TTavrDBGridConfig::StopConfig()
 {
-    if (!d->FConfigState || TestMode)
+    if (!FConfigState || TestMode)
         return;
     if (OnStopConfig)
-        OnStopConfig(this);
+        OnStopConfig(&FGrid);
     WriteLayoutFile();
 }
 
-void TTavrDBCustomGrid::CfgColumnMoved(int fromIndex, int toIndex)
+void TTavrDBGridConfig::CfgColumnMoved(int fromIndex, int toIndex)
 {
-    if (FGroups.SeparatorMode != smsNone && FGroups.SeparatorColumn() >= 0) {
-        const int s = FGroups.SeparatorColumn();
+    TTavrDBGridGroups& groups = FGrid.Groups();
+    if (groups.SeparatorMode != smsNone && groups.SeparatorColumn() >= 0) {
+        const int s = groups.SeparatorColumn();
         int separator = s;
         if (fromIndex == s)
             separator = toIndex;
         else if (fromIndex < s && toIndex >= s) {
-            TTavrDBColumn* moved = Column(toIndex);
-            moved->IsSecondary = FGroups.SeparatorMode == smsSecundare;
-            moved->IsTertiary = FGroups.SeparatorMode == smsTertiare;
+            TTavrDBColumn* moved = FGrid.Column(toIndex);
+            moved->IsSecondary = groups.SeparatorMode == smsSecundare;
+            moved->IsTertiary = groups.SeparatorMode == smsTertiare;
             moved->DynamicWidth = true;
             separator = s - 1;
         } else if (fromIndex > s && toIndex <= s) {
-            TTavrDBColumn* moved = Column(toIndex);
+            TTavrDBColumn* moved = FGrid.Column(toIndex);
             moved->IsSecondary = moved->IsTertiary = false;
             moved->DynamicWidth = false;
             separator = s + 1;
         }
-        FGroups.SetSeparatorColumn(separator);
-        if (separator >= 0 && separator < Columns().Count())
-            Column(separator)->DynamicWidth = false;
+        groups.SetSeparatorColumn(separator);
+        if (separator >= 0 && separator < FGrid.Columns().Count())
+            FGrid.Column(separator)->DynamicWidth = false;
     }
-    if (FFilter.FilterGrid()) {
-        FFilter.ClearFilterCells(0);
-        FFilter.ResizeFilterColumns();
+    if (FGrid.FilterRow().FilterGrid()) {
+        FGrid.FilterRow().ClearFilterCells(0);
+        FGrid.FilterRow().ResizeFilterColumns();
     }
 }
 
-void TTavrDBCustomGrid::BuildPopupConfig()
+void TTavrDBGridConfig::BuildPopupConfig()
 {
-    d->FPopupConfig = new QMenu(this);
-    d->FPopupConfig->addAction(QStringLiteral("Configurare coloane"), this, [this] { AratacoloaneClick(); });
-    d->FPopupConfig->addAction(QStringLiteral("Colorare conditionata"), this, [this] { ColorareConditionataClick(); });
-    d->FPopupConfig->addSeparator();
-    d->FPopupConfig->addAction(QStringLiteral("Bold title"), this, [this] { BoldTileClick(); });
-    d->FPopupConfig->addAction(QStringLiteral("Unbold title"), this, [this] { UnboldTileClick(); });
-    d->FPopupConfig->addAction(QStringLiteral("Left title"), this, [this] { LeftTileClick(); });
-    d->FPopupConfig->addAction(QStringLiteral("Center title"), this, [this] { CenterTileClick(); });
+    FPopupConfig = new QMenu(&FGrid);
+    FPopupConfig->addAction(QStringLiteral("Configurare coloane"), &FGrid, [this] { AratacoloaneClick(); });
+    FPopupConfig->addAction(QStringLiteral("Colorare conditionata"), &FGrid, [this] { ColorareConditionataClick(); });
+    FPopupConfig->addSeparator();
+    FPopupConfig->addAction(QStringLiteral("Bold title"), &FGrid, [this] { BoldTileClick(); });
+    FPopupConfig->addAction(QStringLiteral("Unbold title"), &FGrid, [this] { UnboldTileClick(); });
+    FPopupConfig->addAction(QStringLiteral("Left title"), &FGrid, [this] { LeftTileClick(); });
+    FPopupConfig->addAction(QStringLiteral("Center title"), &FGrid, [this] { CenterTileClick(); });
 }
 
-void TTavrDBCustomGrid::BConfigClick()
+void TTavrDBGridConfig::BConfigClick()
 {
-    d->FConfigState = !d->FConfigState;
-    if (d->FConfigState) {
+    FConfigState = !FConfigState;
+    if (FConfigState) {
         if (TTavrTouchButton* button = BConfig()) {
             button->setToolTip(QStringLiteral("STOP#") + ConfigCaption());
             button->SetColor(7721603);
             button->FlatInk = 3947744;
             button->update();
         }
-        if (!d->FPopupConfig)
+        if (!FPopupConfig)
             BuildPopupConfig();
-        d->FOldPopup = PopupMenu;
-        PopupMenu = HasAccess(QStringLiteral("CONFIGGRILE"), QStringLiteral("@"), 1) ? d->FPopupConfig.data() : nullptr;
-        SetOptions(Options() | dgColumnResize);
-        d->FLayoutDeleted = false;
+        FOldPopup = FGrid.PopupMenu;
+        FGrid.PopupMenu =
+            HasAccess(QStringLiteral("CONFIGGRILE"), QStringLiteral("@"), 1) ? FPopupConfig.data() : nullptr;
+        FGrid.SetOptions(FGrid.Options() | dgColumnResize);
+        FLayoutDeleted = false;
         // Title controls step aside while columns are sized and moved.
-        d->FTitleCtrlsActive.clear();
-        for (int i = std::max(FGroups.SeparatorColumn(), 0); i < Columns().Count(); ++i) {
-            TTavrDBColumnTitleCtrlProps* props = Column(i)->Title()->ButtonProps();
-            d->FTitleCtrlsActive.append({Column(i), props->Active()});
+        FTitleCtrlsActive.clear();
+        for (int i = std::max(FGrid.Groups().SeparatorColumn(), 0); i < FGrid.Columns().Count(); ++i) {
+            TTavrDBColumnTitleCtrlProps* props = FGrid.Column(i)->Title()->ButtonProps();
+            FTitleCtrlsActive.append({FGrid.Column(i), props->Active()});
             props->SetActive(false);
         }
         if (OnStartConfig)
-            OnStartConfig(this);
+            OnStartConfig(&FGrid);
         return;
     }
     if (OnStopConfig)
-        OnStopConfig(this);
+        OnStopConfig(&FGrid);
     if (TTavrTouchButton* button = BConfig()) {
         button->setToolTip(QStringLiteral("START#") + ConfigCaption());
         button->SetColor(0xFFFFFF);
         button->FlatInk = clNone;
         button->update();
     }
-    PopupMenu = d->FOldPopup;
-    SetOptions(Options() & ~dgColumnResize);
+    FGrid.PopupMenu = FOldPopup;
+    FGrid.SetOptions(FGrid.Options() & ~dgColumnResize);
     // Each title control comes back as it was (the selector's switch too,
     // though it has no caption).
-    for (const auto& [column, active] : d->FTitleCtrlsActive)
+    for (const auto& [column, active] : FTitleCtrlsActive)
         if (column)
             column->Title()->ButtonProps()->SetActive(active);
-    d->FTitleCtrlsActive.clear();
+    FTitleCtrlsActive.clear();
     WriteLayoutFile();
     ReadLayoutFile();
-    if (isEnabled() && isVisible())
-        setFocus();
-    FGroups.ExpandToGridWidth();
-}
-
-void TTavrDBCustomGrid::moveEvent(QMoveEvent* event)
-{
-    TCustomDBGrid::moveEvent(event);
-    PlaceConfigButton();
-    FFilter.PostFilterSync();
-    Design.Moved(this);
-}
-
-void TTavrDBCustomGrid::resizeEvent(QResizeEvent* event)
-{
-    TCustomDBGrid::resizeEvent(event);
-    Design.Moved(this);
-}
-
-void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
-{
-    // The press opened an object's record instead.
-    if (std::exchange(d->FSkipContextMenu, false))
-        return;
-    if (PopupMenu)
-        PopupMenu->popup(event->globalPos());
+    if (FGrid.isEnabled() && FGrid.isVisible())
+        FGrid.setFocus();
+    FGrid.Groups().ExpandToGridWidth();
 }
 
 // --- the menu ---
 
-void TTavrDBCustomGrid::AratacoloaneClick()
+void TTavrDBGridConfig::AratacoloaneClick()
 {
-    ShowGridColumnDialog(this);
-    FGroups.ResetVisibleColls();
-    InvalidateGrid();
+    ShowGridColumnDialog(&FGrid);
+    FGrid.Groups().ResetVisibleColls();
+    FGrid.InvalidateGrid();
 }
 
-void TTavrDBCustomGrid::ColorareConditionataClick()
+void TTavrDBGridConfig::ColorareConditionataClick()
 {
-    if (TFrmColorariGrid::Executa(this))
-        InvalidateGrid();
+    if (TFrmColorariGrid::Executa(&FGrid))
+        FGrid.InvalidateGrid();
 }
 
-void TTavrDBCustomGrid::SetAllTitles(int bold, int left)
+void TTavrDBGridConfig::SetAllTitles(int bold, int left)
 {
-    for (int i = 0; i < Columns().Count(); ++i) {
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
         if (bold >= 0)
-            Column(i)->SetTitluBold(bold);
+            FGrid.Column(i)->SetTitluBold(bold);
         if (left >= 0)
-            Column(i)->SetTitluLeft(left);
+            FGrid.Column(i)->SetTitluLeft(left);
     }
-    InvalidateGrid();
+    FGrid.InvalidateGrid();
 }
 
-void TTavrDBCustomGrid::BoldTileClick() { SetAllTitles(1, -1); }
-void TTavrDBCustomGrid::UnboldTileClick() { SetAllTitles(0, -1); }
-void TTavrDBCustomGrid::LeftTileClick() { SetAllTitles(-1, 1); }
-void TTavrDBCustomGrid::CenterTileClick() { SetAllTitles(-1, 0); }
+void TTavrDBGridConfig::BoldTileClick() { SetAllTitles(1, -1); }
+void TTavrDBGridConfig::UnboldTileClick() { SetAllTitles(0, -1); }
+void TTavrDBGridConfig::LeftTileClick() { SetAllTitles(-1, 1); }
+void TTavrDBGridConfig::CenterTileClick() { SetAllTitles(-1, 0); }
 
 // --- colours ---
 
-void TTavrDBCustomGrid::ColorClick()
+void TTavrDBGridConfig::ColorClick()
 {
-    if (const std::optional<TColor> chosen = PickColor(Color()); chosen && *chosen != Color())
-        SetColor(*chosen);
+    if (const std::optional<TColor> chosen = PickColor(FGrid.Color()); chosen && *chosen != FGrid.Color())
+        FGrid.SetColor(*chosen);
 }
 
-void TTavrDBCustomGrid::FixedColorClick()
+void TTavrDBGridConfig::FixedColorClick()
 {
-    const TColor old = FixedColor();
+    const TColor old = FGrid.FixedColor();
     const std::optional<TColor> chosen = PickColor(old);
     if (!chosen || *chosen == old)
         return;
-    for (int i = 0; i < Columns().Count(); ++i)
-        if (Column(i)->Title()->Color == old)
-            Column(i)->Title()->Color = *chosen;
-    SetFixedColor(*chosen);
-    InvalidateGrid();
+    for (int i = 0; i < FGrid.Columns().Count(); ++i)
+        if (FGrid.Column(i)->Title()->Color == old)
+            FGrid.Column(i)->Title()->Color = *chosen;
+    FGrid.SetFixedColor(*chosen);
+    FGrid.InvalidateGrid();
 }
 
-void TTavrDBCustomGrid::AllColorsClick()
+void TTavrDBGridConfig::AllColorsClick()
 {
     // The remembered colours stay as they are: a colour equal to the one the
     // form built is not stored in the layout, so the reset reaches the file
     // by the rows it removes.
-    for (int i = 0; i < Columns().Count(); ++i) {
-        TTavrDBColumn* c = Column(i);
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* c = FGrid.Column(i);
         c->SetColor(c->OldColColor());
         c->FZebraColor = 0;
         c->Title()->Color = c->OldTitleColor();
         c->UserColor = c->UserTitleColor = false;
     }
-    SetColor(OldGridColor);
-    SetFixedColor(OldFixedColor);
-    InvalidateGrid();
+    FGrid.SetColor(OldGridColor);
+    FGrid.SetFixedColor(OldFixedColor);
+    FGrid.InvalidateGrid();
 }
 
-void TTavrDBCustomGrid::DelconfigurariClick()
+void TTavrDBGridConfig::DelconfigurariClick()
 {
     if (SaveName.isEmpty())
         return;
     // The deleted layout stays deleted: leaving the mode and closing the
     // form write nothing until the user configures the grid again.
-    d->FLayoutDeleted = true;
-    if (d->FConfigState)
+    FLayoutDeleted = true;
+    if (FConfigState)
         BConfigClick();
     if (TestMode)
         return;
     QFile::remove(LayoutFile());
 }
 
-void TTavrDBCustomGrid::ImportconfigurariClick(const QString& ParentKey)
+void TTavrDBGridConfig::ImportconfigurariClick(const QString& ParentKey)
 {
     if (SaveName.isEmpty())
         return;
@@ -342,6 +334,85 @@ void TTavrDBCustomGrid::ImportconfigurariClick(const QString& ParentKey)
         return;
     // The grid's own file is written again only when the mode is left.
     ReadLayoutFile(fileName, ParentKey);
-    FGroups.ExpandToGridWidth();
-    InvalidateGrid();
+    FGrid.Groups().ExpandToGridWidth();
+    FGrid.InvalidateGrid();
+}
+
+// --- the layout rows ---
+
+void TTavrDBGridConfig::WriteObj(ITavrWriter* Writer)
+{
+    if (TestMode)
+        return;
+    try {
+        WriteChildObj(QStringLiteral("Grid"), Writer);
+        Writer->Flush();
+    } catch (...) {
+        // The user's layout is a convenience: a failed write is not shown.
+        TraceIgnoredError(QStringLiteral("Grid layout ") + SaveName);
+    }
+}
+
+void TTavrDBGridConfig::ReadObj(ITavrReader* Reader)
+{
+    if (TestMode)
+        return;
+    try {
+        ReadChildObj(QStringLiteral("Grid"), Reader);
+    } catch (...) {
+        // A layout that cannot be read leaves the designed one.
+        TraceIgnoredError(QStringLiteral("Grid layout ") + SaveName);
+    }
+}
+
+void TTavrDBGridConfig::WriteChildObj(const QString& ParentKey, ITavrWriter* Writer)
+{
+    const QString key = ParentKey + QLatin1Char('@') + FGrid.objectName();
+    for (int i = 0; i < FGrid.Columns().Count(); ++i)
+        FGrid.Column(i)->WriteChildObj(key, Writer);
+    FGrid.ColorRules()->Scrie(key + QStringLiteral("@COLORARE"), Writer);
+}
+
+void TTavrDBGridConfig::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
+{
+    const QString key = ParentKey + QLatin1Char('@') + FGrid.objectName();
+    const bool view = ParentKey == QLatin1String("View");
+    TTavrDBCustomGrid::TPrivate& d = *FGrid.d;
+    d.FSortedColumn = nullptr;
+    const QList<TColumn*> columns(FGrid.Columns().begin(), FGrid.Columns().end());
+    for (TColumn* c : columns) {
+        auto* column = static_cast<TTavrDBColumn*>(c);
+        if (view)
+            column->Sortable = true;
+        column->ReadChildObj(key, Reader);
+    }
+    FGrid.ColorRules()->Citeste(key + QStringLiteral("@COLORARE"), Reader);
+    ReorderColumns();
+    TTavrDBColumn* sorted = nullptr;
+    int way = 0;
+    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
+        TTavrDBColumn* column = FGrid.Column(i);
+        column->DynamicWidth = true;
+        if (column->SortedWay() != 0) {
+            sorted = column;
+            way = column->SortedWay();
+            column->SetSortedWay(0);
+        }
+    }
+    d.FSortedColumn = nullptr;
+    if (sorted) {
+        d.FSortedColumn = sorted;
+        sorted->SetSortedWay(way);
+        FGrid.InvalidateTitles();
+    }
+}
+
+void TTavrDBGridConfig::ReorderColumns()
+{
+    for (int i = 0; i < FGrid.Columns().Count(); ++i)
+        for (int j = 0; j < FGrid.Columns().Count(); ++j)
+            if (FGrid.Column(j)->InternalIndex == i) {
+                FGrid.Column(j)->SetIndex(i);
+                break;
+            }
 }

@@ -6,9 +6,7 @@
 
 #include <QImage>
 #include <QList>
-#include <QPair>
 #include <QPixmap>
-#include <QPointer>
 #include <memory>
 
 struct TTavrDBCustomGrid::TPrivate {
@@ -55,14 +53,4 @@ struct TTavrDBCustomGrid::TPrivate {
     // The tree picture being drawn.
     QImage FTmpTreeIcon;
     std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
-
-    // Configuration mode and the saved layout.
-    bool FConfigState = false;
-    bool FLayoutDeleted = false;
-    // The configuration button (a TTavrTouchButton beside the grid).
-    QPointer<QWidget> FBConfig;
-    QPointer<QMenu> FPopupConfig;
-    QPointer<QMenu> FOldPopup;
-    // The title controls' Active before configuration mode switched them off.
-    QList<QPair<QPointer<TTavrDBColumn>, bool>> FTitleCtrlsActive;
 };

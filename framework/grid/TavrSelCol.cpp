@@ -298,8 +298,8 @@ void TFrmSelCol::TavrDBEditFormShow()
 {
     CurList = nullptr;
     ObsCol = nullptr;
-    LName->setText(Grid->SaveName);
-    Cale->setText(ConfigFolderPrefix + Grid->SaveName);
+    LName->setText(Grid->Config().SaveName);
+    Cale->setText(ConfigFolderPrefix + Grid->Config().SaveName);
     const int count = Grid->Columns().Count();
     const int s = Grid->Groups().SeparatorColumn() >= 0 ? Grid->Groups().SeparatorColumn() : count;
     const bool groups = Grid->Groups().SeparatorMode != smsNone;
@@ -334,7 +334,7 @@ void TFrmSelCol::TavrDBEditFormShow()
         number([](int, const TTavrDBColumn* c) { return c->OldVisible; });
         number([](int, const TTavrDBColumn*) { return true; });
     }
-    Grid->ReorderColumns();
+    Grid->Config().ReorderColumns();
     int selector = -1;
     for (int i = 0; i < count && groups; ++i)
         if (Grid->Column(i)->IsSelector) {
@@ -546,7 +546,7 @@ void TFrmSelCol::CTitleColorOldClick()
 
 void TFrmSelCol::BResetClick()
 {
-    Grid->AllColorsClick();
+    Grid->Config().AllColorsClick();
     if (ObsCol) {
         ShowColor(CColor, ObsCol->Color());
         ShowColor(CTitleColor, ObsCol->Title()->Color);
@@ -664,7 +664,7 @@ void TFrmSelCol::btOKClick()
         ApplyList(Secundare, n, true, true, false);
         ApplyList(Tertiare, n, true, false, true);
     }
-    Grid->ReorderColumns();
+    Grid->Config().ReorderColumns();
     if (groups)
         for (int i = 0; i < Grid->Columns().Count(); ++i)
             if (Grid->Column(i)->IsSelector) {

@@ -126,7 +126,7 @@ void TFrmSQLOnGrid::DoShow()
     }
     GFilter->SyncToGrid();
     if (!SaveName.isEmpty()) {
-        Grid->SaveName = SaveName;
+        Grid->Config().SaveName = SaveName;
         try {
             TTavrPersistenceConfig::SetPersistencePath(StoreFile());
             Grid->ReadObj(TTavrPersistenceConfig::GetReader());

@@ -482,7 +482,7 @@ void TTavrSForm::ReadSettings()
     SaveName = info->ModuleName() + QLatin1Char('_') + info->objectName();
     if (info->IsCustomForm())
         SaveName += QLatin1Char('_') + GetDenFirmaPresc();
-    Grid->SaveName = SaveName;
+    Grid->Config().SaveName = SaveName;
     info->SaveName = SaveName;
     info->LoadSQLConfig();
     TTavrPersistenceConfig::SetPersistencePath(StoreFile());
@@ -1001,7 +1001,7 @@ void TTavrSForm::Aratacoloane1Click()
 {
     if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
         return;
-    Grid->AratacoloaneClick();
+    Grid->Config().AratacoloaneClick();
     SaveConfig();
 }
 
@@ -1009,14 +1009,14 @@ void TTavrSForm::Colorareconditionata1Click()
 {
     if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
         return;
-    Grid->ColorareConditionataClick();
+    Grid->Config().ColorareConditionataClick();
     SaveConfig();
 }
 
 void TTavrSForm::Importconfigurari1Click()
 {
     // Stored as the list stores its own layout: under "View".
-    Grid->ImportconfigurariClick(QStringLiteral("View"));
+    Grid->Config().ImportconfigurariClick(QStringLiteral("View"));
 }
 
 void TTavrSForm::AddConfigMenuItems()

@@ -246,7 +246,7 @@ void TTavrTradTextFrm::LoadRows()
     StepProgress(QString());
     FCD->First();
     DS->SetDataSet(FCD.get());
-    Grid->InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
+    Grid->Config().InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
 }
 
 void TTavrTradTextFrm::DoShow()

@@ -101,7 +101,7 @@ TEST_F(DesignSurfaceTest, TheGridsConfigurationButtonIsLeftOutOfTheMirror)
     };
     TForm f(Conn.get(), 1, [&cases](TForm& form) {
         form.Grid->SetHasRefreshButton(false);
-        form.Grid->InitRunTimeConfig(QStringLiteral("FrmMacheta"), QStringLiteral("?"), QStringLiteral("?"));
+        form.Grid->Config().InitRunTimeConfig(QStringLiteral("FrmMacheta"), QStringLiteral("?"), QStringLiteral("?"));
         int top = 40;
         for (const TCase& c : cases) {
             auto* b = new TTavrTouchButton(form.Side);
@@ -112,8 +112,8 @@ TEST_F(DesignSurfaceTest, TheGridsConfigurationButtonIsLeftOutOfTheMirror)
             top += 22;
         }
     });
-    ASSERT_NE(f.Grid->BConfig(), nullptr);
-    EXPECT_EQ(f.Grid->BConfig()->Caption(), config) << "the grid and the designer read the same text";
+    ASSERT_NE(f.Grid->Config().BConfig(), nullptr);
+    EXPECT_EQ(f.Grid->Config().BConfig()->Caption(), config) << "the grid and the designer read the same text";
     Open(f);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -87,7 +87,7 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
         grid->InitForLoaded();
         grid->FilterRow().UseFilter = true;
         grid->FilterRow().SetFilterGrid(&row);
-        grid->InitConfig(QStringLiteral("FrmArticole"), QStringLiteral("Lista"), QStringLiteral("?"));
+        grid->Config().InitConfig(QStringLiteral("FrmArticole"), QStringLiteral("Lista"), QStringLiteral("?"));
         TTavrColorareRegula* rule = grid->ColorRules()->Add();
         rule->Camp = QStringLiteral("PRET");
         rule->Op = coMaiMare;
@@ -106,8 +106,8 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
         row.SetCells(grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("DEN"))->Index()), 0,
                      QStringLiteral("ARTICOL 1;ARTICOL 2"));
         grid->FilterRow().DoFiltrate();
-        grid->BConfigClick();
-        ASSERT_TRUE(grid->ConfigState());
+        grid->Config().BConfigClick();
+        ASSERT_TRUE(grid->Config().ConfigState());
         const QImage gridShot = host.grab().toImage();
         ASSERT_NE(grid->PopupMenu, nullptr);
         grid->PopupMenu->ensurePolished();
@@ -135,7 +135,7 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
             columns.BazaClick(columns.Baza);
             columnsShot = columns.grab().toImage();
         }
-        grid->BConfigClick();
+        grid->Config().BConfigClick();
 
         QImage sheet(
             std::max(gridShot.width() + menuShot.width() + 30, std::max(rulesShot.width(), columnsShot.width()) + 20),

@@ -45,7 +45,7 @@ struct TConfigFixture {
         Parent.show();
     }
     TTavrDBColumn* Col(const char* name) const { return Grid->GetColumnByFieldName(QString::fromLatin1(name)); }
-    QString File() const { return ConfigFolderPrefix + Grid->SaveName; }
+    QString File() const { return ConfigFolderPrefix + Grid->Config().SaveName; }
 };
 
 } // namespace
@@ -53,29 +53,42 @@ struct TConfigFixture {
 TEST(GridConfig, SaveNameFromTheFormGridAndDocument)
 {
     TConfigFixture f;
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    EXPECT_EQ(f.Grid->SaveName, QStringLiteral("F_GridArticole_D"));
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QString());
-    EXPECT_EQ(f.Grid->SaveName, QString());
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("Lista.cfg"));
-    EXPECT_EQ(f.Grid->SaveName, QStringLiteral("Lista.cfg"));
-    ASSERT_NE(f.Grid->BConfig(), nullptr);
-    EXPECT_EQ(f.Grid->BConfig()->parentWidget(), &f.Parent);
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_EQ(f.Grid->Config().SaveName, QStringLiteral("F_GridArticole_D"));
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QString());
+    EXPECT_EQ(f.Grid->Config().SaveName, QString());
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("Lista.cfg"));
+    EXPECT_EQ(f.Grid->Config().SaveName, QStringLiteral("Lista.cfg"));
+    ASSERT_NE(f.Grid->Config().BConfig(), nullptr);
+    EXPECT_EQ(f.Grid->Config().BConfig()->parentWidget(), &f.Parent);
+}
+
+TEST(GridConfig, TheCornerButtonGoesWithItsGrid)
+{
+    // The button sits on the grid's parent; a grid removed before its form
+    // leaves no button whose click reaches the removed grid.
+    TConfigFixture f;
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    const QPointer<TTavrTouchButton> button = f.Grid->Config().BConfig();
+    ASSERT_NE(button, nullptr);
+    delete f.Grid;
+    EXPECT_EQ(button, nullptr);
+    EXPECT_TRUE(f.Parent.findChildren<TTavrTouchButton*>().isEmpty());
 }
 
 TEST(GridConfig, LeavingTheModeWritesTheLayoutAndReadsItBack)
 {
     TConfigFixture f;
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    f.Grid->BConfigClick();
-    EXPECT_TRUE(f.Grid->ConfigState());
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().BConfigClick();
+    EXPECT_TRUE(f.Grid->Config().ConfigState());
     ASSERT_NE(f.Grid->PopupMenu, nullptr);
     EXPECT_EQ(f.Grid->PopupMenu->actions().size(), 7);
     EXPECT_TRUE(f.Grid->Options() & dgColumnResize);
     f.Col("DEN")->SetWidth(150);
-    f.Grid->BoldTileClick();
-    f.Grid->BConfigClick();
-    EXPECT_FALSE(f.Grid->ConfigState());
+    f.Grid->Config().BoldTileClick();
+    f.Grid->Config().BConfigClick();
+    EXPECT_FALSE(f.Grid->Config().ConfigState());
     EXPECT_EQ(f.Grid->PopupMenu, nullptr);
     ASSERT_TRUE(QFile::exists(f.File()));
 
@@ -84,8 +97,8 @@ TEST(GridConfig, LeavingTheModeWritesTheLayoutAndReadsItBack)
     TConfigFixture g;
     ConfigFolderPrefix = f.Folder.Path() + QLatin1Char('/');
     g.Grid->SetHasRefreshButton(true);
-    g.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    EXPECT_EQ(g.Grid->BConfig(), nullptr);
+    g.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_EQ(g.Grid->Config().BConfig(), nullptr);
     // The stored width; the free width of the grid is spread afterwards.
     EXPECT_EQ(g.Col("DEN")->InvisibleWidth, 150);
     EXPECT_GE(g.Col("DEN")->Width(), 150);
@@ -95,25 +108,25 @@ TEST(GridConfig, LeavingTheModeWritesTheLayoutAndReadsItBack)
 TEST(GridConfig, ADeletedLayoutStaysDeleted)
 {
     TConfigFixture f;
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    f.Grid->BConfigClick();
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().BConfigClick();
     f.Col("DEN")->SetWidth(150);
-    f.Grid->BConfigClick();
+    f.Grid->Config().BConfigClick();
     ASSERT_TRUE(QFile::exists(f.File()));
-    f.Grid->BConfigClick();
-    f.Grid->DelconfigurariClick();
-    EXPECT_FALSE(f.Grid->ConfigState());
+    f.Grid->Config().BConfigClick();
+    f.Grid->Config().DelconfigurariClick();
+    EXPECT_FALSE(f.Grid->Config().ConfigState());
     EXPECT_FALSE(QFile::exists(f.File()));
     // Closing the form writes nothing back.
-    f.Grid->StopConfig();
+    f.Grid->Config().StopConfig();
     EXPECT_FALSE(QFile::exists(f.File()));
     // A new configuration writes again.
-    f.Grid->BConfigClick();
-    f.Grid->BConfigClick();
+    f.Grid->Config().BConfigClick();
+    f.Grid->Config().BConfigClick();
     EXPECT_TRUE(QFile::exists(f.File()));
     // Test mode deletes nothing.
     TestMode = true;
-    f.Grid->DelconfigurariClick();
+    f.Grid->Config().DelconfigurariClick();
     EXPECT_TRUE(QFile::exists(f.File()));
 }
 
@@ -123,24 +136,24 @@ TEST(GridConfig, ResettingColoursGivesTheFormsColoursBack)
     f.Col("DEN")->SetColor(clWindow);
     f.Col("DEN")->Title()->Color = clBtnFace;
     f.Grid->InitForLoaded();
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    f.Grid->BConfigClick();
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().BConfigClick();
     f.Col("DEN")->SetColor(RGB(10, 200, 30));
     f.Col("DEN")->UserColor = true;
-    f.Grid->BConfigClick();
+    f.Grid->Config().BConfigClick();
     EXPECT_EQ(f.Col("DEN")->Color(), RGB(10, 200, 30));
-    f.Grid->BConfigClick();
-    f.Grid->AllColorsClick();
+    f.Grid->Config().BConfigClick();
+    f.Grid->Config().AllColorsClick();
     // System colours stay the system colours they were, not their neighbours.
     EXPECT_EQ(f.Col("DEN")->Color(), clWindow);
     EXPECT_EQ(f.Col("DEN")->Title()->Color, clBtnFace);
     EXPECT_EQ(f.Col("DEN")->OldColColor(), clWindow);
-    f.Grid->BConfigClick();
+    f.Grid->Config().BConfigClick();
     EXPECT_EQ(f.Col("DEN")->Color(), clWindow);
     // A later choice and a later reset still work.
-    f.Grid->BConfigClick();
+    f.Grid->Config().BConfigClick();
     f.Col("DEN")->SetColor(RGB(1, 2, 3));
-    f.Grid->AllColorsClick();
+    f.Grid->Config().AllColorsClick();
     EXPECT_EQ(f.Col("DEN")->Color(), clWindow);
 }
 
@@ -150,18 +163,18 @@ TEST(GridConfig, MovingAColumnAcrossTheSelectorChangesItsGroup)
     f.Col("COD")->IsSelector = true;
     f.Col("D")->IsSecondary = true;
     f.Grid->InitForLoaded();
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
     f.Grid->Groups().SeparatorMode = smsSecundare;
     ASSERT_EQ(f.Grid->Groups().SeparatorColumn(), 0);
     // DEN moved to the left of the selector: a column of no group.
     f.Col("DEN")->SetIndex(0);
-    f.Grid->CfgColumnMoved(1, 0);
+    f.Grid->Config().CfgColumnMoved(1, 0);
     EXPECT_FALSE(f.Col("DEN")->IsSecondary);
     EXPECT_FALSE(f.Col("DEN")->DynamicWidth);
     EXPECT_EQ(f.Grid->Groups().SeparatorColumn(), 1);
     // Back to its right while the secondary group shows: secondary.
     f.Col("DEN")->SetIndex(2);
-    f.Grid->CfgColumnMoved(0, 2);
+    f.Grid->Config().CfgColumnMoved(0, 2);
     EXPECT_TRUE(f.Col("DEN")->IsSecondary);
     EXPECT_TRUE(f.Col("DEN")->DynamicWidth);
     EXPECT_EQ(f.Grid->Groups().SeparatorColumn(), 0);
@@ -173,7 +186,7 @@ TEST(GridConfig, InitConfigEnablesTheFilterRow)
     TTavrStringGrid row(&f.Parent);
     f.Grid->FilterRow().UseFilter = false;
     f.Grid->FilterRow().SetFilterGrid(&row);
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
     EXPECT_TRUE(row.isEnabled());
     EXPECT_EQ(row.Col(), 1);
 }
@@ -182,10 +195,10 @@ TEST(GridConfig, RunTimeColumnsGetTheirColoursGroupsAndLayout)
 {
     // A layout with bold titles, written by a grid of the same form.
     TConfigFixture f;
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    f.Grid->BConfigClick();
-    f.Grid->BoldTileClick();
-    f.Grid->BConfigClick();
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().BConfigClick();
+    f.Grid->Config().BoldTileClick();
+    f.Grid->Config().BConfigClick();
 
     // Columns the form made at run time, after the grid was loaded.
     TConfigFixture g;
@@ -195,9 +208,9 @@ TEST(GridConfig, RunTimeColumnsGetTheirColoursGroupsAndLayout)
     g.Col("COD")->SetColor(0xC0FFC0);
     g.Col("PRET")->IsSelector = true;
     g.Col("D")->IsSecondary = true;
-    g.Grid->InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    EXPECT_EQ(g.Grid->SaveName, QStringLiteral("F_GridArticole_D"));
-    EXPECT_EQ(g.Grid->OldGridColor, TColor(0xE0F0F0));
+    g.Grid->Config().InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_EQ(g.Grid->Config().SaveName, QStringLiteral("F_GridArticole_D"));
+    EXPECT_EQ(g.Grid->Config().OldGridColor, TColor(0xE0F0F0));
     EXPECT_EQ(g.Col("DEN")->OldColColor(), TColor(0xE0F0F0));
     EXPECT_EQ(g.Col("COD")->OldColColor(), TColor(0xC0FFC0));
     EXPECT_EQ(g.Col("DEN")->TitluBold(), 1);
@@ -205,17 +218,17 @@ TEST(GridConfig, RunTimeColumnsGetTheirColoursGroupsAndLayout)
     EXPECT_EQ(g.Grid->Groups().SeparatorColumn(), g.Col("PRET")->Index());
     EXPECT_FALSE(g.Col("D")->Visible());
     EXPECT_TRUE(g.Col("D")->DynamicWidth);
-    ASSERT_NE(g.Grid->BConfig(), nullptr);
+    ASSERT_NE(g.Grid->Config().BConfig(), nullptr);
 }
 
 TEST(GridConfig, ImportReadsALayoutTheUserPicks)
 {
     TConfigFixture f;
-    f.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-    f.Grid->BConfigClick();
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().BConfigClick();
     f.Col("DEN")->SetWidth(150);
-    f.Grid->BoldTileClick();
-    f.Grid->BConfigClick();
+    f.Grid->Config().BoldTileClick();
+    f.Grid->Config().BConfigClick();
     const QString stored = f.File();
     // Kept in the upgrade folder that "Kesto.ini" names.
     TConfigFixture g;
@@ -223,7 +236,7 @@ TEST(GridConfig, ImportReadsALayoutTheUserPicks)
     const QString upgrade = g.Folder.Path() + QStringLiteral("/upgrade");
     ASSERT_TRUE(QFile::copy(stored, upgrade + QStringLiteral("/F_GridArticole_D")));
     g.Folder.Write(QStringLiteral("Kesto.ini"), QStringLiteral("[Upgrade]\r\nPath=%1\r\n").arg(upgrade).toUtf8());
-    g.Grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    g.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
     ASSERT_NE(g.Col("DEN")->TitluBold(), 1);
     QString offered;
     QTimer::singleShot(0, [&] {
@@ -233,7 +246,7 @@ TEST(GridConfig, ImportReadsALayoutTheUserPicks)
         dialog->selectFile(upgrade + QStringLiteral("/F_GridArticole_D"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    g.Grid->ImportconfigurariClick();
+    g.Grid->Config().ImportconfigurariClick();
     EXPECT_EQ(offered, QDir(upgrade).absolutePath());
     EXPECT_EQ(g.Col("DEN")->TitluBold(), 1);
     EXPECT_EQ(g.Col("DEN")->InvisibleWidth, 150);
@@ -261,10 +274,10 @@ TEST(GridConfig, ClosingTheEditFormWritesTheLayoutOfAGridInConfigurationMode)
         grid->InitForLoaded();
         form.show();
         QApplication::processEvents();
-        grid->InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
-        grid->BConfigClick();
-        ASSERT_TRUE(grid->ConfigState());
-        const QString file = ConfigFolderPrefix + grid->SaveName;
+        grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+        grid->Config().BConfigClick();
+        ASSERT_TRUE(grid->Config().ConfigState());
+        const QString file = ConfigFolderPrefix + grid->Config().SaveName;
         ASSERT_FALSE(QFile::exists(file));
         form.close();
         EXPECT_TRUE(QFile::exists(file)) << "the layout is written when the form closes";
