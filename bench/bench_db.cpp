@@ -1,7 +1,9 @@
 // The database layer against the test server, side by side with the plain
-// way of doing the same: reading a result into a query dataset against a
-// bare libpq loop (and, into a sorted view, on demand against whole), against plain C reading the same rows in binary
-// through a cursor in batches and against COPY in binary, each decoding every value into structs; applying cached
+// way of doing the same: reading a result of 10,000, 100,000 and 1,000,000
+// rows into a query dataset against a bare libpq loop and against plain C
+// reading the same rows in binary through a cursor in batches (and the whole
+// table into a sorted view, on demand against whole, and through COPY in
+// binary), plain C decoding every value into structs; applying cached
 // inserts against COPY (building its lines while timed, and from lines made ready before); a batch of single-row
 // updates against the same statements pipelined through bare libpq; local
 // SQL over a memory table against a native SQLite table, both through the
@@ -42,11 +44,28 @@ const bool AllocatorHeld = [] {
     return true;
 }();
 
+// Rows of the table every fetch reads from.
+long FetchRows() { return BenchSize(1000000); }
+
+// The fetches read the first rows of it: small results, where what a
+// statement costs once weighs most, to the whole table.
+std::vector<long> FetchSizes() { return {BenchSize(10000), BenchSize(100000), FetchRows()}; }
+
+// A benchmark's name at a size ("BM_FetchPlainLibpq/10000").
+std::string AtSize(const char* name, long rows)
+{
+    return QStringLiteral("%1/%2").arg(QLatin1String(name)).arg(rows).toStdString();
+}
+
 const bool RatiosNamed = [] {
-    ReportRatio("fetch / plain C cursor", "BM_FetchIntoQueryDataset", "BM_FetchBinaryCursorPlainC");
-    ReportRatio("fetch / libpq", "BM_FetchIntoQueryDataset", "BM_FetchPlainLibpq");
-    ReportRatio("fetch sorted whole / plain C cursor", "BM_FetchSortedWhole", "BM_FetchBinaryCursorPlainC");
-    ReportRatio("fetch sorted on demand / plain C cursor", "BM_FetchSortedOnDemand", "BM_FetchBinaryCursorPlainC");
+    for (const long rows : FetchSizes()) {
+        const std::string ours = AtSize("BM_FetchIntoQueryDataset", rows);
+        ReportRatio(AtSize("fetch", rows) + " / plain C cursor", ours, AtSize("BM_FetchBinaryCursorPlainC", rows));
+        ReportRatio(AtSize("fetch", rows) + " / libpq", ours, AtSize("BM_FetchPlainLibpq", rows));
+    }
+    const std::string cursor = AtSize("BM_FetchBinaryCursorPlainC", FetchRows());
+    ReportRatio("fetch sorted whole / plain C cursor", AtSize("BM_FetchSortedWhole", FetchRows()), cursor);
+    ReportRatio("fetch sorted on demand / plain C cursor", AtSize("BM_FetchSortedOnDemand", FetchRows()), cursor);
     ReportRatio("apply / COPY", "BM_ApplyCachedInserts", "BM_CopySameRows");
     ReportRatio("apply / COPY of ready lines", "BM_ApplyCachedInserts", "BM_CopyReadyRows");
     ReportRatio("batch of updates / libpq", "BM_BatchOfUpdates", "BM_BatchOfUpdatesPlainLibpq");
@@ -54,9 +73,6 @@ const bool RatiosNamed = [] {
     ReportRatio("bare step / native table", "BM_BareStepOverMemTable", "BM_BareStepOverNativeTable");
     return true;
 }();
-
-// Rows of the table every fetch reads.
-long FetchRows() { return BenchSize(1000000); }
 
 // One session for the whole run, with the benchmark's tables.
 TDBConnection& Session()
@@ -79,20 +95,32 @@ TDBConnection& Session()
     return *conn;
 }
 
-const char* const FetchSql = "SELECT i, t, n, ts FROM zq_bench_db.fetch_rows";
+// The statement reading the benchmark's number of rows.
+QByteArray FetchSql(const benchmark::State& state)
+{
+    return "SELECT i, t, n, ts FROM zq_bench_db.fetch_rows LIMIT " + QByteArray::number(qint64(state.range(0)));
+}
 
 // Times readAll (which answers the rows it read) after one untimed run;
-// a side that read fewer rows than the table holds is no result.
+// a side that read fewer rows than asked for is no result.
 template <typename F>
 void TimeFetch(benchmark::State& state, F&& readAll)
 {
     long rows = readAll();
     for (auto _ : state)
         rows = readAll();
-    if (rows != FetchRows())
+    if (rows != state.range(0))
         return state.SkipWithError("not every row was read");
     state.SetItemsProcessed(state.iterations() * rows);
 }
+
+// Each fetch at every size, or at the whole table's alone.
+void AtEverySize(benchmark::internal::Benchmark* b)
+{
+    for (const long rows : FetchSizes())
+        b->Arg(rows);
+}
+void AtWholeTable(benchmark::internal::Benchmark* b) { b->Arg(FetchRows()); }
 
 // Reads the rows into a query dataset, whole or on demand in rowsets of the
 // wire's batch size, into a view sorted on the index fields given.
@@ -103,7 +131,7 @@ void RunFetch(benchmark::State& state, const QString& indexFieldNames, bool onDe
     TDBConnection& conn = Session();
     TDBQuery q;
     q.SetConnection(&conn);
-    q.SetSQL(QLatin1String(FetchSql));
+    q.SetSQL(QString::fromLatin1(FetchSql(state)));
     q.SetIndexFieldNames(indexFieldNames);
     if (onDemand) {
         q.FetchOptions().Mode = fmOnDemand;
@@ -120,15 +148,15 @@ void RunFetch(benchmark::State& state, const QString& indexFieldNames, bool onDe
 }
 
 void BM_FetchIntoQueryDataset(benchmark::State& state) { RunFetch(state, QString(), false); }
-BENCHMARK(BM_FetchIntoQueryDataset)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FetchIntoQueryDataset)->Apply(AtEverySize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The same rows in a view sorted on the text, read whole and read on demand:
 // reading on demand must not cost more than the rowsets' own trips.
 void BM_FetchSortedWhole(benchmark::State& state) { RunFetch(state, QStringLiteral("t"), false); }
-BENCHMARK(BM_FetchSortedWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FetchSortedWhole)->Apply(AtWholeTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FetchSortedOnDemand(benchmark::State& state) { RunFetch(state, QStringLiteral("t"), true); }
-BENCHMARK(BM_FetchSortedOnDemand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FetchSortedOnDemand)->Apply(AtWholeTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FetchPlainLibpq(benchmark::State& state)
 {
@@ -136,8 +164,9 @@ void BM_FetchPlainLibpq(benchmark::State& state)
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
     Session();
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
+    const QByteArray sql = FetchSql(state);
     TimeFetch(state, [&] {
-        const TPgResult result(PQexec(conn, FetchSql));
+        const TPgResult result(PQexec(conn, sql.constData()));
         const PGresult* r = result.get();
         const long rows = PQntuples(r);
         const int cols = PQnfields(r);
@@ -151,7 +180,7 @@ void BM_FetchPlainLibpq(benchmark::State& state)
     });
     PQfinish(conn);
 }
-BENCHMARK(BM_FetchPlainLibpq)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FetchPlainLibpq)->Apply(AtEverySize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 QVariantList ApplyRow(int i)
 {
@@ -277,7 +306,7 @@ void BM_FetchBinaryCursorPlainC(benchmark::State& state)
     TimeFetch(state, [&] {
         long count = 0;
         TPgResult(PQexec(conn, "BEGIN"));
-        TPgResult(PQexec(conn, (QByteArray("DECLARE c BINARY CURSOR FOR ") + FetchSql).constData()));
+        TPgResult(PQexec(conn, ("DECLARE c BINARY CURSOR FOR " + FetchSql(state)).constData()));
         for (;;) {
             // The dataset's batch.
             const TPgResult result(PQexecParams(conn, "FETCH 5000 FROM c", 0, nullptr, nullptr, nullptr, nullptr, 1));
@@ -302,7 +331,7 @@ void BM_FetchBinaryCursorPlainC(benchmark::State& state)
     });
     PQfinish(conn);
 }
-BENCHMARK(BM_FetchBinaryCursorPlainC)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FetchBinaryCursorPlainC)->Apply(AtEverySize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FetchCopyBinaryPlainC(benchmark::State& state)
 {
@@ -313,7 +342,7 @@ void BM_FetchCopyBinaryPlainC(benchmark::State& state)
     std::vector<TFetchedRow>& rows = FetchedRows();
     TimeFetch(state, [&] {
         long count = 0;
-        TPgResult(PQexec(conn, (QByteArray("COPY (") + FetchSql + ") TO STDOUT (FORMAT binary)").constData()));
+        TPgResult(PQexec(conn, ("COPY (" + FetchSql(state) + ") TO STDOUT (FORMAT binary)").constData()));
         bool header = true;
         char* data = nullptr;
         int length = 0;
@@ -341,7 +370,7 @@ void BM_FetchCopyBinaryPlainC(benchmark::State& state)
     });
     PQfinish(conn);
 }
-BENCHMARK(BM_FetchCopyBinaryPlainC)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FetchCopyBinaryPlainC)->Apply(AtWholeTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // COPY from lines made before the clock starts: what applying costs the server.
 void BM_CopyReadyRows(benchmark::State& state)

@@ -1,4 +1,5 @@
 #include "platform/db/PgStoreReader.h"
+#include "platform/db/PgTextWords.h"
 
 #include <cstring>
 #include <limits>
@@ -43,19 +44,28 @@ bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
     const int weight = qint16(Be16(data + 2));
     const quint16 sign = Be16(data + 4);
     const int scale = qint16(Be16(data + 6));
-    if ((sign != 0x0000 && sign != 0x4000) || count < 0 || length != 8 + 2 * count || scale < 0 || scale > decimals ||
-        (weight + 1) * 4 + decimals > 18)
+    if ((sign != 0x0000 && sign != 0x4000) || count < 0 || length != 8 + 2 * count || scale < 0 || scale > decimals)
         return false;
     qint64 value = 0;
     for (int i = 0; i < count; ++i) {
         // Digits past the field's decimals are zeros (the numeric's scale is no finer).
         const int e = 4 * (weight - i) + decimals;
         const qint64 digit = Be16(data + 8 + 2 * i);
-        if (e >= 0)
-            value += digit * Pow10[e];
-        else if (e > -4)
+        if (digit == 0)
+            continue;
+        if (e > 18)
+            return false;
+        if (e >= 0) {
+            qint64 part = 0;
+            if (__builtin_mul_overflow(digit, Pow10[e], &part) || __builtin_add_overflow(value, part, &value))
+                return false;
+        } else if (e > -4) {
             value += digit / Pow10[-e];
+        }
     }
+    // The text form's limit too, so that both forms read a value alike.
+    if (value > Pow10[18] - 1)
+        return false;
     scaled = sign == 0x4000 ? -value : value;
     return true;
 }
@@ -68,8 +78,8 @@ TPgStoreReader::TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& st
 {
     for (int c = 0; c < columns.size(); ++c) {
         const TValueKind kind = store.Kind(c);
-        FBinaryWays.push_back(WayOf(columns[c].Type, kind, true));
-        FTextWays.push_back(WayOf(columns[c].Type, kind, false));
+        FBinaryWays.push_back(WayOf(columns[c].Type, kind));
+        FTextWays.push_back(TextWayOf(columns[c].Type, kind));
         int decimals = 0;
         for (qint64 s = store.Scale(c); s > 1; s /= 10)
             ++decimals;
@@ -77,9 +87,8 @@ TPgStoreReader::TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& st
     }
 }
 
-TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind, bool binary) const
+TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind) const
 {
-    // Texts read the same in both forms; the rest has a direct way in binary only.
     switch (type) {
     case PgOid::Text:
     case PgOid::Varchar:
@@ -87,11 +96,6 @@ TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind, bool bi
     case PgOid::Name:
     case PgOid::Json:
     case PgOid::Char: return kind == vkText ? wText : wVariant;
-    default: break;
-    }
-    if (!binary)
-        return wVariant;
-    switch (type) {
     case PgOid::Int2: return kind == vkInt ? wInt2 : wVariant;
     case PgOid::Int4: return kind == vkInt ? wInt4 : wVariant;
     case PgOid::Int8: return kind == vkInt ? wInt8 : wVariant;
@@ -108,9 +112,34 @@ TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind, bool bi
     }
 }
 
+TPgStoreReader::TWay TPgStoreReader::TextWayOf(TPgOid type, TValueKind kind) const
+{
+    const TWay binary = WayOf(type, kind);
+    // Dates are read in the ISO style only; a time is written alike in every style.
+    const bool iso = FStyle.Kind == TPgDateStyle::Iso;
+    switch (binary) {
+    case wVariant:
+    case wText: return binary;
+    case wInt2:
+    case wInt4:
+    case wInt8:
+    case wOid: return wTextInt;
+    case wBool: return wTextBool;
+    case wFloat4:
+    case wFloat8: return wTextFloat;
+    case wScaled: return wTextScaled;
+    case wDate: return iso ? wTextDate : wVariant;
+    case wTime: return wTextTime;
+    case wTimestamp: return iso ? wTextTimestamp : wVariant;
+    case wBytes: return wTextBytes;
+    default: return wVariant;
+    }
+}
+
 bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length)
 {
     quint64 word = 0;
+    bool read = true; // false: the text has no direct way
     switch (way) {
     case wVariant: return false;
     case wInt2:
@@ -144,7 +173,7 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
         const quint32 bits = Be32(data);
         float f;
         std::memcpy(&f, &bits, sizeof f);
-        const double d = f;
+        const double d = PgRealValue(f);
         std::memcpy(&word, &d, sizeof word);
         break;
     }
@@ -195,9 +224,22 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
     }
     case wText: word = FStore.AddUtf8Text(data, length); break;
     case wBytes: word = FStore.AddBytes(QByteArrayView(data, length)); break;
+    case wTextInt: read = PgTextInteger(data, length, word); break;
+    case wTextBool: word = length > 0 && data[0] == 't' ? 1 : 0; break;
+    case wTextFloat: read = PgTextDouble(data, length, word); break;
+    case wTextScaled: read = PgTextScaled(data, length, FDecimals[size_t(column)], word); break;
+    case wTextDate: read = PgTextDate(data, length, word); break;
+    case wTextTime: read = PgTextTime(data, length, word); break;
+    case wTextTimestamp: read = PgTextTimestamp(data, length, word); break;
+    case wTextBytes:
+        read = PgTextBytes(data, length, FBytes);
+        if (read)
+            word = FStore.AddBytes(FBytes);
+        break;
     }
-    FStore.SetWord(slot, column, word);
-    return true;
+    if (read)
+        FStore.SetWord(slot, column, word);
+    return read;
 }
 
 void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)

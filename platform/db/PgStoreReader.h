@@ -3,9 +3,10 @@
 // a QVariant per value: how each column's values go is chosen once (for
 // binary and for text results), integers, booleans, doubles, exact decimals,
 // dates, times, timestamps, texts and blobs are decoded into the store's
-// words, and whatever has no direct way (time zones, unbounded numerics,
+// words from either form (dates and times in text in the ISO style only),
+// and whatever has no direct way (time zones, unbounded numerics,
 // infinities, odd types) goes through the QVariant decoders of PgTypes, so
-// every value reads as it did through them.
+// every value reads as it did through them and the same in both forms.
 #include "platform/db/DbDriver.h"
 #include "platform/db/PgTypes.h"
 #include "platform/dataset/RecordStore.h"
@@ -38,9 +39,19 @@ private:
         wTime,
         wTimestamp,
         wText,
-        wBytes
+        wBytes,
+        // The same from their text forms.
+        wTextInt,
+        wTextBool,
+        wTextFloat,
+        wTextScaled,
+        wTextDate,
+        wTextTime,
+        wTextTimestamp,
+        wTextBytes
     };
-    TWay WayOf(TPgOid type, TValueKind kind, bool binary) const;
+    TWay WayOf(TPgOid type, TValueKind kind) const;
+    TWay TextWayOf(TPgOid type, TValueKind kind) const;
     // Sets the column from its wire value; false when it needs the QVariant decoders.
     bool PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length);
 
@@ -50,4 +61,5 @@ private:
     bool FWallClock;
     std::vector<TWay> FBinaryWays, FTextWays;
     std::vector<int> FDecimals; // of each scaled column
+    QByteArray FBytes;          // a blob decoded from its text
 };

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <QLocale>
 #include <QUuid>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,7 +40,11 @@ QDate DateFromPgDays(qint64 days)
     return QDate::fromJulianDay(PgEpochJulianDay + days);
 }
 
-QTime TimeFromUsec(qint64 usec) { return QTime::fromMSecsSinceStartOfDay(int(usec / 1000)); }
+// 24:00:00 reads as the day's last millisecond, as in text.
+QTime TimeFromUsec(qint64 usec)
+{
+    return usec >= UsecPerDay ? QTime(23, 59, 59, 999) : QTime::fromMSecsSinceStartOfDay(int(usec / 1000));
+}
 
 // Whole days and microseconds of the day, flooring for times before 2000.
 void SplitUsec(qint64 usec, qint64& days, qint64& rest)
@@ -296,6 +301,17 @@ TPgDateStyle TPgDateStyle::FromServer(const char* dateStyle, const char* timeZon
     return s;
 }
 
+double PgRealValue(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    double d = value;
+    std::from_chars(text, written.ptr, d);
+    return d;
+}
+
 QByteArray DecodePgNumeric(const char* data, int length)
 {
     if (length < 8)
@@ -418,7 +434,7 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallCloc
         const quint32 bits = Be32(data);
         float f;
         std::memcpy(&f, &bits, 4);
-        return QVariant(double(f));
+        return QVariant(PgRealValue(f));
     }
     case PgOid::Float8: {
         NeedLength(length, 8, "double precision");

@@ -38,6 +38,10 @@ struct TPgDateStyle {
 QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallClock = false);
 QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style, bool wallClock = false);
 
+// A real as the double of the shortest decimal that reads back as it, the
+// one the server writes in text: 1.1, not 1.100000023841858, in either form.
+double PgRealValue(float value);
+
 // Numeric in binary form as plain decimal text ("-12.50"); "NaN" for NaN.
 QByteArray DecodePgNumeric(const char* data, int length);
 // A numeric value: a qlonglong for whole numbers that fit, else a double.

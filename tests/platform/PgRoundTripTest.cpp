@@ -6,6 +6,7 @@
 #include "platform/db/PgDriver.h"
 #include "platform/dataset/Field.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,6 +50,28 @@ protected:
         return trips;
     }
 };
+
+// Expects records 5001 .. 5000 + rows (read in binary) to hold what records
+// 1 .. rows (read as text, the first batch) hold, field by field.
+void ExpectBinaryRowsAsText(TDBQuery& q, int rows)
+{
+    for (int i = 1; i <= rows; ++i) {
+        q.SetRecNo(i);
+        QVariantList text;
+        for (TField* f : q.Fields())
+            text.append(f->Value());
+        q.SetRecNo(5000 + i);
+        for (int c = 0; c < q.Fields().Count(); ++c) {
+            const QVariant binary = q.Fields()[c]->Value();
+            // NaN equals nothing, itself included.
+            const bool bothNaN = binary.typeId() == QMetaType::Double && std::isnan(binary.toDouble()) &&
+                                 std::isnan(text[c].toDouble());
+            EXPECT_TRUE(bothNaN || binary == text[c])
+                << qPrintable(q.Fields()[c]->FieldName()) << " row " << i << ": text "
+                << qPrintable(text[c].toString()) << ", binary " << qPrintable(binary.toString());
+        }
+    }
+}
 
 } // namespace
 
@@ -138,14 +161,8 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
         q.Open();
         ASSERT_EQ(q.RecordCount(), 5005);
         // Rows 1 to 5 came in the text batch, rows 5001 to 5005 in binary.
+        ExpectBinaryRowsAsText(q, 5);
         for (int i = 1; i <= 5; ++i) {
-            q.SetRecNo(i);
-            QVariantList text;
-            for (TField* f : q.Fields())
-                text.append(f->Value());
-            q.SetRecNo(5000 + i);
-            for (int c = 0; c < q.Fields().Count(); ++c)
-                EXPECT_EQ(q.Fields()[c]->Value(), text[c]) << qPrintable(q.Fields()[c]->FieldName()) << " row " << i;
             // An empty text or blob is a value, not a null, in either form.
             for (const int record : {i, 5000 + i}) {
                 q.SetRecNo(record);
@@ -154,6 +171,78 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
             }
         }
         Conn->ExecSQL(QStringLiteral("RESET datestyle; RESET lc_numeric"));
+    }
+}
+
+// The edges of every type the store reads straight from either form: each
+// column cycles through eight values (a null among them), so rows 1 to 8
+// come in the text batch and rows 5001 to 5008 repeat them in binary.
+TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
+{
+    struct TColumn {
+        const char* Name;
+        const char* Type;
+        const char* Values; // eight
+    } columns[] = {
+        {"i2", "smallint", "-32768, 32767, 0, -1, 1, 10, NULL, 7"},
+        {"i4", "int", "-2147483648, 2147483647, 0, -1, 1, 1000000, NULL, 7"},
+        {"i8", "bigint", "-9223372036854775808, 9223372036854775807, 0, -1, 4000000000, -4000000000, NULL, 7"},
+        {"oid", "oid", "0, 4294967295, 1, 2, 3, 4, NULL, 5"},
+        {"exact", "numeric(18,4)",
+         "-99999999999999.9999, 12345678901234.5678, 0.0001, -0.0005, 0, 1.5, NULL, 98765432109876.5432"},
+        {"whole", "numeric(18,0)", "999999999999999999, -999999999999999999, 0, -1, 10000, 1, NULL, 123456789012345678"},
+        {"money", "numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, 1.1, -12.5, NULL, 100"},
+        {"free", "numeric",
+         "1e-30, 123456789012345678901234567890.5, 'NaN', 0, -2.5, 0.1, NULL, 'Infinity'"},
+        {"dbl", "float8",
+         "1e308, 2.2250738585072014e-308, -0.0, 'Infinity', 'NaN', 0.1, NULL, -1234.5678e-10"},
+        {"real", "real", "1.1, 3.4028235e38, 1e-37, '-Infinity', 0.33333334, 16777217, NULL, -0.5"},
+        {"b", "bool", "true, false, true, false, false, true, NULL, true"},
+        {"d", "date",
+         "'4713-01-01 BC', '0001-01-01', '2000-02-29', '1999-12-31', '12345-06-07', '0001-12-31 BC', NULL, "
+         "'2026-12-13'"},
+        {"tm", "time",
+         "'00:00', '24:00', '23:59:59.999999', '12:34:56.5', '00:00:00.000001', '13:00:00.1239', NULL, '08:30'"},
+        {"ts", "timestamp",
+         "'0044-03-15 12:00 BC', '1969-12-31 23:59:59.999999', '2000-01-01', '2024-02-29 06:07:08.09', "
+         "'12345-01-01 00:00', '1999-12-31 23:59:59.9999', NULL, '2026-12-13 15:25'"},
+        {"y", "bytea", "'\\x', '\\x00ff', '\\xDEADBEEF', '\\x0a', 'ț', '\\x41', NULL, '\\x7f80'"},
+        {"t", "text", "'', 'ș', 'Știință', 'a b', '0', ' ', NULL, 'x'"},
+    };
+    QStringList select;
+    for (const TColumn& c : columns)
+        select << QStringLiteral("(ARRAY[%1]::%2[])[g % 8 + 1] AS %3")
+                      .arg(QLatin1String(c.Values), QLatin1String(c.Type), QLatin1String(c.Name));
+    const char* sessions[] = {"SET datestyle TO ISO", "SET datestyle TO GERMAN", "SET datestyle TO SQL, DMY"};
+    for (const char* session : sessions) {
+        SCOPED_TRACE(session);
+        Conn->ExecSQL(QString::fromLatin1(session));
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        q.SetSQL(QStringLiteral("SELECT %1 FROM generate_series(1, 5008) g ORDER BY g").arg(select.join(u", ")));
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 5008);
+        ExpectBinaryRowsAsText(q, 8);
+        // What both forms read, where a shortcut could round: the real as
+        // the server writes it, 24:00 as the day's last millisecond,
+        // microseconds cut off, the year 1 BC, the whole 18 digits.
+        for (const int record : {1, 5001}) {
+            q.SetRecNo(record + 1); // g % 8 == 2: the third value
+            EXPECT_EQ(q.FieldByName(QStringLiteral("tm"))->Value().toTime(), QTime(23, 59, 59, 999));
+            EXPECT_EQ(q.FieldByName(QStringLiteral("ts"))->AsDateTime(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+            q.SetRecNo(record); // the second value
+            EXPECT_EQ(q.FieldByName(QStringLiteral("tm"))->Value().toTime(), QTime(23, 59, 59, 999));
+            EXPECT_EQ(q.FieldByName(QStringLiteral("ts"))->AsDateTime(),
+                      QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)));
+            EXPECT_EQ(q.FieldByName(QStringLiteral("whole"))->AsLargeInt(), -999999999999999999LL);
+            q.SetRecNo(record + 7); // the first value
+            EXPECT_EQ(q.FieldByName(QStringLiteral("real"))->AsFloat(), 1.1);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("d"))->Value().toDate(), QDate(-4713, 1, 1));
+            EXPECT_EQ(q.FieldByName(QStringLiteral("whole"))->AsLargeInt(), 999999999999999999LL);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("y"))->Value().toByteArray(), QByteArray());
+            EXPECT_FALSE(q.FieldByName(QStringLiteral("y"))->IsNull());
+        }
+        Conn->ExecSQL(QStringLiteral("RESET datestyle"));
     }
 }
 
