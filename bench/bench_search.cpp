@@ -4,7 +4,10 @@
 // QAbstractTableModel filled by a bare libpq fetch of the same rows; and
 // one keystroke in the filter row (the loaded rows filtered on the client,
 // the grid painted again) against the same filter through a
-// QSortFilterProxyModel over that model.
+// QSortFilterProxyModel over that model. And the memory of the search form
+// over 1,000,000 rows (first paint, a filter typed and taken back) against
+// its memory table alone (the same view opened, no form): the peak the
+// process grew by, the heap still held, and the table's own size.
 #include "BenchSupport.h"
 
 #include "framework/core/CoreState.h"
@@ -17,6 +20,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/PgResult.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/MemTable.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -28,6 +32,10 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -42,6 +50,7 @@ const bool RatiosNamed = [] {
     return true;
 }();
 const char* const ListSql = "SELECT nr, id, denumire FROM zq_bench_search.items ORDER BY nr";
+const char* const LargeListSql = "SELECT nr, id, denumire FROM zq_bench_search.large_items ORDER BY nr";
 
 // One session for the whole run, with the list's table.
 TDBConnection& Session()
@@ -62,6 +71,81 @@ TDBConnection& Session()
     return *conn;
 }
 
+// The large list's table, made when a benchmark first needs it.
+void LargeTable()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    Session().ExecSQL(
+        QStringLiteral("CREATE TABLE zq_bench_search.large_items (nr int, id varchar(20), denumire varchar(80));"
+                       "INSERT INTO zq_bench_search.large_items SELECT g, 'A' || g, 'Articolul ' || g "
+                       "FROM generate_series(1, %1) g; ANALYZE zq_bench_search.large_items")
+            .arg(BenchSize(1000000)));
+}
+
+// A line of /proc/self/status in KiB ("VmHWM:").
+long StatusKiB(const char* key)
+{
+    long value = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, key, n) == 0 && std::sscanf(line + n, "%ld", &value) == 1)
+                break;
+        std::fclose(status);
+    }
+    return value;
+}
+
+// The growth of the process while work runs: from the resident memory
+// before it (freed memory given back first, the peak mark reset) to the
+// peak during it, and the heap it still holds at its end.
+struct TMemoryUse {
+    double PeakMiB = 0;
+    double HeldMiB = 0;
+};
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+template <typename F>
+TMemoryUse MeasureMemory(F&& work)
+{
+    ::malloc_trim(0);
+    if (FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", reset);
+        std::fclose(reset);
+    }
+    const long before = StatusKiB("VmRSS:");
+    const size_t heap = HeapInUse();
+    TMemoryUse use;
+    work([&] { use.HeldMiB = double(HeapInUse() - heap) / 1048576.0; });
+    use.PeakMiB = double(StatusKiB("VmHWM:") - before) / 1024.0;
+    return use;
+}
+
+void ReportMemory(benchmark::State& state, const TMemoryUse& use, double tableMiB, long rows)
+{
+    state.counters["peak_MiB"] = use.PeakMiB;
+    state.counters["held_MiB"] = use.HeldMiB;
+    state.counters["table_MiB"] = tableMiB;
+    state.counters["peak_over_table"] = tableMiB > 0 ? use.PeakMiB / tableMiB : 0;
+    state.counters["held_over_table"] = tableMiB > 0 ? use.HeldMiB / tableMiB : 0;
+    state.counters["peak_B_per_row"] = rows > 0 ? use.PeakMiB * 1048576.0 / double(rows) : 0;
+}
+
+double TableMiB(TDataSet* view)
+{
+    const auto* table = dynamic_cast<TMemTable*>(view);
+    return table ? double(table->MemoryUsed()) / 1048576.0 : 0;
+}
+
 void Render(QWidget* viewport, QImage& image)
 {
     viewport->render(&image);
@@ -76,7 +160,7 @@ struct TPickList {
     std::unique_ptr<TDataSet> View;
     TTavrDBDataViewProps* Props = nullptr;
 
-    TPickList()
+    explicit TPickList(const char* sql = ListSql)
     {
         Info = new TTavrDBDataViewInfo(&Owner);
         Info->setObjectName(QStringLiteral("VLista"));
@@ -84,7 +168,7 @@ struct TPickList {
         Info->Width = WindowSize.width();
         Info->Height = WindowSize.height();
         Info->ViewMode = vmSQL;
-        Info->SetSQLText(QLatin1String(ListSql));
+        Info->SetSQLText(QLatin1String(sql));
         Info->PermissionName = QStringLiteral("ZEVURAVODA");
         Info->Loaded();
         Info->SetSQLConnection(&Session());
@@ -230,8 +314,65 @@ void BM_TableViewFilterKeystroke(benchmark::State& state)
     state.counters["shown"] = double(side.Proxy.rowCount());
 }
 
+// Measures run (given the large list and a call to make when what it built
+// is all there) in every iteration, and reports its last measure.
+void RunMemory(benchmark::State& state, const std::function<void(TPickList& list, const std::function<void()>& held)>& run)
+{
+    if (!ServerKnown())
+        return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
+    LargeTable();
+    TMemoryUse use;
+    double tableMiB = 0;
+    for (auto _ : state) {
+        use = MeasureMemory([&](const auto& held) {
+            TPickList list(LargeListSql);
+            run(list, [&] {
+                tableMiB = TableMiB(list.View.get());
+                held();
+            });
+        });
+    }
+    ReportMemory(state, use, tableMiB, BenchSize(1000000));
+}
+
+// The search form over the large list, up to its first paint and a filter
+// typed in its filter row and taken back.
+void BM_ShowSearchMemory(benchmark::State& state)
+{
+    QImage image(WindowSize, QImage::Format_ARGB32_Premultiplied);
+    RunMemory(state, [&](TPickList& list, const std::function<void()>& held) {
+        QChar key(13);
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TTavrSForm*>(list.Props->SearchForm());
+            Render(form->Grid->viewport(), image);
+            // A filter typed and taken back: every row is shown again.
+            QLineEdit* cell = form->GFilter->Cell(2);
+            for (const char* text : {Filters[0], ""}) {
+                cell->setText(QString::fromLatin1(text));
+                Q_EMIT cell->textEdited(cell->text());
+                Render(form->Grid->viewport(), image);
+            }
+            held();
+            form->BCloseClick();
+        });
+        list.Props->ShowSearch(key, nullptr, -1, -1, -1);
+    });
+}
+
+// The same view opened alone: its memory table and what reading it costs.
+void BM_MemTableMemory(benchmark::State& state)
+{
+    RunMemory(state, [](TPickList& list, const std::function<void()>& held) {
+        list.View->Open();
+        held();
+    });
+}
+
 } // namespace
 
+// Memory first, while the process has freed nothing it keeps.
+BENCHMARK(BM_MemTableMemory)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowSearchMemory)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowSearchFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableViewFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowSearchFilterKeystroke)->Unit(benchmark::kMillisecond);
