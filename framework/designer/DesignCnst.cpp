@@ -51,8 +51,8 @@ const std::array<const char*, 7> DocTypeGroups = {
 
 namespace {
 // Columns of the host's extension-fields table, by position.
-constexpr int ColTypeCode = 8;
-constexpr int ColPredefined = 22;
+constexpr int ColKey = 0, ColField = 6, ColCaption = 7, ColTypeCode = 8, ColLookup = 14, ColDisplay = 15,
+              ColPredefined = 22;
 const QString IndexTblFld = QStringLiteral("TBL_FLD");
 
 QVariant Column(TDataSet& table, int index)
@@ -157,6 +157,23 @@ void WireLookupClick(TTavrDBLookup& Lookup)
         Lookup.OnClick = click;
         Lookup.OnComeback = comeback;
     }
+}
+
+QList<TExtensionField> ExtensionFieldsOf(const QString& Master)
+{
+    QList<TExtensionField> rows;
+    TMemTable* t = ActiveTable(DataState.GetExtensionFieldsTable);
+    if (!t || Master.isEmpty())
+        return rows;
+    TIndexScope index(*t, IndexTblFld);
+    t->SetRange({Master}, {Master});
+    for (t->First(); !t->Eof(); t->Next())
+        rows.append({Column(*t, ColKey).toLongLong(), Column(*t, ColField).toString().toUpper(),
+                     Column(*t, ColCaption).toString(), Column(*t, ColTypeCode).toString(),
+                     Column(*t, ColDisplay).toString(), Column(*t, ColLookup).toInt(),
+                     Column(*t, ColPredefined).toInt()});
+    t->CancelRange();
+    return rows;
 }
 
 QString ExtFieldValueItems(TDataSource* DS, const QString& FieldName, bool& Translate, int& ReadOnly)

@@ -3,6 +3,7 @@
 // design columns, document types) and the shared procedures the design
 // tool and the design surface call: unique component names, the click
 // handlers of designed lookups, the value lists of extension fields.
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -45,6 +46,17 @@ QString UniqueComponentName(const QObject* Owner, const QString& Base);
 // Gives a designed lookup the host's click and come-back handlers its
 // lookup source and field call for (DesignerState's lookup hooks).
 void WireLookupClick(TTavrDBLookup& Lookup);
+
+// One field of a master table in the host's extension catalogue.
+struct TExtensionField {
+    qint64 Key = 0; // CodCfgTable1
+    QString Field;  // upper case
+    QString Caption, Type, Display;
+    int Lookup = 0, Predefined = 0;
+};
+// The fields of Master in the host's extension catalogue, in its order;
+// none without a catalogue.
+QList<TExtensionField> ExtensionFieldsOf(const QString& Master);
 
 // The value list (one value a line) of an extension field of DS's master
 // table in the host's extension-values table; Translate: the list holds

@@ -83,38 +83,6 @@ void TDesignForm::DropNewObject(QWidget* Parinte, int X, int Y)
 // --- controls for fields of the master table ---------------------------------------------------
 
 namespace {
-// Columns of the host's extension-fields table, by position.
-constexpr int ColKey = 0, ColField = 6, ColCaption = 7, ColType = 8, ColLookup = 14, ColDisplay = 15,
-              ColPredefined = 22;
-
-struct TFieldRow {
-    qint64 Key = 0;
-    QString Field, Caption, Type, Display;
-    int Lookup = 0, Predefined = 0;
-};
-
-QVariant Column(TDataSet& t, int index) { return index < t.Fields().Count() ? t.Fields()[index]->Value() : QVariant(); }
-
-// The rows of the master table's fields in the extension catalogue.
-QList<TFieldRow> MasterFields(const QString& Master)
-{
-    QList<TFieldRow> rows;
-    TMemTable* t = DataState.GetExtensionFieldsTable ? DataState.GetExtensionFieldsTable(false) : nullptr;
-    if (!t || !t->Active() || Master.isEmpty())
-        return rows;
-    const QString index = t->IndexName();
-    t->SetIndexName(QStringLiteral("Master"));
-    t->SetRange({Master}, {Master});
-    for (t->First(); !t->Eof(); t->Next())
-        rows.append({Column(*t, ColKey).toLongLong(), Column(*t, ColField).toString().toUpper(),
-                     Column(*t, ColCaption).toString(), Column(*t, ColType).toString(),
-                     Column(*t, ColDisplay).toString(), Column(*t, ColLookup).toInt(),
-                     Column(*t, ColPredefined).toInt()});
-    t->CancelRange();
-    t->SetIndexName(index);
-    return rows;
-}
-
 // A component name as the stored designs take it: a letter or "_" first,
 // then letters, digits and "_".
 bool IsValidName(const QString& Name)
@@ -182,7 +150,7 @@ void TDesignForm::AddFieldControls(TDesignTool& Tool, QWidget* Target, int X, in
     if (!source)
         return;
     auto* viewSource = qobject_cast<TTavrDBDataSource*>(source);
-    const QList<TFieldRow> fields = MasterFields(viewSource ? viewSource->NumeTablaMaster() : QString());
+    const QList<TExtensionField> fields = ExtensionFieldsOf(viewSource ? viewSource->NumeTablaMaster() : QString());
     QSet<QString> bound;
     for (QWidget* w : findChildren<QWidget*>())
         if (auto* c = dynamic_cast<TTavrDBFieldControl*>(w))
@@ -192,7 +160,7 @@ void TDesignForm::AddFieldControls(TDesignTool& Tool, QWidget* Target, int X, in
         ~TDone() { DoneChoose(); }
     } done;
     TChooseFrm* choose = ChooseForm();
-    for (const TFieldRow& f : fields)
+    for (const TExtensionField& f : fields)
         if (!bound.contains(f.Field))
             choose->NewLine(f.Caption, false, f.Key, -1, -1, -1, -1);
     if (!ExecuteChoose(&anchor, true))
@@ -210,12 +178,12 @@ void TDesignForm::AddFieldControls(TDesignTool& Tool, QWidget* Target, int X, in
         }
         return made;
     };
-    const auto label = [&](const TFieldRow& f) {
+    const auto label = [&](const TExtensionField& f) {
         auto* l = static_cast<TTavrActiveMemo*>(place(dtActiveLabel, at, QStringLiteral("xL") + f.Caption, QString()));
         l->SetText(f.Caption);
         return l;
     };
-    const auto addField = [&](const TFieldRow& f) {
+    const auto addField = [&](const TExtensionField& f) {
         if (f.Lookup > 0) {
             auto* lk = static_cast<TTavrDBLookup*>(place(dtDBLookup, at, QStringLiteral("xLk") + f.Field, f.Field));
             lk->SetCaption(f.Caption);
@@ -259,7 +227,7 @@ void TDesignForm::AddFieldControls(TDesignTool& Tool, QWidget* Target, int X, in
         if (!choose->Selectat(i))
             continue;
         const qint64 key = choose->Optiunea(i)->Cod1;
-        const auto row = std::find_if(fields.begin(), fields.end(), [key](const TFieldRow& f) { return f.Key == key; });
+        const auto row = std::find_if(fields.begin(), fields.end(), [key](const TExtensionField& f) { return f.Key == key; });
         if (row != fields.end())
             addField(*row);
     }

@@ -423,7 +423,7 @@ QWidget* TTavrDBEditForm::NavigatorButton(const char* Name) const
 
 bool TTavrDBEditForm::HasBtnAdd() const
 {
-    const QWidget* add = NavigatorButton("BtnAdd");
+    const QWidget* add = NavigatorButton("BAdd");
     return !add || add->isEnabled();
 }
 
@@ -431,7 +431,7 @@ void TTavrDBEditForm::EnableBtnIesire()
 {
     if (!FormsState.ShutdownMode)
         return;
-    if (QWidget* exit = NavigatorButton("BtnIesire"))
+    if (QWidget* exit = NavigatorButton("BClose"))
         exit->setEnabled(true);
 }
 

@@ -201,7 +201,8 @@ protected:
 
 private:
     bool HasNavigatorToolbar() const;
-    // A button of the form's first navigator toolbar, nullptr without one.
+    // A button of the form's first navigator toolbar by its component name
+    // ("BAdd", "BClose"), nullptr without one.
     QWidget* NavigatorButton(const char* Name) const;
     TTavrDBEventProxy* FEventProxy = nullptr;
     // Recording stops; the steps so far are written.

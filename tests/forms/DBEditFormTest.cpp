@@ -375,9 +375,9 @@ TEST_F(DBEditFormTest, TheNavigatorsAddAndExitButtonsAsTheFormReportsThem)
     TEditForm form("FrmN", 2);
     auto* nav = new TTavrDBDefNavigatorToolbar(&form);
     auto* add = new QPushButton(nav);
-    add->setObjectName(QStringLiteral("BtnAdd"));
+    add->setObjectName(QStringLiteral("BAdd"));
     auto* exit = new QPushButton(nav);
-    exit->setObjectName(QStringLiteral("BtnIesire"));
+    exit->setObjectName(QStringLiteral("BClose"));
     EXPECT_TRUE(form.HasBtnAdd());
     add->setEnabled(false);
     EXPECT_FALSE(form.HasBtnAdd());
