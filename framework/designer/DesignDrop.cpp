@@ -68,6 +68,8 @@ void TDesignForm::DropNewObject(QWidget* Parinte, int X, int Y)
             DesignerState.DesignDropKind = 0;
             QApplication::restoreOverrideCursor();
             Surface->Selection()->Refresh();
+            // The new controls take the theme as the surface's own did.
+            Surface->Unthemed([] {});
         }
     } done{this};
     TDesignTool tool(this, nullptr, nullptr, nullptr, false);

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -176,6 +177,13 @@ void TDesignForm::InitDesign(TTavrDBEditForm* F)
     DoPanels(F, this);
     setGeometry(F->geometry());
     InstallDesignerHooks(true);
+}
+
+void TDesignForm::Unthemed(const std::function<void()>& Change)
+{
+    ThemeRevert(this);
+    const auto again = qScopeGuard([this] { ThemeApplyTo(this, false); });
+    Change();
 }
 
 QWidget* TDesignForm::SourceOf(const QWidget* Mirror) const

@@ -151,6 +151,11 @@ private:
     // surface), also in the control registry; an invalid name raises.
     void NameDropped(QWidget* Control, const QString& Name);
     void InstallDesignerHooks(bool On);
+    // Runs Change on the designed colours (the theme's taken back), then
+    // themes the surface again, controls made by Change included: the
+    // operator sees the colours as the themed form will show them, and the
+    // design keeps the colours it was given.
+    void Unthemed(const std::function<void()>& Change);
 
     TDesignSelection* FSelection = nullptr;
     QHash<const QWidget*, QPointer<QWidget>> FSources;

@@ -384,14 +384,16 @@ void TDesignForm::AlignSelected(QWidget* Sender, TAlign Value)
 void TDesignForm::ColorSelected(QWidget* Sender, TColor Value)
 {
     const int kind = DesignKindOf(Sender);
-    if (IsOneOf(kind, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24})) {
-        SetColumn(Sender, dcColor, int(Value));
-        SetColumn(Sender, dcParentColor, false);
-    } else if (kind == dtButton) {
-        SetColumn(Sender, dcColor, int(Value));
-    } else if (kind == dtTabCtrl32) {
-        SetColumn(Sender, dcColorSec, int(Value));
-    }
+    Unthemed([&] {
+        if (IsOneOf(kind, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24})) {
+            SetColumn(Sender, dcColor, int(Value));
+            SetColumn(Sender, dcParentColor, false);
+        } else if (kind == dtButton) {
+            SetColumn(Sender, dcColor, int(Value));
+        } else if (kind == dtTabCtrl32) {
+            SetColumn(Sender, dcColorSec, int(Value));
+        }
+    });
 }
 
 void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
@@ -405,7 +407,7 @@ void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
         break;
     case dcParentColor:
         if (IsOneOf(kind, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24}))
-            SetColumn(Sender, Column, Value);
+            Unthemed([&] { SetColumn(Sender, Column, Value); });
         break;
     case dcVisible:
         ResolveInvisible(Sender, Value);

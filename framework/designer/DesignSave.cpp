@@ -68,13 +68,14 @@ void TDesignForm::CaptureChildren(TDesignTool& Tool, QWidget* Container, const Q
 
 void TDesignForm::CaptureDesignRows(bool Baseline)
 {
-    {
+    // The rows hold the designed colours, not the theme's.
+    Unthemed([&] {
         TDesignTool tool(this, ControlsTbl.get(), Baseline && SourceFrm ? SourceFrm->OrigDesignTbl.get() : nullptr,
                          Baseline ? OrigDesignTbl.get() : DesignTbl.get(), false);
         tool.ParentTree = QStringLiteral("0");
         tool.InitControl(dtForm, this);
         CaptureChildren(tool, this, QStringLiteral("0"));
-    }
+    });
     if (!Baseline || !SourceFrm)
         return;
     // What the stored design changed is put back as it was before.

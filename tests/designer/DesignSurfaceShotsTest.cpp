@@ -1,9 +1,10 @@
 // What the operator sees of the design surface, in the three themes: one
 // control selected with its grips, a selected grid, several selected, a
-// rubber band being drawn, and the popup menu.
+// rubber band being drawn, the popup menu and a panel just dropped.
 #include "DesignSurfaceSupport.h"
 #include "look/LookTestSupport.h"
 
+#include "framework/forms/TavrFormDesign.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrTheme.h"
 
@@ -62,5 +63,10 @@ TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
         s.PopupMenu1->popup(s.mapToGlobal(QPoint(200, 200)));
         Shot(s.PopupMenu1, QStringLiteral("designer_surface_menu_%1.png").arg(theme));
         s.PopupMenu1->hide();
+
+        DesignerState.DesignDropKind = dtPaintedPanel;
+        Mouse(master, QEvent::MouseButtonPress, QPoint(20, 120), Qt::NoModifier);
+        Mouse(master, QEvent::MouseButtonRelease, QPoint(20, 120), Qt::NoModifier);
+        Shot(&s, QStringLiteral("designer_surface_drop_%1.png").arg(theme));
     }
 }

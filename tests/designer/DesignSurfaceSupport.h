@@ -17,6 +17,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "framework/look/TavrThemeApply.h"
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/DataSource.h"
 #include "support/TestSupport.h"
@@ -107,6 +108,9 @@ protected:
     // The surface over the form, shown without a modal loop.
     TDesignForm& Open(TForm& f)
     {
+        // The designer works on the designed colours (the theme comes back
+        // when it closes).
+        ThemeRevert(&f.Form);
         DesignerActive = true;
         Surface = new TDesignForm(&f.Form);
         DesignerState.RunningDesignForm = Surface;

@@ -10,7 +10,9 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/forms/TavrFormDesign.h"
+#include "framework/look/LookStartup.h"
 #include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTouchButton.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "platform/ControlColors.h"
@@ -18,6 +20,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ReadOnlyFolder.h"
+#include "look/LookTestSupport.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -278,6 +281,46 @@ TEST_F(DesignSurfaceTest, TheActionsOfTheDocumentTypeAreStoredTrimmed)
     expected.sort();
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(s.TblActions->RecordCount(), 1 + int(std::size(cases))) << "fetched again";
+}
+
+// In a dark theme the surface shows the colours as the themed form will:
+// a new panel and a colour picked by the operator follow the theme like
+// the form's own greys, a colour of the form's own stays; the design keeps
+// the colours it was given, which the form shows as they are without a theme.
+TEST_F(DesignSurfaceTest, TheSurfaceFollowsTheThemeAndTheDesignKeepsItsColours)
+{
+    InitLookUnit();
+    QString panelName;
+    {
+        TThemeModeScope dark(TTavrThemeMode::Dark);
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        EXPECT_EQ(ControlColor(Mirror("PMaster")), ThemeColor(0xE0E0E0, false));
+        EXPECT_EQ(ControlColor(Mirror("PSide")), TColor(0xD0E0F0)) << "the form's own colour stays";
+        DesignerState.DesignDropKind = dtPaintedPanel;
+        Input::Click(Mirror("PMaster"), Qt::LeftButton, QPoint(20, 120));
+        auto* panel = qobject_cast<TTavrPaintedPanel*>(s.Selection()->Current());
+        ASSERT_NE(panel, nullptr);
+        panelName = panel->objectName();
+        EXPECT_NE(ThemeColor(0xC0C0C0, false), TColor(0xC0C0C0));
+        EXPECT_EQ(ControlColor(panel), ThemeColor(0xC0C0C0, false));
+        s.ColorSelected(Mirror("LNumar"), 0x808080);
+        EXPECT_EQ(ControlColor(Mirror("LNumar")), ThemeColor(0x808080, false));
+        s.BSaveClick();
+        EXPECT_EQ(ControlColor(panel), ThemeColor(0xC0C0C0, false)) << "themed again after the save";
+    }
+    const auto company = StoredRows(CompanyFile());
+    ASSERT_TRUE(company.contains(panelName));
+    EXPECT_EQ(company[panelName].Values[dcColor].toInt(), 0xC0C0C0);
+    const auto general = StoredRows(GeneralFile());
+    EXPECT_EQ(general.keys(), QStringList{QStringLiteral("LNumar")}) << "the themed greys are no change";
+    EXPECT_EQ(general["LNumar"].Values[dcColor].toInt(), 0x808080);
+
+    TForm again(Conn.get());
+    EXPECT_EQ(ControlColor(again.Label), TColor(0x808080));
+    auto* panel = again.Master->findChild<TTavrPaintedPanel*>(panelName);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ControlColor(panel), TColor(0xC0C0C0));
 }
 
 // Mend: the actions used to go to the server before the files were written,
