@@ -179,7 +179,7 @@ void TTavrDBGridConfig::CfgColumnMoved(int fromIndex, int toIndex)
 void TTavrDBGridConfig::BuildPopupConfig()
 {
     FPopupConfig = new QMenu(&FGrid);
-    FPopupConfig->addAction(QStringLiteral("Configurare coloane"), &FGrid, [this] { AratacoloaneClick(); });
+    FPopupConfig->addAction(MLCtrl32()->Text(QStringLiteral("mlConfigurareColoane")), &FGrid, [this] { AratacoloaneClick(); });
     FPopupConfig->addAction(QStringLiteral("Colorare conditionata"), &FGrid, [this] { ColorareConditionataClick(); });
     FPopupConfig->addSeparator();
     FPopupConfig->addAction(QStringLiteral("Bold title"), &FGrid, [this] { BoldTileClick(); });

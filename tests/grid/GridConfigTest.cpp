@@ -6,6 +6,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/controls/ControlsState.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBEditForm.h"
@@ -83,7 +84,15 @@ TEST(GridConfig, LeavingTheModeWritesTheLayoutAndReadsItBack)
     f.Grid->Config().BConfigClick();
     EXPECT_TRUE(f.Grid->Config().ConfigState());
     ASSERT_NE(f.Grid->PopupMenu, nullptr);
-    EXPECT_EQ(f.Grid->PopupMenu->actions().size(), 7);
+    const QStringList captions = [&] {
+        QStringList c;
+        for (const QAction* a : f.Grid->PopupMenu->actions())
+            c << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return c;
+    }();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Configurare coloane"), QStringLiteral("Colorare conditionata"), QStringLiteral("-"),
+                                     QStringLiteral("Bold title"), QStringLiteral("Unbold title"), QStringLiteral("Left title"),
+                                     QStringLiteral("Center title")}));
     EXPECT_TRUE(f.Grid->Options() & dgColumnResize);
     f.Col("DEN")->SetWidth(150);
     f.Grid->Config().BoldTileClick();
@@ -103,6 +112,17 @@ TEST(GridConfig, LeavingTheModeWritesTheLayoutAndReadsItBack)
     EXPECT_EQ(g.Col("DEN")->InvisibleWidth, 150);
     EXPECT_GE(g.Col("DEN")->Width(), 150);
     EXPECT_EQ(g.Col("DEN")->TitluBold(), 1);
+}
+
+// The columns command is the catalogue's, so a translation reaches it.
+TEST(GridConfig, TheColumnsCommandFollowsTheCatalogue)
+{
+    TConfigFixture f;
+    MLCtrl32()->Item(QStringLiteral("mlConfigurareColoane"))->SetText(QStringLiteral("Configure columns"));
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().BConfigClick();
+    ASSERT_NE(f.Grid->PopupMenu, nullptr);
+    EXPECT_EQ(f.Grid->PopupMenu->actions().value(0)->text(), QStringLiteral("Configure columns"));
 }
 
 TEST(GridConfig, ADeletedLayoutStaysDeleted)
