@@ -66,6 +66,23 @@ const std::array<TPaletteEntry, 12> NewObjectPalette = {{
 }};
 
 namespace {
+// The control list's panel: once its children are laid out again after a
+// resize, Resized runs.
+class TListPanel : public TPanel {
+public:
+    TListPanel(QWidget* Parent, std::function<void()> Resized) : TPanel(Parent), FResized(std::move(Resized)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override
+    {
+        TPanel::resizeEvent(Event);
+        FResized();
+    }
+
+private:
+    std::function<void()> FResized;
+};
+
 TTavrNiceSpeedButton* SpeedButton(QWidget* Strip, const char* Name, const QString& Caption, const QString& Hint,
                                   int Group)
 {
@@ -413,7 +430,7 @@ void TInspectorTools::BInvisibleClick()
 
 void TInspectorTools::BuildList(QWidget* Body)
 {
-    PObiecte = new TPanel(Body);
+    PObiecte = new TListPanel(Body, [this] { PObiecteResize(); });
     PObiecte->setObjectName(QStringLiteral("PObiecte"));
     PObiecte->SetShowCaption(false);
     PObiecte->resize(PObiecte->width(), 175);
@@ -455,6 +472,15 @@ void TInspectorTools::SetControls(TMemTable* ControlsTbl)
     DsSelect->SetDataSet(ControlsTbl);
     Grid->InitForLoaded();
     Grid->Groups().ExpandToGridWidth();
+}
+
+void TInspectorTools::PObiecteResize()
+{
+    // The panel resizes while the page is still being built.
+    if (Grid)
+        Grid->Groups().ExpandToGridWidth();
+    if (FInsp.PAction)
+        FInsp.PAction->GAct->Groups().ExpandToGridWidth();
 }
 
 void TInspectorTools::ClearListFilters() { Grid->FilterRow().CalcelAllFilters(); }

@@ -43,6 +43,8 @@ public:
     // The control list shows the design surface's control registry.
     void SetControls(TMemTable* ControlsTbl);
     void ClearListFilters();
+    // The control list and the actions grid take their width again.
+    void PObiecteResize();
 
     bool SwitchToSingleSelect();
     bool SwitchToMultiSelect();

@@ -14,6 +14,8 @@
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/ObjInspector.h"
 #include "framework/controls/TavrTabCtrl.h"
+#include "framework/designer/InspectorSplitter.h"
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrTheme.h"
@@ -243,6 +245,39 @@ TEST_F(InspectorSQLTest, TypedSqlCannotAddAStatement)
     // Nothing is tested without a master table or for an action of no SQL kind.
     Page.Master = nullptr;
     EXPECT_TRUE(Test(S("SELECT 1")).isEmpty());
+}
+
+TEST(InspectorActionsGrid, ResizingTheControlListWidensItsGridAndTheActionsGrid)
+{
+    // The columns keep their designed widths (none of them spreads); a
+    // column narrowed under 20 pixels comes back to 20 in both grids.
+    TStateGuard state{CoreState, DataState, LookState, FormsState};
+    TFrmObjInspector form;
+    form.resize(390, 679);
+    form.show();
+    QApplication::processEvents();
+    TTavrDBGrid* list = form.Tools.Grid;
+    TTavrDBGrid* grid = form.PAction->GAct;
+    const struct {
+        const char* how;
+        std::function<void()> resize;
+    } cases[] = {
+        {"a wider window", [&form] { form.resize(form.width() + 60, form.height()); }},
+        {"a narrower window", [&form] { form.resize(form.width() - 30, form.height()); }},
+        {"the splitter", [&form] { form.Tools.Splitter->SetAboveHeight(form.Tools.PObiecte->height() + 40); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        list->Column(2)->SetWidth(5);
+        grid->Column(0)->SetWidth(5);
+        c.resize();
+        QApplication::processEvents();
+        EXPECT_EQ(list->Column(2)->Width(), 20);
+        EXPECT_EQ(grid->Column(0)->Width(), 20);
+        EXPECT_EQ(list->Column(0)->Width(), 121);
+        EXPECT_EQ(list->Column(1)->Width(), 115);
+        EXPECT_EQ(grid->Column(2)->Width(), 139);
+    }
 }
 
 TEST(InspectorActionsScreens, ThePageActiuniAsociateInTheThreeThemes)

@@ -16,6 +16,7 @@
 #include "framework/controls/TavrDBRadioGroup.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
@@ -510,6 +511,53 @@ TEST_F(InspectorTest, TheSplitterKeepsTheControlListAndThePropertiesUsable)
     EXPECT_EQ(props->height(), 80);
     EXPECT_GE(list->height(), 60);
     EXPECT_EQ(bar->y(), list->y() + list->height());
+}
+
+TEST_F(InspectorTest, TheControlListsHeightIsStoredAlwaysAndReadBack)
+{
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + QStringLiteral("/");
+    const QString file = folder.File(S("FrmObjInspector"));
+    auto write = [&file](TFrmObjInspector& form) {
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        form.WriteObj(TTavrPersistenceConfig::GetWriter());
+        TTavrPersistenceConfig::ReleaseWriter();
+    };
+    auto stored = [&file] {
+        TTavrPersistenceConfig::SetPersistencePath(file);
+        QString value;
+        TTavrPersistenceConfig::GetReader()->ReadProperty(S("Form@FrmObjInspector"), S("PObiecte_Height"), value);
+        TTavrPersistenceConfig::ReleaseReader();
+        return value;
+    };
+    insp.SaveName = S("FrmObjInspector");
+    insp.KeySaveName = S("Form@FrmObjInspector");
+    Show();
+    ASSERT_EQ(insp.Tools.PObiecte->height(), 175);
+    write(insp);
+    EXPECT_EQ(stored(), S("175")) << "written although the height is the one the form starts with";
+
+    insp.Tools.Splitter->SetAboveHeight(195);
+    ASSERT_EQ(insp.Tools.PObiecte->height(), 195);
+    write(insp);
+    EXPECT_EQ(stored(), S("195"));
+    TFrmObjInspector again;
+    again.SaveName = insp.SaveName;
+    again.KeySaveName = insp.KeySaveName;
+    again.resize(insp.size());
+    TTavrPersistenceConfig::SetPersistencePath(file);
+    again.ReadObj(TTavrPersistenceConfig::GetReader());
+    TTavrPersistenceConfig::ReleaseReader();
+    EXPECT_EQ(again.Tools.PObiecte->height(), 195);
+
+    // Nothing stored: the list keeps its height.
+    TFrmObjInspector fresh;
+    fresh.SaveName = S("Other");
+    fresh.KeySaveName = S("Form@Other");
+    TTavrPersistenceConfig::SetPersistencePath(folder.File(S("Other")));
+    fresh.ReadObj(TTavrPersistenceConfig::GetReader());
+    TTavrPersistenceConfig::ReleaseReader();
+    EXPECT_EQ(fresh.Tools.PObiecte->height(), 175);
 }
 
 TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
