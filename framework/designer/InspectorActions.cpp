@@ -8,6 +8,7 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/designer/ActionSQLHighlighter.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/forms/TavrStripButtons.h"
 #include "framework/grid/TavrDBColumn.h"
@@ -16,7 +17,6 @@
 #include "framework/look/TavrFormsPalette.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTheme.h"
-#include "framework/search/TavrSQLHighlighter.h"
 #include "framework/search/TavrSynCompletion.h"
 #include "platform/FileSystem.h"
 #include "platform/dataset/DataSet.h"
@@ -214,7 +214,7 @@ TInspectorActions::TInspectorActions(QWidget* Parent) : QWidget(Parent)
     MemoS->SetDataSource(DSActions);
     MemoS->SetDataField(QStringLiteral("SQLite"));
     MemoS->installEventFilter(this);
-    sSQL = new TSQLHighlighter(MemoS);
+    sSQL = new TActionSQLHighlighter(MemoS->document());
     sSQL->setObjectName(QStringLiteral("sSQL"));
     SynCompletionProposal = new TSynCompletionProposal(this);
     SynCompletionProposal->setObjectName(QStringLiteral("SynCompletionProposal"));
@@ -429,6 +429,7 @@ void TInspectorActions::ThemeParts()
     memo->GutterBorderColor = ThemeColor(memo->GutterBorderColor, false);
     memo->GutterFontColor = ThemeReadable(memo->GutterFontColor, memo->GutterColor, 4.5);
     memo->Gutter()->update();
+    sSQL->ThemeAgainst(FromQColor(MemoS->palette().color(QPalette::Base)));
     if (QListWidget* list = SynCompletionProposal->List()) {
         QPalette p = list->palette();
         const TColor back = ThemeColor(FromQColor(p.color(QPalette::Base)), false);

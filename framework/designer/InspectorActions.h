@@ -15,11 +15,11 @@
 #include <QWidget>
 
 class QLabel;
+class TActionSQLHighlighter;
 class TDataSet;
 class TDataSource;
 class TField;
 class TPanel;
-class TSQLHighlighter;
 class TSynCompletionProposal;
 class TTavrDBActiveMemo;
 class TTavrDBGrid;
@@ -73,7 +73,7 @@ public:
     TTavrDBActiveMemo* MMesaj = nullptr;
     TPanel* LSQL = nullptr;
     TTavrDBActiveMemo* MemoS = nullptr;
-    TSQLHighlighter* sSQL = nullptr;
+    TActionSQLHighlighter* sSQL = nullptr;
     TSynCompletionProposal* SynCompletionProposal = nullptr;
 
 protected:

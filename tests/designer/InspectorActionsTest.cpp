@@ -10,6 +10,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/designer/ActionSQLHighlighter.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/ObjInspector.h"
@@ -33,7 +34,10 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +251,63 @@ TEST_F(InspectorSQLTest, TypedSqlCannotAddAStatement)
     EXPECT_TRUE(Test(S("SELECT 1")).isEmpty());
 }
 
+TEST(InspectorActionsRules, TheSqlIsColouredByToken)
+{
+    QTextDocument doc;
+    TActionSQLHighlighter sql(&doc);
+    doc.setPlainText(S("Select Cod, 'Da' From T Where X = 12 -- c\n"
+                       "Cast(Pret As Number) /* a\n"
+                       "b */ \"Nume\" ?TabelaMemorie"));
+    sql.rehighlight();
+    // The format of the first occurrence of Text in the line.
+    auto format = [&doc](int Line, const QString& Text) {
+        const QTextBlock block = doc.findBlockByNumber(Line);
+        const int at = int(block.text().indexOf(Text));
+        for (const QTextLayout::FormatRange& r : block.layout()->formats())
+            if (r.start <= at && at < r.start + r.length)
+                return r.format;
+        return QTextCharFormat();
+    };
+    const struct {
+        int line;
+        const char* text;
+        TColor color; // clNone: the editor's text colour
+        bool bold;
+        bool italic;
+    } cases[] = {
+        {0, "Select", clBlue, false, false},  {0, "Cod", clNavy, true, false},   {0, ",", clRed, true, false},
+        {0, "'Da'", clRed, false, false},     {0, "=", clRed, true, false},      {0, "12", clRed, true, false},
+        {0, "-- c", clNone, false, true},     {1, "Number", clMaroon, false, false}, {1, "(", clRed, true, false},
+        {1, "Pret", clNavy, true, false},     {1, "/* a", clNone, false, true},  {2, "b */", clNone, false, true},
+        {2, "\"Nume\"", clNavy, true, false}, {2, "?", clRed, true, false},     {2, "TabelaMemorie", clNavy, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QTextCharFormat f = format(c.line, S(c.text));
+        if (c.color == clNone)
+            EXPECT_EQ(f.foreground().style(), Qt::NoBrush);
+        else
+            EXPECT_EQ(FromQColor(f.foreground().color()), c.color);
+        EXPECT_EQ(f.fontWeight() == QFont::Bold, c.bold);
+        EXPECT_EQ(f.fontItalic(), c.italic);
+    }
+
+    // On a dark editor every coloured token reads; comments keep the text colour.
+    TStateGuard state{CoreState, LookState};
+    InitLookUnit();
+    TThemeModeScope scope(TTavrThemeMode::Dark);
+    const TColor dark = 0x00302820;
+    sql.ThemeAgainst(dark);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QTextCharFormat f = format(c.line, S(c.text));
+        if (c.color == clNone)
+            EXPECT_EQ(f.foreground().style(), Qt::NoBrush);
+        else
+            EXPECT_GE(ContrastRatio(FromQColor(f.foreground().color()), dark), 4.5);
+    }
+}
+
 TEST(InspectorActionsGrid, ResizingTheControlListWidensItsGridAndTheActionsGrid)
 {
     // The columns keep their designed widths (none of them spreads); a
@@ -289,7 +350,8 @@ TEST(InspectorActionsScreens, ThePageActiuniAsociateInTheThreeThemes)
         TActionsTable actions;
         actions.Add(1, 1, S("Select count(*)\nFrom ?TabelaMemorie\nWhere Cantitate < 0"), S("Cantitati negative"));
         actions.Add(1, 2, S("Select 'X' As M"), S("Validare"));
-        actions.Add(2, 3, S("Select NrDoc, DataDoc, 'Activ' As Stare\nFrom Comanda\nWhere CodPart = 12 -- partener\n"),
+        actions.Add(2, 3, S("Select NrDoc, Cast(DataDoc As Date) D, 'Activ' As Stare\nFrom Comanda\nWhere CodPart = 12 -- "
+                      "partener\n"),
                     S("Comenzi ale partenerului"));
         actions.Add(2, 4, S("Select * From ?"), S("Import linii"));
         TFrmObjInspector form;
