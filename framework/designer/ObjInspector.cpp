@@ -489,7 +489,10 @@ void TFrmObjInspector::TextRowChange(TInspectorItem* Row)
         if (!TextFits(dcName, name))
             return;
         current->setObjectName(name);
-        if (ControlsTbl && ControlsTbl->Active() && !ControlsTbl->IsEmpty()) {
+        // The control's own row: a click in the control list may have moved
+        // the registry to another one since the control was inspected.
+        if (ControlsTbl && ControlsTbl->Active() &&
+            ControlsTbl->Locate(QStringLiteral("Control"), ControlId(current))) {
             ControlsTbl->Edit();
             ControlsTbl->FieldByName(QStringLiteral("ControlName"))->SetAsString(name);
             ControlsTbl->Post();

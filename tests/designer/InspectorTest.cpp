@@ -333,6 +333,21 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndTheRegistryInStep)
         EXPECT_EQ(controls.FieldByName(S("ControlName"))->AsString(), QLatin1String(c.name));
         EXPECT_EQ(Row("Name")->Value(), QLatin1String(c.name)) << "rebuilt";
     }
+    // A row clicked in the control list moves the registry, not the
+    // inspected control: the rename goes to the control's own row.
+    QWidget* inspected = Make(dtActiveLabel);
+    QWidget* clicked = Make(dtActiveLabel);
+    const QString clickedName = clicked->objectName();
+    insp.InspectObj(inspected);
+    ASSERT_TRUE(controls.Locate(S("ControlName"), clickedName));
+    {
+        ModalScript script({Type(S("Rest"))});
+        Click(Row("Name"));
+    }
+    EXPECT_EQ(inspected->objectName(), S("xRest"));
+    EXPECT_TRUE(controls.Locate(S("ControlName"), S("xRest")));
+    EXPECT_EQ(controls.FieldByName(S("Control"))->AsLargeInt(), ControlId(inspected));
+    EXPECT_TRUE(controls.Locate(S("ControlName"), clickedName)) << "the clicked row keeps its name";
     // A name another control has is not applied; the row shows what was typed.
     QWidget* label = Make(dtActiveLabel);
     const QString old = label->objectName();
