@@ -24,17 +24,22 @@
 #include "platform/dataset/Field.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
 constexpr TColor NoActionGrey = 0x00B2B2B2;
 const QString TestCaption = QStringLiteral("Test SQL");
 
-// The SQL editor: the data-aware memo with a gutter of line numbers.
+// The SQL editor: the data-aware memo with a gutter of line numbers. A
+// line break trims the blanks ending the line left and starts the new line
+// under the first character of that line; Tab puts blanks up to the next
+// tab stop.
 class TActionSQLMemo : public TTavrDBActiveMemo {
 public:
     explicit TActionSQLMemo(QWidget* Owner) : TTavrDBActiveMemo(Owner), FGutter(new QWidget(this))
@@ -55,7 +60,22 @@ public:
     TColor GutterFontColor = 0x00808080;
     TColor GutterBorderColor = 0x00C0C0C0;
 
+    static constexpr int TabWidth = 4;
+
 protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        const bool lineBreak = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+        const bool tab = Event->key() == Qt::Key_Tab && !textCursor().hasSelection();
+        const int blocks = blockCount();
+        const int at = textCursor().position();
+        TTavrDBActiveMemo::keyPressEvent(Event);
+        // The editor took the key only when the record could be edited.
+        if (lineBreak && blockCount() == blocks + 1)
+            BrokeLine();
+        else if (tab && textCursor().position() == at + 1 && document()->characterAt(at) == QLatin1Char('\t'))
+            TabToBlanks();
+    }
     void resizeEvent(QResizeEvent* Event) override
     {
         TTavrDBActiveMemo::resizeEvent(Event);
@@ -72,6 +92,36 @@ protected:
     }
 
 private:
+    void BrokeLine()
+    {
+        QTextCursor c = textCursor();
+        const QTextBlock left = c.block().previous();
+        const QString text = left.text();
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1).isSpace())
+            --end;
+        qsizetype indent = 0;
+        while (indent < end && text.at(indent).isSpace())
+            ++indent;
+        c.beginEditBlock();
+        c.insertText(text.left(indent));
+        if (end < text.size()) {
+            QTextCursor trim(left);
+            trim.setPosition(left.position() + int(end));
+            trim.setPosition(left.position() + int(text.size()), QTextCursor::KeepAnchor);
+            trim.removeSelectedText();
+        }
+        c.endEditBlock();
+        setTextCursor(c);
+    }
+    void TabToBlanks()
+    {
+        QTextCursor c = textCursor();
+        c.deletePreviousChar();
+        const int column = c.positionInBlock();
+        c.insertText(QString(TabWidth - column % TabWidth, QLatin1Char(' ')));
+        setTextCursor(c);
+    }
     // A mark column of 13 pixels, the line numbers and a margin of 3.
     int GutterWidth() const
     {

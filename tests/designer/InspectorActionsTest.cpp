@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTextBlock>
@@ -160,6 +161,44 @@ TEST_F(InspectorActionsTest, TheCurrentRowColoursTheMessagePanel)
     EXPECT_EQ(page.LMesaj->text(), S("Mesaj atentionare"));
     EXPECT_EQ(page.LSQL->Caption(), S("SQL pe baza de date"));
     EXPECT_EQ(page.PMesaj->Color(), ThemeColor(TColor(PastelPalette[10]), false));
+}
+
+TEST_F(InspectorActionsTest, ALineBreakKeepsTheIndentAndTrimsTheLineLeftTabsAreBlanks)
+{
+    page.show();
+    actions.Add(2, 1, QString());
+    actions.Edit();
+    TTavrDBActiveMemo* memo = page.MemoS;
+    memo->setFocus();
+    // "|" marks the caret, before and after the key.
+    const struct {
+        const char* before;
+        Qt::Key key;
+        const char* after;
+    } cases[] = {
+        {"Select a,   |", Qt::Key_Return, "Select a,\n|"},
+        {"    From t  |", Qt::Key_Return, "    From t\n    |"},
+        {"  Where ab|cd", Qt::Key_Enter, "  Where ab\n  |cd"},
+        {"\t x |", Qt::Key_Return, "\t x\n\t |"},
+        {"  x|", Qt::Key_Tab, "  x |"},
+        {"abcd|", Qt::Key_Tab, "abcd    |"},
+        {"|a", Qt::Key_Tab, "    |a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const QString before = S(c.before);
+        actions.Fields()[ActSQLField]->SetAsString(QString(before).remove(QLatin1Char('|')));
+        QTextCursor at = memo->textCursor();
+        at.setPosition(int(before.indexOf(QLatin1Char('|'))));
+        memo->setTextCursor(at);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.key == Qt::Key_Tab ? S("\t") : S("\r"));
+        QApplication::sendEvent(memo, &press);
+        QString shown = memo->toPlainText();
+        shown.insert(memo->textCursor().position(), QLatin1Char('|'));
+        EXPECT_EQ(shown, S(c.after));
+    }
+    actions.Post();
+    EXPECT_EQ(actions.Fields()[ActSQLField]->AsString(), S("    a")) << "typed into the record";
 }
 
 TEST_F(InspectorActionsTest, TheCompletionEntryInnerJoinInsertsInnerJoin)
