@@ -38,8 +38,9 @@ const QString TestCaption = QStringLiteral("Test SQL");
 
 // The SQL editor: the data-aware memo with a gutter of line numbers. A
 // line break trims the blanks ending the line left and starts the new line
-// under the first character of that line; Tab puts blanks up to the next
-// tab stop.
+// under the first character of that line. Tab puts blanks up to the next
+// word of the line above, else up to the next tab stop; over a selection of
+// several lines Tab and Shift+Tab indent and unindent them.
 class TActionSQLMemo : public TTavrDBActiveMemo {
 public:
     explicit TActionSQLMemo(QWidget* Owner) : TTavrDBActiveMemo(Owner), FGutter(new QWidget(this))
@@ -65,6 +66,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* Event) override
     {
+        if ((Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab) && SpansLines()) {
+            Indent(Event->key() == Qt::Key_Tab);
+            Event->accept();
+            return;
+        }
         const bool lineBreak = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
         const bool tab = Event->key() == Qt::Key_Tab && !textCursor().hasSelection();
         const int blocks = blockCount();
@@ -119,7 +125,51 @@ private:
         QTextCursor c = textCursor();
         c.deletePreviousChar();
         const int column = c.positionInBlock();
-        c.insertText(QString(TabWidth - column % TabWidth, QLatin1Char(' ')));
+        int to = column + TabWidth - column % TabWidth;
+        // The next word of the nearest line above that has text.
+        QTextBlock above = c.block().previous();
+        while (above.isValid() && above.text().trimmed().isEmpty())
+            above = above.previous();
+        const QString line = above.isValid() ? above.text() : QString();
+        for (int i = column + 1; i < line.size(); ++i)
+            if (!line.at(i).isSpace() && line.at(i - 1).isSpace()) {
+                to = i;
+                break;
+            }
+        c.insertText(QString(to - column, QLatin1Char(' ')));
+        setTextCursor(c);
+    }
+    bool SpansLines() const
+    {
+        const QTextCursor c = textCursor();
+        return c.hasSelection() &&
+               document()->findBlock(c.selectionStart()) != document()->findBlock(c.selectionEnd());
+    }
+    // The lines of the selection move one tab stop right, or left as far
+    // as their blanks allow.
+    void Indent(bool Right)
+    {
+        QTextCursor c = textCursor();
+        const QTextBlock first = document()->findBlock(c.selectionStart());
+        QTextBlock last = document()->findBlock(c.selectionEnd());
+        if (c.selectionEnd() == last.position())
+            last = last.previous();
+        c.beginEditBlock();
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
+            QTextCursor line(b);
+            if (Right) {
+                line.insertText(QString(TabWidth, QLatin1Char(' ')));
+                continue;
+            }
+            int blanks = 0;
+            while (blanks < TabWidth && blanks < b.text().size() && b.text().at(blanks) == QLatin1Char(' '))
+                ++blanks;
+            line.setPosition(b.position() + blanks, QTextCursor::KeepAnchor);
+            line.removeSelectedText();
+        }
+        c.endEditBlock();
+        c.setPosition(first.position());
+        c.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
         setTextCursor(c);
     }
     // A mark column of 13 pixels, the line numbers and a margin of 3.

@@ -163,7 +163,7 @@ TEST_F(InspectorActionsTest, TheCurrentRowColoursTheMessagePanel)
     EXPECT_EQ(page.PMesaj->Color(), ThemeColor(TColor(PastelPalette[10]), false));
 }
 
-TEST_F(InspectorActionsTest, ALineBreakKeepsTheIndentAndTrimsTheLineLeftTabsAreBlanks)
+TEST_F(InspectorActionsTest, TheSqlEditorKeepsIndentsTrimsLinesAndTabsWithBlanks)
 {
     page.show();
     actions.Add(2, 1, QString());
@@ -183,6 +183,10 @@ TEST_F(InspectorActionsTest, ALineBreakKeepsTheIndentAndTrimsTheLineLeftTabsAreB
         {"  x|", Qt::Key_Tab, "  x |"},
         {"abcd|", Qt::Key_Tab, "abcd    |"},
         {"|a", Qt::Key_Tab, "    |a"},
+        // Under the next word of the line above that has text.
+        {"Select  Cod,  Den\n\n|", Qt::Key_Tab, "Select  Cod,  Den\n\n        |"},
+        {"Select  Cod,  Den\n        |", Qt::Key_Tab, "Select  Cod,  Den\n              |"},
+        {"Select  Cod,  Den\n              |", Qt::Key_Tab, "Select  Cod,  Den\n                |"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
@@ -197,8 +201,32 @@ TEST_F(InspectorActionsTest, ALineBreakKeepsTheIndentAndTrimsTheLineLeftTabsAreB
         shown.insert(memo->textCursor().position(), QLatin1Char('|'));
         EXPECT_EQ(shown, S(c.after));
     }
+    // Over several lines Tab indents them, Shift+Tab unindents them.
+    const struct {
+        const char* text;
+        int from, to;
+        Qt::Key key;
+        const char* after;
+    } blocks[] = {
+        {"a\n  b\nc", 0, 5, Qt::Key_Tab, "    a\n      b\nc"},
+        {"      a\n  b\nc", 3, 13, Qt::Key_Backtab, "  a\nb\nc"},
+        {"a\nb\nc", 2, 4, Qt::Key_Tab, "a\n    b\nc"},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.text);
+        actions.Fields()[ActSQLField]->SetAsString(S(b.text));
+        QTextCursor sel = memo->textCursor();
+        sel.setPosition(b.from);
+        sel.setPosition(b.to, QTextCursor::KeepAnchor);
+        memo->setTextCursor(sel);
+        QKeyEvent press(QEvent::KeyPress, b.key, b.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier,
+                        S("\t"));
+        QApplication::sendEvent(memo, &press);
+        EXPECT_EQ(memo->toPlainText(), S(b.after));
+        EXPECT_TRUE(memo->textCursor().hasSelection()) << "the lines stay selected";
+    }
     actions.Post();
-    EXPECT_EQ(actions.Fields()[ActSQLField]->AsString(), S("    a")) << "typed into the record";
+    EXPECT_EQ(actions.Fields()[ActSQLField]->AsString(), S("a\n    b\nc")) << "typed into the record";
 }
 
 TEST_F(InspectorActionsTest, TheCompletionEntryInnerJoinInsertsInnerJoin)
