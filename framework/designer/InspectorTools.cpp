@@ -301,6 +301,7 @@ void TInspectorTools::TavrGlassButton1Click()
 
 void TInspectorTools::FormShow()
 {
+    DesignerSingleSelect = BSingle->Down();
     EditCtrlPanel->show();
     TavrGlassButton1->setEnabled(HasAccess(QStringLiteral("EXPORTCFGMACH"), QStringLiteral("@"), 1));
     FInsp.PAction->GAct->Groups().ExpandToGridWidth();

@@ -474,11 +474,14 @@ TEST_F(InspectorTest, EveryShowFitsTheHeightToTheScreenBelowTheWindow)
     for (int top : {0, 40, screen - 300, screen - 50}) {
         SCOPED_TRACE(top);
         insp.hide();
+        // The select mode follows its switch again.
+        DesignerSingleSelect = !insp.Tools.BSingle->Down();
         insp.move(insp.x(), top);
         insp.resize(insp.width(), 500);
         Show();
         EXPECT_EQ(insp.y(), top);
         EXPECT_EQ(insp.height(), std::max(screen - top - 100, TFrmObjInspector::MinShowHeight));
+        EXPECT_EQ(DesignerSingleSelect, insp.Tools.BSingle->Down());
     }
 }
 
