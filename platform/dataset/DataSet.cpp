@@ -618,6 +618,31 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
     return QVariant();
 }
 
+// The stored record a read of the field answers from as GetFieldValue
+// reads it; -1 when the value comes from elsewhere (a buffer, the
+// calculated values, no record).
+qint64 TDataSet::StoredRecordOf(const TField* field) const
+{
+    if (!Active() || field->FFieldKind == fkCalculated || FState == dsSetKey || FFields.IndexOf(field) < 0)
+        return -1;
+    if (FState == dsFilter)
+        return FFilterRecord;
+    const int position = ReadPosition();
+    return position >= 0 ? InternalRecordAt(position) : -1;
+}
+
+bool TDataSet::GetFieldText(const TField* field, QString& text) const
+{
+    const qint64 record = StoredRecordOf(field);
+    return record >= 0 && InternalGetText(record, *field, text);
+}
+
+bool TDataSet::GetFieldInteger(const TField* field, qint64& value) const
+{
+    const qint64 record = StoredRecordOf(field);
+    return record >= 0 && InternalGetInteger(record, *field, value);
+}
+
 const QVariant& TDataSet::BufferValue(const TField* field) const
 {
     static const QVariant none;

@@ -19,6 +19,9 @@
 //                     range) and an opaque handle for the record at a
 //                     0-based position, in the cursor's order.
 //   InternalGetValue  read a record: one field of the record with that handle.
+//   InternalGetText / InternalGetInteger
+//                     optional: the same for a text or a whole number
+//                     without a QVariant (AsString, AsInteger use them).
 //   InternalPost      write the edit buffer (BufferValue) as a new record or
 //                     over the current one; returns the record's position.
 //   InternalDelete    remove the record at a position.
@@ -183,6 +186,12 @@ public:
 
     // --- used by fields, data sources and links ---
     QVariant GetFieldValue(const TField* field) const;
+    // A text field's value as its text (null for null) and a whole-number
+    // field's as its number (0 for null), read without a QVariant; false
+    // when the value does not come from a stored record the descendant
+    // hands out so (the field then reads GetFieldValue).
+    bool GetFieldText(const TField* field, QString& text) const;
+    bool GetFieldInteger(const TField* field, qint64& value) const;
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
     void DataEvent(TDataEvent event, qintptr info);
@@ -216,6 +225,10 @@ protected:
     virtual int InternalRecordCount() const = 0;
     virtual qint64 InternalRecordAt(int position) const = 0;
     virtual QVariant InternalGetValue(qint64 record, const TField& field) const = 0;
+    // The same for a text or a whole number without a QVariant, where the
+    // descendant keeps the field's value so; false: read InternalGetValue.
+    virtual bool InternalGetText(qint64, const TField&, QString&) const { return false; }
+    virtual bool InternalGetInteger(qint64, const TField&, qint64&) const { return false; }
     // inserting: a new record, which was shown at insertPosition; otherwise
     // the current record. Returns the record's position afterwards (-1 when
     // the cursor no longer shows it).
@@ -269,6 +282,7 @@ private:
     void CalcFields() const;
     void MoveTo(int position);
     int ReadPosition() const;
+    qint64 StoredRecordOf(const TField* field) const;
     bool Editing() const { return FState == dsEdit || FState == dsInsert; }
     QList<TField*> FieldList(const QString& names) const;
     void CompileFilter();

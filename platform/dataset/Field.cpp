@@ -112,6 +112,10 @@ void TField::SetAsString(const QString& value)
 
 QString TField::AsString() const
 {
+    // A text is its own edit text: read without a QVariant on the way.
+    QString text;
+    if (IsTextFieldType(FDataType) && FDataSet && FDataSet->GetFieldText(this, text))
+        return text;
     const QVariant v = Value();
     return v.isValid() ? GetText(v, false) : QString();
 }
@@ -126,6 +130,14 @@ int TField::AsInteger() const
 
 qint64 TField::AsLargeInt() const
 {
+    qint64 number = 0;
+    switch (FDataType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
+        if (FDataSet && FDataSet->GetFieldInteger(this, number))
+            return number;
+        break;
+    default: break;
+    }
     const QVariant v = Value();
     if (!v.isValid())
         return 0;

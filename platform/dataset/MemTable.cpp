@@ -94,6 +94,49 @@ QVariant TMemTable::InternalGetValue(qint64 record, const TField& field) const
     return FStore->Value(quint32(record), field.FieldNo() - 1);
 }
 
+bool TMemTable::InternalGetText(qint64 record, const TField& field, QString& text) const
+{
+    const int column = field.FieldNo() - 1;
+    if (column < 0 || FStore->Kind(column) != vkText)
+        return false;
+    text = FStore->IsNull(quint32(record), column) ? QString() : FStore->Text(quint32(record), column).ToString();
+    return true;
+}
+
+bool TMemTable::InternalGetInteger(qint64 record, const TField& field, qint64& value) const
+{
+    const int column = field.FieldNo() - 1;
+    if (column < 0 || FStore->Kind(column) != vkInt)
+        return false;
+    value = FStore->IsNull(quint32(record), column) ? 0 : qint64(FStore->Word(quint32(record), column));
+    return true;
+}
+
+qint64 TMemTable::InternalRecordAt(int position) const
+{
+    if (position != FReadAt) {
+        if (position == FReadAt + 1 || position == FReadAt - 1)
+            ReadAhead(position, position - FReadAt);
+        FReadAt = position;
+    }
+    return FView[size_t(position)];
+}
+
+// Records of a sorted view lie anywhere in memory, so a walk would wait for
+// each slot and then for its texts in turn: the slot of the record sixteen
+// steps on and the texts of the one eight steps on are asked for now (its
+// slot came meanwhile), and are there when the walk arrives.
+void TMemTable::ReadAhead(int position, int step) const
+{
+    const qint64 slotAt = qint64(position) + 16 * step;
+    const qint64 textAt = qint64(position) + 8 * step;
+    const qint64 size = qint64(FView.size());
+    if (slotAt >= 0 && slotAt < size)
+        FStore->PrefetchSlot(FView[size_t(slotAt)]);
+    if (textAt >= 0 && textAt < size)
+        FStore->PrefetchTexts(FView[size_t(textAt)]);
+}
+
 // The values a post writes: the edit buffer, and for columns without a
 // field the stored value. The buffers serve every post.
 const QVariant* const* TMemTable::RecordValues(qint64 record)

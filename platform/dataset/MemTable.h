@@ -96,8 +96,10 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     int InternalRecordCount() const override { return int(FView.size()); }
-    qint64 InternalRecordAt(int position) const override { return FView[size_t(position)]; }
+    qint64 InternalRecordAt(int position) const override;
     QVariant InternalGetValue(qint64 record, const TField& field) const override;
+    bool InternalGetText(qint64 record, const TField& field, QString& text) const override;
+    bool InternalGetInteger(qint64 record, const TField& field, qint64& value) const override;
     int InternalPost(bool inserting, int insertPosition) override;
     void InternalDelete(int position) override;
     void InternalRefresh() override;
@@ -134,6 +136,7 @@ private:
     int CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count = -1) const;
     int LowerBound(const QVariantList& key, bool prefix, int count = -1) const;
     void ViewChanged();
+    void ReadAhead(int position, int step) const;
     int PositionOf(quint32 record) const;
     qint64 CurrentRecord() const;
     QVariantList ConvertIndexKey(const QVariantList& values) const;
@@ -152,6 +155,9 @@ private:
     // Positions by record, for an unsorted view whose numbers do not grow.
     mutable std::vector<int> FPositions;
     mutable bool FPositionsValid = false;
+    // The position read last: reading the next (or the one before) asks
+    // for the records further on ahead of time.
+    mutable int FReadAt = -1;
     // Where the record another cursor is about to change was in this view.
     int FUpdatingAt = -1;
     std::vector<int> FColumnField;

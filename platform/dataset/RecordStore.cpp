@@ -247,6 +247,8 @@ TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
         default: break;
         }
         FColumns.push_back({kind, kind == vkScaled ? DecimalScale(def.Size) : 1, offset, width});
+        if (kind == vkText || kind == vkBytes)
+            FTextColumns.push_back(c);
         offset += width;
     }
     FRecordBytes = int(offset);

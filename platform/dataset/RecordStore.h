@@ -126,6 +126,27 @@ public:
     quint64 Word(quint32 record, int column) const { return GetWord(Slot(record), column); }
     TStoredText Text(quint32 record, int column) const { return TextAt(Word(record, column)); }
     QByteArrayView Bytes(quint32 record, int column) const;
+    // Ask the processor for a record's slot, or for the texts its slot
+    // points to (one column's, or every text column's), ahead of reading
+    // them: a walk or a search over records spread in memory then waits for
+    // several at once instead of one after the other.
+    void PrefetchSlot(quint32 record) const
+    {
+        const quint8* slot = Slot(record);
+        __builtin_prefetch(slot);
+        __builtin_prefetch(slot + FRecordBytes - 1);
+    }
+    void PrefetchText(quint32 record, int column) const
+    {
+        const quint8* slot = Slot(record);
+        if (!NullBit(slot, column))
+            __builtin_prefetch(TextPointer(GetWord(slot, column)));
+    }
+    void PrefetchTexts(quint32 record) const
+    {
+        for (const int column : FTextColumns)
+            PrefetchText(record, column);
+    }
     // Orders two records on one column (nulls first).
     int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
     // Orders a record against a key in the column's type (nulls first); with
@@ -208,6 +229,8 @@ private:
     TFieldDefs FDefs;
     quint32 FSerial;
     std::vector<TColumn> FColumns;
+    // The columns kept in the text blocks (texts and blobs).
+    std::vector<int> FTextColumns;
     int FRecordBytes = 1;
     quint32 FSlots = 0;
     // Slot blocks; the first grows by doubling (FFirstCapacity records) so a

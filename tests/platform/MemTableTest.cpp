@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <QtEndian>
 #include <zlib.h>
 #include <gtest/gtest.h>
@@ -478,4 +480,182 @@ TEST(MemTable, ADateBeyondWhatIsKeptIsRefusedAndAddsNothing)
     EXPECT_EQ(t->RecordCount(), 2);
     t->Last();
     EXPECT_EQ(t->FieldByName("D")->Value().toDate(), QDate(5000000, 12, 31));
+}
+
+// Text and whole-number fields read their stored values without a QVariant:
+// they must answer as the value does in every state a read can meet.
+TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
+{
+    TMemTable t;
+    auto add = [&t](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(name);
+        f->SetSize(size);
+        f->SetDataSet(&t);
+        return f;
+    };
+    add(new TIntegerField(&t), "ID");
+    add(new TStringField(&t), "NAME", 20);
+    add(new TLargeintField(&t), "BIG");
+    add(new TMemoField(&t), "M");
+    add(new TStringField(&t), "CALC", 30)->SetFieldKind(fkCalculated);
+    t.OnCalcFields = [](TDataSet* d) { d->FieldByName("CALC")->SetValue(d->FieldByName("NAME")->Value().toString() + "!"); };
+    t.Open();
+    t.AppendRecord({1, QString::fromUtf8("Ștefan"), qint64(1) << 40, "memo"});
+    t.AppendRecord({QVariant(), QVariant(), QVariant(), QVariant()});
+    t.AppendRecord({-7, "", qint64(-5), ""});
+
+    // What each field answers, through the value and through the typed read.
+    auto check = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        for (TField* f : t.Fields()) {
+            const QVariant v = f->Value();
+            EXPECT_EQ(f->AsString(), v.isValid() ? v.toString() : QString()) << f->FieldName().toStdString();
+            EXPECT_EQ(f->AsString().isNull(), !v.isValid()) << f->FieldName().toStdString();
+            if (f->DataType() == ftInteger || f->DataType() == ftLargeint) {
+                EXPECT_EQ(f->AsLargeInt(), v.toLongLong()) << f->FieldName().toStdString();
+            }
+        }
+    };
+    struct TCase {
+        const char* where;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    } cases[] = {
+        {"browsing", [&] { t.First(); }, [] {}},
+        {"a null record", [&] { t.SetRecNo(2); }, [] {}},
+        {"editing, changed", [&] { t.SetRecNo(1); t.Edit(); t.FieldByName("NAME")->SetAsString("nou"); t.FieldByName("ID")->SetAsInteger(9); }, [&] { t.Cancel(); }},
+        {"editing, cleared", [&] { t.SetRecNo(3); t.Edit(); t.FieldByName("NAME")->Clear(); t.FieldByName("BIG")->Clear(); }, [&] { t.Cancel(); }},
+        {"inserting", [&] { t.Insert(); t.FieldByName("NAME")->SetAsString("x"); }, [&] { t.Cancel(); }},
+        {"setting a key", [&] { t.SetIndexFieldNames("NAME"); t.SetKey(); t.FieldByName("NAME")->SetAsString("k"); }, [&] { t.GotoKey(); t.SetIndexFieldNames(""); }},
+        {"another row shown", [&] { t.SetRecNo(3); t.SetDisplayRecord(0); }, [&] { t.SetDisplayRecord(-1); }},
+    };
+    for (const TCase& c : cases) {
+        c.enter();
+        check(c.where);
+        c.leave();
+    }
+    // Inside a filter handler the record tested answers.
+    std::vector<QString> seen;
+    t.SetOnFilterRecord([&](TDataSet* d, bool& accept) {
+        check("filtering");
+        seen.push_back(d->FieldByName("NAME")->AsString());
+        accept = d->FieldByName("ID")->AsInteger() != 0 || d->FieldByName("ID")->IsNull();
+    });
+    t.SetFiltered(true);
+    EXPECT_EQ(seen, (std::vector<QString>{QString::fromUtf8("Ștefan"), QString(), ""}));
+}
+
+// A walk in index order reads ahead of the cursor, and a search takes the
+// index: both must follow the order exactly, whatever the texts, nulls and
+// equal keys, forwards and backwards.
+TEST(MemTable, WalksAndLocatesFollowEveryOrder)
+{
+    const QVariant names[] = {"mara", "Mara", QString::fromUtf8("mară"), QVariant(), QString::fromUtf8("Mară"),
+                              QString::fromUtf8("șir"), QString::fromUtf8("Șir"), "sir", "mara", QString::fromUtf8("ţară"),
+                              "", QVariant(), "Zebra", "zebra", QString::fromUtf8("é"), "e", "E", "mara",
+                              QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\uE000"), "ab", "Ab", "aB",
+                              QString::fromUtf8("măr"), QString::fromUtf8("MĂR"), "mar"};
+    const int count = int(std::size(names));
+    struct TCase {
+        const char* order;
+        Qt::CaseSensitivity cs;
+        bool descending;
+    } cases[] = {{"NAME", Qt::CaseSensitive, false}, {"NAME:D", Qt::CaseSensitive, true},
+                 {"NAME:N", Qt::CaseInsensitive, false}, {"NAME:DN", Qt::CaseInsensitive, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.order);
+        TMemTable t;
+        t.FieldDefs().Add("ID", ftInteger);
+        t.FieldDefs().Add("NAME", ftString, 20);
+        t.Open();
+        for (int i = 0; i < count; ++i)
+            t.AppendRecord({i, names[i]});
+        t.SetIndexFieldNames(c.order);
+        // Nulls first, then the texts as QString orders them; equal keys in the
+        // order they were added; descending turns the whole order.
+        std::vector<int> expected(static_cast<size_t>(count));
+        std::iota(expected.begin(), expected.end(), 0);
+        auto compare = [&](int a, int b) {
+            const bool na = !names[a].isValid(), nb = !names[b].isValid();
+            if (na || nb)
+                return na == nb ? 0 : (na ? -1 : 1);
+            return names[a].toString().compare(names[b].toString(), c.cs);
+        };
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int r = c.descending ? -compare(a, b) : compare(a, b);
+            return r < 0;
+        });
+        std::vector<int> forwards, backwards;
+        std::vector<QString> texts;
+        for (t.First(); !t.Eof(); t.Next()) {
+            forwards.push_back(t.FieldByName("ID")->AsInteger());
+            texts.push_back(t.FieldByName("NAME")->AsString());
+        }
+        for (t.Last(); !t.Bof(); t.Prior())
+            backwards.insert(backwards.begin(), t.FieldByName("ID")->AsInteger());
+        EXPECT_EQ(forwards, expected);
+        EXPECT_EQ(backwards, expected);
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i], names[expected[i]].toString());
+
+        // Every key, whole and partial, with and without regard to case: the
+        // first record of the order that matches it, or none.
+        const QVariant keys[] = {"mara", "MARA", QString::fromUtf8("mară"), QString::fromUtf8("Șir"), "sir", "",
+                                 "ma", "M", QString::fromUtf8("ș"), "zebra", "e", QString::fromUtf8("É"),
+                                 QString::fromUtf8("\xF0\x9F\x98\x80"), "nimic", QVariant(), 5};
+        const TLocateOptions optionSets[] = {{}, loCaseInsensitive, loPartialKey, {loCaseInsensitive, loPartialKey}};
+        for (const QVariant& key : keys) {
+            for (const TLocateOptions options : optionSets) {
+                SCOPED_TRACE(key.toString().toStdString() + " options " + std::to_string(options.toInt()));
+                const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                int want = -1;
+                for (int id : expected) {
+                    const QVariant& v = names[id];
+                    const bool match = !key.isValid() ? !v.isValid()
+                                       : v.isValid() && (options.testFlag(loPartialKey)
+                                                             ? v.toString().startsWith(key.toString(), cs)
+                                                             : v.toString().compare(key.toString(), cs) == 0);
+                    if (match) {
+                        want = id;
+                        break;
+                    }
+                }
+                t.First();
+                const bool found = t.Locate("NAME", key, options);
+                EXPECT_EQ(found, want >= 0);
+                if (found) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), want);
+                }
+            }
+        }
+    }
+}
+
+// A number key searches a number index whatever type it comes in, and
+// finds the first of equal keys; nulls sort first.
+TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
+{
+    TMemTable t;
+    t.FieldDefs().Add("N", ftInteger);
+    t.FieldDefs().Add("TAG", ftString, 10);
+    t.Open();
+    const QVariant values[] = {5, QVariant(), -3, 5, 12, QVariant(), 0, 5, 2147483647, -2147483647 - 1};
+    for (int i = 0; i < int(std::size(values)); ++i)
+        t.AppendRecord({values[i], QString::number(i)});
+    t.SetIndexFieldNames("N");
+    struct TCase {
+        QVariant key;
+        const char* tag;  // the record found, none for nullptr
+    } cases[] = {{5, "0"},          {"5", "0"},          {5.0, "0"},    {qint64(5), "0"}, {QVariant(), "1"},
+                 {-3, "2"},         {"12", "4"},         {0, "6"},      {2147483647, "8"}, {-2147483647 - 1, "9"},
+                 {4, nullptr},      {"-4", nullptr}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.key.toString().toStdString());
+        t.First();
+        const bool found = t.Locate("N", c.key);
+        EXPECT_EQ(found, c.tag != nullptr);
+        if (found && c.tag) {
+            EXPECT_EQ(t.FieldByName("TAG")->AsString(), c.tag);
+        }
+    }
 }
