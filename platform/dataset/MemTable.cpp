@@ -262,6 +262,9 @@ void TMemTable::ChangedByThisCursor(TStoreChange change, quint32 record)
 void TMemTable::ViewChanged()
 {
     FPositionsValid = false;
+    FSearchesSinceChange = 0;
+    if (!FSamples.Empty())
+        FSamples.Clear();
 }
 
 // Another cursor over the same records changed them: Updating comes before
@@ -423,9 +426,48 @@ int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
     if (FView.empty())
         return 0;
     // The key leaves its QVariants once, not at every probe.
-    const std::vector<TStoreKey> ready = ReadyKey(*FStore, FSortKeys, key, count);
-    return int(FView.PartitionPoint(
-        [&](quint32 record) { return CompareToReady(*FStore, FSortKeys, record, ready, prefix) < 0; }));
+    return LowerBound(ReadyKey(*FStore, FSortKeys, key, count), prefix);
+}
+
+int TMemTable::LowerBound(const std::vector<TStoreKey>& ready, bool prefix) const
+{
+    auto before = [&](quint32 record) { return CompareToReady(*FStore, FSortKeys, record, ready, prefix) < 0; };
+    if (!SamplesServe(ready.size()))
+        return int(FView.PartitionPoint(before));
+    // The samples in the order of the view, as CompareToReady orders records.
+    const TSortKey& sortKey = FSortKeys.front();
+    const TStoreKey& value = ready.front();
+    size_t first = 0, last = 0;
+    FSamples.Narrow(
+        [&](const TStoredText* text) {
+            int c = CompareTextToKey(text, value, sortKey.CaseInsensitive, prefix);
+            if (sortKey.NullsLast && (!text || value.Invalid))
+                c = -c;
+            return (sortKey.Descending ? -c : c) < 0;
+        },
+        first, last);
+    // The few records left lie anywhere: their slots asked for at once.
+    for (size_t position = first; position < last; ++position)
+        FStore->PrefetchSlot(FView[position]);
+    return int(FView.PartitionPoint(first, last, before));
+}
+
+// Samples serve a search on one value of a text first key over a large
+// view. They are made once the view has served unchanged a search for
+// every 512 records: making them reads a record in kStep, about what that
+// many searches read, so searching costs at most twice what it would
+// without them, and a view that changes between searches never pays.
+bool TMemTable::SamplesServe(size_t keyValues) const
+{
+    constexpr size_t kSampledViewSize = 1024;
+    if (keyValues != 1 || FView.size() < kSampledViewSize || FStore->Kind(FSortKeys.front().Column) != vkText)
+        return false;
+    if (FSamples.Empty()) {
+        if (++FSearchesSinceChange * 512 < FView.size())
+            return false;
+        FSamples.Build(*FStore, FView, FSortKeys.front().Column);
+    }
+    return !FSamples.Empty();
 }
 
 // A sorted view and an unsorted one whose numbers grow are searched; any
@@ -670,7 +712,7 @@ int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& valu
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
             const bool prefix = text && options.testFlag(loPartialKey);
             const std::vector<TStoreKey> first = ReadyKey(*FStore, FSortKeys, values, 1);
-            for (int pos = LowerBound(values, prefix, 1); size_t(pos) < FView.size(); ++pos) {
+            for (int pos = LowerBound(first, prefix); size_t(pos) < FView.size(); ++pos) {
                 const quint32 record = FView[size_t(pos)];
                 if (CompareToReady(*FStore, FSortKeys, record, first, prefix) != 0)
                     break;
@@ -888,5 +930,5 @@ void TMemTable::CancelUpdates()
 
 size_t TMemTable::MemoryUsed() const
 {
-    return FStore ? FStore->MemoryUsed() + FView.MemoryUsed() : 0;
+    return FStore ? FStore->MemoryUsed() + FView.MemoryUsed() + FSamples.MemoryUsed() : 0;
 }

@@ -5,6 +5,7 @@
 // and loading from a file (MemTableFile.h), and the change log that cached
 // updates are built on.
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/KeySamples.h"
 #include "platform/dataset/RecordSequence.h"
 
 #include <memory>
@@ -135,6 +136,8 @@ private:
     int PlaceInView(quint32 record, int unsortedPosition);
     int CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count = -1) const;
     int LowerBound(const QVariantList& key, bool prefix, int count = -1) const;
+    int LowerBound(const std::vector<TStoreKey>& ready, bool prefix) const;
+    bool SamplesServe(size_t keyValues) const;
     void ViewChanged();
     void ReadAhead(int position, int step) const;
     int PositionOf(quint32 record) const;
@@ -158,6 +161,11 @@ private:
     // The position read last: reading the next (or the one before) asks
     // for the records further on ahead of time.
     mutable int FReadAt = -1;
+    // Samples of a large sorted view's first key texts for searches on one
+    // text (see KeySamples.h), made once the view has served enough
+    // searches unchanged to pay for them; every change drops them.
+    mutable TKeySamples FSamples;
+    mutable size_t FSearchesSinceChange = 0;
     // Where the record another cursor is about to change was in this view.
     int FUpdatingAt = -1;
     std::vector<int> FColumnField;

@@ -58,6 +58,20 @@ public:
         return FStarts[low - 1] + first;
     }
 
+    // The same within positions [first, last), where it is known to lie.
+    template <typename Before>
+    size_t PartitionPoint(size_t first, size_t last, Before before) const
+    {
+        while (first < last) {
+            const size_t mid = (first + last) / 2;
+            if (before((*this)[mid]))
+                first = mid + 1;
+            else
+                last = mid;
+        }
+        return first;
+    }
+
 private:
     static constexpr size_t kChunk = 2048;
     size_t ChunkOf(size_t position) const;

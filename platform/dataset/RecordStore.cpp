@@ -677,6 +677,15 @@ int CompareAscii(const TStoredText& text, const QString& key, bool caseInsensiti
 }
 } // namespace
 
+int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix)
+{
+    if (!text || key.Null)
+        return !text == key.Null ? 0 : (!text ? -1 : 1);
+    if (text->Ascii && key.Ascii)
+        return CompareAscii(*text, key.Text, caseInsensitive, prefix);
+    return CompareStoredText(*text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix);
+}
+
 int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const
 {
     const quint8* slot = Slot(record);
@@ -687,9 +696,7 @@ int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, b
     switch (Kind(column)) {
     case vkText: {
         const TStoredText text = TextAt(w);
-        if (text.Ascii && key.Ascii)
-            return CompareAscii(text, key.Text, caseInsensitive, prefix);
-        return CompareStoredText(text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix);
+        return CompareTextToKey(&text, key, caseInsensitive, prefix);
     }
     case vkBytes:
         return CompareBytes(BytesViewAt(w), key.Bytes);

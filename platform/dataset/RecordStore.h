@@ -54,6 +54,11 @@ int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensi
 // longer text it begins.
 int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix);
 
+struct TStoreKey;
+// Orders a kept text (null for a null value) against a ready key of a text
+// column, as CompareKey orders a record's text.
+int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix);
+
 // A key made ready for many comparisons with one column's values: the text
 // (and whether it is all ASCII), the number or the bytes taken out of the
 // QVariant once; the word of the other kinds is encoded at the first

@@ -659,3 +659,100 @@ TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
         }
     }
 }
+
+// A large view searched often keeps samples of its texts and searches them
+// first (see KeySamples.h): the answers must be those of the whole view, in
+// every order, before and after the view changes.
+TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
+{
+    const QString stems[] = {"mara", "Mara", QString::fromUtf8("mară"), QString::fromUtf8("MĂRȚ"), QString::fromUtf8("șir"),
+                             QString::fromUtf8("Șir"), "sir", QString::fromUtf8("é"), "e", "E", "", "zebra", "Zebra",
+                             QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\uE000"), "ab", "aB"};
+    struct TCase {
+        const char* order;
+        TIndexOptions options;  // with an index instead of field names
+        Qt::CaseSensitivity cs;
+        bool descending;
+        bool nullsLast;
+    } cases[] = {{"NAME", {}, Qt::CaseSensitive, false, false},
+                 {"NAME:D", {}, Qt::CaseSensitive, true, false},
+                 {"NAME:N", {}, Qt::CaseInsensitive, false, false},
+                 {"NAME:DN", {}, Qt::CaseInsensitive, true, false},
+                 {nullptr, {ixNullsLast}, Qt::CaseSensitive, false, true},
+                 {nullptr, {ixNullsLast, ixDescending, ixCaseInsensitive}, Qt::CaseInsensitive, true, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.order ? c.order : "index " + std::to_string(c.options.toInt()));
+        TMemTable t;
+        t.FieldDefs().Add("ID", ftInteger);
+        t.FieldDefs().Add("NAME", ftString, 20);
+        t.Open();
+        std::vector<QVariant> names;
+        for (int i = 0; i < 3000; ++i) {
+            // Equal keys, nulls and texts that differ only in case or marks.
+            const QString& stem = stems[(i * 7) % std::size(stems)];
+            names.push_back(i % 97 == 0 ? QVariant() : QVariant(stem + QString::number(i % 150)));
+            t.AppendRecord({i, names.back()});
+        }
+        if (c.order) {
+            t.SetIndexFieldNames(c.order);
+        } else {
+            t.AddIndex("BYNAME", "NAME", c.options);
+            t.SetIndexName("BYNAME");
+        }
+        // The view's order, nulls first (or last), as the records compare.
+        auto directed = [&](const QVariant& value, const QString& key, bool prefix) {
+            int r = !value.isValid() ? -1
+                                     : (prefix ? value.toString().left(key.size()) : value.toString()).compare(key, c.cs);
+            r = r < 0 ? -1 : (r > 0 ? 1 : 0);
+            if (c.nullsLast && !value.isValid())
+                r = -r;
+            return c.descending ? -r : r;
+        };
+        const QString keys[] = {"mara7", "MARA7", QString::fromUtf8("mară1"), QString::fromUtf8("șir14"), "sir0",
+                                "e1", QString::fromUtf8("É1"), "zebra", "Z", "", "0", QString::fromUtf8("\xF0\x9F\x98\x80"),
+                                "ab3", "zz", "m", QString::fromUtf8("\uE000")};
+        auto check = [&](const std::string& when) {
+            SCOPED_TRACE(when);
+            std::vector<int> order;
+            for (t.First(); !t.Eof(); t.Next())
+                order.push_back(t.FieldByName("ID")->AsInteger());
+            ASSERT_EQ(order.size(), size_t(t.RecordCount()));
+            for (int round = 0; round < 2; ++round) {  // the first round makes the samples
+                for (const QString& key : keys) {
+                    SCOPED_TRACE(key.toStdString());
+                    // FindNearest: the first record not before the key.
+                    const auto nearest = std::find_if(order.begin(), order.end(),
+                                                      [&](int id) { return directed(names[size_t(id)], key, true) >= 0; });
+                    t.FindNearest({key});
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), nearest == order.end() ? order.back() : *nearest);
+                    // FindKey and Locate: the first record whose key is equal.
+                    const auto equal = std::find_if(order.begin(), order.end(), [&](int id) {
+                        return names[size_t(id)].isValid() && names[size_t(id)].toString().compare(key, c.cs) == 0;
+                    });
+                    EXPECT_EQ(t.FindKey({key}), equal != order.end());
+                    if (equal != order.end()) {
+                        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
+                    }
+                    const TLocateOptions options = c.cs == Qt::CaseInsensitive ? TLocateOptions(loCaseInsensitive) : TLocateOptions();
+                    EXPECT_EQ(t.Locate("NAME", key, options), equal != order.end());
+                    if (equal != order.end()) {
+                        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
+                    }
+                }
+            }
+        };
+        check("as built");
+        // A record that sorts first, one removed, one changed: the samples are dropped.
+        t.AppendRecord({5000, c.descending ? QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80") : QString("!")});
+        names.resize(5001);
+        names[5000] = c.descending ? QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80") : QString("!");
+        ASSERT_TRUE(t.Locate("ID", 1400));
+        t.Delete();
+        ASSERT_TRUE(t.Locate("ID", 1500));
+        t.Edit();
+        t.FieldByName("NAME")->SetAsString("mara7");
+        t.Post();
+        names[1500] = QString("mara7");
+        check("after changes");
+    }
+}
