@@ -133,6 +133,7 @@ TDataSource* TDesignPickers::DesignSource(const QString& Name) const
 
 TDataSource* TDesignPickers::SetDatasource(TDataSource* OldDS, const QString& Value, QWidget* B, int Tag)
 {
+    Chosen = false;
     TTavrListDlg list;
     Prepare(list, QStringLiteral("DS"), 5, false);
     if (Tag == 10) {
@@ -140,6 +141,7 @@ TDataSource* TDesignPickers::SetDatasource(TDataSource* OldDS, const QString& Va
         list.Add(QStringLiteral("BaseDS"), nullptr);
         list.SetSelectedIndex(Value.compare(QLatin1String("BASEDS"), Qt::CaseInsensitive) == 0 ? 1 : 0);
         const int chosen = Run(list, B);
+        Chosen = chosen == 0 || chosen == 1;
         if (chosen == 0)
             return nullptr;
         if (chosen == 1)
@@ -148,8 +150,10 @@ TDataSource* TDesignPickers::SetDatasource(TDataSource* OldDS, const QString& Va
     }
     if (!SourceFrm || SourceFrm->DSDesignList.isEmpty())
         return OldDS;
-    if (SourceFrm->DSDesignList.size() == 1)
+    if (SourceFrm->DSDesignList.size() == 1) {
+        Chosen = true;
         return SourceFrm->DSDesignList.first().Source;
+    }
     for (const TTavrDBEditForm::TDSDesign& d : SourceFrm->DSDesignList)
         if (d.Source)
             list.Add(d.Source->objectName(), nullptr);
@@ -158,11 +162,13 @@ TDataSource* TDesignPickers::SetDatasource(TDataSource* OldDS, const QString& Va
     if (chosen < 0)
         return OldDS;
     TDataSource* picked = DesignSource(list.GetItem(chosen)->Display);
+    Chosen = picked != nullptr;
     return picked ? picked : OldDS;
 }
 
 QString TDesignPickers::SetField(const QString& Source, const QString& Value, QWidget* B)
 {
+    Chosen = false;
     TDataSource* source = DesignSource(Source);
     TDataSet* data = source ? source->DataSet() : nullptr;
     if (!data)
@@ -175,11 +181,13 @@ QString TDesignPickers::SetField(const QString& Source, const QString& Value, QW
         list.Add(names[i], nullptr);
     list.SetSelectedIndex(IndexOfText(list, Value));
     const int chosen = Run(list, B);
+    Chosen = chosen >= 0;
     return chosen < 0 ? Value : list.GetItem(chosen)->Display;
 }
 
 TDataSource* TDesignPickers::SetLookupSource(TDataSource* OldLS, const QString& Value, QWidget* B, int& LookupTag)
 {
+    Chosen = false;
     TTavrListDlg list;
     Prepare(list, QStringLiteral("DC"), 5, true);
     const int custom = CustomLookupNumber(Value);
@@ -221,6 +229,7 @@ TDataSource* TDesignPickers::SetLookupSource(TDataSource* OldLS, const QString& 
     const int chosen = Run(list, B);
     if (chosen < 0)
         return OldLS;
+    Chosen = true;
     LookupTag = NumberOf(list, chosen);
     return GetDataConnection(LookupTag);
 }
@@ -273,6 +282,7 @@ QStringList TDesignPickers::LookupColumns(const QString& Source, int LookupTag) 
 
 QString TDesignPickers::SetLookupField(const QString& Source, const QString& Value, QWidget* B, int LookupTag)
 {
+    Chosen = false;
     const QStringList columns = LookupColumns(Source, LookupTag);
     if (columns.isEmpty())
         return Value;
@@ -282,11 +292,13 @@ QString TDesignPickers::SetLookupField(const QString& Source, const QString& Val
         list.Add(c, nullptr);
     list.SetSelectedIndex(IndexOfText(list, Value));
     const int chosen = Run(list, B);
+    Chosen = chosen >= 0;
     return chosen < 0 ? Value : list.GetItem(chosen)->Display;
 }
 
 QString TDesignPickers::SetLookupDisplay(const QString& Source, const QString& Value, QWidget*, int LookupTag)
 {
+    Chosen = false;
     const QStringList columns = LookupColumns(Source, LookupTag);
     if (columns.isEmpty())
         return Value;
@@ -296,11 +308,13 @@ QString TDesignPickers::SetLookupDisplay(const QString& Source, const QString& V
     if (SelectAndOrder) {
         if (!SelectAndOrder(caption, candidates, ticked))
             return Value;
+        Chosen = true;
         return ticked.join(QLatin1Char(';'));
     }
     QList<TSelItem> items;
     for (const auto& c : candidates)
         items.append({c.first, c.second});
     QString value;
-    return ExecuteSelAndMove(items, caption, value) ? value : Value;
+    Chosen = ExecuteSelAndMove(items, caption, value);
+    return Chosen ? value : Value;
 }

@@ -39,6 +39,10 @@ public:
     std::function<bool(const QString& Caption, const QList<QPair<QString, bool>>& Items, QStringList& Ticked)>
         SelectAndOrder;
 
+    // Whether the last picker took an answer: false when the operator
+    // cancelled or there was nothing to offer (the current value came back).
+    bool Chosen = false;
+
     TDataSource* SetDatasource(TDataSource* OldDS, const QString& Value, QWidget* B, int Tag);
     QString SetField(const QString& Source, const QString& Value, QWidget* B);
     TDataSource* SetLookupSource(TDataSource* OldLS, const QString& Value, QWidget* B, int& LookupTag);

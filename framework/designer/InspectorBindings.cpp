@@ -118,6 +118,10 @@ void TInspectorBindings::DataSourceRow()
     const int kind = ControlKind(current);
     TDataSource* old = ControlDataSource(current);
     TDataSource* chosen = Pickers->SetDatasource(old, RowValue(FInsp.iDataSource), FInsp.BVozive, kind);
+    // A cancel changes no target: in multi-select mode the current
+    // control's value would otherwise go to every selected one.
+    if (!Pickers->Chosen)
+        return;
     if (DesignerSingleSelect || kind == dtDBGlassButton) {
         SetControlDataSource(current, chosen);
     } else {
@@ -139,7 +143,7 @@ void TInspectorBindings::DataSourceRow()
 void TInspectorBindings::DataFieldRow()
 {
     QString f = Pickers->SetField(RowValue(FInsp.iDataSource), RowValue(FInsp.IField), FInsp.BVozive);
-    if (f.isEmpty())
+    if (!Pickers->Chosen || f.isEmpty())
         return;
     const QList<QWidget*> targets = FInsp.Targets();
     for (QWidget* t : targets)
@@ -154,7 +158,7 @@ void TInspectorBindings::LookupSourceRow()
     auto* lookup = qobject_cast<TTavrDBLookup*>(FInsp.CurrentControl.data());
     TDataSource* old = lookup ? lookup->LookupSource() : nullptr;
     TDataSource* chosen = Pickers->SetLookupSource(old, RowValue(FInsp.iLookupSource), FInsp.BVozive, LookupTag);
-    if (!chosen)
+    if (!Pickers->Chosen || !chosen)
         return;
     SetRow(FInsp.iLookupSource, SourceName(chosen));
     if (chosen != old) {
@@ -186,7 +190,7 @@ void TInspectorBindings::LookupListRow(bool Display)
     TInspectorItem* row = Display ? FInsp.ILookupDisplay : FInsp.ILookupField;
     QString v = Display ? Pickers->SetLookupDisplay(source, RowValue(row), FInsp.BVozive, LookupTag)
                         : Pickers->SetLookupField(source, RowValue(row), FInsp.BVozive, LookupTag);
-    if (v.isEmpty())
+    if (!Pickers->Chosen || v.isEmpty())
         return;
     const QList<QWidget*> targets = FInsp.Targets();
     if (!Display)

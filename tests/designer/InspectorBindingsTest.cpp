@@ -358,6 +358,65 @@ TEST_F(InspectorBindingsTest, DataSourceAndFieldRowsBindTheirTargets)
     EXPECT_EQ(edit->DataSource(), &other);
 }
 
+TEST_F(InspectorBindingsTest, CancellingAPickerChangesNoTarget)
+{
+    // In multi-select mode the rows show the current control's bindings; a
+    // cancelled picker must not hand them to the other selected controls.
+    TFieldsTable data{{"Cod", ftInteger}, {"Stare", ftString}, {"Fel", ftString}};
+    TDataSource other;
+    other.setObjectName(S("DsDate"));
+    other.SetDataSet(&data);
+    data.Open();
+    h.Form.DSDesignList.append({&other, 0});
+    auto* a = make.NewTTavrDBActiveEdit(master);
+    a->SetDataSource(&other);
+    a->SetDataField(S("Stare"));
+    auto* b = make.NewTTavrDBActiveEdit(master);
+    b->SetDataSource(&source);
+    b->SetDataField(S("NRDOC"));
+    auto* la = make.NewTTavrDBLookup(master);
+    la->SetLookupSource(&other);
+    la->SetLookupField(S("COD"));
+    auto* lb = make.NewTTavrDBLookup(master);
+    lb->SetLookupSource(&source);
+    lb->SetLookupField(S("NRDOC"));
+    DesignerSingleSelect = false;
+    h.Choose.clear();
+    const struct {
+        const char* row;
+        QList<QWidget*> selected;
+    } cases[] = {
+        {"DataSource", {a, b}}, {"DataField", {a, b}}, {"LookupSource", {la, lb}}, {"LookupField", {la, lb}},
+        {"LookupDisplay", {la, lb}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        insp.SelectedList.clear();
+        for (QWidget* w : c.selected)
+            insp.SelectedList.append(w);
+        insp.InspectObj(c.selected.first());
+        insp.Bindings.EditRow(QLatin1String(c.row));
+        EXPECT_EQ(b->DataSource(), &source);
+        EXPECT_EQ(b->DataField(), S("NRDOC"));
+        EXPECT_EQ(a->DataField(), S("Stare"));
+        EXPECT_EQ(lb->LookupSource(), &source);
+        EXPECT_EQ(lb->LookupField(), S("NRDOC"));
+        EXPECT_EQ(la->LookupField(), S("COD"));
+    }
+
+    // A radio group keeps the items typed for it when its field picker is cancelled.
+    DesignerSingleSelect = true;
+    insp.SelectedList.clear();
+    auto* group = make.NewTTavrDBActiveRadioGroup(master);
+    group->SetDataSource(&other);
+    group->SetDataField(S("Fel"));
+    group->SetItems({S("Unu"), S("Doi")});
+    insp.InspectObj(group);
+    insp.Bindings.EditRow(S("DataField"));
+    EXPECT_EQ(group->Items(), QStringList({S("Unu"), S("Doi")}));
+    EXPECT_EQ(h.Lists.last().Caption, S("Fields")) << "the list was offered and cancelled";
+}
+
 TEST_F(InspectorBindingsTest, AStandardLookupSourceFillsItsKeyAndDisplay)
 {
     std::map<int, std::unique_ptr<TTavrDBDataConnection>> connections;
