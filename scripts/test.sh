@@ -37,6 +37,12 @@ if [ "${CI:-}" = true ]; then
 fi
 build=${ZQ_BUILD_DIR:-$build}
 targets=()
+if [ "$kind" = tsan ] && [ $# -eq 0 ]; then
+  # Only the programs that hold a test whose name holds "Thread" are built:
+  # the others would run nothing.
+  set -- $(grep -lzE '\b(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\([^)]*Thread' tests/*/*.cpp | cut -d/ -f2 | sort -u)
+  if [ $# -eq 0 ]; then echo "test: no test's name holds \"Thread\"" >&2; exit 0; fi
+fi
 if [ $# -gt 0 ]; then
   for f in "$@"; do
     [ -d "tests/$f" ] || { echo "test: no test folder tests/$f" >&2; exit 2; }

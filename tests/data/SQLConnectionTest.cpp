@@ -401,3 +401,32 @@ TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheTimeOut)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(conn.Connected());
 }
+
+// In an interactive program the connect runs on a worker thread. Meanwhile
+// the connection refuses this thread, while another connection serves it;
+// afterwards the session the worker opened serves this thread, the company
+// set-up included.
+TEST_F(ErpConnectionTest, AnInteractiveConnectRunsOnAWorkerThread)
+{
+    TTavrSQLConnection other;
+    SetTestDbParams(other, TestLogin::Erp);
+    other.Open();
+    InteractiveMode = true;
+    QString busy;
+    int answer = 0;
+    QTimer::singleShot(0, [&] {
+        try {
+            Conn->Connected();
+        } catch (const EDBEngineError& e) {
+            busy = e.SQLState();
+        }
+        answer = other.ExecSQLScalar(QStringLiteral("SELECT 7")).toInt();
+    });
+    OpenCompany();
+    EXPECT_EQ(busy, QStringLiteral("55006"));
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM ngest")).toInt(), 5);
+    EXPECT_EQ(Conn->VS.g_DenFirmaPresc, QStringLiteral("DEMO"));
+    Conn->Close();
+    EXPECT_FALSE(Conn->Connected());
+}
