@@ -1,7 +1,11 @@
 #pragma once
-// The application object. Its notify() is the one place where an exception
-// thrown by an event handler is caught; it is passed to OnException (the
-// global exception handler) or, while none is installed, written to stderr.
+// The application object. Its notify() catches an exception thrown by an
+// event handler and passes it to OnException (the global exception handler)
+// or, while none is installed, writes it to stderr. Widgets whose handlers
+// raise (the grids, the forms, the main window) catch first, in their
+// event(), with GuardEvent.
+#include "platform/Exceptions.h"
+
 #include <QApplication>
 #include <functional>
 
@@ -18,6 +22,24 @@ public:
     static void SetOnException(ExceptionHandler handler);
     // Hands an exception to the installed handler; EAbort is dropped silently.
     static void HandleException(const std::exception& e);
+    // Runs a widget's event dispatch and hands an error it raises to
+    // HandleException at once: on its way to notify() the error would cross
+    // QApplication::notify, which Qt builds without exception support, so
+    // the event copies and guards it holds would never be freed. The event
+    // counts as handled, so it does not go on to the parents.
+    template <class Dispatch>
+    static bool GuardEvent(QEvent* event, Dispatch&& dispatch)
+    {
+        try {
+            return dispatch();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        } catch (...) {
+            HandleException(Exception(QStringLiteral("Unknown error")));
+        }
+        event->accept();
+        return true;
+    }
 
     // The application's title, where a text names the program rather than a
     // window (Qt's display name while none is set). Kept apart from Qt's

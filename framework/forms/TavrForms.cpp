@@ -17,6 +17,7 @@
 #include "framework/look/TavrTitle.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/translation/TavrLanguage.h"
+#include "platform/Application.h"
 #include "platform/ControlColors.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
@@ -195,8 +197,11 @@ int TTavrForm::ShowModal()
     EnsureLoaded();
     FModal = true;
     setResult(0);
+    // The form may be deleted while it is shown (closed with the designer open).
+    const QPointer<TTavrForm> alive(this);
     const int r = exec();
-    FModal = false;
+    if (alive)
+        FModal = false;
     return r;
 }
 
@@ -507,7 +512,8 @@ bool TTavrForm::event(QEvent* Event)
         EnsureLoaded();
     if (Event->type() == QEvent::WindowActivate && isVisible())
         Activated = true;
-    return QDialog::event(Event);
+    // A form's handlers and the hooks they call raise.
+    return TApplication::GuardEvent(Event, [&] { return QDialog::event(Event); });
 }
 
 void TTavrForm::showEvent(QShowEvent* Event)

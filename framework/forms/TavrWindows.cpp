@@ -19,6 +19,7 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrModernLook.h"
 #include "framework/translation/TranslationState.h"
+#include "platform/Application.h"
 #include "platform/FileSystem.h"
 #include "platform/MemIniFile.h"
 
@@ -421,7 +422,8 @@ bool TTavrMainWnd::event(QEvent* Event)
             FActive = Event->type() == QEvent::WindowActivate;
         DrawFrame();
     }
-    return QWidget::event(Event);
+    // A click's hook raises.
+    return TApplication::GuardEvent(Event, [&] { return QWidget::event(Event); });
 }
 
 void TTavrMainWnd::showEvent(QShowEvent* Event)

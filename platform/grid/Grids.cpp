@@ -1,5 +1,6 @@
 #include "platform/grid/Grids.h"
 
+#include "platform/Application.h"
 #include "platform/grid/InplaceEdit.h"
 
 #include <QKeyEvent>
@@ -466,14 +467,23 @@ void TCustomGrid::resizeEvent(QResizeEvent* event)
     InvalidateEditor();
 }
 
+// A commit that fails in a key or mouse handler raises (shown, or aborted
+// silently): the error is handled here.
+bool TCustomGrid::event(QEvent* event)
+{
+    return TApplication::GuardEvent(event, [&] { return QAbstractScrollArea::event(event); });
+}
+
 bool TCustomGrid::viewportEvent(QEvent* event)
 {
-    // Wheel events go to the grid's own handler, not to the scroll bars.
-    if (event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent*>(event));
-        return true;
-    }
-    return QAbstractScrollArea::viewportEvent(event);
+    return TApplication::GuardEvent(event, [&] {
+        // Wheel events go to the grid's own handler, not to the scroll bars.
+        if (event->type() == QEvent::Wheel) {
+            wheelEvent(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        return QAbstractScrollArea::viewportEvent(event);
+    });
 }
 
 void TCustomGrid::UpdateScrollBars()

@@ -153,6 +153,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int, int) override {}
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
     // The cell editor hands its keys, its text changes and its look-ups of

@@ -1,5 +1,7 @@
 #include "platform/grid/InplaceEdit.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -99,6 +101,11 @@ void TInplaceEdit::CloseUp(bool accept)
 }
 
 void TInplaceEdit::DoEditButtonClick() {}
+
+bool TInplaceEdit::event(QEvent* event)
+{
+    return TApplication::GuardEvent(event, [&] { return QLineEdit::event(event); });
+}
 
 void TInplaceEdit::PassToGrid(QKeyEvent* event)
 {

@@ -46,6 +46,8 @@ public:
 
 protected:
     virtual void DoEditButtonClick();
+    // The grid's keys raise when a commit fails (PassToGrid).
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -18,6 +18,8 @@
 #include "framework/look/TavrTheme.h"
 #include "look/LookTestSupport.h"
 #include "framework/look/Panel.h"
+#include "platform/Application.h"
+#include "platform/PlatformState.h"
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>
@@ -198,7 +200,9 @@ TEST(MainWnd, TheFirstClickOnAnInactiveWindowCounts)
 
 TEST(MainWnd, AClickWhoseActionFailsGivesThePanelsBack)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
+    TStateGuard state{CoreState, FormsState, LookState, PlatformState};
+    QStringList handled;
+    TApplication::SetOnException([&](const std::exception& e) { handled << QString::fromUtf8(e.what()); });
     TempExeFolder exe;
     THostWnd w(mDate);
     int calls = 0;
@@ -212,10 +216,8 @@ TEST(MainWnd, AClickWhoseActionFailsGivesThePanelsBack)
     if (!ShowActive(w))
         GTEST_SKIP() << "the platform does not activate windows";
     const TPoints p = ItemPoints(w);
-    try {
-        Input::Click(&w, Qt::LeftButton, p.Firma);
-    } catch (const std::exception&) {
-    }
+    Input::Click(&w, Qt::LeftButton, p.Firma);
+    EXPECT_EQ(handled, QStringList{QStringLiteral("picker failed")});
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(panelDuringClick);
     EXPECT_TRUE(w.Quick->isEnabled());

@@ -3,7 +3,9 @@
 #include "platform/PlatformState.h"
 #include "support/StateGuard.h"
 
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 // An exception thrown by an event handler stops at notify() and reaches the
@@ -20,4 +22,39 @@ TEST(Application, ExceptionsFromEventHandlersReachTheHandler)
     QCoreApplication::exec();
 
     EXPECT_EQ(seen, QStringList{QStringLiteral("boom")});
+}
+
+// A widget that guards its dispatch hands a key handler's error on itself:
+// the key counts as handled and goes no further, to the parent or to
+// notify(); the silent abort is dropped as there.
+TEST(Application, AGuardedWidgetHandsItsHandlersErrorOn)
+{
+    TStateGuard state{PlatformState};
+    QStringList seen;
+    TApplication::SetOnException([&](const std::exception& e) { seen << QString::fromUtf8(e.what()); });
+    struct TParent : QWidget {
+        int Keys = 0;
+        void keyPressEvent(QKeyEvent*) override { ++Keys; }
+    } parent;
+    struct TChild : QWidget {
+        using QWidget::QWidget;
+        bool event(QEvent* e) override
+        {
+            return TApplication::GuardEvent(e, [&] { return QWidget::event(e); });
+        }
+        void keyPressEvent(QKeyEvent* e) override
+        {
+            e->ignore(); // as if it were the parent's key, had it not failed
+            if (e->key() == Qt::Key_A)
+                throw Exception(QStringLiteral("cheie"));
+            Abort();
+        }
+    } child(&parent);
+    for (const int key : {Qt::Key_A, Qt::Key_B}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        EXPECT_TRUE(QApplication::sendEvent(&child, &press));
+        EXPECT_TRUE(press.isAccepted());
+    }
+    EXPECT_EQ(seen, QStringList{QStringLiteral("cheie")});
+    EXPECT_EQ(parent.Keys, 0);
 }
