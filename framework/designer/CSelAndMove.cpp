@@ -102,7 +102,9 @@ QString TESelAndMove::Value() const
 
 bool TESelAndMove::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == ListaOptiuni->viewport()) {
+    const bool mouse = Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseMove ||
+                       Event->type() == QEvent::MouseButtonRelease;
+    if (mouse && Watched == ListaOptiuni->viewport()) {
         const auto* m = static_cast<QMouseEvent*>(Event);
         switch (Event->type()) {
         case QEvent::MouseButtonPress:

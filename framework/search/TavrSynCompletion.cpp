@@ -185,7 +185,10 @@ void TSynCompletionProposal::Accept()
 
 bool TSynCompletionProposal::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != FEditor)
+    // The editor, while it is destroyed, is no longer a QPlainTextEdit and
+    // still sends events here: it is compared only while it is one.
+    auto* editor = qobject_cast<QPlainTextEdit*>(watched);
+    if (!editor || editor != FEditor)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
         Close();

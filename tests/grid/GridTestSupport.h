@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <memory>
+#include <vector>
 
 // COD is a 64-bit code (the marking key), DEN a name, PRET a price, D a date.
 inline std::unique_ptr<TMemTable> Articles(const QList<qint64>& codes)
@@ -81,7 +82,13 @@ struct TGridFixture {
         Grid.viewport()->render(&image);
         return image;
     }
-    QList<qint64> Marked() const { return Grid.MultiSelectColl() ? *Grid.MultiSelectColl() : QList<qint64>(); }
+    // As a std::vector: Qt's comparison of two empty lists, one never
+    // allocated, passes a null pointer to memcmp.
+    std::vector<qint64> Marked() const
+    {
+        const QList<qint64>* marked = Grid.MultiSelectColl();
+        return marked ? std::vector<qint64>(marked->begin(), marked->end()) : std::vector<qint64>();
+    }
 };
 
 // The store's rows in memory: what the grid writes is what it reads.

@@ -128,7 +128,7 @@ TEST(TavrDBGrid, MarkingKeys)
         const char* what;
         int key;
         Qt::KeyboardModifiers mods;
-        QList<qint64> marked;
+        std::vector<qint64> marked;
     };
     const TStep steps[] = {
         {"ctrl+enter marks", Qt::Key_Return, Qt::ControlModifier, {big + 1}},
@@ -146,10 +146,10 @@ TEST(TavrDBGrid, MarkingKeys)
     // Shift+End inverts from the current row to the end; again from the same row restores.
     f.Table->SetRecNo(4);
     f.Key(Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(f.Marked(), (QList<qint64>{big + 4, big + 5, big + 6}));
+    EXPECT_EQ(f.Marked(), (std::vector<qint64>{big + 4, big + 5, big + 6}));
     f.Table->SetRecNo(4);
     f.Key(Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(f.Marked(), QList<qint64>());
+    EXPECT_EQ(f.Marked(), std::vector<qint64>());
     EXPECT_EQ(f.Grid.DataSource(), &f.Source);
 }
 
@@ -158,15 +158,15 @@ TEST(TavrDBGrid, MarkingClicks)
     TGridFixture f(Codes(10));
     f.Grid.SetMultiSelectField(0);
     f.Click(f.Cell(1, 1), Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_EQ(f.Marked(), (QList<qint64>{20}));
+    EXPECT_EQ(f.Marked(), (std::vector<qint64>{20}));
     // Shift+click from row 2 to row 5 inverts rows 2..5, both ends included.
     f.Click(f.Cell(1, 4), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(f.Table->RecNo(), 5);
-    QList<qint64> marked = f.Marked();
+    std::vector<qint64> marked = f.Marked();
     std::sort(marked.begin(), marked.end());
-    EXPECT_EQ(marked, (QList<qint64>{30, 40, 50}));
+    EXPECT_EQ(marked, (std::vector<qint64>{30, 40, 50}));
     f.Click(f.Cell(1, 2), Qt::RightButton);
-    EXPECT_EQ(f.Marked(), QList<qint64>());
+    EXPECT_EQ(f.Marked(), std::vector<qint64>());
 }
 
 TEST(TavrDBGrid, DeleteSelectedRecords)
