@@ -1,6 +1,7 @@
 // How many times the driver waits for the server: against a distant server
 // every round trip costs the network's delay, so a small read must take one.
 #include "DbTestSupport.h"
+#include "platform/db/DbClientLibrary.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/PgDriver.h"
@@ -9,6 +10,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+void* PgSymbol(const char* name)
+{
+    return DbClientSymbol("libpq.so.5", QStringLiteral("the PostgreSQL client library"), name, QStringLiteral("08001"));
+}
+} // namespace
+
+// libpq's protocol trace, which the driver does not use: forwarded here to the
+// library the driver loads, as the driver's own calls are.
+extern "C" {
+ZQ_ONDEMAND_FORWARD(PgSymbol, void, PQtrace, (PGconn * conn, FILE* port), (conn, port))
+ZQ_ONDEMAND_FORWARD(PgSymbol, void, PQsetTraceFlags, (PGconn * conn, int flags), (conn, flags))
+ZQ_ONDEMAND_FORWARD(PgSymbol, void, PQuntrace, (PGconn * conn), (conn))
+}
 
 namespace {
 

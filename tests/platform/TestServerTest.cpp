@@ -14,9 +14,19 @@ std::string Scalar(PGconn* conn, const char* sql)
     return PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0) : "";
 }
 
+// Through the function the driver forwards to libpq, which test programs do
+// not link (support/TestSupport.cpp says why).
+PGconn* Connect(TestLogin login)
+{
+    const QByteArray info = TestDbConnInfo(TestDb(login)).toUtf8();
+    const char* const keywords[] = {"dbname", nullptr};
+    const char* const values[] = {info.constData(), nullptr};
+    return PQconnectdbParams(keywords, values, 1);
+}
+
 struct Session {
     PGconn* Conn;
-    explicit Session(TestLogin login) : Conn(PQconnectdb(TestDbConnInfo(TestDb(login)).toUtf8().constData())) {}
+    explicit Session(TestLogin login) : Conn(Connect(login)) {}
     ~Session() { PQfinish(Conn); }
 };
 

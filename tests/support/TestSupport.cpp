@@ -47,9 +47,16 @@ TestDbAddress Superuser(const QString& database)
 }
 
 // Runs one command in a session of its own; the error text, empty on success.
+// The session goes through the function the driver forwards to the library it
+// loads on first use: a test program linking libpq would load it, Kerberos,
+// LDAP and two TLS libraries at the start of every test, though most tests
+// never reach a database.
 QString RunAlone(const TestDbAddress& address, const QString& sql)
 {
-    PGconn* conn = PQconnectdb(TestDbConnInfo(address).toUtf8().constData());
+    const QByteArray info = TestDbConnInfo(address).toUtf8();
+    const char* const keywords[] = {"dbname", nullptr};
+    const char* const values[] = {info.constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     QString error;
     if (PQstatus(conn) != CONNECTION_OK) {
         error = QString::fromUtf8(PQerrorMessage(conn));
