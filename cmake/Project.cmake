@@ -175,3 +175,37 @@ function(zq_module target)
     add_dependencies(${target} ${built_deps})
   endif()
 endfunction()
+
+# moc reads the headers a header includes, for the macros they define. CMake
+# hands it the compiler's own include folders as well, so each moc run read
+# the whole C++ standard library (and nlohmann/json) through Qt's headers:
+# about 1.2 s a header, the better part of every library's automoc step.
+# What moc writes depends on Qt's headers and the project's, never on those
+# folders, so moc runs through a script that leaves them out (0.45 s a
+# header, the same output). Call after find_package(Qt6) and every
+# add_subdirectory: it sets every AUTOMOC target below the top folder.
+function(zq_lean_moc)
+  get_target_property(moc Qt6::moc LOCATION)
+  set(cases "")
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    string(APPEND cases "    \"-I${dir}\") ;;\n")
+  endforeach()
+  set(script ${CMAKE_BINARY_DIR}/zq-moc)
+  file(WRITE ${script}.tmp "#!/usr/bin/env bash\n# Written by cmake/Project.cmake (zq_lean_moc): moc without the compiler's own include folders.\nargs=()\nfor a in \"$@\"; do\n  case \"$a\" in\n${cases}    *) args+=(\"$a\") ;;\n  esac\ndone\nexec \"${moc}\" \"\${args[@]}\"\n")
+  file(CHMOD ${script}.tmp PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  file(COPY_FILE ${script}.tmp ${script} ONLY_IF_DIFFERENT)
+  file(REMOVE ${script}.tmp)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(automoc ${t} AUTOMOC)
+      if(automoc)
+        set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${script})
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+endfunction()
