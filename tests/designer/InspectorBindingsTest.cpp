@@ -451,6 +451,9 @@ TEST_F(InspectorBindingsTest, AStandardLookupSourceFillsItsKeyAndDisplay)
     EXPECT_EQ(bound->ImageIndex, 12);
 }
 
+// Besides the small and whole numbers, floats and BCD, a bigint (how the
+// server's keys are mostly stored) and the other whole-number and exact types
+// count as numeric: warning on every ordinary bigint key would be plainly wrong.
 TEST_F(InspectorBindingsTest, KeyFieldsMustBeNumeric)
 {
     InteractiveMode = true;
