@@ -4,8 +4,8 @@
 // and a grid that selects rows while browsing and edits cells while the
 // dataset edits or inserts.
 #include "platform/dataset/DataSource.h"
+#include "platform/grid/DBGridOptions.h"
 
-#include <QFlags>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,11 +25,6 @@ private:
     QPointer<QWidget> FControl;
     bool FInverted = false;
 };
-
-// Options of a data grid that the grid-state link switches.
-enum TDBGridOption { dgEditing = 1, dgAlwaysShowEditor = 2, dgRowSelect = 4 };
-Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
 
 // Implemented by the data grids the grid-state link drives.
 class ITavrDBGridEditOptions {

@@ -8,6 +8,7 @@
 // the fields they show; without columns of its own the grid shows every
 // visible field.
 #include "platform/dataset/DataSource.h"
+#include "platform/grid/DBGridOptions.h"
 #include "platform/grid/Grids.h"
 
 #include <QFont>
@@ -19,15 +20,6 @@
 
 class TCustomDBGrid;
 class TField;
-
-enum TDBGridOption {
-    dgEditing = 0x1, dgAlwaysShowEditor = 0x2, dgTitles = 0x4, dgIndicator = 0x8,
-    dgColumnResize = 0x10, dgColLines = 0x20, dgRowLines = 0x40, dgTabs = 0x80, dgRowSelect = 0x100,
-    dgAlwaysShowSelection = 0x200, dgConfirmDelete = 0x400, dgCancelOnExit = 0x800,
-    dgMultiSelect = 0x1000, dgTitleClick = 0x2000, dgTitleHotTrack = 0x4000
-};
-Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
 
 class TColumn;
 
