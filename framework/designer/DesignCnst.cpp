@@ -110,6 +110,28 @@ QString DocTypeTableName(int TipDoc)
     }
 }
 
+void WithWholeRegistry(TDataSet* Registry, const std::function<void()>& Work)
+{
+    if (!Registry || !Registry->Filtered()) {
+        Work();
+        return;
+    }
+    Registry->SetFiltered(false);
+    const auto again = [Registry] {
+        const TBookmark at = Registry->GetBookmark();
+        Registry->SetFiltered(true);
+        if (Registry->BookmarkValid(at))
+            Registry->GotoBookmark(at);
+    };
+    try {
+        Work();
+    } catch (...) {
+        again();
+        throw;
+    }
+    again();
+}
+
 QString UniqueComponentName(const QObject* Owner, const QString& Base)
 {
     if (!Owner) {

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QObject;
+class TDataSet;
 class TDataSource;
 class TTavrDBLookup;
 
@@ -42,6 +44,13 @@ QString DocTypeTableName(int TipDoc);
 // too large for an integer is ignored). Without Owner the user is told and
 // Base is returned.
 QString UniqueComponentName(const QObject* Owner, const QString& Base);
+
+// Runs Work on the whole control registry: the control list may filter
+// the registry for the operator, and a lookup, a write or a walk that
+// missed the rows it hides would leave them stale. The filter is lifted
+// for Work and put back after (also after an error), on the row Work left
+// current when the filter shows it.
+void WithWholeRegistry(TDataSet* Registry, const std::function<void()>& Work);
 
 // Gives a designed lookup the host's click and come-back handlers its
 // lookup source and field call for (DesignerState's lookup hooks).

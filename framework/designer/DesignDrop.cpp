@@ -116,11 +116,13 @@ void TDesignForm::NameDropped(QWidget* Control, const QString& Name)
     if (!IsValidName(Name))
         throw Exception(QStringLiteral("\"%1\" nu este un nume valid de componenta.").arg(Name));
     Control->setObjectName(UniqueComponentName(this, Name));
-    if (ControlsTbl->Locate(QStringLiteral("Control"), ControlId(Control))) {
-        ControlsTbl->Edit();
-        ControlsTbl->FieldByName(QStringLiteral("ControlName"))->SetAsString(Control->objectName());
-        ControlsTbl->Post();
-    }
+    WithWholeRegistry(ControlsTbl.get(), [&] {
+        if (ControlsTbl->Locate(QStringLiteral("Control"), ControlId(Control))) {
+            ControlsTbl->Edit();
+            ControlsTbl->FieldByName(QStringLiteral("ControlName"))->SetAsString(Control->objectName());
+            ControlsTbl->Post();
+        }
+    });
 }
 
 void TDesignForm::AddFieldControls(TDesignTool& Tool, QWidget* Target, int X, int Y)

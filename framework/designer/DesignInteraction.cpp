@@ -11,6 +11,7 @@
 #include "framework/controls/TavrRadioGroup.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TavrDesignMarks.h"
+#include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignForm.h"
 #include "framework/designer/DesignKinds.h"
 #include "framework/designer/DesignerState.h"
@@ -363,11 +364,13 @@ void TDesignForm::AddNewControl(QWidget* C)
     if (!C)
         return;
     C->setFocusPolicy(Qt::NoFocus);
-    if (!ControlsTbl->Locate(QStringLiteral("ControlName"), C->objectName(), {loCaseInsensitive})) {
-        QWidget* parent = C->parentWidget();
-        ControlsTbl->AppendRecord(
-            {ControlId(C), C->objectName(), 1, 1, ControlId(parent), parent ? parent->objectName() : QString()});
-    }
+    WithWholeRegistry(ControlsTbl.get(), [&] {
+        if (!ControlsTbl->Locate(QStringLiteral("ControlName"), C->objectName(), {loCaseInsensitive})) {
+            QWidget* parent = C->parentWidget();
+            ControlsTbl->AppendRecord(
+                {ControlId(C), C->objectName(), 1, 1, ControlId(parent), parent ? parent->objectName() : QString()});
+        }
+    });
     Salvat = true;
     SetObjSelected(C);
 }
@@ -411,11 +414,13 @@ void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
         break;
     case dcVisible:
         ResolveInvisible(Sender, Value);
-        if (ControlsTbl->Locate(QStringLiteral("ControlName"), Sender->objectName(), {loCaseInsensitive})) {
-            ControlsTbl->Edit();
-            ControlsTbl->FieldByName(QStringLiteral("Visible"))->SetAsInteger(Value ? 1 : 0);
-            ControlsTbl->Post();
-        }
+        WithWholeRegistry(ControlsTbl.get(), [&] {
+            if (ControlsTbl->Locate(QStringLiteral("ControlName"), Sender->objectName(), {loCaseInsensitive})) {
+                ControlsTbl->Edit();
+                ControlsTbl->FieldByName(QStringLiteral("Visible"))->SetAsInteger(Value ? 1 : 0);
+                ControlsTbl->Post();
+            }
+        });
         break;
     case dcInvertDSState:
         if (IsOneOf(kind, {10, 11}))

@@ -29,6 +29,7 @@
 #include "framework/forms/TavrWindows.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrStringGrid.h"
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
@@ -403,11 +404,13 @@ void TInspectorTools::AddNewControl(QWidget* C)
     TMemTable* t = FInsp.ControlsTbl;
     if (!C)
         return;
-    if (t && t->Active() && !t->Locate(QStringLiteral("ControlName"), C->objectName())) {
-        QWidget* parent = C->parentWidget();
-        t->AppendRecord(
-            {ControlId(C), C->objectName(), 1, 1, ControlId(parent), parent ? parent->objectName() : QString()});
-    }
+    WithWholeRegistry(t, [&] {
+        if (t && t->Active() && !t->Locate(QStringLiteral("ControlName"), C->objectName())) {
+            QWidget* parent = C->parentWidget();
+            t->AppendRecord(
+                {ControlId(C), C->objectName(), 1, 1, ControlId(parent), parent ? parent->objectName() : QString()});
+        }
+    });
     if (FInsp.SetObjSelected)
         FInsp.SetObjSelected(C);
 }
@@ -424,9 +427,12 @@ void TInspectorTools::BInvisibleClick()
         TMemTable* T;
         ~TEnable() { T->EnableControls(); }
     } enable{t};
-    for (t->Last(); !t->Bof(); t->Prior())
-        if (t->FieldByName(QStringLiteral("Visible"))->AsInteger() == 0)
-            ResolveInvisible(RowControl(), false);
+    // Every hidden control, also the ones the list's filter leaves out.
+    WithWholeRegistry(t, [&] {
+        for (t->Last(); !t->Bof(); t->Prior())
+            if (t->FieldByName(QStringLiteral("Visible"))->AsInteger() == 0)
+                ResolveInvisible(RowControl(), false);
+    });
 }
 
 void TInspectorTools::BuildList(QWidget* Body)
@@ -438,6 +444,11 @@ void TInspectorTools::BuildList(QWidget* Body)
     SetControlAlign(PObiecte, alTop);
     DsSelect = new TDataSource(PObiecte);
     DsSelect->setObjectName(QStringLiteral("DsSelect"));
+    // The list's own filter row, over its columns; Enter filters the list.
+    GFilter = new TTavrStringGrid(PObiecte);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    GFilter->SetFixedCols(1);
+    SetControlAlign(GFilter, alTop);
     Grid = new TTavrDBGrid(PObiecte);
     Grid->setObjectName(QStringLiteral("Grid"));
     SetControlAlign(Grid, alClient);
@@ -466,6 +477,11 @@ void TInspectorTools::BuildList(QWidget* Body)
     Grid->Column(3)->SetReadOnly(true);
     Grid->SetDataSource(DsSelect);
     Grid->OnEditButtonClick = [this](QObject*) { GridEditButtonClick(); };
+    // The row is as high as a row of the list, and no higher.
+    GFilter->SetDefaultRowHeight(Grid->DefaultRowHeight());
+    GFilter->setFixedHeight(Grid->DefaultRowHeight() + 2 * GFilter->frameWidth());
+    Grid->FilterRow().UseFilter = true;
+    Grid->FilterRow().SetFilterGrid(GFilter);
 }
 
 void TInspectorTools::SetControls(TMemTable* ControlsTbl)
@@ -473,6 +489,7 @@ void TInspectorTools::SetControls(TMemTable* ControlsTbl)
     DsSelect->SetDataSet(ControlsTbl);
     Grid->InitForLoaded();
     Grid->Groups().ExpandToGridWidth();
+    Grid->FilterRow().InitFilter();
 }
 
 void TInspectorTools::PObiecteResize()
@@ -566,12 +583,14 @@ void TInspectorTools::ChangeParent()
         c->setVisible(!hidden);
         if (FInsp.SwitchSelected)
             FInsp.SwitchSelected(c, true);
-        if (t->Locate(QStringLiteral("ControlName"), c->objectName())) {
-            t->Edit();
-            t->FieldByName(QStringLiteral("Parent"))->SetAsLargeInt(ControlId(panel));
-            t->FieldByName(QStringLiteral("ParentName"))->SetAsString(panel->objectName());
-            t->Post();
-        }
+        WithWholeRegistry(t, [&] {
+            if (t->Locate(QStringLiteral("ControlName"), c->objectName())) {
+                t->Edit();
+                t->FieldByName(QStringLiteral("Parent"))->SetAsLargeInt(ControlId(panel));
+                t->FieldByName(QStringLiteral("ParentName"))->SetAsString(panel->objectName());
+                t->Post();
+            }
+        });
         ++moved;
     }
     if (moved == 0)
@@ -699,11 +718,15 @@ void TInspectorTools::BuildLayoutPanel(QWidget* Body)
 bool TInspectorTools::RemoveRow(QWidget* W)
 {
     TMemTable* t = FInsp.ControlsTbl;
-    if (!t || !t->Active() || !t->Locate(QStringLiteral("ControlName"), W->objectName()))
-        return false;
-    t->Delete();
-    delete W;
-    return true;
+    bool removed = false;
+    WithWholeRegistry(t, [&] {
+        if (!t || !t->Active() || !t->Locate(QStringLiteral("ControlName"), W->objectName()))
+            return;
+        t->Delete();
+        delete W;
+        removed = true;
+    });
+    return removed;
 }
 
 QList<QWidget*> TInspectorTools::ChildControls(QWidget* W) const
@@ -712,12 +735,14 @@ QList<QWidget*> TInspectorTools::ChildControls(QWidget* W) const
     // pages; a control's own inner widgets do not count.
     QList<QWidget*> list;
     TMemTable* t = FInsp.ControlsTbl;
-    for (QWidget* c : W->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const bool registered =
-            t && t->Active() && !c->objectName().isEmpty() && t->Locate(QStringLiteral("ControlName"), c->objectName());
-        if (registered || IsDesigned(c) || qobject_cast<TTavrTabSheet*>(c))
-            list.append(c);
-    }
+    WithWholeRegistry(t, [&] {
+        for (QWidget* c : W->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const bool registered = t && t->Active() && !c->objectName().isEmpty() &&
+                                    t->Locate(QStringLiteral("ControlName"), c->objectName());
+            if (registered || IsDesigned(c) || qobject_cast<TTavrTabSheet*>(c))
+                list.append(c);
+        }
+    });
     return list;
 }
 

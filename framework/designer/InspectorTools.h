@@ -17,6 +17,7 @@ class TInspectorSplitter;
 class TPanel;
 class TTavrDBGrid;
 class TTavrGlassButton;
+class TTavrStringGrid;
 class TTavrNiceSpeedButton;
 class TMemTable;
 class TTavrCustomRadioGroup;
@@ -101,6 +102,8 @@ public:
     std::array<TTavrGlassButton*, 12> Palette{};
     TPanel* PObiecte = nullptr;
     TInspectorSplitter* Splitter = nullptr;
+    // The control list's filter row, over the list.
+    TTavrStringGrid* GFilter = nullptr;
     TTavrDBGrid* Grid = nullptr;
     TDataSource* DsSelect = nullptr;
     TPanel* EditCtrlPanel = nullptr;

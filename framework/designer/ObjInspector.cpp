@@ -491,12 +491,14 @@ void TFrmObjInspector::TextRowChange(TInspectorItem* Row)
         current->setObjectName(name);
         // The control's own row: a click in the control list may have moved
         // the registry to another one since the control was inspected.
-        if (ControlsTbl && ControlsTbl->Active() &&
-            ControlsTbl->Locate(QStringLiteral("Control"), ControlId(current))) {
-            ControlsTbl->Edit();
-            ControlsTbl->FieldByName(QStringLiteral("ControlName"))->SetAsString(name);
-            ControlsTbl->Post();
-        }
+        WithWholeRegistry(ControlsTbl, [&] {
+            if (ControlsTbl && ControlsTbl->Active() &&
+                ControlsTbl->Locate(QStringLiteral("Control"), ControlId(current))) {
+                ControlsTbl->Edit();
+                ControlsTbl->FieldByName(QStringLiteral("ControlName"))->SetAsString(name);
+                ControlsTbl->Post();
+            }
+        });
         if (was)
             SetControlCaption(current, name);
         DoInspect();

@@ -1401,6 +1401,8 @@ void TTavrDBCustomGrid::LayoutChanged()
     // The platform's layout knows only the indicator as fixed.
     if (d->FFixedCols > 0)
         SetNewFixedCols(d->FFixedCols);
+    // The filter cells stay over their columns as these are sized.
+    FFilter.ResizeFilterColumns();
 }
 
 TInplaceEdit* TTavrDBCustomGrid::CreateEditor()

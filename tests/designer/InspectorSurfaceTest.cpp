@@ -6,7 +6,11 @@
 #include "DesignSurfaceSupport.h"
 #include "core/ModalScript.h"
 
+#include "framework/designer/DesignCreators.h"
 #include "framework/designer/InspectorGrid.h"
+#include "framework/designer/InspectorTools.h"
+#include "framework/grid/TavrStringGrid.h"
+#include "framework/controls/TavrRadioGroup.h"
 #include "framework/designer/InspectorRows.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/designer/ObjInspector.h"
@@ -19,6 +23,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -156,5 +161,113 @@ TEST_F(DesignSurfaceTest, TheDesignButtonIsForUsersWithTheRightAndHandsTheFormTo
     EXPECT_EQ(host.Exports[0].ViewMare, nullptr);
     EXPECT_EQ(host.Exports[0].ViewMic, nullptr);
     EXPECT_FALSE(host.Exports[0].WithClose);
+    EXPECT_TRUE(Shown.Texts.isEmpty()) << Shown.Texts.join(QLatin1Char(';')).toStdString();
+}
+
+namespace {
+// Types Text over the filter cell of Field's column and presses Enter, as
+// the operator does.
+void FilterList(TFrmObjInspector& insp, const char* Field, const QString& Text)
+{
+    TTavrDBGrid* grid = insp.Tools.Grid;
+    TTavrStringGrid* row = insp.Tools.GFilter;
+    row->setFocus();
+    row->SetCol(grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(QLatin1String(Field))->Index()));
+    row->SetEditorMode(true);
+    QLineEdit* editor = row->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    for (QChar c : Text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &enter);
+}
+
+QStringList Sorted(QStringList List)
+{
+    List.sort();
+    return List;
+}
+
+// The names the registry shows (the list's rows).
+QStringList Listed(TMemTable& Registry)
+{
+    QStringList names;
+    for (Registry.First(); !Registry.Eof(); Registry.Next())
+        names << Registry.FieldByName(QStringLiteral("ControlName"))->AsString();
+    return names;
+}
+} // namespace
+
+// The list's filter row narrows the list the operator reads, never what the
+// surface sees: a control whose row the filter hides is still moved, sized,
+// recoloured, renamed and hidden in step with its registry row, and the
+// save (which hides the invisible controls first) holds all of it.
+TEST_F(DesignSurfaceTest, TheListsFilterNarrowsTheListButNotTheRegistry)
+{
+    {
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        auto* insp = qobject_cast<TFrmObjInspector*>(s.Inspector.get());
+        ASSERT_NE(insp, nullptr);
+        ASSERT_TRUE(insp->Tools.GFilter->isVisible());
+        ASSERT_TRUE(insp->Tools.GFilter->isEnabled());
+        // A control the design makes, selected.
+        DesignerState.DesignDropKind = dtDBActiveEdit;
+        Input::Click(Mirror("PMaster"), Qt::LeftButton, QPoint(20, 120));
+        QWidget* added = s.Selection()->Current();
+        ASSERT_TRUE(added && IsDesigned(added));
+        TMemTable& registry = *s.ControlsTbl;
+        QStringList all = Listed(registry);
+        const QString name = added->objectName();
+        ASSERT_TRUE(all.contains(name));
+
+        // The operator narrows the list to the controls of the number.
+        FilterList(*insp, "ControlName", S("numar"));
+        EXPECT_EQ(Sorted(Listed(registry)), (QStringList{S("ENumar"), S("LNumar")}));
+        FilterList(*insp, "ParentName", S("pside"));
+        EXPECT_TRUE(Listed(registry).isEmpty()) << "the cells join by and";
+        FilterList(*insp, "ParentName", S("pmaster"));
+        EXPECT_EQ(Sorted(Listed(registry)), (QStringList{S("ENumar"), S("LNumar")}));
+
+        const QRect was = added->geometry();
+        insp->Tools.eWidth->SetItemIndex(3);
+        insp->Tools.MoveSelected(1, insp->Tools.IncrementStep());
+        insp->Tools.MoveSelected(3, insp->Tools.IncrementStep());
+        TInspectorItem* color = insp->ObjectInspector->Find(S("Color"));
+        color->SetValue(QString::number(0x0000C0FF));
+        insp->ColorRowChange(color);
+        {
+            ModalScript script({Type(S("xNotaNoua"))});
+            ClickRow(*insp, "Name");
+        }
+        ASSERT_EQ(added->objectName(), S("xNotaNoua"));
+        EXPECT_EQ(Sorted(Listed(registry)), (QStringList{S("ENumar"), S("LNumar")})) << "the filter stands";
+        ClickRow(*insp, "Visible");
+
+        // The invisible controls show while the operator saves.
+        insp->Tools.BInvisible->SetDown(true);
+        insp->Tools.BInvisibleClick();
+        ASSERT_FALSE(added->isHidden());
+        FilterList(*insp, "ControlName", S("numar"));
+        insp->Tools.BSaveClick();
+
+        all.replace(all.indexOf(name), S("xNotaNoua"));
+        insp->Tools.ClearListFilters();
+        EXPECT_EQ(Sorted(Listed(registry)), Sorted(all)) << "every row, the renamed one by its new name";
+        ASSERT_TRUE(registry.Locate(S("ControlName"), S("xNotaNoua")));
+        EXPECT_EQ(registry.FieldByName(S("Control"))->AsLargeInt(), ControlId(added));
+        EXPECT_EQ(registry.FieldByName(S("Visible"))->AsInteger(), 0);
+        EXPECT_EQ(added->geometry(), was.adjusted(10, 0, 20, 0));
+    }
+    TMemTable rows;
+    ASSERT_EQ(LoadDesignFile(CompanyFile(), rows), TDesignLoad::Loaded);
+    ASSERT_EQ(rows.RecordCount(), 1);
+    EXPECT_EQ(rows.Fields()[dcName]->AsString(), S("xNotaNoua"));
+    EXPECT_EQ(rows.Fields()[dcLeft]->AsInteger(), 30);
+    EXPECT_EQ(rows.Fields()[dcColor]->AsInteger(), 0x0000C0FF);
+    EXPECT_FALSE(rows.Fields()[dcVisible]->AsBoolean());
     EXPECT_TRUE(Shown.Texts.isEmpty()) << Shown.Texts.join(QLatin1Char(';')).toStdString();
 }

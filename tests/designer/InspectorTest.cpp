@@ -29,6 +29,9 @@
 #include "framework/designer/InspectorSplitter.h"
 #include "framework/designer/InspectorTools.h"
 #include "framework/designer/ObjInspector.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrStringGrid.h"
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
@@ -597,6 +600,18 @@ TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
         const QString file =
             ArtifactFile(QStringLiteral("inspector_controale_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form.grab().save(file)) << file.toStdString();
+        // The list narrowed by its filter row to the labels.
+        TTavrDBGrid* grid = form.Tools.Grid;
+        const int cell = grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(S("ControlName"))->Index());
+        form.Tools.GFilter->SetCells(cell, 0, S("LA"));
+        grid->FilterRow().DoFiltrate();
+        QApplication::processEvents();
+        const QString filtered =
+            ArtifactFile(QStringLiteral("inspector_controale_filtru_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form.grab().save(filtered)) << filtered.toStdString();
+        for (controls.First(); !controls.Eof(); controls.Next())
+            EXPECT_TRUE(controls.FieldByName(S("ControlName"))->AsString().startsWith(S("ZQE_Label")));
+        form.Tools.ClearListFilters();
 
         // The rows' buttons and the header read on their faces, which are
         // dark in the Dark theme; the check boxes stand on the rows' colour.
