@@ -4,8 +4,8 @@
 #   bash scripts/test.sh [folder...]  only the test programs of those folders
 #                                     (tests/<folder>) and their tests
 # ZQ_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer;
-# ZQ_SANITIZE=thread builds with ThreadSanitizer and runs the tests that use
-# threads (their names hold "Thread").
+# ZQ_SANITIZE=thread builds with ThreadSanitizer only the test files that
+# hold a test using threads (its name holds "Thread"), and runs those tests.
 # Under CI (CI=true) the benchmarks are left out and clang compiles, in
 # folders of their own (build/ci-debug, build/ci-asan, ...): clang compiles this
 # code in well under half the time GCC takes (its precompiled headers load
