@@ -2,20 +2,12 @@
 
 #include "framework/look/TavrTheme.h"
 #include "framework/search/TavrSQLEditText.h"
+#include "framework/search/TavrSQLTokens.h"
 #include "platform/Colors.h"
 
 #include <QColor>
 #include <QEvent>
 #include <QPlainTextEdit>
-
-namespace {
-
-// What a line starts inside, carried from the line before.
-enum TCarry { InCode = 0, InBlockComment = 1, InLiteral = 2, InQuotedName = 3 };
-
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-} // namespace
 
 TSQLHighlighter::TSQLHighlighter(QTextDocument* document, bool darkBackground)
     : QSyntaxHighlighter(document), FDark(darkBackground)
@@ -92,52 +84,19 @@ QTextCharFormat TSQLHighlighter::Format(TToken token) const
 
 void TSQLHighlighter::highlightBlock(const QString& text)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    int carry = previousBlockState() < 0 ? InCode : previousBlockState();
-    // Runs to the end of a comment, string or quoted name begun before i.
-    auto runTo = [&](qsizetype from, const QString& close, TToken token, int open) {
-        const qsizetype end = text.indexOf(close, from);
-        const qsizetype stop = end < 0 ? n : end + close.size();
-        setFormat(int(i), int(stop - i), Format(token));
-        i = stop;
-        carry = end < 0 ? open : InCode;
-    };
-    if (carry == InBlockComment)
-        runTo(0, QStringLiteral("*/"), Comment, InBlockComment);
-    else if (carry == InLiteral)
-        runTo(0, QStringLiteral("'"), Literal, InLiteral);
-    else if (carry == InQuotedName)
-        runTo(0, QStringLiteral("\""), QuotedName, InQuotedName);
-    while (i < n) {
-        const QChar c = text.at(i);
-        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            setFormat(int(i), int(n - i), Format(Comment));
+    int carry = previousBlockState();
+    for (const TSqlToken& t : ScanSqlLine(text, carry, false)) {
+        const int from = int(t.Start), length = int(t.Length);
+        switch (t.Kind) {
+        case TSqlToken::Comment: setFormat(from, length, Format(Comment)); break;
+        case TSqlToken::Literal: setFormat(from, length, Format(Literal)); break;
+        case TSqlToken::QuotedName: setFormat(from, length, Format(QuotedName)); break;
+        case TSqlToken::Number: setFormat(from, length, Format(Number)); break;
+        case TSqlToken::Word:
+            if (IsSqlKeyword(text.mid(t.Start, t.Length)))
+                setFormat(from, length, Format(Keyword));
             break;
-        }
-        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            runTo(i + 2, QStringLiteral("*/"), Comment, InBlockComment);
-        } else if (c == QLatin1Char('\'')) {
-            runTo(i + 1, QStringLiteral("'"), Literal, InLiteral);
-        } else if (c == QLatin1Char('"')) {
-            runTo(i + 1, QStringLiteral("\""), QuotedName, InQuotedName);
-        } else if (IsWordChar(c)) {
-            qsizetype end = i;
-            while (end < n && IsWordChar(text.at(end)))
-                ++end;
-            const QString word = text.mid(i, end - i);
-            bool number = c.isDigit();
-            if (number)
-                for (const QChar d : word)
-                    number = number && d.isDigit();
-            if (number)
-                setFormat(int(i), int(end - i), Format(Number));
-            else if (IsSqlKeyword(word))
-                setFormat(int(i), int(end - i), Format(Keyword));
-            i = end;
-        } else {
-            ++i;
+        case TSqlToken::Symbol: break;
         }
     }
     setCurrentBlockState(carry);

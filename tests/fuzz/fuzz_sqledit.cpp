@@ -1,10 +1,12 @@
 // The SQL editor reads whatever an operator types or pastes. Whatever the
 // text, choosing the completion list, finding the aliases at every place a
-// rescan looks, and colouring it end without a crash, and every alias found
-// is a name with a sub-query or table taken from the text itself.
+// rescan looks, reading its lines into tokens and colouring it end without
+// a crash; every alias found is a name with a sub-query or table taken from
+// the text itself, and every token lies in its line, after the one before.
 #include "FuzzApp.h"
 #include "framework/search/TavrSQLEditText.h"
 #include "framework/search/TavrSQLHighlighter.h"
+#include "framework/search/TavrSQLTokens.h"
 
 #include <QTextDocument>
 #include <cstdint>
@@ -41,6 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Out-of-range positions are read as the nearest end.
     (void)scan.CandidateAt(-5, tables);
     (void)scan.CandidateAt(text.size() + 5, tables);
+
+    for (const bool hash : {false, true}) {
+        int carry = SqlInCode;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            qsizetype at = 0;
+            for (const TSqlToken& t : ScanSqlLine(line, carry, hash)) {
+                if (t.Start < at || t.Length <= 0 || t.Start + t.Length > line.size())
+                    std::abort();
+                at = t.Start + t.Length;
+            }
+            if (carry < SqlInCode || carry > SqlInQuotedName)
+                std::abort();
+        }
+    }
 
     if (size <= 4096) {
         QTextDocument doc;

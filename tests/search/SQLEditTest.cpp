@@ -8,6 +8,7 @@
 #include "framework/search/TavrSQLEdit.h"
 #include "framework/search/TavrSQLEditText.h"
 #include "framework/search/TavrSQLHighlighter.h"
+#include "framework/search/TavrSQLTokens.h"
 #include "framework/search/TavrSynCompletion.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
@@ -478,6 +479,41 @@ TEST(SQLEditText, HighlighterColoursWhatTheServerReads)
     // The dark colours differ from the light ones.
     TSQLHighlighter dark(nullptr, true);
     EXPECT_NE(dark.Format(TSQLHighlighter::Keyword).foreground(), hl.Format(TSQLHighlighter::Keyword).foreground());
+}
+
+// The editors' line reader: the tokens of a line, what it starts inside and
+// what it leaves open; "#" is a letter of words only where asked.
+TEST(SQLEditText, ALineIsReadIntoTokensAndWhatItLeavesOpen)
+{
+    // Tokens as kind letters (Comment, Literal, Quoted name, Number, Word,
+    // Symbol) with their text.
+    const struct {
+        const char* Line;
+        int CarryIn;
+        bool Hash;
+        const char* Tokens;
+        int CarryOut;
+    } cases[] = {
+        {"Select a#b, 12 -- x", SqlInCode, true, "W:Select W:a#b S:, N:12 C:-- x", SqlInCode},
+        {"Select a#b", SqlInCode, false, "W:Select W:a S:# W:b", SqlInCode},
+        {"x /* open", SqlInCode, false, "W:x C:/* open", SqlInBlockComment},
+        {"still */ y", SqlInBlockComment, false, "C:still */ W:y", SqlInCode},
+        {"", SqlInBlockComment, false, "", SqlInBlockComment},
+        {"'it''s", SqlInCode, false, "L:'it' L:'s", SqlInLiteral},
+        {"end' \"Nu me\"(", SqlInLiteral, false, "L:end' Q:\"Nu me\" S:(", SqlInCode},
+        {"\"open", SqlInCode, false, "Q:\"open", SqlInQuotedName},
+        {"12a 7 '--'", -1, false, "W:12a N:7 L:'--'", SqlInCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const QString line = S(c.Line);
+        int carry = c.CarryIn;
+        QStringList read;
+        for (const TSqlToken& t : ScanSqlLine(line, carry, c.Hash))
+            read << QString(QLatin1String("CLQNWS").at(t.Kind)) + QLatin1Char(':') + line.mid(t.Start, t.Length);
+        EXPECT_EQ(read.join(QLatin1Char(' ')), S(c.Tokens));
+        EXPECT_EQ(carry, c.CarryOut);
+    }
 }
 
 // What a person sees: highlighted SQL with the column list open under the
