@@ -37,15 +37,24 @@ if [ "${CI:-}" = true ]; then
 fi
 build=${ZQ_BUILD_DIR:-$build}
 targets=()
-if [ "$kind" = tsan ] && [ $# -eq 0 ]; then
-  # Only the programs that hold a test whose name holds "Thread" are built:
-  # the others would run nothing.
-  set -- $(grep -lzE '\b(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\([^)]*Thread' tests/*/*.cpp | cut -d/ -f2 | sort -u)
-  if [ $# -eq 0 ]; then echo "test: no test's name holds \"Thread\"" >&2; exit 0; fi
-fi
 if [ $# -gt 0 ]; then
   for f in "$@"; do
     [ -d "tests/$f" ] || { echo "test: no test folder tests/$f" >&2; exit 2; }
+  done
+fi
+if [ "$kind" = tsan ]; then
+  # Only the programs that hold a test whose name holds "Thread" exist in
+  # this build: the others would run nothing.
+  threaded=$(grep -lzE '\b(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\([^)]*Thread' tests/*/*.cpp | cut -d/ -f2 | sort -u)
+  asked=("$@")
+  set --
+  for f in $threaded; do
+    if [ ${#asked[@]} -eq 0 ] || [[ " ${asked[*]} " == *" $f "* ]]; then set -- "$@" "$f"; fi
+  done
+  if [ $# -eq 0 ]; then echo "test: no test's name holds \"Thread\" in these folders" >&2; exit 0; fi
+fi
+if [ $# -gt 0 ]; then
+  for f in "$@"; do
     targets+=(--target "test_$f")
   done
   only+=(-L "^($(IFS='|'; echo "$*"))\$")

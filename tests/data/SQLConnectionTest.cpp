@@ -369,7 +369,7 @@ TEST_F(ErpConnectionTest, ALostSessionIsReplacedWithTheCompanySetUp)
 // A server that takes the connection and never answers: until the login
 // time-out ends the connect, the operator sees the wait cursor, and the
 // windows keep repainting (a timer still runs) without taking input.
-TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheTimeOut)
+TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheThreadTimesOut)
 {
     TStateGuard state{CoreState};
     InteractiveMode = true;
