@@ -36,170 +36,6 @@ namespace {
 constexpr TColor NoActionGrey = 0x00B2B2B2;
 const QString TestCaption = QStringLiteral("Test SQL");
 
-// The SQL editor: the data-aware memo with a gutter of line numbers. A
-// line break trims the blanks ending the line left and starts the new line
-// under the first character of that line. Tab puts blanks up to the next
-// word of the line above, else up to the next tab stop; over a selection of
-// several lines Tab and Shift+Tab indent and unindent them.
-class TActionSQLMemo : public TTavrDBActiveMemo {
-public:
-    explicit TActionSQLMemo(QWidget* Owner) : TTavrDBActiveMemo(Owner), FGutter(new QWidget(this))
-    {
-        FGutter->setObjectName(QStringLiteral("Gutter"));
-        FGutter->installEventFilter(this);
-        QObject::connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateMargin(); });
-        QObject::connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
-            if (dy)
-                FGutter->scroll(0, dy);
-            else
-                FGutter->update(0, rect.y(), FGutter->width(), rect.height());
-        });
-        UpdateMargin();
-    }
-    QWidget* Gutter() const { return FGutter; }
-    TColor GutterColor = 0x00F0F0F0;
-    TColor GutterFontColor = 0x00808080;
-    TColor GutterBorderColor = 0x00C0C0C0;
-
-    static constexpr int TabWidth = 4;
-
-protected:
-    void keyPressEvent(QKeyEvent* Event) override
-    {
-        if ((Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab) && SpansLines()) {
-            Indent(Event->key() == Qt::Key_Tab);
-            Event->accept();
-            return;
-        }
-        const bool lineBreak = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-        const bool tab = Event->key() == Qt::Key_Tab && !textCursor().hasSelection();
-        const int blocks = blockCount();
-        const int at = textCursor().position();
-        TTavrDBActiveMemo::keyPressEvent(Event);
-        // The editor took the key only when the record could be edited.
-        if (lineBreak && blockCount() == blocks + 1)
-            BrokeLine();
-        else if (tab && textCursor().position() == at + 1 && document()->characterAt(at) == QLatin1Char('\t'))
-            TabToBlanks();
-    }
-    void resizeEvent(QResizeEvent* Event) override
-    {
-        TTavrDBActiveMemo::resizeEvent(Event);
-        const QRect r = contentsRect();
-        FGutter->setGeometry(r.left(), r.top(), GutterWidth(), r.height());
-    }
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Watched == FGutter && Event->type() == QEvent::Paint) {
-            PaintGutter();
-            return true;
-        }
-        return TTavrDBActiveMemo::eventFilter(Watched, Event);
-    }
-
-private:
-    void BrokeLine()
-    {
-        QTextCursor c = textCursor();
-        const QTextBlock left = c.block().previous();
-        const QString text = left.text();
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1).isSpace())
-            --end;
-        qsizetype indent = 0;
-        while (indent < end && text.at(indent).isSpace())
-            ++indent;
-        c.beginEditBlock();
-        c.insertText(text.left(indent));
-        if (end < text.size()) {
-            QTextCursor trim(left);
-            trim.setPosition(left.position() + int(end));
-            trim.setPosition(left.position() + int(text.size()), QTextCursor::KeepAnchor);
-            trim.removeSelectedText();
-        }
-        c.endEditBlock();
-        setTextCursor(c);
-    }
-    void TabToBlanks()
-    {
-        QTextCursor c = textCursor();
-        c.deletePreviousChar();
-        const int column = c.positionInBlock();
-        int to = column + TabWidth - column % TabWidth;
-        // The next word of the nearest line above that has text.
-        QTextBlock above = c.block().previous();
-        while (above.isValid() && above.text().trimmed().isEmpty())
-            above = above.previous();
-        const QString line = above.isValid() ? above.text() : QString();
-        for (int i = column + 1; i < line.size(); ++i)
-            if (!line.at(i).isSpace() && line.at(i - 1).isSpace()) {
-                to = i;
-                break;
-            }
-        c.insertText(QString(to - column, QLatin1Char(' ')));
-        setTextCursor(c);
-    }
-    bool SpansLines() const
-    {
-        const QTextCursor c = textCursor();
-        return c.hasSelection() &&
-               document()->findBlock(c.selectionStart()) != document()->findBlock(c.selectionEnd());
-    }
-    // The lines of the selection move one tab stop right, or left as far
-    // as their blanks allow.
-    void Indent(bool Right)
-    {
-        QTextCursor c = textCursor();
-        const QTextBlock first = document()->findBlock(c.selectionStart());
-        QTextBlock last = document()->findBlock(c.selectionEnd());
-        if (c.selectionEnd() == last.position())
-            last = last.previous();
-        c.beginEditBlock();
-        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
-            QTextCursor line(b);
-            if (Right) {
-                line.insertText(QString(TabWidth, QLatin1Char(' ')));
-                continue;
-            }
-            int blanks = 0;
-            while (blanks < TabWidth && blanks < b.text().size() && b.text().at(blanks) == QLatin1Char(' '))
-                ++blanks;
-            line.setPosition(b.position() + blanks, QTextCursor::KeepAnchor);
-            line.removeSelectedText();
-        }
-        c.endEditBlock();
-        c.setPosition(first.position());
-        c.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-        setTextCursor(c);
-    }
-    // A mark column of 13 pixels, the line numbers and a margin of 3.
-    int GutterWidth() const
-    {
-        const int digits = QString::number(std::max(1, blockCount())).size();
-        return 13 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(2, digits) + 3;
-    }
-    void UpdateMargin() { setViewportMargins(GutterWidth(), 0, 0, 0); }
-    void PaintGutter()
-    {
-        QPainter p(FGutter);
-        p.fillRect(FGutter->rect(), ToQColor(GutterColor));
-        p.setPen(ToQColor(GutterBorderColor));
-        p.drawLine(FGutter->width() - 1, 0, FGutter->width() - 1, FGutter->height());
-        p.setPen(ToQColor(GutterFontColor));
-        QTextBlock block = firstVisibleBlock();
-        int top = int(blockBoundingGeometry(block).translated(contentOffset()).top());
-        while (block.isValid() && top <= FGutter->height()) {
-            const int height = int(blockBoundingRect(block).height());
-            if (block.isVisible())
-                p.drawText(0, top, FGutter->width() - 4, height, Qt::AlignRight | Qt::AlignVCenter,
-                           QString::number(block.blockNumber() + 1));
-            block = block.next();
-            top += height;
-        }
-    }
-    QWidget* FGutter;
-};
-
 TField* FieldAt(TDataSet* D, int Index)
 {
     return D && D->Active() && Index < D->Fields().Count() ? D->Fields()[Index] : nullptr;
@@ -305,8 +141,7 @@ TInspectorActions::TInspectorActions(QWidget* Parent) : QWidget(Parent)
     QObject::connect(BTestSQL, &QAbstractButton::clicked, this, [this] { BTestSQLClick(); });
     layout->addWidget(LSQL);
 
-    auto* memo = new TActionSQLMemo(this);
-    MemoS = memo;
+    MemoS = new TActionSQLMemo(this);
     MemoS->setObjectName(QStringLiteral("MemoS"));
     MemoS->setFont(QFont(QStringLiteral("Courier New"), 10));
     MemoS->setTabChangesFocus(false);
@@ -524,10 +359,13 @@ void TInspectorActions::ThemeParts()
 {
     if (!ThemeIsActive())
         return;
-    auto* memo = static_cast<TActionSQLMemo*>(MemoS);
+    TActionSQLMemo* memo = MemoS;
     memo->GutterColor = ThemeColor(memo->GutterColor, false);
     memo->GutterBorderColor = ThemeColor(memo->GutterBorderColor, false);
     memo->GutterFontColor = ThemeReadable(memo->GutterFontColor, memo->GutterColor, 4.5);
+    // The change bars are marks, not text: the contrast of a drawn part.
+    memo->ChangedColor = ThemeReadable(memo->ChangedColor, memo->GutterColor, 3);
+    memo->StoredColor = ThemeReadable(memo->StoredColor, memo->GutterColor, 3);
     memo->Gutter()->update();
     sSQL->ThemeAgainst(FromQColor(MemoS->palette().color(QPalette::Base)));
     if (QListWidget* list = SynCompletionProposal->List()) {

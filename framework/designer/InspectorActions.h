@@ -7,6 +7,7 @@
 // as the document's validation would, inside a transaction that is always
 // rolled back and under a statement time-out, so a test never changes data
 // and never hangs the designer.
+#include "framework/designer/ActionSQLMemo.h"
 #include "platform/Colors.h"
 
 #include <QPointer>
@@ -72,7 +73,7 @@ public:
     QLabel* LMesaj = nullptr;
     TTavrDBActiveMemo* MMesaj = nullptr;
     TPanel* LSQL = nullptr;
-    TTavrDBActiveMemo* MemoS = nullptr;
+    TActionSQLMemo* MemoS = nullptr;
     TActionSQLHighlighter* sSQL = nullptr;
     TSynCompletionProposal* SynCompletionProposal = nullptr;
 

@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTextBlock>
@@ -245,6 +246,168 @@ TEST_F(InspectorActionsTest, TheCompletionEntryInnerJoinInsertsInnerJoin)
     EXPECT_EQ(page.MemoS->toPlainText(), S("SELECT * FROM a Inner join"));
 }
 
+// The regions the SQL editor folds, by its rule.
+TEST(InspectorActionsRules, TheRegionsOfSqlTextsThatFold)
+{
+    const struct {
+        const char* Sql;
+        QList<TSqlFold> Folds;
+    } cases[] = {
+        {"Select a\nFrom (\n  Select b\n  From t\n) x\nWhere 1 = 1", {{1, 4}}},
+        // Nothing inside to hide.
+        {"Where x In (1,\n2)", {}},
+        {"x /* a\n b */", {}},
+        // END IF closes no region.
+        {"BEGIN\n  x := 1;\n  IF a THEN\n    b;\n  END IF;\nEND;", {{0, 5}}},
+        {"begin\n  null;\nend;", {{0, 2}}},
+        {"Select\n  CASE\n    WHEN a THEN 1\n    ELSE 2\n  END x\nFrom t", {{1, 4}}},
+        {"BEGIN\n CASE x\n  WHEN 1 THEN a;\n END CASE;\nEND;", {{0, 4}, {1, 3}}},
+        {"BEGIN\n  Select (\n    1\n  ) Into x From dual;\nEND;", {{0, 4}, {1, 3}}},
+        // Two regions from one line: the one reaching further.
+        {"BEGIN (\n a\n b\n)\nc\nEND;", {{0, 5}}},
+        {"/* one\n two\n three */\nSelect 1", {{0, 2}}},
+        // A comment closed and another opened on the same line.
+        {"/* a\n b\n c */ x /* d\n e\n f */", {{0, 2}, {2, 4}}},
+        // Words and parentheses in strings and comments count for nothing.
+        {"Select 'BEGIN (' -- (\n  , 1\n  , 2\n", {}},
+        {"/* BEGIN */ Select 1\nx\nEND", {}},
+        {"Select \"(\"\nx\ny)", {}},
+        // Openers never closed, closers never opened.
+        {"BEGIN\n x\n y", {}},
+        {")\n(\n a\n)", {{1, 3}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sql);
+        EXPECT_EQ(SqlFoldRegions(S(c.Sql).split(QLatin1Char('\n'))), c.Folds);
+    }
+}
+
+namespace {
+// Which lines of the editor show.
+QString Shown(const QPlainTextEdit* Memo)
+{
+    QString shown;
+    for (QTextBlock b = Memo->document()->begin(); b.isValid(); b = b.next())
+        shown += b.isVisible() ? QLatin1Char('+') : QLatin1Char('-');
+    return shown;
+}
+
+// The operator clicks the fold marker of a line.
+void ClickFold(TActionSQLMemo* Memo, int Line)
+{
+    const QTextCursor at(Memo->document()->findBlockByNumber(Line));
+    const QPoint p(Memo->FoldColumnLeft() + 5, Memo->cursorRect(at).center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, p, Memo->Gutter()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Memo->Gutter(), &press);
+}
+
+void TypeAt(TActionSQLMemo* Memo, int Line, const QString& Text)
+{
+    QTextCursor c(Memo->document()->findBlockByNumber(Line));
+    c.movePosition(QTextCursor::EndOfBlock);
+    Memo->setTextCursor(c);
+    for (const QChar ch : Text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(Memo, &key);
+    }
+}
+} // namespace
+
+// Folded lines are hidden, never taken out: the record gets the whole text.
+// A caret that comes into hidden lines opens their fold, and a fold whose
+// region an edit took away opens by itself.
+TEST_F(InspectorActionsTest, FoldingHidesLinesAndTheRecordKeepsTheWholeText)
+{
+    page.show();
+    const QString sql = S("Select a,\n  (Select Max(b)\n     From t\n    Where c = 1) m\nFrom u\nWhere a In (\n  1,\n  "
+                          "2\n)");
+    actions.Add(2, 3, sql);
+    TActionSQLMemo* memo = page.MemoS;
+    QApplication::processEvents();
+    ASSERT_EQ(memo->Folds(), (QList<TSqlFold>{{1, 3}, {5, 8}}));
+    ClickFold(memo, 5);
+    EXPECT_TRUE(memo->IsFolded(5));
+    EXPECT_EQ(Shown(memo), S("++++++--+"));
+    EXPECT_TRUE(memo->ToggleFold(1));
+    EXPECT_FALSE(memo->ToggleFold(0)) << "no region starts there";
+    EXPECT_EQ(Shown(memo), S("++-+++--+"));
+    for (int line = 0; line < memo->blockCount(); ++line)
+        EXPECT_EQ(memo->LineChange(line), TActionSQLMemo::lcNone) << "folding is no edit";
+
+    // Typed on a line that shows, and the record posted: the whole text.
+    actions.Edit();
+    memo->setFocus();
+    TypeAt(memo, 4, S(" x"));
+    actions.Post();
+    QString expected = sql;
+    expected.insert(expected.indexOf(S("From u")) + 6, S(" x"));
+    EXPECT_EQ(actions.Fields()[ActSQLField]->AsString(), expected);
+    EXPECT_EQ(Shown(memo), S("++-+++--+")) << "still folded";
+
+    // The caret into hidden lines opens their fold, the other stays.
+    QTextCursor into(memo->document()->findBlockByNumber(6));
+    memo->setTextCursor(into);
+    EXPECT_FALSE(memo->IsFolded(5));
+    EXPECT_EQ(Shown(memo), S("++-++++++"));
+    // Folding with the caret inside puts it on the region's first line.
+    memo->ToggleFold(5);
+    EXPECT_EQ(memo->textCursor().blockNumber(), 5);
+    EXPECT_EQ(Shown(memo), S("++-+++--+"));
+    // An edit that takes the region away shows its lines again.
+    actions.Edit();
+    QTextCursor paren(memo->document()->findBlockByNumber(1));
+    paren.setPosition(paren.position() + 2);
+    paren.deleteChar();
+    EXPECT_EQ(memo->Folds(), (QList<TSqlFold>{{5, 8}}));
+    EXPECT_EQ(Shown(memo), S("++++++--+"));
+    actions.Post();
+    expected.remove(expected.indexOf(QLatin1Char('(')), 1);
+    EXPECT_EQ(actions.Fields()[ActSQLField]->AsString(), expected);
+    // Another record's text shows every line.
+    actions.Add(2, 3, sql);
+    EXPECT_EQ(Shown(memo), S("+++++++++"));
+}
+
+// A line typed since the text was loaded has a change mark; once written
+// to the record the mark is the written one; another record's text starts
+// without marks.
+TEST_F(InspectorActionsTest, ChangeMarksFollowTheLinesTypedSinceTheTextWasLoaded)
+{
+    page.show();
+    actions.Add(2, 1, S("Select a\nFrom t\nWhere b = 1"));
+    actions.Add(2, 2, S("Select c\nFrom u"));
+    actions.First();
+    TActionSQLMemo* memo = page.MemoS;
+    memo->setFocus();
+    auto marks = [memo] {
+        QString m;
+        for (int line = 0; line < memo->blockCount(); ++line)
+            m += QLatin1String(".CS").at(memo->LineChange(line));
+        return m;
+    };
+    EXPECT_EQ(marks(), S("..."));
+    actions.Edit();
+    TypeAt(memo, 1, S(" x"));
+    EXPECT_EQ(marks(), S(".C."));
+    actions.Post();
+    EXPECT_EQ(marks(), S(".S.")) << "written to the record";
+    actions.Edit();
+    TypeAt(memo, 2, S(" And 1 = 1"));
+    EXPECT_EQ(marks(), S(".SC"));
+    // Undone, the line is as loaded again.
+    memo->undo();
+    EXPECT_EQ(marks(), S(".S."));
+    actions.Post();
+    actions.Next();
+    EXPECT_EQ(memo->toPlainText(), S("Select c\nFrom u"));
+    EXPECT_EQ(marks(), S(".."));
+    actions.Prior();
+    EXPECT_EQ(memo->toPlainText(), S("Select a\nFrom t x\nWhere b = 1"));
+    EXPECT_EQ(marks(), S("...")) << "loaded again";
+}
+
 namespace {
 // The page over the company of the test server, with a master table to test against.
 class InspectorSQLTest : public CompanyTest {
@@ -417,8 +580,10 @@ TEST(InspectorActionsScreens, ThePageActiuniAsociateInTheThreeThemes)
         TActionsTable actions;
         actions.Add(1, 1, S("Select count(*)\nFrom ?TabelaMemorie\nWhere Cantitate < 0"), S("Cantitati negative"));
         actions.Add(1, 2, S("Select 'X' As M"), S("Validare"));
-        actions.Add(2, 3, S("Select NrDoc, Cast(DataDoc As Date) D, 'Activ' As Stare\nFrom Comanda\nWhere CodPart = 12 -- "
-                      "partener\n"),
+        actions.Add(2, 3,
+                    S("Select NrDoc, Cast(DataDoc As Date) D, 'Activ' As Stare\nFrom Comanda\nWhere CodPart In (\n"
+                      "  Select CodPart\n  From Partener\n  Where Activ = 1\n)\n  And Anul = 2024 -- partener\n"
+                      "/* comenzi\n   deschise\n   azi */"),
                     S("Comenzi ale partenerului"));
         actions.Add(2, 4, S("Select * From ?"), S("Import linii"));
         TFrmObjInspector form;
@@ -433,7 +598,9 @@ TEST(InspectorActionsScreens, ThePageActiuniAsociateInTheThreeThemes)
         QApplication::processEvents();
         TTavrDBActiveMemo* memo = form.PAction->MemoS;
         memo->setFocus();
-        memo->moveCursor(QTextCursor::End);
+        QTextCursor caret(memo->document()->findBlockByNumber(2));
+        caret.movePosition(QTextCursor::EndOfBlock);
+        memo->setTextCursor(caret);
         form.PAction->SynCompletionProposal->Execute();
         QApplication::processEvents();
         EXPECT_TRUE(form.PAction->SynCompletionProposal->IsOpen());
@@ -447,5 +614,23 @@ TEST(InspectorActionsScreens, ThePageActiuniAsociateInTheThreeThemes)
             ArtifactFile(QStringLiteral("inspector_actiuni_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form.grab().save(file)) << file.toStdString();
         form.PAction->SynCompletionProposal->Close();
+
+        // The gutter: a folded comment under an open region, a line typed
+        // and written to the record, and a line only typed.
+        TActionSQLMemo* sql = form.PAction->MemoS;
+        ASSERT_TRUE(sql->ToggleFold(8));
+        actions.Edit();
+        TypeAt(sql, 1, S(" C"));
+        actions.Post();
+        actions.Edit();
+        TypeAt(sql, 5, S(" And Luna = 5"));
+        sql->moveCursor(QTextCursor::Start);
+        QApplication::processEvents();
+        EXPECT_EQ(sql->LineChange(1), TActionSQLMemo::lcStored);
+        EXPECT_EQ(sql->LineChange(5), TActionSQLMemo::lcChanged);
+        const QString gutter =
+            ArtifactFile(QStringLiteral("inspector_actiuni_gutter_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form.grab().save(gutter)) << gutter.toStdString();
+        actions.Cancel();
     }
 }

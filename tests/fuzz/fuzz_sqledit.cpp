@@ -1,9 +1,12 @@
 // The SQL editor reads whatever an operator types or pastes. Whatever the
 // text, choosing the completion list, finding the aliases at every place a
-// rescan looks, reading its lines into tokens and colouring it end without
-// a crash; every alias found is a name with a sub-query or table taken from
-// the text itself, and every token lies in its line, after the one before.
+// rescan looks, reading its lines into tokens, finding the regions that
+// fold and colouring it end without a crash; every alias found is a name
+// with a sub-query or table taken from the text itself, every token lies in
+// its line after the one before, and every region has lines inside it, one
+// region to a first line, in order.
 #include "FuzzApp.h"
+#include "framework/designer/ActionSQLMemo.h"
 #include "framework/search/TavrSQLEditText.h"
 #include "framework/search/TavrSQLHighlighter.h"
 #include "framework/search/TavrSQLTokens.h"
@@ -56,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (carry < SqlInCode || carry > SqlInQuotedName)
                 std::abort();
         }
+    }
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int after = -1;
+    for (const TSqlFold& f : SqlFoldRegions(lines)) {
+        if (f.First <= after || f.Last - f.First < 2 || f.Last >= lines.size())
+            std::abort();
+        after = f.First;
     }
 
     if (size <= 4096) {

@@ -1,1 +1,1 @@
-zq_fuzz_target(sqledit DEPS framework_search)
+zq_fuzz_target(sqledit DEPS framework_designer)
