@@ -243,7 +243,7 @@ TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
         // Only a large integer is read back wider than an int.
         case vkInt: width = def.DataType == ftLargeint ? 8 : 4; break;
         case vkDate: case vkTime: width = 4; break;
-        case vkText: case vkBytes: width = 6; break;
+        case vkText: case vkBytes: width = kTextWordBytes; break;
         default: break;
         }
         FColumns.push_back({kind, kind == vkScaled ? DecimalScale(def.Size) : 1, offset, width});
@@ -267,7 +267,7 @@ void TRecordStore::PutWord(quint8* slot, int column, quint64 word) const
         std::memcpy(p, &v, sizeof v);
         break;
     }
-    case 6: std::memcpy(p, &word, 6); break;
+    case kTextWordBytes: std::memcpy(p, &word, kTextWordBytes); break;
     default: std::memcpy(p, &word, sizeof word); break;
     }
 }
@@ -296,6 +296,9 @@ char* TRecordStore::TextSpace(size_t bytes, quint64& word)
             last->Capacity = capacity;
         } else {
             // A block past the first is whole, or holds one longer text alone.
+            static_assert(kTextBlock <= size_t(1) << kTextOffsetBits);
+            if (FText.size() >> (kTextWordBytes * 8 - kTextOffsetBits))
+                DatabaseError(QStringLiteral("Too much text for one memory table"));
             TTextBlock block;
             block.Capacity = FText.empty() ? std::max<size_t>(bytes, 256) : std::max(bytes, kTextBlock);
             block.Data = std::make_unique_for_overwrite<char[]>(block.Capacity);

@@ -203,7 +203,11 @@ private:
 
     static constexpr int kBlockShift = 12;                // records per block: 4096
     static constexpr size_t kTextBlock = size_t(1) << 20; // bytes per text block
-    static constexpr int kTextOffsetBits = 24;            // a text's word: block, then offset
+    // A text's word, kept in 5 bytes: block, then offset. Every text starts
+    // within the first kTextBlock bytes of its block (a longer one starts a
+    // block of its own), so 20 bits hold the offset and 20 the block.
+    static constexpr int kTextOffsetBits = 20;
+    static constexpr int kTextWordBytes = 5;
     const quint8* Slot(quint32 record) const
     {
         return FData[record >> kBlockShift].get() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
@@ -267,9 +271,9 @@ inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
             return quint64(std::numeric_limits<qint64>::min());
         return quint64(qint64(v));
     }
-    case 6: {
+    case kTextWordBytes: {
         quint64 v = 0;
-        std::memcpy(&v, p, 6);
+        std::memcpy(&v, p, kTextWordBytes);
         return v;
     }
     default: {
