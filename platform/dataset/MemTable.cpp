@@ -431,39 +431,43 @@ int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
 
 int TMemTable::LowerBound(const std::vector<TStoreKey>& ready, bool prefix) const
 {
-    auto before = [&](quint32 record) { return CompareToReady(*FStore, FSortKeys, record, ready, prefix) < 0; };
     if (!SamplesServe(ready.size()))
-        return int(FView.PartitionPoint(before));
-    // The samples in the order of the view, as CompareToReady orders records.
+        return int(FView.PartitionPoint(
+            [&](quint32 record) { return CompareToReady(*FStore, FSortKeys, record, ready, prefix) < 0; }));
+    // Texts and their leading parts in the order of the view, as
+    // CompareToReady orders records. A part orders its text as it does
+    // itself, unless it begins the key (the rest of the text decides); one
+    // equal to the key stands for a longer text, after it (equal for a
+    // prefix search, which reads only as much as the key has).
     const TSortKey& sortKey = FSortKeys.front();
     const TStoreKey& value = ready.front();
-    size_t first = 0, last = 0;
-    FSamples.Narrow(
-        [&](const TStoredText* text) {
-            int c = CompareTextToKey(text, value, sortKey.CaseInsensitive, prefix);
-            if (sortKey.NullsLast && (!text || value.Invalid))
-                c = -c;
-            return (sortKey.Descending ? -c : c) < 0;
-        },
-        first, last);
-    // The few records left lie anywhere: their slots asked for at once.
-    for (size_t position = first; position < last; ++position)
-        FStore->PrefetchSlot(FView[position]);
-    return int(FView.PartitionPoint(first, last, before));
+    return int(FSamples.LowerBound(*FStore, FView, [&](const TStoredText* text, bool whole) {
+        bool shorter = false;
+        int c = CompareTextToKey(text, value, sortKey.CaseInsensitive, prefix, whole ? nullptr : &shorter);
+        if (shorter)
+            return 0;
+        if (c == 0 && !whole && !prefix)
+            c = 1;
+        if (sortKey.NullsLast && (!text || value.Invalid))
+            c = -c;
+        return sortKey.Descending ? -c : c;
+    }));
 }
 
 // Samples serve a search on one value of a text first key over a large
 // view. They are made once the view has served unchanged a search for
-// every 512 records: making them reads a record in kStep, about what that
-// many searches read, so searching costs at most twice what it would
-// without them, and a view that changes between searches never pays.
+// every 32 records: making them reads every record once, in order and
+// ahead, for less than those searches cost without them (a search without
+// them waits on some twenty records far apart), so searching costs at most
+// twice what it would without them, and a view that changes between
+// searches never pays.
 bool TMemTable::SamplesServe(size_t keyValues) const
 {
     constexpr size_t kSampledViewSize = 1024;
     if (keyValues != 1 || FView.size() < kSampledViewSize || FStore->Kind(FSortKeys.front().Column) != vkText)
         return false;
     if (FSamples.Empty()) {
-        if (++FSearchesSinceChange * 512 < FView.size())
+        if (++FSearchesSinceChange * 32 < FView.size())
             return false;
         FSamples.Build(*FStore, FView, FSortKeys.front().Column);
     }

@@ -20,6 +20,14 @@ public:
         return FChunks[FLast][position - FStarts[FLast]];
     }
 
+    // Asks the processor for the record number at position ahead of reading it.
+    void Prefetch(size_t position) const
+    {
+        if (position - FStarts[FLast] >= FChunks[FLast].size())
+            FLast = ChunkOf(position);
+        __builtin_prefetch(FChunks[FLast].data() + (position - FStarts[FLast]));
+    }
+
     void Assign(const std::vector<quint32>& records);
     void Clear();
     void Insert(size_t position, quint32 record);

@@ -211,19 +211,21 @@ int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensi
     return Sign(Widen(a, ua).compare(Widen(b, ub), cs));
 }
 
-int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix)
+int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix, bool* shorter)
 {
-    if (text.Ascii) {
-        QLatin1String t(text.Data, text.Size);
+    // A text before the key is a leading part of it when it equals the key cut to its length.
+    auto order = [&](auto t) {
         if (prefix && t.size() > key.size())
-            t = t.left(key.size());
-        return Sign(t.compare(key, cs));
-    }
+            t = t.first(key.size());
+        const int c = Sign(t.compare(key, cs));
+        if (shorter)
+            *shorter = c < 0 && t.size() < key.size() && t.compare(key.first(t.size()), cs) == 0;
+        return c;
+    };
+    if (text.Ascii)
+        return order(QLatin1String(text.Data, text.Size));
     TUnits units;
-    QStringView t = Widen(text, units);
-    if (prefix && t.size() > key.size())
-        t = t.first(key.size());
-    return Sign(t.compare(key, cs));
+    return order(Widen(text, units));
 }
 
 TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
@@ -658,7 +660,7 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 
 // An ASCII text against an ASCII key, as QLatin1String::compare orders
 // them (case folding of ASCII is its lower case).
-int CompareAscii(const TStoredText& text, const QString& key, bool caseInsensitive, bool prefix)
+int CompareAscii(const TStoredText& text, const QString& key, bool caseInsensitive, bool prefix, bool* shorter)
 {
     const char16_t* k = QStringView(key).utf16();
     qsizetype n = text.Size;
@@ -676,17 +678,22 @@ int CompareAscii(const TStoredText& text, const QString& key, bool caseInsensiti
             if (char16_t(quint8(text.Data[i])) != k[i])
                 return char16_t(quint8(text.Data[i])) < k[i] ? -1 : 1;
     }
+    if (shorter)
+        *shorter = n < key.size();
     return Cmp(n, key.size());
 }
 } // namespace
 
-int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix)
+int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix, bool* shorter)
 {
+    if (shorter)
+        *shorter = false;
     if (!text || key.Null)
         return !text == key.Null ? 0 : (!text ? -1 : 1);
     if (text->Ascii && key.Ascii)
-        return CompareAscii(*text, key.Text, caseInsensitive, prefix);
-    return CompareStoredText(*text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix);
+        return CompareAscii(*text, key.Text, caseInsensitive, prefix, shorter);
+    return CompareStoredText(*text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix,
+                             shorter);
 }
 
 int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const

@@ -51,13 +51,17 @@ struct TStoredText {
 // making them: the ASCII ones directly, the rest decoded on the stack.
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs);
 // Orders a kept text against a QString; with prefix, a text equals every
-// longer text it begins.
-int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix);
+// longer text it begins. shorter, when given, tells whether the text came
+// out before the key as a leading part of it (a longer text it begins might
+// then lie on either side of the key).
+int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix,
+                      bool* shorter = nullptr);
 
 struct TStoreKey;
 // Orders a kept text (null for a null value) against a ready key of a text
-// column, as CompareKey orders a record's text.
-int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix);
+// column, as CompareKey orders a record's text; shorter as above.
+int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix,
+                     bool* shorter = nullptr);
 
 // A key made ready for many comparisons with one column's values: the text
 // (and whether it is all ASCII), the number or the bytes taken out of the

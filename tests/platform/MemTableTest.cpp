@@ -660,14 +660,14 @@ TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
     }
 }
 
-// A large view searched often keeps samples of its texts and searches them
-// first (see KeySamples.h): the answers must be those of the whole view, in
-// every order, before and after the view changes.
-TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
+namespace {
+// A large view searched often keeps samples of its texts and leading parts
+// of the others and searches those first (see KeySamples.h): the answers
+// must be those of the whole view, in every order, before and after the
+// samples are made, and after the view changes. names are the records'
+// texts by ID (an invalid QVariant for a null).
+void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::vector<QString>& keys)
 {
-    const QString stems[] = {"mara", "Mara", QString::fromUtf8("mară"), QString::fromUtf8("MĂRȚ"), QString::fromUtf8("șir"),
-                             QString::fromUtf8("Șir"), "sir", QString::fromUtf8("é"), "e", "E", "", "zebra", "Zebra",
-                             QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\uE000"), "ab", "aB"};
     struct TCase {
         const char* order;
         TIndexOptions options;  // with an index instead of field names
@@ -680,19 +680,16 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
                  {"NAME:DN", {}, Qt::CaseInsensitive, true, false},
                  {nullptr, {ixNullsLast}, Qt::CaseSensitive, false, true},
                  {nullptr, {ixNullsLast, ixDescending, ixCaseInsensitive}, Qt::CaseInsensitive, true, true}};
+    const std::vector<QVariant> added = names;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.order ? c.order : "index " + std::to_string(c.options.toInt()));
+        names = added;
         TMemTable t;
         t.FieldDefs().Add("ID", ftInteger);
-        t.FieldDefs().Add("NAME", ftString, 20);
+        t.FieldDefs().Add("NAME", ftString, 400);
         t.Open();
-        std::vector<QVariant> names;
-        for (int i = 0; i < 3000; ++i) {
-            // Equal keys, nulls and texts that differ only in case or marks.
-            const QString& stem = stems[(i * 7) % std::size(stems)];
-            names.push_back(i % 97 == 0 ? QVariant() : QVariant(stem + QString::number(i % 150)));
-            t.AppendRecord({i, names.back()});
-        }
+        for (size_t i = 0; i < names.size(); ++i)
+            t.AppendRecord({int(i), names[i]});
         if (c.order) {
             t.SetIndexFieldNames(c.order);
         } else {
@@ -708,16 +705,21 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
                 r = -r;
             return c.descending ? -r : r;
         };
-        const QString keys[] = {"mara7", "MARA7", QString::fromUtf8("mară1"), QString::fromUtf8("șir14"), "sir0",
-                                "e1", QString::fromUtf8("É1"), "zebra", "Z", "", "0", QString::fromUtf8("\xF0\x9F\x98\x80"),
-                                "ab3", "zz", "m", QString::fromUtf8("\uE000")};
         auto check = [&](const std::string& when) {
             SCOPED_TRACE(when);
             std::vector<int> order;
             for (t.First(); !t.Eof(); t.Next())
                 order.push_back(t.FieldByName("ID")->AsInteger());
             ASSERT_EQ(order.size(), size_t(t.RecordCount()));
-            for (int round = 0; round < 2; ++round) {  // the first round makes the samples
+            const size_t memory = t.MemoryUsed();  // the view is new: no samples yet
+            for (int round = 0; round < 2; ++round) {
+                if (round == 1) {
+                    // Enough searches of the unchanged view make the samples (counted in its memory).
+                    for (int i = 0; i <= t.RecordCount() / 32; ++i)
+                        t.FindKey({keys.front()});
+                    EXPECT_GT(t.MemoryUsed(), memory);
+                }
+                SCOPED_TRACE(round == 0 ? "searched while the samples are made" : "searched by samples");
                 for (const QString& key : keys) {
                     SCOPED_TRACE(key.toStdString());
                     // FindNearest: the first record not before the key.
@@ -738,21 +740,95 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
                     if (equal != order.end()) {
                         EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
                     }
+                    // Locate on a partial key: the first record that begins with it.
+                    const auto begins = std::find_if(order.begin(), order.end(), [&](int id) {
+                        return names[size_t(id)].isValid() &&
+                               names[size_t(id)].toString().left(key.size()).compare(key, c.cs) == 0;
+                    });
+                    EXPECT_EQ(t.Locate("NAME", key, options | loPartialKey), begins != order.end());
+                    if (begins != order.end()) {
+                        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *begins);
+                    }
                 }
             }
         };
         check("as built");
         // A record that sorts first, one removed, one changed: the samples are dropped.
-        t.AppendRecord({5000, c.descending ? QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80") : QString("!")});
-        names.resize(5001);
-        names[5000] = c.descending ? QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80") : QString("!");
-        ASSERT_TRUE(t.Locate("ID", 1400));
+        const QString first = c.descending ? QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80") : QString("!");
+        t.AppendRecord({int(names.size()), first});
+        names.push_back(first);
+        ASSERT_TRUE(t.Locate("ID", int(names.size()) / 2));
         t.Delete();
-        ASSERT_TRUE(t.Locate("ID", 1500));
+        ASSERT_TRUE(t.Locate("ID", int(names.size()) / 3));
         t.Edit();
-        t.FieldByName("NAME")->SetAsString("mara7");
+        t.FieldByName("NAME")->SetAsString(keys.front());
         t.Post();
-        names[1500] = QString("mara7");
+        names[names.size() / 3] = keys.front();
         check("after changes");
     }
+}
+} // namespace
+
+TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
+{
+    const QString stems[] = {"mara", "Mara", QString::fromUtf8("mară"), QString::fromUtf8("MĂRȚ"), QString::fromUtf8("șir"),
+                             QString::fromUtf8("Șir"), "sir", QString::fromUtf8("é"), "e", "E", "", "zebra", "Zebra",
+                             QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\uE000"), "ab", "aB"};
+    std::vector<QVariant> names;
+    for (int i = 0; i < 3000; ++i) {
+        // Equal keys, nulls and texts that differ only in case or marks.
+        const QString& stem = stems[(i * 7) % std::size(stems)];
+        names.push_back(i % 97 == 0 ? QVariant() : QVariant(stem + QString::number(i % 150)));
+    }
+    ExpectSearchesAnswerAsTheWholeView(
+        names, {"mara7", "MARA7", QString::fromUtf8("mară1"), QString::fromUtf8("șir14"), "sir0", "e1",
+                QString::fromUtf8("É1"), "zebra", "Z", "", "0", QString::fromUtf8("\xF0\x9F\x98\x80"), "ab3", "zz", "m",
+                QString::fromUtf8("\uE000")});
+}
+
+// The records between two samples keep what they share once and a few
+// bytes more each: texts that share long beginnings (longer than is kept),
+// differ only past the kept bytes, in case, or by a mark or a character of
+// several bytes where the kept bytes end, and keys that begin records or
+// end inside one of those characters' neighbours.
+TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeViewWhereTextsShareBeginnings)
+{
+    const QString beginnings[] = {"", "Client 1234-", QString(300, QLatin1Char('x')), QString(90, QChar(0x20AC)),
+                                  QString::fromUtf8("Ăș")};
+    const QString letters[] = {"a", "A", "b", QString::fromUtf8("ă"), QString::fromUtf8("Â"), QString(QChar(0x20AC)),
+                               QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xE000)), QString(QChar(0x212A)),
+                               "k", "0", QString(QChar(0))};
+    const size_t n = std::size(letters);
+    std::vector<QString> texts;
+    for (const QString& beginning : beginnings) {
+        texts.push_back(beginning);
+        for (size_t i = 0; i < n * n * n; i += 7)
+            texts.push_back(beginning + letters[i % n] + letters[i / n % n] + letters[i / n / n]);
+    }
+    std::vector<QVariant> names;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        // Added out of order, some twice, some null.
+        const QString& text = texts[(i * 7919) % texts.size()];
+        names.push_back(i % 89 == 0 ? QVariant() : QVariant(text));
+        if (i % 13 == 0)
+            names.push_back(text);
+    }
+    // The last group between samples holds one record.
+    while (names.size() % 32 != 1)
+        names.push_back(QVariant());
+    std::vector<QString> keys = {"Client 1234-", QString(QChar(0xFFFF))};
+    for (const QString& beginning : beginnings) {
+        keys.push_back(beginning);
+        for (size_t i = 0; i < n * n; i += 23) {
+            const QString a = letters[i % n], b = letters[i / n % n];
+            keys.push_back(beginning + a);
+            keys.push_back(beginning + a + b);
+            keys.push_back(beginning + a + b + letters[(i + 1) % n]);
+            keys.push_back(beginning + a + b + letters[(i + 2) % n] + "a");
+            keys.push_back((beginning + a + b).toUpper());
+        }
+        keys.push_back(beginning.left(beginning.size() - 1));
+        keys.push_back(beginning + "zz");
+    }
+    ExpectSearchesAnswerAsTheWholeView(names, keys);
 }
