@@ -4,7 +4,9 @@
 // then insert a record and locate another, turn by turn, on the indexed
 // table. The last benchmark reports each step's time ratio (ours / SQLite;
 // below 1 means the memory table is faster; repeated steps count their best
-// run) and the memory per record beside the raw size of the data. Locate
+// run) and the memory per record beside the raw size of the data; the
+// locate step reports the memory per record of the indexed table with what
+// it keeps for searches. Locate
 // and walk are also compared with the physical limit: a sorted std::vector
 // of structs searched binarily (locate_ours_over_array, walk_ours_over_array).
 //
@@ -181,11 +183,27 @@ double AppendOurs(double& bytesPerRecord, double& rawPerRecord)
     return seconds;
 }
 
-void MemTable_2_BuildIndex(benchmark::State& state)
+// The filled table with its index on NAME defined (once, also when a
+// benchmark repeats or runs alone).
+TMemTable& IndexedTable()
 {
     TMemTable& t = FilledMemTable();
-    if (!t.IndexDefs().Find("BYNAME")) // once, also when the benchmark repeats
+    if (!t.IndexDefs().Find("BYNAME"))
         t.AddIndex("BYNAME", "NAME");
+    return t;
+}
+
+// The same in the index's order.
+TMemTable& IndexedMemTable()
+{
+    TMemTable& t = IndexedTable();
+    t.SetIndexName("BYNAME");
+    return t;
+}
+
+void MemTable_2_BuildIndex(benchmark::State& state)
+{
+    TMemTable& t = IndexedTable();
     for (auto _ : state) {
         state.PauseTiming();
         t.SetIndexName(QString());
@@ -198,8 +216,7 @@ void MemTable_2_BuildIndex(benchmark::State& state)
 
 void MemTable_3_Locate(benchmark::State& state)
 {
-    TMemTable& t = FilledMemTable();
-    t.SetIndexName("BYNAME");
+    TMemTable& t = IndexedMemTable();
     const std::vector<QString> keys = SearchKeys();
     for (auto _ : state) {
         const double start = CpuNow();
@@ -211,12 +228,13 @@ void MemTable_3_Locate(benchmark::State& state)
             state.SkipWithError("a key was not found");
     }
     state.SetItemsProcessed(state.iterations() * long(keys.size()));
+    // Everything the table holds once its searches are served by samples.
+    state.counters["bytes_per_record"] = double(t.MemoryUsed()) / double(Rows().size());
 }
 
 void MemTable_4_Walk(benchmark::State& state)
 {
-    TMemTable& t = FilledMemTable();
-    t.SetIndexName("BYNAME");
+    TMemTable& t = IndexedMemTable();
     TField* id = t.FieldByName("ID");
     TField* name = t.FieldByName("NAME");
     TField* city = t.FieldByName("CITY");
@@ -251,8 +269,7 @@ const std::vector<TRow>& NewRows()
 
 void MemTable_5_InsertLocate(benchmark::State& state)
 {
-    TMemTable& t = FilledMemTable();
-    t.SetIndexName("BYNAME");
+    TMemTable& t = IndexedMemTable();
     const std::vector<QString> keys = SearchKeys();
     const std::vector<TRow>& rows = NewRows();
     TField* id = t.FieldByName("ID");
