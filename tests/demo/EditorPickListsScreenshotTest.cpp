@@ -104,11 +104,13 @@ TEST(EditorPickListsScreenshot, EveryListAndAMessageInEachTheme)
             ClickControl(FindControl(&form, QStringLiteral("BAlege") + key));
             ASSERT_EQ(driver.Shown, 1);
             ASSERT_FALSE(driver.Rows.isEmpty());
-            if (*l.First)
+            if (*l.First) {
                 EXPECT_TRUE(driver.Rows.first().startsWith(QLatin1String(l.First) + QLatin1Char('=')))
                     << driver.Rows.first().toStdString();
-            if (*l.OpensOn)
+            }
+            if (*l.OpensOn) {
                 EXPECT_EQ(driver.Current, QLatin1String(l.OpensOn));
+            }
             EXPECT_TRUE(driver.CurrentInView);
             EXPECT_EQ(driver.CodAlignment, taRightJustify);
             EXPECT_TRUE(driver.OutsideBar.isEmpty()) << driver.OutsideBar.join(QLatin1Char(' ')).toStdString();

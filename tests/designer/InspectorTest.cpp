@@ -192,8 +192,9 @@ TEST_F(InspectorTest, RowSetsPerKindAndForAMultiSelection)
         EXPECT_EQ(Captions().join(QLatin1Char(',')), QLatin1String(c.rows));
         EXPECT_EQ(insp.Clasa->text(), QLatin1String(DesignKindClassNames[size_t(c.kinds.front())]));
         // The values shown are those of the first control.
-        if (TInspectorItem* left = Row("Left"))
+        if (TInspectorItem* left = Row("Left")) {
             EXPECT_EQ(left->Value(), QString::number(made.first()->x()));
+        }
     }
     // A tag outside the kinds shows the control's own class.
     QWidget odd(master);
@@ -627,16 +628,18 @@ TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
             EXPECT_LT(ThemeLuma(FromQColor(header.color(QPalette::Button))), 128);
             EXPECT_LT(ThemeLuma(FromQColor(form.Clasa->palette().color(QPalette::Base))), 128);
         }
-        if (mode != TTavrThemeMode::Normal)
+        if (mode != TTavrThemeMode::Normal) {
             EXPECT_EQ(FromQColor(list.color(QPalette::Base)), rows);
+        }
         // Every palette caption is drawn inside its button, in its pastel
         // colour on a strip dark enough to read it.
         const TColor strip = ControlColor(form.Tools.PNewObj);
         for (TTavrGlassButton* b : form.Tools.Palette) {
             EXPECT_GE(b->LastCaptionRect.top(), 0) << b->Caption().toStdString();
             EXPECT_LE(b->LastCaptionRect.bottom(), b->height()) << b->Caption().toStdString();
-            if (mode == TTavrThemeMode::Normal)
+            if (mode == TTavrThemeMode::Normal) {
                 EXPECT_GE(ContrastRatio(ControlFontColor(b), strip), 3) << b->Caption().toStdString();
+            }
         }
     }
 }

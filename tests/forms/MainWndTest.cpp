@@ -519,8 +519,9 @@ TEST(MainWnd, AMessageOpensAtTheWindowsCentreOnTheScreen)
         const QPoint centre = w ? w->frameGeometry().center() : screen.center();
         if (c.Centred) {
             EXPECT_LE((dialog.center() - centre).manhattanLength(), 2) << dialog.center().x() << "," << dialog.center().y();
-            if (w)
+            if (w) {
                 EXPECT_TRUE(w->frameGeometry().contains(dialog));
+            }
         }
     }
 }
