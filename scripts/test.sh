@@ -6,6 +6,7 @@
 # ZQ_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer;
 # ZQ_SANITIZE=thread builds with ThreadSanitizer only the test files that
 # hold a test using threads (its name holds "Thread"), and runs those tests.
+# ZQ_TEST_FILTER=<GoogleTest filter> runs only the tests it names.
 # Under CI (CI=true) the benchmarks are left out and clang compiles, in
 # folders of their own (build/ci-debug, build/ci-asan, ...): clang compiles this
 # code in well under half the time GCC takes (its precompiled headers load
@@ -25,10 +26,14 @@ case "${ZQ_SANITIZE:-0}" in
     export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     ;;
   thread)
-    kind=tsan; opts+=(-DZQ_SANITIZE=thread -DZQ_BENCH=OFF); only=(-R Thread)
+    kind=tsan; opts+=(-DZQ_SANITIZE=thread -DZQ_BENCH=OFF)
+    # CTest runs shards of programs; GoogleTest picks the tests by name.
+    export GTEST_FILTER='*Thread*'
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
     ;;
 esac
+# Tests by name within the folders asked for.
+[ -z "${ZQ_TEST_FILTER:-}" ] || export GTEST_FILTER="$ZQ_TEST_FILTER"
 build=build/$kind
 if [ "${CI:-}" = true ]; then
   # CI leaves the benchmarks out: scripts/bench.sh builds and runs them.

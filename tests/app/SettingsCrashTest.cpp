@@ -2,6 +2,7 @@
 // killed at random moments; the file must always be the old or the new one,
 // whole.
 #include "SettingsTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +82,7 @@ TEST(SettingsCrash, KilledSaveLeavesTheOldOrTheNewFile)
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(QStringLiteral("seed %1, trial %2").arg(seed).arg(trial).toStdString());
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QLatin1String(FileVariable), path);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),

@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "ScriptedAnswers.h"
 #include "support/StateGuard.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ class LockHolder {
 public:
     LockHolder(const QString& file, const QString& ident, const QString& goFile = QString())
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QString::fromLatin1(ChildFile), file);
         env.insert(QString::fromLatin1(ChildIdent), ident);
         if (!goFile.isEmpty())

@@ -135,6 +135,14 @@ void TestDbAdmin(const QString& sql)
 
 QString TestSourceFile(const QString& relative) { return QStringLiteral(ZQ_TEST_SOURCE_DIR "/") + relative; }
 
+QProcessEnvironment ChildTestEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_FILTER"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
 QString ArtifactFile(const QString& name)
 {
     const QString folder = QStringLiteral(ZQ_TEST_ARTIFACTS_DIR);

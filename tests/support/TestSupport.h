@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests of every folder.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -78,6 +79,12 @@ private:
     int FSocket = -1;
     int FPort = 0;
 };
+
+// The environment for this test program started again as a child to run
+// one named test: the caller's own environment without the shard settings
+// CTest gives this process, which would otherwise leave the child's one
+// test outside its shard.
+QProcessEnvironment ChildTestEnvironment();
 
 // A file under tests/ of the source tree (fixtures, sample files).
 QString TestSourceFile(const QString& relative);
