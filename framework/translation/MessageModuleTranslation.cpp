@@ -19,12 +19,16 @@ bool TranslateMessageModule(QObject* Module)
         EnsureMultilangFolders();
     if (!TranslationOn)
         return false;
-    TTavrPersistenceTrad::SetPersistencePath(Module->objectName());
+    const auto fileExists = [Module] {
+        TTavrPersistenceTrad::SetPersistencePath(Module->objectName());
+        return QFileInfo::exists(TTavrPersistenceTrad::GetPersistencePath());
+    };
     // A missing catalogue file is made from the source texts through the
     // lexicons. Only missing files are made: rewriting every form file of
     // the language at start-up would drop rows a translator wrote by hand.
-    const bool read = !catalogue || QFileInfo::exists(TTavrPersistenceTrad::GetPersistencePath()) ||
-                      CurrentLanguage == QLatin1String("RO") || UpdateMultilanguage(TMultilangFiles::Missing);
+    // An update that failed on another file may still have made this one.
+    const bool read = !catalogue || fileExists() || CurrentLanguage == QLatin1String("RO") ||
+                      UpdateMultilanguage(TMultilangFiles::Missing) || fileExists();
     if (read) {
         // The update may have pointed the store elsewhere in between.
         TTavrPersistenceTrad::SetPersistencePath(Module->objectName());

@@ -8,7 +8,6 @@
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TranslationFiles.h"
 #include "platform/Exceptions.h"
-#include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -50,9 +49,6 @@ bool MayWriteIn(const QString& Folder)
     ShowError(QDir::toNativeSeparators(Folder) + QStringLiteral("#") + reason);
     return false;
 }
-
-// The file of that name in Folder, found in any letter case.
-QString FileIn(const QString& Folder, const QString& Name) { return FindPathNoCase(Folder.chopped(1), Name); }
 
 // The progress window of one operation, closed however the operation ends.
 class TProgressScope {
@@ -111,7 +107,7 @@ public:
     // The pairs of one form file; a form not translated yet gives none.
     void LexiconFromFormFile(const QString& FileName)
     {
-        const QString translated = FileIn(FLanguage, FileName);
+        const QString translated = FormFileIn(FLanguage, FileName);
         if (!QFileInfo::exists(translated))
             return;
         FTranslated = LoadTranslationFile(translated);
@@ -161,7 +157,7 @@ public:
     {
         std::unique_ptr<TMemTable> work = LoadTranslationFile(FSource + FileName);
         work->SetIndexName(QString()); // the file's order
-        const QString target = FileIn(FLanguage, FileName);
+        const QString target = FormFileIn(FLanguage, FileName);
         std::unique_ptr<TMemTable> old;
         if (QFileInfo::exists(target))
             old = LoadTranslationFile(target);
@@ -230,7 +226,7 @@ bool UpdateMultilanguage(TMultilangFiles Files)
     const QString language = MultilangFolder(CurrentLanguage);
     const QStringList files = ListFormFiles(source);
     if (!MayWriteIn(language))
-        return true;
+        return false;
     TProgressScope progress(QStringLiteral("Multilanguage update..."), QStringLiteral("Wait a little bit!"),
                             int(files.size()));
     std::unique_ptr<TTavrLexicon> lexicon;
@@ -246,21 +242,23 @@ bool UpdateMultilanguage(TMultilangFiles Files)
             lexicon->Write(key->AsString(), text->AsString());
     } catch (const Exception& e) {
         ShowError(e.Message());
-        return true;
+        return false;
     }
     TMultilangUpdate update(source, language, *lexicon);
+    bool failed = false;
     for (const QString& file : files) {
         if (!TProgressScope::Next(file))
-            return true;
+            return !failed;
         if (IsLexiconFile(file))
             continue;
-        if (Files == TMultilangFiles::Missing && QFileInfo::exists(FileIn(language, file)))
+        if (Files == TMultilangFiles::Missing && QFileInfo::exists(FormFileIn(language, file)))
             continue;
         try {
             update.TranslateFormFile(file);
         } catch (const Exception& e) {
             ShowError(file + QStringLiteral("#") + e.Message());
+            failed = true;
         }
     }
-    return true;
+    return !failed;
 }

@@ -27,5 +27,7 @@ enum class TMultilangFiles {
     Missing,
 };
 
-// False for "RO" (nothing done), true otherwise.
+// True when the update ran to its end or was cancelled; false for "RO"
+// (nothing done) and when it failed: the language's folder could not be
+// written, a lexicon or a form file could not be read or written.
 bool UpdateMultilanguage(TMultilangFiles Files = TMultilangFiles::All);

@@ -67,7 +67,8 @@ QString LexiconKey(const QString& Text)
 }
 
 TTavrLexicon::TTavrLexicon(const QString& aLang, const QString& aFName, bool Restructure, bool LoadEmpty)
-    : Lang(aLang), Path(MultilangFolder(aLang)), FName(aFName + QStringLiteral(".FDS"))
+    : Lang(aLang), Path(MultilangFolder(aLang)),
+      FName(QFileInfo(FormFileIn(Path, aFName + QStringLiteral(".FDS"))).fileName())
 {
     const QString file = Path + FName;
     FLexTbl = NewTable(0, 0);
@@ -162,8 +163,8 @@ void LoadLexiconFor(const std::function<void(TMemTable& Lexicon)>& Handler)
 {
     if (!Handler)
         return;
-    const QString file =
-        MultilangFolder(QStringLiteral("RO")) + QStringLiteral("Lexicon_") + CurrentLanguage + QStringLiteral(".FDS");
+    const QString file = FormFileIn(MultilangFolder(QStringLiteral("RO")),
+                                    QStringLiteral("Lexicon_") + CurrentLanguage + QStringLiteral(".FDS"));
     if (!QFileInfo::exists(file))
         DatabaseError(QStringLiteral("Cannot find the lexicon '%1'").arg(file));
     TMemTable stored;

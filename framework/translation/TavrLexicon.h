@@ -18,7 +18,8 @@ QString LexiconKey(const QString& Text);
 class TTavrLexicon {
 public:
     // The file is ExeFolder + "Multilang/" + aLang + "/" + aFName + ".FDS"
-    // (no language folder when aLang is empty). LoadEmpty, or a missing
+    // (no language folder when aLang is empty), found in any letter case and
+    // saved back under the name it has. LoadEmpty, or a missing
     // file, starts an empty lexicon; Restructure notes the longest key and
     // text of the file's rows, otherwise the file's column sizes are kept for
     // the next save. In memory the columns have no size limit, so no key or

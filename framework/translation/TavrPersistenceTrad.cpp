@@ -130,7 +130,7 @@ void TTavrPersistenceTrad::SetPersistencePath(const QString& FName)
     QString name = FName;
     if (!name.endsWith(QLatin1String(".FDS"), Qt::CaseInsensitive))
         name += QLatin1String(".FDS");
-    StorePath = MultilangFolder(CurrentLanguage) + name;
+    StorePath = FormFileIn(MultilangFolder(CurrentLanguage), name);
 }
 
 QString TTavrPersistenceTrad::GetPersistencePath() { return StorePath; }

@@ -68,8 +68,9 @@ private:
 class TTavrPersistenceTrad {
 public:
     // The file of form FName in the current language; ".FDS" is added unless
-    // FName ends in it (in any case). A reader or writer already made keeps
-    // its file.
+    // FName ends in it (in any case). A file that exists is found whatever
+    // the case of its name (FormFileIn), so a save replaces the file that
+    // was read. A reader or writer already made keeps its file.
     static void SetPersistencePath(const QString& FName);
     static QString GetPersistencePath();
     // Another class first releases the current reader (writer); the next

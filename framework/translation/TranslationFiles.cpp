@@ -71,7 +71,18 @@ QStringList ListFormFiles(const QString& Folder)
         const int byLetters = a.compare(b, Qt::CaseInsensitive);
         return byLetters != 0 ? byLetters < 0 : a < b;
     });
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                names.end());
     return names;
+}
+
+QString FormFileIn(const QString& Folder, const QString& Name)
+{
+    for (const QString& file : ListFormFiles(Folder))
+        if (file.compare(Name, Qt::CaseInsensitive) == 0)
+            return Folder + file;
+    return Folder + Name;
 }
 
 bool IsLexiconFile(const QString& Name) { return Name.startsWith(QLatin1String("LEXICON"), Qt::CaseInsensitive); }

@@ -17,8 +17,15 @@ QString MultilangFolder(const QString& Lang);
 
 // The per-form files of a folder: names matching "*.FDS" in any case, plain
 // files only, none beginning with ".", sorted without regard to case (so the
-// order is the same on every machine). Empty when the folder is missing.
+// order is the same on every machine), one file a form: of names that differ
+// only in letter case the first in that order stands for the form. Empty
+// when the folder is missing.
 QStringList ListFormFiles(const QString& Folder);
+// The file named Name (a form's or a lexicon's, ending in ".FDS") in Folder
+// (with its trailing "/"), found in any letter case as ListFormFiles lists
+// it, so that the store, the lexicons, the generation and the update all
+// read and write that one file; Folder + Name when there is none yet.
+QString FormFileIn(const QString& Folder, const QString& Name);
 // The lexicons kept beside the form files: names beginning with "LEXICON" in
 // any case.
 bool IsLexiconFile(const QString& Name);

@@ -4,6 +4,7 @@
 #include "TranslationTestSupport.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/translation/MultilangUpdate.h"
+#include "framework/translation/TavrPersistenceTrad.h"
 #include "framework/translation/TranslationFiles.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -180,11 +181,41 @@ TEST_F(UpdateMultilanguageTest, RewritesEveryFormFileFromItsSource)
     EXPECT_EQ(FileRows(File("Multilang/EN/meniu.fds")),
               QStringList({S("Item.mnuFacturi|1|Bills"), S("Item.mnuIesire|1|Exit")}));
     EXPECT_EQ(FileRows(File("Multilang/EN/FrmNetradus.FDS")), QStringList{S("LText|1|Netradus")});
+    // The menu's file is rewritten where it is, and it is the file the store
+    // reads for the form "Meniu".
     EXPECT_EQ(QDir(File("Multilang/EN")).entryList(QDir::Files),
               QStringList({S("FrmDoc.FDS"), S("FrmNetradus.FDS"), S("meniu.fds")}));
+    TTavrPersistenceTrad::SetPersistencePath(S("Meniu"));
+    EXPECT_EQ(TTavrPersistenceTrad::GetReader()->ReadValue(S("Item.mnuFacturi"), 1, S("Facturi")), S("Bills"));
+    TTavrPersistenceTrad::ReleaseReader();
     EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/RO/Lexicon_EN.FDS")), lexicon);
     EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/RO/LexiconLocal_EN.FDS")), local);
     EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+// One file a form whatever the case of the names: a second source file of
+// the menu in another case is neither paired nor rewritten twice, and the
+// lexicons are found in another case too.
+TEST_F(UpdateMultilanguageTest, GenerationAndUpdateSeeOneFileAForm)
+{
+    Folder.Write(QStringLiteral("Multilang/RO/meniu.fds"), Folder.Read(QStringLiteral("Multilang/RO/FrmDoc.FDS")));
+    for (const char* lexicon : {"Lexicon_EN.FDS", "LexiconLocal_EN.FDS"})
+        ASSERT_TRUE(QFile::rename(File("Multilang/RO/") + S(lexicon), File("Multilang/RO/") + S(lexicon).toLower()));
+    TDialogAnswers answers;
+    EXPECT_TRUE(UpdateMultilanguage());
+    EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(QDir(File("Multilang/EN")).entryList(QDir::Files),
+              QStringList({S("FrmDoc.FDS"), S("FrmNetradus.FDS"), S("meniu.fds")}));
+    EXPECT_EQ(FileRows(File("Multilang/EN/meniu.fds")),
+              QStringList({S("Item.mnuFacturi|1|Bills"), S("Item.mnuIesire|1|Exit")}));
+    // The local lexicon, named in lower case, still overrides.
+    EXPECT_EQ(FileRows(File("Multilang/EN/FrmDoc.FDS")), UpdatedForm);
+
+    TDialogAnswers yes({QStringLiteral("BtnDa")});
+    GenerateLexicon();
+    EXPECT_EQ(QDir(File("Multilang/RO")).entryList({S("lexicon_en.fds"), S("Lexicon_EN.FDS")}, QDir::Files),
+              QStringList{S("lexicon_en.fds")});
+    EXPECT_TRUE(Sorted(FileRows(File("Multilang/RO/lexicon_en.fds"))).contains(S("FACTURI|Bills")));
 }
 
 TEST_F(UpdateMultilanguageTest, RoChangesNothingAndCancelStopsBetweenFiles)
@@ -234,7 +265,7 @@ TEST_F(UpdateMultilanguageTest, DamagedFilesAreNamedAndLeftAlone)
         exe.Write(QString::fromLatin1(c.file), "\x01\x02 hostile bytes");
         const QMap<QString, QByteArray> before = FolderBytes(exe.File(QStringLiteral("Multilang")));
         TDialogAnswers answers;
-        EXPECT_TRUE(UpdateMultilanguage());
+        EXPECT_FALSE(UpdateMultilanguage());
         ASSERT_EQ(answers.Texts.size(), 1);
         EXPECT_EQ(answers.Types[0], mtError);
         EXPECT_TRUE(answers.Texts[0].startsWith(S("Eroare: ") + QString::fromLatin1(c.named)))
@@ -261,7 +292,7 @@ TEST_F(UpdateMultilanguageTest, ReadOnlyProgramFolderIsNamedOnceAndNothingChange
             if (generate)
                 GenerateLexicon();
             else
-                EXPECT_TRUE(UpdateMultilanguage());
+                EXPECT_FALSE(UpdateMultilanguage());
         }
         const int question = generate ? 1 : 0;
         ASSERT_EQ(answers.Texts.size(), question + 1) << answers.Texts.join(QLatin1Char(',')).toStdString();
@@ -284,7 +315,7 @@ TEST_F(UpdateMultilanguageTest, FailedRewriteKeepsTheOldFile)
         rlimit small = limit;
         small.rlim_cur = 300;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        EXPECT_TRUE(UpdateMultilanguage());
+        EXPECT_FALSE(UpdateMultilanguage());
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     ASSERT_GE(answers.Texts.size(), 1);

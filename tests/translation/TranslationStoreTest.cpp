@@ -5,6 +5,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "framework/translation/TranslationFiles.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <functional>
@@ -47,6 +48,42 @@ TEST_F(TranslationStoreTest, PathOfAFormsFile)
     QDir(File("Multilang")).rename(QStringLiteral("EN"), QStringLiteral("en"));
     TTavrPersistenceTrad::SetPersistencePath(S("FrmDoc"));
     EXPECT_EQ(TTavrPersistenceTrad::GetPersistencePath(), File("Multilang/en/FrmDoc.FDS"));
+}
+
+// A form's file is found whatever the case of its name ("meniu.fds" for
+// the form "Meniu", as the fixture has it): it is the file read, and the one
+// a save replaces, never a second file beside it. Of two names that differ
+// only in case one file stands for the form, the same for every reader.
+TEST_F(TranslationStoreTest, AFormsFileIsFoundWhateverTheCaseOfItsName)
+{
+    TTavrPersistenceTrad::SetPersistencePath(S("Meniu"));
+    EXPECT_EQ(TTavrPersistenceTrad::GetPersistencePath(), File("Multilang/EN/meniu.fds"));
+    EXPECT_EQ(TTavrPersistenceTrad::GetReader()->ReadValue(S("Item.mnuFacturi"), 1, S("Facturi")), S("Invoices"));
+    TTavrPersistenceTrad::ReleaseReader();
+    TTavrPersistenceTrad::SetPersistencePath(S("MENIU.fds"));
+    ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+    writer->WriteProperty(S("Item.mnuNou"), 1, S("New"));
+    writer->Flush();
+    TTavrPersistenceTrad::ReleaseWriter();
+    EXPECT_EQ(QDir(File("Multilang/EN")).entryList(QDir::Files), QStringList({S("FrmDoc.FDS"), S("meniu.fds")}));
+    EXPECT_EQ(FileRows(File("Multilang/EN/meniu.fds")),
+              QStringList({S("Item.mnuFacturi|1|Invoices"), S("Item.mnuIesire|1|Exit"), S("Item.mnuNou|1|New")}));
+    // The source texts in another case.
+    CurrentLanguage = S("RO");
+    TTavrPersistenceTrad::SetPersistencePath(S("meniu"));
+    EXPECT_EQ(TTavrPersistenceTrad::GetPersistencePath(), File("Multilang/RO/Meniu.FDS"));
+    CurrentLanguage = S("EN");
+
+    // Two names of one form: the first in the listing's order stands for it.
+    Folder.Write(QStringLiteral("Multilang/EN/MENIU.FDS"), Folder.Read(QStringLiteral("Multilang/EN/FrmDoc.FDS")));
+    EXPECT_EQ(ListFormFiles(File("Multilang/EN/")), QStringList({S("FrmDoc.FDS"), S("MENIU.FDS")}));
+    for (const char* name : {"Meniu", "meniu.fds", "MENIU"}) {
+        TTavrPersistenceTrad::SetPersistencePath(S(name));
+        EXPECT_EQ(TTavrPersistenceTrad::GetPersistencePath(), File("Multilang/EN/MENIU.FDS")) << name;
+    }
+    // A form without a file gets its own name.
+    TTavrPersistenceTrad::SetPersistencePath(S("FrmNou"));
+    EXPECT_EQ(TTavrPersistenceTrad::GetPersistencePath(), File("Multilang/EN/FrmNou.FDS"));
 }
 
 TEST_F(TranslationStoreTest, WriterKeepsOneRowPerKeyAndKindAndSkipsPlaceholders)
