@@ -3,8 +3,7 @@
 #include "app/OptiuniVizualizare.h"
 #include "framework/controls/ControlsState.h"
 #include "framework/core/TavrHolder.h"
-#include "framework/core/TexteCtrl32.h"
-#include "framework/translation/MessageModuleTranslation.h"
+#include "framework/translation/MessageModules.h"
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 
@@ -45,9 +44,9 @@ int RunEditor(const std::function<int()>& MainFormLoop)
     if (ConfigFolderPrefix.isEmpty())
         ConfigFolderPrefix = UserConfigFolder();
     OptObj = std::make_unique<TOptObj>();
-    // The framework's messages, buttons and dialog titles in the language
-    // just chosen.
-    TranslateMessageModule(MLCtrl32());
+    // The framework's messages, buttons and dialog titles, and the message
+    // modules, in the language just chosen.
+    TranslateMessageModules();
     // The framework's lists and keyboards read the preferences while they
     // exist; the module kind is the editor window's, the service kind (3).
     ControlsState.PreferencesModuleKind = [] { return 3; };

@@ -10,6 +10,7 @@
 #include "framework/look/LookStartup.h"
 #include "framework/search/SearchStartup.h"
 #include "framework/transedit/TransEditStartup.h"
+#include "framework/translation/TranslationStartup.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "tools/orapg/OraToPGStartup.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     InitCoreUnit();
     InitLookUnit();
     InitDataUnit();
+    InitTranslationUnit();
     InitFormsUnit();
     InitControlsUnit();
     InitGridUnit();

@@ -3,17 +3,18 @@
 Ml6 in framework/core/catalogues/) in the modules' stored order. Run once;
 the files are kept in the repo.
 
-No code of this system reads these items: the files give the translators
-something to translate, so every text is a placeholder marked as such. Ml0,
-Ml2 and Ml5 have their items' names; Ml0 is a table of document kinds, three
-lines a text (a short code of letters, a label, a description); mlM100 has an
-empty label and a fourth line. Of Ml, Ml1, Ml3, Ml4 and Ml6 only the number of
-items is known, so their items are numbered messages.
+No code of this system reads these items: the files give the translators the
+modules' texts. Ml0, Ml2 and Ml5 have their items' names, and a name is the
+words of its text run together with capitals ("S" standing for "%s"), so each
+text is read back from its name: mlNuAiSelectatNimic is "Nu ai selectat
+nimic". Ml0 is a table of document kinds, three lines a text (a short code of
+letters, a label, a description); mlM100 has an empty label and a fourth
+line. Of Ml, Ml1, Ml3, Ml4 and Ml6 no item is known: they are written empty,
+so that no invented item reaches a translator or a lexicon.
 """
 import json
 import os
-
-PLACEHOLDER = "[text provizoriu: {}]"
+import re
 
 # Ml0: mlM000 to mlM104, mlM107, mlM108, then the 500s as stored, mlM105,
 # mlM106, mlM109 to mlM119.
@@ -425,23 +426,37 @@ mlDocWordProvLinie1 mlDocWordTreciLuminos mlDocWordTreciIntunecat
 """.split() + ["mlEditieGazda1"]
 
 
+# Capitals that stand together for one word.
+ACRONYMS = ("PDF",)
+WORD = re.compile("|".join(ACRONYMS) + r"|[A-Z][a-z0-9]*|[a-z0-9]+")
+
+
+def text_of(name):
+    """The text a message's name was made from: its words apart, "S" as "%s"."""
+    body = name[2:] if name.startswith("ml") else name
+    words = []
+    for part in body.split("_"):
+        for word in WORD.findall(part):
+            if word == "S":
+                words.append("%s")
+            elif word in ACRONYMS:
+                words.append(word)
+            else:
+                words.append(word.lower())
+    text = " ".join(words)
+    return text[:1].upper() + text[1:] if name.startswith("ml") else text
+
+
 def document_kind(index, name):
     code = chr(ord("A") + index // 26) + chr(ord("A") + index % 26)
     number = name[len("mlM"):]
     if name == "mlM100":
-        return "\r\n".join([code, "", PLACEHOLDER.format("descrierea documentului " + number),
-                            PLACEHOLDER.format("a patra linie")])
-    return "\r\n".join([code, PLACEHOLDER.format("eticheta " + number),
-                        PLACEHOLDER.format("descrierea documentului " + number)])
+        return "\r\n".join([code, "", "Tip de document " + number, "Document " + number])
+    return "\r\n".join([code, "Document " + number, "Tip de document " + number])
 
 
-# The modules known by their number of items alone.
-NUMBERED = {"Ml": 1181, "Ml1": 1422, "Ml3": 514, "Ml4": 1128, "Ml6": 353}
-
-
-def numbered(module, count):
-    names = [f"mlMesaj{i:04d}" for i in range(1, count + 1)]
-    return {name: PLACEHOLDER.format(module + "." + name) for name in names}
+# The modules of which no item is known.
+EMPTY = ("Ml", "Ml1", "Ml3", "Ml4", "Ml6")
 
 
 def write(folder, module, texts):
@@ -456,10 +471,10 @@ def main():
         assert len({n.lower() for n in names}) == len(names), "an item name repeats"
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "framework", "core", "catalogues")
     write(folder, "Ml0", {name: document_kind(i, name) for i, name in enumerate(ML0)})
-    write(folder, "Ml2", {name: PLACEHOLDER.format(name) for name in ML2})
-    write(folder, "Ml5", {name: PLACEHOLDER.format(name) for name in ML5})
-    for module, count in NUMBERED.items():
-        write(folder, module, numbered(module, count))
+    write(folder, "Ml2", {name: text_of(name) for name in ML2})
+    write(folder, "Ml5", {name: text_of(name) for name in ML5})
+    for module in EMPTY:
+        write(folder, module, {})
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
 #include "framework/search/SearchStartup.h"
+#include "framework/translation/TranslationStartup.h"
 #include "platform/Application.h"
 #include "tools/orapg/OraToPGStartup.h"
 #endif
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         InitCoreUnit();
         InitLookUnit();
         InitDataUnit();
+        InitTranslationUnit();
         InitFormsUnit();
         InitControlsUnit();
         InitGridUnit();

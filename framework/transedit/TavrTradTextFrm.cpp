@@ -71,8 +71,14 @@ QString ComboItems(const QComboBox* Combo)
     return items.join(QLatin1Char('\n'));
 }
 
-// The message modules the main window lists, in their order.
-QList<TmlCatalogue*> MessageModules() { return {MLCtrl32(), Ml(), Ml0(), Ml1(), Ml2(), Ml3(), Ml4(), Ml5()}; }
+// The message modules the main window lists, in their order (those the
+// program made).
+QList<TmlCatalogue*> MessageModules()
+{
+    QList<TmlCatalogue*> modules{MLCtrl32(), Ml(), Ml0(), Ml1(), Ml2(), Ml3(), Ml4(), Ml5()};
+    modules.removeAll(nullptr);
+    return modules;
+}
 
 } // namespace
 

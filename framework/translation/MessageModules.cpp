@@ -1,5 +1,6 @@
 #include "framework/translation/MessageModules.h"
 
+#include "framework/core/TexteCtrl32.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/TranslationState.h"
 
@@ -10,31 +11,51 @@ static void LoadResources() { Q_INIT_RESOURCE(messagemodules); }
 
 namespace {
 
-TmlCatalogue* Module(std::unique_ptr<TmlCatalogue>& instance, const QString& Name)
-{
-    if (!instance) {
-        LoadResources();
-        instance =
-            std::make_unique<TmlCatalogue>(Name, QStringLiteral(":/catalogues/") + Name + QStringLiteral(".json"));
-        TranslateMessageModule(instance.get());
-    }
-    return instance.get();
-}
+struct TModuleSlot {
+    std::unique_ptr<TmlCatalogue> TTranslationState::*Instance;
+    const char* Name;
+};
+
+const TModuleSlot Modules[] = {
+    {&TTranslationState::Ml, "Ml"},   {&TTranslationState::Ml0, "Ml0"}, {&TTranslationState::Ml1, "Ml1"},
+    {&TTranslationState::Ml2, "Ml2"}, {&TTranslationState::Ml3, "Ml3"}, {&TTranslationState::Ml4, "Ml4"},
+    {&TTranslationState::Ml5, "Ml5"}, {&TTranslationState::Ml6, "Ml6"},
+};
 
 } // namespace
 
-TmlCatalogue* Ml() { return Module(TranslationState.Ml, QStringLiteral("Ml")); }
+TmlCatalogue* Ml() { return TranslationState.Ml.get(); }
 
-TmlCatalogue* Ml0() { return Module(TranslationState.Ml0, QStringLiteral("Ml0")); }
+TmlCatalogue* Ml0() { return TranslationState.Ml0.get(); }
 
-TmlCatalogue* Ml1() { return Module(TranslationState.Ml1, QStringLiteral("Ml1")); }
+TmlCatalogue* Ml1() { return TranslationState.Ml1.get(); }
 
-TmlCatalogue* Ml2() { return Module(TranslationState.Ml2, QStringLiteral("Ml2")); }
+TmlCatalogue* Ml2() { return TranslationState.Ml2.get(); }
 
-TmlCatalogue* Ml3() { return Module(TranslationState.Ml3, QStringLiteral("Ml3")); }
+TmlCatalogue* Ml3() { return TranslationState.Ml3.get(); }
 
-TmlCatalogue* Ml4() { return Module(TranslationState.Ml4, QStringLiteral("Ml4")); }
+TmlCatalogue* Ml4() { return TranslationState.Ml4.get(); }
 
-TmlCatalogue* Ml5() { return Module(TranslationState.Ml5, QStringLiteral("Ml5")); }
+TmlCatalogue* Ml5() { return TranslationState.Ml5.get(); }
 
-TmlCatalogue* Ml6() { return Module(TranslationState.Ml6, QStringLiteral("Ml6")); }
+TmlCatalogue* Ml6() { return TranslationState.Ml6.get(); }
+
+void CreateMessageModules()
+{
+    LoadResources();
+    for (const TModuleSlot& slot : Modules) {
+        std::unique_ptr<TmlCatalogue>& instance = TranslationState.*slot.Instance;
+        if (instance)
+            continue;
+        const QString name = QLatin1String(slot.Name);
+        instance =
+            std::make_unique<TmlCatalogue>(name, QStringLiteral(":/catalogues/") + name + QStringLiteral(".json"));
+    }
+}
+
+void TranslateMessageModules()
+{
+    TranslateMessageModule(MLCtrl32());
+    for (const TModuleSlot& slot : Modules)
+        TranslateMessageModule((TranslationState.*slot.Instance).get());
+}

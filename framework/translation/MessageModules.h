@@ -7,7 +7,8 @@
 // (written by scripts/message_modules.py).
 #include "framework/core/uCustomStrings.h"
 
-// The one instance of each, loaded on first use and translated then.
+// The one instance of each, made when the program starts
+// (InitTranslationUnit); nullptr before.
 TmlCatalogue* Ml();
 TmlCatalogue* Ml0();
 TmlCatalogue* Ml1();
@@ -16,3 +17,8 @@ TmlCatalogue* Ml3();
 TmlCatalogue* Ml4();
 TmlCatalogue* Ml5();
 TmlCatalogue* Ml6();
+
+// Makes the modules that are not made yet, with the texts as written.
+void CreateMessageModules();
+// The framework catalogue and every module made, in the language chosen.
+void TranslateMessageModules();

@@ -26,8 +26,8 @@ struct TTranslationState {
     std::unique_ptr<TTavrFileReader> StoreReader;
     std::unique_ptr<TTavrFileWriter> StoreWriter;
 
-    // The host programs' message modules (MessageModules.h), loaded on
-    // first use.
+    // The host programs' message modules (MessageModules.h), made when the
+    // program starts.
     std::unique_ptr<TmlCatalogue> Ml;
     std::unique_ptr<TmlCatalogue> Ml0;
     std::unique_ptr<TmlCatalogue> Ml1;

@@ -150,7 +150,7 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
                              for (const QString& row : Rows(editor))
                                  if (row.section(QLatin1Char('|'), 1, 1) == QLatin1String("6"))
                                      modules << row;
-                             Go(editor, S("Ml1"), 6);
+                             Go(editor, S("Ml2"), 6);
                              editor->GridEditButtonClick();
                          },
                          [&](QWidget* modal) {
@@ -158,7 +158,7 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
                              ASSERT_NE(editor, nullptr);
                              nestedOwner = editor->FormOwner ? editor->FormOwner->objectName() : QString();
                              nestedFirst = Rows(editor).mid(0, 1);
-                             SetTrad(editor, S("mlMesaj0002"), 3, S("The second message"));
+                             SetTrad(editor, S("mlMesajeS"), 3, S("Messages %s"));
                              editor->BOk->click();
                          },
                          [](QWidget* modal) {
@@ -172,13 +172,16 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
     for (const char* module : {"MLCtrl32", "Ml", "Ml0", "Ml1", "Ml2", "Ml3", "Ml4", "Ml5"})
         expected << S(module) + S("|6|Press to translate|");
     EXPECT_EQ(modules, expected);
-    EXPECT_EQ(nestedOwner, S("Ml1"));
-    EXPECT_EQ(nestedFirst, QStringList{S("mlMesaj0001|3|[text provizoriu: Ml1.mlMesaj0001]|")});
-    EXPECT_EQ(FormRows(FormFile("EN", "Ml1")), QStringList{S("mlMesaj0002|3|The second message")});
-    EXPECT_EQ(Ml1()->Text(S("mlMesaj0002")), S("The second message"));
-    TranslationState.Ml1.reset();
-    EXPECT_EQ(Ml1()->Text(S("mlMesaj0002")), S("The second message"));
-    EXPECT_EQ(Ml1()->Text(S("mlMesaj0003")), S("[text provizoriu: Ml1.mlMesaj0003]"));
+    EXPECT_EQ(nestedOwner, S("Ml2"));
+    EXPECT_EQ(nestedFirst, QStringList{S("ml3incasariFacturiClienti|3|3incasari facturi clienti|")});
+    EXPECT_EQ(FormRows(FormFile("EN", "Ml2")), QStringList{S("mlMesajeS|3|Messages %s")});
+    EXPECT_EQ(Ml2()->Text(S("mlMesajeS")), S("Messages %s"));
+    // Made again at the next start, the module reads the translation.
+    TranslationState.Ml2.reset();
+    InitTranslationUnit();
+    TranslateMessageModules();
+    EXPECT_EQ(Ml2()->Text(S("mlMesajeS")), S("Messages %s"));
+    EXPECT_EQ(Ml2()->Text(S("mlTaskuriS")), S("Taskuri %s"));
     // The window's own file stays untouched: its editor was cancelled.
     EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmMain")));
 }

@@ -135,7 +135,7 @@ TEST_F(TransEditScreenshotTest, TheEditorsInEachTheme)
                 EXPECT_TRUE(
                     modal->grab().toImage().save(ArtifactFile(S("transedit_main_window_") + theme + S(".png"))));
                 for (cd->First(); !cd->Eof(); cd->Next())
-                    if (cd->FieldByName(S("Name"))->AsString() == S("Ml1"))
+                    if (cd->FieldByName(S("Name"))->AsString() == S("Ml2"))
                         break;
                 editor->GridEditButtonClick();
             },

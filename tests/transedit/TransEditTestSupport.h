@@ -11,6 +11,8 @@
 #include "framework/forms/FormsState.h"
 #include "framework/look/LookState.h"
 #include "framework/transedit/TransEditStartup.h"
+#include "framework/translation/MessageModules.h"
+#include "framework/translation/TranslationStartup.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TavrPersistenceTrad.h"
@@ -122,6 +124,7 @@ protected:
         InteractiveMode = true;
         Lexicon = std::make_unique<TTavrLexicon>(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
         CollectLexicon = Lexicon.get();
+        InitTranslationUnit();
         InitTransEditUnit();
     }
     ~TransEditTest() override { CollectLexicon = nullptr; }

@@ -8,6 +8,7 @@
 #include "framework/translation/MessageModules.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TranslationFiles.h"
+#include "framework/translation/TranslationStartup.h"
 
 namespace {
 
@@ -70,26 +71,33 @@ TEST_F(TranslateMessageModuleTest, AMissingCatalogueFileMakesOnlyTheMissingFiles
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
-TEST_F(TranslateMessageModuleTest, EveryHostModuleIsTranslatedWhenItIsLoaded)
+// Made at start-up in the source language, the modules take the language
+// chosen afterwards, with the framework catalogue.
+TEST_F(TranslateMessageModuleTest, EveryModuleIsTranslatedOnceTheLanguageIsChosen)
 {
+    InitTranslationUnit();
     const struct {
         TmlCatalogue* (*module)();
         const char *name, *item, *translation;
     } cases[] = {
-        {Ml, "Ml", "mlMesaj0001", "First message"},
+        {MLCtrl32, "MLCtrl32", "mlRenunt", "Cancel"},
         {Ml0, "Ml0", "mlM000", "DOC\nDocument\nA document"},
-        {Ml1, "Ml1", "mlMesaj1422", "Last message"},
         {Ml2, "Ml2", "mlTaskuriS", "Tasks %s"},
-        {Ml3, "Ml3", "mlMesaj0007", "Seventh message"},
-        {Ml4, "Ml4", "mlMesaj0100", "Message one hundred"},
         {Ml5, "Ml5", "mlEditieGazda1", "Host edition"},
-        {Ml6, "Ml6", "mlMesaj0353", "Last of the sixth"},
+        // A module without items reads its file and changes nothing.
+        {Ml1, "Ml1", "mlMesaj0001", "Invented"},
     };
     for (const auto& c : cases)
         WriteRows(Folder.File(QStringLiteral("Multilang/EN/") + S(c.name) + QStringLiteral(".FDS")),
                   {{S(c.item), S(c.translation)}});
+    EXPECT_EQ(Ml2()->Text(S("mlTaskuriS")), S("Taskuri %s"));
+    TranslateMessageModules();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.module()->Text(S(c.item)), S(c.translation));
+        if (c.module()->Item(S(c.item))) {
+            EXPECT_EQ(c.module()->Text(S(c.item)), S(c.translation));
+        } else {
+            EXPECT_TRUE(c.module()->ItemNames().isEmpty());
+        }
     }
 }

@@ -1,8 +1,10 @@
-// The host programs' message modules load with all their items, in their
-// stored order; the framework catalogue has the texts translation asks for.
+// The host programs' message modules are made at start-up with their items in
+// their stored order; the framework catalogue has the texts translation asks
+// for.
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TextLines.h"
 #include "framework/translation/MessageModules.h"
+#include "framework/translation/TranslationStartup.h"
 #include "framework/translation/TranslationState.h"
 #include "support/StateGuard.h"
 
@@ -12,40 +14,67 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-TEST(MessageModules, LoadWithTheirItemsInStoredOrder)
+// Every module is made at start-up; those whose items are known have them in
+// their stored order, with the text their name was made from; the others
+// hold no invented item.
+TEST(MessageModules, MadeAtStartWithTheirItemsInStoredOrder)
 {
     TStateGuard state{TranslationState};
+    EXPECT_EQ(Ml2(), nullptr);
+    InitTranslationUnit();
     const struct {
         TmlCatalogue* (*module)();
         const char* name;
         int count;
         QStringList first, last;
     } cases[] = {
-        {Ml, "Ml", 1181, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj1180"), S("mlMesaj1181")}},
+        {Ml, "Ml", 0, {}, {}},
         {Ml0, "Ml0", 130, {S("mlM000"), S("mlM001")}, {S("mlM118"), S("mlM119")}},
-        {Ml1, "Ml1", 1422, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj1421"), S("mlMesaj1422")}},
+        {Ml1, "Ml1", 0, {}, {}},
         {Ml2, "Ml2", 547, {S("mlTaskuriS"), S("mlMesajeS")}, {S("mlEditieGazda3"), S("mlEditieGazda4")}},
         {Ml5,
          "Ml5",
          390,
          {S("mlIntroduDenumireaConcurentului"), S("mlCampanieInvalida")},
          {S("mlDocWordTreciIntunecat"), S("mlEditieGazda1")}},
-        {Ml3, "Ml3", 514, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj0513"), S("mlMesaj0514")}},
-        {Ml4, "Ml4", 1128, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj1127"), S("mlMesaj1128")}},
-        {Ml6, "Ml6", 353, {S("mlMesaj0001"), S("mlMesaj0002")}, {S("mlMesaj0352"), S("mlMesaj0353")}},
+        {Ml3, "Ml3", 0, {}, {}},
+        {Ml4, "Ml4", 0, {}, {}},
+        {Ml6, "Ml6", 0, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TmlCatalogue* module = c.module();
-        EXPECT_EQ(module, c.module());
+        ASSERT_NE(module, nullptr);
         EXPECT_EQ(module->objectName(), S(c.name));
         const QStringList names = module->ItemNames();
         ASSERT_EQ(names.size(), c.count);
         EXPECT_EQ(names.mid(0, 2), c.first);
         EXPECT_EQ(names.mid(c.count - 2), c.last);
-        for (const QString& name : names)
+        for (const QString& name : names) {
             EXPECT_FALSE(module->Text(name).isEmpty()) << name.toStdString();
+            EXPECT_FALSE(module->Text(name).contains(S("provizoriu"))) << name.toStdString();
+        }
     }
+    // A second start-up keeps the modules made.
+    const TmlCatalogue* made = Ml2();
+    InitTranslationUnit();
+    EXPECT_EQ(Ml2(), made);
+
+    // The texts read back from the names: words apart, "S" for "%s".
+    const struct {
+        TmlCatalogue* (*module)();
+        const char* item;
+        const char* text;
+    } texts[] = {
+        {Ml2, "mlNuAiSelectatAgentulNou", "Nu ai selectat agentul nou"},
+        {Ml2, "mlTaskuriS", "Taskuri %s"},
+        {Ml2, "mlStocSS", "Stoc %s %s"},
+        {Ml2, "mlUtilizatori_activi", "Utilizatori activi"},
+        {Ml5, "mlAtentieCodulGlnSAFostAtribuitLaSSedii", "Atentie codul gln %s a fost atribuit la %s sedii"},
+        {Ml5, "mlDocPDFFaraPagini", "Doc PDF fara pagini"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(t.module()->Text(S(t.item)), S(t.text)) << t.item;
 
     // Ml0's document kinds as stored: the 100s, then the 500s, then the rest.
     const QStringList kinds = Ml0()->ItemNames();

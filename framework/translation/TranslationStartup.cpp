@@ -1,0 +1,5 @@
+#include "framework/translation/TranslationStartup.h"
+
+#include "framework/translation/MessageModules.h"
+
+void InitTranslationUnit() { CreateMessageModules(); }
