@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QMetaMethod>
 #include <QWidget>
 
 QWidget* ActiveForm() { return QApplication::activeWindow(); }
@@ -11,19 +10,9 @@ QWidget* ActiveForm() { return QApplication::activeWindow(); }
 QWidget* MainForm()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("TTavrMainWnd"))
+        if (dynamic_cast<ITavrMainForm*>(w))
             return w;
     return nullptr;
-}
-
-bool InvokeFormMethod(QWidget* form, const char* method)
-{
-    if (!form)
-        return false;
-    const QByteArray signature = QByteArray(method) + "()";
-    if (form->metaObject()->indexOfMethod(signature.constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(form, method, Qt::DirectConnection);
 }
 
 QRect CentredIn(const QRect& Over, const QSize& Size, const QRect& Area)

@@ -6,14 +6,29 @@
 
 class QWidget;
 
+// What the core's dialogs ask of the framework's forms, whose classes live in
+// the layers above: the title form stops its guided entry, the main window
+// writes the company header into the trace window.
+class ITavrWizardForm {
+public:
+    virtual void KillWizard() = 0;
+
+protected:
+    ~ITavrWizardForm() = default;
+};
+
+class ITavrMainForm {
+public:
+    virtual void TraceFirmaLuna() = 0;
+
+protected:
+    ~ITavrMainForm() = default;
+};
+
 // The active top-level window, or nullptr.
 QWidget* ActiveForm();
-// The first top-level window of the main-window class, or nullptr.
+// The first top-level window that is a main window, or nullptr.
 QWidget* MainForm();
-// Calls a method without arguments that a form's class declares as invokable
-// (e.g. "KillWizard"); forms of other classes are left alone. False when the
-// form does not declare it.
-bool InvokeFormMethod(QWidget* form, const char* method);
 
 // A window of Size centred on Over and kept inside Area (a screen's work
 // area): where it cannot fit, its top-left corner stays on the area.

@@ -3,6 +3,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/ScreenForms.h"
+#include "framework/core/TavrListedComponent.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
@@ -14,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -651,28 +653,33 @@ void TMsgHolder::ListComponents()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!components.contains(w))
             components.append(w);
-    auto prop = [](QObject* o, const char* name) { return o->property(name).toString(); };
     QTextCursor top(MsgMemo->document());
     for (QObject* o : components) {
         const QString cls = QString::fromLatin1(o->metaObject()->className());
         QString line;
-        if (o->inherits("TTavrDBSQLTable")) {
-            if (o->property("Tag").toInt() == 999)
-                continue;
-            line = QStringLiteral("Active component[Table ") + cls + QLatin1Char('=') + prop(o, "SQL") + QLatin1Char(']');
-        } else if (o->inherits("TTavrDBStoredProc")) {
-            line = QStringLiteral("Active component[StoredProc ") + cls + QLatin1Char('=') + prop(o, "StoredProcName") +
-                   QLatin1Char(']');
+        if (const auto* listed = dynamic_cast<const ITavrListedComponent*>(o)) {
+            const QString text = listed->ListedText();
+            switch (listed->ListedKind()) {
+            case ITavrListedComponent::TListedKind::Table:
+                if (o->property("Tag").toInt() == 999)
+                    continue;
+                line = QStringLiteral("Active component[Table ") + cls + QLatin1Char('=') + text + QLatin1Char(']');
+                break;
+            case ITavrListedComponent::TListedKind::StoredProc:
+                line =
+                    QStringLiteral("Active component[StoredProc ") + cls + QLatin1Char('=') + text + QLatin1Char(']');
+                break;
+            case ITavrListedComponent::TListedKind::Module:
+                line = QStringLiteral("Active component[Module ") + cls + QLatin1Char('=') + o->objectName() +
+                       QStringLiteral("] + UseCount=") + text;
+                break;
+            }
         } else if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
-            if (o == this || o->inherits("TTavrMainWnd"))
+            if (o == this || dynamic_cast<ITavrMainForm*>(o))
                 continue;
             line = QStringLiteral("Active component[Form ") + cls + QLatin1Char('=') +
                    static_cast<QWidget*>(o)->windowTitle() + QLatin1Char(']');
-        } else if (o->inherits("TTavrDBModule")) {
-            line = QStringLiteral("Active component[Module ") + cls + QLatin1Char('=') + o->objectName() +
-                   QStringLiteral("] + UseCount=") + prop(o, "UseCount");
-        } else if (cls.startsWith(QStringLiteral("TMl"), Qt::CaseInsensitive) || o->inherits("QAction") ||
-                   cls == QStringLiteral("TTavrHintWindow")) {
+        } else if (cls.startsWith(QStringLiteral("TMl"), Qt::CaseInsensitive) || qobject_cast<QAction*>(o)) {
             continue;
         } else {
             line = QStringLiteral("Active component[") + cls + QLatin1Char('=') + o->objectName() + QLatin1Char(']');
@@ -874,7 +881,8 @@ void ShowMsgHolder(TOnDblClickKMemo Handler)
     }
     WizOutputMemo = Holder->MsgMemo;
     Holder->show();
-    InvokeFormMethod(MainForm(), "TraceFirmaLuna");
+    if (auto* main = dynamic_cast<ITavrMainForm*>(MainForm()))
+        main->TraceFirmaLuna();
     if (previous && previous != Holder && previous->isVisible() && previous->isEnabled())
         previous->activateWindow();
 }

@@ -205,8 +205,9 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
         CoreState.RememberedAnswers.Add(parts.Key, result);
     form.reset();
 
-    if (DlgType == mtError && previous && previous->inherits("TTavrTitleForm"))
-        InvokeFormMethod(previous, "KillWizard");
+    auto* wizard = dynamic_cast<ITavrWizardForm*>(previous.data());
+    if (DlgType == mtError && wizard)
+        wizard->KillWizard();
     return result;
 }
 

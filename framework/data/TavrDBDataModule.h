@@ -9,6 +9,7 @@
 // A descendant declares a module variable as a property whose accessors call
 // GetIntVar/SetIntVar (or the Str, Bool, Date forms) with an index, and names
 // that property for the index with Q_CLASSINFO("VarIndex<index>", "<property>").
+#include "framework/core/TavrListedComponent.h"
 #include "framework/data/TavrSQLConnection.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ using PTavrDBModule = TTavrDBModule**;
 // Q_INVOKABLE (QObject* owner, TTavrSQLConnection* connection) constructor.
 using TTavrDBModuleClass = const QMetaObject*;
 
-class TTavrDBModule : public QObject {
+class TTavrDBModule : public QObject, public ITavrListedComponent {
     Q_OBJECT
     Q_PROPERTY(TTavrSQLConnection* SQLConnection READ SQLConnection WRITE SetSQLConnection)
 public:
@@ -35,6 +36,8 @@ public:
 
     QString Name() const { return objectName(); }
     int UseCount() const { return FUseCount; }
+    TListedKind ListedKind() const override { return TListedKind::Module; }
+    QString ListedText() const override { return QString::number(FUseCount); }
     TTavrSQLConnection* SQLConnection() const { return FSQLConnection; }
     // Stores the connection and sets the "SQLConnection", then the
     // "DBConnection" property of every owned component that has one.

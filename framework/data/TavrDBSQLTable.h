@@ -5,6 +5,7 @@
 // SQL, keep each PostgreSQL open in a short transaction, fetch every row at
 // open, and run a long procedure on a worker thread while the window keeps
 // repainting.
+#include "framework/core/TavrListedComponent.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbStoredProc.h"
 
@@ -13,11 +14,14 @@
 
 class TTavrSQLConnection;
 
-class TTavrDBSQLTable : public TDBQuery {
+class TTavrDBSQLTable : public TDBQuery, public ITavrListedComponent {
     Q_OBJECT
 public:
     explicit TTavrDBSQLTable(QObject* owner = nullptr);
     ~TTavrDBSQLTable() override;
+
+    TListedKind ListedKind() const override { return TListedKind::Table; }
+    QString ListedText() const override { return SQL(); }
 
     // Raised before every open and refresh so the owner can rewrite the SQL.
     std::function<void(TTavrDBSQLTable* sender)> OnCustomizeSqlText;
@@ -51,10 +55,13 @@ private:
     bool FTxInainteDeOpen = false;
 };
 
-class TTavrDBStoredProc : public TDBStoredProc {
+class TTavrDBStoredProc : public TDBStoredProc, public ITavrListedComponent {
     Q_OBJECT
 public:
     explicit TTavrDBStoredProc(QObject* owner = nullptr);
+
+    TListedKind ListedKind() const override { return TListedKind::StoredProc; }
+    QString ListedText() const override { return StoredProcName(); }
 
     // The schema-qualified upper-case name, joined with "_" on PostgreSQL.
     QString ProcName() const { return FProcName; }

@@ -37,8 +37,8 @@ bool TakesFocus(const QWidget* W) { return W->isEnabled() && W->isVisible() && W
 bool InScriptSkeleton(const QObject* C)
 {
     static const char* const kinds[] = {
-        "QListWidget",    "TTavrTreeView", "QLineEdit",   "QAbstractSpinBox",    "TTavrRadioGroup",
-        "QComboBox",      "QTableWidget",  "TTavrDBGrid", "TTavrActiveCheckBox", "TTavrDBDefNavigatorToolbar",
+        "QListWidget",    "TTavrTreeView", "QLineEdit",   "QAbstractSpinBox",    "TTavrCustomRadioGroup",
+        "QComboBox",      "QTableWidget",  "TTavrDBGrid", "TTavrCustomCheckBox", "TTavrDBDefNavigatorToolbar",
         "QAbstractButton"};
     for (const char* kind : kinds)
         if (C->inherits(kind) || InheritsClass(C, kind))

@@ -314,7 +314,7 @@ void TTavrForm::ControlToTables(QWidget* C)
     QWidget* parent = C == this ? nullptr : C->parentWidget();
     const QString parentName = parent ? parent->objectName() : QString();
     const bool sheet = InheritsClass(C, "TTavrTabSheet");
-    if (!sheet && !InheritsClass(C, "TDBText"))
+    if (!sheet)
         AppendControlRow(ControlsTbl.get(), C, C->objectName(), DesignCustom(C), visible, parent, parentName);
     if (C == this || sheet || InheritsClass(C, "TTavrPaintedPanel") || InheritsClass(C, "TTavrTabCtrl32"))
         AppendControlRow(ParentsTbl.get(), C, C->objectName(), DesignCustom(C), visible, parent, parentName);

@@ -7,6 +7,7 @@
 // draws its frame in its colour with a darker outline, greys the bar while
 // disabled, keeps a list of customizers and resets the connection's
 // common-information values on request.
+#include "framework/core/ScreenForms.h"
 #include "framework/data/TavrCustomizers.h"
 #include "framework/forms/TavrForms.h"
 
@@ -15,7 +16,7 @@
 #include "framework/look/TavrTitle.h"
 class TTavrTitleButtons;
 
-class TTavrTitleForm : public TTavrPaintedForm, public ITavrCustomized {
+class TTavrTitleForm : public TTavrPaintedForm, public ITavrCustomized, public ITavrWizardForm {
     Q_OBJECT
     Q_PROPERTY(QObject* TitleBar READ TitleBarObject)
     Q_PROPERTY(bool VisibleTitleBar READ VisibleTitleBar WRITE SetVisibleTitleBar)
@@ -50,7 +51,8 @@ public:
     int CustomizerCount() const { return int(FCustomizers.size()); }
     void ApplyCustomizers();
 
-    virtual void KillWizard() {}
+    // Stops the guided entry running on the form (an error message does).
+    void KillWizard() override {}
     // Clears the common-information values of the current connection and
     // makes this form the current edit form.
     virtual void SetCommonInfo();

@@ -12,6 +12,7 @@
 // first show (or when the builder calls EnsureLoaded). Controls go in the
 // client area: a layout (the strip and frame are the contents margins) or
 // the alignment of look/Panel.h (laid out in ClientRect()).
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrDesignMarks.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrTheme.h"
@@ -87,7 +88,7 @@ enum TNCPart : int {
     ncWholeFrame = 8,
 };
 
-class TTavrMainWnd : public QWidget {
+class TTavrMainWnd : public QWidget, public ITavrMainForm {
     Q_OBJECT
     Q_PROPERTY(int Kind READ KindInt WRITE SetKindInt)
     // The name the look layer asks the main window's kind by.
@@ -163,7 +164,7 @@ public:
     void SetFirma(const QString& Firma);
     void SetLuna(const QString& Luna);
     void SwitchModul();
-    void TraceFirmaLuna();
+    void TraceFirmaLuna() override;
     void ResetLang();
     void ClickFirma();
     void ClickLuna();

@@ -18,7 +18,10 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
+#include <QSplitter>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -93,12 +96,18 @@ TFormBackColorAt& FormBackHook() { return LookState.FormBackColorAt; }
 
 bool IsForm(const QWidget* w) { return w && w->isWindow(); }
 
+// The speed buttons: ours, and the platform's plain one.
+bool IsSpeedButton(const QWidget* w)
+{
+    return qobject_cast<const TTavrNiceSpeedButton*>(w) || qobject_cast<const QToolButton*>(w);
+}
+
 // Controls without a window of their own on the original platform: the scan
 // for the colour behind a button looks through them.
 bool IsGraphicControl(const QWidget* w)
 {
-    return w->inherits("QLabel") || w->inherits("TTavrTitleBar") || w->inherits("TSpeedButton") ||
-           w->inherits("QSplitterHandle");
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const TTavrTitleBar*>(w) || IsSpeedButton(w) ||
+           qobject_cast<const QSplitterHandle*>(w);
 }
 
 TColor BackColorOnForm(const QWidget* Button)
@@ -715,7 +724,7 @@ void ApplyPanelColors(QWidget* Panel, TColor PanelColor, TColor ButtonColor, TCo
             if (w->property("TipBulina").toInt() >= 0)
                 w->setProperty("TipBulina", Badge);
             SetControlFontColor(w, FontColor);
-        } else if (w->inherits("QLabel") || w->inherits("TSpeedButton")) {
+        } else if (qobject_cast<const QLabel*>(w) || IsSpeedButton(w)) {
             SetControlFontColor(w, FontColor);
         } else if (w->inherits("QLineEdit")) {
             SetControlColor(w, LightenColor(PanelColor, 20));

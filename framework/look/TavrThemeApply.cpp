@@ -7,6 +7,9 @@
 #include "platform/Theming.h"
 
 #include <QAbstractScrollArea>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
 
 namespace {
 struct TSurfaceProp {
@@ -40,25 +43,6 @@ void WriteColorProp(QWidget* ctl, const QString& name, TColor value)
 }
 
 bool IsTransparent(const QWidget* ctl) { return ReadBoolProp(ctl, QStringLiteral("Transparent")).value_or(false); }
-
-bool ClassIs(const QWidget* ctl, std::initializer_list<const char*> names)
-{
-    const char* cls = ctl->metaObject()->className();
-    for (const char* n : names) {
-        if (qstrcmp(cls, n) == 0)
-            return true;
-    }
-    return false;
-}
-
-bool InheritsAny(const QWidget* ctl, std::initializer_list<const char*> names)
-{
-    for (const char* n : names) {
-        if (ctl->inherits(n))
-            return true;
-    }
-    return false;
-}
 
 // The main title bar a control sits on: a visible sibling bar of the main
 // look whose bounds hold the control's centre.
@@ -96,13 +80,13 @@ TColor BackgroundOf(const QWidget* ctl)
 
 TColor FontBackground(const QWidget* ctl)
 {
-    if (ClassIs(ctl, {"TButton", "TBitBtn", "QPushButton"}))
+    // Plain buttons, of exactly the platform's classes, paint on the button
+    // face; a speed button only when it is not flat.
+    const QMetaObject* meta = ctl->metaObject();
+    if (meta == &QPushButton::staticMetaObject)
         return clBtnFace;
-    if (ClassIs(ctl, {"TSpeedButton", "QToolButton"})) {
-        const bool flat = ReadBoolProp(ctl, QStringLiteral("Flat")).value_or(ReadBoolProp(ctl, QStringLiteral("autoRaise")).value_or(false));
-        if (!flat)
-            return clBtnFace;
-    }
+    if (meta == &QToolButton::staticMetaObject && !static_cast<const QToolButton*>(ctl)->autoRaise())
+        return clBtnFace;
     return BackgroundOf(ctl);
 }
 
@@ -179,7 +163,7 @@ private:
 
     void ApplyFont(QWidget* ctl)
     {
-        if (InheritsAny(ctl, {"TImage", "TShape", "TBevel", "TSplitter", "QSplitter", "QSplitterHandle"}))
+        if (qobject_cast<const QSplitter*>(ctl) || qobject_cast<const QSplitterHandle*>(ctl))
             return;
         const TColor old = ControlFontColor(ctl);
         const TColor readable = ThemeReadable(old, FontBackground(ctl), 0);

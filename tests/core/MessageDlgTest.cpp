@@ -14,15 +14,6 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
-// Stands for the framework's title form: an error message stops the guided
-// entry running on the form that was active.
-class TTavrTitleForm : public QWidget {
-    Q_OBJECT
-public:
-    int Killed = 0;
-    Q_INVOKABLE void KillWizard() { ++Killed; }
-};
-
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -423,21 +414,3 @@ TEST_F(MessageDlgTest, UserGreetingAndFormattedLabel)
     EXPECT_TRUE(activeShown);
     EXPECT_EQ(shown, S("Salut\nlume"));
 }
-
-TEST_F(MessageDlgTest, AnErrorStopsTheGuidedEntryOfTheActiveForm)
-{
-    TTavrTitleForm form;
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_EQ(QApplication::activeWindow(), &form);
-    struct Case { TMsgDlgType type; int killed; };
-    const Case cases[] = {{mtWarning, 0}, {mtError, 1}, {mtInformation, 1}};
-    for (const Case& c : cases) {
-        QApplication::setActiveWindow(&form);
-        DialogDriver driver([](TMessageForm* f) { ClickButton(f, f->BtnOk); });
-        EXPECT_EQ(TavrMessageDlg(S("Mesaj"), QString(), c.type, 2, {mbOK}, mbOK, 0), mrOk);
-        EXPECT_EQ(form.Killed, c.killed) << c.type;
-    }
-}
-
-#include "MessageDlgTest.moc"

@@ -1,5 +1,6 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -8,8 +9,10 @@
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "support/StateGuard.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -80,6 +83,40 @@ protected:
     TTavrDBModule* Module = nullptr;
 };
 } // namespace
+
+// The trace window's list of live components tells what each data
+// component runs: a table its SQL, a procedure its name, a module how many
+// hold it.
+TEST_F(DataModuleTest, TheTraceWindowsComponentListShowsWhatEachRuns)
+{
+    TempExeFolder exe;
+    InteractiveMode = true;
+    HolderAutoSave = false;
+    ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
+    TTavrDBSQLTable table, hidden;
+    table.setParent(qApp);
+    table.SetSQL(S("SELECT codgest FROM ngest"));
+    hidden.setParent(qApp);
+    hidden.setProperty("Tag", 999);
+    hidden.SetSQL(S("SELECT 2"));
+    TTavrDBStoredProc proc;
+    proc.setParent(qApp);
+    proc.SetStoredProcName(S("PKG_STOC.CALCUL"));
+    TTavrDBModule module(qApp);
+    module.setObjectName(S("ModulTest"));
+    ShowMsgHolder();
+    ASSERT_NE(MsgHolder(), nullptr);
+    MsgHolder()->ListComponents();
+    const QString text = MsgHolder()->MsgMemo->toPlainText();
+    MsgHolder()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(S("Active component[Table TTavrDBSQLTable=SELECT codgest FROM ngest]")))
+        << qPrintable(text);
+    EXPECT_TRUE(lines.contains(S("Active component[StoredProc TTavrDBStoredProc=PKG_STOC.CALCUL]")));
+    EXPECT_TRUE(lines.contains(S("Active component[Module TTavrDBModule=ModulTest] + UseCount=0")));
+    EXPECT_FALSE(text.contains(S("SELECT 2"))) << "a table tagged 999 is left out";
+}
 
 TEST_F(DataModuleTest, ConnectionIsPushedIntoOwnedComponents)
 {

@@ -4,6 +4,7 @@
 // it, and the banner over the title bar shows the mode.
 #include "FormsStandIns.h"
 #include "FormsTestSupport.h"
+#include "core/DialogDriver.h"
 #include "framework/core/CoreState.h"
 
 #include "framework/core/TavrGlobals.h"
@@ -182,6 +183,33 @@ TEST_F(EditFormWizardTest, ClearingPlayModeStopsThePlay)
     };
     Press(form, Qt::Key_F8);
     EXPECT_EQ(played, QList<QString>{QStringLiteral("Edit1")});
+}
+
+// An error message stops the play running on the form that was active; a
+// warning or a piece of information lets it go on.
+TEST_F(EditFormWizardTest, AnErrorMessageStopsThePlay)
+{
+    WizardForm form;
+    ShowAndWait(&form);
+    RecordTwoSteps(form);
+    InteractiveMode = true;
+    const struct {
+        TMsgDlgType Type;
+        int Played;
+    } cases[] = {{mtWarning, 2}, {mtInformation, 2}, {mtError, 1}};
+    for (const auto& c : cases) {
+        played.clear();
+        AccelPanelExecuteHook = [&](TRecordObj* step) {
+            played.append(step->CtrlName);
+            EXPECT_TRUE(Activate(&form));
+            DialogDriver driver([](TMessageForm* f) { f->done(mrOk); });
+            TavrMessageDlg(QStringLiteral("Valoare gresita"), QString(), c.Type, 2, {mbOK}, mbOK, 0);
+            return 1;
+        };
+        Press(form, Qt::Key_F8);
+        EXPECT_EQ(played.size(), c.Played) << c.Type;
+        EXPECT_FALSE(form.ZQ_PlayMODE);
+    }
 }
 
 TEST_F(EditFormWizardTest, RightClickWhileRecordingRecordsTheControlUnderIt)

@@ -6,6 +6,7 @@
 #include "framework/core/CoreState.h"
 
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/forms/ChartExport.h"
@@ -23,6 +24,7 @@
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
 
@@ -482,6 +484,25 @@ TEST(MainWndScreenshot, EveryKindInTheThreeThemes)
 // A message opens at the main window's centre, and stays on the screen where
 // that centre would put it past the screen's edge; without a main window it
 // opens at the screen's centre.
+// Opening the trace window writes the company header of the main window.
+TEST(MainWnd, OpeningTheTraceWindowWritesTheCompanyHeader)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
+    HolderAutoSave = false;
+    TTavrMainWnd w;
+    w.SetLuna(QStringLiteral("12.2026"));
+    w.SetFirma(QStringLiteral("alfa"));
+    ShowAndWait(&w);
+    ShowMsgHolder();
+    ASSERT_NE(MsgHolder(), nullptr);
+    const QString text = MsgHolder()->MsgMemo->toPlainText();
+    MsgHolder()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(text.split(QLatin1Char('\n')).contains(QStringLiteral("Firma: ALFA, 12.2026"))) << text.toStdString();
+}
+
 TEST(MainWnd, AMessageOpensAtTheWindowsCentreOnTheScreen)
 {
     TStateGuard state{CoreState, FormsState, LookState};
