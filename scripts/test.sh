@@ -60,7 +60,8 @@ if [ "$kind" = tsan ]; then
 fi
 if [ $# -gt 0 ]; then
   for f in "$@"; do
-    targets+=(--target "test_$f")
+    # tests/checks holds scripts, no program: its tests only need configuring.
+    if compgen -G "tests/$f/*.cpp" >/dev/null; then targets+=(--target "test_$f"); fi
   done
   only+=(-L "^($(IFS='|'; echo "$*"))\$")
 fi
