@@ -81,7 +81,8 @@ struct TDataState {
     std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputQueryHook;
     std::function<int(TRecordObj* step)> AccelPanelExecuteHook;
     // The framework's object module, a host's: it shows the records of
-    // object codes ("CodObiect"); none by default.
+    // object codes ("CodObiect": a lookup's code, a right click on a grid's
+    // object column); none by default.
     QPointer<TTavrDBModule> ObjectModule;
     std::function<int(bool before, QString& path, QString& name)> TemplateEditorHook;
     TLookupTextCache LookupTexts;

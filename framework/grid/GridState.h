@@ -1,10 +1,10 @@
 #pragma once
 // Everything the grid layer keeps for the whole process (see
-// framework/core/CoreState.h for the pattern): the modules that open the
-// record behind a code and the hooks through which the search layer serves
-// the record behind a code of its data connections. Reset() puts every value back as before
-// InitGridUnit and the layers above installed theirs.
-#include <QPointer>
+// framework/core/CoreState.h for the pattern): the hooks through which the
+// search layer serves the record behind a code of its data connections (the
+// object records behind "CodObiect" are DataState.ObjectModule's). Reset()
+// puts every value back as before InitGridUnit and the layers above
+// installed theirs.
 #include <QString>
 #include <functional>
 
@@ -14,9 +14,6 @@ class TTavrDBModule;
 class QWidget;
 
 struct TGridState {
-    // Opens object records by their "CodObiect" (a right click on an object
-    // column); a host assigns it.
-    QPointer<TTavrDBModule> ObjectsModule;
     // The data module behind a column's lookup source when that is a data
     // connection; null for any other source.
     std::function<TTavrDBModule*(TDataSource* Source)> LookupSourceModule;

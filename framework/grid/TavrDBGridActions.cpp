@@ -6,6 +6,7 @@
 #include "framework/controls/TavrDBAlphaKeys.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
@@ -123,7 +124,7 @@ bool TTavrDBCustomGrid::ShowLookupRecord(int dataCol, int dataRow)
             if (!object)
                 return false;
             endsPress = true;
-            module = GridState.ObjectsModule;
+            module = DataState.ObjectModule;
             keyField = QStringLiteral("CodObiect");
             code = object->AsLargeInt();
         } else {

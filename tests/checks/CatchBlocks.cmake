@@ -3,18 +3,25 @@
 # uses it, or takes std::current_exception), nor shows it, stores a message
 # or leaves a trace line (TraceIgnoredError). A block that drops its error on
 # purpose says why in a comment that starts "ignored:". The silent EAbort is
-# dropped by design. LAYERS names the folders to look in (as for Layering).
+# dropped by design. Only code counts: "throw" in a comment keeps nothing, a
+# flag or a number stored is no message (HasError = true), a name cast to
+# void is not used, and showing means a call that shows a message (a Show...
+# of a message, error, refusal or box, a message dialog), not any call.
+# LAYERS names the folders to look in (as for Layering).
 #   cmake -DSOURCE_DIR=<project> -DLAYERS=<file> -P CatchBlocks.cmake
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${LAYERS} rows)
 
+include(${CMAKE_CURRENT_LIST_DIR}/CodeText.cmake)
 set(id "[A-Za-z0-9_]")
-# What keeps an error from being lost, anywhere in the block.
-set(kept "throw|TraceIgnoredError[ \t]*\\(|current_exception[ \t]*\\(|// ignored:")
+# What keeps an error from being lost, anywhere in the block's code.
+set(kept "(^|[^A-Za-z0-9_])throw([^A-Za-z0-9_]|$)|TraceIgnoredError[ \t]*\\(|current_exception[ \t]*\\(|@IGNORED@")
 # Shown to the user, or handed to whoever shows it.
-string(APPEND kept "|(^|[^A-Za-z0-9_])Show${id}*[ \t]*\\(|MessageDlg[ \t]*\\(|HandleException[ \t]*\\(|Warning[ \t]*\\(")
-# A message stored for the caller (ErrMessage, FMesajEroare, LastError ...).
-string(APPEND kept "|${id}*(Message|Mesaj|Err|Error)${id}*[ \t]*(=[^=]|\\.append|<<)")
+string(APPEND kept "|(^|[^A-Za-z0-9_])Show${id}*(Message|Mesaj|Msg|Error|Eroare|Refusal|Notification|ViewFrm|Denied|Box)${id}*[ \t]*\\(")
+string(APPEND kept "|MessageDlg[ \t]*\\(|HandleException[ \t]*\\(|(^|[^A-Za-z0-9_])OptionsWarning[ \t]*\\(")
+# A message stored for the caller (ErrMessage, FMesajEroare, LastError ...):
+# text, not a flag or a number.
+set(stored "${id}*(Message|Mesaj|Err|Error)${id}*[ \t]*(=[^=][^@]*|\\.append|<<)")
 
 set(errors)
 foreach(row ${rows})
@@ -22,11 +29,16 @@ foreach(row ${rows})
   list(GET f 1 root)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.h ${SOURCE_DIR}/${root}/*.cpp)
   foreach(rel ${files})
-    file(READ ${SOURCE_DIR}/${rel} text)
-    # Semicolons and brackets would split or join the lists made below.
-    string(REPLACE ";" "," text "${text}")
-    string(REPLACE "[" "(" text "${text}")
-    string(REPLACE "]" ")" text "${text}")
+    file(READ ${SOURCE_DIR}/${rel} raw)
+    if(NOT raw MATCHES "catch")
+      continue()
+    endif()
+    # Comments out but for "// ignored:", lines kept; semicolons and
+    # brackets would split or join the lists made below.
+    code_text(${SOURCE_DIR}/${rel} text MARK_IGNORED)
+    string(REPLACE "@S@" "@" text "${text}")
+    string(REPLACE "@LB@" "(" text "${text}")
+    string(REPLACE "@RB@" ")" text "${text}")
     set(from 0)
     while(TRUE)
       string(SUBSTRING "${text}" ${from} -1 rest)
@@ -62,10 +74,22 @@ foreach(row ${rows})
       if(decl MATCHES "EAbort" OR body MATCHES "${kept}")
         continue()
       endif()
-      # The caught error named and used in the block is handed on.
+      string(REGEX MATCHALL "${stored}" stores "${body}")
+      set(message_stored FALSE)
+      foreach(store IN LISTS stores)
+        if(NOT store MATCHES "=[ \t]*(true|false|nullptr|NULL|-?[0-9]+)[ \t]*(@|$)")
+          set(message_stored TRUE)
+        endif()
+      endforeach()
+      if(message_stored)
+        continue()
+      endif()
+      # The caught error named and used in the block is handed on; cast to
+      # void it is not used.
       if(decl MATCHES "&[ \t]*(${id}+)[ \t]*$")
         set(name "${CMAKE_MATCH_1}")
-        if(body MATCHES "(^|[^A-Za-z0-9_.>])${name}([^A-Za-z0-9_]|$)")
+        string(REGEX REPLACE "\\([ \t]*void[ \t]*\\)[ \t]*${name}|static_cast<void>\\([ \t]*${name}[ \t]*\\)|Q_UNUSED\\([ \t]*${name}[ \t]*\\)" "" used "${body}")
+        if(used MATCHES "(^|[^A-Za-z0-9_.>])${name}([^A-Za-z0-9_]|$)")
           continue()
         endif()
       endif()

@@ -18,6 +18,7 @@ elseif(CHECK STREQUAL "UnitIndex")
     "base/Gone is listed but has no file"
     "right holds code but its list says (empty)"
     "right/Right has no line"
+    "right/RightState has no line"
     "no \"#### top\" list"
     "none holds no code: its list should say (empty)")
 elseif(CHECK STREQUAL "BindingCaptures")
@@ -29,19 +30,40 @@ elseif(CHECK STREQUAL "CatchBlocks")
   set(expected
     "left/Left.cpp:7: catch (...) goes on without its error"
     "left/Left.cpp:11: catch (const std::exception&) goes on without its error"
-    "left/Left.cpp:17: catch (const Exception& e) goes on without its error")
+    "left/Left.cpp:17: catch (const Exception& e) goes on without its error"
+    "left/Left.cpp:22: catch (...) goes on without its error"
+    "left/Left.cpp:25: catch (...) goes on without its error"
+    "left/Left.cpp:26: catch (...) goes on without its error"
+    "left/Left.cpp:27: catch (const Exception& e) goes on without its error")
 elseif(CHECK STREQUAL "ProcessState")
   set(expected
     "right/Right.h: \"inline int Counter = 0\" is process-wide state outside a state struct"
     "right/Right.h: \"extern QString LastName\" is process-wide state outside a state struct"
     "right/Right.h: \"inline std::function<void(int)> Hook\" is process-wide state outside a state struct"
+    "right/Right.h: \"int Indented = 0\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline const char* Pointer = nullptr\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline std::vector<const char*> Names\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline int& Shared = Counter\" is process-wide state outside a state struct"
+    "right/Right.h: \"static int hits = 0\" is process-wide state outside a state struct"
+    "right/Right.h: \"static inline int Size = 0\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline T Zero = T()\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline int Flagged = 0\" is process-wide state outside a state struct"
+    "right/Right.h: \"int Total = 0\" is process-wide state outside a state struct"
+    "right/RightState.h: \"inline int Loose = 1\" is process-wide state outside a state struct"
     "field Other is in TBaseState and in TLeftState: one name, one value"
-    "field LeftValue is in TBaseState (Switches.LeftValue) and in TLeftState: one name, one value")
+    "field LeftValue is in TBaseState (Switches.LeftValue) and in TLeftState: one name, one value"
+    "field Depth is in TBaseState and in TLeftState (Nested.Depth): one name, one value"
+    "field Name is in TBaseState and in TLeftState (Held.Name): one name, one value"
+    "fields Value (TBaseState) and Values (TLeftState) are one letter apart: one name, one value")
 elseif(CHECK STREQUAL "HookTable")
   set(expected
     "row LeftState.OnValue needs who calls, who installs and what happens when unset"
     "row LeftState.Gone names no hook of a state struct"
-    "hook LeftState.MakeLeft has no row")
+    "hook LeftState.MakeLeft has no row"
+    "hook LeftState.Makers has no row"
+    "hook LeftState.ReaderClass has no row"
+    "hook LeftState.Receiver has no row"
+    "hook LeftState.Clock has no row")
 else()
   message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable or PublishedNames")
 endif()

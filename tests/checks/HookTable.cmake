@@ -1,15 +1,20 @@
 # Fails when the hooks table of docs/architecture.md ("## Hooks") is out of
 # date: a hook of a layer state struct without its row, a row that names no
-# hook, or a row with an empty cell. A hook is a field whose type is a
-# std::function, an alias of one ("using TX = std::function<...>") or a
-# struct of them declared in a "*State.h". Rows read
-# "| `<Name>State.<field>` | who calls | who installs | when unset |".
+# hook, or a row with an empty cell. A hook is a field through which a layer
+# calls what another installs: a std::function, an alias of one
+# ("using TX = std::function<...>"), a struct of them, or a container of
+# them (a map of makers); a class named by its meta-object (a
+# const QMetaObject*, or an alias of one); an object held by a pointer whose
+# class is a struct of functions or an interface (a pure virtual function).
+# Rows read "| `<Name>State.<field>` | who calls | who installs | when unset |".
 #   cmake -DSOURCE_DIR=<project> -DLAYERS=<file> -P HookTable.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/StateFields.cmake)
 file(STRINGS ${LAYERS} rows)
 
 set(hook_types "std::function")
+set(class_types)
+set(structs)
 set(state_headers)
 foreach(row ${rows})
   string(REPLACE "|" ";" f "${row}")
@@ -22,14 +27,37 @@ foreach(row ${rows})
       string(REGEX REPLACE "using (T[A-Za-z0-9_]+) =.*" "\\1" a "${a}")
       list(APPEND hook_types ${a})
     endforeach()
+    string(REGEX MATCHALL "using (T[A-Za-z0-9_]+) =[ \t\r\n]*const QMetaObject[ \t]*\\*" aliases "${text}")
+    foreach(a ${aliases})
+      string(REGEX REPLACE "using (T[A-Za-z0-9_]+) =.*" "\\1" a "${a}")
+      list(APPEND class_types ${a})
+    endforeach()
     if(rel MATCHES "State\\.h$")
       list(APPEND state_headers ${rel})
-      string(REPLACE ";" "," text "${text}")
-      string(REGEX MATCHALL "\nstruct (T[A-Za-z0-9_]+) {[^}]*std::function<" groups "${text}")
-      foreach(g ${groups})
-        string(REGEX REPLACE "\nstruct (T[A-Za-z0-9_]+) .*" "\\1" g "${g}")
-        list(APPEND hook_types ${g})
-      endforeach()
+    endif()
+    string(REPLACE ";" "," text "${text}")
+    string(REPLACE "[" "(" text "${text}")
+    string(REPLACE "]" ")" text "${text}")
+    # The structs, to see below which hold functions; interfaces.
+    string(REGEX MATCHALL "\n[ \t]*struct T[A-Za-z0-9_]+ {[^}]*" found "${text}")
+    list(APPEND structs ${found})
+    string(REGEX MATCHALL "\n(class|struct) (T[A-Za-z0-9_]+) {[^}]*\\)[ \t]*(const[ \t]*)?=[ \t]*0[ \t]*," groups "${text}")
+    foreach(g ${groups})
+      string(REGEX REPLACE "\n(class|struct) (T[A-Za-z0-9_]+) .*" "\\2" g "${g}")
+      list(APPEND hook_types ${g})
+    endforeach()
+  endforeach()
+endforeach()
+
+# Structs of functions, once every alias of a function type is known.
+foreach(body IN LISTS structs)
+  string(REGEX REPLACE "^\n[ \t]*struct (T[A-Za-z0-9_]+) .*" "\\1" name "${body}")
+  string(REGEX REPLACE "^[^{]*{" "" body "${body}")
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_:]*" words "${body}")
+  foreach(word IN LISTS words)
+    if(word IN_LIST hook_types)
+      list(APPEND hook_types ${name})
+      break()
     endif()
   endforeach()
 endforeach()
@@ -41,7 +69,9 @@ endforeach()
 set(hooks)
 foreach(state ${states})
   foreach(field ${fields_${state}})
-    if(type_${state}_${field} IN_LIST hook_types)
+    set(type "${type_${state}_${field}}")
+    set(full "${full_type_${state}_${field}}")
+    if(type IN_LIST hook_types OR type IN_LIST class_types OR full MATCHES "std::function<|QMetaObject[ \t]*\\*")
       list(APPEND hooks "${state}.${field}")
     endif()
   endforeach()

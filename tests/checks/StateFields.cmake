@@ -2,7 +2,10 @@
 # header declares as "extern T<Name>State <Name>State;". For each it adds
 # <Name>State to the list "states" and sets fields_<Name>State (its field
 # names, in order) and type_<Name>State_<field> (the first name of the
-# field's type: "bool", "std::function", "TShowPictureViewer", ...).
+# field's type: "bool", "std::function", "TShowPictureViewer", ...; what a
+# pointer points to: "TTraceReceiver" for std::unique_ptr<TTraceReceiver>;
+# the struct a field's declaration defines inline). full_type_<...> holds
+# the whole type.
 #   include(StateFields.cmake) then read_state_fields(<file>)
 
 # Text with every innermost <...>, (...) or {...} pair taken out until none is
@@ -24,7 +27,11 @@ endfunction()
 # text does not define it.
 macro(read_struct_fields _stext _decl _key)
   set(fields_${_key})
-  string(FIND "${_stext}" "\n${_decl} {" _at)
+  set(_at -1)
+  string(REGEX MATCH "\n[ \t]*${_decl} {" _start "${_stext}")
+  if(_start)
+    string(FIND "${_stext}" "${_start}" _at)
+  endif()
   if(NOT _at EQUAL -1)
     string(SUBSTRING "${_stext}" ${_at} -1 _body)
     # Up to the struct's own end: the first "};" that starts a line.
@@ -43,6 +50,10 @@ macro(read_struct_fields _stext _decl _key)
       list(LENGTH _closes _c)
       set(_was ${_depth})
       math(EXPR _depth "${_depth} + ${_o} - ${_c}")
+      # The struct's own closing brace.
+      if(_depth LESS_EQUAL 0 AND _was GREATER 0)
+        break()
+      endif()
       # A statement at the struct's own level, over one line or several.
       if(NOT _was EQUAL 1 AND _stmt STREQUAL "")
         continue()
@@ -53,12 +64,30 @@ macro(read_struct_fields _stext _decl _key)
       endif()
       set(_code "${_stmt}")
       set(_stmt "")
+      # A field whose struct is defined in its declaration.
+      set(_inline "")
+      if(_code MATCHES "^[ \t]*(struct|class)[ \t]*([A-Za-z_][A-Za-z0-9_]*)?[^{]*{(.*)}[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*@SEMI@[ \t]*$")
+        set(_inline "${CMAKE_MATCH_2}")
+        if(_inline STREQUAL "")
+          set(_inline "TInline_${_key}_${CMAKE_MATCH_4}")
+        endif()
+        string(REPLACE "@SEMI@" "@SEMI@\n" _body "${CMAKE_MATCH_3}")
+        set(inline_struct_text_${_inline} "\nstruct ${_inline} {\n${_body}\n}@SEMI@")
+        set(_code "${_inline} ${CMAKE_MATCH_4}@SEMI@")
+      endif()
       if(NOT _code MATCHES "@SEMI@[ \t]*$" OR _code MATCHES "^[ \t]*(using|friend|typedef|static|enum|struct|class)[ \t]")
         continue()
       endif()
       string(REPLACE "@SEMI@" "" _code "${_code}")
       string(REGEX MATCH "^[ \t]*([A-Za-z_:][A-Za-z0-9_:]*)" _type "${_code}")
       string(STRIP "${_type}" _type)
+      # A pointer's type is what it points to.
+      if(_type MATCHES "^(std::unique_ptr|std::shared_ptr|QPointer|QScopedPointer)$"
+         AND _code MATCHES "^[ \t]*${_type}<[ \t]*(const[ \t]+)?([A-Za-z_:][A-Za-z0-9_:]*)")
+        set(_type "${CMAKE_MATCH_2}")
+      endif()
+      string(REGEX REPLACE "[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*(=.*|{.*)?$" "" _full "${_code}")
+      string(STRIP "${_full}" _full)
       flatten("${_code}" "<" ">" _code)
       flatten("${_code}" "{" "}" _code)
       string(REGEX REPLACE "=[^,]*" "" _code "${_code}")
@@ -72,6 +101,7 @@ macro(read_struct_fields _stext _decl _key)
         if(_d MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ \t]*$")
           list(APPEND fields_${_key} ${CMAKE_MATCH_1})
           set(type_${_key}_${CMAKE_MATCH_1} "${_type}")
+          set(full_type_${_key}_${CMAKE_MATCH_1} "${_full}")
         endif()
       endforeach()
     endforeach()

@@ -18,6 +18,7 @@
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/forms/TavrForms.h"
+#include "framework/data/DataState.h"
 #include "framework/grid/GridState.h"
 #include "framework/grid/TavrStringGrid.h"
 #include "framework/look/TavrGlassButton.h"
@@ -147,7 +148,7 @@ TEST(GridActions, ARightClickOpensTheRecordBehindTheCode)
 
 TEST(GridActions, AnObjectColumnOpensTheObjectWithoutThePopupMenu)
 {
-    TStateGuard state{CoreState, GridState};
+    TStateGuard state{CoreState, DataState, GridState};
     TMemTable table;
     table.FieldDefs().Add(QStringLiteral("CodObiect"), ftLargeint);
     table.FieldDefs().Add(QStringLiteral("DENOBIECT"), ftString, 20);
@@ -165,7 +166,7 @@ TEST(GridActions, AnObjectColumnOpensTheObjectWithoutThePopupMenu)
     menu.addAction(QStringLiteral("Copiaza"));
     grid.PopupMenu = &menu;
     TShowingModule module;
-    GridState.ObjectsModule = &module;
+    DataState.ObjectModule = &module;
     const int col = grid.GetColumnByFieldName(QStringLiteral("DENOBIECT"))->Index();
     const QPoint at = grid.CellRect(grid.DataToRawColumn(col), grid.TitleOffset() + 1).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
