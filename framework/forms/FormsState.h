@@ -7,6 +7,7 @@
 #include "framework/forms/TavrDesignHook.h"
 #include "framework/forms/TavrMenuTreeHost.h"
 #include "platform/Colors.h"
+#include "platform/dataset/DataSetTypes.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -23,6 +24,7 @@
 #include <optional>
 
 class QAbstractButton;
+class TColumn;
 class TDataSet;
 class TDataSource;
 class TTavrDBSearchBaseForm;
@@ -76,6 +78,11 @@ struct TFormsGridServices {
     // Points the search grid's tree and cell-drawing events at the search
     // form's events of the same names.
     std::function<void(QWidget* Grid, TTavrDBSearchBaseForm* Form)> ForwardEvents;
+    // A search form's default format of a column: its DataType (1 number,
+    // 2 date; 0 keeps it) and its default alignment, which a user's chosen
+    // alignment overrides; a yes/no column is centred. Unset: the column
+    // takes the alignment.
+    std::function<void(TColumn* Column, int DataType, TAlignment Alignment)> DefaultColumnFormat;
 };
 
 struct TFormsState {

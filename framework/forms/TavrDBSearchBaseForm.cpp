@@ -10,18 +10,19 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrConnectionPool.h"
 #include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/data/TavrMemoEdit.h"
 #include "framework/data/TavrSQLConnection.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrSearchHost.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTouchButton.h"
 #include "framework/translation/TavrLanguage.h"
@@ -206,6 +207,9 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         SetEditPos();
         if (TTavrDBEditForm* form = EditForm()) {
             form->Tag = view ? view->property("Tag").toInt() : 0;
+            // The view's handlers hear the fields the form changes.
+            if (TTavrDBEventProxy* proxy = form->EventProxy())
+                proxy->SetStub(FView->ViewEventStub());
             if (form->HelpContext == 0)
                 form->HelpContext = HelpContext;
             if (TTavrDBModule* module = FView->ViewModule()) {
@@ -258,15 +262,10 @@ void TTavrDBSearchBaseForm::ApplyFormColor(TColor C)
 {
     const TColor previous = Color();
     SetColor(C);
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (!InheritsClass(w, "TCustomPanel") && !InheritsClass(w, "TTavrPaintedPanel"))
-            continue;
-        if (w->property("ParentColor").toBool())
-            continue;
-        const QVariant color = w->property("Color");
-        if (color.isValid() && TColor(color.toInt()) == previous)
-            w->setProperty("Color", int(C));
-    }
+    // Every panel of the form, painted or plain, at any depth.
+    for (TPanel* panel : findChildren<TPanel*>())
+        if (!panel->ParentColor() && panel->Color() == previous)
+            panel->SetColor(C);
 }
 
 void TTavrDBSearchBaseForm::SetEditFormColor(TColor C)
@@ -627,27 +626,34 @@ void TTavrDBSearchBaseForm::FormatColumns()
                 column = c;
         if (!column)
             continue;
+        int dataType = 0;
+        TAlignment alignment = taLeftJustify;
         switch (field->DataType()) {
         case ftSmallint:
         case ftInteger:
-            column->SetAlignment(taRightJustify);
+            dataType = 1;
+            alignment = taRightJustify;
             field->SetDisplayFormat(QStringLiteral("###0"));
             break;
         case ftFloat:
         case ftFMTBcd:
-            column->SetAlignment(taRightJustify);
+            dataType = 1;
+            alignment = taRightJustify;
             field->SetDisplayFormat(QStringLiteral("#,##0.###"));
             break;
         case ftDate:
         case ftTime:
         case ftDateTime:
-            column->SetAlignment(taLeftJustify);
+            dataType = 2;
             field->SetEditMask(QStringLiteral("99.99.9999"));
             break;
-        // Text keeps the alignment the view gave its column: left unless it
-        // was designed otherwise (codes right-aligned, so they line up).
         default: break;
         }
+        // The default alignment: a user's choice of the column stays in force.
+        if (FormsState.Grids.DefaultColumnFormat)
+            FormsState.Grids.DefaultColumnFormat(column, dataType, alignment);
+        else
+            column->SetAlignment(alignment);
     }
 }
 

@@ -30,6 +30,7 @@ class ITavrWriter;
 class TDataSet;
 class TDataSource;
 class TTavrDBEditForm;
+class TTavrDBEventStub;
 class TTavrDBModule;
 class TTavrDBTable;
 
@@ -65,6 +66,8 @@ public:
     virtual TTavrDBModule* ViewModule() const = 0;
     virtual bool ViewIsCustomForm() const = 0;
     virtual int ViewTag() const = 0;
+    // The description's handlers of the edit form's field changes.
+    virtual TTavrDBEventStub* ViewEventStub() const = 0;
     // One document at a time; else documents open side by side.
     virtual bool ViewSingleDocument() const = 0;
     // The module's other descriptions that are not Detailed, in order.

@@ -42,6 +42,16 @@ void InitGridUnit()
                 form->OnDrawACell(Sender, Canvas, Rect, DataCol, Column, State, Painted);
         };
     };
+    FormsState.Grids.DefaultColumnFormat = [](TColumn* Column, int DataType, TAlignment Alignment) {
+        auto* column = qobject_cast<TTavrDBColumn*>(Column);
+        if (!column) {
+            Column->SetAlignment(Alignment);
+            return;
+        }
+        if (DataType != 0)
+            column->DataType = DataType;
+        column->SetAliniereImplicita(column->DataType == 3 ? taCenter : Alignment);
+    };
     FormsState.Grids.ClearSearchText = [](QWidget* Grid) {
         if (auto* search = qobject_cast<TTavrDBSearchGrid*>(Grid))
             search->SetSearchText(QString());

@@ -185,6 +185,19 @@ void TTavrDBColumn::SetTitluLeft(int value)
         Grid()->InvalidateTitles();
 }
 
+namespace {
+// The alignment of a user's choice (0 left, 1 right, 2 centre); Default for none.
+TAlignment ChosenAlignment(int Choice, TAlignment Default)
+{
+    switch (Choice) {
+    case 0: return taLeftJustify;
+    case 1: return taRightJustify;
+    case 2: return taCenter;
+    default: return Default;
+    }
+}
+} // namespace
+
 void TTavrDBColumn::SetColAlign(int value)
 {
     if (value == FColAlign)
@@ -193,15 +206,17 @@ void TTavrDBColumn::SetColAlign(int value)
         FOldAlignment = Alignment();
         FOldAlignSaved = true;
     }
-    switch (value) {
-    case 0: SetAlignment(taLeftJustify); break;
-    case 1: SetAlignment(taRightJustify); break;
-    case 2: SetAlignment(taCenter); break;
-    default:
+    if (value < 0 || value > 2)
         value = -1;
-        SetAlignment(FOldAlignment);
-    }
+    SetAlignment(ChosenAlignment(value, FOldAlignment));
     FColAlign = value;
+}
+
+void TTavrDBColumn::SetAliniereImplicita(TAlignment Value)
+{
+    FOldAlignment = Value;
+    FOldAlignSaved = true;
+    SetAlignment(ChosenAlignment(FColAlign, Value));
 }
 
 void TTavrDBColumn::SetOldColColor(TColor value)

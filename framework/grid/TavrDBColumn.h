@@ -123,6 +123,8 @@ public:
     void SetTitluLeft(int value);
     int ColAlign() const { return FColAlign; }
     void SetColAlign(int value);
+    // The form's default cell alignment, in force while the user chose none.
+    void SetAliniereImplicita(TAlignment Value);
     // Both alignments back to the form's.
     void ResetAliniere();
     TColor OldColColor() const { return FOldColColor; }

@@ -224,6 +224,8 @@ QString TTavrDBDataViewProps::Package() const { return FInfo ? FInfo->Package : 
 
 QString TTavrDBDataViewProps::EditClassName() const { return FInfo ? FInfo->EditClass : QString(); }
 
+TTavrDBEventStub* TTavrDBDataViewProps::ViewEventStub() const { return FInfo ? FInfo->EventStub() : nullptr; }
+
 // --- the search form -----------------------------------------------------------------------
 
 TDataSet* TTavrDBDataViewProps::FView_() const { return FView; }

@@ -100,6 +100,7 @@ public:
     TTavrDBModule* ViewModule() const override { return FInfo ? FInfo->Module() : nullptr; }
     bool ViewIsCustomForm() const override { return FInfo && FInfo->IsCustomForm(); }
     int ViewTag() const override { return FormIdent(); }
+    TTavrDBEventStub* ViewEventStub() const override;
     bool ViewSingleDocument() const override { return !FInfo || FInfo->SingleDocument; }
     QList<TTavrSelfTestView> SelfTestViews() const override;
     void CopyViewColumns(TCustomDBGrid* Grid) override;

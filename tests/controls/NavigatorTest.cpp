@@ -299,6 +299,7 @@ public:
     TTavrDBModule* ViewModule() const override { return nullptr; }
     bool ViewIsCustomForm() const override { return false; }
     int ViewTag() const override { return 0; }
+    TTavrDBEventStub* ViewEventStub() const override { return nullptr; }
     bool ViewSingleDocument() const override { return false; }
     QList<TTavrSelfTestView> SelfTestViews() const override { return {}; }
     void CopyViewColumns(TCustomDBGrid*) override {}

@@ -390,7 +390,7 @@ TEST_F(DBEditFormTest, TheNavigatorsAddAndExitButtonsAsTheFormReportsThem)
     EXPECT_TRUE(exit->isEnabled());
 }
 
-TEST_F(DBEditFormTest, TheEventProxyIsMadeWithTheFormAndReachesTheViewsStub)
+TEST_F(DBEditFormTest, TheEventProxyIsMadeWithTheFormAndPassesChangesToItsStub)
 {
     TEditForm form("FrmE", 1);
     TTavrDBEventProxy* proxy = form.EventProxy();

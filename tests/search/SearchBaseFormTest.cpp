@@ -20,6 +20,7 @@
 #include "framework/data/DataState.h"
 #include "framework/data/TavrConnectionPool.h"
 #include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrMultiForms.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/forms/FormsState.h"
@@ -500,6 +501,96 @@ TEST_F(SearchBaseFormTest, TheEditFormKnowsItsSearchFormViewAndModuleAndReadsThe
     ASSERT_TRUE(Props->SetToPos(QLatin1Char('\r'), 3));
     form->EditRecord(0);
     EXPECT_EQ(code, 3);
+    form->BCloseClick();
+}
+
+// A record edited from the list reports its field changes to the handlers
+// of the view that listed it, through the edit form's event proxy.
+TEST_F(SearchBaseFormTest, AnEditedRecordsFieldChangesReachTheViewsHandlers)
+{
+    InitSearchUnit();
+    QStringList heard;
+    Info->EventStub()->OnFieldChanged = [&](QObject*, TField* field) { heard << field->FieldName(); };
+    RegisterEditForm([&](TTavrDBEditForm* form) {
+        TDataSet* record = form->MainSource ? form->MainSource->DataSet() : nullptr;
+        ASSERT_NE(record, nullptr);
+        form->EventProxy()->FieldChanged(form, record->FieldByName(S("obs")));
+    });
+    TTavrSForm* form = ShowForm(6);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Props->SetToPos(QLatin1Char('\r'), 2));
+    form->EditRecord(0);
+    EXPECT_EQ(heard, QStringList{S("obs")});
+    form->BCloseClick();
+}
+
+// At every show a column takes the default alignment of its field's type
+// and the filter's kind of values; a yes/no column is centred; an alignment
+// the user chose stays until the user resets it.
+TEST_F(SearchBaseFormTest, ColumnsTakeTheirTypesDefaultsAndKeepTheUsersAlignment)
+{
+    InitGridUnit();
+    Info->SetSQLText(S("SELECT coddoc, tipdoc, total, datadoc, nrdoc, obs FROM zqdoc ORDER BY coddoc"));
+    TTavrSForm* form = ShowForm(1);
+    ASSERT_NE(form, nullptr);
+    TTavrDBSearchGrid* grid = form->Grid;
+    const auto column = [grid](const char* name) -> TTavrDBColumn* {
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            if (grid->Column(i)->FieldName().compare(S(name), Qt::CaseInsensitive) == 0)
+                return grid->Column(i);
+        return nullptr;
+    };
+    const struct {
+        const char* field;
+        TAlignment alignment;
+        int dataType;
+    } defaults[] = {{"coddoc", taLeftJustify, 0},
+                    {"tipdoc", taRightJustify, 1},
+                    {"total", taRightJustify, 1},
+                    {"datadoc", taLeftJustify, 2},
+                    {"nrdoc", taLeftJustify, 0}};
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.field);
+        ASSERT_NE(column(d.field), nullptr);
+        EXPECT_EQ(column(d.field)->Alignment(), d.alignment);
+        EXPECT_EQ(column(d.field)->DataType, d.dataType);
+    }
+    EXPECT_EQ(column("tipdoc")->Field()->DisplayFormat(), S("###0"));
+    EXPECT_EQ(column("total")->Field()->DisplayFormat(), S("#,##0.###"));
+
+    column("tipdoc")->SetColAlign(0);
+    column("obs")->DataType = 3;
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(column("tipdoc")->Alignment(), taLeftJustify) << "the user's choice";
+    EXPECT_EQ(column("obs")->Alignment(), taCenter);
+    column("tipdoc")->ResetAliniere();
+    EXPECT_EQ(column("tipdoc")->Alignment(), taRightJustify);
+    form->BCloseClick();
+}
+
+// A new form colour reaches every panel of the search form, plain or
+// painted, that still had the old one; a panel of its own colour or one
+// that follows its parent keeps it.
+TEST_F(SearchBaseFormTest, ANewFormColourReachesThePanelsThatHadTheOldOne)
+{
+    TTavrSForm* form = ShowForm(1);
+    ASSERT_NE(form, nullptr);
+    const TColor old = form->Color();
+    auto* plain = new TPanel(form->PSys);
+    plain->SetColor(old);
+    auto* own = new TPanel(form);
+    own->SetColor(0x00123456);
+    auto* follows = new TPanel(plain);
+    follows->SetParentColor(true);
+    const TColor colour = old == 0x00C0FFEE ? 0x00BEEFED : 0x00C0FFEE;
+    form->SetEditFormColor(colour);
+    EXPECT_EQ(form->Color(), colour);
+    EXPECT_EQ(plain->Color(), colour);
+    EXPECT_EQ(own->Color(), TColor(0x00123456));
+    EXPECT_TRUE(follows->ParentColor());
+    EXPECT_EQ(follows->Color(), colour);
     form->BCloseClick();
 }
 

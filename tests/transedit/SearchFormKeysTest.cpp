@@ -34,6 +34,7 @@ public:
     TTavrDBModule* ViewModule() const override { return const_cast<TTavrDBModule*>(&Module); }
     bool ViewIsCustomForm() const override { return false; }
     int ViewTag() const override { return 0; }
+    TTavrDBEventStub* ViewEventStub() const override { return nullptr; }
     bool ViewSingleDocument() const override { return true; }
     QList<TTavrSelfTestView> SelfTestViews() const override { return {}; }
     void RunBeforeShowSearch() override {}
