@@ -1,11 +1,22 @@
 #include "app/EditorStartup.h"
 
 #include "app/OptiuniVizualizare.h"
+#include "framework/controls/ControlsStartup.h"
 #include "framework/controls/ControlsState.h"
+#include "framework/core/CoreStartup.h"
+#include "framework/data/DataStartup.h"
+#include "framework/designer/DesignerStartup.h"
+#include "framework/forms/FormsStartup.h"
+#include "framework/grid/GridStartup.h"
+#include "framework/look/LookStartup.h"
+#include "framework/search/SearchStartup.h"
+#include "framework/transedit/TransEditStartup.h"
+#include "framework/translation/TranslationStartup.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/translation/MessageModules.h"
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
+#include "tools/orapg/OraToPGStartup.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -23,6 +34,21 @@ QString UserConfigFolder()
     return QDir().mkpath(folder) ? folder : QString();
 }
 } // namespace
+
+void InitEditorUnits()
+{
+    InitCoreUnit();
+    InitLookUnit();
+    InitDataUnit();
+    InitTranslationUnit();
+    InitFormsUnit();
+    InitControlsUnit();
+    InitGridUnit();
+    InitSearchUnit();
+    InitTransEditUnit();
+    InitDesignerUnit();
+    InitOraToPGUnit();
+}
 
 int RunEditor(const std::function<int()>& MainFormLoop)
 {

@@ -52,7 +52,12 @@ TDBZevuRavodaConfig::TDBZevuRavodaConfig(QObject* owner)
             TColumn* column = grid->Columns().Add();
             column->SetFieldName(QLatin1String(c.Field));
             column->Title()->SetCaption(QLatin1String(c.Title));
-            column->SetAlignment(c.Alignment);
+            // The list's own alignment, kept as a chosen one: the search
+            // form gives every text column its default (left) at each show.
+            if (auto* own = qobject_cast<TTavrDBColumn*>(column); own && c.Alignment != taLeftJustify)
+                own->SetColAlign(c.Alignment == taRightJustify ? 1 : 2);
+            else
+                column->SetAlignment(c.Alignment);
             column->SetWidth(c.Width);
             // The grid sizes a column after its field's display width.
             if (TField* field = View ? View->FindField(QLatin1String(c.Field)) : nullptr)

@@ -1,37 +1,15 @@
 #include "app/EditorStartup.h"
 #include "app/MessageBox.h"
 #include "app/ZevuRavodaConfigFrm.h"
-#include "framework/controls/ControlsStartup.h"
-#include "framework/core/CoreStartup.h"
-#include "framework/data/DataStartup.h"
-#include "framework/designer/DesignerStartup.h"
-#include "framework/forms/FormsStartup.h"
-#include "framework/grid/GridStartup.h"
-#include "framework/look/LookStartup.h"
-#include "framework/search/SearchStartup.h"
-#include "framework/transedit/TransEditStartup.h"
-#include "framework/translation/TranslationStartup.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "tools/orapg/OraToPGStartup.h"
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
-    // The framework's unit start-up, in the order the layers depend on.
-    InitCoreUnit();
-    InitLookUnit();
-    InitDataUnit();
-    InitTranslationUnit();
-    InitFormsUnit();
-    InitControlsUnit();
-    InitGridUnit();
-    InitSearchUnit();
-    InitTransEditUnit();
-    InitDesignerUnit();
-    InitOraToPGUnit();
+    InitEditorUnits();
     return RunEditor([&app] {
         std::unique_ptr<TFrmZevuRavodaConfig> form;
         try {
