@@ -3,10 +3,12 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrAccelPanel.h"
 #include "framework/core/TavrColors.h"
+#include "framework/core/TavrGlobals.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/forms/TavrDBEditForm.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrNiceButton.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -15,6 +17,7 @@
 #include "platform/ControlColors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -36,6 +39,9 @@ TTavrDBLookup::TTavrDBLookup(QWidget* AOwner) : TTavrGlassButton(AOwner, mkCusto
 {
     IsColorButton = true;
     SetCaptionVisible(false);
+    // The plate the framework's buttons stand on: without a face picture
+    // the button would be flat on its form, not to be told for a button.
+    SetTipBulina(1);
     resize(width(), 41);
     FDataLink.OnDataChange = [this](TFieldDataLink*) {
         if (Field())
@@ -45,8 +51,13 @@ TTavrDBLookup::TTavrDBLookup(QWidget* AOwner) : TTavrGlassButton(AOwner, mkCusto
         if (link->Active() && Field())
             SetKeyValue(Field()->AsLargeInt());
     };
-    // Codes are 64-bit: the field takes the whole code.
-    FDataLink.OnUpdateData = [this](TFieldDataLink*) { Field()->SetAsLargeInt(FKeyValue); };
+    // Codes are 64-bit: a large-integer field takes the whole code, an
+    // integer field refuses one beyond its range rather than cut it.
+    FDataLink.OnUpdateData = [this](TFieldDataLink*) {
+        Field()->SetAsLargeInt(FKeyValue);
+        if (FEventProxy)
+            FEventProxy->FieldChanged(this, Field());
+    };
     FLookupLink.OnActive = [this] {
         if (FInActive)
             return;
@@ -137,14 +148,46 @@ void TTavrDBLookup::RefreshText()
     update();
 }
 
+void TTavrDBLookup::FollowCurrentConnection()
+{
+    TTavrDBEditForm* form = nullptr;
+    for (QWidget* w = parentWidget(); w && !form; w = w->parentWidget())
+        form = qobject_cast<TTavrDBEditForm*>(w);
+    auto* view = qobject_cast<TDBQuery*>(LookupSet());
+    if (!form || !form->MultiFormItem || form->Modal() || !view || view->Connection() == CurrentSQLConnection)
+        return;
+    // An open list is read again over the new connection: the search needs it open.
+    const bool open = view->Active();
+    view->Close();
+    view->SetConnection(CurrentSQLConnection);
+    if (open)
+        view->Open();
+}
+
+QStringList TTavrDBLookup::SnapshotNames(const TDataSet& Data) const
+{
+    QStringList names = Names(FLookupDisplay);
+    const TFields& fields = Data.Fields();
+    const bool custom = TTavrForm::DesignCustom(this) == 1 && fields.Count() > 2 &&
+                        fields[1]->FieldName().compare(QLatin1String("COD"), Qt::CaseInsensitive) == 0 &&
+                        fields[2]->FieldName().startsWith(QLatin1String("CUSTM_"), Qt::CaseInsensitive);
+    if (custom)
+        for (QString& name : names)
+            name.prepend(QLatin1String("CUSTM_"));
+    return names;
+}
+
 void TTavrDBLookup::Search(QChar Key)
 {
     OldCode = FKeyValue;
     if (DesignerActive)
         return;
-    // A view kept closed until needed opens for the search.
     TControlsState::TLookupView view;
-    if (LookupView(view) && view.ClosedUntilNeeded && !FLookupLink.Active() && LookupSet())
+    const bool connection = LookupView(view);
+    if (connection)
+        FollowCurrentConnection();
+    // A view kept closed until needed opens for the search.
+    if (connection && view.ClosedUntilNeeded && !FLookupLink.Active() && LookupSet())
         LookupSet()->Open();
     TDataSource* source = LookupSource();
     TDataSet* data = LookupSet();
@@ -167,9 +210,6 @@ void TTavrDBLookup::Search(QChar Key)
             }
         }
     } done{panel};
-    // What the display fields show now, to see whether the chosen row differs.
-    QStringList before;
-    const QStringList names = Names(FLookupDisplay);
     FIsSearchPos = true;
     if (OnPrepareView) {
         OnPrepareView(Key, source);
@@ -181,10 +221,17 @@ void TTavrDBLookup::Search(QChar Key)
     } else {
         Position(FKeyValue);
     }
-    for (const QString& name : names) {
-        const TField* f = data->FindField(name);
-        before << (f ? f->Text() : QStringLiteral("?"));
-    }
+    // What the display fields show now, to see whether the chosen row differs.
+    const QStringList names = SnapshotNames(*data);
+    const auto snapshot = [&] {
+        QStringList values;
+        for (const QString& name : names) {
+            const TField* f = data->FindField(name);
+            values << (f ? f->Text() : QStringLiteral("?"));
+        }
+        return values;
+    };
+    const QStringList before = snapshot();
     FIsSearchPos = false;
     ViewResult = ControlsState.ShowLookupSearch ? ControlsState.ShowLookupSearch(this, source, Key, FKeyValue)
                                                 : int(mrCancel);
@@ -196,13 +243,8 @@ void TTavrDBLookup::Search(QChar Key)
     if (!key)
         key = data->Fields()[0];
     const qint64 chosen = key->AsLargeInt();
-    QStringList after;
-    for (const QString& name : names) {
-        const TField* f = data->FindField(name);
-        after << (f ? f->Text() : QStringLiteral("?"));
-    }
     const bool same =
-        data->Fields()[0]->AsLargeInt() == FKeyValue && after == before && (!Field() || !Field()->IsNull());
+        data->Fields()[0]->AsLargeInt() == FKeyValue && snapshot() == before && (!Field() || !Field()->IsNull());
     if (!same) {
         bool canPost = true;
         if (OnValidate)

@@ -7,10 +7,12 @@
 // A form's import of lines reaches it as an ITavrImportLookup.
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrDBFieldLink.h"
+#include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrDBTypes.h"
 #include "framework/forms/TavrImportLookup.h"
 #include "framework/look/TavrGlassButton.h"
 
+#include <QPointer>
 #include <QStringList>
 
 enum TTavrDBLookupShowOption {
@@ -33,6 +35,7 @@ class TTavrDBLookup : public TTavrGlassButton, public TTavrDBFieldControl, publi
     Q_PROPERTY(QString Text READ Text)
     Q_PROPERTY(int TextToRightWidth READ TextToRightWidth WRITE SetTextToRightWidth)
     Q_PROPERTY(qint64 KeyValue READ KeyValue WRITE SetKeyValue)
+    Q_PROPERTY(TTavrDBEventProxy* EventProxy READ EventProxy WRITE SetEventProxy)
 public:
     using TValidateEvent = std::function<void(QObject* Sender, bool& CanPost)>;
 
@@ -53,6 +56,9 @@ public:
     qint64 KeyValue() const { return FKeyValue; }
     // Stores the code (the field takes it at the next write) and looks up its text.
     void SetKeyValue(qint64 Value) override;
+    // Told that the field changed each time the code is written into it.
+    TTavrDBEventProxy* EventProxy() const { return FEventProxy; }
+    void SetEventProxy(TTavrDBEventProxy* Value) { FEventProxy = Value; }
 
     // The search on the current code, started by Key (Enter, or a typed
     // letter or digit).
@@ -100,6 +106,13 @@ private:
     // The lookup dataset on the code; false when it has no such record.
     bool Position(qint64 Code) const;
     TDataSet* LookupSet() const;
+    // A document open side by side searches over the current connection,
+    // the company it is shown for, not the one its list last had.
+    void FollowCurrentConnection();
+    // The display fields as the snapshot of a search names them: on a
+    // designed lookup over a custom list ("COD" second, "CUSTM_..." third)
+    // each takes the prefix "CUSTM_".
+    QStringList SnapshotNames(const TDataSet& Data) const;
 
     class TLookupLink : public TDataLink {
     public:
@@ -113,6 +126,7 @@ private:
         }
     };
     TLookupLink FLookupLink;
+    QPointer<TTavrDBEventProxy> FEventProxy;
     QString FLookupField, FLookupDisplay;
     int FShowOptions = 63;
     QString FText;

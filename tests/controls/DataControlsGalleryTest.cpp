@@ -129,6 +129,9 @@ TEST(DataControlsGallery, Screenshots)
         form.show();
         QApplication::processEvents();
         const QImage controls = Shot(&form);
+        // The lookup stands on a button face of its own, not flat on the form.
+        const QImage face = Shot(lookup);
+        EXPECT_NE(face.pixel(face.width() - 12, 8) & 0xFFFFFF, ToQColor(ControlColor(&form)).rgb() & 0xFFFFFF);
 
         // The guided-entry panel on the name, with a default value applied.
         QImage step;

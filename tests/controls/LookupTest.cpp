@@ -6,7 +6,10 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrDBGlobal.h"
+#include "framework/forms/TavrForms.h"
+#include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -77,6 +80,83 @@ TEST_F(LookupTest, AChoiceIsWrittenBackAsA64BitCode)
     EXPECT_EQ(Lookup.Text(), QStringLiteral("Gama;Iasi"));
     EXPECT_EQ(Events, (QStringList{"change", "comeback"}));
     EXPECT_EQ(Lookup.OldCode, 7);
+}
+
+// Each write of the code tells the event proxy that the field changed, so
+// the handlers of the list behind the form hear it.
+TEST_F(LookupTest, TheEventProxyHearsEachWriteOfTheCode)
+{
+    TTavrDBEventProxy proxy;
+    TTavrDBEventStub stub;
+    proxy.SetStub(&stub);
+    QStringList heard;
+    stub.OnFieldChanged = [&](QObject* sender, TField* field) {
+        heard << sender->objectName() + QLatin1Char('.') + field->FieldName() + QLatin1Char('=') + field->AsString();
+    };
+    Lookup.SetEventProxy(&proxy);
+    Answer(mrOk, 8);
+    Lookup.Search();
+    EXPECT_EQ(heard, QStringList{"LkPartener.CODPART=8"});
+    Answer(mrCancel, 7);
+    Lookup.Search();
+    EXPECT_EQ(heard.size(), 1) << "a cancelled search writes nothing";
+}
+
+// Codes are 64-bit (a mend: the lookup would raise a range error beyond 32
+// bits even for a large-integer field): a large-integer field takes the
+// whole code, an integer field refuses it with its range and keeps its value.
+TEST_F(LookupTest, AnIntegerFieldRefusesACodeBeyondItsRange)
+{
+    TMemTable doc;
+    doc.FieldDefs().Add(QStringLiteral("CODPART"), ftInteger);
+    doc.Open();
+    doc.AppendRecord({7});
+    TDataSource source{&Form};
+    source.SetDataSet(&doc);
+    TTavrDBLookup lookup(&Form);
+    lookup.SetLookupSource(&PartnerSource);
+    lookup.SetLookupField(QStringLiteral("COD"));
+    lookup.SetDataSource(&source);
+    lookup.SetDataField(QStringLiteral("CODPART"));
+    Answer(mrOk, 5000000000LL);
+    EXPECT_THROW(lookup.Search(), EConvertError);
+    EXPECT_EQ(doc.FieldByName(QStringLiteral("CODPART"))->AsLargeInt(), 7);
+    Answer(mrOk, 8);
+    lookup.Search();
+    EXPECT_EQ(doc.FieldByName(QStringLiteral("CODPART"))->AsLargeInt(), 8);
+}
+
+// A designed lookup over a custom list (code, "COD", then "CUSTM_" fields)
+// compares the chosen row by the "CUSTM_" fields of its display names: a
+// row whose text changed during the search counts as a new choice.
+TEST_F(LookupTest, ADesignedLookupOverACustomListComparesItsCustomFields)
+{
+    TMemTable custom;
+    custom.FieldDefs().Add(QStringLiteral("CODPART"), ftLargeint);
+    custom.FieldDefs().Add(QStringLiteral("COD"), ftString, 10);
+    custom.FieldDefs().Add(QStringLiteral("CUSTM_NUME"), ftString, 30);
+    custom.Open();
+    custom.AppendRecord({qint64(7), QStringLiteral("P7"), QStringLiteral("Alfa")});
+    TDataSource customSource;
+    customSource.SetDataSet(&custom);
+    Lookup.SetLookupSource(&customSource);
+    Lookup.SetLookupField(QStringLiteral("CODPART"));
+    Lookup.SetLookupDisplay(QStringLiteral("NUME"));
+    // The user renames the partner in the list and picks it again.
+    int renames = 0;
+    ControlsState.ShowLookupSearch = [&](QWidget*, TDataSource*, QChar, qint64) {
+        custom.Edit();
+        custom.FieldByName(QStringLiteral("CUSTM_NUME"))->SetAsString(QStringLiteral("Alfa %1").arg(++renames));
+        custom.Post();
+        return int(mrOk);
+    };
+    Lookup.Search();
+    EXPECT_EQ(Events, QStringList{"comeback"}) << "a lookup of the program's own";
+    Events.clear();
+    Lookup.setProperty(TTavrForm::DesignCustomProperty, QStringLiteral("New"));
+    Lookup.Search();
+    EXPECT_EQ(Events, (QStringList{"change", "comeback"}));
+    Lookup.SetLookupSource(&PartnerSource);
 }
 
 TEST_F(LookupTest, TheSameRowChangesNothingButStillComesBack)

@@ -2,6 +2,7 @@
 // custom form tells the server when it is activated, what the program's
 // shutdown changes in the form, and what the edit form it makes for a
 // record knows of it.
+#include "framework/search/TavrDBDataConnection.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrSearchForm.h"
@@ -11,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "data/DocTestSupport.h"
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrDBLookup.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -35,6 +37,7 @@
 #include "platform/Application.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
 
 #include "DocsViewSupport.h"
 #include "platform/PlatformState.h"
@@ -592,6 +595,43 @@ TEST_F(SearchBaseFormTest, ANewFormColourReachesThePanelsThatHadTheOldOne)
     EXPECT_TRUE(follows->ParentColor());
     EXPECT_EQ(follows->Color(), colour);
     form->BCloseClick();
+}
+
+// A lookup on a document open side by side searches over the current
+// connection (the company the document is shown for), not over the one its
+// list last had; on a document of its own the list keeps its connection.
+TEST_F(SearchBaseFormTest, ALookupOnADocumentSideBySideSearchesOverTheCurrentConnection)
+{
+    InitSearchUnit();
+    auto other = OpenDocConnection();
+    TTavrDBDataConnection partners;
+    partners.SetDataSet(Info->GetView(11));
+    auto* list = qobject_cast<TDBQuery*>(partners.DataSet());
+    ASSERT_NE(list, nullptr);
+    list->Open();
+    ASSERT_EQ(list->Connection(), Conn.get());
+    TTavrDBEditForm document;
+    auto* lookup = new TTavrDBLookup(&document);
+    lookup->SetLookupSource(&partners);
+    lookup->SetLookupField(S("coddoc"));
+    lookup->SetLookupDisplay(S("obs"));
+    TDBConnection* searchedOver = nullptr;
+    ControlsState.ShowLookupSearch = [&](QWidget*, TDataSource* Source, QChar, qint64) {
+        searchedOver = qobject_cast<TDBQuery*>(Source->DataSet())->Connection();
+        return int(mrCancel);
+    };
+    CurrentSQLConnection = other.get();
+    lookup->Search();
+    EXPECT_EQ(searchedOver, Conn.get()) << "a document of its own";
+
+    TMultiFormsItem slot(nullptr);
+    slot.Connection = other.get();
+    document.MultiFormItem = &slot;
+    lookup->Search();
+    EXPECT_EQ(searchedOver, other.get());
+    EXPECT_TRUE(list->Active()) << "the list is read again over the document's connection";
+    document.MultiFormItem = nullptr;
+    partners.ReleaseDataConnection();
 }
 
 // A document side by side knows its slot: activated it becomes the current
