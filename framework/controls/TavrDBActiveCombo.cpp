@@ -4,11 +4,13 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/data/TavrDBUtils.h"
+#include "platform/Theming.h"
 #include "platform/dataset/Field.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner), TTavrDBFieldControl(this)
 {
@@ -20,6 +22,10 @@ TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner)
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DoDataChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink*) { UpdateData(); };
     connect(this, &QComboBox::activated, this, [this] { UserChanged(); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& Parent, int First, int Last) {
+        if (!Parent.isValid())
+            ItemsInserted(First, Last);
+    });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (!FShowing && Style() != csDropDownList && FDataLink.CanStartEdit()) {
             FDataLink.Modified();
@@ -39,7 +45,7 @@ void TTavrDBActiveCombo::SetTranslateValue(bool Value)
     if (Value == FTranslateValue)
         return;
     FTranslateValue = Value;
-    if (DesignerActive)
+    if (Designed())
         return;
     FShowing = true;
     if (Value && count() > 0 && FOrigItems.isEmpty()) {
@@ -60,22 +66,26 @@ void TTavrDBActiveCombo::SetTranslateValue(bool Value)
     DoDataChange();
 }
 
-void TTavrDBActiveCombo::AddItem(const QString& Item)
+bool TTavrDBActiveCombo::Designed() const { return DesignerActive || IsDesigning(this); }
+
+void TTavrDBActiveCombo::ItemsInserted(int First, int Last)
 {
-    if (FTranslateValue && !DesignerActive) {
-        FOrigItems << Item;
-        addItem(ItemText(Item));
-    } else {
-        addItem(Item);
+    if (FShowing || !FTranslateValue || Designed())
+        return;
+    FShowing = true;
+    for (int i = First; i <= Last; ++i) {
+        const QString pair = itemText(i);
+        FOrigItems.insert(std::min<qsizetype>(i, FOrigItems.size()), pair);
+        setItemText(i, ItemText(pair));
     }
+    FShowing = false;
 }
 
 void TTavrDBActiveCombo::ReplaceItems(const QStringList& Items)
 {
     FOrigItems.clear();
     clear();
-    for (const QString& item : Items)
-        AddItem(item);
+    addItems(Items);
     DoDataChange();
 }
 
@@ -143,6 +153,15 @@ void TTavrDBActiveCombo::showPopup()
     if (DesignerActive || SkipDrop || (FDataLink.Active() && !FDataLink.CanStartEdit()))
         return;
     TTavrActiveCombo::showPopup();
+}
+
+void TTavrDBActiveCombo::focusOutEvent(QFocusEvent* event)
+{
+    if (DesignerActive) {
+        QComboBox::focusOutEvent(event);
+        return;
+    }
+    TTavrActiveCombo::focusOutEvent(event);
 }
 
 void TTavrDBActiveCombo::keyPressEvent(QKeyEvent* event)

@@ -25,10 +25,9 @@ public:
     // On: the items become their text parts (OrigItems keeps them); off:
     // the pairs come back.
     void SetTranslateValue(bool Value);
+    // Items added or inserted while translating (outside the designer): the
+    // pair goes to OrigItems, the list gets its text part.
     const QStringList& OrigItems() const { return FOrigItems; }
-    // Adds an item; while translating, its pair goes to OrigItems and the
-    // list gets its text part.
-    void AddItem(const QString& Item);
     // Every item replaced (the untranslated pairs too), then the field's
     // value shown again.
     void ReplaceItems(const QStringList& Items);
@@ -41,8 +40,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // In the designer the label keeps the colours of the focus.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The designer is active or the combo is being designed.
+    bool Designed() const;
+    // New items of the list, while translating.
+    void ItemsInserted(int First, int Last);
     void SetDisplayText(const QString& Text);
     void UpdateData();
     void UserChanged();

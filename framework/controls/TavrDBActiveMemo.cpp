@@ -37,15 +37,23 @@ TTavrDBActiveMemo::TTavrDBActiveMemo(QWidget* Owner) : TTavrActiveMemo(Owner), T
     });
 }
 
-void TTavrDBActiveMemo::DataChange()
+void TTavrDBActiveMemo::DataChange() { ShowText(Field() ? Field()->Text() : QString()); }
+
+void TTavrDBActiveMemo::ShowText(const QString& Text)
 {
-    const QString text = Field() ? Field()->Text() : QString();
-    if (text == toPlainText())
+    if (Text == toPlainText())
         return;
     FShowing = true;
-    setPlainText(text);
-    FText = text;
+    setPlainText(Text);
+    FText = Text;
     FShowing = false;
+}
+
+void TTavrDBActiveMemo::paintEvent(QPaintEvent* event)
+{
+    if (DesignerActive)
+        ShowText(DataField());
+    TTavrActiveMemo::paintEvent(event);
 }
 
 void TTavrDBActiveMemo::Click()

@@ -26,9 +26,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // While the designer is active the memo shows its field's name.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void DataChange();
+    // Shows Text as the memo's lines; no edit of the record.
+    void ShowText(const QString& Text);
     // Saves the lines as a notice file when the user agrees.
     void SendToNotice();
 

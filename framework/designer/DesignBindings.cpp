@@ -106,7 +106,7 @@ void TDesignTool::HandleBinding(int Kind, QWidget* X, int j)
             combo->SetTranslateValue(false);
             combo->clear();
             for (const QString& item : TextLines(items))
-                combo->AddItem(item);
+                combo->addItem(item);
             combo->SetTranslateValue(translate);
             combo->SetStyle(readOnly == 1 ? csDropDownList : csDropDown);
         }

@@ -3,6 +3,7 @@
 #include "ControlsTestSupport.h"
 #include "core/ScriptedAnswers.h"
 #include "framework/controls/ControlsStartup.h"
+#include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrDBActiveCombo.h"
 #include "framework/controls/TavrDBActiveEdit.h"
 #include "framework/controls/TavrDBActiveMemo.h"
@@ -428,6 +429,70 @@ TEST_F(DataControlsTest, TranslatingComboShowsTextsAndStoresCodes)
     combo.SetTranslateValue(false);
     EXPECT_EQ(combo.itemText(0), QStringLiteral("1==Da"));
     EXPECT_EQ(combo.itemText(1), QStringLiteral("2==Nu"));
+}
+
+// Items that reach the list through Qt's own addItem and insertItem are
+// translated as the framework's are: the pair kept in OrigItems at its
+// place, the text part shown; in the designer they stay as given.
+TEST_F(DataControlsTest, TheTranslatingComboTranslatesItemsAddedAnyWay)
+{
+    TTavrDBActiveCombo combo(&Form);
+    combo.SetStyle(csDropDownList);
+    combo.SetTranslateValue(true);
+    combo.addItem(QStringLiteral("1==Da"));
+    combo.addItems({QStringLiteral("3==Poate")});
+    combo.insertItem(1, QStringLiteral("2==Nu"));
+    EXPECT_EQ(combo.OrigItems(), (QStringList{"1==Da", "2==Nu", "3==Poate"}));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Nu"));
+    combo.SetDataSource(&Source);
+    combo.SetDataField(QStringLiteral("TEXT"));
+    Table.Edit();
+    F("TEXT")->SetAsString(QStringLiteral("3"));
+    EXPECT_EQ(combo.DisplayText(), QStringLiteral("Poate"));
+    Table.Cancel();
+
+    DesignerActive = true;
+    combo.addItem(QStringLiteral("4==Nu stiu"));
+    EXPECT_EQ(combo.itemText(3), QStringLiteral("4==Nu stiu"));
+    EXPECT_EQ(combo.OrigItems().size(), 3);
+}
+
+// In the designer the memo names its field instead of its text, and no edit
+// of the record comes of it; the combo's label keeps its focus colours when
+// the focus leaves.
+TEST_F(DataControlsTest, InTheDesignerTheMemoShowsItsFieldAndTheComboKeepsItsLabelLit)
+{
+    TTavrDBActiveMemo memo(&Form);
+    memo.SetDataSource(&Source);
+    memo.SetDataField(QStringLiteral("TEXT"));
+    TTavrActiveLabel label(&Form);
+    SetControlFontColor(&label, clNavy);
+    TTavrDBActiveCombo combo(&Form);
+    combo.SetAssocLabel(&label);
+    Form.show();
+    const auto enterAndLeave = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(&combo, &in);
+        Leave(&combo);
+    };
+    DesignerActive = true;
+    memo.grab();
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("TEXT"));
+    EXPECT_EQ(Table.State(), dsBrowse);
+    EXPECT_EQ(F("TEXT")->AsString(), QStringLiteral("x"));
+    enterAndLeave();
+    EXPECT_NE(ControlFontColor(&label), TColor(clNavy));
+
+    DesignerActive = false;
+    Table.Edit();
+    F("TEXT")->SetAsString(QStringLiteral("y"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("y"));
+    memo.grab();
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("y"));
+    Table.Cancel();
+    SetControlFontColor(&label, clNavy);
+    enterAndLeave();
+    EXPECT_EQ(ControlFontColor(&label), TColor(clNavy));
 }
 
 TEST_F(DataControlsTest, ControlsOfADatasetThatCannotEditChangeNothing)

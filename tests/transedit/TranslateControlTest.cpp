@@ -174,8 +174,8 @@ TEST_F(TranslateControlTest, ADataComboTranslatesItsValuePairs)
     auto* combo = new TTavrDBActiveCombo(&form);
     combo->setObjectName(S("CStare"));
     combo->SetTranslateValue(true);
-    combo->AddItem(S("1==Da"));
-    combo->AddItem(S("2==Nu"));
+    combo->addItem(S("1==Da"));
+    combo->addItem(S("2==Nu"));
     QList<TShown> shown;
     {
         TModalScript script({Type(shown, S("1==Yes\n2==No"))});
