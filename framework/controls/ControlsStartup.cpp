@@ -56,7 +56,13 @@ void InitControlsUnit()
     ControlsState.AlphaKeysExecute = &TFrmAlphaKeys::Execute;
     AccelPanelExecuteHook = &TTavrAccelPanelFrm::Execute;
     ShowListDlgHook = ChooseInListDlg;
-    CoreState.MakeInputLabel = [](QWidget* Parent) -> QLabel* { return new TTavrActiveLabel(Parent); };
+    CoreState.MakeInputLabel = [](QWidget* Parent) -> QLabel* {
+        // The prompt shows the panel it stands on, so its focus colour is
+        // made readable against that panel.
+        auto* label = new TTavrActiveLabel(Parent);
+        label->SetTransparent(true);
+        return label;
+    };
     CoreState.MakeInputEdit = [](QWidget* Parent, QLabel* Label, TColor LabelColor) -> QLineEdit* {
         auto* edit = new TTavrActiveEdit(Parent);
         auto* label = qobject_cast<TTavrActiveLabel*>(Label);

@@ -13,10 +13,15 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrCoreWindows.h"
 #include "framework/forms/TavrForms.h"
+#include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrTitle.h"
+#include "framework/look/TavrTheme.h"
+#include "look/LookTestSupport.h"
+#include "platform/ControlColors.h"
 #include "support/StateGuard.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,6 +42,9 @@ struct TShownBox {
     TTavrTitleBar::TTavrIconStyle BarStyle = TTavrTitleBar::isNone;
     bool EditLabelled = false, LabelFocusesEdit = false;
     TColor LabelColor = clNone;
+    // The prompt's colour while the edit has the focus, and the colour
+    // painted around it.
+    TColor Prompt = clNone, PromptBack = clNone;
 };
 
 ModalScript::Action Read(TShownBox& shown)
@@ -62,6 +70,11 @@ ModalScript::Action Read(TShownBox& shown)
             shown.EditLabelled = edit->AssocLabel() == label;
             shown.LabelFocusesEdit = label->FocusControl() == edit;
             shown.LabelColor = edit->LabelColor();
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(const_cast<TTavrActiveEdit*>(edit), &in);
+            shown.Prompt = ControlFontColor(label);
+            if (QWidget* panel = form->findChild<QWidget*>(S("InputPanel")))
+                shown.PromptBack = FromQColor(panel->grab().toImage().pixelColor(1, 1));
         }
         if (auto* cancel = form->findChild<QPushButton*>(S("BtnRenunt")))
             QTimer::singleShot(0, cancel, &QPushButton::click);
@@ -119,6 +132,29 @@ TEST_F(InputBoxPartsTest, PromptEditAndTitleBarAreTheFrameworksOwn)
         EXPECT_TRUE(box->BarBold);
         EXPECT_EQ(box->BarStart, TColor(0x00336699));
         EXPECT_EQ(box->BarTitle, TColor(0x00EEDDCC));
+    }
+}
+
+// The text box's prompt turns red while its edit has the focus: in every
+// theme it reads on the panel around it (4.5 : 1), still red.
+TEST_F(InputBoxPartsTest, TheRedPromptReadsInEveryTheme)
+{
+    TempExeFolder exe;
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        SCOPED_TRACE(ThemeModeName(mode).toStdString());
+        TThemeModeScope theme(mode);
+        TShownBox shown;
+        {
+            ModalScript script({Read(shown)});
+            QString value = S("Depozit central");
+            AskText(S("Denumire"), S("Denumirea gestiunii:"), value, false, false);
+        }
+        ASSERT_NE(shown.PromptBack, clNone);
+        EXPECT_GE(ContrastRatio(shown.Prompt, shown.PromptBack), 4.5);
+        const QColor red = ToQColor(shown.Prompt);
+        EXPECT_GT(red.red(), red.green() + 40);
+        EXPECT_GT(red.red(), red.blue() + 40);
     }
 }
 
