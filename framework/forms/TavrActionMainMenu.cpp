@@ -123,12 +123,13 @@ void TTavrMenuStyle::DrawBarItem(const QStyleOption* Option, QPainter* Painter, 
     const auto* bar = qobject_cast<const QMenuBar*>(Widget);
     const QAction* action = bar ? bar->actionAt(r.center()) : nullptr;
     const bool checked = action && action->isChecked();
-    const bool lit = enabled && ((item->state & (State_Selected | State_Sunken)) || checked);
-    if (lit)
+    const bool hot = enabled && (item->state & (State_Selected | State_Sunken));
+    if (hot || (enabled && checked))
         PaintRoundBox(*Painter, r.adjusted(1, 3, -1, -3), BlendColors(BarColor, d.MainMenuFontColor, 16), BarColor, 6,
                       true, 1);
+    // Only the entry under the mouse or pressed takes the selection's ink.
     const TColor ink =
-        lit ? d.MainMenuSelFontColor : (enabled ? d.MainMenuFontColor : MdMix(BarColor, d.MainMenuFontColor, 55));
+        hot ? d.MainMenuSelFontColor : (enabled ? d.MainMenuFontColor : MdMix(BarColor, d.MainMenuFontColor, 55));
     DrawTextColor(*Painter, r, item->text, Qt::AlignCenter | Qt::TextSingleLine, ink);
 }
 

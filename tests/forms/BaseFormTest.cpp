@@ -14,6 +14,7 @@
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrNiceButton.h"
+#include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "look/LookTestSupport.h"
 #include "support/TestSupport.h"
@@ -304,20 +305,30 @@ TEST_F(DimmingPanelTest, ThePanelCoversTheWholeFormAndDarkensWhatLiesUnderIt)
 
 TEST_F(DimmingPanelTest, ScreenshotOfTheDimmedForm)
 {
+    QList<QImage> shots;
     for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeModeScope scope(mode);
         TTavrTitleForm form;
         form.SetCaption(QStringLiteral("Clienti"));
         form.resize(360, 220);
         WhiteField(&form)->move(40, 60);
-        auto* b = new QPushButton(QStringLiteral("Salveaza"), &form);
+        auto* b = new TTavrNiceButton(&form);
+        b->SetCaption(QStringLiteral("Salveaza"));
         b->setGeometry(40, 120, 100, 28);
         ShowAndWait(&form);
+        // As the framework's forms do at their show: the form in the theme.
+        ThemeApplyTo(&form, false);
         form.CreateTransparentPanel(true);
         QApplication::processEvents();
-        ASSERT_TRUE(form.grab().save(
-            ArtifactFile(QStringLiteral("form_dimmed_%1.png").arg(ThemeModeName(mode).toLower()))));
+        const QImage shot = form.grab().toImage();
+        ASSERT_TRUE(shot.save(ArtifactFile(QStringLiteral("form_dimmed_%1.png").arg(ThemeModeName(mode).toLower()))));
+        shots << shot;
     }
+    // Each theme shows its own form under the panel.
+    ASSERT_EQ(shots.size(), 3);
+    EXPECT_NE(shots[0], shots[1]);
+    EXPECT_NE(shots[0], shots[2]);
+    EXPECT_NE(shots[1], shots[2]);
 }
 
 TEST_F(DimmingPanelTest, ADestroyedFormPutsTheHostStatusLabelsBack)

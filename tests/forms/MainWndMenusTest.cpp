@@ -213,7 +213,7 @@ double Share(const QImage& Img, const QRect& R, TColor Colour)
 }
 } // namespace
 
-TEST(MainWndMenus, TheEntryOfACheckedActionStaysLit)
+TEST(MainWndMenus, TheEntryOfACheckedActionStaysLitInTheBarsInk)
 {
     TStateGuard state{CoreState, FormsState, LookState};
     TempExeFolder exe;
@@ -228,6 +228,12 @@ TEST(MainWndMenus, TheEntryOfACheckedActionStaysLit)
     EXPECT_LT(Share(w.Bar->grab().toImage(), entry, litBox), 0.1);
     stock->setChecked(true);
     EXPECT_GT(Share(w.Bar->grab().toImage(), entry, litBox), 0.3);
+    // Its caption keeps the bar's ink: the selection's is the hot entry's.
+    TDesignObj& design = *DesignObjs[mDate];
+    design.MainMenuFontColor = 0x00101010;
+    design.MainMenuSelFontColor = 0x000000F0;
+    EXPECT_GT(Share(w.Bar->grab().toImage(), entry, design.MainMenuFontColor), 0.0);
+    EXPECT_EQ(Share(w.Bar->grab().toImage(), entry, design.MainMenuSelFontColor), 0.0);
     stock->setEnabled(false); // a disabled entry is never lit
     EXPECT_LT(Share(w.Bar->grab().toImage(), entry, litBox), 0.1);
 }

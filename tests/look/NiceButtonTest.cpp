@@ -69,9 +69,12 @@ TEST_F(NiceButton, KindGivesCaptionAndModalResultUnlessAssigned)
     }
 }
 
+// A mend: a kind past the defaults table (98 to 894, the picture kinds the
+// framework's own strips and dialogs are made with) used to fail the
+// construction with a range error although it is a kind; the button is made,
+// without caption. Only a value that is no kind is refused.
 TEST_F(NiceButton, ConstructionWithAKindPastTheDefaultsTable)
 {
-    // A picture kind has no defaults row: the button is made, without caption.
     TTavrNiceButton lupa(nullptr, mkExit_Orange);
     EXPECT_EQ(lupa.Kind(), mkExit_Orange);
     EXPECT_TRUE(lupa.Caption().isEmpty());
