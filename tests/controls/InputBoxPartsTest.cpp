@@ -45,6 +45,9 @@ struct TShownBox {
     // The prompt's colour while the edit has the focus, and the colour
     // painted around it.
     TColor Prompt = clNone, PromptBack = clNone;
+    // Where to save a picture of the box with the prompt lit, when set.
+    QString Shot;
+    bool ShotSaved = false;
 };
 
 ModalScript::Action Read(TShownBox& shown)
@@ -75,6 +78,8 @@ ModalScript::Action Read(TShownBox& shown)
             shown.Prompt = ControlFontColor(label);
             if (QWidget* panel = form->findChild<QWidget*>(S("InputPanel")))
                 shown.PromptBack = FromQColor(panel->grab().toImage().pixelColor(1, 1));
+            if (!shown.Shot.isEmpty())
+                shown.ShotSaved = form->grab().save(shown.Shot);
         }
         if (auto* cancel = form->findChild<QPushButton*>(S("BtnRenunt")))
             QTimer::singleShot(0, cancel, &QPushButton::click);
@@ -145,12 +150,14 @@ TEST_F(InputBoxPartsTest, TheRedPromptReadsInEveryTheme)
         SCOPED_TRACE(ThemeModeName(mode).toStdString());
         TThemeModeScope theme(mode);
         TShownBox shown;
+        shown.Shot = ArtifactFile(S("inputbox_prompt_%1.png").arg(ThemeModeName(mode).toLower()));
         {
             ModalScript script({Read(shown)});
             QString value = S("Depozit central");
             AskText(S("Denumire"), S("Denumirea gestiunii:"), value, false, false);
         }
         ASSERT_NE(shown.PromptBack, clNone);
+        EXPECT_TRUE(shown.ShotSaved);
         EXPECT_GE(ContrastRatio(shown.Prompt, shown.PromptBack), 4.5);
         const QColor red = ToQColor(shown.Prompt);
         EXPECT_GT(red.red(), red.green() + 40);
