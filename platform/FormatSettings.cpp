@@ -2,8 +2,9 @@
 #include "platform/Exceptions.h"
 
 #include <QStringList>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 TFormatSettings& FormatSettings()
 {
@@ -222,24 +223,32 @@ bool ParseTime(const QString& raw, QTime& result)
     return true;
 }
 
+// The digits of a value with the given number of decimals and a point,
+// as the C locale writes them: never through the C library's locale.
+std::string PlainFixed(double value, int decimals)
+{
+    // The longest finite double has 309 digits before its point.
+    std::string buffer(size_t(330 + qMax(decimals, 0)), '\0');
+    const auto r =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, qMax(decimals, 0));
+    buffer.resize(size_t(r.ptr - buffer.data()));
+    return buffer;
+}
+
 // Rounds half away from zero at the given number of decimals, as text.
 QString FixedDigits(double value, int decimals)
 {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value) + 0.0);
-    // "%.*f" rounds half to even on exact binary halves; correct it with a
-    // second rendering at more digits for values that sit on the half.
-    char wide[420];
-    std::snprintf(wide, sizeof wide, "%.*f", decimals + 3, std::fabs(value));
-    QString w = QString::fromLatin1(wide);
-    const int dot = w.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && w.mid(dot + 1 + decimals) == QLatin1String("500")) {
+    // Rounded to nearest, half to even on exact binary halves; correct it
+    // with a second rendering at more digits for values that sit on the half.
+    const double magnitude = std::fabs(value) + 0.0;
+    const std::string wide = PlainFixed(magnitude, decimals + 3);
+    const std::size_t dot = wide.find('.');
+    if (dot != std::string::npos && wide.compare(dot + 1 + size_t(decimals), std::string::npos, "500") == 0) {
         // exactly half: round the magnitude up
         const double scale = std::pow(10.0, decimals);
-        const double up = (std::floor(std::fabs(value) * scale) + 1) / scale;
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, up);
+        return QString::fromStdString(PlainFixed((std::floor(magnitude * scale) + 1) / scale, decimals));
     }
-    return QString::fromLatin1(buffer);
+    return QString::fromStdString(PlainFixed(magnitude, decimals));
 }
 
 QString GroupThousands(const QString& digits, QChar separator)
@@ -421,12 +430,71 @@ QString FloatToStr(double value)
 {
     if (std::isnan(value)) return QStringLiteral("NAN");
     if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    // Negative zero is zero: "-0" would read back as a plain 0. The form of
+    // "%.15G" in the C locale.
     char buffer[64];
-    // Negative zero is zero: "-0" would read back as a plain 0.
-    std::snprintf(buffer, sizeof buffer, "%.15G", value == 0 ? 0.0 : value);
-    QString s = QString::fromLatin1(buffer);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buffer, int(r.ptr - buffer)).toUpper();
     s.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
     return s;
+}
+
+namespace {
+
+// Whether a plain number outside double's range lies above it: the decimal
+// place of its first significant digit plus its exponent is positive.
+bool BeyondLargest(std::string_view text)
+{
+    long long place = 0;
+    bool point = false, significant = false;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c == '.')
+            point = true;
+        else if (c >= '1' && c <= '9')
+            significant = true;
+        if (c < '0' || c > '9')
+            continue;
+        if (!significant && point)
+            --place;
+        else if (significant && !point)
+            ++place;
+    }
+    long long exponent = 0;
+    if (i + 1 < text.size()) {
+        std::string_view e = text.substr(i + 1);
+        if (e.front() == '+')
+            e.remove_prefix(1);
+        // An exponent too long for 64 bits is far past either end.
+        if (std::from_chars(e.data(), e.data() + e.size(), exponent).ec == std::errc::result_out_of_range)
+            return e.front() != '-';
+    }
+    return place + exponent > 0;
+}
+
+} // namespace
+
+bool TryPlainTextToFloat(std::string_view text, double& result)
+{
+    // The C library's reading allows one plus sign; the locale-free one does not.
+    std::string_view t = text;
+    if (!t.empty() && t.front() == '+' && t.size() > 1 && t[1] != '-' && t[1] != '+')
+        t.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ptr != t.data() + t.size() || t.empty())
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        const bool negative = t.front() == '-';
+        v = BeyondLargest(t) ? HUGE_VAL : 0.0;
+        if (negative)
+            v = -v;
+    } else if (r.ec != std::errc())
+        return false;
+    result = v;
+    return true;
 }
 
 bool TryStrToFloat(const QString& text, double& result)
@@ -436,9 +504,8 @@ bool TryStrToFloat(const QString& text, double& result)
     if (!ok)
         return false;
     const QByteArray bytes = n.toLatin1();
-    char* end = nullptr;
-    const double v = std::strtod(bytes.constData(), &end);
-    if (end != bytes.constData() + bytes.size() || !std::isfinite(v))
+    double v = 0;
+    if (!TryPlainTextToFloat(std::string_view(bytes.constData(), size_t(bytes.size())), v) || !std::isfinite(v))
         return false;
     result = v;
     return true;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <string_view>
 
 struct TFormatSettings {
     QChar DateSeparator = QLatin1Char('/');
@@ -55,6 +56,10 @@ QDateTime StrToDateTime(const QString& text);
 QString FloatToStr(double value);
 bool TryStrToFloat(const QString& text, double& result);
 double StrToFloat(const QString& text);
+// A number in the plain form of servers and files (digits, "." for the
+// point, an optional sign and exponent), read alike whatever the desktop's
+// locale; a value past double's range is an infinity or a zero of its sign.
+bool TryPlainTextToFloat(std::string_view text, double& result);
 bool TryStrToInt64(const QString& text, qint64& result);
 qint64 StrToInt64(const QString& text);
 int StrToInt(const QString& text);

@@ -42,6 +42,7 @@ if [ "${CI:-}" = true ]; then
 fi
 build=${ZQ_BUILD_DIR:-$build}
 targets=()
+asked=("$@")
 if [ $# -gt 0 ]; then
   for f in "$@"; do
     [ -d "tests/$f" ] || { echo "test: no test folder tests/$f" >&2; exit 2; }
@@ -51,7 +52,6 @@ if [ "$kind" = tsan ]; then
   # Only the programs that hold a test whose name holds "Thread" exist in
   # this build: the others would run nothing.
   threaded=$(grep -lzE '\b(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\([^)]*Thread' tests/*/*.cpp | cut -d/ -f2 | sort -u)
-  asked=("$@")
   set --
   for f in $threaded; do
     if [ ${#asked[@]} -eq 0 ] || [[ " ${asked[*]} " == *" $f "* ]]; then set -- "$@" "$f"; fi
@@ -72,4 +72,20 @@ source scripts/pg_test_server.sh
 trap pg_test_stop EXIT
 pg_test_start
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${only[@]}"
+# The users run Romanian desktops (LANG=ro_RO.UTF-8: a decimal comma in the
+# C library's and Qt's locale, which Qt takes from the environment at start),
+# so the suite runs twice: in the C locale, then on the binaries just built
+# under ro_RO.UTF-8, where the tests named RomanianDesktop run too (they fail
+# anywhere else, so they stay out of the first run). The sanitizer builds
+# leave the second run to this one.
+filter=${GTEST_FILTER:-*}
+case "$filter" in
+  *-*) c_filter="$filter:RomanianDesktop*" ;;
+  *) c_filter="$filter-RomanianDesktop*" ;;
+esac
+GTEST_FILTER="$c_filter" \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${only[@]}"
+if [ "$kind" = debug ]; then
+  LANG=ro_RO.UTF-8 LC_ALL=ro_RO.UTF-8 GTEST_FILTER="$filter" \
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE '^checks$' "${only[@]}"
+fi

@@ -1,5 +1,6 @@
 #include "platform/db/PgTypes.h"
 #include "platform/db/DbError.h"
+#include "platform/FormatSettings.h"
 #include "platform/TextEncoding.h"
 
 #include <QDate>
@@ -367,9 +368,8 @@ QVariant PgNumericValue(const QByteArray& text)
         return QVariant(std::numeric_limits<double>::quiet_NaN());
     if (text.endsWith("Infinity"))
         return QVariant(text.startsWith('-') ? -HUGE_VAL : HUGE_VAL);
-    char* end = nullptr;
-    const double d = std::strtod(text.constData(), &end);
-    if (end != text.constData() + text.size())
+    double d = 0;
+    if (!TryPlainTextToFloat(std::string_view(text.constData(), size_t(text.size())), d))
         BadValue("numeric");
     return QVariant(d);
 }

@@ -14,6 +14,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/MemTable.h"
+#include "support/ProgramFormats.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -63,6 +64,19 @@ protected:
         QWidget* control = FindControlAs<QWidget>(&Form, Name);
         EXPECT_NE(control, nullptr) << Name.toStdString();
         return control;
+    }
+
+    // Edits of texts, numbers and a yes/no box saved through the Save
+    // button: the file as written.
+    QByteArray SavedEdits()
+    {
+        auto form = Open();
+        SetControlText(C(*form, QStringLiteral("ENumeFirma")), QStringLiteral("magazin 2,5"));
+        SetControlText(C(*form, QStringLiteral("EIntervalUpdate")), QStringLiteral("15"));
+        SetControlText(C(*form, QStringLiteral("ETimeOutConectareOracle")), QStringLiteral("1500"));
+        ClickControl(C(*form, QStringLiteral("KUpdatePret")));
+        ClickControl(C(*form, QStringLiteral("BSalveaza")));
+        return Folder.Read(QStringLiteral("ZQZevuRavodaIntf.ini"));
     }
 
     TStateGuard State{CoreState};
@@ -322,6 +336,48 @@ TEST_F(EditorWindow, SaveButtonWritesAndClearsTheFlag)
     Log.Shown.clear();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Log.Shown.isEmpty());
+}
+
+const QByteArray EditedFile = "; the integration service's settings\r\n"
+                              "[Configurari]\r\n"
+                              "DBTYPE=1\r\n"
+                              "DBNAME=127.0.0.1:5432\r\n"
+                              "PG_DBNAME=zqe\r\n"
+                              "NumeFirma=magazin 2,5\r\n"
+                              "Token_ZevuRavoda=tok-1\r\n"
+                              "INVENTORY_ID=307\r\n"
+                              "Gestiune=1;2\r\n"
+                              "IDArtCol=CODINTERN\r\n"
+                              "UpdateStoc=D\r\n"
+                              "SimulareStoc=D\r\n"
+                              "PreluareComenzi=N\r\n"
+                              "CodSubunitate=2\r\n"
+                              "IntervalUpdate=15\r\n"
+                              "TimeOutConectareOracle=1500\r\n"
+                              "InclusivStocPromis=N\r\n"
+                              "UpdatePret=N\r\n"
+                              "SimularePret=N\r\n"
+                              "GenerareAnulari=D\r\n"
+                              "GenerareFactStorno=D\r\n"
+                              "GenerareRetur=D\r\n"
+                              "[Altceva]\r\n"
+                              "cheie=valoare\r\n"
+                              "[PRETURI]\r\n"
+                              "105 = DET\r\n";
+
+TEST_F(EditorWindow, SaveWritesTheEditsAndNothingElse)
+{
+    EXPECT_EQ(SavedEdits().toStdString(), EditedFile.toStdString());
+}
+
+// The same edits on the desktop the users run (a decimal comma in the C
+// library's and Qt's locale) write the very same bytes.
+using RomanianDesktopEditor = EditorWindow;
+
+TEST_F(RomanianDesktopEditor, SaveWritesTheSameBytesAsInTheCLocale)
+{
+    ASSERT_TRUE(OnRomanianDesktop());
+    EXPECT_EQ(SavedEdits().toStdString(), EditedFile.toStdString());
 }
 
 TEST_F(EditorWindow, DeletingPriceRows)

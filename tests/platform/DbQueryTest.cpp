@@ -1,10 +1,13 @@
 #include "DbTestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/PgTypes.h"
+#include "support/ProgramFormats.h"
 #include "platform/dataset/Field.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -551,4 +554,31 @@ TEST_F(DbCachedUpdates, AHandlerThatAbortsLeavesNoTransactionBehind)
     EXPECT_EQ(Q->ChangeCount(), 1);
     EXPECT_EQ(Q->FieldByName(QStringLiteral("codgest"))->AsInteger(), 1);
     EXPECT_EQ(ServerRows(), QStringLiteral("1:Unu:10.00 2:Doi:20.00 3:Trei:30.00"));
+}
+
+// On the desktop the users run, where the C library reads "2.5" as 2 and
+// stops at the point, numbers from the server read as the server wrote
+// them, in text and in binary form.
+class RomanianDesktopNumbers : public DbQuery {};
+
+TEST_F(RomanianDesktopNumbers, ServerNumbersReadWhateverTheDesktopsLocale)
+{
+    ASSERT_TRUE(OnRomanianDesktop());
+    EXPECT_EQ(PgNumericValue("1234.5").toDouble(), 1234.5);
+    EXPECT_EQ(PgNumericValue("-0.000125").toDouble(), -0.000125);
+    // Past a double's range: an infinity or a zero of its sign.
+    EXPECT_EQ(PgNumericValue("-1" + QByteArray(400, '0')).toDouble(), -HUGE_VAL);
+    EXPECT_EQ(PgNumericValue("0." + QByteArray(400, '0') + "1").toDouble(), 0.0);
+    EXPECT_THROW(PgNumericValue("2,5"), EDBEngineError);
+    // The first batch comes as text, the next ones in binary.
+    auto q =
+        Query(QStringLiteral("SELECT g, g + 0.5 AS free, (g + 0.25)::numeric(20,2) AS wide, g * 1.5::float8 AS dbl "
+                             "FROM generate_series(1, 5002) g ORDER BY g"));
+    q->Open();
+    for (const int record : {1, 5002}) {
+        q->SetRecNo(record);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("free"))->AsFloat(), record + 0.5);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("wide"))->AsFloat(), record + 0.25);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("dbl"))->AsFloat(), record * 1.5);
+    }
 }

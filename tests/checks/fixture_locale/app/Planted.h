@@ -1,0 +1,4 @@
+#pragma once
+#include <locale>
+
+inline void Global() { std::locale::global(std::locale("")); }
