@@ -125,9 +125,13 @@ void TFrmZevuRavodaConfig::EnsurePagesBuilt()
     BuildPage4(FindControl(this, QStringLiteral("PPag4")));
     BuildPage5(FindControl(this, QStringLiteral("PPag5")));
     ShowValues();
-    if (FThemed)
-        for (int i = 2; i <= 5; ++i)
-            ThemeApplyTo(FindControl(this, QStringLiteral("PPag%1").arg(i)), true);
+    for (int i = 2; i <= 5; ++i) {
+        QWidget* page = FindControl(this, QStringLiteral("PPag%1").arg(i));
+        // Translated as the first page was at the first show.
+        SolveAdded(page);
+        if (FThemed)
+            ThemeApplyTo(page, true);
+    }
 }
 
 TFrmZevuRavodaConfig::~TFrmZevuRavodaConfig() { Release(); }

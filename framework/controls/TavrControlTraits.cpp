@@ -9,6 +9,7 @@
 #include "platform/ControlColors.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -109,6 +110,16 @@ bool CollectedOnRightClick(QWidget* Control, const QMouseEvent* Event)
         return false;
     LookState.TitleBar.TranslateControl(Control);
     return true;
+}
+
+bool RightClickCollected(const QEvent* Event)
+{
+    if (!CollectMode || !LookState.TitleBar.TranslateControl)
+        return false;
+    if (Event->type() == QEvent::ContextMenu)
+        return static_cast<const QContextMenuEvent*>(Event)->reason() == QContextMenuEvent::Mouse;
+    return Event->type() == QEvent::MouseButtonRelease &&
+           static_cast<const QMouseEvent*>(Event)->button() == Qt::RightButton;
 }
 
 TColor FieldColor(const QWidget* Control) { return FromQColor(Control->palette().color(QPalette::Base)); }

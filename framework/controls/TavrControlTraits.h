@@ -80,6 +80,10 @@ private:
 // In collect mode a right click hands the control to the translation
 // collector instead of acting on it; says whether it did.
 bool CollectedOnRightClick(QWidget* Control, const QMouseEvent* Event);
+// In collect mode the right button is the translation's alone: what its
+// release or the context menu it brings would do besides is left undone.
+// Says whether the event is such a one.
+bool RightClickCollected(const QEvent* Event);
 
 // The colour of a text field (its base, where the text is typed); a field
 // paints with its own colour, never its parent's.

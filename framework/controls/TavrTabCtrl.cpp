@@ -1,6 +1,7 @@
 #include "framework/controls/TavrTabCtrl.h"
 
 #include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrControlTraits.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/core/TavrColors.h"
 #include "framework/look/LookState.h"
@@ -567,6 +568,9 @@ void TTavrTabCtrl32::leaveEvent(QEvent* event)
 
 void TTavrTabCtrl32::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The press opened the page's translation.
+    if (RightClickCollected(event))
+        return;
     if (event->button() == Qt::RightButton && !IsMenuTab && ControlsState.SelectColorGuarded) {
         const TColor chosen = ControlsState.SelectColorGuarded(FMisterColor);
         if (chosen != FMisterColor) {

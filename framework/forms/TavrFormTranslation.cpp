@@ -2,7 +2,8 @@
 
 #include "framework/core/TavrPersistent.h"
 #include "framework/forms/TavrClassNames.h"
-#include "framework/forms/TavrForms.h"
+#include "framework/look/LookState.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrPersistenceTrad.h"
@@ -10,32 +11,37 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace {
 const QString kShowRecord = QStringLiteral("[SHOWRECORD]");
 
-QString ItemsText(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
-    return items.join(QLatin1Char('\n'));
-}
-
-void SetItemsText(QComboBox* combo, const QString& text)
-{
-    const QString current = combo->currentText();
-    combo->clear();
-    if (!text.isEmpty())
-        combo->addItems(text.split(QLatin1Char('\n')));
-    const int index = combo->findText(current);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
+class TPanelTranslateFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !CollectMode)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* panel = static_cast<QWidget*>(watched);
+        // A release a control on the panel left unhandled is not the panel's.
+        if (mouse->button() != Qt::RightButton || panel->childAt(mouse->position().toPoint()))
+            return QObject::eventFilter(watched, event);
+        if (const auto& translate = LookState.TitleBar.TranslateControl) {
+            translate(panel);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // A published text property, translated under the component's name.
 bool TranslateProperty(ITavrReader* reader, QObject* c, const char* prop, int kind)
@@ -99,19 +105,57 @@ void TranslateGrid(ITavrReader* Reader, const QString& GridName, ITavrTranslatab
     }
 }
 
-void TranslateComponent(TTavrForm* Form, ITavrReader* Reader, QObject* Compon)
+QString ComboItemsText(const QComboBox* Combo)
+{
+    QStringList items;
+    for (int i = 0; i < Combo->count(); ++i)
+        items.append(Combo->itemText(i));
+    return items.join(QLatin1Char('\n'));
+}
+
+void SetComboItemsText(QComboBox* Combo, const QString& Text)
+{
+    const QStringList items = Text.isEmpty() ? QStringList() : Text.split(QLatin1Char('\n'));
+    const QString shown = Combo->currentText();
+    if (items.size() == Combo->count()) {
+        for (int i = 0; i < Combo->count(); ++i)
+            Combo->setItemText(i, items[i]);
+    } else {
+        const QSignalBlocker quiet(Combo);
+        const int index = Combo->currentIndex();
+        Combo->clear();
+        Combo->addItems(items);
+        Combo->setCurrentIndex(index < Combo->count() ? index : -1);
+    }
+    if (Combo->isEditable() && Combo->currentText() != shown)
+        Combo->setEditText(shown);
+}
+
+ITavrTranslatableForm* TranslatableForm(QObject* Obj) { return dynamic_cast<ITavrTranslatableForm*>(Obj); }
+
+QObject* PanelTranslateFilter()
+{
+    static QPointer<TPanelTranslateFilter> filter;
+    if (!filter)
+        filter = new TPanelTranslateFilter(qApp);
+    return filter;
+}
+
+void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObject* Compon)
 {
     if (!Reader || !Form || !Compon)
         return;
+    QWidget* window = Form->FormWindow();
+    const QString formName = window->objectName();
     const QString name = Compon->objectName();
-    if (Compon == Form || (!name.isEmpty() && name.compare(Form->objectName(), Qt::CaseInsensitive) == 0)) {
-        Form->SetCaption(Reader->ReadValue(Form->objectName(), 1, Form->Caption()));
+    if (Compon == window || (!name.isEmpty() && name.compare(formName, Qt::CaseInsensitive) == 0)) {
+        Form->SetCaption(Reader->ReadValue(formName, 1, Form->Caption()));
         return;
     }
     if (auto* combo = qobject_cast<QComboBox*>(Compon)) {
-        const QString items = ItemsText(combo);
+        const QString items = ComboItemsText(combo);
         if (!items.contains(kShowRecord))
-            SetItemsText(combo, Reader->ReadValue(name + QStringLiteral(".PickList"), 3, items));
+            SetComboItemsText(combo, Reader->ReadValue(name + QStringLiteral(".PickList"), 3, items));
         if (combo->isEditable())
             combo->setEditText(Reader->ReadValue(name, 3, combo->currentText()));
         return;
@@ -133,8 +177,8 @@ void TranslateComponent(TTavrForm* Form, ITavrReader* Reader, QObject* Compon)
         return;
     }
     if (auto* bar = qobject_cast<TTavrTitleBar*>(Compon)) {
-        const QString v = Reader->ReadValue(Form->objectName(), 1, Form->Caption());
-        if (bar->parentWidget() == Form && Form->property("TitleBar").value<QObject*>() == bar)
+        const QString v = Reader->ReadValue(formName, 1, Form->Caption());
+        if (bar->parentWidget() == window && window->property("TitleBar").value<QObject*>() == bar)
             Form->SetCaption(v);
         else
             bar->SetCaption(v);

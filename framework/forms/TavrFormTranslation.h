@@ -4,11 +4,35 @@
 // kind of text (1 caption, 2 hint, 3 list), and how translated list texts
 // are decoded. A reader answers the default text for keys it does not know,
 // so an untranslated form keeps its texts.
+#include <QList>
 #include <QString>
 
 class ITavrReader;
+class QComboBox;
 class QObject;
-class TTavrForm;
+class QWidget;
+
+// A window whose texts are translated as a form's: the framework's forms and
+// the application's main window. The first show, the editors and a right
+// click in collect mode ask this of the window a control stands in, so a
+// control is translated the same way on either.
+class ITavrTranslatableForm {
+public:
+    virtual ~ITavrTranslatableForm() = default;
+    // The window itself.
+    virtual QWidget* FormWindow() = 0;
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& Value) = 0;
+    // Every component of the window, at any depth, in creation order: the
+    // windows it owns and the parts of one control aside.
+    virtual QList<QObject*> Components() const = 0;
+    // The window and its components translated again, after a translator
+    // changed their texts.
+    virtual void Retranslate() = 0;
+};
+
+// Obj as a window translated as a form, or nullptr.
+ITavrTranslatableForm* TranslatableForm(QObject* Obj);
 
 // What the translation needs of a data grid (the grid implements it): per
 // column the field name, the title caption, the control drawn in the title
@@ -35,7 +59,19 @@ void TranslateGrid(ITavrReader* Reader, const QString& GridName, ITavrTranslatab
 
 // Translates one component of Form, or Form itself when Compon has the
 // form's Name; nothing without a reader.
-void TranslateComponent(TTavrForm* Form, ITavrReader* Reader, QObject* Compon);
+void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObject* Compon);
+
+// The handler of a panel's right click in collect mode (installed on the
+// panels of a form at its first show): a right release on the panel itself,
+// not on a control it holds, opens the panel's translation.
+QObject* PanelTranslateFilter();
+
+// The items of Combo, one a line.
+QString ComboItemsText(const QComboBox* Combo);
+// Replaces the items of Combo by the lines of Text, keeping the chosen item
+// (and an editable combo's own text): a translation changes no value, so no
+// change is reported.
+void SetComboItemsText(QComboBox* Combo, const QString& Text);
 
 // A translated pick list: "#" followed by up to three digits is the
 // character with that code, a "#" without a digit after it is dropped, and

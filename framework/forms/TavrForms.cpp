@@ -61,6 +61,9 @@ void CollectComponents(const QObject* parent, QList<QObject*>& out)
     for (QObject* child : parent->children()) {
         if (auto* w = qobject_cast<QWidget*>(child); w && w->isWindow())
             continue;
+        // Qt's own parts of a control (a menu bar's extension button) are not components.
+        if (child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
         out.append(child);
         if (!IsLeafControl(child))
             CollectComponents(child, out);
@@ -90,34 +93,16 @@ void AppendControlRow(TMemTable* t, const QObject* c, const QString& name, int c
     t->AppendRecord({ControlId(c), name.left(100), custom, visible, ControlId(parent), parentName.left(100)});
 }
 
-// A right-button release on a panel opens the translation editor of that
-// panel while translations are being edited.
-class TPanelTranslateFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && CollectMode &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            if (const auto& translate = LookState.TitleBar.TranslateControl) {
-                translate(static_cast<QWidget*>(watched));
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-QObject* PanelTranslateFilter()
-{
-    static QPointer<TPanelTranslateFilter> filter;
-    if (!filter)
-        filter = new TPanelTranslateFilter(qApp);
-    return filter;
-}
 } // namespace
 
 qint64 ControlId(const QObject* Control) { return Control ? qint64(reinterpret_cast<quintptr>(Control)) : 0; }
+
+QList<QObject*> WindowComponents(const QWidget* Window)
+{
+    QList<QObject*> out;
+    CollectComponents(Window, out);
+    return out;
+}
 
 TTavrForm::TTavrForm(QWidget* AOwner) : QDialog(AOwner, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -294,12 +279,7 @@ QString TTavrForm::SelfNameOf(const QString& Name)
     return head.isEmpty() ? Name : head;
 }
 
-QList<QObject*> TTavrForm::Components() const
-{
-    QList<QObject*> out;
-    CollectComponents(this, out);
-    return out;
-}
+QList<QObject*> TTavrForm::Components() const { return WindowComponents(this); }
 
 int TTavrForm::DesignCustom(const QWidget* C)
 {

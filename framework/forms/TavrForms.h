@@ -12,6 +12,7 @@
 // Forms are built in code: a form class's constructor builds its controls;
 // Loaded runs once, before the first show (or when the builder calls
 // EnsureLoaded), as it would after the stored form was read.
+#include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrWindowMover.h"
 #include "platform/Colors.h"
 
@@ -54,6 +55,10 @@ bool AnswerActiveDialog(bool RightButton);
 // Identity of a control in the control tables: its address.
 qint64 ControlId(const QObject* Control);
 
+// Every component of Window at any depth, in creation order: the windows it
+// owns and the parts of one control (a combo's list, a button's label) aside.
+QList<QObject*> WindowComponents(const QWidget* Window);
+
 // One entry of a form's registry of grids, tab controls or tree views.
 struct TRegisteredControl {
     QString Name;
@@ -73,7 +78,7 @@ public:
     virtual TTavrNetscapeToolbar* CalcPanel() const = 0;
 };
 
-class TTavrForm : public QDialog {
+class TTavrForm : public QDialog, public ITavrTranslatableForm {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -88,8 +93,8 @@ public:
 
     TColor Color() const { return FColor; }
     virtual void SetColor(TColor Value);
-    virtual QString Caption() const { return windowTitle(); }
-    virtual void SetCaption(const QString& Value);
+    QString Caption() const override { return windowTitle(); }
+    void SetCaption(const QString& Value) override;
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
     TWindowState WindowState() const { return FWindowState; }
@@ -136,8 +141,9 @@ public:
     static constexpr const char* DesignCustomProperty = "HelpKeyword";
 
     // Translation of the form and its components (TavrFormTranslation.h).
+    QWidget* FormWindow() override { return this; }
     void SolveTraducere(QObject* Compon);
-    void Retranslate();
+    void Retranslate() override;
     void PreparaTrad();
 
     // See-through window: only the frame and the controls stay visible.
@@ -154,9 +160,8 @@ public:
     // click runs.
     void BlocDisabledFromButtons();
 
-    // Every component the form owns, in creation order (descendants of the
-    // form's own title bar aside).
-    QList<QObject*> Components() const;
+    // Every component the form owns, in creation order (WindowComponents).
+    QList<QObject*> Components() const override;
 
     int Tag = 0;
     // The calculator strip (a child of the form), or nullptr.

@@ -307,26 +307,20 @@ void TTavrMainWnd::GetButtons()
 
 void TTavrMainWnd::TranslateOne(QObject* C)
 {
-    if (!CurrentReaderT || C->objectName().isEmpty())
+    if (!CurrentReaderT)
         return;
-    const QString key = C->objectName();
-    if (auto* l = qobject_cast<QLabel*>(C)) {
-        l->setText(CurrentReaderT->ReadValue(key, 1, l->text()));
-    } else if (auto* b = qobject_cast<QAbstractButton*>(C)) {
-        b->setText(CurrentReaderT->ReadValue(key, 1, b->text()));
-        b->setToolTip(CurrentReaderT->ReadValue(key, 2, b->toolTip()));
-    } else if (InheritsClass(C, "TTavrTabSheet")) {
-        C->setProperty("Caption", CurrentReaderT->ReadValue(key, 1, C->property("Caption").toString()));
-    } else if (auto* a = qobject_cast<QAction*>(C)) {
-        a->setText(CurrentReaderT->ReadValue(key, 1, a->text()));
-    } else if (auto* bar = qobject_cast<TTavrActionMainMenuBar*>(C)) {
-        QList<QAction*> all;
-        CollectActions(bar->actions(), all);
-        for (QAction* item : all) {
-            const QString orig = MenuOrigCaption(item);
-            if (!orig.isEmpty())
-                item->setText(CurrentReaderT->ReadValue(QStringLiteral("Item.") + orig, 1, orig));
-        }
+    auto* bar = qobject_cast<TTavrActionMainMenuBar*>(C);
+    if (!bar) {
+        TranslateComponent(this, CurrentReaderT, C);
+        return;
+    }
+    // Menu items by their untranslated captions, the same in every language.
+    QList<QAction*> all;
+    CollectActions(bar->actions(), all);
+    for (QAction* item : all) {
+        const QString orig = MenuOrigCaption(item);
+        if (!orig.isEmpty())
+            item->setText(CurrentReaderT->ReadValue(QStringLiteral("Item.") + orig, 1, orig));
     }
 }
 
@@ -339,28 +333,50 @@ QString TTavrMainWnd::MenuOrigCaption(const QObject* Item) const
     return QString();
 }
 
+namespace {
+// The window's reader for one scan, released however the scan ends.
+class TScanReader {
+public:
+    TScanReader(ITavrReader*& Reader, const QString& Name) : FReader(Reader) { FReader = OpenFormTranslation(Name); }
+    ~TScanReader()
+    {
+        if (FReader)
+            ReleaseFormTranslation();
+        FReader = nullptr;
+    }
+    TScanReader(const TScanReader&) = delete;
+    TScanReader& operator=(const TScanReader&) = delete;
+
+private:
+    ITavrReader*& FReader;
+};
+} // namespace
+
 void TTavrMainWnd::SolveComponents(bool ButtonsTo, QObject* aCompon)
 {
-    CurrentReaderT = FormTranslationOn() ? OpenFormTranslation(objectName()) : nullptr;
-    struct TRelease {
-        ITavrReader*& Reader;
-        ~TRelease()
-        {
-            if (Reader)
-                ReleaseFormTranslation();
-            Reader = nullptr;
-        }
-    } release{CurrentReaderT};
+    const TScanReader reader(CurrentReaderT, objectName());
     if (aCompon) {
         TranslateOne(aCompon);
         return;
     }
     if (ButtonsTo)
         MainActionManager.clear();
-    for (QObject* c : findChildren<QObject*>()) {
-        // Qt's own parts of a control are not the window's components.
-        if (c->objectName().startsWith(QLatin1String("qt_")))
-            continue;
+    TranslateOne(this);
+    SolveList(ButtonsTo, Components());
+    CustomTransalate();
+}
+
+void TTavrMainWnd::SolveAdded(QWidget* Container)
+{
+    if (PrimaData || !Container)
+        return;
+    const TScanReader reader(CurrentReaderT, objectName());
+    SolveList(true, WindowComponents(Container));
+}
+
+void TTavrMainWnd::SolveList(bool ButtonsTo, const QList<QObject*>& List)
+{
+    for (QObject* c : List) {
         if (ButtonsTo) {
             if (auto* bar = qobject_cast<TTavrActionMainMenuBar*>(c)) {
                 MainActionManager.append(bar);
@@ -372,10 +388,23 @@ void TTavrMainWnd::SolveComponents(bool ButtonsTo, QObject* aCompon)
             }
         }
         TranslateOne(c);
-        if (auto* b = qobject_cast<QAbstractButton*>(c); b && ButtonsTo && Botoane)
+        if (!ButtonsTo)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && Botoane)
             Botoane->Add(b, !b->testAttribute(Qt::WA_ForceDisabled));
+        // A panel's right click in collect mode opens its translation, as on a form.
+        if (auto* w = qobject_cast<QWidget*>(c); w && IsPanel(w))
+            w->installEventFilter(PanelTranslateFilter());
     }
-    CustomTransalate();
+}
+
+QList<QObject*> TTavrMainWnd::Components() const { return WindowComponents(this); }
+
+void TTavrMainWnd::Retranslate()
+{
+    SolveComponents(false, nullptr);
+    ResetLang();
+    update();
 }
 
 QString TTavrMainWnd::GetCaptionFromAction(QObject* Sender, const QString& DefCaption) const

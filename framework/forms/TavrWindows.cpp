@@ -443,6 +443,8 @@ void TTavrMainWnd::hideEvent(QHideEvent* Event)
 
 void TTavrMainWnd::DoShow()
 {
+    // The first show reads the window's translation file.
+    GetButtons();
     ShowHostedChildren(true);
     ApplyWindowFrame();
     EnsureThemeSelector();

@@ -14,6 +14,7 @@
 // the alignment of look/Panel.h (laid out in ClientRect()).
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrDesignMarks.h"
+#include "framework/forms/TavrFormTranslation.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/forms/TavrWindowMover.h"
@@ -88,7 +89,10 @@ enum TNCPart : int {
     ncWholeFrame = 8,
 };
 
-class TTavrMainWnd : public QWidget, public ITavrMainForm {
+// For translation the window is a form: its caption, its components at any
+// depth and their texts are translated as a form's, at its first show and
+// in collect mode.
+class TTavrMainWnd : public QWidget, public ITavrMainForm, public ITavrTranslatableForm {
     Q_OBJECT
     Q_PROPERTY(int Kind READ KindInt WRITE SetKindInt)
     // The name the look layer asks the main window's kind by.
@@ -197,14 +201,26 @@ public:
     int K_ChildrenLeft = 0;
     int K_ChildrenIndent = 20;
 
+    // --- translation (ITavrTranslatableForm) ---
+    QWidget* FormWindow() override { return this; }
+    QString Caption() const override { return windowTitle(); }
+    void SetCaption(const QString& Value) override { setWindowTitle(Value); }
+    QList<QObject*> Components() const override;
+    // SolveComponents without buttons, the strip's labels and a repaint.
+    void Retranslate() override;
+
     // --- menus ---
     // Fills Tree with the menus of the action bars (nothing before the first
     // scan found a bar); the lexicon's tree keeps every item with its action.
     virtual void MakeMenuTree(QTreeWidget* Tree);
     void MakeMenuTreeLexicon(QTreeWidget* Tree);
-    // The first scan of the components: buttons, menu captions, translation.
+    // The first scan of the components, at the first show: the window and
+    // its components translated, buttons registered, menu captions kept.
     void GetButtons();
     void SolveComponents(bool ButtonsTo, QObject* aCompon);
+    // What the first scan did, for the controls of Container that a
+    // descendant builds after it (nothing before it: it will find them).
+    void SolveAdded(QWidget* Container);
     virtual void CustomTransalate() {}
     virtual void ApplyDesign(bool RecreateFace);
     void MakeNice(TTavrActionMainMenuBar* ActionBar, bool Bold);
@@ -378,6 +394,8 @@ private:
     // Saves the docked tree's state (unless the designer runs), gives its
     // panels back and frees the holder.
     void FreeMenuTree(bool Save);
+    // The scan's work on each component of List; the reader is open.
+    void SolveList(bool ButtonsTo, const QList<QObject*>& List);
     void TranslateOne(QObject* C);
     QString MenuOrigCaption(const QObject* Item) const;
     // Timers on the framework's clock: 0 none yet; the tour's -1 once done.

@@ -1570,8 +1570,8 @@ void TTavrDBCustomGrid::resizeEvent(QResizeEvent* event)
 
 void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The press opened an object's record instead.
-    if (std::exchange(d->FSkipContextMenu, false))
+    // The press opened an object's record, or the grid's translation, instead.
+    if (std::exchange(d->FSkipContextMenu, false) || RightClickCollected(event))
         return;
     if (PopupMenu)
         PopupMenu->popup(event->globalPos());

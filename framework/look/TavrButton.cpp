@@ -352,6 +352,9 @@ void TTavrButton::mousePressEvent(QMouseEvent* event)
 
 void TTavrButton::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The press opened the button's translation.
+    if (TranslationModeOn() && event->button() == Qt::RightButton)
+        return;
     if (IsColorButton && event->button() == Qt::RightButton)
         if (const auto& pick = LookState.TitleBar.SelectColor) {
             const TColor c = pick(FColor, text());

@@ -65,6 +65,8 @@ TFrmTradGrid::~TFrmTradGrid() { DSTrad->SetDataSet(nullptr); }
 
 QString TFrmTradGrid::ColumnName(int Index) { return QStringLiteral("C%1").arg(Index); }
 
+int TFrmTradGrid::Execute(bool, QString&, QString&) { return 0; }
+
 bool TFrmTradGrid::IsTranslated(int Index) const
 {
     const TTavrDBColumn* column = GridOrig->Column(Index);
@@ -121,7 +123,7 @@ void TFrmTradGrid::LoadGrid()
     if (!orig)
         return;
     QObject* owner = ComponentOwner(orig);
-    if (qobject_cast<TTavrForm*>(owner)) {
+    if (TranslatableForm(owner)) {
         // A search form's grid is keyed by its data view, in its module's file.
         FormaName = TranslationFileName(owner);
         GridOrigName = qobject_cast<TTavrDBSearchBaseForm*>(owner) ? CaptionKey(owner) : orig->objectName();

@@ -44,6 +44,9 @@ public:
     TMemTable* CDP() const { return FCDP.get(); }
     // The copy's column of GridOrig's column Index.
     static QString ColumnName(int Index);
+    // Answers 0 and does nothing else: the grid editor is opened for a grid
+    // (TranslateControl), never through a file's path and name.
+    static int Execute(bool Before, QString& aFPath, QString& aFName);
     // The column (ColumnName) whose pick lists the memos show; empty for none.
     QString LastField;
 

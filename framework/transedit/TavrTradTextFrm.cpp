@@ -15,6 +15,7 @@
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrModernHooks.h"
 #include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/search/TavrDBDataSource.h"
@@ -27,6 +28,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -36,6 +38,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <climits>
 
 namespace {
@@ -65,10 +68,7 @@ QString ComboItems(const QComboBox* Combo)
 {
     if (auto* db = qobject_cast<const TTavrDBActiveCombo*>(Combo); db && !db->OrigItems().isEmpty())
         return db->OrigItems().join(QLatin1Char('\n'));
-    QStringList items;
-    for (int i = 0; i < Combo->count(); ++i)
-        items << Combo->itemText(i);
-    return items.join(QLatin1Char('\n'));
+    return ComboItemsText(Combo);
 }
 
 // The message modules the main window lists, in their order (those the
@@ -106,16 +106,32 @@ TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     DS = new TTavrDBDataSource(this);
     DS->setObjectName(QStringLiteral("DS"));
 
-    AddTransEditMemos<TTavrDBActiveMemo>(this, 150, *this);
+    Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    SetControlAlign(Splitter, alClient);
+    Grid = new TTavrDBGrid(Splitter);
+    AddTransEditMemos<TTavrDBActiveMemo>(Splitter, 150, *this);
+    Splitter->addWidget(Grid);
+    Splitter->addWidget(PName);
+    // Neither the list nor the memos are ever dragged out of use.
+    Grid->setMinimumHeight(80);
+    PName->setMinimumHeight(60);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    Splitter->setSizes({Splitter->height(), PName->height()});
+    // The memos and the grid's columns follow the splitter's parts as they
+    // are resized, by the form or by a drag.
+    const auto fit = [this] { ResizeTransEditParts(PName, Memo, PFenta, Grid); };
+    OnResized(PName, fit);
+    OnResized(Grid, fit);
     Memo->SetReadOnly(true);
     Memo->SetDataSource(DS);
     Memo->SetDataField(FText);
     MemoT->SetDataSource(DS);
     MemoT->SetDataField(FTrad);
 
-    Grid = new TTavrDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    SetControlAlign(Grid, alClient);
     Grid->SetHasRefreshButton(false);
     Grid->SetDataSource(DS);
     AddColumn(Grid, QStringLiteral("Autonumbering"), QStringLiteral("NrCrt"), 50)->SetReadOnly(true);
@@ -234,9 +250,9 @@ void TTavrTradTextFrm::LoadRows()
     InitProgress(this, nullptr, nullptr, QStringLiteral("Pregatesc forma pentru traducere texte"), true);
     const auto done = qScopeGuard([] { DoneProgress(); });
     QList<QObject*> components;
-    if (auto* form = qobject_cast<TTavrForm*>(owner)) {
+    if (ITavrTranslatableForm* form = TranslatableForm(owner)) {
         // A search form reads its caption under its data view's name.
-        AddRow(CaptionKey(form), rtCaption, form->Caption(), nullptr);
+        AddRow(CaptionKey(owner), rtCaption, form->Caption(), nullptr);
         components = form->Components();
     } else {
         components = owner->children();
@@ -258,17 +274,13 @@ void TTavrTradTextFrm::LoadRows()
 void TTavrTradTextFrm::DoShow()
 {
     TTavrDBEditForm::DoShow();
+    // The splitter's bar in the form's colour, as the theme made it.
+    SetSplitterBack(Splitter, ControlColor(this));
     if (FLoaded)
         return;
     FLoaded = true;
     LoadRows();
     Grid->Groups().ExpandToGridWidth();
-}
-
-void TTavrTradTextFrm::resizeEvent(QResizeEvent* Event)
-{
-    TTavrDBEditForm::resizeEvent(Event);
-    ResizeTransEditParts(PName, Memo, PFenta, Grid);
 }
 
 void TTavrTradTextFrm::GridEditButtonClick()

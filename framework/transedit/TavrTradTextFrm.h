@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <memory>
 
+class QSplitter;
 class TMemTable;
 class TTavrDBActiveMemo;
 class TTavrDBDataSource;
@@ -64,10 +65,11 @@ public:
 
     TTavrDBGrid* Grid = nullptr;
     TTavrDBDataSource* DS = nullptr;
+    // Between the list and the memos: dragged, it shares their height.
+    QSplitter* Splitter = nullptr;
 
 protected:
     void DoShow() override;
-    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void LoadRows();

@@ -56,18 +56,18 @@ QString ReadStored(const QString& FileName, const QString& Key, int Kind, const 
 // the translation shown from the file rather than taking Text.
 QString TranslateUnder(QObject* Comp, const QString& Key, int Kind, const QString& Text, bool Save, bool ReadCurrent)
 {
-    TTavrForm* form = OwnerForm(Comp);
+    ITavrTranslatableForm* form = OwnerForm(Comp);
     const QString word = PropertyWord(Kind);
     if (Text.isEmpty() || !form || word.isEmpty())
         return Text;
-    const QString fileName = TranslationFileName(form);
+    const QString fileName = TranslationFileName(form->FormWindow());
     QString source;
     {
         TLanguageScope ro(QStringLiteral("RO"));
         source = ReadStored(fileName, Key, Kind, Text);
     }
     const QString current = ReadCurrent ? ReadStored(fileName, Key, Kind, source) : Text;
-    auto dialog = std::make_unique<TFrmTavrTrad>(form);
+    auto dialog = std::make_unique<TFrmTavrTrad>(form->FormWindow());
     dialog->PName->SetCaption(Key + QLatin1Char('.') + word);
     dialog->Memo->SetText(source);
     dialog->MemoT->SetText(current);
@@ -86,45 +86,16 @@ QString TranslateUnder(QObject* Comp, const QString& Key, int Kind, const QStrin
     return result;
 }
 
-QString ItemsText(const QComboBox* Combo)
-{
-    QStringList items;
-    for (int i = 0; i < Combo->count(); ++i)
-        items << Combo->itemText(i);
-    return items.join(QLatin1Char('\n'));
-}
-
 QStringList Lines(const QString& Text) { return Text.isEmpty() ? QStringList() : Text.split(QLatin1Char('\n')); }
 
-void SetComboItems(QComboBox* Combo, const QString& Text)
-{
-    const QString shown = Combo->currentText();
-    Combo->clear();
-    Combo->addItems(Lines(Text));
-    const int index = Combo->findText(shown);
-    if (index >= 0)
-        Combo->setCurrentIndex(index);
-    else if (Combo->isEditable())
-        Combo->setEditText(shown);
-}
-
-void TranslateMainWindow(TTavrMainWnd* Main)
+// The form texts editor over a window, then the window translated again.
+void TranslateForm(ITavrTranslatableForm* Form)
 {
     {
-        auto editor = std::make_unique<TTavrTradTextFrm>(Main);
-        editor->FormOwner = Main;
+        auto editor = std::make_unique<TTavrTradTextFrm>(Form->FormWindow());
+        editor->FormOwner = Form->FormWindow();
         editor->ShowModal();
     }
-    Main->SolveComponents(false, nullptr);
-    Main->ResetLang();
-    Main->update();
-}
-
-void TranslateForm(TTavrForm* Form)
-{
-    auto editor = std::make_unique<TTavrTradTextFrm>(Form);
-    editor->FormOwner = Form;
-    editor->ShowModal();
     Form->Retranslate();
 }
 
@@ -172,24 +143,24 @@ void TranslateControl(QObject* Control)
         return;
     }
     if (auto* main = qobject_cast<TTavrMainWnd*>(Control)) {
-        TranslateMainWindow(main);
+        TranslateForm(main);
         return;
     }
-    if (auto* form = qobject_cast<TTavrForm*>(owner);
+    if (ITavrTranslatableForm* form = TranslatableForm(owner);
         form && !Control->objectName().isEmpty() &&
-        form->objectName().compare(Control->objectName(), Qt::CaseInsensitive) == 0) {
+        owner->objectName().compare(Control->objectName(), Qt::CaseInsensitive) == 0) {
         form->SetCaption(TranslateText(Control, 1, form->Caption(), true, QString()));
         return;
     }
     if (auto* combo = qobject_cast<TTavrDBActiveCombo*>(Control)) {
         // A combo showing value pairs by their text translates the pairs.
         const QString items =
-            combo->OrigItems().isEmpty() ? ItemsText(combo) : combo->OrigItems().join(QLatin1Char('\n'));
+            combo->OrigItems().isEmpty() ? ComboItemsText(combo) : combo->OrigItems().join(QLatin1Char('\n'));
         combo->ReplaceItems(Lines(TranslateText(combo, 3, items, true, QString())));
         return;
     }
     if (auto* combo = qobject_cast<QComboBox*>(Control)) {
-        SetComboItems(combo, TranslateText(combo, 3, ItemsText(combo), true, QString()));
+        SetComboItemsText(combo, TranslateText(combo, 3, ComboItemsText(combo), true, QString()));
         // The shown text of an editable combo is its own text, read under the
         // combo's name: offered under the item list's key it would replace
         // the list's translation with one line. A list-only combo shows an
@@ -208,7 +179,7 @@ void TranslateControl(QObject* Control)
         return;
     }
     if (qobject_cast<TTavrTitleBar*>(Control)) {
-        if (auto* form = qobject_cast<TTavrForm*>(owner))
+        if (ITavrTranslatableForm* form = TranslatableForm(owner))
             TranslateForm(form);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/forms/TavrDBSearchBaseForm.h"
+#include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/translation/TavrLanguage.h"
 
@@ -25,7 +26,7 @@ QObject* ComponentOwner(const QObject* Comp)
     return Comp->parent();
 }
 
-TTavrForm* OwnerForm(const QObject* Comp) { return qobject_cast<TTavrForm*>(ComponentOwner(Comp)); }
+ITavrTranslatableForm* OwnerForm(const QObject* Comp) { return TranslatableForm(ComponentOwner(Comp)); }
 
 QString TranslationFileName(const QObject* FormOrModule)
 {

@@ -4,15 +4,16 @@
 // language switched for a moment while texts of another language are read.
 #include <QString>
 
+class ITavrTranslatableForm;
 class QObject;
-class TTavrForm;
 
 // The component's owner: the window a control stands in (for a window, the
 // window of its parent). The application owns its main window. nullptr for
 // a component without one.
 QObject* ComponentOwner(const QObject* Comp);
-// The owner when it is a framework form, else nullptr.
-TTavrForm* OwnerForm(const QObject* Comp);
+// The owner when it is translated as a form (a framework form or the main
+// window), else nullptr.
+ITavrTranslatableForm* OwnerForm(const QObject* Comp);
 // The name of the translation file of a form or module: a search form's is
 // the data module of its view, whose file its texts are read from.
 QString TranslationFileName(const QObject* FormOrModule);

@@ -5,6 +5,7 @@
 
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrTitleForm.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/translation/TavrLanguage.h"
@@ -206,6 +207,73 @@ TEST_F(TranslationTest, GridTitlesButtonsAndPickListsUnderTheGridsKeys)
     EXPECT_EQ(grid->Columns[1].ButtonHint, QStringLiteral("Bifeaza")); // an empty answer keeps the hint
     EXPECT_EQ(grid->Columns[2].PickList, QStringLiteral("Open,new\nClosed"));
     EXPECT_EQ(grid->Columns[3].PickList, QStringLiteral("[SHOWRECORD]"));
+}
+
+// The main window is translated as a form: at its first show its caption
+// and its controls at any depth take the texts of its own file; a combo
+// keeps its choice without reporting a change; the controls a window builds
+// later are translated when it hands them over; a window it owns keeps its
+// own texts.
+TEST_F(TranslationTest, TheMainWindowIsTranslatedAsAFormAtItsFirstShow)
+{
+    WriteStore(QStringLiteral("EN"), QStringLiteral("FrmMain"),
+               {{QStringLiteral("FrmMain"), 1, QStringLiteral("Settings")},
+                {QStringLiteral("PSus"), 1, QStringLiteral("Top")},
+                {QStringLiteral("LNume"), 1, QStringLiteral("Name")},
+                {QStringLiteral("BOk"), 1, QStringLiteral("Save")},
+                {QStringLiteral("BOk"), 2, QStringLiteral("Save the data")},
+                {QStringLiteral("CTip.PickList"), 3, QStringLiteral("Yes\nNo")},
+                {QStringLiteral("Grid1.Title.DENUMIRE"), 1, QStringLiteral("Name")},
+                {QStringLiteral("LTarziu"), 1, QStringLiteral("Late")}});
+    for (const char* lang : {"EN", "RO"}) {
+        SCOPED_TRACE(lang);
+        CurrentLanguage = QString::fromLatin1(lang);
+        TranslationOn = true;
+        const bool en = CurrentLanguage == QLatin1String("EN");
+        TTavrMainWnd main;
+        main.setObjectName(QStringLiteral("FrmMain"));
+        main.setWindowTitle(QStringLiteral("Setari"));
+        auto* top = new TPanel(&main);
+        top->setObjectName(QStringLiteral("PSus"));
+        top->SetCaption(QStringLiteral("Sus"));
+        auto* inner = new TPanel(top);
+        auto* label = new QLabel(QStringLiteral("Nume"), inner);
+        label->setObjectName(QStringLiteral("LNume"));
+        auto* button = new QPushButton(QStringLiteral("Salveaza"), inner);
+        button->setObjectName(QStringLiteral("BOk"));
+        button->setToolTip(QStringLiteral("Salveaza datele"));
+        auto* combo = new QComboBox(inner);
+        combo->setObjectName(QStringLiteral("CTip"));
+        combo->addItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+        combo->setCurrentIndex(1);
+        int changes = 0;
+        QObject::connect(combo, &QComboBox::currentIndexChanged, [&changes] { ++changes; });
+        auto* grid = new TTestGrid(inner);
+        grid->setObjectName(QStringLiteral("Grid1"));
+        grid->Columns = {{QStringLiteral("DENUMIRE"), QStringLiteral("Denumire"), {}, {}, {}, false}};
+        TTavrTitleForm owned(&main);
+        owned.setObjectName(QStringLiteral("FrmOwned"));
+        auto* ownedLabel = new QLabel(QStringLiteral("Nume"), &owned);
+        ownedLabel->setObjectName(QStringLiteral("LNume"));
+
+        ShowAndWait(&main);
+        EXPECT_EQ(main.Caption(), en ? QStringLiteral("Settings") : QStringLiteral("Setari"));
+        EXPECT_EQ(top->Caption(), en ? QStringLiteral("Top") : QStringLiteral("Sus"));
+        EXPECT_EQ(label->text(), en ? QStringLiteral("Name") : QStringLiteral("Nume"));
+        EXPECT_EQ(button->text(), en ? QStringLiteral("Save") : QStringLiteral("Salveaza"));
+        EXPECT_EQ(button->toolTip(), en ? QStringLiteral("Save the data") : QStringLiteral("Salveaza datele"));
+        EXPECT_EQ(combo->itemText(1), en ? QStringLiteral("No") : QStringLiteral("Nu"));
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(grid->Columns[0].Title, en ? QStringLiteral("Name") : QStringLiteral("Denumire"));
+        EXPECT_EQ(ownedLabel->text(), QStringLiteral("Nume"));
+        EXPECT_EQ(TranslationState.StoreReader, nullptr); // released after the scan
+
+        auto* late = new QLabel(QStringLiteral("Tarziu"), inner);
+        late->setObjectName(QStringLiteral("LTarziu"));
+        main.SolveAdded(inner);
+        EXPECT_EQ(late->text(), en ? QStringLiteral("Late") : QStringLiteral("Tarziu"));
+    }
 }
 
 #include "TranslationTest.moc"

@@ -8,7 +8,9 @@
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrPaintedPanel.h"
 #include "framework/transedit/TavrTradGrid.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
 #include "platform/dataset/DataSource.h"
@@ -81,6 +83,64 @@ void SetCell(TMemTable* table, int row, int column, const QString& text)
 using TradGridTest = TransEditTest;
 
 } // namespace
+
+// A grid on the main window, inside its panels, is keyed by its own name in
+// the window's file, as on a form, and the window shows the title
+// translated when it is shown again.
+TEST_F(TradGridTest, AGridOnTheMainWindowIsKeyedByItsName)
+{
+    TMemTable table;
+    table.FieldDefs().Add(S("GRUPA"), ftWideString);
+    table.CreateDataSet();
+    TDataSource source;
+    source.SetDataSet(&table);
+    const auto build = [&source](TTavrMainWnd& main) {
+        main.setObjectName(S("FrmMain"));
+        auto* inner = new TTavrPaintedPanel(new TTavrPaintedPanel(&main));
+        auto* grid = new TTavrDBGrid(inner);
+        grid->setObjectName(S("GPreturi"));
+        grid->SetDataSource(&source);
+        auto* column = static_cast<TTavrDBColumn*>(grid->Columns().Add());
+        column->SetFieldName(S("GRUPA"));
+        column->Title()->SetCaption(S("Grupa"));
+        return grid;
+    };
+    {
+        TTavrMainWnd main;
+        TTavrDBGrid* grid = build(main);
+        main.show();
+        TModalScript script({[](QWidget* modal) {
+            TFrmTradGrid* editor = GridEditor(modal);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->FormaName, S("FrmMain"));
+            EXPECT_EQ(editor->GridOrigName, S("GPreturi"));
+            SetCell(editor->CD(), 2, 0, S("Price group"));
+            editor->BOk->click();
+        }});
+        RightClick(grid->viewport(), QPoint(30, 8));
+        EXPECT_EQ(script.Ran, 1);
+        EXPECT_EQ(FormRows(FormFile("EN", "FrmMain")), QStringList{S("GPreturi.Title.GRUPA|1|Price group")});
+        EXPECT_EQ(grid->Column(0)->Title()->Caption(), S("Price group"));
+        grid->SetDataSource(nullptr);
+    }
+    TTavrMainWnd again;
+    TTavrDBGrid* grid = build(again);
+    again.show();
+    EXPECT_EQ(grid->Column(0)->Title()->Caption(), S("Price group"));
+    grid->SetDataSource(nullptr);
+}
+
+// Execute answers 0 and does nothing else.
+TEST_F(TradGridTest, ExecuteAnswersZeroAndShowsNothing)
+{
+    QString path = S("C:/Docs"), name = S("Doc.FDS");
+    TModalScript script({});
+    EXPECT_EQ(TFrmTradGrid::Execute(true, path, name), 0);
+    EXPECT_EQ(TFrmTradGrid::Execute(false, path, name), 0);
+    EXPECT_EQ(path, S("C:/Docs"));
+    EXPECT_EQ(name, S("Doc.FDS"));
+    EXPECT_TRUE(script.Classes.isEmpty());
+}
 
 TEST_F(TradGridTest, TheMemosFollowTheCellAndOkStoresTitlesAndPickLists)
 {

@@ -3,12 +3,15 @@
 // window lists the message modules, each opening a nested editor.
 #include "TransEditTestSupport.h"
 
+#include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveLabel.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/transedit/TavrTradTextFrm.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
@@ -17,6 +20,7 @@
 
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 
 namespace {
 
@@ -133,6 +137,101 @@ TEST_F(TradTextFrmTest, CancelWritesNothing)
     EXPECT_EQ(Folder.Read(S("Multilang/EN/FrmDoc.FDS")), before);
     EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
     EXPECT_EQ(form.LClient->text(), S("Client"));
+}
+
+// The main window is translated as a form: the editor lists its caption and
+// every control at any depth (in panels, on a page of a tab control), and
+// OK stores them in the window's own file and shows them at once.
+TEST_F(TradTextFrmTest, TheMainWindowListsItsCaptionAndEveryControlAtAnyDepth)
+{
+    TTavrMainWnd main;
+    main.setObjectName(S("FrmMain"));
+    main.setWindowTitle(S("Fereastra"));
+    auto* top = new TTavrPaintedPanel(&main);
+    auto* inner = new TTavrPaintedPanel(top);
+    auto* label = new TTavrActiveLabel(inner);
+    label->setObjectName(S("LClient"));
+    label->setText(S("Client"));
+    auto* button = new QPushButton(S("Salvare"), inner);
+    button->setObjectName(S("BSave"));
+    button->setToolTip(S("Salveaza"));
+    auto* pages = new TTavrTabCtrl32(&main);
+    auto* sheet = new TTavrTabSheet;
+    sheet->setObjectName(S("TabPag1"));
+    sheet->SetCaption(S("Pagina"));
+    pages->AddPage(sheet);
+    auto* combo = new TTavrActiveCombo(sheet);
+    combo->setObjectName(S("CTip"));
+    combo->addItems({S("Intrare"), S("Iesire")});
+    auto* grid = new TTavrDBGrid(sheet);
+    grid->setObjectName(S("Grid1"));
+    main.show();
+    QStringList rows;
+    TModalScript script({[&rows](QWidget* modal) {
+        TTavrTradTextFrm* editor = Editor(modal);
+        ASSERT_NE(editor, nullptr);
+        for (const QString& row : Rows(editor))
+            if (row.section(QLatin1Char('|'), 1, 1) != QLatin1String("6"))
+                rows << row;
+        SetTrad(editor, S("LClient"), 1, S("Customer"));
+        SetTrad(editor, S("FrmMain"), 1, S("Main window"));
+        SetTrad(editor, S("TabPag1"), 1, S("Page"));
+        editor->BOk->click();
+    }});
+    TranslateControl(&main);
+    ASSERT_EQ(script.Ran, 1);
+    EXPECT_EQ(rows, QStringList({S("BSave|1|Salvare|"), S("BSave|2|Salveaza|"), S("CTip.PickList|3|Intrare\nIesire|"),
+                                 S("FrmMain|1|Fereastra|"), S("Grid1|4|Press to translate|"), S("LClient|1|Client|"),
+                                 // The theme selector the main form makes at its show.
+                                 S("RBTemaDark|1|Dark|"), S("RBTemaLight|1|Light|"), S("RBTemaNormal|1|Normal|"),
+                                 S("TabPag1|1|Pagina|")}));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmMain")),
+              QStringList({S("FrmMain|1|Main window"), S("LClient|1|Customer"), S("TabPag1|1|Page")}));
+    EXPECT_EQ(label->text(), S("Customer"));
+    EXPECT_EQ(main.Caption(), S("Main window"));
+    EXPECT_EQ(sheet->Caption(), S("Page"));
+}
+
+// The splitter between the list and the memos shares their height as it is
+// dragged, and neither part is squeezed away.
+TEST_F(TradTextFrmTest, TheSplitterSharesTheHeightOfTheListAndTheMemos)
+{
+    TDocForm form;
+    form.show();
+    QList<int> heights;
+    TModalScript script({[&heights](QWidget* modal) {
+        TTavrTradTextFrm* editor = Editor(modal);
+        ASSERT_NE(editor, nullptr);
+        QSplitterHandle* handle = editor->Splitter->handle(1);
+        const auto drag = [handle](int dy) {
+            const QPointF from(handle->width() / 2.0, handle->height() / 2.0);
+            const QPointF to = from + QPointF(0, dy);
+            QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(handle, &press);
+            QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(handle, &release);
+        };
+        heights << editor->Grid->height() << editor->PName->height();
+        drag(-60);
+        heights << editor->Grid->height() << editor->PName->height();
+        drag(2000);
+        heights << editor->Grid->height() << editor->PName->height();
+        editor->BCancel->click();
+    }});
+    TranslateControl(form.TitleBar());
+    ASSERT_EQ(script.Ran, 1);
+    ASSERT_EQ(heights.size(), 6);
+    EXPECT_EQ(heights[1], 150);
+    EXPECT_EQ(heights[2], heights[0] - 60);
+    EXPECT_EQ(heights[3], heights[1] + 60);
+    // Dragged past the bottom the memos keep a usable height.
+    EXPECT_GT(heights[4], heights[0]);
+    EXPECT_GE(heights[5], 60);
 }
 
 // The main window lists the message modules; the edit button of a

@@ -22,6 +22,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -34,6 +36,19 @@ inline QString S(const char* text) { return QString::fromUtf8(text); }
 
 // Failures show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// A right click on w at pos as the window system brings it: the press, the
+// context menu that comes with it, the release.
+inline void RightClick(QWidget* w, QPoint pos = {5, 5})
+{
+    const QPointF at(pos), global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, global.toPoint());
+    QApplication::sendEvent(w, &menu);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
 
 using TRows = QList<std::tuple<QString, int, QString>>;
 

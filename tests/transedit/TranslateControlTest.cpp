@@ -6,30 +6,28 @@
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrDBActiveCombo.h"
 #include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/forms/TavrTitleForm.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrButton.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/transedit/TavrTradDlg.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
+#include "platform/dataset/DataSource.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
-
-void RightClick(QWidget* w, QPoint pos = {5, 5})
-{
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::RightButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 // What the one-text dialog showed, and the translation typed before OK
 // (Cancel for a null text).
@@ -216,6 +214,84 @@ TEST_F(TranslateControlTest, RadioGroupsPanelsAndTheFormsOwnCaption)
     EXPECT_EQ(again.Caption(), S("Entry"));
     EXPECT_EQ(again.RStare->Items(), QStringList({S("Open"), S("Closed")}));
     EXPECT_EQ(again.PSus->Caption(), S("Top"));
+}
+
+// In collect mode a right click opens the translation and nothing else:
+// neither the grid's pop-up menu, nor the colour picker of the tab control or
+// of a button, nor a second dialog for the panel the control stands on.
+TEST_F(TranslateControlTest, ARightClickOpensTheTranslationAndNothingElse)
+{
+    TMemTable table;
+    table.FieldDefs().Add(S("DEN"), ftWideString);
+    table.CreateDataSet();
+    TDataSource source;
+    source.SetDataSet(&table);
+    QMenu menu;
+    menu.addAction(S("Copiaza"));
+    int picked = 0;
+    ControlsState.SelectColorGuarded = [&picked](TColor c) {
+        ++picked;
+        return c;
+    };
+    LookState.TitleBar.SelectColor = [&picked](TColor c, const QString&) {
+        ++picked;
+        return c;
+    };
+    TTavrMainWnd main;
+    main.setObjectName(S("FrmMain"));
+    main.resize(700, 500);
+    auto* panel = new TTavrPaintedPanel(&main);
+    panel->setObjectName(S("PSus"));
+    panel->SetCaption(S("Sus"));
+    panel->setGeometry(10, 60, 680, 80);
+    auto* check = new TTavrCustomCheckBox(panel);
+    check->setObjectName(S("CActiv"));
+    check->setText(S("Activ"));
+    check->setGeometry(10, 10, 120, 24);
+    auto* button = new TTavrButton(panel);
+    button->setObjectName(S("BSave"));
+    button->setText(S("Salvare"));
+    button->IsColorButton = true;
+    button->setGeometry(150, 10, 120, 28);
+    auto* pages = new TTavrTabCtrl32(&main);
+    pages->setGeometry(10, 150, 680, 300);
+    auto* sheet = new TTavrTabSheet;
+    sheet->setObjectName(S("TabPag1"));
+    sheet->SetCaption(S("Pagina"));
+    pages->AddPage(sheet);
+    auto* grid = new TTavrDBGrid(sheet);
+    grid->setObjectName(S("Grid1"));
+    grid->setGeometry(10, 10, 400, 200);
+    grid->SetDataSource(&source);
+    grid->PopupMenu = &menu;
+    const auto guard = qScopeGuard([grid] { grid->SetDataSource(nullptr); });
+    main.show();
+    QList<TShown> shown;
+    {
+        TModalScript script({Type(shown, QString()), Type(shown, QString()), Type(shown, QString()),
+                             [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); }});
+        RightClick(check);
+        RightClick(button);
+        RightClick(pages, pages->TabRect(0).center());
+        RightClick(grid->viewport(), QPoint(40, 40));
+        EXPECT_EQ(script.Classes,
+                  QStringList({S("TFrmTavrTrad"), S("TFrmTavrTrad"), S("TFrmTavrTrad"), S("TFrmTradGrid")}));
+    }
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].Name, S("CActiv.Caption"));
+    EXPECT_EQ(shown[1].Name, S("BSave.Caption"));
+    EXPECT_EQ(shown[2].Name, S("TabPag1.Caption"));
+    EXPECT_EQ(picked, 0);
+    EXPECT_FALSE(menu.isVisible());
+
+    // The panel's own right click is the panel's.
+    {
+        TModalScript own({Type(shown, S("Top"))});
+        RightClick(panel, QPoint(400, 40));
+        EXPECT_EQ(own.Ran, 1);
+    }
+    EXPECT_EQ(panel->Caption(), S("Top"));
+    EXPECT_EQ(FormRows(FormFile("EN", "FrmMain")), QStringList{S("PSus|1|Top")});
 }
 
 TEST_F(TranslateControlTest, AControlWithoutAnOwnerIsNamedAndNothingElse)
