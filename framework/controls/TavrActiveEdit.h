@@ -22,7 +22,7 @@ class TTavrActiveEdit : public QLineEdit {
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
-    Q_PROPERTY(bool ParentColor READ ParentColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
 
 public:
     explicit TTavrActiveEdit(QWidget* Owner);
@@ -35,7 +35,8 @@ public:
     void SetLabelColor(TColor Value) { FLabel.LabelColor = Value; }
     TColor Color() const { return FieldColor(this); }
     void SetColor(TColor Value) { SetFieldColor(this, Value); }
-    bool ParentColor() const { return false; }
+    bool ParentColor() const { return FieldParentColor(this); }
+    void SetParentColor(bool Value) { SetFieldParentColor(this, Value); }
     QString Hint() const { return toolTip(); }
     void SetHint(const QString& Value) { setToolTip(Value); }
 

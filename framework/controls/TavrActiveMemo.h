@@ -16,7 +16,7 @@ class TTavrActiveMemo : public QPlainTextEdit {
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
-    Q_PROPERTY(bool ParentColor READ ParentColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
 
 public:
     explicit TTavrActiveMemo(QWidget* Owner);
@@ -32,7 +32,8 @@ public:
     void SetLabelColor(TColor Value) { FLabel.LabelColor = Value; }
     TColor Color() const { return FieldColor(this); }
     void SetColor(TColor Value) { SetFieldColor(this, Value); }
-    bool ParentColor() const { return false; }
+    bool ParentColor() const { return FieldParentColor(this); }
+    void SetParentColor(bool Value) { SetFieldParentColor(this, Value); }
     QString Hint() const { return toolTip(); }
     void SetHint(const QString& Value) { setToolTip(Value); }
 

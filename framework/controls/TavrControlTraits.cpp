@@ -124,13 +124,70 @@ bool RightClickCollected(const QEvent* Event)
 
 TColor FieldColor(const QWidget* Control) { return FromQColor(Control->palette().color(QPalette::Base)); }
 
-void SetFieldColor(QWidget* Control, TColor Color)
+namespace {
+void PaintField(QWidget* Control, TColor Color)
 {
+    if (FieldColor(Control) == Color && Control->palette().isBrushSet(QPalette::Active, QPalette::Base))
+        return;
     QPalette p = Control->palette();
     p.setColor(QPalette::Base, ToQColor(Color));
     p.setColor(QPalette::Button, ToQColor(Color));
     Control->setPalette(p);
     Control->update();
+}
+
+// Present on a field while its ParentColor is on: it keeps the field in
+// its parent's colour whenever that or the parent changes.
+class TParentColorFollower : public QObject {
+public:
+    explicit TParentColorFollower(QWidget* Control) : QObject(Control), FControl(Control)
+    {
+        Control->installEventFilter(this);
+        Follow();
+    }
+    void Follow()
+    {
+        if (QWidget* parent = FControl->parentWidget())
+            PaintField(FControl, ControlColor(parent));
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FControl && (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::ParentChange))
+            Follow();
+        return false;
+    }
+
+private:
+    QWidget* FControl;
+};
+
+TParentColorFollower* FollowerOf(const QWidget* Control)
+{
+    for (QObject* c : Control->children())
+        if (auto* f = dynamic_cast<TParentColorFollower*>(c))
+            return f;
+    return nullptr;
+}
+} // namespace
+
+void SetFieldColor(QWidget* Control, TColor Color)
+{
+    delete FollowerOf(Control);
+    PaintField(Control, Color);
+}
+
+bool FieldParentColor(const QWidget* Control) { return FollowerOf(Control) != nullptr; }
+
+void SetFieldParentColor(QWidget* Control, bool Value)
+{
+    if (Value == FieldParentColor(Control))
+        return;
+    if (Value)
+        new TParentColorFollower(Control);
+    else
+        delete FollowerOf(Control);
 }
 
 void ApplyLargeFont(QWidget* Control, int To)

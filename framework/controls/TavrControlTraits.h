@@ -85,10 +85,16 @@ bool CollectedOnRightClick(QWidget* Control, const QMouseEvent* Event);
 // Says whether the event is such a one.
 bool RightClickCollected(const QEvent* Event);
 
-// The colour of a text field (its base, where the text is typed); a field
-// paints with its own colour, never its parent's.
+// The colour of a text field (its base, where the text is typed): its own,
+// or its parent's while its ParentColor is on.
 TColor FieldColor(const QWidget* Control);
+// A colour of the field's own (it ends the parent's colour).
 void SetFieldColor(QWidget* Control, TColor Color);
+// A field's ParentColor: while on, the field is painted in its parent's
+// colour and follows it (a theme, another parent), until it is given a
+// colour of its own.
+bool FieldParentColor(const QWidget* Control);
+void SetFieldParentColor(QWidget* Control, bool Value);
 
 // The font size a loaded control takes in large-font mode: From becomes To.
 void ApplyLargeFont(QWidget* Control, int To);

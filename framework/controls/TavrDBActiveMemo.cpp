@@ -96,7 +96,7 @@ void TTavrDBActiveMemo::keyPressEvent(QKeyEvent* event)
 
 void TTavrDBActiveMemo::focusOutEvent(QFocusEvent* event)
 {
-    if (DesignerActive) {
+    if (FDataLink.Designed()) {
         QPlainTextEdit::focusOutEvent(event);
         return;
     }

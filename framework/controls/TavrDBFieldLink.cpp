@@ -3,6 +3,7 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/look/LookState.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -11,9 +12,15 @@
 
 TTavrDBFieldLink::TTavrDBFieldLink(QWidget* AControl) : FWidget(AControl) { SetControl(AControl); }
 
+bool TTavrDBFieldLink::Designed() const
+{
+    const auto& designs = LookState.Designer.Designs;
+    return DesignerActive && (!designs || designs(FWidget));
+}
+
 bool TTavrDBFieldLink::CanStartEdit()
 {
-    if (DesignerActive)
+    if (Designed())
         return false;
     return EditDataLink(this);
 }

@@ -16,8 +16,12 @@ public:
     explicit TTavrDBFieldLink(QWidget* AControl);
 
     QWidget* Widget() const { return FWidget; }
+    // The control is being designed: the run-time designer is active and
+    // the control stands on its surface. It then takes no edits and writes
+    // nothing; the designer's own editors stay editable.
+    bool Designed() const;
     // Starts editing through the link (its hint shows when it cannot);
-    // false while the run-time designer is active.
+    // false while the control is being designed.
     bool CanStartEdit();
     // The dataset edits, inserts or sets a key.
     bool DataSetEditing() const;

@@ -89,6 +89,12 @@ void TTavrDBLookup::SetLookupShowOptions(int Value)
     }
 }
 
+void TTavrDBLookup::SetText(const QString& Value)
+{
+    FText = Value;
+    update();
+}
+
 void TTavrDBLookup::SetTextToRightWidth(int Value)
 {
     FTextToRightWidth = Value;

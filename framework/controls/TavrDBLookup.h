@@ -32,7 +32,7 @@ class TTavrDBLookup : public TTavrGlassButton, public TTavrDBFieldControl, publi
     Q_PROPERTY(QString LookupDisplay READ LookupDisplay WRITE SetLookupDisplay)
     Q_PROPERTY(int LookupShowOptions READ LookupShowOptions WRITE SetLookupShowOptions)
     Q_PROPERTY(QString Separator MEMBER Separator)
-    Q_PROPERTY(QString Text READ Text)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(int TextToRightWidth READ TextToRightWidth WRITE SetTextToRightWidth)
     Q_PROPERTY(qint64 KeyValue READ KeyValue WRITE SetKeyValue)
     Q_PROPERTY(TTavrDBEventProxy* EventProxy READ EventProxy WRITE SetEventProxy)
@@ -51,6 +51,8 @@ public:
     int LookupShowOptions() const { return FShowOptions; }
     void SetLookupShowOptions(int Value);
     QString Text() const { return FText; }
+    // The text shown until a code is looked up (a designed lookup's "?").
+    void SetText(const QString& Value);
     int TextToRightWidth() const { return FTextToRightWidth; }
     void SetTextToRightWidth(int Value);
     qint64 KeyValue() const { return FKeyValue; }

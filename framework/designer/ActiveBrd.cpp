@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QScopeGuard>
 
 namespace {
 const char* const ShapeNames[] = {"Dreptunghi",   "Dreptunghi rotunjit", "Circular ", "Linie N-S",    "Linie E-V ",
@@ -301,10 +302,7 @@ void TFrmActiveBrd::ShowTileColor(TColor Color)
 void TFrmActiveBrd::Init(TTavrGraph* aNod, QList<TTavrGraph*>* aColl)
 {
     DoUpdate = false;
-    struct TOn {
-        bool& Flag;
-        ~TOn() { Flag = true; }
-    } on{DoUpdate};
+    const auto on = qScopeGuard([this] { DoUpdate = true; });
     Coll = aColl;
     Nod = aNod;
     FirstSelected = aNod;

@@ -2,15 +2,45 @@
 
 #include "framework/core/ScreenForms.h"
 #include "framework/designer/DesignerState.h"
+#include "framework/designer/InspectorGrid.h"
 #include "framework/forms/TavrStripButtons.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "platform/Exceptions.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <memory>
+
+namespace {
+// The ticks in the list's text colour, readable in every theme: the
+// style's own were faint on a dark list.
+class TTickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        QStyleOptionViewItem o = Option;
+        initStyleOption(&o, Index);
+        QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, o.widget);
+        // The rows stand on the viewport, which a theme colours.
+        const auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
+        const QPalette& rows = view ? view->viewport()->palette() : o.palette;
+        const bool selected = o.state & QStyle::State_Selected;
+        const TColor back = FromQColor(rows.color(selected ? QPalette::Highlight : QPalette::Base));
+        const TColor ink = FromQColor(rows.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        Painter->fillRect(box, ToQColor(back));
+        PaintRowCheck(*Painter, box, o.checkState == Qt::Checked, back, ink);
+    }
+};
+} // namespace
 
 TESelAndMove::TESelAndMove(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 {
@@ -36,6 +66,7 @@ TESelAndMove::TESelAndMove(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     ListaOptiuni->setUniformItemSizes(true);
     SetControlAlign(ListaOptiuni, alClient);
     ListaOptiuni->viewport()->installEventFilter(this);
+    ListaOptiuni->setItemDelegate(new TTickDelegate(ListaOptiuni));
 }
 
 int TESelAndMove::RowAt(int Y, int Last) const
@@ -144,9 +175,7 @@ bool ExecuteSelAndMove(const QList<TSelItem>& List, const QString& Caption, QStr
             throw Exception(QStringLiteral("Valoarea \"%1\" contine \";\", care desparte valorile alese.").arg(item.Text));
     auto dialog = std::make_unique<TESelAndMove>(nullptr);
     DesignerState.SelAndMoveForm = dialog.get();
-    struct TForget {
-        ~TForget() { DesignerState.SelAndMoveForm = nullptr; }
-    } forget;
+    const auto forget = qScopeGuard([] { DesignerState.SelAndMoveForm = nullptr; });
     dialog->SetCaption(Caption);
     for (const TSelItem& s : List) {
         auto* item = new QListWidgetItem(s.Text);

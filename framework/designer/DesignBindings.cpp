@@ -120,12 +120,14 @@ void TDesignTool::HandleBinding(int Kind, QWidget* X, int j)
             return;
         if (j == dcLookupSource) {
             if (isLoadingFromDisk) {
-                TDataSource* c = LookupSourceFor(j, XAsString(QStringLiteral("?"), j));
+                TDataSource* c = LookupSourceFor(j, XAsString(QStringLiteral("?"), j), lookup);
                 XLookupSource = c;
                 lookup->SetLookupSource(c);
             } else if (TDataSource* c = lookup->LookupSource()) {
                 XLookupSource = c;
-                LookupSourceFor(j, XAsString(c->objectName(), j));
+                LookupDatasource(j, XAsString(c->objectName(), j));
+            } else if (const QString kept = KeptLookupSource(lookup); !kept.isEmpty()) {
+                XAsString(kept, j);
             }
         } else if (j == dcLookupField) {
             XLookupField = XAsString(lookup->LookupField(), j);

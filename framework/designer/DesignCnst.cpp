@@ -10,6 +10,8 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QStringList>
+#include <QWidget>
+#include <algorithm>
 #include <limits>
 
 const std::array<const char*, DesignKindCount> DesignKindClassNames = {
@@ -256,8 +258,47 @@ QString AgendaLookupDisplay(const QString& LookupField, const QString& Display)
     return d;
 }
 
-bool DesignTextFits(int Column, const QString& Text)
+namespace {
+// The name a lookup keeps, as a child of the lookup (it goes with it).
+class TKeptLookupSource : public QObject {
+public:
+    using QObject::QObject;
+    QString Name;
+};
+
+TKeptLookupSource* KeptOn(const QWidget* Lookup)
 {
-    const int size = DesignColumnSize(Column);
-    return size == 0 || Text.size() <= size;
+    if (Lookup)
+        for (QObject* c : Lookup->children())
+            if (auto* kept = dynamic_cast<TKeptLookupSource*>(c))
+                return kept;
+    return nullptr;
+}
+} // namespace
+
+QString KeptLookupSource(const QWidget* Lookup)
+{
+    const TKeptLookupSource* kept = KeptOn(Lookup);
+    return kept ? kept->Name : QString();
+}
+
+void SetKeptLookupSource(QWidget* Lookup, const QString& Name)
+{
+    TKeptLookupSource* kept = KeptOn(Lookup);
+    if (Name.isEmpty()) {
+        delete kept;
+        return;
+    }
+    if (!kept && Lookup)
+        kept = new TKeptLookupSource(Lookup);
+    if (kept)
+        kept->Name = Name;
+}
+
+bool IsComponentName(const QString& Name)
+{
+    if (Name.isEmpty() || Name.size() > MaxComponentName || !(Name[0].isLetter() || Name[0] == QLatin1Char('_')))
+        return false;
+    return std::all_of(Name.begin(), Name.end(),
+                       [](QChar c) { return (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('_'); });
 }

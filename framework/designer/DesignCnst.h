@@ -52,6 +52,13 @@ QString UniqueComponentName(const QObject* Owner, const QString& Base);
 // current when the filter shows it.
 void WithWholeRegistry(TDataSet* Registry, const std::function<void()>& Work);
 
+// The lookup source a design names for a lookup when no data connection
+// answers to the name (the host makes them; this program makes none): kept
+// on the lookup, shown and captured for it, so that saves keep the name.
+// Empty: none kept (the lookup has its connection, or no source at all).
+QString KeptLookupSource(const QWidget* Lookup);
+void SetKeptLookupSource(QWidget* Lookup, const QString& Name);
+
 // Gives a designed lookup the host's click and come-back handlers its
 // lookup source and field call for (DesignerState's lookup hooks).
 void WireLookupClick(TTavrDBLookup& Lookup);
@@ -76,6 +83,8 @@ QString ExtFieldValueItems(TDataSource* DS, const QString& FieldName, bool& Tran
 // The display list of a lookup on agenda codes, in the agenda view's names.
 QString AgendaLookupDisplay(const QString& LookupField, const QString& Display);
 
-// The design text columns hold at most this many characters (0: not a text
-// column); a longer text is refused, never cut.
-bool DesignTextFits(int Column, const QString& Text);
+// A component name as the stored designs and the control registry take it:
+// a letter or "_" first, then ASCII letters, digits and "_", at most
+// MaxComponentName characters.
+inline constexpr int MaxComponentName = 100;
+bool IsComponentName(const QString& Name);

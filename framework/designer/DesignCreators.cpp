@@ -25,6 +25,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <array>
 
 namespace {
 const char* const kHelpKeyword = TTavrForm::DesignCustomProperty;
@@ -114,315 +115,307 @@ void TDesignCreators::Announce(QWidget* SS, int Kind)
         DesignFrmAddNewControl(SS);
 }
 
-void TDesignCreators::NewVButton(QWidget* SS, QWidget* D2)
+namespace {
+// What a kind's creator does besides the steps every creator shares.
+enum TStep : unsigned {
+    // The control goes on D2 itself, not on the container GetParentCtrl finds.
+    OnD2 = 1,
+    // The designer's mouse event comes on release (the tab control).
+    OnRelease = 2,
+    // A click selects the control instead of the mouse event (plain combo
+    // and radio groups, whose clicks the designer needs).
+    ClickSelects = 4,
+    ParentFont = 8,
+    ParentColor = 16,
+    // "Segoe UI", height -11, the large-font size in that mode.
+    OwnFont = 32,
+    // The first steps of the push buttons: 35 high, the parent's font.
+    VButton = 64 | ParentFont,
+    // ... and of the touch-button family.
+    VTouchButton = 128 | VButton,
+};
+
+} // namespace
+
+// One kind's creator: the class, the first steps, the name and text, the
+// kind's own defaults.
+struct TDesignCreator {
+    std::function<QWidget*(QWidget* Owner)> Make;
+    int Height = 0;
+    unsigned Steps = 0;
+    std::function<QString(const QWidget*)> NameBase;
+    // Where the new name goes as the control's text; unset: nowhere.
+    std::function<void(QWidget*, const QString&)> Text;
+    // The kind's own defaults.
+    std::function<void(TDesignCreators&, QWidget* SS, QWidget* D2)> Defaults;
+};
+
+namespace {
+template <class T>
+QString PrefixOf(const T& Control)
 {
-    Place(SS, GetParentCtrl(D2), 35);
-    WireMouse(SS);
-    SetControlParentFont(SS, true);
+    if constexpr (requires(const T& c) { c.Prefix; })
+        return Control.Prefix;
+    else
+        return Control.Design.Prefix;
 }
 
-void TDesignCreators::NewVTouchButton(TTavrTouchButton* SS, QWidget* D2)
+template <class T>
+TDesignCreator Of(int Height, unsigned Steps, void (T::*Text)(const QString&) = nullptr,
+                  std::function<void(TDesignCreators&, T&, QWidget*)> Defaults = {})
 {
-    NewVButton(SS, D2);
-    SS->SetMargin(-1);
-    SS->SetSpacing(-1);
-    SS->SetButtonLayout(blGlyphLeft);
-    SS->SetCaptionVisible(true);
-    SS->SetUseBorderColor(false);
-    SS->SetTipBulina(1);
-    SS->SetCaptionOver(false);
-    SS->SetCentered(false);
-    SS->SetModalResult(0);
-    SS->SetKind(mkSagDown);
-    SS->FaceStatus = 0;
+    TDesignCreator c;
+    c.Make = [](QWidget* Owner) -> QWidget* { return new T(Owner); };
+    c.Height = Height;
+    c.Steps = Steps;
+    c.NameBase = [](const QWidget* W) { return PrefixOf(*static_cast<const T*>(W)); };
+    if (Text)
+        c.Text = [Text](QWidget* W, const QString& Name) { (static_cast<T*>(W)->*Text)(Name); };
+    if (Defaults)
+        c.Defaults = [Defaults](TDesignCreators& Tool, QWidget* W, QWidget* D2) {
+            Defaults(Tool, *static_cast<T*>(W), D2);
+        };
+    return c;
 }
 
-void TDesignCreators::NewMaskEdit(TTavrActiveEdit* SS, QWidget* D2) { Place(SS, GetParentCtrl(D2), 17); }
-void TDesignCreators::NewMemo(TTavrActiveMemo* SS, QWidget* D2) { Place(SS, GetParentCtrl(D2), 100); }
-void TDesignCreators::NewCheckbox(TTavrCustomCheckBox* SS, QWidget* D2) { Place(SS, GetParentCtrl(D2), 18); }
-void TDesignCreators::NewCombo(TTavrActiveCombo* SS, QWidget* D2) { Place(SS, GetParentCtrl(D2), 21); }
-void TDesignCreators::NewRadioGroup(TTavrCustomRadioGroup* SS, QWidget* D2) { Place(SS, GetParentCtrl(D2), 50); }
-
-TTavrPaintedPanel* TDesignCreators::NewTTavrPaintedPanel(QWidget* D2)
+template <class T>
+void NoMargins(TDesignCreators&, T& B, QWidget*)
 {
-    auto* p = new TTavrPaintedPanel(SourceFrm);
-    Place(p, GetParentCtrl(D2), 50);
-    WireMouse(p);
-    p->setObjectName(UniqueName(p->Prefix));
-    p->SetCaption(p->objectName());
-    p->SetBevelInner(bvNone);
-    p->SetBevelOuter(bvNone);
-    p->SetBorderWidth(1);
-    p->SetParentColor(false);
-    p->SetColor(0xC0C0C0);
-    DesignFont(p);
-    return Done(p, dtPaintedPanel);
+    B.SetMargin(-1);
+    B.SetSpacing(-1);
+    B.SetButtonLayout(blGlyphLeft);
+    B.SetCaptionVisible(true);
+}
+
+template <class T>
+void SelectOnClick(TDesignCreators& Tool, T& C)
+{
+    if (Tool.DesignFormSetObjSelected)
+        C.OnClick = [event = Tool.DesignFormSetObjSelected, c = &C] { event(c); };
+}
+
+template <class T>
+void ComboDefaults(TDesignCreators&, T& C, QWidget*)
+{
+    C.SkipDrop = true;
+    C.clear();
+}
+
+// The creators by kind; the grid and the tab sheet have their own.
+std::array<TDesignCreator, DesignTipCount> MakeCreators()
+{
+    std::array<TDesignCreator, DesignTipCount> t;
+    t[dtPaintedPanel] = Of<TTavrPaintedPanel>(50, OwnFont, &TTavrPaintedPanel::SetCaption,
+                                              [](TDesignCreators&, TTavrPaintedPanel& P, QWidget*) {
+                                                  P.SetBevelInner(bvNone);
+                                                  P.SetBevelOuter(bvNone);
+                                                  P.SetBorderWidth(1);
+                                                  P.SetParentColor(false);
+                                                  P.SetColor(0xC0C0C0);
+                                              });
+    t[dtActiveLabel] = Of<TTavrActiveLabel>(
+        17, ParentFont | ParentColor, &TTavrActiveLabel::SetCaption,
+        [](TDesignCreators&, TTavrActiveLabel& L, QWidget*) { L.setAlignment(Qt::AlignLeft | Qt::AlignVCenter); });
+    t[dtDBLookup] =
+        Of<TTavrDBLookup>(42, ParentFont, &TTavrDBLookup::SetCaption, [](TDesignCreators&, TTavrDBLookup& B, QWidget*) {
+            B.EditMode = TTavrDBEditMode();
+            B.SetLookupShowOptions(lsoShowCaption | lsoShowText | lsoUsePicture | lsoTextOnButton);
+            B.Separator = QStringLiteral(";");
+            B.SetText(QStringLiteral("?"));
+            B.SetTextToRightWidth(90);
+        });
+    const auto frame = [](TDesignCreators&, TTavrActiveEdit& E, QWidget*) { E.setFrame(true); };
+    t[dtActiveEdit] = Of<TTavrActiveEdit>(17, ParentFont | ParentColor, &TTavrActiveEdit::setText, frame);
+    t[dtDBActiveEdit] = Of<TTavrDBActiveEdit>(17, ParentFont | ParentColor, nullptr,
+                                              [](TDesignCreators&, TTavrDBActiveEdit& E, QWidget*) {
+                                                  E.setFrame(true);
+                                                  E.DefaultMonthYear = true;
+                                              });
+    t[dtGlassButton] = Of<TTavrGlassButton>(35, VTouchButton, &TTavrGlassButton::SetCaption);
+    t[dtTouchButton] = Of<TTavrTouchButton>(35, VTouchButton, &TTavrTouchButton::SetCaption);
+    t[dtNiceButton] = Of<TTavrNiceButton>(35, VButton, &TTavrNiceButton::SetCaption,
+                                          [](TDesignCreators&, TTavrNiceButton& B, QWidget*) {
+                                              B.SetCaptionVisible(true);
+                                              B.SetKind(mkCustom);
+                                          });
+    t[dtButton] = Of<TTavrButton>(35, VButton, &TTavrButton::setText, NoMargins<TTavrButton>);
+    t[dtDBGlassButton] = Of<TTavrDBGlassButton>(35, VTouchButton, &TTavrDBGlassButton::SetCaption);
+    t[dtDBTouchButton] = Of<TTavrDBTouchButton>(35, VTouchButton, &TTavrDBTouchButton::SetCaption);
+    t[dtDBNiceButton] =
+        Of<TTavrDBNiceButton>(35, VButton, &TTavrDBNiceButton::SetCaption,
+                              [](TDesignCreators&, TTavrDBNiceButton& B, QWidget*) { B.SetCaptionVisible(true); });
+    t[dtDBButton] = Of<TTavrDBButton>(35, VButton, &TTavrDBButton::setText, NoMargins<TTavrDBButton>);
+    t[dtRadioGroup] = Of<TTavrCustomRadioGroup>(50, ClickSelects | ParentFont | ParentColor, nullptr,
+                                                [](TDesignCreators& Tool, TTavrCustomRadioGroup& G, QWidget*) {
+                                                    SelectOnClick(Tool, G);
+                                                    G.SetColumns(1);
+                                                });
+    t[dtDBActiveRadioGroup] = Of<TTavrDBActiveRadioGroup>(
+        50, ClickSelects | ParentColor, nullptr, [](TDesignCreators& Tool, TTavrDBActiveRadioGroup& G, QWidget*) {
+            SelectOnClick(Tool, G);
+            G.SetColumns(1);
+        });
+    t[dtActiveCheckBox] = Of<TTavrCustomCheckBox>(18, ParentFont | ParentColor);
+    t[dtDBActiveCheckBox] = Of<TTavrDBActiveCheckBox>(18, ParentFont | ParentColor, nullptr,
+                                                      [](TDesignCreators&, TTavrDBActiveCheckBox& C, QWidget*) {
+                                                          C.SetValueUnchecked(QStringLiteral("0"));
+                                                          C.SetValueChecked(QStringLiteral("1"));
+                                                      });
+    t[dtActiveCombo] = Of<TTavrActiveCombo>(21, ClickSelects | ParentFont | ParentColor, nullptr,
+                                            [](TDesignCreators& Tool, TTavrActiveCombo& C, QWidget* D2) {
+                                                SelectOnClick(Tool, C);
+                                                ComboDefaults(Tool, C, D2);
+                                            });
+    t[dtDBActiveCombo] = Of<TTavrDBActiveCombo>(21, ParentFont | ParentColor, nullptr,
+                                                [](TDesignCreators& Tool, TTavrDBActiveCombo& C, QWidget* D2) {
+                                                    ComboDefaults(Tool, C, D2);
+                                                    C.SetStyle(csDropDownList);
+                                                    C.SetTranslateValue(true);
+                                                });
+    const auto memo = [](TDesignCreators&, TTavrActiveMemo& M, QWidget*) { M.setFrameShape(QFrame::StyledPanel); };
+    t[dtActiveMemo] = Of<TTavrActiveMemo>(100, ParentFont | ParentColor, &TTavrActiveMemo::SetText, memo);
+    t[dtDBActiveMemo] =
+        Of<TTavrDBActiveMemo>(100, ParentFont | ParentColor, &TTavrDBActiveMemo::SetText,
+                              [memo](TDesignCreators& Tool, TTavrDBActiveMemo& M, QWidget* D2) { memo(Tool, M, D2); });
+    t[dtTabCtrl32] =
+        Of<TTavrTabCtrl32>(100, OnD2 | OnRelease, nullptr, [](TDesignCreators&, TTavrTabCtrl32& T, QWidget*) {
+            T.resize(400, 100);
+            T.SetMiddleColor(0xC0C0C0);
+            T.Design.CustomAdded = true;
+        });
+    return t;
+}
+
+const TDesignCreator* CreatorOf(int Kind)
+{
+    static const std::array<TDesignCreator, DesignTipCount> creators = MakeCreators();
+    return Kind >= 0 && Kind < DesignTipCount && creators[size_t(Kind)].Make ? &creators[size_t(Kind)] : nullptr;
+}
+
+// The designed label of the design surface: a memo, whose grips it takes.
+const TDesignCreator& SurfaceLabel()
+{
+    static const TDesignCreator label = Of<TTavrActiveMemo>(
+        17, ParentFont | ParentColor, &TTavrActiveMemo::SetText, [](TDesignCreators&, TTavrActiveMemo& L, QWidget* D2) {
+            L.setFrameShape(QFrame::NoFrame);
+            if (qobject_cast<TPanel*>(D2) || D2->isWindow() || qobject_cast<TTavrTabSheet*>(D2))
+                L.SetColor(ControlColor(D2));
+        });
+    return label;
+}
+} // namespace
+
+QWidget* TDesignCreators::Create(const TDesignCreator& C, QWidget* D2, const QString& NameBase)
+{
+    QWidget* SS = C.Make(SourceFrm);
+    Place(SS, (C.Steps & OnD2) ? D2 : GetParentCtrl(D2), C.Height);
+    if ((C.Steps & VTouchButton) == VTouchButton) {
+        auto* b = static_cast<TTavrTouchButton*>(SS);
+        b->SetMargin(-1);
+        b->SetSpacing(-1);
+        b->SetButtonLayout(blGlyphLeft);
+        b->SetCaptionVisible(true);
+        b->SetUseBorderColor(false);
+        b->SetTipBulina(1);
+        b->SetCaptionOver(false);
+        b->SetCentered(false);
+        b->SetModalResult(0);
+        b->SetKind(mkSagDown);
+        b->FaceStatus = 0;
+    }
+    if (C.Steps & ParentFont)
+        SetControlParentFont(SS, true);
+    if (C.Steps & ParentColor)
+        SetControlParentColor(SS, true);
+    if (C.Steps & OwnFont)
+        DesignFont(SS);
+    if (!(C.Steps & ClickSelects))
+        WireMouse(SS, C.Steps & OnRelease);
+    SS->setObjectName(UniqueName(NameBase.isEmpty() ? C.NameBase(SS) : NameBase));
+    if (C.Text)
+        C.Text(SS, SS->objectName());
+    if (C.Defaults)
+        C.Defaults(*this, SS, D2);
+    return SS;
+}
+
+QWidget* TDesignCreators::NewOfKind(int Kind, QWidget* D2)
+{
+    if (Kind == dtDBGrid)
+        return NewGridWidget(D2);
+    if (Kind == dtTabSheet)
+        return NewTTavrTabSheet(D2);
+    const TDesignCreator* c = CreatorOf(Kind);
+    if (!c)
+        return nullptr;
+    QWidget* SS = Create(*c, D2);
+    Announce(SS, Kind);
+    return SS;
 }
 
 TTavrActiveMemo* TDesignCreators::NewLabel(QWidget* D2)
 {
-    auto* l = new TTavrActiveMemo(SourceFrm);
-    Place(l, GetParentCtrl(D2), 17);
-    WireMouse(l);
-    l->setObjectName(UniqueName(QStringLiteral("ZQE_Label")));
-    l->SetText(l->objectName());
-    l->setFrameShape(QFrame::NoFrame);
-    SetControlParentColor(l, true);
-    if (qobject_cast<TPanel*>(D2) || D2->isWindow() || qobject_cast<TTavrTabSheet*>(D2))
-        l->SetColor(ControlColor(D2));
-    SetControlParentFont(l, true);
-    return Done(l, dtActiveLabel);
+    QWidget* SS = Create(SurfaceLabel(), D2, QStringLiteral("ZQE_Label"));
+    Announce(SS, dtActiveLabel);
+    return static_cast<TTavrActiveMemo*>(SS);
 }
 
-TTavrActiveLabel* TDesignCreators::NewTTavrActiveLabel(QWidget* D2)
+// The creators by their names: the table above does the work.
+TTavrPaintedPanel* TDesignCreators::NewTTavrPaintedPanel(QWidget* D2)
 {
-    auto* l = new TTavrActiveLabel(SourceFrm);
-    Place(l, GetParentCtrl(D2), 17);
-    WireMouse(l);
-    l->setObjectName(UniqueName(l->Prefix));
-    l->SetCaption(l->objectName());
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetControlParentColor(l, true);
-    SetControlParentFont(l, true);
-    return Done(l, dtActiveLabel);
+    return New<TTavrPaintedPanel>(dtPaintedPanel, D2);
 }
-
-TTavrDBLookup* TDesignCreators::NewTTavrDBLookup(QWidget* D2)
-{
-    auto* b = new TTavrDBLookup(SourceFrm);
-    Place(b, GetParentCtrl(D2), 42);
-    SetControlParentFont(b, true);
-    WireMouse(b);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->SetCaption(b->objectName());
-    b->EditMode = TTavrDBEditMode();
-    b->SetLookupShowOptions(lsoShowCaption | lsoShowText | lsoUsePicture | lsoTextOnButton);
-    b->Separator = QStringLiteral(";");
-    b->SetTextToRightWidth(90);
-    return Done(b, dtDBLookup);
-}
-
-TTavrActiveEdit* TDesignCreators::NewTTavrActiveEdit(QWidget* D2)
-{
-    auto* e = new TTavrActiveEdit(SourceFrm);
-    NewMaskEdit(e, D2);
-    WireMouse(e);
-    e->setObjectName(UniqueName(e->Design.Prefix));
-    e->setText(e->objectName());
-    e->setFrame(true);
-    SetControlParentFont(e, true);
-    return Done(e, dtActiveEdit);
-}
-
+TTavrActiveLabel* TDesignCreators::NewTTavrActiveLabel(QWidget* D2) { return New<TTavrActiveLabel>(dtActiveLabel, D2); }
+TTavrDBLookup* TDesignCreators::NewTTavrDBLookup(QWidget* D2) { return New<TTavrDBLookup>(dtDBLookup, D2); }
+TTavrActiveEdit* TDesignCreators::NewTTavrActiveEdit(QWidget* D2) { return New<TTavrActiveEdit>(dtActiveEdit, D2); }
 TTavrDBActiveEdit* TDesignCreators::NewTTavrDBActiveEdit(QWidget* D2)
 {
-    auto* e = new TTavrDBActiveEdit(SourceFrm);
-    NewMaskEdit(e, D2);
-    WireMouse(e);
-    e->setObjectName(UniqueName(e->Design.Prefix));
-    e->setFrame(true);
-    SetControlParentFont(e, true);
-    e->DefaultMonthYear = true;
-    return Done(e, dtDBActiveEdit);
+    return New<TTavrDBActiveEdit>(dtDBActiveEdit, D2);
 }
-
-TTavrGlassButton* TDesignCreators::NewTTavrGlassButton(QWidget* D2)
-{
-    auto* b = new TTavrGlassButton(SourceFrm);
-    NewVTouchButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->SetCaption(b->objectName());
-    return Done(b, dtGlassButton);
-}
-
-TTavrTouchButton* TDesignCreators::NewTTavrTouchButton(QWidget* D2)
-{
-    auto* b = new TTavrTouchButton(SourceFrm);
-    NewVTouchButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->SetCaption(b->objectName());
-    return Done(b, dtTouchButton);
-}
-
-TTavrNiceButton* TDesignCreators::NewTTavrNiceButton(QWidget* D2)
-{
-    auto* b = new TTavrNiceButton(SourceFrm);
-    NewVButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->SetCaption(b->objectName());
-    b->SetCaptionVisible(true);
-    b->SetKind(mkCustom);
-    return Done(b, dtNiceButton);
-}
-
-TTavrButton* TDesignCreators::NewTTavrButton(QWidget* D2)
-{
-    auto* b = new TTavrButton(SourceFrm);
-    NewVButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->setText(b->objectName());
-    b->SetMargin(-1);
-    b->SetSpacing(-1);
-    b->SetButtonLayout(blGlyphLeft);
-    b->SetCaptionVisible(true);
-    return Done(b, dtButton);
-}
-
+TTavrGlassButton* TDesignCreators::NewTTavrGlassButton(QWidget* D2) { return New<TTavrGlassButton>(dtGlassButton, D2); }
+TTavrTouchButton* TDesignCreators::NewTTavrTouchButton(QWidget* D2) { return New<TTavrTouchButton>(dtTouchButton, D2); }
+TTavrNiceButton* TDesignCreators::NewTTavrNiceButton(QWidget* D2) { return New<TTavrNiceButton>(dtNiceButton, D2); }
+TTavrButton* TDesignCreators::NewTTavrButton(QWidget* D2) { return New<TTavrButton>(dtButton, D2); }
 TTavrDBGlassButton* TDesignCreators::NewTTavrDBGlassButton(QWidget* D2)
 {
-    auto* b = new TTavrDBGlassButton(SourceFrm);
-    NewVTouchButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->SetCaption(b->objectName());
-    b->SetInvertDSState(false);
-    return Done(b, dtDBGlassButton);
+    return New<TTavrDBGlassButton>(dtDBGlassButton, D2);
 }
-
 TTavrDBTouchButton* TDesignCreators::NewTTavrDBTouchButton(QWidget* D2)
 {
-    auto* b = new TTavrDBTouchButton(SourceFrm);
-    NewVTouchButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->SetCaption(b->objectName());
-    b->SetInvertDSState(false);
-    return Done(b, dtDBTouchButton);
+    return New<TTavrDBTouchButton>(dtDBTouchButton, D2);
 }
-
 TTavrDBNiceButton* TDesignCreators::NewInitDBNiceButton(QWidget* D2)
 {
-    auto* b = new TTavrDBNiceButton(SourceFrm);
-    NewVButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->SetCaption(b->objectName());
-    b->SetCaptionVisible(true);
-    return Done(b, dtDBNiceButton);
+    return New<TTavrDBNiceButton>(dtDBNiceButton, D2);
 }
-
-TTavrDBButton* TDesignCreators::NewTTavrDBButton(QWidget* D2)
-{
-    auto* b = new TTavrDBButton(SourceFrm);
-    NewVButton(b, D2);
-    b->setObjectName(UniqueName(b->Prefix));
-    b->setText(b->objectName());
-    b->SetMargin(-1);
-    b->SetSpacing(-1);
-    b->SetButtonLayout(blGlyphLeft);
-    b->SetCaptionVisible(true);
-    b->SetInvertDSState(false);
-    return Done(b, dtDBButton);
-}
-
+TTavrDBButton* TDesignCreators::NewTTavrDBButton(QWidget* D2) { return New<TTavrDBButton>(dtDBButton, D2); }
 TTavrCustomRadioGroup* TDesignCreators::NewTTavrRadioGroup(QWidget* D2)
 {
-    auto* g = new TTavrCustomRadioGroup(SourceFrm);
-    NewRadioGroup(g, D2);
-    if (DesignFormSetObjSelected)
-        g->OnClick = [event = DesignFormSetObjSelected, g] { event(g); };
-    g->setObjectName(UniqueName(g->Design.Prefix));
-    SetControlParentColor(g, true);
-    SetControlParentFont(g, true);
-    g->SetColumns(1);
-    return Done(g, dtRadioGroup);
+    return New<TTavrCustomRadioGroup>(dtRadioGroup, D2);
 }
-
 TTavrDBActiveRadioGroup* TDesignCreators::NewTTavrDBActiveRadioGroup(QWidget* D2)
 {
-    auto* g = new TTavrDBActiveRadioGroup(SourceFrm);
-    NewRadioGroup(g, D2);
-    if (DesignFormSetObjSelected)
-        g->OnClick = [event = DesignFormSetObjSelected, g] { event(g); };
-    g->setObjectName(UniqueName(g->Design.Prefix));
-    SetControlParentColor(g, true);
-    g->SetColumns(1);
-    return Done(g, dtDBActiveRadioGroup);
+    return New<TTavrDBActiveRadioGroup>(dtDBActiveRadioGroup, D2);
 }
-
 TTavrCustomCheckBox* TDesignCreators::NewTTavrActiveCheckBox(QWidget* D2)
 {
-    auto* c = new TTavrCustomCheckBox(SourceFrm);
-    NewCheckbox(c, D2);
-    WireMouse(c);
-    c->setObjectName(UniqueName(c->Design.Prefix));
-    SetControlParentColor(c, true);
-    SetControlParentFont(c, true);
-    return Done(c, dtActiveCheckBox);
+    return New<TTavrCustomCheckBox>(dtActiveCheckBox, D2);
 }
-
 TTavrDBActiveCheckBox* TDesignCreators::NewTTavrDBActiveCheckBox(QWidget* D2)
 {
-    auto* c = new TTavrDBActiveCheckBox(SourceFrm);
-    NewCheckbox(c, D2);
-    WireMouse(c);
-    c->setObjectName(UniqueName(c->Design.Prefix));
-    SetControlParentColor(c, true);
-    SetControlParentFont(c, true);
-    c->SetValueUnchecked(QStringLiteral("0"));
-    c->SetValueChecked(QStringLiteral("1"));
-    return Done(c, dtDBActiveCheckBox);
+    return New<TTavrDBActiveCheckBox>(dtDBActiveCheckBox, D2);
 }
-
-TTavrActiveCombo* TDesignCreators::NewActiveCombo(QWidget* D2)
-{
-    auto* c = new TTavrActiveCombo(SourceFrm);
-    NewCombo(c, D2);
-    if (DesignFormSetObjSelected)
-        c->OnClick = [event = DesignFormSetObjSelected, c] { event(c); };
-    c->setObjectName(UniqueName(c->Design.Prefix));
-    c->SkipDrop = true;
-    SetControlParentFont(c, true);
-    c->clear();
-    return Done(c, dtActiveCombo);
-}
-
+TTavrActiveCombo* TDesignCreators::NewActiveCombo(QWidget* D2) { return New<TTavrActiveCombo>(dtActiveCombo, D2); }
 TTavrDBActiveCombo* TDesignCreators::NewTTavrDBActiveCombo(QWidget* D2)
 {
-    auto* c = new TTavrDBActiveCombo(SourceFrm);
-    NewCombo(c, D2);
-    WireMouse(c);
-    c->setObjectName(UniqueName(c->Design.Prefix));
-    c->SkipDrop = true;
-    SetControlParentFont(c, true);
-    c->clear();
-    c->SetStyle(csDropDownList);
-    c->SetTranslateValue(true);
-    return Done(c, dtDBActiveCombo);
+    return New<TTavrDBActiveCombo>(dtDBActiveCombo, D2);
 }
-
-TTavrActiveMemo* TDesignCreators::NewTTavrActiveMemo(QWidget* D2)
-{
-    auto* m = new TTavrActiveMemo(SourceFrm);
-    NewMemo(m, D2);
-    WireMouse(m);
-    m->setObjectName(UniqueName(m->Design.Prefix));
-    m->SetText(m->objectName());
-    m->setFrameShape(QFrame::StyledPanel);
-    SetControlParentFont(m, true);
-    return Done(m, dtActiveMemo);
-}
-
+TTavrActiveMemo* TDesignCreators::NewTTavrActiveMemo(QWidget* D2) { return New<TTavrActiveMemo>(dtActiveMemo, D2); }
 TTavrDBActiveMemo* TDesignCreators::NewTTavrDBActiveMemo(QWidget* D2)
 {
-    auto* m = new TTavrDBActiveMemo(SourceFrm);
-    NewMemo(m, D2);
-    WireMouse(m);
-    m->setObjectName(UniqueName(m->Design.Prefix));
-    m->SetText(m->objectName());
-    m->setFrameShape(QFrame::StyledPanel);
-    SetControlParentFont(m, true);
-    return Done(m, dtDBActiveMemo);
+    return New<TTavrDBActiveMemo>(dtDBActiveMemo, D2);
 }
-
-TTavrTabCtrl32* TDesignCreators::NewTTavrTabCtrl32(QWidget* D2)
-{
-    auto* t = new TTavrTabCtrl32(SourceFrm);
-    Place(t, D2, 100);
-    t->resize(400, 100);
-    WireMouse(t, true);
-    t->setObjectName(UniqueName(t->Design.Prefix));
-    t->SetMiddleColor(0xC0C0C0);
-    t->Design.CustomAdded = true;
-    return Done(t, dtTabCtrl32);
-}
+TTavrTabCtrl32* TDesignCreators::NewTTavrTabCtrl32(QWidget* D2) { return New<TTavrTabCtrl32>(dtTabCtrl32, D2); }
 
 TTavrTabSheet* TDesignCreators::NewTTavrTabSheet(QWidget* D2)
 {
@@ -452,35 +445,4 @@ TTavrTabSheet* TDesignCreators::NewTTavrTabSheet(QWidget* D2)
     sheet->SetCaption(sheet->objectName());
     sheet->setProperty("Tag", int(dtTabSheet));
     return sheet;
-}
-
-QWidget* TDesignCreators::NewOfKind(int Kind, QWidget* D2)
-{
-    switch (Kind) {
-    case dtPaintedPanel: return NewTTavrPaintedPanel(D2);
-    case dtActiveLabel: return NewTTavrActiveLabel(D2);
-    case dtDBLookup: return NewTTavrDBLookup(D2);
-    case dtActiveEdit: return NewTTavrActiveEdit(D2);
-    case dtDBActiveEdit: return NewTTavrDBActiveEdit(D2);
-    case dtGlassButton: return NewTTavrGlassButton(D2);
-    case dtTouchButton: return NewTTavrTouchButton(D2);
-    case dtNiceButton: return NewTTavrNiceButton(D2);
-    case dtButton: return NewTTavrButton(D2);
-    case dtDBGlassButton: return NewTTavrDBGlassButton(D2);
-    case dtDBTouchButton: return NewTTavrDBTouchButton(D2);
-    case dtDBNiceButton: return NewInitDBNiceButton(D2);
-    case dtDBButton: return NewTTavrDBButton(D2);
-    case dtRadioGroup: return NewTTavrRadioGroup(D2);
-    case dtDBActiveRadioGroup: return NewTTavrDBActiveRadioGroup(D2);
-    case dtActiveCheckBox: return NewTTavrActiveCheckBox(D2);
-    case dtDBActiveCheckBox: return NewTTavrDBActiveCheckBox(D2);
-    case dtActiveCombo: return NewActiveCombo(D2);
-    case dtDBActiveCombo: return NewTTavrDBActiveCombo(D2);
-    case dtActiveMemo: return NewTTavrActiveMemo(D2);
-    case dtDBActiveMemo: return NewTTavrDBActiveMemo(D2);
-    case dtTabCtrl32: return NewTTavrTabCtrl32(D2);
-    case dtDBGrid: return NewGridWidget(D2);
-    case dtTabSheet: return NewTTavrTabSheet(D2);
-    default: return nullptr;
-    }
 }

@@ -4,7 +4,9 @@
 // name unique on the form built from the class's prefix, the design kind in
 // Tag and the help keyword "New" (the mark of controls the design adds),
 // and the designer's mouse handler; and the columns of a designed grid.
-// Errors of the control classes reach the caller.
+// The kinds differ only in the entries of one table (DesignCreators.cpp):
+// the steps they share are done once. Errors of the control classes reach
+// the caller.
 #include <QString>
 #include <functional>
 #include <qnamespace.h>
@@ -37,6 +39,7 @@ class TTavrPaintedPanel;
 class TTavrTabCtrl32;
 class TTavrTabSheet;
 class TTavrTouchButton;
+struct TDesignCreator;
 
 // The design surface's mouse-down on a control (sender, button, keys, x, y).
 using TDesignMouseEvent = std::function<void(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>;
@@ -108,14 +111,14 @@ public:
     void CreateGridColums(TTavrDBGrid* FGrid);
 
 private:
-    // Shared first steps of the groups of creators.
-    void NewVButton(QWidget* SS, QWidget* D2);
-    void NewVTouchButton(TTavrTouchButton* SS, QWidget* D2);
-    void NewMaskEdit(TTavrActiveEdit* SS, QWidget* D2);
-    void NewMemo(TTavrActiveMemo* SS, QWidget* D2);
-    void NewCheckbox(TTavrCustomCheckBox* SS, QWidget* D2);
-    void NewCombo(TTavrActiveCombo* SS, QWidget* D2);
-    void NewRadioGroup(TTavrCustomRadioGroup* SS, QWidget* D2);
+    // Makes a control of C's kind on D2 through every step but the last
+    // (Announce); NameBase, when given, replaces the class's prefix.
+    QWidget* Create(const TDesignCreator& C, QWidget* D2, const QString& NameBase = QString());
+    template <class T>
+    T* New(int Kind, QWidget* D2)
+    {
+        return static_cast<T*>(NewOfKind(Kind, D2));
+    }
     // Placement at 10, 10 with the width 100, the mark and an empty hint.
     void Place(QWidget* SS, QWidget* Parent, int Height);
     // The mouse-down event (mouse-up for the tab control) when set.
@@ -124,10 +127,4 @@ private:
     void Announce(QWidget* SS, int Kind);
     // The grid's creator where the grid's class is not at hand.
     QWidget* NewGridWidget(QWidget* D2);
-    template <class T>
-    T* Done(T* SS, int Kind)
-    {
-        Announce(SS, Kind);
-        return SS;
-    }
 };

@@ -24,6 +24,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QPushButton>
 #include <QSet>
@@ -53,6 +54,10 @@ QWidget* TDesignForm::DropOne(TDesignTool& Tool, int Kind, QWidget* Target, int 
     QWidget* made = Kind == dtActiveLabel ? static_cast<QWidget*>(Tool.NewLabel(Target)) : Tool.NewOfKind(Kind, Target);
     if (!made)
         return nullptr;
+    // A tab control comes with its first sheet, which is the result; the
+    // tab control keeps its default place, and its sheet the place it gives.
+    if (Kind == dtTabCtrl32)
+        return Tool.NewTTavrTabSheet(made);
     SwitchSelected(false, made);
     made->move(X, Y);
     SwitchSelected(true, made);
@@ -61,17 +66,13 @@ QWidget* TDesignForm::DropOne(TDesignTool& Tool, int Kind, QWidget* Target, int 
 
 void TDesignForm::DropNewObject(QWidget* Parinte, int X, int Y)
 {
-    struct TDone {
-        TDesignForm* Surface;
-        ~TDone()
-        {
-            DesignerState.DesignDropKind = 0;
-            QApplication::restoreOverrideCursor();
-            Surface->Selection()->Refresh();
-            // The new controls take the theme as the surface's own did.
-            Surface->Unthemed([] {});
-        }
-    } done{this};
+    const auto done = qScopeGuard([this] {
+        DesignerState.DesignDropKind = 0;
+        QApplication::restoreOverrideCursor();
+        Selection()->Refresh();
+        // The new controls take the theme as the surface's own did.
+        Unthemed([] {});
+    });
     TDesignTool tool(this, nullptr, nullptr, nullptr, false);
     tool.DesignFrmAddNewControl = [this](QObject* c) { AddNewControl(qobject_cast<QWidget*>(c)); };
     tool.DesignFormSetObjSelected = [this](QObject* c) { SetObjSelected(qobject_cast<QWidget*>(c)); };
@@ -85,16 +86,6 @@ void TDesignForm::DropNewObject(QWidget* Parinte, int X, int Y)
 // --- controls for fields of the master table ---------------------------------------------------
 
 namespace {
-// A component name as the stored designs take it: a letter or "_" first,
-// then letters, digits and "_".
-bool IsValidName(const QString& Name)
-{
-    if (Name.isEmpty() || !(Name[0].isLetter() || Name[0] == QLatin1Char('_')))
-        return false;
-    return std::all_of(Name.begin(), Name.end(),
-                       [](QChar c) { return (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('_'); });
-}
-
 // The key field of a lookup of that number: a standard one, or the code
 // field of a custom document's table.
 QString LookupKeyField(int Number)
@@ -113,7 +104,7 @@ QString LookupKeyField(int Number)
 
 void TDesignForm::NameDropped(QWidget* Control, const QString& Name)
 {
-    if (!IsValidName(Name))
+    if (!IsComponentName(Name))
         throw Exception(QStringLiteral("\"%1\" nu este un nume valid de componenta.").arg(Name));
     Control->setObjectName(UniqueComponentName(this, Name));
     WithWholeRegistry(ControlsTbl.get(), [&] {
@@ -160,9 +151,7 @@ void TDesignForm::AddFieldControls(TDesignTool& Tool, QWidget* Target, int X, in
         if (auto* c = dynamic_cast<TTavrDBFieldControl*>(w))
             bound.insert(c->DataField().toUpper());
     InitChoose(QStringLiteral("Add objects:"));
-    struct TDone {
-        ~TDone() { DoneChoose(); }
-    } done;
+    const auto done = qScopeGuard([] { DoneChoose(); });
     TChooseFrm* choose = ChooseForm();
     for (const TExtensionField& f : fields)
         if (!bound.contains(f.Field))

@@ -5,6 +5,7 @@
 #include "framework/controls/TavrDBActiveEdit.h"
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/controls/TavrRadioGroup.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrDesignMarks.h"
@@ -32,6 +33,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
@@ -149,6 +151,9 @@ void TDesignForm::InstallDesignerHooks(bool On)
         if (TDesignForm* surface = DesignerState.RunningDesignForm)
             surface->SelectItems(container, left, top, width, height, false);
     };
+    d.Designs = [](const QWidget* control) {
+        return control && DesignerState.RunningDesignForm && control->window() == DesignerState.RunningDesignForm;
+    };
 }
 
 void TDesignForm::InitDesign(TTavrDBEditForm* F)
@@ -156,8 +161,15 @@ void TDesignForm::InitDesign(TTavrDBEditForm* F)
     SourceFrm = F;
     setObjectName(F->objectName());
     SetCaption(QString());
-    if (LabelInfo())
-        LabelInfo()->setText(InfoMarkup(QString::fromLatin1(kInfo)));
+    if (QLabel* info = LabelInfo()) {
+        info->setText(InfoMarkup(QString::fromLatin1(kInfo)));
+        // The hint is long: it wraps in a smaller face over the whole bar
+        // (LayoutClient), so that it reads whole on a narrow form.
+        info->setWordWrap(true);
+        QFont font = info->font();
+        font.setPixelSize(9);
+        info->setFont(font);
+    }
     Tag = 0;
     resize(F->size());
     SetColor(F->Color());
@@ -198,6 +210,10 @@ void TDesignForm::DoShow()
     TTavrDBEditForm::DoShow();
     if (!first || !SourceFrm)
         return;
+    // A radio group's buttons are parts of it, not controls of the design.
+    for (auto* button : findChildren<TTavrGroupButton*>())
+        if (ControlsTbl->Locate(QStringLiteral("Control"), ControlId(button)))
+            ControlsTbl->Delete();
     TipDoc = 0;
     IndexAction = 0;
     const QString cls = ClassName(SourceFrm);
@@ -275,6 +291,18 @@ void TDesignForm::Close1Click()
     close();
 }
 
+void TDesignForm::LayoutClient(QRect Client)
+{
+    TTavrDBEditForm::LayoutClient(Client);
+    // The surface has no caption: its hint takes the bar from past the icon
+    // to the buttons.
+    QLabel* info = LabelInfo();
+    if (info && TitleBar() && TitleBar()->isVisible()) {
+        const int left = TitleBar()->height() + 4;
+        info->setGeometry(left, 0, std::max(info->geometry().right() + 1 - left, 0), TitleBar()->height());
+    }
+}
+
 void TDesignForm::resizeEvent(QResizeEvent* Event)
 {
     TTavrDBEditForm::resizeEvent(Event);
@@ -347,10 +375,7 @@ void ShowDesignForm(TTavrDBEditForm* AForm)
     bool saved = false;
     QSize last = AForm->size();
     // Whatever happened, the designer goes and the form comes back.
-    struct TFinally {
-        std::function<void()> Run;
-        ~TFinally() { Run(); }
-    } finally{[&] {
+    const auto finally = qScopeGuard([&] {
         canAdd = canAdd && saved;
         DesignerActive = false;
         if (surface) {
@@ -378,7 +403,7 @@ void ShowDesignForm(TTavrDBEditForm* AForm)
             main->raise();
         form->activateWindow();
         form->setFocus();
-    }};
+    });
     surface->raise();
     surface->IsEditorExtensii = ClassName(AForm) == QLatin1String("TECfgEditor");
     surface->IsTVPosXFrm = ClassName(AForm) == QLatin1String("TVPosXFrm");

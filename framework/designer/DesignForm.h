@@ -92,6 +92,9 @@ public:
     void Sigleselect1Click();
     void Multiselect1Click();
 
+    // A rubber band being drawn (on the surface or a painted panel) goes,
+    // selecting nothing.
+    void CancelBand();
     // Creates the armed kind (DesignDropKind) on Parinte at (X, Y); kind 255
     // offers the fields of the form's master table.
     void DropNewObject(QWidget* Parinte, int X, int Y);
@@ -120,6 +123,7 @@ public:
 
 protected:
     void DoShow() override;
+    void LayoutClient(QRect Client) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool event(QEvent* Event) override;

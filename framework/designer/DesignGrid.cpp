@@ -10,6 +10,7 @@
 #include "framework/search/TavrDBDataConnection.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "platform/ControlColors.h"
+#include "platform/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -32,7 +33,8 @@ TTavrDBGrid* TDesignCreators::NewTTavrDBGrid(QWidget* D2)
     g->SetHasRefreshButton(false);
     g->GridWorkingMods = TTavrDBGridWorkingModifiers();
     g->SetReadOnly(true);
-    return Done(g, dtDBGrid);
+    Announce(g, dtDBGrid);
+    return g;
 }
 
 QWidget* TDesignCreators::NewGridWidget(QWidget* D2) { return NewTTavrDBGrid(D2); }
@@ -96,8 +98,11 @@ void TDesignCreators::CreateGridColums(TTavrDBGrid* FGrid)
             } else if (IsFloatField(type)) {
                 c->SetAlignment(taRightJustify);
                 c->DataType = 1;
-                if (field)
+                if (field) {
                     field->SetDisplayFormat(QStringLiteral("#,##0.###"));
+                    // No exponent: signs, digits and the decimal separator.
+                    field->ValidChars = QStringLiteral("+-0123456789") + FormatSettings().DecimalSeparator;
+                }
             } else if (IsDateField(type)) {
                 c->SetAlignment(taCenter);
                 c->DataType = 2;

@@ -463,6 +463,12 @@ void TDesignForm::Selectoverboard1Click()
     }
 }
 
+void TDesignForm::CancelBand()
+{
+    FResizeCursor.reset();
+    FBandOn = nullptr;
+}
+
 void TDesignForm::Sigleselect1Click() { FSelection->SetSingle(true); }
 
 void TDesignForm::Multiselect1Click() { FSelection->SetSingle(false); }
@@ -477,7 +483,7 @@ void TDesignForm::SurfaceKeyDown(QKeyEvent* Event, int& Key)
             return;
         }
         SelectParent();
-        FResizeCursor.reset();
+        CancelBand();
         return;
     }
     const bool arrow = Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_Left || Key == Qt::Key_Right;

@@ -19,6 +19,7 @@
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/look/TavrButtonKinds.h"
+#include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignForm.h"
 #include "framework/designer/DesignKinds.h"
@@ -54,10 +55,18 @@ int MirrorKind(const QWidget* S)
         return dtRadioGroup;
     if (qobject_cast<const TTavrDBLookup*>(S))
         return dtDBLookup;
+    // The data-state buttons keep their own kinds (and their inverted
+    // state) through the capture.
     if (qobject_cast<const TTavrDBGlassButton*>(S))
         return dtDBGlassButton;
     if (qobject_cast<const TTavrGlassButton*>(S))
         return dtGlassButton;
+    if (qobject_cast<const TTavrDBTouchButton*>(S))
+        return dtDBTouchButton;
+    if (qobject_cast<const TTavrDBNiceButton*>(S))
+        return dtDBNiceButton;
+    if (qobject_cast<const TTavrDBButton*>(S))
+        return dtDBButton;
     if (const auto* t = qobject_cast<const TTavrTouchButton*>(S)) {
         // A grid's configuration button belongs to its grid, not to the design.
         const bool config = t->Caption() == MLCtrl32()->Text(QStringLiteral("mlConfigurareGrila")) &&
@@ -103,6 +112,9 @@ QWidget* NewMirror(int Kind, QWidget* Source, QWidget* Owner)
     case dtRadioGroup: return new TTavrCustomRadioGroup(Owner);
     case dtDBLookup: return new TTavrDBLookup(Owner);
     case dtDBGlassButton: return new TTavrDBGlassButton(Owner);
+    case dtDBTouchButton: return new TTavrDBTouchButton(Owner);
+    case dtDBNiceButton: return new TTavrDBNiceButton(Owner);
+    case dtDBButton: return new TTavrDBButton(Owner);
     case dtGlassButton: return new TTavrGlassButton(Owner);
     case dtTouchButton: return new TTavrTouchButton(Owner);
     case dtNiceButton: return new TTavrNiceButton(Owner);
@@ -173,19 +185,26 @@ void CopyExtras(int Kind, QWidget* S, QWidget* D)
         auto* d = static_cast<TTavrDBLookup*>(D);
         d->SetLookupShowOptions(s->LookupShowOptions());
         d->Separator = s->Separator;
+        d->SetText(s->Text());
         d->SetTextToRightWidth(s->TextToRightWidth());
         d->SetDataSource(s->DataSource());
         d->SetDataField(s->DataField());
         d->SetLookupSource(s->LookupSource());
+        SetKeptLookupSource(d, KeptLookupSource(s));
         d->SetLookupField(s->LookupField());
         d->SetLookupDisplay(s->LookupDisplay());
         d->ImageIndex = s->ImageIndex;
         break;
     }
     case dtDBGlassButton:
-        static_cast<TTavrDBGlassButton*>(D)->SetDataSource(static_cast<TTavrDBGlassButton*>(S)->DataSource());
-        static_cast<TTavrDBGlassButton*>(D)->SetInvertDSState(static_cast<TTavrDBGlassButton*>(S)->InvertDSState());
-        [[fallthrough]];
+    case dtDBTouchButton:
+    case dtDBNiceButton:
+    case dtDBButton:
+        SetButtonStateSource(Kind, D, ButtonStateSource(Kind, S));
+        DesignButtonState(Kind, D)->SetInvertDSState(ButtonInvertDSState(Kind, S));
+        if (Kind == dtDBGlassButton || Kind == dtDBTouchButton)
+            CopyTouch(static_cast<TTavrTouchButton*>(S), static_cast<TTavrTouchButton*>(D));
+        break;
     case dtGlassButton:
     case dtTouchButton: CopyTouch(static_cast<TTavrTouchButton*>(S), static_cast<TTavrTouchButton*>(D)); break;
     case dtActiveLabel: {

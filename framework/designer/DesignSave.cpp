@@ -12,9 +12,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 int Bit(int Column) { return 1 << (Column - dcParentName); }
 
@@ -87,7 +84,12 @@ void TDesignForm::CaptureDesignRows(bool Baseline)
     base.SetIndexName(QStringLiteral("NameTip"));
     for (before.First(); !before.Eof(); before.Next()) {
         const auto& from = before.Fields();
-        if (!LocateRow(base, from[dcName]->AsString(), from[dcTip]->AsInteger()))
+        const QString name = from[dcName]->AsString();
+        const int tip = from[dcTip]->AsInteger();
+        // Designs saved before the data-state buttons kept their kinds name
+        // them by their base kinds (touch, nice, plain).
+        const bool legacy = tip >= dtTouchButton && tip <= dtButton;
+        if (!LocateRow(base, name, tip) && !(legacy && LocateRow(base, name, tip + dtDBTouchButton - dtTouchButton)))
             continue;
         const auto& to = base.Fields();
         base.Edit();
@@ -145,27 +147,12 @@ bool TDesignForm::WriteDesignFiles()
     TMemTable company;
     MakeTblDesign(company);
     MakeTblDesign(*DesignTblAll);
-    TMemTable& rows = *DesignTbl;
-    const QString index = rows.IndexName();
-    rows.SetIndexName(QString());
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        QVariantList values;
-        for (int c = 0; c < DesignColumnCount; ++c)
-            values.append(rows.Fields()[c]->Value());
-        TMemTable& to = IsEditorExtensii || rows.Fields()[dcCustom]->AsInteger() != 0 ? company : *DesignTblAll;
-        to.AppendRecord(values);
-    }
-    rows.SetIndexName(index);
-    const QString companyFile = SourceFrm->DesignTblName;
-    bool written = true;
-    if (rows.RecordCount() > 0)
-        written = SaveDesignFile(companyFile, company);
-    else if (QFileInfo::exists(companyFile) && !QFile::remove(companyFile)) {
-        ReportFileOnce(companyFile, QStringLiteral("Nu pot sterge fisierul de design# %1").arg(companyFile));
-        written = false;
-    }
-    // Each file is reported once by its writer when it cannot be written.
-    return SaveDesignFile(SourceFrm->DesignTblNameAll, *DesignTblAll) && written;
+    const QList<QVariantList> rows = DesignRowValues(*DesignTbl);
+    for (const QVariantList& row : rows)
+        (IsEditorExtensii || row[dcCustom].toInt() != 0 ? company : *DesignTblAll).AppendRecord(row);
+    // Without rows the company file goes; the two files are one save.
+    return SaveDesignPair(SourceFrm->DesignTblName, rows.isEmpty() ? nullptr : &company, SourceFrm->DesignTblNameAll,
+                          *DesignTblAll);
 }
 
 void TDesignForm::BSaveClick()

@@ -133,14 +133,7 @@ TAlign TDesignTool::XAsAlign(TAlign Value, int j)
 
 QString TDesignTool::XAsString(const QString& Value, int j)
 {
-    QString r = Value;
-    if (isLoadingFromDisk)
-        r = SursaTbl->Fields()[j]->AsString();
-    else if (!DesignTextFits(j, Value))
-        throw Exception(QStringLiteral("Textul coloanei %1 al controlului %2 are %3 caractere; incap cel mult %4.")
-                            .arg(DesignColumnName(j), DestTbl->Fields()[dcName]->AsString())
-                            .arg(Value.size())
-                            .arg(DesignColumnSize(j)));
+    const QString r = isLoadingFromDisk ? SursaTbl->Fields()[j]->AsString() : Value;
     SetDest(j, r);
     DestMakeNull(j);
     return r;
@@ -425,4 +418,11 @@ TTavrDBDataConnection* TDesignTool::LookupDatasource(int j, const QString& DSNam
     return ok ? GetDataConnection(n) : nullptr;
 }
 
-TDataSource* TDesignTool::LookupSourceFor(int j, const QString& DSName) { return LookupDatasource(j, DSName); }
+TDataSource* TDesignTool::LookupSourceFor(int j, const QString& DSName, QWidget* Lookup)
+{
+    TDataSource* c = LookupDatasource(j, DSName);
+    // Without the host's connection the lookup keeps the name, so that a
+    // save of the design keeps it in the row.
+    SetKeptLookupSource(Lookup, c ? QString() : DSName.trimmed());
+    return c;
+}

@@ -63,8 +63,8 @@ public:
     bool XAsBoolean(bool Value, int j);
     int XAsKind(int Value, int j);
     TAlign XAsAlign(TAlign Value, int j);
-    // Applying: the stored text, recorded as stored. Capturing: Value; a
-    // text longer than its column raises, it is never cut.
+    // Applying: the stored text, recorded as stored. Capturing: Value,
+    // whole (the design table holds texts of any length).
     QString XAsString(const QString& Value, int j);
     // As XAsString, with "@" in the row for each line break of the text.
     QString XAsText(const QString& Value, int j);
@@ -109,8 +109,10 @@ private:
     void Finish(int Kind, QWidget* X);
     void AfterPost(int Kind, QWidget* X);
     void SetDest(int j, const QVariant& Value);
-    // LookupDatasource, as the data source a lookup takes.
-    TDataSource* LookupSourceFor(int j, const QString& DSName);
+    // LookupDatasource, as the data source Lookup takes; a name the host
+    // resolves to no connection (this program installs none) is kept on
+    // Lookup (KeptLookupSource), so that it stays with the design.
+    TDataSource* LookupSourceFor(int j, const QString& DSName, QWidget* Lookup);
 };
 
 // Makes tools for the form framework (FormsState.MakeDesignTool).

@@ -6,6 +6,7 @@
 #include "framework/designer/InspectorLink.h"
 #include "framework/designer/TavrChoose.h"
 #include "framework/forms/FormsState.h"
+#include <QScopeGuard>
 
 void InitDesignerUnit()
 {
@@ -15,9 +16,7 @@ void InitDesignerUnit()
     FormsState.ChooseLines = [](const QString& Caption, const QList<TChooseLine>& Lines,
                                 QWidget* AlignControl) -> std::optional<QStringList> {
         InitChoose(Caption);
-        struct TDone {
-            ~TDone() { DoneChoose(); }
-        } done;
+        const auto done = qScopeGuard([] { DoneChoose(); });
         TChooseFrm* form = ChooseForm();
         for (const TChooseLine& line : Lines)
             form->NewLine(line.Text, line.Checked);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <memory>
+#include <QScopeGuard>
 
 namespace {
 constexpr TColor kSilver = 0xC0C0C0;
@@ -153,9 +154,7 @@ bool ChooseAlign(QWidget* Anchor, TAlign& Al)
 {
     auto dialog = std::make_unique<TEInputAlign>(nullptr);
     DesignerState.InputAlignForm = dialog.get();
-    struct TForget {
-        ~TForget() { DesignerState.InputAlignForm = nullptr; }
-    } forget;
+    const auto forget = qScopeGuard([] { DesignerState.InputAlignForm = nullptr; });
     dialog->Al = Al;
     dialog->Panel1Click(dialog->PanelOf(Al) ? dialog->PanelOf(Al) : dialog->PNone);
     const QRect screen = ScreenArea();

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <memory>
+#include <QScopeGuard>
 
 TEditMemo::TEditMemo(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 {
@@ -96,16 +97,11 @@ int EditMemoText(QWidget* Anchor, const QFont& Font, TField* Field, bool OneLine
 {
     auto dialog = std::make_unique<TEditMemo>(nullptr);
     DesignerState.EditMemoForm = dialog.get();
-    struct TForget {
-        QWidget* Anchor;
-        bool NoWriteBack;
-        ~TForget()
-        {
-            DesignerState.EditMemoForm = nullptr;
-            if (!NoWriteBack && Anchor)
-                Anchor->setFocus();
-        }
-    } forget{Anchor, NoWriteBack};
+    const auto forget = qScopeGuard([Anchor, NoWriteBack] {
+        DesignerState.EditMemoForm = nullptr;
+        if (!NoWriteBack && Anchor)
+            Anchor->setFocus();
+    });
     dialog->SetCaption(Caption);
     if (Anchor) {
         const QPoint at = EditMemoPlace(Anchor->pos(), dialog->height());

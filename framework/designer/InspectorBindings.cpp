@@ -71,7 +71,7 @@ void TInspectorBindings::ReadBindings(const QWidget* R)
         if (auto* l = qobject_cast<TTavrDBLookup*>(w)) {
             xLookupDisplay = l->LookupDisplay();
             xLookupField = l->LookupField();
-            xLookupSource = SourceName(l->LookupSource());
+            xLookupSource = l->LookupSource() ? SourceName(l->LookupSource()) : KeptLookupSource(l);
             XValuesText = QString::number(l->ImageIndex);
         }
         break;
@@ -266,6 +266,7 @@ void TInspectorBindings::SetControlLookupSource(QWidget* C, TDataSource* Source)
     l->SetLookupField(QString());
     l->SetLookupDisplay(QString());
     l->SetLookupSource(Source);
+    SetKeptLookupSource(l, QString());
     l->SetLookupField(RowValue(FInsp.ILookupField));
     l->SetLookupDisplay(RowValue(FInsp.ILookupDisplay));
 }

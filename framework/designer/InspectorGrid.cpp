@@ -1,5 +1,7 @@
 #include "framework/designer/InspectorGrid.h"
 
+#include "framework/look/TavrButtonFaces.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -76,11 +78,10 @@ public:
         case iiBoolean: {
             text.text.clear();
             style->drawControl(QStyle::CE_ItemViewItem, &text, Painter, FGrid);
-            QStyleOptionButton box;
-            box.rect = hit;
-            box.state = QStyle::State_Enabled | (item->Checked() ? QStyle::State_On : QStyle::State_Off);
-            box.palette = Option.palette;
-            style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, Painter, FGrid);
+            const bool selected = Option.state & QStyle::State_Selected;
+            PaintRowCheck(*Painter, hit, item->Checked(),
+                          FromQColor(Option.palette.color(selected ? QPalette::Highlight : QPalette::Base)),
+                          FromQColor(Option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text)));
             return;
         }
         case iiButton: {
@@ -292,4 +293,12 @@ void TTeeInspector::keyPressEvent(QKeyEvent* Event)
         return;
     }
     QTableView::keyPressEvent(Event);
+}
+
+void PaintRowCheck(QPainter& Canvas, const QRect& R, bool Checked, TColor Back, TColor Ink)
+{
+    // As the check boxes of the forms: a faint box with a clear edge, filled
+    // with the text's colour when ticked.
+    PaintCheckGlyph(Canvas, R.adjusted(1, 1, -1, -1), BlendColors(Back, Ink, Checked ? 85 : 5),
+                    BlendColors(Back, Ink, Checked ? 85 : 55), Back, 3, Checked ? 1 : 0, Back, false);
 }

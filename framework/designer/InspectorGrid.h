@@ -6,6 +6,8 @@
 // rows toggle on a click in their check area and report the change; integer
 // rows are edited in place; selection rows drop a list the row fills,
 // positions and is told the pick of.
+#include "platform/Colors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class TInspectorModel;
 
 enum TInspectorItemStyle { iiButton, iiBoolean, iiInteger, iiSelection };
@@ -90,3 +93,7 @@ private:
     std::vector<std::unique_ptr<TInspectorItem>> FRetired;
     TInspectorModel* FModel;
 };
+
+// A check box of a list row, drawn in the row's text colour on its back:
+// readable on any theme, where a style's own box may all but vanish.
+void PaintRowCheck(QPainter& Canvas, const QRect& R, bool Checked, TColor Back, TColor Ink);

@@ -44,12 +44,14 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QScopeGuard>
 
 const std::array<TPaletteEntry, 12> NewObjectPalette = {{
     {"Panel", dtPaintedPanel},
@@ -149,12 +151,19 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
     PNewObj->SetShowCaption(false);
     // Dark, so that the pastel captions read on it.
     PNewObj->SetColor(0x00505050);
-    PNewObj->setFixedHeight(29);
+    // Two rows of six share the strip's width equally: in one row of twelve
+    // half of the captions did not fit.
+    PNewObj->setFixedHeight(2 * 22);
     SetControlAlign(PNewObj, alTop);
-    // The buttons share the strip's width equally.
-    auto* row = new QHBoxLayout(PNewObj);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* rows = new QGridLayout(PNewObj);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const int perRow = int(Palette.size() + 1) / 2;
+    // Not bold, so that the longest caption fits its button.
+    QFont plain = small;
+    plain.setBold(false);
+    for (int c = 0; c < perRow; ++c)
+        rows->setColumnStretch(c, 1);
     for (size_t i = 0; i < Palette.size(); ++i) {
         const TPaletteEntry& e = NewObjectPalette[i];
         auto* b = new TTavrGlassButton(PNewObj);
@@ -165,15 +174,16 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         // evenly spread caption and arrow need.
         b->SetMargin(0);
         b->SetSpacing(0);
-        b->setFont(small);
+        b->setFont(plain);
         b->SetCaption(QLatin1String(e.Caption));
         b->Tag = e.Kind;
         SetControlFontColor(b, TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
         b->setToolTip(QStringLiteral("#New object:##[ ") + QLatin1String(e.Caption) + QStringLiteral(" ]#"));
-        b->setMinimumWidth(1);
+        // Its caption whole; the strip's width beyond is shared equally.
+        b->setMinimumWidth(QFontMetrics(plain).horizontalAdvance(b->Caption()) + 8);
         const int kind = e.Kind;
         QObject::connect(b, &QAbstractButton::clicked, [this, kind] { B1Click(kind); });
-        row->addWidget(b, 1);
+        rows->addWidget(b, int(i) / perRow, int(i) % perRow);
         Palette[i] = b;
     }
 }
@@ -323,10 +333,7 @@ void TInspectorTools::MoveSelected(int What, int Delta)
     if (FInsp.InModify)
         return;
     FInsp.InModify = true;
-    struct TDone {
-        TInspectorTools& T;
-        ~TDone() { T.FInsp.InModify = false; }
-    } done{*this};
+    const auto done = qScopeGuard([this] { FInsp.InModify = false; });
     MoveControls(Moving(), What, Delta, FInsp.SwitchSelected);
 }
 
@@ -363,6 +370,8 @@ bool TInspectorTools::KeyDown(int Key, Qt::KeyboardModifiers Shift)
             QApplication::restoreOverrideCursor();
         } else {
             FInsp.SelectParent();
+            if (FInsp.Surface)
+                FInsp.Surface->CancelBand();
         }
         return true;
     }
@@ -423,10 +432,7 @@ void TInspectorTools::BInvisibleClick()
     if (!t || !t->Active())
         return;
     t->DisableControls();
-    struct TEnable {
-        TMemTable* T;
-        ~TEnable() { T->EnableControls(); }
-    } enable{t};
+    const auto enable = qScopeGuard([t] { t->EnableControls(); });
     // Every hidden control, also the ones the list's filter leaves out.
     WithWholeRegistry(t, [&] {
         for (t->Last(); !t->Bof(); t->Prior())

@@ -4,6 +4,7 @@
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TavrInputBox.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignKinds.h"
@@ -20,6 +21,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrThemeApply.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 namespace {
 const QString Yes = QStringLiteral("Yes");
@@ -45,11 +48,6 @@ void Fill(QWidget* Page, QWidget* W)
     layout->addWidget(W);
 }
 
-// The anchor stays visible only while its editor is open.
-struct THideAfter {
-    QWidget* W;
-    ~THideAfter() { W->hide(); }
-};
 } // namespace
 
 TFrmObjInspector::TFrmObjInspector(QWidget* AOwner) : TTavrDBEditForm(AOwner)
@@ -63,8 +61,8 @@ TFrmObjInspector::TFrmObjInspector(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     f.setBold(true);
     setFont(f);
     resize(390, 679);
-    // The text dialog edits the lists here; the design column, not this
-    // buffer, is what limits them.
+    // The text dialog edits the lists here, whole: a design keeps texts of
+    // any length.
     BufferTbl = std::make_unique<TMemTable>();
     BufferTbl->FieldDefs().Add(QStringLiteral("Buf"), ftMemo);
     BufferTbl->CreateDataSet();
@@ -332,16 +330,26 @@ void TFrmObjInspector::AddRows(QWidget* R, bool DesignerCreated)
             if (!BInvisible->Down())
                 add(iiBoolean, BoolText(!R->isHidden()), check);
             break;
-        case dcColor: add(iiButton, QString::number(published.toInt()), text); break;
+        // The rows show, and so the picker starts from, the designed colours:
+        // the theme's stand-ins are the look of the surface, not the design's.
+        case dcColor:
+            add(iiButton,
+                QString::number(int(ThemeDesignedColor(R, QStringLiteral("Color"), TColor(published.toInt())))), text);
+            break;
         case dcParentColor: IParentColor = add(iiBoolean, BoolText(published.toBool()), check); break;
         case dcAlign: add(iiButton, AlignName(ControlAlign(R)), text); break;
-        case dcColorSec: add(iiButton, QString::number(published.toInt()), text); break;
+        case dcColorSec:
+            add(iiButton,
+                QString::number(int(ThemeDesignedColor(R, QStringLiteral("MiddleColor"), TColor(published.toInt())))),
+                text);
+            break;
         case dcCaptionVisible:
         case dcCentered: add(iiBoolean, BoolText(published.toBool()), check); break;
         case dcTranslateValue: add(iiButton, ControlIsBold(R) ? Yes : No, text); break;
         case dcKind: {
-            TInspectorItem* row =
-                add(iiSelection, published.isValid() ? ButtonKindName(published.toInt()) : QString(), number);
+            // The data-state nice button (12) shows no kind, though it has one.
+            const bool shown = published.isValid() && kind != dtDBNiceButton;
+            TInspectorItem* row = add(iiSelection, shown ? ButtonKindName(published.toInt()) : QString(), number);
             row->OnGetItems = [](TInspectorItem*) {
                 QStringList names;
                 for (int k = 0; IsButtonKind(k); ++k)
@@ -374,15 +382,22 @@ void TFrmObjInspector::AddRows(QWidget* R, bool DesignerCreated)
     }
 }
 
-bool TFrmObjInspector::TextFits(int Column, const QString& Text)
+bool TFrmObjInspector::NameAllowed(const QString& Name)
 {
-    if (DesignTextFits(Column, Text))
+    QString refused;
+    if (!IsComponentName(Name)) {
+        refused = QStringLiteral("\"%1\" nu este un nume valid de componenta.#Un nume incepe cu o litera sau \"_\", "
+                                 "continua cu litere, cifre sau \"_\" si are cel mult %2 caractere.")
+                      .arg(Name)
+                      .arg(MaxComponentName);
+    } else if (DesignForm) {
+        for (const QObject* c : DesignForm->findChildren<QObject*>())
+            if (c != CurrentControl && c->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+                refused = QStringLiteral("Numele %1 este deja folosit.").arg(Name);
+    }
+    if (refused.isEmpty())
         return true;
-    // A longer text could not be saved with the design: it is refused here,
-    // where it is typed, rather than when the design is saved.
-    TavrMessageDlg(
-        QStringLiteral("Textul are %1 caractere; incap cel mult %2.").arg(Text.size()).arg(DesignColumnSize(Column)),
-        QStringLiteral("Interface design"), mtError, 0, {mbOK}, mbOK, 0);
+    TavrMessageDlg(refused, QStringLiteral("Interface design"), mtError, 0, {mbOK}, mbOK, 0);
     return false;
 }
 
@@ -398,7 +413,8 @@ void TFrmObjInspector::RowMouseUp(int X)
     const QPoint at = ObjectInspector->viewport()->mapTo(PBott, QPoint(q.left() + 5, q.bottom() + 5));
     BVozive->move(at);
     BVozive->show();
-    THideAfter hide{BVozive};
+    // The anchor stays visible only while its editor is open.
+    const auto hide = qScopeGuard([this] { BVozive->hide(); });
     EditRow(row);
 }
 
@@ -414,7 +430,7 @@ void TFrmObjInspector::EditRow(TInspectorItem* Row)
         SelectParent();
     } else if (caption == QLatin1String("Caption")) {
         QString value = Row->Value();
-        if (AskText(QString(), QStringLiteral("Caption"), value, false, false) && TextFits(dcCaption, value)) {
+        if (AskText(QString(), QStringLiteral("Caption"), value, false, false)) {
             Row->SetValue(value);
             TextRowChange(Row);
         }
@@ -422,13 +438,11 @@ void TFrmObjInspector::EditRow(TInspectorItem* Row)
         QString value = Row->Value();
         if (!IsDesigned(CurrentControl) || !AskText(QString(), QStringLiteral("Name"), value, false, false))
             return;
+        // A refused name leaves the row showing the control's own.
+        if (!NameAllowed(value))
+            return;
         Row->SetValue(value);
-        bool taken = false;
-        if (DesignForm)
-            for (const QObject* c : DesignForm->findChildren<QObject*>())
-                taken = taken || (c != CurrentControl && c->objectName().compare(value, Qt::CaseInsensitive) == 0);
-        if (!taken)
-            TextRowChange(Row);
+        TextRowChange(Row);
     } else if (caption == QLatin1String("Left") || caption == QLatin1String("Top") ||
                caption == QLatin1String("Width") || caption == QLatin1String("Height")) {
         int value = Row->Value().toInt();
@@ -464,10 +478,7 @@ void TFrmObjInspector::EditListRow(TInspectorItem* Row)
     TField* buf = BufferTbl->Fields()[0];
     buf->SetAsString(LinesFromAt(Row->Value()));
     EditMemoText(BVozive, font(), buf, false, Row->Caption, items);
-    const QString text = AtText(buf->AsString());
-    if (!TextFits(items ? dcItems : dcValues, text))
-        return;
-    Row->SetValue(text);
+    Row->SetValue(AtText(buf->AsString()));
     TextRowChange(Row);
 }
 
@@ -486,8 +497,11 @@ void TFrmObjInspector::TextRowChange(TInspectorItem* Row)
         if (name.at(0).toUpper() != QLatin1Char('X'))
             name.prepend(QLatin1Char('x'));
         name = UniqueComponentName(DesignForm, name);
-        if (!TextFits(dcName, name))
+        // The "x" or the number made it too long.
+        if (!NameAllowed(name)) {
+            Row->SetValue(current->objectName());
             return;
+        }
         current->setObjectName(name);
         // The control's own row: a click in the control list may have moved
         // the registry to another one since the control was inspected.
@@ -518,8 +532,18 @@ void TFrmObjInspector::NumberRowChange(TInspectorItem* Row)
 {
     if (SkipChanges)
         return;
-    const int v = Row->Value().toInt();
+    bool ok = false;
+    const int v = Row->Value().toInt(&ok);
     if (Row->Caption == QLatin1String("TipBulina")) {
+        // The design column holds a byte: a number past it is refused as the
+        // input boxes refuse one, and the row shows the control's own again.
+        if (!ok || v < 0 || v > 255) {
+            if (auto* data = qobject_cast<QWidget*>(Row->Data))
+                Row->SetValue(QString::number(ControlColumnValue(data, dcTipBulina).toInt()));
+            TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlValoareEronata")), QString(), mtError, 2, {mbOK}, mbOK,
+                           0);
+            return;
+        }
         for (QWidget* t : Targets())
             SetControlTipBulina(t, v);
         return;

@@ -134,9 +134,10 @@ protected:
 private:
     void BuildPages();
     void AddRows(QWidget* R, bool DesignerCreated);
-    // The text typed for a column fits the design column that stores it;
-    // otherwise the operator is told and false is returned.
-    bool TextFits(int Column, const QString& Text);
+    // A name typed for the current control is an identifier that no other
+    // component of the surface has; otherwise the operator is told why and
+    // false is returned.
+    bool NameAllowed(const QString& Name);
     void EditRow(TInspectorItem* Row);
     // Items and Values: the text dialog over BufferTbl, one line an item.
     void EditListRow(TInspectorItem* Row);

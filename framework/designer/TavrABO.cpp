@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace {
 TTavrMainWnd* MainWndOf(QWidget* W) { return qobject_cast<TTavrMainWnd*>(W); }
@@ -29,7 +30,7 @@ TABO_Obj::TABO_Obj(QWidget* aOwner, QMenu* aDesignMenu, bool WithLoad, bool aABO
     Owner = aOwner;
     ABOLocalStored = aABOLocalStored;
     LastFont = std::make_unique<QFont>();
-    Popup = new QMenu();
+    Popup = std::make_unique<QMenu>();
     if (aDesignMenu) {
         MenuItem(aDesignMenu, QStringLiteral("-"), nullptr, 0);
         MenuItem(aDesignMenu, QStringLiteral("Sterge obiecte selectate"), &TABO_Obj::DelNodExecute, 1);
@@ -50,7 +51,7 @@ TABO_Obj::TABO_Obj(QWidget* aOwner, QMenu* aDesignMenu, bool WithLoad, bool aABO
     ShowDesignItems(false);
     TTavrMainWnd* host = MainWndOf(aOwner);
     ActionByTag = host && host->Kind() == mListe;
-    QObject::connect(Popup, &QMenu::aboutToShow, this, [this] { PopupActionPlanPopup(); });
+    QObject::connect(Popup.get(), &QMenu::aboutToShow, this, [this] { PopupActionPlanPopup(); });
     SetCfgName(ReadIniString(QStringLiteral("ZQE_ACTION"), aOwner ? aOwner->objectName() : QString(),
                              QStringLiteral("?"), QStringLiteral("Design.ini")));
     if (WithLoad)
@@ -64,7 +65,6 @@ TABO_Obj::~TABO_Obj()
         host->ABO_Obj = nullptr;
     delete FrmActiveBrd.data();
     ClearIcons();
-    delete Popup;
 }
 
 // Inserts an item at the top of Menu; Slot numbers the board's own items
@@ -183,15 +183,10 @@ void TABO_Obj::OnClickItem(QObject* Sender)
     // The action's tag is lent to the tile for the run and given back
     // however the run ends.
     QAction* action = tile->Action();
-    struct TTagBack {
-        QPointer<QAction> Action;
-        QVariant Tag;
-        ~TTagBack()
-        {
-            if (Action)
-                Action->setProperty("Tag", Tag);
-        }
-    } back{action, action->property("Tag")};
+    const auto back = qScopeGuard([action = QPointer<QAction>(action), tag = action->property("Tag")] {
+        if (action)
+            action->setProperty("Tag", tag);
+    });
     if (ActionByTag) {
         action->setProperty("Tag", tile->Tag());
         if (TTavrMainWnd* host = MainWndOf(Owner))
@@ -204,7 +199,7 @@ void TABO_Obj::OnClickItem(QObject* Sender)
 void TABO_Obj::DoOnSetAction(QObject* Sender)
 {
     if (auto* control = qobject_cast<QWidget*>(Sender))
-        PopupMenuBelow(control, Popup);
+        PopupMenuBelow(control, Popup.get());
 }
 
 void TABO_Obj::PopupActionPlanPopup()

@@ -94,7 +94,8 @@ public:
     // above 1.
     int BoardKey() const;
 
-    QMenu* Popup = nullptr;
+    // The menu of actions a tile can take; no widget owns it.
+    std::unique_ptr<QMenu> Popup;
     int MaxActionIndex = 0, MinActionIndex = 0;
     int Width = 250, Height = 60;
     TColor LastColor = 0x0094AD65;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <memory>
 
 namespace {
 // Positions of the fields the edit button acts on, in the board record.
@@ -69,11 +70,8 @@ int TTavrABOEditFrm::Execute(TABO_Obj* aABO, const QString& aFName)
 {
     if (!QFileInfo::exists(aFName))
         return 0;
-    auto* form = new TTavrABOEditFrm(nullptr);
-    struct TFree {
-        TTavrABOEditFrm* Form;
-        ~TFree() { delete Form; }
-    } free{form};
+    const auto owned = std::make_unique<TTavrABOEditFrm>(nullptr);
+    TTavrABOEditFrm* form = owned.get();
     form->FNAme = aFName;
     form->ABO = aABO;
     const int result = form->ShowModal();
@@ -90,15 +88,16 @@ void TTavrABOEditFrm::DoShow()
     FLoaded = true;
     CD->LoadFromFile(FNAme);
     Grid->SetDataSource(DataSource1);
+    Grid->Config().InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
+    // Texts of 150 characters would take the whole width each; every title
+    // stays whole, measured in the font titles are drawn in.
+    const QFontMetrics titles(Grid->TitleFont);
     for (int i = 0; i < Grid->Columns().Count(); ++i) {
-        // Texts of 150 characters would take the whole width each; every
-        // title stays readable.
-        const int title = QFontMetrics(Grid->font()).horizontalAdvance(CD->Fields()[i]->FieldName()) + 14;
+        const int title = titles.horizontalAdvance(Grid->Column(i)->Title()->Caption()) + 14;
         Grid->Column(i)->SetWidth(std::max(title, std::min(Grid->Column(i)->Width(), 130)));
         if (i == ColorField || i == FontColorField || i == Is3DField || i == TxtShadowField)
             Grid->Column(i)->SetButtonStyle(cbsLookupEdit);
     }
-    Grid->Config().InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
     Grid->SetMultiSelectField(0);
     Modificat = false;
     CD->AfterScroll = [this](TDataSet*) { SelectRowTile(); };

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 const QString kCaption = QStringLiteral("Interface design");
@@ -47,6 +48,27 @@ void AddTableRow(TMemTable& t, QWidget* c, int custom, int visible)
     QWidget* parent = c->parentWidget();
     t.AppendRecord({ControlId(c), c->objectName().left(100), custom, visible, ControlId(parent),
                     parent ? parent->objectName().left(100) : QString()});
+}
+
+// The names of the form's components, upper-cased.
+QSet<QString> ComponentNames(TTavrDBEditForm& form)
+{
+    QSet<QString> names;
+    for (QObject* o : form.Components())
+        if (!o->objectName().isEmpty())
+            names.insert(o->objectName().toUpper());
+    return names;
+}
+
+// Names a control the design adds. A name the form has already raises, as
+// the platform's naming does: two controls of one name would leave every
+// row and every lookup by that name to whichever comes first.
+void NameAdded(QWidget* c, const QString& name, QSet<QString>& names)
+{
+    if (names.contains(name.toUpper()))
+        throw Exception(QStringLiteral("Exista deja o componenta cu numele %1.").arg(name));
+    c->setObjectName(name);
+    names.insert(name.toUpper());
 }
 
 void Report(const char* what, const QString& name)
@@ -115,6 +137,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
         Form, Form.ControlsTbl.get(), Form.DesignTbl.get(), Form.OrigDesignTbl.get(), true);
     ITavrDesignTool& tool = *made;
     QHash<qint64, QPointer<QWidget>> live = LiveControls(Form);
+    QSet<QString> names = ComponentNames(Form);
     TMemTable& design = *Form.DesignTbl;
     TMemTable& parents = *Form.ParentsTbl;
     TMemTable& controls = *Form.ControlsTbl;
@@ -143,7 +166,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
             try {
                 c = tool.NewControl(tip, parent);
                 if (c)
-                    c->setObjectName(name);
+                    NameAdded(c, name, names);
             } catch (const Exception&) {
                 TraceIgnoredError(QStringLiteral("Design of ") + name);
                 delete c;
@@ -194,7 +217,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
                     try {
                         c = tool.NewControl(tip, parent);
                         if (c)
-                            c->setObjectName(name);
+                            NameAdded(c, name, names);
                     } catch (const Exception&) {
                         TraceIgnoredError(QStringLiteral("Design of ") + name);
                         delete c;

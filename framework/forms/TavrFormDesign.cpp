@@ -7,6 +7,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormsReport.h"
 #include "framework/look/LookState.h"
+#include "platform/AtomicFile.h"
 #include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
@@ -14,7 +15,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 struct TColumnDef {
@@ -103,23 +107,74 @@ bool IsIntegerType(TFieldType t)
 
 bool IsStringType(TFieldType t) { return t == ftString || t == ftWideString || t == ftFixedChar; }
 
-// Why the loaded table is not a design table, or empty.
-QString LayoutFault(const TMemTable& t)
+// Why the loaded table is not a design table (its columns from First on),
+// or empty. A text column may be wider than its standard size: a file holds
+// whatever a text needed, and a reader that knows only the standard sizes
+// refuses such a file rather than cut it.
+QString LayoutFault(const TMemTable& t, int First = 0)
 {
     const TFieldDefs& defs = t.FieldDefs();
-    if (defs.Count() != DesignColumnCount)
-        return QStringLiteral("%1 coloane in loc de %2").arg(defs.Count()).arg(int(DesignColumnCount));
+    if (defs.Count() != First + DesignColumnCount)
+        return QStringLiteral("%1 coloane in loc de %2").arg(defs.Count()).arg(First + int(DesignColumnCount));
     for (int c = 0; c < DesignColumnCount; ++c) {
-        const TFieldDef& d = defs[c];
+        const TFieldDef& d = defs[First + c];
         const TColumnDef& want = kColumns[c];
         const bool sameKind = IsStringType(want.Type)    ? IsStringType(d.DataType)
                               : IsIntegerType(want.Type) ? IsIntegerType(d.DataType)
                                                          : d.DataType == want.Type;
-        if (d.Name.compare(QLatin1String(want.Name), Qt::CaseInsensitive) != 0 || !sameKind ||
-            (IsStringType(want.Type) && d.Size > want.Size))
-            return QStringLiteral("coloana %1 nu este %2").arg(c).arg(QLatin1String(want.Name));
+        if (d.Name.compare(QLatin1String(want.Name), Qt::CaseInsensitive) != 0 || !sameKind)
+            return QStringLiteral("coloana %1 nu este %2").arg(First + c).arg(QLatin1String(want.Name));
     }
     return QString();
+}
+
+// Rows (the Leading columns' values, then the design columns') as a file:
+// each text column as wide as its standard size, or as its longest text.
+QByteArray FileBytes(const QList<TColumnDef>& Leading, const QList<QVariantList>& Rows)
+{
+    QList<TColumnDef> columns = Leading;
+    for (const TColumnDef& c : kColumns)
+        columns.append(c);
+    TMemTable t;
+    for (int c = 0; c < columns.size(); ++c) {
+        int size = columns[c].Size;
+        if (IsStringType(columns[c].Type))
+            for (const QVariantList& row : Rows)
+                size = std::max(size, int(row[c].toString().size()));
+        t.FieldDefs().Add(QLatin1String(columns[c].Name), columns[c].Type, size);
+    }
+    t.CreateDataSet();
+    for (const QVariantList& row : Rows)
+        t.AppendRecord(row);
+    return t.SaveToBytes();
+}
+
+bool WriteDesignBytes(const QString& File, const QByteArray& Bytes)
+{
+    QString error;
+    if (WriteFileAtomic(File, Bytes, error))
+        return true;
+    ReportFileOnce(File, QStringLiteral("Nu pot scrie fisierul de design# %1#%2").arg(File, error));
+    return false;
+}
+
+// A save of a form's two design files goes first, whole, into this file
+// beside the general one: a header row per file (File, Write: written with
+// the rows that name it, or deleted), then the rows.
+QList<TColumnDef> PendingColumns() { return {{"File", ftString, 0}, {"Write", ftBoolean, 0}}; }
+constexpr int PendingLeading = 2;
+
+QString PendingFile(const QString& GeneralFile) { return GeneralFile + QStringLiteral(".pending"); }
+
+// A file a pending save may name: a design file of the same form, in the
+// general file's folder.
+bool IsPairFile(const QString& Name, const QString& GeneralFile)
+{
+    const QString general = QFileInfo(GeneralFile).fileName();
+    const QString stem = general.left(general.size() - int(qstrlen("All.fds")));
+    return !Name.contains(QLatin1Char('/')) && !Name.contains(QLatin1Char('\\')) &&
+           (Name == general || (Name.size() > stem.size() + 4 && Name.startsWith(stem) &&
+                                Name.endsWith(QLatin1String(".fds"), Qt::CaseInsensitive)));
 }
 
 // A damaged file goes aside (".bad", ".bad1", ... never replacing an older
@@ -207,10 +262,10 @@ void MoveGeneralRowsToCompany(TTavrDBEditForm& form)
             moved.AppendRecord(values);
         }
     AppendDesignRows(moved, company);
-    if (!SaveDesignFile(form.DesignTblName, company))
-        return;
-    general.EmptyDataSet();
-    SaveDesignFile(form.DesignTblNameAll, general);
+    TMemTable emptied;
+    MakeTblDesign(emptied);
+    if (SaveDesignPair(form.DesignTblName, &company, form.DesignTblNameAll, emptied))
+        general.EmptyDataSet();
 }
 } // namespace
 
@@ -243,8 +298,10 @@ void MakeTblDesign(TMemTable& Tbl)
         Tbl.Close();
     }
     Tbl.FieldDefs().Clear();
+    // Texts are held whole: a form's own caption or item list may be longer
+    // than a column's standard size, and it is never cut.
     for (const TColumnDef& c : kColumns)
-        Tbl.FieldDefs().Add(QLatin1String(c.Name), c.Type, c.Size);
+        Tbl.FieldDefs().Add(QLatin1String(c.Name), c.Type, IsStringType(c.Type) ? 0 : c.Size);
     while (Tbl.IndexDefs().Count() > 0)
         Tbl.DeleteIndex(Tbl.IndexDefs()[0].Name);
     Tbl.CreateDataSet();
@@ -253,18 +310,25 @@ void MakeTblDesign(TMemTable& Tbl)
     Tbl.SetIndexName(QStringLiteral("TreeTip"));
 }
 
-void AppendDesignRows(TMemTable& From, TMemTable& To)
+QList<QVariantList> DesignRowValues(TMemTable& Tbl)
 {
-    // In the order the rows were written, whatever the index.
-    const QString index = From.IndexName();
-    From.SetIndexName(QString());
-    for (From.First(); !From.Eof(); From.Next()) {
+    QList<QVariantList> rows;
+    const QString index = Tbl.IndexName();
+    Tbl.SetIndexName(QString());
+    for (Tbl.First(); !Tbl.Eof(); Tbl.Next()) {
         QVariantList values;
         for (int c = 0; c < DesignColumnCount; ++c)
-            values.append(From.Fields()[c]->Value());
-        To.AppendRecord(values);
+            values.append(Tbl.Fields()[c]->Value());
+        rows.append(values);
     }
-    From.SetIndexName(index);
+    Tbl.SetIndexName(index);
+    return rows;
+}
+
+void AppendDesignRows(TMemTable& From, TMemTable& To)
+{
+    for (const QVariantList& row : DesignRowValues(From))
+        To.AppendRecord(row);
 }
 
 TDesignLoad LoadDesignFile(const QString& File, TMemTable& Tbl)
@@ -294,17 +358,87 @@ TDesignLoad LoadDesignFile(const QString& File, TMemTable& Tbl)
 
 bool SaveDesignFile(const QString& File, TMemTable& Tbl)
 {
-    const QString index = Tbl.IndexName();
-    try {
-        Tbl.SetIndexName(QString());
-        Tbl.SaveToFile(File);
-        Tbl.SetIndexName(index);
+    return WriteDesignBytes(File, FileBytes({}, DesignRowValues(Tbl)));
+}
+
+bool SaveDesignPair(const QString& CompanyFile, TMemTable* Company, const QString& GeneralFile, TMemTable& General)
+{
+    const QString folder = QFileInfo(GeneralFile).absolutePath();
+    QList<QVariantList> rows;
+    const auto add = [&](const QString& File, TMemTable* Tbl) {
+        const QString name = QFileInfo(File).fileName();
+        QVariantList header{name, Tbl != nullptr};
+        for (int c = 0; c < DesignColumnCount; ++c)
+            header.append(QVariant());
+        rows.append(header);
+        if (Tbl)
+            for (const QVariantList& row : DesignRowValues(*Tbl))
+                rows.append(QVariantList{name, QVariant()} + row);
+    };
+    if (QFileInfo(CompanyFile).absolutePath() != folder)
+        throw Exception(
+            QStringLiteral("Fisierele de design %1 si %2 nu sunt in acelasi folder.").arg(CompanyFile, GeneralFile));
+    add(CompanyFile, Company);
+    add(GeneralFile, &General);
+    if (!WriteDesignBytes(PendingFile(GeneralFile), FileBytes(PendingColumns(), rows)))
+        return false;
+    return FinishDesignSave(GeneralFile);
+}
+
+bool FinishDesignSave(const QString& GeneralFile)
+{
+    const QString pending = PendingFile(GeneralFile);
+    if (!QFileInfo(pending).isFile())
         return true;
+    TMemTable saved;
+    QString fault;
+    try {
+        saved.LoadFromFile(pending);
+        fault = LayoutFault(saved, PendingLeading);
     } catch (const Exception& e) {
-        Tbl.SetIndexName(index);
-        ReportFileOnce(File, QStringLiteral("Nu pot scrie fisierul de design# %1#%2").arg(File, e.Message()));
+        fault = e.Message();
+    }
+    // A save that was never written whole touched neither file.
+    if (!fault.isEmpty()) {
+        SetDamagedDesignAside(pending, fault);
+        return true;
+    }
+    // The files in the order of their headers, each with its rows.
+    QStringList files;
+    QHash<QString, bool> write;
+    QHash<QString, QList<QVariantList>> rows;
+    for (saved.First(); !saved.Eof(); saved.Next()) {
+        const QString name = saved.Fields()[0]->AsString();
+        if (!IsPairFile(name, GeneralFile)) {
+            SetDamagedDesignAside(pending, QStringLiteral("fisierul %1 nu este al acestei forme").arg(name));
+            return true;
+        }
+        if (saved.Fields()[1]->IsNull()) {
+            QVariantList row;
+            for (int c = 0; c < DesignColumnCount; ++c)
+                row.append(saved.Fields()[PendingLeading + c]->Value());
+            rows[name].append(row);
+        } else if (!write.contains(name)) {
+            files.append(name);
+            write.insert(name, saved.Fields()[1]->AsBoolean());
+        }
+    }
+    const QString folder = QFileInfo(GeneralFile).absolutePath() + QLatin1Char('/');
+    bool done = true;
+    for (const QString& name : files) {
+        const QString file = folder + name;
+        if (write.value(name))
+            done = WriteDesignBytes(file, FileBytes({}, rows.value(name))) && done;
+        else if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            ReportFileOnce(file, QStringLiteral("Nu pot sterge fisierul de design# %1").arg(file));
+            done = false;
+        }
+    }
+    if (done && !QFile::remove(pending)) {
+        ReportFileOnce(pending, QStringLiteral("Nu pot sterge fisierul %1").arg(pending));
         return false;
     }
+    return done;
 }
 
 QString GeneralDesignFile(const QString& SaveName)
@@ -328,6 +462,14 @@ void LoadFormDesign(TTavrDBEditForm& Form)
     const auto& designer = LookState.Designer.Running;
     if (TestMode || (designer && designer()))
         return;
+    // A save a crash cut short is finished first; one that cannot be
+    // finished leaves a pair that is half old, half new: neither is taken.
+    if (!FinishDesignSave(Form.DesignTblNameAll)) {
+        MakeTblDesign(*Form.DesignTbl);
+        MakeTblDesign(*Form.OrigDesignTbl);
+        Form.ExecDesign();
+        return;
+    }
     if (ClassName(&Form) != QLatin1String("TECfgEditor")) {
         LoadDesignFile(Form.DesignTblNameAll, *Form.DesignTbl);
         if (LoadDesignFile(Form.DesignTblName, *Form.DesignTblAll) == TDesignLoad::Loaded)

@@ -7,8 +7,19 @@
 // (versioned, checksummed, replaced atomically). A file that cannot be read,
 // or holds another layout, is kept aside as ".bad", reported once, and the
 // form opens as designed.
+//
+// Texts are held whole in memory. In a file a text column is as wide as its
+// standard size (DesignColumnSize), or as its longest text: a reader that
+// knows only the standard sizes refuses such a file (and keeps it aside)
+// rather than cut its texts; this one reads any width.
+//
+// The two files of a form are saved as one (SaveDesignPair): a pending file
+// holding both is written first, whole, then the two files from it, and it
+// is removed last. A load finishes a save a crash cut short before it reads
+// the files (FinishDesignSave), so the pair read is never half of a save.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TMemTable;
 class TTavrDBEditForm;
@@ -79,7 +90,7 @@ enum TDesignTip {
 };
 
 QString DesignColumnName(int Column);
-// Characters a text column holds (0 for the others).
+// The standard size of a text column (0 for the others).
 int DesignColumnSize(int Column);
 // The class of a design kind ("TTavrActiveLabel"); empty for the form.
 QString DesignTipClass(int Tip);
@@ -98,6 +109,18 @@ enum class TDesignLoad { Loaded, Missing, Damaged };
 TDesignLoad LoadDesignFile(const QString& File, TMemTable& Tbl);
 // Replaces the file with Tbl's rows; false (reported once) when it cannot.
 bool SaveDesignFile(const QString& File, TMemTable& Tbl);
+// Saves a form's two design files as one: the company file with Company's
+// rows (deleted when Company is null) and the general file with General's;
+// both names are in one folder. False (reported once) when a file could
+// not be written: what was written whole stays pending for the next load.
+bool SaveDesignPair(const QString& CompanyFile, TMemTable* Company, const QString& GeneralFile, TMemTable& General);
+// Finishes a save of the pair left pending beside GeneralFile; false when
+// one is pending and cannot be finished (the files are then not to be read).
+// A pending file that cannot be read, or names files of another form, is
+// kept aside as ".bad": it touched neither file.
+bool FinishDesignSave(const QString& GeneralFile);
+// Every row of Tbl, in the order it was written, whatever the index.
+QList<QVariantList> DesignRowValues(TMemTable& Tbl);
 // Appends every row of From to To, column by column.
 void AppendDesignRows(TMemTable& From, TMemTable& To);
 

@@ -66,9 +66,8 @@ void ImportLines(TDataSet* Info, const TLineImportTarget& Target)
         if (appended && Target.AfterLine)
             Target.AfterLine();
     }
-    // Each append posted the line before it; the last one is posted here.
-    if (Editing(Target.Lines))
-        Target.Lines->Post();
+    // Each append posted the line before it; the last one stays in insert
+    // state, for the document's own save (or its descendant) to finish.
 
     Info->First();
     for (int i = 0; i < columns; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // The import of lines into a document: every row of a source table becomes
 // a line of the lines table (columns named like its fields, or like fields
-// of its extension table), the last line posted too; the columns no line
+// of its extension table), the last one left being inserted; the columns no line
 // took fill the header from the source's first row, through the lookup
 // bound to the header field when there is one.
 #include <QList>

@@ -168,6 +168,10 @@ void TTavrDBGridInplaceEdit::keyPressEvent(QKeyEvent* event)
         DoEditButtonClick();
         return;
     }
+    // A field that names the characters it takes refuses the others.
+    if (field && !field->ValidChars.isEmpty() && typed.size() == 1 && typed[0].isPrint() &&
+        !field->IsValidChar(typed[0]))
+        return;
     // Only the day of a locked date is typed: the month and year stay.
     if (column && column->MonthYearReadOnly && IsDateField(field) && typed.size() == 1 && typed[0].isPrint() &&
         cursorPosition() >= 2 && cursorPosition() <= 10)

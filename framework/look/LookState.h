@@ -59,6 +59,9 @@ struct TDesignerServices {
     std::function<void(QWidget* form, QWidget* container, int x, int y)> DropNewObject;
     // Selects the container's children inside the rectangle.
     std::function<void(QWidget* container, int left, int top, int width, int height)> SelectItems;
+    // The control stands on the design surface (the designer's own windows,
+    // the inspector's editors among them, do not).
+    std::function<bool(const QWidget* control)> Designs;
 };
 
 // The design tokens of the modern look with their built-in defaults (MdTokens.h).

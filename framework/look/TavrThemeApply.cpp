@@ -342,3 +342,14 @@ TColor ThemeFormBaseColor(const QWidget* form)
         return mark->FormBase;
     return current;
 }
+
+TColor ThemeDesignedColor(const QWidget* ctl, const QString& prop, TColor current)
+{
+    const TTavrThemeMark* mark = ctl ? FindThemeMark(ctl->window()) : nullptr;
+    if (!mark)
+        return current;
+    for (const TThemeEntry& e : mark->FJournal)
+        if (e.Kind == tkProp && e.Ctl == ctl && e.Prop.compare(prop, Qt::CaseInsensitive) == 0)
+            return e.Old;
+    return current;
+}

@@ -61,3 +61,6 @@ TTavrThemeMark* FindThemeMark(const QWidget* form);
 void ThemeApplyTo(QWidget* form, bool machete);
 void ThemeRevert(QWidget* form);
 TColor ThemeFormBaseColor(const QWidget* form);
+// The colour property Prop of a control as designed: what the theme of its
+// window changed it from, else Current (the control's colour now).
+TColor ThemeDesignedColor(const QWidget* ctl, const QString& prop, TColor current);

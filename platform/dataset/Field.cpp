@@ -258,10 +258,7 @@ QVariant TField::ParseText(const QString& text) const
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-bool TField::IsValidChar(QChar) const
-{
-    return true;
-}
+bool TField::TypeValidChar(QChar) const { return true; }
 
 QVariant TField::Convert(const QVariant& value) const
 {
@@ -311,7 +308,7 @@ QVariant TStringField::ParseText(const QString& text) const
 
 // --- numbers ---------------------------------------------------------------
 
-bool TNumericField::IsValidChar(QChar c) const
+bool TNumericField::TypeValidChar(QChar c) const
 {
     return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('e') ||
            c == QLatin1Char('E') || c == FormatSettings().DecimalSeparator;
@@ -414,7 +411,7 @@ QVariant TIntegerField::Convert(const QVariant& value) const
     return int(v);
 }
 
-bool TIntegerField::IsValidChar(QChar c) const
+bool TIntegerField::TypeValidChar(QChar c) const
 {
     return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
 }
@@ -428,7 +425,7 @@ QVariant TLargeintField::Convert(const QVariant& value) const
     return v;
 }
 
-bool TLargeintField::IsValidChar(QChar c) const
+bool TLargeintField::TypeValidChar(QChar c) const
 {
     return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
 }

@@ -105,8 +105,12 @@ public:
     void SetText(const QString& text);
     QString DisplayText() const { return GetTextViaEvent(true); }
 
-    // Whether a typed character can belong to a value of this field.
-    virtual bool IsValidChar(QChar c) const;
+    // Whether a typed character can belong to a value of this field: one of
+    // ValidChars when they are set, else one its type takes.
+    bool IsValidChar(QChar c) const { return ValidChars.isEmpty() ? TypeValidChar(c) : ValidChars.contains(c); }
+    // The characters a typed value may hold, narrower than its type's (a
+    // column that takes no exponent); empty: the type decides.
+    QString ValidChars;
     // Turns any value into the field's own type; raises EConvertError.
     virtual QVariant Convert(const QVariant& value) const;
 
@@ -116,6 +120,7 @@ public:
     TFieldNotifyEvent OnValidate;
 
 protected:
+    virtual bool TypeValidChar(QChar c) const;
     virtual QString GetText(const QVariant& value, bool displayText) const;
     virtual QVariant ParseText(const QString& text) const;
     [[noreturn]] void ConvertError(const QVariant& value, const char* kind) const;
@@ -166,7 +171,7 @@ class TNumericField : public TField {
     Q_OBJECT
 public:
     using TField::TField;
-    bool IsValidChar(QChar c) const override;
+    bool TypeValidChar(QChar c) const override;
 
 protected:
     QString GetText(const QVariant& value, bool displayText) const override;
@@ -178,7 +183,7 @@ class TIntegerField : public TNumericField {
 public:
     explicit TIntegerField(QObject* owner, TFieldType dataType = ftInteger);
     QVariant Convert(const QVariant& value) const override;
-    bool IsValidChar(QChar c) const override;
+    bool TypeValidChar(QChar c) const override;
 };
 
 class TSmallintField : public TIntegerField {
@@ -198,7 +203,7 @@ class TLargeintField : public TNumericField {
 public:
     explicit TLargeintField(QObject* owner) : TNumericField(owner, ftLargeint) {}
     QVariant Convert(const QVariant& value) const override;
-    bool IsValidChar(QChar c) const override;
+    bool TypeValidChar(QChar c) const override;
 };
 
 class TFloatField : public TNumericField {

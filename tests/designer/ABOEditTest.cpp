@@ -86,6 +86,13 @@ TEST_F(ABOEditTest, TheFlagButtonSwitchesAndTheRowsSelectTheirTiles)
 {
     Run([this](TTavrABOEditFrm& f) {
         f.grab().save(ArtifactFile(QStringLiteral("actionboard_collection.png")));
+        // Every column title whole.
+        const QFontMetrics titles(f.Grid->TitleFont);
+        for (int i = 0; i < f.Grid->Columns().Count(); ++i) {
+            TColumn* c = f.Grid->Column(i);
+            EXPECT_GE(c->Width(), titles.horizontalAdvance(c->Title()->Caption()))
+                << c->Title()->Caption().toStdString();
+        }
         f.Grid->SetSelectedIndex(13); // Is3D
         ASSERT_EQ(f.Grid->SelectedField()->FieldName(), "Is3D");
         f.CD->First();

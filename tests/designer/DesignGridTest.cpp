@@ -10,6 +10,7 @@
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrPaintedPanel.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/FormatSettings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,12 @@ TEST_F(DesignGridTest, ADesignedGridGetsItsColumnsFromItsSource)
     EXPECT_TRUE(grid->Column(0)->IsAutonumbering);
     EXPECT_EQ(grid->Column(1)->DataType, 1);
     EXPECT_EQ(data.FieldByName(QStringLiteral("PRET"))->DisplayFormat(), QStringLiteral("#,##0.###"));
+    // A price takes signs, digits and the decimal separator, no exponent.
+    TField* price = data.FieldByName(QStringLiteral("PRET"));
+    for (QChar c : QStringLiteral("+-09") + FormatSettings().DecimalSeparator)
+        EXPECT_TRUE(price->IsValidChar(c)) << QString(c).toStdString();
+    for (QChar c : QStringLiteral("eEx "))
+        EXPECT_FALSE(price->IsValidChar(c)) << QString(c).toStdString();
     EXPECT_EQ(data.FieldByName(QStringLiteral("DATA"))->EditMask(), QStringLiteral("99.99.9999"));
     EXPECT_TRUE(grid->Column(4)->IsSelector);
     EXPECT_EQ(grid->Groups().SeparatorMode, smsPrincipale);

@@ -8,6 +8,7 @@
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrTheme.h"
 
+#include <QLabel>
 #include <QMenu>
 
 namespace {
@@ -68,5 +69,11 @@ TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
         Mouse(master, QEvent::MouseButtonPress, QPoint(20, 120), Qt::NoModifier);
         Mouse(master, QEvent::MouseButtonRelease, QPoint(20, 120), Qt::NoModifier);
         Shot(&s, QStringLiteral("designer_surface_drop_%1.png").arg(theme));
+
+        // The hint over the title bar reads whole on a form 800 wide.
+        s.resize(800, s.height());
+        Shot(s.TitleBar(), QStringLiteral("designer_surface_hint_%1.png").arg(theme));
+        QLabel* info = s.LabelInfo();
+        EXPECT_GE(info->height(), info->heightForWidth(info->width())) << "no line of the hint cut";
     }
 }

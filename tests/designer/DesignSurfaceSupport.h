@@ -1,6 +1,8 @@
 #pragma once
 // A data edit form over the documents of the test server, and the design
 // surface open over it, for the design surface's tests.
+#include "DesignToolSupport.h"
+#include "core/ModalScript.h"
 #include "data/ErpTestSupport.h"
 #include "forms/FormsTestSupport.h"
 
@@ -14,17 +16,71 @@
 #include "framework/designer/DesignForm.h"
 #include "framework/designer/DesignerStartup.h"
 #include "framework/designer/DesignerState.h"
+#include "framework/designer/InspectorGrid.h"
+#include "framework/designer/ObjInspector.h"
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormDesign.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrThemeApply.h"
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMap>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+
+// The rows of a design file: name to (kind, custom, mask, values).
+struct TStoredRow {
+    int Tip = 0, Custom = 0, Mask = 0;
+    QVariantList Values;
+};
+inline QMap<QString, TStoredRow> StoredRows(const QString& file)
+{
+    QMap<QString, TStoredRow> rows;
+    TMemTable t;
+    EXPECT_EQ(LoadDesignFile(file, t), TDesignLoad::Loaded) << file.toStdString();
+    for (t.First(); !t.Eof(); t.Next()) {
+        TStoredRow r{
+            t.Fields()[dcTip]->AsInteger(), t.Fields()[dcCustom]->AsInteger(), t.Fields()[dcNULL]->AsInteger(), {}};
+        for (int c = 0; c < DesignColumnCount; ++c)
+            r.Values.append(t.Fields()[c]->Value());
+        rows.insert(t.Fields()[dcName]->AsString(), r);
+    }
+    return rows;
+}
+
+// The input box's answer: Text typed, then OK.
+inline ModalScript::Action Type(const QString& text)
+{
+    return [text](QWidget* form) {
+        form->findChild<QLineEdit*>(QStringLiteral("MsgEdit"))->setText(text);
+        QTimer::singleShot(0, form->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
+    };
+}
+
+// A click at the left edge of a row's value cell, where its editor opens.
+inline void ClickRow(TFrmObjInspector& insp, const char* caption)
+{
+    TInspectorItem* row = insp.ObjectInspector->Find(QLatin1String(caption));
+    ASSERT_NE(row, nullptr) << caption;
+    const QRect q = insp.ObjectInspector->ValueCellRect(row->Index);
+    const QPoint p(q.left() + 5, q.center().y());
+    QWidget* v = insp.ObjectInspector->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, p, v->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, v->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &release);
+}
 
 class DesignSurfaceTest : public CompanyTest {
 protected:
@@ -117,6 +173,11 @@ protected:
         Surface->InitDesign(&f.Form);
         ShowAndWait(Surface);
         return *Surface;
+    }
+    // The object inspector beside the surface.
+    TFrmObjInspector* Insp() const
+    {
+        return Surface ? qobject_cast<TFrmObjInspector*>(Surface->Inspector.get()) : nullptr;
     }
     template <class T = QWidget>
     T* Mirror(const char* name) const

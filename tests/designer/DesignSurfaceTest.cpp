@@ -27,28 +27,6 @@
 #include <QTimer>
 
 namespace {
-int BitOf(int Column) { return 1 << (Column - dcParentName); }
-
-// The rows of a design file: name to (kind, custom, mask).
-struct TStoredRow {
-    int Tip = 0, Custom = 0, Mask = 0;
-    QVariantList Values;
-};
-QMap<QString, TStoredRow> StoredRows(const QString& file)
-{
-    QMap<QString, TStoredRow> rows;
-    TMemTable t;
-    EXPECT_EQ(LoadDesignFile(file, t), TDesignLoad::Loaded) << file.toStdString();
-    for (t.First(); !t.Eof(); t.Next()) {
-        TStoredRow r{
-            t.Fields()[dcTip]->AsInteger(), t.Fields()[dcCustom]->AsInteger(), t.Fields()[dcNULL]->AsInteger(), {}};
-        for (int c = 0; c < DesignColumnCount; ++c)
-            r.Values.append(t.Fields()[c]->Value());
-        rows.insert(t.Fields()[dcName]->AsString(), r);
-    }
-    return rows;
-}
-
 QList<QLabel*> Grips(QWidget* parent)
 {
     QList<QLabel*> out;
@@ -369,7 +347,7 @@ TEST_F(DesignSurfaceTest, AFolderThatCannotBeWrittenKeepsTheOldFiles)
     QFile file(GeneralFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
-    EXPECT_EQ(Shown.Texts.size(), 2) << "each file reported once";
+    EXPECT_EQ(Shown.Texts.size(), 1) << "the save reported once: the pair is written as one";
     EXPECT_EQ(QDir(Exe.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
 }
 

@@ -348,17 +348,9 @@ TEST_F(DesignToolTest, FaultyRowsAreReadSafely)
     EXPECT_EQ(captured.Capture(&form, dtPaintedPanel, panel, dcLeft)->AsInteger(), -32768);
     EXPECT_EQ(captured.Rows.Fields()[dcWidth]->AsInteger(), 32767);
 
-    // A caption longer than its column is refused, never cut.
-    panel->SetCaption(QString(101, QLatin1Char('x')));
-    try {
-        captured.Capture(&form, dtPaintedPanel, panel, dcCaption);
-        ADD_FAILURE() << "a long caption was stored";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("100"))) << e.Message().toStdString();
-    }
-    EXPECT_EQ(captured.Rows.RecordCount(), 0);
-    EXPECT_TRUE(DesignTextFits(dcCaption, QString(100, QLatin1Char('x'))));
-    EXPECT_FALSE(DesignTextFits(dcDataField, QString(31, QLatin1Char('x'))));
+    // A caption longer than the column's standard size is kept whole.
+    panel->SetCaption(QString(1000, QLatin1Char('x')));
+    EXPECT_EQ(captured.Capture(&form, dtPaintedPanel, panel, dcCaption)->AsString(), QString(1000, QLatin1Char('x')));
 
     // A field the dataset lacks gets no format and breaks nothing.
     TMemTable data;
@@ -487,6 +479,12 @@ TEST_F(DesignToolTest, EveryCreatorGivesItsDefaultsAndReportsTheControl)
                                                         ? "TTavrCustomCheckBox"
                                                         : DesignKindClassNames[size_t(c.kind)]);
         EXPECT_EQ(reported.last(), w);
+        // The kinds that take their parent's colour from the start.
+        for (int k : {dtActiveLabel, dtActiveEdit, dtDBActiveEdit, dtRadioGroup, dtDBActiveRadioGroup, dtActiveCheckBox,
+                      dtDBActiveCheckBox, dtActiveCombo, dtDBActiveCombo, dtActiveMemo, dtDBActiveMemo})
+            if (k == c.kind) {
+                EXPECT_TRUE(ControlParentColor(w));
+            }
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, {});
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, {}, {});
         pressed.clear();
@@ -495,6 +493,8 @@ TEST_F(DesignToolTest, EveryCreatorGivesItsDefaultsAndReportsTheControl)
             EXPECT_EQ(pressed, QList<QObject*>{w});
         }
     }
+    // A new lookup shows "?" until it looks a code up.
+    EXPECT_EQ(make.NewTTavrDBLookup(master)->Text(), QStringLiteral("?"));
     EXPECT_EQ(make.NewOfKind(dtForm, master), nullptr);
     EXPECT_EQ(make.NewOfKind(dtDBDefNavigatorToolbar, master), nullptr);
     EXPECT_EQ(make.NewOfKind(26, master), nullptr);

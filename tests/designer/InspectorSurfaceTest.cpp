@@ -32,29 +32,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-ModalScript::Action Type(const QString& text)
-{
-    return [text](QWidget* form) {
-        form->findChild<QLineEdit*>(QStringLiteral("MsgEdit"))->setText(text);
-        QTimer::singleShot(0, form->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
-    };
-}
-
-// A click at the left edge of a row's value cell, where its editor opens.
-void ClickRow(TFrmObjInspector& insp, const char* caption)
-{
-    TInspectorItem* row = insp.ObjectInspector->Find(QLatin1String(caption));
-    ASSERT_NE(row, nullptr) << caption;
-    const QRect q = insp.ObjectInspector->ValueCellRect(row->Index);
-    const QPoint p(q.left() + 5, q.center().y());
-    QWidget* v = insp.ObjectInspector->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, p, v->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(v, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, v->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(v, &release);
-}
-
 // A host's main window: it notes every design handed to it.
 class TExportHost : public TTavrMainWnd {
 public:

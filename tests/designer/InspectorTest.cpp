@@ -352,14 +352,15 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndTheRegistryInStep)
     EXPECT_TRUE(controls.Locate(S("ControlName"), S("xRest")));
     EXPECT_EQ(controls.FieldByName(S("Control"))->AsLargeInt(), ControlId(inspected));
     EXPECT_TRUE(controls.Locate(S("ControlName"), clickedName)) << "the clicked row keeps its name";
-    // A name another control has is not applied; the row shows what was typed.
+    // A name another control has is not applied; the row shows the
+    // control's own name again (mend: it used to show the refused one).
     QWidget* label = Make(dtActiveLabel);
     const QString old = label->objectName();
     insp.InspectObj(label);
     ModalScript script({Type(S("XTOTAL"))});
     Click(Row("Name"));
     EXPECT_EQ(label->objectName(), old);
-    EXPECT_EQ(Row("Name")->Value(), S("XTOTAL"));
+    EXPECT_EQ(Row("Name")->Value(), old);
     // A control the form already had keeps its name.
     auto* own = new TTavrActiveLabel(master);
     own->setObjectName(S("LOwn"));
@@ -370,37 +371,56 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndTheRegistryInStep)
     EXPECT_TRUE(untouched.Seen.isEmpty());
 }
 
-TEST_F(InspectorTest, TextsLongerThanTheirDesignColumnAreRefusedWhereTheyAreTyped)
+TEST_F(InspectorTest, LongTextsAreKeptAndNamesMustBeFreeIdentifiers)
 {
-    // The design stores 100 characters of a caption or a name: the inspector
-    // refuses more at once, instead of a save that would refuse it later.
+    // A design keeps texts of any length; a name is an identifier no other
+    // component has, or the operator is told why and the row shows the
+    // control's own name again.
     InteractiveMode = true;
     QuietAnswers = true;
     ConfigFolderPrefix = TraceFolder.Path() + QStringLiteral("/");
     ShowMsgHolder();
     Show();
     QWidget* label = Make(dtActiveLabel);
-    SetControlCaption(label, S("Scurt"));
+    QWidget* other = Make(dtActiveLabel);
+    other->setObjectName(S("xOcupat"));
     insp.InspectObj(label);
     {
-        ModalScript script({Type(QString(101, QLatin1Char('c')))});
+        ModalScript script({Type(QString(300, QLatin1Char('c')))});
         Click(Row("Caption"));
     }
-    EXPECT_EQ(ControlCaption(label), S("Scurt"));
-    ASSERT_NE(MsgHolder(), nullptr);
-    EXPECT_TRUE(MsgHolder()->MsgMemo->toPlainText().contains(S("101 caractere; incap cel mult 100"))) << "told";
-    {
-        ModalScript script({Type(QString(100, QLatin1Char('c')))});
-        Click(Row("Caption"));
-    }
-    EXPECT_EQ(ControlCaption(label), QString(100, QLatin1Char('c')));
-    // "x" in front of a 100-character name would pass the column.
+    EXPECT_EQ(ControlCaption(label), QString(300, QLatin1Char('c')));
     const QString name = label->objectName();
+    const struct {
+        QString Typed;
+        const char* Told;
+    } refused[] = {
+        {S("Nume cu spatii"), "nu este un nume valid"},
+        {S("a;b"), "nu este un nume valid"},
+        {S("a/b"), "nu este un nume valid"},
+        {S("'x'"), "nu este un nume valid"},
+        {S("9a"), "nu este un nume valid"},
+        {QString(), "nu este un nume valid"},
+        {S("XOCUPAT"), "este deja folosit"},
+        {QString(100, QLatin1Char('n')), "cel mult 100"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        MsgHolder()->MsgMemo->clear();
+        {
+            ModalScript script({Type(c.Typed)});
+            Click(Row("Name"));
+        }
+        EXPECT_EQ(label->objectName(), name);
+        EXPECT_EQ(Row("Name")->Value(), name) << "the control's own name again";
+        EXPECT_TRUE(MsgHolder()->MsgMemo->toPlainText().contains(QLatin1String(c.Told)))
+            << MsgHolder()->MsgMemo->toPlainText().toStdString();
+    }
     {
-        ModalScript script({Type(QString(100, QLatin1Char('n')))});
+        ModalScript script({Type(S("Total_2"))});
         Click(Row("Name"));
     }
-    EXPECT_EQ(label->objectName(), name);
+    EXPECT_EQ(label->objectName(), S("xTotal_2"));
 }
 
 TEST_F(InspectorTest, ColourAlignAndSelectionEventsCarryTheirValues)
@@ -559,10 +579,10 @@ TEST_F(InspectorTest, TheControlListsHeightIsStoredAlwaysAndReadBack)
     write(insp);
     EXPECT_EQ(stored(), S("175")) << "written although the height is the one the form starts with";
 
-    insp.Tools.Splitter->SetAboveHeight(195);
-    ASSERT_EQ(insp.Tools.PObiecte->height(), 195);
+    insp.Tools.Splitter->SetAboveHeight(185);
+    ASSERT_EQ(insp.Tools.PObiecte->height(), 185);
     write(insp);
-    EXPECT_EQ(stored(), S("195"));
+    EXPECT_EQ(stored(), S("185"));
     TFrmObjInspector again;
     again.SaveName = insp.SaveName;
     again.KeySaveName = insp.KeySaveName;
@@ -570,7 +590,7 @@ TEST_F(InspectorTest, TheControlListsHeightIsStoredAlwaysAndReadBack)
     TTavrPersistenceConfig::SetPersistencePath(file);
     again.ReadObj(TTavrPersistenceConfig::GetReader());
     TTavrPersistenceConfig::ReleaseReader();
-    EXPECT_EQ(again.Tools.PObiecte->height(), 195);
+    EXPECT_EQ(again.Tools.PObiecte->height(), 185);
 
     // Nothing stored: the list keeps its height.
     TFrmObjInspector fresh;
@@ -613,6 +633,14 @@ TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
         for (controls.First(); !controls.Eof(); controls.Next())
             EXPECT_TRUE(controls.FieldByName(S("ControlName"))->AsString().startsWith(S("ZQE_Label")));
         form.Tools.ClearListFilters();
+        // The check rows, ticked and not, as the property list shows them.
+        TInspectorItem* centered = form.ObjectInspector->Find(S("Centered"));
+        ASSERT_NE(centered, nullptr);
+        form.ObjectInspector->scrollTo(form.ObjectInspector->model()->index(centered->Index, 1));
+        QApplication::processEvents();
+        const QString checks =
+            ArtifactFile(QStringLiteral("inspector_checks_%1.png").arg(ThemeModeName(mode).toLower()));
+        ASSERT_TRUE(form.PBott->grab().save(checks)) << checks.toStdString();
 
         // The rows' buttons and the header read on their faces, which are
         // dark in the Dark theme; the check boxes stand on the rows' colour.
@@ -915,13 +943,12 @@ TEST_F(InspectorTest, ListsAndAlignmentAreEditedInTheirDialogs)
     EXPECT_EQ(group->Items(), QStringList({S("Da"), S("Nu")}));
     EXPECT_EQ(group->Values(), QStringList({S("1"), S("2")})) << "a group without values gets 1, 2, ...";
     EXPECT_EQ(Row("Items")->Value(), S("Da@Nu"));
-    // The design stores 100 characters of a list, "@" for each line break.
+    // The design keeps a list of any length, "@" for each line break.
     {
         ModalScript script({typeList(QString(60, QLatin1Char('a')) + S("\n") + QString(40, QLatin1Char('b')))});
         Click(Row("Values"));
     }
-    EXPECT_EQ(group->Values(), QStringList({S("1"), S("2")}));
-    EXPECT_TRUE(MsgHolder()->MsgMemo->toPlainText().contains(S("101 caractere; incap cel mult 100")));
+    EXPECT_EQ(group->Values(), QStringList({QString(60, QLatin1Char('a')), QString(40, QLatin1Char('b'))}));
     {
         ModalScript script({typeList(S("D\nN"))});
         Click(Row("Values"));

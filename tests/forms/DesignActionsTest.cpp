@@ -138,13 +138,15 @@ struct ImportFixture {
     }
 };
 
-TEST_F(DesignActionsTest, ImportPostsEveryLineAndFillsTheHeaderFromTheFirstRow)
+TEST_F(DesignActionsTest, ImportAppendsEveryLineAndFillsTheHeaderFromTheFirstRow)
 {
     ImportFixture f;
     int afterLines = 0;
     ImportLines(f.Info.get(), f.Target(nullptr, &afterLines));
     EXPECT_EQ(afterLines, 2);
-    EXPECT_EQ(f.Lines->State(), dsBrowse) << "the last line is posted too";
+    EXPECT_EQ(f.Lines->State(), dsInsert) << "each append posts the line before it; the last one is the document's";
+    EXPECT_EQ(f.Lines->RecordCount(), 1);
+    f.Lines->Post();
     ASSERT_EQ(f.Lines->RecordCount(), 2);
     f.Lines->First();
     EXPECT_EQ(f.Lines->FieldByName(QStringLiteral("ARTICOL"))->AsString(), QStringLiteral("A1"));

@@ -148,8 +148,11 @@ TEST_F(FormDesignTest, TheDesignTableHasItsThirtyColumnsAndIndexes)
     MakeTblDesign(t);
     ASSERT_EQ(t.FieldDefs().Count(), 30);
     EXPECT_EQ(t.FieldDefs()[dcName].Name, QStringLiteral("Name"));
-    EXPECT_EQ(t.FieldDefs()[dcName].Size, 100);
-    EXPECT_EQ(t.FieldDefs()[dcTree].Size, 30);
+    // Texts are held whole; the standard sizes are what a file declares
+    // where its texts fit them.
+    EXPECT_EQ(t.FieldDefs()[dcName].Size, 0);
+    EXPECT_EQ(DesignColumnSize(dcName), 100);
+    EXPECT_EQ(DesignColumnSize(dcTree), 30);
     EXPECT_EQ(t.FieldDefs()[dcInvertDSState].Name, QStringLiteral("InvertDSState"));
     EXPECT_EQ(t.IndexName(), QStringLiteral("TreeTip"));
     EXPECT_GE(t.IndexDefs().IndexOf(QStringLiteral("NameTip")), 0);

@@ -32,6 +32,14 @@ inline void CheckDesignFile(const QString& folder, const QByteArray& bytes)
     FormsState.Message = [](const QString&, const QString&, bool) {};
     FormsState.ReportedFiles.clear();
     const QString path = folder + QStringLiteral("/Frm_1_All.fds");
+    // The same bytes as a pending save of the form's pair: finished, or kept
+    // aside, and gone either way.
+    const QString pending = path + QStringLiteral(".pending");
+    QFile::remove(pending + QStringLiteral(".bad"));
+    WriteOrAbort(pending, bytes);
+    FinishDesignSave(path);
+    if (QFile::exists(pending))
+        std::abort();
     QFile::remove(path + QStringLiteral(".bad"));
     WriteOrAbort(path, bytes);
 
