@@ -6,8 +6,6 @@
 #include "RawListener.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <optional>
 #include <sys/stat.h>
@@ -79,7 +77,7 @@ TEST(ExchangeTest, TheAnswerMustBeATree)
         EXPECT_EQ(t.ErrMessage.isEmpty(), c.Accepted) << c.Answer.toStdString() << t.ErrMessage.toStdString();
         // A refused answer keeps the tree of the last good one.
         if (!c.Accepted) {
-            EXPECT_EQ(t.FXmlDoc->documentElement().firstChildElement().attribute(QStringLiteral("type")),
+            EXPECT_EQ(t.FXmlDoc->Root().firstChildElement().attribute(QStringLiteral("type")),
                       QStringLiteral("sstmisspelt"));
         }
         EXPECT_TRUE(agent.Files().isEmpty());

@@ -5,8 +5,6 @@
 
 #include "platform/dataset/MemTable.h"
 
-#include <QDomDocument>
-
 namespace {
 
 QString Name(const QString& name, const QString& tag = QStringLiteral("expression"))
@@ -31,14 +29,18 @@ QString Call(const QString& function, const QStringList& args, const QString& ta
         .arg(tag, function, args.join(QString()));
 }
 
+// The expression under another element name.
+QString Retag(QString e, const QString& tag)
+{
+    return e.replace(0, e.indexOf(QLatin1Char(' ')), QLatin1Char('<') + tag)
+        .replace(e.lastIndexOf(QStringLiteral("</")), e.size(), QStringLiteral("</") + tag + QLatin1Char('>'));
+}
+
 QString Concat(const QString& left, const QString& right)
 {
-    auto retag = [](QString e, const QString& tag) {
-        return e.replace(0, e.indexOf(QLatin1Char(' ')), QLatin1Char('<') + tag)
-            .replace(e.lastIndexOf(QStringLiteral("</")), e.size(), QStringLiteral("</") + tag + QLatin1Char('>'));
-    };
-    return QStringLiteral("<expression expr_type=\"concatenate_t\"><binary_expr operator=\"||\">%1%2</binary_expr></expression>")
-        .arg(retag(left, QStringLiteral("first_expr")), retag(right, QStringLiteral("second_expr")));
+    return QStringLiteral(
+               "<expression expr_type=\"concatenate_t\"><binary_expr operator=\"||\">%1%2</binary_expr></expression>")
+        .arg(Retag(left, QStringLiteral("first_expr")), Retag(right, QStringLiteral("second_expr")));
 }
 
 // The PostgreSQL text of "v := expression".
@@ -56,6 +58,10 @@ QString Assigned(TOracleToPostGre& t, const QString& expression)
     return t.FPGOutput.value(0);
 }
 
+// The built-in functions PostgreSQL writes otherwise, on variables whose
+// kinds the routine declares (a, b, n numbers, s a text, d_data a date):
+// what the kind of a value decides is worked out from the kind, never from
+// a name. Their meaning on the server is in SemanticsTest.
 TEST(ExpressionTest, BuiltinFunctions)
 {
     struct TCase {
@@ -63,39 +69,104 @@ TEST(ExpressionTest, BuiltinFunctions)
         QString PG;
     };
     const QString a = Name(QStringLiteral("a")), b = Name(QStringLiteral("b")), d = Name(QStringLiteral("d_data"));
+    const QString s = Name(QStringLiteral("s")), n = Name(QStringLiteral("n"));
+    const QString number = QStringLiteral("regexp_replace(trim_scale(%1)::text, '^(-?)0\\.', '\\1.')");
     const TCase cases[] = {
-        // Numbers are joined as text.
-        {Call(QStringLiteral("STRAGG3200"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col::varchar,',');")},
-        {Call(QStringLiteral("LISTAGG"), {Name(QStringLiteral("col")), Const(QStringLiteral("';'"))}),
-         QStringLiteral("v := STRING_AGG(col::varchar, ';');")},
-        {Call(QStringLiteral("LISTAGG"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col::varchar,'');")},
-        {Call(QStringLiteral("STRING_AGG"), {Name(QStringLiteral("col"))}), QStringLiteral("v := STRING_AGG(col::varchar,',');")},
-        {Call(QStringLiteral("TRUNC"), {d}), QStringLiteral("v := DATE_TRUNC('DAY',d_data);")},
-        {Call(QStringLiteral("TRUNC"), {a, Const(QStringLiteral("2"))}), QStringLiteral("v := TRUNC(a, 2);")},
-        {Call(QStringLiteral("TO_NUMBER"), {a}), QStringLiteral("v := a::numeric;")},
+        // Numbers are joined as Oracle writes them; LISTAGG without a
+        // separator joins without one.
+        {Call(QStringLiteral("STRAGG3200"), {s}), QStringLiteral("v := STRING_AGG(s, ',');")},
+        {Call(QStringLiteral("LISTAGG"), {s, Const(QStringLiteral("';'"))}),
+         QStringLiteral("v := STRING_AGG(s, ';');")},
+        {Call(QStringLiteral("LISTAGG"), {a}),
+         QStringLiteral("v := STRING_AGG(%1, '');").arg(number.arg(QStringLiteral("a")))},
+        {Call(QStringLiteral("STRING_AGG"), {s}), QStringLiteral("v := STRING_AGG(s, ',');")},
+        // TRUNC by the kind of its argument, with Oracle's formats.
+        {Call(QStringLiteral("TRUNC"), {d}), QStringLiteral("v := date_trunc('day', d_data)::timestamp(0);")},
+        {Call(QStringLiteral("TRUNC"), {d, Const(QStringLiteral("'MM'"))}),
+         QStringLiteral("v := date_trunc('month', d_data)::timestamp(0);")},
+        {Call(QStringLiteral("TRUNC"), {a, Const(QStringLiteral("2"))}), QStringLiteral("v := trunc(a, 2);")},
+        {Call(QStringLiteral("TO_NUMBER"), {s}), QStringLiteral("v := s::numeric;")},
         // A compound argument keeps its parentheses: the cast binds tighter.
-        {Call(QStringLiteral("TO_NUMBER"), {Concat(a, b)}),
-         QStringLiteral("v := (coalesce(a::varchar,'') || coalesce(b::varchar,''))::numeric;")},
-        {Call(QStringLiteral("TO_CHAR"), {a}), QStringLiteral("v := (a)::varchar;")},
+        {Call(QStringLiteral("TO_NUMBER"), {Concat(s, s)}),
+         QStringLiteral("v := (nullif(coalesce(s, '') || coalesce(s, ''), ''))::numeric;")},
+        {Call(QStringLiteral("TO_CHAR"), {a}), QStringLiteral("v := %1;").arg(number.arg(QStringLiteral("a")))},
+        {Call(QStringLiteral("TO_CHAR"), {d}), QStringLiteral("v := to_char(d_data, 'DD.MM.YYYY');")},
         {Call(QStringLiteral("TO_CHAR"), {d, Const(QStringLiteral("'dd.mm.yyyy'"))}),
-         QStringLiteral("v := TO_CHAR(d_data, 'dd.mm.yyyy');")},
-        {Call(QStringLiteral("ROUND"), {a, Name(QStringLiteral("n"))}), QStringLiteral("v := ROUND((a)::numeric, (n)::int);")},
-        {Call(QStringLiteral("DECODE"), {a, b}), QStringLiteral("v := DECODE(a, b);")},
+         QStringLiteral("v := to_char(d_data, 'dd.mm.yyyy');")},
+        // Oracle cuts the number of decimals to a whole number.
+        {Call(QStringLiteral("ROUND"), {a, n}), QStringLiteral("v := ROUND((a)::numeric, trunc(n)::int);")},
         {Call(QStringLiteral("BITAND"), {a, b}), QStringLiteral("v := (CAST(a AS INTEGER) & b);")},
         {Call(QStringLiteral("Nvl"), {a, b}), QStringLiteral("v := COALESCE(a, b);")},
-        {Name(QStringLiteral("sysdate")), QStringLiteral("v := CURRENT_TIMESTAMP;")},
-        {Concat(Const(QStringLiteral("'x'")), Name(QStringLiteral("nume"))), QStringLiteral("v := 'x' || coalesce(nume::varchar,'');")},
-        {Concat(Name(QStringLiteral("nume")), Name(QStringLiteral("data_doc"))),
-         QStringLiteral("v := coalesce(nume::varchar,'') || coalesce(To_Char(data_doc,'dd.mm.yyyy'),'');")},
-        {Concat(Name(QStringLiteral("nume")), Name(QStringLiteral("cod_art"))),
-         QStringLiteral("v := coalesce(nume::varchar,'') || coalesce(cod_art::varchar ,'');")},
-        {Concat(Concat(a, b), Name(QStringLiteral("c"))),
-         QStringLiteral("v := coalesce(a::varchar,'') || coalesce(b::varchar,'') || coalesce(c::varchar,'');")},
+        // The kind of the first argument: a number given for a text is
+        // Oracle's text of it.
+        {Call(QStringLiteral("NVL"), {s, a}),
+         QStringLiteral("v := COALESCE(s, %1);").arg(number.arg(QStringLiteral("a")))},
+        {Call(QStringLiteral("NVL2"), {s, a, b}), QStringLiteral("v := CASE WHEN s IS NOT NULL THEN a ELSE b END;")},
+        {Call(QStringLiteral("DECODE"), {a, Const(QStringLiteral("1")), s, Const(QStringLiteral("'x'"))}),
+         QStringLiteral("v := CASE a WHEN 1 THEN s ELSE 'x' END;")},
+        {Call(QStringLiteral("DECODE"), {a, b, s}),
+         QStringLiteral("v := CASE WHEN a IS NOT DISTINCT FROM b THEN s END;")},
+        {Call(QStringLiteral("GREATEST"), {a, b}),
+         QStringLiteral("v := CASE WHEN num_nulls(a, b) > 0 THEN NULL ELSE GREATEST(a, b) END;")},
+        {Call(QStringLiteral("SUBSTR"), {s, Const(QStringLiteral("-3")), Const(QStringLiteral("2"))}),
+         QStringLiteral("v := nullif(CASE WHEN length(s) >= 3 THEN substr(s, length(s) - 2, 2) END, '');")},
+        {Call(QStringLiteral("SUBSTR"), {s, Const(QStringLiteral("2"))}),
+         QStringLiteral("v := nullif(substr(s, 2), '');")},
+        {Call(QStringLiteral("REPLACE"), {s, Const(QStringLiteral("'a'"))}),
+         QStringLiteral("v := nullif(replace(s, coalesce('a', ''), coalesce(NULL, '')), '');")},
+        {Name(QStringLiteral("sysdate")), QStringLiteral("v := LOCALTIMESTAMP(0);")},
+        {Concat(Const(QStringLiteral("'x'")), s), QStringLiteral("v := ('x' || coalesce(s, ''));")},
+        {Concat(s, d),
+         QStringLiteral("v := nullif(coalesce(s, '') || coalesce(to_char(d_data, 'DD.MM.YYYY'), ''), '');")},
+        {Concat(Concat(s, Const(QStringLiteral("''"))), Const(QStringLiteral("0.50"))),
+         QStringLiteral("v := (coalesce(s, '') || '.5');")},
+        // Whole numbers divide as Oracle divides them; a date and a number of
+        // days give a date.
+        {QStringLiteral(
+             "<expression expr_type=\"arithmetic_divide_t\"><binary_expr operator=\"/\">%1%2</binary_expr></expression>")
+             .arg(Retag(a, QStringLiteral("first_expr")), Retag(b, QStringLiteral("second_expr"))),
+         QStringLiteral("v := a::numeric / b;")},
+        {QStringLiteral(
+             "<expression expr_type=\"arithmetic_plus_t\"><binary_expr operator=\"+\">%1%2</binary_expr></expression>")
+             .arg(Retag(d, QStringLiteral("first_expr")), Retag(a, QStringLiteral("second_expr"))),
+         QStringLiteral("v := (d_data + (a) * interval '1 day')::timestamp(0);")},
+        {QStringLiteral(
+             "<expression expr_type=\"arithmetic_minus_t\"><binary_expr operator=\"-\">%1%2</binary_expr></expression>")
+             .arg(Retag(d, QStringLiteral("first_expr")), Retag(d, QStringLiteral("second_expr"))),
+         QStringLiteral("v := (extract(epoch from (d_data - (d_data)::timestamp)) / 86400);")},
         {Call(QStringLiteral("NEPREVAZUT"), {}), QStringLiteral("v := NEPREVAZUT();")},
     };
     for (const TCase& c : cases) {
         TOracleToPostGre t;
+        for (const char* number : {"A", "B", "N"})
+            t.FLocalTypes.insert(QString::fromLatin1(number), TOraType::Number);
+        t.FLocalTypes.insert(QStringLiteral("S"), TOraType::Text);
+        t.FLocalTypes.insert(QStringLiteral("D_DATA"), TOraType::Date);
         EXPECT_EQ(Assigned(t, c.Expression), c.PG);
+        EXPECT_EQ(t.FNetraduse, QStringList()) << c.PG.toStdString();
+    }
+}
+
+// What PostgreSQL has no counterpart for, or what cannot be decided without
+// knowing a value, is left to translate by hand.
+TEST(ExpressionTest, FunctionsLeftToTranslateByHand)
+{
+    const QString a = Name(QStringLiteral("a")), s = Name(QStringLiteral("s"));
+    const QString cases[] = {
+        Call(QStringLiteral("DECODE"), {a, a}),
+        Call(QStringLiteral("MONTHS_BETWEEN"), {a, a}),
+        Call(QStringLiteral("TO_DATE"), {s, s}),
+        Call(QStringLiteral("TO_DATE"), {s, Const(QStringLiteral("'DD.MM.YY'"))}),
+        Call(QStringLiteral("TRUNC"), {s, Const(QStringLiteral("'WW'"))}),
+        Call(QStringLiteral("INSTR"), {s, s, Const(QStringLiteral("2"))}),
+        Call(QStringLiteral("TO_NUMBER"), {s, Const(QStringLiteral("'999'"))}),
+        QStringLiteral("<expression expr_type=\"model_t\"><x/></expression>"),
+    };
+    for (const QString& c : cases) {
+        TOracleToPostGre t;
+        t.FLocalTypes.insert(QStringLiteral("S"), TOraType::Text);
+        EXPECT_TRUE(Assigned(t, c).startsWith(TOracleToPostGre::UntranslatedMarker)) << c.toStdString();
+        EXPECT_EQ(t.FNetraduse.size(), 1) << c.toStdString();
     }
 }
 
@@ -124,7 +195,7 @@ TEST(ExpressionTest, PackageFunctionsAndVariables)
     // While the package is analysed its variables are plain names.
     ASSERT_TRUE(t.LoadXml(Name(QStringLiteral("g_x")).toUtf8()));
     t.inGetInfoVarGlobale = true;
-    EXPECT_EQ(t.GetExpression(t.FXmlDoc->documentElement(), false).PG, QStringLiteral("g_x"));
+    EXPECT_EQ(t.GetExpression(t.FXmlDoc->Root(), false).PG, QStringLiteral("g_x"));
 }
 
 // A getter read inside an expression: one of the package being translated
@@ -231,8 +302,9 @@ TEST(ExpressionTest, ATextConstantRetypesItsTarget)
         << text.toStdString();
 }
 
-// Statements whose parts are missing keep their fixed lines; a loop over a
-// declared cursor names it.
+// Whole statements keep their shapes; a loop over a declared cursor names
+// it. A statement missing a part it needs is left to translate by hand,
+// never written half.
 TEST(ExpressionTest, StatementShapes)
 {
     struct TCase {
@@ -243,30 +315,15 @@ TEST(ExpressionTest, StatementShapes)
         {"<statement type=\"sst_loopstmt\"><cursor_for_loop_statement><record><full_name>r</full_name></record>"
          "<cursor_name><full_name>c1</full_name></cursor_name></cursor_for_loop_statement></statement>",
          {"FOR r IN c1", "LOOP", "END LOOP;"},
-         {"FOR r IN c1", "LOOP", "END LOOP;"}},
-        {"<statement type=\"sst_loopstmt\"><cursor_for_loop_statement><record><full_name>r</full_name></record>"
-         "</cursor_for_loop_statement></statement>",
-         {"FOR r IN ", "(", "", ")", "LOOP", "END LOOP;"},
-         {"FOR r IN ", "(", "", ")", "LOOP", "END LOOP;"}},
-        {"<statement type=\"sstplsql_forallstmt\"><forall_statement><index_name><full_name>i</full_name></index_name>"
-         "</forall_statement></statement>",
-         {"FORALL i IN ", ";"},
-         {"FOR i IN  LOOP", ";", "END LOOP;"}},
-        {"<statement type=\"sst_fetchstmt\"><fetch_statement/></statement>", {"FETCH  INTO ;"}, {"FETCH  INTO ;"}},
+         {"DECLARE", "R RECORD;", "FOR r IN c1", "LOOP", "END LOOP;"}},
         {"<statement type=\"sst_exitstmt\"><exit_statement/></statement>", {"EXIT ;"}, {"EXIT ;"}},
         {"<statement type=\"sst_returnstmt\"><return_statement/></statement>", {"RETURN;"}, {"RETURN;"}},
-        {"<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>c</full_name>"
-         "</cursor_name></cursor_declaration_statement></statement>",
-         {" cursor c is "},
-         {"c CURSOR FOR "}},
-        {"<statement type=\"sst_openstmt\"><open_statement/></statement>", {}, {}},
         {"<statement type=\"sstplsql_execimmestmt\"><execute_immediate_statement><dynamic_string>"
          "<expression expr_type=\"simple_object_name_t\"><column_referenced_expr><objectName object_type=\"unknown\">"
          "<full_name>l_sql</full_name></objectName></column_referenced_expr></expression></dynamic_string>"
          "</execute_immediate_statement></statement>",
          {"EXECUTE IMMEDIATE l_sql;"},
          {"EXECUTE l_sql;"}},
-        {"<statement type=\"sstl_raisestmt\"/>", {"raise;"}, {"raise;"}},
         {"<statement type=\"sstplsql_createpackage\"><create_package_body_statement><package_name><full_name>P"
          "</full_name></package_name></create_package_body_statement></statement>",
          {"CREATE OR REPLACE PACKAGE  BODY P IS ", "END P ;"},
@@ -277,7 +334,36 @@ TEST(ExpressionTest, StatementShapes)
         ASSERT_TRUE(t.LoadXml("<sqlscript>" + QByteArray(c.Statement) + "</sqlscript>"));
         t.XmlToPostgres();
         EXPECT_EQ(t.FOraOutput, c.Ora) << c.Statement;
-        EXPECT_EQ(t.FPGOutput, c.PG) << c.Statement;
+        if (QByteArray(c.Statement).contains("cursor_for_loop")) {
+            // Outside a routine the record is not declared.
+            EXPECT_EQ(t.FPGOutput, c.PG.mid(2)) << c.Statement;
+        } else {
+            EXPECT_EQ(t.FPGOutput, c.PG) << c.Statement;
+        }
+        EXPECT_EQ(t.FNetraduse, QStringList()) << c.Statement;
+    }
+    const char* incomplete[] = {
+        "<statement type=\"sst_loopstmt\"><cursor_for_loop_statement><record><full_name>r</full_name></record>"
+        "</cursor_for_loop_statement></statement>",
+        "<statement type=\"sstplsql_forallstmt\"><forall_statement><index_name><full_name>i</full_name></index_name>"
+        "</forall_statement></statement>",
+        "<statement type=\"sst_fetchstmt\"><fetch_statement/></statement>",
+        "<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>c</full_name>"
+        "</cursor_name></cursor_declaration_statement></statement>",
+        "<statement type=\"sst_openstmt\"><open_statement/></statement>",
+        "<statement type=\"sstl_raisestmt\"/>",
+        "<statement type=\"sst_assignstmt\"><assignment_statement><left expr_type=\"simple_object_name_t\">"
+        "<column_referenced_expr><objectName object_type=\"unknown\"><full_name>v</full_name></objectName>"
+        "</column_referenced_expr></left></assignment_statement></statement>",
+        "<statement type=\"sst_ifstmt\"/>",
+        "<statement type=\"sst_loopstmt\"><repeat_statement/></statement>",
+    };
+    for (const char* statement : incomplete) {
+        TOracleToPostGre t;
+        ASSERT_TRUE(t.LoadXml("<sqlscript>" + QByteArray(statement) + "</sqlscript>"));
+        t.XmlToPostgres();
+        EXPECT_TRUE(t.FPGOutput.value(0).startsWith(TOracleToPostGre::UntranslatedMarker)) << statement;
+        EXPECT_EQ(t.FNetraduse.size(), 1) << statement;
     }
 }
 

@@ -36,7 +36,8 @@ protected:
 TEST_F(HookTest, OracleToPostgresTranslates)
 {
     FakeParserAgent agent([](const QByteArray&, bool) { return SelectSysdate; });
-    EXPECT_EQ(OracleToPostgres(QStringLiteral("select sysdate\r\nfrom dual")), QStringLiteral("SELECT CURRENT_TIMESTAMP;\r\n"));
+    EXPECT_EQ(OracleToPostgres(QStringLiteral("select sysdate\r\nfrom dual")),
+              QStringLiteral("SELECT LOCALTIMESTAMP(0);\r\n"));
     EXPECT_EQ(agent.Sources, QList<QByteArray>({"select sysdate\nfrom dual\n"}));
 }
 

@@ -5,8 +5,6 @@
 
 #include "tools/orapg/ParseTree.h"
 
-#include <QDomDocument>
-
 namespace {
 
 QByteArray Nested(int depth)
@@ -21,42 +19,43 @@ QByteArray Nested(int depth)
 
 TEST(ParseTreeTest, ElementsAttributesAndText)
 {
-    QDomDocument doc;
+    TParseTree doc;
     QString error;
-    ASSERT_TRUE(LoadParseTree("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<!-- note -->\n"
-                              "<a x=\"1 &amp; 2\">\n  <b> v\xE3r </b>\n  <?pi ignored?>\n  <c><![CDATA[<x>]]></c>\n</a>",
-                              doc, error))
+    ASSERT_TRUE(doc.Load("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<!-- note -->\n"
+                         "<a x=\"1 &amp; 2\">\n  <b> v\xE3r </b>\n  <?pi ignored?>\n  <c><![CDATA[<x>]]></c>\n</a>",
+                         error))
         << error.toStdString();
-    const QDomElement a = doc.documentElement();
+    const TNode a = doc.Root();
     EXPECT_EQ(NodeAttribute(a, QStringLiteral("x")), QStringLiteral("1 & 2"));
     EXPECT_EQ(NodeAttribute(a, QStringLiteral("y")), QString());
-    EXPECT_EQ(a.childNodes().count(), 2);
+    EXPECT_EQ(a.firstChildElement().nextSiblingElement().nextSiblingElement(), TNode());
     EXPECT_EQ(NodeText(Child(a, QStringLiteral("b"))), QStringLiteral(" văr "));
     EXPECT_EQ(NodeText(ChildPath(a, {QStringLiteral("c")})), QStringLiteral("<x>"));
     EXPECT_TRUE(ChildPath(a, {QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("w")}).isNull());
     EXPECT_EQ(CountChildNodes(a, QStringLiteral("b")), 1);
-    EXPECT_EQ(CountChildNodes(QDomElement(), QStringLiteral("b")), 0);
+    EXPECT_EQ(CountChildNodes(TNode(), QStringLiteral("b")), 0);
 }
 
 TEST(ParseTreeTest, TooDeepIsRefused)
 {
-    QDomDocument doc;
+    TParseTree doc;
     QString error;
-    EXPECT_TRUE(LoadParseTree(Nested(MaxParseTreeDepth), doc, error)) << error.toStdString();
-    EXPECT_FALSE(LoadParseTree(Nested(MaxParseTreeDepth + 1), doc, error));
+    EXPECT_TRUE(doc.Load(Nested(MaxParseTreeDepth), error)) << error.toStdString();
+    EXPECT_FALSE(doc.Load(Nested(MaxParseTreeDepth + 1), error));
     EXPECT_EQ(error, QStringLiteral("Arborele XML are mai mult de %1 niveluri").arg(MaxParseTreeDepth));
-    EXPECT_TRUE(doc.documentElement().isNull());
+    EXPECT_TRUE(doc.Root().isNull());
 
     TOracleToPostGre t;
     EXPECT_FALSE(t.LoadXml(Nested(100000)));
     EXPECT_EQ(t.ErrMessage, error);
 }
 
-// A long concatenation nests one level per operand: as deep as a tree may
-// be, it still translates, every operand in its place.
-TEST(ParseTreeTest, DeepExpressionsTranslate)
+// A long concatenation nests one level per operand: a flat chain of one
+// operator is no deep nesting, and translates whole, every operand in its
+// place, however many there are.
+TEST(ParseTreeTest, LongChainsTranslate)
 {
-    const int operands = (MaxParseTreeDepth - 8) / 2;
+    const int operands = 3 * MaxParseTreeDepth;
     QByteArray chain = "<right expr_type=\"simple_object_name_t\"><column_referenced_expr><objectName object_type=\"unknown\">"
                        "<full_name>v0</full_name></objectName></column_referenced_expr></right>";
     for (int i = 1; i < operands; ++i)
@@ -69,11 +68,21 @@ TEST(ParseTreeTest, DeepExpressionsTranslate)
                            "<full_name>v</full_name></objectName></column_referenced_expr></left>" +
                            chain + "</assignment_statement></statement></sqlscript>";
     TOracleToPostGre t;
+    t.FLocalTypes.insert(QStringLiteral("V0"), TOraType::Text);
     ASSERT_TRUE(t.LoadXml(xml)) << t.ErrMessage.toStdString();
     t.XmlToPostgres();
     ASSERT_EQ(t.FPGOutput.size(), 1);
-    EXPECT_TRUE(t.FPGOutput[0].startsWith(QStringLiteral("v := coalesce(v0::varchar,'') || '1' || '2'")));
-    EXPECT_TRUE(t.FPGOutput[0].endsWith(QStringLiteral(" || '%1';").arg(operands - 1)));
+    EXPECT_TRUE(t.FPGOutput[0].startsWith(QStringLiteral("v := (coalesce(v0, '') || '1' || '2'")))
+        << t.FPGOutput[0].left(80).toStdString();
+    EXPECT_TRUE(t.FPGOutput[0].endsWith(QStringLiteral(" || '%1');").arg(operands - 1)));
+
+    // Nesting of another kind counts: the same depth in parentheses is refused.
+    QByteArray nested =
+        "<x expr_type=\"simple_constant_t\"><constant_expr><literal><value>1</value></literal></constant_expr></x>";
+    for (int i = 0; i < MaxParseTreeDepth; ++i)
+        nested = "<x expr_type=\"parenthesis_t\"><parenthesis_expr>" +
+                 nested.replace("<x ", "<first_expr ").replace("</x>", "</first_expr>") + "</parenthesis_expr></x>";
+    EXPECT_FALSE(t.LoadXml("<sqlscript>" + nested + "</sqlscript>"));
 }
 
 } // namespace

@@ -38,14 +38,19 @@ TEST(RoutinesTest, DataTypes)
         bool Numeric;
         bool Scale;
     };
+    // Oracle keeps a value to its declared scale and length: a number
+    // rounded, a longer text refused.
     const TCase cases[] = {
-        {"VARCHAR2(100)", "varchar", false, false},
+        {"VARCHAR2(100)", "varchar(100)", false, false},
+        {"VARCHAR2(20 CHAR)", "varchar(20)", false, false},
+        {"VARCHAR2", "varchar", false, false},
         {"clob", "varchar", false, false},
-        {"NUMBER(10, 2)", "numeric", true, true},
-        {"NUMBER(10)", "numeric", true, false},
+        {"NUMBER(10, 2)", "numeric(10,2)", true, true},
+        {"NUMBER(10)", "numeric(10)", true, false},
+        {"NUMBER(*,2)", "numeric(38,2)", true, true},
         {"number", "numeric", true, false},
-        {"INTEGER", "NUMERIC", true, false},
-        {"PLS_INTEGER", "NUMERIC", true, false},
+        {"INTEGER", "numeric(38)", true, false},
+        {"PLS_INTEGER", "integer", true, false},
         // The time of day stays.
         {"DATE", "timestamp(0)", false, false},
         {"stoc%ROWTYPE", "RECORD", false, false},
@@ -139,10 +144,12 @@ TEST(RoutinesTest, UnknownStatementsBecomeComments)
     ASSERT_TRUE(t.LoadXml("<sqlscript><statement type=\"sstgrant\"/><statement/>"
                           "<other type=\"sst_ifstmt\"/></sqlscript>"));
     t.XmlToPostgres();
-    // The walk starts at the first "statement" and takes every sibling after it.
-    EXPECT_EQ(t.FPGOutput, QStringList({"--<sstgrant>", "--<>"}));
-    EXPECT_EQ(t.FOraOutput, t.FPGOutput);
-    EXPECT_EQ(t.FNetraduse, QStringList({"<sstgrant>", "<>"}));
+    // The walk starts at the first "statement" and takes every sibling
+    // after it; an IF without its parts is no IF.
+    EXPECT_EQ(t.FPGOutput, QStringList({"--<sstgrant>", "--<>",
+                                        TOracleToPostGre::UntranslatedMarker + QStringLiteral(" IF incomplet")}));
+    EXPECT_EQ(t.FOraOutput, QStringList({"--<sstgrant>", "--<>"}));
+    EXPECT_EQ(t.FNetraduse, QStringList({"<sstgrant>", "<>", "IF incomplet: "}));
 }
 
 // No catalogue beside the program: both functions tables start empty; one

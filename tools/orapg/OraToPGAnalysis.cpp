@@ -1,6 +1,7 @@
 // The expression analysers: names (columns, variables, package variables,
-// functions without arguments, sequences), binary operators, constants and
-// the small shapes around them.
+// functions without arguments, sequences), constants, the operators and the
+// small shapes around them. A chain of one operator (a || b || c, a + b - c,
+// a AND b AND c) is walked as a list, however long.
 #include "tools/orapg/OraToPGTools.h"
 
 #include "platform/StrUtils.h"
@@ -9,29 +10,93 @@
 #include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The right operand of a concatenation as text: dates in the day format,
-// codes and numbers (by their usual names) cast to varchar, anything else
-// cast too, since coalesce with '' needs text whatever the operand's type.
-QString ConcatCast(const QString& x)
+// A quoted part of a name keeps its quotes unless it is what Oracle makes of
+// an unquoted name (upper case letters, digits, _ $ #): "Cod Partener"
+// stays as written, "COD" is the column cod.
+QString PgName(const QString& name)
 {
-    const QString u = x.toUpper();
-    if (u.contains(u"DATA"_s))
-        return u"To_Char("_s + x + u",'dd.mm.yyyy')"_s;
-    for (const QString& word : {u"COD"_s, u"RECID"_s, u"NR"_s, u"ZILE"_s})
-        if (u.contains(word))
-            return x + u"::varchar "_s;
-    return AsVarchar(x);
+    if (!name.contains(QLatin1Char('"')))
+        return name;
+    static const QRegularExpression quoted(u"\"([^\"]*)\""_s);
+    static const QRegularExpression plain(u"^[A-Z][A-Z0-9_$#]*$"_s);
+    QString s = name;
+    qsizetype from = 0;
+    for (QRegularExpressionMatch m = quoted.match(s, from); m.hasMatch(); m = quoted.match(s, from)) {
+        if (plain.match(m.captured(1)).hasMatch()) {
+            s.replace(m.capturedStart(), m.capturedLength(), m.captured(1));
+            from = m.capturedStart() + m.capturedLength(1);
+        } else {
+            from = m.capturedEnd();
+        }
+    }
+    return s;
 }
+
+// The operands of a left-deep chain of one family, leftmost first, with the
+// operator before each (none before the first).
+struct TChainLink {
+    QString Op;
+    TNode Operand;
+};
+
+int Family(const QString& exprType)
+{
+    if (exprType == u"arithmetic_plus_t"_s || exprType == u"arithmetic_minus_t"_s)
+        return 1;
+    if (exprType == u"arithmetic_times_t"_s || exprType == u"arithmetic_divide_t"_s)
+        return 2;
+    return exprType == u"concatenate_t"_s   ? 3
+           : exprType == u"logical_and_t"_s ? 4
+           : exprType == u"logical_or_t"_s  ? 5
+                                            : 0;
+}
+
+QList<TChainLink> Chain(const TNode& node)
+{
+    QList<TChainLink> links;
+    const int family = Family(NodeAttribute(node, u"expr_type"));
+    TNode first = node;
+    do {
+        const TNode binary = Child(first, u"binary_expr");
+        links.prepend({NodeAttribute(binary, u"operator"), Child(binary, u"second_expr")});
+        first = Child(binary, u"first_expr");
+    } while (!first.isNull() && Family(NodeAttribute(first, u"expr_type")) == family);
+    links.prepend({QString(), first});
+    return links;
+}
+
+bool IsDateOrUnknown(TOraType t) { return t == TOraType::Date || t == TOraType::Unknown; }
 
 } // namespace
 
-bool TOracleToPostGre::StandsAlone(const QDomElement& aNode) const
+bool TOracleToPostGre::StandsAlone(const TNode& aNode) const
 {
-    return aNode.parentNode().toElement().tagName() == u"plsql_basic_statement"_s;
+    return aNode.parent().tagName() == u"plsql_basic_statement"_s;
+}
+
+QString TOracleToPostGre::Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body)
+{
+    QStringList names, columns;
+    for (const QString& v : Values) {
+        const bool literal =
+            v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.indexOf(QLatin1Char('\''), 1) == v.size() - 1;
+        if (literal || IsSimpleOperand(v) || IsNumberLiteral(v) || v.compare(u"NULL"_s, Qt::CaseInsensitive) == 0) {
+            names.append(v);
+            continue;
+        }
+        const QString name = u"zqe_"_s + QString::number(++FBoundCount);
+        names.append(name);
+        columns.append(v + u" AS "_s + name);
+    }
+    if (columns.isEmpty())
+        return Body(names);
+    return u"(SELECT "_s + Body(names) + u" FROM (SELECT "_s + columns.join(u", "_s) + u") zqe_b)"_s;
 }
 
 // A getter of a package variable called inside an expression: a variable
@@ -75,51 +140,65 @@ QString TOracleToPostGre::PackageVariableRead(const QString& Name, const QString
     QString read = u"nullif("_s + setting + u", '')"_s;
     if (IsNumericType(Type, hasScale))
         read += u"::numeric"_s;
-    else if (MapDataType(Type) != u"varchar"_s && MapDataType(Type) != Type)
+    else if (MapDataType(Type) != u"varchar"_s && MapDataType(Type) != Type &&
+             !MapDataType(Type).startsWith(u"varchar("_s))
         read += u"::"_s + MapDataType(Type);
     return read;
 }
 
-TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement& aNode, QString& ObjType, bool isUpdateSet)
+TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString& ObjType, bool isUpdateSet)
 {
     const bool alone = StandsAlone(aNode);
-    const QDomElement object = ChildPath(aNode, {u"column_referenced_expr"_s, u"objectName"_s});
-    const QDomElement full = Child(object, u"full_name"_s);
+    const TNode object = ChildPath(aNode, {u"column_referenced_expr", u"objectName"});
+    const TNode full = Child(object, u"full_name");
     if (full.isNull())
         return {};
-    ObjType = NodeAttribute(object, u"object_type"_s);
+    ObjType = NodeAttribute(object, u"object_type");
     const QString name = NodeText(full);
+    const TNode part = Child(object, u"part_name");
     TStringResult r = TStringResult::Both(name);
+    r.Type = VariableType(name);
     if (ObjType == u"unknown"_s || ObjType == u"column"_s)
         r.PG = MapBuiltinName(name);
-    if (ObjType == u"column"_s) {
-        if (const QDomElement part = Child(object, u"part_name"_s); isUpdateSet && !part.isNull())
-            r.PG = NodeText(part);
-        r.PG.remove(QLatin1Char('"'));
+    const QString upperName = Trim(name).toUpper();
+    if (upperName == u"SYSDATE"_s) {
+        // An Oracle DATE: whole seconds, no time zone.
+        r.PG = u"LOCALTIMESTAMP(0)"_s;
+        r.Type = TOraType::Date;
+    } else if (upperName == u"SYSTIMESTAMP"_s) {
+        r.Type = TOraType::Date;
+    } else if (upperName == u"USER"_s) {
+        r.Type = TOraType::Text;
     }
+    if (ObjType == u"column"_s && isUpdateSet && !part.isNull())
+        r.PG = NodeText(part);
+    r.PG = PgName(r.PG);
     if (inAnalizaElementLeft)
         return r;
     // Pseudo-columns PostgreSQL has no counterpart of, outside the tests the
     // query and the comparison turn into a LIMIT or FOUND.
-    const QString upperName = Trim(name).toUpper();
     if (!FTestRewritten && (upperName == u"ROWNUM"_s || upperName.endsWith(u"%ROWCOUNT"_s) ||
                             upperName.endsWith(u"%ISOPEN"_s) || upperName == u"LEVEL"_s))
         Untranslatable(upperName.contains(QLatin1Char('%')) ? upperName.section(QLatin1Char('%'), -1).prepend(u"%"_s)
                                                             : upperName);
-    // The state of the last fetch or statement is FOUND in PostgreSQL,
-    // whichever cursor it came from.
-    if (name.endsWith(u"%NOTFOUND"_s, Qt::CaseInsensitive)) {
-        r.PG = u"NOT FOUND"_s;
-        return r;
-    }
-    if (name.endsWith(u"%FOUND"_s, Qt::CaseInsensitive)) {
-        r.PG = u"FOUND"_s;
+    // The state of a cursor's last fetch is that cursor's own: it is kept in
+    // a flag the FETCH sets; the implicit cursor's is FOUND.
+    for (const auto& [suffix, negated] : {std::pair{u"%NOTFOUND"_s, true}, std::pair{u"%FOUND"_s, false}}) {
+        if (!upperName.endsWith(suffix))
+            continue;
+        const QString cursor = Trim(name).left(Trim(name).size() - suffix.size());
+        r.Type = TOraType::Boolean;
+        if (cursor.compare(u"SQL"_s, Qt::CaseInsensitive) == 0)
+            r.PG = negated ? u"NOT FOUND"_s : u"FOUND"_s;
+        else
+            r.PG = (negated ? u"NOT "_s : QString()) + CursorFoundFlag(cursor);
         return r;
     }
 
     QString type, prefix;
     if (FindGlobalVariable(name, type, prefix) && !inGetInfoVarGlobale) {
         r.PG = PackageVariableRead(name, type, prefix);
+        r.Type = OraTypeOfName(type);
         return r;
     }
     TStringResult function;
@@ -139,195 +218,383 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement& aNode, Q
         r.PG = u"PERFORM "_s + r.PG + u"()"_s;
     }
     const QString upper = name.toUpper();
-    if (upper.contains(u"SEQ_"_s) && upper.contains(u"NEXTVAL"_s))
+    if (upper.contains(u"SEQ_"_s) && upper.contains(u"NEXTVAL"_s)) {
         r.PG = u"NEXTVAL('"_s + QString(upper).remove(u".NEXTVAL"_s) + u"')"_s;
+        r.Type = TOraType::Number;
+    }
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement& aNode, const QString& defaultOp,
-                                                         bool isUpdateSet)
+// IN, LIKE, IS NULL, the "=" of a SET item, "=>" of a named argument, and
+// the operand of a unary operator or NOT.
+TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const TNode& aNode, const QString& defaultOp, bool isUpdateSet)
 {
     TStringResult r;
-    QString op = defaultOp.isEmpty() ? NodeAttribute(aNode, u"operator"_s) : defaultOp;
-    const bool negated = NodeAttribute(aNode, u"not"_s).toUpper() == u"TRUE"_s;
+    QString op = NodeAttribute(aNode, u"operator");
+    if (!defaultOp.isEmpty())
+        op = defaultOp;
+    const bool negated = NodeAttribute(aNode, u"not").toUpper() == u"TRUE"_s;
     if (negated && (op == u"IN"_s || op == u"LIKE"_s))
         op = u"NOT "_s + op;
-    const bool concatenation = op == u"||"_s;
-
-    if (const QDomElement first = Child(aNode, u"first_expr"_s); !first.isNull()) {
-        const QString type = NodeAttribute(first, u"expr_type"_s);
-        TStringResult e;
-        {
-            TFlagScope left(inAnalizaElementLeft, type == u"simple_object_name_t"_s && op == u"="_s);
-            e = GetExpression(first, isUpdateSet);
-        }
-        r.Ora += e.Ora;
-        if (concatenation && type != u"simple_constant_t"_s && !e.PG.toUpper().contains(u"COALESCE"_s))
-            r.PG += u"coalesce("_s + AsVarchar(e.PG) + u",'')"_s;
-        else
-            r.PG += e.PG;
+    const bool like = op.endsWith(u"LIKE"_s);
+    TStringResult left;
+    if (const TNode first = Child(aNode, u"first_expr"); !first.isNull()) {
+        const QString type = NodeAttribute(first, u"expr_type");
+        TFlagScope target(inAnalizaElementLeft, type == u"simple_object_name_t"_s && (op == u"="_s || op == u"=>"_s));
+        left = GetExpression(first, isUpdateSet);
+        r.Ora += left.Ora;
+        // LIKE reads text: a number is matched as Oracle writes it.
+        r.PG += like && left.Type == TOraType::Number ? OracleTextOf(left.PG, left.Type) : left.PG;
     }
-    if (const QDomElement second = Child(aNode, u"second_expr"_s); !second.isNull()) {
+    r.Type = left.Type;
+    if (const TNode second = Child(aNode, u"second_expr"); !second.isNull()) {
         const TStringResult e = GetExpression(second, false);
-        const QString type = NodeAttribute(second, u"expr_type"_s);
         r.Ora += u" "_s + op + u" "_s + e.Ora;
-        if (concatenation && type != u"simple_constant_t"_s)
-            r.PG += u" "_s + op + u" coalesce("_s + ConcatCast(e.PG) + u",'')"_s;
-        else
-            r.PG += u" "_s + op + u" "_s + e.PG;
+        r.PG += u" "_s + op + u" "_s + e.PG;
+        // PostgreSQL reads a backslash in a pattern as an escape, Oracle
+        // only the character ESCAPE names.
+        const bool plainLiteral = e.PG.startsWith(QLatin1Char('\'')) && !e.PG.contains(QLatin1Char('\\'));
+        if (like && !plainLiteral)
+            r.PG += u" ESCAPE ''"_s;
+        r.Type = op == u"=>"_s ? e.Type : TOraType::Boolean;
     }
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const TNode& aNode)
 {
-    const QDomElement value = ChildPath(aNode, {u"constant_expr"_s, u"literal"_s, u"value"_s});
+    const TNode value = ChildPath(aNode, {u"constant_expr", u"literal", u"value"});
     if (value.isNull())
         return {};
     TStringResult r = TStringResult::Both(NodeText(value));
-    if (r.PG.toUpper().contains(u"NUMBER("_s))
+    const QString text = Trim(r.Ora);
+    const QString upper = text.toUpper();
+    if (text == u"''"_s || upper == u"NULL"_s) {
+        // The empty text is NULL in Oracle.
+        r.PG = u"NULL"_s;
+        r.Type = TOraType::Null;
+    } else if (upper.startsWith(u"Q'"_s) && text.size() >= 5 && text.endsWith(QLatin1Char('\''))) {
+        // q'[...]': the text between the delimiters, as written.
+        r.PG = QuotedText(text.mid(3, text.size() - 5));
+        r.Type = TOraType::Text;
+    } else if (text.startsWith(QLatin1Char('\'')) || upper.startsWith(u"N'"_s)) {
+        r.Type = TOraType::Text;
+    } else if (IsNumberLiteral(text)) {
+        r.Type = TOraType::Number;
+    } else if (upper == u"TRUE"_s || upper == u"FALSE"_s) {
+        r.Type = TOraType::Boolean;
+    } else if (upper.startsWith(u"DATE"_s) && text.endsWith(QLatin1Char('\''))) {
+        r.PG = u"("_s + text + u")::timestamp(0)"_s;
+        r.Type = TOraType::Date;
+    } else if (upper.contains(u"NUMBER("_s)) {
         r.PG.replace(u"NUMBER("_s, u"NUMERIC("_s, Qt::CaseInsensitive);
-    else if (r.PG.toUpper().contains(u"VARCHAR2"_s))
+    } else if (upper.contains(u"VARCHAR2"_s)) {
         r.PG.replace(u"VARCHAR2"_s, u"VARCHAR"_s, Qt::CaseInsensitive);
+    }
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinAssignment(const QDomElement& aNode, bool isUpdateSet)
+TStringResult TOracleToPostGre::GetInfoDinAssignment(const TNode& aNode, bool isUpdateSet)
 {
-    return GetInfoDinExpresieBinara(Child(aNode, u"assignment_expr"_s), u"="_s, isUpdateSet);
+    return GetInfoDinExpresieBinara(Child(aNode, u"assignment_expr"), u"="_s, isUpdateSet);
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const TNode& aNode)
 {
-    if (NodeAttribute(aNode, u"expr_type"_s) == u"logical_not_t"_s)
-        return u" NOT "_s + GetInfoDinExpresieBinara(Child(aNode, u"not_expr"_s), QString(), false);
-    return GetInfoDinExpresieBinara(Child(aNode, u"binary_expr"_s), QString(), false);
+    if (NodeAttribute(aNode, u"expr_type") == u"logical_not_t"_s) {
+        TStringResult r = u" NOT "_s + GetInfoDinExpresieBinara(Child(aNode, u"not_expr"), QString(), false);
+        r.Type = TOraType::Boolean;
+        return r;
+    }
+    const QString type = NodeAttribute(aNode, u"expr_type");
+    if (type != u"logical_and_t"_s && type != u"logical_or_t"_s) {
+        Untranslatable(u"expr_type "_s + type);
+        return {};
+    }
+    TStringResult r;
+    for (const TChainLink& link : Chain(aNode)) {
+        if (!link.Op.isEmpty())
+            r += u" "_s + link.Op + u" "_s;
+        r += Operand(link.Operand);
+    }
+    r.Type = TOraType::Boolean;
+    return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const QDomElement& aNode)
+// Oracle joins texts with NULL read as the empty text, numbers and dates as
+// Oracle writes them, and an empty result is NULL.
+TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const TNode& aNode)
 {
-    return GetInfoDinExpresieLogica(aNode);
+    TStringResult r;
+    QStringList parts;
+    bool neverEmpty = false;
+    for (const TChainLink& link : Chain(aNode)) {
+        if (!link.Op.isEmpty()) {
+            r.Ora += u" "_s + link.Op + u" "_s;
+            if (link.Op != u"||"_s)
+                Untranslatable(u"operator "_s + link.Op);
+        }
+        const TStringResult e = Operand(link.Operand);
+        r.Ora += e.Ora;
+        if (e.Type == TOraType::Null)
+            continue;
+        if (e.Type == TOraType::Text && e.PG.startsWith(QLatin1Char('\'')) && e.PG.endsWith(QLatin1Char('\''))) {
+            parts.append(e.PG);
+            neverEmpty = true;
+        } else if (e.Type == TOraType::Number && IsNumberLiteral(e.PG)) {
+            parts.append(QuotedText(OracleNumberText(e.PG)));
+            neverEmpty = true;
+        } else {
+            parts.append(u"coalesce("_s + TextOperand(e) + u", '')"_s);
+        }
+    }
+    r.Type = TOraType::Text;
+    if (parts.isEmpty())
+        r.PG = u"NULL"_s;
+    else if (neverEmpty)
+        r.PG = u"("_s + parts.join(u" || "_s) + u")"_s;
+    else
+        r.PG = u"nullif("_s + parts.join(u" || "_s) + u", '')"_s;
+    return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const QDomElement& aNode)
+// An operand as Oracle reads it as text; an operand of unknown kind is read
+// once.
+QString TOracleToPostGre::TextOperand(const TStringResult& e)
 {
-    return GetInfoDinExpresieBinara(Child(aNode, u"in_expr"_s), u"IN"_s, false);
+    if (e.Type == TOraType::Boolean)
+        Untranslatable(u"BOOLEAN ca text"_s);
+    if (e.Type != TOraType::Unknown)
+        return OracleTextOf(e.PG, e.Type);
+    return Bound({e.PG}, [](const QStringList& n) { return OracleTextOf(n[0], TOraType::Unknown); });
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const TNode& aNode)
+{
+    TStringResult r = GetInfoDinExpresieBinara(Child(aNode, u"in_expr"), u"IN"_s, false);
+    r.Type = TOraType::Boolean;
+    return r;
 }
 
 // Every child of the list, ", " after each while fewer than the number of
 // its "expression" children have been written.
-TStringResult TOracleToPostGre::ExpressionList(const QDomElement& List)
+TStringResult TOracleToPostGre::ExpressionList(const TNode& List)
 {
     TStringResult r;
-    const int n = CountChildNodes(List, u"expression"_s);
+    const int n = CountChildNodes(List, u"expression");
     int written = 0;
-    for (QDomElement e = List.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        r += GetExpression(e, false);
+    for (TNode e = List.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        r += Operand(e);
         if (++written < n)
             r += u", "_s;
     }
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresie_Lista(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresie_Lista(const TNode& aNode)
 {
-    const QDomElement list = ChildPath(aNode, {u"list_expr"_s, u"expression_list"_s});
+    const TNode list = ChildPath(aNode, {u"list_expr", u"expression_list"});
     return u"("_s + ExpressionList(list) + u")"_s;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinBoundClause(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinBoundClause(const TNode& aNode)
 {
-    const QDomElement lower = Child(aNode, u"lower_bound"_s);
-    const QDomElement upper = Child(aNode, u"upper_bound"_s);
-    if (lower.isNull() || upper.isNull())
+    const TNode lower = Child(aNode, u"lower_bound");
+    const TNode upper = Child(aNode, u"upper_bound");
+    if (lower.isNull() || upper.isNull()) {
+        Untranslatable(u"FORALL fara limite"_s);
         return {};
-    return GetExpression(lower, false) + u".."_s + GetExpression(upper, false);
+    }
+    return Operand(lower) + u".."_s + Operand(upper);
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const TNode& aNode)
 {
-    return TStringResult::Both(NodeText(Child(aNode, u"unknown_expr"_s)));
+    return TStringResult::Both(NodeText(Child(aNode, u"unknown_expr")));
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const TNode& aNode)
 {
-    const QDomElement null = Child(aNode, u"null_expr"_s);
+    const TNode null = Child(aNode, u"null_expr");
     if (null.isNull())
         return {};
-    const bool negated = NodeAttribute(null, u"not"_s).toUpper() == u"TRUE"_s;
-    return GetInfoDinExpresieBinara(null, QString(), false) + (negated ? u" IS NOT NULL "_s : u" IS NULL "_s);
+    const bool negated = NodeAttribute(null, u"not").toUpper() == u"TRUE"_s;
+    TStringResult r =
+        GetInfoDinExpresieBinara(null, QString(), false) + (negated ? u" IS NOT NULL "_s : u" IS NULL "_s);
+    r.Type = TOraType::Boolean;
+    return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieLike(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresieLike(const TNode& aNode)
 {
-    return GetInfoDinExpresieBinara(Child(aNode, u"like_expr"_s), u"LIKE"_s, false);
+    const TNode like = Child(aNode, u"like_expr");
+    TStringResult r = GetInfoDinExpresieBinara(like, u"LIKE"_s, false);
+    if (const TNode escape = Child(like, u"escape_expr"); !escape.isNull()) {
+        const TStringResult e = Operand(escape);
+        r.Ora += u" ESCAPE "_s + e.Ora;
+        r.PG = RemoveFirstCI(r.PG, u" ESCAPE ''"_s) + u" ESCAPE "_s + e.PG;
+    }
+    r.Type = TOraType::Boolean;
+    return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const TNode& aNode)
 {
-    const QDomElement between = Child(aNode, u"between_expr"_s);
-    const QDomElement first = Child(between, u"first_expr"_s);
-    const QDomElement second = Child(between, u"second_expr"_s);
-    const QDomElement third = Child(between, u"third_expr"_s);
-    if (first.isNull() || second.isNull() || third.isNull())
+    const TNode between = Child(aNode, u"between_expr");
+    const TNode first = Child(between, u"first_expr");
+    const TNode second = Child(between, u"second_expr");
+    const TNode third = Child(between, u"third_expr");
+    if (first.isNull() || second.isNull() || third.isNull()) {
+        Untranslatable(u"BETWEEN incomplet"_s);
         return {};
-    return GetExpression(first, false) + u" BETWEEN "_s + GetExpression(second, false) + u" AND "_s +
-           GetExpression(third, false);
+    }
+    const bool negated = NodeAttribute(between, u"not").toUpper() == u"TRUE"_s;
+    TStringResult r = Operand(first) + (negated ? u" NOT BETWEEN "_s : u" BETWEEN "_s) + Operand(second) + u" AND "_s +
+                      Operand(third);
+    r.Type = TOraType::Boolean;
+    return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieExists(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresieExists(const TNode& aNode)
 {
-    const QDomElement exists = Child(aNode, u"exists_expr"_s);
-    return exists.isNull() ? TStringResult() : u" EXISTS "_s + AnalizaSelect(exists);
+    const TNode exists = Child(aNode, u"exists_expr");
+    if (exists.isNull())
+        return {};
+    TStringResult r = u" EXISTS "_s + AnalizaSelect(exists);
+    r.Type = TOraType::Boolean;
+    return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieRefArrow(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinExpresieRefArrow(const TNode& aNode)
 {
-    return GetInfoDinExpresieBinara(Child(aNode, u"binary_expr"_s), QString(), false);
+    return GetInfoDinExpresieBinara(Child(aNode, u"binary_expr"), QString(), false);
 }
 
-TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const QDomElement& aNode)
+// Numbers as Oracle counts: a quotient is never cut to a whole number, a
+// date and a number of days give a date, two dates the days between them.
+TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const TNode& aNode)
 {
-    return GetInfoDinExpresieBinara(Child(aNode, u"binary_expr"_s), QString(), false);
+    const QList<TChainLink> links = Chain(aNode);
+    TStringResult r = Operand(links[0].Operand);
+    for (qsizetype i = 1; i < links.size(); ++i)
+        r = Arithmetic(r, links[i].Op, Operand(links[i].Operand));
+    return r;
+}
+
+TStringResult TOracleToPostGre::Arithmetic(const TStringResult& a, const QString& op, const TStringResult& b)
+{
+    TStringResult r(a.Ora + u" "_s + op + u" "_s + b.Ora, QString(), TOraType::Number);
+    const QString days = u" * interval '1 day')::timestamp(0)"_s;
+    const bool aDate = a.Type == TOraType::Date, bDate = b.Type == TOraType::Date;
+    if (op == u"+"_s && (aDate || bDate) && (a.Type == TOraType::Number || b.Type == TOraType::Number)) {
+        r.PG =
+            aDate ? u"("_s + a.PG + u" + ("_s + b.PG + u")"_s + days : u"("_s + b.PG + u" + ("_s + a.PG + u")"_s + days;
+        r.Type = TOraType::Date;
+    } else if (op == u"-"_s && aDate && b.Type == TOraType::Number) {
+        r.PG = u"("_s + a.PG + u" - ("_s + b.PG + u")"_s + days;
+        r.Type = TOraType::Date;
+    } else if (op == u"-"_s && aDate && IsDateOrUnknown(b.Type)) {
+        // A number given where a date stands fails: no cast from a number.
+        r.PG = u"(extract(epoch from ("_s + a.PG + u" - ("_s + b.PG + u")::timestamp)) / 86400)"_s;
+    } else if (op == u"-"_s && bDate && a.Type == TOraType::Unknown) {
+        r.PG = u"(extract(epoch from (("_s + a.PG + u")::timestamp - "_s + b.PG + u")) / 86400)"_s;
+    } else if (op == u"-"_s && a.Type == TOraType::Unknown && b.Type == TOraType::Unknown) {
+        // Two values of unknown kind: two dates give days, two numbers
+        // their difference, a date less a number fails rather than give a
+        // number.
+        r.PG = Bound({a.PG, b.PG}, [](const QStringList& n) {
+            return u"CASE WHEN pg_typeof("_s + n[0] +
+                   u")::text IN ('timestamp without time zone', 'date', "
+                   "'timestamp with time zone') THEN extract(epoch from ("_s +
+                   n[0] + u"::text::timestamp - "_s + n[1] + u"::text::timestamp)) / 86400 ELSE "_s + n[0] +
+                   u"::text::numeric - "_s + n[1] + u"::text::numeric END"_s;
+        });
+    } else if (op == u"/"_s) {
+        // PostgreSQL divides whole numbers to a whole number.
+        r.PG = (IsSimpleOperand(a.PG) ? a.PG : u"("_s + a.PG + u")"_s) + u"::numeric / "_s + b.PG;
+    } else {
+        r.PG = a.PG + u" "_s + op + u" "_s + b.PG;
+        if (a.Type != TOraType::Number && b.Type != TOraType::Number)
+            r.Type = TOraType::Unknown;
+    }
+    if (aDate && bDate && op != u"-"_s)
+        Untranslatable(u"DATE "_s + op + u" DATE"_s);
+    return r;
 }
 
 // PRIOR is a word of its own: the Oracle text keeps it apart from its operand.
-TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const QDomElement& aNode, const QString& Expresie)
+TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const TNode& aNode, const QString& Expresie)
 {
-    if (Expresie != u"prior"_s)
-        return Expresie + GetInfoDinExpresieBinara(Child(aNode, u"unary_expr"_s), QString(), false);
+    const TStringResult e = GetInfoDinExpresieBinara(Child(aNode, u"unary_expr"), QString(), false);
+    if (Expresie != u"prior"_s) {
+        TStringResult r = Expresie + e;
+        r.Type = e.Type;
+        return r;
+    }
     Untranslatable(u"PRIOR"_s);
-    return u"PRIOR "_s + GetInfoDinExpresieBinara(Child(aNode, u"unary_expr"_s), QString(), false);
+    return u"PRIOR "_s + e;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinFunctie(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinFunctie(const TNode& aNode)
 {
-    const QDomElement call = Child(aNode, u"functionCall_expr"_s);
+    const TNode call = Child(aNode, u"functionCall_expr");
     if (call.isNull())
         return {};
     QString callType, builtIn, aggregateType;
     return GetFunctionCall(call, callType, builtIn, aggregateType, StandsAlone(aNode));
 }
 
-TStringResult TOracleToPostGre::GetInfoDinCase(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInfoDinCase(const TNode& aNode)
 {
-    const QDomElement expression = Child(aNode, u"case_expr"_s);
+    const TNode expression = Child(aNode, u"case_expr");
     if (expression.isNull())
         return {};
-    const TStringResult selector = GetExpression(Child(expression, u"input_expression"_s), false);
+    const TStringResult selector = GetExpression(Child(expression, u"input_expression"), false);
     TStringResult branches, otherwise;
-    for (QDomElement c = expression.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    TOraType type = TOraType::Unknown;
+    auto note = [&type](TOraType t) {
+        if (type == TOraType::Unknown || type == TOraType::Null)
+            type = t;
+    };
+    for (TNode c = expression.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"when_then_clause"_s) {
-            const TStringResult w = GetCondition(Child(c, u"search_expression"_s));
-            const TStringResult t = GetExpression(Child(c, u"result_expression"_s), false);
+            const TStringResult w = GetCondition(Child(c, u"search_expression"));
+            const TStringResult t = Operand(Child(c, u"result_expression"));
+            note(t.Type);
             if (!w.Ora.isEmpty() || !t.Ora.isEmpty())
                 branches += u" WHEN "_s + w + u" THEN "_s + t + u"\r\n"_s;
         } else if (c.tagName() == u"else_expression"_s) {
-            otherwise = GetExpression(c, false);
+            otherwise = Operand(c);
+            note(otherwise.Type);
+        } else if (c.tagName() != u"input_expression"_s) {
+            Untranslatable(u"case_expr/"_s + c.tagName());
         }
     }
     TStringResult r = u"CASE "_s + selector + u"\r\n"_s + branches;
     if (!otherwise.Ora.isEmpty())
         r += u" ELSE "_s + otherwise;
-    return r + u"\r\n END "_s;
+    r += u"\r\n END "_s;
+    r.Type = type;
+    return r;
+}
+
+TStringResult TOracleToPostGre::Operand(const TNode& Node)
+{
+    if (Node.isNull()) {
+        Untranslatable(u"operand lipsa"_s);
+        return {};
+    }
+    return GetExpression(Node, false);
+}
+
+TOraType TOracleToPostGre::VariableType(const QString& Name) const
+{
+    return FLocalTypes.value(Trim(Name).toUpper(), TOraType::Unknown);
+}
+
+QString TOracleToPostGre::CursorFoundFlag(const QString& Cursor)
+{
+    const QString flag = u"zqe_found_"_s + Trim(Cursor).toLower().replace(QLatin1Char('.'), QLatin1Char('_'));
+    Declare(flag + u" boolean;"_s);
+    return flag;
 }

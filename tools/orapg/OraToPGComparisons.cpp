@@ -7,15 +7,13 @@
 #include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 // The row count of the last statement tested against a whole number: FOUND
 // says whether it touched any row, which is all that zero tells apart.
-QString RowCountTest(const QDomElement& comparison, const QString& op)
+QString RowCountTest(const TNode& comparison, const QString& op)
 {
     const QString name =
         NodeText(ChildPath(comparison, {u"first_expr"_s, u"column_referenced_expr"_s, u"objectName"_s, u"full_name"_s}));
@@ -34,56 +32,63 @@ QString RowCountTest(const QDomElement& comparison, const QString& op)
     return {};
 }
 
-bool IsNumericLiteral(const QString& text)
-{
-    static const QRegularExpression number(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"_s);
-    return number.match(Trim(text)).hasMatch();
-}
-
 } // namespace
 
-TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement& aNode)
+// Values of different kinds compare as Oracle converts them: a text with a
+// number as numbers, a text with a date as a date in the sessions' format.
+TStringResult TOracleToPostGre::GetComparareSimpla(const TNode& aNode)
 {
     TStringResult r;
-    const QDomElement comparison = Child(aNode, u"comparison_expr"_s);
+    const TNode comparison = Child(aNode, u"comparison_expr");
     if (comparison.isNull())
         return r;
-    const QString op = NodeAttribute(comparison, u"type"_s);
+    const QString op = NodeAttribute(comparison, u"type");
     const QString found = RowCountTest(comparison, op);
     TFlagScope rewritten(FTestRewritten, FTestRewritten || !found.isEmpty());
+    TStringResult left = Operand(Child(comparison, u"first_expr"));
+    TStringResult right = Operand(Child(comparison, u"second_expr"));
     // A constant read through this package function is text: a number
     // compared with it must be text too.
-    bool quoting = false;
-    if (const QDomElement first = Child(comparison, u"first_expr"_s); !first.isNull()) {
-        r += u" "_s + GetExpression(first, false);
-        quoting = r.PG.toUpper().contains(u"SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s);
+    const bool quoting = left.PG.toUpper().contains(u"SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s);
+    auto asNumber = [](const TStringResult& e) {
+        return e.PG.startsWith(QLatin1Char('\'')) ? e.PG : u"("_s + e.PG + u")::numeric"_s;
+    };
+    auto asDate = [](const TStringResult& e) {
+        return u"to_timestamp("_s + e.PG + u", '"_s + QString::fromUtf16(OracleDateFormat) + u"')::timestamp(0)"_s;
+    };
+    QString leftPG = left.PG, rightPG = right.PG;
+    if (quoting && IsInt32Text(right.PG)) {
+        rightPG = u"'"_s + right.PG + u"'"_s;
+    } else if (quoting && IsNumberLiteral(right.PG)) {
+        // Oracle compares a text with a number as numbers: 0.50 = 0.5.
+        leftPG = u"("_s + Trim(left.PG) + u")::numeric"_s;
+    } else if (left.Type == TOraType::Text && right.Type == TOraType::Number) {
+        leftPG = asNumber(left);
+    } else if (left.Type == TOraType::Number && right.Type == TOraType::Text) {
+        rightPG = asNumber(right);
+    } else if (left.Type == TOraType::Date && right.Type == TOraType::Text) {
+        rightPG = asDate(right);
+    } else if (left.Type == TOraType::Text && right.Type == TOraType::Date) {
+        leftPG = asDate(left);
     }
-    r += u" "_s + op;
-    if (const QDomElement second = Child(comparison, u"second_expr"_s); !second.isNull()) {
-        const TStringResult e = GetExpression(second, false);
-        r.Ora += u" "_s + e.Ora;
-        if (quoting && IsInt32Text(e.PG)) {
-            r.PG += u" '"_s + e.PG + u"'"_s;
-        } else if (quoting && IsNumericLiteral(e.PG)) {
-            // Oracle compares a text with a number as numbers: 0.50 = 0.5.
-            const qsizetype operatorAt = r.PG.size() - op.size() - 1;
-            r.PG = u" ("_s + Trim(r.PG.left(operatorAt)) + u")::numeric "_s + op + u" "_s + e.PG;
-        } else {
-            r.PG += u" "_s + e.PG;
-        }
-    }
+    r.Ora = u" "_s + left.Ora + u" "_s + op + u" "_s + right.Ora;
+    r.PG = u" "_s + leftPG + u" "_s + op + u" "_s + rightPG;
     if (!found.isEmpty())
         r.PG = found;
+    r.Type = TOraType::Boolean;
     return r;
 }
 
-TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const QDomElement& aNode, bool isUpdateSet)
+TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const TNode& aNode, bool isUpdateSet)
 {
-    const QDomElement parenthesis = Child(aNode, u"parenthesis_expr"_s);
+    const TNode parenthesis = Child(aNode, u"parenthesis_expr"_s);
     if (parenthesis.isNull())
         return {};
     TStringResult r = TStringResult::Both(u"( "_s);
-    if (const QDomElement first = Child(parenthesis, u"first_expr"_s); !first.isNull())
-        r += u" "_s + GetExpression(first, isUpdateSet);
-    return r + u") "_s;
+    const TStringResult inner = GetExpression(Child(parenthesis, u"first_expr"), isUpdateSet);
+    if (inner.Ora.isEmpty())
+        Untranslatable(u"paranteze goale"_s);
+    r += u" "_s + inner + u") "_s;
+    r.Type = inner.Type;
+    return r;
 }

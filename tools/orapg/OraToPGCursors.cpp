@@ -2,110 +2,171 @@
 // DELETE and MERGE inside PL/SQL, the explicit cursors and EXECUTE IMMEDIATE.
 #include "tools/orapg/OraToPGTools.h"
 
+#include "platform/StrUtils.h"
 #include "tools/orapg/ParseTree.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-QString CursorName(const QDomElement& statement)
+QString CursorName(const TNode& statement)
 {
     return NodeText(ChildPath(statement, {u"cursor_name"_s, u"full_name"_s}));
 }
 } // namespace
 
-void TOracleToPostGre::PerformSelectStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformSelectStmt(const TNode& aNode)
 {
-    if (const QDomElement statement = Child(aNode, u"select_statement"_s); !statement.isNull())
+    const TNode statement = Child(aNode, u"select_statement"_s);
+    if (statement.isNull())
+        Untranslatable(u"SELECT incomplet"_s);
+    else
         AddLine(AnalizaSelect(statement) + u";"_s);
 }
 
-void TOracleToPostGre::PerformInsertStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformInsertStmt(const TNode& aNode)
 {
-    if (const QDomElement statement = Child(aNode, u"insert_statement"_s); !statement.isNull())
+    const TNode statement = Child(aNode, u"insert_statement"_s);
+    if (statement.isNull())
+        Untranslatable(u"INSERT incomplet"_s);
+    else
         AddLine(GetInsertExpression(statement) + u";"_s);
 }
 
-void TOracleToPostGre::PerformUpdateStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformUpdateStmt(const TNode& aNode)
 {
-    if (const QDomElement statement = Child(aNode, u"update_statement"_s); !statement.isNull())
+    const TNode statement = Child(aNode, u"update_statement"_s);
+    if (statement.isNull())
+        Untranslatable(u"UPDATE incomplet"_s);
+    else
         AddLine(GetUpdateExpression(statement) + u";"_s);
 }
 
-void TOracleToPostGre::PerformDeleteStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformDeleteStmt(const TNode& aNode)
 {
-    if (const QDomElement statement = Child(aNode, u"delete_statement"_s); !statement.isNull())
+    const TNode statement = Child(aNode, u"delete_statement"_s);
+    if (statement.isNull())
+        Untranslatable(u"DELETE incomplet"_s);
+    else
         AddLine(GetDeleteExpression(statement) + u";"_s);
 }
 
-void TOracleToPostGre::PerformMergeStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformMergeStmt(const TNode& aNode)
 {
-    if (const QDomElement statement = Child(aNode, u"merge_statement"_s); !statement.isNull())
-        FOraOutput.append(AnalizaMerge(statement).Ora + u";"_s);
-}
-
-void TOracleToPostGre::PerformCursorDeclaration(const QDomElement& aNode)
-{
-    const QDomElement statement = Child(aNode, u"cursor_declaration_statement"_s);
+    const TNode statement = Child(aNode, u"merge_statement"_s);
     if (statement.isNull())
-        return;
-    const QString cursor = CursorName(statement);
-    FOraOutput.append(u" cursor "_s + cursor + u" is "_s);
-    FPGOutput.append(cursor + u" CURSOR FOR "_s);
-    if (const QDomElement query = Child(statement, u"select_statement"_s); !query.isNull())
-        AddLine(AnalizaSelect(query) + u";"_s);
+        Untranslatable(u"MERGE incomplet"_s);
+    else
+        AddLine(AnalizaMerge(statement) + u";"_s);
 }
 
-void TOracleToPostGre::PerformOpenCursorDeclaration(const QDomElement& aNode)
+// A cursor keeps its parameters, which its query reads by name.
+void TOracleToPostGre::PerformCursorDeclaration(const TNode& aNode)
 {
-    const QDomElement name = ChildPath(aNode, {u"open_statement"_s, u"cursor_name"_s, u"full_name"_s});
-    if (!name.isNull())
-        AddLine(TStringResult::Both(u"OPEN "_s + NodeText(name) + u";"_s));
+    const TNode statement = Child(aNode, u"cursor_declaration_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"CURSOR incomplet"_s);
+        return;
+    }
+    const QString cursor = CursorName(statement);
+    FCursorNames.append(Trim(cursor).toUpper());
+    TStringResult parameters;
+    if (const TNode list = Child(statement, u"parameter_declaration_list"); !list.isNull()) {
+        parameters = JoinChildren(list, u"parameter_declaration"_s, [this](const TNode& p) {
+            const QString name = NodeText(ChildPath(p, {u"name", u"full_name"}));
+            const QString type = NodeText(ChildPath(p, {u"datatype", u"value"}));
+            if (!Child(p, u"default_value").isNull() || !Child(p, u"mode").isNull())
+                Untranslatable(u"parametru de cursor cu mod sau valoare implicita"_s);
+            FLocalTypes.insert(name.toUpper(), OraTypeOfName(type));
+            return TStringResult(name + u" "_s + type, name + u" "_s + MapDataType(type));
+        });
+        parameters = u" ("_s + parameters + u")"_s;
+    }
+    FOraOutput.append(u" cursor "_s + cursor + parameters.Ora + u" is "_s);
+    FPGOutput.append(cursor + u" CURSOR"_s + parameters.PG + u" FOR "_s);
+    if (const TNode query = Child(statement, u"select_statement"); !query.isNull())
+        AddLine(AnalizaSelect(query) + u";"_s);
+    else
+        Untranslatable(u"CURSOR fara interogare"_s);
+}
+
+// Opening a cursor forgets what its last FETCH found.
+void TOracleToPostGre::PerformOpenCursorDeclaration(const TNode& aNode)
+{
+    const TNode statement = Child(aNode, u"open_statement");
+    const TNode name = ChildPath(statement, {u"cursor_name", u"full_name"});
+    if (name.isNull()) {
+        Untranslatable(u"OPEN incomplet"_s);
+        return;
+    }
+    TStringResult arguments;
+    if (const TNode list = Child(statement, u"expression_list"); !list.isNull())
+        arguments = u"("_s + ExpressionList(list) + u")"_s;
+    AddLine(u"OPEN "_s + TStringResult::Both(NodeText(name)) + arguments + u";"_s);
+    FPGOutput.append(CursorFoundFlag(NodeText(name)) + u" := NULL;"_s);
 }
 
 // A query held in a text is opened with EXECUTE in PostgreSQL.
-void TOracleToPostGre::PerformOpenForStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformOpenForStmt(const TNode& aNode)
 {
-    const QDomElement statement = Child(aNode, u"open_for_statement"_s);
-    if (statement.isNull())
+    const TNode statement = Child(aNode, u"open_for_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"OPEN FOR incomplet"_s);
         return;
-    const QString variable = NodeText(ChildPath(statement, {u"variable_name"_s, u"full_name"_s}));
+    }
+    const QString variable = NodeText(ChildPath(statement, {u"variable_name", u"full_name"}));
     TStringResult query;
-    if (const QDomElement select = Child(statement, u"select_statement"_s); !select.isNull()) {
+    if (const TNode select = Child(statement, u"select_statement"); !select.isNull()) {
         query = AnalizaSelect(select);
-    } else if (const QDomElement text = Child(statement, u"dynamic_string"_s); !text.isNull()) {
-        query = TStringResult(NodeText(text), u"EXECUTE "_s + NodeText(text));
+    } else if (const TNode text = Child(statement, u"dynamic_string"); !text.isNull()) {
+        const TNode expression = Child(text, u"expression");
+        query = expression.isNull() ? TStringResult::Both(NodeText(text)) : Operand(expression);
+        query.PG.prepend(u"EXECUTE "_s);
+    } else {
+        Untranslatable(u"OPEN FOR fara interogare"_s);
     }
     AddLine(TStringResult::Both(u"OPEN "_s + variable + u" FOR "_s));
     AddLine(query + u";"_s);
+    FPGOutput.append(CursorFoundFlag(variable) + u" := NULL;"_s);
 }
 
-// Every INTO target is kept.
-void TOracleToPostGre::PerformFetchStmt(const QDomElement& aNode)
+// Every INTO target is kept; the cursor's flag keeps what the FETCH found.
+void TOracleToPostGre::PerformFetchStmt(const TNode& aNode)
 {
-    const QDomElement statement = Child(aNode, u"fetch_statement"_s);
-    if (statement.isNull())
+    const TNode statement = Child(aNode, u"fetch_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"FETCH incomplet"_s);
         return;
-    const TStringResult targets = JoinChildren(Child(statement, u"into_list"_s), u"expression"_s,
-                                               [this](const QDomElement& e) { return IntoTarget(e); });
-    AddLine(u"FETCH "_s + CursorName(statement) + u" INTO "_s + targets + u";"_s);
+    }
+    const TStringResult targets =
+        JoinChildren(Child(statement, u"into_list"), u"expression"_s, [this](const TNode& e) { return IntoTarget(e); });
+    if (targets.Ora.isEmpty())
+        Untranslatable(u"FETCH fara INTO"_s);
+    const QString cursor = CursorName(statement);
+    AddLine(u"FETCH "_s + cursor + u" INTO "_s + targets + u";"_s);
+    FPGOutput.append(CursorFoundFlag(cursor) + u" := FOUND;"_s);
 }
 
-void TOracleToPostGre::PerformCloseStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformCloseStmt(const TNode& aNode)
 {
-    const QDomElement statement = Child(aNode, u"close_statement"_s);
-    if (!statement.isNull())
-        AddLine(TStringResult::Both(u"CLOSE "_s + CursorName(statement) + u";"_s));
-}
-
-void TOracleToPostGre::PerformExecuteImmediateStmt(const QDomElement& aNode)
-{
-    const QDomElement statement = Child(aNode, u"execute_immediate_statement"_s);
-    const QDomElement text = ChildPath(statement, {u"dynamic_string"_s, u"expression"_s});
-    if (text.isNull())
+    const TNode statement = Child(aNode, u"close_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"CLOSE incomplet"_s);
         return;
+    }
+    AddLine(TStringResult::Both(u"CLOSE "_s + CursorName(statement) + u";"_s));
+}
+
+void TOracleToPostGre::PerformExecuteImmediateStmt(const TNode& aNode)
+{
+    const TNode statement = Child(aNode, u"execute_immediate_statement"_s);
+    const TNode text = ChildPath(statement, {u"dynamic_string"_s, u"expression"_s});
+    if (text.isNull()) {
+        Untranslatable(u"EXECUTE IMMEDIATE incomplet"_s);
+        return;
+    }
     const TStringResult dynamic = GetExpression(text, false);
     TStringResult into;
-    if (const QDomElement list = ChildPath(statement, {u"into_list"_s, u"expression_list"_s}); !list.isNull()) {
+    if (const TNode list = ChildPath(statement, {u"into_list"_s, u"expression_list"_s}); !list.isNull()) {
         const TStringResult targets = IntoTargets(list);
         if (!targets.Ora.isEmpty())
             into = u" INTO "_s + targets;

@@ -2,6 +2,7 @@
 // expression statements, the CREATE PACKAGE frame and the type mapping.
 #include "tools/orapg/OraToPGTools.h"
 
+#include "platform/StrUtils.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGSupport.h"
@@ -15,17 +16,40 @@ QString CompactUpper(const QString& type) { return RemoveBlanks(type).toUpper();
 
 } // namespace
 
+// Oracle keeps a value to its declared scale and length (rounding a number,
+// refusing a longer text): the PostgreSQL type keeps both.
 QString TOracleToPostGre::MapDataType(const QString& Type)
 {
     const QString t = CompactUpper(Type);
-    if (t.startsWith(u"VARCHAR"_s) || t.startsWith(u"CLOB"_s))
+    // The length of a text, without Oracle's unit (BYTE, CHAR).
+    const auto length = [&t]() {
+        const qsizetype open = t.indexOf(QLatin1Char('('));
+        if (open < 0 || !t.endsWith(QLatin1Char(')')))
+            return QString();
+        QString n = t.mid(open + 1, t.size() - open - 2);
+        n.remove(u"BYTE"_s).remove(u"CHAR"_s);
+        return IsInt32Text(n) ? u"("_s + n + u")"_s : QString();
+    };
+    if (t.startsWith(u"VARCHAR"_s) || t.startsWith(u"NVARCHAR"_s))
+        return u"varchar"_s + length();
+    if (t.startsWith(u"CLOB"_s) || t.startsWith(u"NCLOB"_s))
         return u"varchar"_s;
-    if (t.startsWith(u"INTEGER"_s) || t.startsWith(u"PLS_INTEGER"_s))
-        return u"NUMERIC"_s;
+    if (t.startsWith(u"PLS_INTEGER"_s) || t.startsWith(u"BINARY_INTEGER"_s))
+        return u"integer"_s;
+    if (t.startsWith(u"INTEGER"_s))
+        return u"numeric(38)"_s;
     // An Oracle DATE holds the time of day, to the second.
     if (t.startsWith(u"DATE"_s))
         return u"timestamp(0)"_s;
-    if (t.startsWith(u"NUMBER"_s) || t.startsWith(u"NUMERIC"_s))
+    if (t.startsWith(u"NUMBER"_s) || t.startsWith(u"NUMERIC"_s)) {
+        const qsizetype open = t.indexOf(QLatin1Char('('));
+        if (open < 0 || !t.endsWith(QLatin1Char(')')))
+            return u"numeric"_s;
+        QString digits = t.mid(open + 1, t.size() - open - 2);
+        digits.replace(u"*"_s, u"38"_s);
+        return u"numeric("_s + digits + u")"_s;
+    }
+    if (t.startsWith(u"FLOAT"_s))
         return u"numeric"_s;
     if (t.contains(u"%ROWTYPE"_s))
         return u"RECORD"_s;
@@ -77,31 +101,34 @@ bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QS
     return true;
 }
 
-void TOracleToPostGre::PerformAsignment(const QDomElement& aNode)
+void TOracleToPostGre::PerformAsignment(const TNode& aNode)
 {
-    const QDomElement statement = Child(aNode, u"assignment_statement"_s);
-    const QDomElement leftNode = Child(statement, u"left"_s);
-    const QDomElement rightNode = Child(statement, u"right"_s);
-    if (leftNode.isNull() || rightNode.isNull())
+    const TNode statement = Child(aNode, u"assignment_statement"_s);
+    const TNode leftNode = Child(statement, u"left"_s);
+    const TNode rightNode = Child(statement, u"right"_s);
+    if (leftNode.isNull() || rightNode.isNull()) {
+        Untranslatable(u"atribuire incompleta"_s);
         return;
+    }
     TStringResult left;
     {
         TFlagScope target(inAnalizaElementLeft, true);
         left = GetExpression(leftNode, false);
     }
-    const TStringResult right = GetExpression(rightNode, false);
+    const TStringResult right = Operand(rightNode);
     FOraOutput.append(left.Ora + u" := "_s + right.Ora + u";"_s);
     if (inGetInfoVarGlobale)
         return;
 
+    // The value becomes of the target's kind as Oracle converts it.
     QString type, prefix;
     if (FindGlobalVariable(left.Ora, type, prefix)) {
         const QString variable = RemoveFirstCI(left.PG, prefix + u"."_s);
-        FPGOutput.append(u"perform set_config('"_s + prefix + u"."_s + variable + u"',("_s + right.PG +
-                         u")::varchar,false);"_s);
+        FPGOutput.append(u"perform set_config('"_s + prefix + u"."_s + variable + u"',("_s +
+                         Converted(right, OraTypeOfName(type)) + u")::varchar,false);"_s);
         return;
     }
-    FPGOutput.append(left.PG + u" := "_s + right.PG + u";"_s);
+    FPGOutput.append(left.PG + u" := "_s + Converted(right, VariableType(left.Ora)) + u";"_s);
     // A text constant read into a variable declared as a number: the
     // declaration of this block becomes text.
     if (!right.PG.toUpper().startsWith(u"(SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s))
@@ -109,6 +136,7 @@ void TOracleToPostGre::PerformAsignment(const QDomElement& aNode)
     const int declare = GetIndexOf(u"DECLARE"_s);
     if (declare < 0)
         return;
+    FLocalTypes.insert(Trim(left.Ora).toUpper(), TOraType::Text);
     const QString numeric = left.PG.toUpper() + u" NUMERIC;"_s;
     for (qsizetype i = declare + 1; i < FPGOutput.size(); ++i) {
         if (FPGOutput[i].compare(u"BEGIN"_s, Qt::CaseInsensitive) == 0)
@@ -118,33 +146,37 @@ void TOracleToPostGre::PerformAsignment(const QDomElement& aNode)
     }
 }
 
-void TOracleToPostGre::PerformVarDecl(const QDomElement& aNode, bool /*inCreatePackageBody*/)
+void TOracleToPostGre::PerformVarDecl(const TNode& aNode, bool /*inCreatePackageBody*/)
 {
-    if (const QDomElement v = Child(aNode, u"variable_declaration_statement"_s); !v.isNull())
+    if (const TNode v = Child(aNode, u"variable_declaration_statement"_s); !v.isNull())
         DeclareVariable(v, u"variable_name"_s, false);
-    else if (const QDomElement c = Child(aNode, u"constant_declaration_statement"_s); !c.isNull())
+    else if (const TNode c = Child(aNode, u"constant_declaration_statement"_s); !c.isNull())
         DeclareVariable(c, u"constant_name"_s, true);
 }
 
 // Inside a function a constant is declared like a variable, as CONSTANT:
 // the body reads it by name.
-void TOracleToPostGre::DeclareVariable(const QDomElement& V, const QString& NameElement, bool isConstant)
+void TOracleToPostGre::DeclareVariable(const TNode& V, const QString& NameElement, bool isConstant)
 {
-    const QDomElement full = ChildPath(V, {NameElement, u"full_name"_s});
-    const QDomElement value = ChildPath(V, {u"datatype"_s, u"value"_s});
+    const TNode full = ChildPath(V, {NameElement, u"full_name"_s});
+    const TNode value = ChildPath(V, {u"datatype"_s, u"value"_s});
     if (full.isNull() || value.isNull())
         return;
     const QString name = NodeText(full);
     const QString type = NodeText(value);
     TStringResult initial;
-    if (const QDomElement d = Child(V, u"default_value"_s); !d.isNull())
-        initial = GetExpression(d, false);
+    if (const TNode d = Child(V, u"default_value"_s); !d.isNull())
+        initial = Operand(d);
     const bool packageLevel = FCurrentFunctionName.isEmpty();
+    const TOraType kind = DeclaredKind(type);
+    if (!packageLevel)
+        FLocalTypes.insert(Trim(name).toUpper(), kind);
+    initial.PG = Converted(initial, kind);
     if (inGetInfoVarGlobale && packageLevel)
         FVarGlobale->AppendRecord({name.toUpper(), name, type, initial.Ora});
 
-    const QString kind = isConstant && !initial.Ora.isEmpty() ? u" CONSTANT "_s : u" "_s;
-    TStringResult line(name + (isConstant ? u" CONSTANT "_s : u" "_s) + type, name + kind + MapDataType(type));
+    const QString constant = isConstant && !initial.Ora.isEmpty() ? u" CONSTANT "_s : u" "_s;
+    TStringResult line(name + (isConstant ? u" CONSTANT "_s : u" "_s) + type, name + constant + PgDeclaredType(type));
     if (!initial.Ora.isEmpty())
         line += TStringResult(u" := "_s + initial.Ora, u" := "_s + initial.PG);
     line += u";"_s;
@@ -154,19 +186,19 @@ void TOracleToPostGre::DeclareVariable(const QDomElement& V, const QString& Name
 }
 
 // PL/pgSQL declares no types: a collection type is left to translate by hand.
-void TOracleToPostGre::PerformTableTypeDecl(const QDomElement& aNode)
+void TOracleToPostGre::PerformTableTypeDecl(const TNode& aNode)
 {
     Untranslatable(u"TYPE ... IS TABLE OF"_s);
-    const QDomElement declaration = Child(aNode, u"declare_nested_table_type"_s);
+    const TNode declaration = Child(aNode, u"declare_nested_table_type"_s);
     const QString name = NodeText(Child(declaration, u"full_name"_s));
     const QString element = NodeText(ChildPath(declaration, {u"element_type"_s, u"value"_s}));
     AddLine(TStringResult::Both(u"TYPE "_s + name + u" IS TABLE OF "_s + element + u";"_s));
 }
 
-void TOracleToPostGre::PerformCreatePackage(const QDomElement& aNode)
+void TOracleToPostGre::PerformCreatePackage(const TNode& aNode)
 {
     FisPackageBody = false;
-    QDomElement package = Child(aNode, u"create_package_body_statement"_s);
+    TNode package = Child(aNode, u"create_package_body_statement"_s);
     if (!package.isNull())
         FisPackageBody = true;
     else
@@ -183,15 +215,36 @@ void TOracleToPostGre::PerformCreatePackage(const QDomElement& aNode)
     if (FisPackageBody && !name.isEmpty())
         header += u" IS "_s;
     FOraOutput.append(header);
-    if (const QDomElement declarations = Child(package, u"declare_section"_s); !declarations.isNull())
+    if (const TNode declarations = Child(package, u"declare_section"_s); !declarations.isNull())
         ParcurgeStatements(declarations);
     FOraOutput.append(u"END "_s + name + u" ;"_s);
 }
 
-void TOracleToPostGre::PerformBasicStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformBasicStmt(const TNode& aNode)
 {
-    const QDomElement statement = Child(aNode, u"plsql_basic_statement"_s);
-    if (statement.isNull())
+    const TNode statement = Child(aNode, u"plsql_basic_statement"_s);
+    if (statement.isNull()) {
+        Untranslatable(u"instructiune goala"_s);
         return;
-    AddLine(GetExpression(Child(statement, u"expression"_s), false) + u";"_s);
+    }
+    AddLine(Operand(Child(statement, u"expression"_s)) + u";"_s);
+}
+
+// A variable anchored to another variable of the routine has its kind.
+TOraType TOracleToPostGre::DeclaredKind(const QString& Type) const
+{
+    const qsizetype anchor = Type.indexOf(u"%TYPE"_s, 0, Qt::CaseInsensitive);
+    if (anchor > 0)
+        return VariableType(Type.left(anchor));
+    return OraTypeOfName(Type);
+}
+
+// A record of a cursor's rows is a RECORD; one of a table's rows keeps the
+// table's row type, so that its fields exist before it is filled.
+QString TOracleToPostGre::PgDeclaredType(const QString& Type) const
+{
+    const qsizetype rowType = Type.indexOf(u"%ROWTYPE"_s, 0, Qt::CaseInsensitive);
+    if (rowType > 0 && !FCursorNames.contains(Trim(Type.left(rowType)).toUpper()))
+        return Trim(Type);
+    return MapDataType(Type);
 }

@@ -25,9 +25,9 @@ struct TLines {
     TStringResult TextWithoutLastBreak() const { return {JoinLines(Ora), JoinLines(PG)}; }
 };
 
-TStringResult WhereCondition(TOracleToPostGre& t, const QDomElement& statement)
+TStringResult WhereCondition(TOracleToPostGre& t, const TNode& statement)
 {
-    const QDomElement where = Child(statement, u"where_clause"_s);
+    const TNode where = Child(statement, u"where_clause"_s);
     return where.isNull() ? TStringResult() : t.GetCondition(Child(where, u"condition"_s));
 }
 
@@ -41,23 +41,23 @@ void AddWhere(TLines& lines, const TStringResult& where)
 
 } // namespace
 
-TStringResult GetAliasClause(const QDomElement& Node)
+TStringResult GetAliasClause(const TNode& Node)
 {
-    const QDomElement name = ChildPath(Node, {u"object_name"_s, u"full_name"_s});
+    const TNode name = ChildPath(Node, {u"object_name"_s, u"full_name"_s});
     if (name.isNull())
         return {};
     const QString separator = NodeAttribute(Node, u"with_as"_s).toUpper() == u"TRUE"_s ? u" AS "_s : u" "_s;
     return TStringResult::Both(separator + NodeText(name));
 }
 
-TStringResult GetTableReference(const QDomElement& Node, QString& Alias)
+TStringResult GetTableReference(const TNode& Node, QString& Alias)
 {
     TStringResult r;
     Alias.clear();
-    const QDomElement name = ChildPath(Node, {u"table_name"_s, u"full_name"_s});
+    const TNode name = ChildPath(Node, {u"table_name"_s, u"full_name"_s});
     if (!name.isNull())
         r = TStringResult::Both(NodeText(name));
-    const QDomElement alias = Child(Node, u"alias_clause"_s);
+    const TNode alias = Child(Node, u"alias_clause"_s);
     if (!alias.isNull()) {
         const TStringResult a = GetAliasClause(alias);
         r += a;
@@ -66,14 +66,14 @@ TStringResult GetTableReference(const QDomElement& Node, QString& Alias)
     return r;
 }
 
-TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetUpdateExpression(const TNode& aNode)
 {
     TStringResult target;
-    const QDomElement table = Child(aNode, u"target_table"_s);
+    const TNode table = Child(aNode, u"target_table"_s);
     QString alias;
-    if (const QDomElement named = Child(table, u"named_table_reference"_s); !named.isNull())
+    if (const TNode named = Child(table, u"named_table_reference"_s); !named.isNull())
         target = GetTableReference(named, alias);
-    else if (const QDomElement query = Child(table, u"query_table_reference"_s); !query.isNull()) {
+    else if (const TNode query = Child(table, u"query_table_reference"_s); !query.isNull()) {
         // PostgreSQL updates tables only, not the rows of a query.
         target = AnalizaSelect(query);
         Untranslatable(u"UPDATE (SELECT ...)"_s);
@@ -82,7 +82,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement& aNode)
     TStringResult sets;
     const int total = CountChildNodes(aNode, u"set_clause"_s);
     int i = 0;
-    for (QDomElement c = Child(aNode, u"set_clause"_s); !c.isNull(); c = c.nextSiblingElement(u"set_clause"_s)) {
+    for (TNode c = Child(aNode, u"set_clause"_s); !c.isNull(); c = c.nextSiblingElement(u"set_clause"_s)) {
         ++i;
         sets += GetExpression(c, true);
         if (i < total)
@@ -97,10 +97,10 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement& aNode)
     return lines.Text();
 }
 
-TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetDeleteExpression(const TNode& aNode)
 {
     QString alias;
-    const QDomElement named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
+    const TNode named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
     const TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);
     TLines lines;
     lines.Add(u"DELETE FROM "_s + target);
@@ -110,11 +110,11 @@ TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement& aNode)
 
 // The column names from First on, the target's alias dropped in PostgreSQL;
 // a name that is missing still counts for the separators after it.
-TStringResult TOracleToPostGre::ColumnList(const QDomElement& First, const QString& TargetAlias)
+TStringResult TOracleToPostGre::ColumnList(const TNode& First, const QString& TargetAlias)
 {
     TStringResult columns;
     int n = 0;
-    for (QDomElement c = First; !c.isNull(); c = c.nextSiblingElement()) {
+    for (TNode c = First; !c.isNull(); c = c.nextSiblingElement()) {
         ++n;
         const QString column = NodeText(Child(c, u"full_name"_s));
         if (column.isEmpty())
@@ -128,14 +128,14 @@ TStringResult TOracleToPostGre::ColumnList(const QDomElement& First, const QStri
 
 // The values from First on, each with its alias; an empty one still counts
 // for the separators after it.
-TStringResult TOracleToPostGre::ValueList(const QDomElement& First)
+TStringResult TOracleToPostGre::ValueList(const TNode& First)
 {
     TStringResult values;
     int n = 0;
-    for (QDomElement v = First; !v.isNull(); v = v.nextSiblingElement()) {
+    for (TNode v = First; !v.isNull(); v = v.nextSiblingElement()) {
         ++n;
         TStringResult item = GetExpression(v, false);
-        if (const QDomElement alias = Child(v, u"alias_clause"_s); !alias.isNull())
+        if (const TNode alias = Child(v, u"alias_clause"_s); !alias.isNull())
             item += GetAliasClause(alias);
         if (item.Ora.isEmpty())
             continue;
@@ -146,21 +146,21 @@ TStringResult TOracleToPostGre::ValueList(const QDomElement& First)
     return values;
 }
 
-TStringResult TOracleToPostGre::GetInsertExpression(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetInsertExpression(const TNode& aNode)
 {
     QString alias;
-    const QDomElement named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
+    const TNode named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
     TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);
     if (Trim(alias).toUpper() == u"FIELDS"_s)
         target.PG = RemoveFirstCI(target.PG, u"FIELDS"_s);
 
     const TStringResult columns = ColumnList(ChildPath(aNode, {u"column_list"_s, u"objectName"_s}), QString());
-    const QDomElement insertValues = Child(aNode, u"insert_values"_s);
+    const TNode insertValues = Child(aNode, u"insert_values"_s);
     const bool isValues = !insertValues.isNull();
     TStringResult values;
     if (isValues)
         values = ValueList(Child(insertValues, u"row_values"_s).firstChildElement());
-    else if (const QDomElement query = Child(aNode, u"insert_query"_s); !query.isNull())
+    else if (const TNode query = Child(aNode, u"insert_query"_s); !query.isNull())
         values = GetQueryExpression(query);
 
     TLines lines;

@@ -38,67 +38,63 @@ int CountArguments(const QString& args)
     return n;
 }
 
-// An Oracle type name as PostgreSQL knows it, precision and length kept;
-// a DATE holds the time of day.
-QString PgTypeText(const QString& type)
-{
-    if (type.trimmed().compare(u"DATE"_s, Qt::CaseInsensitive) == 0)
-        return u"timestamp(0)"_s;
-    QString t = type;
-    t.replace(u"VARCHAR2"_s, u"VARCHAR"_s, Qt::CaseInsensitive);
-    t.replace(u"NUMBER"_s, u"NUMERIC"_s, Qt::CaseInsensitive);
-    return t;
-}
-
 } // namespace
 
-TStringResult TOracleToPostGre::GetExpression(const QDomElement& aNode, bool isUpdateSet)
+TStringResult TOracleToPostGre::GetExpression(const TNode& aNode, bool isUpdateSet)
 {
     using T = TOracleToPostGre;
-    using THandler = std::function<TStringResult(T&, const QDomElement&, bool)>;
+    using THandler = std::function<TStringResult(T&, const TNode&, bool)>;
     static const QHash<QString, THandler> handlers = {
-        {u"ref_arrow_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresieRefArrow(n); }},
-        {u"null_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresieNull(n); }},
-        {u"exists_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresieExists(n); }},
-        {u"between_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresieBetween(n); }},
-        {u"simple_source_token_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresieSimpleToken(n); }},
-        {u"pattern_matching_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresieLike(n); }},
-        {u"concatenate_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresieConcatenare(n); }},
-        {u"list_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresie_Lista(n); }},
-        {u"in_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinExpresie_IN(n); }},
-        {u"assignment_t"_s, [](T& t, const QDomElement& n, bool u) { return t.GetInfoDinAssignment(n, u); }},
+        {u"ref_arrow_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieRefArrow(n); }},
+        {u"null_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieNull(n); }},
+        {u"exists_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieExists(n); }},
+        {u"between_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieBetween(n); }},
+        {u"simple_source_token_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieSimpleToken(n); }},
+        {u"pattern_matching_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieLike(n); }},
+        {u"concatenate_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieConcatenare(n); }},
+        {u"list_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresie_Lista(n); }},
+        {u"in_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresie_IN(n); }},
+        {u"assignment_t"_s, [](T& t, const TNode& n, bool u) { return t.GetInfoDinAssignment(n, u); }},
         {u"simple_object_name_t"_s,
-         [](T& t, const QDomElement& n, bool u) {
+         [](T& t, const TNode& n, bool u) {
              QString objType;
              return t.GetInfoColoanaSimpla(n, objType, u);
          }},
-        {u"simple_comparison_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetComparareSimpla(n); }},
-        {u"simple_constant_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoConstantaSimpla(n); }},
-        {u"function_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinFunctie(n); }},
-        {u"case_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinCase(n); }},
-        {u"arithmetic_minus_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_plus_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_times_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_divide_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_modulo_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"unary_minus_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinUnaryExpr(n, u"-"_s); }},
-        {u"unary_plus_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinUnaryExpr(n, u"+"_s); }},
-        {u"unary_prior_t"_s, [](T& t, const QDomElement& n, bool) { return t.GetInfoDinUnaryExpr(n, u"prior"_s); }},
+        {u"simple_comparison_t"_s, [](T& t, const TNode& n, bool) { return t.GetComparareSimpla(n); }},
+        {u"simple_constant_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoConstantaSimpla(n); }},
+        {u"function_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinFunctie(n); }},
+        {u"case_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinCase(n); }},
+        {u"arithmetic_minus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_plus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_times_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_divide_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_modulo_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
+        {u"unary_minus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinUnaryExpr(n, u"-"_s); }},
+        {u"unary_plus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinUnaryExpr(n, u"+"_s); }},
+        {u"unary_prior_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinUnaryExpr(n, u"prior"_s); }},
         {u"subquery_t"_s,
-         [](T& t, const QDomElement& n, bool) {
-             const QDomElement q = Child(n, u"subquery_expr"_s);
+         [](T& t, const TNode& n, bool) {
+             const TNode q = Child(n, u"subquery_expr"_s);
              return q.isNull() ? TStringResult() : t.AnalizaSelect(q);
          }},
-        {u"parenthesis_t"_s, [](T& t, const QDomElement& n, bool u) { return t.GetExpresieIntreparanteze(n, u); }},
+        {u"parenthesis_t"_s, [](T& t, const TNode& n, bool u) { return t.GetExpresieIntreparanteze(n, u); }},
     };
-    const QString type = NodeAttribute(aNode, u"expr_type"_s);
+    if (aNode.isNull())
+        return {};
+    const QString type = NodeAttribute(aNode, u"expr_type");
     if (type.startsWith(u"logical"_s))
         return GetInfoDinExpresieLogica(aNode);
     const auto h = handlers.constFind(type);
-    return h == handlers.constEnd() ? TStringResult() : (*h)(*this, aNode, isUpdateSet);
+    if (h == handlers.constEnd()) {
+        // An expression left out would leave a statement that means less.
+        Untranslatable(u"expr_type "_s + (type.isEmpty() ? u"lipsa"_s : type));
+        aNode.MarkRead();
+        return {};
+    }
+    return (*h)(*this, aNode, isUpdateSet);
 }
 
-TStringResult TOracleToPostGre::GetCondition(const QDomElement& aNode) { return GetExpression(aNode, false); }
+TStringResult TOracleToPostGre::GetCondition(const TNode& aNode) { return GetExpression(aNode, false); }
 
 QString TOracleToPostGre::MapBuiltinName(const QString& Name)
 {
@@ -182,48 +178,11 @@ QString TOracleToPostGre::PadCallArguments(const QString& Call, int Count, const
     return name + u"("_s + args + u")"_s;
 }
 
-QString TOracleToPostGre::CallArgument(const QDomElement& Arg, const QString& Mapped, int k, TStringResult& Result)
-{
-    const TStringResult a = GetExpression(Arg, false);
-    Result.Ora += a.Ora;
-    // string_agg joins texts; Oracle's aggregates take numbers as well.
-    if ((Mapped == u"LISTAGG"_s || Mapped == u"STRAGG3200"_s || Mapped == u"STRING_AGG"_s) && k == 1)
-        Result.PG += AsVarchar(a.PG);
-    else if (Mapped == u"PKG_CARNETEDOC_SOLVENUMARDOC"_s && k == 2)
-        Result.PG += u"("_s + a.PG + u")::character varying"_s;
-    else if (Mapped == u"ROUND"_s && k == 1)
-        Result.PG += u"("_s + a.PG + u")::numeric"_s;
-    else if (Mapped == u"ROUND"_s && !IsInt32Text(a.PG))
-        Result.PG += u"("_s + a.PG + u")::int"_s;
-    else
-        Result.PG += a.PG;
-    return a.PG;
-}
-
-// The "(" arguments ")" of a call, with the rewrites of the functions that
-// PostgreSQL names or shapes otherwise. Mapped is the upper-cased name.
-TStringResult TOracleToPostGre::CallArgumentList(const QDomElement& Call, const QString& Mapped, QStringList& Args)
-{
-    TStringResult r;
-    const QDomElement list = ChildPath(Call, {u"generic_function"_s, u"functionArgs"_s});
-    if (list.isNull())
-        return r;
-    r += u"("_s;
-    int k = 0;
-    for (QDomElement a = Child(list, u"expression"_s); !a.isNull(); a = a.nextSiblingElement()) {
-        if (++k > 1)
-            r += u", "_s;
-        Args.append(CallArgument(a, Mapped, k, r));
-    }
-    r.Ora += u")"_s;
-    return r;
-}
-
 // MAX (or MIN) of x over the rows that rank first (or last) by the keys,
 // per group: the first x when the rows are ordered by the keys (reversed
 // for LAST, with Oracle's places for NULL), then by x itself.
-TStringResult TOracleToPostGre::KeepDenseRank(const QDomElement& Keep, const QDomElement& Call,
-                                              const TStringResult& Text, const QStringList& Args)
+TStringResult TOracleToPostGre::KeepDenseRank(const TNode& Keep, const TNode& Call, const TStringResult& Text,
+                                              const QStringList& Args)
 {
     TStringResult r = Text;
     const bool last = NodeAttribute(Keep, u"last"_s).toUpper() == u"TRUE"_s;
@@ -232,7 +191,7 @@ TStringResult TOracleToPostGre::KeepDenseRank(const QDomElement& Keep, const QDo
         r.Ora += u" LAST "_s;
     else if (NodeAttribute(Keep, u"first"_s).toUpper() == u"FALSE"_s)
         r.Ora += u" FIRST "_s;
-    const QDomElement order = Child(Keep, u"order_by_clause"_s);
+    const TNode order = Child(Keep, u"order_by_clause"_s);
     if (!order.isNull())
         r.Ora += u" ORDER BY "_s + QueryOrderBy(order).Ora;
     r.Ora += u") "_s;
@@ -243,7 +202,7 @@ TStringResult TOracleToPostGre::KeepDenseRank(const QDomElement& Keep, const QDo
         return r;
     }
     QStringList keys;
-    for (QDomElement item = Child(order, u"order_by_item"_s); !item.isNull();
+    for (TNode item = Child(order, u"order_by_item"_s); !item.isNull();
          item = item.nextSiblingElement(u"order_by_item"_s)) {
         const bool descending = NodeAttribute(item, u"sort_order"_s).toUpper() == u"DESC"_s;
         keys.append(GetExpression(Child(item, u"sort_key"_s), false).PG +
@@ -254,109 +213,116 @@ TStringResult TOracleToPostGre::KeepDenseRank(const QDomElement& Keep, const QDo
     return r;
 }
 
-TStringResult TOracleToPostGre::GetFunctionCall(const QDomElement& aNode, QString& callType, QString& builtIn,
+// A call's arguments, each with the kind of its value.
+QList<TStringResult> TOracleToPostGre::CallArguments(const TNode& List)
+{
+    QList<TStringResult> args;
+    for (TNode a = Child(List, u"expression"); !a.isNull(); a = a.nextSiblingElement(u"expression"))
+        args.append(Operand(a));
+    return args;
+}
+
+// OVER (PARTITION BY ... ORDER BY ...) of an analytic function.
+TStringResult TOracleToPostGre::AnalyticClause(const TNode& Analytic)
+{
+    TStringResult r = TStringResult::Both(u" OVER ("_s);
+    if (const TNode partition = Child(Analytic, u"partition_by_clause"); !partition.isNull())
+        r += u"PARTITION BY "_s +
+             JoinChildren(partition, u"expression"_s, [this](const TNode& e) { return Operand(e); });
+    if (const TNode order = Child(Analytic, u"order_by_clause"); !order.isNull())
+        r += u" ORDER BY "_s + QueryOrderBy(order);
+    return r + u")"_s;
+}
+
+TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& callType, QString& builtIn,
                                                 QString& aggregateType, bool asStatement)
 {
     TStringResult r;
-    const QDomElement call = Child(aNode, u"functionCall"_s);
+    const TNode call = Child(aNode, u"functionCall");
     if (call.isNull())
         return r;
-    callType = NodeAttribute(call, u"type"_s);
-    builtIn = NodeAttribute(call, u"builtIn"_s);
-    aggregateType = NodeAttribute(call, u"aggregateType"_s);
-    const QDomElement functionName = Child(call, u"functionName"_s);
-    if (functionName.isNull())
+    callType = NodeAttribute(call, u"type");
+    builtIn = NodeAttribute(call, u"builtIn");
+    aggregateType = NodeAttribute(call, u"aggregateType");
+    const TNode full = ChildPath(call, {u"functionName", u"full_name"});
+    if (full.isNull()) {
+        Untranslatable(u"functie fara nume"_s);
         return r;
-
+    }
     TStringResult name;
-    bool found = false;
     int count = 0;
     QString kind;
-    if (const QDomElement full = Child(functionName, u"full_name"_s); !full.isNull()) {
-        name.Ora = r.Ora = NodeText(full);
-        found = FindPackageFunction(name, count, kind);
-        r.PG = found ? name.PG : MapBuiltinName(name.PG);
-    }
-    const QString mapped = name.PG.toUpper();
+    name.Ora = r.Ora = NodeText(full);
+    const bool found = FindPackageFunction(name, count, kind);
+    const QString upper = Trim(name.Ora).toUpper();
+    const QString distinct = aggregateType.toUpper();
+    const bool isDistinct = distinct == u"DISTINCT"_s || distinct == u"UNIQUE"_s;
+    if (!isDistinct && !distinct.isEmpty() && distinct != u"NONE"_s && distinct != u"ALL"_s)
+        Untranslatable(u"aggregateType "_s + aggregateType);
 
-    QStringList args;
+    QList<TStringResult> args;
+    r.PG = MapBuiltinName(name.Ora);
     if (callType == u"unknown_t"_s || callType == u"chr_t"_s) {
-        const TStringResult list = CallArgumentList(call, mapped, args);
-        const bool hasList = !ChildPath(call, {u"generic_function"_s, u"functionArgs"_s}).isNull();
-        r.Ora += list.Ora;
-        r.PG += list.PG;
-        if (hasList) {
-            if (mapped == u"STRAGG3200"_s)
-                r.PG = ReplaceFirstCI(r.PG, u"STRAGG3200"_s, u"STRING_AGG"_s) + u",','"_s;
-            else if (mapped == u"STRING_AGG"_s)
-                r.PG += u",','"_s;
-            else if (mapped == u"LISTAGG"_s && args.size() == 1)
-                r.PG += u",''"_s; // no separator, as in Oracle
-            else if (mapped == u"TRUNC"_s && (ContainsCI(r.PG, u"DAT"_s) || ContainsCI(r.PG, u"TIME"_s)))
-                r.PG = ReplaceFirstCI(r.PG, u"TRUNC("_s, u"DATE_TRUNC('DAY',"_s);
-            r.PG += u")"_s;
-            if (!args.isEmpty() && mapped == u"TO_NUMBER"_s)
-                r.PG = (IsSimpleOperand(args[0]) ? args[0] : u"("_s + args[0] + u")"_s) + u"::numeric"_s;
-            if (mapped == u"DECODE"_s && args.size() > 2) {
-                r.PG = u"CASE \r"_s;
-                for (int i = 1; i <= args.size() - 1; i += 2) {
-                    if (i + 1 == args.size())
-                        r.PG += u" ELSE  "_s + args[i];
-                    else if (args[i].compare(u"NULL"_s, Qt::CaseInsensitive) == 0)
-                        r.PG += u" WHEN  "_s + args[0] + u" IS NULL THEN "_s + args[i + 1];
-                    else
-                        r.PG += u" WHEN  "_s + args[0] + u"="_s + args[i] + u" THEN "_s + args[i + 1];
-                }
-                r.PG += u" END "_s;
+        const TNode list = ChildPath(call, {u"generic_function", u"functionArgs"});
+        const bool hasList = !list.isNull();
+        args = CallArguments(list);
+        TStringResult joined;
+        for (qsizetype i = 0; i < args.size(); ++i)
+            joined += (i > 0 ? u", "_s : QString()) + args[i];
+        const QString word = isDistinct ? u"DISTINCT "_s : QString();
+        if (hasList)
+            r.Ora += u"("_s + word + joined.Ora + u")"_s;
+        if (found) {
+            // The document number this function builds takes its number as text.
+            if (name.PG.toUpper() == u"PKG_CARNETEDOC_SOLVENUMARDOC"_s && args.size() >= 2) {
+                joined.PG.clear();
+                for (qsizetype i = 0; i < args.size(); ++i)
+                    joined.PG += (i > 0 ? u", "_s : QString()) +
+                                 (i == 1 ? u"("_s + args[i].PG + u")::character varying"_s : args[i].PG);
             }
-            // PostgreSQL's to_date drops the time of day an Oracle DATE keeps.
-            if (mapped == u"TO_DATE"_s && args.size() == 2)
-                r.PG = u"TO_TIMESTAMP("_s + args[0] + u", "_s + args[1] + u")::timestamp(0)"_s;
-            if (mapped == u"BITAND"_s && args.size() >= 2)
-                r.PG = u"(CAST("_s + args[0] + u" AS INTEGER) & "_s + args[1] + u")"_s;
-        }
-        if (mapped == u"TO_CHAR"_s && args.size() == 1)
-            r.PG = RemoveFirstCI(r.PG, u"TO_CHAR"_s) + u"::varchar"_s;
-        if (!found) {
+            const QString text = name.PG + (hasList ? u"("_s + joined.PG + u")"_s : QString());
+            r.PG = asStatement ? u"PERFORM "_s + PadCallArguments(text, count, kind)
+                               : u"(SELECT "_s + name.PG + u".ZQE_RESULT FROM "_s +
+                                     PadCallArguments(text, count, kind) + u")"_s;
+        } else {
+            bool handled = false;
+            const TStringResult b = hasList ? BuiltinCall(upper, args, isDistinct, handled) : TStringResult();
+            if (handled) {
+                r.PG = b.PG;
+                r.Type = b.Type;
+            } else {
+                r.PG = MapBuiltinName(name.Ora) + u"("_s + word + joined.PG + u")"_s;
+                r.Type = AggregateType(upper, args);
+            }
             if (asStatement)
                 r.PG = u"PERFORM "_s + r.PG;
-            if (!hasList)
-                r.PG += u"()"_s;
-        } else if (asStatement) {
-            r.PG = u"PERFORM "_s + PadCallArguments(r.PG, count, kind);
-        } else {
-            r.PG = u"(SELECT "_s + name.PG + u".ZQE_RESULT FROM "_s + PadCallArguments(r.PG, count, kind) + u")"_s;
         }
     } else if (callType == u"trim_t"_s) {
-        const QDomElement trim = Child(call, u"trim_function"_s);
-        if (!trim.isNull()) {
-            r += u"( "_s;
-            if (const QDomElement source = Child(trim, u"source_expr"_s); !source.isNull())
-                r += GetExpression(source, false);
-            r += u")"_s;
-        }
+        const TNode trim = Child(call, u"trim_function");
+        const TStringResult source = Operand(Child(trim, u"source_expr"));
+        r.Ora += u"( "_s + source.Ora + u")"_s;
+        r.PG = u"nullif(TRIM( "_s + TextOperand(source) + u"), '')"_s;
+        r.Type = TOraType::Text;
     } else if (callType == u"extract_t"_s) {
-        const QDomElement extract = Child(call, u"extract_function"_s);
-        if (!extract.isNull()) {
-            r += u"( "_s;
-            if (const QDomElement time = Child(extract, u"time"_s); !time.isNull())
-                r += NodeText(time);
-            if (const QDomElement e = Child(extract, u"expression"_s); !e.isNull())
-                r += u" FROM "_s + GetExpression(e, false);
-            r += u")"_s;
-        }
+        const TNode extract = Child(call, u"extract_function");
+        const QString time = NodeText(Child(extract, u"time"));
+        const TStringResult from = Operand(Child(extract, u"expression"));
+        r += u"( "_s + time + u" FROM "_s + from + u")"_s;
+        r.Type = TOraType::Number;
     } else if (callType == u"cast_t"_s) {
-        const QDomElement cast = Child(call, u"cast_function"_s);
-        if (!cast.isNull()) {
-            r += u"( "_s;
-            if (const QDomElement e = Child(cast, u"expression"_s); !e.isNull())
-                r += GetExpression(e, false);
-            if (const QDomElement type = ChildPath(cast, {u"datatype"_s, u"value"_s}); !type.isNull())
-                r += TStringResult(u" AS "_s + NodeText(type), u" AS "_s + PgTypeText(NodeText(type)));
-            r += u")"_s;
-        }
+        const TStringResult cast = CastCall(Child(call, u"cast_function"));
+        r += cast;
+        r.Type = cast.Type;
+    } else {
+        Untranslatable(u"functionCall "_s + callType);
     }
-    if (const QDomElement keep = Child(call, u"keep_dense_rank"_s); !keep.isNull())
-        r = KeepDenseRank(keep, call, r, args);
+    if (const TNode analytic = Child(call, u"analytic_function"); !analytic.isNull())
+        r += AnalyticClause(analytic);
+    if (const TNode keep = Child(call, u"keep_dense_rank"); !keep.isNull()) {
+        QStringList pg;
+        for (const TStringResult& a : args)
+            pg.append(a.PG);
+        r = KeepDenseRank(keep, call, r, pg);
+    }
     return r;
 }

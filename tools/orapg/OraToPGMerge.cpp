@@ -1,90 +1,103 @@
-// MERGE becomes a loop over the source rows: an UPDATE of the target and,
-// when it found no row, an INSERT.
+// MERGE becomes PostgreSQL's own MERGE, which reads the target as it was
+// before the statement, as Oracle does: source rows that match no target
+// row are each inserted, even when they repeat a key, and a target row that
+// two source rows would update is an error.
 #include "tools/orapg/OraToPGTools.h"
 
+#include "framework/core/TextLines.h"
 #include "platform/StrUtils.h"
 #include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-TStringResult TOracleToPostGre::MergeInsertAction(const QDomElement& Action, const QString& TargetAlias)
+namespace {
+// " AND condition" of a branch's WHERE clause, or nothing.
+TStringResult BranchCondition(TOracleToPostGre& t, const TNode& action, TStringResult& oracleWhere)
 {
-    const TStringResult columns = ColumnList(ChildPath(Action, {u"column_list_reference"_s, u"objectName"_s}), TargetAlias);
-    const TStringResult values = ValueList(ChildPath(Action, {u"row_values"_s, u"expression"_s}));
-    return u"WHEN NOT MATCHED THEN INSERT ("_s + columns + u") VALUES ("_s + values + u") "_s;
-}
-
-TStringResult TOracleToPostGre::MergeUpdateAction(const QDomElement& Action, const QString& TargetAlias)
-{
-    return u"WHEN MATCHED THEN UPDATE SET "_s +
-           JoinChildren(Action, u"assignment_set_clause"_s, [&](const QDomElement& a) {
-               TStringResult e = GetExpression(a, false);
-               e.PG = StripAliasInSet(e.PG, TargetAlias);
-               return e;
-           });
-}
-
-// A source without alias is read into a record named after its table (the
-// name its columns are qualified with), or "merge_source" for a query.
-TStringResult TOracleToPostGre::AnalizaMerge(const QDomElement& aNode)
-{
-    const QDomElement targetTable = Child(aNode, u"target_table"_s);
-    const QDomElement sourceTable = Child(aNode, u"source_table"_s);
-    const QDomElement searchCondition = Child(aNode, u"search_condition"_s);
-    if (targetTable.isNull() || sourceTable.isNull() || searchCondition.isNull())
+    const TNode where = Child(action, u"where_clause");
+    if (where.isNull())
         return {};
+    const TStringResult c = t.Operand(Child(where, u"condition"));
+    oracleWhere = TStringResult(u" WHERE "_s + c.Ora, QString());
+    return TStringResult(QString(), u" AND "_s + c.PG);
+}
+} // namespace
+
+TStringResult TOracleToPostGre::MergeInsertAction(const TNode& Action, const QString& TargetAlias)
+{
+    const TStringResult columns = ColumnList(ChildPath(Action, {u"column_list_reference", u"objectName"}), TargetAlias);
+    const TStringResult values = ValueList(ChildPath(Action, {u"row_values", u"expression"}));
+    TStringResult where;
+    const TStringResult condition = BranchCondition(*this, Action, where);
+    return TStringResult(
+        u"WHEN NOT MATCHED THEN INSERT ("_s + columns.Ora + u") VALUES ("_s + values.Ora + u") "_s + where.Ora,
+        u"WHEN NOT MATCHED"_s + condition.PG + u" THEN INSERT ("_s + columns.PG + u") VALUES ("_s + values.PG + u")"_s);
+}
+
+// PostgreSQL names the updated columns without the target's alias.
+TStringResult TOracleToPostGre::MergeUpdateAction(const TNode& Action, const QString& TargetAlias)
+{
+    const TStringResult set = JoinChildren(Action, u"assignment_set_clause"_s, [&](const TNode& a) {
+        TStringResult e = GetExpression(a, false);
+        e.PG = StripAliasInSet(e.PG, TargetAlias);
+        return e;
+    });
+    if (set.Ora.isEmpty())
+        Untranslatable(u"MERGE fara SET"_s);
+    TStringResult where;
+    const TStringResult condition = BranchCondition(*this, Action, where);
+    return TStringResult(u"WHEN MATCHED THEN UPDATE SET "_s + set.Ora + where.Ora,
+                         u"WHEN MATCHED"_s + condition.PG + u" THEN UPDATE SET "_s + set.PG);
+}
+
+TStringResult TOracleToPostGre::AnalizaMerge(const TNode& aNode)
+{
+    const TNode targetTable = Child(aNode, u"target_table");
+    const TNode sourceTable = Child(aNode, u"source_table");
+    const TNode searchCondition = Child(aNode, u"search_condition");
+    if (targetTable.isNull() || sourceTable.isNull() || searchCondition.isNull()) {
+        Untranslatable(u"MERGE incomplet"_s);
+        return {};
+    }
 
     TStringResult target, source, insertAction, updateAction;
-    QString targetAlias, sourceAlias;
-    if (const QDomElement named = Child(targetTable, u"named_table_reference"_s); !named.isNull())
+    QString targetAlias;
+    if (const TNode named = Child(targetTable, u"named_table_reference"); !named.isNull())
         target = GetTableReference(named, targetAlias);
-    if (const QDomElement named = Child(sourceTable, u"named_table_reference"_s); !named.isNull()) {
-        source = GetTableReference(named, sourceAlias);
-        source.PG = u"( SELECT * FROM "_s + source.PG + u")"_s;
-        if (sourceAlias.isEmpty())
-            sourceAlias = NodeText(ChildPath(named, {u"table_name"_s, u"full_name"_s}));
-    } else if (const QDomElement query = Child(sourceTable, u"query_table_reference"_s); !query.isNull()) {
+    else
+        Untranslatable(u"MERGE fara tinta"_s);
+    if (const TNode named = Child(sourceTable, u"named_table_reference"); !named.isNull()) {
+        QString alias;
+        source = GetTableReference(named, alias);
+    } else if (const TNode query = Child(sourceTable, u"query_table_reference"); !query.isNull()) {
         source = AnalizaSelect(query);
-        if (const QDomElement alias = Child(query, u"alias_clause"_s); !alias.isNull()) {
-            const TStringResult a = GetAliasClause(alias);
-            source.Ora += a.Ora;
-            sourceAlias = Trim(a.PG);
-        }
-        if (sourceAlias.isEmpty())
-            sourceAlias = u"merge_source"_s;
+        source.PG = Trim(source.PG);
+        if (!source.PG.startsWith(QLatin1Char('(')))
+            source.PG = u"("_s + source.PG + u")"_s;
+        if (const TNode alias = Child(query, u"alias_clause"); !alias.isNull())
+            source += GetAliasClause(alias);
+        else
+            source.PG += u" merge_source"_s;
+    } else {
+        Untranslatable(u"MERGE fara sursa"_s);
     }
-    const TStringResult condition = GetExpression(searchCondition, false);
-    for (QDomElement action = Child(aNode, u"merge_action"_s); !action.isNull();
-         action = action.nextSiblingElement(u"merge_action"_s)) {
-        if (const QDomElement insert = Child(action, u"merge_insert_action"_s); !insert.isNull())
+    const TStringResult condition = Operand(searchCondition);
+    for (TNode action = Child(aNode, u"merge_action"); !action.isNull();
+         action = action.nextSiblingElement(u"merge_action")) {
+        if (const TNode insert = Child(action, u"merge_insert_action"); !insert.isNull())
             insertAction = MergeInsertAction(insert, targetAlias);
-        if (const QDomElement update = Child(action, u"merge_update_action"_s); !update.isNull())
+        else if (const TNode update = Child(action, u"merge_update_action"); !update.isNull())
             updateAction = MergeUpdateAction(update, targetAlias);
+        else
+            Untranslatable(u"MERGE cu ramura necunoscuta"_s);
     }
-
-    FOraOutput << u"MERGE INTO "_s + target.Ora << u"USING "_s + source.Ora << u"ON ( "_s + condition.Ora + u" )"_s
-               << insertAction.Ora << updateAction.Ora;
-    if (!FCursoareLoop.contains(sourceAlias.toUpper()))
-        FCursoareLoop.append(sourceAlias.toUpper());
-
-    FPGOutput.append(u"FOR "_s + sourceAlias + u" IN "_s + source.PG + u" LOOP"_s);
-    QString insert = insertAction.PG;
-    insert.remove(u"WHEN NOT MATCHED THEN INSERT"_s, Qt::CaseInsensitive);
-    // PostgreSQL names an INSERT target's alias only after AS.
-    if (!updateAction.PG.isEmpty()) {
-        QString update = updateAction.PG;
-        update.remove(u"WHEN MATCHED THEN UPDATE"_s, Qt::CaseInsensitive);
-        FPGOutput << u"UPDATE  "_s + target.PG << update << u"WHERE"_s << condition.PG + u";"_s;
-        if (!insertAction.PG.isEmpty())
-            FPGOutput << u"IF NOT FOUND THEN  "_s << u"  INSERT INTO "_s + AddAliasAs(target.PG, targetAlias)
-                      << insert + u";"_s << u"END IF;  "_s;
-    } else if (!insertAction.PG.isEmpty()) {
-        // Without an UPDATE to tell, the ON condition itself decides that
-        // the row is new: a matched row is not inserted twice.
-        FPGOutput << u"IF NOT EXISTS (SELECT 1 FROM "_s + target.PG + u" WHERE "_s + condition.PG + u") THEN  "_s
-                  << u"  INSERT INTO "_s + AddAliasAs(target.PG, targetAlias) << insert + u";"_s << u"END IF;  "_s;
-    }
-    FPGOutput.append(u"END LOOP;"_s);
-    return {};
+    const QStringList ora = {u"MERGE INTO "_s + target.Ora, u"USING "_s + source.Ora,
+                             u"ON ( "_s + condition.Ora + u" )"_s, insertAction.Ora, updateAction.Ora};
+    QStringList pg = {u"MERGE INTO "_s + target.PG, u"USING "_s + source.PG, u"ON ( "_s + condition.PG + u" )"_s};
+    if (!updateAction.PG.isEmpty())
+        pg.append(updateAction.PG);
+    if (!insertAction.PG.isEmpty())
+        pg.append(insertAction.PG);
+    return TStringResult(JoinLines(ora), JoinLines(pg));
 }

@@ -23,31 +23,33 @@ namespace {
 
 struct TParameter {
     QString Name, Mode, Type;
-    QDomElement Default;
+    TNode Default;
 };
 
-TParameter ReadParameter(const QDomElement& p)
+TParameter ReadParameter(const TNode& p)
 {
     return {NodeText(ChildPath(p, {u"name"_s, u"full_name"_s})), NodeText(Child(p, u"mode"_s)),
             NodeText(ChildPath(p, {u"datatype"_s, u"value"_s})), Child(p, u"default_value"_s)};
 }
 
-QString RoutineName(const QDomElement& node, const QString& nameElement)
+QString RoutineName(const TNode& node, const QString& nameElement)
 {
     return NodeText(ChildPath(node, {nameElement, u"full_name"_s})).remove(QLatin1Char('"'));
 }
 
 } // namespace
 
-void TOracleToPostGre::FunctionParameters(const QDomElement& F, const QString& ReturnType, TRoutine& R)
+void TOracleToPostGre::FunctionParameters(const TNode& F, const QString& ReturnType, TRoutine& R)
 {
-    R.PGParams = u"(ZQE_Result INOUT "_s + MapDataType(MapDataType(ReturnType));
-    const QDomElement list = Child(F, u"parameter_declaration_list"_s);
+    R.PGParams = u"(ZQE_Result INOUT "_s + MapDataType(ReturnType);
+    FReturnKind = OraTypeOfName(ReturnType);
+    const TNode list = Child(F, u"parameter_declaration_list"_s);
     if (!list.isNull()) {
         R.OraParams = u"("_s;
-        for (QDomElement p = Child(list, u"parameter_declaration"_s); !p.isNull(); p = p.nextSiblingElement()) {
+        for (TNode p = Child(list, u"parameter_declaration"_s); !p.isNull(); p = p.nextSiblingElement()) {
             const TParameter a = ReadParameter(p);
             const TStringResult d = a.Default.isNull() ? TStringResult() : GetExpression(a.Default, false);
+            FLocalTypes.insert(a.Name.toUpper(), OraTypeOfName(a.Type));
             if (++R.Count > 1)
                 R.OraParams += u","_s;
             R.PGParams += u","_s;
@@ -69,21 +71,22 @@ void TOracleToPostGre::FunctionParameters(const QDomElement& F, const QString& R
     }
 }
 
-void TOracleToPostGre::ProcedureParameters(const QDomElement& P, TRoutine& R)
+void TOracleToPostGre::ProcedureParameters(const TNode& P, TRoutine& R)
 {
-    const QDomElement list = Child(P, u"parameter_declaration_list"_s);
+    const TNode list = Child(P, u"parameter_declaration_list"_s);
     if (list.isNull()) {
         R.PGParams = u"()"_s;
         return;
     }
-    const QDomElement first = Child(list, u"parameter_declaration"_s);
-    for (QDomElement p = first; !p.isNull(); p = p.nextSiblingElement())
+    const TNode first = Child(list, u"parameter_declaration"_s);
+    for (TNode p = first; !p.isNull(); p = p.nextSiblingElement())
         if (NodeText(Child(p, u"mode"_s)).toUpper().contains(u"OUT"_s))
             ++R.OutCount;
     R.OraParams = R.PGParams = u"("_s;
-    for (QDomElement p = first; !p.isNull(); p = p.nextSiblingElement()) {
+    for (TNode p = first; !p.isNull(); p = p.nextSiblingElement()) {
         const TParameter a = ReadParameter(p);
         const TStringResult d = a.Default.isNull() ? TStringResult() : GetExpression(a.Default, false);
+        FLocalTypes.insert(a.Name.toUpper(), OraTypeOfName(a.Type));
         if (++R.Count > 1) {
             R.OraParams += u","_s;
             R.PGParams += u","_s;
@@ -107,8 +110,8 @@ void TOracleToPostGre::ProcedureParameters(const QDomElement& P, TRoutine& R)
 // The two empty lines, the headers, the registration while a schema is read,
 // and the body: "$BODY$", the declarations after "DECLARE", the statements
 // after "begin".
-void TOracleToPostGre::WriteHeaderAndBody(const QDomElement& Node, TRoutine& R, const QString& Kind,
-                                          const QString& OraHeader, const QStringList& PGHeader)
+void TOracleToPostGre::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QString& Kind, const QString& OraHeader,
+                                          const QStringList& PGHeader)
 {
     FOraOutput << QString() << QString() << OraHeader;
     FPGOutput << QString() << QString() << PGHeader;
@@ -120,15 +123,15 @@ void TOracleToPostGre::WriteHeaderAndBody(const QDomElement& Node, TRoutine& R, 
 
     FPGOutput.append(u"$BODY$"_s);
     R.BodyIndex = int(FPGOutput.size() - 1);
-    if (const QDomElement declarations = Child(Node, u"declaration_section"_s); !declarations.isNull()) {
+    if (const TNode declarations = Child(Node, u"declaration_section"_s); !declarations.isNull()) {
         FPGOutput.append(u"DECLARE"_s);
         R.DeclareIndex = int(FPGOutput.size() - 1);
         ParcurgeStatements(declarations);
     }
-    if (const QDomElement body = Child(Node, u"body_statement_list"_s); !body.isNull()) {
+    if (const TNode body = Child(Node, u"body_statement_list"_s); !body.isNull()) {
         FOraOutput.append(u"BEGIN"_s);
         FPGOutput.append(u"begin"_s);
-        ParcurgeStatements(body);
+        WriteBodyWithHandlers(body, Child(Node, u"exception_clause"_s));
         FOraOutput << u"END;"_s << QString() << QString();
     }
 }
@@ -163,17 +166,33 @@ void TOracleToPostGre::WriteEpilogue(TRoutine& R)
         }
     }
     FIntoVarGlobale.clear();
+    if (R.BodyIndex >= 0 && !FExtraDeclarations.isEmpty()) {
+        EnsureDeclare(R);
+        for (int i = 0; i < FExtraDeclarations.size(); ++i)
+            FPGOutput.insert(R.DeclareIndex + 1 + i, FExtraDeclarations[i]);
+    }
+    FExtraDeclarations.clear();
     FPGOutput << u"end;"_s << u"$BODY$"_s << u"LANGUAGE plpgsql VOLATILE"_s << u"COST 100;"_s << QString()
               << QString();
 }
 
-void TOracleToPostGre::PerformCreateFunction(const QDomElement& aNode)
+// What the translation knows of the routine it is in starts afresh.
+void TOracleToPostGre::StartRoutine()
 {
     FCursoareLoop.clear();
     FIntoVarGlobale.clear();
-    const QDomElement wrapper = Child(aNode, u"create_function_statement"_s);
-    const QDomElement search = wrapper.isNull() ? aNode : wrapper;
-    QDomElement F = Child(search, u"function_specification_statement"_s);
+    FLocalTypes.clear();
+    FCursorNames.clear();
+    FExtraDeclarations.clear();
+    FReturnKind = TOraType::Unknown;
+}
+
+void TOracleToPostGre::PerformCreateFunction(const TNode& aNode)
+{
+    StartRoutine();
+    const TNode wrapper = Child(aNode, u"create_function_statement"_s);
+    const TNode search = wrapper.isNull() ? aNode : wrapper;
+    TNode F = Child(search, u"function_specification_statement"_s);
     const bool definition = !F.isNull();
     if (!definition)
         F = Child(search, u"function_declare_statement"_s);
@@ -193,18 +212,17 @@ void TOracleToPostGre::PerformCreateFunction(const QDomElement& aNode)
     WriteEpilogue(R);
 }
 
-void TOracleToPostGre::PerformCreateProcedure(const QDomElement& aNode)
+void TOracleToPostGre::PerformCreateProcedure(const TNode& aNode)
 {
-    FCursoareLoop.clear();
-    FIntoVarGlobale.clear();
+    StartRoutine();
     bool definition = false, create = false;
-    QDomElement P = Child(aNode, u"procedure_specification_statement"_s);
+    TNode P = Child(aNode, u"procedure_specification_statement"_s);
     if (!P.isNull()) {
         definition = true;
     } else {
         P = Child(aNode, u"procedure_declare_statement"_s);
         if (P.isNull()) {
-            const QDomElement c = Child(aNode, u"create_procedure_statement"_s);
+            const TNode c = Child(aNode, u"create_procedure_statement"_s);
             create = !c.isNull();
             P = Child(c, u"procedure_specification_statement"_s);
         }
@@ -225,11 +243,11 @@ void TOracleToPostGre::PerformCreateProcedure(const QDomElement& aNode)
     WriteEpilogue(R);
 }
 
-void TOracleToPostGre::PerformCreateView(const QDomElement& aNode)
+void TOracleToPostGre::PerformCreateView(const TNode& aNode)
 {
-    const QDomElement view = Child(aNode, u"create_view_statement"_s);
+    const TNode view = Child(aNode, u"create_view_statement"_s);
     const QString name = NodeText(ChildPath(view, {u"view_name"_s, u"full_name"_s}));
     AddLine(TStringResult::Both(u"CREATE OR REPLACE VIEW "_s + name + u" AS "_s));
-    if (const QDomElement query = Child(view, u"select_statement"_s); !query.isNull())
+    if (const TNode query = Child(view, u"select_statement"_s); !query.isNull())
         AddLine(AnalizaSelect(query) + u";"_s);
 }

@@ -78,7 +78,7 @@ void TOracleToPostGre::GenerateSetters()
         const QString function = u"SET"_s + variable;
         const QString argument = u"a"_s + variable;
         ListaFunctii.append(FPackageName + u"_"_s + function);
-        const QString value = MapDataType(type) == u"varchar"_s ? argument : argument + u"::varchar"_s;
+        const QString value = MapDataType(type).startsWith(u"varchar"_s) ? argument : argument + u"::varchar"_s;
         FPGOutput_Analiza << u"CREATE OR REPLACE FUNCTION "_s + FPackageName + u"_"_s + function << u"("_s
                           << argument + u" "_s + MapDataType(type) << u") RETURNS void AS"_s << u"$BODY$"_s
                           << u"begin"_s

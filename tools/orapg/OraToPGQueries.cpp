@@ -18,7 +18,7 @@ namespace {
 
 const QString SchemaOfCompany = u"upper(current_setting('PKG_GLOBALS.FIRMANAME', true))"_s;
 
-bool IsRownum(const QDomElement& e)
+bool IsRownum(const TNode& e)
 {
     return NodeAttribute(e, u"expr_type"_s) == u"simple_object_name_t"_s &&
            NodeText(ChildPath(e, {u"column_referenced_expr"_s, u"objectName"_s, u"full_name"_s}))
@@ -27,30 +27,36 @@ bool IsRownum(const QDomElement& e)
 }
 
 // The conjuncts of a condition: the operands of the ANDs at its top.
-void Conjuncts(const QDomElement& condition, QList<QDomElement>& out)
+void Conjuncts(const TNode& condition, QList<TNode>& out)
 {
-    const QDomElement binary = Child(condition, u"binary_expr"_s);
-    if (NodeAttribute(condition, u"expr_type"_s) == u"logical_and_t"_s && !binary.isNull()) {
-        Conjuncts(Child(binary, u"first_expr"_s), out);
-        Conjuncts(Child(binary, u"second_expr"_s), out);
-    } else if (!condition.isNull()) {
-        out.append(condition);
+    // Walked as a list: a long AND chain nests one level per operand.
+    QList<TNode> pending = {condition};
+    while (!pending.isEmpty()) {
+        const TNode c = pending.takeLast();
+        const TNode binary = Child(c, u"binary_expr"_s);
+        if (NodeAttribute(c, u"expr_type"_s) == u"logical_and_t"_s &&
+            NodeAttribute(binary, u"operator"_s).toUpper() == u"AND"_s) {
+            pending.append(Child(binary, u"second_expr"_s));
+            pending.append(Child(binary, u"first_expr"_s));
+        } else if (!c.isNull()) {
+            out.append(c);
+        }
     }
 }
 
 // The comparison of ROWNUM with something else, ROWNUM read on the left.
 struct TRownumTest {
     QString Op;
-    QDomElement Value;
+    TNode Value;
 };
 
-bool RownumTest(const QDomElement& condition, TRownumTest& test)
+bool RownumTest(const TNode& condition, TRownumTest& test)
 {
     if (NodeAttribute(condition, u"expr_type"_s) != u"simple_comparison_t"_s)
         return false;
-    const QDomElement comparison = Child(condition, u"comparison_expr"_s);
-    const QDomElement first = Child(comparison, u"first_expr"_s);
-    const QDomElement second = Child(comparison, u"second_expr"_s);
+    const TNode comparison = Child(condition, u"comparison_expr"_s);
+    const TNode first = Child(comparison, u"first_expr"_s);
+    const TNode second = Child(comparison, u"second_expr"_s);
     test.Op = RemoveBlanks(NodeAttribute(comparison, u"type"_s));
     if (IsRownum(first)) {
         test.Value = second;
@@ -123,40 +129,39 @@ QString AliasLetters(int n)
 
 } // namespace
 
-TStringResult TOracleToPostGre::AnalizaSelect(const QDomElement& aNode)
+TStringResult TOracleToPostGre::AnalizaSelect(const TNode& aNode)
 {
     TStringResult r;
-    if (const QDomElement with = Child(aNode, u"cte_list"_s); !with.isNull())
+    if (const TNode with = Child(aNode, u"cte_list"_s); !with.isNull())
         r += GetWithExpression(with);
-    if (const QDomElement query = Child(aNode, u"query_expression"_s); !query.isNull())
+    if (const TNode query = Child(aNode, u"query_expression"_s); !query.isNull())
         r += GetQueryExpression(query);
     return r;
 }
 
-TStringResult TOracleToPostGre::GetQueryExpression(const QDomElement& QueryExpr)
+TStringResult TOracleToPostGre::GetQueryExpression(const TNode& QueryExpr)
 {
     TStringResult r;
     QStringList ora, pg;
     if (!QueryExpr.isNull()) {
         const bool parenthesised = NodeAttribute(QueryExpr, u"is_parenthesis"_s).toUpper() == u"TRUE"_s;
-        if (const QDomElement with = Child(QueryExpr, u"cte_list"_s); !with.isNull())
+        if (const TNode with = Child(QueryExpr, u"cte_list"_s); !with.isNull())
             r += GetWithExpression(with);
-        if (const QDomElement spec = Child(QueryExpr, u"query_specification"_s); !spec.isNull())
+        if (const TNode spec = Child(QueryExpr, u"query_specification"_s); !spec.isNull())
             QuerySpecification(spec, parenthesised, ora, pg);
-        else if (const QDomElement set = Child(QueryExpr, u"binary_query_expression"_s); !set.isNull())
+        else if (const TNode set = Child(QueryExpr, u"binary_query_expression"_s); !set.isNull())
             QuerySetOperation(set, parenthesised, ora, pg);
     }
     return r + TStringResult(JoinLines(ora), JoinLines(pg));
 }
 
-void TOracleToPostGre::QuerySetOperation(const QDomElement& Binary, bool Parenthesised, QStringList& Ora,
-                                         QStringList& PG)
+void TOracleToPostGre::QuerySetOperation(const TNode& Binary, bool Parenthesised, QStringList& Ora, QStringList& PG)
 {
     QString op = NodeAttribute(Binary, u"set_operator"_s);
     if (NodeAttribute(Binary, u"is_all"_s).toUpper() == u"TRUE"_s)
         op += u" ALL "_s;
-    const QDomElement first = Child(Binary, u"first_query_expression"_s);
-    const QDomElement second = Child(Binary, u"second_query_expression"_s);
+    const TNode first = Child(Binary, u"first_query_expression"_s);
+    const TNode second = Child(Binary, u"second_query_expression"_s);
     if (first.isNull() || second.isNull())
         return;
     if (Parenthesised) {
@@ -181,19 +186,19 @@ void TOracleToPostGre::QuerySetOperation(const QDomElement& Binary, bool Parenth
 // of the whole condition and the PostgreSQL text of the other conjuncts,
 // Limit the rows the tests let through (empty for all). False when no
 // conjunct tests ROWNUM: Where is then the condition translated whole.
-bool TOracleToPostGre::RownumLimit(const QDomElement& Condition, QString& Limit, TStringResult& Where)
+bool TOracleToPostGre::RownumLimit(const TNode& Condition, QString& Limit, TStringResult& Where)
 {
     Limit.clear();
-    QList<QDomElement> conjuncts;
+    QList<TNode> conjuncts;
     Conjuncts(Condition, conjuncts);
     TRownumTest test;
-    if (std::none_of(conjuncts.begin(), conjuncts.end(), [&](const QDomElement& e) { return RownumTest(e, test); })) {
+    if (std::none_of(conjuncts.begin(), conjuncts.end(), [&](const TNode& e) { return RownumTest(e, test); })) {
         Where = GetCondition(Condition);
         return false;
     }
     QStringList ora, pg, limits;
     bool none = false;
-    for (const QDomElement& e : conjuncts) {
+    for (const TNode& e : conjuncts) {
         if (!RownumTest(e, test)) {
             const TStringResult c = GetCondition(e);
             ora.append(c.Ora);
@@ -227,12 +232,11 @@ bool TOracleToPostGre::RownumLimit(const QDomElement& Condition, QString& Limit,
 // sub-query of the same name, so that the rest of the query reads it
 // unchanged. PostgreSQL wants LIMIT after ORDER BY and FOR UPDATE after
 // both.
-void TOracleToPostGre::QuerySpecification(const QDomElement& Spec, bool Parenthesised, QStringList& Ora,
-                                          QStringList& PG)
+void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG)
 {
     const TStringResult select = QuerySelectList(Child(Spec, u"select_list"_s));
     const TStringResult intoList = QueryIntoList(Child(Spec, u"into_list"_s));
-    const QDomElement fromNode = Child(Spec, u"from_clause"_s);
+    const TNode fromNode = Child(Spec, u"from_clause"_s);
     const TStringResult from = QueryFromClause(fromNode);
     const TStringResult intoClause = QueryIntoClause(Child(Spec, u"into_clause"_s));
     TStringResult where;
@@ -241,7 +245,7 @@ void TOracleToPostGre::QuerySpecification(const QDomElement& Spec, bool Parenthe
     const TStringResult hierarchy = QueryHierarchy(Child(Spec, u"hierarchial_clause"_s));
     const TStringResult orderBy = QueryOrderBy(Child(Spec, u"order_by_clause"_s));
     const TStringResult groupBy = QueryGroupBy(Child(Spec, u"group_by_clause"_s));
-    const QDomElement havingNode = Child(Spec, u"having_clause"_s);
+    const TNode havingNode = Child(Spec, u"having_clause"_s);
     const TStringResult having = havingNode.isNull() ? TStringResult() : GetExpression(havingNode, false);
     auto both = [&](const TStringResult& line) {
         Ora.append(line.Ora);
@@ -333,15 +337,15 @@ void TOracleToPostGre::QuerySpecification(const QDomElement& Spec, bool Parenthe
         both(TStringResult::Both(u")"_s));
 }
 
-TStringResult TOracleToPostGre::QuerySelectList(const QDomElement& SelectList)
+TStringResult TOracleToPostGre::QuerySelectList(const TNode& SelectList)
 {
     TStringResult r;
     int counter = 0;
-    for (QDomElement c = Child(SelectList, u"result_column"_s); !c.isNull(); c = c.nextSiblingElement()) {
+    for (TNode c = Child(SelectList, u"result_column"_s); !c.isNull(); c = c.nextSiblingElement()) {
         ++counter;
-        const QDomElement e = Child(c, u"expression"_s);
+        const TNode e = Child(c, u"expression"_s);
         TStringResult item = e.isNull() ? GetCondition(Child(c, u"condition"_s)) : GetExpression(e, false);
-        if (const QDomElement aliasNode = Child(c, u"alias_clause"_s); !aliasNode.isNull()) {
+        if (const TNode aliasNode = Child(c, u"alias_clause"_s); !aliasNode.isNull()) {
             const TStringResult a = GetAliasClause(aliasNode);
             item.Ora += a.Ora;
             QString alias = Trim(a.PG);
@@ -377,23 +381,31 @@ bool TOracleToPostGre::PackageVariableTarget(const QString& Name, QString& Copy)
     return true;
 }
 
-TStringResult TOracleToPostGre::IntoTarget(const QDomElement& Target)
+// A target keeps its kind, so that a value read into it is converted.
+TStringResult TOracleToPostGre::IntoTarget(const TNode& Target)
 {
-    const QString name = NodeText(ChildPath(Target, {u"column_referenced_expr"_s, u"objectName"_s, u"full_name"_s}));
-    QString copy;
-    if (NodeAttribute(Target, u"expr_type"_s) == u"simple_object_name_t"_s && PackageVariableTarget(name, copy))
-        return TStringResult(name, copy);
-    return GetExpression(Target, false);
+    if (NodeAttribute(Target, u"expr_type"_s) == u"simple_object_name_t"_s) {
+        const TNode object = ChildPath(Target, {u"column_referenced_expr"_s, u"objectName"_s});
+        NodeAttribute(object, u"object_type"_s);
+        const QString name = NodeText(Child(object, u"full_name"_s));
+        QString copy, type, prefix;
+        if (PackageVariableTarget(name, copy)) {
+            FindGlobalVariable(name, type, prefix);
+            return TStringResult(name, copy, OraTypeOfName(type));
+        }
+    }
+    TFlagScope target(inAnalizaElementLeft, true);
+    return Operand(Target);
 }
 
 // Every child of the list, ", " after each while fewer than the number of
 // its "expression" children have been written.
-TStringResult TOracleToPostGre::IntoTargets(const QDomElement& List)
+TStringResult TOracleToPostGre::IntoTargets(const TNode& List)
 {
     TStringResult r;
     const int n = CountChildNodes(List, u"expression"_s);
     int written = 0;
-    for (QDomElement e = List.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (TNode e = List.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         r += IntoTarget(e);
         if (++written < n)
             r += u", "_s;
@@ -401,35 +413,22 @@ TStringResult TOracleToPostGre::IntoTargets(const QDomElement& List)
     return r;
 }
 
-TStringResult TOracleToPostGre::QueryIntoList(const QDomElement& IntoList)
+TStringResult TOracleToPostGre::QueryIntoList(const TNode& IntoList)
 {
-    TStringResult r;
-    int counter = 0;
-    for (QDomElement e = Child(IntoList, u"expression"_s); !e.isNull(); e = e.nextSiblingElement()) {
-        ++counter;
-        const QString name =
-            NodeText(ChildPath(e, {u"column_referenced_expr"_s, u"objectName"_s, u"full_name"_s}));
-        if (name.isEmpty())
-            continue;
-        if (counter > 1)
-            r += u", "_s;
-        QString copy;
-        r += TStringResult(name, PackageVariableTarget(name, copy) ? copy : name);
-    }
-    return r;
+    return JoinChildren(IntoList, u"expression"_s, [this](const TNode& e) { return IntoTarget(e); });
 }
 
-TStringResult TOracleToPostGre::QueryIntoClause(const QDomElement& IntoClause)
+TStringResult TOracleToPostGre::QueryIntoClause(const TNode& IntoClause)
 {
-    const QDomElement list = Child(IntoClause, u"expression_list"_s);
+    const TNode list = Child(IntoClause, u"expression_list"_s);
     return list.isNull() ? TStringResult() : IntoTargets(list);
 }
 
-TStringResult TOracleToPostGre::QueryFromClause(const QDomElement& FromClause)
+TStringResult TOracleToPostGre::QueryFromClause(const TNode& FromClause)
 {
     TStringResult from;
     int counter = 0;
-    for (QDomElement ref = Child(FromClause, u"table_reference"_s); !ref.isNull(); ref = ref.nextSiblingElement()) {
+    for (TNode ref = Child(FromClause, u"table_reference"_s); !ref.isNull(); ref = ref.nextSiblingElement()) {
         if (++counter > 1)
             from += u", "_s;
         QueryTableReference(ref, from);
@@ -437,7 +436,7 @@ TStringResult TOracleToPostGre::QueryFromClause(const QDomElement& FromClause)
     return from;
 }
 
-void TOracleToPostGre::QueryTableReference(const QDomElement& Ref, TStringResult& From)
+void TOracleToPostGre::QueryTableReference(const TNode& Ref, TStringResult& From)
 {
     const QString type = NodeAttribute(Ref, u"type"_s);
     if (type == u"objectname"_s) {
@@ -452,10 +451,10 @@ void TOracleToPostGre::QueryTableReference(const QDomElement& Ref, TStringResult
     }
 }
 
-void TOracleToPostGre::QuerySubquery(const QDomElement& Query, TStringResult& From)
+void TOracleToPostGre::QuerySubquery(const TNode& Query, TStringResult& From)
 {
     From += AnalizaSelect(Query);
-    if (const QDomElement alias = Child(Query, u"alias_clause"_s); !alias.isNull()) {
+    if (const TNode alias = Child(Query, u"alias_clause"_s); !alias.isNull()) {
         From += GetAliasClause(alias);
         return;
     }
@@ -466,11 +465,11 @@ void TOracleToPostGre::QuerySubquery(const QDomElement& Query, TStringResult& Fr
 }
 
 // One side of a join; the second side comes after the join keyword.
-void TOracleToPostGre::QueryJoinSide(const QDomElement& Side, const QString& Keyword, TStringResult& From)
+void TOracleToPostGre::QueryJoinSide(const TNode& Side, const QString& Keyword, TStringResult& From)
 {
     const QString type = NodeAttribute(Side, u"type"_s);
     if (type == u"objectname"_s) {
-        const QDomElement named = Child(Side, u"named_table_reference"_s);
+        const TNode named = Child(Side, u"named_table_reference"_s);
         if (named.isNull())
             return;
         QString alias;
@@ -479,45 +478,44 @@ void TOracleToPostGre::QueryJoinSide(const QDomElement& Side, const QString& Key
     }
     From += Keyword;
     if (type == u"subquery"_s) {
-        const QDomElement query = Child(Side, u"query_table_reference"_s);
+        const TNode query = Child(Side, u"query_table_reference"_s);
         QuerySubquery(query.isNull() ? Side : query, From);
     } else {
         QueryJoinedTable(Child(Side, u"joined_table"_s), From);
     }
 }
 
-void TOracleToPostGre::QueryJoinedTable(const QDomElement& Join, TStringResult& From)
+void TOracleToPostGre::QueryJoinedTable(const TNode& Join, TStringResult& From)
 {
     // LEFTOUTER, RIGHTOUTER, FULLOUTER: the word before OUTER.
     QString word = NodeAttribute(Join, u"type"_s).toUpper();
     if (word.endsWith(u"OUTER"_s) && word.size() > 5)
         word.chop(5);
     const QString keyword = u"\r\n"_s + word + u" JOIN "_s;
-    if (const QDomElement first = Child(Join, u"first_table_reference"_s); !first.isNull())
+    if (const TNode first = Child(Join, u"first_table_reference"_s); !first.isNull())
         QueryJoinSide(first, QString(), From);
-    if (const QDomElement second = Child(Join, u"second_table_reference"_s); !second.isNull())
+    if (const TNode second = Child(Join, u"second_table_reference"_s); !second.isNull())
         QueryJoinSide(second, keyword, From);
-    if (const QDomElement condition = Child(Join, u"join_condition"_s); !condition.isNull()) {
+    if (const TNode condition = Child(Join, u"join_condition"_s); !condition.isNull()) {
         const TStringResult c = GetCondition(condition);
         From.Ora += u" ON "_s + c.Ora;
         From.PG += u" ON "_s + c.PG;
     }
 }
 
-TStringResult TOracleToPostGre::QueryHierarchy(const QDomElement& Hierarchy)
+TStringResult TOracleToPostGre::QueryHierarchy(const TNode& Hierarchy)
 {
     TStringResult r;
-    if (const QDomElement start = ChildPath(Hierarchy, {u"start_with_clause"_s, u"expression"_s}); !start.isNull())
+    if (const TNode start = ChildPath(Hierarchy, {u"start_with_clause"_s, u"expression"_s}); !start.isNull())
         r = u"START WITH "_s + GetExpression(start, false);
-    if (const QDomElement connect = ChildPath(Hierarchy, {u"connect_by_clause"_s, u"expression"_s});
-        !connect.isNull())
+    if (const TNode connect = ChildPath(Hierarchy, {u"connect_by_clause"_s, u"expression"_s}); !connect.isNull())
         r += u"\r\n CONNECT BY "_s + GetExpression(connect, false);
     return r;
 }
 
-TStringResult TOracleToPostGre::QueryOrderBy(const QDomElement& OrderBy)
+TStringResult TOracleToPostGre::QueryOrderBy(const TNode& OrderBy)
 {
-    return JoinChildren(OrderBy, u"order_by_item"_s, [this](const QDomElement& item) {
+    return JoinChildren(OrderBy, u"order_by_item"_s, [this](const TNode& item) {
         QString direction = NodeAttribute(item, u"sort_order"_s);
         if (direction == u"none"_s)
             direction.clear();
@@ -525,27 +523,27 @@ TStringResult TOracleToPostGre::QueryOrderBy(const QDomElement& OrderBy)
     });
 }
 
-TStringResult TOracleToPostGre::QueryGroupBy(const QDomElement& GroupBy)
+TStringResult TOracleToPostGre::QueryGroupBy(const TNode& GroupBy)
 {
-    return JoinChildren(GroupBy, u"grouping_element"_s, [this](const QDomElement& element) {
-        if (const QDomElement e = Child(element, u"grouping_expression"_s); !e.isNull())
+    return JoinChildren(GroupBy, u"grouping_element"_s, [this](const TNode& element) {
+        if (const TNode e = Child(element, u"grouping_expression"_s); !e.isNull())
             return GetExpression(e, false);
-        const QDomElement rollup = Child(element, u"rollup_list"_s);
+        const TNode rollup = Child(element, u"rollup_list"_s);
         if (rollup.isNull())
             return TStringResult();
-        const auto expression = [this](const QDomElement& x) { return GetExpression(x, false); };
+        const auto expression = [this](const TNode& x) { return GetExpression(x, false); };
         return u" ROLLUP("_s + JoinChildren(rollup, u"expression"_s, expression) + u")"_s;
     });
 }
 
-TStringResult TOracleToPostGre::GetWithExpression(const QDomElement& aNode)
+TStringResult TOracleToPostGre::GetWithExpression(const TNode& aNode)
 {
     TStringResult r = TStringResult::Both(u"WITH \r\n"_s);
     const int n = CountChildNodes(aNode, u"cte"_s);
     int written = 0;
-    for (QDomElement cte = Child(aNode, u"cte"_s); !cte.isNull(); cte = cte.nextSiblingElement(u"cte"_s)) {
+    for (TNode cte = Child(aNode, u"cte"_s); !cte.isNull(); cte = cte.nextSiblingElement(u"cte"_s)) {
         const QString name = NodeText(ChildPath(cte, {u"expression_name"_s, u"full_name"_s}));
-        const QDomElement query = Child(cte, u"select_statement"_s);
+        const TNode query = Child(cte, u"select_statement"_s);
         r += name + u" AS \r\n"_s + (query.isNull() ? TStringResult() : AnalizaSelect(query));
         if (++written < n)
             r += u", "_s;

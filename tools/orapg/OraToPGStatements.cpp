@@ -1,176 +1,411 @@
 // The statement walker and the compound PL/SQL statements: IF, CASE, the
 // loops, EXIT, RETURN, RAISE, blocks with exception handlers and FORALL.
+//
+// A PL/SQL exception undoes only the statement that raised it; a PL/pgSQL
+// block with handlers undoes everything it did. So the body of a block with
+// handlers becomes a "try" region: each statement in it runs in a block of
+// its own that, on an error, keeps the error and leaves the region, and the
+// handlers run on the kept error after it, outside the region.
 #include "tools/orapg/OraToPGTools.h"
 
+#include "platform/StrUtils.h"
 #include "tools/orapg/ParseTree.h"
+
+#include <QHash>
 
 using namespace Qt::Literals::StringLiterals;
 
-void TOracleToPostGre::ParcurgeStatements(const QDomElement& aNode)
+namespace {
+
+// A condition that may raise (a call, a division, a conversion) is worked
+// out inside the region; one that cannot is tested where it stands.
+bool MayRaise(const QString& pg)
 {
-    for (QDomElement s = Child(aNode, u"statement"_s); !s.isNull(); s = s.nextSiblingElement())
+    return pg.contains(QLatin1Char('(')) || pg.contains(QLatin1Char('/')) || pg.contains(u"::"_s);
+}
+
+// The PostgreSQL conditions of Oracle's predefined exceptions.
+QString PgCondition(const QString& oracle)
+{
+    static const QHash<QString, QString> conditions = {
+        {u"NO_DATA_FOUND"_s, u"no_data_found"_s},
+        {u"TOO_MANY_ROWS"_s, u"too_many_rows"_s},
+        {u"ZERO_DIVIDE"_s, u"division_by_zero"_s},
+        {u"DUP_VAL_ON_INDEX"_s, u"unique_violation"_s},
+        {u"VALUE_ERROR"_s,
+         u"invalid_text_representation OR numeric_value_out_of_range OR string_data_right_truncation"_s},
+        {u"INVALID_NUMBER"_s, u"invalid_text_representation"_s},
+        {u"CASE_NOT_FOUND"_s, u"case_not_found"_s},
+        {u"OTHERS"_s, u"OTHERS"_s},
+    };
+    return conditions.value(Trim(oracle).toUpper());
+}
+
+} // namespace
+
+void TOracleToPostGre::ParcurgeStatements(const TNode& aNode)
+{
+    for (TNode s = Child(aNode, u"statement"); !s.isNull(); s = s.nextSiblingElement())
         PerformStmt(s, true);
 }
 
-// Every ELSIF branch is written, in order.
-void TOracleToPostGre::PerformIfStmt(const QDomElement& aNode)
+// The lines from FromPG on run in a block of the current try region.
+void TOracleToPostGre::Guard(qsizetype FromPG)
 {
-    const QDomElement statement = Child(aNode, u"if_statement"_s);
-    if (statement.isNull())
+    if (FTries.isEmpty() || FromPG >= FPGOutput.size())
         return;
-    AddLine(u"IF "_s + GetCondition(Child(statement, u"condition"_s)));
+    FPGOutput.insert(FromPG, u"BEGIN"_s);
+    FPGOutput << u"EXCEPTION WHEN OTHERS THEN"_s << KeepError();
+    FPGOutput << u"END;"_s;
+}
+
+// Keeps the error in the region's variable and leaves the region.
+QString TOracleToPostGre::KeepError() const
+{
+    const QString id = QString::number(FTries.last());
+    return u"zqe_err_"_s + id + u" := ARRAY[SQLSTATE, SQLERRM]; EXIT zqe_try_"_s + id + u";"_s;
+}
+
+void TOracleToPostGre::Declare(const QString& Line)
+{
+    if (!FExtraDeclarations.contains(Line))
+        FExtraDeclarations.append(Line);
+}
+
+// The condition as the statement tests it: in a try region one that may
+// raise is worked out first, in a block of the region.
+TStringResult TOracleToPostGre::TestedCondition(TStringResult Condition)
+{
+    if (FTries.isEmpty() || !MayRaise(Condition.PG))
+        return Condition;
+    Declare(u"zqe_c boolean;"_s);
+    FPGOutput << u"BEGIN zqe_c := "_s + Condition.PG + u";"_s << u"EXCEPTION WHEN OTHERS THEN"_s << KeepError()
+              << u"END;"_s;
+    Condition.PG = u"zqe_c"_s;
+    return Condition;
+}
+
+// Every ELSIF branch is written, in order; in a try region a branch whose
+// condition may raise tests it after the branches before it failed.
+void TOracleToPostGre::PerformIfStmt(const TNode& aNode)
+{
+    const TNode statement = Child(aNode, u"if_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"IF incomplet"_s);
+        return;
+    }
+    const TStringResult condition = TestedCondition(Operand(Child(statement, u"condition")));
+    AddLine(u"IF "_s + condition);
     AddLine(TStringResult::Both(u"THEN  "_s));
-    if (const QDomElement then = Child(statement, u"then_statement_list"_s); !then.isNull())
+    if (const TNode then = Child(statement, u"then_statement_list"); !then.isNull())
         ParcurgeStatements(then);
-    for (QDomElement elsif = ChildPath(statement, {u"elsif_clause_list"_s, u"elsif_clause"_s}); !elsif.isNull();
-         elsif = elsif.nextSiblingElement(u"elsif_clause"_s)) {
-        const QDomElement condition = Child(elsif, u"condition"_s);
-        const QDomElement statements = Child(elsif, u"statement_list"_s);
-        if (condition.isNull() || statements.isNull())
+    int nested = 0;
+    for (TNode elsif = ChildPath(statement, {u"elsif_clause_list", u"elsif_clause"}); !elsif.isNull();
+         elsif = elsif.nextSiblingElement(u"elsif_clause")) {
+        const TNode conditionNode = Child(elsif, u"condition");
+        const TNode statements = Child(elsif, u"statement_list");
+        if (conditionNode.isNull() || statements.isNull()) {
+            Untranslatable(u"ELSIF incomplet"_s);
             continue;
-        AddLine(TStringResult::Both(u"ELSIF  "_s));
-        AddLine(GetCondition(condition));
+        }
+        const TStringResult c = Operand(conditionNode);
+        if (!FTries.isEmpty() && MayRaise(c.PG)) {
+            AddLine(TStringResult(u"ELSIF  "_s, u"ELSE"_s));
+            const TStringResult tested = TestedCondition(c);
+            FOraOutput.append(c.Ora);
+            FPGOutput.append(u"IF "_s + tested.PG);
+            ++nested;
+        } else {
+            AddLine(TStringResult::Both(u"ELSIF  "_s));
+            AddLine(c);
+        }
         AddLine(TStringResult::Both(u"THEN "_s));
         ParcurgeStatements(statements);
     }
-    if (const QDomElement otherwise = Child(statement, u"else_statement_list"_s); !otherwise.isNull()) {
+    if (const TNode otherwise = Child(statement, u"else_statement_list"); !otherwise.isNull()) {
         AddLine(TStringResult::Both(u"ELSE  "_s));
         ParcurgeStatements(otherwise);
     }
+    for (int i = 0; i < nested; ++i)
+        FPGOutput.append(u"END IF;"_s);
     AddLine(TStringResult::Both(u"END IF;"_s));
 }
 
 // A CASE with a selector keeps it: its branches hold values, not conditions.
-void TOracleToPostGre::PerformCaseStmt(const QDomElement& aNode)
+// A CASE without ELSE raises CASE_NOT_FOUND when no branch is taken: in a
+// try region, into the region.
+void TOracleToPostGre::PerformCaseStmt(const TNode& aNode)
 {
-    const QDomElement expression = Child(aNode, u"case_expr"_s);
-    if (expression.isNull())
+    const TNode expression = Child(aNode, u"case_expr");
+    if (expression.isNull()) {
+        Untranslatable(u"CASE incomplet"_s);
         return;
-    AddLine(u"CASE "_s + GetExpression(Child(expression, u"input_expression"_s), false));
-    for (QDomElement c = expression.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    }
+    const TStringResult selector = GetExpression(Child(expression, u"input_expression"), false);
+    if (!FTries.isEmpty() && MayRaise(selector.PG))
+        Untranslatable(u"CASE cu selector care poate da eroare, in bloc cu EXCEPTION"_s);
+    AddLine(u"CASE "_s + selector);
+    bool otherwise = false;
+    for (TNode c = expression.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"when_then_clause"_s) {
             AddLine(TStringResult::Both(u"WHEN "_s));
-            if (const QDomElement search = Child(c, u"search_expression"_s); !search.isNull())
-                AddLine(GetCondition(search));
-            if (const QDomElement statements = Child(c, u"else_statement_list"_s); !statements.isNull()) {
-                AddLine(TStringResult::Both(u"THEN "_s));
+            const TStringResult search = Operand(Child(c, u"search_expression"));
+            if (!FTries.isEmpty() && MayRaise(search.PG))
+                Untranslatable(u"CASE cu conditie care poate da eroare, in bloc cu EXCEPTION"_s);
+            AddLine(search);
+            AddLine(TStringResult::Both(u"THEN "_s));
+            if (const TNode statements = Child(c, u"else_statement_list"); !statements.isNull())
                 ParcurgeStatements(statements);
-            }
         } else if (c.tagName() == u"statement_list"_s) {
             AddLine(TStringResult::Both(u"ELSE "_s));
             ParcurgeStatements(c);
+            otherwise = true;
+        } else if (c.tagName() != u"input_expression"_s) {
+            Untranslatable(u"case_expr/"_s + c.tagName());
         }
+    }
+    if (!otherwise && !FTries.isEmpty()) {
+        FPGOutput << u"ELSE"_s
+                  << u"zqe_err_"_s + QString::number(FTries.last()) +
+                         u" := ARRAY['20000', 'case not found']; EXIT zqe_try_"_s + QString::number(FTries.last()) +
+                         u";"_s;
     }
     AddLine(TStringResult::Both(u"END CASE; "_s));
 }
 
-// A loop over a declared cursor names the cursor (element cursor_name).
-void TOracleToPostGre::PerformLoopStmt(const QDomElement& aNode)
+// A loop over a declared cursor names the cursor (element cursor_name), with
+// its arguments when it has parameters. In a try region the rows are read
+// one FETCH at a time, each in a block of the region: an error of the
+// query reaches the handlers and leaves the rows done before.
+void TOracleToPostGre::PerformLoopStmt(const TNode& aNode)
 {
-    const QDomElement cursorLoop = Child(aNode, u"cursor_for_loop_statement"_s);
-    const QDomElement plainLoop = Child(aNode, u"loop_statement"_s);
-    const QDomElement whileLoop = Child(aNode, u"while_statement"_s);
-    QDomElement loop;
+    const TNode cursorLoop = Child(aNode, u"cursor_for_loop_statement");
+    const TNode plainLoop = Child(aNode, u"loop_statement");
+    const TNode whileLoop = Child(aNode, u"while_statement");
+    const TNode forLoop = Child(aNode, u"for_loop_statement");
+    TNode loop;
+    QString close;
     if (!cursorLoop.isNull()) {
         loop = cursorLoop;
-        const QString record = NodeText(ChildPath(cursorLoop, {u"record"_s, u"full_name"_s}));
+        const QString record = NodeText(ChildPath(cursorLoop, {u"record", u"full_name"}));
         if (!FCursoareLoop.contains(record.toUpper()))
             FCursoareLoop.append(record.toUpper());
-        const QDomElement query = Child(cursorLoop, u"select_statement"_s);
-        const QDomElement cursor = ChildPath(cursorLoop, {u"cursor_name"_s, u"full_name"_s});
-        if (query.isNull() && !cursor.isNull()) {
-            AddLine(TStringResult::Both(u"FOR "_s + record + u" IN "_s + NodeText(cursor)));
-        } else {
+        const TNode query = Child(cursorLoop, u"select_statement");
+        const TNode cursor = ChildPath(cursorLoop, {u"cursor_name", u"full_name"});
+        if (query.isNull() == cursor.isNull())
+            Untranslatable(u"FOR fara cursor"_s);
+        TStringResult source;
+        if (!query.isNull() && !FTries.isEmpty()) {
+            source = u"("_s + GetQueryExpression(query) + u")"_s;
+        } else if (query.isNull()) {
+            source = TStringResult::Both(NodeText(cursor));
+            if (const TNode args = Child(cursorLoop, u"expression_list"); !args.isNull())
+                source += u"("_s + ExpressionList(args) + u")"_s;
+        }
+        if (FTries.isEmpty() && query.isNull()) {
+            AddLine(u"FOR "_s + record + u" IN "_s + source);
+            AddLine(TStringResult::Both(u"LOOP"_s));
+        } else if (FTries.isEmpty()) {
             AddLine(TStringResult::Both(u"FOR "_s + record + u" IN "_s));
             AddLine(TStringResult::Both(u"("_s));
-            AddLine(query.isNull() ? TStringResult() : GetQueryExpression(query));
+            AddLine(GetQueryExpression(query));
             AddLine(TStringResult::Both(u")"_s));
+            AddLine(TStringResult::Both(u"LOOP"_s));
+        } else {
+            const QString fetched = query.isNull() ? NodeText(cursor) : ForLoopCursor();
+            FOraOutput << u"FOR "_s + record + u" IN "_s << source.Ora << u"LOOP"_s;
+            if (query.isNull())
+                FPGOutput << u"BEGIN CLOSE "_s + fetched + u"; EXCEPTION WHEN OTHERS THEN NULL; END;"_s
+                          << u"BEGIN OPEN "_s + source.PG + u";"_s;
+            else
+                FPGOutput << fetched + u" := NULL;"_s << u"BEGIN OPEN "_s + fetched + u" FOR "_s + source.PG + u";"_s;
+            FPGOutput << u"EXCEPTION WHEN OTHERS THEN"_s << KeepError() << u"END;"_s << u"LOOP"_s
+                      << u"BEGIN FETCH "_s + fetched + u" INTO "_s + record + u";"_s << u"EXCEPTION WHEN OTHERS THEN"_s
+                      << KeepError() << u"END;"_s << u"EXIT WHEN NOT FOUND;"_s;
+            close = u"CLOSE "_s + fetched + u";"_s;
         }
-        AddLine(TStringResult::Both(u"LOOP"_s));
     } else if (!plainLoop.isNull()) {
         loop = plainLoop;
         AddLine(TStringResult::Both(u"LOOP"_s));
     } else if (!whileLoop.isNull()) {
         loop = whileLoop;
-        AddLine(u"WHILE "_s + GetCondition(Child(whileLoop, u"condition"_s)) + u" LOOP "_s);
+        const TStringResult condition = Operand(Child(whileLoop, u"condition"));
+        if (FTries.isEmpty() || !MayRaise(condition.PG)) {
+            AddLine(u"WHILE "_s + condition + u" LOOP "_s);
+        } else {
+            FOraOutput.append(u"WHILE "_s + condition.Ora + u" LOOP "_s);
+            FPGOutput.append(u"LOOP"_s);
+            const TStringResult tested = TestedCondition(condition);
+            FPGOutput.append(u"EXIT WHEN NOT coalesce("_s + tested.PG + u", false);"_s);
+        }
+    } else if (!forLoop.isNull()) {
+        loop = forLoop;
+        // PostgreSQL wants the bounds of a REVERSE loop from the upper one.
+        const QString index = NodeText(ChildPath(forLoop, {u"index_name", u"full_name"}));
+        const TNode bounds = Child(forLoop, u"bounds_clause");
+        const TStringResult lower = Operand(Child(bounds, u"lower_bound"));
+        const TStringResult upper = Operand(Child(bounds, u"upper_bound"));
+        const bool reverse = NodeAttribute(forLoop, u"reverse").toUpper() == u"TRUE"_s;
+        if (index.isEmpty())
+            Untranslatable(u"FOR fara index"_s);
+        FLocalTypes.insert(index.toUpper(), TOraType::Number);
+        FOraOutput.append(u"FOR "_s + index + u" IN "_s + (reverse ? u"REVERSE "_s : QString()) + lower.Ora + u".."_s +
+                          upper.Ora + u" LOOP"_s);
+        FPGOutput.append(u"FOR "_s + index + u" IN "_s +
+                         (reverse ? u"REVERSE "_s + upper.PG + u".."_s + lower.PG : lower.PG + u".."_s + upper.PG) +
+                         u" LOOP"_s);
     } else {
+        Untranslatable(u"bucla necunoscuta"_s);
         return;
     }
-    if (const QDomElement body = Child(loop, u"loop"_s); !body.isNull())
+    if (const TNode body = Child(loop, u"loop"); !body.isNull())
         ParcurgeStatements(body);
     AddLine(TStringResult::Both(u"END LOOP;"_s));
+    if (!close.isEmpty())
+        FPGOutput.append(close);
 }
 
-void TOracleToPostGre::PerformExitStmt(const QDomElement& aNode)
+// The cursor a FOR loop over a query reads in a try region.
+QString TOracleToPostGre::ForLoopCursor()
 {
-    const QDomElement statement = Child(aNode, u"exit_statement"_s);
-    if (statement.isNull())
+    const QString name = u"zqe_cur_"_s + QString::number(++FBoundCount);
+    Declare(name + u" refcursor;"_s);
+    return name;
+}
+
+void TOracleToPostGre::PerformExitStmt(const TNode& aNode)
+{
+    const TNode statement = Child(aNode, u"exit_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"EXIT incomplet"_s);
         return;
+    }
     TStringResult suffix;
-    if (const QDomElement condition = Child(statement, u"condition"_s); !condition.isNull())
-        suffix = u" WHEN "_s + GetCondition(condition);
+    if (const TNode condition = Child(statement, u"condition"); !condition.isNull())
+        suffix = u" WHEN "_s + TestedCondition(Operand(condition));
     AddLine(u"EXIT "_s + suffix + u";"_s);
 }
 
-// A RETURN without a value (a procedure's) ends the routine as well.
-void TOracleToPostGre::PerformReturnStmt(const QDomElement& aNode)
+// A RETURN without a value (a procedure's) ends the routine as well. The
+// value becomes of the kind the function returns.
+void TOracleToPostGre::PerformReturnStmt(const TNode& aNode)
 {
-    const QDomElement statement = Child(aNode, u"return_statement"_s);
-    if (statement.isNull())
+    const TNode statement = Child(aNode, u"return_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"RETURN incomplet"_s);
         return;
-    const QDomElement expression = Child(statement, u"expression"_s);
+    }
+    const TNode expression = Child(statement, u"expression");
     if (expression.isNull()) {
         AddLine(TStringResult::Both(u"RETURN;"_s));
         return;
     }
-    const TStringResult value = GetExpression(expression, false);
+    const TStringResult value = Operand(expression);
     FOraOutput.append(u"RETURN "_s + value.Ora + u";"_s);
-    FPGOutput << u"ZQE_Result :=  "_s + value.PG + u";"_s << u"RETURN;"_s;
+    FPGOutput << u"ZQE_Result :=  "_s + Converted(value, FReturnKind) + u";"_s << u"RETURN;"_s;
 }
 
-void TOracleToPostGre::PerformRaise(const QDomElement& /*aNode*/) { AddLine(TStringResult::Both(u"raise;"_s)); }
+// RAISE; in a handler raises again the error the handler caught: the
+// error kept by its block.
+void TOracleToPostGre::PerformRaise(const TNode& aNode)
+{
+    const TNode statement = Child(aNode, u"raise_statement");
+    if (statement.isNull() || !statement.firstChildElement().isNull() || FHandlers.isEmpty()) {
+        Untranslatable(u"RAISE cu exceptie proprie"_s);
+        return;
+    }
+    const QString error = u"zqe_err_"_s + QString::number(FHandlers.last());
+    FOraOutput.append(u"raise;"_s);
+    FPGOutput.append(u"RAISE EXCEPTION USING ERRCODE = "_s + error + u"[1], MESSAGE = "_s + error + u"[2];"_s);
+}
 
 // Every handler is written, each with all its exception names.
-void TOracleToPostGre::PerformBlockWithLabelStmt(const QDomElement& aNode)
+void TOracleToPostGre::PerformBlockWithLabelStmt(const TNode& aNode)
 {
-    const QDomElement block = Child(aNode, u"plsql_block_statement"_s);
-    if (block.isNull())
+    const TNode block = Child(aNode, u"plsql_block_statement");
+    if (block.isNull()) {
+        Untranslatable(u"bloc incomplet"_s);
         return;
-    AddLine(TStringResult::Both(u"BEGIN "_s));
-    if (const QDomElement body = Child(block, u"body_statement_list"_s); !body.isNull())
-        ParcurgeStatements(body);
-    QString keyword = u"EXCEPTION WHEN "_s;
-    for (QDomElement handler = ChildPath(block, {u"exception_clause"_s, u"exception_handler"_s}); !handler.isNull();
-         handler = handler.nextSiblingElement(u"exception_handler"_s)) {
-        QStringList names;
-        for (QDomElement o = ChildPath(handler, {u"exception_name_list"_s, u"objectName"_s}); !o.isNull();
-             o = o.nextSiblingElement(u"objectName"_s))
-            if (const QDomElement name = Child(o, u"full_name"_s); !name.isNull())
-                names.append(NodeText(name));
-        if (names.isEmpty())
-            continue;
-        AddLine(TStringResult::Both(keyword + names.join(u" OR "_s) + u" THEN"_s));
-        keyword = u"WHEN "_s;
-        if (const QDomElement statements = Child(handler, u"statement_list"_s); !statements.isNull())
-            ParcurgeStatements(statements);
     }
+    const TNode declarations = Child(block, u"declaration_section");
+    if (!declarations.isNull()) {
+        AddLine(TStringResult::Both(u"DECLARE"_s));
+        ParcurgeStatements(declarations);
+    }
+    AddLine(TStringResult::Both(u"BEGIN "_s));
+    WriteBodyWithHandlers(Child(block, u"body_statement_list"), Child(block, u"exception_clause"));
     AddLine(TStringResult::Both(u"END; "_s));
 }
 
-// PostgreSQL has no FORALL: the statement runs in a FOR loop over the bounds.
-void TOracleToPostGre::PerformForAllStmt(const QDomElement& aNode)
+// A body and its handlers (none when Handlers is null). The handlers' own
+// statements belong to the region around the block.
+void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers)
 {
-    const QDomElement statement = Child(aNode, u"forall_statement"_s);
-    if (statement.isNull())
+    if (Handlers.isNull()) {
+        if (!Body.isNull())
+            ParcurgeStatements(Body);
         return;
-    const QString index = NodeText(ChildPath(statement, {u"index_name"_s, u"full_name"_s}));
-    const QDomElement boundsNode = Child(statement, u"bounds_clause"_s);
-    const TStringResult bounds = boundsNode.isNull() ? TStringResult() : GetInfoDinBoundClause(boundsNode);
+    }
+    const int id = ++FTryCount;
+    const QString error = u"zqe_err_"_s + QString::number(id);
+    Declare(error + u" text[];"_s);
+    FPGOutput << error + u" := NULL;"_s << u"<<zqe_try_"_s + QString::number(id) + u">>"_s << u"BEGIN"_s;
+    FTries.append(id);
+    if (!Body.isNull())
+        ParcurgeStatements(Body);
+    FTries.removeLast();
+    FPGOutput << u"END zqe_try_"_s + QString::number(id) + u";"_s;
+
+    const qsizetype dispatch = FPGOutput.size();
+    FPGOutput << u"IF "_s + error + u" IS NOT NULL THEN"_s << u"BEGIN"_s
+              << u"RAISE EXCEPTION USING ERRCODE = "_s + error + u"[1], MESSAGE = "_s + error + u"[2];"_s;
+    QString keyword = u"EXCEPTION WHEN "_s;
+    FHandlers.append(id);
+    for (TNode handler = Child(Handlers, u"exception_handler"); !handler.isNull();
+         handler = handler.nextSiblingElement(u"exception_handler")) {
+        QStringList names, conditions;
+        for (TNode o = ChildPath(handler, {u"exception_name_list", u"objectName"}); !o.isNull();
+             o = o.nextSiblingElement(u"objectName")) {
+            const QString name = NodeText(Child(o, u"full_name"));
+            const QString condition = PgCondition(name);
+            if (condition.isEmpty())
+                Untranslatable(u"exceptia "_s + name);
+            names.append(name);
+            conditions.append(condition.isEmpty() ? name : condition);
+        }
+        if (names.isEmpty()) {
+            Untranslatable(u"handler fara exceptie"_s);
+            continue;
+        }
+        FOraOutput.append(keyword + names.join(u" OR "_s) + u" THEN"_s);
+        FPGOutput.append(keyword + conditions.join(u" OR "_s) + u" THEN"_s);
+        keyword = u"WHEN "_s;
+        if (const TNode statements = Child(handler, u"statement_list"); !statements.isNull())
+            ParcurgeStatements(statements);
+    }
+    FHandlers.removeLast();
+    FPGOutput << u"END;"_s << u"END IF;"_s;
+    // An error the handlers let through, or one of theirs, belongs to the
+    // region around.
+    Guard(dispatch);
+}
+
+// PostgreSQL has no FORALL: the statement runs in a FOR loop over the bounds.
+void TOracleToPostGre::PerformForAllStmt(const TNode& aNode)
+{
+    const TNode statement = Child(aNode, u"forall_statement");
+    if (statement.isNull()) {
+        Untranslatable(u"FORALL incomplet"_s);
+        return;
+    }
+    const QString index = NodeText(ChildPath(statement, {u"index_name", u"full_name"}));
+    const TStringResult bounds = GetInfoDinBoundClause(Child(statement, u"bounds_clause"));
+    FLocalTypes.insert(index.toUpper(), TOraType::Number);
     FOraOutput.append(u"FORALL "_s + index + u" IN "_s + bounds.Ora);
     FPGOutput.append(u"FOR "_s + index + u" IN "_s + bounds.PG + u" LOOP"_s);
-    if (const QDomElement inner = Child(statement, u"statement"_s); !inner.isNull())
+    if (const TNode inner = Child(statement, u"statement"); !inner.isNull())
         PerformStmt(inner, false);
     else
-        AddLine(TStringResult::Both(u";"_s));
+        Untranslatable(u"FORALL fara instructiune"_s);
     FPGOutput.append(u"END LOOP;"_s);
 }

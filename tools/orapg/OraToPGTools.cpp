@@ -8,8 +8,8 @@
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/ParseTree.h"
 
-#include <QDomDocument>
 #include <QHash>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,7 +34,7 @@ QString JoinLines(const QStringList& List)
     return RemoveTrailingChar(RemoveTrailingChar(LinesToText(List), QLatin1Char('\n')), QLatin1Char('\r'));
 }
 
-TOracleToPostGre::TOracleToPostGre() : FXmlDoc(std::make_unique<QDomDocument>())
+TOracleToPostGre::TOracleToPostGre() : FXmlDoc(std::make_unique<TParseTree>())
 {
     CreazaTabelaFunctii();
     CreazaTabelaVarGlobale();
@@ -75,9 +75,9 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(const QStringList& OraSql, bool is
 // text is no tree to walk.
 bool TOracleToPostGre::LoadXml(const QByteArray& Xml)
 {
-    auto doc = std::make_unique<QDomDocument>();
+    auto doc = std::make_unique<TParseTree>();
     QString error;
-    if (!LoadParseTree(Xml, *doc, error)) {
+    if (!doc->Load(Xml, error)) {
         ErrMessage = error;
         return false;
     }
@@ -87,15 +87,15 @@ bool TOracleToPostGre::LoadXml(const QByteArray& Xml)
 
 bool TOracleToPostGre::XmlToPostgres()
 {
-    const QDomElement root = FXmlDoc->documentElement();
+    const TNode root = FXmlDoc->Root();
     if (!root.isNull())
         ParcurgeStatements(root);
     return true;
 }
 
-void TOracleToPostGre::PerformStmt(const QDomElement& aNode, bool inCreatePackageBody)
+void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
 {
-    using THandler = void (TOracleToPostGre::*)(const QDomElement&);
+    using THandler = void (TOracleToPostGre::*)(const TNode&);
     static const QHash<QString, THandler> handlers = {
         {u"sstplsql_forallstmt"_s, &TOracleToPostGre::PerformForAllStmt},
         {u"sst_closestmt"_s, &TOracleToPostGre::PerformCloseStmt},
@@ -128,6 +128,7 @@ void TOracleToPostGre::PerformStmt(const QDomElement& aNode, bool inCreatePackag
     const THandler h = handlers.value(type);
     if (!h && type != u"sstplsql_vardecl"_s) {
         // A statement left out changes what the routine does: the caller hears of it.
+        TParseTree::SetChecked(aNode);
         AddLine(TStringResult::Both(u"--<"_s + type + u">"_s));
         if (!inGetInfoVarGlobale)
             FNetraduse.append(u"<"_s + type + u">"_s);
@@ -145,11 +146,33 @@ void TOracleToPostGre::PerformStmt(const QDomElement& aNode, bool inCreatePackag
     // once, so that what follows (and a RETURN) sees them.
     FPGOutput << FIntoWritten;
     FIntoWritten.clear();
-    if (FUntranslatable.size() == pending)
+    // What the statement holds that the translation never looked at would
+    // be lost: the statement is left to translate by hand.
+    for (const QString& part : TParseTree::Unread(aNode))
+        Untranslatable(part);
+    TParseTree::SetChecked(aNode);
+    if (FUntranslatable.size() == pending) {
+        if (SingleStatements().contains(type))
+            Guard(fromPG);
         return;
+    }
     const QStringList what = FUntranslatable.mid(pending);
     FUntranslatable.resize(pending);
     CommentUntranslated(fromOra, fromPG, what);
+}
+
+// The statements that raise as one: in a try region each runs in a block
+// of its own.
+const QSet<QString>& TOracleToPostGre::SingleStatements()
+{
+    static const QSet<QString> kinds = {u"sst_assignstmt"_s, u"sstplsql_procbasicstmt"_s,
+                                        u"sstselect"_s,      u"sstinsert"_s,
+                                        u"sstupdate"_s,      u"sstdelete"_s,
+                                        u"sstmerge"_s,       u"sst_fetchstmt"_s,
+                                        u"sst_openstmt"_s,   u"sst_openforstmt"_s,
+                                        u"sst_closestmt"_s,  u"sstplsql_execimmestmt"_s,
+                                        u"sstl_raisestmt"_s, u"sst_returnstmt"_s};
+    return kinds;
 }
 
 const QString TOracleToPostGre::UntranslatedMarker = u"-- NETRADUS, de tradus manual:"_s;
@@ -175,12 +198,12 @@ void TOracleToPostGre::CommentUntranslated(qsizetype FromOra, qsizetype FromPG, 
         FNetraduse.append(what.join(u", "_s) + u": "_s + Trim(oracle.join(u"\n"_s)));
 }
 
-TStringResult TOracleToPostGre::JoinChildren(const QDomElement& Node, const QString& Name,
-                                             const std::function<TStringResult(const QDomElement&)>& Item)
+TStringResult TOracleToPostGre::JoinChildren(const TNode& Node, const QString& Name,
+                                             const std::function<TStringResult(const TNode&)>& Item)
 {
     TStringResult r;
     bool first = true;
-    for (QDomElement c = Node.firstChildElement(Name); !c.isNull(); c = c.nextSiblingElement(Name)) {
+    for (TNode c = Node.firstChildElement(Name); !c.isNull(); c = c.nextSiblingElement(Name)) {
         if (!first)
             r += u", "_s;
         first = false;

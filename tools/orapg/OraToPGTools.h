@@ -11,28 +11,36 @@
 //
 // A missing element of the tree never raises: the fragment it would give
 // stays empty.
+#include "tools/orapg/OraToPGSemantics.h"
+#include "tools/orapg/ParseTree.h"
 #include "tools/orapg/ParserExchange.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
-class QDomDocument;
-class QDomElement;
 class QProgressBar;
 class TDBConnection;
 class TDBQuery;
 class TMemTable;
 
 // A translated fragment: Ora is the fragment written back in Oracle syntax,
-// PG its PostgreSQL translation. Adding a plain text adds it to both.
+// PG its PostgreSQL translation, Type the kind of value an expression gives
+// (kept by the expression translators; text added to a fragment keeps the
+// kind of its left side). Adding a plain text adds it to both.
 struct TStringResult {
     QString Ora;
     QString PG;
+    TOraType Type = TOraType::Unknown;
 
     TStringResult() = default;
-    TStringResult(QString ora, QString pg) : Ora(std::move(ora)), PG(std::move(pg)) {}
+    TStringResult(QString ora, QString pg, TOraType type = TOraType::Unknown)
+        : Ora(std::move(ora)), PG(std::move(pg)), Type(type)
+    {
+    }
     // The same text in both halves.
     static TStringResult Both(const QString& text) { return {text, text}; }
     TStringResult& operator+=(const TStringResult& other)
@@ -63,9 +71,9 @@ QString JoinLines(const QStringList& List);
 
 // The table name and alias of a table reference, and the alias on its own
 // (without leading and trailing blanks).
-TStringResult GetTableReference(const QDomElement& Node, QString& Alias);
+TStringResult GetTableReference(const TNode& Node, QString& Alias);
 // " AS " + alias or " " + alias.
-TStringResult GetAliasClause(const QDomElement& Node);
+TStringResult GetAliasClause(const TNode& Node);
 
 class TOracleToPostGre {
 public:
@@ -84,33 +92,35 @@ public:
     bool LoadXml(const QByteArray& Xml);
     // Walks the statements of the loaded tree.
     bool XmlToPostgres();
-    void PerformStmt(const QDomElement& aNode, bool inCreatePackageBody);
+    void PerformStmt(const TNode& aNode, bool inCreatePackageBody);
     // Index of the last FPGOutput entry equal to Cuvant (ignoring case), or -1.
     int GetIndexOf(const QString& Cuvant) const;
 
     // --- DML ---
-    TStringResult GetUpdateExpression(const QDomElement& aNode);
-    TStringResult GetDeleteExpression(const QDomElement& aNode);
-    TStringResult GetInsertExpression(const QDomElement& aNode);
+    TStringResult GetUpdateExpression(const TNode& aNode);
+    TStringResult GetDeleteExpression(const TNode& aNode);
+    TStringResult GetInsertExpression(const TNode& aNode);
     static QString AddAliasAs(const QString& Table, const QString& Alias);
     static QString StripAliasInSet(const QString& Item, const QString& Alias);
 
     // --- expressions and function calls ---
-    TStringResult GetExpression(const QDomElement& aNode, bool isUpdateSet);
-    TStringResult GetCondition(const QDomElement& aNode);
-    TStringResult GetFunctionCall(const QDomElement& aNode, QString& callType, QString& builtIn,
-                                  QString& aggregateType, bool asStatement);
+    TStringResult GetExpression(const TNode& aNode, bool isUpdateSet);
+    TStringResult GetCondition(const TNode& aNode);
+    // A required operand: a missing one is no translation.
+    TStringResult Operand(const TNode& Node);
+    TStringResult GetFunctionCall(const TNode& aNode, QString& callType, QString& builtIn, QString& aggregateType,
+                                  bool asStatement);
     // In: Name.Ora; out: Name.PG, the parameter count and the object kind.
     bool FindPackageFunction(TStringResult& Name, int& Count, QString& Kind);
     static QString MapBuiltinName(const QString& Name);
     static QString PadCallArguments(const QString& Call, int Count, const QString& Kind);
 
     // --- declarations, assignments and packages ---
-    void PerformAsignment(const QDomElement& aNode);
-    void PerformVarDecl(const QDomElement& aNode, bool inCreatePackageBody);
-    void PerformTableTypeDecl(const QDomElement& aNode);
-    void PerformCreatePackage(const QDomElement& aNode);
-    void PerformBasicStmt(const QDomElement& aNode);
+    void PerformAsignment(const TNode& aNode);
+    void PerformVarDecl(const TNode& aNode, bool inCreatePackageBody);
+    void PerformTableTypeDecl(const TNode& aNode);
+    void PerformCreatePackage(const TNode& aNode);
+    void PerformBasicStmt(const TNode& aNode);
     static QString MapDataType(const QString& Type);
     static bool IsNumericType(const QString& Type, bool& HasScale);
     bool FindGlobalVariable(const QString& Name, QString& Type, QString& Prefix);
@@ -122,54 +132,53 @@ public:
                                  std::unique_ptr<QStringList>& PackageBody);
 
     // --- functions, procedures and views ---
-    void PerformCreateFunction(const QDomElement& aNode);
-    void PerformCreateProcedure(const QDomElement& aNode);
-    void PerformCreateView(const QDomElement& aNode);
+    void PerformCreateFunction(const TNode& aNode);
+    void PerformCreateProcedure(const TNode& aNode);
+    void PerformCreateView(const TNode& aNode);
 
     // --- comparisons and parentheses ---
-    TStringResult GetComparareSimpla(const QDomElement& aNode);
-    TStringResult GetExpresieIntreparanteze(const QDomElement& aNode, bool isUpdateSet);
+    TStringResult GetComparareSimpla(const TNode& aNode);
+    TStringResult GetExpresieIntreparanteze(const TNode& aNode, bool isUpdateSet);
 
     // --- queries ---
-    TStringResult AnalizaSelect(const QDomElement& aNode);
-    TStringResult GetQueryExpression(const QDomElement& QueryExpr);
-    TStringResult GetWithExpression(const QDomElement& aNode);
+    TStringResult AnalizaSelect(const TNode& aNode);
+    TStringResult GetQueryExpression(const TNode& QueryExpr);
+    TStringResult GetWithExpression(const TNode& aNode);
 
     // --- MERGE ---
-    // Writes both outputs itself; the result is empty.
-    TStringResult AnalizaMerge(const QDomElement& aNode);
+    TStringResult AnalizaMerge(const TNode& aNode);
 
     // --- PL/SQL statements ---
-    void ParcurgeStatements(const QDomElement& aNode);
-    void PerformIfStmt(const QDomElement& aNode);
-    void PerformCaseStmt(const QDomElement& aNode);
-    void PerformLoopStmt(const QDomElement& aNode);
-    void PerformExitStmt(const QDomElement& aNode);
-    void PerformReturnStmt(const QDomElement& aNode);
-    void PerformRaise(const QDomElement& aNode);
-    void PerformBlockWithLabelStmt(const QDomElement& aNode);
-    void PerformForAllStmt(const QDomElement& aNode);
+    void ParcurgeStatements(const TNode& aNode);
+    void PerformIfStmt(const TNode& aNode);
+    void PerformCaseStmt(const TNode& aNode);
+    void PerformLoopStmt(const TNode& aNode);
+    void PerformExitStmt(const TNode& aNode);
+    void PerformReturnStmt(const TNode& aNode);
+    void PerformRaise(const TNode& aNode);
+    void PerformBlockWithLabelStmt(const TNode& aNode);
+    void PerformForAllStmt(const TNode& aNode);
 
     // --- expression analysers ---
-    TStringResult GetInfoColoanaSimpla(const QDomElement& aNode, QString& ObjType, bool isUpdateSet);
-    TStringResult GetInfoDinExpresieBinara(const QDomElement& aNode, const QString& defaultOp, bool isUpdateSet);
-    TStringResult GetInfoConstantaSimpla(const QDomElement& aNode);
-    TStringResult GetInfoDinAssignment(const QDomElement& aNode, bool isUpdateSet);
-    TStringResult GetInfoDinExpresieLogica(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresieConcatenare(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresie_IN(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresie_Lista(const QDomElement& aNode);
-    TStringResult GetInfoDinBoundClause(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresieSimpleToken(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresieNull(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresieLike(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresieBetween(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresieExists(const QDomElement& aNode);
-    TStringResult GetInfoDinExpresieRefArrow(const QDomElement& aNode);
-    TStringResult GetInfoDinArithmeticOp(const QDomElement& aNode);
-    TStringResult GetInfoDinUnaryExpr(const QDomElement& aNode, const QString& Expresie);
-    TStringResult GetInfoDinFunctie(const QDomElement& aNode);
-    TStringResult GetInfoDinCase(const QDomElement& aNode);
+    TStringResult GetInfoColoanaSimpla(const TNode& aNode, QString& ObjType, bool isUpdateSet);
+    TStringResult GetInfoDinExpresieBinara(const TNode& aNode, const QString& defaultOp, bool isUpdateSet);
+    TStringResult GetInfoConstantaSimpla(const TNode& aNode);
+    TStringResult GetInfoDinAssignment(const TNode& aNode, bool isUpdateSet);
+    TStringResult GetInfoDinExpresieLogica(const TNode& aNode);
+    TStringResult GetInfoDinExpresieConcatenare(const TNode& aNode);
+    TStringResult GetInfoDinExpresie_IN(const TNode& aNode);
+    TStringResult GetInfoDinExpresie_Lista(const TNode& aNode);
+    TStringResult GetInfoDinBoundClause(const TNode& aNode);
+    TStringResult GetInfoDinExpresieSimpleToken(const TNode& aNode);
+    TStringResult GetInfoDinExpresieNull(const TNode& aNode);
+    TStringResult GetInfoDinExpresieLike(const TNode& aNode);
+    TStringResult GetInfoDinExpresieBetween(const TNode& aNode);
+    TStringResult GetInfoDinExpresieExists(const TNode& aNode);
+    TStringResult GetInfoDinExpresieRefArrow(const TNode& aNode);
+    TStringResult GetInfoDinArithmeticOp(const TNode& aNode);
+    TStringResult GetInfoDinUnaryExpr(const TNode& aNode, const QString& Expresie);
+    TStringResult GetInfoDinFunctie(const TNode& aNode);
+    TStringResult GetInfoDinCase(const TNode& aNode);
 
     // --- analysis tables and package sources ---
     void CreazaTabelaFunctii();
@@ -182,17 +191,17 @@ public:
     bool GetInfoFunctiiZQE(TDBConnection& Connection, const QString& SkemaVozive);
 
     // --- cursor, DML and dynamic SQL statements ---
-    void PerformSelectStmt(const QDomElement& aNode);
-    void PerformInsertStmt(const QDomElement& aNode);
-    void PerformUpdateStmt(const QDomElement& aNode);
-    void PerformDeleteStmt(const QDomElement& aNode);
-    void PerformMergeStmt(const QDomElement& aNode);
-    void PerformCursorDeclaration(const QDomElement& aNode);
-    void PerformOpenCursorDeclaration(const QDomElement& aNode);
-    void PerformOpenForStmt(const QDomElement& aNode);
-    void PerformFetchStmt(const QDomElement& aNode);
-    void PerformCloseStmt(const QDomElement& aNode);
-    void PerformExecuteImmediateStmt(const QDomElement& aNode);
+    void PerformSelectStmt(const TNode& aNode);
+    void PerformInsertStmt(const TNode& aNode);
+    void PerformUpdateStmt(const TNode& aNode);
+    void PerformDeleteStmt(const TNode& aNode);
+    void PerformMergeStmt(const TNode& aNode);
+    void PerformCursorDeclaration(const TNode& aNode);
+    void PerformOpenCursorDeclaration(const TNode& aNode);
+    void PerformOpenForStmt(const TNode& aNode);
+    void PerformFetchStmt(const TNode& aNode);
+    void PerformCloseStmt(const TNode& aNode);
+    void PerformExecuteImmediateStmt(const TNode& aNode);
 
     // --- state ---
     bool inAnalizaElementLeft = false;
@@ -202,6 +211,9 @@ public:
     int FLastAlias = 0;
     QStringList FIntoVarGlobale;
     QStringList FCursoareLoop;
+    // The kinds of the parameters and variables of the routine being
+    // translated, by upper-cased name.
+    QHash<QString, TOraType> FLocalTypes;
     QStringList FPGOutput_Analiza;
     QString FPackageName;
     QString FCurrentFunctionName;
@@ -213,7 +225,7 @@ public:
     std::unique_ptr<TMemTable> FFunctii;
     // Advanced while package sources are read; may be null.
     QProgressBar* aGauge = nullptr;
-    std::unique_ptr<QDomDocument> FXmlDoc;
+    std::unique_ptr<TParseTree> FXmlDoc;
     QString SkemaOra;
     QString SkemaOraVozive;
     QString DataBaseOra;
@@ -233,8 +245,8 @@ public:
 private:
     // Each child named Name turned into a fragment by Item, with ", "
     // between them.
-    static TStringResult JoinChildren(const QDomElement& Node, const QString& Name,
-                                      const std::function<TStringResult(const QDomElement&)>& Item);
+    static TStringResult JoinChildren(const TNode& Node, const QString& Name,
+                                      const std::function<TStringResult(const TNode&)>& Item);
 
     // The write-backs of the package variables that the SELECT ... INTO
     // being translated reads into local copies.
@@ -247,21 +259,37 @@ private:
     void CommentUntranslated(qsizetype FromOra, qsizetype FromPG, const QStringList& What);
 
     void AddLine(const TStringResult& Line);
+    static const QSet<QString>& SingleStatements();
     void ShowMessage(const QString& Text);
     bool RunExchange(const QStringList& Source, bool isPGSyntax);
 
     // DML and MERGE
-    TStringResult ColumnList(const QDomElement& First, const QString& TargetAlias);
-    TStringResult ValueList(const QDomElement& First);
+    TStringResult ColumnList(const TNode& First, const QString& TargetAlias);
+    TStringResult ValueList(const TNode& First);
 
     // function calls
-    TStringResult CallArgumentList(const QDomElement& Call, const QString& Mapped, QStringList& Args);
-    QString CallArgument(const QDomElement& Arg, const QString& Mapped, int k, TStringResult& Result);
-    TStringResult KeepDenseRank(const QDomElement& Keep, const QDomElement& Call, const TStringResult& Text,
+    QList<TStringResult> CallArguments(const TNode& List);
+    TStringResult AnalyticClause(const TNode& Analytic);
+    TStringResult CastCall(const TNode& Cast);
+    // A built-in function PostgreSQL names, shapes or means otherwise;
+    // Handled false for any other function.
+    TStringResult BuiltinCall(const QString& Upper, const QList<TStringResult>& Args, bool Distinct, bool& Handled);
+    TStringResult Decode(const QList<TStringResult>& Args);
+    QString Substr(const QString& S, const TStringResult& P, const TStringResult* L);
+    TStringResult ToDate(const QString& S, const QString& Format);
+    // The kind of the value of a function passed through unchanged.
+    static TOraType AggregateType(const QString& Upper, const QList<TStringResult>& Args);
+    // A value as Oracle converts it to another kind.
+    QString Converted(const TStringResult& e, TOraType To);
+    TStringResult KeepDenseRank(const TNode& Keep, const TNode& Call, const TStringResult& Text,
                                 const QStringList& Args);
 
     // declarations
-    void DeclareVariable(const QDomElement& V, const QString& NameElement, bool isConstant);
+    void DeclareVariable(const TNode& V, const QString& NameElement, bool isConstant);
+    TOraType DeclaredKind(const QString& Type) const;
+    QString PgDeclaredType(const QString& Type) const;
+    // The upper-cased names of the cursors the routine declares.
+    QStringList FCursorNames;
 
     // A row of the functions table for the current schema and package.
     void AddFunctionRow(const QString& Name, int OraParams, int PGParams, const QString& Kind, int InOracle,
@@ -277,46 +305,77 @@ private:
 
     // functions and procedures
     struct TRoutine;
-    void FunctionParameters(const QDomElement& F, const QString& ReturnType, TRoutine& R);
-    void ProcedureParameters(const QDomElement& P, TRoutine& R);
-    void WriteHeaderAndBody(const QDomElement& Node, TRoutine& R, const QString& Kind, const QString& OraHeader,
+    void StartRoutine();
+    // The kind of value the function being translated returns.
+    TOraType FReturnKind = TOraType::Unknown;
+    void FunctionParameters(const TNode& F, const QString& ReturnType, TRoutine& R);
+    void ProcedureParameters(const TNode& P, TRoutine& R);
+    void WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QString& Kind, const QString& OraHeader,
                             const QStringList& PGHeader);
     void WriteEpilogue(TRoutine& R);
     void EnsureDeclare(TRoutine& R);
 
     // queries
-    void QuerySetOperation(const QDomElement& Binary, bool Parenthesised, QStringList& Ora, QStringList& PG);
-    void QuerySpecification(const QDomElement& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG);
-    TStringResult QuerySelectList(const QDomElement& SelectList);
-    TStringResult QueryIntoList(const QDomElement& IntoList);
-    TStringResult QueryIntoClause(const QDomElement& IntoClause);
+    void QuerySetOperation(const TNode& Binary, bool Parenthesised, QStringList& Ora, QStringList& PG);
+    void QuerySpecification(const TNode& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG);
+    TStringResult QuerySelectList(const TNode& SelectList);
+    TStringResult QueryIntoList(const TNode& IntoList);
+    TStringResult QueryIntoClause(const TNode& IntoClause);
     // A package variable read into becomes a local copy, declared by the
     // routine and written back right after the statement (FIntoWritten):
     // true with the copy's name, false for any other target.
     bool PackageVariableTarget(const QString& Name, QString& Copy);
     // An INTO target expression, and the targets of an expression list.
-    TStringResult IntoTarget(const QDomElement& Target);
-    TStringResult IntoTargets(const QDomElement& List);
-    bool RownumLimit(const QDomElement& Condition, QString& Limit, TStringResult& Where);
+    TStringResult IntoTarget(const TNode& Target);
+    TStringResult IntoTargets(const TNode& List);
+    bool RownumLimit(const TNode& Condition, QString& Limit, TStringResult& Where);
     // Set while a ROWNUM or row-count test that becomes a LIMIT or FOUND is
     // translated: its pseudo-column is no fault then.
     bool FTestRewritten = false;
-    TStringResult QueryFromClause(const QDomElement& FromClause);
-    void QueryTableReference(const QDomElement& Ref, TStringResult& From);
-    void QuerySubquery(const QDomElement& Query, TStringResult& From);
-    void QueryJoinSide(const QDomElement& Side, const QString& Keyword, TStringResult& From);
-    void QueryJoinedTable(const QDomElement& Join, TStringResult& From);
-    TStringResult QueryHierarchy(const QDomElement& Hierarchy);
-    TStringResult QueryOrderBy(const QDomElement& OrderBy);
-    TStringResult QueryGroupBy(const QDomElement& GroupBy);
-    TStringResult ExpressionList(const QDomElement& List);
+    TStringResult QueryFromClause(const TNode& FromClause);
+    void QueryTableReference(const TNode& Ref, TStringResult& From);
+    void QuerySubquery(const TNode& Query, TStringResult& From);
+    void QueryJoinSide(const TNode& Side, const QString& Keyword, TStringResult& From);
+    void QueryJoinedTable(const TNode& Join, TStringResult& From);
+    TStringResult QueryHierarchy(const TNode& Hierarchy);
+    TStringResult QueryOrderBy(const TNode& OrderBy);
+    TStringResult QueryGroupBy(const TNode& GroupBy);
+    TStringResult ExpressionList(const TNode& List);
 
     // MERGE
-    TStringResult MergeInsertAction(const QDomElement& Action, const QString& TargetAlias);
-    TStringResult MergeUpdateAction(const QDomElement& Action, const QString& TargetAlias);
+    TStringResult MergeInsertAction(const TNode& Action, const QString& TargetAlias);
+    TStringResult MergeUpdateAction(const TNode& Action, const QString& TargetAlias);
 
     // expression analysers
-    bool StandsAlone(const QDomElement& aNode) const;
+    bool StandsAlone(const TNode& aNode) const;
+    // Body with the values, each read once: the simple ones (names,
+    // constants) as they are, the others through a sub-select's columns.
+    QString Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body);
+    int FBoundCount = 0;
+    // An operand as the text Oracle makes of it.
+    QString TextOperand(const TStringResult& e);
+    TStringResult Arithmetic(const TStringResult& a, const QString& op, const TStringResult& b);
+    // The kind of a parameter or variable of the routine being translated.
+    TOraType VariableType(const QString& Name) const;
+    // The flag that keeps whether the cursor's last FETCH found a row,
+    // declared by the routine.
+    QString CursorFoundFlag(const QString& Cursor);
+    // Declarations the translation needs in the routine (its flags, cursors,
+    // kept errors), each once.
+    void Declare(const QString& Line);
+    QStringList FExtraDeclarations;
+
+    // try regions (the bodies of blocks with exception handlers)
+    void WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers);
+    void Guard(qsizetype FromPG);
+    QString KeepError() const;
+    TStringResult TestedCondition(TStringResult Condition);
+    QString ForLoopCursor();
+    // The regions the statement being translated is in, innermost last,
+    // and the blocks whose handlers are being translated.
+    QList<int> FTries;
+    QList<int> FHandlers;
+    int FTryCount = 0;
     QString GetterRewrite(const QString& Function);
     QString PackageVariableRead(const QString& Name, const QString& Type, const QString& Prefix);
 

@@ -1,0 +1,110 @@
+#include "tools/orapg/OraToPGSemantics.h"
+
+#include "tools/orapg/OraToPGSupport.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+TOraType OraTypeOfName(const QString& Type)
+{
+    const QString t = RemoveBlanks(Type).toUpper();
+    if (t.contains(QLatin1Char('%')) || t.startsWith(u"INTERVAL"_s))
+        return TOraType::Unknown;
+    for (const char16_t* text : {u"VARCHAR", u"NVARCHAR", u"CHAR", u"NCHAR", u"CLOB", u"NCLOB", u"LONG", u"STRING"})
+        if (t.startsWith(QStringView(text)))
+            return TOraType::Text;
+    for (const char16_t* number :
+         {u"NUMBER", u"NUMERIC", u"INTEGER", u"INT", u"PLS_INTEGER", u"BINARY_INTEGER", u"SMALLINT", u"DECIMAL",
+          u"FLOAT", u"REAL", u"BINARY_DOUBLE", u"BINARY_FLOAT", u"NATURAL", u"POSITIVE", u"SIMPLE_INTEGER"})
+        if (t.startsWith(QStringView(number)))
+            return TOraType::Number;
+    if (t.startsWith(u"DATE"_s) || t.startsWith(u"TIMESTAMP"_s))
+        return TOraType::Date;
+    if (t == u"BOOLEAN"_s)
+        return TOraType::Boolean;
+    return TOraType::Unknown;
+}
+
+namespace {
+const QRegularExpression& NumberPattern()
+{
+    static const QRegularExpression number(u"^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"_s);
+    return number;
+}
+} // namespace
+
+bool IsNumberLiteral(const QString& Text) { return !OracleNumberText(Text).isEmpty(); }
+
+QString OracleNumberText(const QString& Text)
+{
+    const QRegularExpressionMatch m = NumberPattern().match(Text.trimmed());
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return {};
+    QString digits = m.captured(2) + m.captured(3);
+    // The decimal point's place counted from the left of the digits.
+    qsizetype point = m.capturedLength(2);
+    if (m.capturedLength(4) > 0) {
+        bool ok = false;
+        const int exponent = m.captured(4).toInt(&ok);
+        if (!ok || exponent > 1000 || exponent < -1000)
+            return {};
+        point += exponent;
+    }
+    if (point < 0) {
+        digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
+    }
+    if (point > digits.size())
+        digits.append(QString(point - digits.size(), QLatin1Char('0')));
+    QString whole = digits.left(point), fraction = digits.mid(point);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return u"0"_s;
+    QString text = whole;
+    if (!fraction.isEmpty())
+        text += u"."_s + fraction;
+    return (m.captured(1) == u"-"_s ? u"-"_s : QString()) + text;
+}
+
+QString QuotedText(const QString& Text)
+{
+    QString s = Text;
+    return u"'"_s + s.replace(u"'"_s, u"''"_s) + u"'"_s;
+}
+
+namespace {
+
+// No trailing zeros, no zero before the point: 0.50 is ".5".
+QString NumberText(const QString& x)
+{
+    return u"regexp_replace(trim_scale("_s + x + u")::text, '^(-?)0\\.', '\\1.')"_s;
+}
+
+QString DateText(const QString& x)
+{
+    return u"to_char("_s + x + u", '"_s + QString::fromUtf16(OracleDateFormat) + u"')"_s;
+}
+
+} // namespace
+
+QString OracleTextOf(const QString& X, TOraType Type)
+{
+    switch (Type) {
+    case TOraType::Text: return X;
+    case TOraType::Null: return u"NULL"_s;
+    case TOraType::Number: return NumberText(X);
+    case TOraType::Date: return DateText(X);
+    case TOraType::Boolean: return {};
+    case TOraType::Unknown: break;
+    }
+    // Any type has a text form; the number and date branches read the value
+    // back from it, so that every branch is valid whatever X is.
+    const QString type = u"pg_typeof("_s + X + u")::text ~ '^("_s;
+    return u"CASE WHEN "_s + type + u"numeric|integer|bigint|smallint|real|double)' THEN "_s +
+           NumberText(X + u"::text::numeric"_s) + u" WHEN "_s + type + u"timestamp|date)' THEN "_s +
+           DateText(X + u"::text::timestamp"_s) + u" ELSE "_s + X + u"::text END"_s;
+}

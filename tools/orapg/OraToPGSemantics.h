@@ -1,0 +1,32 @@
+#pragma once
+// What Oracle means by the small things PostgreSQL does otherwise: the kind
+// of a value, its text as Oracle writes it (a number in its shortest form, a
+// date in the sessions' date format), and the empty text that is NULL.
+#include <QString>
+
+// The kind of a value, as far as the translation knows it.
+enum class TOraType : unsigned char { Unknown, Text, Number, Date, Null, Boolean };
+
+// The date format of the sessions the translated code comes from
+// (NLS_DATE_FORMAT): a date read as text, or text read as a date, uses it.
+inline constexpr const char16_t* OracleDateFormat = u"DD.MM.YYYY";
+
+// The kind of an Oracle type name: VARCHAR2(10) Text, NUMBER(10,2) Number,
+// DATE Date; Unknown for anything else (a column-anchored type, a record).
+TOraType OraTypeOfName(const QString& Type);
+
+// True for a numeric literal (12, 0.50, .5, 1e3, -2).
+bool IsNumberLiteral(const QString& Text);
+// The text Oracle gives a numeric literal's value: 0.50 ".5", 12.0 "12",
+// 1e3 "1000", -0.5 "-.5". Empty when Text is no numeric literal.
+QString OracleNumberText(const QString& Text);
+
+// A PostgreSQL expression giving the text Oracle converts X to, X being of
+// the given kind: a number in its shortest form, a date in the sessions'
+// format, a value of unknown kind by the type the server finds. Empty for a
+// kind Oracle does not turn into text (BOOLEAN). X is read more than once
+// for an unknown kind: pass a simple operand.
+QString OracleTextOf(const QString& X, TOraType Type);
+
+// A string literal as PostgreSQL reads it, quotes doubled.
+QString QuotedText(const QString& Text);
