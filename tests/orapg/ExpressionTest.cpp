@@ -170,6 +170,8 @@ TEST(ExpressionTest, FunctionsLeftToTranslateByHand)
     }
 }
 
+// A function of the package called from PL/SQL says so (zqe_sql): called
+// from SQL, it would give NULL for a row not found.
 TEST(ExpressionTest, PackageFunctionsAndVariables)
 {
     TOracleToPostGre t;
@@ -182,12 +184,12 @@ TEST(ExpressionTest, PackageFunctionsAndVariables)
     t.FVarGlobale->AppendRecord({"G_S", "g_s", "VARCHAR2(10)", ""});
     const QString a = Name(QStringLiteral("a")), b = Name(QStringLiteral("b"));
     EXPECT_EQ(Assigned(t, Call(QStringLiteral("F"), {a, b})),
-              QStringLiteral("v := (SELECT PKG_P_F.ZQE_RESULT FROM PKG_P_F(NULL,a, b,NULL));"));
+              QStringLiteral("v := (SELECT PKG_P_F.ZQE_RESULT FROM PKG_P_F(NULL,a, b,NULL, zqe_sql => false));"));
     EXPECT_EQ(Assigned(t, Name(QStringLiteral("numar"))),
-              QStringLiteral("v := (SELECT PKG_P_numar.ZQE_RESULT FROM PKG_P_numar(NULL,NULL));"));
+              QStringLiteral("v := (SELECT PKG_P_numar.ZQE_RESULT FROM PKG_P_numar(NULL,NULL, zqe_sql => false));"));
     // The administration schema's packages, written in any case.
     EXPECT_EQ(Assigned(t, Call(QStringLiteral("ravuviviv.pkg_g.curs"), {a})),
-              QStringLiteral("v := (SELECT pkg_g_curs.ZQE_RESULT FROM pkg_g_curs(NULL,a,NULL));"));
+              QStringLiteral("v := (SELECT pkg_g_curs.ZQE_RESULT FROM pkg_g_curs(NULL,a,NULL, zqe_sql => false));"));
     // Package variables: the default when never set, NULL when set to NULL.
     EXPECT_EQ(Assigned(t, Name(QStringLiteral("g_x"))),
               QStringLiteral("v := nullif(coalesce(current_setting('PKG_P.g_x', true), 0::varchar), '')::numeric;"));
@@ -215,8 +217,10 @@ TEST(ExpressionTest, GettersReadTheirSettings)
         {"PKG_X", "PKG_X.GETSOLD_CURENT", "v := nullif(current_setting('PKG_X.SOLDCURENT', true), '');"},
         {"PKG_Y", "PKG_X.GET_SOLD_CURENT",
          "v := (SELECT PKG_X_GET_SOLD_CURENT.ZQE_RESULT FROM PKG_X_GET_SOLD_CURENT(NULL,NULL));"},
-        {"PKG_X", "PKG_X.GETNEGENERAT", "v := (SELECT PKG_X_GETNEGENERAT.ZQE_RESULT FROM PKG_X_GETNEGENERAT(NULL,NULL));"},
-        {"PKG_X", "PKG_GLOBALS.GETANLUCRU", "v := (SELECT PKG_GLOBALS_GETANLUCRU.ZQE_RESULT FROM PKG_GLOBALS_GETANLUCRU(NULL,NULL));"},
+        {"PKG_X", "PKG_X.GETNEGENERAT",
+         "v := (SELECT PKG_X_GETNEGENERAT.ZQE_RESULT FROM PKG_X_GETNEGENERAT(NULL,NULL, zqe_sql => false));"},
+        {"PKG_X", "PKG_GLOBALS.GETANLUCRU",
+         "v := (SELECT PKG_GLOBALS_GETANLUCRU.ZQE_RESULT FROM PKG_GLOBALS_GETANLUCRU(NULL,NULL, zqe_sql => false));"},
     };
     for (const TCase& c : cases) {
         TOracleToPostGre t;

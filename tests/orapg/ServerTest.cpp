@@ -39,14 +39,18 @@ struct TServerCase {
 };
 
 // The package functions that function_constants calls, as their translation
-// would have made them: a constant is text ("0.50" as stored), a document
-// number is built from a number and a text, CALC has a default.
+// would have made them (zqe_sql: called from SQL or not): a constant is text
+// ("0.50" as stored), a document number is built from a number and a text,
+// CALC has a default.
 const char* const PackageFunctionsOnServer = R"(
-CREATE FUNCTION PKG_CATEGCONST_GETVALCONSTANTA(ZQE_Result INOUT varchar, p_cod INOUT varchar, FakeParam INOUT numeric)
+CREATE FUNCTION PKG_CATEGCONST_GETVALCONSTANTA(ZQE_Result INOUT varchar, p_cod INOUT varchar, FakeParam INOUT numeric,
+  zqe_sql boolean DEFAULT true)
 AS $$ BEGIN ZQE_Result := CASE p_cod WHEN 'TIP' THEN '3' WHEN 'PRAG' THEN '0.50' END; END $$ LANGUAGE plpgsql;
-CREATE FUNCTION PKG_CARNETEDOC_SOLVENUMARDOC(ZQE_Result INOUT varchar, p_carnet INOUT numeric, p_nr INOUT varchar)
+CREATE FUNCTION PKG_CARNETEDOC_SOLVENUMARDOC(ZQE_Result INOUT varchar, p_carnet INOUT numeric, p_nr INOUT varchar,
+  zqe_sql boolean DEFAULT true)
 AS $$ BEGIN ZQE_Result := p_carnet || '/' || p_nr; END $$ LANGUAGE plpgsql;
-CREATE FUNCTION PKG_A_CALC(ZQE_Result INOUT numeric, p_a INOUT numeric, p_b INOUT numeric, p_c INOUT numeric DEFAULT 0)
+CREATE FUNCTION PKG_A_CALC(ZQE_Result INOUT numeric, p_a INOUT numeric, p_b INOUT numeric, p_c INOUT numeric DEFAULT 0,
+  zqe_sql boolean DEFAULT true)
 AS $$ BEGIN ZQE_Result := p_a * 10 + p_b + p_c; END $$ LANGUAGE plpgsql;
 )";
 

@@ -161,6 +161,9 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
     if (ObjType == u"unknown"_s || ObjType == u"column"_s)
         r.PG = MapBuiltinName(name);
     const QString upperName = Trim(name).toUpper();
+    // Oracle's own outer-join marker.
+    if (name.contains(u"(+)"_s))
+        Untranslatable(u"(+)"_s);
     if (upperName == u"SYSDATE"_s) {
         // An Oracle DATE: whole seconds, no time zone.
         r.PG = u"LOCALTIMESTAMP(0)"_s;
@@ -169,6 +172,14 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
         r.Type = TOraType::Date;
     } else if (upperName == u"USER"_s) {
         r.Type = TOraType::Text;
+    } else if (upperName == u"SQLCODE"_s && !inAnalizaElementLeft) {
+        r.PG = ErrorCode();
+        r.Type = TOraType::Number;
+        return r;
+    } else if (upperName == u"SQLERRM"_s && !inAnalizaElementLeft) {
+        r.PG = ErrorText();
+        r.Type = TOraType::Text;
+        return r;
     }
     if (ObjType == u"column"_s && isUpdateSet && !part.isNull())
         r.PG = NodeText(part);
@@ -213,7 +224,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
         else if (!getter.isEmpty())
             r.PG = getter;
         else
-            r.PG = u"(SELECT "_s + function.PG + u".ZQE_RESULT FROM "_s + call + u")"_s;
+            r.PG = u"(SELECT "_s + function.PG + u".ZQE_RESULT FROM "_s + FromPlSql(call) + u")"_s;
     } else if (alone) {
         r.PG = u"PERFORM "_s + r.PG + u"()"_s;
     }
@@ -597,4 +608,36 @@ QString TOracleToPostGre::CursorFoundFlag(const QString& Cursor)
     const QString flag = u"zqe_found_"_s + Trim(Cursor).toLower().replace(QLatin1Char('.'), QLatin1Char('_'));
     Declare(flag + u" boolean;"_s);
     return flag;
+}
+
+QString TOracleToPostGre::FromPlSql(const QString& Call) const
+{
+    if (FInSql > 0 || !Call.endsWith(QLatin1Char(')')) ||
+        FFunctii->FieldByName(u"TipObiect"_s)->AsString() != u"FUNCTION"_s ||
+        FFunctii->FieldByName(u"ExistaInOracle"_s)->AsInteger() == 0)
+        return Call;
+    return Call.left(Call.size() - 1) + u", zqe_sql => false)"_s;
+}
+
+// Oracle's codes of the errors PostgreSQL names by their SQLSTATE; an error
+// of RAISE_APPLICATION_ERROR keeps its number in the SQLSTATE ZRnnn.
+QString TOracleToPostGre::ErrorCode() const
+{
+    if (FHandlers.isEmpty())
+        return u"0"_s;
+    return u"CASE WHEN SQLSTATE LIKE 'ZR%' THEN -20000 - substr(SQLSTATE, 3)::int ELSE CASE SQLSTATE "
+           "WHEN 'P0002' THEN 100 WHEN 'P0003' THEN -1422 WHEN '22012' THEN -1476 WHEN '23505' THEN -1 "
+           "WHEN '22P02' THEN -6502 WHEN '22001' THEN -6502 WHEN '22003' THEN -6502 WHEN '23502' THEN -1400 "
+           "WHEN '23503' THEN -2291 WHEN '23514' THEN -2290 WHEN '20000' THEN -6592 END END"_s;
+}
+
+QString TOracleToPostGre::ErrorText() const
+{
+    if (FHandlers.isEmpty())
+        return u"'ORA-0000: normal, successful completion'"_s;
+    return u"CASE WHEN SQLSTATE LIKE 'ZR%' THEN 'ORA-20' || substr(SQLSTATE, 3) || ': ' || SQLERRM ELSE CASE SQLSTATE "
+           "WHEN 'P0002' THEN 'ORA-01403: no data found' "
+           "WHEN 'P0003' THEN 'ORA-01422: exact fetch returns more than requested number of rows' "
+           "WHEN '22012' THEN 'ORA-01476: divisor is equal to zero' "
+           "WHEN '20000' THEN 'ORA-06592: CASE not found while executing CASE statement' ELSE SQLERRM END END"_s;
 }

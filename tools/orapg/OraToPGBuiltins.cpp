@@ -458,3 +458,18 @@ TStringResult TOracleToPostGre::ToDate(const QString& S, const QString& Format)
                        parsed + u" AS zqe_d) zqe_t WHERE zqe_d IS NOT NULL)"_s;
     return TStringResult(QString(), pg, TOraType::Date);
 }
+
+// The error keeps its number in its SQLSTATE (ZR and the last three digits),
+// which SQLCODE gives back.
+QString TOracleToPostGre::RaiseApplicationError(const QList<TStringResult>& Args, bool asStatement)
+{
+    qlonglong code = 0;
+    if (!asStatement || Args.size() < 2 || Args.size() > 3 || !WholeLiteral(Args[0], code) || code > -20000 ||
+        code < -20999) {
+        Untranslatable(u"RAISE_APPLICATION_ERROR"_s);
+        return {};
+    }
+    return u"RAISE EXCEPTION USING ERRCODE = 'ZR"_s +
+           QString::number(-code - 20000).rightJustified(3, QLatin1Char('0')) + u"', MESSAGE = "_s +
+           Converted(Args[1], TOraType::Text);
+}

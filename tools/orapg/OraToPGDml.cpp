@@ -68,6 +68,7 @@ TStringResult GetTableReference(const TNode& Node, QString& Alias)
 
 TStringResult TOracleToPostGre::GetUpdateExpression(const TNode& aNode)
 {
+    const TDepthScope inSql(FInSql);
     TStringResult target;
     const TNode table = Child(aNode, u"target_table"_s);
     QString alias;
@@ -99,6 +100,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const TNode& aNode)
 
 TStringResult TOracleToPostGre::GetDeleteExpression(const TNode& aNode)
 {
+    const TDepthScope inSql(FInSql);
     QString alias;
     const TNode named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
     const TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);
@@ -148,6 +150,7 @@ TStringResult TOracleToPostGre::ValueList(const TNode& First)
 
 TStringResult TOracleToPostGre::GetInsertExpression(const TNode& aNode)
 {
+    const TDepthScope inSql(FInSql);
     QString alias;
     const TNode named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
     TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);

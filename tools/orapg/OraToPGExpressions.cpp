@@ -283,7 +283,9 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
             const QString text = name.PG + (hasList ? u"("_s + joined.PG + u")"_s : QString());
             r.PG = asStatement ? u"PERFORM "_s + PadCallArguments(text, count, kind)
                                : u"(SELECT "_s + name.PG + u".ZQE_RESULT FROM "_s +
-                                     PadCallArguments(text, count, kind) + u")"_s;
+                                     FromPlSql(PadCallArguments(text, count, kind)) + u")"_s;
+        } else if (upper == u"RAISE_APPLICATION_ERROR"_s) {
+            r.PG = RaiseApplicationError(args, asStatement);
         } else {
             bool handled = false;
             const TStringResult b = hasList ? BuiltinCall(upper, args, isDistinct, handled) : TStringResult();

@@ -53,6 +53,7 @@ TStringResult TOracleToPostGre::MergeUpdateAction(const TNode& Action, const QSt
 
 TStringResult TOracleToPostGre::AnalizaMerge(const TNode& aNode)
 {
+    const TDepthScope inSql(FInSql);
     const TNode targetTable = Child(aNode, u"target_table");
     const TNode sourceTable = Child(aNode, u"source_table");
     const TNode searchCondition = Child(aNode, u"search_condition");

@@ -3,6 +3,7 @@
 #include "tools/orapg/OraToPGTools.h"
 
 #include "platform/dataset/MemTable.h"
+#include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,12 +64,14 @@ void TOracleToPostGre::FunctionParameters(const TNode& F, const QString& ReturnT
         R.OraParams += u")"_s;
     }
     if (R.Count != 0) {
-        R.PGParams += u")"_s;
         R.PGCount = R.Count + 1;
     } else {
-        R.PGParams += u", FakeParam INOUT numeric)"_s;
+        R.PGParams += u", FakeParam INOUT numeric"_s;
         R.PGCount = 2;
     }
+    // Called from SQL (the default) a row not found is NULL; the calls of
+    // the translated PL/SQL say otherwise.
+    R.PGParams += u", zqe_sql boolean DEFAULT true)"_s;
 }
 
 void TOracleToPostGre::ProcedureParameters(const TNode& P, TRoutine& R)
@@ -131,7 +134,12 @@ void TOracleToPostGre::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const 
     if (const TNode body = Child(Node, u"body_statement_list"_s); !body.isNull()) {
         FOraOutput.append(u"BEGIN"_s);
         FPGOutput.append(u"begin"_s);
-        WriteBodyWithHandlers(body, Child(Node, u"exception_clause"_s));
+        const TDepthScope inBody(FBodyDepth);
+        // A function that reads rows into variables gives NULL for a row
+        // not found when called from SQL.
+        WriteBodyWithHandlers(body, Child(Node, u"exception_clause"_s),
+                              Kind == u"FUNCTION"_s && (TParseTree::Contains(body, u"into_list") ||
+                                                        TParseTree::Contains(body, u"into_clause")));
         FOraOutput << u"END;"_s << QString() << QString();
     }
 }

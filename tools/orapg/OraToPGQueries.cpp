@@ -131,6 +131,7 @@ QString AliasLetters(int n)
 
 TStringResult TOracleToPostGre::AnalizaSelect(const TNode& aNode)
 {
+    const TDepthScope inSql(FInSql);
     TStringResult r;
     if (const TNode with = Child(aNode, u"cte_list"_s); !with.isNull())
         r += GetWithExpression(with);
@@ -141,6 +142,7 @@ TStringResult TOracleToPostGre::AnalizaSelect(const TNode& aNode)
 
 TStringResult TOracleToPostGre::GetQueryExpression(const TNode& QueryExpr)
 {
+    const TDepthScope inSql(FInSql);
     TStringResult r;
     QStringList ora, pg;
     if (!QueryExpr.isNull()) {

@@ -338,10 +338,12 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const TNode& aNode)
 }
 
 // A body and its handlers (none when Handlers is null). The handlers' own
-// statements belong to the region around the block.
-void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers)
+// statements belong to the region around the block. NoDataAsNull: the body
+// of a function that reads rows into variables, which gives NULL for an
+// unhandled NO_DATA_FOUND when called from SQL (zqe_sql).
+void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers, bool NoDataAsNull)
 {
-    if (Handlers.isNull()) {
+    if (Handlers.isNull() && !NoDataAsNull) {
         if (!Body.isNull())
             ParcurgeStatements(Body);
         return;
@@ -356,9 +358,18 @@ void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Han
     FTries.removeLast();
     FPGOutput << u"END zqe_try_"_s + QString::number(id) + u";"_s;
 
+    const QString raise = u"RAISE EXCEPTION USING ERRCODE = "_s + error + u"[1], MESSAGE = "_s + error + u"[2];"_s;
     const qsizetype dispatch = FPGOutput.size();
-    FPGOutput << u"IF "_s + error + u" IS NOT NULL THEN"_s << u"BEGIN"_s
-              << u"RAISE EXCEPTION USING ERRCODE = "_s + error + u"[1], MESSAGE = "_s + error + u"[2];"_s;
+    FPGOutput << u"IF "_s + error + u" IS NOT NULL THEN"_s;
+    if (Handlers.isNull()) {
+        FPGOutput << u"IF zqe_sql IS NOT FALSE AND "_s + error +
+                         u"[1] = 'P0002' THEN ZQE_Result := NULL; RETURN; END IF;"_s
+                  << raise << u"END IF;"_s;
+        return;
+    }
+    if (NoDataAsNull)
+        FPGOutput << u"BEGIN"_s;
+    FPGOutput << u"BEGIN"_s << raise;
     QString keyword = u"EXCEPTION WHEN "_s;
     FHandlers.append(id);
     for (TNode handler = Child(Handlers, u"exception_handler"); !handler.isNull();
@@ -384,7 +395,11 @@ void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Han
             ParcurgeStatements(statements);
     }
     FHandlers.removeLast();
-    FPGOutput << u"END;"_s << u"END IF;"_s;
+    FPGOutput << u"END;"_s;
+    if (NoDataAsNull)
+        FPGOutput << u"EXCEPTION WHEN no_data_found THEN"_s
+                  << u"IF zqe_sql IS NOT FALSE THEN ZQE_Result := NULL; RETURN; END IF;"_s << u"RAISE;"_s << u"END;"_s;
+    FPGOutput << u"END IF;"_s;
     // An error the handlers let through, or one of theirs, belongs to the
     // region around.
     Guard(dispatch);

@@ -13,6 +13,15 @@ struct TFlagScope {
     TFlagScope& operator=(const TFlagScope&) = delete;
 };
 
+// Counts a nesting for as long as it lives.
+struct TDepthScope {
+    int& Depth;
+    explicit TDepthScope(int& depth) : Depth(depth) { ++Depth; }
+    ~TDepthScope() { --Depth; }
+    TDepthScope(const TDepthScope&) = delete;
+    TDepthScope& operator=(const TDepthScope&) = delete;
+};
+
 // Text with the first occurrence of What (found without regard to case)
 // replaced by With; unchanged when What does not occur.
 QString ReplaceFirstCI(const QString& Text, const QString& What, const QString& With);

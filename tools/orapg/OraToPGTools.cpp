@@ -194,6 +194,10 @@ void TOracleToPostGre::CommentUntranslated(qsizetype FromOra, qsizetype FromPG, 
     FPGOutput.append(UntranslatedMarker + u" "_s + what.join(u", "_s));
     for (const QString& line : oracle)
         FPGOutput.append(u"-- "_s + line);
+    // In a routine's body the statement left out stops the routine, which
+    // would otherwise go on without it.
+    if (FBodyDepth > 0)
+        FPGOutput.append(u"RAISE EXCEPTION 'De tradus manual: %', "_s + QuotedText(what.join(u", "_s)) + u";"_s);
     if (!inGetInfoVarGlobale)
         FNetraduse.append(what.join(u", "_s) + u": "_s + Trim(oracle.join(u"\n"_s)));
 }

@@ -275,6 +275,7 @@ private:
     // Handled false for any other function.
     TStringResult BuiltinCall(const QString& Upper, const QList<TStringResult>& Args, bool Distinct, bool& Handled);
     TStringResult Decode(const QList<TStringResult>& Args);
+    QString RaiseApplicationError(const QList<TStringResult>& Args, bool asStatement);
     QString Substr(const QString& S, const TStringResult& P, const TStringResult* L);
     TStringResult ToDate(const QString& S, const QString& Format);
     // The kind of the value of a function passed through unchanged.
@@ -366,7 +367,7 @@ private:
     QStringList FExtraDeclarations;
 
     // try regions (the bodies of blocks with exception handlers)
-    void WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers);
+    void WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers, bool NoDataAsNull = false);
     void Guard(qsizetype FromPG);
     QString KeepError() const;
     TStringResult TestedCondition(TStringResult Condition);
@@ -376,6 +377,17 @@ private:
     QList<int> FTries;
     QList<int> FHandlers;
     int FTryCount = 0;
+    // How many SQL statements the expression being translated is in: a
+    // function called from one gives NULL for NO_DATA_FOUND, as in Oracle.
+    int FInSql = 0;
+    // How many statement lists of routine bodies the walk is in.
+    int FBodyDepth = 0;
+    // A call of a function of the Oracle source from PL/SQL: it raises
+    // NO_DATA_FOUND, called from SQL it gives NULL.
+    QString FromPlSql(const QString& Call) const;
+    // SQLCODE, SQLERRM: Oracle's code and text of the error a handler caught.
+    QString ErrorCode() const;
+    QString ErrorText() const;
     QString GetterRewrite(const QString& Function);
     QString PackageVariableRead(const QString& Name, const QString& Type, const QString& Prefix);
 

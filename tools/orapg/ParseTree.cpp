@@ -268,6 +268,14 @@ QStringList TParseTree::Unread(TNode Node)
     return what;
 }
 
+bool TParseTree::Contains(TNode Node, QStringView Name)
+{
+    bool found = false;
+    if (Node.E)
+        ForSubtree(Node.E, [&](TParseElement* e) { found = found || (e != Node.E && *e->Tag == Name); });
+    return found;
+}
+
 TNode ChildPath(const TNode& Node, std::initializer_list<QStringView> Names)
 {
     TNode n = Node;

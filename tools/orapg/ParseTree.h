@@ -73,6 +73,8 @@ public:
     // own).
     static QStringList Unread(TNode Node);
     static void SetChecked(TNode Node);
+    // Whether an element of that name is below Node, without reading any.
+    static bool Contains(TNode Node, QStringView Name);
 
 private:
     const QString& Intern(QStringView Text);
