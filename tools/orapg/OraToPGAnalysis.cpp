@@ -171,6 +171,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
     } else if (upperName == u"SYSTIMESTAMP"_s) {
         r.Type = TOraType::Date;
     } else if (upperName == u"USER"_s) {
+        // Oracle's user names are upper case.
+        r.PG = u"upper(current_user)"_s;
         r.Type = TOraType::Text;
     } else if (upperName == u"SQLCODE"_s && !inAnalizaElementLeft) {
         r.PG = ErrorCode();
@@ -460,8 +462,12 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const TNode& aNode)
         return {};
     }
     const bool negated = NodeAttribute(between, u"not").toUpper() == u"TRUE"_s;
-    TStringResult r = Operand(first) + (negated ? u" NOT BETWEEN "_s : u" BETWEEN "_s) + Operand(second) + u" AND "_s +
-                      Operand(third);
+    // The bounds compare as the kind of the value.
+    const TStringResult value = Operand(first);
+    TStringResult low = Operand(second), high = Operand(third);
+    low.PG = Converted(low, value.Type);
+    high.PG = Converted(high, value.Type);
+    TStringResult r = value + (negated ? u" NOT BETWEEN "_s : u" BETWEEN "_s) + low + u" AND "_s + high;
     r.Type = TOraType::Boolean;
     return r;
 }

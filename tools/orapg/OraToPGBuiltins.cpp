@@ -144,6 +144,16 @@ QString TOracleToPostGre::Converted(const TStringResult& e, TOraType To)
     }
 }
 
+// A value stored into a variable of the kind To: one of unknown kind stored
+// into a text is Oracle's text of it (a number with its scale would keep
+// its zeros otherwise).
+QString TOracleToPostGre::Stored(const TStringResult& e, TOraType To)
+{
+    if (To == TOraType::Text && e.Type == TOraType::Unknown)
+        return TextOperand(e);
+    return Converted(e, To);
+}
+
 TOraType TOracleToPostGre::AggregateType(const QString& Upper, const QList<TStringResult>& Args)
 {
     static const QStringList numbers = {u"COUNT"_s,      u"SUM"_s,   u"AVG"_s,    u"ROW_NUMBER"_s, u"RANK"_s,

@@ -125,10 +125,10 @@ void TOracleToPostGre::PerformAsignment(const TNode& aNode)
     if (FindGlobalVariable(left.Ora, type, prefix)) {
         const QString variable = RemoveFirstCI(left.PG, prefix + u"."_s);
         FPGOutput.append(u"perform set_config('"_s + prefix + u"."_s + variable + u"',("_s +
-                         Converted(right, OraTypeOfName(type)) + u")::varchar,false);"_s);
+                         Stored(right, OraTypeOfName(type)) + u")::varchar,false);"_s);
         return;
     }
-    FPGOutput.append(left.PG + u" := "_s + Converted(right, VariableType(left.Ora)) + u";"_s);
+    FPGOutput.append(left.PG + u" := "_s + Stored(right, VariableType(left.Ora)) + u";"_s);
     // A text constant read into a variable declared as a number: the
     // declaration of this block becomes text.
     if (!right.PG.toUpper().startsWith(u"(SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s))
@@ -171,7 +171,7 @@ void TOracleToPostGre::DeclareVariable(const TNode& V, const QString& NameElemen
     const TOraType kind = DeclaredKind(type);
     if (!packageLevel)
         FLocalTypes.insert(Trim(name).toUpper(), kind);
-    initial.PG = Converted(initial, kind);
+    initial.PG = Stored(initial, kind);
     if (inGetInfoVarGlobale && packageLevel)
         FVarGlobale->AppendRecord({name.toUpper(), name, type, initial.Ora});
 

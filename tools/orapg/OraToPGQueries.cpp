@@ -236,11 +236,14 @@ bool TOracleToPostGre::RownumLimit(const TNode& Condition, QString& Limit, TStri
 // both.
 void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG)
 {
-    const TStringResult select = QuerySelectList(Child(Spec, u"select_list"_s));
+    // The targets first: a value read into a variable becomes of its kind.
+    FIntoKinds.clear();
     const TStringResult intoList = QueryIntoList(Child(Spec, u"into_list"_s));
+    const TStringResult intoClause = QueryIntoClause(Child(Spec, u"into_clause"_s));
+    const QList<TOraType> kinds = FIntoKinds;
+    const TStringResult select = QuerySelectList(Child(Spec, u"select_list"_s), kinds);
     const TNode fromNode = Child(Spec, u"from_clause"_s);
     const TStringResult from = QueryFromClause(fromNode);
-    const TStringResult intoClause = QueryIntoClause(Child(Spec, u"into_clause"_s));
     TStringResult where;
     QString limit;
     const bool rownum = RownumLimit(ChildPath(Spec, {u"where_clause"_s, u"condition"_s}), limit, where);
@@ -339,7 +342,7 @@ void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised,
         both(TStringResult::Both(u")"_s));
 }
 
-TStringResult TOracleToPostGre::QuerySelectList(const TNode& SelectList)
+TStringResult TOracleToPostGre::QuerySelectList(const TNode& SelectList, const QList<TOraType>& Kinds)
 {
     TStringResult r;
     int counter = 0;
@@ -347,6 +350,8 @@ TStringResult TOracleToPostGre::QuerySelectList(const TNode& SelectList)
         ++counter;
         const TNode e = Child(c, u"expression"_s);
         TStringResult item = e.isNull() ? GetCondition(Child(c, u"condition"_s)) : GetExpression(e, false);
+        if (counter <= Kinds.size())
+            item.PG = Stored(item, Kinds[counter - 1]);
         if (const TNode aliasNode = Child(c, u"alias_clause"_s); !aliasNode.isNull()) {
             const TStringResult a = GetAliasClause(aliasNode);
             item.Ora += a.Ora;
@@ -393,11 +398,14 @@ TStringResult TOracleToPostGre::IntoTarget(const TNode& Target)
         QString copy, type, prefix;
         if (PackageVariableTarget(name, copy)) {
             FindGlobalVariable(name, type, prefix);
+            FIntoKinds.append(OraTypeOfName(type));
             return TStringResult(name, copy, OraTypeOfName(type));
         }
     }
     TFlagScope target(inAnalizaElementLeft, true);
-    return Operand(Target);
+    const TStringResult r = Operand(Target);
+    FIntoKinds.append(r.Type);
+    return r;
 }
 
 // Every child of the list, ", " after each while fewer than the number of

@@ -194,9 +194,13 @@ void TOracleToPostGre::PerformLoopStmt(const TNode& aNode)
         const TNode cursor = ChildPath(cursorLoop, {u"cursor_name", u"full_name"});
         if (query.isNull() == cursor.isNull())
             Untranslatable(u"FOR fara cursor"_s);
+        // The loop's query comes as the query itself or in a query_expression.
+        const auto loopQuery = [this, &query] {
+            return Child(query, u"query_expression").isNull() ? GetQueryExpression(query) : AnalizaSelect(query);
+        };
         TStringResult source;
         if (!query.isNull() && !FTries.isEmpty()) {
-            source = u"("_s + GetQueryExpression(query) + u")"_s;
+            source = u"("_s + loopQuery() + u")"_s;
         } else if (query.isNull()) {
             source = TStringResult::Both(NodeText(cursor));
             if (const TNode args = Child(cursorLoop, u"expression_list"); !args.isNull())
@@ -208,7 +212,7 @@ void TOracleToPostGre::PerformLoopStmt(const TNode& aNode)
         } else if (FTries.isEmpty()) {
             AddLine(TStringResult::Both(u"FOR "_s + record + u" IN "_s));
             AddLine(TStringResult::Both(u"("_s));
-            AddLine(GetQueryExpression(query));
+            AddLine(loopQuery());
             AddLine(TStringResult::Both(u")"_s));
             AddLine(TStringResult::Both(u"LOOP"_s));
         } else {
@@ -302,7 +306,7 @@ void TOracleToPostGre::PerformReturnStmt(const TNode& aNode)
     }
     const TStringResult value = Operand(expression);
     FOraOutput.append(u"RETURN "_s + value.Ora + u";"_s);
-    FPGOutput << u"ZQE_Result :=  "_s + Converted(value, FReturnKind) + u";"_s << u"RETURN;"_s;
+    FPGOutput << u"ZQE_Result :=  "_s + Stored(value, FReturnKind) + u";"_s << u"RETURN;"_s;
 }
 
 // RAISE; in a handler raises again the error the handler caught: the
@@ -317,6 +321,12 @@ void TOracleToPostGre::PerformRaise(const TNode& aNode)
     const QString error = u"zqe_err_"_s + QString::number(FHandlers.last());
     FOraOutput.append(u"raise;"_s);
     FPGOutput.append(u"RAISE EXCEPTION USING ERRCODE = "_s + error + u"[1], MESSAGE = "_s + error + u"[2];"_s);
+}
+
+void TOracleToPostGre::PerformNullStmt(const TNode& aNode)
+{
+    aNode.MarkRead();
+    AddLine(TStringResult::Both(u"NULL;"_s));
 }
 
 // Every handler is written, each with all its exception names.

@@ -123,6 +123,7 @@ void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
         {u"sst_openstmt"_s, &TOracleToPostGre::PerformOpenCursorDeclaration},
         {u"sst_casestmt"_s, &TOracleToPostGre::PerformCaseStmt},
         {u"sstl_raisestmt"_s, &TOracleToPostGre::PerformRaise},
+        {u"sstplsql_nullstmt"_s, &TOracleToPostGre::PerformNullStmt},
     };
     const QString type = NodeAttribute(aNode, u"type"_s);
     const THandler h = handlers.value(type);

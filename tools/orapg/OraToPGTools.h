@@ -156,6 +156,7 @@ public:
     void PerformExitStmt(const TNode& aNode);
     void PerformReturnStmt(const TNode& aNode);
     void PerformRaise(const TNode& aNode);
+    void PerformNullStmt(const TNode& aNode);
     void PerformBlockWithLabelStmt(const TNode& aNode);
     void PerformForAllStmt(const TNode& aNode);
 
@@ -282,6 +283,7 @@ private:
     static TOraType AggregateType(const QString& Upper, const QList<TStringResult>& Args);
     // A value as Oracle converts it to another kind.
     QString Converted(const TStringResult& e, TOraType To);
+    QString Stored(const TStringResult& e, TOraType To);
     TStringResult KeepDenseRank(const TNode& Keep, const TNode& Call, const TStringResult& Text,
                                 const QStringList& Args);
 
@@ -319,7 +321,9 @@ private:
     // queries
     void QuerySetOperation(const TNode& Binary, bool Parenthesised, QStringList& Ora, QStringList& PG);
     void QuerySpecification(const TNode& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG);
-    TStringResult QuerySelectList(const TNode& SelectList);
+    // Kinds: those of the INTO targets, which the values take.
+    TStringResult QuerySelectList(const TNode& SelectList, const QList<TOraType>& Kinds = {});
+    QList<TOraType> FIntoKinds;
     TStringResult QueryIntoList(const TNode& IntoList);
     TStringResult QueryIntoClause(const TNode& IntoClause);
     // A package variable read into becomes a local copy, declared by the
