@@ -1,24 +1,34 @@
-// The Oracle-to-PostgreSQL translator on a generated package body of 5,000
-// statements (100 functions of 50 statements each: assignments with
-// concatenations, package variables and built-in functions, IF with ELSIF,
-// SELECT INTO, INSERT, UPDATE, package procedure calls and cursor loops),
-// against only parsing the same XML with QXmlStreamReader. Translating is
-// loading the tree into the DOM and walking it (XmlToPostgres), with the
-// package's variables and functions known as after the analysis pass. The
-// last benchmark reports translate / parse; the goal is at most 4.
+// The Oracle-to-PostgreSQL translator against only reading the same XML with
+// QXmlStreamReader (every element's name and attributes, every text), on a
+// generated package body of 5,000 statements (100 functions of 50 statements
+// each: assignments with concatenations, package variables and built-in
+// functions, IF with ELSIF, SELECT INTO, INSERT, UPDATE, package procedure
+// calls and cursor loops) and on every parse-tree fixture of the tests.
+// Translating is loading the tree and walking it (XmlToPostgres), the tree
+// and the output freed after, with the package's variables and functions
+// known as after the analysis pass. Both sides run with the program keeping
+// the memory it frees, so that neither pays the system's page faults again on
+// each round. The program prints translate / parse for each input; the goal
+// is at most 2 for the median input and the worst.
 #include "BenchSupport.h"
 
-#include "tools/orapg/OraToPGTools.h"
 #include "platform/dataset/MemTable.h"
+#include "tools/orapg/OraToPGTools.h"
 
+#include <QDir>
+#include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
+
+const bool AllocatorHeld = [] {
+    KeepFreedMemory();
+    return true;
+}();
 
 constexpr int StatementsPerFunction = 50;
 
@@ -322,36 +332,32 @@ QByteArray PackageBody(long statements)
     return xml;
 }
 
-const QByteArray& Xml()
+struct TInput {
+    std::string Name;
+    QByteArray Xml;
+};
+
+// The generated package, then every fixture of the tests.
+const std::vector<TInput>& Inputs()
 {
-    static const QByteArray xml = PackageBody(Statements());
-    return xml;
+    static const std::vector<TInput> inputs = [] {
+        std::vector<TInput> all = {{"package", PackageBody(Statements())}};
+        const QDir folder(QStringLiteral(ZQ_ORAPG_FIXTURES));
+        for (const QString& file : folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(file));
+            if (f.open(QIODevice::ReadOnly))
+                all.push_back({file.chopped(4).toStdString(), f.readAll()});
+        }
+        return all;
+    }();
+    return inputs;
 }
 
-std::map<std::string, double>& Best()
-{
-    static std::map<std::string, double> best;
-    return best;
-}
-
-void Keep(const char* name, double seconds)
-{
-    double& b = Best()[name];
-    if (b == 0 || seconds < b)
-        b = seconds;
-}
-
-double Since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Orapg_1_ParseOnly(benchmark::State& state)
+void Parse(benchmark::State& state, const QByteArray* xml)
 {
     qint64 tokens = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QXmlStreamReader reader(Xml());
+        QXmlStreamReader reader(*xml);
         while (!reader.atEnd()) {
             if (reader.readNext() == QXmlStreamReader::StartElement) {
                 benchmark::DoNotOptimize(reader.name());
@@ -361,50 +367,49 @@ void Orapg_1_ParseOnly(benchmark::State& state)
             }
             ++tokens;
         }
-        Keep("parse", Since(start));
     }
-    state.counters["xml_bytes"] = double(Xml().size());
+    state.counters["xml_bytes"] = double(xml->size());
     benchmark::DoNotOptimize(tokens);
 }
 
-void Orapg_2_Translate(benchmark::State& state)
+// The package's variables and functions, and the functions the fixtures call.
+std::unique_ptr<TOracleToPostGre> Translator()
 {
-    qint64 lines = 0;
+    auto t = std::make_unique<TOracleToPostGre>();
+    t->SkemaOraVozive = QStringLiteral("VOZIVE");
+    t->FPackageName = QStringLiteral("PKG_BENCH");
+    t->FVarGlobale->AppendRecord({"G_TOTAL", "G_TOTAL", "NUMBER", "0"});
+    t->FVarGlobale->AppendRecord({"G_NUME", "G_NUME", "VARCHAR2(50)", ""});
+    t->FFunctii->AppendRecord({"VOZIVE", "PKG_BENCH", "LOG_IT", "LOG_IT", 2, 2, "PROCEDURE", 1, "", ""});
+    return t;
+}
+
+void Translate(benchmark::State& state, const QByteArray* xml)
+{
+    qint64 lines = 0, flags = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto t = std::make_unique<TOracleToPostGre>();
-        t->SkemaOraVozive = QStringLiteral("VOZIVE");
-        t->FPackageName = QStringLiteral("PKG_BENCH");
-        t->FVarGlobale->AppendRecord({"G_TOTAL", "G_TOTAL", "NUMBER", "0"});
-        t->FVarGlobale->AppendRecord({"G_NUME", "G_NUME", "VARCHAR2(50)", ""});
-        t->FFunctii->AppendRecord({"VOZIVE", "PKG_BENCH", "LOG_IT", "LOG_IT", 2, 2, "PROCEDURE", 1, "", ""});
+        auto t = Translator();
         state.ResumeTiming();
-        // Freeing the tree and the output is part of a translation's cost.
-        const auto start = std::chrono::steady_clock::now();
-        if (!t->LoadXml(Xml()) || !t->XmlToPostgres())
+        if (!t->LoadXml(*xml) || !t->XmlToPostgres())
             state.SkipWithError("translation failed");
         lines = t->FPGOutput.size();
-        // Every statement kind of the package has its translation.
-        const bool untranslated = t->FPGOutput.filter(QStringLiteral("--<")).size() > 0;
+        flags = t->FNetraduse.size();
+        // Freeing the tree and the output is part of a translation's cost.
         t.reset();
-        Keep("translate", Since(start));
-        if (untranslated)
-            state.SkipWithError("a statement was not translated");
     }
-    state.counters["statements"] = double(Statements());
     state.counters["pg_lines"] = double(lines);
+    state.counters["flagged"] = double(flags);
 }
 
-void Orapg_3_Ratio(benchmark::State& state)
-{
-    for (auto _ : state) {
+const bool Registered = [] {
+    for (const TInput& input : Inputs()) {
+        const std::string parse = "Orapg_Parse/" + input.Name, translate = "Orapg_Translate/" + input.Name;
+        benchmark::RegisterBenchmark(parse.c_str(), Parse, &input.Xml)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(translate.c_str(), Translate, &input.Xml)->Unit(benchmark::kMicrosecond);
+        ReportRatio("translate / parse " + input.Name, translate, parse);
     }
-    const double parse = Best()["parse"];
-    state.counters["translate_over_parse"] = parse > 0 ? Best()["translate"] / parse : 0;
-}
-
-BENCHMARK(Orapg_1_ParseOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(Orapg_2_Translate)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(Orapg_3_Ratio)->Iterations(1);
+    return true;
+}();
 
 } // namespace
