@@ -50,6 +50,19 @@ TEST(ParseTreeTest, TooDeepIsRefused)
     EXPECT_EQ(t.ErrMessage, error);
 }
 
+// An entity of the document's own type brings in elements without a '<' of
+// their own in the text: more of them than that is refused, not loaded.
+TEST(ParseTreeTest, ElementsBroughtInByEntitiesAreCounted)
+{
+    TParseTree doc;
+    QString error;
+    EXPECT_TRUE(doc.Load("<!DOCTYPE r [<!ENTITY e \"<a/>\">]><r>&e;</r>", error)) << error.toStdString();
+    EXPECT_EQ(CountChildNodes(doc.Root(), QStringLiteral("a")), 1);
+    EXPECT_FALSE(doc.Load("<!DOCTYPE r [<!ENTITY e \"<a/>\">]><r>&e;&e;&e;&e;&e;&e;&e;&e;</r>", error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(doc.Root().isNull());
+}
+
 // A long concatenation nests one level per operand: a flat chain of one
 // operator is no deep nesting, and translates whole, every operand in its
 // place, however many there are.

@@ -741,6 +741,20 @@ TEST_F(SemanticsTest, NamesAggregatesAndAnalytics)
     };
     for (const TCase& c : cases)
         Check(c);
+
+    // A local variable hides the package's variable of its name.
+    TOracleToPostGre p;
+    p.FPackageName = QStringLiteral("PKG_T");
+    p.FVarGlobale->AppendRecord({"G_X", "G_X", "NUMBER", "0"});
+    DropRoutines();
+    Conn->ExecSQL(Translated(
+        Function(QStringLiteral("F"), {}, QStringLiteral("NUMBER"),
+                 VarDecl(QStringLiteral("g_x"), QStringLiteral("NUMBER")),
+                 Assign(QStringLiteral("g_x"), Lit(QStringLiteral("7"))) + Return(Name(QStringLiteral("g_x")))),
+        p));
+    EXPECT_EQ(Value(QStringLiteral("SELECT zqe_result FROM PKG_T_F(NULL, NULL)")), QStringLiteral("7"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT coalesce(current_setting('PKG_T.G_X', true), '') <> '7'")),
+              QStringLiteral("true"));
 }
 
 // A SELECT of 600 texts joined: a long chain, no deep nesting.
@@ -800,6 +814,19 @@ TEST_F(SemanticsTest, WhatIsLeftToTranslateByHand)
     // A routine whose statement was left out stops there rather than go on
     // without it: the last case's RETURN.
     EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT zqe_result FROM F(NULL, timestamp '2024-03-15')")), Exception);
+
+    // So does a statement of a kind the translation does not know.
+    TOracleToPostGre u;
+    u.SkemaOraVozive = QStringLiteral("VOZIVE");
+    ASSERT_TRUE(u.LoadXml(Script(
+        Function(QStringLiteral("F"), {}, QStringLiteral("NUMBER"), {},
+                 Statement("sstcommit", QStringLiteral("<commit_statement/>")) + Return(Lit(QStringLiteral("1")))))));
+    u.XmlToPostgres();
+    EXPECT_EQ(u.FNetraduse, QStringList({QStringLiteral("<sstcommit>")}));
+    EXPECT_TRUE(u.FPGOutput.contains(TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <sstcommit>")));
+    DropRoutines();
+    Conn->ExecSQL(LinesToText(u.FPGOutput));
+    EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT zqe_result FROM F(NULL, NULL)")), Exception);
 }
 
 } // namespace

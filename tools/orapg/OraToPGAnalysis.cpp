@@ -157,10 +157,14 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
     const QString name = NodeText(full);
     const TNode part = Child(object, u"part_name");
     TStringResult r = TStringResult::Both(name);
-    r.Type = VariableType(name);
-    if (ObjType == u"unknown"_s || ObjType == u"column"_s)
-        r.PG = MapBuiltinName(name);
     const QString upperName = Trim(name).toUpper();
+    // A local variable or parameter hides what the package or the dictionary
+    // call by its name (a name the parser calls a column may be the query's).
+    const auto local = FLocalTypes.constFind(upperName);
+    r.Type = local != FLocalTypes.cend() ? *local : TOraType::Unknown;
+    const bool isLocal = local != FLocalTypes.cend() && ObjType != u"column"_s;
+    if (!isLocal && (ObjType == u"unknown"_s || ObjType == u"column"_s))
+        r.PG = MapBuiltinName(name);
     // Oracle's own outer-join marker.
     if (name.contains(u"(+)"_s))
         Untranslatable(u"(+)"_s);
@@ -208,6 +212,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
         return r;
     }
 
+    if (isLocal)
+        return r;
     QString type, prefix;
     if (FindGlobalVariable(name, type, prefix) && !inGetInfoVarGlobale) {
         r.PG = PackageVariableRead(name, type, prefix);

@@ -49,7 +49,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const TNode& aNode)
     TStringResult right = Operand(Child(comparison, u"second_expr"));
     // A constant read through this package function is text: a number
     // compared with it must be text too.
-    const bool quoting = left.PG.toUpper().contains(u"SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s);
+    const bool quoting = left.PG.contains(u"SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s, Qt::CaseInsensitive);
     auto asNumber = [](const TStringResult& e) {
         return e.PG.startsWith(QLatin1Char('\'')) ? e.PG : u"("_s + e.PG + u")::numeric"_s;
     };

@@ -73,6 +73,24 @@ bool TOracleToPostGre::IsNumericType(const QString& Type, bool& HasScale)
            t.startsWith(u"NUMERIC"_s);
 }
 
+bool TOracleToPostGre::FindKnownKey(TMemTable& Table, TMisses& Misses, const QStringList& Key)
+{
+    if (Table.RecordCount() != Misses.Count) {
+        Misses.Keys.clear();
+        Misses.Count = Table.RecordCount();
+    }
+    const QString joined = Key.join(QChar(0));
+    if (Misses.Keys.contains(joined))
+        return false;
+    QVariantList values;
+    for (const QString& k : Key)
+        values.append(k);
+    if (Table.FindKey(values))
+        return true;
+    Misses.Keys.insert(joined);
+    return false;
+}
+
 bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QString& Prefix)
 {
     Type.clear();
@@ -82,19 +100,20 @@ bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QS
     QStringList pieces;
     SplitByChar(Name.toUpper(), QLatin1Char('.'), pieces);
     auto current = [&](const QString& variable) {
-        if (!FVarGlobale->FindKey({variable}))
+        if (!FindKnownKey(*FVarGlobale, FVarGlobaleMisses, {variable}))
             return false;
         Type = FVarGlobale->FieldByName(u"TipData"_s)->AsString();
         Prefix = FPackageName;
         return true;
     };
+    // A local variable or parameter hides the package's.
     if (pieces.size() == 1)
-        return current(pieces[0]);
+        return !FLocalTypes.contains(Trim(pieces[0])) && current(pieces[0]);
     if (pieces.size() < 2)
         return false;
     if (pieces[0].compare(FPackageName, Qt::CaseInsensitive) == 0 && current(pieces[1]))
         return true;
-    if (!FFunctiiSet->FindKey({SkemaOraVozive.toUpper(), pieces[0], pieces[1]}))
+    if (!FindKnownKey(*FFunctiiSet, FFunctiiSetMisses, {SkemaOraVozive.toUpper(), pieces[0], pieces[1]}))
         return false;
     Type = FFunctiiSet->FieldByName(u"TipData"_s)->AsString();
     Prefix = pieces[0];
@@ -131,7 +150,7 @@ void TOracleToPostGre::PerformAsignment(const TNode& aNode)
     FPGOutput.append(left.PG + u" := "_s + Stored(right, VariableType(left.Ora)) + u";"_s);
     // A text constant read into a variable declared as a number: the
     // declaration of this block becomes text.
-    if (!right.PG.toUpper().startsWith(u"(SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s))
+    if (!right.PG.startsWith(u"(SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s, Qt::CaseInsensitive))
         return;
     const int declare = GetIndexOf(u"DECLARE"_s);
     if (declare < 0)

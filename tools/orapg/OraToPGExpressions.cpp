@@ -129,7 +129,7 @@ bool TOracleToPostGre::FindPackageFunction(TStringResult& Name, int& Count, QStr
     SplitByChar(Name.Ora, QLatin1Char('.'), pieces);
     const QString schema = SkemaOraVozive.toUpper();
     auto find = [this](const QString& s, const QString& p, const QString& f) {
-        return FFunctii->FindKey({s, p, f});
+        return FindKnownKey(*FFunctii, FFunctiiMisses, {s, p, f});
     };
     bool found = false;
     if (pieces.size() == 1) {

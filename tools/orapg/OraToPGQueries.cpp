@@ -286,7 +286,7 @@ void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised,
                                                         QRegularExpression::CaseInsensitiveOption);
         condition = RemoveFirstCI(condition.replace(tableNameColumn, u"upper(\\1Table_Name)"_s),
                                   u"AND ORDINAL_POSITION IS NOT NULL"_s);
-        if (!condition.toUpper().contains(u"TMP_"_s))
+        if (!condition.contains(u"TMP_"_s, Qt::CaseInsensitive))
             condition += u" and upper(TABLE_SCHEMA) = "_s + SchemaOfCompany;
     }
     const bool beforeTheRest = !limit.isEmpty() && (distinct || !orderBy.Ora.isEmpty() || !groupBy.Ora.isEmpty() ||
@@ -452,7 +452,7 @@ void TOracleToPostGre::QueryTableReference(const TNode& Ref, TStringResult& From
     if (type == u"objectname"_s) {
         QString alias;
         From += GetTableReference(Child(Ref, u"named_table_reference"_s), alias);
-        if (From.PG.toUpper().contains(u"USER_TAB_COLUMNS"_s))
+        if (From.PG.contains(u"USER_TAB_COLUMNS"_s, Qt::CaseInsensitive))
             From.PG = ReplaceFirstCI(From.PG, u"USER_TAB_COLUMNS"_s, u"information_schema.columns"_s);
     } else if (type == u"join"_s) {
         QueryJoinedTable(Child(Ref, u"joined_table"_s), From);

@@ -128,11 +128,17 @@ void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
     const QString type = NodeAttribute(aNode, u"type"_s);
     const THandler h = handlers.value(type);
     if (!h && type != u"sstplsql_vardecl"_s) {
-        // A statement left out changes what the routine does: the caller hears of it.
+        // A statement left out changes what the routine does: the caller
+        // hears of it, and in a routine's body it stops the routine there.
         TParseTree::SetChecked(aNode);
-        AddLine(TStringResult::Both(u"--<"_s + type + u">"_s));
+        const QString what = u"<"_s + type + u">"_s;
+        if (FBodyDepth > 0)
+            FPGOutput.append(UntranslatedMarker + u" "_s + what);
+        AddLine(TStringResult::Both(u"--"_s + what));
+        if (FBodyDepth > 0)
+            FPGOutput.append(StopUntranslated(what));
         if (!inGetInfoVarGlobale)
-            FNetraduse.append(u"<"_s + type + u">"_s);
+            FNetraduse.append(what);
         return;
     }
     // A nested statement deals with its own untranslatable parts; what is
@@ -184,6 +190,11 @@ void TOracleToPostGre::Untranslatable(const QString& What)
         FUntranslatable.append(What);
 }
 
+QString TOracleToPostGre::StopUntranslated(const QString& What)
+{
+    return u"RAISE EXCEPTION 'De tradus manual: %', "_s + QuotedText(What) + u";"_s;
+}
+
 void TOracleToPostGre::CommentUntranslated(qsizetype FromOra, qsizetype FromPG, const QStringList& What)
 {
     QStringList what = What;
@@ -198,7 +209,7 @@ void TOracleToPostGre::CommentUntranslated(qsizetype FromOra, qsizetype FromPG, 
     // In a routine's body the statement left out stops the routine, which
     // would otherwise go on without it.
     if (FBodyDepth > 0)
-        FPGOutput.append(u"RAISE EXCEPTION 'De tradus manual: %', "_s + QuotedText(what.join(u", "_s)) + u";"_s);
+        FPGOutput.append(StopUntranslated(what.join(u", "_s)));
     if (!inGetInfoVarGlobale)
         FNetraduse.append(what.join(u", "_s) + u": "_s + Trim(oracle.join(u"\n"_s)));
 }

@@ -224,6 +224,14 @@ public:
     QStringList FOraOutput;
     QStringList FPGOutput;
     std::unique_ptr<TMemTable> FFunctii;
+    // The keys a table was searched for and does not hold, while its record
+    // count stays: a routine's names are looked up again and again.
+    struct TMisses {
+        QSet<QString> Keys;
+        int Count = -1;
+    };
+    TMisses FFunctiiMisses, FFunctiiSetMisses, FVarGlobaleMisses;
+    static bool FindKnownKey(TMemTable& Table, TMisses& Misses, const QStringList& Key);
     // Advanced while package sources are read; may be null.
     QProgressBar* aGauge = nullptr;
     std::unique_ptr<TParseTree> FXmlDoc;
@@ -258,6 +266,8 @@ private:
     // The lines a statement wrote from FromOra and FromPG on, when it holds
     // something untranslatable: its Oracle text as a marked comment.
     void CommentUntranslated(qsizetype FromOra, qsizetype FromPG, const QStringList& What);
+    // The line that stops a routine where a statement was left out.
+    static QString StopUntranslated(const QString& What);
 
     void AddLine(const TStringResult& Line);
     static const QSet<QString>& SingleStatements();

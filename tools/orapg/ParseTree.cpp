@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <deque>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,8 +29,8 @@ struct TParseElement {
     mutable bool Checked = false;
 };
 
-// Element names and attribute values repeat all over a tree: each is kept
-// once. The texts live in a deque, so the views the table keys on stay put.
+// Element names, attribute values and texts repeat all over a tree: each is
+// kept once. The texts live in a deque, so the views the table keys on stay put.
 struct TParseTree::TNames {
     std::deque<QString> Texts;
     QHash<QStringView, const QString*> Index;
@@ -171,15 +172,23 @@ bool TParseTree::Load(const QByteArray& Xml, QString& Error)
     Attributes.clear();
     RootElement = nullptr;
     Error.clear();
+    Elements.reserve(std::size_t(Xml.count('<')));
     // Attributes are kept by index until loading ends: the vector moves as
     // it grows.
     std::vector<qsizetype> firstAttribute;
+    firstAttribute.reserve(Elements.capacity());
     QXmlStreamReader reader(Xml);
     TParseElement* current = nullptr;
     bool tooDeep = false;
     while (!reader.atEnd() && !tooDeep) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // Each element has its '<'; were the room short, the elements
+            // would move under the pointers that link them.
+            if (Elements.size() == Elements.capacity()) {
+                reader.raiseError(u"mai multe elemente decat '<'"_s);
+                break;
+            }
             TParseElement& e = Elements.emplace_back();
             e.Tag = &Intern(reader.qualifiedName());
             e.Parent = current;
@@ -210,8 +219,13 @@ bool TParseTree::Load(const QByteArray& Xml, QString& Error)
         }
         case QXmlStreamReader::EndElement: current = current->Parent; break;
         case QXmlStreamReader::Characters:
-            if (current && !reader.isWhitespace())
-                current->Text += reader.text();
+            // Names repeat all over a tree: a text read whole is shared.
+            if (current && !reader.isWhitespace()) {
+                if (current->Text.isEmpty())
+                    current->Text = Intern(reader.text());
+                else
+                    current->Text += reader.text();
+            }
             break;
         default:
             break;

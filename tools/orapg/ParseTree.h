@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -78,7 +77,9 @@ public:
 
 private:
     const QString& Intern(QStringView Text);
-    std::deque<TParseElement> Elements;
+    // Room for one element per '<' of the text is made before loading, so
+    // that the elements never move.
+    std::vector<TParseElement> Elements;
     std::vector<TParseAttribute> Attributes;
     struct TNames;
     std::unique_ptr<TNames> Names;
