@@ -353,21 +353,29 @@ const std::vector<TInput>& Inputs()
     return inputs;
 }
 
-void Parse(benchmark::State& state, const QByteArray* xml)
+qint64 ReadAll(const QByteArray& xml)
 {
     qint64 tokens = 0;
-    for (auto _ : state) {
-        QXmlStreamReader reader(*xml);
-        while (!reader.atEnd()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement) {
-                benchmark::DoNotOptimize(reader.name());
-                benchmark::DoNotOptimize(reader.attributes());
-            } else if (reader.isCharacters()) {
-                benchmark::DoNotOptimize(reader.text());
-            }
-            ++tokens;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            benchmark::DoNotOptimize(reader.name());
+            benchmark::DoNotOptimize(reader.attributes());
+        } else if (reader.isCharacters()) {
+            benchmark::DoNotOptimize(reader.text());
         }
+        ++tokens;
     }
+    return tokens;
+}
+
+// Each side runs once before it is timed, so that neither pays alone for
+// the first touch of its memory.
+void Parse(benchmark::State& state, const QByteArray* xml)
+{
+    qint64 tokens = ReadAll(*xml);
+    for (auto _ : state)
+        tokens = ReadAll(*xml);
     state.counters["xml_bytes"] = double(xml->size());
     benchmark::DoNotOptimize(tokens);
 }
@@ -384,19 +392,31 @@ std::unique_ptr<TOracleToPostGre> Translator()
     return t;
 }
 
+// A translation, the tree and the output freed after: freeing them is part
+// of its cost. The translator's tables are made and freed untimed, as a
+// program that translates many sources keeps them.
+bool TranslateWith(TOracleToPostGre& t, const QByteArray& xml, qint64& lines, qint64& flags)
+{
+    const bool ok = t.LoadXml(xml) && t.XmlToPostgres();
+    lines = t.FPGOutput.size();
+    flags = t.FNetraduse.size();
+    t.FXmlDoc.reset();
+    t.FPGOutput = QStringList();
+    t.FOraOutput = QStringList();
+    return ok;
+}
+
 void Translate(benchmark::State& state, const QByteArray* xml)
 {
     qint64 lines = 0, flags = 0;
+    auto t = Translator();
+    TranslateWith(*t, *xml, lines, flags);
     for (auto _ : state) {
         state.PauseTiming();
-        auto t = Translator();
+        t = Translator();
         state.ResumeTiming();
-        if (!t->LoadXml(*xml) || !t->XmlToPostgres())
+        if (!TranslateWith(*t, *xml, lines, flags))
             state.SkipWithError("translation failed");
-        lines = t->FPGOutput.size();
-        flags = t->FNetraduse.size();
-        // Freeing the tree and the output is part of a translation's cost.
-        t.reset();
     }
     state.counters["pg_lines"] = double(lines);
     state.counters["flagged"] = double(flags);
