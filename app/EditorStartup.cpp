@@ -1,25 +1,37 @@
 #include "app/EditorStartup.h"
 
 #include "app/OptiuniVizualizare.h"
+#include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/ControlsStartup.h"
 #include "framework/controls/ControlsState.h"
 #include "framework/core/CoreStartup.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/data/DataStartup.h"
 #include "framework/designer/DesignerStartup.h"
 #include "framework/forms/FormsStartup.h"
+#include "framework/forms/FormsState.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/look/LookStartup.h"
 #include "framework/search/SearchStartup.h"
 #include "framework/transedit/TransEditStartup.h"
-#include "framework/translation/TranslationStartup.h"
-#include "framework/core/TavrHolder.h"
 #include "framework/translation/MessageModules.h"
+#include "framework/translation/TranslationStartup.h"
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include "tools/orapg/OraToPGStartup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 // The per-user configuration folder (lists' and forms' layouts), with a
@@ -32,6 +44,16 @@ QString UserConfigFolder()
         return QString();
     const QString folder = base + QStringLiteral("/ZQE/");
     return QDir().mkpath(folder) ? folder : QString();
+}
+// A folder only its owner may enter: made with mode 0700, or already there
+// as the user's own with no rights for others.
+bool PrivateFolder(const QByteArray& Path)
+{
+    if (::mkdir(Path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(Path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 0777) == 0700;
 }
 } // namespace
 
@@ -48,6 +70,48 @@ void InitEditorUnits()
     InitTransEditUnit();
     InitDesignerUnit();
     InitOraToPGUnit();
+}
+
+void PrepareRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // The name the desktop libraries would pick, so that a run with the
+    // variable unset finds the same folder.
+    const passwd* user = ::getpwuid(::geteuid());
+    QByteArray name = user && user->pw_name ? QByteArray(user->pw_name) : QByteArray::number(::geteuid());
+    QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/runtime-" + name;
+    if (!PrivateFolder(folder)) {
+        // Taken by someone else or open to others: a fresh one of our own.
+        folder = QFile::encodeName(QDir::tempPath()) + "/runtime-" + name + "-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            return;
+    }
+    qputenv("XDG_RUNTIME_DIR", folder);
+}
+
+QStringList EditorRestartArguments(const TFrmZevuRavodaConfig& Form)
+{
+    // Set by the window's theme selector once the window closed for the change.
+    if (!FormsState.ThemeRestart)
+        return {};
+    return {Form.FFisier()};
+}
+
+void RestartEditor(const QByteArray& Program0, const QStringList& Arguments)
+{
+    std::vector<QByteArray> texts{Program0};
+    for (const QString& a : Arguments)
+        texts.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    // The same process: the demo script, or whoever started the editor,
+    // keeps waiting for it.
+    std::fflush(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "Editorul nu a putut reporni: %s\n", std::strerror(errno));
 }
 
 int RunEditor(const std::function<int()>& MainFormLoop)

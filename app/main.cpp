@@ -6,11 +6,14 @@
 
 #include <memory>
 
-int main(int argc, char** argv)
+namespace {
+// The run of the program: the application, the layers' start-up, the window
+// and its message loop. Restart gets the arguments to start again with.
+int RunProgram(int argc, char** argv, QStringList& Restart)
 {
     TApplication app(argc, argv);
     InitEditorUnits();
-    return RunEditor([&app] {
+    return RunEditor([&app, &Restart] {
         std::unique_ptr<TFrmZevuRavodaConfig> form;
         try {
             form = std::make_unique<TFrmZevuRavodaConfig>(app.arguments().mid(1));
@@ -20,6 +23,21 @@ int main(int argc, char** argv)
             return 1;
         }
         form->show();
-        return app.exec();
+        const int result = app.exec();
+        Restart = EditorRestartArguments(*form);
+        return result;
     });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PrepareRuntimeFolder();
+    QStringList restart;
+    const int result = RunProgram(argc, argv, restart);
+    // A theme change: the editor starts again in the new theme, once
+    // everything of this run has been released and written.
+    if (!restart.isEmpty())
+        RestartEditor(argv[0], restart);
+    return result;
 }

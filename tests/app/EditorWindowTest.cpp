@@ -6,13 +6,17 @@
 #include "core/ScriptedAnswers.h"
 #include "look/LookTestSupport.h"
 #include "app/EditorControls.h"
+#include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/forms/FormsState.h"
+#include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
+#include "framework/look/TavrTheme.h"
 #include "platform/MemIniFile.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ProgramFormats.h"
 #include "support/StateGuard.h"
@@ -20,8 +24,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -321,6 +331,125 @@ TEST_F(EditorWindow, ThemeRadioAsksToRestartAndNoStoresNothing)
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(ControlChecked(C(*form, QStringLiteral("RBTemaNormal"))));
     EXPECT_FALSE(ControlChecked(C(*form, QStringLiteral("RBTemaDark"))));
+}
+
+// The editor as a program of its own, for the restart below: its first run
+// changes the theme through the window and starts the program again as the
+// editor's main does; the second run (the same process) says what it came
+// up with. Each run adds a line to the log: the run, the process, the theme
+// read at start, the settings file shown and whether "Dark" is checked.
+TEST(EditorRestart, DISABLED_Run)
+{
+    const QString exe = qEnvironmentVariable("ZQ_RESTART_EXE"), logName = qEnvironmentVariable("ZQ_RESTART_LOG");
+    if (exe.isEmpty())
+        GTEST_SKIP() << "only as the child of the restart test";
+    SetExeFolder(exe);
+    QFile log(logName);
+    ASSERT_TRUE(log.open(QIODevice::ReadWrite | QIODevice::Append));
+    const bool first = log.size() == 0;
+    // The program's start: the theme as it is stored, then the window on the
+    // command line's file.
+    InitLookUnit();
+    TFrmZevuRavodaConfig form(QCoreApplication::arguments().mid(1));
+    form.StopTourTimer();
+    form.show();
+    QApplication::processEvents();
+    QWidget* dark = FindControl(&form, QStringLiteral("RBTemaDark"));
+    ASSERT_NE(dark, nullptr);
+    log.write(QStringLiteral("%1 %2 %3 %4 %5\n")
+                  .arg(first ? 1 : 2)
+                  .arg(::getpid())
+                  .arg(ThemeModeName(ThemeMode()), form.FFisier())
+                  .arg(ControlChecked(dark) ? QStringLiteral("dark") : QStringLiteral("-"))
+                  .toUtf8());
+    log.flush();
+    if (!first)
+        return;
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnDa")});
+        ClickControl(dark);
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(form.isVisible());
+    RestartEditor(QCoreApplication::arguments().first().toLocal8Bit(), EditorRestartArguments(form));
+    FAIL() << "the editor did not start again";
+}
+
+// "Da" to the theme's question closes the window and starts the editor
+// again, in the same process (a script waiting for the editor, as the demo's,
+// keeps waiting), on the same settings file, in the theme chosen: also when
+// the theme of this run came from the environment.
+TEST_F(EditorWindow, AThemeChangeStartsTheEditorAgainOnTheSameFileInTheNewTheme)
+{
+    Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
+    QTemporaryDir logDir;
+    ASSERT_TRUE(logDir.isValid());
+    const QString logName = logDir.filePath(QStringLiteral("runs.log"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ_RESTART_EXE"), Folder.Path());
+    env.insert(QStringLiteral("ZQ_RESTART_LOG"), logName);
+    env.insert(QStringLiteral("ZQE_THEME"), QStringLiteral("Normal"));
+    env.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("EditorRestart.DISABLED_Run"));
+    env.insert(QStringLiteral("GTEST_ALSO_RUN_DISABLED_TESTS"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // A relative name, as typed on a command line in the file's folder.
+    child.setWorkingDirectory(Folder.Path());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("ZQZevuRavodaIntf.ini")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const QString pid = QString::number(child.processId());
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    QFile log(logName);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList runs = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(runs.size(), 2) << output.constData();
+    EXPECT_EQ(runs[0], QStringLiteral("1 %1 Normal %2 -").arg(pid, File));
+    EXPECT_EQ(runs[1], QStringLiteral("2 %1 Dark %2 dark").arg(pid, File));
+    EXPECT_EQ(TMemIniFile(Folder.File(QStringLiteral("DESIGN.INI")))
+                  .ReadString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), QString()),
+              QStringLiteral("Dark"));
+}
+
+// The editor program started where no login session named a runtime folder
+// (XDG_RUNTIME_DIR): it makes its own private one and starts without a
+// warning about it.
+TEST(EditorProgram, StartsWithoutARuntimeFolderWarning)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/ZQZevuRavodaConfig");
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString config = temp.filePath(QStringLiteral("config"));
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    editor.setProcessEnvironment(env);
+    editor.start(program, {temp.filePath(QStringLiteral("ZQZevuRavodaIntf.ini"))});
+    ASSERT_TRUE(editor.waitForStarted(30000));
+    // Its layouts' folder is made once the application and its platform are
+    // up: whatever they had to say at start has been said.
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(config + QStringLiteral("/ZQE")) && editor.state() == QProcess::Running &&
+           clock.elapsed() < 60000)
+        editor.waitForReadyRead(100);
+    const bool started = QFileInfo::exists(config + QStringLiteral("/ZQE"));
+    editor.kill();
+    editor.waitForFinished(30000);
+    const QString said = QString::fromLocal8Bit(editor.readAllStandardError());
+    ASSERT_TRUE(started) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << said.toStdString();
+    const QFileInfoList runtime = QDir(temp.path()).entryInfoList({QStringLiteral("runtime-*")}, QDir::Dirs);
+    ASSERT_EQ(runtime.size(), 1);
+    EXPECT_EQ(runtime[0].permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        << "the owner's alone";
 }
 
 TEST_F(EditorWindow, SaveButtonWritesAndClearsTheFlag)
