@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/OnDemandLibrary.h"
 
+#include <QHash>
 #include <QUrl>
 
 namespace {
@@ -30,7 +31,96 @@ bool IsSafeHeaderText(const QByteArray& text)
     return true;
 }
 
+QString NetworkReason(THttpFailure Failure)
+{
+    switch (Failure) {
+    case THttpFailure::Refused:
+        return QStringLiteral("serverul refuza conexiunea (la adresa si portul date nu asculta niciun serviciu)");
+    case THttpFailure::HostNotFound: return QStringLiteral("serverul nu a fost gasit (numele lui nu se poate afla)");
+    case THttpFailure::Closed: return QStringLiteral("serverul a inchis conexiunea inainte sa raspunda");
+    case THttpFailure::Timeout: return QStringLiteral("serverul nu a raspuns la cererea de conectare");
+    case THttpFailure::Tls:
+        return QStringLiteral("conexiunea securizata (TLS) nu s-a putut stabili: certificatul serverului nu este de "
+                              "incredere sau nu este al acestei adrese");
+    case THttpFailure::Network: return QStringLiteral("reteaua nu este disponibila");
+    case THttpFailure::Proxy: return QStringLiteral("serverul proxy nu permite conexiunea");
+    case THttpFailure::None:
+    case THttpFailure::Other: break;
+    }
+    return QStringLiteral("conexiunea a esuat");
+}
+
+// The statuses a service or the servers before it answer with, by name.
+QString HttpStatusName(int Status)
+{
+    static const QHash<int, QString> names{
+        {301, QStringLiteral("adresa s-a mutat")},
+        {302, QStringLiteral("redirectionare")},
+        {303, QStringLiteral("redirectionare")},
+        {307, QStringLiteral("redirectionare")},
+        {308, QStringLiteral("adresa s-a mutat")},
+        {400, QStringLiteral("cerere gresita")},
+        {401, QStringLiteral("neautorizat")},
+        {403, QStringLiteral("acces interzis")},
+        {404, QStringLiteral("adresa nu exista")},
+        {405, QStringLiteral("metoda nepermisa")},
+        {408, QStringLiteral("cererea a expirat")},
+        {413, QStringLiteral("cerere prea mare")},
+        {429, QStringLiteral("prea multe cereri")},
+        {500, QStringLiteral("eroare interna a serverului")},
+        {501, QStringLiteral("neimplementat")},
+        {502, QStringLiteral("raspuns gresit de la serverul din spatele adresei")},
+        {503, QStringLiteral("serviciu indisponibil")},
+        {504, QStringLiteral("serverul din spatele adresei nu a raspuns la timp")},
+    };
+    return names.value(Status);
+}
+
 } // namespace
+
+QString CallFailureText(const TCallFailure& Failure, const QString& Service, const QString& Url, int TimeoutMs,
+                        const QString& Detail)
+{
+    const QUrl url(Url);
+    const QString where = url.port() > 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
+    QString head, detail = Detail;
+    switch (Failure.Kind) {
+    case TRestFailure::None: return Detail;
+    case TRestFailure::Request:
+        head = QStringLiteral(
+                   "Cererea catre %1 nu poate fi trimisa: adresa serviciului sau datele cererii nu sunt valide.")
+                   .arg(Service);
+        break;
+    case TRestFailure::Network:
+        head = QStringLiteral("Nu ma pot conecta la %1 (%2): %3.").arg(Service, where, NetworkReason(Failure.Network));
+        break;
+    case TRestFailure::Timeout:
+        head = QStringLiteral("%1 (%2) nu a raspuns in %3 s.").arg(Service, where, FloatToStr(TimeoutMs / 1000.0));
+        break;
+    case TRestFailure::HttpStatus: {
+        const QString name = HttpStatusName(Failure.HttpStatus);
+        head = QStringLiteral("%1 a raspuns cu starea HTTP %2%3 in loc de date:")
+                   .arg(Service, QString::number(Failure.HttpStatus),
+                        name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
+        // The bare status said again would only repeat it.
+        if (detail == QStringLiteral("HTTP %1").arg(Failure.HttpStatus))
+            detail.clear();
+        break;
+    }
+    case TRestFailure::NotJson:
+        head =
+            QStringLiteral("%1 a trimis un raspuns pe care nu il pot citi (nu este un obiect JSON): adresa nu este a "
+                           "serviciului sau serviciul nu este compatibil.")
+                .arg(Service);
+        break;
+    case TRestFailure::Refused:
+        head = QStringLiteral("%1 a raspuns cu eroare:").arg(Service);
+        if (detail.isEmpty())
+            detail = QStringLiteral("(raspunsul nu spune ce eroare)");
+        break;
+    }
+    return detail.isEmpty() ? head : head + QStringLiteral("\r\n\r\n") + detail;
+}
 
 TRestCall::TRestCall() = default;
 
@@ -42,6 +132,7 @@ void TRestCall::AddCaCertificates(const QByteArray& pem) { FCaCertificates += pe
 
 bool TRestCall::Execute()
 {
+    FFailure = {TRestFailure::Request, THttpFailure::None, 0};
     try {
         for (const auto& h : FHeaders)
             if (h.first.isEmpty() || !IsSafeHeaderText(h.first) || !IsSafeHeaderText(h.second))
@@ -60,11 +151,16 @@ bool TRestCall::Execute()
         call.CaCertificates = FCaCertificates;
         call.Timeout = FTimeout;
         ZQ_ONDEMAND_FUNCTION(HttpModule, HttpPost)(&call);
-        if (call.TimedOut)
+        if (call.TimedOut) {
+            FFailure.Kind = TRestFailure::Timeout;
             throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s")
                                 .arg(FloatToStr(FTimeout / 1000.0)));
-        if (call.Status == 0)
+        }
+        if (call.Status == 0) {
+            FFailure.Kind = TRestFailure::Network;
+            FFailure.Network = call.Failure;
             throw Exception(call.Error);
+        }
         return TakeAnswer(call.Status, call.Body);
     } catch (const std::exception& e) {
         FMesajEroare = ExceptionText(e);
@@ -74,11 +170,14 @@ bool TRestCall::Execute()
 
 bool TRestCall::TakeAnswer(int status, const QByteArray& body)
 {
+    FFailure.HttpStatus = status;
     try {
         if (status == 200 || status == 201) {
+            FFailure.Kind = TRestFailure::NotJson;
             FResponseText = QString::fromStdString(JsonToText(ParseJsonText(std::string_view(body.constData(), size_t(body.size())))));
             return GetResponseInfo();
         }
+        FFailure.Kind = TRestFailure::HttpStatus;
         QString text = QString::fromUtf8(body);
         text.remove(QStringLiteral("\r\n"));
         // An empty error page would leave the caller with nothing to show.
@@ -94,8 +193,11 @@ bool TRestCall::GetResponseInfo()
 {
     Raspuns = nullptr;
     Raspuns = ParseJsonObject(FResponseText.toStdString());
-    if (JsonMemberText(Raspuns, "status") == QLatin1String("SUCCESS"))
+    if (JsonMemberText(Raspuns, "status") == QLatin1String("SUCCESS")) {
+        FFailure.Kind = TRestFailure::None;
         return true;
+    }
+    FFailure.Kind = TRestFailure::Refused;
     FMesajEroare = JsonMemberText(Raspuns, "error_message");
     return false;
 }

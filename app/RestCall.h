@@ -3,11 +3,30 @@
 // request and the reading of its answer. Made for a single call: the owner
 // sets the address, adds headers and form fields, calls Execute and reads the
 // answer or the error text.
+#include "ondemand/http/HttpPost.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <nlohmann/json.hpp>
+
+// What a failed call ran into: the request could not go out (a bad address
+// or header), no answer came (Network says why) or not in time, the answer
+// had an HTTP status other than 200 and 201, was not a JSON object, or was
+// the service's own refusal (a "status" other than "SUCCESS").
+enum class TRestFailure { None, Request, Network, Timeout, HttpStatus, NotJson, Refused };
+struct TCallFailure {
+    TRestFailure Kind = TRestFailure::None;
+    THttpFailure Network = THttpFailure::None;
+    int HttpStatus = 0;
+};
+
+// A failed call in the operator's words: what went wrong with the service
+// (named Service, at the address Url) in Romanian, then the technical Detail
+// (the call's error text) after an empty line.
+QString CallFailureText(const TCallFailure& Failure, const QString& Service, const QString& Url, int TimeoutMs,
+                        const QString& Detail);
 
 class TRestCall {
 public:
@@ -38,6 +57,8 @@ public:
 
     const QString& ResponseText() const { return FResponseText; }
     const QString& MesajEroare() const { return FMesajEroare; }
+    // Why the last call failed, for a message in the operator's words.
+    const TCallFailure& Failure() const { return FFailure; }
 
     // The parsed answer.
     nlohmann::ordered_json Raspuns;
@@ -50,4 +71,5 @@ private:
     QByteArray FCaCertificates;
     QString FResponseText;
     QString FMesajEroare;
+    TCallFailure FFailure;
 };

@@ -65,7 +65,20 @@ bool TZevuRavoda::CheckResult()
     }
     if (JsonMemberText(FResponseObj, "status") == QLatin1String("SUCCESS"))
         return true;
+    Failure = {TRestFailure::Refused, THttpFailure::None, 200};
     ErrMessage = JsonMemberText(FResponseObj, "error_message");
+    return false;
+}
+
+QString TZevuRavoda::ErrorText() const
+{
+    return CallFailureText(Failure, QStringLiteral("ZevuRavoda"), BaseUrl, Timeout, ErrMessage);
+}
+
+bool TZevuRavoda::RefuseArgument(const QString& Text)
+{
+    Failure = {};
+    ErrMessage = Text;
     return false;
 }
 
@@ -86,6 +99,7 @@ bool TZevuRavoda::Call(const char* method, const ordered_json* parameters)
         call.AddFormField("parameters", QByteArray::fromStdString(JsonToText(*parameters)));
     if (!call.Execute()) {
         ErrMessage = call.MesajEroare();
+        Failure = call.Failure();
         return false;
     }
     Response = call.ResponseText();
@@ -189,9 +203,8 @@ bool TZevuRavoda::AddInvoiceCorrection(const QString& OriginalInvoiceID, const Q
 {
     InvoiceID.clear();
     if (OriginalInvoiceID.isEmpty() && ReturnOrderID.isEmpty()) {
-        ErrMessage = QStringLiteral("Corectia cere factura originala (original_invoice_id) sau comanda de retur "
-                                    "(return_order_id)");
-        return false;
+        return RefuseArgument(QStringLiteral("Corectia cere factura originala (original_invoice_id) sau comanda de "
+                                             "retur (return_order_id)"));
     }
     ordered_json p = ordered_json::object();
     if (!OriginalInvoiceID.isEmpty())
@@ -218,20 +231,17 @@ bool TZevuRavoda::AddOrderInvoiceFile(const QString& InvoiceID, const QString& F
                                       const QString& ExternalInvoiceNumber)
 {
     if (!QFileInfo(FileName).isFile()) {
-        ErrMessage = QStringLiteral("Nu exista fisierul facturii ") + FileName;
-        return false;
+        return RefuseArgument(QStringLiteral("Nu exista fisierul facturii ") + FileName);
     }
     // ZevuRavoda counts characters, not UTF-16 units.
     if (ExternalInvoiceNumber.toUcs4().size() > 30) {
-        ErrMessage = QStringLiteral("Numarul facturii \"") + ExternalInvoiceNumber +
-                     QStringLiteral("\" depaseste 30 de caractere (limita ZevuRavoda)");
-        return false;
+        return RefuseArgument(QStringLiteral("Numarul facturii \"") + ExternalInvoiceNumber +
+                              QStringLiteral("\" depaseste 30 de caractere (limita ZevuRavoda)"));
     }
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        ErrMessage = QStringLiteral("Nu se poate citi fisierul facturii ") + FileName + QStringLiteral(": ") +
-                     file.errorString();
-        return false;
+        return RefuseArgument(QStringLiteral("Nu se poate citi fisierul facturii ") + FileName + QStringLiteral(": ") +
+                              file.errorString());
     }
     const QByteArray bytes = file.readAll();
     ordered_json p = ordered_json::object();

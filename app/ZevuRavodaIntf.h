@@ -28,6 +28,11 @@ public:
 
     // Error text of the last failed call; not cleared by a successful one.
     QString ErrMessage;
+    // What the last failed call ran into (none for a refused argument).
+    TCallFailure Failure;
+    // The last failure in the operator's words: what went wrong, in
+    // Romanian, then ErrMessage.
+    QString ErrorText() const;
     // JSON text of the last successful answer.
     QString Response;
     // The parsed last successful answer (null before the first).
@@ -65,6 +70,8 @@ public:
     bool GetProduct(const QString& InventoryID, const QString& ProductID);
 
 private:
+    // An argument refused before any request: Text is the whole reason.
+    bool RefuseArgument(const QString& Text);
     // One request: "method" and, when parameters is given, "parameters".
     bool Call(const char* method, const nlohmann::ordered_json* parameters);
     bool Call(const char* method, const nlohmann::ordered_json& parameters) { return Call(method, &parameters); }

@@ -99,8 +99,7 @@ bool TZevuRavodaLists::ReadList(const QString& Token, int Kind, TPickRows& Rows)
         const THourGlass hourGlass;
         TZevuRavoda client = NewClient(Token);
         if (!(client.*def.Method)()) {
-            ShowMessageOk(ShowMessageBox, QStringLiteral("ZevuRavoda a raspuns cu eroare:") + CRLF2 + client.ErrMessage,
-                          mtError);
+            ShowMessageOk(ShowMessageBox, client.ErrorText(), mtError);
             return false;
         }
         Rows = ListRows(Kind, client.ResponseObj());
@@ -126,7 +125,9 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
     TZevuRavoda client = NewClient(Token);
     for (int section = 0; section < OverviewSectionCount; ++section) {
         const bool ok = (client.*ListDef(OverviewSections[section].Kind).Method)();
-        Lines << OverviewSection(section, ok, client.ResponseObj(), client.ErrMessage);
+        // The section's one error line: the message's lines run on.
+        Lines << OverviewSection(section, ok, client.ResponseObj(),
+                                 ok ? QString() : client.ErrorText().replace(CRLF2, QStringLiteral(" ")));
     }
     return true;
 }

@@ -12,6 +12,27 @@
 
 #include <memory>
 
+namespace {
+THttpFailure FailureOf(QNetworkReply::NetworkError Error)
+{
+    switch (Error) {
+    case QNetworkReply::ConnectionRefusedError: return THttpFailure::Refused;
+    case QNetworkReply::HostNotFoundError: return THttpFailure::HostNotFound;
+    case QNetworkReply::RemoteHostClosedError: return THttpFailure::Closed;
+    case QNetworkReply::TimeoutError: return THttpFailure::Timeout;
+    case QNetworkReply::SslHandshakeFailedError: return THttpFailure::Tls;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return THttpFailure::Network;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return THttpFailure::Proxy;
+    default: return THttpFailure::Other;
+    }
+}
+} // namespace
+
 void HttpPost(THttpPost* Call)
 {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
@@ -53,6 +74,7 @@ void HttpPost(THttpPost* Call)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (Call->TimedOut) {
+        Call->Failure = THttpFailure::Timeout;
         reply->abort();
         return;
     }
@@ -62,6 +84,7 @@ void HttpPost(THttpPost* Call)
     const QNetworkReply::NetworkError error = reply->error();
     if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)) {
         Call->Error = reply->errorString();
+        Call->Failure = FailureOf(error);
         return;
     }
     Call->Status = status.toInt();

@@ -11,6 +11,9 @@
 // The module's file, found through the program's run path.
 inline constexpr char HttpModule[] = "libondemand_http.so";
 
+// Why no complete answer came.
+enum class THttpFailure { None, Refused, HostNotFound, Closed, Timeout, Tls, Network, Proxy, Other };
+
 struct THttpPost {
     // The request. Headers go out as given; form fields are the parts of the
     // body, in order. Redirects are not followed.
@@ -20,10 +23,12 @@ struct THttpPost {
     QByteArray CaCertificates; // PEM, trusted besides the system's
     int Timeout = 0;           // ms
 
-    // The answer: Status is 0 when no complete answer came, and Error says why.
+    // The answer: Status is 0 when no complete answer came, and Error says
+    // why (the network library's text), Failure what kind of failure it was.
     int Status = 0;
     QByteArray Body;
     QString Error;
+    THttpFailure Failure = THttpFailure::None;
     bool TimedOut = false;
 };
 

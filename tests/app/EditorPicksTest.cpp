@@ -280,7 +280,8 @@ TEST_F(EditorPicks, OverviewFromItsButton)
     const QString memo = ControlText(C(QStringLiteral("MemoBL")));
     EXPECT_TRUE(memo.startsWith(QStringLiteral("Cataloage (INVENTORY_ID)\n------------------------\n  307         Catalog\n\n")))
         << memo.toStdString();
-    EXPECT_TRUE(memo.contains(QStringLiteral("  Eroare : Eroare interna\n")));
+    EXPECT_TRUE(memo.contains(QStringLiteral("  Eroare : ZevuRavoda a raspuns cu starea HTTP 500 (eroare interna a "
+                                             "serverului) in loc de date: Eroare interna\n")));
     EXPECT_TRUE(memo.contains(QStringLiteral("  a7          Cu litere\n")));
     EXPECT_FALSE(Form->FModificat());
 

@@ -6,8 +6,10 @@
 #include "SettingsTestSupport.h"
 #include "app/ZevuRavodaLists.h"
 #include "platform/Exceptions.h"
+#include "support/ProgramFormats.h"
 #include "support/TestHttpServer.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,19 +87,24 @@ TEST_F(ZevuRavodaListsTest, WhatTheOperatorReadsWhenAPickGivesNothing)
         TMsgDlgType Type;
     } cases[] = {
         {"no token", QString(), 1, {}, QStringLiteral("Completeaza intai tokenul API (pagina ZevuRavoda)."), mtWarning},
-        {"empty list", Token, 1, {200, {}, R"({"status":"SUCCESS","price_groups":[]})"},
-         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Grupa de pret ZevuRavoda)."), mtInformation},
-        {"list missing", Token, 0, {200, {}, R"({"status":"SUCCESS"})"},
-         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Catalogul ZevuRavoda)."), mtInformation},
-        {"no correction series", Token, 5,
+        {"empty list",
+         Token,
+         1,
+         {200, {}, R"({"status":"SUCCESS","price_groups":[]})"},
+         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Grupa de pret ZevuRavoda)."),
+         mtInformation},
+        {"list missing",
+         Token,
+         0,
+         {200, {}, R"({"status":"SUCCESS"})"},
+         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Catalogul ZevuRavoda)."),
+         mtInformation},
+        {"no correction series",
+         Token,
+         5,
          {200, {}, R"({"status":"SUCCESS","series":[{"id":15,"type":"NORMAL","name":"FV"}]})"},
-         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Seria de corectie ZevuRavoda)."), mtInformation},
-        {"bad token", Token, 2, {200, {}, R"({"status":"ERROR","error_code":"ERROR_BAD_TOKEN","error_message":"Invalid token"})"},
-         QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\nInvalid token"), mtError},
-        {"server error", Token, 3, {500, {}, "Eroare interna"},
-         QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\nEroare interna"), mtError},
-        {"garbage", Token, 4, {200, {}, "<html>nu</html>"},
-         QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\n"), mtError},
+         QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (Seria de corectie ZevuRavoda)."),
+         mtInformation},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -108,16 +115,115 @@ TEST_F(ZevuRavodaListsTest, WhatTheOperatorReadsWhenAPickGivesNothing)
         EXPECT_FALSE(Lists.ReadList(c.Token, c.Kind, rows));
         EXPECT_TRUE(rows.isEmpty());
         ASSERT_EQ(Log.Shown.size(), 1);
-        if (QLatin1String(c.Label) == QLatin1String("garbage"))
-            EXPECT_TRUE(Log.Shown[0].Text.startsWith(c.Message) && Log.Shown[0].Text.size() > c.Message.size())
-                << Log.Shown[0].Text.toStdString();
-        else
-            EXPECT_EQ(Log.Shown[0].Text, c.Message);
+        EXPECT_EQ(Log.Shown[0].Text, c.Message);
         EXPECT_EQ(Log.Shown[0].Type, c.Type);
         EXPECT_EQ(Log.Shown[0].Buttons.Bits(), TMsgDlgButtons{mbOK}.Bits());
         EXPECT_EQ(Server.RequestCount() - before, c.Token.isEmpty() ? 0 : 1);
         Log.Shown.clear();
     }
+}
+
+// Every way the service can fail is said in Romanian, in the editor's words,
+// with the technical detail after an empty line; an HTTP status is named.
+TEST_F(ZevuRavodaListsTest, EveryFailureOfTheServiceIsSaidInRomanianWithItsDetail)
+{
+    // The program's formats: the time-out's seconds are written with them.
+    TProgramFormats formats;
+    const QString at = QStringLiteral("127.0.0.1:%1").arg(QUrl(Server.BaseUrl()).port());
+    const struct {
+        const char* Label;
+        TestHttpAnswer Answer;
+        QString Head;
+        QString Detail; // the start of the detail
+    } cases[] = {
+        {"the service refuses",
+         {200, {}, R"({"status":"ERROR","error_code":"ERROR_BAD_TOKEN","error_message":"Invalid user token"})"},
+         QStringLiteral("ZevuRavoda a raspuns cu eroare:"),
+         QStringLiteral("Invalid user token")},
+        {"it refuses without a reason",
+         {200, {}, R"({"status":"ERROR"})"},
+         QStringLiteral("ZevuRavoda a raspuns cu eroare:"),
+         QStringLiteral("(raspunsul nu spune ce eroare)")},
+        {"HTTP 500",
+         {500, {}, "Eroare interna\r\nla linia 2"},
+         QStringLiteral("ZevuRavoda a raspuns cu starea HTTP 500 (eroare interna a serverului) in loc de date:"),
+         QStringLiteral("Eroare internala linia 2")},
+        {"HTTP 404 without a body",
+         {404, {}, ""},
+         QStringLiteral("ZevuRavoda a raspuns cu starea HTTP 404 (adresa nu exista) in loc de date:"),
+         QString()},
+        {"an unnamed status",
+         {418, {}, "teapot"},
+         QStringLiteral("ZevuRavoda a raspuns cu starea HTTP 418 in loc de date:"),
+         QStringLiteral("teapot")},
+        {"not JSON",
+         {200, {}, "<html>nu</html>"},
+         QStringLiteral(
+             "ZevuRavoda a trimis un raspuns pe care nu il pot citi (nu este un obiect JSON): adresa nu este "
+             "a serviciului sau serviciul nu este compatibil."),
+         QStringLiteral("Invalid JSON: ")},
+        {"a JSON array",
+         {200, {}, "[]"},
+         QStringLiteral(
+             "ZevuRavoda a trimis un raspuns pe care nu il pot citi (nu este un obiect JSON): adresa nu este "
+             "a serviciului sau serviciul nu este compatibil."),
+         QStringLiteral("Invalid JSON answer: an object was expected, not array")},
+        {"no answer in time",
+         {200, {}, R"({"status":"SUCCESS"})", 2000},
+         QStringLiteral("ZevuRavoda (%1) nu a raspuns in 0,2 s.").arg(at),
+         QStringLiteral("Timeout")},
+    };
+    Lists.Timeout = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Server.Enqueue(c.Answer);
+        TPickRows rows;
+        EXPECT_FALSE(Lists.ReadList(Token, 2, rows));
+        ASSERT_EQ(Log.Shown.size(), 1);
+        const QString text = Log.Shown[0].Text;
+        if (c.Detail.isEmpty())
+            EXPECT_EQ(text, c.Head);
+        else
+            EXPECT_TRUE(text.startsWith(c.Head + QStringLiteral("\r\n\r\n") + c.Detail)) << text.toStdString();
+        EXPECT_EQ(Log.Shown[0].Type, mtError);
+        Log.Shown.clear();
+    }
+
+    // Nothing listens at the address.
+    const QString port = QString::number(UnusedLoopbackPort());
+    Lists.BaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    TPickRows rows;
+    EXPECT_FALSE(Lists.ReadList(Token, 2, rows));
+    ASSERT_EQ(Log.Shown.size(), 1);
+    EXPECT_EQ(Log.Shown[0].Text,
+              QStringLiteral("Nu ma pot conecta la ZevuRavoda (127.0.0.1:%1): serverul refuza conexiunea "
+                             "(la adresa si portul date nu asculta niciun serviciu).\r\n\r\n"
+                             "Connection refused")
+                  .arg(port));
+    Log.Shown.clear();
+
+    // A server whose certificate is not trusted.
+    TestHttpServer https(TestHttpServer::Mode::Https);
+    if (https.IsListening()) {
+        Lists.BaseUrl = https.BaseUrl();
+        EXPECT_FALSE(Lists.ReadList(Token, 2, rows));
+        ASSERT_EQ(Log.Shown.size(), 1);
+        EXPECT_TRUE(Log.Shown[0].Text.startsWith(
+            QStringLiteral(
+                "Nu ma pot conecta la ZevuRavoda (127.0.0.1:%1): conexiunea securizata (TLS) nu s-a putut "
+                "stabili: certificatul serverului nu este de incredere sau nu este al acestei adrese.\r\n\r\n")
+                .arg(QUrl(https.BaseUrl()).port())))
+            << Log.Shown[0].Text.toStdString();
+        Log.Shown.clear();
+    }
+
+    // An address that is not one.
+    Lists.BaseUrl = QStringLiteral("ftp://127.0.0.1/");
+    EXPECT_FALSE(Lists.ReadList(Token, 2, rows));
+    ASSERT_EQ(Log.Shown.size(), 1);
+    EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral(
+        "Cererea catre ZevuRavoda nu poate fi trimisa: adresa serviciului sau datele cererii nu sunt valide.\r\n\r\n")))
+        << Log.Shown[0].Text.toStdString();
 }
 
 // An answer whose list is something else than a list is not understood:
@@ -180,10 +286,13 @@ TEST_F(ZevuRavodaListsTest, OverviewWritesEachFailureIntoItsSection)
     QStringList lines;
     ASSERT_TRUE(Lists.Overview(Token, lines));
     ASSERT_EQ(lines.size(), 16);
-    EXPECT_EQ(lines[2], QStringLiteral("  Eroare : Invalid token"));
-    EXPECT_EQ(lines[6], QStringLiteral("  Eroare : Eroare interna"));
-    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("  Eroare : "))) << lines[10].toStdString();
-    EXPECT_GT(lines[10].size(), 12);
+    EXPECT_EQ(lines[2], QStringLiteral("  Eroare : ZevuRavoda a raspuns cu eroare: Invalid token"));
+    EXPECT_EQ(lines[6],
+              QStringLiteral("  Eroare : ZevuRavoda a raspuns cu starea HTTP 500 (eroare interna a serverului) "
+                             "in loc de date: Eroare interna"));
+    EXPECT_TRUE(
+        lines[10].startsWith(QStringLiteral("  Eroare : ZevuRavoda a trimis un raspuns pe care nu il pot citi")))
+        << lines[10].toStdString();
     EXPECT_EQ(lines[14], QStringLiteral("  2012        Completat"));
     EXPECT_TRUE(Log.Shown.isEmpty());
 }
@@ -206,14 +315,14 @@ TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
     QStringList lines;
     ASSERT_TRUE(Lists.Overview(Token, lines));
     for (int section = 0; section < 4; ++section)
-        EXPECT_TRUE(lines[section * 4 + 2].startsWith(QStringLiteral("  Eroare : Timeout")))
+        EXPECT_TRUE(lines[section * 4 + 2].startsWith(QStringLiteral("  Eroare : ZevuRavoda (")))
             << lines[section * 4 + 2].toStdString();
 
     Lists.BaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(UnusedLoopbackPort());
     TPickRows rows;
     EXPECT_FALSE(Lists.ReadList(Token, 0, rows));
     ASSERT_EQ(Log.Shown.size(), 1);
-    EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral("ZevuRavoda a raspuns cu eroare:\r\n\r\n")));
+    EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral("Nu ma pot conecta la ZevuRavoda")));
 }
 
 } // namespace
