@@ -125,5 +125,9 @@ void TDBZevuRavodaConfig::OpenView(TDataSet* View)
         view->SetConnection(SqlLitConnection);
     if (View->Active())
         View->Close();
+    // A new list, in its source's order: a sort the operator made by a title
+    // was the last list's.
+    if (auto* table = qobject_cast<TMemTable*>(View))
+        table->SetIndexName(QString());
     View->Open();
 }

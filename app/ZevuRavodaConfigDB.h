@@ -28,7 +28,8 @@ public:
     // the detail) and answers the "NR" of the first row whose id equals
     // Value, trimmed and ignoring case; -1 when none does or Value is empty.
     int FillList(const TPickRows& Rows, const QString& Value);
-    // Opens a live view of VLista (again) on the current rows.
+    // Opens a live view of VLista (again) on the current rows, in their
+    // source's order.
     void OpenView(TDataSet* View);
 
 private:

@@ -11,6 +11,7 @@
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrDBGridPrivate.h"
+#include "framework/grid/TavrDBSearchGrids.h"
 #include "platform/StrUtils.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
@@ -18,6 +19,15 @@
 #include "platform/grid/InplaceEdit.h"
 
 namespace {
+
+// A list shown in its source's order (a pick-list) is sorted only while its
+// rows are shown: its layout neither keeps nor brings back a sort, as the
+// next rows it shows are another list.
+bool SortIsStored(const TTavrDBColumn& Column)
+{
+    const auto* grid = qobject_cast<const TTavrDBSearchGrid*>(Column.Grid());
+    return !(grid && grid->KeepSourceOrder);
+}
 
 // Reads a layout value that must be a whole number; false when it is not.
 bool StoredInt(const QString& text, int& value)
@@ -126,12 +136,31 @@ void TTavrDBColumn::SetSortedWay(int value)
     if (grid)
         grid->SetSearchColumn(-1);
     FSortedWay = value;
-    if ((value != 1 && value != 2) || !grid || !Field())
+    TDataSet* ds = grid ? grid->DataLink()->DataSet() : nullptr;
+    if (!ds)
         return;
-    TDataSet* ds = grid->DataLink()->DataSet();
+    // The row the user was on stays current in the new order.
+    const TBookmark current = ds->Active() ? ds->GetBookmark() : TBookmark();
+    const auto backToCurrent = [&] {
+        if (!current.isEmpty() && ds->BookmarkValid(current))
+            ds->GotoBookmark(current);
+    };
+    if (value != 1 && value != 2) {
+        // No direction: the rows as the data set gave them, when they were in
+        // this column's order.
+        auto* table = qobject_cast<TMemTable*>(ds);
+        const QString index = table ? table->IndexName() : QString();
+        if (!index.isEmpty() &&
+            (index == FieldIndexName(FieldName(), false) || index == FieldIndexName(FieldName(), true))) {
+            table->SetIndexName(QString());
+            backToCurrent();
+        }
+        return;
+    }
     const bool descending = value == 2;
-    if (AddFieldIndex(ds, FieldName(), true, descending)) {
+    if (Field() && AddFieldIndex(ds, FieldName(), true, descending)) {
         SortByField(ds, FieldName(), descending);
+        backToCurrent();
         if (grid->SortedColumn())
             grid->SetSearchColumn(grid->SortedColumn()->Index());
     }
@@ -522,7 +551,7 @@ void TTavrDBColumn::WriteChildObj(const QString& ParentKey, ITavrWriter* Writer)
     Writer->WriteProperty(key, QStringLiteral("Index"), QString::number(Index()));
     Writer->WriteProperty(key, QStringLiteral("Width"),
                           QString::number(Visible() && Width() > 0 ? Width() : InvisibleWidth));
-    Writer->WriteProperty(key, QStringLiteral("SortedWay"), QString::number(FSortedWay));
+    Writer->WriteProperty(key, QStringLiteral("SortedWay"), QString::number(SortIsStored(*this) ? FSortedWay : 0));
     Writer->WriteProperty(key, QStringLiteral("Visible"), BoolText(Visible()));
     Writer->WriteProperty(key, QStringLiteral("OldVisible"), BoolText(OldVisible));
     Writer->WriteProperty(key, QStringLiteral("IsSecondary"), BoolText(IsSecondary));
@@ -639,7 +668,8 @@ void TTavrDBColumn::ReadChildObj(const QString& ParentKey, ITavrReader* Reader)
     }
     if (StoredInt(sIndex, n))
         InternalIndex = n;
-    if (Sortable && !sSorted.isEmpty() && (sSorted[0] == QLatin1Char('1') || sSorted[0] == QLatin1Char('2'))) {
+    if (Sortable && SortIsStored(*this) && !sSorted.isEmpty() &&
+        (sSorted[0] == QLatin1Char('1') || sSorted[0] == QLatin1Char('2'))) {
         SetSortedWay(sSorted[0].digitValue());
         if (TTavrDBCustomGrid* g = TavrGrid())
             g->d->FSortedColumn = this;

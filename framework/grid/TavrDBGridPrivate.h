@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <memory>
 
 struct TTavrDBCustomGrid::TPrivate {
@@ -18,8 +19,9 @@ struct TTavrDBCustomGrid::TPrivate {
     QPixmap FIndicators[5];
     TColor FIndicatorInk = clNone;
 
-    // Sorting and type-ahead.
-    TTavrDBColumn* FSortedColumn = nullptr;
+    // Sorting and type-ahead. The sorted column goes with its column when a
+    // form builds its columns again.
+    QPointer<TTavrDBColumn> FSortedColumn;
     int FSearchColumn = -1;
     QString FSearchText;
     bool FSearchMode = false;

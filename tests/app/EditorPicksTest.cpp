@@ -12,7 +12,10 @@
 #include "framework/core/CurrentFolder.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDBSQLTable.h"
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/LookState.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/StateGuard.h"
@@ -151,6 +154,95 @@ TEST_F(EditorPicks, ALongListOpensOnThePreselectedRowInView)
         EXPECT_TRUE(driver.LeftWithEscape);
         EXPECT_EQ(Text("NOUA"), QLatin1String(c.Current));
     }
+}
+
+// A sort made by a title belongs to the list it was made in: the title shows
+// a mark for each direction, a second click turns the order round, a third
+// gives the source's order back, and the preselected row stays current
+// throughout. The next pick, another list, comes in its source's order.
+TEST_F(EditorPicks, ASortByATitleBelongsToItsList)
+{
+    // The sort marks are the look's pictures.
+    TStateGuard look{LookState};
+    InitLookUnit();
+    AtScopeEnd done([] { DoneLookUnit(); });
+    struct TSeen {
+        QStringList Ids;
+        QString Current;
+        int Way = 0;
+        QImage Title;
+    };
+    const auto see = [](TTavrSForm* form) {
+        TTavrDBSearchGrid* grid = form->Grid;
+        TDataSet* ds = grid->DataSource()->DataSet();
+        TSeen seen;
+        seen.Current = ds->FieldByName(QStringLiteral("ID"))->AsString();
+        const TBookmark mark = ds->GetBookmark();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            seen.Ids << ds->FieldByName(QStringLiteral("ID"))->AsString();
+        ds->GotoBookmark(mark);
+        seen.Way = grid->SortedColumn() ? grid->SortedColumn()->SortedWay() : 0;
+        for (TColumn* c : grid->Columns())
+            if (c->FieldName() == QLatin1String("DENUMIRE"))
+                seen.Title = grid->viewport()->grab(grid->CellRect(grid->DataToRawColumn(c->Index()), 0)).toImage();
+        return seen;
+    };
+    // The order statuses, "a7" current, sorted by name and left so.
+    QList<TSeen> first;
+    Server.Enqueue({200, {}, Statuses});
+    SetControlText(C(QStringLiteral("ENOUA")), QStringLiteral("a7"));
+    {
+        PickDriver driver;
+        driver.OnShown = [&](TTavrSForm* form) {
+            first << see(form);
+            PickDriver::ClickTitle(form->Grid, QStringLiteral("DENUMIRE"));
+            first << see(form);
+            form->grab().save(ArtifactFile(QStringLiteral("editor_pick_sorted.png")));
+        };
+        Pick("NOUA");
+    }
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].Ids, (QStringList{"1051", "a7", "1053"}));
+    EXPECT_EQ(first[0].Way, 0);
+    EXPECT_EQ(first[1].Ids, (QStringList{"1053", "a7", "1051"})) << "Anulat, Cu litere, Nou";
+    EXPECT_EQ(first[1].Way, 1);
+    EXPECT_EQ(first[1].Current, QStringLiteral("a7"));
+    EXPECT_NE(first[1].Title, first[0].Title) << "the sorted title shows it";
+
+    // The return statuses: a list of its own, in its source's order; three clicks.
+    QList<TSeen> second;
+    Server.Enqueue({200,
+                    {},
+                    R"({"status":"SUCCESS","statuses":[{"id":2012,"name":"Completat"},)"
+                    R"({"id":2013,"name":"Anulat"},{"id":2014,"name":"Preluat"}]})"});
+    SetControlText(C(QStringLiteral("ECOMPLETAT")), QStringLiteral("2012"));
+    {
+        PickDriver driver;
+        driver.OnShown = [&](TTavrSForm* form) {
+            second << see(form);
+            for (int click = 0; click < 3; ++click) {
+                PickDriver::ClickTitle(form->Grid, QStringLiteral("DENUMIRE"));
+                second << see(form);
+            }
+        };
+        Pick("COMPLETAT");
+    }
+    ASSERT_EQ(second.size(), 4);
+    const QStringList source{"2012", "2013", "2014"};
+    EXPECT_EQ(second[0].Ids, source);
+    EXPECT_EQ(second[0].Way, 0);
+    EXPECT_EQ(second[0].Title, first[0].Title) << "no mark carried over";
+    EXPECT_EQ(second[1].Ids, (QStringList{"2013", "2012", "2014"}));
+    EXPECT_EQ(second[1].Way, 1);
+    EXPECT_EQ(second[2].Ids, (QStringList{"2014", "2012", "2013"}));
+    EXPECT_EQ(second[2].Way, 2);
+    EXPECT_EQ(second[3].Ids, source);
+    EXPECT_EQ(second[3].Way, 0);
+    EXPECT_EQ(second[3].Title, second[0].Title);
+    EXPECT_NE(second[1].Title, second[2].Title) << "each direction its mark";
+    for (const TSeen& s : second)
+        EXPECT_EQ(s.Current, QStringLiteral("2012"));
+    EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(EditorPicks, ARowWithoutIdCannotBeChosen)

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <functional>
 #include <QTimer>
 
 class PickDriver {
@@ -48,6 +50,23 @@ public:
     bool EscapeInFilterRow = false;
     // The last leave was the Escape key's, pressed where the focus was.
     bool LeftWithEscape = false;
+    // What the operator does on the form before choosing or leaving.
+    std::function<void(TTavrSForm* Form)> OnShown;
+
+    // A click on a column's title, as the mouse makes it.
+    static void ClickTitle(TTavrDBSearchGrid* Grid, const QString& Field)
+    {
+        for (TColumn* c : Grid->Columns())
+            if (c->FieldName() == Field) {
+                const QPoint at = Grid->CellRect(Grid->DataToRawColumn(c->Index()), 0).center();
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent e(type, QPointF(at), Grid->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                    QApplication::sendEvent(Grid->viewport(), &e);
+                }
+                return;
+            }
+    }
 
 private:
     static QString Text(TDataSet* ds, const char* field) { return ds->FieldByName(QLatin1String(field))->AsString(); }
@@ -96,6 +115,16 @@ private:
             for (QWidget* w : bar)
                 if (w->isVisibleTo(form) && !w->parentWidget()->rect().contains(w->geometry()))
                     OutsideBar << w->objectName();
+            if (OnShown) {
+                // The rows may stand in another order now.
+                OnShown(form);
+                const TBookmark now = ds->GetBookmark();
+                target = -1;
+                for (ds->First(); !ds->Eof() && target < 0; ds->Next())
+                    if (!FChoose.isEmpty() && Text(ds, "ID") == FChoose)
+                        target = ds->RecNo();
+                ds->GotoBookmark(now);
+            }
             if (target > 0)
                 ds->SetRecNo(target);
             const bool enter = target > 0 || (FChoose == CurrentRow && !ds->IsEmpty());
