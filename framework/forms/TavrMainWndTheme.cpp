@@ -194,12 +194,12 @@ void TTavrMainWnd::TourTimerTick()
         StopTourTimer();
         return;
     }
-    // A balloon over an open dialog would take its keyboard: the tour waits
-    // for it to close, even where the window system left this window active.
+    // The balloons are about this window: the tour waits for an open dialog
+    // to close, even where the window system left this window active.
     if (!isVisible() || QApplication::applicationState() != Qt::ApplicationActive || isMinimized() || !isEnabled() ||
         ActiveForm() != this || QApplication::activeModalWidget())
         return;
-    // A balloon takes the keyboard: it waits for a pause in the user's typing.
+    // Not in the middle of the user's typing: it waits for a pause.
     if (FormsState.LastAction.isValid() && FormsState.LastAction.msecsTo(FormsState.Now()) < kTourQuietMs)
         return;
     StopTourTimer();

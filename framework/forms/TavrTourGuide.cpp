@@ -15,12 +15,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -172,9 +173,17 @@ bool RunTour(const std::vector<TTavrTourStep>& Steps)
             continue;
         ++nr;
         {
-            TTavrTourForm balloon;
-            balloon.Compose(s.Target, s.Title, s.Text, nr, total);
-            balloon.exec();
+            // The balloon waits for its OK while the window under it goes on:
+            // no key the user types is taken from the window. It stays over
+            // that window and goes with it.
+            QPointer<TTavrTourForm> balloon = new TTavrTourForm(s.Target->window());
+            balloon->Compose(s.Target, s.Title, s.Text, nr, total);
+            QEventLoop loop;
+            QObject::connect(balloon, &QDialog::finished, &loop, &QEventLoop::quit);
+            QObject::connect(balloon, &QObject::destroyed, &loop, &QEventLoop::quit);
+            balloon->show();
+            loop.exec();
+            delete balloon;
         }
         QCoreApplication::processEvents();
         MarkTourSeen(s.Id);
@@ -185,12 +194,21 @@ bool RunTour(const std::vector<TTavrTourStep>& Steps)
 
 // --- the shield ---
 
-TTavrTourShield::TTavrTourShield(QWidget* Owner)
-    : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+TTavrTourShield::TTavrTourShield(QWidget* Owner) : QWidget(Owner)
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowOpacity(1 / 255.0);
+    // Drawn by nothing: the form shows through it, with or without a
+    // compositor, and the keyboard's focus stays where it was.
+    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ForbiddenCursor);
+    setGeometry(Owner->rect());
+    Owner->installEventFilter(this);
+}
+
+bool TTavrTourShield::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == parent() && Event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TTavrTourShield::mousePressEvent(QMouseEvent* Event)
@@ -200,15 +218,23 @@ void TTavrTourShield::mousePressEvent(QMouseEvent* Event)
         OnShieldClick();
 }
 
-void TTavrTourShield::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt::black); }
-
 // --- the balloon ---
 
-TTavrTourForm::TTavrTourForm(QWidget* AOwner) : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint)
+TTavrTourForm::TTavrTourForm(QWidget* AOwner)
+    : QDialog(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("TavrTourForm"));
+    // Never the keyboard's window: what the user types goes on to the form.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // A platform that hands a new window the keyboard anyway (one without a
+    // window manager's rules) gives it back to the form at once.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* Focus) {
+        if (Focus && Focus == windowHandle() && FOwnerForm)
+            FOwnerForm->activateWindow();
+    });
 }
 
 TTavrTourForm::~TTavrTourForm()
@@ -326,9 +352,8 @@ void TTavrTourForm::MakeShield()
         return;
     FShield = new TTavrTourShield(FOwnerForm);
     FShield->OnShieldClick = [this] { ShieldClicked(); };
-    FShield->setGeometry(FOwnerForm->geometry());
     FShield->show();
-    raise();
+    FShield->raise();
 }
 
 void TTavrTourForm::hideEvent(QHideEvent* Event)
@@ -379,16 +404,6 @@ void TTavrTourForm::SetBtnState(TTourBtn Value)
         return;
     FBtnState = Value;
     update();
-}
-
-void TTavrTourForm::keyPressEvent(QKeyEvent* Event)
-{
-    const int k = Event->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Space) {
-        done(1);
-        return;
-    }
-    QDialog::keyPressEvent(Event);
 }
 
 void TTavrTourForm::mouseMoveEvent(QMouseEvent* Event)

@@ -1,8 +1,9 @@
 #pragma once
 // The guided tour: short balloons that announce new features, each pointing
 // at a control, shown one at a time and each only once per user (recorded
-// in "Tavrion/TavrTur.ini" of the user's configuration folder). While a
-// balloon is up, a nearly invisible shield over its form answers clicks with
+// in "Tavrion/TavrTur.ini" of the user's configuration folder). A balloon
+// never takes the keyboard: keys go on to the form, and only its OK closes
+// it. While it is up, an invisible shield over its form answers clicks with
 // a beep and a flash of the balloon's border. ZQE_TUR=1 shows every step
 // again and records nothing. No balloon is shown outside an interactive
 // program, nor while dialogs answer quietly.
@@ -38,7 +39,8 @@ QString ExpandBullets(const QString& Text);
 // OffsetY) over Blur pixels, by at most OpacityPct percent.
 void DrawSoftShadow(QImage& Image, const QRect& R, int Radius, int Blur, int OffsetY, int OpacityPct);
 
-// Lies over the balloon's form, passes no click on and reports each press.
+// Lies over the balloon's form as a child that draws nothing, passes no
+// click on and reports each press.
 class TTavrTourShield : public QWidget {
     Q_OBJECT
 public:
@@ -46,8 +48,8 @@ public:
     std::function<void()> OnShieldClick;
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
 };
 
 class TTavrTourForm : public QDialog {
@@ -74,7 +76,6 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
@@ -85,6 +86,6 @@ private:
     void MakeShield();
 
     QPointer<QWidget> FOwnerForm;
-    TTavrTourShield* FShield = nullptr;
+    QPointer<TTavrTourShield> FShield;
     int FFlashTimer = 0;
 };

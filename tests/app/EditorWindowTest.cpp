@@ -3,7 +3,9 @@
 // the modified flag and the questions asked on closing, Save with its
 // ".bak", and the price rows' buttons.
 #include "SettingsTestSupport.h"
+#include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
+#include "forms/FormsTestSupport.h"
 #include "look/LookTestSupport.h"
 #include "app/EditorControls.h"
 #include "app/EditorStartup.h"
@@ -11,6 +13,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/forms/FormsState.h"
+#include "framework/forms/TavrTourGuide.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrTheme.h"
@@ -27,8 +30,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -411,6 +416,78 @@ TEST_F(EditorWindow, AThemeChangeStartsTheEditorAgainOnTheSameFileInTheNewTheme)
     EXPECT_EQ(TMemIniFile(Folder.File(QStringLiteral("DESIGN.INI")))
                   .ReadString(QStringLiteral("ZQE_THEME"), QStringLiteral("Mode"), QString()),
               QStringLiteral("Dark"));
+}
+
+// The what's-new balloon, two seconds after the last input, never takes a
+// key meant for the editor: what is typed while it is up and right after its
+// OK reaches the edit with the focus, the editor stays the keyboard's window,
+// and nothing but the balloon covers the window, which stays drawn.
+TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
+{
+    TStateGuard layers{FormsState, LookState};
+    TEnvVar tour("ZQE_TUR", QStringLiteral("1")); // shown whatever was seen, nothing written
+    auto clock = std::make_shared<TManualClock>();
+    CoreState.TimerClock = clock;
+    const QDateTime base(QDate(2026, 12, 12), QTime(10, 59, 0));
+    FormsState.Now = [clock, base] { return base.addMSecs(clock->Now()); };
+    FormsState.LastAction = FormsState.Now();
+    Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
+    TFrmZevuRavodaConfig form({File});
+    form.SetShowMessageBox(Log.Box());
+    form.show();
+    if (!Activate(&form))
+        GTEST_SKIP() << "the platform does not activate windows";
+    QWidget* edit = C(form, QStringLiteral("EPG_DBNAME"));
+    SetControlText(edit, QString());
+    edit->setFocus();
+    QWidget* group = C(form, QStringLiteral("pGroupTheme"));
+    const QRect groupRect(group->mapTo(&form, QPoint(0, 0)), group->size());
+    const QImage groupBefore = form.grab(groupRect).toImage();
+    // A key as the keyboard sends it: to the window that has the keyboard.
+    const auto type = [&](QChar c) {
+        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : form.windowHandle();
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(t, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &key);
+        }
+        QApplication::processEvents();
+    };
+    int balloons = 0;
+    bool editorKeptTheKeyboard = true, onlyTheBalloonOver = true, groupDrawn = true;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        TTavrTourForm* balloon = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TTavrTourForm*>(w); b && b->isVisible())
+                balloon = b;
+        if (!balloon || balloons > 0)
+            return;
+        ++balloons;
+        QApplication::processEvents();
+        type(QLatin1Char('2'));
+        type(QLatin1Char('3'));
+        editorKeptTheKeyboard = QGuiApplication::focusWindow() == form.windowHandle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &form && w != balloon && w->isVisible() && w->geometry().intersects(form.geometry()))
+                onlyTheBalloonOver = false;
+        groupDrawn = form.grab(groupRect).toImage() == groupBefore;
+        // Its OK, with the mouse.
+        const QPoint ok = balloon->FBtnRect.center();
+        Input::Press(balloon, Qt::LeftButton, ok);
+        Input::Mouse(balloon, QEvent::MouseButtonRelease, Qt::LeftButton, ok, Qt::NoButton);
+    });
+    driver.start();
+    QTimer::singleShot(0, [&] { clock->Advance(2000); });
+    ASSERT_TRUE(WaitUntil([&] { return balloons > 0 && !QApplication::activeModalWidget(); }));
+    QApplication::processEvents();
+    type(QLatin1Char('4'));
+    EXPECT_EQ(ControlText(edit), QStringLiteral("234"));
+    EXPECT_TRUE(editorKeptTheKeyboard);
+    EXPECT_TRUE(onlyTheBalloonOver);
+    EXPECT_TRUE(groupDrawn);
+    EXPECT_TRUE(form.isActiveWindow());
+    EXPECT_TRUE(Log.Shown.isEmpty());
 }
 
 // The editor program started where no login session named a runtime folder

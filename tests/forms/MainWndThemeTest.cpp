@@ -88,13 +88,22 @@ struct TShownWindow {
     TTavrMainWnd W;
 };
 
+// The balloon of the tour on the screen, if any.
+TTavrTourForm* ShownBalloon()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<TTavrTourForm*>(w); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
 // Answers the balloons of the tour, recording what each said.
 struct TBalloonDriver {
     TBalloonDriver()
     {
         Timer.setInterval(5);
         QObject::connect(&Timer, &QTimer::timeout, [this] {
-            auto* b = qobject_cast<TTavrTourForm*>(QApplication::activeModalWidget());
+            TTavrTourForm* b = ShownBalloon();
             if (!b || Labels.size() > 10)
                 return;
             Labels.append(b->StepLabel);
@@ -299,9 +308,9 @@ TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMo
     }
 }
 
-// The balloons take the keyboard, so they wait while the user types into the
-// window: a tick that finds a key pressed within its interval leaves them for
-// a later one, and every key reaches the window's edit.
+// The balloons wait while the user types into the window: a tick that finds
+// a key pressed within its interval leaves them for a later one, and every
+// key reaches the window's edit.
 TEST(MainWndTour, TheBalloonsWaitForAPauseInTheTyping)
 {
     TStateGuard state{CoreState, FormsState, LookState};
