@@ -659,6 +659,10 @@ bool TFrmZevuRavodaConfig::ShowPickList(const QString& Title, QWidget* Control, 
     FIdAles.clear();
     QChar key(13);
     DataViewPropsOf(FViewLista.get())->ShowSearch(key, Control, -1, preselected > 0 ? preselected : -1, -1);
+    // The window takes the keyboard back, also where no window manager gives
+    // it back: Alt and a page's digit switch pages at once, and no key goes
+    // to the edit as text.
+    activateWindow();
     if (FIdAles.isEmpty())
         return false;
     Value = FIdAles;

@@ -204,6 +204,10 @@ int TavrMessageDlg(const QString& Text, const QString& Caption, TMsgDlgType DlgT
     if (!form->CheckNuMaiAfisa->isHidden() && form->CheckNuMaiAfisa->isChecked() && mayRemember)
         CoreState.RememberedAnswers.Add(parts.Key, result);
     form.reset();
+    // The window the dialog came over takes the keyboard back, also where no
+    // window manager gives it back: its shortcuts work at once.
+    if (previous && previous->isVisible())
+        previous->activateWindow();
 
     auto* wizard = dynamic_cast<ITavrWizardForm*>(previous.data());
     if (DlgType == mtError && wizard)

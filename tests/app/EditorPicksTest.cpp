@@ -12,6 +12,7 @@
 #include "framework/core/CurrentFolder.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDBSQLTable.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookStartup.h"
@@ -22,6 +23,9 @@
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,6 +247,34 @@ TEST_F(EditorPicks, ASortByATitleBelongsToItsList)
     for (const TSeen& s : second)
         EXPECT_EQ(s.Current, QStringLiteral("2012"));
     EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Right after a pick the window has the keyboard again, even where no window
+// manager gives it back: Alt and a page's digit switch to that page, and no
+// digit goes into the edit.
+TEST_F(EditorPicks, AltAndADigitRightAfterAPickSwitchesThePage)
+{
+    Server.Enqueue({200, {}, Statuses});
+    SetControlText(C(QStringLiteral("ENOUA")), QString());
+    auto* pages = FindControlAs<TTavrTabCtrl32>(Form.get(), QStringLiteral("Pagini"));
+    ASSERT_NE(pages, nullptr);
+    pages->SetActivePageIndex(3);
+    {
+        PickDriver driver(QStringLiteral("a7"));
+        Pick("NOUA");
+    }
+    ASSERT_EQ(Text("NOUA"), QStringLiteral("a7"));
+    QApplication::processEvents();
+    // The keys as the keyboard sends them: to the window that has the keyboard.
+    QWindow* keyboard = QGuiApplication::focusWindow();
+    ASSERT_NE(keyboard, nullptr);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_3, Qt::AltModifier, QStringLiteral("3"));
+        QApplication::sendEvent(keyboard, &key);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(pages->ActivePageIndex(), 2);
+    EXPECT_EQ(Text("NOUA"), QStringLiteral("a7"));
 }
 
 TEST_F(EditorPicks, ARowWithoutIdCannotBeChosen)
