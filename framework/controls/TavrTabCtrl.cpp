@@ -475,8 +475,9 @@ void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, boo
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
     if (Enabled) {
         Canvas.setPen(ToQColor(fore));
-        // The shortcut's colour stays readable on every tab, the darker ones of a theme too.
-        DrawAccelText(Canvas, caption, t, flags, EnsureContrast(FShortcutColor, under, 3));
+        // The shortcut's colour stays readable as small text (4.5:1) on every
+        // tab, the darker ones of a theme too.
+        DrawAccelText(Canvas, caption, t, flags, EnsureContrast(FShortcutColor, under, 4.5));
     } else {
         DrawTextColor(Canvas, t, caption, flags, clGrayText);
     }

@@ -61,6 +61,8 @@ using TOracleToPostgresTranslator = std::function<bool(const QString& Sql, QStri
 struct TThemeColors {
     std::function<TColor(TColor Color)> Surface;
     std::function<TColor(TColor Fore, TColor Back)> Text;
+    // The Light theme is in force: the message dialog takes its light colours.
+    std::function<bool()> Light;
 };
 
 // How a toast looks (TavrTimeMessage.h): its text, the picture of its face

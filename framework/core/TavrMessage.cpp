@@ -47,12 +47,17 @@ TColor TypeColor(TMsgDlgType type)
 
 QString Css(TColor c) { return ToQColor(c).name(); }
 
+void SetPanelColour(QWidget* p, TColor colour)
+{
+    p->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(p->objectName(), Css(colour)));
+}
+
 QWidget* Panel(QWidget* parent, const QString& name, TColor colour)
 {
     auto* p = new QWidget(parent);
     p->setObjectName(name);
     p->setAttribute(Qt::WA_StyledBackground);
-    p->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, Css(colour)));
+    SetPanelColour(p, colour);
     return p;
 }
 
@@ -324,8 +329,10 @@ void TMessageForm::Build()
     mess->setContentsMargins(0, 0, LabelRightMargin, 0);
     MsgLAbel = TextLabel(PMess, QStringLiteral("MsgLAbel"), 13, 0x00BDBDBD);
     ActiveMsgLabel = TextLabel(PMess, QStringLiteral("ActiveMsgLabel"), 11, 0x00BDBDBD);
+    // Lines start under each other, as text is read; the block keeps its
+    // place at the right of the icon column.
     for (QLabel* l : {MsgLAbel, ActiveMsgLabel}) {
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         l->setWordWrap(true);
         l->installEventFilter(this);
         mess->addWidget(l, 1);
@@ -437,7 +444,24 @@ void TMessageForm::Arrange()
     MsgLAbel->setVisible(!useActiveLabel);
     ActiveMsgLabel->setVisible(useActiveLabel);
 
-    const TColor colour = TypeColor(Tip);
+    TColor colour = TypeColor(Tip);
+    // The Light theme's colours; the other themes keep the designed dark look.
+    const bool light = CoreState.ThemeColors.Light && CoreState.ThemeColors.Light();
+    if (light) {
+        setStyleSheet(QStringLiteral("#MessageForm { background: %1; }").arg(Css(0x00C8C8C8)));
+        for (QWidget* p : {PBaza, Ptitlu})
+            SetPanelColour(p, 0x00F3F3F3);
+        for (QWidget* p : {pBottomBorder, PButt, Margine})
+            SetPanelColour(p, 0x00E5E5E5);
+        for (QPushButton* b : {BtnDa, BtnNu, BtnOk, BtnRenunt})
+            b->setProperty("Color", int(0x00E5E5E5));
+        CheckNuMaiAfisa->setStyleSheet(
+            QStringLiteral("color: %1; background: %2;").arg(Css(0x00282828), Css(0x00E5E5E5)));
+        for (QLabel* l : {User, MsgLAbel, ActiveMsgLabel})
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(Css(0x00282828)));
+        if (CoreState.ThemeColors.Text)
+            colour = CoreState.ThemeColors.Text(colour, 0x00F3F3F3);
+    }
     Titlu->setStyleSheet(QStringLiteral("color: %1;").arg(Css(colour)));
     QLabel* picture = iErr;
     switch (Tip) {
@@ -463,7 +487,7 @@ void TMessageForm::Arrange()
     // The hairline under the text takes the type's colour from the icon column on.
     pHairline->setStyleSheet(QStringLiteral("#pHairline { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                             "stop:0 %1, stop:%2 %1, stop:%3 %4, stop:1 %4); }")
-                                 .arg(Css(0x002B2B2B))
+                                 .arg(Css(light ? 0x00E5E5E5 : 0x002B2B2B))
                                  .arg(double(IconWidth - 1) / qMax(width(), IconWidth + 1))
                                  .arg(double(IconWidth) / qMax(width(), IconWidth + 1))
                                  .arg(Css(colour)));

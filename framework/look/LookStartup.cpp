@@ -60,6 +60,7 @@ void InitLookUnit()
     CoreState.MakeKindButton = &MakeKindButton;
     CoreState.ThemeColors.Surface = [](TColor c) { return ThemeColor(c, false); };
     CoreState.ThemeColors.Text = [](TColor fore, TColor back) { return ThemeReadable(fore, back, 4.5); };
+    CoreState.ThemeColors.Light = [] { return ThemeMode() == TTavrThemeMode::Light; };
     qAddPostRoutine(&DoneLookUnit);
 }
 

@@ -56,6 +56,18 @@ TColor MapChannels(TColor rgb, F f)
     return RGB(f(GetRValue(rgb)), f(GetGValue(rgb)), f(GetBValue(rgb)));
 }
 
+// The Dark mapping of a colour: a light one to the dark greys' range (the
+// lightest to grey 96, the others scaled toward it), the rest halved.
+TColor DarkMapped(TColor rgb)
+{
+    const int l = ThemeLuma(rgb);
+    if (l > 192) {
+        const int m = 96 - ((l - 192) * 32) / 63;
+        return MapChannels(rgb, [&](int v) { return v * m / l; });
+    }
+    return MapChannels(rgb, [](int v) { return v / 2; });
+}
+
 // A widget that takes the dark style of native scrolling controls.
 bool QualifiesForDarkStyle(QWidget* w)
 {
@@ -194,15 +206,17 @@ TColor ThemeColor(TColor color, bool /*machete*/)
     if (GMode == TTavrThemeMode::Light) {
         mapped = MapChannels(c, [](int v) { return (v + 256) / 2; });
     } else {
-        const int l = ThemeLuma(c);
-        if (l > 192) {
-            const int m = 96 - ((l - 192) * 32) / 63;
-            mapped = MapChannels(c, [&](int v) { return v * m / l; });
-        } else {
-            mapped = MapChannels(c, [](int v) { return v / 2; });
-        }
+        mapped = DarkMapped(c);
     }
     return mapped != c ? mapped : color;
+}
+
+TColor ThemeDarkSurface(TColor color)
+{
+    TColor c;
+    if (GMode != TTavrThemeMode::Dark || !PlainRGB(color, c) || ThemeLuma(c) <= 128)
+        return color;
+    return DarkMapped(c);
 }
 
 TColor ThemeDarkColor(TColor color)

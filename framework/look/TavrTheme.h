@@ -34,6 +34,9 @@ int ThemeLuma(TColor rgb);
 bool IsNearGrey(TColor rgb);
 TColor ThemeColor(TColor color, bool machete);
 TColor ThemeDarkColor(TColor color);
+// Dark mode: a light surface of any hue darkened as the near-greys are, its
+// hue kept (a form's coloured panels and cells); other modes unchanged.
+TColor ThemeDarkSurface(TColor color);
 TColor ThemeHoverColor(TColor color, bool strong);
 TColor ThemeDimColor(TColor color);
 double ContrastRatio(TColor a, TColor b);

@@ -26,6 +26,7 @@
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTouchButton.h"
 #include "framework/search/SearchState.h"
 #include "framework/search/TavrDBDataView.h"
@@ -378,7 +379,7 @@ void TTavrSForm::HideTitle() { SetVisibleTitleBar(false); }
 
 void TTavrSForm::ClientSideLook()
 {
-    GFilter->SetColor(kClientFilterColor);
+    GFilter->SetColor(ThemeDarkSurface(kClientFilterColor));
     GFilter->setEnabled(true);
 }
 
@@ -860,7 +861,7 @@ void TTavrSForm::BFilterClick()
         Grid->setFocus();
 }
 
-TColor TTavrSForm::SQLModeFilterColor() const { return kSqlFilterColor; }
+TColor TTavrSForm::SQLModeFilterColor() const { return ThemeDarkSurface(kSqlFilterColor); }
 
 void TTavrSForm::DoFiltru(const QString& F, const QString& Col, const QString& Cond)
 {
@@ -1062,11 +1063,14 @@ void TTavrSForm::btnColoaneSuplimentareViewClick()
 
 void TTavrSForm::SetBaseColors(TColor Value)
 {
-    SetColor(Value);
-    PSys->SetColor(Value);
+    // The Dark theme darkens the design's light colours whatever their hue:
+    // the title, the tool area and the filter cells as dark as the rest.
+    const TColor base = ThemeDarkSurface(Value);
+    SetColor(base);
+    PSys->SetColor(base);
     const TColor light = LightenColor(Value, 40);
-    PSpeedBtn->SetColor(light);
-    FilterColor = LightenColor(light, 20);
+    PSpeedBtn->SetColor(ThemeDarkSurface(light));
+    FilterColor = ThemeDarkSurface(LightenColor(light, 20));
     GFilter->SetColor(FilterColor);
     PFilter->SetColor(FilterColor);
     PDate->SetColor(FilterColor);

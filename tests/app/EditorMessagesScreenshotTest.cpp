@@ -8,11 +8,16 @@
 #include "core/DialogDriver.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/LookState.h"
+#include "look/LookTestSupport.h"
+#include "platform/Colors.h"
 #include "support/StateGuard.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,12 +28,15 @@ protected:
 
     // Shows what Run shows, saves the first dialog as a picture and presses
     // its button named Press; answers the dialog's text.
-    QString Shot(const char* name, const char* press, const std::function<void()>& run)
+    QString Shot(const char* name, const char* press, const std::function<void()>& run,
+                 const std::function<void(TMessageForm*)>& look = {})
     {
         const QString file = ArtifactFile(QStringLiteral("editor_message_%1.png").arg(name));
         bool saved = false;
         DialogDriver driver([&](TMessageForm* form) {
             saved = form->grab().save(file);
+            if (look)
+                look(form);
             QTimer::singleShot(0, form->findChild<QPushButton*>(QLatin1String(press)), &QPushButton::click);
         });
         run();
@@ -72,6 +80,41 @@ TEST_F(EditorMessagesScreenshot, ErpConnectionFailed)
     TErpConnection erp(s);
     const QString text = Shot("erp_connect_failed", "BtnOk", [&] { EXPECT_FALSE(erp.ConnectErp()); });
     EXPECT_TRUE(text.contains(QStringLiteral("Nu ma pot conecta"))) << text.toStdString();
+}
+
+// A message follows the theme: the Light theme's light colours, the designed
+// dark look in Normal and Dark, and in each the lines of its text start under
+// each other. Each is saved as editor_message_service_<theme>.png.
+TEST_F(EditorMessagesScreenshot, AMessageInEachTheme)
+{
+    const QString text =
+        QStringLiteral("Nu ma pot conecta la ZevuRavoda (127.0.0.1:9): serverul refuza conexiunea (la adresa si "
+                       "portul date nu asculta niciun serviciu).\r\n\r\nConnection refused");
+    for (const char* theme : {"Normal", "Light", "Dark"}) {
+        SCOPED_TRACE(theme);
+        TStateGuard look{CoreState, LookState};
+        TEnvVar mode("ZQE_THEME", QLatin1String(theme));
+        InitLookUnit();
+        AtScopeEnd done([] { DoneLookUnit(); });
+        InteractiveMode = true;
+        Qt::Alignment alignment;
+        TColor body = clNone, bar = clNone;
+        const QByteArray name = "service_" + QByteArray(theme).toLower();
+        Shot(
+            name.constData(), "BtnOk",
+            [&] { TavrMessageDlg(text, QString(), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0, false); },
+            [&](TMessageForm* form) {
+                const QImage image = form->grab().toImage();
+                alignment = form->MsgLAbel->alignment();
+                // Beside the icon, and left of the buttons.
+                body = FromQColor(image.pixelColor(form->PBaza->mapTo(form, QPoint(4, 4))));
+                bar = FromQColor(image.pixelColor(form->pBottomBorder->mapTo(form, QPoint(4, 4))));
+            });
+        EXPECT_TRUE(alignment & Qt::AlignLeft);
+        const bool light = QLatin1String(theme) == QLatin1String("Light");
+        EXPECT_EQ(body, light ? TColor(0x00F3F3F3) : TColor(0x002B2B2B));
+        EXPECT_EQ(bar, light ? TColor(0x00E5E5E5) : TColor(0x00202020));
+    }
 }
 
 } // namespace

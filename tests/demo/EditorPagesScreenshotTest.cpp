@@ -84,7 +84,7 @@ TEST(EditorPagesScreenshot, FivePagesInEachTheme)
 
 // The digit of each tab (its shortcut, drawn in red) stays readable on the
 // darker tabs of each theme: the reddest pixels of a tab's caption, against
-// the tab's own colour, have a contrast ratio of at least 3.
+// the tab's own colour, have a contrast ratio of at least 4.5, as small text needs.
 TEST(EditorPagesScreenshot, TheTabDigitsAreReadableInEachTheme)
 {
     TempExeFolder folder;
@@ -132,8 +132,9 @@ TEST(EditorPagesScreenshot, TheTabDigitsAreReadableInEachTheme)
             for (auto it = counts.begin(); it != counts.end(); ++it)
                 if (redness(it.key()) >= 0.8 * reddest)
                     contrast = qMax(contrast, ContrastRatio(FromQColor(QColor(it.key())), back));
-            ASSERT_GT(reddest, 0.2) << "no red digit on the tab";
-            EXPECT_GE(contrast, 3.0);
+            // Lightened for the contrast, the red of a dark tab is a pink.
+            ASSERT_GT(reddest, 0.1) << "no red digit on the tab";
+            EXPECT_GE(contrast, 4.5);
         }
     }
 }
