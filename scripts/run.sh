@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the settings editor: installs what it needs (Debian packages, as
-# root or through sudo), builds a release build and runs it.
+# root or through sudo), builds the editor and runs it.
 #
 #   bash scripts/run.sh [settings.ini]  edits that file (default: the file
 #                                       ZQZevuRavodaIntf.ini beside the editor)
@@ -12,7 +12,9 @@
 #   bash scripts/run.sh --demo --keep   the same, but keeps the demo's folder, to
 #                                       look at what Save wrote (ZQ_DEMO_KEEP=1 too)
 #
-# The first start builds the editor: about 20 minutes on a 4-core machine.
+# The first start builds the editor (only it, and the demo service with
+# --demo) in build/run, with clang: about 30 minutes of processor time, some
+# 5 minutes on 8 cores. Later starts build nothing and take seconds.
 set -euo pipefail
 caller=$(pwd)
 cd "$(dirname "$0")/.."
@@ -24,7 +26,7 @@ for arg in "$@"; do
   case "$arg" in
     --demo) demo=1 ;;
     --keep) keep=1 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *)
       if [ -n "$file" ]; then echo "run: give at most one settings file" >&2; exit 2; fi
       file=$arg ;;
@@ -46,16 +48,23 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
 fi
 
 bash scripts/setup.sh
-build=build/release
-if [ ! -x "$build/app/ZQZevuRavodaConfig" ]; then
-  echo "run: first start: building the editor, about 20 minutes on a 4-core machine (later starts take seconds)"
+# A build of its own: only what the editor (and the demo) needs, with clang,
+# which compiles this code in well under half GCC's processor time; a warning
+# of another compiler version never stops a user's build.
+build=build/run
+targets=(ZQZevuRavodaConfig)
+[ "$demo" = 1 ] && targets+=(ZevuRavodaDemoServer)
+if [ ! -f "$build/build.ninja" ]; then
+  echo "run: first start: building the editor, about 30 minutes of processor time (some 5 minutes on 8 cores; later starts take seconds)"
+  compiler=()
+  if command -v clang++ >/dev/null; then compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_TESTS=OFF -DZQ_BENCH=OFF -DZQ_WERROR=OFF \
+    "${compiler[@]}" >/dev/null
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target ZQZevuRavodaConfig ZevuRavodaDemoServer
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 # The editor runs in its own folder, where it keeps the user's layout of its
 # pick-lists, as when it is started from a desktop shortcut.
 editor_dir="$build/app"
-
 if [ "$demo" = 0 ]; then
   cd "$editor_dir"
   exec ./ZQZevuRavodaConfig ${file:+"$file"}
@@ -79,23 +88,44 @@ stop_demo() {
   fi
 }
 trap stop_demo EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT TERM HUP
 
-# A private PostgreSQL with the demo ERP database.
-pgdir=$(mktemp -d /tmp/zq-demo-pg.XXXXXX)
-pgport=$(_pg_free_port) || { echo "run: no free port for the demo database" >&2; exit 1; }
-pgpassword=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-echo "$pgpassword" > "$pgdir/pw"
-[ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$pgdir"
-_pg_as_owner "$PG_BIN/initdb" -D "$pgdir/data" -U zqdemo --pwfile="$pgdir/pw" -E UTF8 --locale=C.UTF-8 \
-    --auth-host=scram-sha-256 --auth-local=trust >"$pgdir/initdb.log" 2>&1 \
-  || { cat "$pgdir/initdb.log" >&2; exit 1; }
-_pg_as_owner "$PG_BIN/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -c port=$pgport -c unix_socket_directories=$pgdir" start >/dev/null \
-  || { cat "$pgdir/server.log" >&2; exit 1; }
-PGPASSWORD=$pgpassword psql -q -h 127.0.0.1 -p "$pgport" -U zqdemo -d postgres -c "CREATE DATABASE zqe_demo" >/dev/null
-PGPASSWORD=$pgpassword psql -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$pgport" -U zqdemo -d zqe_demo \
-    -f tools/demo/demo_erp.sql >/dev/null
+# A private PostgreSQL with the demo ERP database: a copy of a cluster
+# prepared once (the demo database loaded) and kept in the build folder,
+# prepared again when the demo's SQL changes. Only its owner reaches it
+# without a password, through the socket in its private folder.
+new_pgdir() {
+  pgdir=$(mktemp -d /tmp/zq-demo-pg.XXXXXX)
+  [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$pgdir"
+  pgport=$(_pg_free_port) || { echo "run: no free port for the demo database" >&2; exit 1; }
+}
+pg_start() {
+  _pg_as_owner "$PG_BIN/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w -t 60 \
+      -o "-c listen_addresses=127.0.0.1 -c port=$pgport -c unix_socket_directories=$pgdir" start >/dev/null \
+    || { cat "$pgdir/server.log" >&2; exit 1; }
+}
+prepared="$build/demo-pg"
+if ! cmp -s tools/demo/demo_erp.sql "$prepared/demo_erp.sql" 2>/dev/null; then
+  echo "run: preparing the demo database (once)"
+  rm -rf "$prepared"
+  new_pgdir
+  od -An -N12 -tx1 /dev/urandom | tr -d ' \n' > "$pgdir/pw"
+  [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$pgdir/pw"
+  _pg_as_owner "$PG_BIN/initdb" -D "$pgdir/data" -U zqdemo --pwfile="$pgdir/pw" -E UTF8 --locale=C.UTF-8 \
+      --auth-host=scram-sha-256 --auth-local=trust >"$pgdir/initdb.log" 2>&1 \
+    || { cat "$pgdir/initdb.log" >&2; exit 1; }
+  pg_start
+  psql -q -h "$pgdir" -p "$pgport" -U zqdemo -d postgres -c "CREATE DATABASE zqe_demo" >/dev/null
+  psql -q -v ON_ERROR_STOP=1 -h "$pgdir" -p "$pgport" -U zqdemo -d zqe_demo -f tools/demo/demo_erp.sql >/dev/null
+  _pg_as_owner "$PG_BIN/pg_ctl" -D "$pgdir/data" -m fast -w stop >/dev/null
+  mkdir -p "$prepared"
+  cp -a "$pgdir/data" "$prepared/data"
+  cp tools/demo/demo_erp.sql "$prepared/demo_erp.sql"
+  rm -rf "$pgdir"
+fi
+new_pgdir
+cp -a "$prepared/data" "$pgdir/data"
+pg_start
 
 # The demo ZevuRavoda service; its first line of output is its address.
 token=demo-$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
