@@ -397,6 +397,9 @@ TEST_F(EditorWindow, AThemeChangeStartsTheEditorAgainOnTheSameFileInTheNewTheme)
     env.insert(QStringLiteral("ZQE_THEME"), QStringLiteral("Normal"));
     env.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("EditorRestart.DISABLED_Run"));
     env.insert(QStringLiteral("GTEST_ALSO_RUN_DISABLED_TESTS"), QStringLiteral("1"));
+    // This run's shard is not the child's: it runs its one test whole.
+    for (const char* shard : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        env.remove(QLatin1String(shard));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     // A relative name, as typed on a command line in the file's folder.
