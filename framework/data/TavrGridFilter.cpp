@@ -33,12 +33,6 @@ struct TDialect {
     QString Nvl() const { return FireDAC ? QStringLiteral("NVL") : QStringLiteral("COALESCE"); }
 };
 
-struct TTerm {
-    QString Low, High;
-    bool HasSlash = false;
-    bool Exact = false;
-};
-
 struct TTermResult {
     QString Condition;
     QString Display;
@@ -51,10 +45,11 @@ void Warn(const QString& text, const QString& caption)
 
 QString Ml(const char* key) { return MLCtrl32()->Text(QString::fromLatin1(key)); }
 
+QString Unreadable(const QString& typed) { return FormatText(Ml("mlEroareInConditiaS"), {typed}); }
+
 // A number as typed, when it reads as one (decimal comma), written with a point.
-bool SqlNumber(const QString& text, QString& sql)
+bool SqlNumber(const QString& text, double& value, QString& sql)
 {
-    double value = 0;
     if (!TryStrToFloat(text, value))
         return false;
     sql = text.trimmed();
@@ -62,59 +57,31 @@ bool SqlNumber(const QString& text, QString& sql)
     return true;
 }
 
-// A term that does not read is shown to the user, never taken for "every row".
-TTermResult Unreadable(const QString& typed, const QString& field)
+// A leading "<>", ">" or "<" taken off the text; empty when there is none.
+QString TakeOperator(QString& text)
 {
-    Warn(FormatText(Ml("mlEroareInConditiaS"), {typed}), field);
+    for (const char* o : {"<>", ">", "<"})
+        if (text.startsWith(QLatin1String(o))) {
+            text.remove(0, int(std::strlen(o)));
+            return QLatin1String(o);
+        }
     return {};
 }
 
-TTermResult NumberRule(const TDialect& d, const QString& field, const TTerm& t, int kind)
+TTermResult NumberRule(const TDialect& d, const QString& field, const TFilterNumber& n)
 {
-    QString high;
-    if (t.Low.isEmpty()) {
-        if (!SqlNumber(t.High, high))
-            return Unreadable(RangeSeparator + t.High, field);
-        return {field + QStringLiteral("<=") + high, QStringLiteral("<=") + high};
+    const QString value = n.NullFree ? d.Nvl() + QLatin1Char('(') + field + QStringLiteral(",0)") : field;
+    switch (n.Op) {
+    case TFilterNumber::opEq: return {value + QLatin1Char('=') + n.LowText, n.Display};
+    case TFilterNumber::opNe: return {value + QStringLiteral("<>") + n.LowText, n.Display};
+    case TFilterNumber::opGt: return {value + QLatin1Char('>') + n.LowText, n.Display};
+    case TFilterNumber::opGe: return {value + QStringLiteral(">=") + n.LowText, n.Display};
+    case TFilterNumber::opLt: return {value + QLatin1Char('<') + n.LowText, n.Display};
+    case TFilterNumber::opLe: return {value + QStringLiteral("<=") + n.LowText, n.Display};
+    case TFilterNumber::opRange: return {d.Range(field, n.LowText, n.HighText), n.Display};
+    case TFilterNumber::opContains: break;
     }
-    QString low = t.Low;
-    QString op;
-    for (const char* o : {"<>", ">", "<"}) {
-        if (low.startsWith(QLatin1String(o))) {
-            op = QLatin1String(o);
-            low.remove(0, op.size());
-            break;
-        }
-    }
-    if (!SqlNumber(low, low))
-        return Unreadable(t.Low, field);
-    const QString nvl = d.Nvl() + QLatin1Char('(') + field + QStringLiteral(",0)");
-    if (op == QLatin1String("<>"))
-        return {field + QStringLiteral("<>") + low, QStringLiteral(" <> ") + low};
-    if (op == QLatin1String(">"))
-        return t.Exact ? TTermResult{nvl + QStringLiteral(">=") + low, QStringLiteral(" >= ") + low}
-                       : TTermResult{nvl + QStringLiteral(">") + low, QStringLiteral(" > ") + low};
-    if (op == QLatin1String("<"))
-        return t.Exact ? TTermResult{nvl + QStringLiteral("<=") + low, QStringLiteral(" <= ") + low}
-                       : TTermResult{nvl + QStringLiteral("<") + low, QStringLiteral(" < ") + low};
-    if (!t.High.isEmpty()) {
-        if (!SqlNumber(t.High, high))
-            return Unreadable(t.Low + RangeSeparator + t.High, field);
-        if (high.toDouble() < low.toDouble()) {
-            Warn(Ml("mlEroareInConditie"), field);
-            return {};
-        }
-        return {d.Range(field, low, high), low + QStringLiteral("..") + high};
-    }
-    if (!t.HasSlash) {
-        if (kind == fvYesNo)
-            return {nvl + QLatin1Char('=') + low, QLatin1Char('=') + low};
-        if (!t.Exact)
-            return {field + d.NumberCast() + QStringLiteral(" LIKE '%") + low + QStringLiteral("%'"),
-                    QStringLiteral("'contine ") + low};
-        return {field + QLatin1Char('=') + low, QLatin1Char('=') + low};
-    }
-    return {field + QStringLiteral(">=") + low, QStringLiteral(">=") + low};
+    return {field + d.NumberCast() + QStringLiteral(" LIKE '%") + n.LowText + QStringLiteral("%'"), n.Display};
 }
 
 QString QuotedPart(QString text)
@@ -140,7 +107,7 @@ QString Like(const QString& value, const QString& pattern)
     return value + QStringLiteral(" like '") + pattern + QStringLiteral("' escape '!'");
 }
 
-TTermResult TextRule(const TDialect& d, const QString& field, const TTerm& t)
+TTermResult TextRule(const TDialect& d, const QString& field, const TFilterTerm& t)
 {
     const QString u = QStringLiteral("UPPER(") + field + d.TextCast() + QLatin1Char(')');
     if (!t.HasSlash) {
@@ -154,43 +121,43 @@ TTermResult TextRule(const TDialect& d, const QString& field, const TTerm& t)
     return {Like(u, QLatin1Char('%') + LikePart(t.High)), QStringLiteral("'se termina cu ") + t.High};
 }
 
-// The whole term decides: with "D" anywhere it is yes; a range separator
-// keeps its meaning (from yes, from no).
-TTermResult YesNoRule(const TDialect& d, const QString& field, const TTerm& t)
-{
-    TTerm yesNo;
-    yesNo.Low = (t.Low + t.High).contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0");
-    yesNo.HasSlash = t.HasSlash;
-    return NumberRule(d, field, yesNo, fvYesNo);
-}
-
-TTermResult PickListRule(const TDialect& d, const QString& field, const TTerm& t, const QStringList& items, int kind)
-{
-    if (IsYesNoPickList(items))
-        return YesNoRule(d, field, t);
-    TTerm byCode = t;
-    byCode.Low = PickListTermCode(items, t.Low, t.Exact);
-    // An item that is not in the list is in no row.
-    if (byCode.Low.isEmpty())
-        return {QStringLiteral("1=0"), QStringLiteral("'contine ") + t.Low};
-    byCode.Exact = true;
-    return NumberRule(d, field, byCode, kind);
-}
-
 // --- dates --------------------------------------------------------------------------------
 
 struct TDateParts {
     int Day = 0, Month = 0, Year = 0;
 };
 
+// "yyyy", "mm.yyyy" or "dd.mm.yyyy" (a year under 1000 is of this century);
+// zeros when the text does not read.
 TDateParts ParseDate(const QString& text)
 {
     TDateParts date;
-    FilterDateParts(text, date.Day, date.Month, date.Year);
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() > 3)
+        return date;
+    QList<int> numbers;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int n = p.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n > 65535)
+            return date;
+        numbers.append(n);
+    }
+    const int y = numbers.last() < 1000 ? numbers.last() + 2000 : numbers.last();
+    // Years the server's date functions take.
+    if (y > 9999)
+        return date;
+    date.Year = y;
+    if (numbers.size() >= 2)
+        date.Month = numbers[numbers.size() - 2];
+    if (numbers.size() == 3)
+        date.Day = numbers[0];
     return date;
 }
 
 bool Complete(const TDateParts& p) { return p.Day > 0 && p.Month > 0; }
+
+QDate DateOf(const TDateParts& p) { return QDate(p.Year, p.Month, p.Day); }
 
 QString DateText(const TDateParts& p, bool padded)
 {
@@ -198,6 +165,8 @@ QString DateText(const TDateParts& p, bool padded)
     return n(p.Day) + QLatin1Char('.') + n(p.Month) + QLatin1Char('.') + QString::number(p.Year);
 }
 
+// A period's first day: a missing day is the 1st, and only then a missing
+// month January ("5.0.2024" stays no date).
 TDateParts FromStart(TDateParts p)
 {
     if (p.Day == 0) {
@@ -219,101 +188,220 @@ TDateParts ToEnd(TDateParts p)
 
 QString ToDate(const QString& date) { return QStringLiteral("to_date('") + date + QStringLiteral("', 'dd.mm.yyyy')"); }
 
-TTermResult DateRule(const TDialect& d, const QString& field, const TTerm& t)
+TTermResult DateRule(const TDialect& d, const QString& field, const TFilterDate& date)
 {
-    // A date that cannot be made is an error the user sees; the term adds nothing.
-    auto valid = [&](const TDateParts& p, const QString& typed) {
-        if (QDate(p.Year, p.Month, p.Day).isValid())
-            return true;
-        Warn(FormatText(Ml("mlEroareInConditiaS"), {typed}), field);
-        return false;
+    auto compare = [&](const QString& op) {
+        return d.Day(field) + QLatin1Char(' ') + op + QLatin1Char(' ') + ToDate(date.FromText);
     };
-    auto compare = [&](const QString& op, const QString& date) {
-        return d.Day(field) + QLatin1Char(' ') + op + QLatin1Char(' ') + ToDate(date);
-    };
-    auto range = [&](const TDateParts& from, const TDateParts& to, const QString& display) -> TTermResult {
-        return {d.Range(d.Day(field), ToDate(DateText(from, true)), ToDate(DateText(to, true))), display};
-    };
-
-    if (t.Low.isEmpty()) {
-        const TDateParts high = ToEnd(ParseDate(t.High));
-        if (!valid(high, t.High))
-            return {};
-        return {compare(QStringLiteral("<="), DateText(high, true)), QStringLiteral("<=") + t.High};
+    switch (date.Op) {
+    case TFilterDate::opDay: return {compare(QStringLiteral("=")), date.Display};
+    case TFilterDate::opNe: return {compare(QStringLiteral("<>")), date.Display};
+    case TFilterDate::opGt: return {compare(QStringLiteral(">")), date.Display};
+    case TFilterDate::opGe: return {compare(QStringLiteral(">=")), date.Display};
+    case TFilterDate::opLt: return {compare(QStringLiteral("<")), date.Display};
+    case TFilterDate::opLe: return {compare(QStringLiteral("<=")), date.Display};
+    case TFilterDate::opRange: break;
     }
-    QString low = t.Low;
-    for (const char* o : {"<>", ">", "<"}) {
-        if (!low.startsWith(QLatin1String(o)))
-            continue;
-        QString op = QLatin1String(o);
-        const TDateParts date = ParseDate(low.mid(op.size()));
-        low.remove(0, op.size());
-        if (!Complete(date))
-            break; // an operator on a month or a year is ignored
-        if (!valid(date, low))
-            return {};
-        if (op != QLatin1String("<>") && t.Exact)
-            op += QLatin1Char('=');
-        return {compare(op, DateText(date, false)), op + low};
-    }
-    if (t.HasSlash && !t.High.isEmpty()) {
-        const TDateParts from = FromStart(ParseDate(low));
-        const TDateParts to = ToEnd(ParseDate(t.High));
-        if (!valid(from, low) || !valid(to, t.High))
-            return {};
-        const QDate a(from.Year, from.Month, from.Day), b(to.Year, to.Month, to.Day);
-        if (a > b) {
-            Warn(FormatText(Ml("mlEroareInConditieSs"), {DateToStr(a), DateToStr(b)}), field);
-            return {};
-        }
-        return range(from, to, low + QStringLiteral("..") + t.High);
-    }
-    const TDateParts date = ParseDate(low);
-    if (t.HasSlash) {
-        const TDateParts from = FromStart(date);
-        if (!valid(from, low))
-            return {};
-        return {compare(QStringLiteral(">="), DateText(from, true)), QStringLiteral(">=") + low};
-    }
-    if (Complete(date)) {
-        if (!valid(date, low))
-            return {};
-        // The whole day, whatever the time of day.
-        const QString text = DateText(date, true);
-        return {compare(QStringLiteral("="), text), QLatin1Char('=') + text};
-    }
-    // A month or a year: all of it.
-    const TDateParts from = FromStart(date);
-    const TDateParts to = ToEnd(date);
-    if (!valid(from, low) || !valid(to, low))
-        return {};
-    return range(from, to, DateText(from, true) + QStringLiteral("..") + DateText(to, true));
+    return {d.Range(d.Day(field), ToDate(date.FromText), ToDate(date.ToText)), date.Display};
 }
 } // namespace
 
-void FilterDateParts(const QString& text, int& day, int& month, int& year)
+TFilterCellTerms ReadFilterCell(const QString& filterText)
 {
-    day = month = year = 0;
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() > 3)
-        return;
-    QList<int> numbers;
-    for (const QString& p : parts) {
-        bool ok = false;
-        const int n = p.trimmed().toInt(&ok);
-        if (!ok || n < 0 || n > 65535)
-            return;
-        numbers.append(n);
+    TFilterCellTerms cell;
+    QString text = filterText;
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        cell.Raw = true;
+        cell.RawSql = text.mid(at + 1, 500);
+        return cell;
     }
-    const int y = numbers.last() < 1000 ? numbers.last() + 2000 : numbers.last();
-    // Years the server's date functions take.
-    if (y > 9999)
-        return;
-    year = y;
-    if (numbers.size() >= 2)
-        month = numbers[numbers.size() - 2];
-    if (numbers.size() == 3)
-        day = numbers[0];
+    if (text.startsWith(NullMarker)) {
+        cell.AlsoNulls = true;
+        // "?;t" (or "?&t"): null or t; the separator only joins them. Any
+        // other character after the marker begins the first term.
+        text.remove(0, 1);
+        if (text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('&')))
+            text.remove(0, 1);
+    } else if (text.startsWith(QLatin1String("!?"))) {
+        cell.NotNull = true;
+        text.remove(0, 2);
+    }
+    TFilterTerm::TJoin join = TFilterTerm::jFirst;
+    while (!text.isEmpty()) {
+        if (text.endsWith(QLatin1Char(';')))
+            text.chop(1);
+        QString term;
+        TFilterTerm::TJoin next = TFilterTerm::jFirst;
+        const qsizetype semi = text.indexOf(QLatin1Char(';'));
+        if (semi < 0 && text.endsWith(QLatin1Char('&')))
+            text.chop(1);
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (semi >= 0 && (amp < 0 || semi < amp)) {
+            term = text.left(semi);
+            text.remove(0, semi + 1);
+            next = TFilterTerm::jOr;
+        } else if (amp >= 0) {
+            term = text.left(amp);
+            text.remove(0, amp + 1);
+            next = TFilterTerm::jAnd;
+        } else {
+            term = text;
+            text.clear();
+        }
+        TFilterTerm t;
+        t.Join = join;
+        t.Negate = term.startsWith(QLatin1Char('!'));
+        if (t.Negate)
+            term.remove(0, 1);
+        t.Exact = term.contains(QLatin1Char('='));
+        term.remove(QLatin1Char('='));
+        const qsizetype slash = term.indexOf(RangeSeparator);
+        t.HasSlash = slash >= 0;
+        t.Low = t.HasSlash ? term.left(slash) : term;
+        t.High = t.HasSlash ? term.mid(slash + 1, 500) : QString();
+        // An empty term ends the cell: the terms before it decide.
+        if (t.Low.isEmpty() && t.High.isEmpty())
+            break;
+        t.Then = next;
+        cell.Terms.append(t);
+        join = next;
+    }
+    return cell;
+}
+
+TFilterNumber ReadFilterNumber(const TFilterTerm& t, int kind)
+{
+    TFilterNumber n;
+    if (t.Low.isEmpty()) {
+        if (!SqlNumber(t.High, n.Low, n.LowText))
+            n.Error = Unreadable(RangeSeparator + t.High);
+        n.Op = TFilterNumber::opLe;
+        n.Display = QStringLiteral("<=") + n.LowText;
+        return n;
+    }
+    QString low = t.Low;
+    const QString op = TakeOperator(low);
+    if (!SqlNumber(low, n.Low, n.LowText)) {
+        n.Error = Unreadable(t.Low);
+        return n;
+    }
+    // The operators compare the value with null as 0 (the same where the
+    // cell's condition keeps nulls out).
+    n.NullFree = op == QLatin1String(">") || op == QLatin1String("<");
+    if (op == QLatin1String("<>")) {
+        n.Op = TFilterNumber::opNe;
+        n.Display = QStringLiteral(" <> ") + n.LowText;
+    } else if (op == QLatin1String(">")) {
+        n.Op = t.Exact ? TFilterNumber::opGe : TFilterNumber::opGt;
+        n.Display = (t.Exact ? QStringLiteral(" >= ") : QStringLiteral(" > ")) + n.LowText;
+    } else if (op == QLatin1String("<")) {
+        n.Op = t.Exact ? TFilterNumber::opLe : TFilterNumber::opLt;
+        n.Display = (t.Exact ? QStringLiteral(" <= ") : QStringLiteral(" < ")) + n.LowText;
+    } else if (!t.High.isEmpty()) {
+        if (!SqlNumber(t.High, n.High, n.HighText))
+            n.Error = Unreadable(t.Low + RangeSeparator + t.High);
+        else if (n.High < n.Low)
+            n.Error = Ml("mlEroareInConditie"); // a range upside down
+        n.Op = TFilterNumber::opRange;
+        n.Display = n.LowText + QStringLiteral("..") + n.HighText;
+    } else if (t.HasSlash) {
+        n.Op = TFilterNumber::opGe;
+        n.Display = QStringLiteral(">=") + n.LowText;
+    } else if (kind == fvYesNo || t.Exact) {
+        n.Op = TFilterNumber::opEq;
+        n.NullFree = kind == fvYesNo;
+        n.Display = QLatin1Char('=') + n.LowText;
+    } else {
+        // The server looks for the number as it writes numbers.
+        n.Op = TFilterNumber::opContains;
+        n.Display = QStringLiteral("'contine ") + n.LowText;
+    }
+    return n;
+}
+
+TFilterTerm YesNoTerm(const TFilterTerm& t)
+{
+    TFilterTerm yesNo = t;
+    yesNo.Low = (t.Low + t.High).contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0");
+    yesNo.High.clear();
+    yesNo.Exact = false;
+    return yesNo;
+}
+
+TFilterDate ReadFilterDate(const TFilterTerm& t)
+{
+    TFilterDate date;
+    // A date that cannot be made is an error the user sees; the term adds nothing.
+    auto made = [&](const TDateParts& p, const QString& typed, QDate& d) {
+        d = DateOf(p);
+        if (!d.isValid() && date.Error.isEmpty())
+            date.Error = Unreadable(typed);
+        return d.isValid();
+    };
+    if (t.Low.isEmpty()) {
+        const TDateParts high = ToEnd(ParseDate(t.High));
+        date.Op = TFilterDate::opLe;
+        made(high, t.High, date.From);
+        date.FromText = DateText(high, true);
+        date.Display = QStringLiteral("<=") + t.High;
+        return date;
+    }
+    QString low = t.Low;
+    QString op = TakeOperator(low);
+    const TDateParts typed = ParseDate(low);
+    if (!op.isEmpty() && Complete(typed)) {
+        made(typed, low, date.From);
+        date.FromText = DateText(typed, false);
+        if (op == QLatin1String("<>"))
+            date.Op = TFilterDate::opNe;
+        else if (op == QLatin1String(">"))
+            date.Op = t.Exact ? TFilterDate::opGe : TFilterDate::opGt;
+        else
+            date.Op = t.Exact ? TFilterDate::opLe : TFilterDate::opLt;
+        if (op != QLatin1String("<>") && t.Exact)
+            op += QLatin1Char('=');
+        date.Display = op + low;
+        return date;
+    }
+    // An operator on a month or a year is ignored.
+    if (t.HasSlash && !t.High.isEmpty()) {
+        const TDateParts from = FromStart(ParseDate(low));
+        const TDateParts to = ToEnd(ParseDate(t.High));
+        date.Op = TFilterDate::opRange;
+        if (made(from, low, date.From) && made(to, t.High, date.To) && date.From > date.To)
+            date.Error = FormatText(Ml("mlEroareInConditieSs"), {DateToStr(date.From), DateToStr(date.To)});
+        date.FromText = DateText(from, true);
+        date.ToText = DateText(to, true);
+        date.Display = low + QStringLiteral("..") + t.High;
+        return date;
+    }
+    if (t.HasSlash) {
+        const TDateParts from = FromStart(typed);
+        date.Op = TFilterDate::opGe;
+        made(from, low, date.From);
+        date.FromText = DateText(from, true);
+        date.Display = QStringLiteral(">=") + low;
+        return date;
+    }
+    if (Complete(typed)) {
+        // The whole day, whatever the time of day.
+        date.Op = TFilterDate::opDay;
+        made(typed, low, date.From);
+        date.FromText = DateText(typed, true);
+        date.Display = QLatin1Char('=') + date.FromText;
+        return date;
+    }
+    // A month or a year: all of it.
+    const TDateParts from = FromStart(typed);
+    const TDateParts to = ToEnd(typed);
+    date.Op = TFilterDate::opRange;
+    if (made(from, low, date.From))
+        made(to, low, date.To);
+    date.FromText = DateText(from, true);
+    date.ToText = DateText(to, true);
+    date.Display = date.FromText + QStringLiteral("..") + date.ToText;
+    return date;
 }
 
 bool IsYesNoPickList(const QStringList& items)
@@ -382,12 +470,9 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
     const TDialect d{IsPostgreSQL && !fireDACSyntax, fireDACSyntax};
     condition.clear();
     description.clear();
-    QString text = filterText;
-    bool alsoNulls = false, notNull = false;
-
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    if (at >= 0) {
-        condition = text.mid(at + 1, 500);
+    const TFilterCellTerms cell = ReadFilterCell(filterText);
+    if (cell.Raw) {
+        condition = cell.RawSql;
         // The user's own condition must stay one expression inside its parentheses.
         if (!IsSelfContainedSqlExpression(condition) || condition.trimmed().isEmpty()) {
             if (!condition.trimmed().isEmpty())
@@ -398,90 +483,67 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
         }
     } else {
         description = QStringLiteral(" $5@9 ") + title + QStringLiteral("~=~@11 $1");
-        if (text.startsWith(NullMarker)) {
-            alsoNulls = true;
-            // "?;term": null or the term; the ";" only joins them.
-            text.remove(0, 1);
-            if (text.startsWith(QLatin1Char(';')))
-                text.remove(0, 1);
-        } else if (text.startsWith(QLatin1String("!?"))) {
-            notNull = true;
-            text.remove(0, 2);
-        }
+        const bool picks = pickList && !pickList->isEmpty() && (kind == fvText || kind == fvYesNo);
         QString pendingJoin;
-        while (!text.isEmpty()) {
-            if (text.endsWith(QLatin1Char(';')))
-                text.chop(1);
-            QString term;
-            QString join;
-            const qsizetype semi = text.indexOf(QLatin1Char(';'));
-            const qsizetype amp = text.indexOf(QLatin1Char('&'));
-            if (semi >= 0 && (amp < 0 || semi < amp)) {
-                term = text.left(semi);
-                text.remove(0, semi + 1);
-                join = QStringLiteral(" OR ");
-            } else {
-                if (semi < 0 && text.endsWith(QLatin1Char('&')))
-                    text.chop(1);
-                const qsizetype andAt = text.indexOf(QLatin1Char('&'));
-                if (andAt >= 0) {
-                    term = text.left(andAt);
-                    text.remove(0, andAt + 1);
-                    join = QStringLiteral(" AND ");
-                } else {
-                    term = text;
-                    text.clear();
-                }
-            }
-            const bool negated = term.startsWith(QLatin1Char('!'));
-            if (negated)
-                term.remove(0, 1);
-            TTerm t;
-            t.Exact = term.contains(QLatin1Char('='));
-            term.remove(QLatin1Char('='));
-            const qsizetype slash = term.indexOf(RangeSeparator);
-            t.HasSlash = slash >= 0;
-            t.Low = t.HasSlash ? term.left(slash) : term;
-            t.High = t.HasSlash ? term.mid(slash + 1, 500) : QString();
-            if (t.Low.isEmpty() && t.High.isEmpty())
-                break;
-
-            const bool picks = pickList && !pickList->isEmpty() && (kind == fvText || kind == fvYesNo);
+        for (const TFilterTerm& t : cell.Terms) {
             TTermResult r;
-            if (picks)
-                r = PickListRule(d, field, t, *pickList, kind);
-            else if (kind == fvText)
+            QString error;
+            if (picks && !IsYesNoPickList(*pickList)) {
+                TFilterTerm byCode = t;
+                byCode.Low = PickListTermCode(*pickList, t.Low, t.Exact);
+                byCode.Exact = true;
+                // An item that is not in the list is in no row.
+                if (byCode.Low.isEmpty())
+                    r = {QStringLiteral("1=0"), QStringLiteral("'contine ") + t.Low};
+                else {
+                    const TFilterNumber n = ReadFilterNumber(byCode, kind);
+                    error = n.Error;
+                    r = NumberRule(d, field, n);
+                }
+            } else if (kind == fvText && !picks)
                 r = TextRule(d, field, t);
-            else if (kind == fvNumber)
-                r = NumberRule(d, field, t, kind);
-            else if (kind == fvDate)
-                r = DateRule(d, field, t);
-            else if (kind == fvYesNo)
-                r = YesNoRule(d, field, t);
-            // A term that yields nothing adds neither a condition nor a joiner.
+            else if (kind == fvNumber || kind == fvYesNo || picks) {
+                const TFilterNumber n =
+                    ReadFilterNumber(kind == fvYesNo || picks ? YesNoTerm(t) : t, picks ? fvYesNo : kind);
+                error = n.Error;
+                r = NumberRule(d, field, n);
+            } else if (kind == fvDate) {
+                const TFilterDate date = ReadFilterDate(t);
+                error = date.Error;
+                r = DateRule(d, field, date);
+            }
+            // A term that does not read is shown to the user, never taken for
+            // "every row"; it adds neither a condition nor a joiner.
+            if (!error.isEmpty()) {
+                Warn(error, field);
+                continue;
+            }
             if (r.Condition.isEmpty())
                 continue;
             // Terms join strictly left to right: what stands before is one
             // operand, so "a;b&c" is (a or b) and c, as the grid reads it.
-            const QString operand = negated ? QStringLiteral("NOT(") + r.Condition + QLatin1Char(')') : r.Condition;
+            const QString operand = t.Negate ? QStringLiteral("NOT(") + r.Condition + QLatin1Char(')') : r.Condition;
             condition =
                 condition.isEmpty() ? operand : QLatin1Char('(') + condition + QLatin1Char(')') + pendingJoin + operand;
-            pendingJoin = join;
-            const QString prefix = !negated ? QString() : kind == fvText && !picks ? QStringLiteral("NU") : QStringLiteral("<>");
+            pendingJoin = t.Then == TFilterTerm::jOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+            const QString prefix = !t.Negate                  ? QString()
+                                   : kind == fvText && !picks ? QStringLiteral("NU")
+                                                              : QStringLiteral("<>");
             description += prefix + QLatin1Char(' ') + r.Display + QStringLiteral(" $5");
-            if (join == QLatin1String(" OR "))
+            if (t.Then == TFilterTerm::jOr)
                 description += QStringLiteral("$5 sau $1");
-            else if (join == QLatin1String(" AND "))
+            else if (t.Then == TFilterTerm::jAnd)
                 description += QStringLiteral("$5 si $1");
         }
     }
 
     if (!condition.isEmpty()) {
         condition = field + QStringLiteral(" is not null and (") + condition + QLatin1Char(')');
-        if (alsoNulls)
+        if (cell.AlsoNulls)
             condition = field + QStringLiteral(" is null or (") + condition + QLatin1Char(')');
-    } else if (alsoNulls || notNull) {
-        condition = field + QStringLiteral(" is ") + (notNull ? QStringLiteral("not") : QString()) + QStringLiteral(" null ");
+    } else if (cell.AlsoNulls || cell.NotNull) {
+        condition = field + QStringLiteral(" is ") + (cell.NotNull ? QStringLiteral("not") : QString()) +
+                    QStringLiteral(" null ");
     } else {
         description.clear();
     }

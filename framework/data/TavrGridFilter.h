@@ -21,6 +21,8 @@
 #include "framework/data/DataState.h"
 
 #include <QChar>
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,10 +35,64 @@ enum TFilterValueKind { fvText = 0, fvNumber = 1, fvDate = 2, fvYesNo = 3 };
 void ComposeColumnFilter(QString& condition, const QString& title, const QString& field, const QString& filterText,
                          int kind, QString& description, const QStringList* pickList, bool fireDACSyntax);
 
-// The day, month and year of a filter date: "yyyy", "mm.yyyy" or
-// "dd.mm.yyyy" (a year under 1000 is of this century); zeros when the text
-// does not read.
-void FilterDateParts(const QString& text, int& day, int& month, int& year);
+// A filter cell read into its parts: the one reading that the server's
+// condition (ComposeColumnFilter) and the grids' own matcher
+// (framework/grid/TavrGridFilterMatch.h) are both made from.
+struct TFilterTerm {
+    enum TJoin { jFirst, jOr, jAnd };
+    // How the term joins the result of the terms before it, read left to right.
+    TJoin Join = jFirst;
+    // The separator after it (jFirst: none).
+    TJoin Then = jFirst;
+    bool Negate = false;   // a leading "!"
+    bool Exact = false;    // an "=" anywhere
+    bool HasSlash = false; // the range separator "/"
+    QString Low, High;     // the parts before and after it
+};
+
+struct TFilterCellTerms {
+    // "@": the text after it is an SQL condition of its own.
+    bool Raw = false;
+    QString RawSql;
+    bool AlsoNulls = false; // "?": nulls too
+    bool NotNull = false;   // "!?"
+    QList<TFilterTerm> Terms;
+};
+
+// The cell's terms up to the first empty one (the rest is not read).
+TFilterCellTerms ReadFilterCell(const QString& text);
+
+// What a number term means. Error, when set, is what the user is told; the
+// term has no condition then.
+struct TFilterNumber {
+    enum TOp { opEq, opNe, opGt, opGe, opLt, opLe, opRange, opContains };
+    TOp Op = opEq;
+    // The condition compares the value with null as 0 (NVL/COALESCE).
+    bool NullFree = false;
+    double Low = 0, High = 0;
+    // As the server's SQL writes them: a point for the decimal comma.
+    QString LowText, HighText;
+    QString Display;
+    QString Error;
+};
+TFilterNumber ReadFilterNumber(const TFilterTerm& term, int kind);
+// The term of a yes/no column: "D" anywhere is yes (1), anything else no (0).
+TFilterTerm YesNoTerm(const TFilterTerm& term);
+
+// What a date term means, in whole days: a comparison with From, From's day
+// (opDay), or the days From to To.
+struct TFilterDate {
+    enum TOp { opDay, opNe, opGt, opGe, opLt, opLe, opRange };
+    TOp Op = opDay;
+    QDate From, To;
+    // The dates as the condition writes them ("dd.mm.yyyy"; the operator
+    // forms without leading zeros).
+    QString FromText, ToText;
+    QString Display;
+    QString Error;
+};
+TFilterDate ReadFilterDate(const TFilterTerm& term);
+
 // A two-item list whose first item is "0==...": a yes/no column.
 bool IsYesNoPickList(const QStringList& items);
 // The stored code of the pick-list item a term names: an exact term its text

@@ -5,31 +5,16 @@
 #include "framework/core/TavrUtils.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
-#include "framework/data/TavrGridFilter.h"
+#include "platform/Exceptions.h"
 #include "platform/Trace.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FilterExpression.h"
 
-#include <QLocale>
-#include <cstring>
+#include <charconv>
+#include <cmath>
 
 namespace {
-
-const QChar RangeSeparator = QLatin1Char('/');
-
-struct TParts {
-    int Day = 0, Month = 0, Year = 0;
-    bool Read = false;
-};
-
-TParts DateParts(const QString& text)
-{
-    TParts p;
-    FilterDateParts(text, p.Day, p.Month, p.Year);
-    p.Read = p.Year != 0;
-    return p;
-}
-
-QDate DayOf(int year, int month, int day) { return QDate(year, month, day); }
 
 QDateTime Midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
@@ -37,21 +22,39 @@ QDateTime Midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 // day stays before.
 QDateTime AfterDay(const QDate& d) { return Midnight(d.addDays(1)); }
 
-int LastDay(int month, int year) { return DaysInMonthOf(month, year); }
-
-// A leading "<>", ">" or "<" taken off the text; empty when there is none.
-QString TakeOperator(QString& text)
+// A float as PostgreSQL writes it: the shortest digits that read back, in
+// fixed notation from 1e-4 up to 10 to the type's digits (15 double
+// precision, 6 real), else as d.ddde+XX.
+QString PgFloatText(double v, int digits)
 {
-    for (const char* o : {"<>", ">", "<"})
-        if (text.startsWith(QLatin1String(o))) {
-            text.remove(0, int(std::strlen(o)));
-            return QLatin1String(o);
-        }
-    return {};
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    const bool real = digits == 6;
+    char buffer[64];
+    auto write = [&](std::chars_format format) {
+        const auto r = real ? std::to_chars(buffer, buffer + sizeof buffer, float(v), format)
+                            : std::to_chars(buffer, buffer + sizeof buffer, v, format);
+        return QString::fromLatin1(buffer, int(r.ptr - buffer));
+    };
+    const QString scientific = write(std::chars_format::scientific);
+    const int exponent = scientific.mid(scientific.indexOf(QLatin1Char('e')) + 1).toInt();
+    return exponent >= -4 && exponent < digits ? write(std::chars_format::fixed) : scientific;
+}
+
+// The shortest digits that read back, never with an exponent: an unbounded
+// numeric as the server writes it, but for a value's own trailing zeros.
+QString PlainText(double v)
+{
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    return r.ec == std::errc() ? QString::fromLatin1(buffer, int(r.ptr - buffer)) : PgFloatText(v, 15);
 }
 
 // A number as the server writes it for a LIKE: PostgreSQL keeps a numeric
-// column's decimals, Oracle writes the shortest form.
+// column's decimals and writes a float's shortest digits; Oracle writes the
+// shortest digits without an exponent.
 QString ServerNumberText(const TField* field)
 {
     switch (field->DataType()) {
@@ -62,12 +65,48 @@ QString ServerNumberText(const TField* field)
     case ftAutoInc: return QString::number(field->AsLargeInt());
     case ftBCD:
     case ftFMTBcd:
-        if (IsPostgreSQL && field->Size() > 0)
-            return QString::number(field->AsFloat(), 'f', field->Size());
+        if (IsPostgreSQL)
+            return field->Size() > 0 ? QString::number(field->AsFloat(), 'f', field->Size())
+                                     : QString::number(field->AsLargeInt());
         break;
+    case ftFloat:
+    case ftCurrency:
+        if (!IsPostgreSQL)
+            break;
+        if (field->Precision() == 15 || field->Precision() == 6)
+            return PgFloatText(field->AsFloat(), field->Precision());
+        if (field->Precision() > 0)
+            return QString::number(field->AsFloat(), 'f', field->Size());
+        return PlainText(field->AsFloat());
     default: break;
     }
-    return QString::number(field->AsFloat(), 'g', QLocale::FloatingPointShortest);
+    return PlainText(field->AsFloat());
+}
+
+// A text as the server's UPPER(field::text) gives it: each letter
+// upper-cased alone, as the server's upper() does (ß and ﬁ stay, where a
+// whole-text upper-casing writes SS and FI), and on PostgreSQL a char(n)'s
+// pad blanks cut, as its cast to text cuts them.
+QString ServerUpperText(const TField* field)
+{
+    QString s = field->AsString();
+    if (IsPostgreSQL && field->DataType() == ftFixedChar) {
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == QLatin1Char(' '))
+            --n;
+        s.truncate(n);
+    }
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(s[i], s[i + 1]));
+            s[i] = QChar(QChar::highSurrogate(upper));
+            s[i + 1] = QChar(QChar::lowSurrogate(upper));
+            ++i;
+        } else {
+            s[i] = s[i].toUpper();
+        }
+    }
+    return s;
 }
 
 } // namespace
@@ -88,217 +127,125 @@ bool TTavrFilterCell::Holds(TOp op, const T& v, const T& low, const T& high, boo
     }
 }
 
-bool TTavrFilterCell::Fail(const QString& typed)
+bool TTavrFilterCell::Fail(const QString& message)
 {
-    ErrMessage = FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed});
+    ErrMessage = message;
     return false;
 }
 
-bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStringList* pickList)
+bool TTavrFilterCell::CompileRaw(const QString& sql, const TDataSet* dataSet)
+{
+    // As on the server: an empty condition sets none, one that would not
+    // stay one expression is refused.
+    if (sql.trimmed().isEmpty())
+        return true;
+    if (!IsSelfContainedSqlExpression(sql))
+        return Fail(MLCtrl32()->Text(QStringLiteral("mlEroareInConditie")));
+    const QString typed = QLatin1Char('@') + sql;
+    if (!dataSet)
+        return Fail(FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed}));
+    try {
+        auto raw = std::make_shared<TFilterExpression>(sql, TFilterOptions(foNoPartialCompare));
+        raw->Bind([dataSet](const QString& name) {
+            const TField* f = dataSet->FindField(name);
+            return f ? dataSet->Fields().IndexOf(f) : -1;
+        });
+        FRaw = std::move(raw);
+    } catch (const Exception&) {
+        // What the records' own filter language cannot read is said so.
+        ErrMessage = FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed});
+        return false;
+    }
+    return true;
+}
+
+bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStringList* pickList,
+                              const TDataSet* dataSet)
 {
     FTerms.clear();
     FNullAlso = FNotNull = false;
+    FRaw.reset();
     ErrMessage.clear();
+    const TFilterCellTerms cell = ReadFilterCell(cellText);
+    if (cell.Raw)
+        return CompileRaw(cell.RawSql, dataSet);
     // A kind the language does not know has no condition on the server either.
     if (dataType < 0 || dataType > 3)
         return true;
-    QString text = cellText;
-    if (text.startsWith(QLatin1Char('?'))) {
-        FNullAlso = true;
-        text.remove(0, 1);
-        if (text.startsWith(QLatin1Char(';')))
-            text.remove(0, 1);
-    } else if (text.startsWith(QLatin1String("!?"))) {
-        FNotNull = true;
-        text.remove(0, 2);
-    }
-    TJoin join = jFirst;
-    while (!text.isEmpty()) {
-        const qsizetype semi = text.indexOf(QLatin1Char(';'));
-        const qsizetype amp = text.indexOf(QLatin1Char('&'));
-        qsizetype end = text.size();
-        TJoin next = jFirst;
-        if (semi >= 0 && amp >= 0 && amp < semi) {
-            end = amp;
-            next = jAnd;
-        } else if (semi >= 0) {
-            end = semi;
-            next = jOr;
-        } else if (amp >= 0) {
-            end = amp;
-            next = jAnd;
-        }
-        QString term = text.left(end);
-        text.remove(0, end == text.size() ? end : end + 1);
-        TTerm t;
-        t.Join = join;
-        t.Negate = term.startsWith(QLatin1Char('!'));
-        if (t.Negate)
-            term.remove(0, 1);
-        const bool exact = term.contains(QLatin1Char('='));
-        term.remove(QLatin1Char('='));
-        if (term.isEmpty() || term == RangeSeparator)
-            break; // an empty term ends the cell: the terms before it decide
-        if (!CompileTerm(t, term, exact, dataType, pickList))
-            return false;
-        FTerms.push_back(t);
-        join = next;
-    }
-    return true;
-}
-
-bool TTavrFilterCell::CompileTerm(TTerm& t, const QString& term, bool exact, int dataType, const QStringList* pickList)
-{
-    const qsizetype slash = term.indexOf(RangeSeparator);
-    const bool hasSlash = slash >= 0;
-    const QString low = hasSlash ? term.left(slash) : term;
-    const QString high = hasSlash ? term.mid(slash + 1, 255) : QString();
+    FNullAlso = cell.AlsoNulls;
+    FNotNull = cell.NotNull;
     const bool picks = pickList && !pickList->isEmpty() && (dataType == 0 || dataType == 3);
-    if (picks ? IsYesNoPickList(*pickList) : dataType == 3)
-        return CompileNumber(t, term.contains(QLatin1Char('D')) ? QStringLiteral("1") : QStringLiteral("0"), {},
-                             hasSlash, true);
-    if (picks) {
-        const QString code = PickListTermCode(*pickList, low, exact);
-        if (code.isEmpty()) {
-            t.Rule = rNone;
-            return true;
-        }
-        return CompileNumber(t, code, high, hasSlash, true);
-    }
-    switch (dataType) {
-    case 0:
-        t.Rule = !hasSlash ? (exact ? rTextEquals : rTextContains) : low.isEmpty() ? rTextEnds : rTextStarts;
-        t.Text = low.isEmpty() ? high : low;
-        return true;
-    case 1: return CompileNumber(t, low, high, hasSlash, exact);
-    default: return CompileDate(t, low, high, hasSlash, exact);
-    }
-}
-
-bool TTavrFilterCell::CompileNumber(TTerm& t, const QString& lowText, const QString& high, bool hasSlash, bool exact)
-{
-    t.Rule = rNumber;
-    if (lowText.isEmpty()) {
-        t.Op = opLe;
-        return TryStrToFloat(high, t.Low) || Fail(RangeSeparator + high);
-    }
-    QString low = lowText;
-    const QString op = TakeOperator(low);
-    if (!TryStrToFloat(low, t.Low))
-        return Fail(lowText);
-    if (op == QLatin1String("<>"))
-        t.Op = opNe;
-    else if (op == QLatin1String(">"))
-        t.Op = exact ? opGe : opGt;
-    else if (op == QLatin1String("<"))
-        t.Op = exact ? opLe : opLt;
-    else if (!high.isEmpty()) {
-        // A range upside down is a mistake the user is told of.
-        if (!TryStrToFloat(high, t.High) || t.High < t.Low)
-            return Fail(lowText + RangeSeparator + high);
-        t.Op = opRange;
-    } else if (hasSlash)
-        t.Op = opGe;
-    else if (exact)
-        t.Op = opEq;
-    else {
-        t.Op = opContains;
-        // The server looks for the number as it writes numbers.
-        t.Text = low.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    return true;
-}
-
-bool TTavrFilterCell::CompileDate(TTerm& t, const QString& lowText, const QString& highText, bool hasSlash, bool exact)
-{
-    t.Rule = rDate;
-    auto build = [&](const TParts& p, const QString& typed, QDate& d) {
-        d = DayOf(p.Year, p.Month, p.Day);
-        return d.isValid() || Fail(typed);
-    };
-    if (lowText.isEmpty()) {
-        TParts p = DateParts(highText);
-        if (!p.Read)
-            return Fail(RangeSeparator + highText);
-        if (p.Month == 0)
-            p.Month = 12;
-        if (p.Day == 0)
-            p.Day = LastDay(p.Month, p.Year);
-        QDate d;
-        if (!build(p, RangeSeparator + highText, d))
-            return false;
-        t.Op = opLt;
-        t.From = AfterDay(d);
-        return true;
-    }
-    QString low = lowText;
-    QString op = TakeOperator(low);
-    TParts from = DateParts(low);
-    if (!from.Read)
-        return Fail(lowText);
-    // An operator needs a whole date; on a month or a year it is dropped.
-    if (from.Day == 0 || from.Month == 0)
-        op.clear();
-    // A date compares whole days: on date-time columns every time of the
-    // day is on that day, as the server compares them.
-    if (!op.isEmpty()) {
-        QDate d;
-        if (!build(from, lowText, d))
-            return false;
-        t.From = Midnight(d);
-        t.To = AfterDay(d);
-        if (op == QLatin1String("<>"))
-            t.Op = opOut;
-        else if (op == QLatin1String(">")) {
-            t.Op = opGe;
-            if (!exact)
+    for (const TFilterTerm& term : cell.Terms) {
+        TTerm t;
+        t.Join = term.Join;
+        t.Negate = term.Negate;
+        TFilterTerm numberTerm = term;
+        int numberKind = dataType;
+        if (picks && !IsYesNoPickList(*pickList)) {
+            numberTerm.Low = PickListTermCode(*pickList, term.Low, term.Exact);
+            numberTerm.Exact = true;
+            if (numberTerm.Low.isEmpty()) {
+                t.Rule = rNone; // no item of that name: in no row
+                FTerms.push_back(t);
+                continue;
+            }
+        } else if (picks || dataType == 3) {
+            numberTerm = YesNoTerm(term);
+            numberKind = 3;
+        } else if (dataType == 0) {
+            t.Rule = !term.HasSlash       ? (term.Exact ? rTextEquals : rTextContains)
+                     : term.Low.isEmpty() ? rTextEnds
+                                          : rTextStarts;
+            t.Text = term.Low.isEmpty() ? term.High : term.Low;
+            FTerms.push_back(t);
+            continue;
+        } else if (dataType == 2) {
+            const TFilterDate date = ReadFilterDate(term);
+            if (!date.Error.isEmpty())
+                return Fail(date.Error);
+            // A date compares whole days: on date-time columns every time of
+            // the day is on that day, as the server compares them.
+            t.Rule = rDate;
+            t.From = Midnight(date.From);
+            t.To = AfterDay(date.From);
+            switch (date.Op) {
+            case TFilterDate::opDay: t.Op = opRange; break;
+            case TFilterDate::opNe: t.Op = opOut; break;
+            case TFilterDate::opGe: t.Op = opGe; break;
+            case TFilterDate::opLt: t.Op = opLt; break;
+            case TFilterDate::opRange:
+                t.Op = opRange;
+                t.To = AfterDay(date.To);
+                break;
+            case TFilterDate::opGt:
+            case TFilterDate::opLe:
+                // After the day, up to its end: compared with the day after.
+                t.Op = date.Op == TFilterDate::opGt ? opGe : opLt;
                 t.From = t.To;
-        } else {
-            t.Op = opLt;
-            if (exact)
-                t.From = t.To;
+                break;
+            }
+            FTerms.push_back(t);
+            continue;
         }
-        return true;
+        const TFilterNumber n = ReadFilterNumber(numberTerm, numberKind);
+        if (!n.Error.isEmpty())
+            return Fail(n.Error);
+        t.Rule = rNumber;
+        t.Low = n.Low;
+        t.High = n.High;
+        t.Text = n.LowText;
+        switch (n.Op) {
+        case TFilterNumber::opEq: t.Op = opEq; break;
+        case TFilterNumber::opNe: t.Op = opNe; break;
+        case TFilterNumber::opGt: t.Op = opGt; break;
+        case TFilterNumber::opGe: t.Op = opGe; break;
+        case TFilterNumber::opLt: t.Op = opLt; break;
+        case TFilterNumber::opLe: t.Op = opLe; break;
+        case TFilterNumber::opRange: t.Op = opRange; break;
+        case TFilterNumber::opContains: t.Op = opContains; break;
+        }
+        FTerms.push_back(t);
     }
-    const bool whole = from.Day != 0 && from.Month != 0;
-    if (hasSlash || !whole) {
-        TParts to = from;
-        if (!highText.isEmpty()) {
-            to = DateParts(highText);
-            if (!to.Read)
-                return Fail(highText);
-        }
-        if (from.Month == 0)
-            from.Month = 1;
-        if (from.Day == 0)
-            from.Day = 1;
-        QDate a, b;
-        if (!build(from, lowText, a))
-            return false;
-        t.From = Midnight(a);
-        if (hasSlash && highText.isEmpty()) {
-            t.Op = opGe;
-            return true;
-        }
-        if (to.Month == 0)
-            to.Month = 12;
-        if (to.Day == 0)
-            to.Day = LastDay(to.Month, to.Year);
-        const QString typed = highText.isEmpty() ? lowText : lowText + RangeSeparator + highText;
-        if (!build(to, typed, b))
-            return false;
-        if (b < a)
-            return Fail(typed);
-        t.Op = opRange;
-        t.To = AfterDay(b);
-        return true;
-    }
-    QDate d;
-    if (!build(from, lowText, d))
-        return false;
-    t.Op = opRange;
-    t.From = Midnight(d);
-    t.To = AfterDay(d);
     return true;
 }
 
@@ -308,10 +255,10 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
         switch (t.Rule) {
         case rAll: return true;
         case rNone: return false;
-        case rTextContains: return field->AsString().toUpper().contains(t.Text);
-        case rTextEquals: return field->AsString().toUpper() == t.Text;
-        case rTextStarts: return field->AsString().toUpper().startsWith(t.Text);
-        case rTextEnds: return field->AsString().toUpper().endsWith(t.Text);
+        case rTextContains: return ServerUpperText(field).contains(t.Text);
+        case rTextEquals: return ServerUpperText(field) == t.Text;
+        case rTextStarts: return ServerUpperText(field).startsWith(t.Text);
+        case rTextEnds: return ServerUpperText(field).endsWith(t.Text);
         case rNumber: {
             if (t.Op == opContains)
                 return ServerNumberText(field).contains(t.Text);
@@ -333,6 +280,18 @@ bool TTavrFilterCell::Matches(const TField* field) const
     if (!field)
         return true;
     const bool null = field->IsNull();
+    if (FRaw) {
+        if (null)
+            return false;
+        const TDataSet* dataSet = field->DataSet();
+        try {
+            return FRaw->Evaluate([dataSet](int index) { return dataSet->Fields()[index]->Value(); });
+        } catch (const std::exception&) {
+            // A value the condition cannot compare keeps the record in view.
+            TraceIgnoredError(QStringLiteral("filter row"));
+            return true;
+        }
+    }
     if (FTerms.empty())
         return FNullAlso ? null : FNotNull ? !null : true;
     if (null)
@@ -340,7 +299,9 @@ bool TTavrFilterCell::Matches(const TField* field) const
     bool result = true;
     for (const TTerm& t : FTerms) {
         const bool outcome = Evaluate(t, field) != t.Negate;
-        result = t.Join == jFirst ? outcome : t.Join == jOr ? (result || outcome) : (result && outcome);
+        result = t.Join == TFilterTerm::jFirst ? outcome
+                 : t.Join == TFilterTerm::jOr  ? (result || outcome)
+                                               : (result && outcome);
     }
     return result;
 }

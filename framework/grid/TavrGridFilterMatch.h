@@ -1,28 +1,50 @@
 #pragma once
-// The filter row's language read against the grid's own records. A cell's
-// upper-cased text is read once into terms (TTavrFilterCell::Compile); each
-// record is then tested without reading the text again.
+// The filter row's language read against the grid's own records: the one
+// matcher of every local filter, the data grids' filter rows and the search
+// forms'. A cell's upper-cased text is read once (TTavrFilterCell::Compile)
+// by the same reading the server's condition is made from
+// (ReadFilterCell, ReadFilterNumber, ReadFilterDate in
+// framework/data/TavrGridFilter.h); each record is then tested without
+// reading the text again.
 //
 // One language: a cell keeps the records that the server's condition for the
-// same cell (ComposeColumnFilter) selects; the differential test on the
-// server holds the two together. Term by term:
+// same cell (ComposeColumnFilter) selects on PostgreSQL; the differential
+// test on the server holds the two together. Term by term:
 //
 //   form                  meaning                                      whose rule
-//   a;b  a&b              or, and, strictly left to right; an empty    both agree
-//                         term ends the cell
+//   a;b  a&b              or, and                                      both agree
+//   a;b&c  a&b;c          strictly left to right: (a or b) and c,      grid; the
+//                         (a and b) or c; an empty term ends the cell  server's SQL
+//                                                                      groups so (mend:
+//                                                                      plain SQL binds
+//                                                                      and first)
 //   !t                    not t                                        both agree
 //   null value            matches no term, negated ones included       server
-//   ? (also "?;t")        null (or t)                                  server
+//   ? ?;t ?&t             null (or t)                                  server
+//   ?t                    null or t: a character after "?" that is no  mend (the
+//                         separator begins the first term              server's rule
+//                                                                      dropped it)
 //   !?                    not null                                     server
 //   ;t at a cell's start  the column joins the row by "or" (and        server
 //                         binds first, as in SQL)
-//   text ab  =ab          contains, equals (upper-cased both sides)    both agree
+//   @sql                  the condition itself, evaluated over the     server where
+//                         record by the datasets' filter language;     it can be
+//                         one it cannot read or that names no field    evaluated
+//                         of the records: an error the user sees
+//   text ab  =ab          contains, equals: the value upper-cased a    server
+//                         letter at a time as the server's upper()
+//                         (ß and ﬁ stay), a char(n)'s pad blanks cut
 //   text ab/  ab/cd       begins with ab; cd does not count            grid (the
-//                         server's "%" bounds would lose "AB" itself)  mend kept
+//                         (the server's "%" bounds would lose "AB")    mend kept)
 //   text /ab              ends with                                    server
 //   text % _ ' "          the characters themselves                    mend kept
 //   number 5              the server's text of the value contains 5    server
-//                         (a point for the decimal comma)
+//                         (a point for the decimal comma): a float as
+//                         the server writes it (1000000, 1e+15), a
+//                         numeric with its declared decimals; an
+//                         unbounded numeric in its shortest form
+//                         (the dataset keeps no value's own scale:
+//                         100.50 reads 100.5)
 //   number =5 >5 >=5 <5   comparisons, ranges 5/10 5/ /10, <>5         both agree
 //   number 10/5, abc      an error the user sees, no filter            mend
 //   date 2024 2.2024      the whole year, month: every time of its     server
@@ -34,6 +56,7 @@
 //                         year is dropped
 //   date lo/hi lo/ /hi    whole days                                   server
 //   date 31.2.2024 99999  an error the user sees, no filter            mend
+//   date 5.0.2024         a day without its month: the same error      server
 //   yes/no D, other       D: yes (1), anything else no (0); with "/"   both Parts
 //                         value >= it
 //   pick list             the first item named (exact: by its text or  mend kept
@@ -41,40 +64,43 @@
 //                         with "/" the range rules of numbers
 //   pick list, no item    no record                                    grid
 //   kinds beyond 0..3     the cell does not filter                     server
+#include "framework/data/TavrGridFilter.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+class TDataSet;
 class TField;
+class TFilterExpression;
 
 class TTavrFilterCell {
 public:
     // Reads the cell; false, with ErrMessage, when a term cannot be read.
-    bool Compile(const QString& text, int dataType, const QStringList* pickList);
+    // dataSet holds the records an "@" condition is evaluated over.
+    bool Compile(const QString& text, int dataType, const QStringList* pickList, const TDataSet* dataSet = nullptr);
     bool Matches(const TField* field) const;
     // The cell sets no condition (no term, no null marker): it does not filter.
-    bool IsEmpty() const { return FTerms.empty() && !FNullAlso && !FNotNull; }
+    bool IsEmpty() const { return FTerms.empty() && !FNullAlso && !FNotNull && !FRaw; }
     QString ErrMessage;
 
 private:
-    enum TJoin { jFirst, jOr, jAnd };
     enum TRule { rAll, rNone, rTextContains, rTextEquals, rTextStarts, rTextEnds, rNumber, rDate };
     enum TOp { opEq, opNe, opGt, opGe, opLt, opLe, opRange, opOut, opContains };
     struct TTerm {
-        TJoin Join = jFirst;
+        TFilterTerm::TJoin Join = TFilterTerm::jFirst;
         bool Negate = false;
         TRule Rule = rAll;
         TOp Op = opEq;
         QString Text;
         double Low = 0, High = 0;
-        // Dates: [From, To) for ranges and periods; From alone otherwise.
+        // Dates: [From, To) for ranges and days; From alone otherwise.
         QDateTime From, To;
     };
-    bool CompileTerm(TTerm& term, const QString& text, bool exact, int dataType, const QStringList* pickList);
-    bool CompileNumber(TTerm& term, const QString& low, const QString& high, bool hasSlash, bool exact);
-    bool CompileDate(TTerm& term, const QString& low, const QString& high, bool hasSlash, bool exact);
-    bool Fail(const QString& typed);
+    bool CompileRaw(const QString& sql, const TDataSet* dataSet);
+    bool Fail(const QString& message);
     bool Evaluate(const TTerm& term, const TField* field) const;
     template <typename T>
     static bool Holds(TOp op, const T& v, const T& low, const T& high, bool highIncluded);
@@ -82,4 +108,6 @@ private:
     std::vector<TTerm> FTerms;
     bool FNullAlso = false;
     bool FNotNull = false;
+    // "@": the condition read by the datasets' filter language.
+    std::shared_ptr<const TFilterExpression> FRaw;
 };

@@ -1,15 +1,14 @@
 #include "framework/search/TavrSearchFilterRow.h"
 
 #include "framework/data/TavrGridFilter.h"
+#include "framework/grid/TavrGridFilterMatch.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/dataset/FilterExpression.h"
 #include "platform/dataset/Field.h"
 #include "platform/grid/DBGrids.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -179,59 +178,42 @@ QString TTavrSearchFilterRow::ComposeFilter(bool local, QString* caption) const
     return conditions.join(QStringLiteral(" and "));
 }
 
-namespace {
-
-// A cell whose text the filter language reads as "contains": no operator,
-// joiner, wildcard or range mark in it.
-bool IsPlainTerm(const QString& text)
-{
-    for (const QChar c : text)
-        if (QStringLiteral("=/;&!?@<>%_'").contains(c))
-            return false;
-    return true;
-}
-
-} // namespace
-
 bool TTavrSearchFilterRow::FilterLocally(TDataSet* dataSet, QString* caption)
 {
+    ErrMessage.clear();
     if (!dataSet || !FGrid)
         return false;
-    // Plain texts on text columns are matched directly (the keystroke path
-    // over many rows); every other condition goes through the expression.
-    std::vector<std::pair<TField*, QString>> plain;
-    QStringList conditions, descriptions;
+    // The cells read by the grids' matcher, as the server would read them;
+    // a cell that does not read (yet: the row filters as the user types) is
+    // left out, its message kept for the caller.
+    std::vector<std::pair<TField*, TTavrFilterCell>> cells;
+    QStringList descriptions;
     for (int i = 0; i < FCells.size(); ++i) {
-        const QString text = FCells[i]->text().trimmed();
+        const QString text = FCells[i]->text().trimmed().toUpper();
         if (text.isEmpty())
             continue;
         TColumn* column = FGrid->Columns()[FColumns[i]];
         TField* field = column->Field();
-        QString condition, description;
-        ComposeColumnFilter(condition, column->Title()->Caption(), column->FieldName(), text.toUpper(), KindOf(field),
-                            description, column->PickList.isEmpty() ? nullptr : &column->PickList, true);
-        if (condition.isEmpty())
+        const QStringList* picks = column->PickList.isEmpty() ? nullptr : &column->PickList;
+        TTavrFilterCell cell;
+        if (!cell.Compile(text, KindOf(field), picks, dataSet)) {
+            if (ErrMessage.isEmpty())
+                ErrMessage = cell.ErrMessage;
             continue;
+        }
+        if (!field || cell.IsEmpty())
+            continue;
+        QString condition, description;
+        ComposeColumnFilter(condition, column->Title()->Caption(), column->FieldName(), text, KindOf(field),
+                            description, picks, true);
         descriptions.append(description);
-        if (field && KindOf(field) == fvText && column->PickList.isEmpty() && IsPlainTerm(text))
-            plain.emplace_back(field, text);
-        else
-            conditions.append(QLatin1Char('(') + condition + QLatin1Char(')'));
+        cells.emplace_back(field, std::move(cell));
     }
     if (caption)
         *caption = descriptions.join(QLatin1Char(' '));
-    if (plain.empty() && conditions.isEmpty()) {
+    if (cells.empty()) {
         ClearLocalFilter();
         return false;
-    }
-    std::shared_ptr<TFilterExpression> expression;
-    if (!conditions.isEmpty()) {
-        expression =
-            std::make_shared<TFilterExpression>(conditions.join(QStringLiteral(" and ")), dataSet->FilterOptions());
-        expression->Bind([dataSet](const QString& name) {
-            TField* f = dataSet->FindField(name);
-            return f ? dataSet->Fields().IndexOf(f) : -1;
-        });
     }
     if (FFiltering != dataSet) {
         ClearLocalFilter();
@@ -240,17 +222,13 @@ bool TTavrSearchFilterRow::FilterLocally(TDataSet* dataSet, QString* caption)
         FPreviousFiltered = dataSet->Filtered();
     }
     const auto previous = FPreviousTest;
-    dataSet->SetOnFilterRecord([plain, expression, previous](TDataSet* ds, bool& accept) {
-        for (const auto& [field, text] : plain) {
-            const QVariant value = field->Value();
-            if (value.isNull() || !value.toString().contains(text, Qt::CaseInsensitive)) {
+    dataSet->SetOnFilterRecord([cells = std::move(cells), previous](TDataSet* ds, bool& accept) {
+        for (const auto& [field, cell] : cells)
+            if (!cell.Matches(field)) {
                 accept = false;
                 return;
             }
-        }
-        if (expression)
-            accept = expression->Evaluate([ds](int index) { return ds->Fields()[index]->Value(); });
-        if (accept && previous)
+        if (previous)
             previous(ds, accept);
     });
     dataSet->SetFiltered(true);

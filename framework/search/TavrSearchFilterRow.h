@@ -41,10 +41,13 @@ public:
     // The condition of every filled cell joined with AND, in the local
     // filter syntax (local) or the server's; caption describes it.
     QString ComposeFilter(bool local, QString* caption = nullptr) const;
-    // Filters the rows dataSet has loaded by the row; false when no cell
-    // holds a condition (the dataset then shows every row). The row tests
-    // each record itself, before a record test the dataset already had.
+    // Filters the rows dataSet has loaded by the row, with the grids' own
+    // matcher; false when no cell holds a condition (the dataset then shows
+    // every row). The row tests each record itself, before a record test the
+    // dataset already had. A cell that does not read is left out, and
+    // ErrMessage says why.
     bool FilterLocally(TDataSet* dataSet, QString* caption = nullptr);
+    QString ErrMessage;
     // The dataset as it was before the row filtered it.
     void ClearLocalFilter();
 

@@ -775,7 +775,11 @@ void TTavrSForm::FilterChanged()
     if (!view)
         return;
     QString caption;
-    if (!GFilter->FilterLocally(view, &caption))
+    const bool filtered = GFilter->FilterLocally(view, &caption);
+    // A cell that does not read filters nothing: the caption says why.
+    if (!GFilter->ErrMessage.isEmpty())
+        UpdateFilterCaption(caption + QLatin1Char(' ') + GFilter->ErrMessage);
+    else if (!filtered)
         LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
     else
         UpdateFilterCaption(caption);

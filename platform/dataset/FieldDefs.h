@@ -9,8 +9,10 @@
 struct TFieldDef {
     QString Name;
     TFieldType DataType = ftUnknown;
-    int Size = 0;       // characters of a string, decimals of a BCD number
-    int Precision = 0;  // digits of a BCD number
+    int Size = 0; // characters of a string, decimals of a BCD number or a numeric kept as a float
+    // Digits of a BCD number or a numeric kept as a float; of a server's
+    // float, the significant digits it writes before an exponent (15, 6)
+    int Precision = 0;
     bool Required = false;
     bool ReadOnly = false;
     TFieldKind Kind = fkData;  // fkInternalCalc: stored, but filled by the program

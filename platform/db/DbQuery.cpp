@@ -17,16 +17,20 @@ TFieldDef FieldDefOf(const TDBColumn& c)
     case PgOid::Int2: def.DataType = ftSmallint; break;
     case PgOid::Int4: def.DataType = ftInteger; break;
     case PgOid::Int8: case PgOid::Oid: def.DataType = ftLargeint; break;
-    case PgOid::Float4: case PgOid::Float8: def.DataType = ftFloat; break;
+    case PgOid::Float4:
+    case PgOid::Float8:
+        // The significant digits the server writes before it turns to an exponent.
+        def.DataType = ftFloat;
+        def.Precision = c.Type == PgOid::Float4 ? 6 : 15;
+        break;
     case PgOid::Numeric:
         // Exact decimals where the declared size fits a scaled 64-bit number;
-        // an unbounded numeric keeps its range and fraction as a float.
-        if (c.Scale >= 0 && c.Precision > 0 && c.Precision <= 18) {
-            def.DataType = ftFMTBcd;
+        // a larger or unbounded numeric keeps its range and fraction as a
+        // float, with its declared size (none: 0, 0).
+        def.DataType = c.Scale >= 0 && c.Precision > 0 && c.Precision <= 18 ? ftFMTBcd : ftFloat;
+        if (c.Scale >= 0 && c.Precision > 0) {
             def.Size = c.Scale;
             def.Precision = c.Precision;
-        } else {
-            def.DataType = ftFloat;
         }
         break;
     case PgOid::Date: def.DataType = ftDate; break;

@@ -69,6 +69,12 @@ const FilterCase Cases[] = {
     {"?;5", fvNumber, "F is null or (F is not null and (F::VARCHAR LIKE '%5%'))",
      "F is null or (F is not null and (F LIKE '%5%'))"},
     {"!?;5", fvNumber, "F is not null ", nullptr},
+    // A character after "?" that is no separator begins the first term
+    // (dropped with the separator it was taken for, "?5" looked for nothing).
+    {"?5", fvNumber, "F is null or (F is not null and (F::VARCHAR LIKE '%5%'))",
+     "F is null or (F is not null and (F LIKE '%5%'))"},
+    {"?&5", fvNumber, "F is null or (F is not null and (F::VARCHAR LIKE '%5%'))",
+     "F is null or (F is not null and (F LIKE '%5%'))"},
     // Yes/no.
     {"DA", fvYesNo, "F is not null and (COALESCE(F,0)=1)", nullptr},
     {"NU", fvYesNo, "F is not null and (COALESCE(F,0)=0)", nullptr},
@@ -95,6 +101,7 @@ const FilterCase Cases[] = {
      "F is not null and (trunc(F) <= to_date('29.02.2024', 'dd.mm.yyyy'))"},
     {"31.12.2024/1.1.2024", fvDate, "", nullptr},
     {"31.02.2024", fvDate, "", nullptr},
+    {"5.0.2024", fvDate, "", nullptr},
     {"ABC", fvDate, "", nullptr},
     // The user's own SQL, which must keep to itself.
     {"@cod=1", fvNumber, "F is not null and (cod=1)", nullptr},

@@ -51,15 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int kind = data[0] & 7;
     const QStringList* pickList = (data[0] & 8) ? ((data[0] & 16) ? &yesNo : &picks) : nullptr;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)).toUpper();
+    TMemTable& records = Records();
     TTavrFilterCell cell;
-    if (!cell.Compile(text, kind, pickList)) {
+    // An "@" condition is read over the records' fields.
+    if (!cell.Compile(text, kind, pickList, &records)) {
         if (cell.ErrMessage.isEmpty()) {
             std::fprintf(stderr, "a refused cell says nothing: %s\n", qPrintable(text));
             std::abort();
         }
         return 0;
     }
-    TMemTable& records = Records();
     for (records.First(); !records.Eof(); records.Next())
         for (int f = 0; f < records.Fields().Count(); ++f)
             (void)cell.Matches(records.Fields()[f]);

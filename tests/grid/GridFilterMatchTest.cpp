@@ -1,6 +1,8 @@
 #include "support/StateGuard.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/core/TavrGlobals.h"
 #include "framework/grid/TavrGridFilterMatch.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -26,7 +28,7 @@ std::unique_ptr<TMemTable> Values(TFieldType type, const QVariantList& values)
 QString Passing(TMemTable& t, const QString& cell, int dataType, const QStringList* picks = nullptr)
 {
     TTavrFilterCell c;
-    if (!c.Compile(cell.toUpper(), dataType, picks))
+    if (!c.Compile(cell.toUpper(), dataType, picks, &t))
         return QStringLiteral("error: ") + c.ErrMessage;
     QStringList rows;
     t.First();
@@ -46,7 +48,7 @@ void Check(TMemTable& t, int dataType, std::initializer_list<TCase> cases, const
     for (const TCase& c : cases) {
         const QString got = Passing(t, QString::fromUtf8(c.Cell), dataType, picks);
         if (c.Rows[0] == '!') {
-            EXPECT_TRUE(got.startsWith(QLatin1String("error: Eroare in conditia")))
+            EXPECT_TRUE(got.startsWith(QLatin1String("error: Eroare in conditi")))
                 << c.Cell << " -> " << got.toStdString();
         } else {
             EXPECT_EQ(got, QString::fromLatin1(c.Rows)) << c.Cell;
@@ -59,6 +61,29 @@ protected:
     void SetUp() override { SetProgramFormats(); }
     TStateGuard FState{FormatSettings()};
 };
+
+// The same on PostgreSQL, whose condition the matcher follows.
+class GridFilterMatchPg : public GridFilterMatch {
+protected:
+    void SetUp() override
+    {
+        GridFilterMatch::SetUp();
+        IsPostgreSQL = true;
+    }
+    TStateGuard FCore{CoreState};
+};
+
+// F as the server's column of that type describes it.
+std::unique_ptr<TMemTable> Declared(TFieldType type, int size, int precision, const QVariantList& values)
+{
+    auto t = std::make_unique<TMemTable>();
+    TFieldDef& def = t->FieldDefs().Add(QStringLiteral("F"), type, size);
+    def.Precision = precision;
+    t->Open();
+    for (const QVariant& v : values)
+        t->AppendRecord({v});
+    return t;
+}
 
 } // namespace
 
@@ -92,6 +117,9 @@ TEST_F(GridFilterMatch, TextTerms)
               {"?", "7"},
               {"!?", "0,1,2,3,4,5,6"},
               {"?;ab", "0,1,3,7"},
+              // A character after "?" that is no separator begins the first term.
+              {"?ab", "0,1,3,7"},
+              {"?&ab", "0,1,3,7"},
               // Romanian letters are searched in either case.
               {"ște", "6"},
               {"ȘTEFAN", "6"},
@@ -189,4 +217,84 @@ TEST_F(GridFilterMatch, UnknownKindsDoNotFilter)
     TTavrFilterCell cell;
     ASSERT_TRUE(cell.Compile(QStringLiteral("X"), 4, nullptr));
     EXPECT_TRUE(cell.IsEmpty());
+}
+
+// A plain number is looked for in the value as the server writes it: a
+// float's shortest digits without an exponent below 1e15, a numeric's
+// declared decimals, an unbounded numeric's shortest digits.
+TEST_F(GridFilterMatchPg, NumbersAreLookedForAsTheServerWritesThem)
+{
+    auto dbl = Declared(ftFloat, 0, 15, {1000000.0, 100.0, 1e15, 0.00001, 100000.0, 2.5});
+    Check(*dbl, 1, {{"100", "0,1,4"}, {"15", "2"}, {"05", "3"}, {"0,0001", ""}, {"2,5", "5"}, {"=1000000", "0"}});
+    auto wide = Declared(ftFloat, 2, 20, {100.0, 1000000.0, 2.5, 0.1});
+    Check(*wide, 1, {{"100", "0,1"}, {"2,50", "2"}, {",00", "0,1"}, {"0,10", "3"}});
+    auto free = Declared(ftFloat, 0, 0, {1000000.0, 0.00001, 100.0, -1.5});
+    Check(*free, 1, {{"100", "0,2"}, {"0,0000", "1"}, {"-1,5", "3"}});
+    auto whole = Declared(ftFMTBcd, 0, 12, {1000000, 20});
+    Check(*whole, 1, {{"100", "0"}, {"2", "1"}});
+}
+
+// A char(n) value is compared without its pad blanks, as its cast to text
+// gives it to the server's UPPER.
+TEST_F(GridFilterMatchPg, FixedCharValuesLoseTheirPadBlanks)
+{
+    auto t = Declared(ftFixedChar, 4, 0,
+                      {QStringLiteral("AB  "), QStringLiteral("    "), QStringLiteral("A B "), QVariant()});
+    Check(*t, 0, {{"=ab", "0"}, {" ", "2"}, {"b/", ""}, {"/b", "0,2"}, {"=", "0,1,2,3"}});
+}
+
+// Each letter is upper-cased alone, as the server's upper() does: ß and the
+// ligature ﬁ stay, so SS and FI find only the values written so.
+TEST_F(GridFilterMatch, LettersAreUpperCasedOneByOneAsTheServerDoes)
+{
+    auto t = Values(ftString, {QStringLiteral("Straße"), QStringLiteral("ﬁnal"), QStringLiteral("strasse fi"),
+                               QString::fromUtf8("\xF0\x90\x90\xA8")}); // Deseret small long i
+    Check(*t, 0, {{"SS", "2"}, {"STRASSE", "2"}, {"FI", "2"}, {"=STRAßE", ""}, {"ß", "2"}, {"ẞ", ""}});
+    TTavrFilterCell cell;
+    ASSERT_TRUE(cell.Compile(QString::fromUtf8("\xF0\x90\x90\x80"), 0, nullptr)); // its capital
+    t->Last();
+    EXPECT_TRUE(cell.Matches(t->FieldByName(QStringLiteral("F"))));
+}
+
+// A day without its month is no date: the user is told, as the server
+// tells it, and nothing is filtered (a range of eleven months before).
+TEST_F(GridFilterMatch, ADayWithoutItsMonthIsAnError)
+{
+    auto t = Values(ftDate, {QDate(2024, 1, 5), QDate(2024, 6, 5), QDate(2023, 5, 5)});
+    Check(*t, 2,
+          {{"5.0.2024", "!"},
+           {"5.0.2024;2024", "!"},
+           {"2024;5.0.2024", "!"},
+           {">5.0.2024", "!"},
+           {"0.2024", "0,1"},
+           {"5.0.2024/2024", "!"}});
+    EXPECT_EQ(Passing(*t, QStringLiteral("5.0.2024"), 2), QStringLiteral("error: Eroare in conditia 5.0.2024!"));
+}
+
+// "@": the condition itself, over the record's fields, read by the
+// datasets' own filter language; what that language cannot read is said so.
+TEST_F(GridFilterMatch, RawConditionsAreEvaluatedOverTheRecord)
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add(QStringLiteral("F"), ftString, 20);
+    t->FieldDefs().Add(QStringLiteral("G"), ftInteger);
+    t->FieldDefs().Add(QStringLiteral("D"), ftDate);
+    t->Open();
+    t->AppendRecord({QStringLiteral("A"), 1, QDate(2024, 3, 1)});
+    t->AppendRecord({QStringLiteral("B"), 2, QDate(2024, 2, 1)});
+    t->AppendRecord({QVariant(), 1, QDate(2024, 4, 1)});
+    t->AppendRecord({QStringLiteral("C"), 3, QVariant()});
+    for (int kind : {0, 1, 2, 3, 7})
+        Check(*t, kind,
+              {{"@g=1", "0"},
+               {"@g in (1, 3) or f = 'B'", "0,1,3"},
+               {"?@g>1", "1,3"},
+               {"@d >= to_date('01.03.2024', 'dd.mm.yyyy')", "0"},
+               {"@not (g = 2)", "0,3"},
+               {"@", "0,1,2,3"},
+               {"@h=1", "!"},
+               {"@g=", "!"},
+               {"@g=1;--", "!"}});
+    EXPECT_EQ(Passing(*t, QStringLiteral("@h=1"), 0), QStringLiteral("error: Eroare in conditia @H=1!"));
+    EXPECT_EQ(Passing(*t, QStringLiteral("@g=1) or (1=1"), 0), QStringLiteral("error: Eroare in conditie!"));
 }

@@ -173,8 +173,8 @@ TEST_F(SearchFormTest, LeavingEndsWithTwoAndARefusedChoiceKeepsTheFormOpen)
 TEST_F(SearchFormTest, TypingInTheFilterRowFiltersTheLoadedRows)
 {
     QChar key(13);
-    int before = 0, after = 0, cleared = 0;
-    QString caption;
+    int before = 0, after = 0, cleared = 0, unread = 0;
+    QString caption, unreadCaption;
     Pick(key, -1, [&](TTavrSForm* form) {
         before = View->RecordCount();
         EXPECT_TRUE(form->UseFilter());
@@ -188,7 +188,17 @@ TEST_F(SearchFormTest, TypingInTheFilterRowFiltersTheLoadedRows)
         cell->clear();
         Q_EMIT cell->textEdited(QString());
         cleared = View->RecordCount();
+        // A cell that does not read filters nothing, and the caption says why.
+        QLineEdit* nr = form->GFilter->Cell(0);
+        nr->setText(S("10/5"));
+        Q_EMIT nr->textEdited(nr->text());
+        unread = View->RecordCount();
+        unreadCaption = form->LAll->Caption();
+        nr->clear();
+        Q_EMIT nr->textEdited(QString());
     });
+    EXPECT_EQ(unread, 5);
+    EXPECT_TRUE(unreadCaption.contains(S("Eroare in conditie!"))) << unreadCaption.toStdString();
     EXPECT_EQ(before, 5);
     EXPECT_EQ(after, 1);
     EXPECT_TRUE(caption.startsWith(S("Filtru : o linie"))) << caption.toStdString();
