@@ -12,6 +12,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/core/TimerClock.h"
+#include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGridInplaceEdit.h"
@@ -1348,6 +1349,16 @@ bool TTavrDBCustomGrid::CanEditShow() const
     if (column->Hidden() && column->ButtonStyle() != cbsLookupOnly)
         return false;
     return !column->IsLocked(Col(), Row());
+}
+
+bool TTavrDBCustomGrid::CanEditModify()
+{
+    // A document's lines change only while the document itself is edited:
+    // a detail's master that only browses would refuse the edit.
+    const auto* detail = qobject_cast<const TTavrDBDetailTable*>(DataLink()->DataSet());
+    if (detail && detail->MasterTable() && !detail->MasterTable()->Editing())
+        return false;
+    return TCustomDBGrid::CanEditModify();
 }
 
 QString TTavrDBCustomGrid::GetEditText(int col, int row)

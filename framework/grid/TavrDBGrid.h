@@ -338,6 +338,7 @@ protected:
     void DrawIndicator(QPainter& canvas, const QRect& rect, int dataRow) override;
     bool SelectCell(int col, int row) override;
     bool CanEditShow() const override;
+    bool CanEditModify() override;
     QString GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const QString& value) override;
     TEditStyle GetEditStyle(int col, int row) override;

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTime>
 
 namespace {
@@ -171,14 +172,25 @@ void TTavrDBGridFilterRow::FocusFilterRow()
     if (FFilterGrid->ColCount() > FFilterGrid->FixedCols())
         FFilterGrid->SetCol(FFilterGrid->FixedCols());
     if (FFilterGrid->isEnabled()) {
+        // The editor takes the focus as it shows: SkipFocus gives it back.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
         FFilterGrid->SetEditorMode(true);
-        if (FFilterGrid->isVisible())
+        if (SkipFocus) {
+            if (focused)
+                focused->setFocus();
+        } else if (FFilterGrid->isVisible())
             FFilterGrid->setFocus();
     } else {
         FFilterGrid->SetEditorMode(false);
-        if (FGrid.isVisible())
+        if (FGrid.isVisible() && !SkipFocus)
             FGrid.setFocus();
     }
+}
+
+bool TTavrDBGridFilterRow::ControlsDisabled() const
+{
+    const TDataSet* dataSet = FGrid.DataLink()->DataSet();
+    return dataSet && dataSet->ControlsDisabled();
 }
 
 int TTavrDBGridFilterRow::FilterCellColumn(int cell) const
@@ -319,7 +331,7 @@ void TTavrDBGridFilterRow::FilterKeyPress(QChar& key)
 
 void TTavrDBGridFilterRow::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
-    if (!FGrid.isVisible() || !FGrid.isEnabled())
+    if (!FGrid.isVisible() || !FGrid.isEnabled() || ControlsDisabled())
         return;
     WizKeyText(key, shift, FGrid.fKeysBuffer);
     if (key == Qt::Key_F3) {
@@ -352,6 +364,8 @@ void TTavrDBGridFilterRow::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TTavrDBGridFilterRow::FilterMouseDown(Qt::MouseButton button, int x, int y)
 {
+    if (ControlsDisabled())
+        return;
     const TGridCoord at = FFilterGrid->MouseCoord(x, y);
     if (at.X == 0 && FFilterGrid->ColCount() > 1)
         FFilterGrid->SetCol(1);
@@ -362,7 +376,7 @@ void TTavrDBGridFilterRow::FilterMouseDown(Qt::MouseButton button, int x, int y)
 void TTavrDBGridFilterRow::FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect)
 {
     canvas.fillRect(rect, ToQColor(FFilterGrid->Color()));
-    canvas.setPen(FFilterGrid->palette().color(QPalette::Text));
+    canvas.setPen(FFilterGrid->CellTextColor());
     canvas.setFont(FFilterGrid->font());
     canvas.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, FFilterGrid->Cells(col, row));
 }
@@ -496,7 +510,8 @@ void TTavrDBGridFilterRow::DoFiltrate()
                     continue;
                 TFilterEntry entry{i, text, orJoined, {}};
                 if (!entry.Cell.Compile(text, FGrid.Column(i)->DataType,
-                                        FGrid.Column(i)->TranslateValue ? &FGrid.Column(i)->PickList : nullptr)) {
+                                        FGrid.Column(i)->TranslateValue ? &FGrid.Column(i)->PickList : nullptr,
+                                        dataSet)) {
                     TavrMessageDlg(entry.Cell.ErrMessage, FGrid.Column(i)->Title()->PatchCaption(), mtError, 0, {mbOK}, mbOK,
                                    0);
                     if (FFilterGrid->isVisible()) {
@@ -539,7 +554,7 @@ void TTavrDBGridFilterRow::DoFiltrate()
         dataSet->EnableControls();
     }
     CreateFiltered(whereBuf);
-    if (FGrid.isVisible() && !dataSet->IsEmpty())
+    if (FGrid.isVisible() && !dataSet->IsEmpty() && !SkipFocus)
         FGrid.setFocus();
 }
 

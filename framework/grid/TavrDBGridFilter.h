@@ -33,6 +33,8 @@ public:
     void SetFilterGrid(TTavrStringGrid* value);
     // The filter row takes text only while set.
     bool UseFilter = false;
+    // Filtering and showing the row leave the focus where it is.
+    bool SkipFocus = false;
     // The owner filters on the server and says so through sqlFiltering.
     TDoFiltrareEvent OnDoFiltrare;
     TCreateFilteredEvent OnCreateFiltered;
@@ -105,6 +107,8 @@ private:
     void FilterMouseDown(Qt::MouseButton button, int x, int y);
     void FilterGridDrawCell(QPainter& canvas, int col, int row, const QRect& rect);
     void FilterGridTopLeftChanged();
+    // The grid's dataset shows nothing of its changes to its controls now.
+    bool ControlsDisabled() const;
 
     TTavrDBCustomGrid& FGrid;
     std::unique_ptr<std::vector<TFilterEntry>> FFilterList;

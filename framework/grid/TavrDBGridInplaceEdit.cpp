@@ -107,21 +107,22 @@ bool TTavrDBGridInplaceEdit::NoTypingKey(QKeyEvent* event, const TTavrDBColumn* 
         else
             DoEditButtonClick();
         return true;
+    // Home and Down choose in the list without dropping it down.
     case Qt::Key_Home:
         if (!list) {
             PassToGrid(event);
             return true;
         }
-        DropDown();
+        FillPickList();
         SetItemIndex(0);
         return true;
     case Qt::Key_Down:
         if (!list)
             return false;
-        if (!ListVisible())
-            DropDown();
+        if (!PickList() || PickList()->count() == 0)
+            FillPickList();
         // The list stops at its last item.
-        if (PickList() && ItemIndex() < PickList()->count() - 1)
+        if (ItemIndex() < PickList()->count() - 1)
             SetItemIndex(ItemIndex() + 1);
         return true;
     case Qt::Key_Insert:
@@ -275,10 +276,8 @@ void TTavrDBGridInplaceEdit::DoEditButtonClick()
         DBGrid()->EditButtonClick();
 }
 
-void TTavrDBGridInplaceEdit::DropDown()
+void TTavrDBGridInplaceEdit::TakeColumnItems()
 {
-    if (DataSetDisabled())
-        return;
     const TTavrDBColumn* column = SelectedColumn();
     if (column && !ListVisible()) {
         Items.clear();
@@ -286,6 +285,20 @@ void TTavrDBGridInplaceEdit::DropDown()
             Items << ItemText(item);
         DropDownRows = column->DropDownRows;
     }
+}
+
+void TTavrDBGridInplaceEdit::FillPickList()
+{
+    TakeColumnItems();
+    if (!ListVisible())
+        FillList();
+}
+
+void TTavrDBGridInplaceEdit::DropDown()
+{
+    if (DataSetDisabled())
+        return;
+    TakeColumnItems();
     TInplaceEdit::DropDown();
 }
 

@@ -67,6 +67,10 @@ private:
     bool DataSetDisabled() const;
     // Keys of a cell that takes no typing; true when the key was handled.
     bool NoTypingKey(QKeyEvent* event, const TTavrDBColumn* column);
+    // The column's pick list as the list's items (not while it is shown).
+    void TakeColumnItems();
+    // The list filled with them, without dropping it down.
+    void FillPickList();
     void CopyCellText(const TTavrDBColumn* column);
     void PaintButton(QPainter& painter, const TTavrDBColumn* column);
 };

@@ -1,5 +1,8 @@
 #include "framework/grid/TavrStringGrid.h"
 
+#include "framework/core/TavrColorLightness.h"
+#include "platform/Colors.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +55,16 @@ TInplaceEdit* TTavrStringGrid::CreateEditor()
     auto* editor = new TTavrSGridInplaceEdit(this);
     editor->setObjectName(QStringLiteral("Inplace_") + objectName());
     return editor;
+}
+
+QColor TTavrStringGrid::CellTextColor() const { return ToQColor(ContrastTextColor(ColorToRGB(Color()))); }
+
+void TTavrStringGrid::EditorShown(TInplaceEdit* editor)
+{
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, ToQColor(Color()));
+    palette.setColor(QPalette::Text, CellTextColor());
+    editor->setPalette(palette);
 }
 
 void TTavrStringGrid::TopLeftChanged()

@@ -35,10 +35,15 @@ public:
 
     // A key through the handlers: false when they took it (nothing more to do).
     bool FilterKey(QKeyEvent* event, QChar& typed);
+    // The colour of a cell's text: one that reads on the row's colour,
+    // whatever the palette's text colour (a dark row in a light palette).
+    QColor CellTextColor() const;
 
 protected:
     void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) override;
     TInplaceEdit* CreateEditor() override;
+    // The editor takes the row's colour and a text colour that reads on it.
+    void EditorShown(TInplaceEdit* editor) override;
     void TopLeftChanged() override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

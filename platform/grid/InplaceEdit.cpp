@@ -64,12 +64,13 @@ void TInplaceEdit::UpdateContents()
 {
     setReadOnly(false);
     setText(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
+    // The list of another cell is none of this one.
+    if (FPickList && !ListVisible())
+        FPickList->clear();
 }
 
-void TInplaceEdit::DropDown()
+void TInplaceEdit::FillList()
 {
-    if (ListVisible() || FEditStyle != esPickList)
-        return;
     if (!FPickList) {
         FPickList = new QListWidget(this);
         FPickList->setWindowFlags(Qt::Popup);
@@ -80,6 +81,16 @@ void TInplaceEdit::DropDown()
     FPickList->addItems(Items);
     const QList<QListWidgetItem*> found = FPickList->findItems(text(), Qt::MatchExactly);
     FPickList->setCurrentRow(found.isEmpty() ? -1 : FPickList->row(found.first()));
+}
+
+void TInplaceEdit::DropDown()
+{
+    if (ListVisible() || FEditStyle != esPickList)
+        return;
+    FillList();
+    // A window takes no palette from its parent: the list takes the
+    // editor's colours itself (a dark cell's list is dark too).
+    FPickList->setPalette(palette());
     const int rows = qBound(1, qMin(DropDownRows, int(Items.size())), 50);
     const int rowHeight = FPickList->sizeHintForRow(0) > 0 ? FPickList->sizeHintForRow(0) : fontMetrics().height();
     FPickList->resize(qMax(width(), 60), rows * rowHeight + 4);

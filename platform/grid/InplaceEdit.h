@@ -27,10 +27,13 @@ public:
     QRect ButtonRect() const;
     bool ButtonPressed() const { return FButtonPressed; }
 
-    // The pick list's items and its window (made on first drop-down).
+    // The pick list's items and its window (made when first filled).
     QStringList Items;
     int DropDownRows = 7;
     QListWidget* PickList() const { return FPickList; }
+    // The list filled with Items, the item of the editor's text current,
+    // without showing it; it holds no items once the editor moves on.
+    void FillList();
     bool ListVisible() const;
     int ItemIndex() const;
     void SetItemIndex(int index);

@@ -17,6 +17,7 @@
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
 
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -69,10 +70,8 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
         grid->SetDataSource(&source);
         grid->SetColor(dark ? RGB(43, 45, 48) : clWindow);
         grid->SetFixedColor(dark ? RGB(60, 63, 65) : clBtnFace);
+        // The row's text takes a colour that reads on the row's own.
         row.SetColor(dark ? RGB(60, 63, 65) : RGB(255, 255, 225));
-        QPalette rowPal = row.palette();
-        rowPal.setColor(QPalette::Text, dark ? QColor(230, 230, 230) : Qt::black);
-        row.setPalette(rowPal);
         for (int i = 0; i < grid->Columns().Count(); ++i) {
             TTavrDBColumn* c = grid->Column(i);
             c->SetColor(grid->Color());
@@ -150,5 +149,78 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
         ASSERT_TRUE(
             sheet.save(ArtifactFile(QStringLiteral("gridconfig_") + ThemeModeName(mode) + QStringLiteral(".png"))));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The filter row in each theme with a cell being typed, and a combo-only
+// cell's list dropped down: the list takes the cell's colours, also in Dark
+// (tests/artifacts/grid_filterrow_<theme>.png).
+TEST(GridConfigScreenshot, FilterRowAndDroppedListInTheThreeThemes)
+{
+    TStateGuard state{LookState, CoreState, FormatSettings()};
+    SetProgramFormats();
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TConfigTheme theme(mode);
+        const bool dark = mode == TTavrThemeMode::Dark;
+        QWidget host;
+        host.resize(440, 200);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, dark ? QColor(43, 45, 48) : QColor(240, 240, 240));
+        host.setPalette(pal);
+        host.setAutoFillBackground(true);
+        auto table = Articles(Codes(8));
+        TDataSource source;
+        source.SetDataSet(table.get());
+        TTavrStringGrid row(&host);
+        row.setGeometry(10, 10, 420, 24);
+        row.SetColor(dark ? RGB(60, 63, 65) : RGB(255, 255, 225));
+        auto* grid = new TTavrDBGrid(&host);
+        grid->setGeometry(10, 36, 420, 150);
+        grid->SetDataSource(&source);
+        grid->SetOptions(grid->Options() | dgEditing);
+        grid->SetColor(dark ? RGB(43, 45, 48) : clWindow);
+        grid->SetFixedColor(dark ? RGB(60, 63, 65) : clBtnFace);
+        for (int i = 0; i < grid->Columns().Count(); ++i) {
+            TTavrDBColumn* c = grid->Column(i);
+            c->SetColor(grid->Color());
+            c->FontColor = dark ? RGB(230, 230, 230) : clWindowText;
+            c->Title()->Color = grid->FixedColor();
+            c->Title()->FontColor = dark ? RGB(230, 230, 230) : clBtnText;
+        }
+        TTavrDBColumn* den = grid->GetColumnByFieldName(QStringLiteral("DEN"));
+        den->SetButtonStyle(cbsComboOnly);
+        den->PickList = {QStringLiteral("Articol 10"), QStringLiteral("Articol 20"), QStringLiteral("Masa"),
+                         QStringLiteral("Scaun")};
+        grid->GetColumnByFieldName(QStringLiteral("PRET"))->DataType = 1;
+        grid->InitForLoaded();
+        grid->FilterRow().UseFilter = true;
+        grid->FilterRow().SetFilterGrid(&row);
+        host.show();
+        row.SetCells(grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("PRET"))->Index()), 0,
+                     QStringLiteral(">=10"));
+        row.SetCol(grid->FilterRow().FilterCellOf(den->Index()));
+        row.SetEditorMode(true);
+        row.InplaceEditor()->setText(QStringLiteral("ARTICOL"));
+        grid->SetSelectedIndex(den->Index());
+        grid->setFocus();
+        grid->SetEditorMode(true);
+        auto* editor = qobject_cast<TInplaceEdit*>(grid->InplaceEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->DropDown();
+        ASSERT_TRUE(editor->ListVisible());
+        // The list is the cell's: its colours, not the application's.
+        EXPECT_EQ(editor->PickList()->palette().color(QPalette::Base), editor->palette().color(QPalette::Base));
+        EXPECT_EQ(editor->PickList()->palette().color(QPalette::Text), editor->palette().color(QPalette::Text));
+        const QImage hostShot = host.grab().toImage();
+        const QImage listShot = editor->PickList()->grab().toImage();
+        const QPoint listAt = host.mapFromGlobal(editor->PickList()->pos());
+        editor->CloseUp(false);
+        QImage sheet(hostShot.size(), QImage::Format_ARGB32);
+        QPainter p(&sheet);
+        p.drawImage(0, 0, hostShot);
+        p.drawImage(listAt, listShot);
+        p.end();
+        ASSERT_TRUE(
+            sheet.save(ArtifactFile(QStringLiteral("grid_filterrow_") + ThemeModeName(mode) + QStringLiteral(".png"))));
     }
 }

@@ -7,6 +7,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/grid/TavrStringGrid.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,4 +253,97 @@ TEST(GridFilterRow, TheRowLinesUpAgainAfterTheGridMoved)
     ASSERT_NE(dx, 0);
     ASSERT_LT(std::abs(dx), 11);
     EXPECT_EQ(row->ColWidths(0), 11 - dx);
+}
+
+// Filtering and showing the row move the focus to the grid or the row,
+// unless SkipFocus says to leave it where it is.
+TEST(GridFilterRow, SkipFocusLeavesTheFocusWhereItIs)
+{
+    TStateGuard state{CoreState, FormatSettings()};
+    SetProgramFormats();
+    QWidget form;
+    form.resize(500, 300);
+    auto table = Articles(Codes(5));
+    TDataSource source;
+    source.SetDataSet(table.get());
+    auto* grid = new TTavrDBGrid(&form);
+    grid->setGeometry(10, 30, 420, 200);
+    grid->SetDataSource(&source);
+    grid->GetColumnByFieldName(QStringLiteral("COD"))->DataType = 1;
+    auto* row = new TTavrStringGrid(&form);
+    row->setGeometry(10, 8, 420, 20);
+    auto* other = new QLineEdit(&form);
+    other->setGeometry(10, 240, 100, 20);
+    grid->FilterRow().UseFilter = true;
+    grid->FilterRow().SetFilterGrid(row);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    row->SetCells(grid->FilterRow().FilterCellOf(grid->GetColumnByFieldName(QStringLiteral("COD"))->Index()), 0,
+                  QStringLiteral(">=30"));
+
+    grid->FilterRow().SkipFocus = true;
+    other->setFocus();
+    grid->FilterRow().InitFilter();
+    EXPECT_TRUE(other->hasFocus());
+    grid->FilterRow().DoFiltrate();
+    EXPECT_EQ(table->RecordCount(), 3);
+    EXPECT_TRUE(other->hasFocus());
+
+    grid->FilterRow().SkipFocus = false;
+    grid->FilterRow().DoFiltrate();
+    EXPECT_TRUE(grid->hasFocus());
+    other->setFocus();
+    grid->FilterRow().InitFilter();
+    EXPECT_FALSE(other->hasFocus());
+}
+
+// While the dataset's controls are disabled (the grid's own filtering,
+// a long update) the row's keys and clicks start nothing.
+TEST(GridFilterRow, KeysAndClicksWaitWhileTheDatasetsControlsAreDisabled)
+{
+    TFilterFixture f;
+    int popups = 0;
+    f.Row.OnPopup = [&](QObject*) { ++popups; };
+    auto altF1 = [&] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_F1, Qt::AltModifier);
+        QApplication::sendEvent(&f.Row, &e);
+    };
+    auto rightClick = [&] {
+        const QPoint at = f.Row.CellRect(f.Cell("DEN"), 0).center();
+        QMouseEvent e(QEvent::MouseButtonPress, at, f.Row.viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(f.Row.viewport(), &e);
+    };
+    f.Table->DisableControls();
+    altF1();
+    rightClick();
+    EXPECT_EQ(popups, 0);
+    f.Table->EnableControls();
+    altF1();
+    rightClick();
+    EXPECT_EQ(popups, 2);
+}
+
+// The row's text reads on the row's colour whatever the palette says: a
+// dark row in a light palette writes light text.
+TEST(GridFilterRow, TheTextReadsOnTheRowsColour)
+{
+    TFilterFixture f;
+    f.Row.SetColor(RGB(60, 63, 65));
+    f.SetCell("DEN", QStringLiteral("MMMMMMMM"));
+    f.Row.SetEditorMode(false);
+    QImage image(f.Row.viewport()->size(), QImage::Format_ARGB32);
+    f.Row.viewport()->render(&image);
+    const QRect cell = f.Row.CellRect(f.Cell("DEN"), 0);
+    int lightest = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            lightest = qMax(lightest, image.pixelColor(x, y).lightness());
+    EXPECT_GT(lightest, 180);
+    // The editor of a cell too.
+    f.Row.SetCol(f.Cell("DEN"));
+    f.Row.SetEditorMode(true);
+    const QPalette editor = f.Row.InplaceEditor()->palette();
+    EXPECT_EQ(editor.color(QPalette::Base), QColor(60, 63, 65));
+    EXPECT_GT(editor.color(QPalette::Text).lightness(), 180);
 }

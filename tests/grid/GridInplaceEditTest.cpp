@@ -3,6 +3,7 @@
 // the caret keys to the grid while its whole text is selected, and hosts
 // may paint over the editor.
 #include "GridTestSupport.h"
+#include "data/DocTestSupport.h"
 #include "support/ProgramFormats.h"
 #include "support/StateGuard.h"
 
@@ -11,6 +12,7 @@
 #include "framework/core/TavrColors.h"
 #include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGridInplaceEdit.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/grid/InplaceEdit.h"
 
 #include <QClipboard>
@@ -99,6 +101,30 @@ TEST(GridInplaceEdit, AComboOnlyCellChoosesThroughItsKeys)
     f.Edit("DEN");
     f.Press(f.Grid.InplaceEditor(), Qt::Key_Left);
     EXPECT_EQ(f.Grid.Col(), col - 1);
+}
+
+// Home and Down choose in a combo-only cell's list without dropping it down.
+TEST(GridInplaceEdit, HomeAndDownChooseWithoutDroppingTheList)
+{
+    TEditFixture f;
+    TTavrDBColumn* den = f.Col("DEN");
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = {QStringLiteral("Masa"), QStringLiteral("Scaun"), QStringLiteral("Dulap")};
+    TTavrDBGridInplaceEdit* editor = f.Edit("DEN");
+    ASSERT_EQ(editor->EditStyle(), esPickList);
+    f.Press(editor, Qt::Key_Home);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(editor->ItemIndex(), 0);
+    for (int i = 0; i < 5; ++i)
+        f.Press(editor, Qt::Key_Down);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(editor->ItemIndex(), 2);
+    // Another cell's list starts from that cell's own value.
+    f.Table->Next();
+    f.Edit("DEN");
+    f.Press(editor, Qt::Key_Down);
+    EXPECT_EQ(editor->ItemIndex(), 0);
+    EXPECT_EQ(editor->PickList()->count(), 3);
 }
 
 TEST(GridInplaceEdit, ATranslatedComboOnlyCellStoresTheItemsCode)
@@ -214,4 +240,34 @@ TEST(GridInplaceEdit, HostsPaintOverTheEditorAndAColourFieldTintsIt)
     shot = editor->grab().toImage();
     const QColor tint = ToQColor(LightenColor(RGB(200, 0, 0), 20));
     EXPECT_EQ(shot.pixelColor(editor->width() - 5, editor->height() / 2), tint);
+}
+
+// A document's lines take no typing while the document only browses (the
+// lines would refuse the edit), and take it again once it is edited.
+using DetailGridEditing = DocTest;
+
+TEST_F(DetailGridEditing, LinesOfABrowsingDocumentTakeNoTyping)
+{
+    Master->Open();
+    ASSERT_GT(Lines->RecordCount(), 0);
+    TDataSource source;
+    source.SetDataSet(Lines.get());
+    TTavrDBGrid grid;
+    grid.resize(520, 240);
+    grid.SetDataSource(&source);
+    grid.show();
+    grid.SetOptions(grid.Options() | dgEditing);
+    grid.SetSelectedIndex(grid.GetColumnByFieldName(QStringLiteral("coddoc"))->Index());
+    grid.SetEditorMode(true);
+    ASSERT_NE(grid.InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid.InplaceEditor()->isReadOnly());
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    EXPECT_NO_THROW(QApplication::sendEvent(grid.InplaceEditor(), &typed));
+    EXPECT_EQ(Lines->State(), dsBrowse);
+
+    Master->NetEdit();
+    grid.SetEditorMode(false);
+    grid.SetEditorMode(true);
+    EXPECT_FALSE(grid.InplaceEditor()->isReadOnly());
+    Master->NetCancel();
 }
