@@ -81,13 +81,16 @@ TStoreLoad LoadStore(const QString& path, std::unique_ptr<TMemTable>& table, QSt
     }
     try {
         TMemTable file;
-        file.LoadFromBytes(bytes, path);
+        // Its fields are checked before any row is read.
+        file.LoadFromBytes(bytes, path, [](const TFieldDefs& defs) {
+            for (const QString& name : {KeyField, PropertyField, ValueField})
+                if (!defs.Find(name))
+                    return QStringLiteral("field %1 is missing").arg(name);
+            return QString();
+        });
         QList<TField*> fields;
-        for (const QString& name : {KeyField, PropertyField, ValueField}) {
-            fields.append(file.FindField(name));
-            if (!fields.back())
-                throw Exception(QStringLiteral("field %1 is missing").arg(name));
-        }
+        for (const QString& name : {KeyField, PropertyField, ValueField})
+            fields.append(file.FieldByName(name));
         // The rows go into a store of our own making, whatever types, sizes
         // and flags the file gave its fields.
         auto loaded = NewEmptyStore();

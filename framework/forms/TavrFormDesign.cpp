@@ -107,13 +107,12 @@ bool IsIntegerType(TFieldType t)
 
 bool IsStringType(TFieldType t) { return t == ftString || t == ftWideString || t == ftFixedChar; }
 
-// Why the loaded table is not a design table (its columns from First on),
+// Why a file's fields are not a design table's (its columns from First on),
 // or empty. A text column may be wider than its standard size: a file holds
 // whatever a text needed, and a reader that knows only the standard sizes
 // refuses such a file rather than cut it.
-QString LayoutFault(const TMemTable& t, int First = 0)
+QString LayoutFault(const TFieldDefs& defs, int First = 0)
 {
-    const TFieldDefs& defs = t.FieldDefs();
     if (defs.Count() != First + DesignColumnCount)
         return QStringLiteral("%1 coloane in loc de %2").arg(defs.Count()).arg(First + int(DesignColumnCount));
     for (int c = 0; c < DesignColumnCount; ++c) {
@@ -339,15 +338,13 @@ TDesignLoad LoadDesignFile(const QString& File, TMemTable& Tbl)
     QString fault;
     try {
         TMemTable loaded;
-        loaded.LoadFromFile(File);
-        fault = LayoutFault(loaded);
-        if (fault.isEmpty()) {
-            TMemTable rows;
-            MakeTblDesign(rows);
-            AppendDesignRows(loaded, rows);
-            AppendDesignRows(rows, Tbl);
-            return TDesignLoad::Loaded;
-        }
+        // The layout is checked before any row is read.
+        loaded.LoadFromFile(File, [](const TFieldDefs& defs) { return LayoutFault(defs); });
+        TMemTable rows;
+        MakeTblDesign(rows);
+        AppendDesignRows(loaded, rows);
+        AppendDesignRows(rows, Tbl);
+        return TDesignLoad::Loaded;
     } catch (const Exception& e) {
         fault = e.Message();
     }
@@ -394,7 +391,7 @@ bool FinishDesignSave(const QString& GeneralFile)
     QString fault;
     try {
         saved.LoadFromFile(pending);
-        fault = LayoutFault(saved, PendingLeading);
+        fault = LayoutFault(saved.FieldDefs(), PendingLeading);
     } catch (const Exception& e) {
         fault = e.Message();
     }

@@ -53,19 +53,13 @@ QString ExePath(const QString& name)
     return QFile::exists(found) ? found : ExeFolder() + QLatin1Char('/') + name;
 }
 
-bool IsIntegerField(const TField* f)
+// The file holds what the picker needs: Cod and the 20 colour columns.
+bool HasColorFields(const TFieldDefs& defs)
 {
-    return f && (f->DataType() == ftInteger || f->DataType() == ftSmallint || f->DataType() == ftLargeint ||
-                 f->DataType() == ftWord);
-}
-
-// The table holds what the picker needs: Cod and the 20 colour columns.
-bool HasColorFields(const TMemTable& t)
-{
-    if (!IsIntegerField(t.FindField(QStringLiteral("Cod"))))
+    if (!defs.HoldsInteger(QStringLiteral("Cod")))
         return false;
     for (int c = 1; c <= SelColorColumns; ++c)
-        if (!IsIntegerField(t.FindField(FieldName(c))))
+        if (!defs.HoldsInteger(FieldName(c)))
             return false;
     return true;
 }
@@ -173,19 +167,25 @@ TESelColor::~TESelColor()
 
 bool TESelColor::LoadColors(const QString& File)
 {
-    // Read aside first: a damaged file leaves the table as it was.
+    // Read aside first: a damaged file, or one of another layout (refused
+    // before its records are read), leaves the table as it was.
+    QFile file(File);
     TMemTable probe;
+    QByteArray bytes;
     try {
-        probe.LoadFromFile(File);
+        if (!file.open(QIODevice::ReadOnly))
+            DatabaseError(QStringLiteral("Cannot open file '%1': %2").arg(File, file.errorString()));
+        bytes = file.readAll();
+        probe.LoadFromBytes(bytes, File, [&File](const TFieldDefs& defs) {
+            return HasColorFields(defs) ? QString() : QStringLiteral("'%1' holds no colours").arg(File);
+        });
     } catch (const std::exception&) {
         TraceIgnoredError(QStringLiteral("TESelColor.LoadColors"));
         return false;
     }
-    if (!HasColorFields(probe))
-        return false;
     CDCulori->Close();
     CDCulori->FieldDefs().Clear();
-    CDCulori->LoadFromFile(File);
+    CDCulori->LoadFromBytes(bytes, File);
     return true;
 }
 

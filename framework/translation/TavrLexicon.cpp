@@ -29,19 +29,16 @@ std::unique_ptr<TMemTable> NewTable(int keyLen, int valLen)
     return table;
 }
 
-bool IsText(const TField* f)
-{
-    return f && (f->DataType() == ftString || f->DataType() == ftWideString || f->DataType() == ftFixedChar ||
-                 f->DataType() == ftMemo || f->DataType() == ftWideMemo);
-}
-
 // The lexicon file loaded as stored; raises EDatabaseError for a file that
-// cannot be read or lacks the text columns Key and Text.
+// cannot be read or lacks the text columns Key and Text, before it reads a
+// record of a file of another layout.
 void LoadStored(TMemTable& table, const QString& file)
 {
-    table.LoadFromFile(file);
-    if (!IsText(table.FindField(KeyField)) || !IsText(table.FindField(TextField)))
-        DatabaseError(QStringLiteral("'%1' is not a lexicon (text columns Key and Text)").arg(file));
+    table.LoadFromFile(file, [&file](const TFieldDefs& defs) {
+        return defs.HoldsText(KeyField) && defs.HoldsText(TextField)
+                   ? QString()
+                   : QStringLiteral("'%1' is not a lexicon (text columns Key and Text)").arg(file);
+    });
 }
 
 // Placeholders and lone signs that are never translations.

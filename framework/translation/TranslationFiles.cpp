@@ -16,30 +16,6 @@ const QString PropField = QStringLiteral("Prop");
 const QString TradField = QStringLiteral("Trad");
 const QString IndexName = QStringLiteral("Unic");
 
-bool IsText(const TField* f)
-{
-    switch (f->DataType()) {
-    case ftString:
-    case ftWideString:
-    case ftFixedChar:
-    case ftMemo:
-    case ftWideMemo: return true;
-    default: return false;
-    }
-}
-
-bool IsInteger(const TField* f)
-{
-    switch (f->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc: return true;
-    default: return false;
-    }
-}
-
 std::unique_ptr<TMemTable> TableOfSizes(int objLen, int tradLen)
 {
     auto table = std::make_unique<TMemTable>();
@@ -98,12 +74,14 @@ std::unique_ptr<TMemTable> NewTranslationTable()
 std::unique_ptr<TMemTable> LoadTranslationFile(const QString& FileName)
 {
     TMemTable loaded;
-    loaded.LoadFromFile(FileName);
-    const TField* obj = loaded.FindField(ObjField);
-    const TField* prop = loaded.FindField(PropField);
-    const TField* trad = loaded.FindField(TradField);
-    if (!obj || !prop || !trad || !IsText(obj) || !IsInteger(prop) || !IsText(trad))
-        DatabaseError(QStringLiteral("'%1' is not a file of translated texts (columns Obj, Prop, Trad)").arg(FileName));
+    loaded.LoadFromFile(FileName, [&FileName](const TFieldDefs& defs) {
+        return defs.HoldsText(ObjField) && defs.HoldsInteger(PropField) && defs.HoldsText(TradField)
+                   ? QString()
+                   : QStringLiteral("'%1' is not a file of translated texts (columns Obj, Prop, Trad)").arg(FileName);
+    });
+    const TField* obj = loaded.FieldByName(ObjField);
+    const TField* prop = loaded.FieldByName(PropField);
+    const TField* trad = loaded.FieldByName(TradField);
     std::unique_ptr<TMemTable> table = NewTranslationTable();
     for (loaded.First(); !loaded.Eof(); loaded.Next()) {
         const qint64 kind = prop->AsLargeInt();

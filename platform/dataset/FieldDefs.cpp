@@ -1,5 +1,7 @@
 #include "platform/dataset/FieldDefs.h"
 
+#include "platform/dataset/RecordStore.h"
+
 TFieldDef& TFieldDefs::Add(const QString& name, TFieldType dataType, int size, bool required)
 {
     if (name.trimmed().isEmpty())
@@ -27,6 +29,18 @@ const TFieldDef* TFieldDefs::Find(const QString& name) const
 {
     const int i = IndexOf(name);
     return i < 0 ? nullptr : &FItems[i];
+}
+
+bool TFieldDefs::HoldsText(const QString& name) const
+{
+    const TFieldDef* def = Find(name);
+    return def && ValueKindOf(def->DataType) == vkText;
+}
+
+bool TFieldDefs::HoldsInteger(const QString& name) const
+{
+    const TFieldDef* def = Find(name);
+    return def && ValueKindOf(def->DataType) == vkInt;
 }
 
 bool TFieldDefs::operator==(const TFieldDefs& other) const

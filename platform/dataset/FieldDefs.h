@@ -27,6 +27,9 @@ public:
     TFieldDef& operator[](int i) { return FItems[i]; }
     int IndexOf(const QString& name) const;
     const TFieldDef* Find(const QString& name) const;
+    // A field of that name holds texts (a string or a memo), or whole numbers.
+    bool HoldsText(const QString& name) const;
+    bool HoldsInteger(const QString& name) const;
     void Clear() { FItems.clear(); }
     bool operator==(const TFieldDefs& other) const;
     const QList<TFieldDef>& Items() const { return FItems; }

@@ -853,16 +853,26 @@ void TMemTable::SaveToFile(const QString& fileName) const
         DatabaseError(QStringLiteral("Cannot write file '%1': %2").arg(fileName, error), this);
 }
 
-void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName)
+void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName, const TMemTableFieldCheck& check)
 {
     std::shared_ptr<TRecordStore> store;
+    QString refused;
     try {
-        store = DecodeMemTable(bytes);
+        store = DecodeMemTable(bytes, [&](const TFieldDefs& defs) {
+            if (check)
+                refused = check(defs);
+            return refused.isEmpty();
+        });
     } catch (const EDatabaseError& e) {
         if (Active())
             EmptyDataSet();
         const QString what = sourceName.isEmpty() ? QStringLiteral("table data") : QStringLiteral("'%1'").arg(sourceName);
         DatabaseError(QStringLiteral("Cannot load %1: %2").arg(what, e.Message()), this);
+    }
+    if (!store) {
+        if (Active())
+            EmptyDataSet();
+        DatabaseError(refused, this);
     }
     store->SetLogChanges(FCachedUpdates);
     Close();
@@ -871,7 +881,7 @@ void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName
     Open();
 }
 
-void TMemTable::LoadFromFile(const QString& fileName)
+void TMemTable::LoadFromFile(const QString& fileName, const TMemTableFieldCheck& check)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -879,7 +889,7 @@ void TMemTable::LoadFromFile(const QString& fileName)
             EmptyDataSet();
         DatabaseError(QStringLiteral("Cannot open file '%1': %2").arg(fileName, file.errorString()), this);
     }
-    LoadFromBytes(file.readAll(), fileName);
+    LoadFromBytes(file.readAll(), fileName, check);
 }
 
 // --- change log ------------------------------------------------------------------------

@@ -8,11 +8,16 @@
 #include "platform/dataset/KeySamples.h"
 #include "platform/dataset/RecordSequence.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TRecordStore;
 enum class TStoreChange;
+
+// What a reader asks of a file's fields: the reason it refuses them (a
+// message naming the file), empty when they will do.
+using TMemTableFieldCheck = std::function<QString(const TFieldDefs& Defs)>;
 
 enum TCopyDataSetOption { coStructure = 1, coRestart = 2, coAppend = 4 };
 Q_DECLARE_FLAGS(TCopyDataSetOptions, TCopyDataSetOption)
@@ -43,11 +48,14 @@ public:
 
     // The file format is described in MemTableFile.h. A file that cannot be
     // read raises EDatabaseError and leaves the table empty (open with its
-    // old structure when it was open), never half-loaded.
+    // old structure when it was open), never half-loaded. With check, a
+    // file whose fields it refuses raises its reason before any record is
+    // read.
     void SaveToFile(const QString& fileName) const;
-    void LoadFromFile(const QString& fileName);
+    void LoadFromFile(const QString& fileName, const TMemTableFieldCheck& check = {});
     QByteArray SaveToBytes() const;
-    void LoadFromBytes(const QByteArray& bytes, const QString& sourceName = QString());
+    void LoadFromBytes(const QByteArray& bytes, const QString& sourceName = QString(),
+                       const TMemTableFieldCheck& check = {});
 
     // --- indexes ---
     TIndexDefs& IndexDefs() { return FIndexDefs; }

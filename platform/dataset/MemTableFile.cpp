@@ -207,7 +207,8 @@ QByteArray MemTableFileOf(const QByteArray& payload)
     return header.Bytes + payload;
 }
 
-std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
+std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes,
+                                             const std::function<bool(const TFieldDefs&)>& accept)
 {
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
         TReader::Fail(QStringLiteral("not a memory table file"));
@@ -247,6 +248,8 @@ std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes)
         def.ReadOnly = flags & 2;
         def.Kind = flags & 4 ? fkInternalCalc : fkData;
     }
+    if (accept && !accept(defs))
+        return nullptr;
     const quint64 recordCount = r.Get<quint64>("the record count");
     const int bitmapSize = (defs.Count() + 7) / 8;
     if (recordCount > quint64(r.Remaining()) / quint64(bitmapSize))

@@ -26,8 +26,10 @@
 // MemTableMemoryAllowed of its size, so no file, however made, loads into
 // more memory than in proportion to its size.
 #include <QByteArray>
+#include <functional>
 #include <memory>
 
+class TFieldDefs;
 class TRecordStore;
 
 QByteArray EncodeMemTable(const TRecordStore& store);
@@ -38,5 +40,9 @@ QByteArray MemTableFileOf(const QByteArray& payload);
 // A record takes its slot, its place in the natural order and its place in
 // the view of the table that loads it; none of them is built by doubling.
 qint64 MemTableMemoryAllowed(qint64 fileSize);
-// Raises EDatabaseError naming what is wrong with the data.
-std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes);
+// Raises EDatabaseError naming what is wrong with the data. Accept, when
+// given, sees the file's fields before any record is decoded: when it
+// refuses them, no record is read and the answer is null, so a file of
+// another layout costs its header, not its records.
+std::shared_ptr<TRecordStore> DecodeMemTable(const QByteArray& bytes,
+                                             const std::function<bool(const TFieldDefs&)>& accept = {});

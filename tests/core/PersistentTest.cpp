@@ -1,10 +1,12 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/CurrentFolder.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrProperties.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dataset/RecordStore.h"
 #include "support/StateGuard.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,6 +277,19 @@ TEST_F(PersistentTest, AnotherTablesFileCountsAsDamaged)
     other.SaveToFile(path);
     EXPECT_EQ(Read(path, QStringLiteral("Cheie"), QStringLiteral("x")), QString());
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bad")));
+
+    // Refused for its fields before its records are read.
+    QStringList traced;
+    CoreState.TraceReceiver = std::make_unique<TTraceReceiver>();
+    CoreState.TraceReceiver->OnTraceMsg = [&traced](const QString& line) { traced << line; };
+    const QString foreign = File(QStringLiteral("alt"));
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ForeignMemTableFile());
+    f.close();
+    EXPECT_EQ(Read(foreign, QStringLiteral("Alt"), QStringLiteral("x")), QString());
+    ASSERT_EQ(traced.size(), 1);
+    EXPECT_TRUE(traced[0].contains(QLatin1String("field Key is missing"))) << qPrintable(traced[0]);
 }
 
 // A store file made with other field types, sizes or flags (a read-only key,

@@ -121,8 +121,8 @@ struct TDesigned {
     QLabel* name = new QLabel(QStringLiteral("Nume"), master);
     QLabel* hidden = new QLabel(QStringLiteral("Ascuns"), master);
     TTavrGlassButton* glass = GlassButton(QStringLiteral("Sticla"), master);
-    TTavrDBGlassButton* dbGlass = new TTavrDBGlassButton(QStringLiteral("Stare"), master);
-    TTavrDBLookup* lookup = new TTavrDBLookup(QStringLiteral("..."), master);
+    TTavrDBGlassButton* dbGlass = Captioned(new TTavrDBGlassButton(master), QStringLiteral("Stare"));
+    TTavrDBLookup* lookup = Captioned(new TTavrDBLookup(master), QStringLiteral("..."));
     TDesigned()
     {
         form.setObjectName(QStringLiteral("FrmD"));
@@ -338,6 +338,16 @@ TEST_F(FormDesignTest, AFileOfAnotherLayoutIsDamagedToo)
     EXPECT_EQ(t.FieldDefs().Count(), 30);
     EXPECT_EQ(shown.Texts.size(), 1);
     EXPECT_EQ(LoadDesignFile(General(), t), TDesignLoad::Missing);
+
+    // Refused for its fields before its records are read.
+    const QString foreignPath = General() + QStringLiteral("2");
+    QFile foreign(foreignPath);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(ForeignMemTableFile());
+    foreign.close();
+    EXPECT_EQ(LoadDesignFile(foreignPath, t), TDesignLoad::Damaged);
+    ASSERT_EQ(shown.Texts.size(), 2);
+    EXPECT_TRUE(shown.Texts.last().contains(QLatin1String("1 coloane in loc de 30"))) << qPrintable(shown.Texts.last());
 }
 
 TEST_F(FormDesignTest, TheConfigurationEditorMovesGeneralRowsWithoutReplacingCompanyRows)

@@ -10,6 +10,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/StateGuard.h"
@@ -108,7 +109,7 @@ QList<int> BuiltIn()
 class SelColorTest : public ::testing::Test {
 protected:
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    TStateGuard state{CoreState};
+    TStateGuard state{CoreState, PlatformState};
     TempExeFolder exe;
 };
 
@@ -312,9 +313,13 @@ TEST_F(SelColorTest, DamagedFileGivesTheBuiltInPaletteAndIsReplacedAtClose)
         {"not a table", QByteArray("nu este un tabel")},
         {"a table without Cod", wrong.SaveToBytes()},
         {"Cod without the colour columns", noColours.SaveToBytes()},
+        {"another layout, refused before its records", ForeignMemTableFile()},
     };
+    QString traced;
+    PlatformState.TraceLineReceiver = [&traced](const QString& Prefix, const QString& Text) { traced = Prefix + Text; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        traced.clear();
         exe.Write(QStringLiteral("Colors.dat"), c.bytes);
         QFile::remove(exe.File(QStringLiteral("Colors.dat$$")));
         {
@@ -325,6 +330,7 @@ TEST_F(SelColorTest, DamagedFileGivesTheBuiltInPaletteAndIsReplacedAtClose)
         }
         EXPECT_EQ(CellsOfFile(exe.File(QStringLiteral("Colors.dat"))), BuiltIn());
         EXPECT_EQ(exe.Read(QStringLiteral("Colors.dat$$")), c.bytes);
+        EXPECT_FALSE(traced.contains(QLatin1String("UTF-8"))) << qPrintable(traced);
     }
 }
 

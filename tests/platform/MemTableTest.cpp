@@ -832,3 +832,33 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeViewWhereTextsShareBeginnings
     }
     ExpectSearchesAnswerAsTheWholeView(names, keys);
 }
+
+// A reader's check sees a file's fields before any record is read: a file
+// it refuses fails with its reason (not with what its records would have
+// raised) and leaves the table empty; without a check the records decide.
+TEST(MemTableFile, AReaderRefusesAFileOfAnotherLayoutBeforeItsRecords)
+{
+    const QByteArray foreign = ForeignMemTableFile();
+    TMemTable table;
+    QStringList seen;
+    const auto check = [&seen](const TFieldDefs& defs) {
+        for (const TFieldDef& def : defs.Items())
+            seen << def.Name;
+        return QStringLiteral("not mine");
+    };
+    try {
+        table.LoadFromBytes(foreign, QStringLiteral("alt.fds"), check);
+        ADD_FAILURE() << "loaded a file its check refused";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("not mine"));
+    }
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Alt")});
+    EXPECT_FALSE(table.Active() && table.RecordCount() != 0);
+    try {
+        table.LoadFromBytes(foreign, QStringLiteral("alt.fds"));
+        ADD_FAILURE() << "loaded a text that is no UTF-8";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("UTF-8"))) << qPrintable(e.Message());
+    }
+    EXPECT_EQ(DecodeMemTable(foreign, [](const TFieldDefs&) { return false; }), nullptr);
+}

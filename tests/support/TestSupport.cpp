@@ -2,12 +2,15 @@
 #include "platform/FileSystem.h"
 #include "platform/db/PgResult.h"
 #include "platform/db/SqlParamScanner.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/MemTableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <stdexcept>
 
 #include <arpa/inet.h>
@@ -167,4 +170,25 @@ SilentServer::~SilentServer()
 {
     if (FSocket >= 0)
         close(FSocket);
+}
+
+QByteArray ForeignMemTableFile()
+{
+    QByteArray payload;
+    const auto put = [&payload](auto value) {
+        const auto le = qToLittleEndian(value);
+        payload.append(reinterpret_cast<const char*>(&le), sizeof le);
+    };
+    put(quint32(1));
+    put(quint16(3));
+    payload.append("Alt");
+    put(quint8(ftWideString));
+    put(qint32(10));
+    put(qint32(0));
+    put(quint8(0));
+    put(quint64(1));
+    payload.append('\0'); // no field is null
+    put(quint32(2));
+    payload.append("\xff\xfe", 2);
+    return MemTableFileOf(payload);
 }

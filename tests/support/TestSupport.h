@@ -89,6 +89,11 @@ QProcessEnvironment ChildTestEnvironment();
 // A file under tests/ of the source tree (fixtures, sample files).
 QString TestSourceFile(const QString& relative);
 
+// A memory-table file of another layout, one text field "Alt", whose one
+// record holds a text that is not UTF-8: a reader that checks a file's
+// fields before its records refuses it for its fields, not for that text.
+QByteArray ForeignMemTableFile();
+
 // Where a test leaves a screenshot for a person to look at: the build
 // folder's tests/artifacts/<name> (the folder is made when missing).
 QString ArtifactFile(const QString& name);

@@ -2,11 +2,14 @@
 // and the lexicon file with its restructuring.
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TranslationFiles.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ProgramFormats.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+
+#include <functional>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -185,6 +188,36 @@ TEST_F(LexiconTest, DamagedFileRaises)
     Folder.Write(QStringLiteral("Multilang/LexiconLocal_EN.FDS"), "not a table");
     EXPECT_THROW(TTavrLexicon(QString(), QStringLiteral("LexiconLocal_EN"), true, false), EDatabaseError);
     EXPECT_THROW(TTavrLexicon(QString(), QStringLiteral("LexiconLocal_EN"), false, false), EDatabaseError);
+}
+
+// A lexicon or a form's translation file of another layout is refused for
+// its fields before any of its records is read.
+TEST_F(LexiconTest, FilesOfAnotherLayoutAreRefusedBeforeTheirRecords)
+{
+    Folder.Write(QStringLiteral("Multilang/LexiconLocal_EN.FDS"), ForeignMemTableFile());
+    Folder.Write(QStringLiteral("FrmAlt.FDS"), ForeignMemTableFile());
+    const struct {
+        const char* What;
+        std::function<void()> Load;
+        const char* Reason;
+    } cases[] = {
+        {"lexicon", [] { TTavrLexicon(QString(), QStringLiteral("LexiconLocal_EN"), false, false); },
+         "is not a lexicon"},
+        {"lexicon restructured", [] { TTavrLexicon(QString(), QStringLiteral("LexiconLocal_EN"), true, false); },
+         "is not a lexicon"},
+        {"translation file", [this] { LoadTranslationFile(Folder.File(QStringLiteral("FrmAlt.FDS"))); },
+         "is not a file of translated texts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            c.Load();
+            ADD_FAILURE() << "loaded";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << qPrintable(e.Message());
+            EXPECT_FALSE(e.Message().contains(QLatin1String("UTF-8"))) << "its records were read";
+        }
+    }
 }
 
 } // namespace
