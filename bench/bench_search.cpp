@@ -7,7 +7,10 @@
 // QSortFilterProxyModel over that model. And the memory of the search form
 // over 1,000,000 rows (first paint, a filter typed and taken back) against
 // its memory table alone (the same view opened, no form): the peak the
-// process grew by, the heap still held, and the table's own size.
+// process grew by, the heap still held, and the table's own size. And a
+// view design file of 30,000 extra columns read as a search form reads it,
+// against one of 3,000: a reader in time in proportion to the file takes
+// ten times as long, not a hundred.
 #include "BenchSupport.h"
 
 #include "framework/core/CoreState.h"
@@ -16,6 +19,7 @@
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchForm.h"
+#include "framework/search/TavrViewDesign.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/PgResult.h"
@@ -47,6 +51,7 @@ const bool RatiosNamed = [] {
     ReportRatio("first paint / QTableView", "BM_ShowSearchFirstPaint", "BM_TableViewFirstPaint");
     ReportRatio("filter keystroke / QSortFilterProxyModel", "BM_ShowSearchFilterKeystroke",
                 "BM_TableViewFilterKeystroke");
+    ReportRatio("view design read, 30,000 / 3,000 columns", "BM_ViewDesignRead/30000", "BM_ViewDesignRead/3000");
     return true;
 }();
 const char* const ListSql = "SELECT nr, id, denumire FROM zq_bench_search.items ORDER BY nr";
@@ -368,6 +373,35 @@ void BM_MemTableMemory(benchmark::State& state)
     });
 }
 
+// A view design file of that many extra columns, each with its display
+// title, a join and a filter.
+QByteArray ViewDesignFileOf(int Columns)
+{
+    TViewDesign design;
+    for (int i = 0; i < Columns; ++i)
+        design.Columns.append({QStringLiteral("a.camp%1 * 2").arg(i), QStringLiteral("Extra%1").arg(i),
+                               QStringLiteral("Coloana %1").arg(i)});
+    design.Joins.append(
+        {QStringLiteral("p"), QStringLiteral("parteneri"), QStringLiteral("p.id = a.idpart"), QString()});
+    design.Filter = QStringLiteral("a.activ = 1");
+    return ViewDesignFileBytes(design.getStringForDesignFile());
+}
+
+// What opening a search form reads of the file: the texts the view splices,
+// the grid's columns with their titles, and the designer's lists.
+void BM_ViewDesignRead(benchmark::State& state)
+{
+    const QByteArray bytes = ViewDesignFileOf(int(state.range(0)));
+    for (auto _ : state) {
+        const TViewDesignTexts texts = ReadViewDesignTexts(ViewDesignFileText(bytes), true);
+        const QList<TViewDesignGridColumn> columns = SplitSuplimColumns(texts.SuplimCols, texts.SuplimColsDisplay);
+        TViewDesign design;
+        design.readDesignFromText(ViewDesignFileText(bytes));
+        if (columns.size() != state.range(0) || design.Columns.size() != state.range(0))
+            state.SkipWithError("columns lost");
+    }
+}
+
 } // namespace
 
 // Memory first, while the process has freed nothing it keeps.
@@ -377,3 +411,4 @@ BENCHMARK(BM_ShowSearchFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableViewFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowSearchFilterKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableViewFilterKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewDesignRead)->Arg(BenchSize(3000))->Arg(BenchSize(30000))->Unit(benchmark::kMillisecond);

@@ -5,12 +5,21 @@
 #include "framework/search/TavrViewDesign.h"
 #include "platform/dataset/Field.h"
 
+#include <QSet>
+
 void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const QString& suplimColsDisplay,
                       bool ByFieldType)
 {
+    // The field names the grid has, asked once: a column each would read
+    // every column before it.
+    QSet<QString> present;
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+        present.insert(grid->Column(i)->FieldName().toCaseFolded());
     for (const TViewDesignGridColumn& extra : SplitSuplimColumns(suplimCols, suplimColsDisplay)) {
-        if (grid->GetColumnByFieldName(extra.Alias))
+        const QString key = extra.Alias.toCaseFolded();
+        if (present.contains(key))
             continue;
+        present.insert(key);
         auto* column = static_cast<TTavrDBColumn*>(grid->Columns().Add());
         column->SetReadOnly(true);
         const QString lower = extra.Title.toLower();

@@ -10,7 +10,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
+#include <QStringView>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -76,21 +82,59 @@ qsizetype IndexOfBlank(const QString& text, qsizetype from = 0)
     return -1;
 }
 
-// The display text of alias in a display list ("<A text A>, ...").
-QString DisplayOf(const QString& displayCols, const QString& alias)
-{
-    if (alias.isEmpty())
-        return QString();
-    const QString open = QLatin1Char('<') + alias + QLatin1Char(' ');
-    const QString close = QLatin1Char(' ') + alias + QLatin1Char('>');
-    const qsizetype start = displayCols.indexOf(open);
-    if (start < 0)
-        return QString();
-    const qsizetype end = displayCols.indexOf(close, start + open.size() - 1);
-    if (end < 0)
-        return QString();
-    return displayCols.mid(start + open.size(), qMax<qsizetype>(0, end - start - open.size()));
-}
+// A display list ("<A text A>, <B text B>") read once, so that any number
+// of columns finds its titles in time in proportion to the list: where each
+// alias's entries open ("<A ") and where each may close (" A>"). An alias is
+// one word without '<' or '>', as the designer makes it; another has no
+// title here (each mark then ends one word, so no text is read twice).
+class TDisplayList {
+public:
+    explicit TDisplayList(const QString& text) : FText(text)
+    {
+        const QStringView view(FText);
+        qsizetype open = -1, blank = -1; // the last '<' and blank not yet ended
+        for (qsizetype i = 0; i < view.size(); ++i) {
+            const QChar c = view.at(i);
+            if (c == QLatin1Char(' ')) {
+                if (open >= 0)
+                    FOpens[view.mid(open + 1, i - open - 1)].push_back(open);
+                open = -1;
+                blank = i;
+            } else if (c == QLatin1Char('>')) {
+                if (blank >= 0)
+                    FCloses[view.mid(blank + 1, i - blank - 1)].push_back(blank);
+                blank = -1;
+            } else if (c == QLatin1Char('<')) {
+                open = i;
+            }
+        }
+    }
+
+    // The text of alias's first entry whose closing mark follows it, from
+    // the first entry not yet taken; take makes the next one first.
+    std::optional<QString> Title(const QString& alias, bool take)
+    {
+        const auto opens = FOpens.constFind(QStringView(alias));
+        const auto closes = FCloses.constFind(QStringView(alias));
+        if (alias.isEmpty() || opens == FOpens.cend() || closes == FCloses.cend())
+            return std::nullopt;
+        size_t& next = FTaken[alias];
+        if (next >= opens->size())
+            return std::nullopt;
+        const qsizetype start = (*opens)[next] + alias.size() + 2;
+        const auto end = std::lower_bound(closes->cbegin(), closes->cend(), start - 1);
+        if (end == closes->cend())
+            return std::nullopt;
+        if (take)
+            ++next;
+        return FText.mid(start, qMax<qsizetype>(0, *end - start));
+    }
+
+private:
+    const QString FText;
+    QHash<QStringView, std::vector<qsizetype>> FOpens, FCloses;
+    QHash<QString, size_t> FTaken;
+};
 
 // The pieces of a column fragment between its markers.
 QStringList ColumnPieces(const QString& sql)
@@ -244,6 +288,7 @@ void TViewDesign::decodeGeneratedSQLJoins(const QString& sSQL)
 
 void TViewDesign::decodeSuplimCols(const QString& sSQL, const QString& displayCols)
 {
+    TDisplayList display(displayCols);
     for (const QString& raw : ColumnPieces(sSQL)) {
         const QString piece = Trim(raw);
         if (piece.isEmpty())
@@ -252,8 +297,7 @@ void TViewDesign::decodeSuplimCols(const QString& sSQL, const QString& displayCo
         const qsizetype as = FindItemAlias(piece);
         column.Expression = Trim(as < 0 ? piece : piece.left(as));
         column.Alias = Trim(WithoutLineBreaks(as < 0 ? QString() : piece.mid(as + 4)));
-        if (!displayCols.isEmpty())
-            column.Display = Trim(WithoutLineBreaks(DisplayOf(displayCols, column.Alias)));
+        column.Display = Trim(WithoutLineBreaks(display.Title(column.Alias, false).value_or(QString())));
         if (!column.Expression.isEmpty() || !column.Alias.isEmpty() || !column.Display.isEmpty())
             Columns.append(column);
     }
@@ -284,7 +328,7 @@ QList<TViewDesignGridColumn> SplitSuplimColumns(const QString& suplimCols, const
     QString cols = Trim(suplimCols);
     if (cols.startsWith(QLatin1Char(',')))
         cols = Trim(cols.mid(1));
-    QString display = suplimColsDisplay;
+    TDisplayList display(suplimColsDisplay);
     QList<TViewDesignGridColumn> columns;
     for (const QString& raw : ColumnPieces(cols)) {
         const QString piece = Trim(raw);
@@ -296,15 +340,8 @@ QList<TViewDesignGridColumn> SplitSuplimColumns(const QString& suplimCols, const
         // A piece without alias ends the list, as the search forms read it.
         if (column.Alias.isEmpty())
             break;
-        const QString open = QLatin1Char('<') + column.Alias + QLatin1Char(' ');
-        const QString close = QLatin1Char(' ') + column.Alias + QLatin1Char('>');
-        const qsizetype start = display.indexOf(open);
-        const qsizetype end = start < 0 ? -1 : display.indexOf(close, start + open.size() - 1);
-        if (end >= 0) {
-            column.Title = display.mid(start + open.size(), qMax<qsizetype>(0, end - start - open.size()));
-            display.remove(start, end + close.size() - start);
-        } else
-            column.Title = column.Alias;
+        // An alias named twice takes the next entry of its name.
+        column.Title = display.Title(column.Alias, true).value_or(column.Alias);
         columns.append(column);
     }
     return columns;
