@@ -6,6 +6,8 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TimerClock.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSqlText.h"
@@ -19,6 +21,44 @@
 #include <QThread>
 
 namespace {
+// Past a moment of waiting for a server, the progress window says which
+// server the program connects to and how long at most it waits; it goes
+// with the connect. A long loop's progress window keeps its own text.
+class TConnectNotice {
+public:
+    explicit TConnectNotice(const TDBConnectionParams& Params)
+        : FText(QStringLiteral("Conectare la serverul %1 (se asteapta cel mult %2 secunde)...")
+                    .arg(ServerAddress(Params))
+                    .arg(LoginTimeoutSeconds(Params)))
+    {
+        FTimer = TimerClock().Start(DelayMs, [this] { Show(); });
+    }
+    ~TConnectNotice()
+    {
+        TimerClock().Stop(FTimer);
+        if (FShown)
+            DoneProgress();
+    }
+    TConnectNotice(const TConnectNotice&) = delete;
+    TConnectNotice& operator=(const TConnectNotice&) = delete;
+
+    static constexpr int DelayMs = 1000;
+
+private:
+    void Show()
+    {
+        TimerClock().Stop(FTimer);
+        if (ProgressWindow())
+            return;
+        InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Conectare"), false);
+        StartProgress(FText, 0, 0, QStringLiteral("Conectare"));
+        FShown = ProgressWindow() != nullptr;
+    }
+
+    const QString FText;
+    int FTimer = 0;
+    bool FShown = false;
+};
 
 // The first row of the query, by column name; a missing row reads as empty.
 struct TRow {
@@ -54,13 +94,15 @@ void TTavrSQLConnection::DoConnect()
         Params().SetValue(QStringLiteral("ApplicationName"), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     ZQ_Params.clear();
     // A server that takes the connection and does not answer holds the connect
-    // for the login time-out (DefaultLoginTimeout): meanwhile the operator sees
-    // the wait cursor over windows that still repaint. A local file opens at once.
+    // for the login time-out (LoginTimeoutSeconds): meanwhile the operator sees
+    // the wait cursor over windows that still repaint, and soon which server
+    // is awaited and for how long at most. A local file opens at once.
     const TSQLWaitCursor wait;
     if (wait.Shown() && DriverKind() == TDBDriverKind::PostgreSQL &&
-        QThread::currentThread() == QCoreApplication::instance()->thread())
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        const TConnectNotice notice(Params());
         RunOnWorker(*this, [this] { TDBConnection::DoConnect(); });
-    else
+    } else
         TDBConnection::DoConnect();
 }
 

@@ -45,3 +45,18 @@ QStringList TDBConnectionParams::Lines() const
         lines.append(item.first + QLatin1Char('=') + item.second);
     return lines;
 }
+
+int LoginTimeoutSeconds(const TDBConnectionParams& params)
+{
+    bool number = false;
+    const int seconds = params.Value(QStringLiteral("LoginTimeout")).trimmed().toInt(&number);
+    return number && seconds > 0 ? qMax(seconds, 2) : DefaultLoginTimeout;
+}
+
+QString ServerAddress(const TDBConnectionParams& params)
+{
+    const QString host = params.Value(QStringLiteral("Server")).trimmed();
+    const QString port = params.Value(QStringLiteral("Port")).trimmed();
+    return (host.isEmpty() ? QStringLiteral("localhost") : host) + QLatin1Char(':') +
+           (port.isEmpty() ? QStringLiteral("5432") : port);
+}

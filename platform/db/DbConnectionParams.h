@@ -28,3 +28,10 @@ private:
     qsizetype Find(const QString& name) const;
     QList<QPair<QString, QString>> FItems;
 };
+
+// The seconds a connect waits for a server that takes the connection and does
+// not answer: "LoginTimeout" when it is a whole number, at least 2 (the client
+// library waits no less), else DefaultLoginTimeout; never without end.
+int LoginTimeoutSeconds(const TDBConnectionParams& params);
+// The server a connection goes to as the operator knows it: "host:port".
+QString ServerAddress(const TDBConnectionParams& params);

@@ -362,8 +362,7 @@ QList<QPair<QByteArray, QByteArray>> TPgDriver::ConnectOptions(const TDBConnecti
     add("application_name", params.Value(QStringLiteral("ApplicationName")));
     // A server that accepts the connection and never answers must not hold
     // the program for long.
-    const QString timeout = params.Value(QStringLiteral("LoginTimeout"));
-    add("connect_timeout", timeout.trimmed().isEmpty() ? QString::number(DefaultLoginTimeout) : timeout);
+    add("connect_timeout", QString::number(LoginTimeoutSeconds(params)));
     // Qt strings are Unicode: the wire always carries UTF-8.
     add("client_encoding", QStringLiteral("UTF8"));
     return options;
@@ -384,8 +383,14 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString reason = Trimmed(PQerrorMessage(conn));
         PQfinish(conn);
-        throw EDBEngineError(QStringLiteral("Cannot connect to the PostgreSQL server: %1").arg(reason),
-                             QStringLiteral("08001"), reason);
+        // The operator learns which server kept the program waiting, and how long it waited.
+        const QString why =
+            reason.contains(QLatin1String("timeout expired"))
+                ? QStringLiteral("no answer within %1 seconds (%2)").arg(LoginTimeoutSeconds(params)).arg(reason)
+                : reason;
+        throw EDBEngineError(
+            QStringLiteral("Cannot connect to the PostgreSQL server %1: %2").arg(ServerAddress(params), why),
+            QStringLiteral("08001"), reason);
     }
     // Notices (NOTICE, WARNING) are not errors; they are not printed either.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);

@@ -1,6 +1,8 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrProgres.h"
+#include "core/ManualClock.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSQLConnection.h"
@@ -11,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -368,11 +371,15 @@ TEST_F(ErpConnectionTest, ALostSessionIsReplacedWithTheCompanySetUp)
 
 // A server that takes the connection and never answers: until the login
 // time-out ends the connect, the operator sees the wait cursor, and the
-// windows keep repainting (a timer still runs) without taking input.
+// windows keep repainting (a timer still runs) without taking input; after
+// a second, a window says which server is awaited and for how long at most,
+// and the error says so too.
 TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheThreadTimesOut)
 {
     TStateGuard state{CoreState};
     InteractiveMode = true;
+    const auto clock = std::make_shared<TManualClock>();
+    CoreState.TimerClock = clock;
     const SilentServer server;
     TTavrSQLConnection conn;
     conn.SetDriverName(QStringLiteral("PG"));
@@ -381,7 +388,7 @@ TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheThreadTimesOut)
     conn.Params().SetValue(QStringLiteral("User_Name"), QStringLiteral("nimeni"));
     conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("1"));
     std::optional<Qt::CursorShape> seen;
-    QString busy;
+    QString busy, early, told;
     QTimer::singleShot(0, [&] {
         seen = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         try {
@@ -389,13 +396,26 @@ TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheThreadTimesOut)
         } catch (const EDBEngineError& e) {
             busy = e.SQLState();
         }
+        clock->Advance(999);
+        early = ProgressWindow() ? ProgressWindow()->Mesaj->text() : QString();
+        clock->Advance(1);
+        told = ProgressWindow() ? ProgressWindow()->Mesaj->text() : QString();
     });
     try {
         conn.Open();
         ADD_FAILURE() << "connected to a server that never answers";
     } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().startsWith(
+            QStringLiteral("Cannot connect to the PostgreSQL server 127.0.0.1:%1: no answer within 2 seconds (")
+                .arg(server.Port())))
+            << qPrintable(e.Message());
         EXPECT_TRUE(e.Message().contains(QLatin1String("timeout expired"))) << qPrintable(e.Message());
     }
+    EXPECT_TRUE(early.isEmpty()) << "a connect that answers within a second shows nothing";
+    EXPECT_EQ(
+        told,
+        QStringLiteral("Conectare la serverul 127.0.0.1:%1 (se asteapta cel mult 2 secunde)...").arg(server.Port()));
+    EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_EQ(seen, CoreState.SQLWaitCursor);
     EXPECT_EQ(busy, QStringLiteral("55006")) << "the connection is the worker's while it connects";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -43,7 +43,9 @@ TEST(PgConnection, ConnectFailuresSayWhy)
         SetTestDbParams(conn);
         conn.Params().SetValue(QString::fromLatin1(c.Param), QString::fromLatin1(c.Value));
         const EDBEngineError e = ErrorOf([&] { conn.Open(); });
-        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Cannot connect to the PostgreSQL server: "))) << qPrintable(e.Message());
+        EXPECT_TRUE(e.Message().startsWith(
+            QStringLiteral("Cannot connect to the PostgreSQL server %1: ").arg(ServerAddress(conn.Params()))))
+            << qPrintable(e.Message());
         EXPECT_TRUE(e.Message().contains(QLatin1String(c.Expected))) << qPrintable(e.Message());
         EXPECT_FALSE(e.Message().contains(TestDb().Password + QLatin1Char(' '))) << "the password must not be shown";
         EXPECT_FALSE(conn.Connected());
@@ -374,7 +376,7 @@ TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
     struct Case {
         const char* Given;
         const char* Sent;
-    } cases[] = {{"", "10"}, {" 3 ", "3"}, {"120", "120"}};
+    } cases[] = {{"", "10"}, {" 3 ", "3"}, {"120", "120"}, {"1", "2"}, {"0", "10"}, {"-5", "10"}, {"zece", "10"}};
     static_assert(DefaultLoginTimeout == 10);
     for (const Case& c : cases) {
         TDBConnectionParams params;
@@ -395,6 +397,10 @@ TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
     conn.Params().SetValue(QStringLiteral("User_Name"), QStringLiteral("nimeni"));
     conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("2"));
     const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Cannot connect to the PostgreSQL server 127.0.0.1:%1: no answer within 2 seconds (")
+            .arg(server.Port())))
+        << qPrintable(e.Message());
     EXPECT_TRUE(e.Message().contains(QLatin1String("timeout expired"))) << qPrintable(e.Message());
     EXPECT_FALSE(conn.Connected());
 }
