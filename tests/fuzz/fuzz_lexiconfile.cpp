@@ -1,41 +1,10 @@
-// Lexicon files are shared between translators. Whatever a file holds,
-// opening it (as stored or restructured) gives the lexicon of its entries or
-// one clear error; what is then written is found, and after a save it is
-// found again, whole.
-#include "FuzzFiles.h"
-#include "platform/Exceptions.h"
-#include "framework/translation/TavrLexicon.h"
-#include "platform/FileSystem.h"
-#include "platform/FormatSettings.h"
+// Lexicon files as they come, whole: most fail the header or its checksum.
+#include "FuzzLexicon.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString folder = FuzzFolder("lexiconfile");
-    SetExeFolder(folder);
-    SetProgramFormats();
-    const QString file = folder + QStringLiteral("/Multilang/LexiconLocal_EN.FDS");
-    QDir().mkpath(folder + QStringLiteral("/Multilang"));
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString source = QStringLiteral("Salvează ") + QString::fromUtf8(bytes.left(40)) + QStringLiteral(" x");
-    const QString text = QStringLiteral("Save ") + QString::fromUtf8(bytes.right(40));
-    for (const bool restructure : {false, true}) {
-        WriteOrAbort(file, bytes);
-        try {
-            TTavrLexicon lex(QString(), QStringLiteral("LexiconLocal_EN"), restructure, false);
-            lex.Write(source, text);
-            if (lex.Find(source, source) != text)
-                std::abort();
-            (void)lex.Find(QString::fromUtf8(bytes), QString::fromUtf8(bytes));
-            lex.Flush(restructure);
-        } catch (const Exception&) {
-            continue;
-        }
-        TTavrLexicon saved(QString(), QStringLiteral("LexiconLocal_EN"), false, false);
-        if (saved.Find(source, source) != text)
-            std::abort();
-    }
+    CheckLexiconFile(FuzzFolder("lexiconfile"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     return 0;
 }

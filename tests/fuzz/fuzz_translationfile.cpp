@@ -1,63 +1,11 @@
-// Per-form translation files are edited by translators and copied between
-// machines. Whatever a file holds, the reader answers (a translation or the
-// default) and the writer either refuses the file with one clear error or
-// starts from its rows; flushed again and read back, they are the same rows.
-#include "FuzzFiles.h"
-#include "platform/Exceptions.h"
-#include "framework/translation/TavrPersistenceTrad.h"
-#include "framework/translation/TranslationFiles.h"
-#include "platform/dataset/Field.h"
-#include "platform/dataset/MemTable.h"
+// Translation files as they come, whole: most fail the header or its checksum.
+#include "FuzzTranslation.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-QStringList Rows(TMemTable& table)
-{
-    QStringList rows;
-    table.SetIndexName(QString());
-    for (table.First(); !table.Eof(); table.Next())
-        rows << table.FieldByName(QStringLiteral("Obj"))->AsString() + QLatin1Char('\x01') +
-                    QString::number(table.FieldByName(QStringLiteral("Prop"))->AsInteger()) + QLatin1Char('\x01') +
-                    table.FieldByName(QStringLiteral("Trad"))->AsString();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = FuzzFolder("translationfile") + QStringLiteral("/FrmFuzz.FDS");
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    WriteOrAbort(path, bytes);
-
-    TTavrXMLControlReaderT reader;
-    reader.SetFileName(path);
-    (void)reader.ReadValue(QStringLiteral("LClient"), 1, QStringLiteral("Client"));
-
-    std::unique_ptr<TMemTable> rows;
-    try {
-        rows = LoadTranslationFile(path);
-    } catch (const Exception&) {
-    }
-    TTavrXMLControlWriterT writer;
-    try {
-        writer.SetFileName(path);
-    } catch (const Exception&) {
-        // Refused: the file must be left as it was, and the table refused too.
-        if (rows || LoadOrMissing(path) != bytes)
-            std::abort();
-        return 0;
-    }
-    if (!rows)
-        std::abort();
-    writer.Flush();
-    std::unique_ptr<TMemTable> again = LoadTranslationFile(path);
-    if (Rows(*rows) != Rows(*again))
-        std::abort();
+    CheckTranslationFile(FuzzFolder("translationfile"),
+                         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     return 0;
 }

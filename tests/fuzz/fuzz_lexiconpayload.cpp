@@ -1,0 +1,13 @@
+// Lexicon files whose header is correct, so every input reaches the table's
+// decoder and the lexicon's own checks past the checksum.
+#include "FuzzLexicon.h"
+#include "platform/dataset/MemTableFile.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CheckLexiconFile(FuzzFolder("lexiconpayload"),
+                     MemTableFileOf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))));
+    return 0;
+}

@@ -1,0 +1,1 @@
+zq_fuzz_target(lexiconpayload DEPS framework_translation)

@@ -1,0 +1,1 @@
+zq_fuzz_target(translationpayload DEPS framework_translation)
