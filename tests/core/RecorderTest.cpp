@@ -148,22 +148,3 @@ TEST(RecorderTest, ObjectLineNeedsARecorderAndAName)
     WizObjectLine(nullptr, &list, false);
     EXPECT_TRUE(list.isEmpty());
 }
-
-// Stands in for the grid's column title button, which the recorder knows by
-// its class name.
-class TTavrDBColumnTitleButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-};
-
-TEST(RecorderTest, ColumnTitleButtonNamesItsGridsForm)
-{
-    SmallForm f;
-    auto* grid = new QWidget(f.panel);
-    grid->setObjectName(QStringLiteral("Grid1"));
-    auto* title = new TTavrDBColumnTitleButton(grid);
-    EXPECT_EQ(WizExecuteFormPrefix(title), QStringLiteral("  ExecuteForm(Aliases.ZQE.Form1,'"));
-}
-
-#include "RecorderTest.moc"

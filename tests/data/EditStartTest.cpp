@@ -2,6 +2,7 @@
 // user gets the hint that points to the form's edit button.
 #include "framework/core/CoreState.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/look/TavrToolbars.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -11,13 +12,6 @@
 #include <QLineEdit>
 #include <QRect>
 #include <gtest/gtest.h>
-
-// The form toolbar of the look layer, as the data layer finds it.
-class TTavrBtnToolbar : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
 
 namespace {
 struct Hint {
@@ -107,5 +101,3 @@ TEST_F(EditStartTest, ThroughAField)
     EXPECT_EQ(Hints.size(), 1);
     Table.setParent(nullptr);
 }
-
-#include "EditStartTest.moc"

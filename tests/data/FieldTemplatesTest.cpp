@@ -3,6 +3,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/controls/TavrDBLookup.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/data/TavrMemoEdit.h"
 #include "platform/dataset/Field.h"
@@ -19,16 +20,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-
-// The framework's lookup control, as the recorder sees it: a button whose
-// caption is its text, with its code published as KeyValue.
-class TTavrDBLookup : public QPushButton {
-    Q_OBJECT
-    Q_PROPERTY(qint64 KeyValue MEMBER Code)
-public:
-    using QPushButton::QPushButton;
-    qint64 Code = 0;
-};
 
 namespace {
 // A data edit form with a few controls inside a panel.
@@ -47,7 +38,7 @@ struct DocForm : QWidget {
         Partner = new TTavrDBLookup(panel);
         Partner->setObjectName(QStringLiteral("LPartener"));
         Partner->setText(QStringLiteral("&Partener"));
-        Partner->Code = Q_INT64_C(6000000000);
+        Partner->SetKeyValue(Q_INT64_C(6000000000));
         Paid = new QCheckBox(QStringLiteral("Achitat"), panel);
         Paid->setObjectName(QStringLiteral("CAchitat"));
         Paid->setChecked(true);
@@ -290,5 +281,3 @@ TEST_F(TemplateEditorTest, EmptyTemplatesAndOtherNames)
     chooser.BStart->click();
     EXPECT_EQ(chooser.result(), mrOk);
 }
-
-#include "FieldTemplatesTest.moc"

@@ -73,12 +73,12 @@ TEST_F(BaseFormTest, DisablingAndEnablingRestoresEachButtonAndTheFocus)
     QPushButton* focused = AddButton(&form, "BFocus", true);
     auto* toolbar = new TTavrDBDefNavigatorToolbar(&form);
     toolbar->setObjectName(QStringLiteral("Navigator"));
-    QPushButton* nav = AddButton(toolbar, "BtnSave", false);
+    QWidget* nav = toolbar->BtnSave();
     ShowAndWait(&form);
     ASSERT_TRUE(Activate(&form));
     focused->setFocus();
     ASSERT_TRUE(focused->hasFocus());
-    ASSERT_EQ(form.Botoane->GetCount(), 3); // the toolbar's button is not registered
+    ASSERT_EQ(form.Botoane->GetCount(), 3); // the toolbar's buttons are not registered
 
     form.setEnabled(false);
     for (QPushButton* b : {on, off, focused})
@@ -90,7 +90,7 @@ TEST_F(BaseFormTest, DisablingAndEnablingRestoresEachButtonAndTheFocus)
     EXPECT_FALSE(off->isEnabled());
     EXPECT_TRUE(focused->isEnabled());
     EXPECT_TRUE(focused->hasFocus());
-    EXPECT_FALSE(nav->isEnabled()); // its own state, untouched
+    EXPECT_EQ(nav->isEnabled(), toolbar->isEnabled()); // its toolbar's state, not the form's list
 }
 
 TEST_F(BaseFormTest, SkipBotoaneLeavesTheButtonsAlone)

@@ -374,10 +374,8 @@ TEST_F(DBEditFormTest, TheNavigatorsAddAndExitButtonsAsTheFormReportsThem)
 
     TEditForm form("FrmN", 2);
     auto* nav = new TTavrDBDefNavigatorToolbar(&form);
-    auto* add = new QPushButton(nav);
-    add->setObjectName(QStringLiteral("BAdd"));
-    auto* exit = new QPushButton(nav);
-    exit->setObjectName(QStringLiteral("BClose"));
+    QWidget* add = nav->BtnAdd();
+    QWidget* exit = nav->BtnIesire();
     EXPECT_TRUE(form.HasBtnAdd());
     add->setEnabled(false);
     EXPECT_FALSE(form.HasBtnAdd());

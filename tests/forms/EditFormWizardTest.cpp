@@ -10,6 +10,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/controls/TavrRadioGroup.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrWindows.h"
@@ -23,18 +24,6 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
-
-class TTavrRadioButton : public QRadioButton {
-    Q_OBJECT
-public:
-    using QRadioButton::QRadioButton;
-};
-
-class TTavrCustomRadioGroup : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
 
 namespace {
 struct WizardForm : TTavrDBEditForm {
@@ -219,18 +208,22 @@ TEST_F(EditFormWizardTest, RightClickWhileRecordingRecordsTheControlUnderIt)
     group->setObjectName(QStringLiteral("RGTip"));
     group->setGeometry(200, 60, 150, 60);
     group->setFocusPolicy(Qt::StrongFocus);
-    auto* radio = new TTavrRadioButton(QStringLiteral("Da"), group);
-    radio->setObjectName(QStringLiteral("RBDa"));
-    radio->setGeometry(5, 5, 100, 20);
+    group->SetItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+    QWidget* radio = group->Buttons().front();
     auto* navigator = new TTavrDBDefNavigatorToolbar(&form);
     navigator->setObjectName(QStringLiteral("Navigator"));
-    navigator->setGeometry(20, 200, 200, 40);
+    navigator->setGeometry(20, 200, 200, 70);
     navigator->setFocusPolicy(Qt::StrongFocus);
-    auto* save = new QPushButton(QStringLiteral("Salveaza"), navigator);
-    save->setObjectName(QStringLiteral("BSave"));
-    save->setGeometry(100, 5, 80, 30);
+    QWidget* save = navigator->BtnSave();
     ShowAndWait(&form);
     ASSERT_TRUE(Activate(&form));
+    // A point of the navigator off its buttons.
+    const QPoint offButtons(navigator->width() - 3, navigator->height() - 3);
+    ASSERT_EQ(navigator->childAt(offButtons), nullptr);
+    // Enabled and over the exit button that shares its place, as while a record is edited.
+    save->setEnabled(true);
+    save->raise();
+    ASSERT_TRUE(save->isVisible());
 
     auto rightClick = [&](QWidget* w, QPoint at) {
         TRightClickEvent e(w->mapToGlobal(at));
@@ -245,14 +238,15 @@ TEST_F(EditFormWizardTest, RightClickWhileRecordingRecordsTheControlUnderIt)
         QWidget* Target;
     };
     const Case cases[] = {
-        {form.Edit2, {3, 3}, form.Edit2},
-        {radio, {3, 3}, group},         // a radio button records its group
-        {save, {3, 3}, save},           // a navigator records its button
-        {navigator, {5, 5}, navigator}, // and itself off its buttons
-        {&form, {480, 280}, nullptr},   // nothing lies there
+        {form.Edit2, {3, 3}, form.Edit2},    {radio, {3, 3}, group}, // a radio button records its group
+        {save, save->rect().center(), save},                         // a navigator records its button
+        {navigator, offButtons, navigator},                          // and itself off its buttons
+        {&form, {480, 280}, nullptr},                                // nothing lies there
     };
     for (const Case& c : cases)
-        EXPECT_EQ(form.WizTargetAt(c.Where->mapToGlobal(c.At)), c.Target) << c.Where->objectName().toStdString();
+        if (QWidget* found = form.WizTargetAt(c.Where->mapToGlobal(c.At)); found != c.Target)
+            ADD_FAILURE() << c.Where->objectName().toStdString() << " gave "
+                          << (found ? found->objectName().toStdString() : std::string("nothing"));
 
     Press(form, Qt::Key_F7);
     ASSERT_TRUE(form.ZQ_RecordMODE);
@@ -312,5 +306,3 @@ TEST_F(EditFormWizardTest, TheMainWindowsFlagFilesTurnGenerationOn)
         << steps.toPlainText().toStdString();
 }
 } // namespace
-
-#include "EditFormWizardTest.moc"

@@ -1,37 +1,24 @@
 #pragma once
-// Controls of the layers above the forms, as the forms know them: by class
-// name. The tests make them to see that the forms treat each kind as the
-// system does (a navigator toolbar keeps its buttons, data-aware glass
-// buttons get their design kind set right). The painted panel and the glass
-// button are the look layer's own.
-#include "framework/look/Panel.h"
+// What the form tests stand in for: the designer's tool, whose work the
+// forms only ask for through their interface. The controls of the layers
+// above are the real ones.
+#include "framework/controls/TavrDBButtons.h"
+#include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/controls/TavrDBLookup.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
 
-class TTavrDBDefNavigatorToolbar : public TPanel {
-    Q_OBJECT
-public:
-    using TPanel::TPanel;
-};
-
-class TTavrDBGlassButton : public TTavrGlassButton {
-    Q_OBJECT
-public:
-    TTavrDBGlassButton(const QString& caption, QWidget* parent) : TTavrGlassButton(parent) { setText(caption); }
-};
-
-class TTavrDBLookup : public TTavrGlassButton {
-    Q_OBJECT
-public:
-    TTavrDBLookup(const QString& caption, QWidget* parent) : TTavrGlassButton(parent) { setText(caption); }
-};
-
-// A glass button with its caption, as a design finds it on a form.
-inline TTavrGlassButton* GlassButton(const QString& caption, QWidget* parent)
+// A button with its caption, as a design finds it on a form.
+template <class TButton>
+TButton* Captioned(TButton* button, const QString& caption)
 {
-    auto* button = new TTavrGlassButton(parent);
     button->setText(caption);
     return button;
+}
+
+inline TTavrGlassButton* GlassButton(const QString& caption, QWidget* parent)
+{
+    return Captioned(new TTavrGlassButton(parent), caption);
 }
 
 // The designer's tool as the forms know it (FormsState.MakeDesignTool): it

@@ -1,3 +1,4 @@
+#include "framework/core/TavrRecorder.h"
 #include "GridTestSupport.h"
 
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
@@ -102,6 +103,21 @@ TEST(GridGroups, HideAndShowAColumnForGood)
     EXPECT_FALSE(f.Col("PRET")->CanSelect());
     f.Grid.Groups().ArataColoana(QStringLiteral("PRET"));
     EXPECT_TRUE(f.Col("PRET")->Visible() && f.Col("PRET")->OldVisible && f.Col("PRET")->CanSelect());
+}
+
+// The step recorder names a title button's line after its grid's form.
+TEST(GridGroups, TheRecorderNamesATitleButtonAfterItsGridsForm)
+{
+    QWidget form;
+    form.setObjectName(QStringLiteral("Form1"));
+    TGroupsFixture f;
+    f.Grid.setParent(&form);
+    form.show();
+    f.Render();
+    TTavrDBColumnTitleCtrl* ctrl = f.Col("COD")->Title()->Ctrl();
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(qobject_cast<TTavrDBColumnTitleButton*>(ctrl->Control()), nullptr);
+    EXPECT_EQ(WizExecuteFormPrefix(ctrl->Control()), QStringLiteral("  ExecuteForm(Aliases.ZQE.Form1,'"));
 }
 
 TEST(GridGroups, TheSelectorCarriesItsSwitchInTheTitle)

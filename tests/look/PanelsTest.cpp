@@ -11,6 +11,7 @@
 #include "framework/look/TavrMovePanels.h"
 #include "framework/look/TavrNetscapeToolbar.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "framework/forms/TavrWindows.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "support/StateGuard.h"
@@ -256,14 +257,6 @@ TEST(GradientSlice, BandsOfAVerticalGradient)
     EXPECT_EQ(untouched.pixelColor(5, 5), QColor(Qt::magenta));
 }
 
-// A main window as the panel knows one: by its class name and module kind.
-class TTavrMainWnd : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(int ModuleKind MEMBER Kind)
-public:
-    int Kind = mService;
-};
-
 TEST_F(Panels, TransparentPanelOnAMainWindow)
 {
     CreateDesignObjs();
@@ -271,6 +264,7 @@ TEST_F(Panels, TransparentPanelOnAMainWindow)
     design->StartBkColor = RGB(0, 0, 0);
     design->EndBkColor = RGB(200, 100, 0);
     TTavrMainWnd main;
+    main.SetKind(mService);
     main.resize(300, 200);
     auto* panel = new TTavrTransparentPanel(&main);
     panel->setGeometry(0, 100, 100, 50);
@@ -339,5 +333,3 @@ TEST_F(Panels, CollapsibleBarClicksBackToFullHeight)
         EXPECT_EQ(notices, 5) << "told also when nothing changed";
     }
 }
-
-#include "PanelsTest.moc"

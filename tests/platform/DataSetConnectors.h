@@ -14,16 +14,16 @@
 #include <memory>
 #include <vector>
 
-struct TColumn {
+struct TColumnSpec {
     const char* Name;
     TFieldType Type;
     int Size = 0;
 };
 
 // ID integer, NAME string(20), D date, as MakePeopleTable has them.
-inline const std::vector<TColumn>& PeopleColumns()
+inline const std::vector<TColumnSpec>& PeopleColumns()
 {
-    static const std::vector<TColumn> columns = {{"ID", ftInteger}, {"NAME", ftString, 20}, {"D", ftDate}};
+    static const std::vector<TColumnSpec> columns = {{"ID", ftInteger}, {"NAME", ftString, 20}, {"D", ftDate}};
     return columns;
 }
 
@@ -33,16 +33,16 @@ public:
     QString Unavailable() const { return QString(); }
 
     // A closed dataset that opens empty.
-    std::unique_ptr<TMemTable> Closed(const QString& name, const std::vector<TColumn>& columns)
+    std::unique_ptr<TMemTable> Closed(const QString& name, const std::vector<TColumnSpec>& columns)
     {
         auto t = std::make_unique<TMemTable>();
         t->setObjectName(name);
-        for (const TColumn& c : columns)
+        for (const TColumnSpec& c : columns)
             t->FieldDefs().Add(QLatin1String(c.Name), c.Type, c.Size);
         return t;
     }
     // An open dataset showing the rows, on its first record.
-    std::unique_ptr<TMemTable> Opened(const QString& name, const std::vector<TColumn>& columns,
+    std::unique_ptr<TMemTable> Opened(const QString& name, const std::vector<TColumnSpec>& columns,
                                       const QList<QVariantList>& rows)
     {
         auto t = Closed(name, columns);
@@ -59,12 +59,12 @@ class TQueryConnector {
 public:
     QString Unavailable() const { return FUnavailable; }
 
-    std::unique_ptr<TMemTable> Closed(const QString& name, const std::vector<TColumn>& columns)
+    std::unique_ptr<TMemTable> Closed(const QString& name, const std::vector<TColumnSpec>& columns)
     {
         const QString table = QStringLiteral("t%1_%2").arg(++FTables).arg(name.toLower());
         QStringList defs, names;
         // Quoted, so the fields keep the names' case on every server.
-        for (const TColumn& c : columns) {
+        for (const TColumnSpec& c : columns) {
             names.append(QLatin1Char('"') + QLatin1String(c.Name) + QLatin1Char('"'));
             defs.append(names.back() + QLatin1Char(' ') + SqlType(c));
         }
@@ -80,7 +80,7 @@ public:
         FLastTable = table;
         return q;
     }
-    std::unique_ptr<TMemTable> Opened(const QString& name, const std::vector<TColumn>& columns,
+    std::unique_ptr<TMemTable> Opened(const QString& name, const std::vector<TColumnSpec>& columns,
                                       const QList<QVariantList>& rows)
     {
         auto q = Closed(name, columns);
@@ -96,7 +96,7 @@ public:
     }
 
 protected:
-    virtual QString SqlType(const TColumn& c) const = 0;
+    virtual QString SqlType(const TColumnSpec& c) const = 0;
     std::unique_ptr<TDBConnection> Conn = std::make_unique<TDBConnection>();
     QString FUnavailable;
 
@@ -115,7 +115,7 @@ public:
     }
 
 protected:
-    QString SqlType(const TColumn& c) const override
+    QString SqlType(const TColumnSpec& c) const override
     {
         switch (c.Type) {
         case ftInteger: return QStringLiteral("INT4");
@@ -144,7 +144,7 @@ public:
     }
 
 protected:
-    QString SqlType(const TColumn& c) const override
+    QString SqlType(const TColumnSpec& c) const override
     {
         switch (c.Type) {
         case ftInteger: return QStringLiteral("integer");
