@@ -12,7 +12,18 @@ elseif(CHECK STREQUAL "PublishedNames")
   set(expected
     "called by its name: Refresh (framework/lib/Lib.cpp)"
     "set, but nothing declares or reads it: Colur (framework/lib/Lib.cpp)"
-    "read, but nothing declares or sets it: Tagg (framework/lib/Lib.cpp)")
+    "read, but nothing declares or sets it: Tagg (framework/lib/Lib.cpp)"
+    "called by its name through method (framework/lib/Names.cpp)"
+    "passed to a wrapper, but no class declares it: Colr (framework/lib/Names.cpp)"
+    "read, but nothing declares or sets it: Tagged (framework/lib/Names.cpp)"
+    "named through picked, which holds no name this check can follow (framework/lib/Names.cpp)"
+    "no class with a meta-object of its own is named Missing (framework/lib/Names.cpp)"
+    "no class with a meta-object of its own is named TAlsoLost (framework/lib/Names.cpp)"
+    "no class with a meta-object of its own is named TLost (framework/lib/Names.cpp)"
+    "no class with a meta-object of its own is named Plain (framework/lib/Names.cpp)"
+    "no class with a meta-object of its own is named QObjekt (framework/lib/Names.cpp)"
+    "no class with a meta-object of its own is named TGone (framework/lib/Names.cpp)"
+    "no class with a meta-object of its own is named Vanished (framework/lib/Names.cpp)")
 elseif(CHECK STREQUAL "UnitIndex")
   set(expected
     "base/Gone is listed but has no file"
@@ -69,7 +80,8 @@ else()
 endif()
 
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${fixture} -DLAYERS=${fixture}/layers.txt -P ${CMAKE_CURRENT_LIST_DIR}/${CHECK}.cmake
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${fixture} -DLAYERS=${fixture}/layers.txt -DQT_INCLUDE=${fixture}/qt
+          -P ${CMAKE_CURRENT_LIST_DIR}/${CHECK}.cmake
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(text "${out}${err}")
 if(rc EQUAL 0)
