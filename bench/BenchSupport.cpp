@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/db/DbConnection.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <benchmark/benchmark.h>
@@ -53,18 +54,28 @@ QByteArray ServerConnInfo()
 }
 
 namespace {
-struct TRatioPair {
-    std::string Name, Ours, Reference;
+// A ratio to print: of two benchmarks' times, or one benchmark's counter.
+struct TRatio {
+    std::string Name, Ours, Reference, Counter;
+    double Goal = 0;
 };
 
-std::vector<TRatioPair>& RatioPairs()
+std::vector<TRatio>& Ratios()
 {
-    static std::vector<TRatioPair> pairs;
-    return pairs;
+    static std::vector<TRatio> ratios;
+    return ratios;
 }
 
-// The console's report, then the ratios of the named pairs, repetition by
-// repetition.
+// The program's name, for the summary.
+std::string& ProgramName()
+{
+    static std::string name;
+    return name;
+}
+
+// The console's report, then the named ratios, repetition by repetition;
+// the ratios also go to the file ZQ_BENCH_SUMMARY names (appended, one a
+// line: program, name, min, median, max, goal), for scripts/bench.sh's table.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     using benchmark::ConsoleReporter::ConsoleReporter;
@@ -78,41 +89,98 @@ public:
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
-            const bool real = run.run_name.time_type.find("real_time") != std::string::npos;
-            FTimes[name].push_back(real ? run.GetAdjustedRealTime() * Scale(run.time_unit)
-                                        : run.GetAdjustedCPUTime() * Scale(run.time_unit));
+            // Manual time is kept as real time.
+            const std::string& type = run.run_name.time_type;
+            const bool real =
+                type.find("real_time") != std::string::npos || type.find("manual_time") != std::string::npos;
+            TTimes& times = FTimes[name];
+            times.Clock = type;
+            times.Seconds.push_back(real ? run.GetAdjustedRealTime() * Scale(run.time_unit)
+                                         : run.GetAdjustedCPUTime() * Scale(run.time_unit));
+            for (const auto& [counter, value] : run.counters)
+                times.Counters[counter].push_back(value.value);
         }
     }
 
     void Finalize() override
     {
         std::ostream& out = GetOutputStream();
+        FILE* summary = nullptr;
+        if (const char* file = std::getenv("ZQ_BENCH_SUMMARY"); file && *file)
+            summary = std::fopen(file, "a");
         bool header = false;
-        for (const TRatioPair& pair : RatioPairs()) {
-            const auto ours = FTimes.find(pair.Ours), ref = FTimes.find(pair.Reference);
-            if (ours == FTimes.end() || ref == FTimes.end())
+        for (const TRatio& ratio : Ratios()) {
+            std::vector<double> values;
+            const char* problem = Values(ratio, values);
+            if (!problem && values.empty())
                 continue;
-            std::vector<double> ratios;
-            for (size_t i = 0; i < std::min(ours->second.size(), ref->second.size()); ++i)
-                if (ref->second[i] > 0)
-                    ratios.push_back(ours->second[i] / ref->second[i]);
-            if (ratios.empty())
-                continue;
-            std::sort(ratios.begin(), ratios.end());
-            const size_t n = ratios.size();
-            const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
             if (!header)
-                out << "\nRatios, ours / reference (min median max over " << n << " repetitions):\n";
+                out << "\nRatios, ours / reference (min median max over the repetitions, goal):\n";
             header = true;
             char line[256];
-            std::snprintf(line, sizeof line, "%-48s %7.3f %7.3f %7.3f\n", pair.Name.c_str(), ratios.front(), median,
-                          ratios.back());
+            if (problem) {
+                std::snprintf(line, sizeof line, "%-52s %s\n", ratio.Name.c_str(), problem);
+                out << line;
+                continue;
+            }
+            std::sort(values.begin(), values.end());
+            const size_t n = values.size();
+            const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+            const std::string min = Fixed(values.front(), 3), mid = Fixed(median, 3), max = Fixed(values.back(), 3);
+            std::string goal;
+            if (ratio.Goal > 0)
+                goal = "  <= " + Fixed(ratio.Goal, 2) + (median <= ratio.Goal ? "" : "  missed");
+            std::snprintf(line, sizeof line, "%-52s %7s %7s %7s%s\n", ratio.Name.c_str(), min.c_str(), mid.c_str(),
+                          max.c_str(), goal.c_str());
             out << line;
+            if (summary)
+                std::fprintf(summary, "%s\t%s\t%s\t%s\t%s\t%s\n", ProgramName().c_str(), ratio.Name.c_str(),
+                             min.c_str(), mid.c_str(), max.c_str(), Fixed(ratio.Goal, 2).c_str());
         }
+        if (summary)
+            std::fclose(summary);
         benchmark::ConsoleReporter::Finalize();
     }
 
 private:
+    struct TTimes {
+        std::string Clock;
+        std::vector<double> Seconds;
+        std::map<std::string, std::vector<double>> Counters;
+    };
+
+    // A ratio's value at every repetition; a text when it has none to give.
+    const char* Values(const TRatio& ratio, std::vector<double>& values) const
+    {
+        const auto ours = FTimes.find(ratio.Ours);
+        if (ours == FTimes.end())
+            return nullptr;
+        if (!ratio.Counter.empty()) {
+            const auto counter = ours->second.Counters.find(ratio.Counter);
+            if (counter != ours->second.Counters.end())
+                values = counter->second;
+            return nullptr;
+        }
+        const auto ref = FTimes.find(ratio.Reference);
+        if (ref == FTimes.end())
+            return nullptr;
+        if (ours->second.Clock != ref->second.Clock)
+            return "no ratio: the two sides keep different clocks";
+        const std::vector<double>& a = ours->second.Seconds;
+        const std::vector<double>& b = ref->second.Seconds;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (b[i] > 0)
+                values.push_back(a[i] / b[i]);
+        return nullptr;
+    }
+
+    // A number with that many decimals, whatever the C locale (the
+    // application object sets the user's).
+    static std::string Fixed(double value, int decimals)
+    {
+        return QByteArray::number(value, 'f', decimals).toStdString();
+    }
+
     static double Scale(benchmark::TimeUnit unit)
     {
         switch (unit) {
@@ -124,13 +192,18 @@ private:
         return 1;
     }
 
-    std::map<std::string, std::vector<double>> FTimes;
+    std::map<std::string, TTimes> FTimes;
 };
 } // namespace
 
-void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference)
+void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference, double Goal)
 {
-    RatioPairs().push_back({Name, Ours, Reference});
+    Ratios().push_back({Name, Ours, Reference, {}, Goal});
+}
+
+void ReportCounter(const std::string& Name, const std::string& Benchmark, const std::string& Counter, double Goal)
+{
+    Ratios().push_back({Name, Benchmark, {}, Counter, Goal});
 }
 
 // Benchmarks that touch Qt need an application object, as the program has.
@@ -139,6 +212,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);
+    ProgramName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
     // Another output format asked for keeps its own reporter, without the ratios.
     bool console = true;
     for (int i = 1; i < argc; ++i)

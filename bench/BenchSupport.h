@@ -30,11 +30,17 @@ QByteArray ServerConnInfo();
 
 // Names a pair of benchmarks whose time ratio (ours / reference) the
 // program prints after the run, with its min, median and max over the
-// repetitions (--benchmark_repetitions): names without the time type
-// ("BM_GridOpen<TCustomDBGrid>/1000"). Each side's own time counts: real
-// time where it asks for it, else CPU time. A pair with a side that did not
-// run is left out.
-void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference);
+// repetitions (--benchmark_repetitions), pairing each side's runs in the
+// order they ran: names without the time type
+// ("BM_GridOpen<TCustomDBGrid>/1000"). Both sides must keep the same clock
+// (real, manual or CPU time, of the thread or the process): a pair that
+// does not is printed as such, without a ratio. A pair with a side that did
+// not run is left out. Goal, when above 0, is the ratio the pair is to stay
+// at or under; it is printed beside the ratio.
+void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference, double Goal = 0);
+// Names a ratio that one benchmark times side by side and reports as its
+// counter; printed as ReportRatio's, over the counter's repetitions.
+void ReportCounter(const std::string& Name, const std::string& Benchmark, const std::string& Counter, double Goal = 0);
 
 // Starts Bare and then Program, each on the offscreen platform until it
 // ends, once for every iteration of the benchmark, and reports their mean

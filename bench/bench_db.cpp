@@ -4,10 +4,13 @@
 // reading the same rows in binary through a cursor in batches (and the whole
 // table into a sorted view, on demand against whole, and through COPY in
 // binary), plain C decoding every value into structs; applying cached
-// inserts against COPY (building its lines while timed, and from lines made ready before); a batch of single-row
-// updates against the same statements pipelined through bare libpq; local
-// SQL over a memory table against a native SQLite table, both through the
-// query dataset and as bare sqlite3_step loops.
+// inserts against COPY (building its lines while timed, and from lines made
+// ready before) in wall time, the server's work included, which is what the
+// operator waits for (the client's CPU would leave out most of what COPY
+// costs); a batch of single-row updates against the same statements
+// pipelined through bare libpq; local SQL over a memory table against a
+// native SQLite table, both through the query dataset and as bare
+// sqlite3_step loops.
 //
 // Buffers are reused on both sides so the allocator does not decide the
 // result: on the plain side the structs rows are decoded into are kept from
@@ -60,17 +63,17 @@ std::string AtSize(const char* name, long rows)
 const bool RatiosNamed = [] {
     for (const long rows : FetchSizes()) {
         const std::string ours = AtSize("BM_FetchIntoQueryDataset", rows);
-        ReportRatio(AtSize("fetch", rows) + " / plain C cursor", ours, AtSize("BM_FetchBinaryCursorPlainC", rows));
-        ReportRatio(AtSize("fetch", rows) + " / libpq", ours, AtSize("BM_FetchPlainLibpq", rows));
+        ReportRatio(AtSize("fetch", rows) + " / plain C cursor", ours, AtSize("BM_FetchBinaryCursorPlainC", rows), 1.3);
+        ReportRatio(AtSize("fetch", rows) + " / libpq", ours, AtSize("BM_FetchPlainLibpq", rows), 1.3);
     }
     const std::string cursor = AtSize("BM_FetchBinaryCursorPlainC", FetchRows());
     ReportRatio("fetch sorted whole / plain C cursor", AtSize("BM_FetchSortedWhole", FetchRows()), cursor);
     ReportRatio("fetch sorted on demand / plain C cursor", AtSize("BM_FetchSortedOnDemand", FetchRows()), cursor);
     ReportRatio("apply / COPY", "BM_ApplyCachedInserts", "BM_CopySameRows");
-    ReportRatio("apply / COPY of ready lines", "BM_ApplyCachedInserts", "BM_CopyReadyRows");
+    ReportRatio("apply / COPY of ready lines", "BM_ApplyCachedInserts", "BM_CopyReadyRows", 2.0);
     ReportRatio("batch of updates / libpq", "BM_BatchOfUpdates", "BM_BatchOfUpdatesPlainLibpq");
     ReportRatio("local SQL / native table", "BM_LocalSqlOverMemTable", "BM_LocalSqlOverNativeTable");
-    ReportRatio("bare step / native table", "BM_BareStepOverMemTable", "BM_BareStepOverNativeTable");
+    ReportRatio("bare step / native table", "BM_BareStepOverMemTable", "BM_BareStepOverNativeTable", 1.3);
     return true;
 }();
 
@@ -215,7 +218,7 @@ void BM_ApplyCachedInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_ApplyCachedInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCachedInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopySameRows(benchmark::State& state)
 {
@@ -243,7 +246,7 @@ void BM_CopySameRows(benchmark::State& state)
     PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_CopySameRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- plain C reading the same rows in binary -------------------------------------------------
 
@@ -399,7 +402,7 @@ void BM_CopyReadyRows(benchmark::State& state)
     PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_CopyReadyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyReadyRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- a batch of single-row statements --------------------------------------------------
 

@@ -11,6 +11,14 @@
 
 namespace {
 
+const bool RatiosNamed = [] {
+    ReportCounter("editor start-up time / bare window", "Startup_EditorAgainstBareWindow", "time_editor_over_bare",
+                  1.5);
+    ReportCounter("editor start-up peak memory / bare window", "Startup_EditorAgainstBareWindow",
+                  "memory_editor_over_bare", 1.3);
+    return true;
+}();
+
 // Every key the editor knows, a foreign section and price rows.
 const char FullSettings[] = "; demo\r\n"
                             "[Configurari]\r\nDBTYPE=1\r\nDBNAME=127.0.0.1:5432\r\nPG_DBNAME=zqe\r\nNumeFirma=magazin\r\n"

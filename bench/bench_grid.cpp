@@ -33,7 +33,7 @@ const bool RatiosNamed = [] {
             for (const char* step : {"Repaint", "PageDown", "Open"}) {
                 const std::string s(size), g(grid), t(step);
                 ReportRatio(t + " " + g + "/" + s + " / QTableView", "BM_Grid" + t + "<" + g + ">/" + s,
-                            "BM_TableView" + t + "/" + s);
+                            "BM_TableView" + t + "/" + s, 1.5);
             }
     return true;
 }();

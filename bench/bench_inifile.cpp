@@ -1,14 +1,14 @@
 // The INI reader against QSettings' INI reader on the same file: a file of
 // about 1 MB holding 105,000 keys (105 sections of 1,000), opened and every
 // key read once, each run in a fresh child process. Goals: ours takes at
-// most three times as long as QSettings (time_ours_over_qsettings <= 3, best
-// of five runs each) and needs at most four times the file's size in memory
-// at its peak (peak_over_file_ours <= 4). A peak is the highest resident size
+// most three times as long as QSettings (printed after the run) and needs
+// at most four times the file's size in memory at its peak (peak_over_file
+// of Ini_1_Ours <= 4). A peak is the highest resident size
 // of the child, less that of a child making the same look-ups in a missing
 // file: the key names made and the library code paged in are the loop's, not
-// the reader's. Beside it, held_over_file_ours counts only what the loaded
+// the reader's. Beside it, held_over_file counts only what the loaded
 // reader keeps on the heap (allocator statistics before and after loading),
-// with no process overhead to subtract.
+// with no process overhead to subtract (held_over_file).
 //
 // Beside it, every section of a file of many small sections (100,000
 // sections of one key, and a tenth of that) listed with its keys and values,
@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <string>
 
 #include <malloc.h>
@@ -125,20 +124,20 @@ TRun RunInChild(long (*readAll)(const QString&), const QString& path, long expec
     return run;
 }
 
-std::map<std::string, double>& Results()
-{
-    static std::map<std::string, double> results;
-    return results;
-}
+const bool RatiosNamed = [] {
+    ReportRatio("INI read of every key / QSettings", "Ini_1_Ours", "Ini_2_QSettings", 3.0);
+    ReportCounter("INI peak memory / file size", "Ini_1_Ours", "peak_over_file", 4.0);
+    ReportCounter("INI heap held / file size", "Ini_3_OursHeld", "held_over_file", 4.0);
+    return true;
+}();
 
-void Read(benchmark::State& state, const char* side, long (*readAll)(const QString&))
+void Read(benchmark::State& state, long (*readAll)(const QString&))
 {
     const long expected = 3L * Sections() * kKeysPerSection;
     // The file is made here, before any child: a child that made it would
     // count the making in its time and peak, and leave its folder behind.
     const qint64 fileSize = FileSize();
     const long base = RunInChild(readAll, IniPath() + QStringLiteral(".missing"), -1).PeakBytes;
-    double best = 0;
     long peak = 0;
     for (auto _ : state) {
         const TRun run = RunInChild(readAll, IniPath(), expected);
@@ -147,13 +146,10 @@ void Read(benchmark::State& state, const char* side, long (*readAll)(const QStri
             break;
         }
         state.SetIterationTime(run.Seconds);
-        best = best == 0 ? run.Seconds : std::min(best, run.Seconds);
         peak = std::max(peak, run.PeakBytes - base);
     }
-    Results()[std::string("time.") + side] = best;
-    Results()[std::string("peak.") + side] = double(peak) / double(fileSize);
     state.counters["file_bytes"] = double(fileSize);
-    state.counters["peak_over_file"] = Results()[std::string("peak.") + side];
+    state.counters["peak_over_file"] = double(peak) / double(fileSize);
     state.SetItemsProcessed(state.iterations() * Sections() * kKeysPerSection);
 }
 
@@ -164,7 +160,7 @@ size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-void Ini_1_Ours(benchmark::State& state) { Read(state, "ours", &ReadAllOurs); }
+void Ini_1_Ours(benchmark::State& state) { Read(state, &ReadAllOurs); }
 
 void Ini_3_OursHeld(benchmark::State& state)
 {
@@ -176,21 +172,9 @@ void Ini_3_OursHeld(benchmark::State& state)
         held = double(HeapInUse() - before);
         benchmark::DoNotOptimize(ini.SectionExists(SectionName(0)));
     }
-    Results()["held.ours"] = held / double(fileSize);
-    state.counters["held_over_file"] = Results()["held.ours"];
+    state.counters["held_over_file"] = held / double(fileSize);
 }
-void Ini_2_QSettings(benchmark::State& state) { Read(state, "qsettings", &ReadAllQSettings); }
-
-void Ratios(benchmark::State& state)
-{
-    for (auto _ : state) {
-    }
-    const double qsettings = Results()["time.qsettings"];
-    state.counters["time_ours_over_qsettings"] = qsettings > 0 ? Results()["time.ours"] / qsettings : 0;
-    state.counters["peak_over_file_ours"] = Results()["peak.ours"];
-    state.counters["peak_over_file_qsettings"] = Results()["peak.qsettings"];
-    state.counters["held_over_file_ours"] = Results()["held.ours"];
-}
+void Ini_2_QSettings(benchmark::State& state) { Read(state, &ReadAllQSettings); }
 
 // A file of that many sections, each holding one key: "[s0]", "k=0" ...
 QString ManySectionsPath(long sections)
@@ -251,7 +235,6 @@ void Sections_QSettings(benchmark::State& state)
 BENCHMARK(Ini_1_Ours)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Ini_2_QSettings)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Ini_3_OursHeld)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ratios)->Iterations(1);
 // The argument divides the full size: 10 is a tenth of the sections, 1 all of them.
 BENCHMARK(Sections_Ours)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sections_QSettings)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);

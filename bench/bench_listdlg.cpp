@@ -5,9 +5,15 @@
 // keystroke after the opening (with its repaint) and a later keystroke. Each
 // side searches by its own keyboard search from the first row, and each
 // reports the CPU time of this thread; the counters give both times and
-// ours / QListView (below 1 means the pick-list is faster). Run with
-// --benchmark_repetitions for the min, median and max of each counter.
+// ours / QListView (below 1 means the pick-list is faster). Both sides run
+// once before the clock starts, so neither pays the first touch of memory
+// the other then reuses, and they take turns at going first.
+//
+// The first fill in a process, which the operator waits for, is timed in
+// fresh child processes (bench/listdlg_fill), one per side, started
+// alternately.
 #include "BenchSupport.h"
+#include "PickListNames.h"
 
 #include "framework/controls/TavrListDialogFrm.h"
 #include "framework/controls/TavrListDlg.h"
@@ -17,6 +23,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QListView>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringListModel>
 #include <QTimer>
 #include <algorithm>
@@ -33,31 +41,27 @@ const bool AllocatorHeld = [] {
     return true;
 }();
 
-// Partner names spread over the alphabet, in no order.
+const bool RatiosNamed = [] {
+    for (const char* rows : {"10000", "100000", "1000000"}) {
+        const std::string name = std::string("ListDlg_SideBySide/") + rows;
+        const std::string at = std::string("/") + rows;
+        ReportCounter("pick-list fill" + at + " / QListView", name, "fill_ours_over_qlistview", 1.5);
+        ReportCounter("pick-list open" + at + " / QListView", name, "open_ours_over_qlistview", 1.5);
+        ReportCounter("pick-list first key" + at + " / QListView", name, "first_key_ours_over_qlistview", 1.5);
+        ReportCounter("pick-list steady key" + at + " / QListView", name, "steady_key_ours_over_qlistview", 1.0);
+        ReportCounter("pick-list first fill in a process" + at + " / QListView",
+                      std::string("ListDlg_FirstFillInProcess/") + rows, "first_fill_ours_over_qlistview", 1.5);
+    }
+    return true;
+}();
+
 const QStringList& Names(long rows)
 {
     static std::map<long, QStringList> made;
     QStringList& out = made[rows];
-    if (out.isEmpty()) {
-        static const char* const words[] = {"Alfa",     "Beta",  "Carpati", "Delta", "Est",   "Fortuna",  "Gama",
-                                            "Horizont", "Iris",  "Jupiter", "Kappa", "Lotus", "Meridian", "Nord",
-                                            "Omega",    "Prima", "Quadra",  "Rapid", "Sud",   "Tera",     "Unirea",
-                                            "Vest",     "Wolf",  "Xenon",   "Yotta", "Zenit"};
-        out.reserve(rows);
-        for (long i = 0; i < rows; ++i) {
-            const long k = (i * 7919) % rows;
-            out << QStringLiteral("%1 %2 SRL").arg(QLatin1String(words[k % 26])).arg(k, 7, 10, QLatin1Char('0'));
-        }
-    }
+    if (out.isEmpty())
+        out = PickListNames(rows);
     return out;
-}
-
-// The CPU time of this thread, in seconds.
-double CpuNow()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 const QSize ViewSize(242, 21 * 21 + 38);
@@ -101,27 +105,27 @@ TSteps RunOurs(const QStringList& names)
     TSteps steps;
     TTavrListDlg dlg;
     dlg.SetVisibleItems(20);
-    double start = CpuNow();
+    double start = ThreadCpuNow();
     FillOurs(dlg, names);
-    steps.Fill = CpuNow() - start;
+    steps.Fill = ThreadCpuNow() - start;
     dlg.OnBeforeShowDlg = [&steps, &start](TTavrListDlg* d) {
         QTimer::singleShot(0, d, [d, &steps, &start] {
             TTavrListDialogFrm& form = *d->DlgForm();
             benchmark::DoNotOptimize(form.grab());
-            steps.Open = CpuNow() - start;
-            start = CpuNow();
+            steps.Open = ThreadCpuNow() - start;
+            start = ThreadCpuNow();
             KeyM(form.Grid);
             benchmark::DoNotOptimize(form.Grid->viewport()->grab());
-            steps.FirstKey = CpuNow() - start;
+            steps.FirstKey = ThreadCpuNow() - start;
             Key(form.Grid, Qt::Key_Up, QString()); // drops the search text
-            start = CpuNow();
+            start = ThreadCpuNow();
             KeyM(form.Grid);
             benchmark::DoNotOptimize(form.Grid->viewport()->grab());
-            steps.SteadyKey = CpuNow() - start;
+            steps.SteadyKey = ThreadCpuNow() - start;
             form.SetModalResult(mrCancel);
         });
     };
-    start = CpuNow();
+    start = ThreadCpuNow();
     dlg.Execute(nullptr);
     return steps;
 }
@@ -130,38 +134,49 @@ TSteps RunReference(const QStringList& names)
 {
     TSteps steps;
     QApplication::setKeyboardInputInterval(0); // every key starts a new search
-    double start = CpuNow();
+    double start = ThreadCpuNow();
     std::unique_ptr<QStringListModel> model = FillReference(names);
-    steps.Fill = CpuNow() - start;
-    start = CpuNow();
+    steps.Fill = ThreadCpuNow() - start;
+    start = ThreadCpuNow();
     QListView view;
     view.setModel(model.get());
     view.resize(ViewSize);
     view.show();
     benchmark::DoNotOptimize(view.grab());
-    steps.Open = CpuNow() - start;
-    start = CpuNow();
+    steps.Open = ThreadCpuNow() - start;
+    start = ThreadCpuNow();
     view.setCurrentIndex(model->index(0, 0));
     KeyM(&view);
     benchmark::DoNotOptimize(view.viewport()->grab());
-    steps.FirstKey = CpuNow() - start;
-    start = CpuNow();
+    steps.FirstKey = ThreadCpuNow() - start;
+    start = ThreadCpuNow();
     view.setCurrentIndex(model->index(0, 0));
     KeyM(&view);
     benchmark::DoNotOptimize(view.viewport()->grab());
-    steps.SteadyKey = CpuNow() - start;
+    steps.SteadyKey = ThreadCpuNow() - start;
     return steps;
 }
 
-// Both sides in every iteration, taking turns; the counters are the means
-// over the iterations.
+// Both sides in every iteration, taking turns at going first (from one run
+// to the next too), after an untimed run of each; the counters are the
+// means over the iterations.
 void ListDlg_SideBySide(benchmark::State& state)
 {
     const QStringList& names = Names(BenchSize(state.range(0)));
+    RunOurs(names);
+    RunReference(names);
+    static bool oursFirst = true;
     TSteps ours, ref;
     for (auto _ : state) {
-        const TSteps o = RunOurs(names);
-        const TSteps r = RunReference(names);
+        TSteps o, r;
+        if (oursFirst) {
+            o = RunOurs(names);
+            r = RunReference(names);
+        } else {
+            r = RunReference(names);
+            o = RunOurs(names);
+        }
+        oursFirst = !oursFirst;
         ours.Fill += o.Fill, ours.Open += o.Open, ours.FirstKey += o.FirstKey, ours.SteadyKey += o.SteadyKey;
         ref.Fill += r.Fill, ref.Open += r.Open, ref.FirstKey += r.FirstKey, ref.SteadyKey += r.SteadyKey;
     }
@@ -180,6 +195,52 @@ void ListDlg_SideBySide(benchmark::State& state)
     }
 }
 
+// The CPU seconds of one fill in a fresh child process ("ours" or
+// "qlistview"); 0 when the child failed.
+double FirstFillInChild(const char* side, long rows)
+{
+    QProcess child;
+    child.setProgram(QStringLiteral(ZQ_LISTDLG_FILL_CHILD));
+    child.setArguments({QString::fromLatin1(side), QString::number(rows)});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start();
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return 0;
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    return lines.last().trimmed().toDouble();
+}
+
+// The first fill in a process, each side in children of its own started
+// alternately, after one start of each (the programs' files in the page cache).
+void ListDlg_FirstFillInProcess(benchmark::State& state)
+{
+    const long rows = BenchSize(state.range(0));
+    FirstFillInChild("ours", 10);
+    FirstFillInChild("qlistview", 10);
+    static bool oursFirst = true;
+    double ours = 0, ref = 0;
+    for (auto _ : state) {
+        double o = 0, r = 0;
+        if (oursFirst) {
+            o = FirstFillInChild("ours", rows);
+            r = FirstFillInChild("qlistview", rows);
+        } else {
+            r = FirstFillInChild("qlistview", rows);
+            o = FirstFillInChild("ours", rows);
+        }
+        oursFirst = !oursFirst;
+        if (o <= 0 || r <= 0)
+            return state.SkipWithError("a child program failed");
+        ours += o, ref += r;
+    }
+    const double n = double(state.iterations());
+    state.counters["first_fill_ours_ms"] = 1000 * ours / n;
+    state.counters["first_fill_qlistview_ms"] = 1000 * ref / n;
+    state.counters["first_fill_ours_over_qlistview"] = ours / ref;
+}
+
 double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
@@ -190,6 +251,14 @@ BENCHMARK(ListDlg_SideBySide)
     ->Arg(100000)
     ->Arg(1000000)
     ->Iterations(1)
+    ->ComputeStatistics("min", Min)
+    ->ComputeStatistics("max", Max)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ListDlg_FirstFillInProcess)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(2)
     ->ComputeStatistics("min", Min)
     ->ComputeStatistics("max", Max)
     ->Unit(benchmark::kMillisecond);

@@ -6,8 +6,8 @@
 //   - cold first paint: the same with both caches emptied first, as for the
 //     first form of a program;
 //   - repaint: the same form painted again.
-// The last benchmark reports nice / QPushButton time for each, in CPU time
-// of the painting thread.
+// Each side times the CPU of the painting thread as its manual time, and the
+// program prints nice / QPushButton for each step after the run.
 #include "BenchSupport.h"
 
 #include "framework/look/TavrButtonFaces.h"
@@ -21,18 +21,20 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 constexpr int Columns = 8, Rows = 5, W = 110, H = 34;
 
-std::map<std::string, double>& Timings()
-{
-    static std::map<std::string, double> timings;
-    return timings;
-}
+const bool RatiosNamed = [] {
+    ReportRatio("40 nice buttons, first paint / QPushButton", "Buttons_1_FirstPaintNice",
+                "Buttons_1_FirstPaintQPushButton", 3.0);
+    ReportRatio("40 nice buttons, cold first paint / QPushButton", "Buttons_1_ColdFirstPaintNice",
+                "Buttons_1_ColdFirstPaintQPushButton");
+    ReportRatio("40 nice buttons, repaint / QPushButton", "Buttons_2_RepaintNice", "Buttons_2_RepaintQPushButton", 2.0);
+    return true;
+}();
 
 // Painting runs on this thread alone: its CPU time, which other programs on
 // a busy machine do not stretch as they stretch wall time.
@@ -81,25 +83,17 @@ void Paint(QWidget& form, QImage& target) { form.render(&target); }
 void FirstPaint(benchmark::State& state, bool nice, bool cold)
 {
     EnsureImageSource();
-    double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto form = Form(nice);
         QImage target(form->size(), QImage::Format_ARGB32_Premultiplied);
         if (cold) {
             ResetFaceSliceCache();
             QPixmapCache::clear();
         }
-        state.ResumeTiming();
         const double start = Now();
         Paint(*form, target);
-        total += Now() - start;
-        state.PauseTiming();
-        form.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(Now() - start);
     }
-    const std::string step = cold ? "cold." : "first.";
-    Timings()[step + (nice ? "nice" : "qt")] = total / double(state.iterations());
 }
 
 void Repaint(benchmark::State& state, bool nice)
@@ -108,13 +102,11 @@ void Repaint(benchmark::State& state, bool nice)
     auto form = Form(nice);
     QImage target(form->size(), QImage::Format_ARGB32_Premultiplied);
     Paint(*form, target);
-    double total = 0;
     for (auto _ : state) {
         const double start = Now();
         Paint(*form, target);
-        total += Now() - start;
+        state.SetIterationTime(Now() - start);
     }
-    Timings()[nice ? "repaint.nice" : "repaint.qt"] = total / double(state.iterations());
 }
 
 void Buttons_1_FirstPaintNice(benchmark::State& state) { FirstPaint(state, true, false); }
@@ -124,22 +116,11 @@ void Buttons_1_ColdFirstPaintQPushButton(benchmark::State& state) { FirstPaint(s
 void Buttons_2_RepaintNice(benchmark::State& state) { Repaint(state, true); }
 void Buttons_2_RepaintQPushButton(benchmark::State& state) { Repaint(state, false); }
 
-void Buttons_3_Ratios(benchmark::State& state)
-{
-    for (auto _ : state) {
-    }
-    for (const char* step : {"first", "cold", "repaint"}) {
-        const double nice = Timings()[std::string(step) + ".nice"];
-        const double qt = Timings()[std::string(step) + ".qt"];
-        state.counters[std::string(step) + "_nice_over_qpushbutton"] = qt > 0 ? nice / qt : 0;
-    }
-}
 } // namespace
 
-BENCHMARK(Buttons_1_FirstPaintNice)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buttons_1_FirstPaintQPushButton)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buttons_1_ColdFirstPaintNice)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buttons_1_ColdFirstPaintQPushButton)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buttons_2_RepaintNice)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buttons_2_RepaintQPushButton)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buttons_3_Ratios)->Iterations(1);
+BENCHMARK(Buttons_1_FirstPaintNice)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_1_FirstPaintQPushButton)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_1_ColdFirstPaintNice)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_1_ColdFirstPaintQPushButton)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_2_RepaintNice)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Buttons_2_RepaintQPushButton)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,7 +4,8 @@
 //   - the first picture of a kind, cold (nothing parsed yet): one picture;
 //   - every kind's picture at cells of 24 and of 48 pixels, cold.
 // The PNG files are the rendered pictures themselves, written once to a
-// temporary folder. The last benchmark reports rendered / decoded time.
+// temporary folder. Each side's wall time is its manual time; the program
+// prints rendered / decoded after the run.
 #include "BenchSupport.h"
 
 #include "framework/look/TavrArtwork.h"
@@ -20,11 +21,12 @@
 #include <vector>
 
 namespace {
-std::map<std::string, double>& Timings()
-{
-    static std::map<std::string, double> timings;
-    return timings;
-}
+const bool RatiosNamed = [] {
+    ReportRatio("first picture of a kind, cold / PNG", "Pictures_1_FirstRendered", "Pictures_1_FirstDecoded", 1.5);
+    ReportRatio("every kind at 24 px / PNG", "Pictures_2_All24Rendered", "Pictures_2_All24Decoded", 1.5);
+    ReportRatio("every kind at 48 px / PNG", "Pictures_3_All48Rendered", "Pictures_3_All48Decoded", 1.5);
+    return true;
+}();
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -70,60 +72,48 @@ QSize Cell(int kind, int cell)
 
 void Pictures_1_FirstRendered(benchmark::State& state)
 {
-    double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         ReleaseArtwork();
         const TTavrImageSource source; // made at start-up, rendering nothing
-        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const QImage img = source.GrafImage(QStringLiteral("Delete_Red"))->Image(1.0);
         benchmark::DoNotOptimize(img.constBits());
-        total += Seconds(start);
+        state.SetIterationTime(Seconds(start));
     }
-    Timings()["first.rendered"] = total / double(state.iterations());
 }
 
 void Pictures_1_FirstDecoded(benchmark::State& state)
 {
     const QString file = PngFolder(24) + QStringLiteral("/%1.png").arg(int(mkDelete_Red));
-    double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const QImage img(file);
         benchmark::DoNotOptimize(img.constBits());
-        total += Seconds(start);
+        state.SetIterationTime(Seconds(start));
     }
-    Timings()["first.decoded"] = total / double(state.iterations());
 }
 
 void RenderAll(benchmark::State& state, int cell)
 {
-    double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         ReleaseArtwork();
-        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (int k : Kinds())
             benchmark::DoNotOptimize(RenderKindArtwork(k, Cell(k, cell), 1.0).constBits());
-        total += Seconds(start);
+        state.SetIterationTime(Seconds(start));
     }
-    Timings()["all" + std::to_string(cell) + ".rendered"] = total / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * long(Kinds().size()));
 }
 
 void DecodeAll(benchmark::State& state, int cell)
 {
     const QString folder = PngFolder(cell);
-    double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int k : Kinds())
             benchmark::DoNotOptimize(QImage(folder + QStringLiteral("/%1.png").arg(k)).constBits());
-        total += Seconds(start);
+        state.SetIterationTime(Seconds(start));
     }
-    Timings()["all" + std::to_string(cell) + ".decoded"] = total / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * long(Kinds().size()));
 }
 
@@ -132,22 +122,11 @@ void Pictures_2_All24Decoded(benchmark::State& state) { DecodeAll(state, 24); }
 void Pictures_3_All48Rendered(benchmark::State& state) { RenderAll(state, 48); }
 void Pictures_3_All48Decoded(benchmark::State& state) { DecodeAll(state, 48); }
 
-void Pictures_4_Ratios(benchmark::State& state)
-{
-    for (auto _ : state) {
-    }
-    for (const char* step : {"first", "all24", "all48"}) {
-        const double rendered = Timings()[std::string(step) + ".rendered"];
-        const double decoded = Timings()[std::string(step) + ".decoded"];
-        state.counters[std::string(step) + "_rendered_over_png"] = decoded > 0 ? rendered / decoded : 0;
-    }
-}
 } // namespace
 
-BENCHMARK(Pictures_1_FirstRendered)->Iterations(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Pictures_1_FirstDecoded)->Iterations(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Pictures_2_All24Rendered)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pictures_2_All24Decoded)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pictures_3_All48Rendered)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pictures_3_All48Decoded)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pictures_4_Ratios)->Iterations(1);
+BENCHMARK(Pictures_1_FirstRendered)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Pictures_1_FirstDecoded)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Pictures_2_All24Rendered)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Pictures_2_All24Decoded)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Pictures_3_All48Rendered)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Pictures_3_All48Decoded)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

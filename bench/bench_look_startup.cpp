@@ -10,6 +10,11 @@
 #include <chrono>
 
 namespace {
+const bool RatiosNamed = [] {
+    ReportCounter("look unit start-up / bare application", "Startup_LookAgainstBare", "look_over_bare", 1.2);
+    return true;
+}();
+
 // Seconds of one start of the child in the given mode.
 double StartOnce(const char* mode)
 {

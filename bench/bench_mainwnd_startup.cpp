@@ -10,6 +10,14 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+const bool RatiosNamed = [] {
+    ReportCounter("main window start-up time / bare QMainWindow", "Startup_MainWindowAgainstBareQMainWindow",
+                  "time_mainwnd_over_bare", 2.0);
+    ReportCounter("main window start-up peak memory / bare QMainWindow", "Startup_MainWindowAgainstBareQMainWindow",
+                  "memory_mainwnd_over_bare", 1.5);
+    return true;
+}();
+
 void Startup_MainWindowAgainstBareQMainWindow(benchmark::State& state)
 {
     CompareStartups(state, QStringLiteral(ZQ_BARE_MAINWINDOW_CHILD), QStringLiteral(ZQ_MAINWND_STARTUP_CHILD), {},

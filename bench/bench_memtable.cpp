@@ -2,20 +2,28 @@
 // append the records (integer, two texts, date), build an index on a text,
 // locate by that text, walk every record in index order reading each field,
 // then insert a record and locate another, turn by turn, on the indexed
-// table. The last benchmark reports each step's time ratio (ours / SQLite;
-// below 1 means the memory table is faster; repeated steps count their best
-// run) and the memory per record beside the raw size of the data; the
-// locate step reports the memory per record of the indexed table with what
-// it keeps for searches. Locate
-// and walk are also compared with the physical limit: a sorted std::vector
-// of structs searched binarily (locate_ours_over_array, walk_ours_over_array).
+// table. Each side is a benchmark of its own timing the CPU of its thread,
+// and the program prints ours / SQLite after the run (below 1 means the
+// memory table is faster), with the memory per record beside the raw size
+// of the data; the locate step reports the memory per record of the
+// indexed table with what it keeps for searches. Locate and walk are also
+// compared with the physical limit: a sorted std::vector of structs
+// searched binarily. Locate is timed twice: once the table has served
+// enough searches to keep what makes them fast, and the first searches
+// after the index is built or a record is edited. The walk has two arrays:
+// one holding the texts as QStrings and the date as a QDate, as a Qt
+// program keeps them (the goal), and one holding UTF-8 and a Julian day,
+// converting on every read as the memory table does.
 //
 // Two SQLite appends: the first binds texts converted from the same QString
 // rows and a date as ISO text; the harder one binds ready UTF-8 (converted
 // before the clock starts, as a C program would hold it), the date as a
-// Julian day number and every text static. append_int_dates compares
-// against that one. The interleaved step takes its new rows and keys ready
-// on both sides, so neither allocates for its input while timed.
+// Julian day number and every text static. The three appends take turns
+// inside one benchmark and report their ratios as its counters. The
+// interleaved step takes its new rows and keys ready on both sides, so
+// neither allocates for its input while timed, and adds them to tables of
+// its own, so every other benchmark finds the same table in whatever order
+// they run (--benchmark_enable_random_interleaving).
 #include "BenchSupport.h"
 
 #include "platform/dataset/Field.h"
@@ -39,11 +47,18 @@ const bool AllocatorHeld = [] {
 }();
 
 const bool RatiosNamed = [] {
-    ReportRatio("locate / sorted array", "MemTable_3_Locate", "Array_3_Locate");
-    ReportRatio("walk / sorted array", "MemTable_4_Walk", "Array_4_Walk");
+    ReportCounter("append / SQLite with integer dates", "Append_1_SideBySide", "append_ours_over_int_dates", 1.0);
+    ReportCounter("append / SQLite", "Append_1_SideBySide", "append_ours_over_sqlite");
+    ReportCounter("bytes per record, indexed (B)", "MemTable_3_Locate", "bytes_per_record", 64);
+    ReportRatio("index build / SQLite", "MemTable_2_BuildIndex", "Sqlite_2_BuildIndex");
+    ReportRatio("locate / sorted array", "MemTable_3_Locate", "Array_3_Locate", 1.5);
+    ReportRatio("locate after the index is built / sorted array", "MemTable_3_LocateAfterIndex", "Array_3_Locate", 1.5);
+    ReportRatio("locate after an edit / sorted array", "MemTable_3_LocateAfterEdit", "Array_3_Locate", 1.5);
+    ReportRatio("walk / array of Qt values", "MemTable_4_Walk", "Array_4_WalkQt", 1.5);
+    ReportRatio("walk / array of UTF-8", "MemTable_4_Walk", "Array_4_Walk");
     ReportRatio("locate / SQLite", "MemTable_3_Locate", "Sqlite_3_Locate");
     ReportRatio("walk / SQLite", "MemTable_4_Walk", "Sqlite_4_Walk");
-    ReportRatio("insert + locate / SQLite", "MemTable_5_InsertLocate", "Sqlite_5_InsertLocate");
+    ReportRatio("insert + locate / SQLite", "MemTable_5_InsertLocate", "Sqlite_5_InsertLocate", 2.0);
     return true;
 }();
 
@@ -93,21 +108,18 @@ const std::vector<TRow>& Rows()
     return rows;
 }
 
+// Texts of their own, made together as the array's keys are: a key shared
+// with its row would lie wherever that row's text does.
 std::vector<QString> SearchKeys()
 {
     std::vector<QString> keys;
     QRandomGenerator random(7);
     const auto& rows = Rows();
-    for (long i = 0; i < Searches(); ++i)
-        keys.push_back(rows[random.bounded(quint32(rows.size()))].Name);
+    for (long i = 0; i < Searches(); ++i) {
+        const QString& name = rows[random.bounded(quint32(rows.size()))].Name;
+        keys.emplace_back(name.constData(), name.size());
+    }
     return keys;
-}
-
-// Seconds per step and side, for the ratios.
-std::map<std::string, double>& Timings()
-{
-    static std::map<std::string, double> timings;
-    return timings;
 }
 
 // The CPU time of this thread, in seconds.
@@ -116,16 +128,6 @@ double CpuNow()
     timespec now;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double Seconds(double since) { return CpuNow() - since; }
-
-// Keeps the best of the repeated runs of a step.
-void Record(const std::string& step, double seconds)
-{
-    auto it = Timings().find(step);
-    if (it == Timings().end() || seconds < it->second)
-        Timings()[step] = seconds;
 }
 
 // --- the memory table ---------------------------------------------------------------
@@ -157,13 +159,28 @@ void FillMemTable(TMemTable& t)
     }
 }
 
-TMemTable& FilledMemTable()
+std::unique_ptr<TMemTable> NewIndexedMemTable()
 {
-    static std::unique_ptr<TMemTable> table = [] {
-        auto t = NewMemTable();
-        FillMemTable(*t);
-        return t;
-    }();
+    auto t = NewMemTable();
+    FillMemTable(*t);
+    t->AddIndex("BYNAME", "NAME");
+    t->SetIndexName("BYNAME");
+    return t;
+}
+
+// The filled table with its index on NAME defined, in the index's order
+// (made once, also when a benchmark runs alone).
+TMemTable& IndexedMemTable()
+{
+    static std::unique_ptr<TMemTable> table = NewIndexedMemTable();
+    table->SetIndexName("BYNAME");
+    return *table;
+}
+
+// The same for the interleaved step alone, which adds records to it.
+TMemTable& InsertLocateMemTable()
+{
+    static std::unique_ptr<TMemTable> table = NewIndexedMemTable();
     return *table;
 }
 
@@ -174,7 +191,7 @@ double AppendOurs(double& bytesPerRecord, double& rawPerRecord)
     auto t = NewMemTable();
     const double start = CpuNow();
     FillMemTable(*t);
-    const double seconds = Seconds(start);
+    const double seconds = CpuNow() - start;
     size_t raw = 0;
     for (const TRow& row : Rows())
         raw += 4 + size_t(row.Name.toUtf8().size() + row.City.toUtf8().size()) + 4;
@@ -183,53 +200,82 @@ double AppendOurs(double& bytesPerRecord, double& rawPerRecord)
     return seconds;
 }
 
-// The filled table with its index on NAME defined (once, also when a
-// benchmark repeats or runs alone).
-TMemTable& IndexedTable()
-{
-    TMemTable& t = FilledMemTable();
-    if (!t.IndexDefs().Find("BYNAME"))
-        t.AddIndex("BYNAME", "NAME");
-    return t;
-}
-
-// The same in the index's order.
-TMemTable& IndexedMemTable()
-{
-    TMemTable& t = IndexedTable();
-    t.SetIndexName("BYNAME");
-    return t;
-}
-
 void MemTable_2_BuildIndex(benchmark::State& state)
 {
-    TMemTable& t = IndexedTable();
+    TMemTable& t = IndexedMemTable();
     for (auto _ : state) {
         state.PauseTiming();
         t.SetIndexName(QString());
         state.ResumeTiming();
-        const double start = CpuNow();
         t.SetIndexName("BYNAME");
-        Timings()["index.ours"] = Seconds(start);
     }
 }
 
+// Searches for every key; a key not found is an error of the run.
+template <typename Find>
+void TimeSearches(benchmark::State& state, long keys, Find find)
+{
+    long found = 0;
+    for (auto _ : state)
+        found += find();
+    if (found != long(state.iterations()) * keys)
+        state.SkipWithError("a key was not found");
+    state.SetItemsProcessed(long(state.iterations()) * keys);
+}
+
+long LocateAll(TMemTable& t, const std::vector<QString>& keys)
+{
+    long found = 0;
+    for (const QString& key : keys)
+        found += t.Locate("NAME", key) ? 1 : 0;
+    return found;
+}
+
+// Once the table has served enough searches unchanged to keep what makes
+// them fast (one for every 32 records), before the clock starts.
 void MemTable_3_Locate(benchmark::State& state)
 {
     TMemTable& t = IndexedMemTable();
     const std::vector<QString> keys = SearchKeys();
-    for (auto _ : state) {
-        const double start = CpuNow();
-        long found = 0;
-        for (const QString& key : keys)
-            found += t.Locate("NAME", key) ? 1 : 0;
-        Record("locate.ours", Seconds(start));
-        if (found != long(keys.size()))
-            state.SkipWithError("a key was not found");
-    }
-    state.SetItemsProcessed(state.iterations() * long(keys.size()));
+    for (long searched = 0; searched <= Records() / 32; searched += long(keys.size()))
+        LocateAll(t, keys);
+    TimeSearches(state, long(keys.size()), [&] { return LocateAll(t, keys); });
     // Everything the table holds once its searches are served by samples.
     state.counters["bytes_per_record"] = double(t.MemoryUsed()) / double(Rows().size());
+}
+
+// The first searches after the index is made again.
+void MemTable_3_LocateAfterIndex(benchmark::State& state)
+{
+    TMemTable& t = IndexedMemTable();
+    const std::vector<QString> keys = SearchKeys();
+    TimeSearches(state, long(keys.size()), [&] {
+        state.PauseTiming();
+        t.SetIndexName(QString());
+        t.SetIndexName("BYNAME");
+        state.ResumeTiming();
+        return LocateAll(t, keys);
+    });
+}
+
+// The first searches after one record's other field is edited (its city
+// turns between two names), from an index made again before the run.
+void MemTable_3_LocateAfterEdit(benchmark::State& state)
+{
+    TMemTable& t = IndexedMemTable();
+    t.SetIndexName(QString());
+    t.SetIndexName("BYNAME");
+    const std::vector<QString> keys = SearchKeys();
+    TField* city = t.FieldByName("CITY");
+    TimeSearches(state, long(keys.size()), [&] {
+        state.PauseTiming();
+        t.First();
+        t.Edit();
+        city->SetAsString(city->AsString() == QLatin1String("Arad") ? QStringLiteral("Deva") : QStringLiteral("Arad"));
+        t.Post();
+        state.ResumeTiming();
+        return LocateAll(t, keys);
+    });
 }
 
 void MemTable_4_Walk(benchmark::State& state)
@@ -240,7 +286,6 @@ void MemTable_4_Walk(benchmark::State& state)
     TField* city = t.FieldByName("CITY");
     TField* date = t.FieldByName("D");
     for (auto _ : state) {
-        const double start = CpuNow();
         qint64 sum = 0;
         for (t.First(); !t.Eof(); t.Next()) {
             sum += id->AsInteger();
@@ -248,7 +293,6 @@ void MemTable_4_Walk(benchmark::State& state)
             sum += date->Value().toDate().day();
         }
         benchmark::DoNotOptimize(sum);
-        Record("walk.ours", Seconds(start));
     }
     state.SetItemsProcessed(state.iterations() * long(Rows().size()));
 }
@@ -269,7 +313,7 @@ const std::vector<TRow>& NewRows()
 
 void MemTable_5_InsertLocate(benchmark::State& state)
 {
-    TMemTable& t = IndexedMemTable();
+    TMemTable& t = InsertLocateMemTable();
     const std::vector<QString> keys = SearchKeys();
     const std::vector<TRow>& rows = NewRows();
     TField* id = t.FieldByName("ID");
@@ -277,11 +321,10 @@ void MemTable_5_InsertLocate(benchmark::State& state)
     TField* city = t.FieldByName("CITY");
     TField* date = t.FieldByName("D");
     size_t next = 0;
-    for (auto _ : state) {
-        const double start = CpuNow();
+    TimeSearches(state, Turns(), [&] {
         long found = 0;
         for (long i = 0; i < Turns(); ++i) {
-            const TRow& row = rows[next++];
+            const TRow& row = rows[next++ % rows.size()];
             t.Append();
             id->SetAsInteger(row.Id);
             name->SetAsString(row.Name);
@@ -290,11 +333,8 @@ void MemTable_5_InsertLocate(benchmark::State& state)
             t.Post();
             found += t.Locate("NAME", keys[size_t(i) % keys.size()]) ? 1 : 0;
         }
-        Record("insertlocate.ours", Seconds(start));
-        if (found != Turns())
-            state.SkipWithError("a key was not found");
-    }
-    state.SetItemsProcessed(state.iterations() * Turns());
+        return found;
+    });
 }
 
 // --- SQLite -----------------------------------------------------------------------------
@@ -362,13 +402,25 @@ void InsertUtf8(sqlite3_stmt* insert, const TUtf8Row& row)
     sqlite3_reset(insert);
 }
 
-TSqlite& FilledSqlite()
+std::unique_ptr<TSqlite> NewIndexedSqlite()
 {
-    static std::unique_ptr<TSqlite> db = [] {
-        auto d = std::make_unique<TSqlite>();
-        FillSqlite(*d);
-        return d;
-    }();
+    auto d = std::make_unique<TSqlite>();
+    FillSqlite(*d);
+    d->Exec("CREATE INDEX byname ON t (name)");
+    return d;
+}
+
+// The filled table with its index on name (made once).
+TSqlite& IndexedSqlite()
+{
+    static std::unique_ptr<TSqlite> db = NewIndexedSqlite();
+    return *db;
+}
+
+// The same for the interleaved step alone, which adds rows to it.
+TSqlite& InsertLocateSqlite()
+{
+    static std::unique_ptr<TSqlite> db = NewIndexedSqlite();
     return *db;
 }
 
@@ -383,7 +435,7 @@ double AppendSqlite()
     auto db = std::make_unique<TSqlite>();
     const double start = CpuNow();
     FillSqlite(*db);
-    return Seconds(start);
+    return CpuNow() - start;
 }
 
 double AppendSqliteIntDates()
@@ -399,7 +451,7 @@ double AppendSqliteIntDates()
         InsertUtf8(insert, row);
     sqlite3_finalize(insert);
     db->Exec("COMMIT");
-    return Seconds(start);
+    return CpuNow() - start;
 }
 
 // The three appends take turns, round after round, so that a change in the
@@ -409,39 +461,40 @@ void Append_1_SideBySide(benchmark::State& state)
     Rows();
     Utf8Rows(Rows());
     double bytes = 0, raw = 0;
+    double ours = 1e9, sqlite = 1e9, intDates = 1e9;
     for (auto _ : state) {
-        Record("append.ours", AppendOurs(bytes, raw));
-        Record("append.sqlite", AppendSqlite());
-        Record("append_int_dates.sqlite", AppendSqliteIntDates());
+        ours = std::min(ours, AppendOurs(bytes, raw));
+        sqlite = std::min(sqlite, AppendSqlite());
+        intDates = std::min(intDates, AppendSqliteIntDates());
     }
+    const double records = double(Rows().size());
     state.counters["bytes_per_record"] = bytes;
     state.counters["raw_bytes_per_record"] = raw;
-    for (const char* step : {"append.ours", "append.sqlite", "append_int_dates.sqlite"})
-        state.counters[std::string(step) + "_ns_per_record"] = Timings()[step] * 1e9 / double(Rows().size());
+    state.counters["append.ours_ns_per_record"] = ours * 1e9 / records;
+    state.counters["append.sqlite_ns_per_record"] = sqlite * 1e9 / records;
+    state.counters["append_int_dates.sqlite_ns_per_record"] = intDates * 1e9 / records;
+    state.counters["append_ours_over_sqlite"] = ours / sqlite;
+    state.counters["append_ours_over_int_dates"] = ours / intDates;
     state.SetItemsProcessed(state.iterations() * 3 * long(Rows().size()));
 }
 
 void Sqlite_2_BuildIndex(benchmark::State& state)
 {
-    TSqlite& db = FilledSqlite();
+    TSqlite& db = IndexedSqlite();
     for (auto _ : state) {
         state.PauseTiming();
-        db.Exec("DROP INDEX IF EXISTS byname");
+        db.Exec("DROP INDEX byname");
         state.ResumeTiming();
-        const double start = CpuNow();
         db.Exec("CREATE INDEX byname ON t (name)");
-        Timings()["index.sqlite"] = Seconds(start);
     }
 }
 
 void Sqlite_3_Locate(benchmark::State& state)
 {
-    TSqlite& db = FilledSqlite();
-    db.Exec("CREATE INDEX IF NOT EXISTS byname ON t (name)");
+    TSqlite& db = IndexedSqlite();
     const std::vector<QString> keys = SearchKeys();
     sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t WHERE name = ? LIMIT 1");
-    for (auto _ : state) {
-        const double start = CpuNow();
+    TimeSearches(state, long(keys.size()), [&] {
         long found = 0;
         for (const QString& key : keys) {
             const QByteArray k = key.toUtf8();
@@ -450,21 +503,16 @@ void Sqlite_3_Locate(benchmark::State& state)
                 found += sqlite3_column_int(select, 0) >= 0 ? 1 : 0;
             sqlite3_reset(select);
         }
-        Record("locate.sqlite", Seconds(start));
-        if (found != long(keys.size()))
-            state.SkipWithError("a key was not found");
-    }
+        return found;
+    });
     sqlite3_finalize(select);
-    state.SetItemsProcessed(state.iterations() * long(keys.size()));
 }
 
 void Sqlite_4_Walk(benchmark::State& state)
 {
-    TSqlite& db = FilledSqlite();
-    db.Exec("CREATE INDEX IF NOT EXISTS byname ON t (name)");
+    TSqlite& db = IndexedSqlite();
     sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t ORDER BY name");
     for (auto _ : state) {
-        const double start = CpuNow();
         qint64 sum = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
             sum += sqlite3_column_int(select, 0);
@@ -473,7 +521,6 @@ void Sqlite_4_Walk(benchmark::State& state)
         }
         sqlite3_reset(select);
         benchmark::DoNotOptimize(sum);
-        Timings()["walk.sqlite"] = Seconds(start);
     }
     sqlite3_finalize(select);
     state.SetItemsProcessed(state.iterations() * long(Rows().size()));
@@ -482,8 +529,7 @@ void Sqlite_4_Walk(benchmark::State& state)
 // Each turn in its own transaction, as each post of the memory table stands alone.
 void Sqlite_5_InsertLocate(benchmark::State& state)
 {
-    TSqlite& db = FilledSqlite();
-    db.Exec("CREATE INDEX IF NOT EXISTS byname ON t (name)");
+    TSqlite& db = InsertLocateSqlite();
     std::vector<QByteArray> keys;
     for (const QString& key : SearchKeys())
         keys.push_back(key.toUtf8());
@@ -491,24 +537,20 @@ void Sqlite_5_InsertLocate(benchmark::State& state)
     sqlite3_stmt* insert = db.Prepare("INSERT INTO t VALUES (?, ?, ?, ?)");
     sqlite3_stmt* select = db.Prepare("SELECT id, name, city, d FROM t WHERE name = ? LIMIT 1");
     size_t next = 0;
-    for (auto _ : state) {
-        const double start = CpuNow();
+    TimeSearches(state, Turns(), [&] {
         long found = 0;
         for (long i = 0; i < Turns(); ++i) {
-            InsertUtf8(insert, rows[next++]);
+            InsertUtf8(insert, rows[next++ % rows.size()]);
             const QByteArray& k = keys[size_t(i) % keys.size()];
             sqlite3_bind_text(select, 1, k.constData(), int(k.size()), SQLITE_STATIC);
             if (sqlite3_step(select) == SQLITE_ROW)
                 found += sqlite3_column_int(select, 0) >= 0 ? 1 : 0;
             sqlite3_reset(select);
         }
-        Record("insertlocate.sqlite", Seconds(start));
-        if (found != Turns())
-            state.SkipWithError("a key was not found");
-    }
+        return found;
+    });
     sqlite3_finalize(insert);
     sqlite3_finalize(select);
-    state.SetItemsProcessed(state.iterations() * Turns());
 }
 
 // --- the physical limit: a sorted array of structs -------------------------------------
@@ -522,16 +564,40 @@ struct TPlainRecord {
     qint32 Day;
 };
 
+// The same as a Qt program would hold them: QStrings and a QDate.
+struct TQtRecord {
+    int Id;
+    QString Name;
+    QString City;
+    QDate Date;
+};
+
+template <typename Record, typename Make>
+std::vector<Record> SortedRecords(Make make)
+{
+    std::vector<Record> r;
+    r.reserve(Rows().size());
+    for (const TRow& row : Rows())
+        r.push_back(make(row));
+    std::stable_sort(r.begin(), r.end(), [](const Record& a, const Record& b) { return a.Name < b.Name; });
+    return r;
+}
+
 const std::vector<TPlainRecord>& SortedPlain()
 {
-    static const std::vector<TPlainRecord> records = [] {
-        std::vector<TPlainRecord> r;
-        r.reserve(Rows().size());
-        for (const TRow& row : Rows())
-            r.push_back({row.Id, row.Name.toStdString(), row.City.toStdString(), qint32(row.Date.toJulianDay())});
-        std::stable_sort(r.begin(), r.end(), [](const TPlainRecord& a, const TPlainRecord& b) { return a.Name < b.Name; });
-        return r;
-    }();
+    static const std::vector<TPlainRecord> records = SortedRecords<TPlainRecord>([](const TRow& row) {
+        return TPlainRecord{row.Id, row.Name.toStdString(), row.City.toStdString(), qint32(row.Date.toJulianDay())};
+    });
+    return records;
+}
+
+// Texts of their own, not shared with the rows they were made from.
+const std::vector<TQtRecord>& SortedQt()
+{
+    static const std::vector<TQtRecord> records = SortedRecords<TQtRecord>([](const TRow& row) {
+        return TQtRecord{row.Id, QString(row.Name.constData(), row.Name.size()),
+                         QString(row.City.constData(), row.City.size()), row.Date};
+    });
     return records;
 }
 
@@ -542,28 +608,23 @@ void Array_3_Locate(benchmark::State& state)
     std::vector<std::string> keys;
     for (const QString& key : SearchKeys())
         keys.push_back(key.toStdString());
-    for (auto _ : state) {
-        const double start = CpuNow();
+    TimeSearches(state, long(keys.size()), [&] {
         long found = 0;
         for (const std::string& key : keys) {
             const auto at = std::lower_bound(records.begin(), records.end(), key,
                                              [](const TPlainRecord& r, const std::string& k) { return r.Name < k; });
             found += at != records.end() && at->Name == key ? 1 : 0;
         }
-        Record("locate.array", Seconds(start));
-        if (found != long(keys.size()))
-            state.SkipWithError("a key was not found");
-    }
-    state.SetItemsProcessed(state.iterations() * long(keys.size()));
+        return found;
+    });
 }
 
 // Reads every record in order as the memory table's walk hands its values
-// out: the texts as QStrings, the date as a QDate.
+// out: the texts as QStrings, the date as a QDate, each converted.
 void Array_4_Walk(benchmark::State& state)
 {
     const std::vector<TPlainRecord>& records = SortedPlain();
     for (auto _ : state) {
-        const double start = CpuNow();
         qint64 sum = 0;
         for (const TPlainRecord& r : records) {
             sum += r.Id;
@@ -571,35 +632,27 @@ void Array_4_Walk(benchmark::State& state)
             sum += QDate::fromJulianDay(r.Day).day();
         }
         benchmark::DoNotOptimize(sum);
-        Record("walk.array", Seconds(start));
     }
     state.SetItemsProcessed(state.iterations() * long(records.size()));
 }
 
-void Ratios(benchmark::State& state)
+// The same, each value copied out of the struct as it is kept.
+void Array_4_WalkQt(benchmark::State& state)
 {
+    const std::vector<TQtRecord>& records = SortedQt();
     for (auto _ : state) {
+        qint64 sum = 0;
+        for (const TQtRecord& r : records) {
+            sum += r.Id;
+            QString name = r.Name, city = r.City;
+            benchmark::DoNotOptimize(name);
+            benchmark::DoNotOptimize(city);
+            sum += name.size() + city.size();
+            sum += QDate(r.Date).day();
+        }
+        benchmark::DoNotOptimize(sum);
     }
-    const struct {
-        const char* name;
-        const char* ours;
-        const char* sqlite;
-    } steps[] = {{"append", "append", "append"},
-                 {"append_int_dates", "append", "append_int_dates"},
-                 {"index", "index", "index"},
-                 {"locate", "locate", "locate"},
-                 {"walk", "walk", "walk"},
-                 {"insert_locate", "insertlocate", "insertlocate"}};
-    for (const auto& step : steps) {
-        const double ours = Timings()[std::string(step.ours) + ".ours"];
-        const double sqlite = Timings()[std::string(step.sqlite) + ".sqlite"];
-        state.counters[std::string(step.name) + "_ours_over_sqlite"] = sqlite > 0 ? ours / sqlite : 0;
-    }
-    for (const char* step : {"locate", "walk"}) {
-        const double ours = Timings()[std::string(step) + ".ours"];
-        const double array = Timings()[std::string(step) + ".array"];
-        state.counters[std::string(step) + "_ours_over_array"] = array > 0 ? ours / array : 0;
-    }
+    state.SetItemsProcessed(state.iterations() * long(records.size()));
 }
 
 } // namespace
@@ -608,11 +661,13 @@ BENCHMARK(Append_1_SideBySide)->Iterations(kAppendRounds)->Unit(benchmark::kMill
 BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_LocateAfterIndex)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_LocateAfterEdit)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Array_4_WalkQt)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ratios)->Iterations(1);

@@ -23,8 +23,8 @@
 namespace {
 
 const bool RatiosNamed = [] {
-    ReportRatio("query open / libpq", "BM_QueryOpen", "BM_QueryOpenPlainLibpq");
-    ReportRatio("warehouse fetch / libpq", "BM_WarehouseFetch", "BM_WarehouseFetchPlainLibpq");
+    ReportRatio("query open / libpq", "BM_QueryOpen", "BM_QueryOpenPlainLibpq", 1.5);
+    ReportRatio("warehouse fetch / libpq", "BM_WarehouseFetch", "BM_WarehouseFetchPlainLibpq", 1.3);
     ReportRatio("warehouse fetch, trace window open / libpq", "BM_WarehouseFetchTraceWindowOpen",
                 "BM_WarehouseFetchPlainLibpq");
     return true;

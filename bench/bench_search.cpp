@@ -48,9 +48,11 @@ namespace {
 const QSize WindowSize(640, 420);
 
 const bool RatiosNamed = [] {
-    ReportRatio("first paint / QTableView", "BM_ShowSearchFirstPaint", "BM_TableViewFirstPaint");
+    ReportRatio("first paint / QTableView", "BM_ShowSearchFirstPaint", "BM_TableViewFirstPaint", 1.5);
     ReportRatio("filter keystroke / QSortFilterProxyModel", "BM_ShowSearchFilterKeystroke",
-                "BM_TableViewFilterKeystroke");
+                "BM_TableViewFilterKeystroke", 1.5);
+    ReportCounter("search form's peak memory / its memory table", "BM_ShowSearchMemory", "peak_over_table", 2.0);
+    // Linear: ten times the columns, about ten times the time.
     ReportRatio("view design read, 30,000 / 3,000 columns", "BM_ViewDesignRead/30000", "BM_ViewDesignRead/3000");
     return true;
 }();

@@ -4,8 +4,8 @@
 // over the old one and flushing the folder. Side by side: writing the same
 // bytes with one write and a rename, without the flush to disk, with the
 // file's flush, and with the file's and the folder's (the editor's own
-// durability). The last benchmark reports the ratios (ours over each
-// reference), each from the mean of its runs.
+// durability). Each times its wall time as its manual time; the program
+// prints ours over each reference after the run.
 #include "BenchSupport.h"
 
 #include "app/ZevuRavodaSettings.h"
@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -51,24 +50,22 @@ QByteArray SettingsFile()
 
 long Saves() { return BenchSize(400); }
 
-std::map<std::string, double>& MeanSeconds()
-{
-    static std::map<std::string, double> means;
-    return means;
-}
+const bool RatiosNamed = [] {
+    ReportRatio("settings save / write + rename", "SaveSettings", "Reference_WriteRename", 3.0);
+    ReportRatio("settings save / write + fsync + rename", "SaveSettings", "Reference_WriteFsyncRename");
+    ReportRatio("settings save / the same durability", "SaveSettings", "Reference_WriteFsyncRenameFsyncFolder");
+    return true;
+}();
 
 template <typename Step>
-void Measure(benchmark::State& state, const char* name, Step step)
+void Measure(benchmark::State& state, Step step)
 {
-    double total = 0;
     long runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        step(runs);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++runs;
+        step(runs++);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    MeanSeconds()[name] = runs ? total / double(runs) : 0;
 }
 
 void SaveSettings(benchmark::State& state)
@@ -82,7 +79,7 @@ void SaveSettings(benchmark::State& state)
     TZevuRavodaSettings s(path);
     s.ShowMessageBox = [](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return mrOk; };
     s.LoadSettings();
-    Measure(state, "save", [&](long i) {
+    Measure(state, [&](long i) {
         s.SetText(QStringLiteral("Gestiune"), i % 2 ? QStringLiteral("1;2") : QStringLiteral("1;3"));
         if (!s.SaveSettings())
             state.SkipWithError("save failed");
@@ -92,14 +89,14 @@ void SaveSettings(benchmark::State& state)
 enum class TFlush { None, File, FileAndFolder };
 
 // One write of the whole file to a temporary name beside it, then a rename.
-void WriteAndRename(benchmark::State& state, TFlush flush, const char* name)
+void WriteAndRename(benchmark::State& state, TFlush flush)
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("ZQZevuRavodaIntf.ini")));
     const QByteArray temp = path + ".tmp";
     const QByteArray bytes = SettingsFile();
     const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Measure(state, name, [&](long) {
+    Measure(state, [&](long) {
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         const bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
                         (flush == TFlush::None || ::fsync(fd) == 0) && ::close(fd) == 0 &&
@@ -112,31 +109,13 @@ void WriteAndRename(benchmark::State& state, TFlush flush, const char* name)
         ::close(folder);
 }
 
-void Reference_WriteRename(benchmark::State& state) { WriteAndRename(state, TFlush::None, "write_rename"); }
-void Reference_WriteFsyncRename(benchmark::State& state)
-{
-    WriteAndRename(state, TFlush::File, "write_fsync_rename");
-}
-void Reference_WriteFsyncRenameFsyncFolder(benchmark::State& state)
-{
-    WriteAndRename(state, TFlush::FileAndFolder, "write_fsync_rename_fsync_folder");
-}
-
-void Ratios(benchmark::State& state)
-{
-    for (auto _ : state) {
-    }
-    const double save = MeanSeconds()["save"];
-    for (const char* reference : {"write_rename", "write_fsync_rename", "write_fsync_rename_fsync_folder"}) {
-        const double ref = MeanSeconds()[reference];
-        state.counters[std::string("save_over_") + reference] = ref > 0 ? save / ref : 0;
-    }
-}
+void Reference_WriteRename(benchmark::State& state) { WriteAndRename(state, TFlush::None); }
+void Reference_WriteFsyncRename(benchmark::State& state) { WriteAndRename(state, TFlush::File); }
+void Reference_WriteFsyncRenameFsyncFolder(benchmark::State& state) { WriteAndRename(state, TFlush::FileAndFolder); }
 
 } // namespace
 
-BENCHMARK(SaveSettings)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
-BENCHMARK(Reference_WriteRename)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
-BENCHMARK(Reference_WriteFsyncRename)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
-BENCHMARK(Reference_WriteFsyncRenameFsyncFolder)->Iterations(Saves())->Unit(benchmark::kMicrosecond);
-BENCHMARK(Ratios)->Iterations(1);
+BENCHMARK(SaveSettings)->Iterations(Saves())->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_WriteRename)->Iterations(Saves())->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_WriteFsyncRename)->Iterations(Saves())->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_WriteFsyncRenameFsyncFolder)->Iterations(Saves())->UseManualTime()->Unit(benchmark::kMicrosecond);
