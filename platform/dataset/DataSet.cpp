@@ -598,6 +598,9 @@ int TDataSet::ReadPosition() const
 
 QVariant TDataSet::GetFieldValue(const TField* field) const
 {
+    // Most reads are of a stored record: answered as below, sooner.
+    if (const qint64 record = StoredRecordOf(field); record >= 0)
+        return InternalGetValue(record, *field);
     CheckActive();
     const int index = FFields.IndexOf(field);
     if (index < 0)
@@ -623,7 +626,13 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
 // calculated values, no record).
 qint64 TDataSet::StoredRecordOf(const TField* field) const
 {
-    if (!Active() || field->FFieldKind == fkCalculated || FState == dsSetKey || FFields.IndexOf(field) < 0)
+    // A field is one of this dataset's exactly when it names it as its own.
+    if (field->FDataSet != this || field->FFieldKind == fkCalculated)
+        return -1;
+    // Browsing the current record, the most common read.
+    if (FState == dsBrowse && FDisplayOverride < 0)
+        return FCurrent >= 0 ? InternalRecordAt(FCurrent) : -1;
+    if (FState == dsSetKey || !Active())
         return -1;
     if (FState == dsFilter)
         return FFilterRecord;

@@ -113,9 +113,8 @@ void TField::SetAsString(const QString& value)
 QString TField::AsString() const
 {
     // A text is its own edit text: read without a QVariant on the way.
-    QString text;
-    if (IsTextFieldType(FDataType) && FDataSet && FDataSet->GetFieldText(this, text))
-        return text;
+    if (IsTextFieldType(FDataType) && FDataSet && FDataSet->GetFieldText(this, FReadText))
+        return FReadText;
     const QVariant v = Value();
     return v.isValid() ? GetText(v, false) : QString();
 }

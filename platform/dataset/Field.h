@@ -147,6 +147,9 @@ private:
     QString FEditFormat;
     QString FEditMask;
     int FTag = 0;
+    // The text AsString read last: once no copy of it is held any more, the
+    // next text is read into its room instead of a new string's.
+    mutable QString FReadText;
 };
 
 // Text of at most Size characters (longer values are cut).

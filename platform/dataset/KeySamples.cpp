@@ -1,7 +1,5 @@
 #include "platform/dataset/KeySamples.h"
 
-#include "platform/dataset/RecordSequence.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -109,6 +107,8 @@ void TKeySamples::Build(const TRecordStore& store, const TRecordSequence& view, 
     FBytes.assign(bytes.begin(), bytes.end());
     FTopBytes.shrink_to_fit();
     FViewSize = size;
+    FGeneration = view.Generation();
+    FChanges = view.Changes();
     FColumn = column;
 }
 
@@ -125,10 +125,32 @@ void TKeySamples::PrefetchSamples(size_t first, size_t last) const
         __builtin_prefetch(FBytes.data() + at);
 }
 
-void TKeySamples::PrefetchGroup(const TRecordSequence& view, size_t first) const
+void TKeySamples::PrefetchGroup(const TRecordSequence& view, size_t position, size_t first) const
 {
-    view.Prefetch(first);
+    view.Prefetch(position);
     __builtin_prefetch(&FParts[2 * first]);
+}
+
+bool TKeySamples::GroupShift(const TRecordSequence& view, size_t group, ptrdiff_t& shift) const
+{
+    const size_t changes = view.Changes();
+    shift = 0;
+    if (changes == FChanges)
+        return true;
+    if (changes - FChanges > TRecordSequence::kLoggedChanges)
+        return false;
+    const size_t was = group * kStep;
+    size_t lo = was, hi = std::min(was + kStep, FViewSize);
+    for (size_t i = FChanges; i < changes; ++i) {
+        const TRecordSequence::TChange& change = view.Change(i);
+        if (change.Position > hi)
+            continue;
+        if (change.Inserted ? change.Position > lo : change.Position >= lo)
+            return false;
+        change.Inserted ? (++lo, ++hi) : (--lo, --hi);
+    }
+    shift = ptrdiff_t(lo) - ptrdiff_t(was);
+    return true;
 }
 
 void TKeySamples::ReadAhead(const TRecordStore& store, const TRecordSequence& view, size_t first, size_t last) const

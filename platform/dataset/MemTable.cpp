@@ -99,7 +99,10 @@ bool TMemTable::InternalGetText(qint64 record, const TField& field, QString& tex
     const int column = field.FieldNo() - 1;
     if (column < 0 || FStore->Kind(column) != vkText)
         return false;
-    text = FStore->IsNull(quint32(record), column) ? QString() : FStore->Text(quint32(record), column).ToString();
+    if (FStore->IsNull(quint32(record), column))
+        text = QString();
+    else
+        FStore->Text(quint32(record), column).ReadInto(text);
     return true;
 }
 
@@ -263,7 +266,8 @@ void TMemTable::ViewChanged()
 {
     FPositionsValid = false;
     FSearchesSinceChange = 0;
-    if (!FSamples.Empty())
+    // Samples of a view assigned anew serve no more.
+    if (!FSamples.Empty() && !FSamples.Serve(FView))
         FSamples.Clear();
 }
 
@@ -358,6 +362,16 @@ void TMemTable::BuildView()
     }
     FView.Assign(view);
     ViewChanged();
+    // Sorted on a text, a large view keeps its samples from the start, so
+    // that its first searches cost what the later ones do.
+    if (SampledView())
+        FSamples.Build(*FStore, FView, FSortKeys.front().Column);
+}
+
+bool TMemTable::SampledView() const
+{
+    constexpr size_t kSampledViewSize = 1024;
+    return !FSortKeys.empty() && FView.size() >= kSampledViewSize && FStore->Kind(FSortKeys.front().Column) == vkText;
 }
 
 int TMemTable::CompareRecords(quint32 a, quint32 b) const
@@ -454,24 +468,19 @@ int TMemTable::LowerBound(const std::vector<TStoreKey>& ready, bool prefix) cons
     }));
 }
 
-// Samples serve a search on one value of a text first key over a large
-// view. They are made once the view has served unchanged a search for
-// every 32 records: making them reads every record once, in order and
-// ahead, for less than those searches cost without them (a search without
-// them waits on some twenty records far apart), so searching costs at most
-// twice what it would without them, and a view that changes between
-// searches never pays.
+// Samples serve a search on one value of the text first key of a large
+// view. They are made with the view and then serve while records go in or
+// out, a little slower with every change; they are made again once the
+// view has served unchanged a search for every 32 records: making them
+// reads every record once, in order and ahead, for less than those searches
+// cost without them, and a view that changes between searches never pays.
 bool TMemTable::SamplesServe(size_t keyValues) const
 {
-    constexpr size_t kSampledViewSize = 1024;
-    if (keyValues != 1 || FView.size() < kSampledViewSize || FStore->Kind(FSortKeys.front().Column) != vkText)
+    if (keyValues != 1 || !SampledView())
         return false;
-    if (FSamples.Empty()) {
-        if (++FSearchesSinceChange * 32 < FView.size())
-            return false;
+    if (!FSamples.Current(FView) && ++FSearchesSinceChange * 32 >= FView.size())
         FSamples.Build(*FStore, FView, FSortKeys.front().Column);
-    }
-    return !FSamples.Empty();
+    return FSamples.Serve(FView);
 }
 
 // A sorted view and an unsorted one whose numbers grow are searched; any

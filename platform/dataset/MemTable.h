@@ -145,6 +145,8 @@ private:
     int CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count = -1) const;
     int LowerBound(const QVariantList& key, bool prefix, int count = -1) const;
     int LowerBound(const std::vector<TStoreKey>& ready, bool prefix) const;
+    // A view large enough and sorted on a text first, whose searches samples serve.
+    bool SampledView() const;
     bool SamplesServe(size_t keyValues) const;
     void ViewChanged();
     void ReadAhead(int position, int step) const;
@@ -170,8 +172,8 @@ private:
     // for the records further on ahead of time.
     mutable int FReadAt = -1;
     // Samples of a large sorted view's first key texts for searches on one
-    // text (see KeySamples.h), made once the view has served enough
-    // searches unchanged to pay for them; every change drops them.
+    // text (see KeySamples.h), made with the view; records put in or taken
+    // out one by one leave them serving.
     mutable TKeySamples FSamples;
     mutable size_t FSearchesSinceChange = 0;
     // Where the record another cursor is about to change was in this view.

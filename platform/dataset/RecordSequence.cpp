@@ -17,6 +17,8 @@ void TRecordSequence::Assign(const std::vector<quint32>& records)
     }
     FSize = records.size();
     FLast = 0;
+    ++FGeneration;
+    FChanges = 0;
 }
 
 void TRecordSequence::Clear()
@@ -69,6 +71,7 @@ void TRecordSequence::Insert(size_t position, quint32 record)
     ShiftStarts(c + 1, 1);
     ++FSize;
     FLast = c;
+    Log(position, true);
 }
 
 void TRecordSequence::Erase(size_t position)
@@ -78,11 +81,20 @@ void TRecordSequence::Erase(size_t position)
     chunk.erase(chunk.begin() + ptrdiff_t(position - FStarts[c]));
     ShiftStarts(c + 1, -1);
     --FSize;
+    Log(position, false);
     if (chunk.empty() && FChunks.size() > 1) {
         FChunks.erase(FChunks.begin() + ptrdiff_t(c));
         FStarts.erase(FStarts.begin() + ptrdiff_t(c));
     }
     FLast = 0;
+}
+
+void TRecordSequence::Log(size_t position, bool inserted)
+{
+    if (FLog.empty())
+        FLog.resize(kLoggedChanges);
+    FLog[FChanges % kLoggedChanges] = {position, inserted};
+    ++FChanges;
 }
 
 std::vector<quint32> TRecordSequence::ToVector() const
@@ -96,7 +108,8 @@ std::vector<quint32> TRecordSequence::ToVector() const
 
 size_t TRecordSequence::MemoryUsed() const
 {
-    size_t bytes = FStarts.capacity() * sizeof(size_t) + FChunks.capacity() * sizeof(std::vector<quint32>);
+    size_t bytes = FStarts.capacity() * sizeof(size_t) + FChunks.capacity() * sizeof(std::vector<quint32>) +
+                   FLog.capacity() * sizeof(TChange);
     for (const std::vector<quint32>& chunk : FChunks)
         bytes += chunk.capacity() * sizeof(quint32);
     return bytes;

@@ -198,6 +198,19 @@ QString TStoredText::ToString() const
     return Ascii ? QString::fromLatin1(Data, Size) : DecodeUtf8(QByteArrayView(Data, Size));
 }
 
+void TStoredText::ReadInto(QString& text) const
+{
+    if (!Ascii || !text.isDetached() || text.capacity() < Size) {
+        text = ToString();
+        return;
+    }
+    if (text.size() != Size)
+        text.resize(Size);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < Size; ++i)
+        out[i] = char16_t(quint8(Data[i]));
+}
+
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)
 {
     if (a.Ascii && b.Ascii) {

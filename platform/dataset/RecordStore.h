@@ -45,6 +45,9 @@ struct TStoredText {
     bool Ascii = true;
     QByteArrayView Utf8() const { return QByteArrayView(Data, Size); }
     QString ToString() const;
+    // The same into text, in its own room when no one else holds it and
+    // it is large enough (a walk reading every record allocates nothing).
+    void ReadInto(QString& text) const;
 };
 
 // Orders two kept texts as their QStrings compare (UTF-16 units), without

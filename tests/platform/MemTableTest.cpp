@@ -545,6 +545,40 @@ TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
     EXPECT_EQ(seen, (std::vector<QString>{QString::fromUtf8("Ștefan"), QString(), ""}));
 }
 
+// A text read goes into the room of the one read before once no copy of
+// that is held any more: a copy a caller keeps or changes stays as it was,
+// whatever is read after it, and a null stays null.
+TEST(MemTable, TextsReadOneAfterAnotherKeepWhatWasRead)
+{
+    TMemTable t;
+    t.FieldDefs().Add("NAME", ftString, 40);
+    t.Open();
+    const QVariant names[] = {"Bogdan-Alexandru", "Ana", "", QVariant(), QString::fromUtf8("Ștefan"), "Ion", "Maria"};
+    for (const QVariant& name : names)
+        t.AppendRecord({name});
+    TField* f = t.FieldByName("NAME");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "copies kept" : "copies let go");
+        std::vector<QString> kept;
+        size_t i = 0;
+        for (t.First(); !t.Eof(); t.Next(), ++i) {
+            const QString expected = names[i].isValid() ? names[i].toString() : QString();
+            EXPECT_EQ(f->AsString().size(), expected.size());
+            QString changed = f->AsString();
+            changed += QLatin1Char('!');
+            EXPECT_EQ(changed, expected + QLatin1Char('!'));
+            const QString read = f->AsString();
+            EXPECT_EQ(read, expected);
+            EXPECT_EQ(read.isNull(), !names[i].isValid());
+            if (pass == 0)
+                kept.push_back(read);
+        }
+        for (size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(kept[k], names[k].isValid() ? names[k].toString() : QString());
+        }
+    }
+}
+
 // A walk in index order reads ahead of the cursor, and a search takes the
 // index: both must follow the order exactly, whatever the texts, nulls and
 // equal keys, forwards and backwards.
@@ -661,10 +695,12 @@ TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
 }
 
 namespace {
-// A large view searched often keeps samples of its texts and leading parts
-// of the others and searches those first (see KeySamples.h): the answers
-// must be those of the whole view, in every order, before and after the
-// samples are made, and after the view changes. names are the records'
+// A large view sorted on a text keeps samples of its texts and leading
+// parts of the others, made with the view, and searches those first (see
+// KeySamples.h): the answers must be those of the whole view, in every
+// order, as the view is made, after records went in and out one by one
+// (in a group or beside it, fewer and more than the changes followed one
+// by one) and once the samples are made again. names are the records'
 // texts by ID (an invalid QVariant for a null).
 void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::vector<QString>& keys)
 {
@@ -690,12 +726,15 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
         t.Open();
         for (size_t i = 0; i < names.size(); ++i)
             t.AppendRecord({int(i), names[i]});
+        const size_t unsorted = t.MemoryUsed();
         if (c.order) {
             t.SetIndexFieldNames(c.order);
         } else {
             t.AddIndex("BYNAME", "NAME", c.options);
             t.SetIndexName("BYNAME");
         }
+        // The samples come with the sorted view (counted in its memory).
+        EXPECT_GT(t.MemoryUsed(), unsorted);
         // The view's order, nulls first (or last), as the records compare.
         auto directed = [&](const QVariant& value, const QString& key, bool prefix) {
             int r = !value.isValid() ? -1
@@ -711,60 +750,66 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
             for (t.First(); !t.Eof(); t.Next())
                 order.push_back(t.FieldByName("ID")->AsInteger());
             ASSERT_EQ(order.size(), size_t(t.RecordCount()));
-            const size_t memory = t.MemoryUsed();  // the view is new: no samples yet
-            for (int round = 0; round < 2; ++round) {
-                if (round == 1) {
-                    // Enough searches of the unchanged view make the samples (counted in its memory).
-                    for (int i = 0; i <= t.RecordCount() / 32; ++i)
-                        t.FindKey({keys.front()});
-                    EXPECT_GT(t.MemoryUsed(), memory);
+            for (const QString& key : keys) {
+                SCOPED_TRACE(key.toStdString());
+                // FindNearest: the first record not before the key.
+                const auto nearest = std::find_if(order.begin(), order.end(),
+                                                  [&](int id) { return directed(names[size_t(id)], key, true) >= 0; });
+                t.FindNearest({key});
+                EXPECT_EQ(t.FieldByName("ID")->AsInteger(), nearest == order.end() ? order.back() : *nearest);
+                // FindKey and Locate: the first record whose key is equal.
+                const auto equal = std::find_if(order.begin(), order.end(), [&](int id) {
+                    return names[size_t(id)].isValid() && names[size_t(id)].toString().compare(key, c.cs) == 0;
+                });
+                EXPECT_EQ(t.FindKey({key}), equal != order.end());
+                if (equal != order.end()) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
                 }
-                SCOPED_TRACE(round == 0 ? "searched while the samples are made" : "searched by samples");
-                for (const QString& key : keys) {
-                    SCOPED_TRACE(key.toStdString());
-                    // FindNearest: the first record not before the key.
-                    const auto nearest = std::find_if(order.begin(), order.end(),
-                                                      [&](int id) { return directed(names[size_t(id)], key, true) >= 0; });
-                    t.FindNearest({key});
-                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), nearest == order.end() ? order.back() : *nearest);
-                    // FindKey and Locate: the first record whose key is equal.
-                    const auto equal = std::find_if(order.begin(), order.end(), [&](int id) {
-                        return names[size_t(id)].isValid() && names[size_t(id)].toString().compare(key, c.cs) == 0;
-                    });
-                    EXPECT_EQ(t.FindKey({key}), equal != order.end());
-                    if (equal != order.end()) {
-                        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
-                    }
-                    const TLocateOptions options = c.cs == Qt::CaseInsensitive ? TLocateOptions(loCaseInsensitive) : TLocateOptions();
-                    EXPECT_EQ(t.Locate("NAME", key, options), equal != order.end());
-                    if (equal != order.end()) {
-                        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
-                    }
-                    // Locate on a partial key: the first record that begins with it.
-                    const auto begins = std::find_if(order.begin(), order.end(), [&](int id) {
-                        return names[size_t(id)].isValid() &&
-                               names[size_t(id)].toString().left(key.size()).compare(key, c.cs) == 0;
-                    });
-                    EXPECT_EQ(t.Locate("NAME", key, options | loPartialKey), begins != order.end());
-                    if (begins != order.end()) {
-                        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *begins);
-                    }
+                const TLocateOptions options =
+                    c.cs == Qt::CaseInsensitive ? TLocateOptions(loCaseInsensitive) : TLocateOptions();
+                EXPECT_EQ(t.Locate("NAME", key, options), equal != order.end());
+                if (equal != order.end()) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
+                }
+                // Locate on a partial key: the first record that begins with it.
+                const auto begins = std::find_if(order.begin(), order.end(), [&](int id) {
+                    return names[size_t(id)].isValid() &&
+                           names[size_t(id)].toString().left(key.size()).compare(key, c.cs) == 0;
+                });
+                EXPECT_EQ(t.Locate("NAME", key, options | loPartialKey), begins != order.end());
+                if (begins != order.end()) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *begins);
                 }
             }
         };
-        check("as built");
-        // A record that sorts first, one removed, one changed: the samples are dropped.
-        const QString first = c.descending ? QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80") : QString("!");
-        t.AppendRecord({int(names.size()), first});
-        names.push_back(first);
+        auto append = [&](const QVariant& name) {
+            t.AppendRecord({int(names.size()), name});
+            names.push_back(name);
+        };
+        check("as made");
+        // A record that sorts first, one removed, one changed to a key.
+        append(c.descending ? QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80") : QString("!"));
+        check("after an append");
         ASSERT_TRUE(t.Locate("ID", int(names.size()) / 2));
         t.Delete();
+        check("after a delete");
         ASSERT_TRUE(t.Locate("ID", int(names.size()) / 3));
         t.Edit();
         t.FieldByName("NAME")->SetAsString(keys.front());
         t.Post();
         names[names.size() / 3] = keys.front();
-        check("after changes");
+        check("after an edit");
+        // More changes than are followed one by one: records added among
+        // the others, each next to one already there.
+        for (int i = 0; i < 70; ++i) {
+            const QVariant& near = names[size_t(i) * 37 % names.size()];
+            append(near.isValid() ? QVariant(near.toString() + QLatin1Char(char('a' + i % 26))) : near);
+        }
+        check("after many changes");
+        // Enough searches of the unchanged view make the samples again.
+        for (int i = 0; i <= t.RecordCount() / 32; ++i)
+            t.FindKey({keys.front()});
+        check("once the samples are made again");
     }
 }
 } // namespace
