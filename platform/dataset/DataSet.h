@@ -270,6 +270,9 @@ protected:
     const QVariantList& KeyBuffer() const { return FKeyValues; }
     void BeginSetKey();
     void EndSetKey();
+    // The stored record a read of the field answers from; -1 when the value
+    // comes from elsewhere (a buffer, the calculated values, no record).
+    qint64 StoredRecordOf(const TField* field) const;
 
 private:
     void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
@@ -282,7 +285,6 @@ private:
     void CalcFields() const;
     void MoveTo(int position);
     int ReadPosition() const;
-    qint64 StoredRecordOf(const TField* field) const;
     bool Editing() const { return FState == dsEdit || FState == dsInsert; }
     QList<TField*> FieldList(const QString& names) const;
     void CompileFilter();

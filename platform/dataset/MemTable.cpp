@@ -106,6 +106,15 @@ bool TMemTable::InternalGetText(qint64 record, const TField& field, QString& tex
     return true;
 }
 
+const TRecordStore* TMemTable::StoredValue(const TField* field, quint32& record) const
+{
+    const qint64 stored = StoredRecordOf(field);
+    if (stored < 0 || field->FieldNo() < 1 || !FStore)
+        return nullptr;
+    record = quint32(stored);
+    return FStore.get();
+}
+
 bool TMemTable::InternalGetInteger(qint64 record, const TField& field, qint64& value) const
 {
     const int column = field.FieldNo() - 1;

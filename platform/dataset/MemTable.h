@@ -95,6 +95,11 @@ public:
 
     // The records themselves (shared with clones); null while closed.
     std::shared_ptr<TRecordStore> Store() const { return FStore; }
+    // The store and the record a read of the field answers from, for
+    // readers that take values as kept (the field's column is its FieldNo
+    // less one); null where the value comes from elsewhere (a calculated
+    // field, an edit buffer, a key being set).
+    const TRecordStore* StoredValue(const TField* field, quint32& record) const;
     // Bytes used by the records, their texts and this cursor's order.
     size_t MemoryUsed() const;
 

@@ -4,8 +4,12 @@
 #include "platform/db/SqliteDriver.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "platform/dataset/RecordStore.h"
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -34,6 +38,8 @@ struct Table : sqlite3_vtab {
 
 struct Cursor : sqlite3_vtab_cursor {
     QPointer<TDataSet> DataSet;
+    // The same when it keeps its records in a store, whose values are read as kept.
+    TMemTable* Table = nullptr;
     QList<TField*> Fields;
     int Row = 0;
     int Count = 0;
@@ -121,6 +127,7 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char*, int, sqlite3_value**)
         c->Fields.append(f);
     }
     c->DataSet = ds;
+    c->Table = qobject_cast<TMemTable*>(ds);
     c->Row = 0;
     c->Count = ds->DisplayCount();
     return SQLITE_OK;
@@ -138,12 +145,59 @@ int Eof(sqlite3_vtab_cursor* cur)
     return c->Row >= c->Count;
 }
 
+// A value of a record store as the column's result, as its QVariant below
+// would give it but without one; false for the kinds left to that.
+bool StoredResult(sqlite3_context* ctx, const TRecordStore& store, quint32 record, int column)
+{
+    if (store.IsNull(record, column)) {
+        sqlite3_result_null(ctx);
+        return true;
+    }
+    const quint64 word = store.Word(record, column);
+    switch (store.Kind(column)) {
+    case vkInt:
+        sqlite3_result_int64(ctx, qint64(word));
+        return true;
+    case vkBool:
+        sqlite3_result_int64(ctx, word != 0 ? 1 : 0);
+        return true;
+    case vkFloat: {
+        double value;
+        std::memcpy(&value, &word, sizeof value);
+        sqlite3_result_double(ctx, value);
+        return true;
+    }
+    case vkScaled:
+        if (store.Scale(column) == 1)
+            sqlite3_result_int64(ctx, qint64(word));
+        else
+            sqlite3_result_double(ctx, double(qint64(word)) / double(store.Scale(column)));
+        return true;
+    case vkDate: {
+        char t[PgDateTimeTextMax];
+        sqlite3_result_text(ctx, t, PgWriteDateTime(t, QDate::fromJulianDay(qint64(word)), nullptr), SQLITE_TRANSIENT);
+        return true;
+    }
+    case vkText: {
+        const TStoredText text = store.Text(record, column);
+        sqlite3_result_text64(ctx, text.Data, sqlite3_uint64(text.Size), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int column)
 {
     auto* c = static_cast<Cursor*>(cur);
     if (!c->DataSet)
         return SetError(cur->pVtab, QStringLiteral("A dataset used as a table was freed during the statement"));
     c->DataSet->SetDisplayRecord(c->Row);
+    quint32 record = 0;
+    const TRecordStore* store = c->Table ? c->Table->StoredValue(c->Fields[column], record) : nullptr;
+    if (store && StoredResult(ctx, *store, record, c->Fields[column]->FieldNo() - 1))
+        return SQLITE_OK;
     QVariant v;
     try {
         v = c->Fields[column]->Value();

@@ -247,6 +247,10 @@ void TSqliteDriver::Connect(const TDBConnectionParams& params)
         sqlite3_close(db);
         throw EDBEngineError(QStringLiteral("Cannot open the SQLite database \"%1\": %2").arg(file, reason));
     }
+    // A database in memory sorts in memory too: large sorts would otherwise
+    // go through temporary files.
+    if (file == QLatin1String(":memory:"))
+        sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "NVL", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NvlFunction, nullptr,
                                nullptr, nullptr);
     FDb = db;

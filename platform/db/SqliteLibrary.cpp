@@ -21,6 +21,7 @@ void* Symbol(const char* name)
 using TDestructor = void (*)(void*);
 using TScalar = void (*)(sqlite3_context*, int, sqlite3_value**);
 using TFinal = void (*)(sqlite3_context*);
+using TRowCallback = int (*)(void*, int, char**, char**);
 
 extern "C" {
 ZQ_SQLITE(int, sqlite3_open_v2, (const char* file, sqlite3** db, int flags, const char* vfs), (file, db, flags, vfs))
@@ -31,6 +32,8 @@ ZQ_SQLITE(int, sqlite3_extended_errcode, (sqlite3 * db), (db))
 ZQ_SQLITE(sqlite3_int64, sqlite3_changes64, (sqlite3 * db), (db))
 ZQ_SQLITE(int, sqlite3_prepare_v2, (sqlite3 * db, const char* sql, int bytes, sqlite3_stmt** stmt, const char** tail),
           (db, sql, bytes, stmt, tail))
+ZQ_SQLITE(int, sqlite3_exec, (sqlite3 * db, const char* sql, TRowCallback row, void* data, char** error),
+          (db, sql, row, data, error))
 ZQ_SQLITE(int, sqlite3_step, (sqlite3_stmt * stmt), (stmt))
 ZQ_SQLITE(int, sqlite3_reset, (sqlite3_stmt * stmt), (stmt))
 ZQ_SQLITE(int, sqlite3_finalize, (sqlite3_stmt * stmt), (stmt))

@@ -2,6 +2,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/LocalSql.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldRegistry.h"
 #include "platform/dataset/MemTable.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,75 @@ TEST_F(LocalSql, ClosedOrFreedDataSetsGiveAClearError)
     // A closed dataset cannot be registered at all.
     Doc.Close();
     EXPECT_THROW(Local.AddDataSet(&Doc), EDBEngineError);
+}
+
+// Each kind of field reaches SQL as its value's own SQL type, a null as
+// null, whether read as the records keep it or through its value: a
+// calculated field, and the row being inserted, which no record holds yet.
+TEST_F(LocalSql, EveryKindOfFieldReachesSqlAsItsValue)
+{
+    TMemTable t;
+    t.setObjectName(QStringLiteral("T"));
+    struct TColumn {
+        const char* name;
+        TFieldType type;
+        int size;
+        QVariant value;
+        const char* expected;  // typeof, then the value as SQL text
+    } columns[] = {{"i", ftInteger, 0, -7, "integer:-7"},
+                   {"big", ftLargeint, 0, qint64(1) << 40, "integer:1099511627776"},
+                   {"b", ftBoolean, 0, true, "integer:1"},
+                   {"f", ftFloat, 0, 2.5, "real:2.5"},
+                   {"n", ftFMTBcd, 2, 3.25, "real:3.25"},
+                   {"n0", ftFMTBcd, 0, 12, "integer:12"},
+                   {"d", ftDate, 0, QDate(2024, 2, 29), "text:2024-02-29"},
+                   {"s", ftString, 20, QString::fromUtf8("Ștefan"), "text:Ștefan"},
+                   {"e", ftString, 20, QString(), "text:"},
+                   {"m", ftWideMemo, 0, QStringLiteral("memo"), "text:memo"},
+                   {"bl", ftBlob, 0, QByteArray("\x01\xFF", 2), "blob:01FF"},
+                   {"t", ftTime, 0, QTime(13, 5, 7), "text:13:05:07.000"}};
+    // Fields of their own, so that a calculated one can be among them.
+    for (const TColumn& c : columns) {
+        TField* f = CreateDefaultField(c.type, &t);
+        f->SetFieldName(QLatin1String(c.name));
+        f->SetSize(c.size);
+        f->SetPrecision(c.type == ftFMTBcd ? 15 : 0);
+        f->SetDataSet(&t);
+    }
+    TField* calc = CreateDefaultField(ftString, &t);
+    calc->SetFieldName(QStringLiteral("calc"));
+    calc->SetSize(30);
+    calc->SetFieldKind(fkCalculated);
+    calc->SetDataSet(&t);
+    t.OnCalcFields = [](TDataSet* d) { d->FieldByName(QStringLiteral("calc"))->SetAsString(QStringLiteral("calculat")); };
+    t.Open();
+    QVariantList values, nulls;
+    for (const TColumn& c : columns) {
+        values.append(c.value);
+        nulls.append(QVariant());
+    }
+    t.AppendRecord(values);
+    t.AppendRecord(nulls);
+    Local.AddDataSet(&t);
+    QStringList shown;
+    for (const TColumn& c : columns)
+        shown.append(QStringLiteral("typeof(%1) || ':' || %2").arg(QLatin1String(c.name), c.type == ftBlob ? QStringLiteral("hex(bl)") : QLatin1String(c.name)));
+    shown.append(QStringLiteral("typeof(calc) || ':' || calc"));
+    const QStringList rows = Rows(QStringLiteral("SELECT %1 FROM T").arg(shown.join(QStringLiteral(", "))));
+    ASSERT_EQ(rows.size(), 2);
+    QStringList expected, expectedNulls;
+    for (const TColumn& c : columns) {
+        expected.append(QString::fromUtf8(c.expected));
+        // hex() of a null is the empty text, not a null.
+        expectedNulls.append(c.type == ftBlob ? QStringLiteral("null:") : QStringLiteral("null"));
+    }
+    EXPECT_EQ(rows[0].toStdString(), (expected + QStringList{QStringLiteral("text:calculat")}).join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(rows[1].toStdString(), (expectedNulls + QStringList{QStringLiteral("text:calculat")}).join(QLatin1Char('|')).toStdString());
+    // A row being inserted is a row of the table too, read from its buffer.
+    t.Append();
+    t.FieldByName(QStringLiteral("i"))->SetAsInteger(5);
+    t.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("nou"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT i, s FROM T WHERE i IS NOT NULL ORDER BY i")),
+              (QStringList{QStringLiteral("-7|Ștefan"), QStringLiteral("5|nou")}));
+    t.Cancel();
 }
