@@ -8,17 +8,7 @@
 #ifdef ZQ_EDITOR_CHILD
 #include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
-#include "framework/controls/ControlsStartup.h"
-#include "framework/core/CoreStartup.h"
-#include "framework/data/DataStartup.h"
-#include "framework/designer/DesignerStartup.h"
-#include "framework/forms/FormsStartup.h"
-#include "framework/grid/GridStartup.h"
-#include "framework/look/LookStartup.h"
-#include "framework/search/SearchStartup.h"
-#include "framework/translation/TranslationStartup.h"
 #include "platform/Application.h"
-#include "tools/orapg/OraToPGStartup.h"
 #endif
 
 #include "bench/StartupChild.h"
@@ -34,16 +24,7 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], "editor") == 0) {
         TApplication app(argc, argv);
         // As the program starts.
-        InitCoreUnit();
-        InitLookUnit();
-        InitDataUnit();
-        InitTranslationUnit();
-        InitFormsUnit();
-        InitControlsUnit();
-        InitGridUnit();
-        InitSearchUnit();
-        InitDesignerUnit();
-        InitOraToPGUnit();
+        InitEditorUnits();
         const int result = RunEditor([&] {
             TFrmZevuRavodaConfig form({QString::fromLocal8Bit(argv[2])});
             form.installEventFilter(&quit);
