@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
-#include <QSignalBlocker>
 
 namespace {
 const QString kShowRecord = QStringLiteral("[SHOWRECORD]");
@@ -116,17 +115,13 @@ QString ComboItemsText(const QComboBox* Combo)
 void SetComboItemsText(QComboBox* Combo, const QString& Text)
 {
     const QStringList items = Text.isEmpty() ? QStringList() : Text.split(QLatin1Char('\n'));
+    // The items stand for values by their place: a list of another length
+    // would leave the choice on another item or on none.
+    if (items.size() != Combo->count())
+        return;
     const QString shown = Combo->currentText();
-    if (items.size() == Combo->count()) {
-        for (int i = 0; i < Combo->count(); ++i)
-            Combo->setItemText(i, items[i]);
-    } else {
-        const QSignalBlocker quiet(Combo);
-        const int index = Combo->currentIndex();
-        Combo->clear();
-        Combo->addItems(items);
-        Combo->setCurrentIndex(index < Combo->count() ? index : -1);
-    }
+    for (int i = 0; i < Combo->count(); ++i)
+        Combo->setItemText(i, items[i]);
     if (Combo->isEditable() && Combo->currentText() != shown)
         Combo->setEditText(shown);
 }

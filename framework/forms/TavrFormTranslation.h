@@ -68,9 +68,10 @@ QObject* PanelTranslateFilter();
 
 // The items of Combo, one a line.
 QString ComboItemsText(const QComboBox* Combo);
-// Replaces the items of Combo by the lines of Text, keeping the chosen item
-// (and an editable combo's own text): a translation changes no value, so no
-// change is reported.
+// Gives the items of Combo the lines of Text, one a line, keeping the chosen
+// item (and an editable combo's own text): a translation changes no value,
+// so no change is reported. A Text of another number of lines than the
+// items is not taken.
 void SetComboItemsText(QComboBox* Combo, const QString& Text);
 
 // A translated pick list: "#" followed by up to three digits is the

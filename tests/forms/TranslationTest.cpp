@@ -276,4 +276,30 @@ TEST_F(TranslationTest, TheMainWindowIsTranslatedAsAFormAtItsFirstShow)
     }
 }
 
+// A translated list stands for the items one by one: one of another length
+// would leave the choice on another item or on none, so the combo keeps its
+// own items.
+TEST_F(TranslationTest, APickListOfAnotherLengthLeavesTheItems)
+{
+    const struct {
+        const char* list;
+        const char* first;
+        const char* chosen;
+    } cases[] = {{"Yes\nNo", "Yes", "No"}, {"Yes", "Da", "Nu"}, {"Yes\nNo\nMaybe", "Da", "Nu"}};
+    CurrentLanguage = QStringLiteral("EN");
+    TranslationOn = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        WriteStore(QStringLiteral("EN"), QStringLiteral("FrmT"),
+                   {{QStringLiteral("CTip.PickList"), 3, QString::fromLatin1(c.list)}});
+        TTestForm t;
+        t.combo->setEditable(false);
+        t.combo->setCurrentIndex(1);
+        ShowAndWait(&t.form);
+        EXPECT_EQ(t.combo->count(), 2);
+        EXPECT_EQ(t.combo->itemText(0), QString::fromLatin1(c.first));
+        EXPECT_EQ(t.combo->currentText(), QString::fromLatin1(c.chosen));
+    }
+}
+
 #include "TranslationTest.moc"
