@@ -25,12 +25,12 @@
 class TTestGrid : public QWidget, public ITavrTranslatableGrid {
     Q_OBJECT
 public:
-    struct TColumn {
+    struct TColumnCase {
         QString Field, Title, ButtonCaption, ButtonHint, PickList;
         bool Button = false;
     };
     using QWidget::QWidget;
-    QList<TColumn> Columns;
+    QList<TColumnCase> Columns;
     int TranslationColumnCount() const override { return int(Columns.size()); }
     QString ColumnFieldName(int i) const override { return Columns[i].Field; }
     QString ColumnTitle(int i) const override { return Columns[i].Title; }

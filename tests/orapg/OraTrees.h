@@ -142,7 +142,7 @@ inline QString Table(const QString& name, const QString& alias = {})
                  : QStringLiteral("<alias_clause><object_name><full_name>%1</full_name></object_name></alias_clause>")
                        .arg(Text(alias)));
 }
-// The query specification: select list, INTO targets, FROM items, WHERE,
+// The query block: select list, INTO targets, FROM items, WHERE,
 // and further clauses as written (group_by_clause, order_by_clause).
 inline QString Query(const QList<TItem>& items, const QStringList& from, const QString& where = {},
                      const QStringList& into = {}, const QString& more = {}, bool distinct = false)

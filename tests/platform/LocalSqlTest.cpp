@@ -176,7 +176,7 @@ TEST_F(LocalSql, EveryKindOfFieldReachesSqlAsItsValue)
 {
     TMemTable t;
     t.setObjectName(QStringLiteral("T"));
-    struct TColumn {
+    struct TColumnCase {
         const char* name;
         TFieldType type;
         int size;
@@ -195,7 +195,7 @@ TEST_F(LocalSql, EveryKindOfFieldReachesSqlAsItsValue)
                    {"bl", ftBlob, 0, QByteArray("\x01\xFF", 2), "blob:01FF"},
                    {"t", ftTime, 0, QTime(13, 5, 7), "text:13:05:07.000"}};
     // Fields of their own, so that a calculated one can be among them.
-    for (const TColumn& c : columns) {
+    for (const TColumnCase& c : columns) {
         TField* f = CreateDefaultField(c.type, &t);
         f->SetFieldName(QLatin1String(c.name));
         f->SetSize(c.size);
@@ -210,7 +210,7 @@ TEST_F(LocalSql, EveryKindOfFieldReachesSqlAsItsValue)
     t.OnCalcFields = [](TDataSet* d) { d->FieldByName(QStringLiteral("calc"))->SetAsString(QStringLiteral("calculat")); };
     t.Open();
     QVariantList values, nulls;
-    for (const TColumn& c : columns) {
+    for (const TColumnCase& c : columns) {
         values.append(c.value);
         nulls.append(QVariant());
     }
@@ -218,13 +218,13 @@ TEST_F(LocalSql, EveryKindOfFieldReachesSqlAsItsValue)
     t.AppendRecord(nulls);
     Local.AddDataSet(&t);
     QStringList shown;
-    for (const TColumn& c : columns)
+    for (const TColumnCase& c : columns)
         shown.append(QStringLiteral("typeof(%1) || ':' || %2").arg(QLatin1String(c.name), c.type == ftBlob ? QStringLiteral("hex(bl)") : QLatin1String(c.name)));
     shown.append(QStringLiteral("typeof(calc) || ':' || calc"));
     const QStringList rows = Rows(QStringLiteral("SELECT %1 FROM T").arg(shown.join(QStringLiteral(", "))));
     ASSERT_EQ(rows.size(), 2);
     QStringList expected, expectedNulls;
-    for (const TColumn& c : columns) {
+    for (const TColumnCase& c : columns) {
         expected.append(QString::fromUtf8(c.expected));
         // hex() of a null is the empty text, not a null.
         expectedNulls.append(c.type == ftBlob ? QStringLiteral("null:") : QStringLiteral("null"));

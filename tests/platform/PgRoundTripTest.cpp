@@ -195,7 +195,7 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
 // come in the text batch and rows 5001 to 5008 repeat them in binary.
 TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
 {
-    struct TColumn {
+    struct TColumnCase {
         const char* Name;
         const char* Type;
         const char* Values; // eight
@@ -226,7 +226,7 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
         {"t", "text", "'', 'ș', 'Știință', 'a b', '0', ' ', NULL, 'x'"},
     };
     QStringList select;
-    for (const TColumn& c : columns)
+    for (const TColumnCase& c : columns)
         select << QStringLiteral("(ARRAY[%1]::%2[])[g % 8 + 1] AS %3")
                       .arg(QLatin1String(c.Values), QLatin1String(c.Type), QLatin1String(c.Name));
     const char* sessions[] = {"SET datestyle TO ISO", "SET datestyle TO GERMAN", "SET datestyle TO SQL, DMY"};
