@@ -58,6 +58,7 @@ target_link_options(zq_options INTERFACE ${zq_linker_options})
 if(ZQ_PACK_RELATIVE_RELOCS)
   target_link_options(zq_options INTERFACE $<$<CONFIG:Release>:LINKER:-z,pack-relative-relocs>)
 endif()
+set(ZQ_STARTUP_ORDER ${PROJECT_SOURCE_DIR}/cmake/startup-order.txt)
 if(zq_linker_options)
   # Release programs start in less memory. The kernel maps a program's code
   # in runs of pages around each first touch, so start-up code spread over the
@@ -66,10 +67,11 @@ if(zq_linker_options)
   # (cmake/startup-order.txt, written by scripts/startup_order.sh) go first,
   # and the code GCC marks as cold, start-up or exit only is grouped apart.
   # A name the list has and the program lacks is skipped: a stale list costs
-  # memory, never correctness.
+  # memory, never correctness. The programs whose start-up the list is made
+  # for name it as a link dependency (ZQ_STARTUP_ORDER): a new list relinks them.
   target_compile_options(zq_options INTERFACE $<$<CONFIG:Release>:-ffunction-sections>)
   target_link_options(zq_options INTERFACE
-    $<$<CONFIG:Release>:LINKER:-z,keep-text-section-prefix,--no-warn-symbol-ordering,--symbol-ordering-file=${PROJECT_SOURCE_DIR}/cmake/startup-order.txt>)
+    $<$<CONFIG:Release>:LINKER:-z,keep-text-section-prefix,--no-warn-symbol-ordering,--symbol-ordering-file=${ZQ_STARTUP_ORDER}>)
 endif()
 if(ZQ_SANITIZE STREQUAL "thread")
   target_compile_options(zq_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
