@@ -162,13 +162,11 @@ void TDesignForm::InitDesign(TTavrDBEditForm* F)
     setObjectName(F->objectName());
     SetCaption(QString());
     if (QLabel* info = LabelInfo()) {
-        info->setText(InfoMarkup(QString::fromLatin1(kInfo)));
-        // The hint is long: it wraps in a smaller face over the whole bar
-        // (LayoutClient), so that it reads whole on a narrow form.
+        // The hint is long: it wraps over the whole bar and fits its width
+        // at each layout (LayoutClient).
         info->setWordWrap(true);
-        QFont font = info->font();
-        font.setPixelSize(9);
-        info->setFont(font);
+        info->setText(InfoMarkup(QString::fromLatin1(kInfo)));
+        FitInfo();
     }
     Tag = 0;
     resize(F->size());
@@ -208,6 +206,8 @@ void TDesignForm::DoShow()
 {
     const bool first = !HasBeenShown;
     TTavrDBEditForm::DoShow();
+    if (LabelInfo())
+        FitInfo();
     if (!first || !SourceFrm)
         return;
     // A radio group's buttons are parts of it, not controls of the design.
@@ -300,7 +300,38 @@ void TDesignForm::LayoutClient(QRect Client)
     if (info && TitleBar() && TitleBar()->isVisible()) {
         const int left = TitleBar()->height() + 4;
         info->setGeometry(left, 0, std::max(info->geometry().right() + 1 - left, 0), TitleBar()->height());
+        FitInfo();
     }
+}
+
+void TDesignForm::FitInfo()
+{
+    QLabel* info = LabelInfo();
+    // The edit form puts its tag before the hint at show: keep what was put
+    // before the fitted text, and take any other new text whole.
+    if (info->text() != InfoFitted)
+        InfoWhole = !InfoFitted.isEmpty() && info->text().endsWith(InfoFitted)
+                        ? info->text().chopped(InfoFitted.size()) + InfoWhole
+                        : info->text();
+    const auto fits = [info] { return info->heightForWidth(info->width()) <= info->height(); };
+    info->setText(InfoWhole);
+    QFont font = info->font();
+    for (int pixels = 9; pixels >= 7; --pixels) {
+        font.setPixelSize(pixels);
+        info->setFont(font);
+        if (fits())
+            break;
+    }
+    // Still too long: the last bracketed tips give way, the tool tip keeps them.
+    const QString separator = QStringLiteral("] [");
+    QStringList tips = InfoWhole.split(separator);
+    const qsizetype all = tips.size();
+    while (!fits() && tips.size() > 1) {
+        tips.removeLast();
+        info->setText(tips.join(separator) + QStringLiteral("] ..."));
+    }
+    info->setToolTip(tips.size() < all ? InfoWhole : QString());
+    InfoFitted = info->text();
 }
 
 void TDesignForm::resizeEvent(QResizeEvent* Event)

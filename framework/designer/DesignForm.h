@@ -130,6 +130,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // Sets the hint in the title bar's width: a smaller face first, then
+    // without its last tips.
+    void FitInfo();
     void MakePopupMenu();
     void FetchActions();
     void StoreActions();
@@ -179,6 +182,9 @@ private:
         QPoint Start;
         QRect From;
     } FDrag;
+    // The hint as a whole, and as last fitted in the title bar.
+    QString InfoWhole;
+    QString InfoFitted;
 };
 
 // Runs the designer modally over AForm; nothing while one runs.

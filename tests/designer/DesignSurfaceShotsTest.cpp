@@ -39,6 +39,12 @@ TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
         Mouse(number, QEvent::MouseButtonPress, QPoint(60, 10), Qt::NoModifier);
         Mouse(number, QEvent::MouseButtonRelease, QPoint(60, 10), Qt::NoModifier);
         Shot(&s, QStringLiteral("designer_surface_single_%1.png").arg(theme));
+        // On a narrow form the hint drops its last tips rather than a line;
+        // its tool tip keeps them all.
+        QLabel* info = s.LabelInfo();
+        EXPECT_GE(info->height(), info->heightForWidth(info->width())) << "no line of the hint cut at " << s.width();
+        const QString shown = info->toolTip().isEmpty() ? info->text() : info->toolTip();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Arata invizibile"))) << shown.toStdString();
 
         QWidget* cells = Mirror<TTavrDBGrid>("GDocumente")->viewport();
         Mouse(cells, QEvent::MouseButtonPress, QPoint(100, 30), Qt::NoModifier);
@@ -73,7 +79,18 @@ TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
         // The hint over the title bar reads whole on a form 800 wide.
         s.resize(800, s.height());
         Shot(s.TitleBar(), QStringLiteral("designer_surface_hint_%1.png").arg(theme));
-        QLabel* info = s.LabelInfo();
         EXPECT_GE(info->height(), info->heightForWidth(info->width())) << "no line of the hint cut";
+        EXPECT_TRUE(info->toolTip().isEmpty()) << "every tip shown at 800";
+        // Too narrow even for the smallest face: the last tips give way to
+        // the tool tip, the form's tag stays in front, and they come back.
+        s.resize(420, s.height());
+        Shot(s.TitleBar(), QStringLiteral("designer_surface_hint_narrow_%1.png").arg(theme));
+        EXPECT_GE(info->height(), info->heightForWidth(info->width())) << "no line of the hint cut at 420";
+        EXPECT_TRUE(info->text().startsWith(QStringLiteral("[0] ["))) << info->text().toStdString();
+        EXPECT_TRUE(info->text().endsWith(QStringLiteral("] ..."))) << info->text().toStdString();
+        EXPECT_TRUE(info->toolTip().contains(QStringLiteral("Arata invizibile")));
+        s.resize(800, s.height());
+        EXPECT_TRUE(info->toolTip().isEmpty());
+        EXPECT_TRUE(info->text().startsWith(QStringLiteral("[0] ["))) << info->text().toStdString();
     }
 }
