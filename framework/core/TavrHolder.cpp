@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -371,15 +372,24 @@ void TMsgHolder::Build()
     strip->addWidget(BComponents);
 
     Panel1 = new QWidget(PStart);
-    auto* options = new QHBoxLayout(Panel1);
+    // The options stand in two rows in a smaller face, so that the strip
+    // keeps their captions whole at the window's usual width.
+    auto* options = new QGridLayout(Panel1);
     options->setContentsMargins(0, 0, 0, 0);
+    options->setVerticalSpacing(0);
+    QFont small = Panel1->font();
+    small.setPixelSize(11);
+    Panel1->setFont(small);
     BTrace = OptionBox(Panel1, QStringLiteral("BTrace"), QStringLiteral("Debug"), false);
     Beep = OptionBox(Panel1, QStringLiteral("Beep"), QStringLiteral(" Beep"), true);
     NoMsg = OptionBox(Panel1, QStringLiteral("NoMsg"), QStringLiteral("NoMsg"), false);
     AutoSalvare = OptionBox(Panel1, QStringLiteral("AutoSalvare"), QStringLiteral(" AutoSalvare"), true);
     SQL = OptionBox(Panel1, QStringLiteral("SQL"), QStringLiteral("SQL"), false);
-    for (QCheckBox* c : {BTrace, Beep, NoMsg, AutoSalvare, SQL})
-        options->addWidget(c);
+    options->addWidget(BTrace, 0, 0);
+    options->addWidget(Beep, 0, 1);
+    options->addWidget(NoMsg, 0, 2);
+    options->addWidget(AutoSalvare, 1, 0, 1, 2);
+    options->addWidget(SQL, 1, 2);
     strip->addWidget(Panel1);
 
     PDate = new QWidget(PStart);

@@ -11,6 +11,7 @@
 #include "framework/look/TavrTitle.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -57,6 +58,9 @@ TEST_F(CoreWindowsTest, StartUpLendsTheCoreWindowsTheBarAndTheMove)
     EXPECT_TRUE(holder->windowFlags() & Qt::FramelessWindowHint);
     ShowAndWait(holder.get());
     EXPECT_EQ(bar->geometry().top(), 0);
+    // Each option of the tool strip shows its whole caption.
+    for (QCheckBox* option : holder->findChildren<QCheckBox*>())
+        EXPECT_GE(option->width(), option->sizeHint().width()) << option->text().toStdString();
     ASSERT_TRUE(holder->grab().save(ArtifactFile(QStringLiteral("trace_window_title.png"))));
     holder->hide();
 
