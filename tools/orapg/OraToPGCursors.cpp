@@ -14,49 +14,40 @@ QString CursorName(const TNode& statement)
 }
 } // namespace
 
+// One DML statement of a kind ("select", ...) translated by Translate.
+void TOracleToPostGre::PerformDmlStmt(const TNode& aNode, const QString& Kind,
+                                      TStringResult (TOracleToPostGre::*Translate)(const TNode&))
+{
+    const TNode statement = Child(aNode, Kind + u"_statement"_s);
+    if (statement.isNull())
+        Untranslatable(Kind.toUpper() + u" incomplet"_s);
+    else
+        AddLine((this->*Translate)(statement) + u";"_s);
+}
+
 void TOracleToPostGre::PerformSelectStmt(const TNode& aNode)
 {
-    const TNode statement = Child(aNode, u"select_statement"_s);
-    if (statement.isNull())
-        Untranslatable(u"SELECT incomplet"_s);
-    else
-        AddLine(AnalizaSelect(statement) + u";"_s);
+    PerformDmlStmt(aNode, u"select"_s, &TOracleToPostGre::AnalizaSelect);
 }
 
 void TOracleToPostGre::PerformInsertStmt(const TNode& aNode)
 {
-    const TNode statement = Child(aNode, u"insert_statement"_s);
-    if (statement.isNull())
-        Untranslatable(u"INSERT incomplet"_s);
-    else
-        AddLine(GetInsertExpression(statement) + u";"_s);
+    PerformDmlStmt(aNode, u"insert"_s, &TOracleToPostGre::GetInsertExpression);
 }
 
 void TOracleToPostGre::PerformUpdateStmt(const TNode& aNode)
 {
-    const TNode statement = Child(aNode, u"update_statement"_s);
-    if (statement.isNull())
-        Untranslatable(u"UPDATE incomplet"_s);
-    else
-        AddLine(GetUpdateExpression(statement) + u";"_s);
+    PerformDmlStmt(aNode, u"update"_s, &TOracleToPostGre::GetUpdateExpression);
 }
 
 void TOracleToPostGre::PerformDeleteStmt(const TNode& aNode)
 {
-    const TNode statement = Child(aNode, u"delete_statement"_s);
-    if (statement.isNull())
-        Untranslatable(u"DELETE incomplet"_s);
-    else
-        AddLine(GetDeleteExpression(statement) + u";"_s);
+    PerformDmlStmt(aNode, u"delete"_s, &TOracleToPostGre::GetDeleteExpression);
 }
 
 void TOracleToPostGre::PerformMergeStmt(const TNode& aNode)
 {
-    const TNode statement = Child(aNode, u"merge_statement"_s);
-    if (statement.isNull())
-        Untranslatable(u"MERGE incomplet"_s);
-    else
-        AddLine(AnalizaMerge(statement) + u";"_s);
+    PerformDmlStmt(aNode, u"merge"_s, &TOracleToPostGre::AnalizaMerge);
 }
 
 // A cursor keeps its parameters, which its query reads by name.

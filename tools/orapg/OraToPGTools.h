@@ -192,6 +192,8 @@ public:
     bool GetInfoFunctiiZQE(TDBConnection& Connection, const QString& SkemaVozive);
 
     // --- cursor, DML and dynamic SQL statements ---
+    void PerformDmlStmt(const TNode& aNode, const QString& Kind,
+                        TStringResult (TOracleToPostGre::*Translate)(const TNode&));
     void PerformSelectStmt(const TNode& aNode);
     void PerformInsertStmt(const TNode& aNode);
     void PerformUpdateStmt(const TNode& aNode);
