@@ -631,25 +631,49 @@ QString TOracleToPostGre::FromPlSql(const QString& Call) const
     return Call.left(Call.size() - 1) + u", zqe_sql => false)"_s;
 }
 
-// Oracle's codes of the errors PostgreSQL names by their SQLSTATE; an error
-// of RAISE_APPLICATION_ERROR keeps its number in the SQLSTATE ZRnnn.
+namespace {
+// Oracle's codes and messages of the errors PostgreSQL names by their
+// SQLSTATE; without a message SQLERRM stands in for Oracle's.
+struct TOraError {
+    const char* State;
+    int Code;
+    const char* Text;
+};
+constexpr TOraError kOraErrors[] = {
+    {"P0002", 100, "ORA-01403: no data found"},
+    {"P0003", -1422, "ORA-01422: exact fetch returns more than requested number of rows"},
+    {"22012", -1476, "ORA-01476: divisor is equal to zero"},
+    {"23505", -1, nullptr},
+    {"22P02", -6502, nullptr},
+    {"22001", -6502, nullptr},
+    {"22003", -6502, nullptr},
+    {"23502", -1400, nullptr},
+    {"23503", -2291, nullptr},
+    {"23514", -2290, nullptr},
+    {"20000", -6592, "ORA-06592: CASE not found while executing CASE statement"},
+};
+} // namespace
+
+// An error of RAISE_APPLICATION_ERROR keeps its number in the SQLSTATE ZRnnn.
 QString TOracleToPostGre::ErrorCode() const
 {
     if (FHandlers.isEmpty())
         return u"0"_s;
-    return u"CASE WHEN SQLSTATE LIKE 'ZR%' THEN -20000 - substr(SQLSTATE, 3)::int ELSE CASE SQLSTATE "
-           "WHEN 'P0002' THEN 100 WHEN 'P0003' THEN -1422 WHEN '22012' THEN -1476 WHEN '23505' THEN -1 "
-           "WHEN '22P02' THEN -6502 WHEN '22001' THEN -6502 WHEN '22003' THEN -6502 WHEN '23502' THEN -1400 "
-           "WHEN '23503' THEN -2291 WHEN '23514' THEN -2290 WHEN '20000' THEN -6592 END END"_s;
+    QString cases;
+    for (const TOraError& e : kOraErrors)
+        cases += u"WHEN '"_s + QLatin1String(e.State) + u"' THEN "_s + QString::number(e.Code) + u" "_s;
+    return u"CASE WHEN SQLSTATE LIKE 'ZR%' THEN -20000 - substr(SQLSTATE, 3)::int ELSE CASE SQLSTATE "_s + cases +
+           u"END END"_s;
 }
 
 QString TOracleToPostGre::ErrorText() const
 {
     if (FHandlers.isEmpty())
         return u"'ORA-0000: normal, successful completion'"_s;
-    return u"CASE WHEN SQLSTATE LIKE 'ZR%' THEN 'ORA-20' || substr(SQLSTATE, 3) || ': ' || SQLERRM ELSE CASE SQLSTATE "
-           "WHEN 'P0002' THEN 'ORA-01403: no data found' "
-           "WHEN 'P0003' THEN 'ORA-01422: exact fetch returns more than requested number of rows' "
-           "WHEN '22012' THEN 'ORA-01476: divisor is equal to zero' "
-           "WHEN '20000' THEN 'ORA-06592: CASE not found while executing CASE statement' ELSE SQLERRM END END"_s;
+    QString cases;
+    for (const TOraError& e : kOraErrors)
+        if (e.Text)
+            cases += u"WHEN '"_s + QLatin1String(e.State) + u"' THEN '"_s + QLatin1String(e.Text) + u"' "_s;
+    return u"CASE WHEN SQLSTATE LIKE 'ZR%' THEN 'ORA-20' || substr(SQLSTATE, 3) || ': ' || SQLERRM ELSE CASE SQLSTATE "_s +
+           cases + u"ELSE SQLERRM END END"_s;
 }
