@@ -1,6 +1,7 @@
 // Start-up of the editor, as a whole process, with a full settings file
 // until its window has painted, against a bare Qt program (Qt Widgets alone)
-// that shows a window of the same size until it has painted: the two child
+// that shows a window of the same size with two lines of text in the regular
+// and the bold face until it has painted: the two child
 // programs started alternately in one run on the offscreen platform.
 // Reports the wall times, the peak resident memory of each and the ratios.
 #include "BenchSupport.h"

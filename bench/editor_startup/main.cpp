@@ -2,9 +2,10 @@
 // With ZQ_EDITOR_CHILD, "editor <file>" starts as the editor does (the
 // layers' start-up, formats, preferences, the window on the settings file)
 // and ends once the window has painted. Without it, linked with Qt Widgets
-// alone, the bare program shows a plain window of the same size and ends once
-// it has painted. Both print their peak resident memory in KiB on the last
-// line of their output.
+// alone, the bare program shows a plain window of the same size with a bold
+// title and a line of text, so that it loads the fonts the editor's text
+// needs (the regular and the bold face), and ends once it has painted. Both
+// print their peak resident memory in KiB on the last line of their output.
 #ifdef ZQ_EDITOR_CHILD
 #include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
@@ -14,6 +15,8 @@
 #include "bench/StartupChild.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstring>
 
@@ -38,6 +41,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.resize(1100, 700);
+    auto* column = new QVBoxLayout(&window);
+    auto* title = new QLabel(QStringLiteral("Configurare interfata"), &window);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    column->addWidget(new QLabel(QStringLiteral("Fisier"), &window), 1);
     window.installEventFilter(&quit);
     window.show();
     const int result = app.exec();
