@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
@@ -73,22 +74,25 @@ QImage TMdSurface::Reduced() const
     QImage out(FW, FH, QImage::Format_RGB32);
     if (out.isNull())
         return {};
+    // Byte by byte, so every channel (and the opaque alpha) averages apart:
+    // the four sample rows of a pixel row are summed first, then the four
+    // neighbouring samples of each block. Plain loops the compiler turns into
+    // vector code: the commits of a window's first paint spend most of their
+    // time here.
+    const int rowBytes = 16 * FW;
+    std::vector<quint16> column(static_cast<size_t>(rowBytes));
     for (int y = 0; y < FH; ++y) {
-        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const QRgb* rows[4];
-        for (int k = 0; k < 4; ++k)
-            rows[k] = reinterpret_cast<const QRgb*>(FBig.constScanLine(4 * y + k));
+        const uchar* r0 = FBig.constScanLine(4 * y);
+        const uchar* r1 = FBig.constScanLine(4 * y + 1);
+        const uchar* r2 = FBig.constScanLine(4 * y + 2);
+        const uchar* r3 = FBig.constScanLine(4 * y + 3);
+        for (int b = 0; b < rowBytes; ++b)
+            column[size_t(b)] = quint16(r0[b] + r1[b] + r2[b] + r3[b]);
+        uchar* dst = out.scanLine(y);
         for (int x = 0; x < FW; ++x) {
-            // Red and blue are summed side by side in one word: sixteen
-            // samples of at most 255 never carry into the other's half.
-            quint32 rb = 0, g = 0;
-            for (int k = 0; k < 4; ++k)
-                for (int i = 4 * x; i < 4 * x + 4; ++i) {
-                    const QRgb s = rows[k][i];
-                    rb += s & 0x00ff00ffu;
-                    g += (s >> 8) & 0xffu;
-                }
-            dst[x] = qRgb(((rb >> 16) + 8) / 16, (g + 8) / 16, ((rb & 0xffffu) + 8) / 16);
+            const quint16* block = column.data() + 16 * x;
+            for (int c = 0; c < 4; ++c)
+                dst[4 * x + c] = uchar((block[c] + block[4 + c] + block[8 + c] + block[12 + c] + 8) / 16);
         }
     }
     return out;
