@@ -5,9 +5,75 @@
 #include "platform/StrUtils.h"
 
 #include <QFile>
+#include <QHash>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The items of a catalogue file as the parser meets them, without building
+// the document: the catalogues of a program's start are read in full. A
+// repeated name keeps its first place and takes its last text, as in a JSON
+// object. The first item that is no text or has no name is noted, and raised
+// once the whole file is known to be an object.
+class TCatalogueItems : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::vector<std::pair<QString, QString>> Items;
+    // The first wrong item: its name, and whether its value is a text.
+    std::optional<std::pair<QString, bool>> Wrong;
+
+    bool start_object(std::size_t) override { return ++FDepth == 1 || NotText(); }
+    bool start_array(std::size_t) override { return ++FDepth > 1 && NotText(); }
+    bool end_object() override { return --FDepth, true; }
+    bool end_array() override { return --FDepth, true; }
+    bool key(string_t& Key) override
+    {
+        if (FDepth == 1)
+            FKey = QString::fromStdString(Key);
+        return true;
+    }
+    bool string(string_t& Text) override
+    {
+        if (FDepth != 1)
+            return FDepth > 1;
+        if (FKey.isEmpty()) {
+            Wrong = Wrong.value_or(std::pair(FKey, true));
+            return true;
+        }
+        const auto found = FIndex.constFind(FKey);
+        if (found != FIndex.cend()) {
+            Items[*found].second = QString::fromStdString(Text);
+            return true;
+        }
+        FIndex.insert(FKey, Items.size());
+        Items.emplace_back(FKey, QString::fromStdString(Text));
+        return true;
+    }
+    bool null() override { return NotText(); }
+    bool boolean(bool) override { return NotText(); }
+    bool number_integer(number_integer_t) override { return NotText(); }
+    bool number_unsigned(number_unsigned_t) override { return NotText(); }
+    bool number_float(number_float_t, const string_t&) override { return NotText(); }
+    bool binary(binary_t&) override { return NotText(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // A value other than a text: at the top the file is no object and
+    // parsing stops; inside, the item it belongs to is no text.
+    bool NotText()
+    {
+        if (FDepth == 0)
+            return false;
+        Wrong = Wrong.value_or(std::pair(FKey, false));
+        return true;
+    }
+
+    int FDepth = 0;
+    QString FKey;
+    QHash<QString, qsizetype> FIndex;
+};
 
 [[noreturn]] void IndexError(int index)
 {
@@ -100,18 +166,18 @@ TmlCatalogue::TmlCatalogue(const QString& Name, const QString& DataFile, QObject
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Cannot read the catalogue %1 (%2)").arg(Name, DataFile));
     const QByteArray bytes = f.readAll();
-    const auto data = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (!data.is_object())
+    TCatalogueItems items;
+    if (!nlohmann::json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &items))
         throw Exception(QStringLiteral("The catalogue %1 is not an object of texts (%2)").arg(Name, DataFile));
-    for (const auto& [key, value] : data.items()) {
-        if (!value.is_string())
-            throw Exception(QStringLiteral("The item %1 of the catalogue %2 is not a text").arg(QString::fromStdString(key), Name));
-        // An item is found by its name: one without a name could never be.
-        if (key.empty())
-            throw Exception(QStringLiteral("The catalogue %1 has an item without a name (%2)").arg(Name, DataFile));
+    if (items.Wrong && !items.Wrong->second)
+        throw Exception(QStringLiteral("The item %1 of the catalogue %2 is not a text").arg(items.Wrong->first, Name));
+    // An item is found by its name: one without a name could never be.
+    if (items.Wrong)
+        throw Exception(QStringLiteral("The catalogue %1 has an item without a name (%2)").arg(Name, DataFile));
+    for (const auto& [key, text] : items.Items) {
         auto* item = new TmlText(this);
-        item->setObjectName(QString::fromStdString(key));
-        item->SetText(QString::fromStdString(value.get<std::string>()));
+        item->setObjectName(key);
+        item->SetText(text);
     }
 }
 

@@ -145,12 +145,20 @@ TEST(MessageCatalogueTest, CataloguesFromDataFiles)
     EXPECT_EQ(good.ItemNames(), QStringList({S("mlUnu"), S("mlGol"), S("mlAltul")}));
     EXPECT_EQ(good.Text(S("mlAltul")), S("a\r\nb"));
     EXPECT_EQ(good.Text(S("mlGol")), S(""));
+    // A repeated name keeps its first place and takes its last text.
+    dir.Write(S("twice.json"), "{\"mlA\": \"1\", \"mlB\": \"2\", \"mlA\": \"3\"}");
+    TmlCatalogue twice(S("Test"), dir.File(S("twice.json")));
+    EXPECT_EQ(twice.ItemNames(), QStringList({S("mlA"), S("mlB")}));
+    EXPECT_EQ(twice.Text(S("mlA")), S("3"));
 
     dir.Write(S("list.json"), "[\"a\"]");
     dir.Write(S("number.json"), "{\"mlX\": 5}");
     dir.Write(S("broken.json"), "{\"mlX\": ");
     dir.Write(S("unnamed.json"), "{\"mlX\": \"x\", \"\": \"Eroare\"}");
-    for (const char* name : {"list.json", "number.json", "broken.json", "unnamed.json", "missing.json"})
+    dir.Write(S("nested.json"), "{\"mlX\": {\"a\": \"b\"}}");
+    dir.Write(S("trailing.json"), "{\"mlX\": \"x\"} x");
+    for (const char* name :
+         {"list.json", "number.json", "broken.json", "unnamed.json", "nested.json", "trailing.json", "missing.json"})
         EXPECT_THROW(TmlCatalogue(S("Bad"), dir.File(S(name))), Exception) << name;
 }
 
