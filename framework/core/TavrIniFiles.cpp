@@ -86,6 +86,10 @@ void WriteIniString(const QString& Section, const QString& Key, const QString& V
 {
     try {
         TMemIniFile ini(IniPath(FileName));
+        // A value already stored leaves the file untouched: the editor stores
+        // its language at every close, and a rewrite waits for the disk.
+        if (ini.ValueExists(Section, Key) && ini.ReadString(Section, Key, QString()) == Value)
+            return;
         ini.WriteString(Section, Key, Value);
         ini.UpdateFile();
     } catch (const std::exception&) {

@@ -9,10 +9,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <array>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +153,18 @@ TEST(IniFiles, WrittenValuesReadBackUnlessScrambledInForm)
         WriteIniString(S("Sect"), S("Key"), v, S("New.ini"));
         EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("New.ini")), v);
     }
+    // The value the file holds already leaves the file as it is; another one
+    // replaces it with a new file.
+    const auto inode = [&exe] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(exe.File(S("New.ini"))).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    WriteIniString(S("Sect"), S("Key"), values[3], S("New.ini"));
+    EXPECT_EQ(inode(), before);
+    WriteIniString(S("Sect"), S("Key"), S("altul"), S("New.ini"));
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(ReadIniString(S("Sect"), S("Key"), S("?"), S("New.ini")), S("altul"));
     // A value written in the scrambled form is stored unchanged and read descrambled.
     const QString scrambled = S("o~:") + Scramble(S("pw"), S("123456"));
     WriteIniString(S("Sect"), S("Key"), scrambled, S("New.ini"));
