@@ -267,24 +267,7 @@ TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
         offset += width;
     }
     FRecordBytes = int(offset);
-}
-
-void TRecordStore::PutWord(quint8* slot, int column, quint64 word) const
-{
-    const TColumn& c = FColumns[size_t(column)];
-    quint8* p = slot + c.Offset;
-    switch (c.Width) {
-    case 1: *p = quint8(word); break;
-    case 4: {
-        const qint32 v = c.Kind == vkDate && qint64(word) == std::numeric_limits<qint64>::min()
-                             ? std::numeric_limits<qint32>::min()
-                             : qint32(qint64(word));
-        std::memcpy(p, &v, sizeof v);
-        break;
-    }
-    case kTextWordBytes: std::memcpy(p, &word, kTextWordBytes); break;
-    default: std::memcpy(p, &word, sizeof word); break;
-    }
+    FHeaderBytes = 1 + (FDefs.Count() + 7) / 8;
 }
 
 void TRecordStore::SetNullBit(quint8* slot, int column, bool isNull)
@@ -296,35 +279,27 @@ void TRecordStore::SetNullBit(quint8* slot, int column, bool isNull)
         slot[1 + column / 8] &= quint8(~mask);
 }
 
-// Room for bytes in the last text block (a new block when they do not
-// fit); word tells where they are: block number, then offset.
-char* TRecordStore::TextSpace(size_t bytes, quint64& word)
+// A new block when bytes do not fit the last one.
+void TRecordStore::GrowText(size_t bytes)
 {
-    if (FText.empty() || FText.back().Used + bytes > FText.back().Capacity) {
-        TTextBlock* last = FText.empty() ? nullptr : &FText.back();
-        if (last && FText.size() == 1 && last->Capacity < kTextBlock && last->Used + bytes <= kTextBlock) {
-            // The first block grows by doubling, so a small table stays small.
-            const size_t capacity = std::min(kTextBlock, std::max(last->Capacity * 2, last->Used + bytes));
-            auto data = std::make_unique_for_overwrite<char[]>(capacity);
-            std::memcpy(data.get(), last->Data.get(), last->Used);
-            last->Data = std::move(data);
-            last->Capacity = capacity;
-        } else {
-            // A block past the first is whole, or holds one longer text alone.
-            static_assert(kTextBlock <= size_t(1) << kTextOffsetBits);
-            if (FText.size() >> (kTextWordBytes * 8 - kTextOffsetBits))
-                DatabaseError(QStringLiteral("Too much text for one memory table"));
-            TTextBlock block;
-            block.Capacity = FText.empty() ? std::max<size_t>(bytes, 256) : std::max(bytes, kTextBlock);
-            block.Data = std::make_unique_for_overwrite<char[]>(block.Capacity);
-            FText.push_back(std::move(block));
-        }
+    TTextBlock* last = FText.empty() ? nullptr : &FText.back();
+    if (last && FText.size() == 1 && last->Capacity < kTextBlock && last->Used + bytes <= kTextBlock) {
+        // The first block grows by doubling, so a small table stays small.
+        const size_t capacity = std::min(kTextBlock, std::max(last->Capacity * 2, last->Used + bytes));
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(data.get(), last->Data.get(), last->Used);
+        last->Data = std::move(data);
+        last->Capacity = capacity;
+        return;
     }
-    TTextBlock& block = FText.back();
-    word = (quint64(FText.size() - 1) << kTextOffsetBits) | quint64(block.Used);
-    char* p = block.Data.get() + block.Used;
-    block.Used += bytes;
-    return p;
+    // A block past the first is whole, or holds one longer text alone.
+    static_assert(kTextBlock <= size_t(1) << kTextOffsetBits);
+    if (FText.size() >> (kTextWordBytes * 8 - kTextOffsetBits))
+        DatabaseError(QStringLiteral("Too much text for one memory table"));
+    TTextBlock block;
+    block.Capacity = FText.empty() ? std::max<size_t>(bytes, 256) : std::max(bytes, kTextBlock);
+    block.Data = std::make_unique_for_overwrite<char[]>(block.Capacity);
+    FText.push_back(std::move(block));
 }
 
 quint64 TRecordStore::AddText(QStringView text)
@@ -514,30 +489,27 @@ quint32 TRecordStore::Add(const QVariant* const* values)
     return AddSlot();
 }
 
-quint8* TRecordStore::NewSlot()
+// Blocks for the first records records: the first block grows by doubling
+// (so a small table stays small) up to a whole one, the later ones come whole.
+void TRecordStore::GrowSlots(quint32 records)
 {
-    const quint32 record = FSlots;
-    const size_t block = record >> kBlockShift;
-    const quint32 index = record & ((1u << kBlockShift) - 1);
-    if (FData.empty()) {
-        FFirstCapacity = 16;
-        FData.push_back(std::make_unique_for_overwrite<quint8[]>(size_t(FFirstCapacity) * size_t(FRecordBytes)));
-    } else if (block == 0 && index >= FFirstCapacity) {
-        const quint32 capacity = std::min(FFirstCapacity * 2, 1u << kBlockShift);
+    constexpr quint32 whole = 1u << kBlockShift;
+    if (FFirstCapacity < whole) {
+        quint32 capacity = std::max<quint32>(FFirstCapacity, 16);
+        while (capacity < records && capacity < whole)
+            capacity *= 2;
         auto data = std::make_unique_for_overwrite<quint8[]>(size_t(capacity) * size_t(FRecordBytes));
-        std::memcpy(data.get(), FData[0].get(), size_t(FSlots) * size_t(FRecordBytes));
-        FData[0] = std::move(data);
+        if (FData.empty()) {
+            FData.push_back(std::move(data));
+        } else {
+            std::memcpy(data.get(), FData[0].get(), size_t(FSlots) * size_t(FRecordBytes));
+            FData[0] = std::move(data);
+        }
         FFirstCapacity = capacity;
-    } else if (block >= FData.size()) {
-        FData.push_back(std::make_unique_for_overwrite<quint8[]>(size_t(FRecordBytes) << kBlockShift));
     }
-    // A new slot starts without null bits, also one left by an add that
-    // failed half-way; every value is written before it is read.
-    quint8* slot = Slot(record);
-    slot[0] = FLogChanges ? sInserted : sUnmodified;
-    for (int i = 1, header = 1 + (ColumnCount() + 7) / 8; i < header; ++i)
-        slot[i] = 0;
-    return slot;
+    while ((FData.size() << kBlockShift) < records)
+        FData.push_back(std::make_unique_for_overwrite<quint8[]>(size_t(FRecordBytes) << kBlockShift));
+    FSlotRoom = FData.size() == 1 ? FFirstCapacity : quint32(FData.size() << kBlockShift);
 }
 
 void TRecordStore::Update(quint32 record, const QVariant* const* values)
@@ -579,6 +551,7 @@ void TRecordStore::Clear()
     FData.clear();
     FData.shrink_to_fit();
     FFirstCapacity = 0;
+    FSlotRoom = 0;
     FText.clear();
     FText.shrink_to_fit();
     FOrder.clear();

@@ -105,7 +105,24 @@ public:
     // reader sets every column with SetWord (in the form Word answers; texts
     // and blobs from their words below) or SetNull, then AddSlot counts the
     // record and answers its number. A slot not added is reused by the next.
-    TSlot NewSlot();
+    TSlot NewSlot()
+    {
+        if (FSlots >= FSlotRoom)
+            GrowSlots(FSlots + 1);
+        quint8* slot = Slot(FSlots);
+        // Without null bits, also one left by an add that failed half-way;
+        // every value is written before it is read.
+        slot[0] = FLogChanges ? sInserted : sUnmodified;
+        std::memset(slot + 1, 0, size_t(FHeaderBytes - 1));
+        return slot;
+    }
+    // Room for that many more records at once, for a reader that knows how
+    // many come (the slots do not grow step by step then).
+    void Reserve(quint32 records)
+    {
+        if (FSlots + records > FSlotRoom)
+            GrowSlots(FSlots + records);
+    }
     void SetWord(TSlot slot, int column, quint64 word) const { PutWord(slot, column, word); }
     void SetNull(TSlot slot, int column) const { SetNullBit(slot, column, true); }
     quint32 AddSlot() { return FSlots++; }
@@ -225,7 +242,21 @@ private:
     }
     quint64 GetWord(const quint8* slot, int column) const;
     void PutWord(quint8* slot, int column, quint64 word) const;
-    char* TextSpace(size_t bytes, quint64& word);
+    void GrowSlots(quint32 records);
+    // Room for bytes in the last text block; word tells where they are:
+    // block number, then offset.
+    char* TextSpace(size_t bytes, quint64& word)
+    {
+        if (FText.empty() || FText.back().Used + bytes > FText.back().Capacity)
+            GrowText(bytes);
+        TTextBlock& block = FText.back();
+        word = (quint64(FText.size() - 1) << kTextOffsetBits) | quint64(block.Used);
+        char* p = block.Data.get() + block.Used;
+        block.Used += bytes;
+        return p;
+    }
+    // A last text block with room for bytes.
+    void GrowText(size_t bytes);
     const char* TextPointer(quint64 word) const
     {
         return FText[word >> kTextOffsetBits].Data.get() + (word & ((quint64(1) << kTextOffsetBits) - 1));
@@ -248,7 +279,11 @@ private:
     // The columns kept in the text blocks (texts and blobs).
     std::vector<int> FTextColumns;
     int FRecordBytes = 1;
+    // The status byte and the null bits.
+    int FHeaderBytes = 1;
     quint32 FSlots = 0;
+    // Slots the blocks hold.
+    quint32 FSlotRoom = 0;
     // Slot blocks; the first grows by doubling (FFirstCapacity records) so a
     // small table stays small, every later one holds a whole block.
     std::vector<std::unique_ptr<quint8[]>> FData;
@@ -288,5 +323,23 @@ inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
         std::memcpy(&v, p, sizeof v);
         return v;
     }
+    }
+}
+
+inline void TRecordStore::PutWord(quint8* slot, int column, quint64 word) const
+{
+    const TColumn& c = FColumns[size_t(column)];
+    quint8* p = slot + c.Offset;
+    switch (c.Width) {
+    case 1: *p = quint8(word); break;
+    case 4: {
+        const qint32 v = c.Kind == vkDate && qint64(word) == std::numeric_limits<qint64>::min()
+                             ? std::numeric_limits<qint32>::min()
+                             : qint32(qint64(word));
+        std::memcpy(p, &v, sizeof v);
+        break;
+    }
+    case kTextWordBytes: std::memcpy(p, &word, kTextWordBytes); break;
+    default: std::memcpy(p, &word, sizeof word); break;
     }
 }

@@ -76,6 +76,16 @@ bool ReadToSync(PGconn* conn, std::vector<TPgResult>* results)
     return false;
 }
 
+// Whether every column of the result can be read from its binary form.
+bool BinaryDecodable(const PGresult* r)
+{
+    for (int i = 0; i < PQnfields(r); ++i) {
+        if (!PgBinaryDecodable(PQftype(r, i)))
+            return false;
+    }
+    return true;
+}
+
 TDBColumn DescribeColumn(const PGresult* r, int i)
 {
     TDBColumn c;
@@ -120,9 +130,10 @@ struct TPgBoundValues {
 // Rows of one statement: from one whole answer, from single-row answers read
 // off the wire as they are fetched (incremental), or from a server-side
 // cursor read batch by batch with the next batch always on its way, so that
-// a large result never sits in memory twice. The first batch comes as text
-// (the column types are not known when it is asked for); later batches come
-// in binary where every column type can be decoded so.
+// a large result never sits in memory twice. Batches come in binary where
+// every column type can be decoded so; the first comes as text unless the
+// statement's last read showed its columns (they are not known when it is
+// asked for).
 class TPgCursor : public TDBCursor {
 public:
     enum TSource { Whole, SingleRows, ServerCursor };
@@ -545,7 +556,11 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     // that the server works on its rows while they are fetched. Rows locked
     // for update cannot be held.
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
-    const bool own = idle && FLargeReads.contains(text);
+    const auto known = idle ? FLargeReads.constFind(text) : FLargeReads.constEnd();
+    const bool own = known != FLargeReads.constEnd();
+    // Its columns are known from the last read: the first batch comes in
+    // binary too, as the rest does, when they all can.
+    const bool binaryFirst = own && known.value();
     BeginTrip();
     if (!SqlReadsRowsOnly(code) || (idle && !own && SqlLocksRows(code))) {
         Send(text, bound, 0);
@@ -557,7 +572,7 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     if (own)
         Send("BEGIN", TPgBoundValues(), 0);
     Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle && !own ? "WITH HOLD " : "") + "FOR " + text, bound, 0);
-    Send(FetchNext, TPgBoundValues(), 0);
+    Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
     // The first rows come at once, before the server keeps the rest of a held cursor.
     PQsendFlushRequest(conn);
     SyncTrip();
@@ -570,6 +585,15 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         throw;
     }
     TPgResult first = std::move(results.at(own ? 2 : 1));
+    const bool decodable = BinaryDecodable(first.get());
+    if (binaryFirst && !decodable) {
+        // The columns changed since (the table was altered): the rows read
+        // so far are undone and read again, as text.
+        EndTrip();
+        UndoOwnTransaction();
+        FLargeReads.insert(text, false);
+        return Open(sql, values, incremental);
+    }
     if (PQntuples(first.get()) < FetchBatch) {
         EndTrip();
         if (own) {
@@ -580,11 +604,9 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         }
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole);
     }
-    if (!own) {
-        if (FLargeReads.size() >= 256)
-            FLargeReads.clear();
-        FLargeReads.insert(text);
-    }
+    if (!own && FLargeReads.size() >= 256)
+        FLargeReads.clear();
+    FLargeReads.insert(text, decodable);
     return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, own);
 }
 

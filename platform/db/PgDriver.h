@@ -9,12 +9,12 @@
 // trip as the statement, so a result that fits one batch costs one round
 // trip; the cursor's close rides ahead of the next trip. A statement whose
 // last read took several batches reads in a transaction of its own, ended
-// by one more trip after its last batch.
+// by one more trip after its last batch, and reads its first batch in
+// binary too when that read showed every column could be.
 #include "platform/db/DbDriver.h"
 #include "platform/db/PgResult.h"
 
 #include <QHash>
-#include <QSet>
 #include <vector>
 
 class TPgCursor;
@@ -78,8 +78,9 @@ private:
     TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
     bool FCloseWaiting = false;       // the last server-side cursor is read but still open
     bool FCloseSent = false;          // its close leads the trip under way
-    // Statements whose last read took more than one batch.
-    QSet<QByteArray> FLargeReads;
+    // Statements whose last read took more than one batch, and whether
+    // every column of it could be read in binary.
+    QHash<QByteArray, bool> FLargeReads;
     // TakesCopy's answers by table name, until the session ends.
     QHash<QString, bool> FCopyTargets;
 };

@@ -248,6 +248,8 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
     const TWay* const ways = binary ? FBinaryWays.data() : FTextWays.data();
     const int n = int(FColumns.size());
     const int columns = FStore.ColumnCount();
+    if (end > row)
+        FStore.Reserve(quint32(end - row));
     while (row < end) {
         const int r = row++;
         const TRecordStore::TSlot slot = FStore.NewSlot();

@@ -167,7 +167,8 @@ TEST_F(DbQuery, LeapDaysBeforeChristReadInEveryDateStyle)
 // Rows past the first batch come in binary and go straight into the
 // records: every type reads there as it reads from the text of the first
 // batch, nulls stay null, and a value with no place in its field (an
-// infinite date) is still refused.
+// infinite date) is still refused. Read again, the statement's first batch
+// comes in binary too, and reads the same.
 TEST_F(DbQuery, BinaryBatchesReadEveryTypeAsTheFirstBatchDoes)
 {
     const QList<TypeCase> cases = TypeCases();
@@ -179,20 +180,28 @@ TEST_F(DbQuery, BinaryBatchesReadEveryTypeAsTheFirstBatchDoes)
                                .arg(names.join(QLatin1String(", ")));
     Conn->ExecSQL(copies);
     Conn->ExecSQL(QStringLiteral("INSERT INTO t (id) VALUES (12001)"));
-    for (const char* setup : {"SET datestyle TO ISO", "SET lc_numeric = 'ro_RO.UTF-8'; SET datestyle TO GERMAN"}) {
-        SCOPED_TRACE(setup);
-        Conn->ExecSQL(QString::fromLatin1(setup));
-        auto q = Query(QStringLiteral("SELECT * FROM t ORDER BY id"));
-        q->Open();
-        ASSERT_EQ(q->RecordCount(), 12001);
-        for (int id : {1, 7000, 12000}) {
-            ASSERT_TRUE(q->Locate(QStringLiteral("id"), id));
+    // A statement of its own for each setting: its first read starts in text.
+    const struct {
+        const char* Setup;
+        const char* Select;
+    } settings[] = {{"SET datestyle TO ISO", "SELECT * FROM t ORDER BY id"},
+                    {"SET lc_numeric = 'ro_RO.UTF-8'; SET datestyle TO GERMAN", "SELECT * FROM t ORDER BY id DESC"}};
+    for (const auto& setting : settings) {
+        Conn->ExecSQL(QString::fromLatin1(setting.Setup));
+        for (const char* read : {"first read", "read again"}) {
+            SCOPED_TRACE(std::string(setting.Setup) + ", " + read);
+            auto q = Query(QString::fromLatin1(setting.Select));
+            q->Open();
+            ASSERT_EQ(q->RecordCount(), 12001);
+            for (int id : {1, 7000, 12000}) {
+                ASSERT_TRUE(q->Locate(QStringLiteral("id"), id));
+                for (const TypeCase& c : cases)
+                    ExpectSameValue(q->FieldByName(QLatin1String(c.Column))->Value(), c.Value, c.Column);
+            }
+            ASSERT_TRUE(q->Locate(QStringLiteral("id"), 12001));
             for (const TypeCase& c : cases)
-                ExpectSameValue(q->FieldByName(QLatin1String(c.Column))->Value(), c.Value, c.Column);
+                EXPECT_TRUE(q->FieldByName(QLatin1String(c.Column))->IsNull()) << c.Column;
         }
-        q->Last();
-        for (const TypeCase& c : cases)
-            EXPECT_TRUE(q->FieldByName(QLatin1String(c.Column))->IsNull()) << c.Column;
     }
     Conn->ExecSQL(
         QStringLiteral("RESET datestyle; RESET lc_numeric; UPDATE t SET c_date = 'infinity' WHERE id = 9000"));
@@ -514,6 +523,30 @@ TEST_F(DbQuery, ReopensWithTheSameFields)
         EXPECT_EQ(q->Fields().Count(), 2);
         q->Close();
     }
+}
+
+// A statement read before in binary whose column has since become a type
+// read only from text: its rows are read again as text, once, and the
+// session is left as it was found.
+TEST_F(DbQuery, AColumnAlteredBetweenReadsReadsAsText)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (id int, v int); "
+                                 "INSERT INTO t SELECT g, g FROM generate_series(1, 6000) g"));
+    const QString select = QStringLiteral("SELECT id, v FROM t ORDER BY id");
+    for (int read = 0; read < 2; ++read) {
+        auto q = Query(select);
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 6000);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("v"))->AsInteger(), 1);
+    }
+    Conn->ExecSQL(QStringLiteral("ALTER TABLE t ALTER COLUMN v TYPE interval USING make_interval(days => v)"));
+    auto q = Query(select);
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 6000);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("v"))->AsString(), QStringLiteral("1 day"));
+    q->Last();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("v"))->AsString(), QStringLiteral("6000 days"));
+    EXPECT_FALSE(Conn->InTransaction());
 }
 
 // Large reads go through a server-side cursor in batches; its transaction
