@@ -7,6 +7,7 @@
 #include "framework/look/TavrFormsPalette.h"
 #include "framework/look/TavrTheme.h"
 #include "platform/FileSystem.h"
+#include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
 #include "platform/Trace.h"
 
@@ -90,29 +91,37 @@ void TDesignObj::EqualizeTabEnds()
     EndTabInactivColor = StartTabInactivColor;
 }
 
-void TDesignObj::ReadStyle(const TMemIniFile& ini, const QString& section, const QString& k, TTavrModuleKind kind)
+void TDesignObj::ReadStyle(const TStyleText& text, TTavrModuleKind kind)
 {
-    for (const TDesignKey& key : DesignStyleKeys()) {
-        const QString name = DesignKeyName(key, k);
+    const std::vector<TDesignKey>& keys = DesignStyleKeys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const TDesignKey& key = keys[i];
         if (key.Text) {
             QString& field = this->*key.Text;
-            field = NormalizeFontName(ini.ReadString(section, name, QStringLiteral("Segoe UI"))).left(100);
+            field = NormalizeFontName(text(i, QStringLiteral("Segoe UI"))).left(100);
         } else {
             int& field = this->*key.Number;
-            field = ini.ReadInteger(section, name, key.Default(*this, kind));
+            field = StrToIntDef(text(i, QString()), key.Default(*this, kind));
         }
     }
+}
+
+void TDesignObj::ReadStyle(const TMemIniFile& ini, const QString& section, const QString& k, TTavrModuleKind kind)
+{
+    const std::vector<QString>& names = DesignKeyNames(k);
+    ReadStyle([&](size_t i, const QString& fallback) { return ini.ReadString(section, names[i], fallback); }, kind);
 }
 
 void TDesignObj::WriteStyle(TMemIniFile& ini, const QString& section, const QString& k)
 {
     ini.WriteInteger(section, QStringLiteral("TITLEBAR_") + k, TipTitleBAR);
-    for (const TDesignKey& key : DesignStyleKeys()) {
-        const QString name = DesignKeyName(key, k);
-        if (key.Text)
-            ini.WriteString(section, name, this->*key.Text);
+    const std::vector<TDesignKey>& keys = DesignStyleKeys();
+    const std::vector<QString>& names = DesignKeyNames(k);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].Text)
+            ini.WriteString(section, names[i], this->*keys[i].Text);
         else
-            ini.WriteInteger(section, name, this->*key.Number);
+            ini.WriteInteger(section, names[i], this->*keys[i].Number);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class TMemIniFile;
@@ -116,7 +117,10 @@ private:
     };
     TDesignPlace Prepare(TTavrModuleKind kind, const QString& designName);
     // The style keys (everything but the six head keys and the type), read in
-    // the order of a custom read with the defaults of kind.
+    // the order of a custom read with the defaults of kind. text(i, fallback)
+    // is the text of style key i, or fallback when the key is missing.
+    using TStyleText = std::function<QString(size_t i, const QString& fallback)>;
+    void ReadStyle(const TStyleText& text, TTavrModuleKind kind);
     void ReadStyle(const TMemIniFile& ini, const QString& section, const QString& k, TTavrModuleKind kind);
     void WriteStyle(TMemIniFile& ini, const QString& section, const QString& k);
     void EqualizeTabEnds();

@@ -87,7 +87,15 @@ const std::vector<TDesignKey>& DesignStyleKeys()
     return keys;
 }
 
-QString DesignKeyName(const TDesignKey& key, const QString& kindWord)
+const std::vector<QString>& DesignKeyNames(const QString& kindWord)
 {
-    return QString::fromLatin1(key.Pattern).replace(QLatin1String("%K"), kindWord);
+    const auto names = [](QLatin1String word) {
+        std::vector<QString> list;
+        for (const TDesignKey& key : DesignStyleKeys())
+            list.push_back(QString::fromLatin1(key.Pattern).replace(QLatin1String("%K"), word));
+        return list;
+    };
+    static const std::vector<QString> date = names(QLatin1String("DATE")), liste = names(QLatin1String("LISTE"));
+    Q_ASSERT(kindWord == QLatin1String("DATE") || kindWord == QLatin1String("LISTE"));
+    return kindWord == QLatin1String("LISTE") ? liste : date;
 }

@@ -17,4 +17,6 @@ struct TDesignKey {
 };
 
 const std::vector<TDesignKey>& DesignStyleKeys();
-QString DesignKeyName(const TDesignKey& key, const QString& kindWord);
+// The style keys' names, in table order, for the kind word "DATE" or "LISTE"
+// (the only two a design file has), made once per word.
+const std::vector<QString>& DesignKeyNames(const QString& kindWord);

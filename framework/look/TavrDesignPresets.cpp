@@ -1,12 +1,16 @@
 // The built-in designs (dark, light) and the presets 3 to 10. A preset is the
 // lines of a small design file in the design file's own keys (always with the
-// kind word "DATE"), read back like a custom design.
+// kind word "DATE"), read back like a custom design. Each preset's file is
+// made once, on first use: every selection reads the same lines.
 #include "framework/core/TavrColors.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrDesignKeys.h"
 #include "platform/MemIniFile.h"
 
+#include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 struct TBuiltInColors {
@@ -69,10 +73,8 @@ void ApplyBuiltIn(TDesignObj& d, const TBuiltInColors& c)
 }
 
 // The lines of presets 3 to 10 that differ between them: key, then one value
-// per preset (3 to 10); kNoLine leaves the key out, kCurrent writes the
-// design's current type.
+// per preset (3 to 10); kNoLine leaves the key out.
 constexpr qint64 kNoLine = -1000000001;
-constexpr qint64 kCurrent = -1000000002;
 struct TPresetLine {
     const char* Key;
     qint64 Values[8];
@@ -81,7 +83,7 @@ struct TPresetLine {
 constexpr TPresetLine kPresetLines[] = {
     {"BOriz_DATE", {1, 0, 1, 0, 0, 0, 0, 1}},
     {"BVert_DATE", {0, 0, 0, 0, 1, 1, 0, 0}},
-    {"TIPDESIGN_DATE", {kCurrent, kCurrent, kCurrent, kCurrent, kCurrent, kCurrent, kCurrent, 2}},
+    {"TIPDESIGN_DATE", {kNoLine, kNoLine, kNoLine, kNoLine, kNoLine, kNoLine, kNoLine, 2}},
     {"TITLEBAR_DATE", {1, 0, 0, 1, 0, 0, 1, 0}},
     {"COLOR_FLFontDATE", {1, 0, 1, 0, 1, 13624039, 0, 14608639}},
     {"COLOR_FLSELFontDATE", {16777215, 16777215, 16777215, 13144576, 4342527, 4342527, 13144576, 16777215}},
@@ -142,24 +144,53 @@ void WriteCommonPresetLines(TMemIniFile& ini, const QString& s)
     };
     for (const auto& n : numbers)
         ini.WriteInteger(s, QLatin1String(n.Key), n.Value);
-    ini.WriteString(s, QStringLiteral("BMP_DATE") + DesignEditionTag(ApplicationKind), QStringLiteral("?"));
 }
 
-// Fills an in-memory design file with preset aTip; other numbers leave it empty.
-void FillPreset(TMemIniFile& ini, int aTip, int currentTip)
+constexpr int kFirstPreset = 3, kLastPresetWithLines = 10;
+
+bool HasPresetLines(int aTip) { return aTip >= kFirstPreset && aTip <= kLastPresetWithLines; }
+
+// Fills an in-memory design file with preset aTip; presets 11 to 13 leave it empty.
+void FillPreset(TMemIniFile& ini, int aTip)
 {
-    if (aTip < 3 || aTip > 10)
+    if (!HasPresetLines(aTip))
         return;
     const QString s = QStringLiteral("ZQE_DESIGN");
-    const int col = aTip - 3;
+    const int col = aTip - kFirstPreset;
     ini.WriteString(s, QStringLiteral("Cfg_User"), QLatin1String(kPresetUsers[col]));
     WriteCommonPresetLines(ini, s);
     for (const TPresetLine& line : kPresetLines) {
         const qint64 v = line.Values[col];
         if (v == kNoLine)
             continue;
-        ini.WriteInteger(s, QLatin1String(line.Key), v == kCurrent ? currentTip : int(v));
+        ini.WriteInteger(s, QLatin1String(line.Key), int(v));
     }
+}
+
+// Preset aTip as an in-memory design file (an empty one past 10), with its
+// style keys' texts (none where it leaves a key out) looked up in advance:
+// made once per process. No file behind it, never written.
+struct TPreset {
+    std::unique_ptr<TMemIniFile> Ini = std::make_unique<TMemIniFile>(QString());
+    std::vector<std::optional<QString>> Style;
+};
+
+const TPreset& Preset(int aTip)
+{
+    static const auto presets = [] {
+        std::array<TPreset, kLastPresetWithLines - kFirstPreset + 2> list; // the last one stays empty
+        const QString s = QStringLiteral("ZQE_DESIGN");
+        const std::vector<QString>& names = DesignKeyNames(QStringLiteral("DATE"));
+        for (int i = 0; i < int(list.size()); ++i) {
+            TPreset& p = list[size_t(i)];
+            FillPreset(*p.Ini, kFirstPreset + i);
+            for (const QString& name : names)
+                p.Style.push_back(p.Ini->ValueExists(s, name) ? std::optional(p.Ini->ReadString(s, name, QString()))
+                                                              : std::nullopt);
+        }
+        return list;
+    }();
+    return HasPresetLines(aTip) ? presets[size_t(aTip - kFirstPreset)] : presets.back();
 }
 } // namespace
 
@@ -175,9 +206,8 @@ void TDesignObj::SetLight() { ApplyBuiltIn(*this, kLight); }
 
 void TDesignObj::SetCustom(TTavrModuleKind kind, int aTip, bool isDesignState)
 {
-    // An in-memory design file: no file behind it, never written.
-    TMemIniFile ini{QString()};
-    FillPreset(ini, aTip, TipDesign);
+    const TPreset& preset = Preset(aTip);
+    const TMemIniFile& ini = *preset.Ini;
     const QString s = QStringLiteral("ZQE_DESIGN");
     if (!isDesignState) {
         if (const TDesignObj* global = DesignObjs[kind].get())
@@ -185,10 +215,13 @@ void TDesignObj::SetCustom(TTavrModuleKind kind, int aTip, bool isDesignState)
         Cfg_sUser = ini.ReadString(s, QStringLiteral("Cfg_User"), QString());
         BOriz = ini.ReadInteger(s, QStringLiteral("BOriz_DATE"), 0);
         BVert = ini.ReadInteger(s, QStringLiteral("BVert_DATE"), 0);
-        sBMP = ini.ReadString(s, QStringLiteral("BMP_DATE") + DesignEditionTag(ApplicationKind), QStringLiteral("?"));
+        sBMP = QStringLiteral("?"); // no preset has a picture of its own
         Cfg_UserID = 0;
     }
-    TipDesign = ini.ReadInteger(s, QStringLiteral("TIPDESIGN_DATE"), kind == mListe ? 4 : 3);
+    // Presets 3 to 9 keep the design's type and 10 makes it custom; the
+    // presets past 10 have no lines and take the kind's default.
+    TipDesign = ini.ReadInteger(s, QStringLiteral("TIPDESIGN_DATE"),
+                                HasPresetLines(aTip) ? TipDesign : (kind == mListe ? 4 : 3));
     TipTitleBAR = ini.ReadInteger(s, QStringLiteral("TITLEBAR_DATE"), kind == mListe ? 1 : 0);
-    ReadStyle(ini, s, QStringLiteral("DATE"), kind);
+    ReadStyle([&](size_t i, const QString& fallback) { return preset.Style[i].value_or(fallback); }, kind);
 }

@@ -9,6 +9,12 @@
 
 namespace {
 const QString kPaletteSection = QStringLiteral("ZQE_FORMS_PALETTE");
+// The cell keys "x.y".
+const QString kPaletteKeys[3][3] = {
+    {QStringLiteral("1.1"), QStringLiteral("1.2"), QStringLiteral("1.3")},
+    {QStringLiteral("2.1"), QStringLiteral("2.2"), QStringLiteral("2.3")},
+    {QStringLiteral("3.1"), QStringLiteral("3.2"), QStringLiteral("3.3")},
+};
 } // namespace
 
 void LoadFormsPalette()
@@ -23,8 +29,8 @@ void LoadFormsPalette()
     for (int x = 1; x <= 3; ++x) {
         for (int y = 1; y <= 3; ++y) {
             const TColor initial = InitialFormsPaletteColor(x, y);
-            const QString key = QStringLiteral("%1.%2").arg(x).arg(y);
-            FormsPaletteCell(x, y) = ini ? ini->ReadInteger(kPaletteSection, key, initial) : initial;
+            FormsPaletteCell(x, y) =
+                ini ? ini->ReadInteger(kPaletteSection, kPaletteKeys[x - 1][y - 1], initial) : initial;
             ThemeRegisterFormColor(FormsPaletteCell(x, y));
         }
     }

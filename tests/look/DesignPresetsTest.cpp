@@ -93,6 +93,24 @@ TEST_F(DesignPresets, PresetValuesByNumber)
     }
 }
 
+// The presets' files are made once: what a selection reads of the design
+// (its type, the kind) must still come from the design at hand.
+TEST_F(DesignPresets, PresetSelectedAgainReadsTheDesignAtHand)
+{
+    TDesignObj d;
+    for (int type : {7, 99, 7}) {
+        d.TipDesign = type;
+        d.SetCustom(mDate, 5, false);
+        EXPECT_EQ(d.TipDesign, type);
+        EXPECT_EQ(d.StartTabColor, 16777215);
+    }
+    TDesignObj list;
+    list.SetCustom(mListe, 12, false);
+    d.SetCustom(mDate, 12, false);
+    EXPECT_EQ(list.FirmaLunaFontColor, 0);
+    EXPECT_EQ(d.FirmaLunaFontColor, 8355711);
+}
+
 TEST_F(DesignPresets, PresetsWithoutContentGiveTheKindsDefaults)
 {
     for (int tip : {11, 12, 13}) {
