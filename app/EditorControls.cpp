@@ -104,8 +104,7 @@ QWidget* NewCheckBox(QWidget* Parent, const QString& Name, const QString& Captio
 QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& Items, int Width,
                       const TControlEvent& OnChange)
 {
-    auto* combo = Named(new TTavrActiveCombo(Parent), Name);
-    combo->SetStyle(csDropDownList);
+    auto* combo = Named(new TTavrActiveCombo(Parent, csDropDownList), Name);
     combo->addItems(Items);
     combo->setCurrentIndex(-1);
     combo->resize(Width, 23);

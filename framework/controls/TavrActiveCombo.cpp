@@ -14,9 +14,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-TTavrActiveCombo::TTavrActiveCombo(QWidget* Owner) : QComboBox(Owner)
+TTavrActiveCombo::TTavrActiveCombo(QWidget* Owner, TComboBoxStyle Style) : QComboBox(Owner)
 {
-    SetStyle(csDropDown);
+    SetStyle(Style);
     InstallModernCorners(this, -1, false, mcAll, true);
     view()->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { Click(); });

@@ -23,7 +23,9 @@ class TTavrActiveCombo : public QComboBox {
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
 
 public:
-    explicit TTavrActiveCombo(QWidget* Owner);
+    // Style: the style it starts with; a box that is never editable is
+    // cheaper made so than made editable and changed.
+    explicit TTavrActiveCombo(QWidget* Owner, TComboBoxStyle Style = csDropDown);
 
     int Style() const { return FStyle; }
     void SetStyle(int Value);
