@@ -24,6 +24,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
