@@ -52,11 +52,11 @@ const bool RatiosNamed = [] {
     ReportRatio("filter keystroke / QSortFilterProxyModel", "BM_ShowSearchFilterKeystroke",
                 "BM_TableViewFilterKeystroke", 1.5);
     ReportCounter("search form's peak memory / its memory table", "BM_ShowSearchMemory", "peak_over_table", 2.0);
-    // Linear: ten times the columns, about ten times the time, a little more
-    // where the larger file no longer fits the caches; a quadratic reader
-    // takes a hundred.
+    // Linear: ten times the columns, ten times the work; the time comes out
+    // 13 to 25 times on a shared machine, where the larger file no longer
+    // fits the caches. A quadratic reader takes a hundred.
     ReportRatio("view design read, 30,000 / 3,000 columns", "BM_ViewDesignRead/30000", "BM_ViewDesignRead/3000",
-                20);
+                30);
     return true;
 }();
 const char* const ListSql = "SELECT nr, id, denumire FROM zq_bench_search.items ORDER BY nr";
