@@ -230,6 +230,9 @@ void TFrmSelCol::BuildForm()
     connect(RGTextAlign, &QButtonGroup::idClicked, this, [this] { RGTextAlignChange(); });
     BResetAlign = new TTavrGlassButton(PData);
     BResetAlign->SetCaption(QStringLiteral("Reset#aliniere"));
+    // Captions of two lines ("#") need the height of two.
+    const int twoLines = 2 * BResetAlign->fontMetrics().lineSpacing() + 8;
+    BResetAlign->setMinimumHeight(twoLines);
     BResetAlign->setToolTip(QStringLiteral("Reset aliniere#titlu si text, coloanele selectate"));
     BResetAlign->OnClick = [this](QObject*) { BResetAlignClick(); };
     data->addWidget(BResetAlign, 7, 2);
@@ -250,6 +253,7 @@ void TFrmSelCol::BuildForm()
     CTitleColorOld->OnClick = [this](QObject*) { CTitleColorOldClick(); };
     BReset = new TTavrGlassButton(PData);
     BReset->SetCaption(QStringLiteral("Reset#culori"));
+    BReset->setMinimumHeight(twoLines);
     BReset->setToolTip(QStringLiteral("Reset culori#toate coloanele"));
     BReset->OnClick = [this](QObject*) { BResetClick(); };
     data->addWidget(BReset, 10, 2);

@@ -14,6 +14,7 @@
 #include "framework/grid/TavrSelCol.h"
 #include "framework/grid/TavrStringGrid.h"
 #include "framework/look/LookState.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
 
@@ -133,6 +134,9 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
             columns.Baza->setCurrentRow(1);
             columns.BazaClick(columns.Baza);
             columnsShot = columns.grab().toImage();
+            // The two-line reset captions stand whole.
+            for (TTavrGlassButton* reset : {columns.BResetAlign, columns.BReset})
+                EXPECT_GE(reset->height(), 2 * reset->fontMetrics().lineSpacing()) << reset->Caption().toStdString();
         }
         grid->Config().BConfigClick();
 
