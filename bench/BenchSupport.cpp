@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <clocale>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -212,6 +213,9 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);
+    // The application object took the desktop's locale; the flags and the
+    // printed figures are read by scripts, so numbers keep the C form.
+    std::setlocale(LC_NUMERIC, "C");
     ProgramName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
     // Another output format asked for keeps its own reporter, without the ratios.
     bool console = true;
