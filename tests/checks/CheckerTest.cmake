@@ -1,6 +1,6 @@
 # Runs one of the checks on the fixture tree, whose faults are known, and
 # fails unless the check fails naming exactly those faults.
-#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState|HookTable|PublishedNames> -P CheckerTest.cmake
+#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState|HookTable|PublishedNames|LocaleCalls> -P CheckerTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
 if(CHECK STREQUAL "Layering")
@@ -66,6 +66,21 @@ elseif(CHECK STREQUAL "ProcessState")
     "field Depth is in TBaseState and in TLeftState (Nested.Depth): one name, one value"
     "field Name is in TBaseState and in TLeftState (Held.Name): one name, one value"
     "fields Value (TBaseState) and Values (TLeftState) are one letter apart: one name, one value")
+elseif(CHECK STREQUAL "LocaleCalls")
+  set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture_locale)
+  set(expected
+    "platform/Planted.cpp:7: strtod reads by the C library's locale"
+    "platform/Planted.cpp:8: atof reads by the C library's locale"
+    "platform/Planted.cpp:9: std::stod reads by the C library's locale"
+    "platform/Planted.cpp:10: snprintf with a float conversion writes by the C library's locale"
+    "platform/Planted.cpp:12: printf with a float conversion writes by the C library's locale"
+    "platform/Planted.cpp:15: sscanf with a float conversion reads by the C library's locale"
+    "framework/lib/Planted.cpp:6: a stream converts by its locale"
+    "framework/lib/Planted.cpp:7: QLocale::system() is the desktop's locale"
+    "framework/lib/Planted.cpp:8: a default QLocale is the desktop's locale"
+    "framework/lib/Planted.cpp:9: \"%L\" formats by the desktop's locale"
+    "framework/lib/Planted.cpp:10: a widget's locale() is the desktop's locale"
+    "app/Planted.h:4: std::locale changes how streams convert")
 elseif(CHECK STREQUAL "HookTable")
   set(expected
     "row LeftState.OnValue needs who calls, who installs and what happens when unset"
@@ -76,7 +91,7 @@ elseif(CHECK STREQUAL "HookTable")
     "hook LeftState.Receiver has no row"
     "hook LeftState.Clock has no row")
 else()
-  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable or PublishedNames")
+  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable, PublishedNames or LocaleCalls")
 endif()
 
 execute_process(

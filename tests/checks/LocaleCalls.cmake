@@ -9,46 +9,7 @@
 # C++ global locale, and Qt's system locale (QLocale::system(), a default
 # QLocale, "%L" in arg texts, a widget's locale()).
 #   cmake -DSOURCE_DIR=<project> -P LocaleCalls.cmake
-#   cmake -DSELF_TEST=ON -P LocaleCalls.cmake   (the check on planted cases)
 cmake_minimum_required(VERSION 3.25)
-
-if(SELF_TEST)
-  set(expected
-    "platform/Planted.cpp:7: strtod reads by the C library's locale"
-    "platform/Planted.cpp:8: atof reads by the C library's locale"
-    "platform/Planted.cpp:9: std::stod reads by the C library's locale"
-    "platform/Planted.cpp:10: snprintf with a float conversion writes by the C library's locale"
-    "platform/Planted.cpp:12: printf with a float conversion writes by the C library's locale"
-    "platform/Planted.cpp:15: sscanf with a float conversion reads by the C library's locale"
-    "framework/lib/Planted.cpp:6: a stream converts by its locale"
-    "framework/lib/Planted.cpp:7: QLocale::system() is the desktop's locale"
-    "framework/lib/Planted.cpp:8: a default QLocale is the desktop's locale"
-    "framework/lib/Planted.cpp:9: \"%L\" formats by the desktop's locale"
-    "framework/lib/Planted.cpp:10: a widget's locale() is the desktop's locale"
-    "app/Planted.h:4: std::locale changes how streams convert")
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/fixture_locale -P ${CMAKE_CURRENT_LIST_FILE}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(text "${out}${err}")
-  if(rc EQUAL 0)
-    message(FATAL_ERROR "LocaleCalls passed a tree with faults:\n${text}")
-  endif()
-  set(missing)
-  foreach(fault IN LISTS expected)
-    string(FIND "${text}" "${fault}" at)
-    if(at EQUAL -1)
-      list(APPEND missing "${fault}")
-    endif()
-  endforeach()
-  string(REGEX MATCHALL "\n    [a-z][^\n]*" found "${text}")
-  list(LENGTH found count)
-  list(LENGTH expected want)
-  if(missing OR NOT count EQUAL want)
-    list(JOIN missing "\n  " m)
-    message(FATAL_ERROR "LocaleCalls reported ${count} faults, expected ${want}; not reported:\n  ${m}\nOutput:\n${text}")
-  endif()
-  return()
-endif()
 
 set(id "[A-Za-z0-9_]")
 set(call "[ \t]*\\(")

@@ -41,6 +41,16 @@ public:
     }
 };
 
+// The window behind a picture, in the theme's background.
+void PaintHost(QWidget& host, QSize size, bool dark)
+{
+    host.resize(size);
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, dark ? QColor(43, 45, 48) : QColor(240, 240, 240));
+    host.setPalette(pal);
+    host.setAutoFillBackground(true);
+}
+
 } // namespace
 
 TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
@@ -55,11 +65,7 @@ TEST(GridConfigScreenshot, FilterRowRuleEditorColumnDialogAndConfigurationMode)
         ConfigFolderPrefix = folder.Path() + QLatin1Char('/');
         const bool dark = mode == TTavrThemeMode::Dark;
         QWidget host;
-        host.resize(560, 330);
-        QPalette pal = host.palette();
-        pal.setColor(QPalette::Window, dark ? QColor(43, 45, 48) : QColor(240, 240, 240));
-        host.setPalette(pal);
-        host.setAutoFillBackground(true);
+        PaintHost(host, QSize(560, 330), dark);
         auto table = Articles(Codes(24));
         TDataSource source;
         source.SetDataSet(table.get());
@@ -167,11 +173,7 @@ TEST(GridConfigScreenshot, FilterRowAndDroppedListInTheThreeThemes)
         TConfigTheme theme(mode);
         const bool dark = mode == TTavrThemeMode::Dark;
         QWidget host;
-        host.resize(440, 200);
-        QPalette pal = host.palette();
-        pal.setColor(QPalette::Window, dark ? QColor(43, 45, 48) : QColor(240, 240, 240));
-        host.setPalette(pal);
-        host.setAutoFillBackground(true);
+        PaintHost(host, QSize(440, 200), dark);
         auto table = Articles(Codes(8));
         TDataSource source;
         source.SetDataSet(table.get());

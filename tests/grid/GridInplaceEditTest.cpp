@@ -38,6 +38,14 @@ struct TEditFixture : TGridFixture {
         QApplication::sendEvent(w, &e);
     }
     QString Den() const { return Table->FieldByName(QStringLiteral("DEN"))->AsString(); }
+    // The editor of DEN as a combo-only cell of three items.
+    TTavrDBGridInplaceEdit* ComboOnlyDen()
+    {
+        TTavrDBColumn* den = Col("DEN");
+        den->SetButtonStyle(cbsComboOnly);
+        den->PickList = {QStringLiteral("Masa"), QStringLiteral("Scaun"), QStringLiteral("Dulap")};
+        return Edit("DEN");
+    }
 };
 
 } // namespace
@@ -72,10 +80,7 @@ TEST(GridInplaceEdit, LookupOnlyAndComboOnlyCellsTakeNoTyping)
 TEST(GridInplaceEdit, AComboOnlyCellChoosesThroughItsKeys)
 {
     TEditFixture f;
-    TTavrDBColumn* den = f.Col("DEN");
-    den->SetButtonStyle(cbsComboOnly);
-    den->PickList = {QStringLiteral("Masa"), QStringLiteral("Scaun"), QStringLiteral("Dulap")};
-    TTavrDBGridInplaceEdit* editor = f.Edit("DEN");
+    TTavrDBGridInplaceEdit* editor = f.ComboOnlyDen();
     ASSERT_EQ(editor->EditStyle(), esPickList);
     // Enter drops the list; Home goes to the first item, Down stops at the last.
     f.Press(editor, Qt::Key_Return);
@@ -107,10 +112,7 @@ TEST(GridInplaceEdit, AComboOnlyCellChoosesThroughItsKeys)
 TEST(GridInplaceEdit, HomeAndDownChooseWithoutDroppingTheList)
 {
     TEditFixture f;
-    TTavrDBColumn* den = f.Col("DEN");
-    den->SetButtonStyle(cbsComboOnly);
-    den->PickList = {QStringLiteral("Masa"), QStringLiteral("Scaun"), QStringLiteral("Dulap")};
-    TTavrDBGridInplaceEdit* editor = f.Edit("DEN");
+    TTavrDBGridInplaceEdit* editor = f.ComboOnlyDen();
     ASSERT_EQ(editor->EditStyle(), esPickList);
     f.Press(editor, Qt::Key_Home);
     EXPECT_FALSE(editor->ListVisible());
