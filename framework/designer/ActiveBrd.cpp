@@ -101,8 +101,11 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
         });
     }
     QFont small(QStringLiteral("Segoe UI"), 8);
+    // Not bold: bold captions outgrow the half width each button has.
+    QFont modeFont = small;
+    modeFont.setBold(false);
     for (QToolButton* b : {BUnic, BMulti})
-        b->setFont(small);
+        b->setFont(modeFont);
     BUnic->setGeometry(8, y, 150, 24);
     BMulti->setGeometry(162, y, 150, 24);
     BUnic->setChecked(true);
@@ -222,26 +225,25 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
             });
         }
 
-    y += 116;
-    auto* size = new QWidget(this);
-    size->setGeometry(8, y, 304, 56);
-    Label(size, QStringLiteral("Latime"), 0, 4);
-    Label(size, QStringLiteral("Inaltime"), 160, 4);
-    eWidth = NumberBox(size, "eWidth", 0, 26, false);
-    eHeight = NumberBox(size, "eHeight", 160, 26, true);
+    // ModeChanged places the size and move rows under whichever panel shows.
+    PSize = new QWidget(this);
+    PSize->resize(304, 56);
+    Label(PSize, QStringLiteral("Latime"), 0, 4);
+    Label(PSize, QStringLiteral("Inaltime"), 160, 4);
+    eWidth = NumberBox(PSize, "eWidth", 0, 26, false);
+    eHeight = NumberBox(PSize, "eHeight", 160, 26, true);
     eLeft->setText(QStringLiteral("10"));
     eTop->setText(QStringLiteral("10"));
     eWidth->setText(QStringLiteral("20"));
     eHeight->setText(QStringLiteral("20"));
 
-    y += 60;
-    auto* move = new QWidget(this);
-    move->setGeometry(8, y, 304, 70);
-    Label(move, QStringLiteral("Muta"), 0, 24);
-    QObject::connect(Arrow(move, Qt::LeftArrow, 80, 24), &QToolButton::clicked, this, [this] { Move(-10, 0); });
-    QObject::connect(Arrow(move, Qt::RightArrow, 128, 24), &QToolButton::clicked, this, [this] { Move(10, 0); });
-    QObject::connect(Arrow(move, Qt::UpArrow, 104, 0), &QToolButton::clicked, this, [this] { Move(0, -10); });
-    QObject::connect(Arrow(move, Qt::DownArrow, 104, 48), &QToolButton::clicked, this, [this] { Move(0, 10); });
+    PMove = new QWidget(this);
+    PMove->resize(304, 70);
+    Label(PMove, QStringLiteral("Muta"), 0, 24);
+    QObject::connect(Arrow(PMove, Qt::LeftArrow, 80, 24), &QToolButton::clicked, this, [this] { Move(-10, 0); });
+    QObject::connect(Arrow(PMove, Qt::RightArrow, 128, 24), &QToolButton::clicked, this, [this] { Move(10, 0); });
+    QObject::connect(Arrow(PMove, Qt::UpArrow, 104, 0), &QToolButton::clicked, this, [this] { Move(0, -10); });
+    QObject::connect(Arrow(PMove, Qt::DownArrow, 104, 48), &QToolButton::clicked, this, [this] { Move(0, 10); });
     ModeChanged();
 }
 
@@ -286,10 +288,13 @@ void TFrmActiveBrd::SetMultiMode(bool Multi)
 
 void TFrmActiveBrd::ModeChanged()
 {
-    if (!PPos || !PAll) // still being built
+    if (!PMove) // still being built
         return;
     PPos->setVisible(!MultiMode());
     PAll->setVisible(MultiMode());
+    const QWidget* shown = MultiMode() ? PAll : PPos;
+    PSize->move(shown->x(), shown->geometry().bottom() + 5);
+    PMove->move(shown->x(), PSize->geometry().bottom() + 5);
 }
 
 void TFrmActiveBrd::ShowTileColor(TColor Color)

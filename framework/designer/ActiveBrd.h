@@ -63,7 +63,7 @@ public:
     QPushButton *BFont = nullptr, *eColor = nullptr;
     QComboBox* eShape = nullptr;
     QLineEdit *eLeft = nullptr, *eTop = nullptr, *eWidth = nullptr, *eHeight = nullptr;
-    QWidget *PPos = nullptr, *PAll = nullptr, *Ptext = nullptr;
+    QWidget *PPos = nullptr, *PAll = nullptr, *Ptext = nullptr, *PSize = nullptr, *PMove = nullptr;
     QToolButton* BClose = nullptr;
     // The group buttons, by their tag.
     QList<QAbstractButton*> GroupButtons;

@@ -172,9 +172,17 @@ TEST_F(ActiveBrdTest, ScreenshotOfTheInspectorOnATile)
     TFrmActiveBrd* f = Inspect(Board->IconsColl[0]);
     ASSERT_TRUE(f);
     QApplication::processEvents();
+    for (QToolButton* b : {f->BUnic, f->BMulti})
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    // The size row follows the panel of the mode shown, without a gap.
+    const QWidget* sizeRow = f->eWidth->parentWidget();
+    EXPECT_LE(sizeRow->y() - f->PPos->geometry().bottom(), 8);
     const QString file = ArtifactFile(QStringLiteral("actionboard_inspector.png"));
     ASSERT_TRUE(f->grab().save(file)) << file.toStdString();
     Board->SelectItems(0, 0, 800, 400);
+    ASSERT_TRUE(f->MultiMode());
+    EXPECT_GT(sizeRow->y(), f->PAll->geometry().bottom());
+    EXPECT_LE(sizeRow->y() - f->PAll->geometry().bottom(), 8);
     const QString multi = ArtifactFile(QStringLiteral("actionboard_inspector_multi.png"));
     ASSERT_TRUE(f->grab().save(multi)) << multi.toStdString();
 }
