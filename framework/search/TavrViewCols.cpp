@@ -363,8 +363,10 @@ void TFrmViewCols::BuildControls()
     cboFile->resize(300, 34);
     SetControlAlign(cboFile, alRight);
     auto* importLabel = new QLabel(QStringLiteral("Fisier import"), PHeader);
-    importLabel->resize(90, 34);
+    importLabel->resize(100, 34);
     importLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The box stands flush against the label: keep the caption off its edge.
+    importLabel->setContentsMargins(0, 0, 8, 0);
     SetControlAlign(importLabel, alRight);
     StandRight({importLabel, cboFile, bImport, BtnOK, BClose});
     ChkProposal = new QCheckBox(QStringLiteral("Autocomplete enabled"), PHeader);

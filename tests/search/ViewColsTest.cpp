@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -639,6 +640,15 @@ TEST_F(ViewColsDbTest, TheDesignerInTheThreeThemes)
         // The colours of the theme never count as an edit of the row shown.
         EXPECT_EQ(form->FDataSet->FieldByName(S("coloana"))->AsString(), S("x.PRET*1.19"));
         EXPECT_EQ(form->MExpresie->toPlainText(), S("x.PRET*1.19"));
+        // The import file's caption stands whole, clear of its box.
+        const QLabel* importLabel = nullptr;
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            if (label->text() == S("Fisier import"))
+                importLabel = label;
+        ASSERT_TRUE(importLabel);
+        EXPECT_GE(importLabel->contentsRect().width(),
+                  importLabel->fontMetrics().horizontalAdvance(importLabel->text()));
+        EXPECT_GE(form->cboFile->x() - (importLabel->x() + importLabel->contentsRect().right()), 4);
         const QString file = ArtifactFile(QStringLiteral("viewdesigner_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
         form->hide();
