@@ -621,6 +621,12 @@ void TTavrDBCustomGrid::DrawSortMark(QPainter& canvas, const QRect& rect, TTavrD
     canvas.restore();
 }
 
+int TTavrDBCustomGrid::TitleIndent(const TColumn* base) const
+{
+    const auto* column = static_cast<const TTavrDBColumn*>(base);
+    return column->Sortable && ImageSource ? 4 + SortMarkSize : 2;
+}
+
 void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, TColumn* base, TGridDrawState)
 {
     auto* column = static_cast<TTavrDBColumn*>(base);
@@ -635,8 +641,7 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     }
     canvas.fillRect(rect, ToQColor(back));
     canvas.setFont(column->Title()->Font);
-    const int left = column->Sortable && ImageSource ? 4 + SortMarkSize : 2;
-    QRect textRect = rect.adjusted(left, 0, -2, 0);
+    QRect textRect = rect.adjusted(TitleIndent(column), 0, -2, 0);
     QString caption = column->Title()->PatchCaption();
     if (d->FSearchMode && column->Index() == d->FSearchColumn && !d->FSearchText.isEmpty()) {
         const TField* field = column->Field();

@@ -323,6 +323,7 @@ public:
     // The cell button: the selected column's lookup.
     void EditButtonClick() override;
     void UpdateData() override;
+    int TitleIndent(const TColumn* column) const override;
 
 protected:
     friend class TTavrDBColumn;

@@ -126,9 +126,11 @@ int TColumn::DefaultWidth() const
     const TField* field = Field();
     if (!field)
         return 64;
-    const int text = field->DisplayWidth() * metrics.averageCharWidth();
+    // Sized by the digit width: the average letter is narrower than a
+    // digit, and dates and numbers would lose their last characters.
+    const int text = field->DisplayWidth() * metrics.horizontalAdvance(QLatin1Char('0'));
     const int title = QFontMetrics(FTitle->Font).horizontalAdvance(FTitle->Caption());
-    return qMax(text, title) + 2 * TextMargin + 2;
+    return qMax(text + 2 * TextMargin, title + FGrid->TitleIndent(this) + TextMargin) + 2;
 }
 
 int TColumn::Width() const
@@ -475,6 +477,8 @@ void TCustomDBGrid::InvalidateTitles()
         InvalidateRow(0);
 }
 
+int TCustomDBGrid::TitleIndent(const TColumn*) const { return TextMargin; }
+
 void TCustomDBGrid::EditButtonClick()
 {
     if (OnEditButtonClick)
@@ -542,8 +546,8 @@ void TCustomDBGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, TCol
     canvas.setPen(ToQColor(column->Title()->FontColor));
     const TAlignment a = column->Title()->Alignment;
     const Qt::Alignment align = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-    canvas.drawText(rect.adjusted(TextMargin, 0, -TextMargin, 0), int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
-                    column->Title()->Caption());
+    canvas.drawText(rect.adjusted(TitleIndent(column), 0, -TextMargin, 0),
+                    int(align | Qt::AlignVCenter) | Qt::TextSingleLine, column->Title()->Caption());
 }
 
 void TCustomDBGrid::DrawIndicator(QPainter& canvas, const QRect& rect, int dataRow)

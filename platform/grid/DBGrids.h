@@ -204,6 +204,9 @@ public:
     virtual void UpdateData();
     void InvalidateTitles();
     virtual void EditButtonClick();
+    // Where a title's caption starts in its cell: a grid that draws more
+    // there (a sort mark) moves it on, and a column's default width follows.
+    virtual int TitleIndent(const TColumn* column) const;
 
 protected:
     void DrawCell(QPainter& canvas, int col, int row, const QRect& rect, TGridDrawState state) override;

@@ -1027,6 +1027,18 @@ TEST_F(SearchFormExtTest, ShotOfTheOrderListInTheThreeThemes)
         cell->setText(S("F-0"));
         Q_EMIT cell->textEdited(cell->text());
         QApplication::processEvents();
+        // Each default width holds its title beside the sort mark, and the
+        // date column holds a whole date and time.
+        for (int i = 0; i < form->Grid->Columns().Count(); ++i) {
+            TTavrDBColumn* column = form->Grid->Column(i);
+            const int title = QFontMetrics(column->Title()->Font).horizontalAdvance(column->Title()->Caption());
+            EXPECT_GE(column->Width(), title + form->Grid->TitleIndent(column)) << column->FieldName().toStdString();
+        }
+        TTavrDBColumn* date = form->Grid->GetColumnByFieldName(S("datadoc"));
+        ASSERT_NE(date, nullptr);
+        ASSERT_NE(date->Field(), nullptr);
+        ASSERT_FALSE(date->Field()->DisplayText().isEmpty());
+        EXPECT_GE(date->Width(), QFontMetrics(date->Font).horizontalAdvance(date->Field()->DisplayText()) + 4);
         const QString file = ArtifactFile(QStringLiteral("searchext_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
         Close(form);
