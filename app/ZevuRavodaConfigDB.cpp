@@ -45,8 +45,10 @@ TDBZevuRavodaConfig::TDBZevuRavodaConfig(QObject* owner)
             const char* Title;
             TAlignment Alignment;
             int Width;
-        } columns[] = {{"DENUMIRE", "Denumire", taLeftJustify, 240},
-                       {"ID", "Cod", taRightJustify, 80},
+        } columns[] = {{"DENUMIRE", "Denumire", taLeftJustify, 210},
+                       // Room for a 15-digit id: a right-aligned id cut by its
+                       // column loses its first digits and reads as another.
+                       {"ID", "Cod", taRightJustify, 110},
                        {"DETALII", "Detalii", taLeftJustify, 150}};
         for (const auto& c : columns) {
             TColumn* column = grid->Columns().Add();

@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <functional>
 #include <QTimer>
 
@@ -44,6 +46,8 @@ public:
     bool CurrentInView = false;
     // The alignment of the "Cod" column's cells.
     TAlignment CodAlignment = taLeftJustify;
+    // Every id shows whole in the "Cod" column, within the cell's margins.
+    bool CodFits = false;
     // The filter bar's controls that stand out of their bar in part.
     QStringList OutsideBar;
     // Escape is pressed in the filter row instead of the list.
@@ -107,8 +111,14 @@ private:
             CurrentInView = !ds->IsEmpty() && grid->Row() >= grid->FixedRows() && !cell.isEmpty() &&
                             grid->viewport()->rect().contains(cell);
             for (TColumn* c : grid->Columns())
-                if (c->FieldName() == QLatin1String("ID"))
+                if (c->FieldName() == QLatin1String("ID")) {
                     CodAlignment = c->Alignment();
+                    const QFontMetrics metrics(c->Font);
+                    int widest = 0;
+                    for (const QString& row : std::as_const(Rows))
+                        widest = std::max(widest, metrics.horizontalAdvance(row.section(QLatin1Char('='), 0, 0)));
+                    CodFits = widest + 4 <= grid->ColWidths(grid->DataToRawColumn(c->Index()));
+                }
             OutsideBar.clear();
             QList<QWidget*> bar = form->PFilter->findChildren<QWidget*>();
             bar << form->PFilter;

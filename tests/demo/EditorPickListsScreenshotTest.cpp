@@ -12,6 +12,7 @@
 #include "core/DialogDriver.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/CurrentFolder.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
@@ -85,6 +86,9 @@ TEST(EditorPickListsScreenshot, EveryListAndAMessageInEachTheme)
         SCOPED_TRACE(theme);
         const QString suffix = QString::fromLatin1(theme).toLower();
         ThemeScope look(theme);
+        // The search form keeps its column widths under the config prefix: a
+        // private one, so no layout of an earlier run or test stands in.
+        ConfigFolderPrefix = folder.Path() + QLatin1Char('/');
         TFrmZevuRavodaConfig form({folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
         // No person here: the guided tour would wait for one.
         form.StopTourTimer();
@@ -113,6 +117,7 @@ TEST(EditorPickListsScreenshot, EveryListAndAMessageInEachTheme)
             }
             EXPECT_TRUE(driver.CurrentInView);
             EXPECT_EQ(driver.CodAlignment, taRightJustify);
+            EXPECT_TRUE(driver.CodFits);
             EXPECT_TRUE(driver.OutsideBar.isEmpty()) << driver.OutsideBar.join(QLatin1Char(' ')).toStdString();
             EXPECT_TRUE(driver.LeftWithEscape);
             EXPECT_EQ(ControlText(edit), before);
