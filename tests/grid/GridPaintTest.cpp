@@ -363,7 +363,9 @@ TEST(GridPaint, FrozenColumnsStayInViewInTheFixedColour)
 
 TEST(GridPaint, Screenshots)
 {
-    TStateGuard state{LookState};
+    // The program's own number forms, as a user sees them.
+    TStateGuard state{LookState, FormatSettings()};
+    SetProgramFormats();
     ImageSource = std::make_unique<TTavrImageSource>();
     for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
         TThemeScope theme(mode);
@@ -418,6 +420,8 @@ TEST(GridPaint, Screenshots)
             f.Table->SetRecNo(recNo);
             f.Grid.AddRowSelected();
         }
+        f.Table->SetRecNo(1);
+        EXPECT_EQ(f.Col("PRET")->Field()->DisplayText(), QStringLiteral("1,5"));
         f.Table->SetRecNo(4);
         f.Grid.SetSelectedIndex(f.Col("DEN")->Index());
         f.Key(Qt::Key_F2);
