@@ -91,7 +91,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
         sheetLayout->addWidget(NewPanel(sheet, QStringLiteral("PPag%1").arg(i + 1), 5));
     }
     // The first page is all the window shows at first: the others are built
-    // right after its first paint (or sooner, when something asks for them).
+    // when first needed, so that the start pays only for what it shows.
     BuildPage1(FindControl(this, QStringLiteral("PPag1")));
     layout->addWidget(PSus);
     layout->addWidget(Pagini, 1);
@@ -120,13 +120,24 @@ void TFrmZevuRavodaConfig::EnsurePagesBuilt()
     if (FPagesBuilt)
         return;
     FPagesBuilt = true;
-    BuildPage2(FindControl(this, QStringLiteral("PPag2")));
-    BuildPage3(FindControl(this, QStringLiteral("PPag3")));
-    BuildPage4(FindControl(this, QStringLiteral("PPag4")));
-    BuildPage5(FindControl(this, QStringLiteral("PPag5")));
+    QWidget* pages[] = {FindControl(this, QStringLiteral("PPag2")), FindControl(this, QStringLiteral("PPag3")),
+                        FindControl(this, QStringLiteral("PPag4")), FindControl(this, QStringLiteral("PPag5"))};
+    // Controls made inside a shown panel would stay hidden: the page just
+    // chosen is built hidden and shown again.
+    QWidget* shown = nullptr;
+    for (QWidget* page : pages)
+        if (page->isVisible())
+            shown = page;
+    if (shown)
+        shown->hide();
+    BuildPage2(pages[0]);
+    BuildPage3(pages[1]);
+    BuildPage4(pages[2]);
+    BuildPage5(pages[3]);
+    if (shown)
+        shown->show();
     ShowValues();
-    for (int i = 2; i <= 5; ++i) {
-        QWidget* page = FindControl(this, QStringLiteral("PPag%1").arg(i));
+    for (QWidget* page : pages) {
         // Translated as the first page was at the first show.
         SolveAdded(page);
         if (FThemed)
@@ -483,12 +494,11 @@ void TFrmZevuRavodaConfig::closeEvent(QCloseEvent* event)
     TTavrMainWnd::closeEvent(event);
 }
 
-void TFrmZevuRavodaConfig::paintEvent(QPaintEvent* event)
+QList<QObject*> TFrmZevuRavodaConfig::Components() const
 {
-    TTavrMainWnd::paintEvent(event);
-    // Queued: the rest of the window (the first page) paints first.
-    if (!FPagesBuilt)
-        QMetaObject::invokeMethod(this, &TFrmZevuRavodaConfig::EnsurePagesBuilt, Qt::QueuedConnection);
+    // Listing completes the window: the object itself is never const.
+    const_cast<TFrmZevuRavodaConfig*>(this)->EnsurePagesBuilt();
+    return TTavrMainWnd::Components();
 }
 
 void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)

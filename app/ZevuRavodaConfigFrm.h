@@ -32,10 +32,13 @@ public:
     ~TFrmZevuRavodaConfig() override;
 
     static QString SettingsFileName(const QStringList& Arguments);
-    // Builds pages 2 to 5, once. The window does it right after its first
-    // paint or when another page is chosen; code that reaches their controls
-    // before the window has painted calls it first.
+    // Builds pages 2 to 5, once. The window does it when another page is
+    // chosen or when every control is listed (Components); other code that
+    // reaches their controls calls it first.
     void EnsurePagesBuilt();
+    // Every control, those of the pages not built yet too: the translator's
+    // form editor lists them all.
+    QList<QObject*> Components() const override;
 
     TZevuRavodaSettings& Settings() { return FSettings; }
     TErpConnection& Erp() { return FErp; }
@@ -75,7 +78,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     // One function per page builds its rows and controls.

@@ -362,7 +362,9 @@ void TTavrMainWnd::SolveComponents(bool ButtonsTo, QObject* aCompon)
     if (ButtonsTo)
         MainActionManager.clear();
     TranslateOne(this);
-    SolveList(ButtonsTo, Components());
+    // What the window holds now: one that builds more controls later scans
+    // them then (SolveAdded); the virtual Components would build them here.
+    SolveList(ButtonsTo, WindowComponents(this));
     CustomTransalate();
 }
 

@@ -68,8 +68,9 @@ class EditorTranslation : public TransEditTest {
 protected:
     EditorTranslation() { Folder.Write(S("ZQZevuRavodaIntf.ini"), SettingsFile); }
 
-    // The editor as the program starts it in Language, every page built.
-    std::unique_ptr<TFrmZevuRavodaConfig> Start(const char* Language, bool Collect)
+    // The editor as the program starts it in Language, every page built
+    // unless AllPages is false.
+    std::unique_ptr<TFrmZevuRavodaConfig> Start(const char* Language, bool Collect, bool AllPages = true)
     {
         CurrentLanguage = S(Language);
         CollectMode = Collect;
@@ -78,7 +79,8 @@ protected:
         form->StopTourTimer();
         form->SetShowMessageBox(Log.Box());
         form->show();
-        form->EnsurePagesBuilt();
+        if (AllPages)
+            form->EnsurePagesBuilt();
         return form;
     }
     template <class T>
@@ -163,71 +165,75 @@ TEST_F(EditorTranslation, ARightClickStoresEachTextAndARestartShowsIt)
 }
 
 // The logo's right click opens the form texts editor for the whole window:
-// its caption and every control of a translatable kind on every page, each
-// stored in the window's file on OK and shown at once.
+// its caption and every control of a translatable kind on every page (built
+// or not yet), each stored in the window's file on OK and shown at once.
 TEST_F(EditorTranslation, TheFormTextsEditorListsEveryControlOfTheWindow)
 {
-    auto form = Start("EN", true);
-    QStringList names;
-    TModalScript script({[&names](QWidget* modal) {
-        auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
-        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
-        TMemTable* cd = editor->CD();
-        for (cd->First(); !cd->Eof(); cd->Next()) {
-            names << cd->FieldByName(S("Name"))->AsString();
-            const QString name = names.last();
-            QString trad;
-            if (name == QLatin1String("FrmZevuRavodaConfig"))
-                trad = S("ZQE - ZevuRavoda interface settings");
-            else if (name == QLatin1String("LTPreturi"))
-                trad = S("ZevuRavoda price groups [PRETURI]");
-            if (!trad.isEmpty()) {
-                EXPECT_EQ(cd->FieldByName(S("Type"))->AsInteger(), 1);
-                cd->Edit();
-                cd->FieldByName(S("Trad"))->SetAsString(trad);
-                cd->Post();
+    // Also before the later pages were first shown: listing builds them.
+    for (const bool built : {true, false}) {
+        SCOPED_TRACE(built ? "every page built" : "the first page only");
+        auto form = Start("EN", true, built);
+        QStringList names;
+        TModalScript script({[&names](QWidget* modal) {
+            auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+            ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+            TMemTable* cd = editor->CD();
+            for (cd->First(); !cd->Eof(); cd->Next()) {
+                names << cd->FieldByName(S("Name"))->AsString();
+                const QString name = names.last();
+                QString trad;
+                if (name == QLatin1String("FrmZevuRavodaConfig"))
+                    trad = S("ZQE - ZevuRavoda interface settings");
+                else if (name == QLatin1String("LTPreturi"))
+                    trad = S("ZevuRavoda price groups [PRETURI]");
+                if (!trad.isEmpty()) {
+                    EXPECT_EQ(cd->FieldByName(S("Type"))->AsInteger(), 1);
+                    cd->Edit();
+                    cd->FieldByName(S("Trad"))->SetAsString(trad);
+                    cd->Post();
+                }
             }
+            editor->BOk->click();
+        }});
+        TranslateControl(form.get());
+        ASSERT_EQ(script.Ran, 1);
+        // Every control of the kinds the window is made of, at whatever depth.
+        int controls = 0;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            QString text;
+            QString key = w->objectName();
+            if (auto* label = qobject_cast<TTavrActiveLabel*>(w))
+                text = label->text();
+            else if (auto* button = qobject_cast<TTavrGlassButton*>(w))
+                text = NoRow(button->Caption()) ? button->toolTip() : button->Caption();
+            else if (auto* box = qobject_cast<TTavrCustomCheckBox*>(w))
+                text = box->text();
+            else if (auto* sheet = qobject_cast<TTavrTabSheet*>(w))
+                text = sheet->Caption();
+            else if (auto* combo = qobject_cast<TTavrActiveCombo*>(w)) {
+                text = combo->itemText(0);
+                key += S(".PickList");
+            } else if (qobject_cast<TTavrDBGrid*>(w))
+                text = key;
+            else
+                continue;
+            if (NoRow(text))
+                continue;
+            ++controls;
+            EXPECT_TRUE(names.contains(key)) << key.toStdString();
         }
-        editor->BOk->click();
-    }});
-    TranslateControl(form.get());
-    ASSERT_EQ(script.Ran, 1);
-    // Every control of the kinds the window is made of, at whatever depth.
-    int controls = 0;
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        QString text;
-        QString key = w->objectName();
-        if (auto* label = qobject_cast<TTavrActiveLabel*>(w))
-            text = label->text();
-        else if (auto* button = qobject_cast<TTavrGlassButton*>(w))
-            text = NoRow(button->Caption()) ? button->toolTip() : button->Caption();
-        else if (auto* box = qobject_cast<TTavrCustomCheckBox*>(w))
-            text = box->text();
-        else if (auto* sheet = qobject_cast<TTavrTabSheet*>(w))
-            text = sheet->Caption();
-        else if (auto* combo = qobject_cast<TTavrActiveCombo*>(w)) {
-            text = combo->itemText(0);
-            key += S(".PickList");
-        } else if (qobject_cast<TTavrDBGrid*>(w))
-            text = key;
-        else
-            continue;
-        if (NoRow(text))
-            continue;
-        ++controls;
-        EXPECT_TRUE(names.contains(key)) << key.toStdString();
+        EXPECT_GT(controls, 100);
+        for (const char* name : {"FrmZevuRavodaConfig", "TabPag5", "LTCOMPLETAT", "GPreturi", "BSalveaza", "LFisier"})
+            EXPECT_TRUE(names.contains(S(name))) << name;
+        EXPECT_EQ(names.count(S("FrmZevuRavodaConfig")), 1);
+        EXPECT_TRUE(names.contains(S("Ml2")));
+        EXPECT_EQ(FormRows(FormFile("EN", "FrmZevuRavodaConfig")),
+                  QStringList({S("FrmZevuRavodaConfig|1|ZQE - ZevuRavoda interface settings"),
+                               S("LTPreturi|1|ZevuRavoda price groups [PRETURI]")}));
+        EXPECT_EQ(form->Caption(), S("ZQE - ZevuRavoda interface settings"));
+        EXPECT_EQ(ControlText(C<QWidget>(*form, "LTPreturi")), S("ZevuRavoda price groups [PRETURI]"));
+        EXPECT_FALSE(form->FModificat());
     }
-    EXPECT_GT(controls, 100);
-    for (const char* name : {"FrmZevuRavodaConfig", "TabPag5", "LTCOMPLETAT", "GPreturi", "BSalveaza", "LFisier"})
-        EXPECT_TRUE(names.contains(S(name))) << name;
-    EXPECT_EQ(names.count(S("FrmZevuRavodaConfig")), 1);
-    EXPECT_TRUE(names.contains(S("Ml2")));
-    EXPECT_EQ(FormRows(FormFile("EN", "FrmZevuRavodaConfig")),
-              QStringList({S("FrmZevuRavodaConfig|1|ZQE - ZevuRavoda interface settings"),
-                           S("LTPreturi|1|ZevuRavoda price groups [PRETURI]")}));
-    EXPECT_EQ(form->Caption(), S("ZQE - ZevuRavoda interface settings"));
-    EXPECT_EQ(ControlText(C<QWidget>(*form, "LTPreturi")), S("ZevuRavoda price groups [PRETURI]"));
-    EXPECT_FALSE(form->FModificat());
 }
 
 // What the translator and the user see, in each theme: the editor started in

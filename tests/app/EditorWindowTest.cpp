@@ -147,7 +147,10 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
 
 // The first page is built with the window, the others once it has painted
 // or as soon as one of them is chosen; either way they show the file's values.
-TEST_F(EditorWindow, LaterPagesAreBuiltAfterTheFirstPaintWithTheLoadedValues)
+// Pages 2 to 5 are not built for the first paint: choosing one builds them,
+// shown on the chosen page, with the loaded values; so does listing every
+// control, before the window is shown.
+TEST_F(EditorWindow, LaterPagesAreBuiltWhenFirstNeededWithTheLoadedValues)
 {
     const auto check = [](TFrmZevuRavodaConfig& form) {
         EXPECT_EQ(ControlText(C(form, QStringLiteral("EToken_ZevuRavoda"))), QStringLiteral("tok-1"));
@@ -159,16 +162,28 @@ TEST_F(EditorWindow, LaterPagesAreBuiltAfterTheFirstPaintWithTheLoadedValues)
     {
         auto form = Open(&ValidFile, false);
         EXPECT_NE(FindControl(form.get(), QStringLiteral("EDBNAME")), nullptr);
-        EXPECT_EQ(FindControl(form.get(), QStringLiteral("EToken_ZevuRavoda")), nullptr);
         form->show();
-        for (int i = 0; i < 5 && !FindControl(form.get(), QStringLiteral("EToken_ZevuRavoda")); ++i)
+        for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+        EXPECT_TRUE(C(*form, QStringLiteral("EDBNAME"))->isVisible());
+        EXPECT_EQ(FindControl(form.get(), QStringLiteral("EToken_ZevuRavoda")), nullptr);
+        SetActivePage(C(*form, QStringLiteral("Pagini")), 2);
         check(*form);
+        for (const char* name : {"KUpdateStoc", "GPreturi", "LTPreturi", "BAdaugaPret"})
+            EXPECT_TRUE(C(*form, QLatin1String(name))->isVisible()) << name;
+        EXPECT_FALSE(C(*form, QStringLiteral("KPreluareComenzi"))->isVisible());
+        SetActivePage(C(*form, QStringLiteral("Pagini")), 3);
+        EXPECT_TRUE(C(*form, QStringLiteral("KPreluareComenzi"))->isVisible());
         EXPECT_TRUE(form->close());
     }
     {
         auto form = Open(&ValidFile, false);
         SetActivePage(C(*form, QStringLiteral("Pagini")), 2);
+        check(*form);
+    }
+    {
+        auto form = Open(&ValidFile, false);
+        EXPECT_TRUE(form->Components().contains(FindControl(form.get(), QStringLiteral("KPreluareComenzi"))));
         check(*form);
     }
     EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();

@@ -62,13 +62,15 @@ TEST(EditorPagesScreenshot, FivePagesInEachTheme)
                 return int(mrOk);
             });
             form.show();
-            QApplication::processEvents(); // the pages after the first are built once it has painted
+            QApplication::processEvents();
+            QWidget* pages = FindControl(&form, QStringLiteral("Pagini"));
+            ASSERT_TRUE(pages);
+            // Choosing the overview's page builds the later pages, as a user's first click does.
+            SetActivePage(pages, 1);
             form.BCitesteBLClick();
             const QString memo = ControlText(FindControlAs<QWidget>(&form, QStringLiteral("MemoBL")));
             EXPECT_TRUE(memo.startsWith(QStringLiteral("Cataloage (INVENTORY_ID)\n"))) << memo.toStdString();
             EXPECT_FALSE(memo.contains(QStringLiteral("Eroare"))) << memo.toStdString();
-            QWidget* pages = FindControl(&form, QStringLiteral("Pagini"));
-            ASSERT_TRUE(pages);
             for (int page = 0; page < PageCount(pages); ++page) {
                 SetActivePage(pages, page);
                 QApplication::processEvents();
