@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
 
 namespace {
 QString& ExeFolderOverride() { return PlatformState.ExeFolderOverride; }
@@ -46,16 +49,19 @@ QString FindPathNoCase(const QString& folder, const QString& relative)
             current = exact;
             continue;
         }
-        QDir dir(current);
-        if (!dir.exists())
-            break;
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        // Only the names, unsorted (the program's folder is listed for
+        // every flag file that is missing): of names that differ only in
+        // case, the first in code point order, as a sorted listing gives it.
         QString match;
-        for (const QString& e : entries)
-            if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                match = e;
-                break;
+        if (DIR* dir = ::opendir(QFile::encodeName(current).constData())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const QString e = QFile::decodeName(entry->d_name);
+                if (e.compare(part, Qt::CaseInsensitive) == 0 && e != QLatin1String(".") &&
+                    e != QLatin1String("..") && (match.isEmpty() || e < match))
+                    match = e;
             }
+            ::closedir(dir);
+        }
         if (match.isEmpty())
             break;
         current += QLatin1Char('/') + match;
