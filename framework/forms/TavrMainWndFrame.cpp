@@ -92,7 +92,8 @@ void TTavrMainWnd::SetSiglaImage()
 {
     TDesignObj& d = Design();
     BckColor = TranslationState.CollectMode ? TColor(8421631) : d.StartTabInactivColor;
-    InitializareSigla();
+    // Its answer sizes the margins below: one load of the logos serves both.
+    const TColor margin = InitializareSigla();
     ModuleColor = d.ModulFontColor;
     ModuleSelColor = d.ModulSelFontColor;
     ModuleBold = d.ModulFontBold;
@@ -103,7 +104,7 @@ void TTavrMainWnd::SetSiglaImage()
     FLColor = d.FirmaLunaFontColor;
     FLSelColor = d.FirmaLunaSelFontColor;
     FLBold = d.FirmaLunaFontBold;
-    FMarginColor = QList<TColor>(FMarginWidth + 1, InitializareSigla());
+    FMarginColor = QList<TColor>(FMarginWidth + 1, margin);
     d.MarginColor = FMarginColor.first();
     // The logo's width places the selectors.
     FitStripItems();
