@@ -17,6 +17,7 @@ public:
     bool HasButton(TButton Button) const;
     // Drawn as "restore" while the form is maximised.
     void SetMaximized(bool Value);
+    QColor GlyphColor() const { return FGlyph; }
     void SetGlyphColor(QColor Value);
     // Width for the buttons shown, at the bar's height.
     int ButtonsWidth() const;

@@ -16,6 +16,7 @@
 #include "framework/look/TavrModernHooks.h"
 #include "framework/look/TavrModernLook.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/ControlColors.h"
 #include "platform/Fonts.h"
 
 #include <QMouseEvent>
@@ -65,9 +66,20 @@ void TTavrTitleForm::MakeLabelInfo()
     FLabelInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FLabelInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
     FLabelInfo->setFont(MakeFont(QStringLiteral("Segoe UI"), -11));
-    QPalette pal = FLabelInfo->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    FLabelInfo->setPalette(pal);
+    InkOnTitleBar();
+}
+
+void TTavrTitleForm::InkOnTitleBar()
+{
+    const QColor glyph = ToQColor(ColorToRGB(FTitleBar->ReadableOnBar(FTitleBar->CaptionColor())));
+    if (FButtons->GlyphColor() != glyph)
+        FButtons->SetGlyphColor(glyph);
+    if (!FLabelInfo)
+        return;
+    // White by design, wherever white reads.
+    const TColor info = ColorToRGB(FTitleBar->ReadableOnBar(clWhite));
+    if (ControlFontColor(FLabelInfo) != info)
+        SetControlFontColor(FLabelInfo, info);
 }
 
 void TTavrTitleForm::SetVisibleTitleBar(bool Value)
@@ -132,7 +144,7 @@ void TTavrTitleForm::LayoutClient(QRect Client)
         const int bw = FButtons->ButtonsWidth();
         FButtons->setGeometry(FTitleBar->width() - bw, 0, bw, h);
         FButtons->setVisible(bw > 0);
-        FButtons->SetGlyphColor(ToQColor(ColorToRGB(FTitleBar->CaptionColor())));
+        InkOnTitleBar();
         if (FLabelInfo) {
             const int margin = int(std::lround(logicalDpiX() * 6 / 96.0));
             const int right = FTitleBar->width() - bw - margin;
@@ -262,6 +274,7 @@ bool TTavrTitleForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == FTitleBar) {
         switch (Event->type()) {
+        case QEvent::Paint: InkOnTitleBar(); break;
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(Event);
             if (m->button() == Qt::LeftButton && WindowState() == wsNormal && DragsFrom(m->position().toPoint())) {

@@ -96,6 +96,9 @@ private:
     QObject* TitleBarObject() const { return FTitleBar; }
     void MakeTitleBar();
     void MakeLabelInfo();
+    // The info label and the buttons take the bar's readable colours, as the
+    // bar paints now.
+    void InkOnTitleBar();
     // The title bar may drag the window from this point (bar coordinates).
     bool DragsFrom(const QPoint& Pos) const;
     void TitleButtonClicked(int Button);

@@ -64,8 +64,11 @@ const TTavrTitleBar* MainTitleBarUnder(const QWidget* ctl)
 TColor BackgroundOf(const QWidget* ctl)
 {
     if (const TTavrTitleBar* bar = MainTitleBarUnder(ctl))
-        return bar->FlatBackColor();
+        return bar->CaptionBackColors().first;
     for (const QWidget* w = ctl; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        // A bar's Color is not what it paints.
+        if (const auto* bar = qobject_cast<const TTavrTitleBar*>(w))
+            return bar->CaptionBackColors().first;
         if (w->isWindow())
             return ControlColor(w);
         if (ControlParentColor(w) || IsTransparent(w))
@@ -182,13 +185,9 @@ private:
         const auto start = ReadOrdProp(ctl, QStringLiteral("StartColor"));
         if (!title || !start)
             return;
-        // The caption of a plain title bar is written on its parent's colour,
-        // not on the gradient colours it does not paint.
+        // A bar's caption reads against what the bar paints, by its own rule.
         auto* bar = qobject_cast<TTavrTitleBar*>(ctl);
-        const TColor back = bar && bar->IconStyle() == TTavrTitleBar::isNone && ctl->parentWidget()
-                                ? BackgroundOf(ctl->parentWidget())
-                                : *start;
-        const TColor readable = ThemeReadable(*title, back, 0);
+        const TColor readable = bar ? bar->ReadableOnBar(*title) : ThemeReadable(*title, *start, 0);
         if (readable != *title) {
             Log(tkProp, ctl, *title, QStringLiteral("TitleColor"));
             WriteOrdProp(ctl, QStringLiteral("TitleColor"), readable);

@@ -6,6 +6,7 @@
 #include "framework/look/MdTokens.h"
 #include "framework/look/TavrCorners.h"
 #include "framework/look/TavrFormsPalette.h"
+#include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
 #include "platform/Fonts.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr TColor kPaletteFrame = 11447982;
 constexpr TColor kTranslationMark = 8421631;
 constexpr TColor kMainCaptionColor = 15704890;
+constexpr double kReadableText = 4.5;
 
 QImage ServicePicture(const char* name)
 {
@@ -321,6 +323,31 @@ TColor TTavrTitleBar::CaptionColor() const
     return FGrayed ? EmphasizeColor(FEndColor, 20, 2) : FTitleColor;
 }
 
+std::pair<TColor, TColor> TTavrTitleBar::CaptionBackColors() const
+{
+    switch (FIconStyle) {
+    case isHoriz:
+    case isVert: return {ColorToRGB(FStartColor), ColorToRGB(FEndColor)};
+    case isDetail: return {ColorToRGB(FColor), ColorToRGB(FColor)};
+    case isMain:
+        if (FAlignTop)
+            return {FlatBackColor(), FlatBackColor()};
+        break;
+    case isNone: break;
+    }
+    // Nothing of its own under the caption: the owner's colour shows.
+    const TColor back = ColorToRGB(parentWidget() ? ControlColor(parentWidget()) : clBtnFace);
+    return {back, back};
+}
+
+TColor TTavrTitleBar::ReadableOnBar(TColor color) const
+{
+    const auto [first, last] = CaptionBackColors();
+    const TColor rgb = ColorToRGB(color);
+    const TColor worse = ContrastRatio(rgb, first) <= ContrastRatio(rgb, last) ? first : last;
+    return ContrastRatio(rgb, worse) >= kReadableText ? color : EnsureContrast(rgb, worse, kReadableText);
+}
+
 void TTavrTitleBar::paintEvent(QPaintEvent*)
 {
     CalcLayout(); // the form may have been given to the bar since the last layout
@@ -357,7 +384,7 @@ void TTavrTitleBar::paintEvent(QPaintEvent*)
 
     p.setFont(MakeFont(FontName, -int(std::lround(FontSize * logicalDpiY() / 72.0)), FontBold));
     const QRect captionRect = CaptionRect();
-    const TColor color = CaptionColor();
+    const TColor color = ReadableOnBar(CaptionColor());
 
     if (FIconStyle == isNone)
         PaintPalette(p);

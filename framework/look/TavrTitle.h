@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <utility>
 
 // The palette of form colours shared by every bar: [column][row], 1-based
 // through FormsPaletteCell; the initial table holds until it is loaded.
@@ -75,9 +76,16 @@ public:
     int IconSpace() const { return FIconSpace; }
     int CaptionWidth() const { return FWidth; }
     int CellSize() const;
-    // Where and in which colour the caption is written.
+    // Where the caption is written, and its colour as the look designs it.
     QRect CaptionRect() const;
     TColor CaptionColor() const;
+    // What the bar paints under its caption: one colour twice, or the two
+    // ends of its gradient.
+    std::pair<TColor, TColor> CaptionBackColors() const;
+    // The one rule for anything written on the bar (its caption, the title
+    // form's info label and buttons): the given colour where it reads on
+    // what the bar paints, else the nearest shade of it that does.
+    TColor ReadableOnBar(TColor color) const;
 
     bool AllowGrayed = true;
     QString FontName;

@@ -220,6 +220,13 @@ TEST_F(DesignDialogsTest, TheDialogsInTheThreeThemes)
             QApplication::processEvents();
             const QString file = ArtifactFile(QStringLiteral("designer_%1_%2.png").arg(QLatin1String(name), theme));
             EXPECT_TRUE(w->grab().save(file)) << file.toStdString();
+            // The caption, the "[0]" and the buttons read on the bar.
+            if (auto* form = dynamic_cast<TTavrTitleForm*>(w); form && form->TitleBar()->isVisible()) {
+                const TTitleInk ink = TitleInk(*form);
+                EXPECT_GE(ink.Caption, 4.5) << file.toStdString();
+                EXPECT_TRUE(ink.Info == 0 || ink.Info >= 4.5) << file.toStdString() << " " << ink.Info;
+                EXPECT_TRUE(ink.Buttons == 0 || ink.Buttons >= 3.0) << file.toStdString() << " " << ink.Buttons;
+            }
         };
         OnDialog(DesignerState.InputAlignForm, [&shot](QWidget* w) {
             shot(w, "align");

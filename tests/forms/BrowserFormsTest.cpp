@@ -268,6 +268,11 @@ TEST_F(BrowserFormsTest, ScreenshotsOfTheViewer)
         ShowAndWait(&form);
         const QString name = ThemeModeName(mode).toLower();
         ASSERT_TRUE(form.grab().save(ArtifactFile(QStringLiteral("periphery_viewer_%1.png").arg(name))));
+        // The caption and the "[0]" read on the bar, the buttons show.
+        const TTitleInk ink = TitleInk(form);
+        EXPECT_GE(ink.Caption, 4.5) << name.toStdString();
+        EXPECT_GE(ink.Info, 4.5) << name.toStdString();
+        EXPECT_GE(ink.Buttons, 3.0) << name.toStdString();
         form.close();
     }
     TBrowserFrm browser;

@@ -4,6 +4,10 @@
 #include "framework/core/CoreState.h"
 #include "framework/data/DataState.h"
 #include "framework/forms/FormsState.h"
+#include "framework/forms/TavrTitleButtons.h"
+#include "framework/forms/TavrTitleForm.h"
+#include "framework/look/TavrTitle.h"
+#include "look/LookTestSupport.h"
 #include "framework/look/LookState.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/StateGuard.h"
@@ -12,8 +16,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 // Runs the event loop until the condition holds or two seconds passed.
@@ -97,3 +103,30 @@ struct TShownMessages {
     QStringList Texts, Captions;
     QList<bool> Errors;
 };
+
+// How well the caption, the info label and the buttons of a title form read
+// on its bar, measured on a grab of the form (0: not shown).
+struct TTitleInk {
+    double Caption = 0, Info = 0, Buttons = 0;
+};
+
+inline TTitleInk TitleInk(TTavrTitleForm& form)
+{
+    const QImage shot = form.grab().toImage();
+    TTavrTitleBar* bar = form.TitleBar();
+    const auto onForm = [&](const QWidget* w, QRect r) { return r.translated(w->mapTo(&form, QPoint(0, 0))); };
+    TTitleInk ink;
+    if (QLabel* info = form.LabelInfo(); info && info->isVisible() && !info->text().isEmpty())
+        ink.Info = InkContrast(shot, onForm(info, info->rect()));
+    if (auto* buttons = bar->findChild<TTavrTitleButtons*>(); buttons && buttons->isVisible())
+        ink.Buttons = InkContrast(shot, onForm(buttons, buttons->rect()));
+    // The caption's box ends where the first thing on the bar after it begins.
+    QRect caption = bar->CaptionRect();
+    for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool emptyInfo = w == form.LabelInfo() && form.LabelInfo()->text().isEmpty();
+        if (w->isVisible() && !emptyInfo && w->x() > caption.left())
+            caption.setRight(std::min(caption.right(), w->x() - 1));
+    }
+    ink.Caption = InkContrast(shot, onForm(bar, caption));
+    return ink;
+}

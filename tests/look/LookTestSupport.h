@@ -6,7 +6,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QRect>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 // Where a screenshot for a person goes: artifacts/ below the test's working
@@ -15,6 +19,28 @@ inline QString ArtifactPath(const QString& name)
 {
     QDir().mkpath(QStringLiteral("artifacts"));
     return QDir(QStringLiteral("artifacts")).absoluteFilePath(name);
+}
+
+// How well text or a mark drawn in a box of a screenshot reads: the contrast
+// of its most distinct pixel against the box's most common colour.
+inline double InkContrast(const QImage& image, const QRect& box)
+{
+    const QRect r = box.intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    if (counts.isEmpty())
+        return 0;
+    QRgb back = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > counts.value(back))
+            back = it.key();
+    const auto rgb = [](QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); };
+    double best = 1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        best = std::max(best, ContrastRatio(rgb(it.key()), rgb(back)));
+    return best;
 }
 
 class TEnvVar {

@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "core/ScriptedAnswers.h"
 #include "data/DocTestSupport.h"
+#include "forms/FormsTestSupport.h"
 #include "look/LookTestSupport.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/CoreState.h"
@@ -1041,6 +1042,19 @@ TEST_F(SearchFormExtTest, ShotOfTheOrderListInTheThreeThemes)
         EXPECT_GE(date->Width(), QFontMetrics(date->Font).horizontalAdvance(date->Field()->DisplayText()) + 4);
         const QString file = ArtifactFile(QStringLiteral("searchext_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
+        // The title and its buttons read on the bar, active and inactive.
+        for (bool active : {true, false}) {
+            if (!active) {
+                form->DisableButtons();
+                const QString inactive =
+                    ArtifactFile(QStringLiteral("searchext_inactive_%1.png").arg(ThemeModeName(mode).toLower()));
+                ASSERT_TRUE(form->grab().save(inactive)) << inactive.toStdString();
+            }
+            const TTitleInk ink = TitleInk(*form);
+            EXPECT_GE(ink.Caption, 4.5) << active;
+            EXPECT_TRUE(ink.Buttons == 0 || ink.Buttons >= 3.0) << active << " " << ink.Buttons;
+        }
+        form->EnableButtons();
         Close(form);
     }
 }
