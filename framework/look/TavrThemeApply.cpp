@@ -7,6 +7,7 @@
 #include "platform/Theming.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -90,6 +91,13 @@ TColor FontBackground(const QWidget* ctl)
         return clBtnFace;
     if (meta == &QToolButton::staticMetaObject && !static_cast<const QToolButton*>(ctl)->autoRaise())
         return clBtnFace;
+    // A spin box writes its digits (in its edit part) and draws its arrows on
+    // its own face.
+    const auto* spin = qobject_cast<const QAbstractSpinBox*>(ctl);
+    if (!spin)
+        spin = qobject_cast<const QAbstractSpinBox*>(ctl->parentWidget());
+    if (spin)
+        return FromQColor(spin->palette().color(QPalette::Base));
     return BackgroundOf(ctl);
 }
 

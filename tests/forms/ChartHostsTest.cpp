@@ -31,6 +31,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -251,7 +252,19 @@ TEST_F(ChartHostsTest, ScreenshotsOfThePrintPreviewAndExportHosts)
         preview.GetPrev()->TeePreviewPanel1->updatePreview();
         QApplication::processEvents();
         const QString name = ThemeModeName(mode).toLower();
-        ASSERT_TRUE(preview.grab().save(ArtifactFile(QStringLiteral("periphery_chart_preview_%1.png").arg(name))));
+        const QImage shot = preview.grab().toImage();
+        ASSERT_TRUE(shot.save(ArtifactFile(QStringLiteral("periphery_chart_preview_%1.png").arg(name))));
+        // The margins' arrows (the style draws them half transparent in the
+        // spin box's WindowText) show on their buttons; the digits read.
+        QSpinBox* margins = preview.GetPrev()->Margins;
+        const QPalette colours = margins->palette();
+        EXPECT_GE(
+            ContrastRatio(FromQColor(colours.color(QPalette::WindowText)), FromQColor(colours.color(QPalette::Button))),
+            3.0)
+            << name.toStdString();
+        const QRect digits = margins->findChild<QLineEdit*>()->geometry();
+        EXPECT_GE(InkContrast(shot, digits.translated(margins->mapTo(&preview, QPoint(0, 0)))), 4.5)
+            << name.toStdString();
 
         TFrmChartExport exporter;
         exporter.GetExp()->Chart = SalesChart(&exporter);
