@@ -459,7 +459,8 @@ void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, boo
     TColor under = PageColor;
     if (!Active)
         under = MdMix(BackColor, PageColor, !Enabled ? TAB_DISABLED : (Hot ? TAB_HOT : TAB_INACTIVE));
-    const TColor fore = ThemeReadable(Active ? ActiveTextColor : TextColor, under, 0);
+    // The designed caption colour where it reads on the tab, in every theme.
+    const TColor fore = EnsureContrast(Active ? ActiveTextColor : TextColor, under, 4.5);
     QRect t = r;
     t.setTop(std::max(r.top(), r.bottom() + 1 - 30));
     int pixels = QFontMetrics(font).height();

@@ -51,6 +51,31 @@ const TColor FoundCellColor = 6316283;
 const QString DataEsteEronata = QStringLiteral("Data este eronata !!");
 const QString ValoareaDepasestePrecizia = QStringLiteral("Valoarea depaseste precizia coloanei");
 
+// A mark in its own colours where they read on the title (3:1), else all in
+// the nearest shade of its strongest colour that reads with room to spare
+// for its smoothed edges.
+void MakeMarkReadable(QImage& mark, TColor back)
+{
+    double best = 0;
+    TColor ink = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            const TColor rgb = RGB(c.red(), c.green(), c.blue());
+            if (const double ratio = ContrastRatio(rgb, back); ratio > best) {
+                best = ratio;
+                ink = rgb;
+            }
+        }
+    if (best == 0 || best >= 3.0)
+        return;
+    QPainter p(&mark);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(mark.rect(), ToQColor(EnsureContrast(ink, back, 4.5)));
+}
+
 // The five indicator pictures at the indicator column's size, in the ink
 // that reads on the fixed colour.
 QPixmap IndicatorPicture(TTavrIndicator kind, const QColor& ink)
@@ -395,7 +420,7 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
                 QFont f(QStringLiteral("Segoe UI"));
                 f.setPixelSize(11);
                 canvas.setFont(f);
-                canvas.setPen(ToQColor(clRed));
+                canvas.setPen(ToQColor(EnsureContrast(clRed, ColorToRGB(FixedColor()), 4.5)));
                 canvas.drawText(rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("R"));
             }
         } else if (dataCol < Columns().Count())
@@ -599,7 +624,7 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
     }
 }
 
-void TTavrDBCustomGrid::DrawSortMark(QPainter& canvas, const QRect& rect, TTavrDBColumn* column)
+void TTavrDBCustomGrid::DrawSortMark(QPainter& canvas, const QRect& rect, TTavrDBColumn* column, TColor back)
 {
     if (!column->Sortable || !ImageSource)
         return;
@@ -613,12 +638,20 @@ void TTavrDBCustomGrid::DrawSortMark(QPainter& canvas, const QRect& rect, TTavrD
         return;
     // The repository's pictures come at icon size; the title shows them small.
     const int size = qMin(SortMarkSize, rect.height() - 2);
-    canvas.save();
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-    canvas.translate(rect.left() + 2, rect.top() + (rect.height() - size) / 2);
-    canvas.scale(double(size) / picture->Width(), double(size) / picture->Height());
-    picture->Draw(canvas, 0, 0);
-    canvas.restore();
+    if (size <= 0)
+        return;
+    const double dpr = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
+    QImage mark(QSize(size, size) * dpr, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    {
+        QPainter p(&mark);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(size * dpr / picture->Width(), size * dpr / picture->Height());
+        picture->Draw(p, 0, 0);
+    }
+    MakeMarkReadable(mark, back);
+    mark.setDevicePixelRatio(dpr);
+    canvas.drawImage(rect.left() + 2, rect.top() + (rect.height() - size) / 2, mark);
 }
 
 int TTavrDBCustomGrid::TitleIndent(const TColumn* base) const
@@ -654,7 +687,7 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     canvas.drawText(textRect, int(QtAlign(column->Title()->Alignment) | Qt::AlignVCenter) | Qt::TextSingleLine |
                                   Qt::TextShowMnemonic,
                     caption);
-    DrawSortMark(canvas, rect, column);
+    DrawSortMark(canvas, rect, column, back);
     // The control follows the props as they change; painting only places it.
     if (column->Title()->ButtonProps()->Active())
         if (TTavrDBColumnTitleCtrl* ctrl =

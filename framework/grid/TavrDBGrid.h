@@ -364,7 +364,7 @@ private:
                       int dataRow, bool marked);
     void DrawTreeCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column, int dataRow,
                       bool highlighted, const QString& value);
-    void DrawSortMark(QPainter& canvas, const QRect& rect, TTavrDBColumn* column);
+    void DrawSortMark(QPainter& canvas, const QRect& rect, TTavrDBColumn* column, TColor back);
     bool IsRowMarked(int dataRow);
     qint64 CurrentKey(TDataSet* dataSet) const;
     // Inverts the marks of the rows walked by step until count rows or an end.

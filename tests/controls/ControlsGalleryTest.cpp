@@ -208,6 +208,13 @@ TEST(ControlsGallery, Screenshots)
         form.render(&image);
         const QString file = ArtifactFile(QStringLiteral("controls_") + ThemeModeName(mode) + QStringLiteral(".png"));
         ASSERT_TRUE(image.save(file));
+        // Every enabled caption reads on its tab, the inactive ones too.
+        for (TTavrTabCtrl32* control : {static_cast<TTavrTabCtrl32*>(strip), tabs})
+            for (int i = 0; i < 2; ++i) {
+                const QRect tab = control->TabRect(i).translated(control->mapTo(&form, QPoint(0, 0)));
+                EXPECT_GE(InkContrast(image, tab.adjusted(6, 6, -6, -3)), 4.5)
+                    << control->PageCaption(i).toStdString() << " in " << ThemeModeName(mode).toStdString();
+            }
     }
 }
 

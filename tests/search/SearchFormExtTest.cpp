@@ -1042,6 +1042,18 @@ TEST_F(SearchFormExtTest, ShotOfTheOrderListInTheThreeThemes)
         EXPECT_GE(date->Width(), QFontMetrics(date->Font).horizontalAdvance(date->Field()->DisplayText()) + 4);
         const QString file = ArtifactFile(QStringLiteral("searchext_%1.png").arg(ThemeModeName(mode).toLower()));
         ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
+        // The grid's refresh "R" reads on its corner, each sort mark on its title.
+        {
+            const QImage shot = form->grab().toImage();
+            TTavrDBGrid* grid = form->Grid;
+            const QPoint at = grid->viewport()->mapTo(form, QPoint(0, 0));
+            EXPECT_GE(InkContrast(shot, grid->GetCellRect(0, 0).translated(at).adjusted(1, 2, -1, -2)), 4.5);
+            for (int i = 0; i < grid->Columns().Count(); ++i) {
+                const QRect title = grid->GetCellRect(grid->IndicatorOffset() + i, 0).translated(at);
+                const QRect mark(title.left() + 2, title.top() + (title.height() - 12) / 2, 12, 12);
+                EXPECT_GE(InkContrast(shot, mark), 3.0) << grid->Column(i)->FieldName().toStdString();
+            }
+        }
         // The title and its buttons read on the bar, active and inactive.
         for (bool active : {true, false}) {
             if (!active) {
