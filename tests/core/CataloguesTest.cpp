@@ -151,14 +151,32 @@ TEST(MessageCatalogueTest, CataloguesFromDataFiles)
     EXPECT_EQ(twice.ItemNames(), QStringList({S("mlA"), S("mlB")}));
     EXPECT_EQ(twice.Text(S("mlA")), S("3"));
 
+    // Every escape, white space of each kind, a text in Romanian, escaped UTF-16.
+    dir.Write(S("escapes.json"), "\t{\r\n\"mlE\" :\"q\\\"b\\\\s\\/f\\b\\f\\n\\r\\tz\" ,\n\"mlRo\": \"\xc8\x98ters\",\"mlU\":"
+                                  "\"\\u0103\\ud83d\\ude00\"}\n ");
+    TmlCatalogue escapes(S("Test"), dir.File(S("escapes.json")));
+    EXPECT_EQ(escapes.ItemNames(), QStringList({S("mlE"), S("mlRo"), S("mlU")}));
+    EXPECT_EQ(escapes.Text(S("mlE")), S("q\"b\\s/f\b\f\n\r\tz"));
+    EXPECT_EQ(escapes.Text(S("mlRo")), S("\xc8\x98ters"));
+    EXPECT_EQ(escapes.Text(S("mlU")), S("\xc4\x83\xf0\x9f\x98\x80"));
+    dir.Write(S("empty.json"), " {} ");
+    EXPECT_TRUE(TmlCatalogue(S("Test"), dir.File(S("empty.json"))).ItemNames().isEmpty());
+
     dir.Write(S("list.json"), "[\"a\"]");
     dir.Write(S("number.json"), "{\"mlX\": 5}");
     dir.Write(S("broken.json"), "{\"mlX\": ");
     dir.Write(S("unnamed.json"), "{\"mlX\": \"x\", \"\": \"Eroare\"}");
     dir.Write(S("nested.json"), "{\"mlX\": {\"a\": \"b\"}}");
     dir.Write(S("trailing.json"), "{\"mlX\": \"x\"} x");
-    for (const char* name :
-         {"list.json", "number.json", "broken.json", "unnamed.json", "nested.json", "trailing.json", "missing.json"})
+    dir.Write(S("comma.json"), "{\"mlX\": \"x\",}");
+    dir.Write(S("colon.json"), "{\"mlX\" \"x\"}");
+    dir.Write(S("open.json"), "{\"mlX\": \"x");
+    dir.Write(S("escape.json"), "{\"mlX\": \"a\\x\"}");
+    dir.Write(S("linebreak.json"), "{\"mlX\": \"a\nb\"}");
+    dir.Write(S("badutf8.json"), "{\"mlX\": \"\xc3\"}");
+    for (const char* name : {"list.json", "number.json", "broken.json", "unnamed.json", "nested.json", "trailing.json",
+                             "comma.json", "colon.json", "open.json", "escape.json", "linebreak.json", "badutf8.json",
+                             "missing.json"})
         EXPECT_THROW(TmlCatalogue(S("Bad"), dir.File(S(name))), Exception) << name;
 }
 
