@@ -18,7 +18,6 @@ TTavrActiveCombo::TTavrActiveCombo(QWidget* Owner, TComboBoxStyle Style) : QComb
 {
     SetStyle(Style);
     InstallModernCorners(this, -1, false, mcAll, true);
-    view()->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { Click(); });
 }
 
@@ -65,6 +64,9 @@ void TTavrActiveCombo::showPopup()
 {
     DropDown();
     FDropped = true;
+    // Watched from its first opening: asking for the list makes it, which a
+    // combo box never opened need not pay for.
+    view()->installEventFilter(this);
     QComboBox::showPopup();
 }
 
@@ -122,7 +124,7 @@ void TTavrActiveCombo::keyPressEvent(QKeyEvent* event)
 bool TTavrActiveCombo::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys typed while the list is open reach the list, not the combo.
-    if (watched == view() && event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(watched) && watched == view())
         FWasDroppedDown = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     return QComboBox::eventFilter(watched, event);
 }

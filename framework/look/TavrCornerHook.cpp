@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFrame>
@@ -137,9 +138,14 @@ TModernCornerHook::~TModernCornerHook()
 void TModernCornerHook::WatchPopup()
 {
     QWidget* popup = nullptr;
-    if (auto* combo = qobject_cast<QComboBox*>(FCtrl.data()))
-        popup = combo->view() ? combo->view()->window() : nullptr;
-    else if (auto* date = qobject_cast<QDateTimeEdit*>(FCtrl.data()); date && date->calendarPopup())
+    if (auto* combo = qobject_cast<QComboBox*>(FCtrl.data())) {
+        // Its list's window, when it has one yet: a combo box makes it when
+        // it first needs it, and then it is watched as it comes (ChildAdded).
+        // Asking for the list would make it for every combo box at start.
+        for (QWidget* child : combo->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow())
+                popup = child;
+    } else if (auto* date = qobject_cast<QDateTimeEdit*>(FCtrl.data()); date && date->calendarPopup())
         popup = date->calendarWidget() ? date->calendarWidget()->window() : nullptr;
     if (popup && popup != FCtrl->window()) {
         FPopup = popup;
@@ -401,6 +407,15 @@ bool TModernCornerHook::eventFilter(QObject* watched, QEvent* event)
     if (watched != FCtrl && watched != FClient)
         return false;
     const QEvent::Type type = event->type();
+    if (type == QEvent::ChildAdded && !FPopup && watched == FCtrl) {
+        // A combo box's list window, made as it opens for the first time.
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow() && qobject_cast<QComboBox*>(FCtrl.data())) {
+            FPopup = static_cast<QWidget*>(child);
+            FPopup->installEventFilter(this);
+        }
+        return false;
+    }
     if (type == QEvent::Paint) {
         if (FPainting || !Active())
             return false;

@@ -220,13 +220,15 @@ TEST_F(EditMemoComboTest, ComboRecordsItsIndexAndTextByStyle)
 
 TEST_F(EditMemoComboTest, ComboEscapeAndCloseUp)
 {
-    TTavrActiveCombo combo(&Form);
-    combo.SetStyle(csDropDownList);
+    TTavrActiveCombo combo(&Form, csDropDownList);
     combo.addItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
     int closeUps = 0;
     combo.OnCloseUp = [&] { ++closeUps; };
     Form.activateWindow();
     combo.setFocus();
+    // Its list is made when it first opens: a window's start pays for none
+    // (an editable one has it made by its style when it turns editable).
+    EXPECT_TRUE(combo.findChildren<QAbstractItemView*>().isEmpty());
     combo.showPopup();
     ASSERT_TRUE(combo.view()->isVisible());
     Input::Key(combo.view(), Qt::Key_Escape);
