@@ -2,8 +2,13 @@
 #include "framework/core/TavrPerf.h"
 #include "framework/look/MdColors.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -22,6 +27,63 @@ void SolidPen(QPainter& p, TColor c, int width)
 {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Rgb(c), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// The samples of the last surface, kept for the next one: fresh memory for
+// each surface is mapped and cleared by the system page by page, hundreds
+// of pages for a button at every paint. Only this one block is kept, so a
+// bigger surface replaces it rather than adds to it; a surface made while
+// another is open, or outside the application's thread, gets its own.
+struct TSampleBlock {
+    uchar* Data = nullptr;
+    qsizetype Size = 0;
+    bool InUse = false;
+};
+
+// Kept for the program's life; taken from the application's thread only.
+TSampleBlock& Samples()
+{
+    static auto* const block = new TSampleBlock;
+    return *block;
+}
+
+void ReleaseSamples(void* Data)
+{
+    if (Data == Samples().Data)
+        Samples().InUse = false;
+    else
+        delete[] static_cast<uchar*>(Data);
+}
+
+// A W x H image of 32-bit samples on the kept block when it is free, else
+// on a block of its own; null when the memory cannot be had.
+QImage SampleImage(int W, int H)
+{
+    const qsizetype bytes = qsizetype(W) * H * 4;
+    const QCoreApplication* app = QCoreApplication::instance();
+    TSampleBlock* block = app && QThread::currentThread() == app->thread() ? &Samples() : nullptr;
+    uchar* samples = nullptr;
+    if (block && !block->InUse) {
+        if (block->Size < bytes) {
+            // Given back before the bigger block is taken, which is rounded
+            // up so that surfaces of near sizes share it; only the part a
+            // surface fills takes memory.
+            delete[] block->Data;
+            const size_t size = std::bit_ceil(size_t(bytes));
+            block->Data = new (std::nothrow) uchar[size];
+            block->Size = block->Data ? qsizetype(size) : 0;
+        }
+        samples = block->Data;
+        block->InUse = samples != nullptr;
+    } else {
+        samples = new (std::nothrow) uchar[size_t(bytes)];
+    }
+    if (!samples)
+        return QImage();
+    QImage image(samples, W, H, qsizetype(W) * 4, QImage::Format_RGB32, ReleaseSamples, samples);
+    if (image.isNull())
+        ReleaseSamples(samples);
+    return image;
 }
 } // namespace
 
@@ -47,7 +109,7 @@ void MdFrameRect(QPainter& Canvas, const QRect& R, TColor Color)
 TMdSurface::TMdSurface(int AW, int AH, TColor ABack) : FW(std::max(AW, 1)), FH(std::max(AH, 1))
 {
     const qint64 start = PerfStart();
-    FBig = QImage(4 * FW, 4 * FH, QImage::Format_RGB32);
+    FBig = SampleImage(4 * FW, 4 * FH);
     FBig.fill(Rgb(ABack));
     FPainter.begin(&FBig);
     PerfStop(QStringLiteral("md.Surface.Create"), start);

@@ -24,6 +24,32 @@ TEST(MdSurface, SizeBelowOneBecomesOnePixel)
     }
 }
 
+// Surfaces share one block of samples in turn: one made while another is
+// open, or a copy of the samples kept after its surface closed, never sees
+// another surface's drawing.
+TEST(MdSurface, SurfacesNeverShareSamplesInUse)
+{
+    QImage kept;
+    {
+        TMdSurface outer(30, 10, clRed);
+        {
+            TMdSurface inner(30, 10, clBlue);
+            EXPECT_EQ(At(inner.Big(), 0, 0), clBlue);
+            EXPECT_EQ(At(outer.Big(), 0, 0), clRed);
+        }
+        TMdSurface next(20, 10, clGreen);
+        EXPECT_EQ(At(next.Big(), 0, 0), clGreen);
+        EXPECT_EQ(At(outer.Big(), 0, 0), clRed);
+        kept = outer.Big();
+    }
+    for (const int width : {30, 60}) {
+        TMdSurface later(width, 10, clYellow);
+        EXPECT_EQ(At(later.Big(), 0, 0), clYellow);
+        EXPECT_EQ(At(later.Big(), 4 * width - 1, 39), clYellow);
+        EXPECT_EQ(At(kept, 0, 0), clRed);
+    }
+}
+
 TEST(MdSurface, ASurfaceTooLargeToAllocateDrawsNothing)
 {
     TMdSurface s(20000000, 1, clRed); // 80 million samples a row: refused by the image itself
