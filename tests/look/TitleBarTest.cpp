@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -342,5 +343,35 @@ TEST_F(TitleBar, CaptionColourAndPlaceByLook)
         EXPECT_EQ(Bar->CaptionColor(), c.Expected) << c.Special << " " << c.Tag << " " << c.Style << " " << c.Grayed;
         EXPECT_EQ(Bar->CaptionRect().topLeft(), QPoint(c.Left, c.Top));
         EXPECT_EQ(Bar->CaptionRect().width(), Bar->CaptionWidth());
+    }
+}
+
+TEST_F(TitleBar, WritingReadsOnWhatTheBarPaints)
+{
+    // The form under a plain bar is RGB(10, 20, 30).
+    const TColor light = RGB(230, 230, 230), dark = RGB(20, 20, 20);
+    struct Case {
+        TTavrTitleBar::TTavrIconStyle Style;
+        TColor Start, End, Detail, Written;
+        bool Kept;
+    } cases[] = {
+        {TTavrTitleBar::isNone, light, light, light, clWhite, true},   // the light gradient is not painted
+        {TTavrTitleBar::isNone, dark, dark, dark, RGB(40, 40, 40), false},
+        {TTavrTitleBar::isHoriz, light, light, dark, clBlack, true},
+        {TTavrTitleBar::isHoriz, light, light, dark, clWhite, false},
+        {TTavrTitleBar::isVert, dark, RGB(60, 90, 160), dark, clBlack, false}, // on either end
+        {TTavrTitleBar::isDetail, dark, dark, light, clWhite, false},  // the detail band paints its Color
+        {TTavrTitleBar::isMain, clWhite, clWhite, dark, RGB(58, 164, 239), false}, // the light flat band
+        {TTavrTitleBar::isMain, 0, 0, light, RGB(58, 164, 239), true},
+    };
+    for (const Case& c : cases) {
+        Bar->SetIconStyle(c.Style);
+        Bar->SetStartColor(c.Start);
+        Bar->SetEndColor(c.End);
+        Bar->SetColor(c.Detail);
+        const TColor shown = Bar->ReadableOnBar(c.Written);
+        const auto [first, last] = Bar->CaptionBackColors();
+        EXPECT_EQ(shown == c.Written, c.Kept) << c.Style << " " << c.Written;
+        EXPECT_GE(std::min(ContrastRatio(shown, first), ContrastRatio(shown, last)), 4.5) << c.Style << " " << c.Written;
     }
 }
