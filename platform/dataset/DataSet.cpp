@@ -541,10 +541,8 @@ void TDataSet::EnableControls()
         DataEvent(FLayoutChangedWhileDisabled ? deLayoutChange : deDataSetChange, 0);
 }
 
-void TDataSet::DataEvent(TDataEvent event, qintptr info)
+void TDataSet::TellDataSources(TDataEvent event, qintptr info)
 {
-    if (event == deFieldChange || event == deDataSetChange || event == deDataSetScroll || event == deLayoutChange)
-        FCalcRow = -2;
     if (FDisableCount > 0) {
         // Controls still hand their pending text in before a post.
         if (event == deLayoutChange)

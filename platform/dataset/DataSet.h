@@ -194,7 +194,14 @@ public:
     bool GetFieldInteger(const TField* field, qint64& value) const;
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
-    void DataEvent(TDataEvent event, qintptr info);
+    void DataEvent(TDataEvent event, qintptr info)
+    {
+        if (event == deFieldChange || event == deDataSetChange || event == deDataSetScroll || event == deLayoutChange)
+            FCalcRow = -2;
+        // A dataset walked with no control on it tells no one, at once.
+        if (FDisableCount > 0 || !FDataSources.isEmpty())
+            TellDataSources(event, info);
+    }
     // The rows a grid can paint: the records plus the one being inserted.
     int DisplayCount() const;
     // The row of the current record among them (-1 when there is none).
@@ -275,6 +282,7 @@ protected:
     qint64 StoredRecordOf(const TField* field) const;
 
 private:
+    void TellDataSources(TDataEvent event, qintptr info);
     void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
     void OpenCursor();
     void CloseCursor();

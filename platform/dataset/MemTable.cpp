@@ -145,7 +145,7 @@ void TMemTable::ReadAhead(int position, int step) const
     const qint64 size = qint64(FView.size());
     if (slotAt >= 0 && slotAt < size)
         FStore->PrefetchSlot(FView[size_t(slotAt)]);
-    if (textAt >= 0 && textAt < size)
+    if (textAt >= 0 && textAt < size && FTextsArrangedAs != FStore->TextArrangement())
         FStore->PrefetchTexts(FView[size_t(textAt)]);
 }
 
@@ -369,6 +369,13 @@ void TMemTable::BuildView()
     } else if (!FSortKeys.empty()) {
         std::stable_sort(view.begin(), view.end(), [this](quint32 a, quint32 b) { return CompareRecords(a, b) < 0; });
     }
+    // A large sorted view of most of the records has their texts laid out
+    // in its order: walking it then reads texts from one place after the
+    // other instead of waiting on a far-off one at every record.
+    constexpr size_t kArrangedViewSize = 1 << 15;
+    FTextsArrangedAs = 0;
+    if (!FSortKeys.empty() && view.size() >= kArrangedViewSize && 2 * view.size() >= order.size())
+        FTextsArrangedAs = FStore->ArrangeTexts(view);
     FView.Assign(view);
     ViewChanged();
     // Sorted on a text, a large view keeps its samples from the start, so

@@ -176,6 +176,10 @@ private:
     // The position read last: reading the next (or the one before) asks
     // for the records further on ahead of time.
     mutable int FReadAt = -1;
+    // The store's text arrangement this view's order made (0 for none):
+    // while it stands, a walk finds the texts one after the other and asks
+    // ahead for the slots alone.
+    quint32 FTextsArrangedAs = 0;
     // Samples of a large sorted view's first key texts for searches on one
     // text (see KeySamples.h), made with the view; records put in or taken
     // out one by one leave them serving.

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // A text's word keeps its block and offset in the low six bytes of a slot.
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
@@ -56,6 +59,18 @@ int PutHead(char* p, quint64 value)
     }
     p[n++] = char(value);
     return n;
+}
+
+// Reads a head written by PutHead; p is left on the bytes after it.
+quint64 ReadHead(const char*& p)
+{
+    quint64 head = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 b = quint8(*p++);
+        head |= quint64(b & 0x7F) << shift;
+        if (b < 0x80)
+            return head;
+    }
 }
 
 int HeadSize(quint64 value)
@@ -117,6 +132,22 @@ void PutUtf8(char* p, QStringView text)
     }
 }
 
+// ASCII bytes to UTF-16 units, sixteen at a time where the processor can.
+void WidenAscii(const char* in, qsizetype size, char16_t* out)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = char16_t(quint8(in[i]));
+}
+
 // A kept text in UTF-16 (never more units than it has bytes), on the stack
 // when short.
 using TUnits = QVarLengthArray<char16_t, 256>;
@@ -125,8 +156,7 @@ QStringView Widen(const TStoredText& text, TUnits& units)
 {
     units.resize(text.Size);
     if (text.Ascii) {
-        for (qsizetype i = 0; i < text.Size; ++i)
-            units[i] = char16_t(quint8(text.Data[i]));
+        WidenAscii(text.Data, text.Size, units.data());
         return QStringView(units.data(), text.Size);
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -206,9 +236,7 @@ void TStoredText::ReadInto(QString& text) const
     }
     if (text.size() != Size)
         text.resize(Size);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < Size; ++i)
-        out[i] = char16_t(quint8(Data[i]));
+    WidenAscii(Data, Size, reinterpret_cast<char16_t*>(text.data()));
 }
 
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)
@@ -363,18 +391,66 @@ quint64 TRecordStore::AddBytes(QByteArrayView bytes)
     return word;
 }
 
+quint32 TRecordStore::ArrangeTexts(const std::vector<quint32>& records)
+{
+    // Numbered apart from every arrangement before, also across a Clear.
+    if (++FArrangements == 0)
+        ++FArrangements;
+    FTextArrangement = FArrangements;
+    if (FTextColumns.empty() || FText.empty())
+        return FTextArrangement;
+    // The slots in the order their texts go: the records given, then the rest.
+    std::vector<quint32> sequence;
+    sequence.reserve(FSlots);
+    std::vector<bool> placed(FSlots);
+    for (const quint32 record : records) {
+        if (record < FSlots && !placed[record]) {
+            placed[record] = true;
+            sequence.push_back(record);
+        }
+    }
+    for (quint32 record = 0; record < FSlots; ++record)
+        if (!placed[record])
+            sequence.push_back(record);
+    const auto forEachText = [&](auto&& visit) {
+        for (const quint32 record : sequence)
+            for (const int column : FTextColumns)
+                if (!NullBit(Slot(record), column))
+                    visit(Slot(record), column);
+        for (auto& [record, original] : FOriginals)
+            for (const int column : FTextColumns)
+                if (!NullBit(original.data(), column))
+                    visit(original.data(), column);
+    };
+    // Every text whole, head and bytes, into new blocks first; the slots are
+    // told only once all are there, so a failure leaves the store as it was.
+    std::vector<TTextBlock> old = std::move(FText);
+    FText.clear();
+    std::vector<quint64> words;
+    words.reserve((sequence.size() + FOriginals.size()) * FTextColumns.size());
+    try {
+        forEachText([&](const quint8* slot, int column) {
+            const char* from = PointerIn(old, GetWord(slot, column));
+            const char* data = from;
+            const quint64 head = ReadHead(data);
+            const size_t bytes = size_t(data - from) + size_t(head >> 1);
+            quint64 word = 0;
+            std::memcpy(TextSpace(bytes, word), from, bytes);
+            words.push_back(word);
+        });
+    } catch (...) {
+        FText = std::move(old);
+        throw;
+    }
+    size_t next = 0;
+    forEachText([&](quint8* slot, int column) { PutWord(slot, column, words[next++]); });
+    return FTextArrangement;
+}
+
 TStoredText TRecordStore::TextAt(quint64 word) const
 {
     const char* p = TextPointer(word);
-    quint64 head = 0;
-    int shift = 0;
-    for (;;) {
-        const quint8 b = quint8(*p++);
-        head |= quint64(b & 0x7F) << shift;
-        if (b < 0x80)
-            break;
-        shift += 7;
-    }
+    const quint64 head = ReadHead(p);
     return {p, qsizetype(head >> 1), (head & 1) == 0};
 }
 
@@ -499,16 +575,16 @@ void TRecordStore::GrowSlots(quint32 records)
         while (capacity < records && capacity < whole)
             capacity *= 2;
         auto data = std::make_unique_for_overwrite<quint8[]>(size_t(capacity) * size_t(FRecordBytes));
-        if (FData.empty()) {
-            FData.push_back(std::move(data));
-        } else {
-            std::memcpy(data.get(), FData[0].get(), size_t(FSlots) * size_t(FRecordBytes));
-            FData[0] = std::move(data);
-        }
+        if (FFirstBlock)
+            std::memcpy(data.get(), FFirstBlock.get(), size_t(FSlots) * size_t(FRecordBytes));
+        FFirstBlock = std::move(data);
+        if (FData.empty())
+            FData.push_back(nullptr);
+        FData[0] = FFirstBlock.get();
         FFirstCapacity = capacity;
     }
     while ((FData.size() << kBlockShift) < records)
-        FData.push_back(std::make_unique_for_overwrite<quint8[]>(size_t(FRecordBytes) << kBlockShift));
+        FData.push_back(FLaterBlocks.Take(size_t(FRecordBytes) << kBlockShift));
     FSlotRoom = FData.size() == 1 ? FFirstCapacity : quint32(FData.size() << kBlockShift);
 }
 
@@ -550,10 +626,13 @@ void TRecordStore::Clear()
 {
     FData.clear();
     FData.shrink_to_fit();
+    FFirstBlock.reset();
+    FLaterBlocks.Clear();
     FFirstCapacity = 0;
     FSlotRoom = 0;
     FText.clear();
     FText.shrink_to_fit();
+    FTextArrangement = 0;
     FOrder.clear();
     FOrder.shrink_to_fit();
     FOriginals.clear();

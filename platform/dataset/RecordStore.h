@@ -9,6 +9,7 @@
 // bookmark to it must come out invalid), until Clear. Several cursors
 // (clones) may share one store.
 #include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/SlotArena.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -171,11 +172,27 @@ public:
         if (!NullBit(slot, column))
             __builtin_prefetch(TextPointer(GetWord(slot, column)));
     }
+    // A record's texts are kept side by side: the first one not null brings
+    // the others' line with it.
     void PrefetchTexts(quint32 record) const
     {
-        for (const int column : FTextColumns)
-            PrefetchText(record, column);
+        const quint8* slot = Slot(record);
+        for (const int column : FTextColumns) {
+            if (!NullBit(slot, column)) {
+                __builtin_prefetch(TextPointer(GetWord(slot, column)));
+                return;
+            }
+        }
     }
+    // Lays the texts and blobs out again, those of the given records first
+    // and in that order, then every other record's, then the originals the
+    // change log keeps: a walk in that order then reads them one after the
+    // other instead of from all over memory, and the room that edits left
+    // behind is given back. A TStoredText taken before points nowhere after.
+    // Answers the arrangement's number (never 0).
+    quint32 ArrangeTexts(const std::vector<quint32>& records);
+    // The number of the last arrangement, until the texts are cleared.
+    quint32 TextArrangement() const { return FTextArrangement; }
     // Orders two records on one column (nulls first).
     int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
     // Orders a record against a key in the column's type (nulls first); with
@@ -234,11 +251,11 @@ private:
     static constexpr int kTextWordBytes = 5;
     const quint8* Slot(quint32 record) const
     {
-        return FData[record >> kBlockShift].get() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
+        return FData[record >> kBlockShift] + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
     }
     quint8* Slot(quint32 record)
     {
-        return FData[record >> kBlockShift].get() + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
+        return FData[record >> kBlockShift] + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
     }
     quint64 GetWord(const quint8* slot, int column) const;
     void PutWord(quint8* slot, int column, quint64 word) const;
@@ -257,10 +274,16 @@ private:
     }
     // A last text block with room for bytes.
     void GrowText(size_t bytes);
-    const char* TextPointer(quint64 word) const
+    struct TTextBlock {
+        std::unique_ptr<char[]> Data;
+        size_t Capacity = 0;
+        size_t Used = 0;
+    };
+    static const char* PointerIn(const std::vector<TTextBlock>& blocks, quint64 word)
     {
-        return FText[word >> kTextOffsetBits].Data.get() + (word & ((quint64(1) << kTextOffsetBits) - 1));
+        return blocks[word >> kTextOffsetBits].Data.get() + (word & ((quint64(1) << kTextOffsetBits) - 1));
     }
+    const char* TextPointer(quint64 word) const { return PointerIn(FText, word); }
     static quint8 Status(const quint8* slot) { return slot[0]; }
     static void SetStatus(quint8* slot, quint8 status) { slot[0] = status; }
     static bool NullBit(const quint8* slot, int column) { return (slot[1 + column / 8] >> (column % 8)) & 1; }
@@ -285,15 +308,15 @@ private:
     // Slots the blocks hold.
     quint32 FSlotRoom = 0;
     // Slot blocks; the first grows by doubling (FFirstCapacity records) so a
-    // small table stays small, every later one holds a whole block.
-    std::vector<std::unique_ptr<quint8[]>> FData;
+    // small table stays small, every later one holds a whole block and lies
+    // in FLaterBlocks.
+    std::vector<quint8*> FData;
+    std::unique_ptr<quint8[]> FFirstBlock;
     quint32 FFirstCapacity = 0;
-    struct TTextBlock {
-        std::unique_ptr<char[]> Data;
-        size_t Capacity = 0;
-        size_t Used = 0;
-    };
+    TSlotArena FLaterBlocks;
     std::vector<TTextBlock> FText;
+    quint32 FTextArrangement = 0;
+    quint32 FArrangements = 0;
     std::vector<quint32> FOrder;
     bool FLogChanges = false;
     std::unordered_map<quint32, std::vector<quint8>> FOriginals;

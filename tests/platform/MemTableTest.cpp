@@ -907,3 +907,132 @@ TEST(MemTableFile, AReaderRefusesAFileOfAnotherLayoutBeforeItsRecords)
     }
     EXPECT_EQ(DecodeMemTable(foreign, [](const TFieldDefs&) { return false; }), nullptr);
 }
+
+namespace {
+
+// A record of the large table below as the test expects it back; its
+// amounts make the record wide, so that few records outgrow the heap.
+constexpr int kAmounts = 15;
+struct TBigRow {
+    QVariant Name, Note, Bytes, Day;
+    double Amounts[kAmounts];
+};
+
+QVariantList BigValues(int id, const TBigRow& row)
+{
+    QVariantList values{id, row.Name, row.Note, row.Bytes, row.Day};
+    for (double amount : row.Amounts)
+        values << amount;
+    return values;
+}
+
+// Reads a record's values, or the originals its pending change keeps as the
+// change log hands them out, against what the test expects.
+void ExpectBigRow(TMemTable& t, const TBigRow& row, bool old = false)
+{
+    const auto value = [&](int index) {
+        TField* f = t.Fields()[index];
+        quint32 record = 0;
+        const TRecordStore* store = t.StoredValue(f, record);
+        return old ? store->OldValue(record, f->FieldNo() - 1) : f->Value();
+    };
+    QVariantList values;
+    for (int i = 1; i < t.Fields().Count(); ++i)
+        values << value(i);
+    QVariantList expected = BigValues(0, row);
+    expected.removeFirst();
+    EXPECT_EQ(values, expected);
+}
+
+} // namespace
+
+// A large view sorted on a text lays the store's texts out again in its
+// order: every value, null, long text, blob and the originals the change
+// log keeps read as before, in every cursor, and the room edits left
+// behind is given back. The table's slots outgrow the heap blocks, so the
+// later ones lie in huge pages.
+TEST(MemTable, LargeSortedViewsKeepEveryValueWhenTheirTextsAreLaidOutAgain)
+{
+    TMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 40);
+    t.FieldDefs().Add("NOTE", ftMemo);
+    t.FieldDefs().Add("BL", ftBlob);
+    t.FieldDefs().Add("D", ftDate);
+    for (int i = 0; i < kAmounts; ++i)
+        t.FieldDefs().Add(QStringLiteral("A%1").arg(i), ftFloat);
+    t.Open();
+    constexpr int kRecords = 40000;
+    std::vector<TBigRow> rows(kRecords);
+    for (int id = 0; id < kRecords; ++id) {
+        TBigRow& row = rows[size_t(id)];
+        // Names in an order far from the records': a multiplicative walk.
+        const int key = int((qint64(id) * 7919) % kRecords);
+        row.Name = id % 97 == 0 ? QVariant() : QVariant(QString::fromUtf8("nume-ș %1").arg(key, 6, 10, QChar('0')));
+        row.Note = id == 12345   ? QVariant(QString(1100000, QChar('n')))
+                   : id % 3 == 0 ? QVariant()
+                                 : QVariant(QStringLiteral("nota %1").arg(id));
+        if (id == 34321)
+            row.Note = QString(1200000, QChar(u'ă'));
+        row.Bytes = id % 5 == 0 ? QVariant(QByteArray("\0\x01\xfe", 3) + QByteArray::number(id)) : QVariant();
+        row.Day = QDate(2020, 1, 1).addDays(id % 1000);
+        for (int i = 0; i < kAmounts; ++i)
+            row.Amounts[i] = id * 0.25 + i;
+        t.AppendRecord(BigValues(id, row));
+    }
+    // The long text replaced: the room it took is left behind.
+    ASSERT_TRUE(t.Locate("ID", 12345));
+    t.Edit();
+    rows[12345].Note = QStringLiteral("scurta");
+    t.FieldByName("NOTE")->SetValue(rows[12345].Note);
+    t.Post();
+    // Edits and deletes under the change log: originals and tombstones.
+    t.SetCachedUpdates(true);
+    std::vector<TBigRow> originals = rows;
+    for (int id = 1; id < kRecords; id += 1000) {
+        ASSERT_TRUE(t.Locate("ID", id));
+        t.Edit();
+        rows[size_t(id)].Name = QStringLiteral("schimbat %1").arg(id);
+        rows[size_t(id)].Note = QString::fromUtf8("notă schimbată");
+        t.FieldByName("NAME")->SetValue(rows[size_t(id)].Name);
+        t.FieldByName("NOTE")->SetValue(rows[size_t(id)].Note);
+        t.Post();
+    }
+    for (int id = 2; id < kRecords; id += 2000) {
+        ASSERT_TRUE(t.Locate("ID", id));
+        t.Delete();
+    }
+    const auto deleted = [](int id) { return id % 2000 == 2; };
+    const size_t before = t.Store()->MemoryUsed();
+
+    TMemTable clone;
+    clone.CloneCursor(&t);
+    t.SetIndexFieldNames("NAME");
+    EXPECT_LT(t.Store()->MemoryUsed() + 1000000, before);
+
+    // The sorted cursor, the clone in its natural order, and the originals.
+    int seen = 0;
+    QVariant last;
+    for (t.First(); !t.Eof(); t.Next(), ++seen) {
+        const int id = t.FieldByName("ID")->AsInteger();
+        SCOPED_TRACE(id);
+        ASSERT_FALSE(deleted(id));
+        ExpectBigRow(t, rows[size_t(id)]);
+        if (id % 1000 == 1)
+            ExpectBigRow(t, originals[size_t(id)], true);
+        const QVariant name = t.FieldByName("NAME")->Value();
+        EXPECT_TRUE(!last.isValid() || !name.isValid() || last.toString() <= name.toString());
+        if (name.isValid())
+            last = name;
+    }
+    EXPECT_EQ(seen, kRecords - kRecords / 2000);
+    for (clone.First(); !clone.Eof(); clone.Next())
+        ExpectBigRow(clone, rows[size_t(clone.FieldByName("ID")->AsInteger())]);
+
+    // Undoing the changes brings every original back, deleted records too.
+    t.CancelUpdates();
+    seen = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++seen)
+        ExpectBigRow(t, originals[size_t(t.FieldByName("ID")->AsInteger())]);
+    EXPECT_EQ(seen, kRecords);
+}
