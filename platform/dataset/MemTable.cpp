@@ -145,7 +145,7 @@ void TMemTable::ReadAhead(int position, int step) const
     const qint64 size = qint64(FView.size());
     if (slotAt >= 0 && slotAt < size)
         FStore->PrefetchSlot(FView[size_t(slotAt)]);
-    if (textAt >= 0 && textAt < size && FTextsArrangedAs != FStore->TextArrangement())
+    if (textAt >= 0 && textAt < size && !TextsInViewOrder())
         FStore->PrefetchTexts(FView[size_t(textAt)]);
 }
 

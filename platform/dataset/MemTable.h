@@ -180,6 +180,7 @@ private:
     // while it stands, a walk finds the texts one after the other and asks
     // ahead for the slots alone.
     quint32 FTextsArrangedAs = 0;
+    bool TextsInViewOrder() const { return FTextsArrangedAs != 0 && FTextsArrangedAs == FStore->TextArrangement(); }
     // Samples of a large sorted view's first key texts for searches on one
     // text (see KeySamples.h), made with the view; records put in or taken
     // out one by one leave them serving.

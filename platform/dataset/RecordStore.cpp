@@ -412,11 +412,18 @@ quint32 TRecordStore::ArrangeTexts(const std::vector<quint32>& records)
     for (quint32 record = 0; record < FSlots; ++record)
         if (!placed[record])
             sequence.push_back(record);
-    const auto forEachText = [&](auto&& visit) {
-        for (const quint32 record : sequence)
+    // The slots lie anywhere: each is asked for ahead, and ahead(slot) is
+    // told of it once it came.
+    const auto forEachText = [&](auto&& visit, auto&& ahead) {
+        for (size_t i = 0; i < sequence.size(); ++i) {
+            if (i + 16 < sequence.size())
+                PrefetchSlot(sequence[i + 16]);
+            if (i + 8 < sequence.size())
+                ahead(Slot(sequence[i + 8]));
             for (const int column : FTextColumns)
-                if (!NullBit(Slot(record), column))
-                    visit(Slot(record), column);
+                if (!NullBit(Slot(sequence[i]), column))
+                    visit(Slot(sequence[i]), column);
+        }
         for (auto& [record, original] : FOriginals)
             for (const int column : FTextColumns)
                 if (!NullBit(original.data(), column))
@@ -429,21 +436,27 @@ quint32 TRecordStore::ArrangeTexts(const std::vector<quint32>& records)
     std::vector<quint64> words;
     words.reserve((sequence.size() + FOriginals.size()) * FTextColumns.size());
     try {
-        forEachText([&](const quint8* slot, int column) {
-            const char* from = PointerIn(old, GetWord(slot, column));
-            const char* data = from;
-            const quint64 head = ReadHead(data);
-            const size_t bytes = size_t(data - from) + size_t(head >> 1);
-            quint64 word = 0;
-            std::memcpy(TextSpace(bytes, word), from, bytes);
-            words.push_back(word);
-        });
+        forEachText(
+            [&](const quint8* slot, int column) {
+                const char* from = PointerIn(old, GetWord(slot, column));
+                const char* data = from;
+                const quint64 head = ReadHead(data);
+                const size_t bytes = size_t(data - from) + size_t(head >> 1);
+                quint64 word = 0;
+                std::memcpy(TextSpace(bytes, word), from, bytes);
+                words.push_back(word);
+            },
+            [&](const quint8* slot) {
+                for (const int column : FTextColumns)
+                    if (!NullBit(slot, column))
+                        __builtin_prefetch(PointerIn(old, GetWord(slot, column)));
+            });
     } catch (...) {
         FText = std::move(old);
         throw;
     }
     size_t next = 0;
-    forEachText([&](quint8* slot, int column) { PutWord(slot, column, words[next++]); });
+    forEachText([&](quint8* slot, int column) { PutWord(slot, column, words[next++]); }, [](const quint8*) {});
     return FTextArrangement;
 }
 
