@@ -276,14 +276,38 @@ TmlCatalogue::TmlCatalogue(const QString& Name, const QString& DataFile, QObject
     // An item is found by its name: one without a name could never be.
     if (items.Wrong)
         throw Exception(QStringLiteral("The catalogue %1 has an item without a name (%2)").arg(Name, DataFile));
-    for (const auto& [key, text] : items.Items) {
-        auto* item = new TmlText(this);
+    FPending = std::move(items.Items);
+}
+
+void TmlCatalogue::MakeItems() const
+{
+    if (FPending.empty())
+        return;
+    // The items are the catalogue's own children, made on the first lookup.
+    auto* self = const_cast<TmlCatalogue*>(this);
+    for (const auto& [key, text] : FPending) {
+        auto* item = new TmlText(self);
         item->setObjectName(key);
         item->SetText(text);
     }
+    FPending = {};
 }
 
-TmlText* TmlCatalogue::Item(const QString& Name) const { return FindComponentAs<TmlText>(this, Name); }
+QList<TmlText*> TmlCatalogue::Items() const
+{
+    MakeItems();
+    QList<TmlText*> items;
+    for (QObject* child : children())
+        if (auto* item = qobject_cast<TmlText*>(child))
+            items.append(item);
+    return items;
+}
+
+TmlText* TmlCatalogue::Item(const QString& Name) const
+{
+    MakeItems();
+    return FindComponentAs<TmlText>(this, Name);
+}
 
 QString TmlCatalogue::Text(const QString& Name) const
 {
@@ -294,9 +318,8 @@ QString TmlCatalogue::Text(const QString& Name) const
 QStringList TmlCatalogue::ItemNames() const
 {
     QStringList names;
-    for (QObject* child : children())
-        if (qobject_cast<TmlText*>(child))
-            names.append(child->objectName());
+    for (const TmlText* item : Items())
+        names.append(item->objectName());
     return names;
 }
 

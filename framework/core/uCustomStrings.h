@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 // A line or cell index outside the text.
 class EStringListError : public Exception {
@@ -47,7 +49,9 @@ private:
 };
 
 // A catalogue: a component whose children are its TmlText items, filled from
-// a data file (a JSON object of item name -> text).
+// a data file (a JSON object of item name -> text). The file is read and
+// judged at once; the items are made when first asked for (by any of the
+// calls below), so that a catalogue nobody reads costs no components.
 class TmlCatalogue : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +65,14 @@ public:
     // a missing text shows rather than vanishes.
     QString Text(const QString& Name) const;
     QStringList ItemNames() const;
+    // Every item, in the file's order: what walks the catalogue's children
+    // asks for them here.
+    QList<TmlText*> Items() const;
+
+private:
+    void MakeItems() const;
+    // The names and texts read, until the items are made.
+    mutable std::vector<std::pair<QString, QString>> FPending;
 };
 
 // The text with each "%s" replaced by the next argument in turn ("%%" is a

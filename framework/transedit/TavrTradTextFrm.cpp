@@ -254,6 +254,9 @@ void TTavrTradTextFrm::LoadRows()
         // A search form reads its caption under its data view's name.
         AddRow(CaptionKey(owner), rtCaption, form->Caption(), nullptr);
         components = form->Components();
+    } else if (const auto* catalogue = qobject_cast<const TmlCatalogue*>(owner)) {
+        for (TmlText* text : catalogue->Items())
+            components.append(text);
     } else {
         components = owner->children();
     }

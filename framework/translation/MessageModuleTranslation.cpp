@@ -34,8 +34,8 @@ bool TranslateMessageModule(QObject* Module)
         TTavrPersistenceTrad::SetPersistencePath(Module->objectName());
         ITavrReader* reader = TTavrPersistenceTrad::GetReader();
         const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
-        for (QObject* child : Module->children())
-            if (auto* text = qobject_cast<TmlText*>(child))
+        if (const auto* catalogue = qobject_cast<const TmlCatalogue*>(Module))
+            for (TmlText* text : catalogue->Items())
                 text->SetText(reader->ReadValue(text->objectName(), 3, text->Text()));
     }
     if (catalogue)

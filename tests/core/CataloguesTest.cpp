@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -178,6 +179,31 @@ TEST(MessageCatalogueTest, CataloguesFromDataFiles)
                              "comma.json", "colon.json", "open.json", "escape.json", "linebreak.json", "badutf8.json",
                              "missing.json"})
         EXPECT_THROW(TmlCatalogue(S("Bad"), dir.File(S(name))), Exception) << name;
+}
+
+// A catalogue read at start costs no components until something reads it;
+// whichever call comes first finds every item, in the file's order.
+TEST(MessageCatalogueTest, ItemsAreMadeWhenFirstAskedFor)
+{
+    TempExeFolder dir;
+    dir.Write(S("c.json"), "{\"mlB\": \"b\", \"mlA\": \"a\\r\\n\"}");
+    const std::function<QString(const TmlCatalogue&)> firsts[] = {
+        [](const TmlCatalogue& c) { return c.Text(S("MLA")); },
+        [](const TmlCatalogue& c) { return c.Item(S("mlB"))->Text(); },
+        [](const TmlCatalogue& c) { return c.ItemNames().join(QLatin1Char(',')); },
+        [](const TmlCatalogue& c) { return c.Items().constLast()->objectName(); },
+    };
+    const QStringList answers = {S("a"), S("b"), S("mlB,mlA"), S("mlA")};
+    for (size_t i = 0; i < std::size(firsts); ++i) {
+        const TmlCatalogue catalogue(S("Test"), dir.File(S("c.json")));
+        EXPECT_TRUE(catalogue.children().isEmpty());
+        EXPECT_EQ(firsts[i](catalogue), answers[qsizetype(i)]) << i;
+        const QList<TmlText*> items = catalogue.Items();
+        ASSERT_EQ(items.size(), 2) << i;
+        EXPECT_EQ(catalogue.children().size(), 2) << i;
+        EXPECT_EQ(items[0]->objectName(), S("mlB"));
+        EXPECT_EQ(items[1]->Text(), S("a"));
+    }
 }
 
 TEST(MessageCatalogueTest, FormatFillsPlaceholdersInTurn)

@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!expected)
         std::abort();
-    const QObjectList items = catalogue->children();
-    if (items.size() != qsizetype(expected->size()))
+    const QList<TmlText*> items = catalogue->Items();
+    if (items.size() != qsizetype(expected->size()) || catalogue->children().size() != items.size())
         std::abort();
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const auto* item = qobject_cast<const TmlText*>(items[i]);
-        if (!item || item->objectName() != (*expected)[size_t(i)].first || item->Text() != (*expected)[size_t(i)].second)
+        const TmlText* item = items[i];
+        if (item->objectName() != (*expected)[size_t(i)].first || item->Text() != (*expected)[size_t(i)].second)
             std::abort();
     }
     for (const QString& name : catalogue->ItemNames()) {
