@@ -163,22 +163,28 @@ TEST(MessageCatalogueTest, CataloguesFromDataFiles)
     dir.Write(S("empty.json"), " {} ");
     EXPECT_TRUE(TmlCatalogue(S("Test"), dir.File(S("empty.json"))).ItemNames().isEmpty());
 
-    dir.Write(S("list.json"), "[\"a\"]");
-    dir.Write(S("number.json"), "{\"mlX\": 5}");
-    dir.Write(S("broken.json"), "{\"mlX\": ");
-    dir.Write(S("unnamed.json"), "{\"mlX\": \"x\", \"\": \"Eroare\"}");
-    dir.Write(S("nested.json"), "{\"mlX\": {\"a\": \"b\"}}");
-    dir.Write(S("trailing.json"), "{\"mlX\": \"x\"} x");
-    dir.Write(S("comma.json"), "{\"mlX\": \"x\",}");
-    dir.Write(S("colon.json"), "{\"mlX\" \"x\"}");
-    dir.Write(S("open.json"), "{\"mlX\": \"x");
-    dir.Write(S("escape.json"), "{\"mlX\": \"a\\x\"}");
-    dir.Write(S("linebreak.json"), "{\"mlX\": \"a\nb\"}");
-    dir.Write(S("badutf8.json"), "{\"mlX\": \"\xc3\"}");
-    for (const char* name : {"list.json", "number.json", "broken.json", "unnamed.json", "nested.json", "trailing.json",
-                             "comma.json", "colon.json", "open.json", "escape.json", "linebreak.json", "badutf8.json",
-                             "missing.json"})
-        EXPECT_THROW(TmlCatalogue(S("Bad"), dir.File(S(name))), Exception) << name;
+    const struct {
+        const char* Name;
+        const char* Text;
+    } bad[] = {
+        {"list.json", "[\"a\"]"},
+        {"number.json", "{\"mlX\": 5}"},
+        {"broken.json", "{\"mlX\": "},
+        {"unnamed.json", "{\"mlX\": \"x\", \"\": \"Eroare\"}"},
+        {"nested.json", "{\"mlX\": {\"a\": \"b\"}}"},
+        {"trailing.json", "{\"mlX\": \"x\"} x"},
+        {"comma.json", "{\"mlX\": \"x\",}"},
+        {"colon.json", "{\"mlX\" \"x\"}"},
+        {"open.json", "{\"mlX\": \"x"},
+        {"escape.json", "{\"mlX\": \"a\\x\"}"},
+        {"linebreak.json", "{\"mlX\": \"a\nb\"}"},
+        {"badutf8.json", "{\"mlX\": \"\xc3\"}"},
+    };
+    for (const auto& b : bad) {
+        dir.Write(S(b.Name), b.Text);
+        EXPECT_THROW(TmlCatalogue(S("Bad"), dir.File(S(b.Name))), Exception) << b.Name;
+    }
+    EXPECT_THROW(TmlCatalogue(S("Bad"), dir.File(S("missing.json"))), Exception);
 }
 
 // A catalogue read at start costs no components until something reads it;
