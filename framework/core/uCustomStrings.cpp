@@ -79,103 +79,6 @@ private:
     QHash<QString, qsizetype> FIndex;
 };
 
-// JSON white space.
-bool Blank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
-
-// The text of a JSON string at P, just past its opening quote; P ends past
-// its closing quote. False for what the plain reading leaves to the parser:
-// a byte outside printable ASCII, a code unit escape, a string without
-// its end.
-bool PlainText(const char*& P, const char* End, QString& Out)
-{
-    const char* const start = P;
-    bool escaped = false;
-    for (; P < End && *P != '"'; ++P) {
-        const auto c = static_cast<unsigned char>(*P);
-        if (c < 0x20 || c > 0x7E)
-            return false;
-        if (c == '\\') {
-            escaped = true;
-            if (++P == End)
-                return false;
-        }
-    }
-    if (P == End)
-        return false;
-    const char* const stop = P++;
-    if (!escaped) {
-        Out = QString::fromLatin1(start, stop - start);
-        return true;
-    }
-    Out.clear();
-    Out.reserve(stop - start);
-    for (const char* c = start; c < stop; ++c) {
-        if (*c != '\\') {
-            Out += QLatin1Char(*c);
-            continue;
-        }
-        switch (*++c) {
-        case '"': case '\\': case '/': Out += QLatin1Char(*c); break;
-        case 'b': Out += QLatin1Char('\b'); break;
-        case 'f': Out += QLatin1Char('\f'); break;
-        case 'n': Out += QLatin1Char('\n'); break;
-        case 'r': Out += QLatin1Char('\r'); break;
-        case 't': Out += QLatin1Char('\t'); break;
-        default: return false;
-        }
-    }
-    return true;
-}
-
-// The catalogues the program ships: one object of named texts in plain
-// ASCII, read without the general parser, which costs several times as
-// much at every start. False, with nothing added, for anything else (an
-// empty name, a value that is no text, any fault), which the general
-// parser then reads and judges.
-bool ReadPlainItems(const char* P, const char* End, TCatalogueItems& Items)
-{
-    std::vector<std::pair<QString, QString>> found;
-    const auto skipBlank = [&P, End] {
-        while (P < End && Blank(*P))
-            ++P;
-    };
-    skipBlank();
-    if (P == End || *P++ != '{')
-        return false;
-    skipBlank();
-    if (P < End && *P == '}') {
-        ++P;
-    } else {
-        for (;;) {
-            QString key, text;
-            if (P == End || *P++ != '"' || !PlainText(P, End, key) || key.isEmpty())
-                return false;
-            skipBlank();
-            if (P == End || *P++ != ':')
-                return false;
-            skipBlank();
-            if (P == End || *P++ != '"' || !PlainText(P, End, text))
-                return false;
-            found.emplace_back(std::move(key), std::move(text));
-            skipBlank();
-            if (P == End)
-                return false;
-            const char next = *P++;
-            if (next == '}')
-                break;
-            if (next != ',')
-                return false;
-            skipBlank();
-        }
-    }
-    skipBlank();
-    if (P != End)
-        return false;
-    for (auto& [key, text] : found)
-        Items.Add(key, std::move(text));
-    return true;
-}
-
 [[noreturn]] void IndexError(int index)
 {
     throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -268,8 +171,7 @@ TmlCatalogue::TmlCatalogue(const QString& Name, const QString& DataFile, QObject
         throw Exception(QStringLiteral("Cannot read the catalogue %1 (%2)").arg(Name, DataFile));
     const QByteArray bytes = f.readAll();
     TCatalogueItems items;
-    if (!ReadPlainItems(bytes.constData(), bytes.constData() + bytes.size(), items) &&
-        !nlohmann::json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &items))
+    if (!nlohmann::json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &items))
         throw Exception(QStringLiteral("The catalogue %1 is not an object of texts (%2)").arg(Name, DataFile));
     if (items.Wrong && !items.Wrong->second)
         throw Exception(QStringLiteral("The item %1 of the catalogue %2 is not a text").arg(items.Wrong->first, Name));
