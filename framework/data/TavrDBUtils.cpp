@@ -181,7 +181,10 @@ void DrawCellText(TCanvas& canvas, const QRect& cell, int dx, int dy, const QStr
         const QString shown = masked ? QString(text.size(), QLatin1Char('*')) : text;
         const int flags = Qt::TextExpandTabs | Qt::TextSingleLine |
                           (align == taLeftJustify ? Qt::AlignLeft : align == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter);
-        p.drawText(QRect(QPoint(dx, dy), QPoint(cell.width() - 1, cell.height() - 1)), flags, shown);
+        // Right-aligned text keeps the same margin from the cell's edge as left-aligned
+        // text, so a number never runs into the next column's text.
+        const int right = cell.width() - 1 - (align == taRightJustify ? dx : 0);
+        p.drawText(QRect(QPoint(dx, dy), QPoint(right, cell.height() - 1)), flags, shown);
     }
     QRect target = cell;
     if (rtl)

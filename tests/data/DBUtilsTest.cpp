@@ -288,6 +288,22 @@ TEST(DBUtilsTest, SharedCellBitmapAndCellText)
             ink = target.pixelColor(x, y) != QColor(Qt::yellow);
     EXPECT_TRUE(ink);
 
+    // A right-aligned number keeps its margin from the cell's right edge.
+    target.fill(Qt::white);
+    {
+        QPainter p(&target);
+        p.setBrush(QColor(Qt::yellow));
+        p.setPen(QColor(Qt::black));
+        DrawCellText(p, QRect(10, 0, 40, 20), 2, 2, S("1051"), taRightJustify, false);
+    }
+    int inkRight = -1;
+    for (int x = 10; x < 50; ++x)
+        for (int y = 2; y < 18; ++y)
+            if (target.pixelColor(x, y) != QColor(Qt::yellow))
+                inkRight = x;
+    EXPECT_GT(inkRight, 40);     // drawn at the right
+    EXPECT_LE(inkRight, 49 - 2); // not touching the edge
+
     ReleaseCellBitmap();
     EXPECT_NE(CellBitmap(), nullptr);
     ReleaseCellBitmap();
