@@ -194,8 +194,10 @@ QImage Gallery(TColor back)
     painted->SetColor(Shade(back));
     painted->SetCaption(QStringLiteral("Panou pictat#pe doua randuri"));
     SetControlFontColor(painted, qGray(ToQColor(ColorToRGB(back)).rgb()) < 110 ? RGB(230, 230, 230) : RGB(30, 30, 30));
+    // A child in the rounded corner, on the page's colour so the clip shows;
+    // it keeps the panel's font colour, so that page colour must carry it.
     auto* edit = new QLabel(QStringLiteral("colt"), painted);
-    edit->setAutoFillBackground(true);
+    SetControlColor(edit, back);
     edit->setGeometry(0, 0, 60, 24);
     auto* move = new TTavrMovePanel(&host);
     move->setGeometry(250, 80, 200, 40);
@@ -220,6 +222,7 @@ QImage Gallery(TColor back)
     }
     host.show();
     painted->UpdateChildCornerRgns();
+    EXPECT_GE(InkContrast(edit->grab().toImage(), edit->rect()), 4.5) << "the corner label reads";
     p.drawImage(0, y0, host.grab().toImage());
     return sheet;
 }
