@@ -138,7 +138,9 @@ TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     AddColumn(Grid, FName, QStringLiteral("Nume obiect"), 160)->SetReadOnly(true);
     TTavrDBColumn* type = AddColumn(Grid, FType, QStringLiteral("Tip"), 70);
     type->SetReadOnly(true);
+    // Shows the kind's name, not its number.
     type->TranslateValue = true;
+    type->SetAlignment(taLeftJustify);
     type->PickList =
         QStringList{QStringLiteral("1==Caption"), QStringLiteral("2==Hint"),     QStringLiteral("3==Text"),
                     QStringLiteral("4==Grid"),    QStringLiteral("5==Picklist"), QStringLiteral("6==Mesaje")};
