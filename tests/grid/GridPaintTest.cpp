@@ -427,6 +427,13 @@ TEST(GridPaint, Screenshots)
         f.Key(Qt::Key_F2);
         QImage image(f.Grid.size(), QImage::Format_ARGB32);
         f.Grid.render(&image);
+        // Right-aligned prices keep clear of the cell's right edge, apart from the next column's text.
+        for (int row = 0; row < 10; ++row) {
+            const QRect r = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("PRET")->Index()), f.Grid.TitleOffset() + row);
+            const QRgb back = Pixel(image, QPoint(r.left() + 2, r.center().y()));
+            for (int y = r.top() + 2; y <= r.bottom() - 2; ++y)
+                EXPECT_EQ(Pixel(image, QPoint(r.right(), y)), back) << "row " << row << " at " << y;
+        }
         const QString file = ArtifactFile(QStringLiteral("grid_") + ThemeModeName(mode) + QStringLiteral(".png"));
         ASSERT_TRUE(image.save(file));
     }
