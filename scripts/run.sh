@@ -13,8 +13,8 @@
 #                                       look at what Save wrote (ZQ_DEMO_KEEP=1 too)
 #
 # The first start builds the editor (only it, and the demo service with
-# --demo) in build/run, with clang: about 30 minutes of processor time, some
-# 5 minutes on 8 cores. Later starts build nothing and take seconds.
+# --demo) in build/run, with clang: 15 to 25 minutes of processor time, some
+# 3 minutes on 8 idle cores, 8 to 12 on 2. Later starts build nothing.
 set -euo pipefail
 caller=$(pwd)
 cd "$(dirname "$0")/.."
@@ -55,7 +55,7 @@ build=build/run
 targets=(ZQZevuRavodaConfig)
 [ "$demo" = 1 ] && targets+=(ZevuRavodaDemoServer)
 if [ ! -f "$build/build.ninja" ]; then
-  echo "run: first start: building the editor, about 30 minutes of processor time (some 5 minutes on 8 cores; later starts take seconds)"
+  echo "run: first start: building the editor, 15 to 25 minutes of processor time: some 3 minutes on 8 idle cores, 8 to 12 on 2 (here: $(nproc) cores); later starts take seconds"
   compiler=()
   if command -v clang++ >/dev/null; then compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_TESTS=OFF -DZQ_BENCH=OFF -DZQ_WERROR=OFF \
