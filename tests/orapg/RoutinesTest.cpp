@@ -94,6 +94,7 @@ TEST(RoutinesTest, FormatModels)
         {"DDth \"de\" \"x\\y\"", "TO_CHAR", "DDth \"de\" \"x\\\\y\"", ""},
         {"DD!MM", "TO_CHAR", "DD\"!\"MM", ""},
         {"SSSSS", "TO_CHAR", "SSSS", ""},
+        {"DD-RM", "TO_CHAR", "DD-FMRM", ""},
         // What PostgreSQL writes otherwise, or has no element for.
         {"D", "TO_CHAR", "", "D"},
         {"DD Year", "TO_CHAR", "DD ", "Year"},
@@ -114,6 +115,8 @@ TEST(RoutinesTest, FormatModels)
         {"9.9EEEE", "TO_NUMBER", "9.9", "EEEE"},
         {"99.9.9", "TO_NUMBER", "99.9.9", "."},
         {"B999", "TO_NUMBER", "999", "B"},
+        {",999", "TO_NUMBER", ",999", ","},
+        {"99.9,9", "TO_NUMBER", "99.9,9", ","},
     };
     for (const TCase& c : cases) {
         const QString model = QString::fromUtf8(c.Model);
@@ -128,8 +131,9 @@ TEST(RoutinesTest, FormatModels)
             unknown = f.Unknown;
         }
         EXPECT_EQ(unknown, QString::fromUtf8(c.Unknown)) << c.Model;
-        if (unknown.isEmpty())
+        if (unknown.isEmpty()) {
             EXPECT_EQ(pg, QString::fromUtf8(c.PG)) << c.Model;
+        }
     }
     // The parts a date model reads, and how a short year is completed.
     const TDateFormat rr = DateFormatModel(QStringLiteral("DD.MM.RR"), true);

@@ -178,7 +178,8 @@ TDateFormat DateFormatModel(const QString& Model, bool Parse)
         QString text = QString::fromUtf16(pg);
         if (element->Name)
             text = InModelCase(text, written);
-        if (fill && !Parse)
+        // Oracle writes a Roman month without PostgreSQL's padding to four.
+        if ((fill || QStringView(element->Oracle) == u"RM") && !Parse)
             text.prepend(u"FM"_s);
         f.PG += text;
         // A number's ordinal suffix; spelled numbers have no counterpart.
@@ -237,6 +238,9 @@ TNumberFormat NumberFormatModel(const QString& Model)
             body += QLatin1Char('.');
             ++i;
         } else if (c == QLatin1Char(',') || c == QLatin1Char('G')) {
+            // Oracle refuses a group separator first or after the point.
+            if (afterPoint || body.isEmpty())
+                unknown(m.mid(i, 1));
             body += QLatin1Char(',');
             ++i;
         } else if (StartsWithCI(m.mid(i), u"MI") || StartsWithCI(m.mid(i), u"PR")) {
