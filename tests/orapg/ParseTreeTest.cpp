@@ -36,6 +36,73 @@ TEST(ParseTreeTest, ElementsAttributesAndText)
     EXPECT_EQ(CountChildNodes(TNode(), QStringLiteral("b")), 0);
 }
 
+// A loaded tree as text: tag[attribute=value,...](text){children}.
+QString Shown(const TNode& e)
+{
+    if (e.isNull())
+        return QStringLiteral("-");
+    QString s = e.tagName();
+    QStringList children;
+    QString text;
+    for (TNode c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        children.append(Shown(c));
+    if (children.isEmpty())
+        text = e.text();
+    for (const char* a : {"x", "y"})
+        if (!e.attribute(QString::fromLatin1(a)).isEmpty())
+            s += QStringLiteral("[%1=%2]").arg(QLatin1String(a), e.attribute(QString::fromLatin1(a)));
+    if (!text.isEmpty())
+        s += QStringLiteral("(%1)").arg(text);
+    if (!children.isEmpty())
+        s += QStringLiteral("{%1}").arg(children.join(QLatin1Char(',')));
+    return s;
+}
+
+// Plain UTF-8 XML and the rest (another encoding, CDATA, a DOCTYPE, a
+// namespace) read to the same tree: references replaced, line ends LF,
+// line ends and tabs of an attribute blanks, text between elements whole;
+// what XML refuses is refused, with the reader's reason.
+TEST(ParseTreeTest, TheTextIsReadAsXmlReadsIt)
+{
+    struct TCase {
+        QByteArray Xml;
+        const char* Tree;
+    };
+    const TCase cases[] = {
+        {"<a x=\"1 &amp; 2\" y='&lt;&gt;&quot;&apos;'><b>t&#65;&#x42;</b></a>", "a[x=1 & 2][y=<>\"']{b(tAB)}"},
+        {"<a>x\r\ny\rz</a>", "a(x\ny\nz)"},
+        {"<a x=\"1\t2\r\n3\n4\"/>", "a[x=1 2 3 4]"},
+        {"<a> <b/> t &amp; <c/>\n</a>", "a{b,c}"},
+        {"<a><b/> t &amp; </a>", "a{b}"},
+        {"\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><!--c--><?p x?>\n<a>\xC4\x83</a>\n<!--end-->", "a(\xC4\x83)"},
+        {"<a x=\"\xC8\x99\"/>", "a[x=\xC8\x99]"},
+        {"<a>&#x1F600;</a>", "a(\xF0\x9F\x98\x80)"},
+        {"<a><b>1</b><b>2</b></a >", "a{b(1),b(2)}"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><a>v\xE3r</a>", "a(v\xC4\x83r)"},
+        {"<a><![CDATA[<x> & ]]></a>", "a(<x> & )"},
+        {"<p:a xmlns:p=\"urn:x\"><p:b/></p:a>", "p:a{p:b}"},
+    };
+    for (const TCase& c : cases) {
+        TParseTree doc;
+        QString error;
+        ASSERT_TRUE(doc.Load(c.Xml, error)) << c.Xml.constData() << " " << error.toStdString();
+        EXPECT_EQ(Shown(doc.Root()), QString::fromUtf8(c.Tree)) << c.Xml.constData();
+    }
+    const QByteArray refused[] = {
+        "<a><b></a></b>", "<a x=1/>", "<a x='1' x='2'/>", "<a>&nope;</a>", "<a>&#1;</a>", "<a>\x01</a>",
+        "<a>\xFF</a>", "<a>]]></a>", "<a/><b/>", "text<a/>", "<a><!-- x -- y --></a>", "<a", "<a x='<'/>",
+        "<a>", "<?xml version='1.0'?><?xml version='1.0'?><a/>", "<a x='1'y='2'/>", "<a>&#xD800;</a>",
+        "<a>&#+65;</a>", "<a>&# 65;</a>", "<a>&#X41;</a>", "<a>&#;</a>", "<a>&#x110000;</a>",
+    };
+    for (const QByteArray& xml : refused) {
+        TParseTree doc;
+        QString error;
+        EXPECT_FALSE(doc.Load(xml, error)) << xml.constData();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Raspunsul serverului TO_XML nu este XML valid"))) << xml.constData();
+        EXPECT_TRUE(doc.Root().isNull()) << xml.constData();
+    }
+}
+
 TEST(ParseTreeTest, TooDeepIsRefused)
 {
     TParseTree doc;

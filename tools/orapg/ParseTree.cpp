@@ -2,8 +2,10 @@
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -167,91 +169,451 @@ const QString& TParseTree::Intern(QStringView Text)
     return s;
 }
 
-bool TParseTree::Load(const QByteArray& Xml, QString& Error)
-{
-    Elements.clear();
-    Attributes.clear();
-    RootElement = nullptr;
-    Error.clear();
-    // Counted with memchr: QByteArray::count reads a byte at a time.
-    std::size_t tags = 0;
-    for (const char *p = Xml.constData(), *end = p + Xml.size(); (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p))));
-         ++p)
-        ++tags;
-    Elements.reserve(tags);
+struct TParseTree::TBuild {
+    TParseTree& T;
+    TParseElement* Current = nullptr;
+    TParseElement* Opening = nullptr;
     // Attributes are kept by index until loading ends: the vector moves as
     // it grows.
-    std::vector<qsizetype> firstAttribute;
-    firstAttribute.reserve(Elements.capacity());
+    std::vector<qsizetype> FirstAttribute;
+    bool TooDeep = false;
+
+    explicit TBuild(TParseTree& tree) : T(tree) { FirstAttribute.reserve(T.Elements.capacity()); }
+
+    // Each element has its '<'; were the room short, the elements would
+    // move under the pointers that link them.
+    bool Start(QStringView tag)
+    {
+        if (T.Elements.size() == T.Elements.capacity())
+            return false;
+        TParseElement& e = T.Elements.emplace_back();
+        e.Tag = &T.Intern(tag);
+        e.Parent = Current;
+        FirstAttribute.push_back(qsizetype(T.Attributes.size()));
+        Opening = &e;
+        return true;
+    }
+    bool HasAttribute(QStringView name) const
+    {
+        for (std::size_t i = std::size_t(FirstAttribute.back()); i < T.Attributes.size(); ++i)
+            if (*T.Attributes[i].Name == name)
+                return true;
+        return false;
+    }
+    void Attribute(QStringView name, QStringView value)
+    {
+        T.Attributes.push_back({&T.Intern(name), &T.Intern(value)});
+        ++Opening->AttributeCount;
+        if (name == u"expr_type"_s)
+            Opening->Family = ChainFamily(value);
+    }
+    // False once the tree is too deep.
+    bool Open()
+    {
+        TParseElement& e = *Opening;
+        e.Depth = Current ? Current->Depth + 1 : 1;
+        // A left operand of the same family as the expression two levels
+        // up continues its chain: it nests no deeper than that expression.
+        if (e.Family != 0 && Current && Current->Parent && *e.Tag == u"first_expr"_s &&
+            *Current->Tag == u"binary_expr"_s && Current->Parent->Family == e.Family)
+            e.Depth = Current->Parent->Depth;
+        if (e.Depth > MaxParseTreeDepth) {
+            TooDeep = true;
+            return false;
+        }
+        if (!Current)
+            T.RootElement = &e;
+        else if (Current->Last)
+            Current->Last = Current->Last->Next = &e;
+        else
+            Current->First = Current->Last = &e;
+        Current = &e;
+        return true;
+    }
+    void End() { Current = Current->Parent; }
+    // Names repeat all over a tree: a text read whole is shared.
+    void Text(QStringView text)
+    {
+        if (!Current)
+            return;
+        if (Current->Text.isEmpty())
+            Current->Text = T.Intern(text);
+        else
+            Current->Text += text;
+    }
+    void Finish()
+    {
+        std::size_t i = 0;
+        for (TParseElement& e : T.Elements)
+            e.Attributes = T.Attributes.data() + FirstAttribute[i++];
+    }
+};
+
+namespace {
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void Append(QString& out, char32_t c)
+{
+    if (c < 0x10000) {
+        out += QChar(char16_t(c));
+    } else {
+        out += QChar::highSurrogate(c);
+        out += QChar::lowSurrogate(c);
+    }
+}
+
+// One UTF-8 sequence from p on, p moved past it; false for a malformed one.
+bool DecodeUtf8(const char*& p, const char* end, char32_t& c)
+{
+    const auto byte = [](char b) { return char32_t(static_cast<unsigned char>(b)); };
+    const char32_t b0 = byte(*p);
+    int more = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        more = 1, c = b0 & 0x1F, min = 0x80;
+    else if (b0 >= 0xE0 && b0 <= 0xEF)
+        more = 2, c = b0 & 0x0F, min = 0x800;
+    else if (b0 >= 0xF0 && b0 <= 0xF4)
+        more = 3, c = b0 & 0x07, min = 0x10000;
+    else
+        return false;
+    if (end - p <= more)
+        return false;
+    for (int i = 1; i <= more; ++i) {
+        const char32_t b = byte(p[i]);
+        if ((b & 0xC0) != 0x80)
+            return false;
+        c = (c << 6) | (b & 0x3F);
+    }
+    p += more + 1;
+    return c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+// &name; or &#n; or &#xh; from p on (at the '&'), p moved past it.
+bool DecodeReference(const char*& p, const char* end, char32_t& c)
+{
+    const char* semicolon = static_cast<const char*>(std::memchr(p, ';', std::size_t(std::min<qsizetype>(end - p, 12))));
+    if (!semicolon)
+        return false;
+    const QLatin1StringView name(p + 1, semicolon - p - 1);
+    p = semicolon + 1;
+    if (name == "lt"_L1)
+        c = '<';
+    else if (name == "gt"_L1)
+        c = '>';
+    else if (name == "amp"_L1)
+        c = '&';
+    else if (name == "quot"_L1)
+        c = '"';
+    else if (name == "apos"_L1)
+        c = '\'';
+    else if (name.startsWith('#')) {
+        // Digits only: no sign, blank or prefix, as XML reads them.
+        const bool hex = name.size() > 1 && name[1] == 'x';
+        const qsizetype first = hex ? 2 : 1;
+        c = 0;
+        for (qsizetype i = first; i < name.size(); ++i) {
+            const char d = name[i].toLatin1();
+            int v = -1;
+            if (d >= '0' && d <= '9')
+                v = d - '0';
+            else if (hex && d >= 'a' && d <= 'f')
+                v = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                v = d - 'A' + 10;
+            if (v < 0)
+                return false;
+            c = c * (hex ? 16 : 10) + char32_t(v);
+        }
+        // At most ten characters fit before the ';': no overflow.
+        return name.size() > first && IsXmlChar(c);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The text of [p, end) into out as XML reads it: references replaced, line
+// ends made LF; in an attribute (Attribute) every line end and tab a blank.
+// False for what XML refuses there, or a character out of UTF-8.
+bool DecodeText(const char* p, const char* end, bool attribute, QString& out)
+{
+    out.resize(0);
+    // The characters that need no care, appended a run at a time.
+    const auto plain = [attribute](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u >= 0x20 && u < 0x80 && ch != '&' && ch != '<' && ch != ']';
+    };
+    while (p < end) {
+        const char ch = *p;
+        if (plain(ch)) {
+            const char* from = p;
+            while (++p < end && plain(*p)) {
+            }
+            out.append(QLatin1StringView(from, p - from));
+            continue;
+        }
+        if (static_cast<unsigned char>(ch) < 0x80) {
+            if (ch == '&') {
+                char32_t c = 0;
+                if (!DecodeReference(p, end, c))
+                    return false;
+                Append(out, c);
+                continue;
+            }
+            if ((static_cast<unsigned char>(ch) < 0x20 && !IsXmlSpace(ch)) || (attribute && ch == '<') ||
+                (!attribute && ch == ']' && end - p >= 3 && p[1] == ']' && p[2] == '>'))
+                return false;
+            if (ch == '\r') {
+                out += attribute ? u' ' : u'\n';
+                p += p + 1 < end && p[1] == '\n' ? 2 : 1;
+                continue;
+            }
+            out += attribute && IsXmlSpace(ch) ? u' ' : QChar(char16_t(ch));
+            ++p;
+            continue;
+        }
+        char32_t c = 0;
+        if (!DecodeUtf8(p, end, c) || !IsXmlChar(c))
+            return false;
+        Append(out, c);
+    }
+    return true;
+}
+
+// The first place of a two-character text in [p, end); null when absent.
+const char* Find(const char* p, const char* end, const char (&two)[3])
+{
+    const char* found = std::search(p, end, two, two + 2);
+    return found == end ? nullptr : found;
+}
+
+// Whether [p, end) is UTF-8 of characters XML allows (a comment's or a
+// processing instruction's, which are kept out of the tree).
+bool IsXmlText(const char* p, const char* end)
+{
+    while (p < end) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (u < 0x80) {
+            if (u < 0x20 && !IsXmlSpace(*p))
+                return false;
+            ++p;
+            continue;
+        }
+        char32_t c = 0;
+        if (!DecodeUtf8(p, end, c) || !IsXmlChar(c))
+            return false;
+    }
+    return true;
+}
+
+bool IsWhitespace(QStringView text)
+{
+    for (QChar c : text)
+        if (!(c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TParseTree::ReadPlain(const QByteArray& Xml, TBuild& Build)
+{
+    const char* p = Xml.constData();
+    const char* const end = p + Xml.size();
+    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+        p += 3;
+    const auto startsWith = [&](const char* text) {
+        const std::size_t n = std::strlen(text);
+        return std::size_t(end - p) >= n && std::memcmp(p, text, n) == 0;
+    };
+    const auto name = [&]() {
+        const char* from = p;
+        if (p < end && IsNameStart(*p))
+            while (++p < end && IsNameChar(*p)) {
+            }
+        return QLatin1StringView(from, p - from);
+    };
+    const auto skipSpace = [&]() {
+        while (p < end && IsXmlSpace(*p))
+            ++p;
+    };
+    // The declaration, when there is one, names UTF-8 or nothing.
+    if (startsWith("<?xml") && end - p > 5 && IsXmlSpace(p[5])) {
+        const char* close = static_cast<const char*>(std::memchr(p, '>', std::size_t(end - p)));
+        if (!close || close[-1] != '?')
+            return false;
+        QByteArray declaration(p, close - p);
+        declaration.replace(' ', QByteArray()).replace('\'', '"');
+        if (declaration.contains("encoding") && !declaration.toUpper().contains("ENCODING=\"UTF-8\""))
+            return false;
+        p = close + 1;
+    }
+    QString text, tagName, attributeName;
+    // A name read as UTF-16 into a buffer kept from name to name.
+    const auto wide = [](QLatin1StringView latin, QString& buffer) -> const QString& {
+        buffer.resize(latin.size());
+        for (qsizetype i = 0; i < latin.size(); ++i)
+            buffer[i] = QLatin1Char(latin[i]);
+        return buffer;
+    };
+    bool rootDone = false;
+    while (p < end) {
+        if (*p != '<') {
+            const char* from = p;
+            const void* next = std::memchr(p, '<', std::size_t(end - p));
+            p = next ? static_cast<const char*>(next) : end;
+            if (!DecodeText(from, p, false, text))
+                return false;
+            const bool blank = IsWhitespace(text);
+            if (!Build.Current && !blank)
+                return false;
+            if (!blank)
+                Build.Text(text);
+            continue;
+        }
+        if (startsWith("<!--")) {
+            const char* close = Find(p + 4, end, "--");
+            if (!close || close + 2 >= end || close[2] != '>' || !IsXmlText(p + 4, close))
+                return false;
+            p = close + 3;
+        } else if (startsWith("<?")) {
+            p += 2;
+            const QLatin1StringView target = name();
+            if (target.isEmpty() || target.compare("xml"_L1, Qt::CaseInsensitive) == 0)
+                return false;
+            const char* close = Find(p, end, "?>");
+            if (!close || (close > p && !IsXmlSpace(*p)) || !IsXmlText(p, close))
+                return false;
+            p = close + 2;
+        } else if (startsWith("</")) {
+            p += 2;
+            const QLatin1StringView tag = name();
+            skipSpace();
+            if (!Build.Current || p >= end || *p != '>' || *Build.Current->Tag != tag)
+                return false;
+            ++p;
+            Build.End();
+            rootDone = !Build.Current;
+        } else {
+            ++p;
+            const QLatin1StringView tag = name();
+            if (tag.isEmpty() || rootDone || !Build.Start(wide(tag, tagName)))
+                return false;
+            for (;;) {
+                const bool spaced = p < end && IsXmlSpace(*p);
+                skipSpace();
+                if (p < end && (*p == '>' || *p == '/'))
+                    break;
+                const QLatin1StringView attribute = name();
+                // A namespace is QXmlStreamReader's to read.
+                if (!spaced || attribute.isEmpty() || attribute.startsWith("xmlns"_L1))
+                    return false;
+                skipSpace();
+                if (p >= end || *p != '=')
+                    return false;
+                ++p;
+                skipSpace();
+                if (p >= end || (*p != '"' && *p != '\''))
+                    return false;
+                const char quote = *p++;
+                const char* close = static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
+                if (!close || !DecodeText(p, close, true, text))
+                    return false;
+                p = close + 1;
+                if (Build.HasAttribute(wide(attribute, attributeName)))
+                    return false;
+                Build.Attribute(attributeName, text);
+            }
+            const bool empty = *p == '/';
+            if (empty && (p + 1 >= end || p[1] != '>'))
+                return false;
+            p += empty ? 2 : 1;
+            if (!Build.Open())
+                return true;
+            if (empty) {
+                Build.End();
+                rootDone = !Build.Current;
+            }
+        }
+    }
+    return rootDone;
+}
+
+bool TParseTree::ReadWithQt(const QByteArray& Xml, TBuild& Build, QString& Error)
+{
     QXmlStreamReader reader(Xml);
-    TParseElement* current = nullptr;
-    bool tooDeep = false;
-    while (!reader.atEnd() && !tooDeep) {
+    while (!reader.atEnd() && !Build.TooDeep) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            // Each element has its '<'; were the room short, the elements
-            // would move under the pointers that link them.
-            if (Elements.size() == Elements.capacity()) {
+            if (!Build.Start(reader.qualifiedName())) {
                 reader.raiseError(u"mai multe elemente decat '<'"_s);
                 break;
             }
-            TParseElement& e = Elements.emplace_back();
-            e.Tag = &Intern(reader.qualifiedName());
-            e.Parent = current;
-            const QXmlStreamAttributes attributes = reader.attributes();
-            firstAttribute.push_back(qsizetype(Attributes.size()));
-            e.AttributeCount = int(attributes.size());
-            for (const QXmlStreamAttribute& a : attributes)
-                Attributes.push_back({&Intern(a.qualifiedName()), &Intern(a.value())});
-            e.Family = ChainFamily(attributes.value(QLatin1String("expr_type")));
-            e.Depth = current ? current->Depth + 1 : 1;
-            // A left operand of the same family as the expression two levels
-            // up continues its chain: it nests no deeper than that expression.
-            if (e.Family != 0 && current && current->Parent && *e.Tag == u"first_expr"_s &&
-                *current->Tag == u"binary_expr"_s && current->Parent->Family == e.Family)
-                e.Depth = current->Parent->Depth;
-            if (e.Depth > MaxParseTreeDepth) {
-                tooDeep = true;
-                break;
-            }
-            if (!current)
-                RootElement = &e;
-            else if (current->Last)
-                current->Last = current->Last->Next = &e;
-            else
-                current->First = current->Last = &e;
-            current = &e;
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                Build.Attribute(a.qualifiedName(), a.value());
+            Build.Open();
             break;
         }
-        case QXmlStreamReader::EndElement: current = current->Parent; break;
+        case QXmlStreamReader::EndElement: Build.End(); break;
         case QXmlStreamReader::Characters:
-            // Names repeat all over a tree: a text read whole is shared.
-            if (current && !reader.isWhitespace()) {
-                if (current->Text.isEmpty())
-                    current->Text = Intern(reader.text());
-                else
-                    current->Text += reader.text();
-            }
+            if (!reader.isWhitespace())
+                Build.Text(reader.text());
             break;
-        default:
-            break;
+        default: break;
         }
     }
-    if (tooDeep || reader.hasError() || !RootElement) {
-        Error = tooDeep ? u"Arborele XML are mai mult de %1 niveluri"_s.arg(MaxParseTreeDepth)
-                : Xml.trimmed().isEmpty()
-                    ? u"Raspunsul serverului TO_XML este gol"_s
-                    : u"Raspunsul serverului TO_XML nu este XML valid (linia %1, coloana %2): %3"_s.arg(
-                          QString::number(reader.lineNumber()), QString::number(reader.columnNumber()),
-                          reader.errorString());
+    if (Build.TooDeep || !reader.hasError())
+        return true;
+    Error = Xml.trimmed().isEmpty()
+                ? u"Raspunsul serverului TO_XML este gol"_s
+                : u"Raspunsul serverului TO_XML nu este XML valid (linia %1, coloana %2): %3"_s.arg(
+                      QString::number(reader.lineNumber()), QString::number(reader.columnNumber()), reader.errorString());
+    return false;
+}
+
+bool TParseTree::Load(const QByteArray& Xml, QString& Error)
+{
+    Error.clear();
+    // Counted with memchr: QByteArray::count reads a byte at a time.
+    std::size_t tags = 0;
+    for (const char *p = Xml.constData(), *end = p + Xml.size();
+         (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))); ++p)
+        ++tags;
+    auto start = [&] {
+        Elements.clear();
+        Attributes.clear();
+        RootElement = nullptr;
+        Elements.reserve(tags);
+    };
+    start();
+    std::optional<TBuild> build(std::in_place, *this);
+    bool loaded = ReadPlain(Xml, *build);
+    if (!loaded) {
+        start();
+        build.emplace(*this);
+        loaded = ReadWithQt(Xml, *build, Error);
+    }
+    if (build->TooDeep || !loaded || !RootElement) {
+        if (build->TooDeep)
+            Error = u"Arborele XML are mai mult de %1 niveluri"_s.arg(MaxParseTreeDepth);
+        else if (Error.isEmpty())
+            Error = u"Raspunsul serverului TO_XML este gol"_s;
         Elements.clear();
         Attributes.clear();
         RootElement = nullptr;
         return false;
     }
-    std::size_t i = 0;
-    for (TParseElement& e : Elements)
-        e.Attributes = Attributes.data() + firstAttribute[i++];
+    build->Finish();
     return true;
 }
 
