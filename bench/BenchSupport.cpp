@@ -18,6 +18,7 @@
 #include <ostream>
 #include <vector>
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 long BenchSize(long full)
@@ -253,6 +254,12 @@ void ReportCounter(const std::string& Name, const std::string& Benchmark, const 
 // Benchmarks that touch Qt need an application object, as the program has.
 int main(int argc, char** argv)
 {
+    // ZQ_BENCH_PAGES=small: no huge pages anywhere in the program, so that
+    // sides whose memory asks for them and sides whose memory does not are
+    // compared on the same pages (GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+    // gives the whole heap huge pages instead).
+    if (const char* pages = std::getenv("ZQ_BENCH_PAGES"); pages && std::strcmp(pages, "small") == 0)
+        prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);

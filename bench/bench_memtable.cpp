@@ -8,12 +8,19 @@
 // of the data; the locate step reports the memory per record of the
 // indexed table with what it keeps for searches. Locate and walk are also
 // compared with the physical limit: a sorted std::vector of structs
-// searched binarily. Locate is timed twice: once the table has served
-// enough searches to keep what makes them fast, and the first searches
-// after the index is built or a record is edited. The walk has two arrays:
-// one holding the texts as QStrings and the date as a QDate, as a Qt
-// program keeps them (the goal), and one holding UTF-8 and a Julian day,
-// converting on every read as the memory table does.
+// searched binarily. Locate is timed at 100,000 and 1,000,000 records:
+// once the table has served searches, and the first searches after the
+// index is built, after a record's key is edited and after 1, 10, 100 and
+// 1,000 records are appended. The walk has two arrays: one holding the
+// texts as QStrings and the date as a QDate, as a Qt program keeps them
+// (the goal), and one holding UTF-8 and a Julian day, converting on every
+// read as the memory table does.
+//
+// The memory table's slots lie in huge pages and the arrays in the heap's
+// pages: ZQ_BENCH_PAGES=small runs the whole program without huge pages,
+// GLIBC_TUNABLES=glibc.malloc.hugetlb=1 puts the heap, both sides' texts
+// and arrays, in huge pages too, so that the walk is also compared under
+// one page policy.
 //
 // Two SQLite appends: the first binds texts converted from the same QString
 // rows and a date as ISO text; the harder one binds ready UTF-8 (converted
@@ -23,7 +30,8 @@
 // interleaved step takes its new rows and keys ready on both sides, so
 // neither allocates for its input while timed, and adds them to tables of
 // its own, so every other benchmark finds the same table in whatever order
-// they run (--benchmark_enable_random_interleaving).
+// they run (--benchmark_enable_random_interleaving); the benchmarks that
+// edit or append to the indexed table take their changes out again.
 #include "BenchSupport.h"
 
 #include "platform/dataset/Field.h"
@@ -46,17 +54,37 @@ const bool AllocatorHeld = [] {
     return true;
 }();
 
+// Sizes of the indexed table for the searches: the first rows of the whole.
+std::vector<long> LocateSizes();
+// The appends a search follows.
+const long AppendCounts[] = {1, 10, 100, 1000};
+
+// A benchmark's name at its arguments ("MemTable_3_Locate/100000").
+std::string At(const char* name, long a, long b = -1)
+{
+    return name + ("/" + std::to_string(a)) + (b < 0 ? std::string() : "/" + std::to_string(b));
+}
+
 const bool RatiosNamed = [] {
     ReportCounter("append / SQLite with integer dates", "Append_1_SideBySide", "append_ours_over_int_dates", 1.0);
     ReportCounter("append / SQLite", "Append_1_SideBySide", "append_ours_over_sqlite");
-    ReportCounter("bytes per record, indexed (B)", "MemTable_3_Locate", "bytes_per_record", 64);
+    ReportCounter("bytes per record, indexed (B)", At("MemTable_3_Locate", LocateSizes().back()), "bytes_per_record",
+                  64);
     ReportRatio("index build / SQLite", "MemTable_2_BuildIndex", "Sqlite_2_BuildIndex");
-    ReportRatio("locate / sorted array", "MemTable_3_Locate", "Array_3_Locate", 1.5);
-    ReportRatio("locate after the index is built / sorted array", "MemTable_3_LocateAfterIndex", "Array_3_Locate", 1.5);
-    ReportRatio("locate after an edit / sorted array", "MemTable_3_LocateAfterEdit", "Array_3_Locate", 1.5);
+    for (const long size : LocateSizes()) {
+        const std::string array = At("Array_3_Locate", size), of = ", " + std::to_string(size);
+        ReportRatio("locate" + of + " / sorted array", At("MemTable_3_Locate", size), array, 1.5);
+        ReportRatio("locate after the index is built" + of + " / sorted array", At("MemTable_3_LocateAfterIndex", size),
+                    array, 1.5);
+        ReportRatio("locate after a key edit" + of + " / sorted array", At("MemTable_3_LocateAfterKeyEdit", size),
+                    array, 1.5);
+        for (const long appends : AppendCounts)
+            ReportRatio("locate after " + std::to_string(appends) + " appends" + of + " / sorted array",
+                        At("MemTable_3_LocateAfterAppends", size, appends), array, 1.5);
+    }
     ReportRatio("walk / array of Qt values", "MemTable_4_Walk", "Array_4_WalkQt", 1.5);
     ReportRatio("walk / array of UTF-8", "MemTable_4_Walk", "Array_4_Walk");
-    ReportRatio("locate / SQLite", "MemTable_3_Locate", "Sqlite_3_Locate");
+    ReportRatio("locate / SQLite", At("MemTable_3_Locate", LocateSizes().back()), "Sqlite_3_Locate");
     ReportRatio("walk / SQLite", "MemTable_4_Walk", "Sqlite_4_Walk");
     ReportRatio("insert + locate / SQLite", "MemTable_5_InsertLocate", "Sqlite_5_InsertLocate", 2.0);
     return true;
@@ -74,6 +102,8 @@ long Records()
     return BenchSize(1000000);
 }
 
+std::vector<long> LocateSizes() { return {BenchSize(100000), Records()}; }
+
 long Searches()
 {
     return BenchSize(10000);
@@ -87,6 +117,14 @@ long Turns()
 
 constexpr int kTurnRuns = 3;
 constexpr int kAppendRounds = 5;
+// Runs of the searches after a change.
+constexpr int kChangeRuns = 5;
+
+// A name as the rows have them.
+QString ClientName(quint32 key, long i)
+{
+    return QStringLiteral("Client %1-%2").arg(key, 8, 16, QLatin1Char('0')).arg(i);
+}
 
 // The same rows for both sides: names in random order, a few cities.
 const std::vector<TRow>& Rows()
@@ -100,23 +138,26 @@ const std::vector<TRow>& Rows()
                                              "Craiova", "Brasov", "Galati", "Ploiesti", "Oradea"};
         for (long i = 0; i < n; ++i) {
             const quint32 key = random.generate();
-            r.push_back({int(i), QStringLiteral("Client %1-%2").arg(key, 8, 16, QLatin1Char('0')).arg(i),
-                         QString::fromLatin1(cities[random.bounded(10)]), QDate(2020, 1, 1).addDays(i % 3650)});
+            r.push_back({int(i), ClientName(key, i), QString::fromLatin1(cities[random.bounded(10)]),
+                         QDate(2020, 1, 1).addDays(i % 3650)});
         }
         return r;
     }();
     return rows;
 }
 
+// The first size rows.
+std::vector<TRow> RowsOf(long size) { return {Rows().begin(), Rows().begin() + size}; }
+
 // Texts of their own, made together as the array's keys are: a key shared
-// with its row would lie wherever that row's text does.
-std::vector<QString> SearchKeys()
+// with its row would lie wherever that row's text does. Of the first size rows.
+std::vector<QString> SearchKeys(long size = Records())
 {
     std::vector<QString> keys;
     QRandomGenerator random(7);
     const auto& rows = Rows();
     for (long i = 0; i < Searches(); ++i) {
-        const QString& name = rows[random.bounded(quint32(rows.size()))].Name;
+        const QString& name = rows[random.bounded(quint32(size))].Name;
         keys.emplace_back(name.constData(), name.size());
     }
     return keys;
@@ -143,13 +184,13 @@ std::unique_ptr<TMemTable> NewMemTable()
     return t;
 }
 
-void FillMemTable(TMemTable& t)
+void FillMemTable(TMemTable& t, const std::vector<TRow>& rows = Rows())
 {
     TField* id = t.FieldByName("ID");
     TField* name = t.FieldByName("NAME");
     TField* city = t.FieldByName("CITY");
     TField* date = t.FieldByName("D");
-    for (const TRow& row : Rows()) {
+    for (const TRow& row : rows) {
         t.Append();
         id->SetAsInteger(row.Id);
         name->SetAsString(row.Name);
@@ -159,20 +200,23 @@ void FillMemTable(TMemTable& t)
     }
 }
 
-std::unique_ptr<TMemTable> NewIndexedMemTable()
+std::unique_ptr<TMemTable> NewIndexedMemTable(long size = Records())
 {
     auto t = NewMemTable();
-    FillMemTable(*t);
+    FillMemTable(*t, size == Records() ? Rows() : RowsOf(size));
     t->AddIndex("BYNAME", "NAME");
     t->SetIndexName("BYNAME");
     return t;
 }
 
-// The filled table with its index on NAME defined, in the index's order
-// (made once, also when a benchmark runs alone).
-TMemTable& IndexedMemTable()
+// The filled table of size rows with its index on NAME defined, in the
+// index's order (made once, also when a benchmark runs alone).
+TMemTable& IndexedMemTable(long size = Records())
 {
-    static std::unique_ptr<TMemTable> table = NewIndexedMemTable();
+    static std::map<long, std::unique_ptr<TMemTable>> tables;
+    std::unique_ptr<TMemTable>& table = tables[size];
+    if (!table)
+        table = NewIndexedMemTable(size);
     table->SetIndexName("BYNAME");
     return *table;
 }
@@ -231,24 +275,22 @@ long LocateAll(TMemTable& t, const std::vector<QString>& keys)
     return found;
 }
 
-// Once the table has served enough searches unchanged to keep what makes
-// them fast (one for every 32 records), before the clock starts.
+// Once the table has served searches, before the clock starts.
 void MemTable_3_Locate(benchmark::State& state)
 {
-    TMemTable& t = IndexedMemTable();
-    const std::vector<QString> keys = SearchKeys();
-    for (long searched = 0; searched <= Records() / 32; searched += long(keys.size()))
-        LocateAll(t, keys);
+    TMemTable& t = IndexedMemTable(state.range(0));
+    const std::vector<QString> keys = SearchKeys(state.range(0));
+    LocateAll(t, keys);
     TimeSearches(state, long(keys.size()), [&] { return LocateAll(t, keys); });
-    // Everything the table holds once its searches are served by samples.
-    state.counters["bytes_per_record"] = double(t.MemoryUsed()) / double(Rows().size());
+    // Everything the table holds with what its searches keep.
+    state.counters["bytes_per_record"] = double(t.MemoryUsed()) / double(state.range(0));
 }
 
 // The first searches after the index is made again.
 void MemTable_3_LocateAfterIndex(benchmark::State& state)
 {
-    TMemTable& t = IndexedMemTable();
-    const std::vector<QString> keys = SearchKeys();
+    TMemTable& t = IndexedMemTable(state.range(0));
+    const std::vector<QString> keys = SearchKeys(state.range(0));
     TimeSearches(state, long(keys.size()), [&] {
         state.PauseTiming();
         t.SetIndexName(QString());
@@ -258,23 +300,89 @@ void MemTable_3_LocateAfterIndex(benchmark::State& state)
     });
 }
 
-// The first searches after one record's other field is edited (its city
-// turns between two names), from an index made again before the run.
-void MemTable_3_LocateAfterEdit(benchmark::State& state)
+// The first searches after a change made by change(run), which answers
+// the records it added; they are taken out again after the runs.
+template <typename Change>
+void TimeSearchesAfter(benchmark::State& state, Change change)
 {
-    TMemTable& t = IndexedMemTable();
-    t.SetIndexName(QString());
-    t.SetIndexName("BYNAME");
-    const std::vector<QString> keys = SearchKeys();
-    TField* city = t.FieldByName("CITY");
+    TMemTable& t = IndexedMemTable(state.range(0));
+    const std::vector<QString> keys = SearchKeys(state.range(0));
+    std::vector<TBookmark> added;
+    int run = 0;
     TimeSearches(state, long(keys.size()), [&] {
         state.PauseTiming();
+        for (const TBookmark& mark : change(t, run++))
+            added.push_back(mark);
+        state.ResumeTiming();
+        return LocateAll(t, keys);
+    });
+    for (const TBookmark& mark : added) {
+        t.GotoBookmark(mark);
+        t.Delete();
+    }
+}
+
+// Rows with new names among the others', for the changes.
+const std::vector<TRow>& ChangeRows()
+{
+    static const std::vector<TRow> rows = [] {
+        std::vector<TRow> r;
+        QRandomGenerator random(1234);
+        const long count = kChangeRuns * AppendCounts[std::size(AppendCounts) - 1] + 2;
+        for (long i = 0; i < count; ++i)
+            r.push_back({int(Records() + i), ClientName(random.generate(), Records() + i), QStringLiteral("Arad"),
+                         QDate(2022, 3, 1).addDays(i % 365)});
+        return r;
+    }();
+    return rows;
+}
+
+// The first searches after a record's key is edited: it moves in the
+// index's order, between two names of its own.
+void MemTable_3_LocateAfterKeyEdit(benchmark::State& state)
+{
+    const std::vector<TRow>& rows = ChangeRows();
+    TBookmark edited;
+    TimeSearchesAfter(state, [&](TMemTable& t, int run) {
+        std::vector<TBookmark> added;
+        if (run == 0) {
+            FillMemTable(t, {rows[0]});
+            added.push_back(edited = t.GetBookmark());
+        }
+        t.GotoBookmark(edited);
+        t.Edit();
+        t.FieldByName("NAME")->SetAsString(rows[size_t(run + 1) % 2].Name);
+        t.Post();
+        return added;
+    });
+}
+
+// The first searches after records are appended (more with every run).
+void MemTable_3_LocateAfterAppends(benchmark::State& state)
+{
+    const std::vector<TRow>& rows = ChangeRows();
+    const long appends = state.range(1);
+    TimeSearchesAfter(state, [&](TMemTable& t, int run) {
+        std::vector<TBookmark> added;
+        for (long i = 0; i < appends; ++i) {
+            FillMemTable(t, {rows[size_t(2 + run * appends + i) % rows.size()]});
+            added.push_back(t.GetBookmark());
+        }
+        return added;
+    });
+}
+
+// The first searches after one record's other field is edited (its city
+// turns between two names): the index's order stays as it was.
+void MemTable_3_LocateAfterEdit(benchmark::State& state)
+{
+    TimeSearchesAfter(state, [](TMemTable& t, int) {
+        TField* city = t.FieldByName("CITY");
         t.First();
         t.Edit();
         city->SetAsString(city->AsString() == QLatin1String("Arad") ? QStringLiteral("Deva") : QStringLiteral("Arad"));
         t.Post();
-        state.ResumeTiming();
-        return LocateAll(t, keys);
+        return std::vector<TBookmark>();
     });
 }
 
@@ -573,28 +681,32 @@ struct TQtRecord {
 };
 
 template <typename Record, typename Make>
-std::vector<Record> SortedRecords(Make make)
+std::vector<Record> SortedRecords(long size, Make make)
 {
     std::vector<Record> r;
-    r.reserve(Rows().size());
-    for (const TRow& row : Rows())
-        r.push_back(make(row));
+    r.reserve(size_t(size));
+    for (long i = 0; i < size; ++i)
+        r.push_back(make(Rows()[size_t(i)]));
     std::stable_sort(r.begin(), r.end(), [](const Record& a, const Record& b) { return a.Name < b.Name; });
     return r;
 }
 
-const std::vector<TPlainRecord>& SortedPlain()
+// Of the first size rows.
+const std::vector<TPlainRecord>& SortedPlain(long size = Records())
 {
-    static const std::vector<TPlainRecord> records = SortedRecords<TPlainRecord>([](const TRow& row) {
-        return TPlainRecord{row.Id, row.Name.toStdString(), row.City.toStdString(), qint32(row.Date.toJulianDay())};
-    });
-    return records;
+    static std::map<long, std::vector<TPlainRecord>> records;
+    std::vector<TPlainRecord>& sorted = records[size];
+    if (sorted.empty())
+        sorted = SortedRecords<TPlainRecord>(size, [](const TRow& row) {
+            return TPlainRecord{row.Id, row.Name.toStdString(), row.City.toStdString(), qint32(row.Date.toJulianDay())};
+        });
+    return sorted;
 }
 
 // Texts of their own, not shared with the rows they were made from.
 const std::vector<TQtRecord>& SortedQt()
 {
-    static const std::vector<TQtRecord> records = SortedRecords<TQtRecord>([](const TRow& row) {
+    static const std::vector<TQtRecord> records = SortedRecords<TQtRecord>(Records(), [](const TRow& row) {
         return TQtRecord{row.Id, QString(row.Name.constData(), row.Name.size()),
                          QString(row.City.constData(), row.City.size()), row.Date};
     });
@@ -604,9 +716,9 @@ const std::vector<TQtRecord>& SortedQt()
 // Binary search for keys held ready in UTF-8.
 void Array_3_Locate(benchmark::State& state)
 {
-    const std::vector<TPlainRecord>& records = SortedPlain();
+    const std::vector<TPlainRecord>& records = SortedPlain(state.range(0));
     std::vector<std::string> keys;
-    for (const QString& key : SearchKeys())
+    for (const QString& key : SearchKeys(state.range(0)))
         keys.push_back(key.toStdString());
     TimeSearches(state, long(keys.size()), [&] {
         long found = 0;
@@ -655,18 +767,37 @@ void Array_4_WalkQt(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * long(records.size()));
 }
 
+// Each search at every size of the indexed table; after appends, at every count of them.
+void AtLocateSizes(benchmark::internal::Benchmark* b)
+{
+    for (const long size : LocateSizes())
+        b->Arg(size);
+}
+
+void AtLocateSizesAndAppends(benchmark::internal::Benchmark* b)
+{
+    for (const long size : LocateSizes())
+        for (const long appends : AppendCounts)
+            b->Args({size, appends});
+}
+
 } // namespace
 
 BENCHMARK(Append_1_SideBySide)->Iterations(kAppendRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_2_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemTable_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemTable_3_LocateAfterIndex)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemTable_3_LocateAfterEdit)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_Locate)->Apply(AtLocateSizes)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_LocateAfterIndex)->Apply(AtLocateSizes)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_LocateAfterKeyEdit)->Apply(AtLocateSizes)->Iterations(kChangeRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_LocateAfterAppends)
+    ->Apply(AtLocateSizesAndAppends)
+    ->Iterations(kChangeRuns)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_3_LocateAfterEdit)->Apply(AtLocateSizes)->Iterations(kChangeRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Array_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Array_3_Locate)->Apply(AtLocateSizes)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_4_WalkQt)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);

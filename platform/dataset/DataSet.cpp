@@ -30,6 +30,10 @@ QVariantList AsList(const QVariant& values)
 
 TField* TFields::FindField(const QString& name) const
 {
+    // Most callers write a name as it was defined: the exact match is found first.
+    for (TField* f : FList)
+        if (f->FieldName() == name)
+            return f;
     for (TField* f : FList)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f;
@@ -761,6 +765,9 @@ TField* TDataSet::FieldByName(const QString& name) const
 
 QList<TField*> TDataSet::FieldList(const QString& names) const
 {
+    // One name needs no list of names.
+    if (!names.contains(QLatin1Char(';')) && !names.isEmpty() && !names.front().isSpace() && !names.back().isSpace())
+        return {FieldByName(names)};
     QList<TField*> list;
     for (const QString& name : SplitFieldNames(names))
         list << FieldByName(name);

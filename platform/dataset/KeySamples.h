@@ -1,16 +1,22 @@
 #pragma once
 // TKeySamples: what a search over a view sorted on a text needs to know of
-// its records, kept in a few compact blocks. Every kStep-th record is a
-// sample, its text copied whole; the records from one sample to the next
-// share a leading part of their texts (at most kMaxShared bytes, taken from
-// the sample), and each keeps the next two bytes of its own text. A search
-// finds its place among the samples in memory small enough to stay in the
-// cache, then among the parts of the records of one group, and reads a
-// record itself only where its part cannot tell (the key begins with it): a
-// binary search over the whole view waits on two far-apart reads (the
-// record's slot, then its text) at every step. Once records went in or out
-// of the view one by one, the parts no longer stand at their positions, but
-// the samples still narrow the search to a few records around the group.
+// its records, kept in a few compact blocks. The view is cut into groups of
+// records, each led by a sample, its text copied whole; the records of a
+// group share a leading part of their texts (at most kMaxShared bytes, taken
+// from the sample), and each keeps the next two bytes of its own text. A
+// search finds its place among the samples in memory small enough to stay
+// in the cache, then among the parts of the records of one group, and reads
+// a record itself only where its part cannot tell (the key begins with it):
+// a binary search over the whole view waits on two far-apart reads (the
+// record's slot, then its text) at every step.
+//
+// The groups lie in segments of a few dozen, each with blocks of its own
+// and the view position it starts at, so that a record put in or taken out
+// changes one segment and the starts after it: the samples stay exact
+// through appends and edits, and the first search after a change costs what
+// the others do. A record joins the group of the record before it when its
+// text begins with the group's shared bytes, and makes a group of its own
+// otherwise; a group or a segment grown to twice its made size is halved.
 #include "platform/dataset/RecordSequence.h"
 #include "platform/dataset/RecordStore.h"
 
@@ -21,48 +27,57 @@
 
 class TKeySamples {
 public:
+    // Records per group and groups per segment, as made.
     static constexpr size_t kStep = 32;
 
-    bool Empty() const { return FPlaces.empty(); }
+    bool Empty() const { return FSegments.empty(); }
     void Clear();
     // Keeps the texts of column (a text column) of the view's records.
     void Build(const TRecordStore& store, const TRecordSequence& view, int column);
-    // Whether the samples were made from the view's current assignment, with
-    // fewer records put in or taken out one by one since than they were made
-    // from, and whether they were made from exactly the records it holds.
+    // Whether they were made from the view's current assignment and were
+    // told of every record put in or taken out since.
     bool Serve(const TRecordSequence& view) const
     {
-        return !Empty() && view.Generation() == FGeneration && view.Changes() - FChanges < FViewSize;
+        return !Empty() && view.Generation() == FGeneration && view.Changes() == FChanges;
     }
-    bool Current(const TRecordSequence& view) const { return Serve(view) && view.Changes() == FChanges; }
+    // The view has just gained the record at position, or lost the one that
+    // was there; samples that served the view before keep serving it.
+    void Inserted(const TRecordStore& store, const TRecordSequence& view, size_t position);
+    void Erased(const TRecordStore& store, const TRecordSequence& view, size_t position);
+
     // The first position of the view (one the samples serve) whose record
     // is not before the key; before holds for a leading part of the view.
     // order(text, whole) orders a record's text, or a leading part of it
     // when whole is false (null for a null one), against the key in the
     // view's order: below 0 before, above 0 not before, 0 when the part
     // cannot tell. A record whose part cannot tell is read, together with
-    // its neighbours that cannot either. Where records went in or out since
-    // the samples were made, a group they did not enter or leave is searched
-    // so where it stands now, any other as LowerBoundAfterChanges does.
+    // its neighbours that cannot either.
     template <typename Order>
     size_t LowerBound(const TRecordStore& store, const TRecordSequence& view, Order order) const
     {
-        const size_t low = SampleLowerBound(order); // the first sample not before
-        // Within the group of the last sample before: after it, before the next.
+        // The last segment whose first sample is before the key.
+        const size_t next = SampleLowerBound(FTopPlaces, FTopBytes, 0, FTopPlaces.size(), order);
+        if (next == 0)
+            return 0;
+        const size_t s = next - 1;
+        const TSegment& segment = FSegments[s];
+        const size_t start = FStarts[s];
+        const size_t groups = segment.Starts.size();
+        // Its last group whose sample is before (the first one's is).
+        PrefetchSamples(segment);
+        const size_t low = SampleLowerBound(segment.Places, segment.Bytes, 1, groups, order);
         const size_t group = low - 1;
-        ptrdiff_t shift = 0; // from where the group was to where it is
-        if (low == 0 || !GroupShift(view, group, shift))
-            return view.Changes() == FChanges ? 0 : LowerBoundAfterChanges(store, view, order, low);
-        size_t first = group * kStep + 1;
-        size_t last = low == FPlaces.size() ? FViewSize : low * kStep;
-        const auto now = [shift](size_t position) { return size_t(ptrdiff_t(position) + shift); };
+        // Within the group, after its sample, before the next group's.
+        size_t first = segment.Starts[group] + 1;
+        size_t last = low == groups ? SegmentSize(s) : segment.Starts[low];
         if (first < last)
-            PrefetchGroup(view, now(first), first);
+            PrefetchGroup(view, segment, start, first);
         char buffer[kMaxShared + 2];
-        auto partOrder = [&](size_t position) {
+        const TStoredText shared = SharedPart(segment, group, buffer);
+        auto partOrder = [&](size_t offset) {
             TStoredText text;
             bool whole = true;
-            const TStoredText* part = Part(group, position, buffer, text, whole);
+            const TStoredText* part = Part(segment, offset, shared, buffer, text, whole);
             return order(part, whole);
         };
         // Every step keeps the answer between first and last.
@@ -80,97 +95,59 @@ public:
                 --from;
             while (to < last && partOrder(to) == 0)
                 ++to;
-            ReadAhead(store, view, now(from), now(to));
+            ReadAhead(store, view, start + from, start + to);
             size_t at = from, end = to;
             while (at < end) {
                 const size_t m = (at + end) / 2;
                 TStoredText text;
-                (order(RecordText(store, view, now(m), text), true) < 0 ? at = m + 1 : end = m);
+                (order(RecordText(store, view, start + m, text), true) < 0 ? at = m + 1 : end = m);
             }
             if (at > from && at < to)
-                return now(at);
+                return start + at;
             (at == from ? last = from : first = to);
         }
-        return now(first);
+        return start + first;
     }
-    size_t MemoryUsed() const
-    {
-        return (FPlaces.capacity() + FTopPlaces.capacity()) * sizeof(quint32) + FShared.capacity() * sizeof(quint16) +
-               FBytes.capacity() + FTopBytes.capacity() + FParts.capacity();
-    }
+    size_t MemoryUsed() const;
 
 private:
-    // When the samples were made the answer lay after the group's first
-    // record and not after the next group's; every record put in or taken
-    // out since moved it by one at most. The records of that range, so
-    // widened, are searched by their texts, the last few of them asked for
-    // all at once; an answer at an edge of the range is checked against the
-    // record beyond it, and one that fails (the count of changes rules it
-    // out) is looked for in the whole view.
-    template <typename Order>
-    size_t LowerBoundAfterChanges(const TRecordStore& store, const TRecordSequence& view, Order order, size_t low) const
-    {
-        auto before = [&](size_t position) {
-            TStoredText text;
-            return order(RecordText(store, view, position, text), true) < 0;
-        };
-        auto search = [&](size_t first, size_t last) {
-            bool asked = false;
-            while (first < last) {
-                if (!asked && last - first <= kStep / 2) {
-                    ReadAhead(store, view, first, last);
-                    asked = true;
-                }
-                const size_t mid = (first + last) / 2;
-                (before(mid) ? first = mid + 1 : last = mid);
-            }
-            return first;
-        };
-        const size_t changes = view.Changes() - FChanges, size = view.size();
-        const size_t after = low == 0 ? 0 : (low - 1) * kStep + 1;
-        const size_t last = std::min(size, (low == FPlaces.size() ? FViewSize : low * kStep) + changes);
-        const size_t first = std::min(after > changes ? after - changes : 0, last);
-        const size_t at = search(first, last);
-        if ((at == first && first > 0 && !before(first - 1)) || (at == last && last < size && before(last)))
-            return search(0, size);
-        return at;
-    }
+    // Groups of consecutive records of the view. By group: the offset of its
+    // sample in the segment, how many of the sample's bytes every record of
+    // the group begins with (with kSharedNotAscii when they are not all
+    // ASCII) and where the sample lies in Bytes (kNull for a null one). By
+    // record: two bytes, the record's next ASCII characters after the shared
+    // ones (0 past the last kept), kWhole in the first when its text ends
+    // there; a null text keeps 0, then kWhole (and its group shares none).
+    struct TSegment {
+        std::vector<quint16> Starts;
+        std::vector<quint16> Shared;
+        std::vector<quint32> Places;
+        std::vector<char> Bytes;
+        std::vector<quint8> Parts;
+        // Bytes of samples replaced since Bytes was made.
+        size_t Garbage = 0;
+    };
 
-    // The first sample not before: among every kStep-th sample first (a
-    // block small enough to stay in the cache), then among the kStep
-    // samples after the last of those before, asked for at once.
+    // The first sample from low to high of a block that is not before.
     template <typename Order>
-    size_t SampleLowerBound(Order order) const
+    static size_t SampleLowerBound(const std::vector<quint32>& places, const std::vector<char>& bytes, size_t low,
+                                   size_t high, Order& order)
     {
-        auto search = [&](const std::vector<quint32>& places, const std::vector<char>& bytes, size_t low,
-                          size_t high) {
-            while (low < high) {
-                const size_t mid = (low + high) / 2;
-                TStoredText text;
-                if (order(SampleText(places, bytes, mid, text), true) < 0)
-                    low = mid + 1;
-                else
-                    high = mid;
-            }
-            return low;
-        };
-        const size_t top = search(FTopPlaces, FTopBytes, 0, FTopPlaces.size());
-        if (top == 0)
-            return 0;
-        const size_t first = (top - 1) * kStep + 1;
-        const size_t last = top == FTopPlaces.size() ? FPlaces.size() : top * kStep;
-        PrefetchSamples(first, last);
-        return search(FPlaces, FBytes, first, last);
+        while (low < high) {
+            const size_t mid = (low + high) / 2;
+            TStoredText text;
+            if (order(SampleText(places, bytes, mid, text), true) < 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
     }
-    // Asks for the samples from first to last.
-    void PrefetchSamples(size_t first, size_t last) const;
-    // Asks for the record numbers from the view's position on, and the
-    // parts of the group from the samples' first on.
-    void PrefetchGroup(const TRecordSequence& view, size_t position, size_t first) const;
-    // Where the group's sample and the next one (or the view's end) moved
-    // since the samples were made: false when a record went in or out
-    // between them, or too many changes ago to tell.
-    bool GroupShift(const TRecordSequence& view, size_t group, ptrdiff_t& shift) const;
+    size_t SegmentSize(size_t s) const { return (s + 1 < FStarts.size() ? FStarts[s + 1] : FViewSize) - FStarts[s]; }
+    // Asks for a segment's samples.
+    static void PrefetchSamples(const TSegment& segment);
+    // Asks for the record numbers from the segment's offset on, and their parts.
+    static void PrefetchGroup(const TRecordSequence& view, const TSegment& segment, size_t start, size_t offset);
     // Asks for the slots, then the texts, of the records from first to last.
     void ReadAhead(const TRecordStore& store, const TRecordSequence& view, size_t first, size_t last) const;
     // The text of the record at position, null for a null one.
@@ -182,32 +159,57 @@ private:
     static constexpr quint32 kNotAscii = 0x80000000u;
     static constexpr quint16 kSharedNotAscii = 0x8000u;
     static constexpr quint8 kWhole = 0x80u;
-    // Appends a text (null: a null one) to a block of samples; false when
-    // the block would outgrow its 32-bit places.
-    static bool AddSample(std::vector<quint32>& places, std::vector<char>& bytes, const TStoredText& text);
+    // Appends a text (null: a null one) to a block of samples at index
+    // (a new place there); false when the block would outgrow its 32-bit places.
+    static bool AddSample(std::vector<quint32>& places, std::vector<char>& bytes, size_t index,
+                          const TStoredText* text);
     // A sample's text (read into text), null for a null one. Each is kept
     // at its place in bytes: its length with kNotAscii for a text that is
     // not all ASCII, then its UTF-8.
     static const TStoredText* SampleText(const std::vector<quint32>& places, const std::vector<char>& bytes,
                                          size_t i, TStoredText& text);
-    // The record's text as far as it is kept (read into text, its bytes in
-    // buffer), null for a null one; whole tells whether that is all of it.
-    const TStoredText* Part(size_t group, size_t position, char* buffer, TStoredText& text, bool& whole) const;
+    // Sets the sample at index to text, leaving the old one's bytes behind
+    // (made again once more than half are left behind); false as AddSample.
+    static bool ReplaceSample(std::vector<quint32>& places, std::vector<char>& bytes, size_t& garbage, size_t index,
+                              const TStoredText* text);
+    // The record's two bytes after the shared ones.
+    static void MakePart(const TStoredText* text, size_t shared, quint8* part);
+    // The bytes every record of the group begins with, copied into buffer.
+    static TStoredText SharedPart(const TSegment& segment, size_t group, char* buffer);
+    // The record's text as far as it is kept (read into text: the group's
+    // shared part, kept in buffer, with the record's bytes after it), null
+    // for a null one; whole tells whether that is all of it.
+    static const TStoredText* Part(const TSegment& segment, size_t offset, const TStoredText& shared, char* buffer,
+                                   TStoredText& text, bool& whole);
 
-    // By group: where its sample lies in FBytes (kNull for a null one); how
-    // many of the sample's bytes every record of the group begins with,
-    // with kSharedNotAscii when they are not all ASCII.
-    std::vector<quint32> FPlaces;
-    std::vector<quint16> FShared;
-    std::vector<char> FBytes;
-    // By position, two bytes: the record's next ASCII characters after the
-    // shared ones (0 past the last kept), kWhole in the first when its text
-    // ends there; a null text keeps 0, then kWhole.
-    std::vector<quint8> FParts;
-    // Every kStep-th sample again, kept as FPlaces and FBytes keep them.
+    // The segment holding position, and its group holding the segment's offset.
+    size_t SegmentOf(size_t position) const;
+    static size_t GroupOf(const TSegment& segment, size_t offset);
+    // Whether a text begins with the group's shared bytes (a null text only
+    // where they are none), so that it may join the group.
+    static bool Joins(const TSegment& segment, size_t group, const TStoredText* text);
+    // Cuts segment s's group before offset (in the group, not its first);
+    // the records from there on make a group with the same shared bytes,
+    // led by the record at that offset. False as AddSample.
+    bool SplitGroup(const TRecordStore& store, const TRecordSequence& view, size_t s, size_t group, size_t offset);
+    // Moves the second half of segment s's groups into a segment of their own.
+    bool SplitSegment(size_t s);
+    // Segment s's first sample changed: the top block follows.
+    bool FirstSampleChanged(size_t s);
+    // Moves the view positions of the segments after s by step.
+    void ShiftStarts(size_t s, ptrdiff_t step);
+    // Whether the view's change is the next one after those followed (they
+    // are dropped otherwise), counting it.
+    bool Follows(const TRecordSequence& view);
+
+    std::vector<TSegment> FSegments;
+    // By segment: the view position of its first record.
+    std::vector<size_t> FStarts;
+    // By segment, its first sample again, kept as a segment keeps its samples.
     std::vector<quint32> FTopPlaces;
     std::vector<char> FTopBytes;
-    // The view's size, assignment and count of changes they were made at.
+    size_t FTopGarbage = 0;
+    // The view's size, assignment and count of changes they follow.
     size_t FViewSize = 0;
     size_t FGeneration = 0;
     size_t FChanges = 0;

@@ -195,13 +195,12 @@ int TMemTable::InternalPost(bool inserting, int insertPosition)
     const quint32 record = FView[size_t(position)];
     const QVariant* const* values = RecordValues(record);
     FStore->NotifyChanged(this, TStoreChange::Updating, record);
-    FView.Erase(size_t(position));
-    ViewChanged();
+    ViewErase(size_t(position));
     try {
         FStore->Update(record, values);
     } catch (...) {
         // Nothing was written: the record goes back where it was.
-        FView.Insert(size_t(position), record);
+        ViewInsert(size_t(position), record);
         ChangedByThisCursor(TStoreChange::Updated, record);
         throw;
     }
@@ -232,9 +231,26 @@ int TMemTable::PlaceInView(quint32 record, int unsortedPosition)
     } else {
         position = FView.PartitionPoint([&](quint32 r) { return SortsBefore(r, record); });
     }
-    FView.Insert(position, record);
-    ViewChanged();
+    ViewInsert(position, record);
     return int(position);
+}
+
+// The view gains or loses a record one by one: its samples follow.
+void TMemTable::ViewInsert(size_t position, quint32 record)
+{
+    FView.Insert(position, record);
+    FSamples.Inserted(*FStore, FView, position);
+    ViewChanged();
+    // A view that grew to be sampled one record at a time gets its samples then.
+    if (FSamples.Empty() && FView.size() == kSampledViewSize && SampledView())
+        FSamples.Build(*FStore, FView, FSortKeys.front().Column);
+}
+
+void TMemTable::ViewErase(size_t position)
+{
+    FView.Erase(position);
+    FSamples.Erased(*FStore, FView, position);
+    ViewChanged();
 }
 
 void TMemTable::AddToView(quint32 first)
@@ -249,7 +265,7 @@ void TMemTable::InternalDelete(int position)
 {
     const quint32 record = FView[size_t(position)];
     FStore->Remove(record);
-    FView.Erase(size_t(position));
+    ViewErase(size_t(position));
     ChangedByThisCursor(TStoreChange::Removed, record);
 }
 
@@ -274,7 +290,6 @@ void TMemTable::ChangedByThisCursor(TStoreChange change, quint32 record)
 void TMemTable::ViewChanged()
 {
     FPositionsValid = false;
-    FSearchesSinceChange = 0;
     // Samples of a view assigned anew serve no more.
     if (!FSamples.Empty() && !FSamples.Serve(FView))
         FSamples.Clear();
@@ -304,10 +319,8 @@ void TMemTable::StoreChanged(TStoreChange change, quint32 record)
     case TStoreChange::Updated: {
         const int was = FUpdatingAt;
         FUpdatingAt = -1;
-        if (was >= 0) {
-            FView.Erase(size_t(was));
-            ViewChanged();
-        }
+        if (was >= 0)
+            ViewErase(size_t(was));
         if (!InView(record))
             break;
         if (!FSortKeys.empty() || was >= 0) {
@@ -322,10 +335,8 @@ void TMemTable::StoreChanged(TStoreChange change, quint32 record)
     }
     case TStoreChange::Removed: {
         const int at = PositionOf(record);
-        if (at >= 0) {
-            FView.Erase(size_t(at));
-            ViewChanged();
-        }
+        if (at >= 0)
+            ViewErase(size_t(at));
         break;
     }
     }
@@ -386,7 +397,6 @@ void TMemTable::BuildView()
 
 bool TMemTable::SampledView() const
 {
-    constexpr size_t kSampledViewSize = 1024;
     return !FSortKeys.empty() && FView.size() >= kSampledViewSize && FStore->Kind(FSortKeys.front().Column) == vkText;
 }
 
@@ -485,18 +495,10 @@ int TMemTable::LowerBound(const std::vector<TStoreKey>& ready, bool prefix) cons
 }
 
 // Samples serve a search on one value of the text first key of a large
-// view. They are made with the view and then serve while records go in or
-// out, a little slower with every change; they are made again once the
-// view has served unchanged a search for every 32 records: making them
-// reads every record once, in order and ahead, for less than those searches
-// cost without them, and a view that changes between searches never pays.
+// view: made with the view, they follow its records in and out.
 bool TMemTable::SamplesServe(size_t keyValues) const
 {
-    if (keyValues != 1 || !SampledView())
-        return false;
-    if (!FSamples.Current(FView) && ++FSearchesSinceChange * 32 >= FView.size())
-        FSamples.Build(*FStore, FView, FSortKeys.front().Column);
-    return FSamples.Serve(FView);
+    return keyValues == 1 && SampledView() && FSamples.Serve(FView);
 }
 
 // A sorted view and an unsorted one whose numbers grow are searched; any

@@ -151,9 +151,13 @@ private:
     int LowerBound(const QVariantList& key, bool prefix, int count = -1) const;
     int LowerBound(const std::vector<TStoreKey>& ready, bool prefix) const;
     // A view large enough and sorted on a text first, whose searches samples serve.
+    // Views of at least so many records sorted on a text keep samples.
+    static constexpr size_t kSampledViewSize = 1024;
     bool SampledView() const;
     bool SamplesServe(size_t keyValues) const;
     void ViewChanged();
+    void ViewInsert(size_t position, quint32 record);
+    void ViewErase(size_t position);
     void ReadAhead(int position, int step) const;
     int PositionOf(quint32 record) const;
     qint64 CurrentRecord() const;
@@ -182,10 +186,9 @@ private:
     quint32 FTextsArrangedAs = 0;
     bool TextsInViewOrder() const { return FTextsArrangedAs != 0 && FTextsArrangedAs == FStore->TextArrangement(); }
     // Samples of a large sorted view's first key texts for searches on one
-    // text (see KeySamples.h), made with the view; records put in or taken
-    // out one by one leave them serving.
-    mutable TKeySamples FSamples;
-    mutable size_t FSearchesSinceChange = 0;
+    // text (see KeySamples.h), made with the view and following its records
+    // in and out.
+    TKeySamples FSamples;
     // Where the record another cursor is about to change was in this view.
     int FUpdatingAt = -1;
     std::vector<int> FColumnField;

@@ -71,7 +71,7 @@ void TRecordSequence::Insert(size_t position, quint32 record)
     ShiftStarts(c + 1, 1);
     ++FSize;
     FLast = c;
-    Log(position, true);
+    ++FChanges;
 }
 
 void TRecordSequence::Erase(size_t position)
@@ -81,20 +81,12 @@ void TRecordSequence::Erase(size_t position)
     chunk.erase(chunk.begin() + ptrdiff_t(position - FStarts[c]));
     ShiftStarts(c + 1, -1);
     --FSize;
-    Log(position, false);
+    ++FChanges;
     if (chunk.empty() && FChunks.size() > 1) {
         FChunks.erase(FChunks.begin() + ptrdiff_t(c));
         FStarts.erase(FStarts.begin() + ptrdiff_t(c));
     }
     FLast = 0;
-}
-
-void TRecordSequence::Log(size_t position, bool inserted)
-{
-    if (FLog.empty())
-        FLog.resize(kLoggedChanges);
-    FLog[FChanges % kLoggedChanges] = {position, inserted};
-    ++FChanges;
 }
 
 std::vector<quint32> TRecordSequence::ToVector() const
@@ -108,8 +100,7 @@ std::vector<quint32> TRecordSequence::ToVector() const
 
 size_t TRecordSequence::MemoryUsed() const
 {
-    size_t bytes = FStarts.capacity() * sizeof(size_t) + FChunks.capacity() * sizeof(std::vector<quint32>) +
-                   FLog.capacity() * sizeof(TChange);
+    size_t bytes = FStarts.capacity() * sizeof(size_t) + FChunks.capacity() * sizeof(std::vector<quint32>);
     for (const std::vector<quint32>& chunk : FChunks)
         bytes += chunk.capacity() * sizeof(quint32);
     return bytes;

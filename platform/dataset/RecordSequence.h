@@ -34,19 +34,9 @@ public:
     void Erase(size_t position);
     // Which assignment the sequence holds (every Assign and Clear makes a
     // new one), and how many records went in or out one by one since: what
-    // was worked out from the sequence knows how far it may still be off.
+    // was worked out from the sequence knows whether it still holds.
     size_t Generation() const { return FGeneration; }
     size_t Changes() const { return FChanges; }
-    // A record put in at Position (Inserted) or taken out from it. The last
-    // kLoggedChanges of them are kept: Change(i) is the i-th since the
-    // assignment (counted as Changes() counts), for i from Changes() -
-    // kLoggedChanges on.
-    struct TChange {
-        size_t Position;
-        bool Inserted;
-    };
-    static constexpr size_t kLoggedChanges = 64;
-    const TChange& Change(size_t i) const { return FLog[i % kLoggedChanges]; }
     std::vector<quint32> ToVector() const;
     // Bytes held by the chunks and their starts.
     size_t MemoryUsed() const;
@@ -99,7 +89,6 @@ private:
     static constexpr size_t kChunk = 2048;
     size_t ChunkOf(size_t position) const;
     void ShiftStarts(size_t fromChunk, ptrdiff_t by);
-    void Log(size_t position, bool inserted);
 
     // Never empty chunks; FStarts[i] is the position of FChunks[i]'s first
     // record. An empty sequence keeps one empty chunk so reads need no test.
@@ -109,6 +98,4 @@ private:
     mutable size_t FLast = 0;
     size_t FGeneration = 0;
     size_t FChanges = 0;
-    // The last changes, by their number modulo kLoggedChanges; made at the first.
-    std::vector<TChange> FLog;
 };

@@ -719,6 +719,8 @@ TStoreKey TRecordStore::MakeKey(int column, const QVariant& key) const
         for (const QChar c : std::as_const(k.Text))
             units |= c.unicode();
         k.Ascii = units < 0x80;
+        if (k.Ascii)
+            k.Latin1 = k.Text.toLatin1();
         break;
     }
     case vkBytes: k.Bytes = key.toByteArray(); break;
@@ -736,25 +738,22 @@ TStoreKey TRecordStore::MakeKey(int column, const QVariant& key) const
 namespace {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 
-// An ASCII text against an ASCII key, as QLatin1String::compare orders
-// them (case folding of ASCII is its lower case).
-int CompareAscii(const TStoredText& text, const QString& key, bool caseInsensitive, bool prefix, bool* shorter)
+// An ASCII text against an ASCII key (its bytes), as QLatin1String::compare
+// orders them (case folding of ASCII is its lower case).
+int CompareAscii(const TStoredText& text, const QByteArray& key, bool caseInsensitive, bool prefix, bool* shorter)
 {
-    const char16_t* k = QStringView(key).utf16();
     qsizetype n = text.Size;
     if (prefix && n > key.size())
         n = key.size();
     const qsizetype common = std::min(n, key.size());
     if (caseInsensitive) {
         for (qsizetype i = 0; i < common; ++i) {
-            const char a = LowerAscii(text.Data[i]), b = LowerAscii(char(k[i]));
+            const char a = LowerAscii(text.Data[i]), b = LowerAscii(key[i]);
             if (a != b)
                 return quint8(a) < quint8(b) ? -1 : 1;
         }
-    } else {
-        for (qsizetype i = 0; i < common; ++i)
-            if (char16_t(quint8(text.Data[i])) != k[i])
-                return char16_t(quint8(text.Data[i])) < k[i] ? -1 : 1;
+    } else if (const int c = std::memcmp(text.Data, key.constData(), size_t(common)); c != 0) {
+        return c < 0 ? -1 : 1;
     }
     if (shorter)
         *shorter = n < key.size();
@@ -769,7 +768,7 @@ int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseIns
     if (!text || key.Null)
         return !text == key.Null ? 0 : (!text ? -1 : 1);
     if (text->Ascii && key.Ascii)
-        return CompareAscii(*text, key.Text, caseInsensitive, prefix, shorter);
+        return CompareAscii(*text, key.Latin1, caseInsensitive, prefix, shorter);
     return CompareStoredText(*text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix,
                              shorter);
 }

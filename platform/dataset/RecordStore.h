@@ -78,6 +78,8 @@ struct TStoreKey {
     bool Invalid = true;
     QString Text;
     bool Ascii = false;
+    // The text's bytes, when it is all ASCII.
+    QByteArray Latin1;
     QByteArray Bytes;
     double Number = 0;
     bool ByNumber = false;

@@ -76,6 +76,7 @@ QVariantList ConvertKeyValues(const QList<TField*>& keys, const QVariantList& va
         DatabaseError(QStringLiteral("Wrong number of key values: %1 fields, %2 values").arg(keys.size()).arg(values.size()),
                       dataSet);
     QVariantList result;
+    result.reserve(keys.size());
     for (int i = 0; i < keys.size(); ++i) {
         const QVariant& v = values[i];
         if (!v.isValid() || v.isNull()) {
@@ -83,7 +84,10 @@ QVariantList ConvertKeyValues(const QList<TField*>& keys, const QVariantList& va
             continue;
         }
         // A text key is not cut to the field's size: a longer key must not match.
-        result << (IsTextFieldType(keys[i]->DataType()) ? QVariant(v.toString()) : keys[i]->Convert(v));
+        if (!IsTextFieldType(keys[i]->DataType()))
+            result << keys[i]->Convert(v);
+        else
+            result << (v.typeId() == QMetaType::QString ? v : QVariant(v.toString()));
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <QtEndian>
 #include <zlib.h>
 #include <gtest/gtest.h>
@@ -698,10 +699,11 @@ namespace {
 // A large view sorted on a text keeps samples of its texts and leading
 // parts of the others, made with the view, and searches those first (see
 // KeySamples.h): the answers must be those of the whole view, in every
-// order, as the view is made, after records went in and out one by one
-// (in a group or beside it, fewer and more than the changes followed one
-// by one) and once the samples are made again. names are the records'
-// texts by ID (an invalid QVariant for a null).
+// order, as the view is made and after records went in and out one by one:
+// in a group or beside it, so many in one place that groups and segments
+// are halved again and again, whole groups and segments of them taken out,
+// each before all the others, and through another cursor over the same
+// records. names are the records' texts by ID (an invalid QVariant for a null).
 void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::vector<QString>& keys)
 {
     struct TCase {
@@ -710,75 +712,97 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
         Qt::CaseSensitivity cs;
         bool descending;
         bool nullsLast;
+        // Sorted while empty: the view grows to be sampled one record at a time.
+        bool grown = false;
     } cases[] = {{"NAME", {}, Qt::CaseSensitive, false, false},
                  {"NAME:D", {}, Qt::CaseSensitive, true, false},
                  {"NAME:N", {}, Qt::CaseInsensitive, false, false},
                  {"NAME:DN", {}, Qt::CaseInsensitive, true, false},
                  {nullptr, {ixNullsLast}, Qt::CaseSensitive, false, true},
-                 {nullptr, {ixNullsLast, ixDescending, ixCaseInsensitive}, Qt::CaseInsensitive, true, true}};
+                 {nullptr, {ixNullsLast, ixDescending, ixCaseInsensitive}, Qt::CaseInsensitive, true, true},
+                 {"NAME", {}, Qt::CaseSensitive, false, false, true},
+                 {nullptr, {ixNullsLast, ixDescending, ixCaseInsensitive}, Qt::CaseInsensitive, true, true, true}};
     const std::vector<QVariant> added = names;
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.order ? c.order : "index " + std::to_string(c.options.toInt()));
+        SCOPED_TRACE((c.order ? c.order : "index " + std::to_string(c.options.toInt())) + (c.grown ? ", grown" : ""));
         names = added;
         TMemTable t;
         t.FieldDefs().Add("ID", ftInteger);
         t.FieldDefs().Add("NAME", ftString, 400);
         t.Open();
+        const auto sort = [&] {
+            if (c.order) {
+                t.SetIndexFieldNames(c.order);
+            } else {
+                t.AddIndex("BYNAME", "NAME", c.options);
+                t.SetIndexName("BYNAME");
+            }
+        };
+        if (c.grown)
+            sort();
         for (size_t i = 0; i < names.size(); ++i)
             t.AppendRecord({int(i), names[i]});
         const size_t unsorted = t.MemoryUsed();
-        if (c.order) {
-            t.SetIndexFieldNames(c.order);
-        } else {
-            t.AddIndex("BYNAME", "NAME", c.options);
-            t.SetIndexName("BYNAME");
+        if (!c.grown) {
+            sort();
+            // The samples come with the sorted view (counted in its memory).
+            EXPECT_GT(t.MemoryUsed(), unsorted);
         }
-        // The samples come with the sorted view (counted in its memory).
-        EXPECT_GT(t.MemoryUsed(), unsorted);
         // The view's order, nulls first (or last), as the records compare.
-        auto directed = [&](const QVariant& value, const QString& key, bool prefix) {
-            int r = !value.isValid() ? -1
-                                     : (prefix ? value.toString().left(key.size()) : value.toString()).compare(key, c.cs);
+        auto directed = [&](const std::optional<QStringView>& value, const QString& key, bool prefix) {
+            int r = !value ? -1 : (prefix ? value->left(key.size()) : *value).compare(key, c.cs);
             r = r < 0 ? -1 : (r > 0 ? 1 : 0);
-            if (c.nullsLast && !value.isValid())
+            if (c.nullsLast && !value)
                 r = -r;
             return c.descending ? -r : r;
         };
         auto check = [&](const std::string& when) {
             SCOPED_TRACE(when);
+            // The records' IDs and texts (none for a null) in the view's order.
             std::vector<int> order;
+            std::vector<QString> kept;
+            std::vector<std::optional<QStringView>> texts;
             for (t.First(); !t.Eof(); t.Next())
                 order.push_back(t.FieldByName("ID")->AsInteger());
             ASSERT_EQ(order.size(), size_t(t.RecordCount()));
+            kept.reserve(order.size());
+            for (const int id : order) {
+                kept.push_back(names[size_t(id)].toString());
+                texts.push_back(names[size_t(id)].isValid() ? std::optional<QStringView>(kept.back()) : std::nullopt);
+            }
             for (const QString& key : keys) {
                 SCOPED_TRACE(key.toStdString());
-                // FindNearest: the first record not before the key.
-                const auto nearest = std::find_if(order.begin(), order.end(),
-                                                  [&](int id) { return directed(names[size_t(id)], key, true) >= 0; });
+                // The first record not before the key (FindNearest); from
+                // there, among those that begin with it, the first (a partial
+                // Locate) and the first equal to it (FindKey and Locate).
+                size_t at = 0;
+                while (at < order.size() && directed(texts[at], key, true) < 0)
+                    ++at;
+                const int nearest = at < order.size() ? order[at] : -1;
+                int equal = -1, begins = -1;
+                for (; at < order.size() && equal < 0 && directed(texts[at], key, true) == 0; ++at) {
+                    if (!texts[at])
+                        continue;
+                    if (begins < 0)
+                        begins = order[at];
+                    if (texts[at]->compare(key, c.cs) == 0)
+                        equal = order[at];
+                }
                 t.FindNearest({key});
-                EXPECT_EQ(t.FieldByName("ID")->AsInteger(), nearest == order.end() ? order.back() : *nearest);
-                // FindKey and Locate: the first record whose key is equal.
-                const auto equal = std::find_if(order.begin(), order.end(), [&](int id) {
-                    return names[size_t(id)].isValid() && names[size_t(id)].toString().compare(key, c.cs) == 0;
-                });
-                EXPECT_EQ(t.FindKey({key}), equal != order.end());
-                if (equal != order.end()) {
-                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
+                EXPECT_EQ(t.FieldByName("ID")->AsInteger(), nearest < 0 ? order.back() : nearest);
+                EXPECT_EQ(t.FindKey({key}), equal >= 0);
+                if (equal >= 0) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), equal);
                 }
                 const TLocateOptions options =
                     c.cs == Qt::CaseInsensitive ? TLocateOptions(loCaseInsensitive) : TLocateOptions();
-                EXPECT_EQ(t.Locate("NAME", key, options), equal != order.end());
-                if (equal != order.end()) {
-                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *equal);
+                EXPECT_EQ(t.Locate("NAME", key, options), equal >= 0);
+                if (equal >= 0) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), equal);
                 }
-                // Locate on a partial key: the first record that begins with it.
-                const auto begins = std::find_if(order.begin(), order.end(), [&](int id) {
-                    return names[size_t(id)].isValid() &&
-                           names[size_t(id)].toString().left(key.size()).compare(key, c.cs) == 0;
-                });
-                EXPECT_EQ(t.Locate("NAME", key, options | loPartialKey), begins != order.end());
-                if (begins != order.end()) {
-                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *begins);
+                EXPECT_EQ(t.Locate("NAME", key, options | loPartialKey), begins >= 0);
+                if (begins >= 0) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), begins);
                 }
             }
         };
@@ -806,10 +830,43 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
             append(near.isValid() ? QVariant(near.toString() + QLatin1Char(char('a' + i % 26))) : near);
         }
         check("after many changes");
-        // Enough searches of the unchanged view make the samples again.
-        for (int i = 0; i <= t.RecordCount() / 32; ++i)
-            t.FindKey({keys.front()});
-        check("once the samples are made again");
+        // A run of records in one place, past what a segment holds.
+        const QVariant stem = names[names.size() / 2];
+        for (int i = 0; i < 1200; ++i)
+            append(stem.isValid() ? QVariant(stem.toString() + QString::number(1000 + i)) : stem);
+        check("after a run of records in one place");
+        // The records that sort first go: whole groups and segments of them.
+        t.First();
+        for (int i = 0; i < 1100 && !t.Eof(); ++i)
+            t.Delete();
+        check("after the first records went");
+        // Records that sort first (where no empty text is left), each before the last.
+        for (int i = 0; i < 40; ++i)
+            append(c.descending ? QString(QChar(0xFFFF)) + QChar(0x21 + i) : QString(QChar(' ')) + QChar(0x7E - i));
+        check("after records that sort first");
+        // Another cursor over the same records edits, deletes and adds.
+        TMemTable other;
+        other.CloneCursor(&t, true);
+        for (int i = 0; !other.Eof(); ++i) {
+            if (i % 7 == 0) {
+                const int id = other.FieldByName("ID")->AsInteger();
+                names[size_t(id)] = keys[size_t(i) % keys.size()];
+                other.Edit();
+                other.FieldByName("NAME")->SetAsString(keys[size_t(i) % keys.size()]);
+                other.Post();
+                other.Next();
+            } else if (i % 7 == 3) {
+                other.Delete();
+            } else {
+                other.Next();
+            }
+        }
+        for (int i = 0; i < 100; ++i) {
+            const QVariant& near = names[size_t(i) * 53 % names.size()];
+            other.AppendRecord({int(names.size()), near});
+            names.push_back(near);
+        }
+        check("after changes through another cursor");
     }
 }
 } // namespace
