@@ -75,6 +75,7 @@ TEST(ParseTreeTest, TheTextIsReadAsXmlReadsIt)
         {"<a> <b/> t &amp; <c/>\n</a>", "a{b,c}"},
         {"<a><b/> t &amp; </a>", "a{b}"},
         {"\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><!--c--><?p x?>\n<a>\xC4\x83</a>\n<!--end-->", "a(\xC4\x83)"},
+        {"<?xml version=\"1.0\" standalone='yes' ?><a/>", "a"},
         {"<a x=\"\xC8\x99\"/>", "a[x=\xC8\x99]"},
         {"<a>&#x1F600;</a>", "a(\xF0\x9F\x98\x80)"},
         {"<a><b>1</b><b>2</b></a >", "a{b(1),b(2)}"},
@@ -92,7 +93,9 @@ TEST(ParseTreeTest, TheTextIsReadAsXmlReadsIt)
         "<a><b></a></b>", "<a x=1/>", "<a x='1' x='2'/>", "<a>&nope;</a>", "<a>&#1;</a>", "<a>\x01</a>",
         "<a>\xFF</a>", "<a>]]></a>", "<a/><b/>", "text<a/>", "<a><!-- x -- y --></a>", "<a", "<a x='<'/>",
         "<a>", "<?xml version='1.0'?><?xml version='1.0'?><a/>", "<a x='1'y='2'/>", "<a>&#xD800;</a>",
-        "<a>&#+65;</a>", "<a>&# 65;</a>", "<a>&#X41;</a>", "<a>&#;</a>", "<a>&#x110000;</a>",
+        "<?xml version='1.0\xA5'?><a/>", "<?xml encoding='UTF-8' version='1.0'?><a/>",
+        "<?xml version='1.0' version='1.0'?><a/>", "<?xml version='1.0'encoding='UTF-8'?><a/>",
+        "<?xml version='1.0' standalone='maybe'?><a/>", "<a>&#+65;</a>", "<a>&# 65;</a>", "<a>&#X41;</a>", "<a>&#;</a>", "<a>&#x110000;</a>",
     };
     for (const QByteArray& xml : refused) {
         TParseTree doc;

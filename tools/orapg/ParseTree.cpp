@@ -349,7 +349,7 @@ bool DecodeText(const char* p, const char* end, bool attribute, QString& out)
 {
     out.resize(0);
     // The characters that need no care, appended a run at a time.
-    const auto plain = [attribute](char ch) {
+    const auto plain = [](char ch) {
         const auto u = static_cast<unsigned char>(ch);
         return u >= 0x20 && u < 0x80 && ch != '&' && ch != '<' && ch != ']';
     };
@@ -447,16 +447,47 @@ bool TParseTree::ReadPlain(const QByteArray& Xml, TBuild& Build)
         while (p < end && IsXmlSpace(*p))
             ++p;
     };
-    // The declaration, when there is one, names UTF-8 or nothing.
+    // The declaration, when there is one: version 1.0, then UTF-8 and
+    // standalone or not, each optional; any other is QXmlStreamReader's.
     if (startsWith("<?xml") && end - p > 5 && IsXmlSpace(p[5])) {
-        const char* close = static_cast<const char*>(std::memchr(p, '>', std::size_t(end - p)));
-        if (!close || close[-1] != '?')
+        p += 5;
+        const char* const names[] = {"version", "encoding", "standalone"};
+        std::size_t next = 0;
+        for (;;) {
+            const bool spaced = p < end && IsXmlSpace(*p);
+            skipSpace();
+            if (startsWith("?>"))
+                break;
+            const QLatin1StringView pseudo = name();
+            // The version comes first; the others follow in their order.
+            const std::size_t from = next;
+            while (next < std::size(names) && pseudo != QLatin1StringView(names[next]))
+                ++next;
+            if (!spaced || next == std::size(names) || (from == 0 && next != 0))
+                return false;
+            skipSpace();
+            if (p >= end || *p != '=')
+                return false;
+            ++p;
+            skipSpace();
+            if (p >= end || (*p != '"' && *p != '\''))
+                return false;
+            const char quote = *p++;
+            const char* close = static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
+            if (!close)
+                return false;
+            const QLatin1StringView value(p, close - p);
+            p = close + 1;
+            const bool known = next == 0   ? value == "1.0"_L1
+                               : next == 1 ? value.compare("UTF-8"_L1, Qt::CaseInsensitive) == 0
+                                           : value == "yes"_L1 || value == "no"_L1;
+            if (!known)
+                return false;
+            ++next;
+        }
+        if (next == 0)
             return false;
-        QByteArray declaration(p, close - p);
-        declaration.replace(' ', QByteArray()).replace('\'', '"');
-        if (declaration.contains("encoding") && !declaration.toUpper().contains("ENCODING=\"UTF-8\""))
-            return false;
-        p = close + 1;
+        p += 2;
     }
     QString text, tagName, attributeName;
     // A name read as UTF-16 into a buffer kept from name to name.
