@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <algorithm>
+#include <functional>
 #include <deque>
 #include <optional>
 
@@ -16,6 +17,10 @@ namespace {
 constexpr int FetchBatch = 5000;
 const QByteArray FetchCursor = "zq_fetch";
 const QByteArray FetchNext = "FETCH 5000 FROM " + FetchCursor;
+// The savepoint of a read in a transaction.
+const QByteArray ReadSavepoint = "zq_read";
+// Statements whose last read is remembered, at most.
+constexpr int RememberedReads = 1024;
 
 QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
 
@@ -131,15 +136,17 @@ struct TPgBoundValues {
 // off the wire as they are fetched (incremental), or from a server-side
 // cursor read batch by batch with the next batch always on its way, so that
 // a large result never sits in memory twice. Batches come in binary where
-// every column type can be decoded so; the first comes as text unless the
-// statement's last read showed its columns (they are not known when it is
-// asked for).
+// every column type can be decoded so (the first as TPgDriver::Open asked
+// for it).
 class TPgCursor : public TDBCursor {
 public:
     enum TSource { Whole, SingleRows, ServerCursor };
 
-    // ownTransaction: a server cursor in a transaction of its own, ended when it is.
-    TPgCursor(TPgDriver* driver, TPgResult first, TSource source, bool ownTransaction = false)
+    // ownTransaction: a server cursor in a transaction of its own, ended when
+    // it is. The first rows are first's, or asText's where given (the same
+    // rows made text).
+    TPgCursor(TPgDriver* driver, TPgResult first, TSource source, bool ownTransaction = false,
+              std::vector<TPgResult> asText = {})
         : FDriver(driver), FSource(source), FOwnTransaction(ownTransaction),
           FStyle(TPgDateStyle::FromServer(PQparameterStatus(driver->FConn, "DateStyle"),
                                           PQparameterStatus(driver->FConn, "TimeZone")))
@@ -149,8 +156,12 @@ public:
             FBinaryFetch = FBinaryFetch && PgBinaryDecodable(FColumns.last().Type);
         }
         FValues.resize(size_t(FColumns.size()));
-        if (PQntuples(first.get()) > 0)
-            FPending.push_back(std::move(first));
+        if (asText.empty())
+            asText.push_back(std::move(first));
+        for (TPgResult& rows : asText) {
+            if (PQntuples(rows.get()) > 0)
+                FPending.push_back(std::move(rows));
+        }
         FLive = source != Whole;
         if (FLive)
             FDriver->FBusyCursor = this;
@@ -236,7 +247,7 @@ private:
         if (FOwnTransaction)
             FDriver->EndOwnTransaction();
         else if (FSource == ServerCursor)
-            FDriver->FCloseWaiting = true;
+            FDriver->CloseLater();
     }
 
     // Asks for the next batch without waiting, so that the server works on
@@ -406,7 +417,8 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
     // Notices (NOTICE, WARNING) are not errors; they are not printed either.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     FConn = conn;
-    FCloseWaiting = FCloseSent = false;
+    FWaiting.clear();
+    FWaitingSent = 0;
     FCopyTargets.clear();
 }
 
@@ -442,14 +454,17 @@ void TPgDriver::BeginTrip()
 {
     if (PQpipelineStatus(FConn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(FConn))
         throw EDBEngineError(Trimmed(PQerrorMessage(FConn)));
-    if (FCloseWaiting) {
-        // In a sync segment of its own: should it fail, nothing else does.
-        Send("CLOSE " + FetchCursor, TPgBoundValues(), 0);
+    // Each in a sync segment of its own: outside a transaction, should one
+    // fail, nothing else does.
+    for (const QByteArray& statement : std::as_const(FWaiting)) {
+        Send(statement, TPgBoundValues(), 0);
         SyncTrip();
-        FCloseWaiting = false;
-        FCloseSent = true;
     }
+    FWaitingSent = int(FWaiting.size());
+    FWaiting.clear();
 }
+
+void TPgDriver::CloseLater() { FWaiting.append("CLOSE " + FetchCursor); }
 
 void TPgDriver::Send(const QByteArray& sql, const TPgBoundValues& values, int resultFormat)
 {
@@ -464,18 +479,21 @@ void TPgDriver::SyncTrip()
         Fail(nullptr);
 }
 
-std::vector<TPgResult> TPgDriver::ReadTrip()
+std::vector<TPgResult> TPgDriver::ReadTrip(int refusable)
 {
     bool linked = true;
-    if (FCloseSent) {
-        FCloseSent = false;
-        linked = ReadToSync(FConn, nullptr);
-    }
+    for (; FWaitingSent > 0; --FWaitingSent)
+        linked = linked && ReadToSync(FConn, nullptr);
     std::vector<TPgResult> results;
     linked = linked && ReadToSync(FConn, &results);
-    for (const TPgResult& r : results) {
-        if (!ResultOk(r.get()))
-            Fail(r.get());
+    for (size_t i = 0; i < results.size(); ++i) {
+        const PGresult* r = results[i].get();
+        if (ResultOk(r))
+            continue;
+        if (int(i) == refusable && PQresultStatus(r) == PGRES_FATAL_ERROR &&
+            Trimmed(PQresultErrorField(r, PG_DIAG_SQLSTATE)) == QLatin1String("42883"))
+            break;
+        Fail(r);
     }
     if (!linked)
         Fail(nullptr);
@@ -493,18 +511,17 @@ void TPgDriver::Fail(const PGresult* result)
     const EDBEngineError error = result                             ? ResultError(FConn, result)
                                  : PQstatus(FConn) == CONNECTION_OK ? ResultError(FConn, nullptr)
                                                                      : LostError(FConn);
-    FCloseSent = false;
+    FWaitingSent = 0;
     EndTrip();
     throw error;
 }
 
-void TPgDriver::CloseWaitingCursor()
+void TPgDriver::SendWaiting()
 {
-    if (!FCloseWaiting)
-        return;
-    FCloseWaiting = false;
-    // Fails only when the cursor is gone already.
-    const TPgResult r(PQexec(FConn, QByteArray("CLOSE " + FetchCursor).constData()));
+    // A close fails only when the cursor is gone already.
+    for (const QByteArray& statement : std::as_const(FWaiting))
+        const TPgResult r(PQexec(FConn, statement.constData()));
+    FWaiting.clear();
 }
 
 qint64 TPgDriver::ExecuteStatement(const QString& sql, const TDBBindValues& values)
@@ -521,7 +538,7 @@ qint64 TPgDriver::ExecuteStatement(const QString& sql, const TDBBindValues& valu
 qint64 TPgDriver::ExecuteScript(const QString& sql)
 {
     PGconn* conn = Session();
-    CloseWaitingCursor();
+    SendWaiting();
     // Several statements need the simple protocol, which takes no values.
     const TPgResult r(PQexec(conn, sql.toUtf8().constData()));
     if (!r || !ResultOk(r.get()))
@@ -535,7 +552,7 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     const TPgBoundValues bound(values);
     if (incremental) {
         // Single-row mode applies to the first statement of the trip.
-        CloseWaitingCursor();
+        SendWaiting();
         BeginTrip();
         Send(sql.toUtf8(), bound, 0);
         PQsetSingleRowMode(conn);
@@ -556,11 +573,9 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     // that the server works on its rows while they are fetched. Rows locked
     // for update cannot be held.
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
-    const auto known = idle ? FLargeReads.constFind(text) : FLargeReads.constEnd();
-    const bool own = known != FLargeReads.constEnd();
-    // Its columns are known from the last read: the first batch comes in
-    // binary too, as the rest does, when they all can.
-    const bool binaryFirst = own && known.value();
+    const auto known = FReads.constFind(text);
+    const bool seen = known != FReads.constEnd();
+    const bool own = idle && seen && known->Large;
     BeginTrip();
     if (!SqlReadsRowsOnly(code) || (idle && !own && SqlLocksRows(code))) {
         Send(text, bound, 0);
@@ -569,45 +584,145 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         EndTrip();
         return std::make_unique<TPgCursor>(this, std::move(results.front()), TPgCursor::Whole);
     }
+    // The first batch comes in binary, as the rest do, unless the
+    // statement's last read showed a column of a type read only from its
+    // text. A statement never read before in a transaction reads under a
+    // savepoint, so that a type the server cannot send in binary does not
+    // end the transaction: such a read is undone and made again as text
+    // (outside a transaction the trip's own is undone).
+    const bool binaryFirst = !seen || !known->Text;
+    const bool guarded = !idle && !seen;
+    const bool undoable = idle || guarded;
+    if (guarded)
+        Send("SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
     if (own)
         Send("BEGIN", TPgBoundValues(), 0);
     Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle && !own ? "WITH HOLD " : "") + "FOR " + text, bound, 0);
+    const size_t fetch = size_t(guarded) + size_t(own) + 1;
     Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
+    if (guarded)
+        Send("RELEASE SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
     // The first rows come at once, before the server keeps the rest of a held cursor.
     PQsendFlushRequest(conn);
     SyncTrip();
     std::vector<TPgResult> results;
     try {
-        results = ReadTrip();
+        results = ReadTrip(binaryFirst && undoable ? int(fetch) : -1);
     } catch (const EDBEngineError&) {
         if (own)
             UndoOwnTransaction();
         throw;
     }
-    TPgResult first = std::move(results.at(own ? 2 : 1));
-    const bool decodable = BinaryDecodable(first.get());
-    if (binaryFirst && !decodable) {
-        // The columns changed since (the table was altered): the rows read
-        // so far are undone and read again, as text.
+    if (!ResultOk(results.at(fetch).get())) {
+        // A type the server cannot send in binary: read as text from now on.
         EndTrip();
-        UndoOwnTransaction();
-        FLargeReads.insert(text, false);
+        Remember(text, {own, true});
+        if (own)
+            UndoOwnTransaction();
+        if (guarded)
+            FWaiting << "ROLLBACK TO SAVEPOINT " + ReadSavepoint << "RELEASE SAVEPOINT " + ReadSavepoint;
         return Open(sql, values, incremental);
     }
-    if (PQntuples(first.get()) < FetchBatch) {
-        EndTrip();
-        if (own) {
-            FLargeReads.remove(text);
-            EndOwnTransaction();
-        } else {
-            FCloseWaiting = true;
+    TPgResult first = std::move(results.at(fetch));
+    const bool decodable = BinaryDecodable(first.get());
+    const bool large = PQntuples(first.get()) >= FetchBatch;
+    Remember(text, {large, !decodable});
+    std::vector<TPgResult> asText;
+    if (!decodable && PQbinaryTuples(first.get())) {
+        // A column of a type read only from its text: the rows come again as
+        // text, without the statement running again (what it did is done).
+        try {
+            asText = RowsAsText(first.get());
+        } catch (const EDBEngineError&) {
+            if (own)
+                UndoOwnTransaction();
+            else
+                CloseLater();
+            throw;
         }
-        return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole);
     }
-    if (!own && FLargeReads.size() >= 256)
-        FLargeReads.clear();
-    FLargeReads.insert(text, decodable);
-    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, own);
+    if (!large) {
+        EndTrip();
+        if (own)
+            EndOwnTransaction();
+        else
+            CloseLater();
+        return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole, false, std::move(asText));
+    }
+    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, own, std::move(asText));
+}
+
+std::vector<TPgResult> TPgDriver::RowsAsText(const PGresult* binary)
+{
+    // Each row becomes a row of VALUES whose values are parameters of their
+    // columns' types, sent as they came: the server reads them with the
+    // types' own readers and writes them as text. An anonymous record, which
+    // no reader takes, goes as a ROW of its fields. A statement takes at most
+    // MaxParameters values, so the rows may need several, sent in one trip.
+    constexpr size_t MaxParameters = 32767;
+    struct TStatement {
+        QByteArray Sql;
+        std::vector<TPgOid> Types;
+        std::vector<const char*> Values;
+        std::vector<int> Lengths;
+    };
+    std::vector<TStatement> statements(1);
+    // A value as an expression of the statement.
+    std::function<QByteArray(TStatement&, TPgOid, const char*, int)> expression =
+        [&](TStatement& to, TPgOid type, const char* data, int length) -> QByteArray {
+        if (!data)
+            return "NULL";
+        if (type != PgOid::Record) {
+            // A literal of no type keeps it only where the server could
+            // tell it; its form is a text's.
+            to.Types.push_back(type == PgOid::Unknown ? TPgOid(PgOid::Text) : type);
+            to.Values.push_back(data);
+            to.Lengths.push_back(length);
+            return "$" + QByteArray::number(qsizetype(to.Types.size()));
+        }
+        QByteArrayList parts;
+        for (const TPgRecordField& field : PgRecordFields(data, length))
+            parts << expression(to, field.Type, field.Data, field.Length);
+        return "ROW(" + parts.join(',') + ')';
+    };
+    auto addRow = [&](TStatement& to, int r) {
+        QByteArray row = to.Sql.isEmpty() ? "VALUES (" : ",(";
+        for (int c = 0; c < PQnfields(binary); ++c)
+            row += (c > 0 ? "," : "") + expression(to, PQftype(binary, c),
+                                                   PQgetisnull(binary, r, c) ? nullptr : PQgetvalue(binary, r, c),
+                                                   PQgetlength(binary, r, c));
+        to.Sql += row + ')';
+    };
+    for (int r = 0; r < PQntuples(binary); ++r) {
+        TStatement& last = statements.back();
+        const qsizetype sql = last.Sql.size();
+        const size_t values = last.Types.size();
+        addRow(last, r);
+        if (last.Types.size() > MaxParameters && sql > 0) {
+            // The row starts a statement of its own.
+            last.Sql.truncate(sql);
+            last.Types.resize(values);
+            last.Values.resize(values);
+            last.Lengths.resize(values);
+            statements.emplace_back();
+            addRow(statements.back(), r);
+        }
+    }
+    for (const TStatement& statement : statements) {
+        const std::vector<int> formats(statement.Types.size(), 1);
+        if (!PQsendQueryParams(FConn, statement.Sql.constData(), int(statement.Types.size()), statement.Types.data(),
+                               statement.Values.data(), statement.Lengths.data(), formats.data(), 0))
+            Fail(nullptr);
+    }
+    SyncTrip();
+    return ReadTrip();
+}
+
+void TPgDriver::Remember(const QByteArray& sql, TReadShape shape)
+{
+    if (FReads.size() >= RememberedReads && !FReads.contains(sql))
+        FReads.clear();
+    FReads.insert(sql, shape);
 }
 
 QList<TDBColumn> TPgDriver::Describe(const QString& sql)
@@ -643,7 +758,7 @@ void TPgDriver::UndoOwnTransaction()
 {
     if (PQstatus(FConn) != CONNECTION_OK)
         return;
-    CloseWaitingCursor();
+    SendWaiting();
     const TPgResult undone(PQexec(FConn, "ROLLBACK"));
 }
 
@@ -653,7 +768,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     if (statements.isEmpty())
         return touched;
     PGconn* conn = Session();
-    CloseWaitingCursor();
+    SendWaiting();
 
     // Statements go out pipelined, each text prepared once while it repeats;
     // libpq sends its buffer as it fills, and every kFlushEvery statements
@@ -785,7 +900,7 @@ std::optional<qint64> TPgDriver::CopyRows(const QString& table, const QStringLis
     PGconn* conn = Session();
     if (!TakesCopy(table))
         return std::nullopt;
-    CloseWaitingCursor();
+    SendWaiting();
     EndTrip();
     // COPY needs two trips (libpq sends the rows only once the server is
     // ready for them) but spares the server a statement's planning and

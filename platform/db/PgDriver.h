@@ -9,8 +9,16 @@
 // trip as the statement, so a result that fits one batch costs one round
 // trip; the cursor's close rides ahead of the next trip. A statement whose
 // last read took several batches reads in a transaction of its own, ended
-// by one more trip after its last batch, and reads its first batch in
-// binary too when that read showed every column could be.
+// by one more trip after its last batch.
+//
+// Batches come in binary, the first one too, unless the statement's last
+// read showed a column of a type read only from its text (the driver
+// remembers what the last read of a statement showed). Where the first
+// batch shows such a column after all, its rows come again as text in one
+// more trip, sent back to the server as they came, so that the statement
+// never runs twice; where the server cannot send a type in binary, the read
+// is undone (a read in a transaction that the statement was never read in
+// goes under a savepoint for it) and made again as text.
 #include "platform/db/DbDriver.h"
 #include "platform/db/PgResult.h"
 
@@ -57,12 +65,18 @@ private:
     void SyncTrip();
     // Reads the answers up to the next sync point: one result per statement
     // in order; raises the first error (the trip's statements then had no effect
-    // outside a transaction).
-    std::vector<TPgResult> ReadTrip();
+    // outside a transaction), but a type without a binary form at the
+    // statement at refusable (the later ones then did nothing either).
+    std::vector<TPgResult> ReadTrip(int refusable = -1);
     // Leaves pipeline mode once every answer is read.
     void EndTrip();
-    // Sends the waiting cursor close on its own and reads its answer.
-    void CloseWaitingCursor();
+    // The last server-side cursor is read: it is closed ahead of the next trip.
+    void CloseLater();
+    // Sends the statements waiting for the next trip on their own and reads their answers.
+    void SendWaiting();
+    // The rows of a binary result as the server writes them in text, in one
+    // trip (the pipeline stays on).
+    std::vector<TPgResult> RowsAsText(const PGresult* binary);
     // Commits the transaction a large read opened for itself; after an error
     // it is undone (without raising: the error at hand is the one to tell).
     void EndOwnTransaction();
@@ -76,11 +90,18 @@ private:
 
     PGconn* FConn = nullptr;
     TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
-    bool FCloseWaiting = false;       // the last server-side cursor is read but still open
-    bool FCloseSent = false;          // its close leads the trip under way
-    // Statements whose last read took more than one batch, and whether
-    // every column of it could be read in binary.
-    QHash<QByteArray, bool> FLargeReads;
+    // Statements for the next trip, whatever their answers: the close of
+    // the last server-side cursor, the undoing of a refused check.
+    QByteArrayList FWaiting;
+    int FWaitingSent = 0; // of them, leading the trip under way
+    // What the last read of a statement showed: whether it took more than
+    // one batch, and whether a column cannot be read in binary.
+    struct TReadShape {
+        bool Large = false;
+        bool Text = false;
+    };
+    QHash<QByteArray, TReadShape> FReads;
+    void Remember(const QByteArray& sql, TReadShape shape);
     // TakesCopy's answers by table name, until the session ends.
     QHash<QString, bool> FCopyTargets;
 };

@@ -302,6 +302,36 @@ TPgDateStyle TPgDateStyle::FromServer(const char* dateStyle, const char* timeZon
     return s;
 }
 
+std::vector<TPgRecordField> PgRecordFields(const char* data, int length)
+{
+    // The count of fields, then for each its type, its length (-1 for a
+    // null) and its bytes.
+    const char* const end = data + length;
+    auto next = [&]() {
+        if (end - data < 4)
+            BadValue("record");
+        const qint32 v = qint32(Be32(data));
+        data += 4;
+        return v;
+    };
+    const qint32 count = next();
+    if (count < 0 || count > (end - data) / 8)
+        BadValue("record");
+    std::vector<TPgRecordField> fields;
+    fields.reserve(size_t(count));
+    for (qint32 i = 0; i < count; ++i) {
+        const TPgOid type = TPgOid(next());
+        const qint32 size = next();
+        if (size < -1 || size > end - data)
+            BadValue("record");
+        fields.push_back({type, size < 0 ? nullptr : data, size < 0 ? 0 : int(size)});
+        data += std::max(size, 0);
+    }
+    if (data != end)
+        BadValue("record");
+    return fields;
+}
+
 double PgRealValue(float value)
 {
     if (!std::isfinite(value))

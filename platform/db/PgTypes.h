@@ -6,15 +6,40 @@
 #include <QByteArray>
 #include <QTimeZone>
 #include <QVariant>
+#include <vector>
 
 using TPgOid = unsigned int;
 
 namespace PgOid {
 enum : TPgOid {
-    Bool = 16, Bytea = 17, Char = 18, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Oid = 26,
-    Json = 114, Xml = 142, Float4 = 700, Float8 = 701, Unknown = 705, Money = 790, Bpchar = 1042,
-    Varchar = 1043, Date = 1082, Time = 1083, Timestamp = 1114, Timestamptz = 1184, Interval = 1186,
-    Timetz = 1266, Numeric = 1700, Void = 2278, Uuid = 2950, Jsonb = 3802
+    Bool = 16,
+    Bytea = 17,
+    Char = 18,
+    Name = 19,
+    Int8 = 20,
+    Int2 = 21,
+    Int4 = 23,
+    Text = 25,
+    Oid = 26,
+    Json = 114,
+    Xml = 142,
+    Float4 = 700,
+    Float8 = 701,
+    Unknown = 705,
+    Money = 790,
+    Bpchar = 1042,
+    Varchar = 1043,
+    Date = 1082,
+    Time = 1083,
+    Timestamp = 1114,
+    Timestamptz = 1184,
+    Interval = 1186,
+    Timetz = 1266,
+    Numeric = 1700,
+    Record = 2249,
+    Void = 2278,
+    Uuid = 2950,
+    Jsonb = 3802
 };
 }
 
@@ -37,6 +62,16 @@ struct TPgDateStyle {
 // dataset store) that keep only the date and the time of day.
 QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallClock = false);
 QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style, bool wallClock = false);
+
+// A record's fields in binary form (as the server sends a record): each
+// field's type and its bytes (null data for a null). Raises EDBEngineError
+// on a record whose counts or lengths do not fit its bytes.
+struct TPgRecordField {
+    TPgOid Type;
+    const char* Data;
+    int Length;
+};
+std::vector<TPgRecordField> PgRecordFields(const char* data, int length);
 
 // A real as the double of the shortest decimal that reads back as it, the
 // one the server writes in text: 1.1, not 1.100000023841858, in either form.

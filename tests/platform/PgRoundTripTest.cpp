@@ -67,25 +67,49 @@ protected:
     }
 };
 
-// Expects records 5001 .. 5000 + rows (read in binary) to hold what records
-// 1 .. rows (read as text, the first batch) hold, field by field.
-void ExpectBinaryRowsAsText(TDBQuery& q, int rows)
+// Expects record recordB of b to hold what record recordA of a holds, in
+// every field of a, by name, and the same field definitions.
+void ExpectRecordAlike(TDBQuery& a, int recordA, TDBQuery& b, int recordB)
 {
-    for (int i = 1; i <= rows; ++i) {
-        q.SetRecNo(i);
-        QVariantList text;
-        for (TField* f : q.Fields())
-            text.append(f->Value());
-        q.SetRecNo(5000 + i);
-        for (int c = 0; c < q.Fields().Count(); ++c) {
-            const QVariant binary = q.Fields()[c]->Value();
-            // NaN equals nothing, itself included.
-            const bool bothNaN = binary.typeId() == QMetaType::Double && std::isnan(binary.toDouble()) &&
-                                 std::isnan(text[c].toDouble());
-            EXPECT_TRUE(bothNaN || binary == text[c])
-                << qPrintable(q.Fields()[c]->FieldName()) << " row " << i << ": text "
-                << qPrintable(text[c].toString()) << ", binary " << qPrintable(binary.toString());
-        }
+    a.SetRecNo(recordA);
+    b.SetRecNo(recordB);
+    for (TField* f : a.Fields()) {
+        TField* other = b.FindField(f->FieldName());
+        ASSERT_TRUE(other) << qPrintable(f->FieldName());
+        EXPECT_EQ(other->DataType(), f->DataType()) << qPrintable(f->FieldName());
+        EXPECT_EQ(other->Size(), f->Size()) << qPrintable(f->FieldName());
+        const QVariant x = f->Value(), y = other->Value();
+        // NaN equals nothing, itself included.
+        const bool bothNaN = x.typeId() == QMetaType::Double && std::isnan(x.toDouble()) && std::isnan(y.toDouble());
+        EXPECT_TRUE(bothNaN || (x == y && x.typeId() == y.typeId() && f->IsNull() == other->IsNull()))
+            << qPrintable(f->FieldName()) << " records " << recordA << " and " << recordB << ": "
+            << qPrintable(x.toString()) << " and " << qPrintable(y.toString());
+    }
+}
+
+// Reads select (a statement with a select list to add to after its %1)
+// three ways into binary and text: its rows in binary, the first batch
+// too; and with a column of a type read only from its text, so that every
+// batch comes as text. Expects every record of the records given to read
+// alike in both, and the first batch's to read as the later batches' that
+// hold the same values (record + 5000).
+void ExpectBatchesAlikeInTextAndInBinary(TDBConnection& conn, const QString& select, int rows,
+                                         std::initializer_list<int> records)
+{
+    TDBQuery binary, text;
+    binary.SetConnection(&conn);
+    text.SetConnection(&conn);
+    binary.SetSQL(select.arg(QString()));
+    text.SetSQL(select.arg(QStringLiteral(", NULL::interval AS text_form")));
+    binary.Open();
+    text.Open();
+    ASSERT_EQ(binary.RecordCount(), rows);
+    ASSERT_EQ(text.RecordCount(), rows);
+    for (const int record : records) {
+        SCOPED_TRACE(record);
+        ExpectRecordAlike(binary, record, text, record);
+        ExpectRecordAlike(binary, record + 5000, text, record + 5000);
+        ExpectRecordAlike(binary, record, binary, record + 5000);
     }
 }
 
@@ -154,17 +178,15 @@ TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
     EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
 }
 
-// The first batch comes as text (the column types are unknown when it is
-// asked for), later ones in binary: both read every type the same.
+// Batches come in binary, the first one too, unless a column is of a type
+// read only from its text: both forms read every type the same.
 TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
 {
     const char* sessions[] = {"SET datestyle TO ISO", "SET lc_numeric = 'ro_RO.UTF-8'; SET datestyle TO GERMAN"};
     for (const char* session : sessions) {
         SCOPED_TRACE(session);
         Conn->ExecSQL(QString::fromLatin1(session));
-        TDBQuery q;
-        q.SetConnection(Conn.get());
-        q.SetSQL(QStringLiteral(
+        const QString select = QStringLiteral(
             "SELECT g % 5 AS k, (g % 5)::smallint AS s, (g % 5)::bigint * 4000000000 AS b, (g % 5)::numeric(12,3) / 7 AS n, "
             "(g % 5) / 7.0 AS f, (g % 5)::real / 3 AS r, g % 5 = 1 AS o, date '2024-02-29' + g % 5 AS d, "
             "time '23:59:59.123' - (g % 5) * interval '1 hour' AS tm, "
@@ -172,12 +194,13 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
             "timestamptz '2026-07-01 08:30+02' + (g % 5) * interval '1 minute' AS tz, "
             "'Știință ' || (g % 5) AS v, ('ab' || (g % 5))::char(5) AS c, decode('00ff0' || (g % 5), 'hex') AS y, "
             "CASE WHEN g % 5 = 0 THEN NULL ELSE g % 5 END AS z, "
-            "CASE WHEN g % 2 = 0 THEN '' END AS e, CASE WHEN g % 2 = 0 THEN ''::bytea END AS eb "
-            "FROM generate_series(1, 5005) g ORDER BY g"));
+            "CASE WHEN g % 2 = 0 THEN '' END AS e, CASE WHEN g % 2 = 0 THEN ''::bytea END AS eb%1 "
+            "FROM generate_series(1, 5005) g ORDER BY g");
+        ExpectBatchesAlikeInTextAndInBinary(*Conn, select, 5005, {1, 2, 3, 4, 5});
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        q.SetSQL(select.arg(QString()));
         q.Open();
-        ASSERT_EQ(q.RecordCount(), 5005);
-        // Rows 1 to 5 came in the text batch, rows 5001 to 5005 in binary.
-        ExpectBinaryRowsAsText(q, 5);
         for (int i = 1; i <= 5; ++i) {
             // An empty text or blob is a value, not a null, in either form.
             for (const int record : {i, 5000 + i}) {
@@ -191,8 +214,8 @@ TEST_F(PgRoundTrips, BatchesInTextAndInBinaryReadTheSameValues)
 }
 
 // The edges of every type the store reads straight from either form: each
-// column cycles through eight values (a null among them), so rows 1 to 8
-// come in the text batch and rows 5001 to 5008 repeat them in binary.
+// column cycles through eight values (a null among them), so rows 5001 to
+// 5008, in a later batch, repeat rows 1 to 8.
 TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
 {
     struct TColumnCase {
@@ -233,12 +256,13 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
     for (const char* session : sessions) {
         SCOPED_TRACE(session);
         Conn->ExecSQL(QString::fromLatin1(session));
+        const QString statement =
+            QStringLiteral("SELECT %1%2 FROM generate_series(1, 5008) g ORDER BY g").arg(select.join(u", "), u"%1");
+        ExpectBatchesAlikeInTextAndInBinary(*Conn, statement, 5008, {1, 2, 3, 4, 5, 6, 7, 8});
         TDBQuery q;
         q.SetConnection(Conn.get());
-        q.SetSQL(QStringLiteral("SELECT %1 FROM generate_series(1, 5008) g ORDER BY g").arg(select.join(u", ")));
+        q.SetSQL(statement.arg(QString()));
         q.Open();
-        ASSERT_EQ(q.RecordCount(), 5008);
-        ExpectBinaryRowsAsText(q, 8);
         // What both forms read, where a shortcut could round: the real as
         // the server writes it, 24:00 as the day's last millisecond,
         // microseconds cut off, the year 1 BC, the whole 18 digits.
@@ -292,4 +316,103 @@ TEST_F(PgRoundTrips, ErrorsOfLaterRowsReachOpen)
         EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
         EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
     }
+}
+
+// Every type the data layer reads, in one statement read for the first time
+// in the process (its first batch asked for in binary) and again (the
+// driver then knows its columns): both reads give the same values, outside
+// a transaction and in one, and the statement runs once each time. Where a
+// column is of a type read only from its text, the first read's rows come
+// again as text from what the server sent; where the server cannot send a
+// type in binary, the read is undone (in a transaction, only the read) and
+// made again as text.
+TEST_F(PgRoundTrips, AFirstReadReadsAsALaterReadOfTheSameStatement)
+{
+    UseRomanianSession();
+    Conn->ExecSQL(QStringLiteral("CREATE TYPE mood AS ENUM ('trist', 'vesel'); CREATE TYPE pair AS (a int, b text); "
+                                 "CREATE TABLE calls (n int); CREATE TABLE kept (n int); "
+                                 "CREATE FUNCTION noted(g int, OUT a int, OUT b text) LANGUAGE sql "
+                                 "AS $$ INSERT INTO calls VALUES (g) RETURNING g, 'x,y ' || g $$"));
+    const QString read = QStringLiteral(
+        "SELECT g % 7 = 1 AS bo, decode('00ff' || lpad(to_hex(g % 7), 2, '0'), 'hex') AS by, "
+        "chr(65 + g % 7)::\"char\" AS ch, ('n' || g % 7)::name AS nm, (g % 7)::bigint * 4000000000 AS i8, "
+        "(g % 7)::smallint AS i2, g % 7 AS i4, 'Știință ' || g % 7 AS tx, (g % 7)::oid AS oi, "
+        "json_build_object('k', g % 7, 'ț', 'ă') AS js, (g % 7)::real / 3 AS f4, (g % 7) / 7.0::float8 AS f8, "
+        "('ab' || g % 7)::char(5) AS bp, ('vă' || g % 7)::varchar(9) AS vc, date '2024-02-29' + g % 7 AS d, "
+        "time '23:59:59.123456' - (g % 7) * interval '1 hour' AS tm, "
+        "timestamp '1999-12-31 23:59:59.999' + (g % 7) * interval '1 day' AS ts, "
+        "timestamptz '2026-07-01 08:30+02' + (g % 7) * interval '1 minute' AS tz, (g % 7)::numeric(12,3) / 7 AS nu, "
+        "(g % 7)::numeric / 3 AS nf, md5((g % 7)::text)::uuid AS uu, jsonb_build_object('v', g % 7) AS jb, "
+        "CASE WHEN g % 7 = 0 THEN NULL ELSE g % 7 END AS nl, "
+        "(g % 7) * interval '1 day 2 hours' AS iv, ((g % 7) * 1.25)::money AS mo, time with time zone '10:00+03' AS tt, "
+        "ARRAY[g % 7, NULL, 3] AS ar, ARRAY['a b', 'ț'] AS at, "
+        "(ARRAY['trist', 'vesel']::mood[])[g % 2 + 1] AS en, ROW(g % 7, 'a,b')::pair AS cp, "
+        "ROW(g % 7, NULL, ROW('(x)', 2.5)) AS rw, noted(g) AS nt, xmlelement(name p, g % 7) AS xm, "
+        "('10.0.0.' || g % 7)::inet AS ip%1 FROM generate_series(1, 5003) g ORDER BY g");
+    // Without and with a column the server cannot send in binary.
+    const QString columns[] = {QString(), QStringLiteral(", makeaclitem(current_user::regrole, current_user::regrole, "
+                                                         "'SELECT', g % 2 = 0) AS ac")};
+    int written = 0;
+    for (const bool inTransaction : {false, true}) {
+        for (const QString& more : columns) {
+            SCOPED_TRACE(std::string(inTransaction ? "in a transaction" : "outside one") +
+                         (more.isEmpty() ? "" : ", with a type without a binary form"));
+            const QString statement = read.arg(more) + QStringLiteral(" /* %1 */").arg(++written);
+            if (inTransaction) {
+                Conn->StartTransaction();
+                Conn->ExecSQL(QStringLiteral("INSERT INTO kept VALUES (1)"));
+            }
+            const qint64 calls = Count(QStringLiteral("calls"));
+            TDBQuery first, later;
+            first.SetConnection(Conn.get());
+            later.SetConnection(Conn.get());
+            first.SetSQL(statement);
+            later.SetSQL(statement);
+            first.Open();
+            EXPECT_EQ(Count(QStringLiteral("calls")), calls + 5003);
+            later.Open();
+            EXPECT_EQ(Count(QStringLiteral("calls")), calls + 2 * 5003);
+            ASSERT_EQ(first.RecordCount(), 5003);
+            ASSERT_EQ(later.RecordCount(), 5003);
+            for (const int record : {1, 2, 3, 4, 5, 6, 7, 5001, 5002, 5003})
+                ExpectRecordAlike(first, record, later, record);
+            // The texts the server writes, each kind of value once.
+            first.SetRecNo(3); // g = 3
+            const auto text = [&](const char* name) { return first.FieldByName(QLatin1String(name))->AsString(); };
+            EXPECT_EQ(text("iv"), QStringLiteral("3 days 06:00:00"));
+            EXPECT_EQ(text("en"), QStringLiteral("vesel"));
+            EXPECT_EQ(text("cp"), QStringLiteral("(3,\"a,b\")"));
+            EXPECT_EQ(text("rw"), QStringLiteral("(3,,\"(\"\"(x)\"\",2.5)\")"));
+            EXPECT_EQ(text("nt"), QStringLiteral("(3,\"x,y 3\")"));
+            EXPECT_EQ(text("ar"), QStringLiteral("{3,NULL,3}"));
+            EXPECT_EQ(text("at"), QString::fromUtf8("{\"a b\",ț}"));
+            EXPECT_EQ(text("xm"), QStringLiteral("<p>3</p>"));
+            EXPECT_EQ(text("ip"), QStringLiteral("10.0.0.3"));
+            EXPECT_EQ(text("tt"), QStringLiteral("10:00:00+03"));
+            EXPECT_EQ(first.FieldByName(QStringLiteral("ts"))->AsDateTime(),
+                      QDateTime(QDate(2000, 1, 3), QTime(23, 59, 59, 999)));
+            EXPECT_EQ(first.FieldByName(QStringLiteral("tx"))->AsString(), QString::fromUtf8("Știință 3"));
+            EXPECT_EQ(first.FieldByName(QStringLiteral("by"))->AsBytes(), QByteArray::fromHex("00ff03"));
+            if (inTransaction) {
+                // The transaction holds on, with what it did before the reads.
+                EXPECT_TRUE(Conn->InTransaction());
+                EXPECT_FALSE(Conn->Driver()->TransactionFailed());
+                EXPECT_EQ(Count(QStringLiteral("kept")), 1);
+                Conn->Rollback();
+                EXPECT_EQ(Count(QStringLiteral("kept")), 0);
+            }
+        }
+    }
+
+    // A first read of such a statement takes one more trip; the next ones, one.
+    for (const QString& more : columns) {
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        q.SetSQL(QStringLiteral("SELECT g * interval '1 day' AS iv%1 FROM generate_series(1, 3) g").arg(more));
+        EXPECT_EQ(RoundTrips([&] { q.Open(); }), 2);
+        q.Close();
+        EXPECT_EQ(RoundTrips([&] { q.Open(); }), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("iv"))->AsString(), QStringLiteral("1 day"));
+    }
+    EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
 }
