@@ -312,13 +312,13 @@ TChildRun RunChildOnce(const QString& Program, const QStringList& Arguments)
 } // namespace
 
 void CompareStartups(benchmark::State& State, const QString& Bare, const QString& Program, const QStringList& Arguments,
-                     const char* Name)
+                     const char* Name, const QStringList& BareArguments)
 {
-    RunChildOnce(Bare, {}); // the programs' files in the page cache
+    RunChildOnce(Bare, BareArguments); // the programs' files in the page cache
     RunChildOnce(Program, Arguments);
     TChildRun bare, tested;
     for (auto _ : State) {
-        const TChildRun b = RunChildOnce(Bare, {});
+        const TChildRun b = RunChildOnce(Bare, BareArguments);
         const TChildRun t = RunChildOnce(Program, Arguments);
         bare.Seconds += b.Seconds;
         bare.PeakKiB = std::max(bare.PeakKiB, b.PeakKiB);

@@ -50,9 +50,10 @@ void ReportRatiosOfInputs(const std::string& Name, const std::vector<std::pair<s
 // counter; printed as ReportRatio's, over the counter's repetitions.
 void ReportCounter(const std::string& Name, const std::string& Benchmark, const std::string& Counter, double Goal = 0);
 
-// Starts Bare and then Program, each on the offscreen platform until it
-// ends, once for every iteration of the benchmark, and reports their mean
-// wall times, their peak resident memory (printed by each child on its last
-// line, KiB) and the ratios, under "bare" and Name.
+// Starts Bare (with BareArguments) and then Program (with Arguments), each
+// on the offscreen platform until it ends, once for every iteration of the
+// benchmark, and reports their mean wall times, their peak resident memory
+// (printed by each child on its last line, KiB) and the ratios, under "bare"
+// and Name.
 void CompareStartups(benchmark::State& State, const QString& Bare, const QString& Program, const QStringList& Arguments,
-                     const char* Name);
+                     const char* Name, const QStringList& BareArguments = {});

@@ -1,26 +1,30 @@
 // The database layer against the test server, side by side with the plain
 // way of doing the same: reading a result of 10,000, 100,000 and 1,000,000
-// rows into a query dataset against a bare libpq loop and against plain C
-// reading the same rows in binary through a cursor in batches (and the whole
-// table into a sorted view, on demand against whole, and through COPY in
-// binary), plain C decoding every value into structs; applying cached
-// inserts against COPY (building its lines while timed, and from lines made
-// ready before) in wall time, the server's work included, which is what the
-// operator waits for (the client's CPU would leave out most of what COPY
-// costs); a batch of single-row updates against the same statements
-// pipelined through bare libpq; local SQL over a memory table against a
-// native SQLite table, both through the query dataset and as bare
-// sqlite3_step loops.
+// rows into a query dataset against plain C reading the same rows in
+// binary, through a cursor in batches and with one PQexecParams of the
+// whole result, decoding every value into structs (and the whole table
+// into a sorted view, on demand against whole, and through COPY in
+// binary); against a bare libpq loop over the text result, which decodes
+// and keeps nothing (a figure, not a goal); applying cached inserts against
+// COPY (building its lines while timed, and from lines made ready before)
+// in wall time, the server's work included, which is what the operator
+// waits for (the client's CPU would leave out most of what COPY costs); a
+// batch of single-row updates against the same statements pipelined
+// through bare libpq; local SQL over a memory table against a native
+// SQLite table, both through the query dataset and as bare sqlite3_step
+// loops.
+//
+// Every fetch is timed twice: reading a statement read before (after one
+// untimed read), and reading a statement never read before in the process
+// (a new comment in its text every time, on every side).
 //
 // Buffers are reused on both sides so the allocator does not decide the
 // result: on the plain side the structs rows are decoded into are kept from
 // run to run (their texts keep their room) and ready COPY lines are made
 // once; the program keeps the memory it frees (KeepFreedMemory), so a
 // dataset opened again reuses its pages instead of faulting in fresh ones.
-// Every fetch reads its rows once before the clock starts, so that no side
-// pays the first touch of its memory in what is timed, and counts the whole
-// program's CPU (a helper thread would count too); both cursors ask for
-// rows in batches of the same size.
+// Each fetch counts the whole program's CPU (a helper thread would count
+// too); both cursors ask for rows in batches of the same size.
 #include "BenchSupport.h"
 #include "platform/db/DbDriver.h"
 #include "platform/db/DbQuery.h"
@@ -63,14 +67,21 @@ std::string AtSize(const char* name, long rows)
 const bool RatiosNamed = [] {
     for (const long rows : FetchSizes()) {
         const std::string ours = AtSize("BM_FetchIntoQueryDataset", rows);
-        ReportRatio(AtSize("fetch", rows) + " / plain C cursor", ours, AtSize("BM_FetchBinaryCursorPlainC", rows), 1.3);
-        ReportRatio(AtSize("fetch", rows) + " / libpq", ours, AtSize("BM_FetchPlainLibpq", rows), 1.3);
+        const std::string first = AtSize("BM_FetchIntoQueryDatasetFirstRead", rows);
+        const std::string of = AtSize("fetch", rows);
+        ReportRatio(of + " / plain C cursor", ours, AtSize("BM_FetchBinaryCursorPlainC", rows), 1.3);
+        ReportRatio(of + " / plain C PQexecParams", ours, AtSize("BM_FetchBinaryExecPlainC", rows), 1.3);
+        ReportRatio(of + ", first read / plain C cursor", first, AtSize("BM_FetchBinaryCursorPlainCFirstRead", rows),
+                    1.3);
+        ReportRatio(of + ", first read / plain C PQexecParams", first,
+                    AtSize("BM_FetchBinaryExecPlainCFirstRead", rows), 1.3);
+        ReportRatio(of + " / libpq text loop", ours, AtSize("BM_FetchPlainLibpq", rows));
     }
     const std::string cursor = AtSize("BM_FetchBinaryCursorPlainC", FetchRows());
     ReportRatio("fetch sorted whole / plain C cursor", AtSize("BM_FetchSortedWhole", FetchRows()), cursor);
     ReportRatio("fetch sorted on demand / plain C cursor", AtSize("BM_FetchSortedOnDemand", FetchRows()), cursor);
     ReportRatio("apply / COPY", "BM_ApplyCachedInserts", "BM_CopySameRows");
-    ReportRatio("apply / COPY of ready lines", "BM_ApplyCachedInserts", "BM_CopyReadyRows", 2.0);
+    ReportRatio("apply / COPY of ready lines", "BM_ApplyCachedInserts", "BM_CopyReadyRows", 1.5);
     ReportRatio("batch of updates / libpq", "BM_BatchOfUpdates", "BM_BatchOfUpdatesPlainLibpq");
     ReportRatio("local SQL / native table", "BM_LocalSqlOverMemTable", "BM_LocalSqlOverNativeTable");
     ReportRatio("bare step / native table", "BM_BareStepOverMemTable", "BM_BareStepOverNativeTable", 1.3);
@@ -104,14 +115,22 @@ QByteArray FetchSql(const benchmark::State& state)
     return "SELECT i, t, n, ts FROM zq_bench_db.fetch_rows LIMIT " + QByteArray::number(qint64(state.range(0)));
 }
 
-// Times readAll (which answers the rows it read) after one untimed run;
-// a side that read fewer rows than asked for is no result.
-template <typename F>
-void TimeFetch(benchmark::State& state, F&& readAll)
+// The same, never read before in the process.
+QByteArray FirstFetchSql(const benchmark::State& state)
 {
-    long rows = readAll();
+    static qint64 written = 0;
+    return FetchSql(state) + " /* " + QByteArray::number(++written) + " */";
+}
+
+// Times readAll(sql) (which answers the rows it read): with firstRead a
+// statement never read before every time, else the same one after one
+// untimed read. A side that read fewer rows than asked for is no result.
+template <typename F>
+void TimeFetch(benchmark::State& state, bool firstRead, F&& readAll)
+{
+    long rows = firstRead ? state.range(0) : readAll(FetchSql(state));
     for (auto _ : state)
-        rows = readAll();
+        rows = readAll(firstRead ? FirstFetchSql(state) : FetchSql(state));
     if (rows != state.range(0))
         return state.SkipWithError("not every row was read");
     state.SetItemsProcessed(state.iterations() * rows);
@@ -127,20 +146,20 @@ void AtWholeTable(benchmark::internal::Benchmark* b) { b->Arg(FetchRows()); }
 
 // Reads the rows into a query dataset, whole or on demand in rowsets of the
 // wire's batch size, into a view sorted on the index fields given.
-void RunFetch(benchmark::State& state, const QString& indexFieldNames, bool onDemand)
+void RunFetch(benchmark::State& state, const QString& indexFieldNames, bool onDemand, bool firstRead = false)
 {
     if (!ServerKnown())
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
     TDBConnection& conn = Session();
     TDBQuery q;
     q.SetConnection(&conn);
-    q.SetSQL(QString::fromLatin1(FetchSql(state)));
     q.SetIndexFieldNames(indexFieldNames);
     if (onDemand) {
         q.FetchOptions().Mode = fmOnDemand;
         q.FetchOptions().RowsetSize = 5000;
     }
-    TimeFetch(state, [&] {
+    TimeFetch(state, firstRead, [&](const QByteArray& sql) {
+        q.SetSQL(QString::fromLatin1(sql));
         q.Open();
         while (q.FetchNext()) {
         }
@@ -152,6 +171,12 @@ void RunFetch(benchmark::State& state, const QString& indexFieldNames, bool onDe
 
 void BM_FetchIntoQueryDataset(benchmark::State& state) { RunFetch(state, QString(), false); }
 BENCHMARK(BM_FetchIntoQueryDataset)->Apply(AtEverySize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_FetchIntoQueryDatasetFirstRead(benchmark::State& state) { RunFetch(state, QString(), false, true); }
+BENCHMARK(BM_FetchIntoQueryDatasetFirstRead)
+    ->Apply(AtEverySize)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The same rows in a view sorted on the text, read whole and read on demand:
 // reading on demand must not cost more than the rowsets' own trips.
@@ -167,8 +192,7 @@ void BM_FetchPlainLibpq(benchmark::State& state)
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
     Session();
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
-    const QByteArray sql = FetchSql(state);
-    TimeFetch(state, [&] {
+    TimeFetch(state, false, [&](const QByteArray& sql) {
         const TPgResult result(PQexec(conn, sql.constData()));
         const PGresult* r = result.get();
         const long rows = PQntuples(r);
@@ -299,42 +323,86 @@ std::vector<TFetchedRow>& FetchedRows()
     return rows;
 }
 
-void BM_FetchBinaryCursorPlainC(benchmark::State& state)
+// Decodes a binary result's rows into the structs from rows[count] on.
+void DecodeResult(const PGresult* r, std::vector<TFetchedRow>& rows, long& count)
+{
+    const int n = PQntuples(r);
+    for (int i = 0; i < n; ++i) {
+        const char* values[4];
+        int lengths[4];
+        for (int c = 0; c < 4; ++c) {
+            values[c] = PQgetvalue(r, i, c);
+            lengths[c] = PQgetlength(r, i, c);
+        }
+        DecodeRow(rows[size_t(count++)], values, lengths);
+    }
+}
+
+// Plain C reading the rows in binary with read(conn, sql, rows, count),
+// which decodes them into the structs from rows[count] on.
+template <typename Read>
+void RunPlainBinaryFetch(benchmark::State& state, bool firstRead, Read read)
 {
     if (!ServerKnown())
         return state.SkipWithError("no test server: set ZQ_TEST_PG* (scripts/bench.sh does)");
     Session();
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     std::vector<TFetchedRow>& rows = FetchedRows();
-    TimeFetch(state, [&] {
+    TimeFetch(state, firstRead, [&](const QByteArray& sql) {
         long count = 0;
-        TPgResult(PQexec(conn, "BEGIN"));
-        TPgResult(PQexec(conn, ("DECLARE c BINARY CURSOR FOR " + FetchSql(state)).constData()));
-        for (;;) {
-            // The dataset's batch.
-            const TPgResult result(PQexecParams(conn, "FETCH 5000 FROM c", 0, nullptr, nullptr, nullptr, nullptr, 1));
-            const PGresult* r = result.get();
-            const int n = PQntuples(r);
-            for (int i = 0; i < n; ++i) {
-                const char* values[4];
-                int lengths[4];
-                for (int c = 0; c < 4; ++c) {
-                    values[c] = PQgetvalue(r, i, c);
-                    lengths[c] = PQgetlength(r, i, c);
-                }
-                DecodeRow(rows[size_t(count++)], values, lengths);
-            }
-            if (n == 0)
-                break;
-        }
-        TPgResult(PQexec(conn, "COMMIT"));
+        read(conn, sql, rows, count);
         benchmark::DoNotOptimize(rows.data());
         benchmark::ClobberMemory();
         return count;
     });
     PQfinish(conn);
 }
+
+// Through a binary cursor in batches of the dataset's size.
+void RunBinaryCursor(benchmark::State& state, bool firstRead)
+{
+    RunPlainBinaryFetch(state, firstRead,
+                        [](PGconn* conn, const QByteArray& sql, std::vector<TFetchedRow>& rows, long& count) {
+                            TPgResult(PQexec(conn, "BEGIN"));
+                            TPgResult(PQexec(conn, ("DECLARE c BINARY CURSOR FOR " + sql).constData()));
+                            for (;;) {
+                                const TPgResult result(
+                                    PQexecParams(conn, "FETCH 5000 FROM c", 0, nullptr, nullptr, nullptr, nullptr, 1));
+                                DecodeResult(result.get(), rows, count);
+                                if (PQntuples(result.get()) == 0)
+                                    break;
+                            }
+                            TPgResult(PQexec(conn, "COMMIT"));
+                        });
+}
+
+void BM_FetchBinaryCursorPlainC(benchmark::State& state) { RunBinaryCursor(state, false); }
 BENCHMARK(BM_FetchBinaryCursorPlainC)->Apply(AtEverySize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_FetchBinaryCursorPlainCFirstRead(benchmark::State& state) { RunBinaryCursor(state, true); }
+BENCHMARK(BM_FetchBinaryCursorPlainCFirstRead)
+    ->Apply(AtEverySize)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// The whole result at once, with one PQexecParams.
+void RunBinaryExec(benchmark::State& state, bool firstRead)
+{
+    RunPlainBinaryFetch(
+        state, firstRead, [](PGconn* conn, const QByteArray& sql, std::vector<TFetchedRow>& rows, long& count) {
+            const TPgResult result(PQexecParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1));
+            DecodeResult(result.get(), rows, count);
+        });
+}
+
+void BM_FetchBinaryExecPlainC(benchmark::State& state) { RunBinaryExec(state, false); }
+BENCHMARK(BM_FetchBinaryExecPlainC)->Apply(AtEverySize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_FetchBinaryExecPlainCFirstRead(benchmark::State& state) { RunBinaryExec(state, true); }
+BENCHMARK(BM_FetchBinaryExecPlainCFirstRead)
+    ->Apply(AtEverySize)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_FetchCopyBinaryPlainC(benchmark::State& state)
 {
@@ -343,9 +411,9 @@ void BM_FetchCopyBinaryPlainC(benchmark::State& state)
     Session();
     PGconn* conn = PQconnectdb(ServerConnInfo().constData());
     std::vector<TFetchedRow>& rows = FetchedRows();
-    TimeFetch(state, [&] {
+    TimeFetch(state, false, [&](const QByteArray& sql) {
         long count = 0;
-        TPgResult(PQexec(conn, ("COPY (" + FetchSql(state) + ") TO STDOUT (FORMAT binary)").constData()));
+        TPgResult(PQexec(conn, ("COPY (" + sql + ") TO STDOUT (FORMAT binary)").constData()));
         bool header = true;
         char* data = nullptr;
         int length = 0;

@@ -3,7 +3,10 @@
 // that shows a window of the same size with two lines of text in the regular
 // and the bold face until it has painted: the two child
 // programs started alternately in one run on the offscreen platform.
-// Reports the wall times, the peak resident memory of each and the ratios.
+// Reports the wall times, the peak resident memory of each and the ratios;
+// the goals hold against that window. The same against the bare program's
+// plain window without text, the reference before, so that the change of
+// reference shows.
 #include "BenchSupport.h"
 
 #include <QFile>
@@ -17,6 +20,10 @@ const bool RatiosNamed = [] {
                   1.5);
     ReportCounter("editor start-up peak memory / bare window", "Startup_EditorAgainstBareWindow",
                   "memory_editor_over_bare", 1.3);
+    ReportCounter("editor start-up time / plain window without text", "Startup_EditorAgainstPlainWindow",
+                  "time_editor_over_bare");
+    ReportCounter("editor start-up peak memory / plain window without text", "Startup_EditorAgainstPlainWindow",
+                  "memory_editor_over_bare");
     return true;
 }();
 
@@ -36,7 +43,8 @@ const char FullSettings[] = "; demo\r\n"
                             "[Altceva]\r\nx=1\r\n"
                             "[PRETURI]\r\n105=DET\r\n106=ENG\r\n107=EXP\r\n";
 
-void Startup_EditorAgainstBareWindow(benchmark::State& state)
+// The editor against the bare program, which gets bareArguments.
+void CompareEditorStartup(benchmark::State& state, const QStringList& bareArguments)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("ZQZevuRavodaIntf.ini"));
@@ -48,9 +56,17 @@ void Startup_EditorAgainstBareWindow(benchmark::State& state)
         }
     }
     CompareStartups(state, QStringLiteral(ZQ_BARE_WINDOW_CHILD), QStringLiteral(ZQ_EDITOR_STARTUP_CHILD),
-                    {QStringLiteral("editor"), file}, "editor");
+                    {QStringLiteral("editor"), file}, "editor", bareArguments);
+}
+
+void Startup_EditorAgainstBareWindow(benchmark::State& state) { CompareEditorStartup(state, {}); }
+
+void Startup_EditorAgainstPlainWindow(benchmark::State& state)
+{
+    CompareEditorStartup(state, {QStringLiteral("plain")});
 }
 
 } // namespace
 
 BENCHMARK(Startup_EditorAgainstBareWindow)->Iterations(BenchSize(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(Startup_EditorAgainstPlainWindow)->Iterations(BenchSize(20))->Unit(benchmark::kMillisecond);

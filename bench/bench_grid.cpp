@@ -32,8 +32,9 @@ const bool RatiosNamed = [] {
         for (const char* grid : {"TCustomDBGrid", "TTavrDBGrid"})
             for (const char* step : {"Repaint", "PageDown", "Open"}) {
                 const std::string s(size), g(grid), t(step);
+                // A repaint is to cost no more than Qt's own view's.
                 ReportRatio(t + " " + g + "/" + s + " / QTableView", "BM_Grid" + t + "<" + g + ">/" + s,
-                            "BM_TableView" + t + "/" + s, 1.5);
+                            "BM_TableView" + t + "/" + s, t == "Repaint" ? 1.0 : 1.5);
             }
     return true;
 }();

@@ -210,11 +210,14 @@ std::unique_ptr<TMemTable> NewIndexedMemTable(long size = Records())
 }
 
 // The filled table of size rows with its index on NAME defined, in the
-// index's order (made once, also when a benchmark runs alone).
-TMemTable& IndexedMemTable(long size = Records())
+// index's order (made once, also when a benchmark runs alone). The
+// benchmarks that change records search tables of their own (changing):
+// the room their changes leave behind in the view and its samples would
+// count in the others' memory.
+TMemTable& IndexedMemTable(long size = Records(), bool changing = false)
 {
-    static std::map<long, std::unique_ptr<TMemTable>> tables;
-    std::unique_ptr<TMemTable>& table = tables[size];
+    static std::map<std::pair<long, bool>, std::unique_ptr<TMemTable>> tables;
+    std::unique_ptr<TMemTable>& table = tables[{size, changing}];
     if (!table)
         table = NewIndexedMemTable(size);
     table->SetIndexName("BYNAME");
@@ -305,7 +308,7 @@ void MemTable_3_LocateAfterIndex(benchmark::State& state)
 template <typename Change>
 void TimeSearchesAfter(benchmark::State& state, Change change)
 {
-    TMemTable& t = IndexedMemTable(state.range(0));
+    TMemTable& t = IndexedMemTable(state.range(0), true);
     const std::vector<QString> keys = SearchKeys(state.range(0));
     std::vector<TBookmark> added;
     int run = 0;

@@ -51,9 +51,10 @@ QByteArray SettingsFile()
 long Saves() { return BenchSize(400); }
 
 const bool RatiosNamed = [] {
-    ReportRatio("settings save / write + rename", "SaveSettings", "Reference_WriteRename", 3.0);
+    // The goal is against a write with the same flushes; the others show what the flushes cost.
+    ReportRatio("settings save / write + rename", "SaveSettings", "Reference_WriteRename");
     ReportRatio("settings save / write + fsync + rename", "SaveSettings", "Reference_WriteFsyncRename");
-    ReportRatio("settings save / the same durability", "SaveSettings", "Reference_WriteFsyncRenameFsyncFolder");
+    ReportRatio("settings save / the same durability", "SaveSettings", "Reference_WriteFsyncRenameFsyncFolder", 3.0);
     return true;
 }();
 

@@ -4,8 +4,9 @@
 // and ends once the window has painted. Without it, linked with Qt Widgets
 // alone, the bare program shows a plain window of the same size with a bold
 // title and a line of text, so that it loads the fonts the editor's text
-// needs (the regular and the bold face), and ends once it has painted. Both
-// print their peak resident memory in KiB on the last line of their output.
+// needs (the regular and the bold face), and ends once it has painted; with
+// "plain", the window alone, without text. Both print their peak resident
+// memory in KiB on the last line of their output.
 #ifdef ZQ_EDITOR_CHILD
 #include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
@@ -41,13 +42,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.resize(1100, 700);
-    auto* column = new QVBoxLayout(&window);
-    auto* title = new QLabel(QStringLiteral("Configurare interfata"), &window);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    column->addWidget(title);
-    column->addWidget(new QLabel(QStringLiteral("Fisier"), &window), 1);
+    if (argc < 2 || std::strcmp(argv[1], "plain") != 0) {
+        auto* column = new QVBoxLayout(&window);
+        auto* title = new QLabel(QStringLiteral("Configurare interfata"), &window);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        column->addWidget(title);
+        column->addWidget(new QLabel(QStringLiteral("Fisier"), &window), 1);
+    }
     window.installEventFilter(&quit);
     window.show();
     const int result = app.exec();
