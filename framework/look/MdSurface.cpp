@@ -2,12 +2,10 @@
 #include "framework/core/TavrPerf.h"
 #include "framework/look/MdColors.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -33,14 +31,16 @@ void SolidPen(QPainter& p, TColor c, int width)
 // each surface is mapped and cleared by the system page by page, hundreds
 // of pages for a button at every paint. Only this one block is kept, so a
 // bigger surface replaces it rather than adds to it; a surface made while
-// another is open, or outside the application's thread, gets its own.
+// another is open gets its own. Surfaces are made, and their images freed,
+// on any thread: the block is taken and given back under its lock.
 struct TSampleBlock {
+    std::mutex Lock;
     uchar* Data = nullptr;
     qsizetype Size = 0;
     bool InUse = false;
 };
 
-// Kept for the program's life; taken from the application's thread only.
+// Kept for the program's life.
 TSampleBlock& Samples()
 {
     static auto* const block = new TSampleBlock;
@@ -49,10 +49,36 @@ TSampleBlock& Samples()
 
 void ReleaseSamples(void* Data)
 {
-    if (Data == Samples().Data)
-        Samples().InUse = false;
-    else
-        delete[] static_cast<uchar*>(Data);
+    TSampleBlock& block = Samples();
+    {
+        const std::lock_guard<std::mutex> hold(block.Lock);
+        if (Data == block.Data) {
+            block.InUse = false;
+            return;
+        }
+    }
+    delete[] static_cast<uchar*>(Data);
+}
+
+// The kept block for a surface of that many bytes, grown when too small;
+// nullptr when another surface holds it or the memory cannot be had.
+uchar* TakeSamples(qsizetype bytes)
+{
+    TSampleBlock& block = Samples();
+    const std::lock_guard<std::mutex> hold(block.Lock);
+    if (block.InUse)
+        return nullptr;
+    if (block.Size < bytes) {
+        // Given back before the bigger block is taken, which is rounded up
+        // so that surfaces of near sizes share it; only the part a surface
+        // fills takes memory.
+        delete[] block.Data;
+        const size_t size = std::bit_ceil(size_t(bytes));
+        block.Data = new (std::nothrow) uchar[size];
+        block.Size = block.Data ? qsizetype(size) : 0;
+    }
+    block.InUse = block.Data != nullptr;
+    return block.Data;
 }
 
 // A W x H image of 32-bit samples on the kept block when it is free, else
@@ -60,24 +86,9 @@ void ReleaseSamples(void* Data)
 QImage SampleImage(int W, int H)
 {
     const qsizetype bytes = qsizetype(W) * H * 4;
-    const QCoreApplication* app = QCoreApplication::instance();
-    TSampleBlock* block = app && QThread::currentThread() == app->thread() ? &Samples() : nullptr;
-    uchar* samples = nullptr;
-    if (block && !block->InUse) {
-        if (block->Size < bytes) {
-            // Given back before the bigger block is taken, which is rounded
-            // up so that surfaces of near sizes share it; only the part a
-            // surface fills takes memory.
-            delete[] block->Data;
-            const size_t size = std::bit_ceil(size_t(bytes));
-            block->Data = new (std::nothrow) uchar[size];
-            block->Size = block->Data ? qsizetype(size) : 0;
-        }
-        samples = block->Data;
-        block->InUse = samples != nullptr;
-    } else {
+    uchar* samples = TakeSamples(bytes);
+    if (!samples)
         samples = new (std::nothrow) uchar[size_t(bytes)];
-    }
     if (!samples)
         return QImage();
     QImage image(samples, W, H, qsizetype(W) * 4, QImage::Format_RGB32, ReleaseSamples, samples);

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +50,28 @@ TEST(MdSurface, SurfacesNeverShareSamplesInUse)
         EXPECT_EQ(At(later.Big(), 4 * width - 1, 39), clYellow);
         EXPECT_EQ(At(kept, 0, 0), clRed);
     }
+}
+
+// A worker thread's surfaces and the window's, made and closed at the same
+// time while the window's grow, each keep their own samples (the thread
+// sanitizer build runs this one to see that the kept samples are guarded).
+TEST(MdSurface, SurfacesOfAWorkerThreadAndTheWindowKeepTheirOwnSamples)
+{
+    int wrong = 0;
+    std::thread worker([&wrong] {
+        for (int i = 0; i < 300; ++i) {
+            TMdSurface s(10 + i % 40, 6, clBlue);
+            wrong += At(s.Big(), 0, 0) != clBlue || At(s.Big(), s.Big().width() - 1, 23) != clBlue;
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        const int width = 10 + 3 * i;
+        TMdSurface s(width, 6, clRed);
+        EXPECT_EQ(At(s.Big(), 0, 0), clRed);
+        EXPECT_EQ(At(s.Big(), 4 * width - 1, 23), clRed);
+    }
+    worker.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(MdSurface, ASurfaceTooLargeToAllocateDrawsNothing)
