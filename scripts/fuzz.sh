@@ -14,6 +14,15 @@ fi
 cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 # Leaks of the font library Qt's offscreen platform fills are not ours.
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# AddressSanitizer keeps the stack of every allocation and free, found by
+# following frame pointers; Qt and ICU are built without them here, so the
+# walk through their code reads stray values as frames and nearly every
+# stack is a new one: its stack store then grows for as long as the target
+# runs (fuzz_gridcolors: 4.6 million stacks, 250 MB in two minutes). One
+# frame keeps the store to a few stacks and the run four times faster; the
+# stack of the faulting access is still whole. For whole allocation and free
+# stacks, run a finding again with ASAN_OPTIONS=fast_unwind_on_malloc=0.
+export ASAN_OPTIONS="malloc_context_size=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 for t in "${targets[@]}"; do
   work=$(mktemp -d)
   cp -r "tests/fuzz/corpus/$t/." "$work/" 2>/dev/null || true
