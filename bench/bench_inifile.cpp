@@ -29,6 +29,14 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#if defined(__has_feature)
+#define ZQ_HAS_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define ZQ_HAS_ADDRESS_SANITIZER 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || ZQ_HAS_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,11 +161,17 @@ void Read(benchmark::State& state, long (*readAll)(const QString&))
     state.SetItemsProcessed(state.iterations() * Sections() * kKeysPerSection);
 }
 
-// Heap bytes in use, small blocks and mapped ones alike.
+// Heap bytes in use, small blocks and mapped ones alike. Under
+// AddressSanitizer its own allocator serves every block and the C library's
+// figures never move: the sanitizer's are asked instead.
 size_t HeapInUse()
 {
+#if defined(__SANITIZE_ADDRESS__) || ZQ_HAS_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = ::mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 void Ini_1_Ours(benchmark::State& state) { Read(state, &ReadAllOurs); }
