@@ -30,9 +30,6 @@ constexpr int kTourTickMs = 2000;
 // The user's input must have paused this long before a balloon shows.
 constexpr int kTourQuietMs = kTourTickMs;
 
-// The menu tab control a host places the selector on.
-QWidget* MenuTabCtrl(const QWidget* Owner) { return Owner->findChild<QWidget*>(QStringLiteral("TavrMenuTabCtrl321")); }
-
 void SetRadioChecked(QAbstractButton* Radio, bool Value)
 {
     // The framework's radio keeps its state in "Checked".
@@ -52,7 +49,8 @@ QAbstractButton* TTavrMainWnd::ThemeRadio(int Mode) const
 void TTavrMainWnd::EnsureThemeSelector()
 {
     if (!ThemeRadio(0)) {
-        QWidget* tabs = MenuTabCtrl(this);
+        // The host's menu tab control carries the selector.
+        QWidget* tabs = FMenuTabCtrl;
         if (!tabs && MainForm() != this)
             return;
         QWidget* host = tabs ? tabs : this;
@@ -89,7 +87,7 @@ void TTavrMainWnd::BindThemeRadios()
         panel->setVisible(true);
         panel->SetColor(d.StartTabInactivColor);
         InstallModernCorners(panel, 0, true, 15, true);
-        QWidget* tabs = MenuTabCtrl(this);
+        QWidget* tabs = FMenuTabCtrl;
         if (tabs && (panel->parentWidget() == tabs || panel->parentWidget() == tabs->parentWidget())) {
             const QPoint offset = panel->parentWidget() == tabs ? QPoint() : tabs->pos();
             panel->move(offset.x() + tabs->width() - panel->width() - 8, offset.y() + 16);

@@ -49,6 +49,19 @@ public:
     QList<QRadioButton*> Radios;
 };
 
+// A window whose host gives it a menu tab control.
+class TTabsWnd : public TTavrMainWnd {
+public:
+    QWidget* Tabs = new QWidget(this);
+
+protected:
+    void InitVariables() override
+    {
+        TTavrMainWnd::InitVariables();
+        FMenuTabCtrl = Tabs;
+    }
+};
+
 QString ThemeInDesignIni(const TempExeFolder& exe)
 {
     if (!QFile::exists(exe.File(QStringLiteral("DESIGN.INI"))))
@@ -150,6 +163,22 @@ TEST(MainWndTheme, AWindowWithoutRadiosMakesTheSelector)
     ASSERT_NE(w.ThemeRadio(2), nullptr);
     EXPECT_EQ(w.ThemeRadio(2)->text(), QStringLiteral("Dark"));
     EXPECT_EQ(w.ThemeRadio(1)->geometry(), QRect(84, 5, 46, 17));
+}
+
+TEST(MainWndTheme, TheSelectorIsMadeOnTheHostsMenuTabs)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TTabsWnd w;
+    w.setGeometry(50, 50, 700, 300);
+    w.Tabs->setGeometry(0, 40, 500, 80);
+    ShowAndWait(&w);
+    QWidget* group = w.findChild<QWidget*>(QStringLiteral("pGroupTheme"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->parentWidget(), w.Tabs);
+    EXPECT_EQ(group->pos(), QPoint(500 - 185 - 8, 16));
+    ASSERT_NE(w.ThemeRadio(0), nullptr);
+    EXPECT_EQ(w.ThemeRadio(0)->parentWidget(), group);
 }
 
 TEST(MainWndTheme, TheThemeIsStoredOnlyWhenTheWindowReallyCloses)
