@@ -1,5 +1,6 @@
 #include "framework/controls/TavrMenuTabCtrl.h"
 
+#include "framework/core/ScreenForms.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrImageSource.h"
 
@@ -28,13 +29,13 @@ TStripColors StripColors(int tipTab, TColor ownBack, TColor ownPage, TColor ownT
 TTavrMenuTabCtrl32::TTavrMenuTabCtrl32(QWidget* Owner) : TTavrTabCtrl32(Owner)
 {
     FTabCtlFace = QImage(); // the module's face comes with TipTab
-    if (OwnerIsMainWnd())
-        FTipTab = std::clamp(Owner->property("Kind").toInt(), 0, 5);
+    if (const auto* main = dynamic_cast<const ITavrMainForm*>(Owner))
+        FTipTab = std::clamp(main->ModuleKind(), 0, 5);
     IsMenuTab = true;
     Design.Prefix = QStringLiteral("ZQE_Tab");
 }
 
-bool TTavrMenuTabCtrl32::OwnerIsMainWnd() const { return parent() && parent()->inherits("TTavrMainWnd"); }
+bool TTavrMenuTabCtrl32::OwnerIsMainWnd() const { return dynamic_cast<const ITavrMainForm*>(parent()); }
 
 int TTavrMenuTabCtrl32::Ppi() const { return logicalDpiY() > 0 ? logicalDpiY() : 96; }
 

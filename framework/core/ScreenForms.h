@@ -6,9 +6,10 @@
 
 class QWidget;
 
-// What the core's dialogs ask of the framework's forms, whose classes live in
+// What the lower layers ask of the framework's forms, whose classes live in
 // the layers above: the title form stops its guided entry, the main window
-// writes the company header into the trace window.
+// writes the company header into the trace window and says its module's kind
+// (the index of the look's module kinds), which its parts are drawn in.
 class ITavrWizardForm {
 public:
     virtual void KillWizard() = 0;
@@ -20,6 +21,7 @@ protected:
 class ITavrMainForm {
 public:
     virtual void TraceFirmaLuna() = 0;
+    virtual int ModuleKind() const = 0;
 
 protected:
     ~ITavrMainForm() = default;

@@ -95,8 +95,6 @@ enum TNCPart : int {
 class TTavrMainWnd : public QWidget, public ITavrMainForm, public ITavrTranslatableForm {
     Q_OBJECT
     Q_PROPERTY(int Kind READ KindInt WRITE SetKindInt)
-    // The name the look layer asks the main window's kind by.
-    Q_PROPERTY(int ModuleKind READ KindInt)
     Q_PROPERTY(int TitleBarHeight READ TitleBarHeight WRITE SetTitleBarHeight)
     Q_PROPERTY(int MarginWidth READ MarginWidth WRITE SetMarginWidth)
     Q_PROPERTY(int ActiveTitleColor READ ActiveTitleColor WRITE SetActiveTitleColor)
@@ -169,6 +167,7 @@ public:
     void SetLuna(const QString& Luna);
     void SwitchModul();
     void TraceFirmaLuna() override;
+    int ModuleKind() const override { return FKind; }
     void ResetLang();
     void ClickFirma();
     void ClickLuna();

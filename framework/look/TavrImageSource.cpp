@@ -279,8 +279,8 @@ void TTavrImageSource::EditDblClick(const QString& PictureName)
 void TTavrImageSource::InitNewDesign()
 {
     const QString designNew = QStringLiteral("DesignNew.ini");
-    if (QWidget* main = MainForm()) {
-        const int kind = main->property("ModuleKind").toInt();
+    if (const auto* main = dynamic_cast<const ITavrMainForm*>(MainForm())) {
+        const int kind = main->ModuleKind();
         if (kind >= 0 && kind < ModuleKindCount && DesignObjs[kind])
             DesignObjs[kind]->ReadDesignValues(mDate, designNew);
     }

@@ -1,5 +1,7 @@
 #include "framework/look/TavrTransparentPanel.h"
 
+#include "framework/core/ScreenForms.h"
+
 #include "platform/ControlColors.h"
 
 #include <QChildEvent>
@@ -54,10 +56,10 @@ void TTavrTransparentPanel::SetBlendAlpha(int Value) { FBlendAlpha = std::clamp(
 
 bool TTavrTransparentPanel::MainWindowKind(TTavrModuleKind& AKind) const
 {
-    const QWidget* parent = parentWidget();
-    if (!parent || !parent->inherits("TTavrMainWnd"))
+    const auto* main = dynamic_cast<const ITavrMainForm*>(parentWidget());
+    if (!main)
         return false;
-    AKind = TTavrModuleKind(std::clamp(parent->property("ModuleKind").toInt(), 0, ModuleKindCount - 1));
+    AKind = TTavrModuleKind(std::clamp(main->ModuleKind(), 0, ModuleKindCount - 1));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // and the start-up files.
 #include "FormsTestSupport.h"
 #include "core/DialogDriver.h"
+#include "framework/controls/TavrMenuTabCtrl.h"
 #include "framework/core/CoreState.h"
 
 #include "framework/core/TavrGlobals.h"
@@ -17,6 +18,7 @@
 #include "framework/look/LookStartup.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrTransparentPanel.h"
 #include "look/LookTestSupport.h"
 #include "framework/look/Panel.h"
 #include "platform/Application.h"
@@ -226,6 +228,37 @@ TEST(MainWnd, AClickWhoseActionFailsGivesThePanelsBack)
     // The next click runs.
     Input::Click(&w, Qt::LeftButton, p.Luna);
     EXPECT_EQ(calls, 2);
+}
+
+// The parts drawn in the main window's colours know it by what it is, not by
+// a class name, and take its module's kind; under any other widget they draw
+// as on a plain parent.
+TEST(MainWnd, ItsPartsKnowItAndTakeItsModuleKind)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    for (const TTavrModuleKind kind : {mDate, mListe, mService, mRestaurant}) {
+        SCOPED_TRACE(int(kind));
+        TTavrMainWnd w;
+        w.SetKind(kind);
+        w.resize(300, 200);
+        TTavrTransparentPanel panel(&w);
+        panel.Kind = kind == mDate ? mListe : mDate;
+        panel.setGeometry(0, 0, 60, 40);
+        panel.CaptureBackground();
+        EXPECT_TRUE(panel.MainWndParent);
+        EXPECT_EQ(panel.Kind, kind);
+        const TTavrMenuTabCtrl32 strip(&w);
+        EXPECT_GT(strip.ModernTopInset(), 0);
+    }
+    QWidget plain;
+    plain.resize(300, 200);
+    TTavrTransparentPanel panel(&plain);
+    panel.setGeometry(0, 0, 60, 40);
+    panel.CaptureBackground();
+    EXPECT_FALSE(panel.MainWndParent);
+    const TTavrMenuTabCtrl32 strip(&plain);
+    EXPECT_EQ(strip.ModernTopInset(), 0);
 }
 
 TEST(MainWnd, TheGradientNeverPaintsItsEndColour)
