@@ -110,6 +110,12 @@ TColor ControlColor(const QWidget* control)
 {
     if (auto v = ReadOrdProp(control, QStringLiteral("Color")))
         return *v;
+    // A plain widget that leaves its background to its parent shows the
+    // parent's colour, also where that is a published Color its palette
+    // does not carry (a panel's).
+    if (const QWidget* parent = control->isWindow() ? nullptr : control->parentWidget();
+        parent && ControlParentColor(control))
+        return ControlColor(parent);
     return FromQColor(control->palette().color(control->backgroundRole()));
 }
 

@@ -122,12 +122,11 @@ bool RightClickCollected(const QEvent* Event)
            static_cast<const QMouseEvent*>(Event)->button() == Qt::RightButton;
 }
 
-TColor FieldColor(const QWidget* Control) { return FromQColor(Control->palette().color(QPalette::Base)); }
-
 namespace {
 void PaintField(QWidget* Control, TColor Color)
 {
-    if (FieldColor(Control) == Color && Control->palette().isBrushSet(QPalette::Active, QPalette::Base))
+    if (FromQColor(Control->palette().color(QPalette::Base)) == Color &&
+        Control->palette().isBrushSet(QPalette::Active, QPalette::Base))
         return;
     QPalette p = Control->palette();
     p.setColor(QPalette::Base, ToQColor(Color));
@@ -137,7 +136,9 @@ void PaintField(QWidget* Control, TColor Color)
 }
 
 // Present on a field while its ParentColor is on: it keeps the field in
-// its parent's colour whenever that or the parent changes.
+// its parent's colour whenever that or the parent changes. A container's
+// colour can change without a word to its children (a theme recolours a
+// panel), so the field takes it again before each paint.
 class TParentColorFollower : public QObject {
 public:
     explicit TParentColorFollower(QWidget* Control) : QObject(Control), FControl(Control)
@@ -154,7 +155,9 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Watched == FControl && (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::ParentChange))
+        const QEvent::Type type = Event->type();
+        if (Watched == FControl &&
+            (type == QEvent::Paint || type == QEvent::PaletteChange || type == QEvent::ParentChange))
             Follow();
         return false;
     }
@@ -171,6 +174,15 @@ TParentColorFollower* FollowerOf(const QWidget* Control)
     return nullptr;
 }
 } // namespace
+
+TColor FieldColor(const QWidget* Control)
+{
+    // A field that follows its parent shows the parent's colour now, also
+    // before its next paint.
+    if (QWidget* parent = Control->parentWidget(); parent && FollowerOf(Control))
+        return ControlColor(parent);
+    return FromQColor(Control->palette().color(QPalette::Base));
+}
 
 void SetFieldColor(QWidget* Control, TColor Color)
 {

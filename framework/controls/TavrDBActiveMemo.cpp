@@ -51,7 +51,9 @@ void TTavrDBActiveMemo::ShowText(const QString& Text)
 
 void TTavrDBActiveMemo::paintEvent(QPaintEvent* event)
 {
-    if (DesignerActive)
+    // Only a memo on the design surface: the designer's own editors (the
+    // actions page) show and keep what is typed.
+    if (FDataLink.Designed())
         ShowText(DataField());
     TTavrActiveMemo::paintEvent(event);
 }

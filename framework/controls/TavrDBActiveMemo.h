@@ -26,7 +26,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // While the designer is active the memo shows its field's name.
+    // A memo being designed (on the design surface) shows its field's name.
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -170,8 +170,10 @@ private:
     // surface when none).
     std::unique_ptr<TTavrResizePanels> FResizeCursor;
     QPointer<QWidget> FBandOn;
-    // Where a press went that a control took itself (a tab control).
+    // Where a press went that a control took itself (a tab control), and
+    // the widget it went to.
     std::optional<QPoint> FPassedPress;
+    QPointer<QWidget> FPassedBy;
     bool InMouseSelect = false;
     bool InResize = false;
     bool FDblClick = false;

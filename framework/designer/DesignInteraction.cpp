@@ -110,10 +110,12 @@ bool TDesignForm::eventFilter(QObject* Watched, QEvent* Event)
 bool TDesignForm::MousePress(QWidget* Target, QWidget* Receiver, QMouseEvent* Event)
 {
     const QPoint global = Event->globalPosition().toPoint();
-    // A press a control let through comes to the surface as well.
-    if (Receiver == this && FPassedPress == global) {
+    // A press a tab control let through, and did not take, comes to its
+    // parents as well: it is no press of theirs (a panel would take the
+    // selection and a drop of the armed kind).
+    if (FPassedPress == global && Receiver != FPassedBy) {
         FPassedPress.reset();
-        return false;
+        return Receiver != this;
     }
     FPassedPress.reset();
     // The press that comes with a double click is not a new press.
@@ -127,6 +129,7 @@ bool TDesignForm::MousePress(QWidget* Target, QWidget* Receiver, QMouseEvent* Ev
     // on the release.
     if (kind == dtTabCtrl32 && Event->button() == Qt::LeftButton) {
         FPassedPress = global;
+        FPassedBy = Receiver;
         return false;
     }
     MouseDown(Target, Event->button(), Event->modifiers(), p.x(), p.y());

@@ -377,6 +377,58 @@ TEST_F(DesignSurfaceTest, TheActionsPageTakesTypingWithTheSurfaceOpen)
     EXPECT_EQ(qobject_cast<QLineEdit*>(edit)->text(), shown);
 }
 
+// With the surface open, the actions page's message memo and SQL editor
+// painted their fields' names ("MESAJ", "SQLite") over what they held, and
+// leaving the editor posted those names, which Save stored on the server.
+// Only a memo on the surface shows its field's name.
+TEST_F(DesignSurfaceTest, TheActionsPageShowsAndStoresWhatIsTyped)
+{
+    Conn->ExecSQL(S("INSERT INTO demo.cfgactions VALUES (41, 1003, 2, 1, 9, 'SELECT 41', 'Vechi')"));
+    TForm f(Conn.get(), 1003, [](TForm& f) {
+        auto* memo = new TTavrDBActiveMemo(f.Master);
+        TForm::Name(memo, "MObs", {240, 40, 150, 60});
+        memo->SetDataSource(f.Form.MainSource);
+        memo->SetDataField(S("OBS"));
+    });
+    TDesignForm& s = Open(f);
+    TFrmObjInspector* insp = Insp();
+    ASSERT_NE(insp, nullptr);
+    insp->Tab->SetActivePageIndex(1);
+    TInspectorActions& page = *insp->PAction;
+    const auto painted = [](QPlainTextEdit* memo) {
+        memo->grab();
+        return memo->toPlainText();
+    };
+    EXPECT_EQ(painted(page.MMesaj), S("Vechi")) << "an existing action reads as stored";
+    EXPECT_EQ(painted(page.MemoS), S("SELECT 41"));
+
+    page.btAddAClick();
+    page.MMesaj->setFocus();
+    Input::Type(page.MMesaj, S("Atentie"));
+    EXPECT_EQ(painted(page.MMesaj), S("Atentie"));
+    page.MemoS->setFocus();
+    page.MemoS->selectAll();
+    Input::Type(page.MemoS, S("select"));
+    EXPECT_EQ(painted(page.MemoS), S("select"));
+    page.GAct->setFocus();
+    page.GActExit();
+    TDataSet& actions = *s.TblActions;
+    EXPECT_EQ(actions.FieldByName(S("MESAJ"))->AsString(), S("Atentie"));
+    EXPECT_EQ(actions.FieldByName(S("SQLITE"))->AsString(), S("select"));
+    s.BSaveClick();
+    TDBQuery stored;
+    stored.SetConnection(Conn.get());
+    stored.SetSQL(S("SELECT sqlite, mesaj FROM demo.cfgactions WHERE tipdoc = 1003 ORDER BY codcfgactions"));
+    stored.Open();
+    QStringList rows;
+    for (stored.First(); !stored.Eof(); stored.Next())
+        rows.append(stored.Fields()[0]->AsString() + S(" | ") + stored.Fields()[1]->AsString());
+    EXPECT_EQ(rows, (QStringList{S("SELECT 41 | Vechi"), S("select | Atentie")}));
+
+    // A data-aware memo on the surface shows the designer's view.
+    EXPECT_EQ(painted(Mirror<TTavrDBActiveMemo>("MObs")), S("OBS"));
+}
+
 // Applying a design with two added controls of one name gave both the name:
 // the second is refused as the platform's naming refuses it, and reported.
 TEST_F(DesignSurfaceTest, AnAddedControlOfATakenNameIsReportedAndNotMade)

@@ -406,3 +406,47 @@ TEST_F(DesignSurfaceTest, AFormShownWhileTheDesignerIsOpenAppliesNoDesign)
     TForm other(Conn.get());
     EXPECT_EQ(other.Note->pos(), QPoint(100, 40));
 }
+
+// With the tab-sheet kind armed, a click on the strip of a selected tab
+// control on a panel reached the panel as well: the panel took the
+// selection and the drop, which made nothing and disarmed the kind. The
+// click does nothing at all, on a panel as on the form; on a tab control
+// not yet selected it selects that tab control (not its panel) and adds
+// the sheet.
+TEST_F(DesignSurfaceTest, AClickOnATabStripWithTheSheetKindArmed)
+{
+    TForm f(Conn.get(), 1, [](TForm& f) {
+        auto* tabs = new TTavrTabCtrl32(f.Master);
+        TForm::Name(tabs, "TInPanou", {240, 100, 150, 100});
+        auto* page = new TTavrTabSheet(&f.Form);
+        TForm::Name(page, "SPrima", {});
+        page->SetCaption(QStringLiteral("Prima"));
+        tabs->AddPage(page);
+    });
+    TDesignForm& s = Open(f);
+    const auto click = [](QWidget* w, QPoint at) {
+        Input::Press(w, Qt::LeftButton, at);
+        Input::Release(w, Qt::LeftButton, at);
+    };
+    for (const char* name : {"TPagini", "TInPanou"}) {
+        auto* tabs = Mirror<TTavrTabCtrl32>(name);
+        ASSERT_NE(tabs, nullptr) << name;
+        for (QPoint at : {QPoint(30, 10), QPoint(140, 8)}) {
+            SCOPED_TRACE(std::string(name) + " at x " + std::to_string(at.x()));
+            s.SetObjSelected(&s);
+            const int pages = tabs->PageCount();
+            DesignerState.DesignDropKind = dtTabSheet;
+            click(tabs, at);
+            EXPECT_EQ(s.Selection()->Current(), tabs);
+            EXPECT_EQ(tabs->PageCount(), pages + 1) << "a tab control not selected takes the sheet";
+            EXPECT_EQ(DesignerState.DesignDropKind, 0);
+
+            DesignerState.DesignDropKind = dtTabSheet;
+            click(tabs, at);
+            EXPECT_EQ(s.Selection()->Current(), tabs);
+            EXPECT_EQ(tabs->PageCount(), pages + 1) << "the selected one takes nothing";
+            EXPECT_EQ(DesignerState.DesignDropKind, int(dtTabSheet)) << "and the kind stays armed";
+        }
+    }
+    DesignerState.DesignDropKind = 0;
+}
