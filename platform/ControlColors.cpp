@@ -110,12 +110,17 @@ TColor ControlColor(const QWidget* control)
 {
     if (auto v = ReadOrdProp(control, QStringLiteral("Color")))
         return *v;
-    // A plain widget that leaves its background to its parent shows the
-    // parent's colour, also where that is a published Color its palette
-    // does not carry (a panel's).
-    if (const QWidget* parent = control->isWindow() ? nullptr : control->parentWidget();
-        parent && ControlParentColor(control))
-        return ControlColor(parent);
+    // A plain widget that leaves its background to its parents shows the
+    // colour of the first that publishes one (a panel's Color, which its
+    // palette does not carry); where a plain parent paints its own (a
+    // style sheet), the palette answers as for any other.
+    for (const QWidget* w = control; !w->isWindow() && ControlParentColor(w) && w->styleSheet().isEmpty();) {
+        w = w->parentWidget();
+        if (!w)
+            break;
+        if (auto v = ReadOrdProp(w, QStringLiteral("Color")))
+            return *v;
+    }
     return FromQColor(control->palette().color(control->backgroundRole()));
 }
 

@@ -19,6 +19,12 @@ TTavrActiveCombo::TTavrActiveCombo(QWidget* Owner, TComboBoxStyle Style) : QComb
     SetStyle(Style);
     InstallModernCorners(this, -1, false, mcAll, true);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { Click(); });
+    // An item taken into the edit part shows its start, as a list box shows
+    // it, not its end.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (QLineEdit* edit = lineEdit())
+            edit->setCursorPosition(0);
+    });
 }
 
 void TTavrActiveCombo::SetStyle(int Value)

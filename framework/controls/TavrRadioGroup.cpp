@@ -4,6 +4,8 @@
 #include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/core/TavrColors.h"
+#include "framework/look/MdColors.h"
+#include "framework/look/MdTokens.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
@@ -226,6 +228,15 @@ void TTavrCustomRadioGroup::SetColumns(int Value)
     ArrangeButtons();
 }
 
+void TTavrCustomRadioGroup::SetFramed(bool Value)
+{
+    if (Value == FFramed)
+        return;
+    FFramed = Value;
+    ArrangeButtons();
+    update();
+}
+
 void TTavrCustomRadioGroup::ButtonClick(TTavrGroupButton* Button)
 {
     if (FUpdating || !CanModify())
@@ -284,13 +295,15 @@ void TTavrCustomRadioGroup::ArrangeButtons()
 {
     if (FButtons.empty() || FReading)
         return;
+    // A frame keeps the buttons off its line.
+    const QRect area = FFramed ? rect().adjusted(4, 2, -4, -2) : rect();
     const int count = int(FButtons.size());
     const int rows = (count + FColumns - 1) / FColumns;
-    const int w = width() / FColumns;
-    const int h = height() / rows;
+    const int w = area.width() / FColumns;
+    const int h = area.height() / rows;
     for (int i = 0; i < count; ++i) {
         TTavrGroupButton* b = FButtons[size_t(i)];
-        b->setGeometry((i / rows) * w, (i % rows) * h, w, h);
+        b->setGeometry(area.left() + (i / rows) * w, area.top() + (i % rows) * h, w, h);
         b->show();
     }
 }
@@ -300,6 +313,17 @@ void TTavrCustomRadioGroup::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         ArrangeButtons();
+}
+
+void TTavrCustomRadioGroup::paintEvent(QPaintEvent*)
+{
+    if (!FFramed)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(ToQColor(MdMix(ControlColor(this), ControlFontColor(this), FRAME_NEUTRAL)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 }
 
 void TTavrCustomRadioGroup::resizeEvent(QResizeEvent* event)

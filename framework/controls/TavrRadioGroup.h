@@ -1,8 +1,8 @@
 #pragma once
 // The framework's radio button, drawn by itself, and the radio group: a
-// frameless container that makes one button per item, lays them out in
-// columns (top to bottom, then left to right) and lets OnModify veto a
-// choice. A chosen item leaves a recorder line.
+// container, frameless unless asked (Framed), that makes one button per
+// item, lays them out in columns (top to bottom, then left to right) and
+// lets OnModify veto a choice. A chosen item leaves a recorder line.
 #include "framework/controls/TavrControlTraits.h"
 
 #include <QAbstractButton>
@@ -86,6 +86,11 @@ public:
     void SetItemIndex(int Value);
     int Columns() const { return FColumns; }
     void SetColumns(int Value);
+    // A frame around the buttons, in the colour of the edits' frames: the
+    // groups the designer adds have one, so that a group shows also before
+    // it has items.
+    bool Framed() const { return FFramed; }
+    void SetFramed(bool Value);
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& Value) { FCaption = Value; }
     QString Hint() const { return toolTip(); }
@@ -114,6 +119,7 @@ protected:
     // A button was clicked and checked: OnClick.
     virtual void Click();
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -132,6 +138,7 @@ private:
     int FColumns = 1;
     bool FReading = false;
     bool FUpdating = false;
+    bool FFramed = false;
 };
 
 using TTavrRadioGroup = TTavrCustomRadioGroup;

@@ -93,6 +93,7 @@ QString TDesignCreators::UniqueName(const QString& Pref) const { return UniqueCo
 
 void TDesignCreators::Place(QWidget* SS, QWidget* Parent, int Height)
 {
+    FMade.insert(SS);
     SS->setParent(Parent);
     // A new control is visible, as its container is or will be.
     SS->show();
@@ -249,11 +250,13 @@ std::array<TDesignCreator, DesignTipCount> MakeCreators()
                                                 [](TDesignCreators& Tool, TTavrCustomRadioGroup& G, QWidget*) {
                                                     SelectOnClick(Tool, G);
                                                     G.SetColumns(1);
+                                                    G.SetFramed(true);
                                                 });
     t[dtDBActiveRadioGroup] = Of<TTavrDBActiveRadioGroup>(
         50, ClickSelects | ParentColor, nullptr, [](TDesignCreators& Tool, TTavrDBActiveRadioGroup& G, QWidget*) {
             SelectOnClick(Tool, G);
             G.SetColumns(1);
+            G.SetFramed(true);
         });
     t[dtActiveCheckBox] = Of<TTavrCustomCheckBox>(18, ParentFont | ParentColor);
     t[dtDBActiveCheckBox] = Of<TTavrDBActiveCheckBox>(18, ParentFont | ParentColor, nullptr,
@@ -305,7 +308,7 @@ const TDesignCreator& SurfaceLabel()
 }
 } // namespace
 
-QWidget* TDesignCreators::Create(const TDesignCreator& C, QWidget* D2, const QString& NameBase)
+QWidget* TDesignCreators::Create(const TDesignCreator& C, QWidget* D2, const QString& Name, const QString& NameBase)
 {
     QWidget* SS = C.Make(SourceFrm);
     Place(SS, (C.Steps & OnD2) ? D2 : GetParentCtrl(D2), C.Height);
@@ -331,7 +334,7 @@ QWidget* TDesignCreators::Create(const TDesignCreator& C, QWidget* D2, const QSt
         DesignFont(SS);
     if (!(C.Steps & ClickSelects))
         WireMouse(SS, C.Steps & OnRelease);
-    SS->setObjectName(UniqueName(NameBase.isEmpty() ? C.NameBase(SS) : NameBase));
+    SS->setObjectName(!Name.isEmpty() ? Name : UniqueName(NameBase.isEmpty() ? C.NameBase(SS) : NameBase));
     if (C.Text)
         C.Text(SS, SS->objectName());
     if (C.Defaults)
@@ -339,23 +342,23 @@ QWidget* TDesignCreators::Create(const TDesignCreator& C, QWidget* D2, const QSt
     return SS;
 }
 
-QWidget* TDesignCreators::NewOfKind(int Kind, QWidget* D2)
+QWidget* TDesignCreators::NewOfKind(int Kind, QWidget* D2, const QString& Name)
 {
     if (Kind == dtDBGrid)
-        return NewGridWidget(D2);
+        return NewGridWidget(D2, Name);
     if (Kind == dtTabSheet)
-        return NewTTavrTabSheet(D2);
+        return NewTTavrTabSheet(D2, Name);
     const TDesignCreator* c = CreatorOf(Kind);
     if (!c)
         return nullptr;
-    QWidget* SS = Create(*c, D2);
+    QWidget* SS = Create(*c, D2, Name);
     Announce(SS, Kind);
     return SS;
 }
 
 TTavrActiveMemo* TDesignCreators::NewLabel(QWidget* D2)
 {
-    QWidget* SS = Create(SurfaceLabel(), D2, QStringLiteral("ZQE_Label"));
+    QWidget* SS = Create(SurfaceLabel(), D2, QString(), QStringLiteral("ZQE_Label"));
     Announce(SS, dtActiveLabel);
     return static_cast<TTavrActiveMemo*>(SS);
 }
@@ -417,7 +420,7 @@ TTavrDBActiveMemo* TDesignCreators::NewTTavrDBActiveMemo(QWidget* D2)
 }
 TTavrTabCtrl32* TDesignCreators::NewTTavrTabCtrl32(QWidget* D2) { return New<TTavrTabCtrl32>(dtTabCtrl32, D2); }
 
-TTavrTabSheet* TDesignCreators::NewTTavrTabSheet(QWidget* D2)
+TTavrTabSheet* TDesignCreators::NewTTavrTabSheet(QWidget* D2, const QString& Name)
 {
     auto* tabs = qobject_cast<TTavrTabCtrl32*>(D2);
     if (!tabs)
@@ -433,6 +436,7 @@ TTavrTabSheet* TDesignCreators::NewTTavrTabSheet(QWidget* D2)
         }
     }
     auto* sheet = new TTavrTabSheet(SourceFrm);
+    FMade.insert(sheet);
     DesignFont(sheet);
     WireMouse(sheet);
     tabs->AddPage(sheet);
@@ -441,7 +445,7 @@ TTavrTabSheet* TDesignCreators::NewTTavrTabSheet(QWidget* D2)
     tabs->MovePage(tabs->PageCount() - 1, visible);
     tabs->SetActivePageIndex(visible);
     sheet->setProperty(kHelpKeyword, QStringLiteral("New"));
-    sheet->setObjectName(UniqueName(QStringLiteral("ZQE_TabSheet")));
+    sheet->setObjectName(!Name.isEmpty() ? Name : UniqueName(QStringLiteral("ZQE_TabSheet")));
     sheet->SetCaption(sheet->objectName());
     sheet->setProperty("Tag", int(dtTabSheet));
     return sheet;

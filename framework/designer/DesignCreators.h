@@ -7,6 +7,7 @@
 // The kinds differ only in the entries of one table (DesignCreators.cpp):
 // the steps they share are done once. Errors of the control classes reach
 // the caller.
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <qnamespace.h>
@@ -77,7 +78,9 @@ public:
 
     // The creator of a kind (1 to 25; the label as the form framework makes
     // it); nullptr for the form, the navigator toolbar and unknown kinds.
-    QWidget* NewOfKind(int Kind, QWidget* D2);
+    // The control is named Name, or when it is empty by a name unique on the
+    // form (a search of every component: a drop, not a whole design).
+    QWidget* NewOfKind(int Kind, QWidget* D2, const QString& Name = QString());
 
     TTavrPaintedPanel* NewTTavrPaintedPanel(QWidget* D2);
     TTavrActiveMemo* NewLabel(QWidget* D2);
@@ -103,17 +106,22 @@ public:
     TTavrDBActiveMemo* NewTTavrDBActiveMemo(QWidget* D2);
     TTavrTabCtrl32* NewTTavrTabCtrl32(QWidget* D2);
     // D2 is the page control; the sheet follows its visible-tab pages.
-    TTavrTabSheet* NewTTavrTabSheet(QWidget* D2);
-    TTavrDBGrid* NewTTavrDBGrid(QWidget* D2);
+    TTavrTabSheet* NewTTavrTabSheet(QWidget* D2, const QString& Name = QString());
+    TTavrDBGrid* NewTTavrDBGrid(QWidget* D2, const QString& Name = QString());
 
     // The numbering column, a column per field from the third on, and the
     // selection column; the grid's layout for the form's save name.
     void CreateGridColums(TTavrDBGrid* FGrid);
 
+    // Whether these creators made the control.
+    bool Made(const QWidget* Control) const { return FMade.contains(Control); }
+
 private:
+    QSet<const QWidget*> FMade;
     // Makes a control of C's kind on D2 through every step but the last
-    // (Announce); NameBase, when given, replaces the class's prefix.
-    QWidget* Create(const TDesignCreator& C, QWidget* D2, const QString& NameBase = QString());
+    // (Announce), named Name or, when it is empty, by a unique name on the
+    // class's prefix (NameBase, when given, replaces the prefix).
+    QWidget* Create(const TDesignCreator& C, QWidget* D2, const QString& Name, const QString& NameBase = QString());
     template <class T>
     T* New(int Kind, QWidget* D2)
     {
@@ -126,5 +134,5 @@ private:
     // The last steps: kind, mark, the surface told.
     void Announce(QWidget* SS, int Kind);
     // The grid's creator where the grid's class is not at hand.
-    QWidget* NewGridWidget(QWidget* D2);
+    QWidget* NewGridWidget(QWidget* D2, const QString& Name);
 };

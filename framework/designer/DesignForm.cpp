@@ -5,7 +5,6 @@
 #include "framework/controls/TavrDBActiveEdit.h"
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
-#include "framework/controls/TavrRadioGroup.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrDesignMarks.h"
@@ -36,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -210,10 +210,21 @@ void TDesignForm::DoShow()
         FitInfo();
     if (!first || !SourceFrm)
         return;
-    // A radio group's buttons are parts of it, not controls of the design.
-    for (auto* button : findChildren<TTavrGroupButton*>())
-        if (ControlsTbl->Locate(QStringLiteral("Control"), ControlId(button)))
-            ControlsTbl->Delete();
+    // Only the designed form's controls are listed: the surface's own parts
+    // (its clipboard panel, the wizard's panel and buttons) and the parts
+    // of a mirror (a radio group's buttons) have no design kind.
+    QSet<qint64> parts;
+    for (QWidget* c : findChildren<QWidget*>())
+        if (DesignKindOf(c) == 0)
+            parts.insert(ControlId(c));
+    TMemTable& registry = *ControlsTbl;
+    registry.First();
+    while (!registry.Eof()) {
+        if (parts.contains(registry.FieldByName(QStringLiteral("Control"))->AsLargeInt()))
+            registry.Delete();
+        else
+            registry.Next();
+    }
     TipDoc = 0;
     IndexAction = 0;
     const QString cls = ClassName(SourceFrm);

@@ -20,13 +20,13 @@ bool IsFloatField(TFieldType t) { return t == ftFloat || t == ftFMTBcd; }
 bool IsDateField(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 } // namespace
 
-TTavrDBGrid* TDesignCreators::NewTTavrDBGrid(QWidget* D2)
+TTavrDBGrid* TDesignCreators::NewTTavrDBGrid(QWidget* D2, const QString& Name)
 {
     auto* g = new TTavrDBGrid(SourceFrm);
     Place(g, GetParentCtrl(D2), 100);
     g->resize(400, 100);
     WireMouse(g);
-    g->setObjectName(UniqueName(g->Design.Prefix));
+    g->setObjectName(!Name.isEmpty() ? Name : UniqueName(g->Design.Prefix));
     SetControlParentColor(g, true);
     SetControlParentFont(g, true);
     g->FilterRow().UseFilter = false;
@@ -37,7 +37,7 @@ TTavrDBGrid* TDesignCreators::NewTTavrDBGrid(QWidget* D2)
     return g;
 }
 
-QWidget* TDesignCreators::NewGridWidget(QWidget* D2) { return NewTTavrDBGrid(D2); }
+QWidget* TDesignCreators::NewGridWidget(QWidget* D2, const QString& Name) { return NewTTavrDBGrid(D2, Name); }
 
 bool IsDesignGrid(const QWidget* Control) { return qobject_cast<const TTavrDBGrid*>(Control); }
 

@@ -176,6 +176,7 @@ void CopyExtras(int Kind, QWidget* S, QWidget* D)
     case dtRadioGroup: {
         auto* d = static_cast<TTavrCustomRadioGroup*>(D);
         d->SetColumns(static_cast<TTavrCustomRadioGroup*>(S)->Columns());
+        d->SetFramed(static_cast<TTavrCustomRadioGroup*>(S)->Framed());
         for (TTavrGroupButton* b : d->Buttons())
             b->setEnabled(false);
         break;
@@ -229,6 +230,8 @@ void CopyExtras(int Kind, QWidget* S, QWidget* D)
             d->SetDataSource(s->DataSource());
             d->SetDataField(s->DataField());
         }
+        if (Kind == dtDBActiveMemo)
+            static_cast<TTavrActiveMemo*>(D)->setFrameShape(static_cast<TTavrActiveMemo*>(S)->frameShape());
         if (Kind == dtDBActiveCombo)
             static_cast<TTavrDBActiveCombo*>(D)->SetTranslateValue(
                 static_cast<TTavrDBActiveCombo*>(S)->TranslateValue());
@@ -240,6 +243,11 @@ void CopyExtras(int Kind, QWidget* S, QWidget* D)
         break;
     }
     case dtActiveEdit: static_cast<TTavrActiveEdit*>(D)->setText(static_cast<TTavrActiveEdit*>(S)->text()); break;
+    // A memo without a frame, following its parent's colour, would not be
+    // seen on the surface.
+    case dtActiveMemo:
+        static_cast<TTavrActiveMemo*>(D)->setFrameShape(static_cast<TTavrActiveMemo*>(S)->frameShape());
+        break;
     case dtActiveCheckBox: break;
     case dtTabCtrl32:
         static_cast<TTavrTabCtrl32*>(D)->SetMisterColor(static_cast<TTavrTabCtrl32*>(S)->MisterColor());

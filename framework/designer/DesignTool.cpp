@@ -174,7 +174,13 @@ bool TDesignTool::PrepareDOrig(QWidget* X, int i)
 {
     if (isLoadingFromDisk && CTbl) {
         const qint64 id = ControlId(X);
-        if (CTbl->Locate(QStringLiteral("Control"), id)) {
+        // By name first: while a design is applied the registry is ordered
+        // by name, so the row is found at once. A control this tool made has
+        // no row yet; another one may be registered under another name (the
+        // form under its own), so it is looked for by itself.
+        if (CTbl->Locate(QStringLiteral("ControlName;Control"), QVariantList{X->objectName().left(100), id},
+                         {loCaseInsensitive}) ||
+            (!Made(X) && CTbl->Locate(QStringLiteral("Control"), id))) {
             CTbl->Edit();
         } else {
             CTbl->Append();
@@ -182,7 +188,12 @@ bool TDesignTool::PrepareDOrig(QWidget* X, int i)
             CTbl->FieldByName(QStringLiteral("Custom"))->SetAsInteger(SursaTbl->Fields()[dcCustom]->AsInteger());
             CTbl->FieldByName(QStringLiteral("ControlName"))->SetAsString(SursaTbl->Fields()[dcName]->AsString());
         }
-        CTbl->FieldByName(QStringLiteral("Visible"))->SetAsInteger(SursaTbl->Fields()[dcVisible]->AsBoolean() ? 1 : 0);
+        // A kind without a Visible column (the form, tab controls and
+        // sheets, the navigator toolbar) has none in its row: the control
+        // keeps its own visibility, or the surface would leave it out.
+        const bool visible =
+            DesignColumnApplies(i, dcVisible) ? SursaTbl->Fields()[dcVisible]->AsBoolean() : !X->isHidden();
+        CTbl->FieldByName(QStringLiteral("Visible"))->SetAsInteger(visible ? 1 : 0);
         CTbl->Post();
     }
     // Only a table ordered by name can find the control's row; the tables

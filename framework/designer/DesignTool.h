@@ -42,7 +42,7 @@ public:
     TDesignTool(TTavrDBEditForm* aFrm, TMemTable* aCTbl, TMemTable* aSursaTbl, TMemTable* aDestTbl, bool Loading);
 
     // --- the form framework's hook ---
-    QWidget* NewControl(int Tip, QWidget* Parent) override { return NewOfKind(Tip, Parent); }
+    QWidget* NewControl(int Tip, QWidget* Parent, const QString& Name) override { return NewOfKind(Tip, Parent, Name); }
     // The handler of the kind (no handler for kind 26 and unknown kinds).
     void InitControl(int Tip, QWidget* Control) override;
     void CreateGridColums(QWidget* Grid) override;

@@ -8,6 +8,8 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/MdPainters.h"
 #include "framework/look/MdSurface.h"
+#include "framework/look/TavrTheme.h"
+#include "platform/ControlColors.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -431,7 +433,7 @@ void TTavrGraph::Paint(QPainter& Canvas)
         Canvas.drawRect(QRect(2, 2, W - 5, H - 5));
     };
     if (FAllowResize)
-        dotted(FExtraLightColor, 1);
+        dotted(HasFace() ? FExtraLightColor : OnBoard(FExtraLightColor), 1);
     if (FSelectat)
         dotted(clRed, 2);
     PaintCaption(Canvas);
@@ -467,11 +469,11 @@ void TTavrGraph::PaintFace(QPainter& Canvas)
         Canvas.drawImage(QRect(0, 0, W, H), face, QRect(0, 0, face.width() - 1, face.height() - 1));
         return;
     }
-    const QColor c = ToQColor(FColor);
     if (Shape == tsRectangle || Shape == tsRoundRect) {
         MdDrawPanel(Canvas, QRect(0, 0, W, H), clNone, FColor, MdMix(FColor, MdTextOn(FColor), 18), 8, MdAllCorners);
         return;
     }
+    const QColor c = ToQColor(HasFace() ? FColor : OnBoard(FColor));
     Canvas.setPen(QPen(c, 1));
     Canvas.setBrush(c);
     const auto poly = [&](std::initializer_list<QPoint> pts) { Canvas.drawPolyline(QPolygon(QList<QPoint>(pts))); };
@@ -544,8 +546,23 @@ void TTavrGraph::PaintCaption(QPainter& Canvas)
         Canvas.setPen(ToQColor(ContrastTextColor(FontColor) != clBlack ? clSilver : clGray));
         Canvas.drawText(r.translated(1, 1), flags, text);
     }
-    Canvas.setPen(ToQColor(FontColor));
+    Canvas.setPen(ToQColor(HasFace() ? FontColor : OnBoard(FontColor)));
     Canvas.drawText(r, flags, text);
+}
+
+bool TTavrGraph::HasFace() const
+{
+    return !FBMP.isNull() || Shape == tsRectangle || Shape == tsRoundRect || Shape == tsCircular;
+}
+
+TColor TTavrGraph::OnBoard(TColor Color) const
+{
+    const QWidget* board = parentWidget();
+    if (!board)
+        return Color;
+    // A main window paints a gradient: the colour at the tile's middle row.
+    const auto* host = qobject_cast<const TTavrMainWnd*>(board);
+    return ThemeReadable(Color, host ? host->BackColorAt(y() + height() / 2) : ControlColor(board), 0);
 }
 
 void TTavrGraph::PaintResizeFrame(QPainter& Canvas)

@@ -155,6 +155,10 @@ protected:
 private:
     void PaintFace(QPainter& Canvas);
     void PaintCaption(QPainter& Canvas);
+    // A picture or a filled shape; the other shapes are lines on the board.
+    bool HasFace() const;
+    // A colour drawn on the board itself, made readable on it under a theme.
+    TColor OnBoard(TColor Color) const;
 
     QPointer<QAction> FAction;
     QPointer<QMenu> FTileMenu;

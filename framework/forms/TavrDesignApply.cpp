@@ -164,7 +164,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
             Form.Customizable = true;
             QWidget* c = nullptr;
             try {
-                c = tool.NewControl(tip, parent);
+                c = tool.NewControl(tip, parent, name);
                 if (c)
                     NameAdded(c, name, names);
             } catch (const Exception&) {
@@ -215,7 +215,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
                 // An added row for the form or a toolbar makes nothing.
                 if (tip != dtForm && tip != dtDBDefNavigatorToolbar && tip > 0 && tip < DesignTipCount) {
                     try {
-                        c = tool.NewControl(tip, parent);
+                        c = tool.NewControl(tip, parent, name);
                         if (c)
                             NameAdded(c, name, names);
                     } catch (const Exception&) {

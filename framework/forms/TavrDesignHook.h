@@ -14,10 +14,10 @@ class TTavrDBEditForm;
 class ITavrDesignTool {
 public:
     virtual ~ITavrDesignTool() = default;
-    // A new control of design kind Tip placed in Parent (its container),
-    // marked as added by the design; nullptr for a kind that is never made.
-    // Errors of the control classes reach the caller.
-    virtual QWidget* NewControl(int Tip, QWidget* Parent) = 0;
+    // A new control of design kind Tip named Name placed in Parent (its
+    // container), marked as added by the design; nullptr for a kind that is
+    // never made. Errors of the control classes reach the caller.
+    virtual QWidget* NewControl(int Tip, QWidget* Parent, const QString& Name) = 0;
     // Applies the source table's current row to Control, a control of kind
     // Tip, and records its previous values in the destination table. An
     // error ends the handling of that control.

@@ -165,6 +165,19 @@ constexpr int PendingLeading = 2;
 
 QString PendingFile(const QString& GeneralFile) { return GeneralFile + QStringLiteral(".pending"); }
 
+// Why a file's fields are not a pending save's, or empty.
+QString PendingLayoutFault(const TFieldDefs& defs)
+{
+    const QList<TColumnDef> leading = PendingColumns();
+    for (int c = 0; c < PendingLeading && defs.Count() == PendingLeading + DesignColumnCount; ++c) {
+        const bool sameKind = IsStringType(leading[c].Type) ? IsStringType(defs[c].DataType)
+                                                            : defs[c].DataType == leading[c].Type;
+        if (defs[c].Name.compare(QLatin1String(leading[c].Name), Qt::CaseInsensitive) != 0 || !sameKind)
+            return QStringLiteral("coloana %1 nu este %2").arg(c).arg(QLatin1String(leading[c].Name));
+    }
+    return LayoutFault(defs, PendingLeading);
+}
+
 // A file a pending save may name: a design file of the same form, in the
 // general file's folder.
 bool IsPairFile(const QString& Name, const QString& GeneralFile)
@@ -390,8 +403,8 @@ bool FinishDesignSave(const QString& GeneralFile)
     TMemTable saved;
     QString fault;
     try {
-        saved.LoadFromFile(pending);
-        fault = LayoutFault(saved.FieldDefs(), PendingLeading);
+        // The layout is checked before any row is read.
+        saved.LoadFromFile(pending, PendingLayoutFault);
     } catch (const Exception& e) {
         fault = e.Message();
     }

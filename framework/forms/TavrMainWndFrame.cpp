@@ -6,6 +6,7 @@
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrWindows.h"
+#include "framework/look/MdColors.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrArtwork.h"
 #include "framework/look/TavrImageSource.h"
@@ -254,6 +255,15 @@ void TTavrMainWnd::PaintBackground(QPainter& Canvas)
         Canvas.fillRect(r.left(), r.top() + from, r.width(), y - from, QColor(MainSlice.pixel(0, from)));
         from = y;
     }
+}
+
+TColor TTavrMainWnd::BackColorAt(int Y) const
+{
+    const QRect r = ClientRect();
+    const TColor c1 = ColorToRGB(Design().StartBkColor), c2 = ColorToRGB(Design().EndBkColor);
+    if (r.height() <= 0)
+        return c1;
+    return MdMix(c1, c2, std::clamp((Y - r.top()) * 100 / r.height(), 0, 100));
 }
 
 // --- hit test ---

@@ -139,6 +139,9 @@ public:
     void NCRepaint();
     // Paints the client background on Canvas and into MainSlice.
     void PaintBackground(QPainter& Canvas);
+    // The colour of the client background at row Y of the window: the
+    // design's start colour shading into its end colour down the client area.
+    TColor BackColorAt(int Y) const;
     // The window's hit code at a screen point.
     int HitTest(const QPoint& ScreenPos);
     QRect GetItemBoundRect(TItemBoundRect Index) const;

@@ -426,8 +426,12 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
         DrawIndicator(canvas, rect, dataRow);
         return;
     }
-    if (dataCol >= Columns().Count())
+    // A cell past the columns (a grid without columns has one) shows the
+    // grid's colour, not what the viewport held.
+    if (dataCol >= Columns().Count()) {
+        canvas.fillRect(rect, ToQColor(Color()));
         return;
+    }
     TTavrDBColumn* column = Column(dataCol);
     if (!DataLink()->Active() || dataRow >= DataLink()->RecordCount()) {
         canvas.fillRect(rect, ToQColor(dataCol < d->FFixedCols ? column->Title()->Color : Color()));

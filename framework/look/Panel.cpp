@@ -85,7 +85,13 @@ void SetControlAlign(QWidget* Control, TAlign Value)
         panel->SetAlign(Value);
         return;
     }
+    const TAlign old = ControlAlign(Control);
     Control->setProperty("Align", int(Value));
+    // A control that was and stays unaligned moves no other: laying out
+    // every child of the panel again for it would make adding n controls
+    // cost n times n.
+    if (old == alNone && Value == alNone)
+        return;
     if (auto* parent = qobject_cast<TPanel*>(Control->parentWidget()))
         parent->AlignControl(Control);
 }

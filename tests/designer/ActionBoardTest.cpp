@@ -452,7 +452,16 @@ TEST(ActionBoardScreenshot, ABoardOnTheMainWindowInTheThreeThemes)
         board.EditLevelDEXECUTE();
         board.SelectItems(280, 60, 300, 120);
         const QString file = ArtifactFile(QStringLiteral("actionboard_%1.png").arg(ThemeModeName(mode).toLower()));
-        ASSERT_TRUE(host.grab().save(file)) << file.toStdString();
+        const QImage shot = host.grab().toImage();
+        ASSERT_TRUE(shot.save(file)) << file.toStdString();
+        if (mode != TTavrThemeMode::Normal) {
+            // A frame tile's caption and a line tile's lines lie on the board:
+            // they were faint in Light.
+            SCOPED_TRACE(ThemeModeName(mode).toStdString());
+            EXPECT_GE(InkContrast(shot, {100, 268, 80, 24}), 4.5) << "the caption Plati";
+            EXPECT_GE(InkContrast(shot, {445, 255, 10, 40}), 3.0) << "the line of the empty tile";
+            EXPECT_GE(InkContrast(shot, {298, 255, 8, 40}), 3.0) << "the empty tile's outline in edit mode";
+        }
         if (mode == TTavrThemeMode::Normal) {
             Input::Press(&host, Qt::LeftButton, {560, 330});
             Input::Move(&host, {300, 200});

@@ -9,6 +9,7 @@
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/controls/TavrDBButtons.h"
+#include "framework/controls/TavrDBDefNavigatorToolbar.h"
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/controls/TavrRadioGroup.h"
 #include "framework/core/TavrGlobals.h"
@@ -429,6 +430,64 @@ TEST_F(DesignSurfaceTest, TheActionsPageShowsAndStoresWhatIsTyped)
     EXPECT_EQ(painted(Mirror<TTavrDBActiveMemo>("MObs")), S("OBS"));
 }
 
+// A kind without a Visible column (22 the tab control, 23 the navigator
+// toolbar) has it empty in its row: applying the row took the empty value
+// as "hidden", so after its first design change the form's own tab control
+// (with its pages and what is on them) and the navigator were left out of
+// the surface, and the next save deleted their rows. They keep their own
+// visibility, through three sessions of design, save and reopen.
+TEST_F(DesignSurfaceTest, TheFormsOwnTabControlAndNavigatorStayDesignableAcrossSessions)
+{
+    const auto extra = [](TForm& f) {
+        auto* onPage = new TTavrActiveEdit(f.Shown);
+        TForm::Name(onPage, "EPagina", {10, 10, 120, 21});
+        auto* nav = new TTavrDBDefNavigatorToolbar(&f.Form);
+        TForm::Name(nav, "NavDoc", {0, 290, 400, 28});
+    };
+    struct TSession {
+        QPoint Tabs, Nav;
+        TColor Middle;
+    };
+    const TSession sessions[] = {
+        {{420, 170}, {0, 300}, 0xB0C0D0},
+        {{420, 170}, {0, 300}, 0xB0C0D0}, // saved without a change
+        {{430, 175}, {5, 305}, 0x90A0B0},
+    };
+    QPoint tabsAt(410, 160), navAt(0, 290);
+    TColor middle = 0;
+    for (size_t i = 0; i < std::size(sessions); ++i) {
+        SCOPED_TRACE(i);
+        const TSession& n = sessions[i];
+        TForm f(Conn.get(), 1, extra);
+        EXPECT_EQ(f.Tabs->pos(), tabsAt);
+        EXPECT_EQ(f.Form.findChild<QWidget*>(S("NavDoc"))->pos(), navAt);
+        if (middle != 0) {
+            EXPECT_EQ(f.Tabs->MiddleColor(), middle);
+        }
+        TDesignForm& s = Open(f);
+        for (const char* name : {"TPagini", "SVizibil", "EPagina", "NavDoc"})
+            EXPECT_NE(Mirror(name), nullptr) << name << " is on the surface";
+        TMemTable& listed = *s.ControlsTbl;
+        for (const char* name : {"TPagini", "EPagina", "NavDoc"})
+            EXPECT_TRUE(listed.Locate(S("ControlName"), QLatin1String(name), {loCaseInsensitive}))
+                << name << " is in the inspector's list";
+        Mirror("TPagini")->move(n.Tabs);
+        Mirror("NavDoc")->move(n.Nav);
+        s.ColorSelected(Mirror("TPagini"), n.Middle);
+        s.BSaveClick();
+        const auto general = StoredRows(GeneralFile());
+        EXPECT_TRUE(general.contains(S("TPagini")));
+        EXPECT_TRUE(general.contains(S("NavDoc")));
+        tabsAt = n.Tabs;
+        navAt = n.Nav;
+        middle = n.Middle;
+    }
+    TForm f(Conn.get(), 1, extra);
+    EXPECT_EQ(f.Tabs->pos(), tabsAt);
+    EXPECT_EQ(f.Tabs->MiddleColor(), middle);
+    EXPECT_EQ(f.Form.findChild<QWidget*>(S("NavDoc"))->pos(), navAt);
+}
+
 // Applying a design with two added controls of one name gave both the name:
 // the second is refused as the platform's naming refuses it, and reported.
 TEST_F(DesignSurfaceTest, AnAddedControlOfATakenNameIsReportedAndNotMade)
@@ -462,6 +521,26 @@ TEST_F(DesignSurfaceTest, ARadioGroupsButtonsAreNotListedAsControls)
     EXPECT_TRUE(names.contains(S("RgFel")));
     for (const QString& n : names)
         EXPECT_FALSE(n.startsWith(S("RgFel")) && n != S("RgFel")) << n.toStdString();
+}
+
+// The inspector's control list offered the surface's own hidden panels and
+// buttons (its clipboard, the wizard's panel and buttons), which are not the
+// designed form's. The list holds the surface and the controls of the design.
+TEST_F(DesignSurfaceTest, TheInspectorListsOnlyTheDesignedFormsControls)
+{
+    TForm f(Conn.get());
+    TDesignForm& s = Open(f);
+    TMemTable& registry = *s.ControlsTbl;
+    QStringList names;
+    for (registry.First(); !registry.Eof(); registry.Next()) {
+        names.append(registry.FieldByName(S("ControlName"))->AsString());
+        auto* c = reinterpret_cast<QWidget*>(quintptr(registry.FieldByName(S("Control"))->AsLargeInt()));
+        EXPECT_TRUE(c == &s || DesignKindOf(c) > 0) << names.last().toStdString();
+    }
+    for (const char* part : {"Clipbrd", "RecPanel", "BRecord", "BWizzard"})
+        EXPECT_FALSE(names.contains(QLatin1String(part), Qt::CaseInsensitive)) << part;
+    for (const char* designed : {"PMaster", "LNumar", "ENumar", "ENota", "PSide", "EAlta", "TPagini", "GDocumente"})
+        EXPECT_TRUE(names.contains(QLatin1String(designed))) << designed;
 }
 
 // A tab control dropped from the palette had no sheet.

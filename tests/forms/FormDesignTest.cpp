@@ -350,6 +350,48 @@ TEST_F(FormDesignTest, AFileOfAnotherLayoutIsDamagedToo)
     EXPECT_TRUE(shown.Texts.last().contains(QLatin1String("1 coloane in loc de 30"))) << qPrintable(shown.Texts.last());
 }
 
+// The pending save of the pair was decoded whole before its layout was
+// checked: a large file of another layout given as one cost minutes and
+// gigabytes at the first show of a form. It is refused for its fields,
+// before its rows, like the design files themselves.
+TEST_F(FormDesignTest, APendingSaveOfAnotherLayoutIsRefusedBeforeItsRows)
+{
+    TMemTable design;
+    MakeTblDesign(design);
+    TMemTable unnamed;
+    unnamed.FieldDefs().Add(QStringLiteral("Fisier"), ftString, 40);
+    unnamed.FieldDefs().Add(QStringLiteral("Write"), ftBoolean);
+    for (int c = 0; c < DesignColumnCount; ++c)
+        unnamed.FieldDefs().Add(design.FieldDefs()[c].Name, design.FieldDefs()[c].DataType, 100);
+    unnamed.CreateDataSet();
+    struct TCase {
+        const char* Form;
+        const char* What;
+        QByteArray Bytes;
+        const char* Reason;
+    } const cases[] = {
+        {"FrmA", "another table, its rows undecodable", ForeignMemTableFile(), "1 coloane in loc de 32"},
+        {"FrmB", "a design file, not a pending save", design.SaveToBytes(), "30 coloane in loc de 32"},
+        {"FrmC", "the leading column misnamed", unnamed.SaveToBytes(), "coloana 0 nu este File"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        shown.Texts.clear();
+        const QString general = exe.File(QLatin1String(c.Form) + QStringLiteral("_1_All.fds"));
+        const QString pending = general + QStringLiteral(".pending");
+        QFile file(pending);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Bytes);
+        file.close();
+        EXPECT_TRUE(FinishDesignSave(general));
+        EXPECT_FALSE(QFileInfo::exists(pending));
+        EXPECT_FALSE(QFileInfo::exists(general));
+        ASSERT_EQ(shown.Texts.size(), 1);
+        EXPECT_TRUE(shown.Texts[0].contains(QLatin1String(c.Reason))) << qPrintable(shown.Texts[0]);
+        EXPECT_TRUE(shown.Texts[0].contains(pending)) << "the file is named";
+    }
+}
+
 TEST_F(FormDesignTest, TheConfigurationEditorMovesGeneralRowsWithoutReplacingCompanyRows)
 {
     WriteDesign(General(), {Row(0, dtActiveLabel, QStringLiteral("A"), QStringLiteral("LNume"),

@@ -41,7 +41,7 @@ public:
         : FSource(Source), FDest(Dest), FMaker(std::move(Maker))
     {
     }
-    QWidget* NewControl(int Tip, QWidget* Parent) override
+    QWidget* NewControl(int Tip, QWidget* Parent, const QString&) override
     {
         QWidget* w = FMaker ? FMaker(Tip, Parent) : nullptr;
         if (w)
