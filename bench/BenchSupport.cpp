@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <clocale>
@@ -27,6 +28,13 @@ long BenchSize(long full)
     if (size && std::strcmp(size, "tiny") == 0)
         return full / 1000 > 10 ? full / 1000 : 10;
     return full;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void KeepFreedMemory()

@@ -24,6 +24,11 @@ long BenchSize(long full);
 // Called before the first benchmark runs, it holds for every side alike.
 void KeepFreedMemory();
 
+// The CPU time of the calling thread, in seconds: what a side spends on its
+// own work, which other programs on a busy machine do not stretch as they
+// stretch wall time.
+double ThreadCpuSeconds();
+
 // Whether the test server is known (scripts/bench.sh starts one and sets ZQ_TEST_PG*).
 bool ServerKnown();
 // The server's parameters on a connection, and as a libpq connection string.

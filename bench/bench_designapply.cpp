@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -40,13 +39,6 @@ const bool Ready = [] {
                     std::string(n) == "800" ? 3.0 : 0.0);
     return true;
 }();
-
-double Now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void EnsureUnits()
 {
@@ -134,9 +126,9 @@ void BM_ApplyDesign(benchmark::State& state)
     const int count = int(BenchSize(state.range(0)));
     const auto round = [count] {
         TDesignedForm f(count);
-        const double start = Now();
+        const double start = ThreadCpuSeconds();
         f.Form->ExecDesign();
-        const double took = Now() - start;
+        const double took = ThreadCpuSeconds() - start;
         if (!f.Form->findChild<QWidget*>(NameOf(count - 1)))
             throw std::runtime_error("the design was not applied");
         return took;
@@ -157,10 +149,10 @@ void BM_PlainQtWidgets(benchmark::State& state)
         panel->setGeometry(0, 30, form.width(), 360);
         form.show();
         QCoreApplication::processEvents();
-        const double start = Now();
+        const double start = ThreadCpuSeconds();
         for (int i = 0; i < count; ++i)
             PlainWidget(Kinds[i % KindCount], i, panel);
-        return Now() - start;
+        return ThreadCpuSeconds() - start;
     };
     round();
     for (auto _ : state)

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -36,14 +35,8 @@ const bool RatiosNamed = [] {
     return true;
 }();
 
-// Painting runs on this thread alone: its CPU time, which other programs on
-// a busy machine do not stretch as they stretch wall time.
-double Now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+// Painting runs on this thread alone.
+double Now() { return ThreadCpuSeconds(); }
 
 void EnsureImageSource()
 {

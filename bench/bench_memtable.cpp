@@ -40,7 +40,6 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -163,13 +162,7 @@ std::vector<QString> SearchKeys(long size = Records())
     return keys;
 }
 
-// The CPU time of this thread, in seconds.
-double CpuNow()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+double CpuNow() { return ThreadCpuSeconds(); }
 
 // --- the memory table ---------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // sources a design names, and the actions page's editors while the
 // surface is open. The two design files are one save.
 #include "DesignSurfaceSupport.h"
+#include "forms/PendingDesignSave.h"
 
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -647,15 +648,9 @@ TEST_F(DesignSurfaceTest, ADamagedOrForeignPendingSaveTouchesNoFile)
     };
     const QByteArray files = before();
     // A pending save of the right shape naming a file outside the form's.
-    TMemTable foreign;
-    foreign.FieldDefs().Add(S("File"), ftString, 40);
-    foreign.FieldDefs().Add(S("Write"), ftBoolean);
-    for (int c = 0; c < DesignColumnCount; ++c)
-        foreign.FieldDefs().Add(rows.FieldDefs()[c].Name, rows.FieldDefs()[c].DataType, 100);
-    foreign.CreateDataSet();
-    foreign.AppendRecord({S("../Alta_1_All.fds"), true});
+    const QByteArray foreign = PendingSaveBytes(S("File"), {{S("../Alta_1_All.fds"), true}});
     const QString pending = GeneralFile() + S(".pending");
-    for (const QByteArray& bytes : {QByteArray("nu este un fisier"), foreign.SaveToBytes()}) {
+    for (const QByteArray& bytes : {QByteArray("nu este un fisier"), foreign}) {
         QFile file(pending);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);

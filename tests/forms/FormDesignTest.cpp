@@ -3,6 +3,7 @@
 // and the files that cannot be read or written.
 #include "FormsStandIns.h"
 #include "FormsTestSupport.h"
+#include "PendingDesignSave.h"
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -358,12 +359,6 @@ TEST_F(FormDesignTest, APendingSaveOfAnotherLayoutIsRefusedBeforeItsRows)
 {
     TMemTable design;
     MakeTblDesign(design);
-    TMemTable unnamed;
-    unnamed.FieldDefs().Add(QStringLiteral("Fisier"), ftString, 40);
-    unnamed.FieldDefs().Add(QStringLiteral("Write"), ftBoolean);
-    for (int c = 0; c < DesignColumnCount; ++c)
-        unnamed.FieldDefs().Add(design.FieldDefs()[c].Name, design.FieldDefs()[c].DataType, 100);
-    unnamed.CreateDataSet();
     struct TCase {
         const char* Form;
         const char* What;
@@ -372,7 +367,7 @@ TEST_F(FormDesignTest, APendingSaveOfAnotherLayoutIsRefusedBeforeItsRows)
     } const cases[] = {
         {"FrmA", "another table, its rows undecodable", ForeignMemTableFile(), "1 coloane in loc de 32"},
         {"FrmB", "a design file, not a pending save", design.SaveToBytes(), "30 coloane in loc de 32"},
-        {"FrmC", "the leading column misnamed", unnamed.SaveToBytes(), "coloana 0 nu este File"},
+        {"FrmC", "the leading column misnamed", PendingSaveBytes(QStringLiteral("Fisier")), "coloana 0 nu este File"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
