@@ -110,6 +110,10 @@ struct TCoreState {
     // step and the last SQL statement.
     QPointer<TMsgHolder> HolderWindow;
     QTime CronoStart, CronoLastStep, LastSqlTime;
+    // The tables and procedures made with the application as owner, which
+    // gives them no parent, in the order they were made
+    // (TavrListedComponent.h): the window's component list shows them.
+    QList<QPointer<QObject>> ApplicationComponents;
 
     // The per-user store (TavrPersistent.h): its path, the classes of its
     // reader and writer (none: the XML ones) and the reader and writer, made

@@ -663,6 +663,7 @@ void TMsgHolder::ListComponents()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!components.contains(w))
             components.append(w);
+    components += ApplicationComponents();
     QTextCursor top(MsgMemo->document());
     for (QObject* o : components) {
         const QString cls = QString::fromLatin1(o->metaObject()->className());

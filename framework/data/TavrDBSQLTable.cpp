@@ -13,12 +13,17 @@
 #include <exception>
 
 namespace {
-// The application object as owner means no owner (docs/architecture.md, component model).
-QObject* RealOwner(QObject* owner) { return owner == QCoreApplication::instance() ? nullptr : owner; }
+// The application object as owner means no owner (docs/architecture.md,
+// component model); the component list still shows the object as the
+// application's.
+bool ApplicationOwned(QObject* owner) { return owner && owner == QCoreApplication::instance(); }
+QObject* RealOwner(QObject* owner) { return ApplicationOwned(owner) ? nullptr : owner; }
 } // namespace
 
 TTavrDBSQLTable::TTavrDBSQLTable(QObject* owner) : TDBQuery(RealOwner(owner))
 {
+    if (ApplicationOwned(owner))
+        ListAsApplicationComponent(this);
     SetCachedUpdates(true);
     KeepOracleSyntax = IsPostgreSQL;
 }
@@ -133,7 +138,11 @@ void TTavrDBSQLTable::DoBeforeExecute()
     TDBQuery::DoBeforeExecute();
 }
 
-TTavrDBStoredProc::TTavrDBStoredProc(QObject* owner) : TDBStoredProc(RealOwner(owner)) {}
+TTavrDBStoredProc::TTavrDBStoredProc(QObject* owner) : TDBStoredProc(RealOwner(owner))
+{
+    if (ApplicationOwned(owner))
+        ListAsApplicationComponent(this);
+}
 
 void TTavrDBStoredProc::SetProcName(const QString& value)
 {

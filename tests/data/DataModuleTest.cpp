@@ -86,22 +86,28 @@ protected:
 
 // The trace window's list of live components tells what each data
 // component runs: a table its SQL, a procedure its name, a module how many
-// hold it.
+// hold it. Tables and procedures are the application's as the program makes
+// them, with the application as owner (which leaves them without a parent);
+// one freed is no longer listed.
 TEST_F(DataModuleTest, TheTraceWindowsComponentListShowsWhatEachRuns)
 {
     TempExeFolder exe;
     InteractiveMode = true;
     HolderAutoSave = false;
     ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
-    TTavrDBSQLTable table, hidden;
-    table.setParent(qApp);
+    TTavrDBSQLTable table(qApp), hidden(qApp);
+    EXPECT_EQ(table.parent(), nullptr);
     table.SetSQL(S("SELECT codgest FROM ngest"));
-    hidden.setParent(qApp);
     hidden.setProperty("Tag", 999);
     hidden.SetSQL(S("SELECT 2"));
-    TTavrDBStoredProc proc;
-    proc.setParent(qApp);
+    TTavrDBStoredProc proc(qApp);
     proc.SetStoredProcName(S("PKG_STOC.CALCUL"));
+    auto* freed = new TTavrDBSQLTable(qApp);
+    freed->SetSQL(S("SELECT 3"));
+    delete freed;
+    // A table of no one's is no component of the application.
+    TTavrDBSQLTable own(nullptr);
+    own.SetSQL(S("SELECT 4"));
     TTavrDBModule module(qApp);
     module.setObjectName(S("ModulTest"));
     ShowMsgHolder();
@@ -116,6 +122,8 @@ TEST_F(DataModuleTest, TheTraceWindowsComponentListShowsWhatEachRuns)
     EXPECT_TRUE(lines.contains(S("Active component[StoredProc TTavrDBStoredProc=PKG_STOC.CALCUL]")));
     EXPECT_TRUE(lines.contains(S("Active component[Module TTavrDBModule=ModulTest] + UseCount=0")));
     EXPECT_FALSE(text.contains(S("SELECT 2"))) << "a table tagged 999 is left out";
+    EXPECT_FALSE(text.contains(S("SELECT 3")));
+    EXPECT_FALSE(text.contains(S("SELECT 4")));
 }
 
 TEST_F(DataModuleTest, ConnectionIsPushedIntoOwnedComponents)
