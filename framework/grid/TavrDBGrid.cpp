@@ -155,14 +155,12 @@ void TTavrDBGridDataLink::UpdateData()
         TGridDataLink::UpdateData();
         grid->DoAfterUpdateData();
         SetModified(false);
-    } catch (const Exception& e) {
+    } catch (const std::exception&) {
+        // The field's refusal stays in the trace; the user meets the grid's.
+        TraceIgnoredError(QStringLiteral("Grid cell"));
         FInUpdateData_ = false;
         SetModified(true);
-        grid->DoErrorUpdateData(e.Message());
-    } catch (const std::exception& e) {
-        FInUpdateData_ = false;
-        SetModified(true);
-        grid->DoErrorUpdateData(QString::fromUtf8(e.what()));
+        grid->DoErrorUpdateData();
     }
     FInUpdateData_ = false;
 }
@@ -1398,6 +1396,9 @@ bool TTavrDBCustomGrid::CanEditModify()
     const auto* detail = qobject_cast<const TTavrDBDetailTable*>(DataLink()->DataSet());
     if (detail && detail->MasterTable() && !detail->MasterTable()->Editing())
         return false;
+    // Asked as the editor is shown, not as a key changes its text: the data
+    // link is marked modified when the text changes (EditChanged), or every
+    // cell merely visited would be written back.
     return TCustomDBGrid::CanEditModify();
 }
 
@@ -1497,23 +1498,24 @@ void TTavrDBCustomGrid::DoAfterUpdateData()
         OnAfterUpdateData(this, d->FEditText_);
 }
 
-void TTavrDBCustomGrid::DoErrorUpdateData(const QString& error)
+void TTavrDBCustomGrid::DoErrorUpdateData()
 {
     if (OnErrorUpdateData)
         OnErrorUpdateData(this, d->FEditText_);
-    const TField* field = SelectedField();
-    if (field) {
-        // Every rejected text gets its message; the typed text stays in the
-        // editor so the user can mend it.
-        QString message = error;
-        const TFieldType type = field->DataType();
-        if (type == ftDate || type == ftDateTime || type == ftTimeStamp)
-            message = DataEsteEronata;
-        else if (type == ftFMTBcd || type == ftBCD)
-            message = ValoareaDepasestePrecizia;
-        TavrMessageDlg(message, QString(), mtError, 0, {mbOK}, mbOK, 0);
-        if (InplaceEditor() && EditorMode())
-            InplaceEditor()->selectAll();
+    if (const TField* field = SelectedField()) {
+        // A date and an exact decimal say what was wrong; every rejected
+        // text gives way to the stored value.
+        const bool date = IsDateField(field);
+        if (date)
+            TavrMessageDlg(DataEsteEronata, QString(), mtError, 0, {mbOK}, mbOK, 0);
+        else if (field->DataType() == ftFMTBcd)
+            TavrMessageDlg(ValoareaDepasestePrecizia, QString(), mtError, 0, {mbOK}, mbOK, 0);
+        SetEditText(Col(), Row(), field->Text());
+        if (InplaceEditor() && EditorMode()) {
+            InplaceEditor()->setText(GetEditText(Col(), Row()));
+            if (date)
+                InplaceEditor()->selectAll();
+        }
     }
     Abort();
 }

@@ -315,7 +315,9 @@ public:
     // (which writes the text to the selected field).
     virtual void DoBeforeUpdateData();
     virtual void DoAfterUpdateData();
-    virtual void DoErrorUpdateData(const QString& error);
+    // A rejected text: the message of a date or an exact decimal, the stored
+    // value back in the editor, and a silent abort.
+    virtual void DoErrorUpdateData();
     // The indicator cell of the current row repainted (its editing state changed).
     virtual void InvalidateIndicator();
 

@@ -5,6 +5,7 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrDateTexts.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrDBUtils.h"
@@ -253,6 +254,11 @@ void TTavrDBGridInplaceEdit::mouseMoveEvent(QMouseEvent* event)
 
 void TTavrDBGridInplaceEdit::mouseReleaseEvent(QMouseEvent* event)
 {
+    // A click is timed in the trace, even where the grid takes none.
+    if (event->button() == Qt::LeftButton)
+        StartCrono(QStringLiteral("*EditButtonClick"));
+    if (DataSetDisabled())
+        return;
     TInplaceEdit::mouseReleaseEvent(event);
     // On a touch screen a click opens the on-screen keyboard for the cell.
     const TTavrDBColumn* column = SelectedColumn();

@@ -133,38 +133,109 @@ TEST(GridPaint, WithoutBarSelectMarkedRowsTakeTheMarkedColour)
     EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), Rgb(f.Grid.SelColor));
 }
 
-TEST(GridEditor, ACommitErrorShowsItsMessageOnceAndKeepsTheText)
+// A text the field refuses: a date and an exact decimal say what was wrong,
+// once; any other field says nothing. The stored value comes back into the
+// editor (a date's selected whole) and the record keeps it.
+TEST(GridEditor, ARefusedTextGivesWayToTheStoredValue)
 {
     struct TCase {
         const char* field;
         const char* typed;
-        const char* message;
+        const char* message; // null: none
+        bool selected;
     };
     const TCase cases[] = {
-        {"D", "31.02.2024", "Data este eronata !!"},
-        {"PRET", "doi lei", nullptr},
+        {"D", "31.02.2024", "Data este eronata !!", true},
+        {"SUMA", "1234567,891", "Valoarea depaseste precizia coloanei", false},
+        {"PRET", "doi lei", nullptr, false},
+        {"PRET", "(2", nullptr, false},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(c.typed);
         TShownMessages shown;
-        TGridFixture f(Codes(5));
-        f.Grid.SetSelectedIndex(f.Col(c.field)->Index());
-        f.Key(Qt::Key_F2);
-        ASSERT_TRUE(f.Grid.EditorMode());
-        TInplaceEdit* editor = f.Grid.InplaceEditor();
-        const QString stored = f.Table->FieldByName(c.field)->AsString();
+        auto table = std::make_unique<TMemTable>();
+        table->FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+        table->FieldDefs().Add(QStringLiteral("PRET"), ftFloat);
+        table->FieldDefs().Add(QStringLiteral("D"), ftDate);
+        TFieldDef& suma = table->FieldDefs().Add(QStringLiteral("SUMA"), ftFMTBcd, 2);
+        suma.Precision = 6;
+        table->Open();
+        table->AppendRecord({1, 2.5, QDate(2024, 3, 5), 12.5});
+        TDataSource source;
+        source.SetDataSet(table.get());
+        TTavrDBGrid grid;
+        grid.SetDataSource(&source);
+        grid.resize(420, 200);
+        grid.show();
+        grid.SetSelectedIndex(grid.GetColumnByFieldName(QString::fromLatin1(c.field))->Index());
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &f2);
+        ASSERT_TRUE(grid.EditorMode());
+        TInplaceEdit* editor = grid.InplaceEditor();
+        TField* field = table->FieldByName(QString::fromLatin1(c.field));
+        const QString stored = field->Text();
         editor->selectAll();
-        f.Type(editor, QString::fromLatin1(c.typed));
-        f.Key(Qt::Key_Return);
-        // Every field type says what was wrong; the typed text stays to be mended.
-        if (c.message)
-            EXPECT_EQ(shown.Count(QString::fromLatin1(c.message)), 1);
-        else
-            EXPECT_EQ(MsgHolder()->MsgMemo->toPlainText().count(QStringLiteral("doi lei")), 1);
-        EXPECT_TRUE(f.Grid.EditorMode());
-        EXPECT_EQ(editor->text(), c.typed);
-        EXPECT_EQ(f.Table->FieldByName(c.field)->AsString(), stored);
+        for (QChar ch : QString::fromLatin1(c.typed)) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &e);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &enter);
+        for (const char* message : {"Data este eronata !!", "Valoarea depaseste precizia coloanei"}) {
+            const bool said = c.message && qstrcmp(message, c.message) == 0;
+            EXPECT_EQ(shown.Count(QString::fromLatin1(message)), said ? 1 : 0) << message;
+        }
+        EXPECT_TRUE(grid.EditorMode());
+        EXPECT_EQ(editor->EditText(), stored);
+        EXPECT_EQ(editor->hasSelectedText() && editor->selectedText() == editor->text(), c.selected);
+        EXPECT_EQ(field->Text(), stored);
+        if (c.selected) {
+            EXPECT_TRUE(grid.grab().save(ArtifactFile(QStringLiteral("grid_refused_date.png"))));
+        }
     }
+}
+
+// Showing the editor over a cell and leaving it writes nothing: the record
+// is not put into editing, as it would be were the cell marked changed
+// whenever it may change.
+TEST(GridEditor, ACellLeftUntouchedChangesNoRecord)
+{
+    TGridFixture f(Codes(5));
+    f.Grid.SetSelectedIndex(f.Col("DEN")->Index());
+    f.Key(Qt::Key_F2);
+    ASSERT_TRUE(f.Grid.EditorMode());
+    ASSERT_FALSE(f.Grid.InplaceEditor()->isReadOnly()) << "the cell may change";
+    f.Key(Qt::Key_Down);
+    EXPECT_EQ(f.Table->State(), dsBrowse);
+    EXPECT_FALSE(f.Table->Modified());
+    f.Key(Qt::Key_F2);
+    f.Type(f.Grid.InplaceEditor(), QStringLiteral("x"));
+    EXPECT_TRUE(f.Grid.DataLink()->Modified()) << "typing marks the cell changed";
+    f.Key(Qt::Key_Escape);
+}
+
+// A click in the cell editor starts the trace's stopwatch "*EditButtonClick",
+// also while the grid's dataset shows nothing of its changes.
+TEST(GridEditor, AClickInTheEditorStartsItsStopwatch)
+{
+    TShownMessages shown;
+    TGridFixture f(Codes(5));
+    f.Grid.SetSelectedIndex(f.Col("DEN")->Index());
+    f.Key(Qt::Key_F2);
+    TInplaceEdit* editor = f.Grid.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    for (bool disabled : {false, true}) {
+        if (disabled)
+            f.Table->DisableControls();
+        MsgHolder()->MsgMemo->clear();
+        const QPoint at = editor->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, editor->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(editor, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, editor->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(editor, &release);
+        EXPECT_EQ(shown.Count(QStringLiteral("->*EditButtonClick")), 1) << disabled;
+    }
+    f.Table->EnableControls();
 }
 
 TEST(GridEditor, AMaskedDateTakesTheWorkingMonthAndYearAsTheDayIsTyped)
@@ -271,10 +342,12 @@ TEST(GridEditor, ArithmeticInNumberCells)
         bool enter;
         const char* shown;
     };
-    // "=" works the text out and is not inserted; Enter works it out and commits.
+    // "=" works the text out and is not inserted; Enter works it out and
+    // commits. A text that does not work out is refused by the field: the
+    // stored price (1,5) comes back, without a message.
     const TCase cases[] = {
         {"10/4=", false, "2,5"},  {"2*3", true, "6"}, {"1/3", true, "0,33"},
-        {"1.5+1=", false, "2,5"}, {"(2", true, "(2"},
+        {"1.5+1=", false, "2,5"}, {"(2", true, "1,5"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.typed);
