@@ -4,7 +4,29 @@
 
 namespace {
 bool IsTrimmed(QChar c) { return c.unicode() <= 0x20; }
+
+// Each code point mapped alone (a pair of surrogates is one).
+QString MapEachLetter(QString s, char32_t (*map)(char32_t))
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            const char32_t mapped = map(QChar::surrogateToUcs4(s[i], s[i + 1]));
+            s[i] = QChar(QChar::highSurrogate(mapped));
+            s[i + 1] = QChar(QChar::lowSurrogate(mapped));
+            ++i;
+        } else if (const char32_t mapped = map(s[i].unicode()); mapped <= 0xFFFF) {
+            s[i] = QChar(char16_t(mapped));
+        }
+    }
+    return s;
+}
+
+char32_t UpperOf(char32_t c) { return QChar::toUpper(c); }
+char32_t LowerOf(char32_t c) { return QChar::toLower(c); }
 } // namespace
+
+QString UpperCaseByLetter(const QString& s) { return MapEachLetter(s, UpperOf); }
+QString LowerCaseByLetter(const QString& s) { return MapEachLetter(s, LowerOf); }
 
 QString TrimLeft(const QString& s)
 {

@@ -8,6 +8,12 @@ QString Trim(const QString& s);
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
 
+// Upper- or lower-cased a letter at a time, as SQL servers' upper() and
+// lower() do: a letter without a single-letter capital (ß, the ligature ﬁ)
+// stays as it is, where QString::toUpper writes SS or FI.
+QString UpperCaseByLetter(const QString& s);
+QString LowerCaseByLetter(const QString& s);
+
 // A number (non-zero is true) or "True"/"False" in any case; Default for
 // anything else.
 bool StrToBoolDef(const QString& s, bool Default);

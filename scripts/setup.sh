@@ -10,7 +10,7 @@ packages=(
   libpq-dev postgresql-15 postgresql-client-15
   libsqlite3-dev zlib1g-dev libminizip-dev libjpeg-dev libpcre2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  locales xvfb xauth openssl fonts-dejavu-core fontconfig
+  locales tzdata xvfb xauth openssl fonts-dejavu-core fontconfig
   qt6-svg-dev breeze-icon-theme qt6-webengine-dev
 )
 

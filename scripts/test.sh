@@ -73,11 +73,12 @@ trap pg_test_stop EXIT
 pg_test_start
 
 # The users run Romanian desktops (LANG=ro_RO.UTF-8: a decimal comma in the
-# C library's and Qt's locale, which Qt takes from the environment at start),
-# so the suite runs twice: in the C locale, then on the binaries just built
-# under ro_RO.UTF-8, where the tests named RomanianDesktop run too (they fail
-# anywhere else, so they stay out of the first run). The sanitizer builds
-# leave the second run to this one.
+# C library's and Qt's locale, which Qt takes from the environment at start;
+# TZ=Europe/Bucharest: an hour skipped each spring and one repeated each
+# autumn), so the suite runs twice: in the C locale, then on the binaries
+# just built under ro_RO.UTF-8 and the Romanian time zone, where the tests
+# named RomanianDesktop run too (they fail anywhere else, so they stay out of
+# the first run). The sanitizer builds leave the second run to this one.
 filter=${GTEST_FILTER:-*}
 case "$filter" in
   *-*) c_filter="$filter:RomanianDesktop*" ;;
@@ -86,6 +87,6 @@ esac
 GTEST_FILTER="$c_filter" \
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${only[@]}"
 if [ "$kind" = debug ]; then
-  LANG=ro_RO.UTF-8 LC_ALL=ro_RO.UTF-8 GTEST_FILTER="$filter" \
+  LANG=ro_RO.UTF-8 LC_ALL=ro_RO.UTF-8 TZ=Europe/Bucharest GTEST_FILTER="$filter" \
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE '^checks$' "${only[@]}"
 fi

@@ -7,6 +7,7 @@
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBSQLProperty.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
 namespace {
@@ -181,6 +182,7 @@ QString TTavrDBFilteredDirectSearchTable::SimpleSQLFilter() { return SQLProps()-
 
 void TTavrDBFilteredDirectSearchTable::SetSimpleSQLFilter(const QString& value)
 {
+    const QString previous = SQLProps()->SimpleFilter();
     SQLProps()->SetSimpleFilter(value);
     if (!FSQLFilteringEnabled || !Active())
         return;
@@ -199,7 +201,19 @@ void TTavrDBFilteredDirectSearchTable::SetSimpleSQLFilter(const QString& value)
             if (nestedOff)
                 conn->SetNestedLoop(true);
         }};
-        Open();
+        try {
+            Open();
+        } catch (const std::exception&) {
+            // A filter the server refuses leaves the rows of the one before,
+            // open, so the next filter applies; the caller is told.
+            SQLProps()->SetSimpleFilter(previous);
+            try {
+                Open();
+            } catch (const std::exception&) {
+                TraceIgnoredError(QStringLiteral("The rows of the filter before"));
+            }
+            throw;
+        }
     }
     ProcTimeStop(ProcContor, timer);
     if (info)

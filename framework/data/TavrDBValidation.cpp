@@ -16,6 +16,7 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Values.h"
 #include "platform/db/DbQuery.h"
 
 #include <set>
@@ -115,7 +116,7 @@ QVariant MarkerValue(const TField* f)
     case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
         return f->IsNull() ? QVariant(0.0) : QVariant(f->AsFloat());
     case ftDate: case ftDateTime: case ftTimeStamp:
-        return f->IsNull() ? QVariant(QDateTime(QDate(1900, 1, 1), QTime(0, 0))) : QVariant(f->AsDateTime());
+        return f->IsNull() ? QVariant(WallClock(QDate(1900, 1, 1))) : QVariant(f->AsDateTime());
     default:
         return f->AsString();
     }

@@ -3,9 +3,10 @@
 
 void TZQDateTimeField::SetAsDateTime(const QDateTime& value)
 {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    // The zero date as a wall clock, whatever the value's spec.
+    const bool zero = value.date() == QDate(1899, 12, 30) && value.time() == QTime(0, 0);
     TDataSet* dataSet = DataSet();
-    if (value != zero || !qobject_cast<TMemTable*>(dataSet) || !dataSet->DefaultFields()) {
+    if (!zero || !qobject_cast<TMemTable*>(dataSet) || !dataSet->DefaultFields()) {
         TDateTimeField::SetAsDateTime(value);
         return;
     }

@@ -70,7 +70,10 @@ QString TakeOperator(QString& text)
 
 TTermResult NumberRule(const TDialect& d, const QString& field, const TFilterNumber& n)
 {
-    const QString value = n.NullFree ? d.Nvl() + QLatin1Char('(') + field + QStringLiteral(",0)") : field;
+    // PostgreSQL compares no boolean with a number: a yes/no column of either
+    // kind is read as its whole number.
+    const QString number = n.YesNo && d.Pg ? field + QStringLiteral("::int") : field;
+    const QString value = n.NullFree ? d.Nvl() + QLatin1Char('(') + number + QStringLiteral(",0)") : number;
     switch (n.Op) {
     case TFilterNumber::opEq: return {value + QLatin1Char('=') + n.LowText, n.Display};
     case TFilterNumber::opNe: return {value + QStringLiteral("<>") + n.LowText, n.Display};
@@ -78,7 +81,7 @@ TTermResult NumberRule(const TDialect& d, const QString& field, const TFilterNum
     case TFilterNumber::opGe: return {value + QStringLiteral(">=") + n.LowText, n.Display};
     case TFilterNumber::opLt: return {value + QLatin1Char('<') + n.LowText, n.Display};
     case TFilterNumber::opLe: return {value + QStringLiteral("<=") + n.LowText, n.Display};
-    case TFilterNumber::opRange: return {d.Range(field, n.LowText, n.HighText), n.Display};
+    case TFilterNumber::opRange: return {d.Range(number, n.LowText, n.HighText), n.Display};
     case TFilterNumber::opContains: break;
     }
     return {field + d.NumberCast() + QStringLiteral(" LIKE '%") + n.LowText + QStringLiteral("%'"), n.Display};
@@ -273,6 +276,7 @@ TFilterCellTerms ReadFilterCell(const QString& filterText)
 TFilterNumber ReadFilterNumber(const TFilterTerm& t, int kind)
 {
     TFilterNumber n;
+    n.YesNo = kind == fvYesNo;
     if (t.Low.isEmpty()) {
         if (!SqlNumber(t.High, n.Low, n.LowText))
             n.Error = Unreadable(RangeSeparator + t.High);

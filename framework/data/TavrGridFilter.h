@@ -69,6 +69,9 @@ struct TFilterNumber {
     TOp Op = opEq;
     // The condition compares the value with null as 0 (NVL/COALESCE).
     bool NullFree = false;
+    // A yes/no term: the value read as a whole number, so that a boolean
+    // column compares with 1 and 0 on PostgreSQL too.
+    bool YesNo = false;
     double Low = 0, High = 0;
     // As the server's SQL writes them: a point for the decimal comma.
     QString LowText, HighText;

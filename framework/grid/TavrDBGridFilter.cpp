@@ -6,6 +6,7 @@
 #include "framework/data/TavrGridFilter.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrDBGridPrivate.h"
+#include "framework/grid/TavrFilterRowCondition.h"
 #include "framework/grid/TavrMiniFilter.h"
 #include "framework/grid/TavrStringGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -390,76 +391,42 @@ void TTavrDBGridFilterRow::FilterGridTopLeftChanged()
 
 // --- filtering ---
 
-QString TTavrDBGridFilterRow::ComposeFilter(bool fireDACSyntax)
+TTavrFilterRowCondition TTavrDBGridFilterRow::RowCondition()
 {
-    FilterCaption.clear();
-    QString result;
+    TTavrFilterRowCondition condition;
     if (!FFilterGrid)
-        return result;
+        return condition;
     for (int i = 0; i < FGrid.Columns().Count(); ++i) {
         TTavrDBColumn* column = FGrid.Column(i);
         const int cell = FilterCellOf(i);
         if (cell < 0 || cell >= FFilterGrid->ColCount())
             continue;
-        if (!column->IsFiltered) {
+        // The cell of a column that takes no filter is blanked.
+        if (!column->IsFiltered)
             FFilterGrid->SetCells(cell, 0, QString());
-            continue;
-        }
-        QString text = FFilterGrid->Cells(cell, 0).toUpper();
-        if (text.isEmpty())
-            continue;
-        const bool orJoined = text.startsWith(QLatin1Char(';'));
-        if (orJoined)
-            text.remove(0, 1);
-        QString fragment, caption;
-        ComposeColumnFilter(fragment, column->Title()->PatchCaption(), column->FieldName(), text, column->DataType,
-                            caption, column->TranslateValue ? &column->PickList : nullptr, fireDACSyntax);
-        if (fragment.isEmpty())
-            continue;
-        if (!result.isEmpty()) {
-            result += orJoined ? QStringLiteral("or") : QStringLiteral("and");
-            FilterCaption += orJoined ? QStringLiteral(" sau ") : QStringLiteral(" si ");
-        }
-        result += QLatin1Char('(') + fragment + QLatin1Char(')');
-        FilterCaption += caption;
+        else
+            condition.Add(column, FFilterGrid->Cells(cell, 0));
     }
-    if (!FilterCaption.isEmpty())
-        FilterCaption.remove(0, 1);
-    return result;
+    return condition;
+}
+
+QString TTavrDBGridFilterRow::ComposeFilter(bool fireDACSyntax)
+{
+    FilterCaption.clear();
+    if (!FFilterGrid)
+        return QString();
+    return RowCondition().Sql(fireDACSyntax, FilterCaption);
 }
 
 bool TTavrDBGridFilterRow::IsFieldInFilterList(const QString& fieldName) const
 {
-    if (!FFilterList)
-        return false;
-    for (const TFilterEntry& e : *FFilterList) {
-        const TField* field = FGrid.Column(e.Column)->Field();
-        if (field && field->FieldName().toUpper() == fieldName.toUpper())
-            return true;
-    }
-    return false;
+    return FFilterList && FFilterList->Filters(fieldName);
 }
 
 void TTavrDBGridFilterRow::FilterRecord(TDataSet*, bool& accept)
 {
-    if (!FFilterList)
-        return;
-    // Columns join as the row's SQL joins them: "and" first, then "or"
-    // between the runs that a cell starting with ";" begins.
-    bool run = true;
-    for (std::size_t i = 0; i < FFilterList->size(); ++i) {
-        const TFilterEntry& e = (*FFilterList)[i];
-        if (i > 0 && e.OrJoined) {
-            if (run) {
-                accept = true;
-                return;
-            }
-            run = true;
-        }
-        if (run)
-            run = e.Cell.Matches(FGrid.Column(e.Column)->Field());
-    }
-    accept = run;
+    if (FFilterList)
+        accept = FFilterList->Accepts();
 }
 
 void TTavrDBGridFilterRow::ClearFilterList() { FFilterList.reset(); }
@@ -496,34 +463,16 @@ void TTavrDBGridFilterRow::DoFiltrate()
     if (!sqlFiltering) {
         // Every cell is read before anything changes: a term the user must
         // mend leaves the records as they were.
-        auto list = std::make_unique<std::vector<TFilterEntry>>();
-        if (FFilterGrid)
-            for (int i = 0; i < FGrid.Columns().Count(); ++i) {
-                const int cell = FilterCellOf(i);
-                if (cell < 0 || cell >= FFilterGrid->ColCount() || !FGrid.Column(i)->Field() || !FGrid.Column(i)->IsFiltered)
-                    continue;
-                QString text = FFilterGrid->Cells(cell, 0).toUpper();
-                const bool orJoined = text.startsWith(QLatin1Char(';'));
-                if (orJoined)
-                    text.remove(0, 1);
-                if (text.isEmpty())
-                    continue;
-                TFilterEntry entry{i, text, orJoined, {}};
-                if (!entry.Cell.Compile(text, FGrid.Column(i)->DataType,
-                                        FGrid.Column(i)->TranslateValue ? &FGrid.Column(i)->PickList : nullptr,
-                                        dataSet)) {
-                    TavrMessageDlg(entry.Cell.ErrMessage, FGrid.Column(i)->Title()->PatchCaption(), mtError, 0, {mbOK}, mbOK,
-                                   0);
-                    if (FFilterGrid->isVisible()) {
-                        FFilterGrid->SetCol(cell);
-                        FFilterGrid->setFocus();
-                    }
-                    return;
-                }
-                // A cell with no condition (as on the server) does not filter.
-                if (!entry.Cell.IsEmpty())
-                    list->push_back(std::move(entry));
+        auto condition = std::make_unique<TTavrFilterRowCondition>(RowCondition());
+        if (!condition->Compile(dataSet)) {
+            TavrMessageDlg(condition->ErrMessage, condition->ErrColumn->Title()->PatchCaption(), mtError, 0, {mbOK},
+                           mbOK, 0);
+            if (FFilterGrid->isVisible()) {
+                FFilterGrid->SetCol(FilterCellOf(condition->ErrColumn->Index()));
+                FFilterGrid->setFocus();
             }
+            return;
+        }
         QElapsedTimer crono;
         dataSet->DisableControls();
         try {
@@ -536,7 +485,7 @@ void TTavrDBGridFilterRow::DoFiltrate()
             if (!dataSet->IsEmpty()) {
                 whereBuf = ComposeFilter(false);
                 if (!whereBuf.isEmpty()) {
-                    FFilterList = std::move(list);
+                    FFilterList = std::move(condition);
                     InstallFilterHandler(dataSet);
                     crono.start();
                     TraceMsg(QString(), QTime::currentTime().toString(QStringLiteral("hh mm:ss:zzz")) +

@@ -3,14 +3,13 @@
 // grid, in a string grid of its own; Enter filters the grid's dataset record
 // by record, or lets the owner filter on the server. The grid owns one
 // (TTavrDBCustomGrid::FilterRow()).
-#include "framework/grid/TavrGridFilterMatch.h"
+#include "framework/grid/TavrFilterRowCondition.h"
 #include "framework/grid/TavrStringGrid.h"
 
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QObject;
 class QPainter;
@@ -94,13 +93,8 @@ public:
     TDataSet* FilteredDataSet() const;
 
 private:
-    struct TFilterEntry {
-        int Column;
-        QString Text;
-        // The cell began with ";": its column joins the others by "or".
-        bool OrJoined;
-        TTavrFilterCell Cell;
-    };
+    // The row's cells as one condition (a non-filtered column's cell blanked).
+    TTavrFilterRowCondition RowCondition();
     void InstallFilterHandler(TDataSet* dataSet);
     void FilterKeyPress(QChar& key);
     void FilterKeyDown(int& key, Qt::KeyboardModifiers shift);
@@ -111,7 +105,7 @@ private:
     bool ControlsDisabled() const;
 
     TTavrDBCustomGrid& FGrid;
-    std::unique_ptr<std::vector<TFilterEntry>> FFilterList;
+    std::unique_ptr<TTavrFilterRowCondition> FFilterList;
     QPointer<TTavrStringGrid> FFilterGrid;
     // The dataset whose record filter is the grid's, and the handler it had.
     QPointer<TDataSet> FFilteredDataSet;

@@ -10,17 +10,128 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/MemTable.h"
+#include "platform/dataset/Values.h"
+#include "platform/StrUtils.h"
+
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-QDateTime Midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+// A day's midnight as a wall clock, which no zone's rules move.
+qint64 Midnight(const QDate& d) { return WallClockMs(WallClock(d)); }
 
 // The start of the day after: a period's end that every time of its last
 // day stays before.
-QDateTime AfterDay(const QDate& d) { return Midnight(d.addDays(1)); }
+qint64 AfterDay(const QDate& d) { return Midnight(d.addDays(1)); }
+
+// A scaled decimal exactly as the record store keeps it: the value times
+// 10^decimals; false where the value comes from elsewhere (an edit buffer).
+bool StoredDecimal(const TField* field, qint64& scaled, int& decimals)
+{
+    const auto* table = qobject_cast<const TMemTable*>(field->DataSet());
+    quint32 record = 0;
+    const TRecordStore* store = table ? table->StoredValue(field, record) : nullptr;
+    const int column = field->FieldNo() - 1;
+    if (!store || store->Kind(column) != vkScaled || store->IsNull(record, column))
+        return false;
+    scaled = qint64(store->Word(record, column));
+    decimals = 0;
+    for (qint64 s = store->Scale(column); s > 1; s /= 10)
+        ++decimals;
+    return true;
+}
+
+// A decimal as the server's SQL writes it ("-12.50", "5", ".5", "1e3") as
+// a whole number of 10^-decimals; false for one too long to hold exactly.
+bool ReadDecimal(const QString& text, __int128& value, int& decimals)
+{
+    value = 0;
+    decimals = -1;
+    int digits = 0;
+    bool negative = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+')))
+            negative = c == QLatin1Char('-');
+        else if (c == QLatin1Char('.') && decimals < 0)
+            decimals = 0;
+        else if (c.isDigit() && c.unicode() < 128 && digits < 19) {
+            value = value * 10 + (c.unicode() - '0');
+            if (value != 0)
+                ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else
+            return false;
+    }
+    decimals = qMax(decimals, 0);
+    if (negative)
+        value = -value;
+    return decimals <= 18;
+}
+
+__int128 Pow10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Orders two numbers as PostgreSQL does: NaN equals NaN and comes after
+// every other number.
+int CompareFloat(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) - std::isnan(b);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The value as a yes/no term reads it: PostgreSQL casts it to a whole
+// number, a float rounding half to even and a decimal half away from zero.
+double YesNoValue(const TField* field)
+{
+    const double v = field->AsFloat();
+    if (!IsPostgreSQL)
+        return v;
+    const bool isFloat = field->DataType() == ftFloat || field->DataType() == ftCurrency;
+    return isFloat ? std::nearbyint(v) : std::round(v);
+}
+
+// The field against a number typed in the cell (its SQL text given too):
+// exactly where the store keeps a decimal, else as doubles.
+int CompareNumber(const TField* field, double typed, const QString& typedText, bool yesNo)
+{
+    if (yesNo)
+        return CompareFloat(YesNoValue(field), typed);
+    qint64 scaled = 0;
+    int fieldDecimals = 0;
+    __int128 number = 0;
+    int decimals = 0;
+    if (StoredDecimal(field, scaled, fieldDecimals) && ReadDecimal(typedText, number, decimals)) {
+        const int common = qMax(fieldDecimals, decimals);
+        const __int128 a = __int128(scaled) * Pow10(common - fieldDecimals);
+        const __int128 b = number * Pow10(common - decimals);
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    return CompareFloat(field->AsFloat(), typed);
+}
+
+// A scaled decimal's text with the column's decimals, as the server writes
+// it, from the exact value.
+QString DecimalText(qint64 scaled, int decimals)
+{
+    const bool negative = scaled < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(scaled) : quint64(scaled);
+    QString digits = QString::number(magnitude).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
 
 // A float as PostgreSQL writes it: the shortest digits that read back, in
 // fixed notation from 1e-4 up to 10 to the type's digits (15 double
@@ -65,9 +176,14 @@ QString ServerNumberText(const TField* field)
     case ftAutoInc: return QString::number(field->AsLargeInt());
     case ftBCD:
     case ftFMTBcd:
-        if (IsPostgreSQL)
+        if (IsPostgreSQL) {
+            qint64 scaled = 0;
+            int decimals = 0;
+            if (StoredDecimal(field, scaled, decimals))
+                return DecimalText(scaled, decimals);
             return field->Size() > 0 ? QString::number(field->AsFloat(), 'f', field->Size())
                                      : QString::number(field->AsLargeInt());
+        }
         break;
     case ftFloat:
     case ftCurrency:
@@ -83,46 +199,100 @@ QString ServerNumberText(const TField* field)
     return PlainText(field->AsFloat());
 }
 
-// A text as the server's UPPER(field::text) gives it: each letter
-// upper-cased alone, as the server's upper() does (ß and ﬁ stay, where a
-// whole-text upper-casing writes SS and FI), and on PostgreSQL a char(n)'s
-// pad blanks cut, as its cast to text cuts them.
-QString ServerUpperText(const TField* field)
+// A value's text as the server compares it: on PostgreSQL a char(n)'s pad
+// blanks do not count (its cast to text cuts them).
+QString ServerText(const TField* field, QString s)
 {
-    QString s = field->AsString();
     if (IsPostgreSQL && field->DataType() == ftFixedChar) {
         qsizetype n = s.size();
         while (n > 0 && s[n - 1] == QLatin1Char(' '))
             --n;
         s.truncate(n);
     }
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(s[i], s[i + 1]));
-            s[i] = QChar(QChar::highSurrogate(upper));
-            s[i + 1] = QChar(QChar::lowSurrogate(upper));
-            ++i;
-        } else {
-            s[i] = s[i].toUpper();
-        }
-    }
     return s;
+}
+
+// A text as the server's UPPER(field::text) gives it: each letter
+// upper-cased alone, as the server's upper() does (ß and ﬁ stay, where a
+// whole-text upper-casing writes SS and FI).
+QString ServerUpperText(const TField* field)
+{
+    return UpperCaseByLetter(ServerText(field, field->AsString()));
+}
+
+// A text the server reads as a number of a whole-number column ("12"), or
+// of any other ("-0.5", "1e3"): no decimal comma, no thousands.
+bool IsSqlNumberText(const QString& text, bool whole)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return (whole ? integer : number).match(text).hasMatch();
+}
+
+// A text every server reads as the same date whatever its date style:
+// "2024-06-01", with a time of day where the column keeps one (a date
+// column would drop it).
+bool IsIsoDateText(const QString& text, bool withTime)
+{
+    static const QRegularExpression day(QStringLiteral("^\\s*\\d{4}-\\d{2}-\\d{2}\\s*$"));
+    static const QRegularExpression stamp(
+        QStringLiteral("^\\s*\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?\\s*$"));
+    return (withTime ? stamp : day).match(text).hasMatch();
+}
+
+// A constant the server compares with the field as the records' language
+// does: a number with numbers, a text with texts, a truth value with truth
+// values; a text read as a number or a date only where both read it alike.
+// The language reads a decimal through a double, which holds 15 digits: one
+// of more digits compares otherwise than the server's exact value.
+bool ComparesAlike(const TField* field, const QVariant& constant)
+{
+    const bool text = constant.typeId() == QMetaType::QString;
+    const bool truth = constant.typeId() == QMetaType::Bool;
+    const TFieldType type = field->DataType();
+    if ((type == ftBCD || type == ftFMTBcd) && field->Precision() > 15)
+        return false;
+    switch (type) {
+    case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftWideMemo: return text;
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
+        return text ? IsSqlNumberText(constant.toString(), true) : !truth;
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+        return text ? IsSqlNumberText(constant.toString(), false) : !truth;
+    case ftDate: return text && IsIsoDateText(constant.toString(), false);
+    case ftDateTime: case ftTimeStamp: return text && IsIsoDateText(constant.toString(), true);
+    case ftBoolean: return truth;
+    default: return false;
+    }
+}
+
+// The server takes the expression as the condition the records' language
+// evaluates: a condition (not a value), its constants compared alike.
+bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataSet)
+{
+    const TFields& fields = dataSet.Fields();
+    if (!raw.IsCondition([&](int index) { return fields[index]->DataType() == ftBoolean; }))
+        return false;
+    bool alike = true;
+    raw.ForEachConstantComparedWithField([&](int index, const QVariant& constant) {
+        alike = alike && ComparesAlike(fields[index], constant);
+    });
+    return alike;
 }
 
 } // namespace
 
-template <typename T>
-bool TTavrFilterCell::Holds(TOp op, const T& v, const T& low, const T& high, bool highIncluded)
+bool TTavrFilterCell::Holds(TOp op, int toLow, int toHigh, bool highIncluded)
 {
+    const bool inside = toLow >= 0 && (highIncluded ? toHigh <= 0 : toHigh < 0);
     switch (op) {
-    case opEq: return v == low;
-    case opNe: return v != low;
-    case opGt: return v > low;
-    case opGe: return v >= low;
-    case opLt: return v < low;
-    case opLe: return v <= low;
-    case opRange: return v >= low && (highIncluded ? v <= high : v < high);
-    case opOut: return !(v >= low && (highIncluded ? v <= high : v < high));
+    case opEq: return toLow == 0;
+    case opNe: return toLow != 0;
+    case opGt: return toLow > 0;
+    case opGe: return toLow >= 0;
+    case opLt: return toLow < 0;
+    case opLe: return toLow <= 0;
+    case opRange: return inside;
+    case opOut: return !inside;
     default: return false;
     }
 }
@@ -150,6 +320,10 @@ bool TTavrFilterCell::CompileRaw(const QString& sql, const TDataSet* dataSet)
             const TField* f = dataSet->FindField(name);
             return f ? dataSet->Fields().IndexOf(f) : -1;
         });
+        // Where the records' language would not mean what the server means,
+        // the user is told, rather than shown other rows.
+        if (!MeansWhatTheServerMeans(*raw, *dataSet))
+            return Fail(FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed}));
         FRaw = std::move(raw);
     } catch (const Exception&) {
         // What the records' own filter language cannot read is said so.
@@ -234,6 +408,8 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
         t.Low = n.Low;
         t.High = n.High;
         t.Text = n.LowText;
+        t.HighText = n.HighText;
+        t.YesNo = n.YesNo;
         switch (n.Op) {
         case TFilterNumber::opEq: t.Op = opEq; break;
         case TFilterNumber::opNe: t.Op = opNe; break;
@@ -263,10 +439,14 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
             if (t.Op == opContains)
                 return ServerNumberText(field).contains(t.Text);
             // A number range includes its high end.
-            return Holds(t.Op, field->AsFloat(), t.Low, t.High, true);
+            const int toHigh = t.Op == opRange ? CompareNumber(field, t.High, t.HighText, t.YesNo) : 0;
+            return Holds(t.Op, CompareNumber(field, t.Low, t.Text, t.YesNo), toHigh, true);
         }
-        // A date range ends before the day after its last one.
-        case rDate: return Holds(t.Op, field->AsDateTime(), t.From, t.To, false);
+        case rDate: {
+            // A date range ends before the day after its last one.
+            const qint64 v = WallClockMs(field->AsDateTime());
+            return Holds(t.Op, v < t.From ? -1 : v > t.From, v < t.To ? -1 : v > t.To, false);
+        }
         }
     } catch (const std::exception&) {
         // A field that cannot give its value keeps the record in view.
@@ -285,7 +465,10 @@ bool TTavrFilterCell::Matches(const TField* field) const
             return false;
         const TDataSet* dataSet = field->DataSet();
         try {
-            return FRaw->Evaluate([dataSet](int index) { return dataSet->Fields()[index]->Value(); });
+            return FRaw->Evaluate([dataSet](int index) {
+                const TField* f = dataSet->Fields()[index];
+                return f->DataType() == ftFixedChar && !f->IsNull() ? QVariant(ServerText(f, f->AsString())) : f->Value();
+            });
         } catch (const std::exception&) {
             // A value the condition cannot compare keeps the record in view.
             TraceIgnoredError(QStringLiteral("filter row"));

@@ -8,10 +8,15 @@
 // reading the text again.
 //
 // One language: a cell keeps the records that the server's condition for the
-// same cell (ComposeColumnFilter) selects on PostgreSQL; the differential
-// test on the server holds the two together. Term by term:
+// same cell (ComposeColumnFilter) selects on PostgreSQL, in a grid's filter
+// row and in a search form's alike (TavrFilterRowCondition.h reads both);
+// the differential tests on the server hold them together. Term by term:
 //
 //   form                  meaning                                      whose rule
+//   the cell as typed     blanks belong to the terms; letters upper-   grid (the
+//                         cased one by one, as the server's upper()    mend: a whole-
+//                         (ß and ﬁ stay, so what a cell names can be   text upper-
+//                         found)                                       casing writes SS)
 //   a;b  a&b              or, and                                      both agree
 //   a;b&c  a&b;c          strictly left to right: (a or b) and c,      grid; the
 //                         (a and b) or c; an empty term ends the cell  server's SQL
@@ -28,24 +33,37 @@
 //   ;t at a cell's start  the column joins the row by "or" (and        server
 //                         binds first, as in SQL)
 //   @sql                  the condition itself, evaluated over the     server where
-//                         record by the datasets' filter language;     it can be
-//                         one it cannot read or that names no field    evaluated
-//                         of the records: an error the user sees
+//                         record by the datasets' filter language      it can be
+//                         (char(n) values without their pad blanks);   evaluated
+//                         an error the user sees where that language
+//                         would not mean what the server means: one
+//                         it cannot read, one naming no field of the
+//                         records, a value that is no condition, a
+//                         constant compared otherwise (a date not in
+//                         ISO form, a number with a decimal comma, a
+//                         text against a number, anything against a
+//                         decimal of over 15 digits, which the language
+//                         reads through a double); NaN follows every
+//                         number, as on the server; its functions are
+//                         the datasets' (TO_DATE keeps a time of day,
+//                         PostgreSQL's to_date drops it)
 //   text ab  =ab          contains, equals: the value upper-cased a    server
-//                         letter at a time as the server's upper()
-//                         (ß and ﬁ stay), a char(n)'s pad blanks cut
+//                         letter at a time, a char(n)'s pad blanks cut
 //   text ab/  ab/cd       begins with ab; cd does not count            grid (the
 //                         (the server's "%" bounds would lose "AB")    mend kept)
 //   text /ab              ends with                                    server
 //   text % _ ' "          the characters themselves                    mend kept
 //   number 5              the server's text of the value contains 5    server
 //                         (a point for the decimal comma): a float as
-//                         the server writes it (1000000, 1e+15), a
-//                         numeric with its declared decimals; an
+//                         the server writes it (1000000, 1e+15, NaN),
+//                         a numeric with its declared decimals from
+//                         the exact value the store keeps; an
 //                         unbounded numeric in its shortest form
 //                         (the dataset keeps no value's own scale:
 //                         100.50 reads 100.5)
-//   number =5 >5 >=5 <5   comparisons, ranges 5/10 5/ /10, <>5         both agree
+//   number =5 >5 >=5 <5   comparisons, ranges 5/10 5/ /10, <>5: a      server
+//                         numeric compared exactly, NaN above every
+//                         number and equal to itself
 //   number 10/5, abc      an error the user sees, no filter            mend
 //   date 2024 2.2024      the whole year, month: every time of its     server
 //                         last day; a year under 1000 is 2000 + it
@@ -55,10 +73,14 @@
 //   date >d >=d <d <=d <>d whole days; an operator on a month or a     server
 //                         year is dropped
 //   date lo/hi lo/ /hi    whole days                                   server
+//   dates and times       wall clocks, in no time zone: a timestamp    server
+//                         in the hour a spring skips is found
 //   date 31.2.2024 99999  an error the user sees, no filter            mend
 //   date 5.0.2024         a day without its month: the same error      server
 //   yes/no D, other       D: yes (1), anything else no (0); with "/"   both Parts
-//                         value >= it
+//                         value >= it; the value read as a whole
+//                         number (a boolean column too; a float's .5
+//                         rounds to even, a decimal's away from zero)
 //   pick list             the first item named (exact: by its text or  mend kept
 //                         its code) gives the code the column stores;
 //                         with "/" the range rules of numbers
@@ -66,7 +88,6 @@
 //   kinds beyond 0..3     the cell does not filter                     server
 #include "framework/data/TavrGridFilter.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -94,16 +115,20 @@ private:
         bool Negate = false;
         TRule Rule = rAll;
         TOp Op = opEq;
-        QString Text;
+        // Texts: the text; numbers: the low number as the server's SQL writes it.
+        QString Text, HighText;
         double Low = 0, High = 0;
-        // Dates: [From, To) for ranges and days; From alone otherwise.
-        QDateTime From, To;
+        // A yes/no term: the value read as a whole number.
+        bool YesNo = false;
+        // Dates, as wall clocks in milliseconds: [From, To) for ranges and
+        // days; From alone otherwise.
+        qint64 From = 0, To = 0;
     };
     bool CompileRaw(const QString& sql, const TDataSet* dataSet);
     bool Fail(const QString& message);
     bool Evaluate(const TTerm& term, const TField* field) const;
-    template <typename T>
-    static bool Holds(TOp op, const T& v, const T& low, const T& high, bool highIncluded);
+    // The operator over the value's order against the low and the high end.
+    static bool Holds(TOp op, int toLow, int toHigh, bool highIncluded);
 
     std::vector<TTerm> FTerms;
     bool FNullAlso = false;

@@ -16,6 +16,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/dataset/Values.h"
 
 #include <QDateTime>
 
@@ -414,7 +415,7 @@ TSQLOnChangeText ExpandSQLOnChange(const QString& sql, TField* changed, TDataSet
                 value = 0;
         } else if (IsDate(field->DataType())) {
             // Minutes are what the rules were written for.
-            QDateTime when = field->IsNull() ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)) : field->AsDateTime();
+            QDateTime when = field->IsNull() ? WallClock(QDate(1900, 1, 1)) : field->AsDateTime();
             when.setTime(QTime(when.time().hour(), when.time().minute()));
             value = when;
         } else

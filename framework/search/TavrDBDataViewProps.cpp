@@ -144,10 +144,18 @@ bool TTavrDBDataViewProps::IsEof() const
 
 void TTavrDBDataViewProps::SetSQLFilterText(const QString& value)
 {
+    const QString previous = FSQLFilterText;
     FSQLFilterText = value;
     if (FInfo && FInfo->SQLFiltered)
-        if (auto* filtered = qobject_cast<TTavrDBFilteredDirectSearchTable*>(FView))
-            filtered->SetSimpleSQLFilter(FSQLFilterText);
+        if (auto* filtered = qobject_cast<TTavrDBFilteredDirectSearchTable*>(FView)) {
+            try {
+                filtered->SetSimpleSQLFilter(FSQLFilterText);
+            } catch (...) {
+                // The view keeps the filter before, which it still shows.
+                FSQLFilterText = previous;
+                throw;
+            }
+        }
 }
 
 void TTavrDBDataViewProps::SetSQLFilteringEnabled(bool value)

@@ -107,17 +107,28 @@ void TFrmSQLOnGrid::DoShow()
         column->SetWidth(10);
         column->InvisibleWidth = 10;
         column->Title()->SetCaption(column->FieldName().toUpper());
+        // The kind of each column, by its field, is how its filter cell reads.
         if (TField* field = column->Field()) {
             switch (field->DataType()) {
+            case ftString: column->DataType = 0; break;
             case ftSmallint:
             case ftInteger:
-            case ftWord: field->SetDisplayFormat(QStringLiteral("#,##0")); break;
+            case ftWord:
+                column->DataType = 1;
+                field->SetDisplayFormat(QStringLiteral("#,##0"));
+                break;
             case ftFloat:
             case ftBCD:
-            case ftFMTBcd: field->SetDisplayFormat(QStringLiteral("#,##0.0##")); break;
+            case ftFMTBcd:
+                column->DataType = 1;
+                field->SetDisplayFormat(QStringLiteral("#,##0.0##"));
+                break;
             case ftDate:
             case ftDateTime:
-            case ftTimeStamp: field->SetDisplayFormat(QStringLiteral("dd.MM.yyyy,ora hh:mm")); break;
+            case ftTimeStamp:
+                column->DataType = 2;
+                field->SetDisplayFormat(QStringLiteral("dd.MM.yyyy,ora hh:mm"));
+                break;
             default: break;
             }
         }

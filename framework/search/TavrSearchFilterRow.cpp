@@ -1,40 +1,15 @@
 #include "framework/search/TavrSearchFilterRow.h"
 
-#include "framework/data/TavrGridFilter.h"
-#include "framework/grid/TavrGridFilterMatch.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrFilterRowCondition.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/dataset/Field.h"
-#include "platform/grid/DBGrids.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <vector>
 
-namespace {
-
-int KindOf(const TField* field)
-{
-    if (!field)
-        return fvText;
-    switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-    case ftFloat:
-    case ftFMTBcd:
-    case ftBCD:
-    case ftCurrency: return fvNumber;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp: return fvDate;
-    case ftBoolean: return fvYesNo;
-    default: return fvText;
-    }
-}
-
-} // namespace
 
 TTavrSearchFilterRow::TTavrSearchFilterRow(QWidget* parent) : QWidget(parent)
 {
@@ -42,15 +17,18 @@ TTavrSearchFilterRow::TTavrSearchFilterRow(QWidget* parent) : QWidget(parent)
     setFixedHeight(22);
 }
 
-void TTavrSearchFilterRow::SetGrid(TCustomDBGrid* grid)
+void TTavrSearchFilterRow::SetGrid(TTavrDBCustomGrid* grid)
 {
-    if (FGrid)
-        FGrid->viewport()->removeEventFilter(this);
+    if (FViewport)
+        FViewport->removeEventFilter(this);
     FGrid = grid;
-    if (FGrid)
-        FGrid->viewport()->installEventFilter(this);
+    FViewport = grid ? grid->viewport() : nullptr;
+    if (FViewport)
+        FViewport->installEventFilter(this);
     SyncToGrid();
 }
+
+TTavrDBCustomGrid* TTavrSearchFilterRow::Grid() const { return FGrid; }
 
 void TTavrSearchFilterRow::SyncToGrid()
 {
@@ -153,29 +131,22 @@ void TTavrSearchFilterRow::SetColor(TColor value)
         cell->setPalette(cells);
 }
 
-QString TTavrSearchFilterRow::ComposeFilter(bool local, QString* caption) const
+TTavrFilterRowCondition TTavrSearchFilterRow::RowCondition() const
 {
-    QStringList conditions, descriptions;
-    if (!FGrid)
-        return QString();
-    for (int i = 0; i < FCells.size(); ++i) {
-        const QString text = FCells[i]->text().trimmed();
-        if (text.isEmpty())
-            continue;
-        TColumn* column = FGrid->Columns()[FColumns[i]];
-        QString condition, description;
-        // The filter language is typed in capitals.
-        ComposeColumnFilter(condition, column->Title()->Caption(), column->FieldName(), text.toUpper(),
-                            KindOf(column->Field()), description,
-                            column->PickList.isEmpty() ? nullptr : &column->PickList, local);
-        if (condition.isEmpty())
-            continue;
-        conditions.append(QLatin1Char('(') + condition + QLatin1Char(')'));
-        descriptions.append(description);
-    }
+    TTavrFilterRowCondition condition;
+    if (FGrid)
+        for (int i = 0; i < FCells.size(); ++i)
+            condition.Add(FGrid->Column(FColumns[i]), FCells[i]->text());
+    return condition;
+}
+
+QString TTavrSearchFilterRow::ComposeFilter(QString* caption) const
+{
+    QString words;
+    const QString condition = RowCondition().Sql(false, words);
     if (caption)
-        *caption = descriptions.join(QLatin1Char(' '));
-    return conditions.join(QStringLiteral(" and "));
+        *caption = words;
+    return condition;
 }
 
 bool TTavrSearchFilterRow::FilterLocally(TDataSet* dataSet, QString* caption)
@@ -186,32 +157,12 @@ bool TTavrSearchFilterRow::FilterLocally(TDataSet* dataSet, QString* caption)
     // The cells read by the grids' matcher, as the server would read them;
     // a cell that does not read (yet: the row filters as the user types) is
     // left out, its message kept for the caller.
-    std::vector<std::pair<TField*, TTavrFilterCell>> cells;
-    QStringList descriptions;
-    for (int i = 0; i < FCells.size(); ++i) {
-        const QString text = FCells[i]->text().trimmed().toUpper();
-        if (text.isEmpty())
-            continue;
-        TColumn* column = FGrid->Columns()[FColumns[i]];
-        TField* field = column->Field();
-        const QStringList* picks = column->PickList.isEmpty() ? nullptr : &column->PickList;
-        TTavrFilterCell cell;
-        if (!cell.Compile(text, KindOf(field), picks, dataSet)) {
-            if (ErrMessage.isEmpty())
-                ErrMessage = cell.ErrMessage;
-            continue;
-        }
-        if (!field || cell.IsEmpty())
-            continue;
-        QString condition, description;
-        ComposeColumnFilter(condition, column->Title()->Caption(), column->FieldName(), text, KindOf(field),
-                            description, picks, true);
-        descriptions.append(description);
-        cells.emplace_back(field, std::move(cell));
-    }
+    auto condition = std::make_shared<TTavrFilterRowCondition>(RowCondition());
+    if (!condition->Compile(dataSet))
+        ErrMessage = condition->ErrMessage;
     if (caption)
-        *caption = descriptions.join(QLatin1Char(' '));
-    if (cells.empty()) {
+        *caption = condition->RecordsCaption();
+    if (!condition->FiltersRecords()) {
         ClearLocalFilter();
         return false;
     }
@@ -222,12 +173,11 @@ bool TTavrSearchFilterRow::FilterLocally(TDataSet* dataSet, QString* caption)
         FPreviousFiltered = dataSet->Filtered();
     }
     const auto previous = FPreviousTest;
-    dataSet->SetOnFilterRecord([cells = std::move(cells), previous](TDataSet* ds, bool& accept) {
-        for (const auto& [field, cell] : cells)
-            if (!cell.Matches(field)) {
-                accept = false;
-                return;
-            }
+    dataSet->SetOnFilterRecord([condition, previous](TDataSet* ds, bool& accept) {
+        if (!condition->Accepts()) {
+            accept = false;
+            return;
+        }
         if (previous)
             previous(ds, accept);
     });
@@ -249,7 +199,10 @@ void TTavrSearchFilterRow::ClearLocalFilter()
 
 bool TTavrSearchFilterRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (FGrid && watched == FGrid->viewport()) {
+    // The viewport is known without asking the grid: while the grid is being
+    // destroyed its children still send events, and the grid is no longer one
+    // (not even to test the pointer to it).
+    if (watched == FViewport) {
         if (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
             PlaceCells();
         return false;

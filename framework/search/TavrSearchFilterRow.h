@@ -1,9 +1,8 @@
 #pragma once
 // The filter row of a search form: one cell under each visible column of
-// the list grid, in the filter language of the grid filter
-// (framework/data/TavrGridFilter.h). The row composes the cells into one
-// condition, either in the local filter syntax of the datasets (the list
-// filters the loaded rows itself) or in the server's SQL.
+// the list grid. A cell is read as the grid's own filter row reads it, by
+// the column's DataType (framework/grid/TavrFilterRowCondition.h): the row
+// filters the loaded rows itself, or gives the server's condition.
 #include "platform/Colors.h"
 
 #include <QList>
@@ -12,8 +11,9 @@
 #include <functional>
 
 class QLineEdit;
-class TCustomDBGrid;
 class TDataSet;
+class TTavrDBCustomGrid;
+class TTavrFilterRowCondition;
 
 class TTavrSearchFilterRow : public QWidget {
     Q_OBJECT
@@ -21,8 +21,8 @@ public:
     explicit TTavrSearchFilterRow(QWidget* parent = nullptr);
 
     // The grid whose columns the cells follow.
-    void SetGrid(TCustomDBGrid* grid);
-    TCustomDBGrid* Grid() const { return FGrid; }
+    void SetGrid(TTavrDBCustomGrid* grid);
+    TTavrDBCustomGrid* Grid() const;
     // Cells again for the grid's columns, placed under them.
     void SyncToGrid();
 
@@ -38,14 +38,14 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
 
-    // The condition of every filled cell joined with AND, in the local
-    // filter syntax (local) or the server's; caption describes it.
-    QString ComposeFilter(bool local, QString* caption = nullptr) const;
+    // The server's condition of the filled cells, joined as the grid's row
+    // joins them; caption describes it.
+    QString ComposeFilter(QString* caption = nullptr) const;
     // Filters the rows dataSet has loaded by the row, with the grids' own
     // matcher; false when no cell holds a condition (the dataset then shows
     // every row). The row tests each record itself, before a record test the
-    // dataset already had. A cell that does not read is left out, and
-    // ErrMessage says why.
+    // dataset already had. A cell that does not read is left out (the row
+    // filters as the user types), and ErrMessage says why.
     bool FilterLocally(TDataSet* dataSet, QString* caption = nullptr);
     QString ErrMessage;
     // The dataset as it was before the row filtered it.
@@ -65,8 +65,11 @@ protected:
 
 private:
     void PlaceCells();
+    TTavrFilterRowCondition RowCondition() const;
 
-    QPointer<TCustomDBGrid> FGrid;
+    QPointer<TTavrDBCustomGrid> FGrid;
+    // The grid's viewport, whose paints and resizes move the cells.
+    QPointer<QWidget> FViewport;
     // The dataset the row filters, with its own record test and switch.
     QPointer<TDataSet> FFiltering;
     std::function<void(TDataSet*, bool&)> FPreviousTest;

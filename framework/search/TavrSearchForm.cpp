@@ -808,7 +808,7 @@ void TTavrSForm::GridDoFiltrare()
     info->CustomizeSqlText();
     if (info->SQLFiltered) {
         QString caption;
-        QString filter = GFilter->ComposeFilter(false, &caption);
+        QString filter = GFilter->ComposeFilter(&caption);
         if (filter.isEmpty() && !info->FiltruVid) {
             filter = QStringLiteral("1=0");
             if (ToastOnEmptyFilter)

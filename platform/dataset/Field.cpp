@@ -2,6 +2,7 @@
 
 #include "platform/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Values.h"
 
 #include <cmath>
 #include <limits>
@@ -188,14 +189,14 @@ QDateTime TField::AsDateTime() const
     const QVariant v = Value();
     switch (v.typeId()) {
     case QMetaType::UnknownType: return QDateTime();
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QDateTime: return AsWallClock(v.toDateTime());
+    case QMetaType::QDate: return WallClock(v.toDate());
+    case QMetaType::QTime: return WallClock(QDate(1899, 12, 30), v.toTime());
     case QMetaType::QString: {
         QDateTime r;
         if (!TryStrToDateTime(v.toString(), r))
             ConvertError(v, "date and time");
-        return r;
+        return AsWallClock(r);
     }
     default:
         ConvertError(v, "date and time");
@@ -505,21 +506,24 @@ QVariant TBooleanField::ParseText(const QString& text) const
 
 QVariant TDateTimeField::Convert(const QVariant& value) const
 {
-    // Values already of the field's kind go through untouched: a local
-    // date-time costs a time-zone lookup.
+    // Values already of the field's kind go through untouched. A date-time is
+    // kept as the wall clock it shows: a local time in the hour the spring
+    // skips is no valid instant, yet a valid value of a timestamp.
     const int kind = value.typeId();
     if ((kind == QMetaType::QDate && DataType() == ftDate && value.toDate().isValid()) ||
         (kind == QMetaType::QTime && DataType() == ftTime && value.toTime().isValid()) ||
-        (kind == QMetaType::QDateTime && DataType() != ftDate && DataType() != ftTime && value.toDateTime().isValid()))
+        (kind == QMetaType::QDateTime && DataType() != ftDate && DataType() != ftTime &&
+         value.toDateTime().timeSpec() == Qt::UTC && value.toDateTime().isValid()))
         return value;
     QDateTime dt;
     switch (kind) {
-    case QMetaType::QDateTime: dt = value.toDateTime(); break;
-    case QMetaType::QDate: dt = QDateTime(value.toDate(), QTime(0, 0)); break;
-    case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), value.toTime()); break;
+    case QMetaType::QDateTime: dt = AsWallClock(value.toDateTime()); break;
+    case QMetaType::QDate: dt = WallClock(value.toDate()); break;
+    case QMetaType::QTime: dt = WallClock(QDate(1899, 12, 30), value.toTime()); break;
     case QMetaType::QString:
         if (!TryStrToDateTime(value.toString().trimmed(), dt))
             ConvertError(value, "date and time");
+        dt = AsWallClock(dt);
         break;
     case QMetaType::Double: case QMetaType::Int: case QMetaType::LongLong: {
         // Day numbers counted from 30 December 1899, as the system's dates are.
@@ -532,7 +536,7 @@ QVariant TDateTimeField::Convert(const QVariant& value) const
             ms -= 86400000;
             ++day;
         }
-        dt = QDateTime(QDate(1899, 12, 30).addDays(day), QTime::fromMSecsSinceStartOfDay(ms));
+        dt = WallClock(QDate(1899, 12, 30).addDays(day), QTime::fromMSecsSinceStartOfDay(ms));
         break;
     }
     default:
@@ -549,8 +553,8 @@ QVariant TDateTimeField::Convert(const QVariant& value) const
 
 QString TDateTimeField::GetText(const QVariant& value, bool displayText) const
 {
-    const QDateTime dt = value.typeId() == QMetaType::QDate   ? QDateTime(value.toDate(), QTime(0, 0))
-                         : value.typeId() == QMetaType::QTime ? QDateTime(QDate(1899, 12, 30), value.toTime())
+    const QDateTime dt = value.typeId() == QMetaType::QDate   ? WallClock(value.toDate())
+                         : value.typeId() == QMetaType::QTime ? WallClock(QDate(1899, 12, 30), value.toTime())
                                                               : value.toDateTime();
     if (displayText && !DisplayFormat().isEmpty())
         return FormatDateTime(DisplayFormat(), dt);

@@ -1,6 +1,8 @@
 #include "platform/dataset/FilterExpression.h"
 
 #include "platform/FormatSettings.h"
+#include "platform/StrUtils.h"
+#include "platform/dataset/Values.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -455,11 +457,12 @@ bool IsDate(const QVariant& v)
 }
 
 // Field values in the few kinds the evaluator works with: dates become
-// date-times at midnight, times stay times.
+// date-times at midnight, times stay times; date-times are wall clocks.
 QVariant Normalize(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDate: return WallClock(v.toDate());
+    case QMetaType::QDateTime: return AsWallClock(v.toDateTime());
     case QMetaType::Int: case QMetaType::UInt: return v.toLongLong();
     default: return v;
     }
@@ -506,15 +509,24 @@ bool ToNumber(const QVariant& v, QVariant& result)
     return false;
 }
 
+// A text read as a date as the program writes dates, or in the ISO form
+// that SQL servers read whatever their date style ("2024-06-01 10:30").
 bool ToDate(const QVariant& v, QDateTime& result)
 {
     if (IsDate(v)) {
-        result = v.toDateTime();
+        result = AsWallClock(v.toDateTime());
         return true;
     }
-    if (v.typeId() == QMetaType::QString)
-        return TryStrToDateTime(v.toString().trimmed(), result) && result.isValid();
-    return false;
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString t = v.toString().trimmed();
+    QDateTime read;
+    if (!TryStrToDateTime(t, read))
+        read = QDateTime::fromString(t, Qt::ISODate);
+    if (!read.date().isValid() || !read.time().isValid())
+        return false;
+    result = AsWallClock(read);
+    return true;
 }
 
 template <typename T>
@@ -531,7 +543,7 @@ bool CompareAny(const QVariant& a, const QVariant& b, bool caseInsensitive, int&
     if (IsDate(a) || IsDate(b)) {
         if (!ToDate(a, da) || !ToDate(b, db))
             return false;
-        result = Order(da, db);
+        result = Order(WallClockMs(da), WallClockMs(db));
         return true;
     }
     if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime) {
@@ -540,10 +552,13 @@ bool CompareAny(const QVariant& a, const QVariant& b, bool caseInsensitive, int&
     }
     if ((IsNumber(a) || a.typeId() == QMetaType::Bool || IsNumber(b) || b.typeId() == QMetaType::Bool) &&
         ToNumber(a, na) && ToNumber(b, nb)) {
-        if (IsWhole(na) && IsWhole(nb))
+        if (IsWhole(na) && IsWhole(nb)) {
             result = Order(na.toLongLong(), nb.toLongLong());
-        else
-            result = Order(na.toDouble(), nb.toDouble());
+            return true;
+        }
+        // As SQL servers order them: NaN equals NaN and follows every number.
+        const double x = na.toDouble(), y = nb.toDouble();
+        result = std::isnan(x) || std::isnan(y) ? int(std::isnan(x)) - int(std::isnan(y)) : Order(x, y);
         return true;
     }
     const int c = Text(a).compare(Text(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
@@ -635,7 +650,7 @@ QDateTime ParseWithMask(const QString& text, const QString& mask)
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return WallClock(date, time);
 }
 
 QString FormatWithMask(const QDateTime& value, const QString& mask)
@@ -812,10 +827,10 @@ private:
             const double days = n.Op == TOp::Add ? nb.toDouble() : -nb.toDouble();
             if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
                 return QVariant();
-            return a.toDateTime().addMSecs(qint64(std::llround(days * 86400000.0)));
+            return WallClockFromMs(WallClockMs(a.toDateTime()) + qint64(std::llround(days * 86400000.0)));
         }
         if (IsDate(a) && IsDate(b) && n.Op == TOp::Sub)
-            return a.toDateTime().msecsTo(b.toDateTime()) / -86400000.0;
+            return double(WallClockMs(a.toDateTime()) - WallClockMs(b.toDateTime())) / 86400000.0;
         if (n.Op == TOp::Add && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
             return QVariant(a.toString() + b.toString());
         if (!ToNumber(a, na) || !ToNumber(b, nb))
@@ -847,7 +862,7 @@ private:
     {
         const QString& f = n.Name;
         if (f == QLatin1String("SYSDATE") || f == QLatin1String("CURRENT_DATE"))
-            return QDateTime::currentDateTime();
+            return AsWallClock(QDateTime::currentDateTime());
         if (f == QLatin1String("NVL") || f == QLatin1String("COALESCE")) {
             for (const auto& arg : n.Args) {
                 const QVariant v = Eval(*arg);
@@ -861,8 +876,8 @@ private:
             a.push_back(Eval(*arg));
         if (!a.empty() && IsNull(a[0]))
             return QVariant();
-        if (f == QLatin1String("UPPER")) return Text(a[0]).toUpper();
-        if (f == QLatin1String("LOWER")) return Text(a[0]).toLower();
+        if (f == QLatin1String("UPPER")) return UpperCaseByLetter(Text(a[0]));
+        if (f == QLatin1String("LOWER")) return LowerCaseByLetter(Text(a[0]));
         if (f == QLatin1String("TRIM")) return Text(a[0]).trimmed();
         if (f == QLatin1String("LTRIM")) {
             const QString s = Text(a[0]);
@@ -915,7 +930,7 @@ private:
         }
         if (f == QLatin1String("TRUNC")) {
             if (IsDate(a[0]))
-                return QDateTime(a[0].toDateTime().date(), QTime(0, 0));
+                return WallClock(a[0].toDateTime().date());
             QVariant v;
             if (!ToNumber(a[0], v))
                 return QVariant();
@@ -958,6 +973,57 @@ void TFilterExpression::Bind(const std::function<int(const QString&)>& resolver)
 {
     BindNode(*FRoot, resolver);
     FBound = true;
+}
+
+namespace {
+
+bool IsConditionNode(const TNode& n, const std::function<bool(int)>& booleanField)
+{
+    switch (n.Op) {
+    case TOp::Or: case TOp::And:
+        return IsConditionNode(*n.Args[0], booleanField) && IsConditionNode(*n.Args[1], booleanField);
+    case TOp::Not: return IsConditionNode(*n.Args[0], booleanField);
+    case TOp::Eq: case TOp::Ne: case TOp::Lt: case TOp::Le: case TOp::Gt: case TOp::Ge: case TOp::Like:
+    case TOp::NotLike: case TOp::Between: case TOp::NotBetween: case TOp::IsNull: case TOp::IsNotNull: case TOp::In:
+    case TOp::NotIn:
+        return true;
+    case TOp::Literal: return !n.Value.isValid() || n.Value.typeId() == QMetaType::Bool;
+    case TOp::Field: return booleanField(n.FieldIndex);
+    default: return false;
+    }
+}
+
+void VisitComparedConstants(const TNode& n, const std::function<void(int, const QVariant&)>& visit)
+{
+    switch (n.Op) {
+    case TOp::Eq: case TOp::Ne: case TOp::Lt: case TOp::Le: case TOp::Gt: case TOp::Ge: case TOp::Between:
+    case TOp::NotBetween: case TOp::In: case TOp::NotIn:
+        // The field stands first, or, in a comparison, on either side.
+        for (size_t i = 0; i < n.Args.size(); ++i) {
+            const TNode& field = *n.Args[i];
+            if (field.Op != TOp::Field || (i > 0 && n.Args.size() != 2))
+                continue;
+            for (size_t j = 0; j < n.Args.size(); ++j)
+                if (j != i && n.Args[j]->Op == TOp::Literal && n.Args[j]->Value.isValid())
+                    visit(field.FieldIndex, n.Args[j]->Value);
+        }
+        break;
+    default: break;
+    }
+    for (const auto& arg : n.Args)
+        VisitComparedConstants(*arg, visit);
+}
+
+} // namespace
+
+bool TFilterExpression::IsCondition(const std::function<bool(int)>& booleanField) const
+{
+    return IsConditionNode(*FRoot, booleanField);
+}
+
+void TFilterExpression::ForEachConstantComparedWithField(const std::function<void(int, const QVariant&)>& visit) const
+{
+    VisitComparedConstants(*FRoot, visit);
 }
 
 bool TFilterExpression::Evaluate(const std::function<QVariant(int)>& reader) const

@@ -34,6 +34,14 @@ public:
     // True when the record whose field values the reader gives passes.
     bool Evaluate(const std::function<QVariant(int fieldIndex)>& reader) const;
 
+    // Whether the text is a condition as an SQL server's WHERE takes one:
+    // comparisons and tests, joined by AND, OR and NOT, a truth constant or
+    // a field that holds truth values (booleanField tells which, by index).
+    bool IsCondition(const std::function<bool(int fieldIndex)>& booleanField) const;
+    // Each constant a field is compared with (=, <>, <, <=, >, >=, BETWEEN,
+    // IN), with the field's index.
+    void ForEachConstantComparedWithField(const std::function<void(int fieldIndex, const QVariant& constant)>& visit) const;
+
     struct TNode;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/dataset/MemTableFile.h"
 
 #include "platform/dataset/RecordStore.h"
+#include "platform/dataset/Values.h"
 #include "platform/TextEncoding.h"
 
 #include <QDateTime>
@@ -90,7 +91,7 @@ void WriteValue(TWriter& w, TValueKind kind, int size, const QVariant& v)
         break;
     case vkDate: w.Put<qint64>(v.toDate().toJulianDay()); break;
     case vkTime: w.Put<qint32>(v.toTime().msecsSinceStartOfDay()); break;
-    case vkDateTime: w.Put<qint64>(DateTimeToJulianMs(v.toDateTime())); break;
+    case vkDateTime: w.Put<qint64>(WallClockMs(v.toDateTime())); break;
     case vkText: w.PutBlock(v.toString().toUtf8()); break;
     case vkBytes: w.PutBlock(v.toByteArray()); break;
     case vkNone: break;
@@ -135,7 +136,7 @@ QVariant ReadValue(TReader& r, const TFieldDef& def)
         return QTime::fromMSecsSinceStartOfDay(ms);
     }
     case vkDateTime: {
-        const QDateTime dt = JulianMsToDateTime(r.Get<qint64>("a date and time"));
+        const QDateTime dt = WallClockFromMs(r.Get<qint64>("a date and time"));
         if (!dt.date().isValid())
             TReader::Fail(QStringLiteral("a date is out of range"));
         return dt;

@@ -1,6 +1,7 @@
 #include "platform/dataset/RecordStore.h"
 
 #include "platform/dataset/MemTable.h"
+#include "platform/dataset/Values.h"
 #include "platform/TextEncoding.h"
 
 #include <QDateTime>
@@ -17,8 +18,6 @@
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
 
 namespace {
-
-constexpr qint64 kMsPerDay = 86400000;
 
 template <typename T>
 int Cmp(T a, T b)
@@ -190,21 +189,6 @@ int CompareUtf8AsUtf16(const TStoredText& a, const TStoredText& b)
 }
 
 } // namespace
-
-qint64 DateTimeToJulianMs(const QDateTime& value)
-{
-    return value.date().toJulianDay() * kMsPerDay + value.time().msecsSinceStartOfDay();
-}
-
-QDateTime JulianMsToDateTime(qint64 value, Qt::TimeSpec spec)
-{
-    qint64 day = value / kMsPerDay, ms = value % kMsPerDay;
-    if (ms < 0) {
-        ms += kMsPerDay;
-        --day;
-    }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)), spec);
-}
 
 TValueKind ValueKindOf(TFieldType type)
 {
@@ -520,7 +504,7 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
         return quint64(day);
     }
     case vkTime: return quint64(value.toTime().msecsSinceStartOfDay());
-    case vkDateTime: return quint64(DateTimeToJulianMs(value.toDateTime()));
+    case vkDateTime: return quint64(WallClockMs(value.toDateTime()));
     case vkText: case vkBytes: case vkNone: break;
     }
     return 0;
@@ -553,7 +537,7 @@ QVariant TRecordStore::Decode(const quint8* slot, int column) const
         return QVariant(double(qint64(w)) / double(Scale(column)));
     case vkDate: return QVariant(QDate::fromJulianDay(qint64(w)));
     case vkTime: return QVariant(QTime::fromMSecsSinceStartOfDay(int(w)));
-    case vkDateTime: return QVariant(JulianMsToDateTime(qint64(w)));
+    case vkDateTime: return QVariant(WallClockFromMs(qint64(w)));
     case vkText: return QVariant(TextAt(w).ToString());
     case vkBytes: return QVariant(BytesViewAt(w).toByteArray());
     case vkNone: break;
@@ -671,7 +655,7 @@ QDateTime TRecordStore::WallClock(quint32 record, int column) const
     Q_ASSERT(Kind(column) == vkDateTime);
     if (NullBit(slot, column))
         return QDateTime();
-    return JulianMsToDateTime(qint64(GetWord(slot, column)), Qt::UTC);
+    return WallClockFromMs(qint64(GetWord(slot, column)));
 }
 
 QVariant TRecordStore::OldValue(quint32 record, int column) const

@@ -32,13 +32,6 @@ enum class TStoreChange { Reset, Added, Updating, Updated, Removed };
 enum TValueKind { vkInt, vkBool, vkFloat, vkScaled, vkDate, vkTime, vkDateTime, vkText, vkBytes, vkNone };
 TValueKind ValueKindOf(TFieldType type);
 
-// Date-times as milliseconds from the start of Julian day 0, without a time
-// zone: the wall-clock value is what is kept.
-// A local-time QDateTime costs a time-zone lookup of the C library each; with
-// Qt::UTC the date and time come as kept, for whoever needs only those.
-qint64 DateTimeToJulianMs(const QDateTime& value);
-QDateTime JulianMsToDateTime(qint64 value, Qt::TimeSpec spec = Qt::LocalTime);
-
 // A value's text as kept: its UTF-8 bytes and whether they are all ASCII.
 struct TStoredText {
     const char* Data = nullptr;

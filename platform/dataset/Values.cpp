@@ -26,7 +26,32 @@ int Order(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+constexpr qint64 kMsPerDay = 86400000;
+
 } // namespace
+
+QDateTime WallClock(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+
+QDateTime AsWallClock(const QDateTime& value)
+{
+    // A local time in a skipped hour is not valid, yet keeps its day and time.
+    return value.timeSpec() == Qt::UTC ? value : WallClock(value.date(), value.time());
+}
+
+qint64 WallClockMs(const QDateTime& value)
+{
+    return value.date().toJulianDay() * kMsPerDay + value.time().msecsSinceStartOfDay();
+}
+
+QDateTime WallClockFromMs(qint64 ms)
+{
+    qint64 day = ms / kMsPerDay, rest = ms % kMsPerDay;
+    if (rest < 0) {
+        rest += kMsPerDay;
+        --day;
+    }
+    return WallClock(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(rest)));
+}
 
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
@@ -48,9 +73,9 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
         return Order(a.toByteArray(), b.toByteArray());
     if ((a.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate) &&
         (b.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDate)) {
-        const QDateTime da = a.typeId() == QMetaType::QDate ? QDateTime(a.toDate(), QTime(0, 0)) : a.toDateTime();
-        const QDateTime db = b.typeId() == QMetaType::QDate ? QDateTime(b.toDate(), QTime(0, 0)) : b.toDateTime();
-        return Order(da, db);
+        const QDateTime da = a.typeId() == QMetaType::QDate ? WallClock(a.toDate()) : a.toDateTime();
+        const QDateTime db = b.typeId() == QMetaType::QDate ? WallClock(b.toDate()) : b.toDateTime();
+        return Order(WallClockMs(da), WallClockMs(db));
     }
     const int c = QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);

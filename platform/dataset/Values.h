@@ -3,11 +3,24 @@
 // searches and filters, so that they always agree.
 #include "platform/dataset/DataSetTypes.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QVariant>
 
+// A date-time value is a wall clock: a day and a time of day in no time
+// zone, as a timestamp column holds it. A QDateTime holding one has the
+// spec Qt::UTC, which no zone's rules move or refuse (a local time inside
+// the hour the spring skips does not exist), and wall clocks are compared
+// by their day and time, never as instants.
+QDateTime WallClock(const QDate& date, const QTime& time = QTime(0, 0));
+// The day and time a value shows, whatever its spec, as a wall clock.
+QDateTime AsWallClock(const QDateTime& value);
+// A wall clock as milliseconds from the start of Julian day 0, and back.
+qint64 WallClockMs(const QDateTime& value);
+QDateTime WallClockFromMs(qint64 ms);
+
 // Orders two non-null values of the same field: numbers by value, texts by
-// code point (or folded case), dates and times in time order.
+// code point (or folded case), dates and times in time order (wall clocks).
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive);
 
 // Whether a record's value matches a search key (both already in the

@@ -66,12 +66,6 @@ public:
     virtual bool FetchInto(int max, TRecordStore& store);
     // Reads every remaining row off the wire so the session is free again.
     virtual void Detach() {}
-    // Timestamps as QDateTime of spec UTC holding the wall-clock time, for
-    // readers that keep only the date and the time (the dataset store).
-    void SetWallClockTimes(bool value) { FWallClock = value; }
-
-protected:
-    bool FWallClock = false;
 };
 
 // A driver owns a session: it is never copied.

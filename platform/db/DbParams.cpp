@@ -1,4 +1,5 @@
 #include "platform/db/DbParams.h"
+#include "platform/dataset/Values.h"
 
 #include <QLocale>
 #include <cmath>
@@ -57,7 +58,7 @@ TDBBindValue BindValueOf(TFieldType type, const QVariant& value)
                 PgOid::Time};
     case ftDateTime:
     case ftTimeStamp: {
-        const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+        const QDateTime dt = value.typeId() == QMetaType::QDate ? WallClock(value.toDate()) : value.toDateTime();
         return {dt, PgParamType(dt)};
     }
     case ftUnknown:
@@ -71,7 +72,7 @@ TDBBindValue BindValueOf(TFieldType type, const QVariant& value)
 
 TDBBindValue WallClockBindValue(const QDateTime& wallClock)
 {
-    if (!wallClock.isValid())
+    if (!wallClock.date().isValid())
         return {QVariant(), PgOid::Timestamp};
     return {QString::fromLatin1(PgWallClockText(wallClock)), PgOid::Timestamp};
 }

@@ -165,9 +165,7 @@ std::unique_ptr<TDBCursor> TDBQuery::OpenCursor()
     TDBBindValues values;
     BuildStatement(native, values);
     conn->BeforeCommand();
-    std::unique_ptr<TDBCursor> cursor = conn->Driver()->Open(native, values, FFetchOptions.Mode == fmOnDemand);
-    cursor->SetWallClockTimes(true);
-    return cursor;
+    return conn->Driver()->Open(native, values, FFetchOptions.Mode == fmOnDemand);
 }
 
 int TDBQuery::FirstFetch() const

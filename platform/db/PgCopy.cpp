@@ -1,5 +1,6 @@
 #include "platform/db/PgCopy.h"
 #include "platform/db/PgTypes.h"
+#include "platform/dataset/Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -119,7 +120,7 @@ char* PutValue(char* p, const TRecordStore& store, quint32 record, int column)
     case vkDate: return p + PgWriteDateTime(p, QDate::fromJulianDay(qint64(word)), nullptr);
     case vkTime: return p + PgWriteTime(p, QTime::fromMSecsSinceStartOfDay(int(word)));
     case vkDateTime: {
-        const QDateTime wallClock = JulianMsToDateTime(qint64(word), Qt::UTC);
+        const QDateTime wallClock = WallClockFromMs(qint64(word));
         const QTime time = wallClock.time();
         return p + PgWriteDateTime(p, wallClock.date(), &time);
     }

@@ -5,6 +5,8 @@
 #include "platform/db/PgStoreReader.h"
 #include "platform/db/SqlParamScanner.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <poll.h>
 #include <algorithm>
 #include <functional>
@@ -186,7 +188,7 @@ public:
 
     bool FetchInto(int max, TRecordStore& store) override
     {
-        TPgStoreReader reader(FColumns, store, FStyle, FWallClock);
+        TPgStoreReader reader(FColumns, store, FStyle);
         return EachRow(max, [&](const PGresult* r, int& next, int end) { reader.AddRows(r, next, end); });
     }
 
@@ -347,8 +349,8 @@ private:
             }
             const char* data = PQgetvalue(r, rowIndex, c);
             const int length = PQgetlength(r, rowIndex, c);
-            FValues[size_t(c)] = binary ? DecodePgBinary(FColumns[c].Type, data, length, FWallClock)
-                                        : DecodePgText(FColumns[c].Type, data, length, FStyle, FWallClock);
+            FValues[size_t(c)] = binary ? DecodePgBinary(FColumns[c].Type, data, length)
+                                        : DecodePgText(FColumns[c].Type, data, length, FStyle);
         }
         row(FValues.data());
     }
@@ -420,6 +422,28 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
     FWaiting.clear();
     FWaitingSent = 0;
     FCopyTargets.clear();
+    FollowProgramTimeZone();
+}
+
+void TPgDriver::FollowProgramTimeZone()
+{
+    // The program reads a timestamptz in its own local time and writes its
+    // times as wall clocks, which the server places in the session's zone:
+    // only in the program's zone do both mean the same instant.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_/+.,:<>-]+$"));
+    if (zone.isEmpty() || zone == PQparameterStatus(FConn, "TimeZone") ||
+        !plain.match(QString::fromLatin1(zone)).hasMatch())
+        return;
+    const TPgResult r(PQexec(FConn, QByteArray("SET TimeZone TO '" + zone + "'").constData()));
+    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+        return;
+    try {
+        Fail(r.get());
+    } catch (const EDBEngineError&) {
+        // A zone the server does not know leaves the session in its own.
+        TraceIgnoredError(QStringLiteral("The session keeps the server's time zone"));
+    }
 }
 
 void TPgDriver::Disconnect()

@@ -58,6 +58,8 @@ private:
     friend class TPgCursor;
     // The open session, free of a cursor that still reads (raises when closed or lost).
     PGconn* Session();
+    // The session's TimeZone set to the program's, when the server knows it.
+    void FollowProgramTimeZone();
     // Starts a trip; the close of the last cursor goes first when it waits.
     void BeginTrip();
     void Send(const QByteArray& sql, const TPgBoundValues& values, int resultFormat);

@@ -72,9 +72,8 @@ bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
 
 } // namespace
 
-TPgStoreReader::TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& store, const TPgDateStyle& style,
-                               bool wallClock)
-    : FColumns(columns), FStore(store), FStyle(style), FWallClock(wallClock)
+TPgStoreReader::TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& store, const TPgDateStyle& style)
+    : FColumns(columns), FStore(store), FStyle(style)
 {
     for (int c = 0; c < columns.size(); ++c) {
         const TValueKind kind = store.Kind(c);
@@ -264,8 +263,8 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
             if (PutDirect(ways[c], slot, c, data, length))
                 continue;
             const TPgOid type = FColumns[c].Type;
-            const QVariant value = binary ? DecodePgBinary(type, data, length, FWallClock)
-                                          : DecodePgText(type, data, length, FStyle, FWallClock);
+            const QVariant value = binary ? DecodePgBinary(type, data, length)
+                                          : DecodePgText(type, data, length, FStyle);
             if (value.isNull())
                 FStore.SetNull(slot, c);
             else

@@ -18,7 +18,7 @@ class TPgStoreReader {
 public:
     // The store's first columns.size() columns take the result's columns;
     // any further ones (internal calculated fields) stay null.
-    TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& store, const TPgDateStyle& style, bool wallClock);
+    TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& store, const TPgDateStyle& style);
     // Adds rows row .. end - 1 of the result as records at the end of the
     // store's natural order; row moves past each as it is taken, so a row
     // that fails is not read again.
@@ -58,7 +58,6 @@ private:
     const QList<TDBColumn>& FColumns;
     TRecordStore& FStore;
     const TPgDateStyle& FStyle;
-    bool FWallClock;
     std::vector<TWay> FBinaryWays, FTextWays;
     std::vector<int> FDecimals; // of each scaled column
     QByteArray FBytes;          // a blob decoded from its text

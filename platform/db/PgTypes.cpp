@@ -2,6 +2,7 @@
 #include "platform/db/DbError.h"
 #include "platform/FormatSettings.h"
 #include "platform/TextEncoding.h"
+#include "platform/dataset/Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,7 +59,7 @@ void SplitUsec(qint64 usec, qint64& days, qint64& rest)
     }
 }
 
-QDateTime TimestampFromUsec(qint64 usec, bool utc, bool wallClock)
+QDateTime TimestampFromUsec(qint64 usec, bool utc)
 {
     if (usec == std::numeric_limits<qint64>::max() || usec == std::numeric_limits<qint64>::min())
         throw EDBEngineError(QStringLiteral("Infinite dates are not supported"));
@@ -66,11 +67,9 @@ QDateTime TimestampFromUsec(qint64 usec, bool utc, bool wallClock)
     SplitUsec(usec, days, rest);
     const QDate date = QDate::fromJulianDay(PgEpochJulianDay + days);
     // An instant (timestamptz) is shown in the program's local time.
-    if (utc) {
-        const QDateTime local = QDateTime(date, TimeFromUsec(rest), Qt::UTC).toLocalTime();
-        return wallClock ? QDateTime(local.date(), local.time(), Qt::UTC) : local;
-    }
-    return QDateTime(date, TimeFromUsec(rest), wallClock ? Qt::UTC : Qt::LocalTime);
+    if (utc)
+        return AsWallClock(QDateTime(date, TimeFromUsec(rest), Qt::UTC).toLocalTime());
+    return WallClock(date, TimeFromUsec(rest));
 }
 
 // --- text forms ------------------------------------------------------------
@@ -218,7 +217,7 @@ bool ReadIsoOffset(TextReader& r, int& offset)
     return true;
 }
 
-QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone, bool wallClock)
+QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone)
 {
     QDate date;
     TDateParts parts;
@@ -265,9 +264,9 @@ QDateTime ReadTimestamp(TextReader& r, const TPgDateStyle& style, bool withZone,
         if (withZone && style.Zone.isValid())
             result = QDateTime(date, time, style.Zone).toLocalTime();
         else
-            return QDateTime(date, time, wallClock ? Qt::UTC : Qt::LocalTime);
+            return WallClock(date, time);
     }
-    return wallClock ? QDateTime(result.date(), result.time(), Qt::UTC) : result;
+    return AsWallClock(result);
 }
 
 } // namespace
@@ -441,7 +440,7 @@ QVariant DecodePgNumericValue(const char* data, int length)
     return PgNumericValue(DecodePgNumeric(data, length));
 }
 
-QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallClock)
+QVariant DecodePgBinary(TPgOid type, const char* data, int length)
 {
     switch (type) {
     case PgOid::Bool:
@@ -483,10 +482,10 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallCloc
         return QVariant(TimeFromUsec(qint64(Be64(data))));
     case PgOid::Timestamp:
         NeedLength(length, 8, "timestamp");
-        return QVariant(TimestampFromUsec(qint64(Be64(data)), false, wallClock));
+        return QVariant(TimestampFromUsec(qint64(Be64(data)), false));
     case PgOid::Timestamptz:
         NeedLength(length, 8, "timestamp");
-        return QVariant(TimestampFromUsec(qint64(Be64(data)), true, wallClock));
+        return QVariant(TimestampFromUsec(qint64(Be64(data)), true));
     case PgOid::Bytea:
         return QVariant(QByteArray(data, length));
     case PgOid::Uuid:
@@ -503,7 +502,7 @@ QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallCloc
     }
 }
 
-QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style, bool wallClock)
+QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style)
 {
     TextReader r{data, data + length};
     switch (type) {
@@ -553,9 +552,9 @@ QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateSt
         return QVariant(t);
     }
     case PgOid::Timestamp:
-        return QVariant(ReadTimestamp(r, style, false, wallClock));
+        return QVariant(ReadTimestamp(r, style, false));
     case PgOid::Timestamptz:
-        return QVariant(ReadTimestamp(r, style, true, wallClock));
+        return QVariant(ReadTimestamp(r, style, true));
     case PgOid::Bytea: {
         const QByteArray t(data, length);
         if (t.startsWith("\\x"))
@@ -632,6 +631,11 @@ QByteArray PgDateTimeText(const QDate& date, const QTime* time, bool utc = false
 }
 } // namespace
 
+bool IsWallClockSpec(const QDateTime& value)
+{
+    return value.timeSpec() == Qt::LocalTime || value.timeSpec() == Qt::UTC;
+}
+
 QByteArray PgWallClockText(const QDateTime& wallClock)
 {
     const QTime time = wallClock.time();
@@ -659,7 +663,7 @@ QByteArray PgParamText(const QVariant& value)
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        if (dt.timeSpec() == Qt::LocalTime)
+        if (IsWallClockSpec(dt))
             return PgWallClockText(dt);
         // An instant: written with its offset so a timestamptz keeps it.
         const QDateTime utc = dt.toUTC();
@@ -685,7 +689,7 @@ TPgOid PgParamType(const QVariant& value)
     case QMetaType::QDate: return PgOid::Date;
     case QMetaType::QTime: return PgOid::Time;
     case QMetaType::QDateTime:
-        return value.toDateTime().timeSpec() == Qt::LocalTime ? PgOid::Timestamp : PgOid::Timestamptz;
+        return IsWallClockSpec(value.toDateTime()) ? PgOid::Timestamp : PgOid::Timestamptz;
     case QMetaType::QByteArray: return PgOid::Bytea;
     default: return 0;
     }

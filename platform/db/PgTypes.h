@@ -57,11 +57,10 @@ struct TPgDateStyle {
 
 // Null values are not passed here. Decoding raises EDBEngineError on a value
 // that cannot be represented (an infinite date, a malformed text).
-// With wallClock, a timestamp comes as a QDateTime of spec UTC holding the
-// stored wall-clock time: much cheaper than local time, for consumers (the
-// dataset store) that keep only the date and the time of day.
-QVariant DecodePgBinary(TPgOid type, const char* data, int length, bool wallClock = false);
-QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style, bool wallClock = false);
+// A timestamp comes as the wall clock it holds (platform/dataset/Values.h),
+// a timestamptz as the wall clock of the program's local time at that instant.
+QVariant DecodePgBinary(TPgOid type, const char* data, int length);
+QVariant DecodePgText(TPgOid type, const char* data, int length, const TPgDateStyle& style);
 
 // A record's fields in binary form (as the server sends a record): each
 // field's type and its bytes (null data for a null). Raises EDBEngineError
@@ -101,5 +100,8 @@ int PgWriteTime(char* out, const QTime& time);
 // A timestamp's text from the date and time a QDateTime holds, whatever its
 // spec: for wall-clock values kept as UTC (see DecodePgBinary).
 QByteArray PgWallClockText(const QDateTime& wallClock);
+// A local time and a wall clock (spec UTC) go to the server as timestamps;
+// a value with an offset or a zone is an instant, a timestamptz.
+bool IsWallClockSpec(const QDateTime& value);
 // The type code that goes with a parameter value (0: the server decides).
 TPgOid PgParamType(const QVariant& value);

@@ -2,6 +2,7 @@
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlParamScanner.h"
+#include "platform/dataset/Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -196,12 +197,15 @@ QVariant Typed(QVariant v, TPgOid type)
             const QTime tm = QTime::fromString(t, Qt::ISODateWithMs);
             return tm.isValid() ? QVariant(tm) : v;
         }
+        // A timestamp is a wall clock; one written with an offset is an instant.
+        const QDate day = QDate::fromString(t.left(10), Qt::ISODate);
+        const QTime time = t.size() == 10 ? QTime(0, 0) : QTime::fromString(t.mid(11), Qt::ISODateWithMs);
+        if (day.isValid() && time.isValid() && (t.size() == 10 || t[10] == QLatin1Char(' ') || t[10] == QLatin1Char('T')))
+            return QVariant(WallClock(day, time));
         QString iso = t;
         if (iso.size() > 10 && iso[10] == QLatin1Char(' '))
             iso[10] = QLatin1Char('T');
-        QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
-        if (!dt.isValid() && iso.size() == 10)
-            dt = QDateTime(QDate::fromString(iso, Qt::ISODate), QTime(0, 0));
+        const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
         return dt.isValid() ? QVariant(dt) : v;
     }
     case PgOid::Varchar:

@@ -1,5 +1,6 @@
 #include "app/ZevuRavodaIntf.h"
 #include "support/TestHttpServer.h"
+#include "support/TimeZoneScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,28 +21,6 @@ const QByteArray Success = "{\"status\":\"SUCCESS\"}";
 const char* const TestTimeZone = "EET-2EEST,M3.5.0/3,M10.5.0/4";
 
 QDateTime Local(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
-
-// Sets TZ for the life of the object.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* tz) : FHad(qEnvironmentVariableIsSet("TZ")), FOld(qgetenv("TZ"))
-    {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (FHad)
-            qputenv("TZ", FOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool FHad;
-    QByteArray FOld;
-};
 
 class ZevuRavodaTest : public ::testing::Test {
 protected:

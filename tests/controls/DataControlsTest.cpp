@@ -16,6 +16,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ProgramFormats.h"
+#include "platform/dataset/Values.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -78,7 +79,7 @@ TEST_F(DataControlsTest, DatesAreCompletedWithTheWorkingMonthAndYear)
         {"D", "12.05", QDate(2024, 5, 12)},
         {"D", "12.05.202", QDate(202, 5, 12)}, // a short year stays as typed
         {"D", "12.05.2023", QDate(2023, 5, 12)},
-        {"DT", "12.05.2023 10:30", QDateTime(QDate(2023, 5, 12), QTime(10, 30))}, // the full year is kept
+        {"DT", "12.05.2023 10:30", WallClock(QDate(2023, 5, 12), QTime(10, 30))}, // the full year is kept
         {"D", " . . ", QVariant()},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@
 #include "platform/dataset/MemTable.h"
 #include "support/ProgramFormats.h"
 #include "support/TestSupport.h"
+#include "platform/dataset/Values.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -293,7 +294,7 @@ TEST_F(FieldKeyboardsTest, TheTimeStripWritesDateAndTime)
         Press(keys, "BOk");
     });
     EXPECT_EQ(Run(&plain, "DT", true), mrOk);
-    EXPECT_EQ(Table.FieldByName(QStringLiteral("DT"))->AsDateTime(), QDateTime(QDate(2024, 5, 20), QTime(7, 45)));
+    EXPECT_EQ(Table.FieldByName(QStringLiteral("DT"))->AsDateTime(), WallClock(QDate(2024, 5, 20), QTime(7, 45)));
 }
 
 TEST_F(FieldKeyboardsTest, InTouchScreenModeAClickOpensThePadOfTheField)

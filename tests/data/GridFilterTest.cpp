@@ -75,9 +75,11 @@ const FilterCase Cases[] = {
      "F is null or (F is not null and (F LIKE '%5%'))"},
     {"?&5", fvNumber, "F is null or (F is not null and (F::VARCHAR LIKE '%5%'))",
      "F is null or (F is not null and (F LIKE '%5%'))"},
-    // Yes/no.
-    {"DA", fvYesNo, "F is not null and (COALESCE(F,0)=1)", nullptr},
-    {"NU", fvYesNo, "F is not null and (COALESCE(F,0)=0)", nullptr},
+    // Yes/no: on PostgreSQL the value read as a whole number, so that a
+    // boolean column compares with 1 and 0 too.
+    {"DA", fvYesNo, "F is not null and (COALESCE(F::int,0)=1)", "F is not null and (COALESCE(F,0)=1)"},
+    {"NU", fvYesNo, "F is not null and (COALESCE(F::int,0)=0)", "F is not null and (COALESCE(F,0)=0)"},
+    {"D/", fvYesNo, "F is not null and (F::int>=1)", "F is not null and (F>=1)"},
     // Dates.
     {"2024", fvDate,
      "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')>=to_date('01.01.2024', 'dd.mm.yyyy') AND "
@@ -172,7 +174,7 @@ TEST_F(GridFilterTest, PickLists)
               QStringLiteral("F is not null and (F=2)"));
     EXPECT_EQ(Compose({"ACTIV", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F=1)"));
     EXPECT_EQ(Compose({"LOC", fvYesNo, "", nullptr}, true, false, &items),
-              QStringLiteral("F is not null and (COALESCE(F,0)=3)"));
+              QStringLiteral("F is not null and (COALESCE(F::int,0)=3)"));
     EXPECT_EQ(Compose({"INACT", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=9)"));
     EXPECT_EQ(Compose({"=5", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=5)"));
     EXPECT_EQ(Compose({"=5==ACTIV", fvText, "", nullptr}, true, false, &coded),
@@ -181,7 +183,7 @@ TEST_F(GridFilterTest, PickLists)
     EXPECT_EQ(Compose({"ZZZ", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (1=0)"));
     // The range separator keeps its meaning on the code.
     EXPECT_EQ(Compose({"ACT/", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F>=1)"));
-    EXPECT_EQ(Compose({"DA", fvText, "", nullptr}, true, false, &yesNo), QStringLiteral("F is not null and (COALESCE(F,0)=1)"));
+    EXPECT_EQ(Compose({"DA", fvText, "", nullptr}, true, false, &yesNo), QStringLiteral("F is not null and (COALESCE(F::int,0)=1)"));
 }
 
 TEST_F(GridFilterTest, KeysAFilterCellTakes)

@@ -9,6 +9,7 @@
 #include "platform/dataset/FieldRegistry.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "platform/dataset/Values.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ TEST(ZQDateTimeField, AZeroDateOfADatasetsOwnFieldBecomesNull)
     EXPECT_TRUE(d->IsNull());
     // Half a day after the zero date is a value like any other.
     d->SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(12, 0)));
-    EXPECT_EQ(d->AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(12, 0)));
+    EXPECT_EQ(d->AsDateTime(), WallClock(QDate(1899, 12, 30), QTime(12, 0)));
     t.Post();
 
     // A field the program made itself keeps what it is given.

@@ -2,11 +2,12 @@
 // of value: reading either succeeds or says why, and testing never throws
 // nor crashes. The first byte chooses the value kind (4 and more are kinds
 // the language does not know) and whether the column has a pick list; the
-// rest is the cell's text, upper-cased as the grid hands it over.
+// rest is the cell's text, upper-cased as the filter rows hand it over.
 #include "framework/core/FormatSettings.h"
 #include "framework/grid/TavrGridFilterMatch.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/StrUtils.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,8 @@
 
 namespace {
 
-// A text, a number, a date-time, an integer and a null of each.
+// A text, a number, a date-time, an integer, an exact decimal, a truth
+// value, a char(n) and a null of each.
 TMemTable& Records()
 {
     static std::unique_ptr<TMemTable> table = [] {
@@ -26,10 +28,15 @@ TMemTable& Records()
         t->FieldDefs().Add(QStringLiteral("N"), ftFloat);
         t->FieldDefs().Add(QStringLiteral("D"), ftDateTime);
         t->FieldDefs().Add(QStringLiteral("I"), ftInteger);
+        t->FieldDefs().Add(QStringLiteral("B"), ftFMTBcd, 4).Precision = 18;
+        t->FieldDefs().Add(QStringLiteral("O"), ftBoolean);
+        t->FieldDefs().Add(QStringLiteral("C"), ftFixedChar, 8);
         t->Open();
-        t->AppendRecord({QStringLiteral("Șurub; M6 & co"), 2.5, QDateTime(QDate(2024, 2, 29), QTime(23, 59)), 1});
-        t->AppendRecord({QStringLiteral("=5/?"), -7.0, QDateTime(QDate(1, 1, 1), QTime(0, 0)), 0});
-        t->AppendRecord({QVariant(), QVariant(), QVariant(), QVariant()});
+        t->AppendRecord({QStringLiteral("Șurub; M6 & co"), 2.5, QDateTime(QDate(2024, 2, 29), QTime(23, 59)), 1,
+                         -12.5, true, QStringLiteral("AB      ")});
+        t->AppendRecord({QStringLiteral("=5/?"), -7.0, QDateTime(QDate(1, 1, 1), QTime(0, 0)), 0, 99999999.9999, false,
+                         QStringLiteral("ß")});
+        t->AppendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
         return t;
     }();
     return *table;
@@ -50,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QStringList yesNo = {QStringLiteral("0==Nu"), QStringLiteral("1==Da")};
     const int kind = data[0] & 7;
     const QStringList* pickList = (data[0] & 8) ? ((data[0] & 16) ? &yesNo : &picks) : nullptr;
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)).toUpper();
+    const QString text =
+        UpperCaseByLetter(QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
     TMemTable& records = Records();
     TTavrFilterCell cell;
     // An "@" condition is read over the records' fields.

@@ -43,15 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char* const styles[] = {"ISO, MDY", "German, DMY", "SQL, DMY", "Postgres, MDY", "SQL, MDY",
                                          "Postgres, DMY", "ISO, DMY", "German"};
     const TPgDateStyle style = TPgDateStyle::FromServer(styles[(mode >> 2) & 7], "Europe/Bucharest");
-    const bool wallClock = mode & 2;
     QVariant v;
     try {
         if (mode & 1) {
             if (!PgBinaryDecodable(type))
                 return 0;
-            v = DecodePgBinary(type, value, length, wallClock);
+            v = DecodePgBinary(type, value, length);
         } else {
-            v = DecodePgText(type, value, length, style, wallClock);
+            v = DecodePgText(type, value, length, style);
         }
     } catch (const EDBEngineError&) {
         return 0;

@@ -10,6 +10,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBSQLTable.h"
+#include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,63 @@ inline QList<TColumnCase> Columns()
     };
 }
 
+// Typed columns as the server holds them: a decimal at its 18 digits, a
+// float with NaN and the infinities, texts with ß, ligatures and Romanian
+// letters in both cases, char(n) with its pad blanks, dates, timestamps in
+// the hour the Romanian spring skips (and the autumn's repeated one),
+// booleans and a yes/no smallint; nulls and empty texts.
+inline const char* const TypedRows = R"(
+CREATE TEMP TABLE zq_typed (cod integer PRIMARY KEY, i integer, n numeric(18,4), f float8, t text, v varchar(20),
+  ch char(8), d date, ts timestamp, bo boolean, yn smallint);
+INSERT INTO zq_typed VALUES
+  (1, 5, 99999999999999.9999, 'NaN', 'Straße', 'ﬁrma', 'AB', '2024-03-31', '2024-03-31 03:30', true, 1),
+  (2, -5, 99999999999999.9998, 5, 'STRASSE', 'FIRMA', 'ab', '2024-03-30', '2024-03-31 03:00', false, 0),
+  (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (4, 0, 0, 0, '', '', '', '2000-01-01', '2024-03-31 02:59:59.999', true, 1),
+  (5, 15, -12.5, -0.5, 'ăâîșț', 'ĂÂÎȘȚ', 'ș  ț', '1999-12-31', '2024-03-31 03:59:59.999', false, 0),
+  (6, 50, 12.5, 1e15, 'ß', 'ẞ', 'ß', '2024-10-27', '2024-10-27 03:30', NULL, NULL),
+  (7, 2147483647, -99999999999999.9999, 'Infinity', 'ﬁ', 'ﬂ', 'AB C', '2024-02-29', '2024-03-31 04:00', true, 2),
+  (8, 1, 0.0001, '-Infinity', 'Ștefan', 'ștefan', '  AB', '2024-03-31', '2024-01-01 00:00', false, 1))";
+
+// The atoms of the typed columns, each with the DataType a grid gives it;
+// the boolean and the yes/no column also read as text and as a number.
+inline QList<TColumnCase> TypedColumns()
+{
+    const QStringList texts = {"STRAßE", "straße", "=straße", "SS", "ß", "ẞ", "ﬁ", "FI", "ﬁrma", "FIRMA", "ș",
+                               "Ș", "=", " ", "=AB", "AB ", " AB", "AB/", "/AB", "=ab", "ĂÂÎ", "ștefan", "T/"};
+    const QStringList dates = {"2024",        "3.2024",       "31.3.2024",  ">=1.1.2000",          "<1.1.2000",
+                               ">31.3.2024",  "<=31.3.2024",  "<>31.3.2024", "30.3.2024/31.3.2024", "27.10.2024",
+                               "10.2024",     "2.2024",       "29.2.2024",  "1999",                "/31.3.2024",
+                               "31.3.2024/",  ">=31.3.2024",  "<1.4.2024"};
+    return {
+        {"i", 1, {}, {"5", "=5", ">5", ">=0", "<0", "<>5", "5/15", "/0", "-5", "=2147483647", "ABC", "1,5", "=1,5"}},
+        {"n",
+         1,
+         {},
+         {"99999999999999,9999", "=99999999999999,9999", "=99999999999999,9998", ">99999999999999,9998",
+          "<=-99999999999999,9999", "9999", ",9999", "12,5", "=12,5", "-12,50", "0,0001", ">=0", "<0", "0/12,5", "=0",
+          "99999999999999,99985/99999999999999,9999"}},
+        {"f", 1, {}, {">0", ">=5", "<5", "<>5", "=5", "0/10", "5/", "/0", "NAN", "1", "-0,5", "1000000000000000", "INF"}},
+        {"t", 0, {}, texts},
+        {"v", 0, {}, texts},
+        {"ch", 0, {}, texts},
+        {"d", 2, {}, dates},
+        {"ts", 2, {}, dates},
+        {"bo", 3, {}, {"D", "DA", "N", "NU", "D/", "N/", "X", "/D"}},
+        {"bo", 0, {}, {"TRUE", "T", "FALSE", "=TRUE", "=true", "RU"}},
+        {"yn", 3, {}, {"D", "N", "D/", "N/", "DA"}},
+        {"yn", 1, {}, {"1", "=2", ">0"}},
+    };
+}
+
+// "@" over the typed columns: what the server and the records' language
+// read alike, and what they would not (the user is told).
+inline const char* const TypedRawConditions[] = {
+    "@i=5",         "@n > 12.5",        "@f > 0",          "@ch='AB'",        "@t = 'ß'",
+    "@d > '2024-03-30'", "@ts >= '2024-03-31 03:00'", "@bo", "@not bo",  "@i",
+    "@d > '30.03.2024'", "@yn = 1",        "@v like 'ﬁ%'",   "@i = '5'",        "@i = '1,5'",
+    "@n = 99999999999999.9999"};
+
 // The "@" form on every kind: the condition itself, as the datasets' own
 // filter language evaluates it.
 inline const char* const RawConditions[] = {"@COD=1",
@@ -162,16 +220,23 @@ protected:
         CompanyTest::TearDown();
     }
     int Warnings() const { return int(MsgHolder()->MsgMemo->toPlainText().count(QStringLiteral("Eroare in condit"))); }
-    QString OnServer(const QString& condition)
+    // The codes of the table's rows the condition selects, or "error: " and
+    // the server's message.
+    QString OnServer(const QString& condition, const QString& table = QStringLiteral("zq_lang"))
     {
-        if (const auto known = FAsked.constFind(condition); known != FAsked.cend())
+        const QString sql = QStringLiteral("SELECT coalesce(string_agg(cod::text, ',' ORDER BY cod), '') FROM ") + table +
+                            QStringLiteral(" WHERE ") + (condition.isEmpty() ? QStringLiteral("true") : condition);
+        if (const auto known = FAsked.constFind(sql); known != FAsked.cend())
             return *known;
         TTavrDBSQLTable q;
         q.SetConnection(Conn.get());
-        q.SetSQL(QStringLiteral("SELECT coalesce(string_agg(cod::text, ',' ORDER BY cod), '') FROM zq_lang WHERE ") +
-                 (condition.isEmpty() ? QStringLiteral("true") : condition));
-        q.Open();
-        return FAsked[condition] = q.Fields()[0]->AsString();
+        q.SetSQL(sql);
+        try {
+            q.Open();
+        } catch (const Exception& e) {
+            return FAsked[sql] = QStringLiteral("error: ") + e.Message();
+        }
+        return FAsked[sql] = q.Fields()[0]->AsString();
     }
 
     TProgramFormats Formats;

@@ -6,6 +6,8 @@
 #include "framework/grid/TavrGridFilterMatch.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/StrUtils.h"
+#include "support/TimeZoneScope.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,7 +30,7 @@ std::unique_ptr<TMemTable> Values(TFieldType type, const QVariantList& values)
 QString Passing(TMemTable& t, const QString& cell, int dataType, const QStringList* picks = nullptr)
 {
     TTavrFilterCell c;
-    if (!c.Compile(cell.toUpper(), dataType, picks, &t))
+    if (!c.Compile(UpperCaseByLetter(cell), dataType, picks, &t))
         return QStringLiteral("error: ") + c.ErrMessage;
     QStringList rows;
     t.First();
@@ -249,7 +251,16 @@ TEST_F(GridFilterMatch, LettersAreUpperCasedOneByOneAsTheServerDoes)
 {
     auto t = Values(ftString, {QStringLiteral("Straße"), QStringLiteral("ﬁnal"), QStringLiteral("strasse fi"),
                                QString::fromUtf8("\xF0\x90\x90\xA8")}); // Deseret small long i
-    Check(*t, 0, {{"SS", "2"}, {"STRASSE", "2"}, {"FI", "2"}, {"=STRAßE", ""}, {"ß", "2"}, {"ẞ", ""}});
+    Check(*t, 0,
+          {{"SS", "2"},
+           {"STRASSE", "2"},
+           {"FI", "2"},
+           {"=STRAßE", "0"},
+           {"straße", "0"},
+           {"ß", "0"},
+           {"ẞ", ""},
+           {"ﬁ", "1"},
+           {"ﬁnal", "1"}});
     TTavrFilterCell cell;
     ASSERT_TRUE(cell.Compile(QString::fromUtf8("\xF0\x90\x90\x80"), 0, nullptr)); // its capital
     t->Last();
@@ -297,4 +308,72 @@ TEST_F(GridFilterMatch, RawConditionsAreEvaluatedOverTheRecord)
                {"@g=1;--", "!"}});
     EXPECT_EQ(Passing(*t, QStringLiteral("@h=1"), 0), QStringLiteral("error: Eroare in conditia @H=1!"));
     EXPECT_EQ(Passing(*t, QStringLiteral("@g=1) or (1=1"), 0), QStringLiteral("error: Eroare in conditie!"));
+}
+
+// A yes/no term on a boolean field: D keeps the true values, anything else
+// the false ones, and with "/" the values from that one up.
+TEST_F(GridFilterMatchPg, YesNoTermsOnABooleanField)
+{
+    auto t = Values(ftBoolean, {true, false, QVariant()});
+    Check(*t, 3, {{"D", "0"}, {"DA", "0"}, {"N", "1"}, {"NU", "1"}, {"D/", "0"}, {"N/", "0,1"}, {"!D", "1"}, {"?;D", "0,2"}});
+}
+
+// "@" conditions the server would read otherwise are refused: a value
+// that is no condition, a constant the server compares otherwise than the
+// records' language (a date written in the program's form, a number with a
+// decimal comma, a text against a number); an ISO date reads alike.
+TEST_F(GridFilterMatchPg, RawConditionsTheServerReadsOtherwiseAreRefused)
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add(QStringLiteral("F"), ftFixedChar, 8);
+    t->FieldDefs().Add(QStringLiteral("G"), ftInteger);
+    t->FieldDefs().Add(QStringLiteral("D"), ftDate);
+    t->FieldDefs().Add(QStringLiteral("B"), ftBoolean);
+    t->Open();
+    t->AppendRecord({QStringLiteral("AB      "), 1, QDate(2024, 6, 1), true});
+    t->AppendRecord({QStringLiteral("ABC     "), 2, QDate(2024, 7, 1), false});
+    Check(*t, 0,
+          {{"@f='AB'", "0"},
+           {"@f like 'AB'", "0"},
+           {"@d > '2024-06-01'", "1"},
+           {"@d >= '2024-06-01'", "0,1"},
+           {"@d >= '2024-06-01 10:00'", "!"},
+           {"@g = '2'", "1"},
+           {"@g between 1 and 1.5", "0"},
+           {"@g between 1 and '1.5'", "!"},
+           {"@b", "0"},
+           {"@not b or g = 1", "0,1"},
+           {"@g", "!"},
+           {"@g + 1", "!"},
+           {"@f", "!"},
+           {"@upper(f)", "!"},
+           {"@g = 1 and g", "!"},
+           {"@d > '01.06.2024'", "!"},
+           {"@d > 20240601", "!"},
+           {"@g = '1,5'", "!"},
+           {"@f = 1", "!"},
+           {"@b = 1", "!"},
+           {"@g in (1, 'x')", "!"}});
+}
+
+// On a Romanian desktop's time zone a timestamp of the hour the spring
+// skips is kept and found like any other: it is a wall clock.
+TEST_F(GridFilterMatch, ATimestampInTheSkippedHourIsFoundInTheRomanianTimeZone)
+{
+    const TimeZoneScope zone(RomanianTimeZone);
+    const QDateTime skipped(QDate(2024, 3, 31), QTime(3, 30));
+    ASSERT_FALSE(skipped.isValid()); // no such local time
+    auto t = Values(ftDateTime, {skipped, QDateTime(QDate(2024, 3, 31), QTime(4, 0)), QDateTime(QDate(1999, 1, 1), QTime(0, 0))});
+    t->First();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("F"))->AsDateTime().time(), QTime(3, 30));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("F"))->DisplayText(), QStringLiteral("31.03.2024 03:30:00"));
+    Check(*t, 2,
+          {{"2024", "0,1"},
+           {"3.2024", "0,1"},
+           {"31.3.2024", "0,1"},
+           {">=1.1.2000", "0,1"},
+           {"<1.4.2024", "0,1,2"},
+           {"<>31.3.2024", "2"},
+           {"@f >= '2024-03-31 03:15'", "0,1"},
+           {"@f < '2024-03-31 03:45'", "0,2"}});
 }

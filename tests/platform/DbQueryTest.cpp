@@ -3,7 +3,9 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/PgTypes.h"
 #include "support/ProgramFormats.h"
+#include "support/TimeZoneScope.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,7 +69,9 @@ void ExpectSameValue(const QVariant& got, const QVariant& want, const char* colu
     else if (want.typeId() == QMetaType::LongLong)
         EXPECT_EQ(got.toLongLong(), want.toLongLong()) << column;
     else if (want.typeId() == QMetaType::QDateTime)
-        EXPECT_EQ(got.toDateTime().toString(Qt::ISODateWithMs), want.toDateTime().toString(Qt::ISODateWithMs)) << column;
+        EXPECT_EQ(AsWallClock(got.toDateTime()).toString(Qt::ISODateWithMs),
+                  AsWallClock(want.toDateTime()).toString(Qt::ISODateWithMs))
+            << column;
     else
         EXPECT_EQ(got, want) << column << " got " << qPrintable(got.toString());
 }
@@ -214,23 +218,14 @@ TEST_F(DbQuery, BinaryBatchesReadEveryTypeAsTheFirstBatchDoes)
 // care for.
 TEST_F(DbQuery, CachedInsertsSendTheWallClockTheRecordsHold)
 {
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    const QByteArray oldZone = qgetenv("TZ");
-    const auto restoreZone = AtScopeEnd([&] {
-        if (hadZone)
-            qputenv("TZ", oldZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
     // Eastern European time: 03:00-04:00 skipped on 29 March 2026, repeated on 25 October.
-    qputenv("TZ", "EET-2EEST,M3.5.0/3,M10.5.0/4");
-    tzset();
+    const TimeZoneScope zone("EET-2EEST,M3.5.0/3,M10.5.0/4");
     const struct {
         QDateTime Value;
         const char* OnServer;
     } cases[] = {
         {QDateTime(QDate(2026, 3, 29), QTime(2, 59, 59, 999)), "2026-03-29 02:59:59.999"},
+        {QDateTime(QDate(2026, 3, 29), QTime(3, 30)), "2026-03-29 03:30:00"},
         {QDateTime(QDate(2026, 3, 29), QTime(4, 0)), "2026-03-29 04:00:00"},
         {QDateTime(QDate(2026, 10, 25), QTime(3, 30)), "2026-10-25 03:30:00"},
         {QDateTime(QDate(2026, 10, 25), QTime(4, 0)), "2026-10-25 04:00:00"},
@@ -248,7 +243,8 @@ TEST_F(DbQuery, CachedInsertsSendTheWallClockTheRecordsHold)
     QStringList want;
     int id = 0;
     for (const auto& c : cases) {
-        q->AppendRecord({++id, c.Value.isValid() ? QVariant(c.Value) : QVariant()});
+        // A local time in the skipped hour is no valid instant, yet a value.
+        q->AppendRecord({++id, c.Value.isNull() ? QVariant() : QVariant(c.Value)});
         want.append(QStringLiteral("%1=%2").arg(id).arg(QLatin1String(c.OnServer)));
     }
     ASSERT_EQ(q->ApplyUpdates(), 0);
@@ -257,6 +253,34 @@ TEST_F(DbQuery, CachedInsertsSendTheWallClockTheRecordsHold)
                       "SELECT string_agg(id || '=' || coalesce(ts::text, 'null'), ' ' ORDER BY id) FROM stamps"))
                   .toString(),
               want.join(QLatin1Char(' ')));
+}
+
+// A session runs in the program's time zone: a timestamptz the program
+// writes means the instant it shows, whatever zone the server keeps, and a
+// timestamp of the hour the spring skips goes and comes back as it is.
+TEST_F(DbQuery, ASessionTakesTheProgramsTimeZone)
+{
+    const TimeZoneScope zone(RomanianTimeZone);
+    TDBConnection romanian;
+    SetTestDbParams(romanian);
+    romanian.Open();
+    EXPECT_EQ(romanian.ExecSQLScalar(QStringLiteral("SHOW TimeZone")).toString(), QLatin1String(RomanianTimeZone));
+    romanian.ExecSQL(QStringLiteral("CREATE TEMP TABLE moments (id int, tz timestamptz, ts timestamp)"));
+    TDBQuery insert;
+    insert.SetConnection(&romanian);
+    insert.SetSQL(QStringLiteral("INSERT INTO moments VALUES (1, :tz, :ts)"));
+    insert.ParamByName(QStringLiteral("tz")).SetValue(QDateTime(QDate(2026, 7, 1), QTime(8, 30)));
+    insert.ParamByName(QStringLiteral("ts")).SetValue(QDateTime(QDate(2024, 3, 31), QTime(3, 30)));
+    insert.ExecSQL();
+    EXPECT_EQ(romanian.ExecSQLScalar(QStringLiteral("SELECT (tz AT TIME ZONE 'UTC')::text || ' ' || ts FROM moments"))
+                  .toString(),
+              QStringLiteral("2026-07-01 05:30:00 2024-03-31 03:30:00"));
+    TDBQuery read;
+    read.SetConnection(&romanian);
+    read.SetSQL(QStringLiteral("SELECT tz, ts FROM moments"));
+    read.Open();
+    EXPECT_EQ(read.FieldByName(QStringLiteral("tz"))->AsDateTime(), WallClock(QDate(2026, 7, 1), QTime(8, 30)));
+    EXPECT_EQ(read.FieldByName(QStringLiteral("ts"))->AsDateTime(), WallClock(QDate(2024, 3, 31), QTime(3, 30)));
 }
 
 TEST_F(DbQuery, ParametersKeepValuesWhenTheTextChanges)

@@ -3,6 +3,7 @@
 #include "platform/dataset/FilterExpression.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 template <typename C>
 class Filter : public DataSetSuite<C> {
@@ -224,4 +225,28 @@ TYPED_TEST(Filter, AFailingHandlerDuringAPostAddsNothing)
     t->Post();
     t->SetFiltered(false);
     EXPECT_EQ(Names(*t, "ID"), "1 2 3 4 5 6");
+}
+
+// A float's NaN, as a PostgreSQL float8 holds it, orders as the server
+// orders it: after every number, equal to itself.
+TEST(FilterExpression, NaNFollowsEveryNumberAndEqualsItself)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct TCase {
+        const char* text;
+        bool withNaN;    // the field holds NaN
+        bool withNumber; // the field holds 5.5
+    };
+    const TCase cases[] = {
+        {"F > 0", true, true},      {"F >= 1000000", true, false}, {"F < 10", false, true},
+        {"F = 5.5", false, true},   {"F <> 5.5", true, false},   {"F = G", true, false},
+        {"F BETWEEN 0 AND 10", false, true}, {"G > F", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TFilterExpression e(QString::fromLatin1(c.text), {});
+        e.Bind([](const QString& name) { return name == QLatin1String("F") ? 0 : name == QLatin1String("G") ? 1 : -1; });
+        EXPECT_EQ(e.Evaluate([&](int) { return QVariant(nan); }), c.withNaN);
+        EXPECT_EQ(e.Evaluate([&](int i) { return QVariant(i == 0 ? 5.5 : nan); }), c.withNumber);
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/PgDriver.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Values.h"
 
 #include <cmath>
 #include <cstdio>
@@ -269,11 +270,11 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
         for (const int record : {1, 5001}) {
             q.SetRecNo(record + 1); // g % 8 == 2: the third value
             EXPECT_EQ(q.FieldByName(QStringLiteral("tm"))->Value().toTime(), QTime(23, 59, 59, 999));
-            EXPECT_EQ(q.FieldByName(QStringLiteral("ts"))->AsDateTime(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+            EXPECT_EQ(q.FieldByName(QStringLiteral("ts"))->AsDateTime(), WallClock(QDate(2000, 1, 1), QTime(0, 0)));
             q.SetRecNo(record); // the second value
             EXPECT_EQ(q.FieldByName(QStringLiteral("tm"))->Value().toTime(), QTime(23, 59, 59, 999));
             EXPECT_EQ(q.FieldByName(QStringLiteral("ts"))->AsDateTime(),
-                      QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)));
+                      WallClock(QDate(1969, 12, 31), QTime(23, 59, 59, 999)));
             EXPECT_EQ(q.FieldByName(QStringLiteral("whole"))->AsLargeInt(), -999999999999999999LL);
             q.SetRecNo(record + 7); // the first value
             EXPECT_EQ(q.FieldByName(QStringLiteral("real"))->AsFloat(), 1.1);
@@ -390,7 +391,7 @@ TEST_F(PgRoundTrips, AFirstReadReadsAsALaterReadOfTheSameStatement)
             EXPECT_EQ(text("ip"), QStringLiteral("10.0.0.3"));
             EXPECT_EQ(text("tt"), QStringLiteral("10:00:00+03"));
             EXPECT_EQ(first.FieldByName(QStringLiteral("ts"))->AsDateTime(),
-                      QDateTime(QDate(2000, 1, 3), QTime(23, 59, 59, 999)));
+                      WallClock(QDate(2000, 1, 3), QTime(23, 59, 59, 999)));
             EXPECT_EQ(first.FieldByName(QStringLiteral("tx"))->AsString(), QString::fromUtf8("Știință 3"));
             EXPECT_EQ(first.FieldByName(QStringLiteral("by"))->AsBytes(), QByteArray::fromHex("00ff03"));
             if (inTransaction) {

@@ -17,6 +17,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/dataset/Values.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -226,7 +227,7 @@ TEST(SQLOnChangeText, PlaceholdersBecomeBoundValues)
     when.CreateDataSet();
     when.AppendRecord({QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30))});
     EXPECT_EQ(ExpandSQLOnChange(S("[<DATA>]"), when.Fields()[0], &when).Values.value(S("ZQ_P1")),
-              QVariant(QDateTime(QDate(2026, 3, 4), QTime(10, 20))));
+              QVariant(WallClock(QDate(2026, 3, 4), QTime(10, 20))));
     TField* cod = t.FieldByName(S("COD"));
 
     struct Case {
@@ -237,10 +238,10 @@ TEST(SQLOnChangeText, PlaceholdersBecomeBoundValues)
     const std::vector<Case> cases = {
         {"select [<COD>] c, [<DATA>] d, [<den>] n from x where y = <field>",
          "select :ZQ_P1 c, :ZQ_P2 d, :ZQ_P3 n from x where y = :ZQ_FIELD",
-         {{S("ZQ_FIELD"), 12}, {S("ZQ_P1"), 12}, {S("ZQ_P2"), QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+         {{S("ZQ_FIELD"), 12}, {S("ZQ_P1"), 12}, {S("ZQ_P2"), WallClock(QDate(1900, 1, 1))},
           {S("ZQ_P3"), S("O'Brien [<COD>]")}}},
         {"select [<COD>], [<cod>], [<PRET>], [<ZI>]", "select :ZQ_P1, :ZQ_P1, :ZQ_P2, :ZQ_P3",
-         {{S("ZQ_P1"), 12}, {S("ZQ_P2"), 0}, {S("ZQ_P3"), QDateTime(QDate(2026, 3, 4), QTime(0, 0))}}},
+         {{S("ZQ_P1"), 12}, {S("ZQ_P2"), 0}, {S("ZQ_P3"), WallClock(QDate(2026, 3, 4))}}},
         {"select [<COD>] a, [<DEN", "select :ZQ_P1 a, [<DEN", {{S("ZQ_P1"), 12}}},
         {"select [<NUEXISTA>] a, [<COD>]", "select [<NUEXISTA>] a, [<COD>]", {}},
     };

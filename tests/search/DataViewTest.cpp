@@ -9,6 +9,7 @@
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
@@ -626,5 +627,60 @@ TEST_F(ErpDataViewTest, TheServerFilterModeSendsTheRowsCondition)
     form->ApplyFilterRow();
     EXPECT_EQ(props->SQLFilterText(), QString());
     EXPECT_EQ(view->RecordCount(), Documents());
+    form->hide();
+}
+
+// On the server too, a yes/no column over a boolean field takes "D" and "N";
+// a filter the server refuses is told and leaves the rows shown before, and
+// the next filter applies.
+TEST_F(ErpDataViewTest, AYesNoBooleanColumnAndARefusedFilterLeaveTheFormUsable)
+{
+    Grant(1);
+    Info->EditMode = {};
+    Info->SQLFiltered = true;
+    Conn->ExecSQL(S("CREATE TEMP TABLE zq_flagged AS SELECT coddoc, coddoc % 2 = 0 AS par FROM demo.zqdoc"));
+    Info->SetSQLText(S("SELECT coddoc, par FROM zq_flagged <where_filter> ORDER BY coddoc"));
+    std::unique_ptr<TDataSet> view(Info->GetView(8));
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    props->CreateSearch();
+    auto* form = qobject_cast<TTavrSForm*>(props->SearchForm());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::processEvents();
+    TTavrDBColumn* par = form->Grid->GetColumnByFieldName(S("par"));
+    ASSERT_NE(par, nullptr);
+    par->DataType = 3;
+    QLineEdit* codes = form->GFilter->Cell(form->Grid->GetColumnByFieldName(S("coddoc"))->Index());
+    QLineEdit* flags = form->GFilter->Cell(par->Index());
+    ASSERT_TRUE(codes && flags);
+    auto shown = [&] {
+        QStringList rows;
+        for (view->First(); !view->Eof(); view->Next())
+            rows << view->FieldByName(S("coddoc"))->AsString() + (view->FieldByName(S("par"))->AsBoolean() ? S("D") : S("N"));
+        return rows.join(QLatin1Char(','));
+    };
+    const auto onServer = [&](const char* where) {
+        return Scalar(S("SELECT string_agg(coddoc || CASE WHEN par THEN 'D' ELSE 'N' END, ',' ORDER BY coddoc) "
+                        "FROM zq_flagged WHERE ") + S(where)).toString();
+    };
+    flags->setText(S("D"));
+    form->ApplyFilterRow();
+    EXPECT_EQ(shown(), onServer("par"));
+    flags->setText(S("n"));
+    form->ApplyFilterRow();
+    EXPECT_EQ(shown(), onServer("NOT par"));
+    const QString before = shown();
+
+    flags->clear();
+    codes->setText(S("@coddoc > 'x'"));
+    EXPECT_ANY_THROW(form->ApplyFilterRow());
+    EXPECT_TRUE(view->Active());
+    EXPECT_EQ(shown(), before);
+
+    codes->setText(S("2"));
+    form->ApplyFilterRow();
+    EXPECT_EQ(shown(), onServer("coddoc::text LIKE '%2%'"));
+    EXPECT_TRUE(form->LAll->Caption().startsWith(S("Filtru : "))) << form->LAll->Caption().toStdString();
+    EXPECT_FALSE(form->LAll->Caption().startsWith(S("Filtru : 0 linii")));
     form->hide();
 }

@@ -8,6 +8,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/data/DataState.h"
 #include "framework/forms/FormsState.h"
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -62,6 +63,26 @@ TEST(SQLOnGrid, ColumnsAreTitledAndFormattedByFieldType)
     Q_EMIT cell->textEdited(cell->text());
     EXPECT_EQ(info->RecordCount(), 1);
     EXPECT_EQ(info->FieldByName(S("cod"))->AsInteger(), 7);
+
+    // Each column's cell reads by the kind of its field: a year on the date,
+    // a comparison on the number.
+    EXPECT_EQ(form.Grid->Column(0)->DataType, 1);
+    EXPECT_EQ(form.Grid->Column(2)->DataType, 1);
+    EXPECT_EQ(form.Grid->Column(3)->DataType, 2);
+    struct TCase {
+        int Column;
+        const char* Cell;
+        int Cod; // the one row kept
+    } const cases[] = {{3, "2024", 1234}, {3, "31.12.2023", 7}, {2, ">=1000", 1234}, {0, "<100", 7}};
+    for (const TCase& c : cases) {
+        form.GFilter->ClearCells();
+        QLineEdit* typed = form.GFilter->Cell(c.Column);
+        ASSERT_NE(typed, nullptr);
+        typed->setText(S(c.Cell));
+        Q_EMIT typed->textEdited(typed->text());
+        EXPECT_EQ(info->RecordCount(), 1) << c.Cell;
+        EXPECT_EQ(info->FieldByName(S("cod"))->AsInteger(), c.Cod) << c.Cell;
+    }
     form.hide();
 }
 

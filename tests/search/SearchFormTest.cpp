@@ -27,6 +27,7 @@
 #include "framework/data/TavrMultiForms.h"
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/grid/GridStartup.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
@@ -66,6 +67,9 @@ protected:
         // The questions are answered with their first button.
         InteractiveMode = true;
         QuietAnswers = true;
+        // The grids' hooks as the program sets them: a column's kind follows
+        // its field's type.
+        InitGridUnit();
         List = std::make_unique<TListaPickList>(RowsToMake);
         VLista = List->VLista;
         VLista->Loaded();

@@ -1,0 +1,123 @@
+#include "framework/grid/TavrFilterRowCondition.h"
+
+#include "framework/data/TavrGridFilter.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "platform/StrUtils.h"
+#include "platform/dataset/Field.h"
+
+namespace {
+
+const QStringList* PickListOf(const TTavrDBColumn* column)
+{
+    return column->TranslateValue ? &column->PickList : nullptr;
+}
+
+} // namespace
+
+QString TTavrFilterRowCondition::CellText(const QString& typed, bool& orJoined)
+{
+    QString text = UpperCaseByLetter(typed);
+    orJoined = text.startsWith(QLatin1Char(';'));
+    if (orJoined)
+        text.remove(0, 1);
+    return text;
+}
+
+void TTavrFilterRowCondition::Add(TTavrDBColumn* column, const QString& typed)
+{
+    if (!column || !column->IsFiltered)
+        return;
+    TEntry entry;
+    entry.Column = column;
+    entry.Text = CellText(typed, entry.OrJoined);
+    if (!entry.Text.isEmpty())
+        FEntries.push_back(std::move(entry));
+}
+
+QString TTavrFilterRowCondition::RecordsCaption() const
+{
+    QString caption;
+    Join(true, caption, true);
+    return caption;
+}
+
+QString TTavrFilterRowCondition::Join(bool fireDACSyntax, QString& caption, bool filteringOnly) const
+{
+    caption.clear();
+    QString result;
+    for (const TEntry& e : FEntries) {
+        if (!e.Column || (filteringOnly && !Filtering(e)))
+            continue;
+        QString fragment, part;
+        ComposeColumnFilter(fragment, e.Column->Title()->PatchCaption(), e.Column->FieldName(), e.Text,
+                            e.Column->DataType, part, PickListOf(e.Column), fireDACSyntax);
+        if (fragment.isEmpty())
+            continue;
+        if (!result.isEmpty()) {
+            result += e.OrJoined ? QStringLiteral("or") : QStringLiteral("and");
+            caption += e.OrJoined ? QStringLiteral(" sau ") : QStringLiteral(" si ");
+        }
+        result += QLatin1Char('(') + fragment + QLatin1Char(')');
+        caption += part;
+    }
+    if (!caption.isEmpty())
+        caption.remove(0, 1);
+    return result;
+}
+
+bool TTavrFilterRowCondition::Compile(const TDataSet* dataSet)
+{
+    ErrMessage.clear();
+    ErrColumn = nullptr;
+    for (TEntry& e : FEntries) {
+        // A column without a field filters on the server only.
+        const bool hasField = e.Column && e.Column->Field();
+        e.Read = hasField && e.Cell.Compile(e.Text, e.Column->DataType, PickListOf(e.Column), dataSet);
+        if (hasField && !e.Read && !ErrColumn) {
+            ErrMessage = e.Cell.ErrMessage;
+            ErrColumn = e.Column;
+        }
+    }
+    return !ErrColumn;
+}
+
+bool TTavrFilterRowCondition::Filtering(const TEntry& e)
+{
+    return e.Read && !e.Cell.IsEmpty() && e.Column && e.Column->Field();
+}
+
+bool TTavrFilterRowCondition::FiltersRecords() const
+{
+    for (const TEntry& e : FEntries)
+        if (Filtering(e))
+            return true;
+    return false;
+}
+
+bool TTavrFilterRowCondition::Accepts() const
+{
+    // "and" first, then "or" between the runs a cell starting with ";" begins.
+    bool run = true;
+    bool first = true;
+    for (const TEntry& e : FEntries) {
+        if (!Filtering(e))
+            continue;
+        if (!first && e.OrJoined) {
+            if (run)
+                return true;
+            run = true;
+        }
+        first = false;
+        if (run)
+            run = e.Cell.Matches(e.Column->Field());
+    }
+    return run;
+}
+
+bool TTavrFilterRowCondition::Filters(const QString& fieldName) const
+{
+    for (const TEntry& e : FEntries)
+        if (Filtering(e) && e.Column->Field()->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
