@@ -113,8 +113,10 @@ TColor ControlColor(const QWidget* control)
     // A plain widget that leaves its background to its parents shows the
     // colour of the first that publishes one (a panel's Color, which its
     // palette does not carry); where a plain parent paints its own (a
-    // style sheet), the palette answers as for any other.
-    for (const QWidget* w = control; !w->isWindow() && ControlParentColor(w) && w->styleSheet().isEmpty();) {
+    // style sheet), the palette answers as for any other. A field (an edit's
+    // Base role) paints its own face whatever its parents show.
+    const bool showsParents = control->backgroundRole() == QPalette::Window;
+    for (const QWidget* w = control; showsParents && !w->isWindow() && ControlParentColor(w) && w->styleSheet().isEmpty();) {
         w = w->parentWidget();
         if (!w)
             break;
