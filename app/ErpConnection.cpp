@@ -4,8 +4,12 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/data/TavrSqlText.h"
+#include "platform/Trace.h"
+#include "platform/db/DbError.h"
 #include "platform/dataset/Field.h"
 
 namespace {
@@ -57,6 +61,34 @@ const TErpList& ErpList(int Kind)
 }
 
 } // namespace
+
+QString TErpConnection::ReadFailureText(const std::exception& e)
+{
+    // A company schema that is missing, or that the login may not use,
+    // hides its tables: the server says only that they do not exist.
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    QString advice;
+    if (IsPostgreSQL && db && db->SQLState() == QLatin1String("42P01") && FConn && FConn->Connected()) {
+        const QString schema = FoldPgIdentifier(FSettings.SettingValue(QStringLiteral("NumeFirma")).trimmed());
+        try {
+            const QVariant usable = FConn->ExecSQLScalar(
+                QStringLiteral("SELECT has_schema_privilege(oid, 'USAGE') FROM pg_namespace WHERE nspname = :S"),
+                {schema});
+            if (usable.isNull())
+                advice = QStringLiteral("Schema firmei %1 nu exista in baza de date. Verifica numele firmei (schema) "
+                                        "in setari.")
+                             .arg(schema);
+            else if (!usable.toBool())
+                advice = QStringLiteral("Utilizatorul %1 nu are drept asupra schemei firmei %2. Cere administratorului "
+                                        "bazei de date dreptul de a o folosi si de a-i citi tabelele (GRANT USAGE, "
+                                        "GRANT SELECT).")
+                             .arg(FConn->Params().Value(QStringLiteral("User_Name")), schema);
+        } catch (const EDBEngineError&) {
+            TraceIgnoredError(QStringLiteral("The company schema's rights"));
+        }
+    }
+    return advice.isEmpty() ? DBErrorText(e) : advice + CRLF2 + DBErrorText(e);
+}
 
 TErpConnection::TErpConnection(const TZevuRavodaSettings& Settings) : FSettings(Settings) {}
 
@@ -151,8 +183,7 @@ bool TErpConnection::ConnectErp()
         if (CurrentSQLConnection == FConn)
             CurrentSQLConnection = nullptr;
         EnsureEditorSession();
-        ShowMessageOk(ShowMessageBox,
-                      QStringLiteral("Nu ma pot conecta la baza de date ZQE:") + CRLF2 + QString::fromUtf8(e.what()),
+        ShowMessageOk(ShowMessageBox, QStringLiteral("Nu ma pot conecta la baza de date ZQE:") + CRLF2 + DBErrorText(e),
                       mtError);
         return false;
     }
@@ -178,7 +209,7 @@ void TErpConnection::TestConnection()
     } catch (const std::exception& e) {
         ShowMessageOk(ShowMessageBox,
                       QStringLiteral("M-am conectat la baza de date, dar nu pot citi din firma ") + firma +
-                          QLatin1Char(':') + CRLF2 + QString::fromUtf8(e.what()),
+                          QLatin1Char(':') + CRLF2 + ReadFailureText(e),
                       mtError);
         return;
     }
@@ -229,8 +260,7 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
     } catch (const std::exception& e) {
         Rows.clear();
         ShowMessageOk(ShowMessageBox,
-                      QStringLiteral("Eroare la citirea din baza de date ZQE:") + CRLF2 + QString::fromUtf8(e.what()),
-                      mtError);
+                      QStringLiteral("Eroare la citirea din baza de date ZQE:") + CRLF2 + ReadFailureText(e), mtError);
         return false;
     }
     if (Rows.isEmpty()) {

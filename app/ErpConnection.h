@@ -13,6 +13,7 @@
 #include "app/PickRows.h"
 
 #include <QString>
+#include <exception>
 
 class TTavrSQLConnection;
 class TZevuRavodaSettings;
@@ -57,6 +58,9 @@ public:
 
 private:
     void DropConnection();
+    // A failed read of the company's tables in the operator's words, then
+    // the server's.
+    QString ReadFailureText(const std::exception& e);
 
     const TZevuRavodaSettings& FSettings;
 };

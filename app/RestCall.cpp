@@ -2,12 +2,17 @@
 
 #include "app/JsonText.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/core/TavrServerWait.h"
 #include "ondemand/http/HttpPost.h"
 #include "platform/Exceptions.h"
 #include "platform/OnDemandLibrary.h"
 
 #include <QHash>
+#include <QObject>
+#include <QStringList>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -45,9 +50,32 @@ QString NetworkReason(THttpFailure Failure)
     case THttpFailure::Network: return QStringLiteral("reteaua nu este disponibila");
     case THttpFailure::Proxy: return QStringLiteral("serverul proxy nu permite conexiunea");
     case THttpFailure::None:
+    case THttpFailure::TooLarge: // a failure of its own kind (TRestFailure::TooLarge)
     case THttpFailure::Other: break;
     }
     return QStringLiteral("conexiunea a esuat");
+}
+
+// The server as the operator knows it: its host, and its port when given.
+QString ServerOf(const QString& Url)
+{
+    const QUrl url(Url);
+    return url.port() > 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
+}
+
+QString Seconds(int Ms) { return FloatToStr(Ms / 1000.0); }
+
+// The lines of an error page run on as one text, a blank at each line break.
+QString OneLine(const QByteArray& Page)
+{
+    QStringList lines;
+    for (const QString& line :
+         QString::fromUtf8(Page).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (!text.isEmpty())
+            lines << text;
+    }
+    return lines.join(QLatin1Char(' '));
 }
 
 // The statuses a service or the servers before it answer with, by name.
@@ -81,8 +109,7 @@ QString HttpStatusName(int Status)
 QString CallFailureText(const TCallFailure& Failure, const QString& Service, const QString& Url, int TimeoutMs,
                         const QString& Detail)
 {
-    const QUrl url(Url);
-    const QString where = url.port() > 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
+    const QString where = ServerOf(Url);
     QString head, detail = Detail;
     switch (Failure.Kind) {
     case TRestFailure::None: return Detail;
@@ -95,7 +122,15 @@ QString CallFailureText(const TCallFailure& Failure, const QString& Service, con
         head = QStringLiteral("Nu ma pot conecta la %1 (%2): %3.").arg(Service, where, NetworkReason(Failure.Network));
         break;
     case TRestFailure::Timeout:
-        head = QStringLiteral("%1 (%2) nu a raspuns in %3 s.").arg(Service, where, FloatToStr(TimeoutMs / 1000.0));
+        head = QStringLiteral("%1 (%2) nu a raspuns in %3 s.").arg(Service, where, Seconds(TimeoutMs));
+        break;
+    case TRestFailure::Cancelled:
+        head = QStringLiteral("Ai oprit asteptarea raspunsului de la %1 (%2).").arg(Service, where);
+        break;
+    case TRestFailure::TooLarge:
+        head = QStringLiteral("%1 (%2) a trimis un raspuns mai mare de %3 MB: citirea s-a oprit la aceasta limita. "
+                              "Adresa nu este a serviciului, sau raspunsul lui este neobisnuit de mare.")
+                   .arg(Service, where, FloatToStr(Failure.MaxAnswerBytes / (1024.0 * 1024.0)));
         break;
     case TRestFailure::HttpStatus: {
         const QString name = HttpStatusName(Failure.HttpStatus);
@@ -149,12 +184,28 @@ bool TRestCall::Execute()
         call.Headers += FHeaders;
         call.FormFields = FFormFields;
         call.CaCertificates = FCaCertificates;
-        call.Timeout = FTimeout;
-        ZQ_ONDEMAND_FUNCTION(HttpModule, HttpPost)(&call);
-        if (call.TimedOut) {
+        call.MaxBody = FMaxAnswerBytes;
+        TServerWait wait(FService,
+                         QStringLiteral("Astept raspunsul de la %1 (%2), cel mult %3 secunde...")
+                             .arg(FService, ServerOf(FBaseURL), Seconds(FTimeout)),
+                         true);
+        call.OnDone = [&wait] { wait.Finish(); };
+        std::unique_ptr<QObject> exchange(ZQ_ONDEMAND_FUNCTION(HttpModule, StartHttpPost)(&call));
+        const TServerWait::TEnd end = wait.Run(FTimeout);
+        // A request still under way is given up.
+        exchange.reset();
+        if (end == TServerWait::TimedOut) {
             FFailure.Kind = TRestFailure::Timeout;
-            throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s")
-                                .arg(FloatToStr(FTimeout / 1000.0)));
+            throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s").arg(Seconds(FTimeout)));
+        }
+        if (end == TServerWait::Cancelled) {
+            FFailure.Kind = TRestFailure::Cancelled;
+            throw Exception(QStringLiteral("Cancelled: the wait for the answer was given up"));
+        }
+        if (call.Failure == THttpFailure::TooLarge) {
+            FFailure.Kind = TRestFailure::TooLarge;
+            FFailure.MaxAnswerBytes = FMaxAnswerBytes;
+            throw Exception(call.Error);
         }
         if (call.Status == 0) {
             FFailure.Kind = TRestFailure::Network;
@@ -178,8 +229,7 @@ bool TRestCall::TakeAnswer(int status, const QByteArray& body)
             return GetResponseInfo();
         }
         FFailure.Kind = TRestFailure::HttpStatus;
-        QString text = QString::fromUtf8(body);
-        text.remove(QStringLiteral("\r\n"));
+        const QString text = OneLine(body);
         // An empty error page would leave the caller with nothing to show.
         FMesajEroare = text.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : text;
         return false;

@@ -52,6 +52,15 @@ QString DefaultZevuRavodaBaseUrl()
     return configured.isEmpty() ? PublishedBaseUrl : configured;
 }
 
+qint64 DefaultZevuRavodaMaxAnswerBytes()
+{
+    qint64 megabytes = 0;
+    if (TryStrToInt64(qEnvironmentVariable("ZQ_ZEVURAVODA_MAX_MB").trimmed(), megabytes) && megabytes > 0 &&
+        megabytes <= 1024 * 1024)
+        return megabytes * 1024 * 1024;
+    return TRestCall::DefaultMaxAnswerBytes;
+}
+
 TZevuRavoda::TZevuRavoda(const QString& Token) : FToken(Token) {}
 
 bool TZevuRavoda::CheckResult()
@@ -91,7 +100,9 @@ bool TZevuRavoda::Call(const char* method, const ordered_json* parameters)
 
     TRestCall call;
     call.SetBaseURL(endpoint);
+    call.SetService(QStringLiteral("ZevuRavoda"));
     call.SetTimeout(Timeout);
+    call.SetMaxAnswerBytes(MaxAnswerBytes);
     call.AddCaCertificates(CaCertificates);
     call.AddHeader("X-BLToken", FToken.toUtf8());
     call.AddFormField("method", method);

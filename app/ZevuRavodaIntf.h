@@ -16,6 +16,9 @@
 // The API's base address: the variable ZQ_ZEVURAVODA_URL when set, otherwise
 // ZevuRavoda's published API host. Calls go to "connector.php" under it.
 QString DefaultZevuRavodaBaseUrl();
+// The largest answer read: the variable ZQ_ZEVURAVODA_MAX_MB (megabytes, a
+// whole number above 0) when set, otherwise TRestCall's default.
+qint64 DefaultZevuRavodaMaxAnswerBytes();
 
 class TZevuRavoda {
 public:
@@ -24,6 +27,7 @@ public:
     // Connection settings of the client.
     QString BaseUrl = DefaultZevuRavodaBaseUrl();
     int Timeout = TRestCall::DefaultTimeout; // ms
+    qint64 MaxAnswerBytes = DefaultZevuRavodaMaxAnswerBytes();
     QByteArray CaCertificates; // PEM, trusted besides the system's
 
     // Error text of the last failed call; not cleared by a successful one.

@@ -83,6 +83,7 @@ TZevuRavoda TZevuRavodaLists::NewClient(const QString& Token) const
     TZevuRavoda client(Token);
     client.BaseUrl = BaseUrl;
     client.Timeout = Timeout;
+    client.MaxAnswerBytes = MaxAnswerBytes;
     client.CaCertificates = CaCertificates;
     return client;
 }
@@ -123,11 +124,20 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
     }
     const THourGlass hourGlass;
     TZevuRavoda client = NewClient(Token);
+    QString notRead;
     for (int section = 0; section < OverviewSectionCount; ++section) {
+        if (!notRead.isEmpty()) {
+            Lines << SectionHead(section) << QStringLiteral("  Necitit : ") + notRead << QString();
+            continue;
+        }
         const bool ok = (client.*ListDef(OverviewSections[section].Kind).Method)();
         // The section's one error line: the message's lines run on.
         Lines << OverviewSection(section, ok, client.ResponseObj(),
                                  ok ? QString() : client.ErrorText().replace(CRLF2, QStringLiteral(" ")));
+        if (!ok && client.Failure.Kind == TRestFailure::Timeout)
+            notRead = QStringLiteral("serverul nu a raspuns la cererea de mai sus");
+        else if (!ok && client.Failure.Kind == TRestFailure::Cancelled)
+            notRead = QStringLiteral("ai oprit asteptarea");
     }
     return true;
 }
@@ -147,15 +157,19 @@ TPickRows TZevuRavodaLists::ListRows(int Kind, const nlohmann::ordered_json& Ans
     return rows;
 }
 
-QStringList TZevuRavodaLists::OverviewSection(int Section, bool Ok, const nlohmann::ordered_json& Answer,
-                                              const QString& Error)
+QStringList TZevuRavodaLists::SectionHead(int Section)
 {
     if (Section < 0 || Section >= OverviewSectionCount)
         throw Exception(QStringLiteral("Sectiune necunoscuta: %1").arg(Section));
-    const TOverviewSection& section = OverviewSections[Section];
-    const TListDef& def = ListDef(section.Kind);
-    const QString heading = QString::fromLatin1(section.Heading);
-    QStringList lines{heading, QString(heading.size(), QLatin1Char('-'))};
+    const QString heading = QString::fromLatin1(OverviewSections[Section].Heading);
+    return {heading, QString(heading.size(), QLatin1Char('-'))};
+}
+
+QStringList TZevuRavodaLists::OverviewSection(int Section, bool Ok, const nlohmann::ordered_json& Answer,
+                                              const QString& Error)
+{
+    QStringList lines = SectionHead(Section);
+    const TListDef& def = ListDef(OverviewSections[Section].Kind);
     if (!Ok) {
         lines << QStringLiteral("  Eroare : ") + Error;
     } else {

@@ -15,6 +15,7 @@ public:
     // Where the client calls and how long it waits for an answer.
     QString BaseUrl = DefaultZevuRavodaBaseUrl();
     int Timeout = TRestCall::DefaultTimeout;
+    qint64 MaxAnswerBytes = DefaultZevuRavodaMaxAnswerBytes();
     QByteArray CaCertificates; // PEM, trusted besides the system's
 
     TShowMessageBox ShowMessageBox = ::ShowMessageBox;
@@ -27,8 +28,10 @@ public:
     // JSON array.
     bool ReadList(const QString& Token, int Kind, TPickRows& Rows);
     // The overview's lines: four sections, each with its own call, a failed
-    // call written into its section. False, with a warning shown, when the
-    // token is empty.
+    // call written into its section. The calls go to one server: once one
+    // found it silent, or the user gave up its wait, the sections after it
+    // say they were not read. False, with a warning shown, when the token
+    // is empty.
     bool Overview(const QString& Token, QStringList& Lines);
 
     // The rows of the kind's list in a successful answer; raises when the
@@ -39,6 +42,8 @@ public:
     // successful answer (Ok) or the error text, and an empty line.
     static QStringList OverviewSection(int Section, bool Ok, const nlohmann::ordered_json& Answer,
                                        const QString& Error);
+    // A section's heading and its underline.
+    static QStringList SectionHead(int Section);
 
 private:
     TZevuRavoda NewClient(const QString& Token) const;

@@ -128,6 +128,9 @@ struct TCoreState {
     // (TavrProgres.h), the toast shown (TavrTimeMessage.h), and the open and
     // save dialogs, made on first use and kept for the run (WinOpenDlg.h).
     QPointer<TTavrProgres> ProgressWindow;
+    // The waits for a server under way (TavrServerWait.h): while one lasts,
+    // no timer of the program opens a window over the one that waits.
+    int ServerWaits = 0;
     QPointer<TTavrTimeMessageForm> CurrentToast;
     QPointer<QFileDialog> OpenDialog, SaveDialog;
     // The program's current folder when one was set (CurrentFolder.h).

@@ -25,6 +25,9 @@ namespace {
 constexpr int TitleHeight = 26;
 constexpr int ClientWidth = 432;
 constexpr int ClientHeight = 69;
+// The message's one line, and the top of Renunt below it.
+constexpr int MessageHeight = 20;
+constexpr int ButtonTop = 40;
 const QString Keep = QStringLiteral(" ");
 
 QPointer<TTavrProgres>& Progres = CoreState.ProgressWindow;
@@ -124,7 +127,8 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
     Mesaj->setObjectName(QStringLiteral("Mesaj"));
     Mesaj->setStyleSheet(
         QStringLiteral("color: %1; font: bold 12px 'Segoe UI';").arg(Css(ThemedTextColor(clWhite, back))));
-    Mesaj->setGeometry(20, 18, 337, 20);
+    Mesaj->setGeometry(20, 18, 337, MessageHeight);
+    Mesaj->setWordWrap(true);
     constexpr int mkBlueDetalii = 51, mkXRosu = 195;
     TavrNiceButton1 = GlassButton(PBack, QStringLiteral("TavrNiceButton1"), QStringLiteral("Stiva"), mkBlueDetalii);
     TavrNiceButton1->setToolTip(QStringLiteral("Stiva"));
@@ -133,7 +137,7 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
         TavrNiceButton1->setText(QStringLiteral("i"));
     TavrNiceButton1->setGeometry(365, 6, 26, 26);
     oBtCancel = GlassButton(PBack, QStringLiteral("oBtCancel"), QStringLiteral("&Renunt"), mkXRosu);
-    oBtCancel->setGeometry(20, 40, 110, 26);
+    oBtCancel->setGeometry(20, ButtonTop, 110, 26);
     connect(oBtCancel, &QPushButton::clicked, this, [this] { oBtCancelClick(); });
     connect(TavrNiceButton1, &QPushButton::clicked, this, [this] { TavrNiceButton1Click(); });
 
@@ -144,6 +148,23 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
 }
 
 void TTavrProgres::SetCaption(const QString& Caption) { TitleCaption->setText(Caption); }
+
+void TTavrProgres::SetMessage(const QString& Text)
+{
+    Mesaj->setText(Text);
+    Mesaj->ensurePolished(); // the style sheet's font
+    // A text longer than a line takes the lines it needs; the buttons and
+    // the window move down by as much.
+    const int needed =
+        Mesaj->fontMetrics().boundingRect(QRect(0, 0, Mesaj->width(), 10000), Qt::TextWordWrap, Text).height();
+    const int extra = qMax(0, needed - MessageHeight);
+    if (Mesaj->height() == MessageHeight + extra)
+        return;
+    Mesaj->resize(Mesaj->width(), MessageHeight + extra);
+    oBtCancel->move(oBtCancel->x(), ButtonTop + extra);
+    PBack->resize(ClientWidth, ClientHeight + extra);
+    setFixedSize(ClientWidth, ClientHeight + TitleHeight + extra);
+}
 
 void TTavrProgres::showEvent(QShowEvent* event)
 {
@@ -226,6 +247,11 @@ void TTavrProgres::ProcessOwnMessages()
 
 TTavrProgres* ProgressWindow() { return Progres; }
 
+bool ProgressMayReceive(QObject* Target, QEvent* Event)
+{
+    return Progres ? Progres->MayReceive(Target, Event) : !IsInputEvent(Event->type());
+}
+
 void InitProgress(QWidget* Ctrl1, QWidget* Ctrl2, QWidget* Ctrl3, const QString& Caption, bool ShowCancel)
 {
     if (!InteractiveMode || TestMode || Progres)
@@ -278,7 +304,7 @@ void StartProgress(const QString& Text, int Position, int Max, const QString& Ca
     w->ProgressCounter = Position;
     w->activateWindow();
     w->OrigMess = Trim(Text);
-    w->Mesaj->setText(Max >= 3 ? w->OrigMess + QStringLiteral("(%1)").arg(Max) : w->OrigMess);
+    w->SetMessage(Max >= 3 ? w->OrigMess + QStringLiteral("(%1)").arg(Max) : w->OrigMess);
     if (Caption != Keep)
         w->SetCaption(Caption);
     if (Position >= 0 && Max >= 0) {
@@ -300,13 +326,13 @@ bool StepProgress(const QString& Text)
     const int counter = w->ProgressCounter;
     const QString count = QStringLiteral("(%1/%2)").arg(counter).arg(w->gauge->MaxValue);
     if (Text != Keep) {
-        w->Mesaj->setText(w->gauge->MaxValue > 2 ? Trim(Text) + count : Trim(Text));
+        w->SetMessage(w->gauge->MaxValue > 2 ? Trim(Text) + count : Trim(Text));
         if (counter - w->gauge->Progress > w->ProgressStep)
             w->gauge->Progress = counter;
     } else if (counter - w->gauge->Progress > w->ProgressStep) {
         w->gauge->Progress = counter;
         if (w->gauge->MaxValue > 2)
-            w->Mesaj->setText(w->OrigMess + count);
+            w->SetMessage(w->OrigMess + count);
     }
     w->gauge->update();
     const bool result = !w->CancelPressed;

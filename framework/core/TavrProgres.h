@@ -50,10 +50,15 @@ public:
     std::array<QPointer<QWidget>, 3> Ctrl{};
 
     void SetCaption(const QString& Caption);
+    // The line of text, on as many lines as it needs.
+    void SetMessage(const QString& Text);
     // Gives the stored controls their remembered Enabled where it differs.
     void RestoreControls();
     // Lets the window paint and answer its own Renunt, nothing else.
     void ProcessOwnMessages();
+    // Whether an event may reach its target while the window alone takes
+    // input: any event but input, and input for its Renunt and Escape.
+    bool MayReceive(QObject* target, QEvent* event) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,7 +68,6 @@ protected:
 private:
     void oBtCancelClick();
     void TavrNiceButton1Click();
-    bool MayReceive(QObject* target, QEvent* event) const;
     // Depth of ProcessOwnMessages calls running (the input gate is on).
     int FGate = 0;
 };
@@ -76,3 +80,7 @@ bool StepProgress(const QString& Text);
 void DoneProgress();
 // The window, or nullptr.
 TTavrProgres* ProgressWindow();
+// Whether an event may reach its target while the progress window alone
+// takes input: any event but input, and the window's own Renunt and Escape;
+// no input at all while there is no window.
+bool ProgressMayReceive(QObject* Target, QEvent* Event);

@@ -1,5 +1,6 @@
 #include "framework/core/CoreState.h"
 #include "framework/data/TavrGlobalException.h"
+#include "framework/data/TavrDBErrorText.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -145,7 +146,10 @@ QString TTavrGlobalException::MessageFor(const std::exception& e)
 {
     QString message = CleanDBError(e);
     message.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return TranslateDBError(message);
+    // A failure the person can act on is first said in their words.
+    const QString advice = DBErrorAdvice(e);
+    const QString text = TranslateDBError(message);
+    return advice.isEmpty() ? text : advice + QStringLiteral("\r\r") + text;
 }
 
 void TTavrGlobalException::OnException(const std::exception& e)

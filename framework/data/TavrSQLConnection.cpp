@@ -6,8 +6,6 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
-#include "framework/core/TavrProgres.h"
-#include "framework/core/TimerClock.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDocArchiveKey.h"
 #include "framework/data/TavrSqlText.h"
@@ -21,45 +19,6 @@
 #include <QThread>
 
 namespace {
-// Past a moment of waiting for a server, the progress window says which
-// server the program connects to and how long at most it waits; it goes
-// with the connect. A long loop's progress window keeps its own text.
-class TConnectNotice {
-public:
-    explicit TConnectNotice(const TDBConnectionParams& Params)
-        : FText(QStringLiteral("Conectare la serverul %1 (se asteapta cel mult %2 secunde)...")
-                    .arg(ServerAddress(Params))
-                    .arg(LoginTimeoutSeconds(Params)))
-    {
-        FTimer = TimerClock().Start(DelayMs, [this] { Show(); });
-    }
-    ~TConnectNotice()
-    {
-        TimerClock().Stop(FTimer);
-        if (FShown)
-            DoneProgress();
-    }
-    TConnectNotice(const TConnectNotice&) = delete;
-    TConnectNotice& operator=(const TConnectNotice&) = delete;
-
-    static constexpr int DelayMs = 1000;
-
-private:
-    void Show()
-    {
-        TimerClock().Stop(FTimer);
-        if (ProgressWindow())
-            return;
-        InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Conectare"), false);
-        StartProgress(FText, 0, 0, QStringLiteral("Conectare"));
-        FShown = ProgressWindow() != nullptr;
-    }
-
-    const QString FText;
-    int FTimer = 0;
-    bool FShown = false;
-};
-
 // The first row of the query, by column name; a missing row reads as empty.
 struct TRow {
     TTavrDBSQLTable& q;
@@ -90,8 +49,15 @@ TTavrSQLConnection::TTavrSQLConnection(QObject* owner) : TDBConnection(owner)
 
 void TTavrSQLConnection::DoConnect()
 {
-    if (IsPostgreSQL && !Connected())
+    if (IsPostgreSQL && !Connected()) {
         Params().SetValue(QStringLiteral("ApplicationName"), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        // The installation's choice of an encrypted, verified link, unless
+        // the parameters make their own.
+        for (const QString& key : {QStringLiteral("SSLMode"), QStringLiteral("SSLRootCert")})
+            if (Params().Value(key).trimmed().isEmpty())
+                Params().SetValue(
+                    key, ReadIniString(QStringLiteral("POSTGRESQL"), key.toUpper(), QString(), DBParamsIni).trimmed());
+    }
     ZQ_Params.clear();
     // A server that takes the connection and does not answer holds the connect
     // for the login time-out (LoginTimeoutSeconds): meanwhile the operator sees
@@ -100,8 +66,11 @@ void TTavrSQLConnection::DoConnect()
     const TSQLWaitCursor wait;
     if (wait.Shown() && DriverKind() == TDBDriverKind::PostgreSQL &&
         QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        const TConnectNotice notice(Params());
-        RunOnWorker(*this, [this] { TDBConnection::DoConnect(); });
+        RunOnWorker(
+            *this, [this] { TDBConnection::DoConnect(); }, QStringLiteral("Conectare"),
+            QStringLiteral("Conectare la serverul %1 (se asteapta cel mult %2 secunde)...")
+                .arg(ServerAddress(Params()))
+                .arg(LoginTimeoutSeconds(Params())));
     } else
         TDBConnection::DoConnect();
 }

@@ -1,15 +1,15 @@
 #include "framework/data/TavrWorkerCall.h"
+#include "framework/core/TavrServerWait.h"
 #include "platform/db/DbConnection.h"
 
-#include <QEventLoop>
 #include <exception>
 #include <latch>
 #include <thread>
 
-void RunOnWorker(TDBConnection& conn, const std::function<void()>& work)
+void RunOnWorker(TDBConnection& conn, const std::function<void()>& work, const QString& Caption, const QString& Notice)
 {
     std::exception_ptr failure;
-    QEventLoop wait;
+    TServerWait wait(Caption, Notice, false);
     std::latch lent(1);
     std::thread worker([&] {
         lent.wait();
@@ -18,11 +18,11 @@ void RunOnWorker(TDBConnection& conn, const std::function<void()>& work)
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        wait.Finish();
     });
     conn.LendTo(worker.get_id());
     lent.count_down();
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    wait.Run(0);
     worker.join();
     conn.LendTo(std::thread::id());
     if (failure)

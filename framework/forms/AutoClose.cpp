@@ -3,6 +3,7 @@
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
+#include "framework/core/TavrServerWait.h"
 #include "framework/core/TimerClock.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/forms/FormsState.h"
@@ -161,6 +162,12 @@ void ShowAutoCloseIfIdle()
 {
     if (FormsState.AutoCloseShowing || TestMode)
         return;
+    // A window that waits for a server is not idle: the person waits too,
+    // and the wait could not end before the dialog closed.
+    if (ServerWaiting()) {
+        FormsState.LastAction = FormsState.Now();
+        return;
+    }
     if (FlagFileExists(QStringLiteral("AutoShutDown.dat"), false))
         FormsState.AutoCloseAfterMinutes = 1;
     int& minutes = FormsState.AutoCloseMinutes;

@@ -3,6 +3,7 @@
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrServerWait.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TimerClock.h"
 #include "framework/forms/AutoClose.h"
@@ -193,9 +194,10 @@ void TTavrMainWnd::TourTimerTick()
         return;
     }
     // The balloons are about this window: the tour waits for an open dialog
-    // to close, even where the window system left this window active.
+    // to close, even where the window system left this window active, and
+    // for the answer of a server the window waits for.
     if (!isVisible() || QApplication::applicationState() != Qt::ApplicationActive || isMinimized() || !isEnabled() ||
-        ActiveForm() != this || QApplication::activeModalWidget())
+        ActiveForm() != this || QApplication::activeModalWidget() || ServerWaiting())
         return;
     // Not in the middle of the user's typing: it waits for a pause.
     if (FormsState.LastAction.isValid() && FormsState.LastAction.msecsTo(FormsState.Now()) < kTourQuietMs)

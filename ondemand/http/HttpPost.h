@@ -7,12 +7,15 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
+
+class QObject;
 
 // The module's file, found through the program's run path.
 inline constexpr char HttpModule[] = "libondemand_http.so";
 
 // Why no complete answer came.
-enum class THttpFailure { None, Refused, HostNotFound, Closed, Timeout, Tls, Network, Proxy, Other };
+enum class THttpFailure { None, Refused, HostNotFound, Closed, Timeout, Tls, Network, Proxy, TooLarge, Other };
 
 struct THttpPost {
     // The request. Headers go out as given; form fields are the parts of the
@@ -21,7 +24,12 @@ struct THttpPost {
     QList<QPair<QByteArray, QByteArray>> Headers;
     QList<QPair<QByteArray, QByteArray>> FormFields;
     QByteArray CaCertificates; // PEM, trusted besides the system's
-    int Timeout = 0;           // ms
+    // The largest answer body taken, in bytes (none when 0 or less): past
+    // it the reading stops and the answer is dropped (Failure TooLarge).
+    qint64 MaxBody = 0;
+    // Called once, from the caller's event loop, when the answer is
+    // complete or no complete answer can come.
+    std::function<void()> OnDone;
 
     // The answer: Status is 0 when no complete answer came, and Error says
     // why (the network library's text), Failure what kind of failure it was.
@@ -29,12 +37,12 @@ struct THttpPost {
     QByteArray Body;
     QString Error;
     THttpFailure Failure = THttpFailure::None;
-    bool TimedOut = false;
 };
 
 extern "C" {
-// Runs the request and waits for the answer (or the time-out), with user
-// input to the application held back meanwhile. TLS 1.2 or later, and the
-// server's certificate is always verified.
-Q_DECL_EXPORT void HttpPost(THttpPost* Call);
+// Sends the request and returns at once: the answer comes while the calling
+// thread runs its event loop, and Call->OnDone says when. The object
+// answered is the exchange: deleting it before then gives the request up.
+// TLS 1.2 or later, and the server's certificate is always verified.
+Q_DECL_EXPORT QObject* StartHttpPost(THttpPost* Call);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The parameters of a connection: "Name=Value" pairs whose names compare
 // without regard to case, as "DriverID", "Server", "Port", "Database",
-// "User_Name", "Password", "CharacterSet", "ApplicationName", "LoginTimeout".
+// "User_Name", "Password", "CharacterSet", "ApplicationName", "LoginTimeout",
+// "SSLMode" (libpq's sslmode: "require", "verify-full", ...) and
+// "SSLRootCert" (the certificates a "verify-..." mode trusts).
 #include <QList>
 #include <QPair>
 #include <QString>

@@ -2,6 +2,7 @@
 #include "platform/Trace.h"
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgConnect.h"
 #include "platform/db/PgStoreReader.h"
 #include "platform/db/SqlParamScanner.h"
 
@@ -389,33 +390,28 @@ QList<QPair<QByteArray, QByteArray>> TPgDriver::ConnectOptions(const TDBConnecti
     add("connect_timeout", QString::number(LoginTimeoutSeconds(params)));
     // Qt strings are Unicode: the wire always carries UTF-8.
     add("client_encoding", QStringLiteral("UTF8"));
+    // Whether the link must be encrypted and the server's certificate
+    // checked; without one, the client library's environment decides
+    // (PGSSLMODE, PGSSLROOTCERT), else it encrypts when the server offers it.
+    const QString sslMode = params.Value(QStringLiteral("SSLMode")).trimmed();
+    static const QStringList sslModes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                         QStringLiteral("prefer"),    QStringLiteral("require"),
+                                         QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!sslMode.isEmpty() && !sslModes.contains(sslMode))
+        throw EDBEngineError(QStringLiteral("Invalid SSLMode \"%1\": one of %2 was expected")
+                                 .arg(sslMode, sslModes.join(QStringLiteral(", "))),
+                             QStringLiteral("08001"));
+    add("sslmode", sslMode);
+    add("sslrootcert", params.Value(QStringLiteral("SSLRootCert")));
     return options;
 }
 
 void TPgDriver::Connect(const TDBConnectionParams& params)
 {
     Disconnect();
-    const QList<QPair<QByteArray, QByteArray>> options = ConnectOptions(params);
-    std::vector<const char*> k, v;
-    for (const auto& o : options) {
-        k.push_back(o.first.constData());
-        v.push_back(o.second.constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString reason = Trimmed(PQerrorMessage(conn));
-        PQfinish(conn);
-        // The operator learns which server kept the program waiting, and how long it waited.
-        const QString why =
-            reason.contains(QLatin1String("timeout expired"))
-                ? QStringLiteral("no answer within %1 seconds (%2)").arg(LoginTimeoutSeconds(params)).arg(reason)
-                : reason;
-        throw EDBEngineError(
-            QStringLiteral("Cannot connect to the PostgreSQL server %1: %2").arg(ServerAddress(params), why),
-            QStringLiteral("08001"), reason);
-    }
+    PGconn* conn = PgConnect(ConnectOptions(params),
+                             {ServerAddress(params), params.Value(QStringLiteral("Database")).trimmed(),
+                              params.Value(QStringLiteral("User_Name")).trimmed(), LoginTimeoutSeconds(params)});
     // Notices (NOTICE, WARNING) are not errors; they are not printed either.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     FConn = conn;
@@ -471,7 +467,19 @@ PGconn* TPgDriver::Session()
         FBusyCursor->Detach();
     if (PQstatus(FConn) != CONNECTION_OK)
         throw LostError(FConn);
+    KeepStandardStrings();
     return FConn;
+}
+
+void TPgDriver::KeepStandardStrings()
+{
+    // The server tells every change of the setting; asking costs no trip.
+    const char* setting = PQparameterStatus(FConn, "standard_conforming_strings");
+    if (!setting || qstrcmp(setting, "off") != 0 || PQtransactionStatus(FConn) == PQTRANS_INERROR)
+        return;
+    const TPgResult r(PQexec(FConn, "SET standard_conforming_strings = on"));
+    if (!r || !ResultOk(r.get()))
+        Fail(r.get());
 }
 
 void TPgDriver::BeginTrip()

@@ -60,6 +60,12 @@ private:
     PGconn* Session();
     // The session's TimeZone set to the program's, when the server knows it.
     void FollowProgramTimeZone();
+    // Literals written into SQL text (a grid filter's, say) double their
+    // quotes only: a session where a backslash escapes (the server's
+    // standard_conforming_strings off, for a database, a role or by a SET)
+    // would let such a text end its literal. The setting is put back on
+    // before the session runs anything.
+    void KeepStandardStrings();
     // Starts a trip; the close of the last cursor goes first when it waits.
     void BeginTrip();
     void Send(const QByteArray& sql, const TPgBoundValues& values, int resultFormat);

@@ -21,6 +21,11 @@ void* Symbol(const char* name)
 extern "C" {
 ZQ_PQ(PGconn*, PQconnectdbParams, (const char* const* keywords, const char* const* values, int expand),
       (keywords, values, expand))
+ZQ_PQ(PGconn*, PQconnectStartParams, (const char* const* keywords, const char* const* values, int expand),
+      (keywords, values, expand))
+ZQ_PQ(PostgresPollingStatusType, PQconnectPoll, (PGconn * conn), (conn))
+ZQ_PQ(int, PQconnectionNeedsPassword, (const PGconn* conn), (conn))
+ZQ_PQ(PGVerbosity, PQsetErrorVerbosity, (PGconn * conn, PGVerbosity verbosity), (conn, verbosity))
 ZQ_PQ(void, PQfinish, (PGconn * conn), (conn))
 ZQ_PQ(ConnStatusType, PQstatus, (const PGconn* conn), (conn))
 ZQ_PQ(PGTransactionStatusType, PQtransactionStatus, (const PGconn* conn), (conn))

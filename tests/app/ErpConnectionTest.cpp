@@ -177,12 +177,18 @@ TEST_F(EditorErpConnection, CompanyWithoutTheTablesKeepsTheConnection)
     EXPECT_TRUE(Erp.FConn->Connected());
 }
 
+// Each failure says what happened and what to do, in Romanian, before the
+// technical detail; the next attempt connects anew.
 TEST_F(EditorErpConnection, FailedConnectionsAreShownAndTriedAgain)
 {
+    const TestDbAddress db = TestDb();
+    const QString server = db.Host + QLatin1Char(':') + db.Port;
+    const quint16 closed = UnusedLoopbackPort();
     const struct {
         const char* What;
         std::function<void(EditorErpConnection&)> Arrange;
-        const char* Reason;
+        QString Advice;       // what happened and what to do; none when empty
+        const char* Reason;   // the technical detail
         const char* Port;     // the port asked for ("" = the test server's)
         const char* Database; // the database asked for ("" = the test database)
     } cases[] = {
@@ -192,35 +198,54 @@ TEST_F(EditorErpConnection, FailedConnectionsAreShownAndTriedAgain)
              ASSERT_EQ(DescrambleText(QStringLiteral("051A2A915DC6112BDC")), QStringLiteral("gresit"));
              t.Folder.Write(QStringLiteral("ZQ_APP_TAVRDB2.pwd"), "051A2A915DC6112BDC\r\n");
          },
+         QStringLiteral("Serverul %1 nu accepta utilizatorul zq_app sau parola lui. Verifica utilizatorul si parola")
+             .arg(server),
          "password authentication failed for user \"zq_app\"", "", ""},
         {"server down",
-         [](EditorErpConnection& t) {
-             t.Settings.SetText(QStringLiteral("DBNAME"), QStringLiteral("127.0.0.1:%1").arg(UnusedLoopbackPort()));
+         [closed](EditorErpConnection& t) {
+             t.Settings.SetText(QStringLiteral("DBNAME"), QStringLiteral("127.0.0.1:%1").arg(closed));
          },
+         QStringLiteral("Serverul 127.0.0.1:%1 nu poate fi contactat: la aceasta adresa nu raspunde niciun server "
+                        "PostgreSQL.")
+             .arg(closed),
          "Connection refused", nullptr, ""},
-        {"no port: 5432",
+        {"missing database",
          [](EditorErpConnection& t) {
-             t.Settings.SetText(QStringLiteral("DBNAME"), QStringLiteral("127.0.0.1"));
+             t.Settings.SetText(QStringLiteral("PG_DBNAME"), QStringLiteral("zq_nu_exista"));
          },
-         "5432", "5432", ""},
+         QStringLiteral("Baza de date zq_nu_exista nu exista pe serverul %1. Verifica numele bazei de date in setari.")
+             .arg(server),
+         "database \"zq_nu_exista\" does not exist", "", "zq_nu_exista"},
+        {"TLS demanded where the server has none",
+         [](EditorErpConnection& t) {
+             t.Folder.Write(QStringLiteral("DBParams.ini"), "[POSTGRESQL]\r\nSSLMODE=require\r\n");
+         },
+         QStringLiteral("Conexiunea criptata (TLS) cu serverul %1 nu s-a putut stabili").arg(server),
+         "server does not support SSL", "", ""},
+        {"no port: 5432",
+         [](EditorErpConnection& t) { t.Settings.SetText(QStringLiteral("DBNAME"), QStringLiteral("127.0.0.1")); },
+         QString(), "5432", "5432", ""},
         {"no database name: postgres",
-         [](EditorErpConnection& t) { t.Settings.SetText(QStringLiteral("PG_DBNAME"), QString()); },
-         "firma", "", "postgres"},
-        {"Oracle", [](EditorErpConnection& t) { t.Settings.SetItemIndex(QStringLiteral("DBTYPE"), 0); },
+         [](EditorErpConnection& t) { t.Settings.SetText(QStringLiteral("PG_DBNAME"), QString()); }, QString(), "firma",
+         "", "postgres"},
+        {"Oracle", [](EditorErpConnection& t) { t.Settings.SetItemIndex(QStringLiteral("DBTYPE"), 0); }, QString(),
          "Oracle connections are not available", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         SetErp(QStringLiteral("demo"));
         QFile::remove(Folder.File(QStringLiteral("ZQ_APP_TAVRDB2.pwd")));
+        QFile::remove(Folder.File(QStringLiteral("DBParams.ini")));
         c.Arrange(*this);
         const QPointer<TTavrSQLConnection> before = Erp.FConn;
         TPickRows rows;
         EXPECT_FALSE(Erp.ReadErpList(10, rows));
         const TShownMessage m = Message();
-        EXPECT_TRUE(m.Text.startsWith(QStringLiteral("Nu ma pot conecta la baza de date ZQE:") + CRLF2))
+        const QString head = QStringLiteral("Nu ma pot conecta la baza de date ZQE:") + CRLF2 + c.Advice;
+        EXPECT_TRUE(m.Text.startsWith(head)) << m.Text.toStdString();
+        // The detail comes after the advice.
+        EXPECT_GT(m.Text.indexOf(QLatin1String(c.Reason), 0, Qt::CaseInsensitive), head.size() - 1)
             << m.Text.toStdString();
-        EXPECT_TRUE(m.Text.contains(QLatin1String(c.Reason), Qt::CaseInsensitive)) << m.Text.toStdString();
         EXPECT_EQ(m.Type, mtError);
         EXPECT_TRUE(before.isNull()) << "every attempt uses a new connection";
         ASSERT_TRUE(Erp.FConn);
@@ -239,8 +264,58 @@ TEST_F(EditorErpConnection, FailedConnectionsAreShownAndTriedAgain)
     // Settings mended: the next pick connects.
     SetErp(QStringLiteral("demo"));
     QFile::remove(Folder.File(QStringLiteral("ZQ_APP_TAVRDB2.pwd")));
+    QFile::remove(Folder.File(QStringLiteral("DBParams.ini")));
     Rows(14);
     EXPECT_EQ(CurrentSQLConnection, Erp.FConn);
+}
+
+// A company the login may not read: the test and the picks say what is
+// wrong in Romanian, before the server's words; a schema it may not use
+// hides its tables as if there were none, and so does a missing schema.
+TEST_F(EditorErpConnection, ACompanyWithoutRightsIsTold)
+{
+    const QString ngest = QStringLiteral("ngest (codgest integer, den_gest text, simbol text, inactiv integer)");
+    TestDbAdmin(QStringLiteral("CREATE SCHEMA zq_fara_drept; CREATE TABLE zq_fara_drept.%1; "
+                               "CREATE SCHEMA zq_fara_tabela; CREATE TABLE zq_fara_tabela.%1; "
+                               "GRANT USAGE ON SCHEMA zq_fara_tabela TO PUBLIC")
+                    .arg(ngest));
+    const AtScopeEnd dropSchemas(
+        [] { TestDbAdmin(QStringLiteral("DROP SCHEMA zq_fara_drept CASCADE; DROP SCHEMA zq_fara_tabela CASCADE")); });
+    const struct {
+        const char* Firma;
+        const char* Advice;
+        const char* Detail;
+    } cases[] = {
+        {"zq_fara_drept",
+         "Utilizatorul zq_app nu are drept asupra schemei firmei zq_fara_drept. Cere administratorului bazei de date "
+         "dreptul de a o folosi si de a-i citi tabelele (GRANT USAGE, GRANT SELECT).",
+         "relation \"ngest\" does not exist"},
+        {"zq_fara_tabela",
+         "Utilizatorul cu care programul este conectat nu are drept asupra unei scheme sau a unei tabele din baza de "
+         "date (detaliile de mai jos o numesc).",
+         "permission denied for table ngest"},
+        {"Zq_Nu_Exista",
+         "Schema firmei zq_nu_exista nu exista in baza de date. Verifica numele firmei (schema) in setari.",
+         "relation \"ngest\" does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Firma);
+        SetErp(QLatin1String(c.Firma));
+        Erp.TestConnection();
+        TShownMessage m = Message();
+        const QString head = QStringLiteral("M-am conectat la baza de date, dar nu pot citi din firma ") +
+                             QLatin1String(c.Firma) + QLatin1Char(':') + CRLF2 + QLatin1String(c.Advice);
+        EXPECT_TRUE(m.Text.startsWith(head)) << m.Text.toStdString();
+        EXPECT_GT(m.Text.indexOf(QLatin1String(c.Detail)), head.size() - 1) << m.Text.toStdString();
+        EXPECT_EQ(m.Type, mtError);
+        // A pick says it the same way.
+        TPickRows rows;
+        EXPECT_FALSE(Erp.ReadErpList(10, rows));
+        m = Message();
+        EXPECT_TRUE(m.Text.startsWith(QStringLiteral("Eroare la citirea din baza de date ZQE:") + CRLF2 +
+                                      QLatin1String(c.Advice)))
+            << m.Text.toStdString();
+    }
 }
 
 TEST_F(EditorErpConnection, DatabaseAndCompanyComeFirst)

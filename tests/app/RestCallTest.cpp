@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QSslSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,26 +19,73 @@ struct AnswerCase {
 };
 
 const AnswerCase AnswerCases[] = {
-    {"200 success, text written out again, 64-bit id exact", 200,
+    {"200 success, text written out again, 64-bit id exact",
+     200,
      "{ \"status\" : \"SUCCESS\",\r\n \"orders\": [ {\"order_id\": 9007199254740993, \"name\": \"Caiet \xc4\x83\"} ] }",
-     true, QStringLiteral("{\"status\":\"SUCCESS\",\"orders\":[{\"order_id\":9007199254740993,\"name\":\"Caiet ă\"}]}"), {},
+     true,
+     QStringLiteral("{\"status\":\"SUCCESS\",\"orders\":[{\"order_id\":9007199254740993,\"name\":\"Caiet ă\"}]}"),
+     {},
      false},
-    {"201 treated like 200", 201, "{\"status\":\"SUCCESS\"}", true, QStringLiteral("{\"status\":\"SUCCESS\"}"), {}, false},
-    {"500 with two lines", 500, "Eroare interna\r\nreincercati mai tarziu", false, {},
-     QStringLiteral("Eroare internareincercati mai tarziu"), false},
-    {"only CR LF pairs are removed", 400, "a\nb\rc\r\n", false, {}, QStringLiteral("a\nb\rc"), false},
-    {"error status with message", 200,
-     "{\"status\":\"ERROR\",\"error_code\":\"ERROR_BAD_TOKEN\",\"error_message\":\"Invalid user token\"}", false, {},
-     QStringLiteral("Invalid user token"), false},
-    {"status compared with case", 200, "{\"status\":\"success\",\"error_message\":\"x\"}", false, {},
-     QStringLiteral("x"), false},
+    {"201 treated like 200",
+     201,
+     "{\"status\":\"SUCCESS\"}",
+     true,
+     QStringLiteral("{\"status\":\"SUCCESS\"}"),
+     {},
+     false},
+    // An error page's lines run on, a blank between each two.
+    {"500 with two lines",
+     500,
+     "Eroare interna\r\nreincercati mai tarziu",
+     false,
+     {},
+     QStringLiteral("Eroare interna reincercati mai tarziu"),
+     false},
+    {"every kind of line break, blank lines and indents",
+     400,
+     "a\nb\rc\r\n\r\n   d  e\t\n",
+     false,
+     {},
+     QStringLiteral("a b c d  e"),
+     false},
+    {"an HTML error page",
+     502,
+     "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n</body>\r\n</html>\r\n",
+     false,
+     {},
+     QStringLiteral("<html> <head><title>502 Bad Gateway</title></head> <body> </body> </html>"),
+     false},
+    {"error status with message",
+     200,
+     "{\"status\":\"ERROR\",\"error_code\":\"ERROR_BAD_TOKEN\",\"error_message\":\"Invalid user token\"}",
+     false,
+     {},
+     QStringLiteral("Invalid user token"),
+     false},
+    {"status compared with case",
+     200,
+     "{\"status\":\"success\",\"error_message\":\"x\"}",
+     false,
+     {},
+     QStringLiteral("x"),
+     false},
     {"null status and message", 200, "{\"status\":null,\"error_message\":null}", false, {}, QString(), false},
     {"missing status", 200, "{}", false, {}, QString(), false},
-    {"JSON array", 200, "[{\"status\":\"SUCCESS\"}]", false, {}, QStringLiteral("Invalid JSON answer: an object was expected, not array"),
+    {"JSON array",
+     200,
+     "[{\"status\":\"SUCCESS\"}]",
+     false,
+     {},
+     QStringLiteral("Invalid JSON answer: an object was expected, not array"),
      false},
     {"not JSON", 200, "<html><body>Gateway</body></html>", false, {}, QStringLiteral("Invalid JSON: "), true},
     {"empty 200 body", 200, "", false, {}, QStringLiteral("Invalid JSON: "), true},
-    {"number beyond double range", 200, "{\"status\":\"SUCCESS\",\"v\":1e400}", false, {}, QStringLiteral("Invalid JSON: "),
+    {"number beyond double range",
+     200,
+     "{\"status\":\"SUCCESS\",\"v\":1e400}",
+     false,
+     {},
+     QStringLiteral("Invalid JSON: "),
      true},
     {"empty error page names the status", 503, "", false, {}, QStringLiteral("HTTP 503"), false},
 };
@@ -213,4 +261,59 @@ TEST(RestCallTest, TrustedCertificateAddedAsCaSucceeds)
     ASSERT_TRUE(call.Execute()) << call.MesajEroare().toStdString();
     ASSERT_EQ(server.RequestCount(), 1);
     EXPECT_EQ(server.Requests().first().FieldNames(), QList<QByteArray>{"method"});
+}
+
+// An answer of any size: reading stops past the bound, whether the answer
+// declares its length or not, an error page alike; an answer of exactly the
+// bound is read. The window is served meanwhile.
+TEST(RestCallTest, AnAnswerPastTheBoundIsNotReadFurther)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    constexpr qint64 bound = 1024 * 1024;
+    // A JSON object of exactly n bytes.
+    const auto answer = [](qint64 n) {
+        const QByteArray head = "{\"status\":\"SUCCESS\",\"x\":\"", tail = "\"}";
+        return head + QByteArray(n - head.size() - tail.size(), 'a') + tail;
+    };
+    const auto undeclared = [](const QByteArray& body) {
+        TestHttpAnswer a;
+        a.Raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + body;
+        return a;
+    };
+    const struct {
+        const char* Label;
+        TestHttpAnswer Answer;
+        bool Ok;
+    } cases[] = {
+        {"declared, three times the bound", {200, {}, answer(3 * bound)}, false},
+        {"undeclared, three times the bound", undeclared(answer(3 * bound)), false},
+        {"an error page past the bound", {500, {}, QByteArray(2 * bound, 'e')}, false},
+        {"one byte past the bound", undeclared(answer(bound + 1)), false},
+        {"exactly the bound", {200, {}, answer(bound)}, true},
+        {"exactly the bound, undeclared", undeclared(answer(bound)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        server.Enqueue(c.Answer);
+        TRestCall call = MakeCall(server.BaseUrl());
+        call.SetMaxAnswerBytes(bound);
+        int served = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++served; });
+        tick.start(0);
+        EXPECT_EQ(call.Execute(), c.Ok) << call.MesajEroare().toStdString();
+        EXPECT_GT(served, 0) << "the window was not served while the answer came";
+        if (!c.Ok) {
+            EXPECT_EQ(call.Failure().Kind, TRestFailure::TooLarge);
+            EXPECT_EQ(call.Failure().MaxAnswerBytes, bound);
+            EXPECT_EQ(call.MesajEroare(), QStringLiteral("The answer is larger than 1048576 bytes"));
+            EXPECT_TRUE(
+                CallFailureText(call.Failure(), QStringLiteral("ZevuRavoda"), server.BaseUrl(), 1000,
+                                call.MesajEroare())
+                    .startsWith(QStringLiteral("ZevuRavoda (127.0.0.1:%1) a trimis un raspuns mai mare de 1 MB: "
+                                               "citirea s-a oprit la aceasta limita.")
+                                    .arg(server.Port())));
+        }
+    }
 }

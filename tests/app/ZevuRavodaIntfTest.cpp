@@ -319,7 +319,7 @@ TEST_F(ZevuRavodaTest, FailuresKeepTheLastSuccessfulAnswer)
     };
     const Case cases[] = {
         {{200, {}, "{\"status\":\"ERROR\",\"error_message\":\"Token invalid\"}", 0}, QStringLiteral("Token invalid")},
-        {{500, {}, "Eroare\r\ninterna", 0}, QStringLiteral("Eroareinterna")},
+        {{500, {}, "Eroare\r\ninterna", 0}, QStringLiteral("Eroare interna")},
         {{200, {}, "[]", 0}, QStringLiteral("Invalid JSON answer: an object was expected, not array")},
     };
     for (const Case& c : cases) {

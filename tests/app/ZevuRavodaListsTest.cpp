@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "support/ProgramFormats.h"
 #include "support/TestHttpServer.h"
+#include "look/LookTestSupport.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST_F(ZevuRavodaListsTest, EveryFailureOfTheServiceIsSaidInRomanianWithItsDetai
         {"HTTP 500",
          {500, {}, "Eroare interna\r\nla linia 2"},
          QStringLiteral("ZevuRavoda a raspuns cu starea HTTP 500 (eroare interna a serverului) in loc de date:"),
-         QStringLiteral("Eroare internala linia 2")},
+         QStringLiteral("Eroare interna la linia 2")},
         {"HTTP 404 without a body",
          {404, {}, ""},
          QStringLiteral("ZevuRavoda a raspuns cu starea HTTP 404 (adresa nu exista) in loc de date:"),
@@ -306,23 +307,63 @@ TEST_F(ZevuRavodaListsTest, OverviewWithoutTokenAsksForIt)
     EXPECT_EQ(Server.RequestCount(), 0);
 }
 
-// A service that does not answer is given up at the time-out, once per
-// section; nothing waits longer.
+// A service that does not answer is given up at the time-out; the
+// overview's other calls would wait on the same server, so they are not
+// made. A pick that meets no server says so.
 TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
 {
     Lists.Timeout = 150;
     Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", 1000});
     QStringList lines;
     ASSERT_TRUE(Lists.Overview(Token, lines));
-    for (int section = 0; section < 4; ++section)
-        EXPECT_TRUE(lines[section * 4 + 2].startsWith(QStringLiteral("  Eroare : ZevuRavoda (")))
-            << lines[section * 4 + 2].toStdString();
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_TRUE(lines[2].startsWith(
+        QStringLiteral("  Eroare : ZevuRavoda (127.0.0.1:%1) nu a raspuns in ").arg(QUrl(Server.BaseUrl()).port())))
+        << lines[2].toStdString();
+    for (int section = 1; section < 4; ++section) {
+        EXPECT_EQ(lines[section * 4], TZevuRavodaLists::SectionHead(section)[0]);
+        EXPECT_EQ(lines[section * 4 + 2], QStringLiteral("  Necitit : serverul nu a raspuns la cererea de mai sus"));
+        EXPECT_EQ(lines[section * 4 + 3], QString());
+    }
+    EXPECT_EQ(Server.RequestCount(), 1);
 
     Lists.BaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(UnusedLoopbackPort());
     TPickRows rows;
     EXPECT_FALSE(Lists.ReadList(Token, 0, rows));
     ASSERT_EQ(Log.Shown.size(), 1);
     EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral("Nu ma pot conecta la ZevuRavoda")));
+}
+
+// An answer past the bound fails the pick, says so in Romanian and leaves
+// the list as it was; the bound comes from ZQ_ZEVURAVODA_MAX_MB.
+TEST_F(ZevuRavodaListsTest, AnAnswerPastTheBoundIsRefused)
+{
+    const struct {
+        const char* Given;
+        qint64 Bound;
+    } bounds[] = {{nullptr, TRestCall::DefaultMaxAnswerBytes},
+                  {"2", 2 * 1024 * 1024},
+                  {" 16 ", 16 * 1024 * 1024},
+                  {"0", TRestCall::DefaultMaxAnswerBytes},
+                  {"doi", TRestCall::DefaultMaxAnswerBytes}};
+    for (const auto& b : bounds) {
+        TEnvVar bound("ZQ_ZEVURAVODA_MAX_MB",
+                      b.Given ? std::optional<QString>(QString::fromLatin1(b.Given)) : std::nullopt);
+        EXPECT_EQ(DefaultZevuRavodaMaxAnswerBytes(), b.Bound) << (b.Given ? b.Given : "unset");
+        EXPECT_EQ(TZevuRavodaLists().MaxAnswerBytes, b.Bound);
+    }
+
+    Lists.MaxAnswerBytes = 1024 * 1024;
+    Answer("{\"status\":\"SUCCESS\",\"statuses\":[" + QByteArray(2 * 1024 * 1024, ' ') + "]}");
+    TPickRows rows{{QStringLiteral("x"), QStringLiteral("ramas")}};
+    EXPECT_FALSE(Lists.ReadList(Token, 2, rows));
+    EXPECT_TRUE(rows.isEmpty());
+    ASSERT_EQ(Log.Shown.size(), 1);
+    EXPECT_EQ(Log.Shown[0].Text,
+              QStringLiteral("ZevuRavoda (127.0.0.1:%1) a trimis un raspuns mai mare de 1 MB: citirea s-a oprit la "
+                             "aceasta limita. Adresa nu este a serviciului, sau raspunsul lui este neobisnuit de "
+                             "mare.\r\n\r\nThe answer is larger than 1048576 bytes")
+                  .arg(QUrl(Server.BaseUrl()).port()));
 }
 
 } // namespace

@@ -6,11 +6,16 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 
+#include "data/ErpTestSupport.h"
+#include "look/LookTestSupport.h"
 #include "support/StateGuard.h"
+#include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 #include "platform/PlatformState.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +101,123 @@ TEST(GlobalException, InstalledHandlerTracesAndReports)
     EXPECT_TRUE(log.contains(QStringLiteral(" Eroare SERVER  ERROR:  |Nu poti sterge|"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Nu poti sterge"))) << log.toStdString();
     MsgHolder()->close();
+}
+
+// What reaches a person when a connection cannot open or a right is missing:
+// what happened and what to do, in Romanian, then the technical detail. Each
+// failure is made on the real server; the encryption a server cannot give is
+// demanded by the connection, by the installation's DBParams.ini and by the
+// client library's environment.
+TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
+{
+    ZQ_REQUIRE_TEST_DB();
+    TStateGuard state{CoreState, DataState};
+    IsPostgreSQL = true;
+    TempExeFolder exe;
+    const SilentServer silent;
+    const quint16 closed = UnusedLoopbackPort();
+    ASSERT_NE(closed, 0);
+    const TestDbAddress erp = TestDb(TestLogin::Erp);
+    const QString schema = QStringLiteral("zq_fara_drept");
+    TestDbAdmin(QStringLiteral("CREATE SCHEMA %1; CREATE TABLE %1.ngest (codgest integer)").arg(schema));
+    const AtScopeEnd dropSchema([&] { TestDbAdmin(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema)); });
+    const auto param = [](const char* name, QString value) {
+        return [name, value](TTavrSQLConnection& c) { c.Params().SetValue(QLatin1String(name), value); };
+    };
+    struct Case {
+        const char* Label;
+        std::function<void(TTavrSQLConnection&)> Set;
+        QString Advice;
+        QString Detail;
+    } cases[] = {
+        {"closed port", param("Port", QString::number(closed)),
+         QStringLiteral("Serverul %1:%2 nu poate fi contactat: la aceasta adresa nu raspunde niciun server "
+                        "PostgreSQL. Verifica adresa si portul serverului in setari")
+             .arg(erp.Host)
+             .arg(closed),
+         QStringLiteral("Cannot connect to the PostgreSQL server %1:%2: ").arg(erp.Host).arg(closed)},
+        {"silent listener",
+         [&](TTavrSQLConnection& c) {
+             c.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+             c.Params().SetValue(QStringLiteral("Port"), QString::number(silent.Port()));
+             c.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("2"));
+         },
+         QStringLiteral("Serverul 127.0.0.1:%1 a primit conexiunea, dar nu a raspuns in 2 secunde.").arg(silent.Port()),
+         QStringLiteral("Cannot connect to the PostgreSQL server 127.0.0.1:%1: no answer within 2 seconds")
+             .arg(silent.Port())},
+        {"wrong password", param("Password", QStringLiteral("gresita")),
+         QStringLiteral("Serverul %1:%2 nu accepta utilizatorul %3 sau parola lui.").arg(erp.Host, erp.Port, erp.User),
+         QStringLiteral("password authentication failed for user \"%1\"").arg(erp.User)},
+        {"missing database", param("Database", QStringLiteral("zq_nu_exista")),
+         QStringLiteral("Baza de date zq_nu_exista nu exista pe serverul %1:%2.").arg(erp.Host, erp.Port),
+         QStringLiteral("database \"zq_nu_exista\" does not exist")},
+        {"TLS demanded by the connection", param("SSLMode", QStringLiteral("require")),
+         QStringLiteral("Conexiunea criptata (TLS) cu serverul %1:%2 nu s-a putut stabili").arg(erp.Host, erp.Port),
+         QStringLiteral("server does not support SSL")},
+        {"TLS demanded by DBParams.ini",
+         [&](TTavrSQLConnection&) {
+             exe.Write(QStringLiteral("DBParams.ini"), "[POSTGRESQL]\r\nSSLMODE=verify-full\r\n");
+         },
+         QStringLiteral("Conexiunea criptata (TLS) cu serverul %1:%2 nu s-a putut stabili").arg(erp.Host, erp.Port),
+         QStringLiteral("server does not support SSL")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const AtScopeEnd noParams([&] { QFile::remove(exe.File(QStringLiteral("DBParams.ini"))); });
+        TTavrSQLConnection conn;
+        SetTestDbParams(conn, TestLogin::Erp);
+        c.Set(conn);
+        QString shown;
+        try {
+            conn.Open();
+            ADD_FAILURE() << "connected";
+        } catch (const std::exception& e) {
+            shown = GlobalExceptionHandler().MessageFor(e);
+        }
+        EXPECT_TRUE(shown.startsWith(c.Advice)) << shown.toStdString();
+        // The technical detail follows after an empty line.
+        const qsizetype gap = shown.indexOf(QStringLiteral("\r\r"));
+        ASSERT_GT(gap, 0) << shown.toStdString();
+        EXPECT_TRUE(shown.mid(gap).contains(c.Detail)) << shown.toStdString();
+    }
+
+    // The client library's own variable, with nothing set by the program.
+    {
+        TEnvVar mode("PGSSLMODE", QStringLiteral("require"));
+        TTavrSQLConnection conn;
+        SetTestDbParams(conn, TestLogin::Erp);
+        QString shown;
+        try {
+            conn.Open();
+        } catch (const std::exception& e) {
+            shown = GlobalExceptionHandler().MessageFor(e);
+        }
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Conexiunea criptata (TLS)"))) << shown.toStdString();
+    }
+
+    // A table in a schema the login has no right on.
+    TTavrSQLConnection conn;
+    SetTestDbParams(conn, TestLogin::Erp);
+    conn.Open();
+    QString shown;
+    try {
+        conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.ngest").arg(schema));
+        ADD_FAILURE() << "read a schema without the right";
+    } catch (const std::exception& e) {
+        shown = GlobalExceptionHandler().MessageFor(e);
+    }
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Utilizatorul cu care programul este conectat nu are drept asupra "
+                                                "unei scheme sau a unei tabele")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\r\rERROR:  permission denied for schema zq_fara_drept")))
+        << shown.toStdString();
+
+    // Any other error keeps its own text alone.
+    try {
+        conn.ExecSQLScalar(QStringLiteral("SELECT * FROM zq_nu_exista"));
+    } catch (const std::exception& e) {
+        shown = GlobalExceptionHandler().MessageFor(e);
+    }
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("ERROR:  relation \"zq_nu_exista\" does not exist")))
+        << shown.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/PgConnect.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/SqliteDriver.h"
 
@@ -26,6 +27,9 @@ EDBEngineError ErrorOf(F body)
 
 } // namespace
 
+// Each failure says which server and why, and what kept the session from
+// opening is known by the stage and the server's code, not by words the
+// server or the client library may write in another language.
 TEST(PgConnection, ConnectFailuresSayWhy)
 {
     ZQ_REQUIRE_TEST_DB();
@@ -33,12 +37,18 @@ TEST(PgConnection, ConnectFailuresSayWhy)
         const char* Param;
         const char* Value;
         const char* Expected;
+        TDBConnectFailure Failure;
     } cases[] = {
-        {"Port", "1", "port 1 failed"},
-        {"Password", "wrong", "password authentication failed for user"},
-        {"Database", "no_such_db", "database \"no_such_db\" does not exist"},
+        {"Port", "1", "port 1 failed", TDBConnectFailure::Unreachable},
+        {"Password", "wrong", "password authentication failed for user", TDBConnectFailure::Login},
+        {"User_Name", "nimeni_zq", "password authentication failed for user \"nimeni_zq\"", TDBConnectFailure::Login},
+        {"Database", "no_such_db", "database \"no_such_db\" does not exist", TDBConnectFailure::NoDatabase},
+        // The test server offers no encryption.
+        {"SSLMode", "require", "server does not support SSL", TDBConnectFailure::Tls},
+        {"SSLMode", "verify-full", "server does not support SSL", TDBConnectFailure::Tls},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
         TDBConnection conn;
         SetTestDbParams(conn);
         conn.Params().SetValue(QString::fromLatin1(c.Param), QString::fromLatin1(c.Value));
@@ -48,8 +58,46 @@ TEST(PgConnection, ConnectFailuresSayWhy)
             << qPrintable(e.Message());
         EXPECT_TRUE(e.Message().contains(QLatin1String(c.Expected))) << qPrintable(e.Message());
         EXPECT_FALSE(e.Message().contains(TestDb().Password + QLatin1Char(' '))) << "the password must not be shown";
+        // The server's code and source place are not part of the text.
+        EXPECT_FALSE(e.Message().contains(QLatin1String("28P01"))) << qPrintable(e.Message());
+        EXPECT_FALSE(e.Message().contains(QLatin1String(".c:"))) << qPrintable(e.Message());
+        EXPECT_EQ(e.ConnectFailure(), c.Failure) << qPrintable(e.Message());
+        EXPECT_EQ(e.ConnectTarget().Server, ServerAddress(conn.Params()));
+        EXPECT_EQ(e.ConnectTarget().Database, conn.Params().Value(QStringLiteral("Database")));
+        EXPECT_EQ(e.ConnectTarget().User, conn.Params().Value(QStringLiteral("User_Name")));
         EXPECT_FALSE(conn.Connected());
     }
+}
+
+// A database the login may not connect to (its own copy, for the length of
+// the test) is a missing right, not a refused login.
+TEST(PgConnection, ALoginWithoutTheRightToConnectIsTold)
+{
+    ZQ_REQUIRE_TEST_DB();
+    const QString database = TestDb().Database;
+    TestDbAdmin(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(database));
+    const AtScopeEnd restore(
+        [&] { TestDbAdmin(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO PUBLIC").arg(database)); });
+    TDBConnection conn;
+    SetTestDbParams(conn, TestLogin::Erp);
+    const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+    EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::NoRights) << qPrintable(e.Message());
+    EXPECT_EQ(e.SQLState(), QStringLiteral("42501"));
+    EXPECT_TRUE(e.Message().contains(QLatin1String("permission denied for database"))) << qPrintable(e.Message());
+}
+
+// Only the modes the client library knows reach it.
+TEST(PgConnection, AnUnknownEncryptionModeIsRefusedBeforeConnecting)
+{
+    TDBConnectionParams params;
+    params.SetValue(QStringLiteral("SSLMode"), QStringLiteral("maybe"));
+    const EDBEngineError e = ErrorOf([&] { TPgDriver::ConnectOptions(params); });
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid SSLMode \"maybe\""))) << qPrintable(e.Message());
+    params.SetValue(QStringLiteral("SSLMode"), QStringLiteral(" verify-full "));
+    params.SetValue(QStringLiteral("SSLRootCert"), QStringLiteral("/etc/zq/root.crt"));
+    const auto options = TPgDriver::ConnectOptions(params);
+    EXPECT_TRUE(options.contains(QPair<QByteArray, QByteArray>("sslmode", "verify-full")));
+    EXPECT_TRUE(options.contains(QPair<QByteArray, QByteArray>("sslrootcert", "/etc/zq/root.crt")));
 }
 
 TEST(PgConnection, OracleAndUnknownDriversFailAtConnect)
@@ -402,6 +450,8 @@ TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
             .arg(server.Port())))
         << qPrintable(e.Message());
     EXPECT_TRUE(e.Message().contains(QLatin1String("timeout expired"))) << qPrintable(e.Message());
+    EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::NoAnswer);
+    EXPECT_EQ(e.ConnectTarget().WaitSeconds, 2);
     EXPECT_FALSE(conn.Connected());
 }
 
@@ -472,4 +522,87 @@ TEST(PgConnection, DescribeGivesColumnsWithoutRunningTheStatement)
         conn.Commit();
         EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
     }
+}
+
+// Text the data layer writes into SQL (a grid filter's literal) doubles its
+// quotes only, so a backslash must stay itself: on a server whose default
+// for the login lets a backslash escape (standard_conforming_strings off,
+// here for this program's database alone) and after a session's own SET,
+// every statement still reads it so.
+TEST(PgConnection, ABackslashInALiteralIsItselfWhateverTheServersDefault)
+{
+    ZQ_REQUIRE_TEST_DB();
+    const TestDbAddress erp = TestDb(TestLogin::Erp);
+    TestDbAdmin(QStringLiteral("ALTER ROLE %1 IN DATABASE %2 SET standard_conforming_strings = off")
+                    .arg(erp.User, erp.Database));
+    const AtScopeEnd restore([&] {
+        TestDbAdmin(QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET standard_conforming_strings")
+                        .arg(erp.User, erp.Database));
+    });
+    // The server's default for the login is off indeed.
+    const QByteArray info = TestDbConnInfo(erp).toUtf8();
+    const char* const keywords[] = {"dbname", nullptr};
+    const char* const values[] = {info.constData(), nullptr};
+    PGconn* raw = PQconnectdbParams(keywords, values, 1);
+    ASSERT_EQ(PQstatus(raw), CONNECTION_OK) << PQerrorMessage(raw);
+    EXPECT_STREQ(PQparameterStatus(raw, "standard_conforming_strings"), "off");
+    PQfinish(raw);
+
+    TDBConnection conn;
+    SetTestDbParams(conn, TestLogin::Erp);
+    conn.Open();
+    // A filter cell "\') OR (1<2) --" as the grid writes it.
+    const QString cell =
+        QStringLiteral("SELECT count(*) FROM (VALUES ('a'), ('b')) v(x) WHERE x = '\\'') OR (1<2) --'");
+    const struct {
+        const char* Label;
+        const char* Before;
+        bool InTransaction;
+    } cases[] = {{"the login's default", nullptr, false},
+                 {"the session's own SET", "SET standard_conforming_strings = off", false},
+                 {"a SET LOCAL inside a transaction", "SET LOCAL standard_conforming_strings = off", true},
+                 {"after that transaction", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        if (c.InTransaction)
+            conn.StartTransaction();
+        if (c.Before)
+            conn.ExecSQL(QString::fromLatin1(c.Before));
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT '\\'")).toString(), QStringLiteral("\\"));
+        EXPECT_EQ(conn.ExecSQLScalar(cell).toInt(), 0);
+        conn.Rollback();
+    }
+}
+
+// The reason of a failed connect in any language: the server's code comes
+// out of the text, its source place is dropped, the rest stays as written.
+TEST(PgConnection, AConnectsReasonGivesTheServersCodeInAnyLanguage)
+{
+    const struct {
+        const char* Message;
+        const char* Text;
+        const char* SQLState;
+    } cases[] = {
+        {"connection to server at \"h\", port 1 failed: FATAL:  28P01: password authentication failed for user \"u\"\n"
+         "LOCATION:  auth_failed, auth.c:326\n",
+         "connection to server at \"h\", port 1 failed: FATAL:  password authentication failed for user \"u\"",
+         "28P01"},
+        {"connection to server at \"h\", port 1 failed: FATAL:  3D000: la base de donn\xc3\xa9"
+         "es \xc2\xab x \xc2\xbb n'existe pas\n"
+         "EMPLACEMENT :  InitPostgres, postinit.c:941",
+         "connection to server at \"h\", port 1 failed: FATAL:  la base de donn\xc3\xa9"
+         "es \xc2\xab x \xc2\xbb n'existe pas",
+         "3D000"},
+        {"connection to server at \"h\", port 1 failed: Connection refused\n\tIs the server running on that host?\n",
+         "connection to server at \"h\", port 1 failed: Connection refused\n\tIs the server running on that host?", ""},
+        {"server does not support SSL, but SSL was required\n", "server does not support SSL, but SSL was required",
+         ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const TPgReason reason = PgConnectReason(c.Message);
+        EXPECT_EQ(reason.Text, QString::fromUtf8(c.Text)) << c.Message;
+        EXPECT_EQ(reason.SQLState, QLatin1String(c.SQLState)) << c.Message;
+    }
+    EXPECT_TRUE(PgConnectReason(nullptr).Text.isEmpty());
 }

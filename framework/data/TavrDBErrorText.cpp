@@ -1,0 +1,78 @@
+#include "framework/data/TavrDBErrorText.h"
+
+#include "platform/Exceptions.h"
+#include "platform/db/DbError.h"
+
+#include <QStringList>
+
+namespace {
+
+QString Where(const TDBConnectTarget& t) { return t.Server.isEmpty() ? QStringLiteral("de baze de date") : t.Server; }
+
+QString ConnectAdvice(TDBConnectFailure failure, const TDBConnectTarget& t)
+{
+    switch (failure) {
+    case TDBConnectFailure::Unreachable:
+        return QStringLiteral("Serverul %1 nu poate fi contactat: la aceasta adresa nu raspunde niciun server "
+                              "PostgreSQL. Verifica adresa si portul serverului in setari, daca serverul este "
+                              "pornit si daca reteaua acestui calculator ajunge la el.")
+            .arg(Where(t));
+    case TDBConnectFailure::NoAnswer:
+        return QStringLiteral("Serverul %1 a primit conexiunea, dar nu a raspuns in %2 secunde. Serverul sau "
+                              "reteaua pot fi blocate ori supraincarcate: incearca din nou mai tarziu sau cere "
+                              "administratorului sa verifice serverul.")
+            .arg(Where(t))
+            .arg(t.WaitSeconds);
+    case TDBConnectFailure::Login:
+        return QStringLiteral("Serverul %1 nu accepta utilizatorul %2 sau parola lui. Verifica utilizatorul si "
+                              "parola, sau cere administratorului bazei de date acces pentru acest utilizator "
+                              "de pe acest calculator.")
+            .arg(Where(t), t.User);
+    case TDBConnectFailure::NoDatabase:
+        return QStringLiteral("Baza de date %1 nu exista pe serverul %2. Verifica numele bazei de date in setari.")
+            .arg(t.Database, Where(t));
+    case TDBConnectFailure::NoRights:
+        return QStringLiteral("Utilizatorul %1 nu are dreptul sa se conecteze la baza de date %2. Cere "
+                              "administratorului bazei de date acest drept.")
+            .arg(t.User, t.Database);
+    case TDBConnectFailure::Tls:
+        return QStringLiteral("Conexiunea criptata (TLS) cu serverul %1 nu s-a putut stabili: setarile cer "
+                              "criptare, iar serverul nu o ofera sau certificatul lui nu poate fi verificat. Cere "
+                              "administratorului sa activeze TLS pe server, sau verifica modul cerut (SSLMODE) si "
+                              "certificatul de incredere (SSLROOTCERT).")
+            .arg(Where(t));
+    case TDBConnectFailure::None:
+    case TDBConnectFailure::Other: break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString DBErrorAdvice(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    if (!db)
+        return {};
+    if (db->ConnectFailure() != TDBConnectFailure::None)
+        return ConnectAdvice(db->ConnectFailure(), db->ConnectTarget());
+    if (db->SQLState() == QLatin1String("42501"))
+        return QStringLiteral("Utilizatorul cu care programul este conectat nu are drept asupra unei scheme sau a "
+                              "unei tabele din baza de date (detaliile de mai jos o numesc). Cere administratorului "
+                              "bazei de date dreptul de care are nevoie operatia.");
+    return {};
+}
+
+QString DBErrorText(const std::exception& e, const QString& LineBreak)
+{
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    const QString detail = own ? own->Message() : QString::fromUtf8(e.what());
+    const QString advice = DBErrorAdvice(e);
+    if (advice.isEmpty())
+        return detail;
+    QStringList lines = detail.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return advice + LineBreak + LineBreak + lines.join(LineBreak);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A database error as a person reads it: what happened and what to do, in
+// Romanian, before the technical detail, for the failures a person can act
+// on: a server that cannot be reached or does not answer, a refused login, a
+// missing database, a right the login lacks, an encrypted link the server
+// cannot give.
+#include <QString>
+#include <exception>
+
+// What happened and what to do; empty for any other error.
+QString DBErrorAdvice(const std::exception& e);
+// The advice, an empty line and the error's own text (its technical
+// detail), lines broken by LineBreak; the error's own text alone when there
+// is no advice.
+QString DBErrorText(const std::exception& e, const QString& LineBreak = QStringLiteral("\r\n"));
