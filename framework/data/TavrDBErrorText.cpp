@@ -9,6 +9,10 @@ namespace {
 
 QString Where(const TDBConnectTarget& t) { return t.Server.isEmpty() ? QStringLiteral("de baze de date") : t.Server; }
 
+// A name after its noun, when the connection gave one (the client library
+// may take it from its environment).
+QString Named(const QString& Name) { return Name.isEmpty() ? QString() : QLatin1Char(' ') + Name; }
+
 QString ConnectAdvice(TDBConnectFailure failure, const TDBConnectTarget& t)
 {
     switch (failure) {
@@ -24,17 +28,17 @@ QString ConnectAdvice(TDBConnectFailure failure, const TDBConnectTarget& t)
             .arg(Where(t))
             .arg(t.WaitSeconds);
     case TDBConnectFailure::Login:
-        return QStringLiteral("Serverul %1 nu accepta utilizatorul %2 sau parola lui. Verifica utilizatorul si "
+        return QStringLiteral("Serverul %1 nu accepta utilizatorul%2 sau parola lui. Verifica utilizatorul si "
                               "parola, sau cere administratorului bazei de date acces pentru acest utilizator "
                               "de pe acest calculator.")
-            .arg(Where(t), t.User);
+            .arg(Where(t), Named(t.User));
     case TDBConnectFailure::NoDatabase:
-        return QStringLiteral("Baza de date %1 nu exista pe serverul %2. Verifica numele bazei de date in setari.")
-            .arg(t.Database, Where(t));
+        return QStringLiteral("Baza de date%1 nu exista pe serverul %2. Verifica numele bazei de date in setari.")
+            .arg(Named(t.Database), Where(t));
     case TDBConnectFailure::NoRights:
-        return QStringLiteral("Utilizatorul %1 nu are dreptul sa se conecteze la baza de date %2. Cere "
+        return QStringLiteral("Utilizatorul%1 nu are dreptul sa se conecteze la baza de date%2. Cere "
                               "administratorului bazei de date acest drept.")
-            .arg(t.User, t.Database);
+            .arg(Named(t.User), Named(t.Database));
     case TDBConnectFailure::Tls:
         return QStringLiteral("Conexiunea criptata (TLS) cu serverul %1 nu s-a putut stabili: setarile cer "
                               "criptare, iar serverul nu o ofera sau certificatul lui nu poate fi verificat. Cere "

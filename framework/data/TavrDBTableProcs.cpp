@@ -7,6 +7,7 @@
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrDBSQLProperty.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -131,9 +132,8 @@ void TTavrDBTable::RunClearing(const QString& what, const std::function<void()>&
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const Exception*>(&e);
-        throw Exception(QStringLiteral("Tabela de lucru %1 nu a putut fi golita.#%2")
-                            .arg(what, own ? own->Message() : QString::fromUtf8(e.what())));
+        // What to do about a failure a person can act on goes with it.
+        throw Exception(QStringLiteral("Tabela de lucru %1 nu a putut fi golita.#%2").arg(what, DBErrorText(e, QStringLiteral("#"))));
     }
 }
 

@@ -310,6 +310,18 @@ TEST_F(DBTableTest, AWorkingTableThatCannotBeEmptiedStopsTheOperation)
     EXPECT_FALSE(Conn->InTransaction());
 }
 
+// A right the login lacks is said in a person's words, before the server's.
+TEST_F(DBTableTest, AWorkingTableTheLoginMayNotEmptyIsTold)
+{
+    Conn->ExecSQL(QStringLiteral("REVOKE DELETE, TRUNCATE ON pg_temp.tmp_zqdoc FROM CURRENT_USER"));
+    const QString error = ErrorOf([&] { Master->Open(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Tabela de lucru TMP_ZQDOC nu a putut fi golita.#Utilizatorul cu care "
+                                                "programul este conectat nu are drept asupra unei scheme sau a unei "
+                                                "tabele")))
+        << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("##ERROR:  permission denied for table tmp_zqdoc"))) << qPrintable(error);
+}
+
 TEST_F(DBTableTest, AFailingPendingPostReachesTheUser)
 {
     Master->Open();

@@ -1,6 +1,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/DataStartup.h"
+#include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/core/TavrHolder.h"
 #include "platform/Application.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,23 @@ TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Conexiunea criptata (TLS)"))) << shown.toStdString();
     }
 
+    // A database the login may not connect to.
+    {
+        TestDbAdmin(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(erp.Database));
+        const AtScopeEnd grant([&] { TestDbAdmin(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO PUBLIC").arg(erp.Database)); });
+        TTavrSQLConnection conn;
+        SetTestDbParams(conn, TestLogin::Erp);
+        QString shown;
+        try {
+            conn.Open();
+        } catch (const std::exception& e) {
+            shown = GlobalExceptionHandler().MessageFor(e);
+        }
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Utilizatorul %1 nu are dreptul sa se conecteze la baza de date %2.")
+                                         .arg(erp.User, erp.Database)))
+            << shown.toStdString();
+    }
+
     // A table in a schema the login has no right on.
     TTavrSQLConnection conn;
     SetTestDbParams(conn, TestLogin::Erp);
@@ -220,4 +239,35 @@ TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
     }
     EXPECT_TRUE(shown.startsWith(QStringLiteral("ERROR:  relation \"zq_nu_exista\" does not exist")))
         << shown.toStdString();
+}
+
+// The advice without the names the connection did not give, and the detail's
+// lines broken as the caller asks.
+TEST(GlobalException, DatabaseAdviceWithoutNamesAndWithTheCallersLineBreaks)
+{
+    const auto failed = [](TDBConnectFailure failure, const TDBConnectTarget& target) {
+        EDBEngineError e(QStringLiteral("Cannot connect\nsecond line"), QStringLiteral("08001"));
+        e.SetConnectFailure(failure, target);
+        return e;
+    };
+    const struct {
+        EDBEngineError Error;
+        const char* LineBreak;
+        const char* Text;
+    } cases[] = {
+        {failed(TDBConnectFailure::Login, {QStringLiteral("h:1"), QString(), QString(), 10}), "\r\n",
+         "Serverul h:1 nu accepta utilizatorul sau parola lui. Verifica utilizatorul si parola, sau cere "
+         "administratorului bazei de date acces pentru acest utilizator de pe acest calculator.\r\n\r\n"
+         "Cannot connect\r\nsecond line"},
+        {failed(TDBConnectFailure::NoRights, {QStringLiteral("h:1"), QString(), QString(), 10}), "#",
+         "Utilizatorul nu are dreptul sa se conecteze la baza de date. Cere administratorului bazei de date acest "
+         "drept.##Cannot connect#second line"},
+        {failed(TDBConnectFailure::Other, {QStringLiteral("h:1"), QString(), QString(), 10}), "#",
+         "Cannot connect\nsecond line"},
+        {EDBEngineError(QStringLiteral("ERROR:  duplicate key"), QStringLiteral("23505")), "#", "ERROR:  duplicate key"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DBErrorText(c.Error, QLatin1String(c.LineBreak)), QString::fromUtf8(c.Text)) << c.Text;
+    EXPECT_EQ(DBErrorText(std::runtime_error("plain")), QStringLiteral("plain"));
+    EXPECT_TRUE(DBErrorAdvice(std::runtime_error("plain")).isEmpty());
 }
