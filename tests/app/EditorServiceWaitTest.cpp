@@ -101,6 +101,15 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         return Server.RequestCount() > 0;
     }
+    // The overview's four sections: the first call's error, then each other
+    // section's line saying why it was not read.
+    static void ExpectStoppedAtTheFirstCall(const QStringList& lines, const QString& error, const QString& unread)
+    {
+        ASSERT_EQ(lines.size(), 16) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("  Eroare : ") + error);
+        for (int section = 1; section < 4; ++section)
+            EXPECT_EQ(lines[section * 4 + 2], QStringLiteral("  Necitit : ") + unread);
+    }
     QString Where() const { return QStringLiteral("127.0.0.1:%1").arg(QUrl(Server.BaseUrl()).port()); }
 
     TStateGuard State{CoreState, FormsState, LookState};
@@ -162,12 +171,11 @@ TEST_F(EditorServiceWait, ASilentServiceIsAwaitedInTheOpenAndGivenUpOnce)
 
     // One call, given up at the default time-out; the others are not made.
     EXPECT_EQ(Server.RequestCount(), 1);
-    ASSERT_EQ(lines.size(), 16) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines[2], QStringLiteral("  Eroare : ZevuRavoda (%1) nu a raspuns in 120 s. Timeout: the service did not "
-                                       "answer within 120 s")
-                            .arg(Where()));
-    for (int section = 1; section < 4; ++section)
-        EXPECT_EQ(lines[section * 4 + 2], QStringLiteral("  Necitit : serverul nu a raspuns la cererea de mai sus"));
+    ExpectStoppedAtTheFirstCall(lines,
+                                QStringLiteral("ZevuRavoda (%1) nu a raspuns in 120 s. Timeout: the service did not "
+                                               "answer within 120 s")
+                                    .arg(Where()),
+                                QStringLiteral("serverul nu a raspuns la cererea de mai sus"));
     EXPECT_TRUE(Log.Shown.isEmpty());
 
     // The wait was the operator's doing: the idle dialog is not due at once
@@ -191,12 +199,11 @@ TEST_F(EditorServiceWait, RenuntEndsTheWaitAtOnce)
     EXPECT_EQ(Clock->Now(), 1500);
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_EQ(Server.RequestCount(), 1);
-    ASSERT_EQ(lines.size(), 16) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines[2], QStringLiteral("  Eroare : Ai oprit asteptarea raspunsului de la ZevuRavoda (%1). Cancelled: "
-                                       "the wait for the answer was given up")
-                            .arg(Where()));
-    for (int section = 1; section < 4; ++section)
-        EXPECT_EQ(lines[section * 4 + 2], QStringLiteral("  Necitit : ai oprit asteptarea"));
+    ExpectStoppedAtTheFirstCall(lines,
+                                QStringLiteral("Ai oprit asteptarea raspunsului de la ZevuRavoda (%1). Cancelled: the "
+                                               "wait for the answer was given up")
+                                    .arg(Where()),
+                                QStringLiteral("ai oprit asteptarea"));
     EXPECT_TRUE(Opened.isEmpty()) << Opened.join(QStringLiteral(", ")).toStdString();
 }
 

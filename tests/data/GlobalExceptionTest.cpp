@@ -163,19 +163,23 @@ TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
          QStringLiteral("Conexiunea criptata (TLS) cu serverul %1:%2 nu s-a putut stabili").arg(erp.Host, erp.Port),
          QStringLiteral("server does not support SSL")},
     };
+    // What the handler shows when a connection of the ERP login, set as
+    // asked, fails to open.
+    const auto shownOnOpen = [](const std::function<void(TTavrSQLConnection&)>& Set) {
+        TTavrSQLConnection conn;
+        SetTestDbParams(conn, TestLogin::Erp);
+        Set(conn);
+        try {
+            conn.Open();
+        } catch (const std::exception& e) {
+            return GlobalExceptionHandler().MessageFor(e);
+        }
+        return QStringLiteral("connected");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         const AtScopeEnd noParams([&] { QFile::remove(exe.File(QStringLiteral("DBParams.ini"))); });
-        TTavrSQLConnection conn;
-        SetTestDbParams(conn, TestLogin::Erp);
-        c.Set(conn);
-        QString shown;
-        try {
-            conn.Open();
-            ADD_FAILURE() << "connected";
-        } catch (const std::exception& e) {
-            shown = GlobalExceptionHandler().MessageFor(e);
-        }
+        const QString shown = shownOnOpen(c.Set);
         EXPECT_TRUE(shown.startsWith(c.Advice)) << shown.toStdString();
         // The technical detail follows after an empty line.
         const qsizetype gap = shown.indexOf(QStringLiteral("\r\r"));
@@ -186,14 +190,7 @@ TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
     // The client library's own variable, with nothing set by the program.
     {
         TEnvVar mode("PGSSLMODE", QStringLiteral("require"));
-        TTavrSQLConnection conn;
-        SetTestDbParams(conn, TestLogin::Erp);
-        QString shown;
-        try {
-            conn.Open();
-        } catch (const std::exception& e) {
-            shown = GlobalExceptionHandler().MessageFor(e);
-        }
+        const QString shown = shownOnOpen([](TTavrSQLConnection&) {});
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Conexiunea criptata (TLS)"))) << shown.toStdString();
     }
 
@@ -201,14 +198,7 @@ TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
     {
         TestDbAdmin(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(erp.Database));
         const AtScopeEnd grant([&] { TestDbAdmin(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO PUBLIC").arg(erp.Database)); });
-        TTavrSQLConnection conn;
-        SetTestDbParams(conn, TestLogin::Erp);
-        QString shown;
-        try {
-            conn.Open();
-        } catch (const std::exception& e) {
-            shown = GlobalExceptionHandler().MessageFor(e);
-        }
+        const QString shown = shownOnOpen([](TTavrSQLConnection&) {});
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Utilizatorul %1 nu are dreptul sa se conecteze la baza de date %2.")
                                          .arg(erp.User, erp.Database)))
             << shown.toStdString();
