@@ -138,7 +138,7 @@ public:
     bool IsNull(quint32 record, int column) const { return NullBit(Slot(record), column); }
     QVariant Value(quint32 record, int column) const;
     // A date-time column's value as its wall-clock date and time in a
-    // QDateTime of spec UTC (invalid for null): no time-zone lookup.
+    // QDateTime marked Qt::UTC (invalid for null): no time-zone lookup.
     QDateTime WallClock(quint32 record, int column) const;
     // The value before the pending change (the current value when none).
     QVariant OldValue(quint32 record, int column) const;

@@ -8,8 +8,8 @@
 #include <QVariant>
 
 // A date-time value is a wall clock: a day and a time of day in no time
-// zone, as a timestamp column holds it. A QDateTime holding one has the
-// spec Qt::UTC, which no zone's rules move or refuse (a local time inside
+// zone, as a timestamp column holds it. A QDateTime holding one is marked
+// Qt::UTC, which no zone's rules move or refuse (a local time inside
 // the hour the spring skips does not exist), and wall clocks are compared
 // by their day and time, never as instants.
 QDateTime WallClock(const QDate& date, const QTime& time = QTime(0, 0));

@@ -149,7 +149,7 @@ TEST_F(MeaningTest, OutArgumentsAreWrittenBack)
         Check(c);
 }
 
-// In a package: the spec declares what the body's calls write back, also
+// In a package: the package header declares what the body's calls write back, also
 // into a package variable.
 TEST_F(MeaningTest, OutArgumentsInAPackage)
 {
