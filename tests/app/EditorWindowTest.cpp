@@ -78,6 +78,17 @@ protected:
             form->EnsurePagesBuilt();
         return form;
     }
+    // The program's clocks read one manual clock from a fixed morning, and
+    // the last action is now: the tour and the idle limit count from here.
+    static std::shared_ptr<TManualClock> ManualClocks()
+    {
+        auto clock = std::make_shared<TManualClock>();
+        CoreState.TimerClock = clock;
+        const QDateTime base(QDate(2026, 12, 12), QTime(10, 59, 0));
+        FormsState.Now = [clock, base] { return base.addMSecs(clock->Now()); };
+        FormsState.LastAction = FormsState.Now();
+        return clock;
+    }
     static QWidget* C(const TFrmZevuRavodaConfig& Form, const QString& Name)
     {
         QWidget* control = FindControlAs<QWidget>(&Form, Name);
@@ -498,11 +509,7 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
 {
     TStateGuard layers{FormsState, LookState};
     TEnvVar tour("ZQE_TUR", QStringLiteral("1")); // shown whatever was seen, nothing written
-    auto clock = std::make_shared<TManualClock>();
-    CoreState.TimerClock = clock;
-    const QDateTime base(QDate(2026, 12, 12), QTime(10, 59, 0));
-    FormsState.Now = [clock, base] { return base.addMSecs(clock->Now()); };
-    FormsState.LastAction = FormsState.Now();
+    auto clock = ManualClocks();
     Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
     TFrmZevuRavodaConfig form({File});
     form.SetShowMessageBox(Log.Box());
@@ -578,11 +585,7 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
         AtScopeEnd done([] { DoneLookUnit(); });
         TEnvVar tour("ZQE_TUR", QStringLiteral("1")); // shown whatever was seen, nothing written
         InteractiveMode = true;
-        auto clock = std::make_shared<TManualClock>();
-        CoreState.TimerClock = clock;
-        const QDateTime base(QDate(2026, 12, 12), QTime(10, 59, 0));
-        FormsState.Now = [clock, base] { return base.addMSecs(clock->Now()); };
-        FormsState.LastAction = FormsState.Now();
+        auto clock = ManualClocks();
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
         TFrmZevuRavodaConfig form({File});
         form.SetShowMessageBox(Log.Box());

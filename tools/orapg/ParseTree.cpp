@@ -447,6 +447,19 @@ bool TParseTree::ReadPlain(const QByteArray& Xml, TBuild& Build)
         while (p < end && IsXmlSpace(*p))
             ++p;
     };
+    // `= "value"` after a name, blanks allowed round the `=`: the value's
+    // end (its closing quote), p at its start; null when it does not read so.
+    const auto quoted = [&]() -> const char* {
+        skipSpace();
+        if (p >= end || *p != '=')
+            return nullptr;
+        ++p;
+        skipSpace();
+        if (p >= end || (*p != '"' && *p != '\''))
+            return nullptr;
+        const char quote = *p++;
+        return static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
+    };
     // The declaration, when there is one: version 1.0, then UTF-8 and
     // standalone or not, each optional; any other is QXmlStreamReader's.
     if (startsWith("<?xml") && end - p > 5 && IsXmlSpace(p[5])) {
@@ -465,15 +478,7 @@ bool TParseTree::ReadPlain(const QByteArray& Xml, TBuild& Build)
                 ++next;
             if (!spaced || next == std::size(names) || (from == 0 && next != 0))
                 return false;
-            skipSpace();
-            if (p >= end || *p != '=')
-                return false;
-            ++p;
-            skipSpace();
-            if (p >= end || (*p != '"' && *p != '\''))
-                return false;
-            const char quote = *p++;
-            const char* close = static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
+            const char* close = quoted();
             if (!close)
                 return false;
             const QLatin1StringView value(p, close - p);
@@ -549,15 +554,7 @@ bool TParseTree::ReadPlain(const QByteArray& Xml, TBuild& Build)
                 // A namespace is QXmlStreamReader's to read.
                 if (!spaced || attribute.isEmpty() || attribute.startsWith("xmlns"_L1))
                     return false;
-                skipSpace();
-                if (p >= end || *p != '=')
-                    return false;
-                ++p;
-                skipSpace();
-                if (p >= end || (*p != '"' && *p != '\''))
-                    return false;
-                const char quote = *p++;
-                const char* close = static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
+                const char* close = quoted();
                 if (!close || !DecodeText(p, close, true, text))
                     return false;
                 p = close + 1;
