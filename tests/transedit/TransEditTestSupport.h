@@ -81,7 +81,8 @@ inline QStringList LexiconRows(const TTavrLexicon& lexicon)
 }
 
 // Runs one step per modal window as it becomes the active one (a window
-// shown again after a nested one closed counts again); a window without a
+// shown again after a nested one closed counts again, unless its own step is
+// still running: the nested window came from that step); a window without a
 // step left is rejected. Each step runs from the event loop, so a step may
 // open a nested modal window.
 class TModalScript {
@@ -103,6 +104,8 @@ private:
         if (!modal || modal == FCurrent || FBusy)
             return;
         FCurrent = modal;
+        if (FRunning.contains(modal))
+            return;
         Classes << QString::fromLatin1(modal->metaObject()->className());
         QPointer<QWidget> target = modal;
         if (FSteps.isEmpty()) {
@@ -117,13 +120,18 @@ private:
         FBusy = true;
         QTimer::singleShot(0, [this, step, target] {
             FBusy = false;
-            if (target)
-                step(target);
+            if (!target)
+                return;
+            FRunning.append(target.data());
+            step(target);
+            FRunning.removeOne(target.data());
         });
     }
     QList<TStep> FSteps;
     QTimer FTimer;
     QPointer<QWidget> FCurrent;
+    // The windows whose steps are running, innermost last.
+    QList<QWidget*> FRunning;
     bool FBusy = false;
 };
 
