@@ -7,6 +7,8 @@
 #include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrRadioGroup.h"
 #include "framework/controls/TavrTabCtrl.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrButtonPictures.h"
@@ -16,6 +18,8 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -148,6 +152,51 @@ QWidget* NewMemo(QWidget* Parent, const QString& Name)
     return memo;
 }
 
+QWidget* NewSheetPanel(QWidget* Sheet, const QString& Name)
+{
+    auto* scroll = new QScrollArea(Sheet);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    QWidget* panel = NewPanel(scroll, Name, 5);
+    scroll->setWidget(panel);
+    auto* layout = new QVBoxLayout(Sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return panel;
+}
+
+int NeededWidth(const QWidget* Control)
+{
+    if (auto* button = qobject_cast<const TTavrNiceButton*>(Control)) {
+        if (!button->CaptionVisible())
+            return 0;
+        // The caption is drawn bold, beside the picture when there is one.
+        QFont bold = button->font();
+        bold.setBold(true);
+        const int text = QFontMetrics(bold).horizontalAdvance(QString(button->Caption()).remove(QLatin1Char('&')));
+        return text + 48 + (HasPicture(button->Kind()) ? 40 : 0);
+    }
+    if (auto* box = qobject_cast<const QAbstractButton*>(Control))
+        return box->fontMetrics().horizontalAdvance(QString(box->text()).remove(QLatin1Char('&'))) + 28;
+    if (auto* label = qobject_cast<const QLabel*>(Control))
+        return label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    if (auto* grid = qobject_cast<const TTavrDBGrid*>(Control)) {
+        // Its columns side by side, after the indicator, inside the frame.
+        int columns = 0;
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            if (grid->Column(i)->Visible())
+                columns += grid->Column(i)->Width() + 1;
+        return columns + 12 + 2 * grid->frameWidth() + 4;
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(Control)) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        return widest + 40;
+    }
+    return 0;
+}
+
 QWidget* NewPageControl(QWidget* Parent, const QString& Name) { return Named(new TTavrTabCtrl32(Parent), Name); }
 
 QWidget* AddSheet(QWidget* Pages, const QString& Name, const QString& Caption)
@@ -187,6 +236,37 @@ QWidget* NewRadio(QWidget* Parent, const QString& Name, const QString& Caption, 
     if (OnClick)
         radio->OnClick = [radio, OnClick] { OnClick(radio); };
     return radio;
+}
+
+TmlText* NewFormText(QWidget* Form, const QString& Name, const QString& Text)
+{
+    auto* text = Named(new TmlText(Form), Name);
+    text->SetText(Text);
+    return text;
+}
+
+namespace {
+class TLayoutRequestWatcher : public QObject {
+public:
+    TLayoutRequestWatcher(QWidget* Watched, std::function<void()> Action) : QObject(Watched), FAction(std::move(Action))
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::LayoutRequest)
+            FAction();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> FAction;
+};
+} // namespace
+
+void OnLayoutRequest(QWidget* Watched, const std::function<void()>& Action)
+{
+    new TLayoutRequestWatcher(Watched, Action);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class TmlText;
+
 using TControlEvent = std::function<void(QObject* Sender)>;
 
 // The framework's painted panel without bevels; a caption, when given, stands at its left.
@@ -30,6 +32,13 @@ QWidget* NewButton(QWidget* Parent, const QString& Name, const QString& Caption,
                    int Height, const TControlEvent& OnClick, int Tag = 0, bool CaptionVisible = true);
 // A read-only memo in a fixed-pitch font, without word wrap.
 QWidget* NewMemo(QWidget* Parent, const QString& Name);
+// The panel that fills a sheet, in a scroll area that shows what does not
+// fit the sheet.
+QWidget* NewSheetPanel(QWidget* Sheet, const QString& Name);
+// The width Control needs to show its whole text on one line: a caption
+// (with a button's picture), a combo's longest item; 0 for a control whose
+// width is not its text's.
+int NeededWidth(const QWidget* Control);
 // A page control, and a sheet added to it (answers the sheet).
 QWidget* NewPageControl(QWidget* Parent, const QString& Name);
 QWidget* AddSheet(QWidget* Pages, const QString& Name, const QString& Caption);
@@ -39,6 +48,13 @@ void SetActivePage(QWidget* Pages, int Index);
 void SetPageChange(QWidget* Pages, const std::function<void()>& OnChange);
 // A radio button.
 QWidget* NewRadio(QWidget* Parent, const QString& Name, const QString& Caption, const TControlEvent& OnClick);
+
+// A text of Form's own (a part of a text the window builds), translated
+// with the window's controls under Name.
+TmlText* NewFormText(QWidget* Form, const QString& Name, const QString& Text);
+// Runs Action whenever Watched is asked to lay its children out again (a
+// child's text changed its size).
+void OnLayoutRequest(QWidget* Watched, const std::function<void()>& Action);
 
 // The control of that name anywhere on Form (compared without regard to
 // case), or null.

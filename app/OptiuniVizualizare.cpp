@@ -6,9 +6,12 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TranslationFiles.h"
+#include "framework/core/uCustomStrings.h"
 #include "platform/Application.h"
 #include "platform/Trace.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -40,12 +43,16 @@ TOptObj::TOptObj()
     CollectMode = TranslationOn && FlagFileExists(QStringLiteral("Traducere.dat"), false);
     if (!CollectMode)
         return;
+    const QString name = QStringLiteral("LexiconLocal_") + CurrentLanguage;
     try {
-        CollectLexicon = new TTavrLexicon(QString(), QStringLiteral("LexiconLocal_") + CurrentLanguage, true, false);
+        CollectLexicon = new TTavrLexicon(QString(), name, true, false);
     } catch (const std::exception& e) {
-        // Translations typed now would go nowhere: editing stays off.
+        // Translations typed now would go nowhere: editing stays off, and the
+        // translator hears why once the window is up (nothing shows before).
         CollectMode = false;
-        TApplication::HandleException(e);
+        StartWarning = FormatText(MLCtrl32()->Text(QStringLiteral("mlLexiconulSNuPoateFiCititSColectareaEsteOprita")),
+                                  {QDir::toNativeSeparators(FormFileIn(MultilangFolder(QString()), name + QStringLiteral(".FDS"))),
+                                   QString::fromUtf8(e.what())});
     }
 }
 

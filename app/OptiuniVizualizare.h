@@ -33,6 +33,11 @@ public:
     TOptObj(const TOptObj&) = delete;
     TOptObj& operator=(const TOptObj&) = delete;
 
+    // What the start could not do, for the operator to read once the main
+    // window is up (a collect lexicon that cannot be read); empty when all
+    // went well.
+    QString StartWarning;
+
     bool InitializareOk = false;
     bool AutoDash = false;
     bool FaraFirma = false, ShowStoc = false, ShowAction = false, ToolbarDateOff = false, HiddenGraf = false,

@@ -1,14 +1,19 @@
 #include "app/ZevuRavodaConfigFrm.h"
 
 #include "app/EditorControls.h"
+#include "app/EditorLayout.h"
+#include "app/OptiuniVizualizare.h"
 #include "app/ZevuRavodaConfigDB.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/look/TavrThemeApply.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -21,16 +26,30 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
 const QString FormCaption = QStringLiteral("Configurare interfata ZQE - ZevuRavoda");
 // The client area's size, without the title strip and the frame.
 constexpr int ClientWidth = 1100, ClientHeight = 700;
+// The designed widths of what grows with its text.
+constexpr int ExplanationWidth = 470, LabelWidth = 232, ThemeGroupWidth = 230, SaveWidth = 160, ExitWidth = 82;
+// Where the caption of the top row begins.
+constexpr int CaptionIndent = 16;
 
-// Columns of a settings row.
-constexpr int LabelX = 10, ControlX = 250, ExplanationX = 590, ExplanationWidth = 470, RowStep = 36, FirstRowY = 14;
+// The price grid's columns.
+const struct {
+    const char* Field;
+    const char* Title;
+    int Width;
+    TTavrDBColumnButtonStyle Button;
+} PriceColumns[] = {{"GRUPA", "Grupa de pret ZevuRavoda", 190, cbsLookupOnly},
+                    {"SIMBOL", "Categorie de pret ZQE", 230, cbsLookupEdit}};
 
 // Width of a setting's edit: long texts, the token, short numbers.
 int EditWidth(const QString& Key)
@@ -79,6 +98,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(0);
+    FLayout = new TEditorLayout(this);
     BuildTop();
     Pagini = NewPageControl(this, QStringLiteral("Pagini"));
     const QString sheets[] = {QStringLiteral("&1 Conexiune ZQE"), QStringLiteral("&2 ZevuRavoda"),
@@ -86,9 +106,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
                               QStringLiteral("&5 Anulari si retururi")};
     for (int i = 0; i < 5; ++i) {
         QWidget* sheet = AddSheet(Pagini, QStringLiteral("TabPag%1").arg(i + 1), sheets[i]);
-        auto* sheetLayout = new QVBoxLayout(sheet);
-        sheetLayout->setContentsMargins(0, 0, 0, 0);
-        sheetLayout->addWidget(NewPanel(sheet, QStringLiteral("PPag%1").arg(i + 1), 5));
+        NewSheetPanel(sheet, QStringLiteral("PPag%1").arg(i + 1));
     }
     // The first page is all the window shows at first: the others are built
     // when first needed, so that the start pays only for what it shows.
@@ -98,7 +116,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
     BuildBottom();
     layout->addWidget(PJos);
 
-    SetControlText(PSus, QStringLiteral("   ") + FormCaption);
+    SetControlText(PSus, FormCaption);
     SetActivePage(Pagini, 0);
     SetPageChange(Pagini, [this] { EnsurePagesBuilt(); });
     FSettings.OnLoaded = [this] { ShowValues(); };
@@ -109,7 +127,7 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
         Release();
         throw;
     }
-    SetControlText(LFisier, FSettings.FileLabel());
+    ShowFileLabel();
     // At the screen's centre, also where no window manager places it.
     const QRect area = ScreenWorkArea(this);
     move(CentredIn(area, size(), area).topLeft());
@@ -143,6 +161,7 @@ void TFrmZevuRavodaConfig::EnsurePagesBuilt()
         if (FThemed)
             ThemeApplyTo(page, true);
     }
+    FitTexts();
 }
 
 TFrmZevuRavodaConfig::~TFrmZevuRavodaConfig() { Release(); }
@@ -173,15 +192,18 @@ void TFrmZevuRavodaConfig::BuildTop()
 {
     PSus = NewPanel(this, QStringLiteral("PSus"), 0, true);
     PSus->setFixedHeight(36);
+    // The caption's indent is the panel's, whatever text a translation gives it.
+    PSus->setContentsMargins(CaptionIndent, 0, 0, 0);
     QFont bold = font();
     bold.setPixelSize(16);
     bold.setBold(true);
     PSus->setFont(bold);
     QWidget* group = NewPanel(PSus, QStringLiteral("pGroupTheme"));
     group->setFont(font());
-    group->resize(230, 36);
+    group->resize(ThemeGroupWidth, 36);
     BuildThemeSelector(group);
     AlignRight(group);
+    OnLayoutRequest(group, [this] { FitTexts(); });
 }
 
 // The radios only stand here: the main window binds and handles them (it
@@ -211,6 +233,8 @@ void TFrmZevuRavodaConfig::BuildBottom()
     auto* row = new QHBoxLayout(PJos);
     row->setContentsMargins(8, 6, 8, 6);
     LFisier = NewLabel(PJos, QStringLiteral("LFisier"), QStringLiteral("Fisier"));
+    // Built from the file's name: only its fixed words are translated.
+    MarkDataText(LFisier);
     QFont small = font();
     small.setPixelSize(11);
     LFisier->setFont(small);
@@ -218,24 +242,27 @@ void TFrmZevuRavodaConfig::BuildBottom()
     grey.setColor(QPalette::WindowText, ToQColor(clGray));
     LFisier->setPalette(grey);
     row->addWidget(LFisier, 1);
+    FTextFisier = NewFormText(this, QStringLiteral("mlFisier"), QStringLiteral("Fisier : "));
+    FTextFisierNou =
+        NewFormText(this, QStringLiteral("mlFisierNouNuExistaInca"), QStringLiteral("Fisier nou (nu exista inca) : "));
     QWidget* save = NewButton(PJos, QStringLiteral("BSalveaza"), QStringLiteral("&Salveaza"),
                               QStringLiteral("mkSave_Green"), 160, 32, [this](QObject*) { BSalveazaClick(); });
     QWidget* exit = NewButton(PJos, QStringLiteral("BIesire"), QStringLiteral("Iesire"), QStringLiteral("mkExit_Orange"),
                               82, 32, [this](QObject*) { BIesireClick(); }, 0, false);
     SetHint(exit, QStringLiteral("Iesire"));
-    save->setFixedSize(160, 32);
-    exit->setFixedSize(82, 32);
-    row->addWidget(save);
-    row->addWidget(exit);
+    for (QWidget* button : {save, exit}) {
+        button->setFixedSize(button->width(), 32);
+        row->addWidget(button);
+    }
+    OnLayoutRequest(PJos, [this] { FitTexts(); });
 }
 
-int TFrmZevuRavodaConfig::AddSettingRow(QWidget* Page, const char* KeyName, int Y)
+QWidget* TFrmZevuRavodaConfig::AddSettingRow(QWidget* Page, const char* KeyName)
 {
     const QString key = QLatin1String(KeyName);
     const int rowIndex = FindSetting(key);
     const TSetareDef& def = SettingDefs[size_t(rowIndex)];
-    QWidget* label = NewLabel(Page, QStringLiteral("L") + key, QString::fromUtf8(def.Eticheta), ControlX - LabelX - 8);
-    label->move(LabelX, Y + 3);
+    QWidget* label = NewLabel(Page, QStringLiteral("L") + key, QString::fromUtf8(def.Eticheta), LabelWidth);
 
     QWidget* control = nullptr;
     switch (def.Tip) {
@@ -245,6 +272,8 @@ int TFrmZevuRavodaConfig::AddSettingRow(QWidget* Page, const char* KeyName, int 
     case tsDN:
         control = NewCheckBox(Page, QStringLiteral("K") + key, QStringLiteral("Da"),
                               [this](QObject* sender) { SeModifica(sender); });
+        // Its caption says its state, in the language of the day.
+        MarkDataText(control);
         break;
     case tsCombo:
         control = NewComboList(Page, QStringLiteral("C") + key,
@@ -252,91 +281,80 @@ int TFrmZevuRavodaConfig::AddSettingRow(QWidget* Page, const char* KeyName, int 
                                [this](QObject* sender) { SeModifica(sender); });
         break;
     }
-    control->move(ControlX, Y);
 
+    QWidget* pick = nullptr;
     if (def.Alegere >= 0) {
-        QWidget* pick = NewButton(Page, QStringLiteral("BAlege") + key, QStringLiteral("..."), QString(), 26, 23,
-                                  [this](QObject* sender) { BAlegeClick(sender); }, def.Alegere);
+        pick = NewButton(Page, QStringLiteral("BAlege") + key, QStringLiteral("..."), QString(), 26, 23,
+                         [this](QObject* sender) { BAlegeClick(sender); }, def.Alegere);
         SetHint(pick, def.Alegere >= 10 ? QStringLiteral("Alege din baza de date ZQE")
                                         : QStringLiteral("Alege din ZevuRavoda"));
-        pick->move(ControlX + control->width() + 4, Y);
     }
     QWidget* explanation = NewLabel(Page, QStringLiteral("LX") + key, QString::fromUtf8(def.Explicatie),
                                     ExplanationWidth, true);
-    explanation->move(ExplanationX, Y);
-    return Y + RowStep;
+    FLayout->AddSetting(Page, label, control, pick, explanation);
+    return control;
 }
 
-int TFrmZevuRavodaConfig::AddHeading(QWidget* Page, const QString& Name, const QString& Caption, int Y)
+void TFrmZevuRavodaConfig::AddHeading(QWidget* Page, const QString& Name, const QString& Caption,
+                                      const QString& LineName, const QString& LineCaption)
 {
     QWidget* heading = NewLabel(Page, Name, Caption);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    heading->resize(heading->sizeHint());
-    heading->move(LabelX, Y + 6);
-    return Y + RowStep;
+    QWidget* line = LineName.isEmpty() ? nullptr : NewLabel(Page, LineName, LineCaption, 0, true);
+    FLayout->AddHeading(Page, heading, line);
 }
 
 void TFrmZevuRavodaConfig::BuildPage1(QWidget* Page)
 {
-    int y = FirstRowY;
     for (const char* key : {"DBTYPE", "DBNAME", "PG_DBNAME", "NumeFirma", "CodSubunitate", "IntervalUpdate",
                             "TimeOutConectareOracle"})
-        y = AddSettingRow(Page, key, y);
+        AddSettingRow(Page, key);
     QWidget* test = NewButton(Page, QStringLiteral("BTestBD"), QStringLiteral("Testeaza conexiunea"), QString(), 240,
                               32, [this](QObject*) { BTestBDClick(); });
     SetHint(test, QStringLiteral("Conectare la baza de date ZQE cu setarile de mai sus"));
-    test->move(ControlX, y + 6);
+    FLayout->AddButton(Page, test, true);
 }
 
 void TFrmZevuRavodaConfig::BuildPage2(QWidget* Page)
 {
-    int y = AddSettingRow(Page, "Token_ZevuRavoda", FirstRowY);
-    QWidget* token = Child(this, QStringLiteral("EToken_ZevuRavoda"));
-    SetPasswordChar(token, true);
-    QWidget* show = NewCheckBox(Page, QStringLiteral("KArataToken"), QStringLiteral("Arata tokenul"),
-                                [this](QObject*) { KArataTokenClick(); });
-    show->move(ControlX, FirstRowY + 26);
-    y = AddSettingRow(Page, "INVENTORY_ID", y + 14);
-    y = AddHeading(Page, QStringLiteral("LTZevuRavoda"), QStringLiteral("Ce exista in contul ZevuRavoda"), y);
-    QWidget* line = NewLabel(Page, QStringLiteral("LXZevuRavoda"),
-                             QStringLiteral("Cu tokenul de mai sus se citesc cataloagele, grupele de pret si "
-                                            "statusurile comenzilor / retururilor, cu id-urile lor."),
-                             ExplanationX + ExplanationWidth - LabelX);
-    line->move(LabelX, y - 12);
+    SetPasswordChar(AddSettingRow(Page, "Token_ZevuRavoda"), true);
+    FLayout->AddUnder(Page, NewCheckBox(Page, QStringLiteral("KArataToken"), QStringLiteral("Arata tokenul"),
+                                        [this](QObject*) { KArataTokenClick(); }));
+    AddSettingRow(Page, "INVENTORY_ID");
+    AddHeading(Page, QStringLiteral("LTZevuRavoda"), QStringLiteral("Ce exista in contul ZevuRavoda"),
+               QStringLiteral("LXZevuRavoda"),
+               QStringLiteral("Cu tokenul de mai sus se citesc cataloagele, grupele de pret si "
+                              "statusurile comenzilor / retururilor, cu id-urile lor."));
     QWidget* read = NewButton(Page, QStringLiteral("BCitesteBL"), QStringLiteral("Citeste din ZevuRavoda"), QString(),
                               200, 30, [this](QObject*) { BCitesteBLClick(); });
-    read->move(LabelX, y + 10);
+    FLayout->AddButton(Page, read, false);
     MemoBL = NewMemo(Page, QStringLiteral("MemoBL"));
-    MemoBL->setGeometry(LabelX, y + 48, 1050, 352);
+    MemoBL->resize(1050, 352);
+    FLayout->AddFill(Page, MemoBL, 120, true);
 }
 
 void TFrmZevuRavodaConfig::BuildPage3(QWidget* Page)
 {
-    int y = FirstRowY;
     for (const char* key : {"Gestiune", "IDArtCol", "UpdateStoc", "SimulareStoc", "InclusivStocPromis",
                             "UpdatePret", "SimularePret", "OraUpdatePret"})
-        y = AddSettingRow(Page, key, y);
-    y = AddHeading(Page, QStringLiteral("LTPreturi"), QStringLiteral("Grupele de pret ZevuRavoda [PRETURI]"), y);
-    QWidget* line = NewLabel(Page, QStringLiteral("LXPreturi"),
-                             QStringLiteral("O linie pe grupa: id-ul grupei de pret ZevuRavoda si simbolul categoriei "
-                                            "de pret ZQE. Fara nicio linie preturile nu se trimit."),
-                             ExplanationX + ExplanationWidth - LabelX);
-    line->move(LabelX, y - 12);
-    BuildPriceGrid(Page, y + 10);
+        AddSettingRow(Page, key);
+    AddHeading(Page, QStringLiteral("LTPreturi"), QStringLiteral("Grupele de pret ZevuRavoda [PRETURI]"),
+               QStringLiteral("LXPreturi"),
+               QStringLiteral("O linie pe grupa: id-ul grupei de pret ZevuRavoda si simbolul categoriei "
+                              "de pret ZQE. Fara nicio linie preturile nu se trimit."));
+    BuildPriceGrid(Page);
 }
 
-void TFrmZevuRavodaConfig::BuildPriceGrid(QWidget* Page, int Y)
+void TFrmZevuRavodaConfig::BuildPriceGrid(QWidget* Page)
 {
     QWidget* add = NewButton(Page, QStringLiteral("BAdaugaPret"), QStringLiteral("Adauga"), QStringLiteral("mkPlusAdd"), 32,
                              32, [this](QObject*) { BAdaugaPretClick(); }, 0, false);
     SetHint(add, QStringLiteral("Adauga"));
-    add->move(LabelX, Y);
     QWidget* del = NewButton(Page, QStringLiteral("BStergePret"), QStringLiteral("Sterge"), QStringLiteral("mkMinusDel"), 32,
                              32, [this](QObject*) { BStergePretClick(); }, 0, false);
     SetHint(del, QStringLiteral("Sterge"));
-    del->move(LabelX, Y + 36);
 
     DsPreturi = new TDataSource(this);
     DsPreturi->setObjectName(QStringLiteral("DsPreturi"));
@@ -348,14 +366,7 @@ void TFrmZevuRavodaConfig::BuildPriceGrid(QWidget* Page, int Y)
     GPreturi->AllowedOps = aoInsert | aoDelete;
     GPreturi->AutoAppendOnMove = true;
     GPreturi->SetHasRefreshButton(false);
-    const struct {
-        const char* Field;
-        const char* Title;
-        int Width;
-        TTavrDBColumnButtonStyle Button;
-    } columns[] = {{"GRUPA", "Grupa de pret ZevuRavoda", 190, cbsLookupOnly},
-                   {"SIMBOL", "Categorie de pret ZQE", 230, cbsLookupEdit}};
-    for (const auto& c : columns) {
+    for (const auto& c : PriceColumns) {
         auto* column = static_cast<TTavrDBColumn*>(GPreturi->Columns().Add());
         column->SetFieldName(QLatin1String(c.Field));
         column->Title()->SetCaption(QLatin1String(c.Title));
@@ -365,31 +376,29 @@ void TFrmZevuRavodaConfig::BuildPriceGrid(QWidget* Page, int Y)
     GPreturi->SetDataSource(DsPreturi);
     GPreturi->InitForLoaded();
     GPreturi->OnEditButtonClick = [this](QObject*) { GPreturiEditButtonClick(); };
-    GPreturi->setGeometry(LabelX + 40, Y, 480, 173);
+    GPreturi->resize(480, 173);
+    FLayout->AddFill(Page, GPreturi, 173, false, {add, del});
 }
 
 void TFrmZevuRavodaConfig::BuildPage4(QWidget* Page)
 {
-    int y = FirstRowY;
     for (const char* key : {"PreluareComenzi", "DataInceputComenzi", "IDPartCol", "SimbolCont", "IDArt_TaxaLivrare",
                             "IPRestServer", "PortRestServer"})
-        y = AddSettingRow(Page, key, y);
-    y = AddHeading(Page, QStringLiteral("LTNOUA"),
-                   QStringLiteral("Statusurile comenzilor in ZevuRavoda [STATUS_COMANDA]"), y);
+        AddSettingRow(Page, key);
+    AddHeading(Page, QStringLiteral("LTNOUA"), QStringLiteral("Statusurile comenzilor in ZevuRavoda [STATUS_COMANDA]"));
     for (const char* key : {"NOUA", "PRELUATA", "ANULATA", "ANULATA_PRELUATA"})
-        y = AddSettingRow(Page, key, y);
+        AddSettingRow(Page, key);
 }
 
 void TFrmZevuRavodaConfig::BuildPage5(QWidget* Page)
 {
-    int y = FirstRowY;
     for (const char* key :
          {"GenerareAnulari", "GenerareFactStorno", "GestiuneRetur", "PDFListVer", "CORECTIE", "GenerareRetur"})
-        y = AddSettingRow(Page, key, y);
-    y = AddHeading(Page, QStringLiteral("LTCOMPLETAT"),
-                   QStringLiteral("Statusurile retururilor in ZevuRavoda [STATUS_RETUR]"), y);
+        AddSettingRow(Page, key);
+    AddHeading(Page, QStringLiteral("LTCOMPLETAT"),
+               QStringLiteral("Statusurile retururilor in ZevuRavoda [STATUS_RETUR]"));
     for (const char* key : {"COMPLETAT", "COMPLETAT_PRELUAT", "PRODUS_ACCEPTAT"})
-        y = AddSettingRow(Page, key, y);
+        AddSettingRow(Page, key);
 }
 
 // --- values ---
@@ -446,7 +455,51 @@ void TFrmZevuRavodaConfig::UpdateDaNuCaption(QObject* Control)
     auto* box = qobject_cast<QWidget*>(Control);
     if (!box || SameText(box->objectName(), QStringLiteral("KArataToken")))
         return;
-    SetControlText(box, ControlChecked(box) ? QStringLiteral("Da") : QStringLiteral("Nu"));
+    // The catalogue's two words, translated once for every box.
+    const QString word = MLCtrl32()->Text(ControlChecked(box) ? QStringLiteral("mlDa") : QStringLiteral("mlNu"));
+    SetControlText(box, QString(word).remove(QLatin1Char('&')));
+}
+
+void TFrmZevuRavodaConfig::ShowFileLabel()
+{
+    const TmlText* words = FSettings.FileIsNew() ? FTextFisierNou : FTextFisier;
+    SetControlText(LFisier, words->Text() + QDir::toNativeSeparators(FSettings.FFisier()));
+}
+
+void TFrmZevuRavodaConfig::FitTexts()
+{
+    QWidget* group = Child(this, QStringLiteral("pGroupTheme"));
+    int radios = 0;
+    for (QWidget* radio : group->findChildren<QWidget*>()) {
+        radio->setMinimumWidth(NeededWidth(radio));
+        radios += radio->minimumWidth();
+    }
+    // The radios and the gaps between them, as the group was designed.
+    group->resize(std::max(ThemeGroupWidth, radios + 40), group->height());
+    for (const auto& [name, width] : {std::pair{"BSalveaza", SaveWidth}, std::pair{"BIesire", ExitWidth}}) {
+        QWidget* button = Child(this, QLatin1String(name));
+        button->setFixedWidth(std::max(width, NeededWidth(button)));
+    }
+    // The price grid's columns as wide as their titles (the grid follows).
+    if (GPreturi) {
+        QFont bold = GPreturi->TitleFont;
+        bold.setBold(true);
+        for (int i = 0; i < GPreturi->Columns().Count() && i < int(std::size(PriceColumns)); ++i) {
+            TTavrDBColumn* column = GPreturi->Column(i);
+            const int title = QFontMetrics(bold).horizontalAdvance(column->Title()->Caption()) + 12;
+            column->SetWidth(std::max(PriceColumns[i].Width, title));
+        }
+    }
+    FLayout->Arrange();
+}
+
+void TFrmZevuRavodaConfig::CustomTransalate()
+{
+    ShowFileLabel();
+    for (size_t i = 0; i < SettingDefs.size(); ++i)
+        if (SettingDefs[i].Tip == tsDN)
+            UpdateDaNuCaption(Child(this, SettingControlName(int(i))));
+    FitTexts();
 }
 
 void TFrmZevuRavodaConfig::KArataTokenClick()
@@ -467,7 +520,7 @@ void TFrmZevuRavodaConfig::PostPrices()
 bool TFrmZevuRavodaConfig::SaveSettings()
 {
     const bool saved = FSettings.SaveSettings();
-    SetControlText(LFisier, FSettings.FileLabel());
+    ShowFileLabel();
     return saved;
 }
 
@@ -504,6 +557,14 @@ QList<QObject*> TFrmZevuRavodaConfig::Components() const
 void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)
 {
     TTavrMainWnd::showEvent(event);
+    // What the start could not do is said over the window, once it is drawn.
+    if (OptObj && !OptObj->StartWarning.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!OptObj || OptObj->StartWarning.isEmpty())
+                return;
+            const QString warning = std::exchange(OptObj->StartWarning, QString());
+            ShowMessageOk(FShow, warning, mtWarning);
+        });
     if (!FThemed && ThemeIsActive()) {
         FThemed = true;
         ThemeApplyTo(this, true);

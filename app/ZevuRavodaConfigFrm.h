@@ -17,7 +17,9 @@ class QCloseEvent;
 class TDataSet;
 class TDataSource;
 class TDBZevuRavodaConfig;
+class TEditorLayout;
 class TTavrDBGrid;
+class TmlText;
 
 // The application's main window of the service kind: the framework's drawn
 // title strip and frame around the pages.
@@ -78,6 +80,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // After every translation of the window: the texts it builds from data
+    // in the language of the day, and room for every text.
+    void CustomTransalate() override;
 
 private:
     // One function per page builds its rows and controls.
@@ -88,16 +93,23 @@ private:
     void BuildPage5(QWidget* Page);
     void BuildTop();
     void BuildBottom();
-    // The row of a setting at Y: label, control, pick button, explanation.
-    // Answers the Y of the next row.
-    int AddSettingRow(QWidget* Page, const char* Key, int Y);
-    int AddHeading(QWidget* Page, const QString& Name, const QString& Caption, int Y);
-    void BuildPriceGrid(QWidget* Page, int Y);
+    // The next row of a setting: label, control, pick button, explanation.
+    // Answers the control.
+    QWidget* AddSettingRow(QWidget* Page, const char* Key);
+    // A heading, with the line under it when LineName is given.
+    void AddHeading(QWidget* Page, const QString& Name, const QString& Caption, const QString& LineName = QString(),
+                    const QString& LineCaption = QString());
+    void BuildPriceGrid(QWidget* Page);
     void BuildThemeSelector(QWidget* Group);
     // Lets go of the pick module and of the price table before the members go.
     void Release();
 
     void UpdateDaNuCaption(QObject* Control);
+    // The file label: the fixed words, translated, then the file's path.
+    void ShowFileLabel();
+    // Room for the texts of the top and bottom rows, and the pages laid out
+    // again.
+    void FitTexts();
     // The settings' values into their controls (while loading).
     void ShowValues();
     void PostPrices();
@@ -118,6 +130,10 @@ private:
     QWidget* PJos = nullptr;
     QWidget* Pagini = nullptr;
     QWidget* LFisier = nullptr;
+    // The file label's fixed words, the window's own texts.
+    TmlText* FTextFisier = nullptr;
+    TmlText* FTextFisierNou = nullptr;
+    TEditorLayout* FLayout = nullptr;
     QWidget* MemoBL = nullptr;
     TDataSource* DsPreturi = nullptr;
     TTavrDBGrid* GPreturi = nullptr;

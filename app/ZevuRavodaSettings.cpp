@@ -154,9 +154,7 @@ void TZevuRavodaSettings::LoadSettings()
         ~TLoading() { Flag = false; }
     } loading{FIncarcare};
 
-    FFileLabel = (QFileInfo::exists(FFileName) ? QStringLiteral("Fisier : ")
-                                               : QStringLiteral("Fisier nou (nu exista inca) : ")) +
-                 FFileName;
+    FFileIsNew = !QFileInfo::exists(FFileName);
     for (int row = 0; row < SettingCount; ++row) {
         const TSetareDef& def = SettingDefs[size_t(row)];
         const QString section = QLatin1String(def.Sectiune);
@@ -329,7 +327,7 @@ bool TZevuRavodaSettings::SaveSettings()
         return false;
     }
     FModificat = false;
-    FFileLabel = QStringLiteral("Fisier : ") + FFileName;
+    FFileIsNew = false;
     ShowMessageOk(ShowMessageBox,
                   QStringLiteral("Setarile au fost salvate.") + CRLF + CRLF +
                       QStringLiteral("Interfata (sau serviciul) citeste fisierul doar la pornire: modificarile se "

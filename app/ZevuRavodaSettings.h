@@ -19,7 +19,7 @@
 // - OnLoaded runs inside LoadSettings, after the values and rows are read and
 //   while Incarcare() is set: the form copies the values into its controls
 //   there. The setters change nothing then, since the values are the same.
-// - The file label shows FileLabel() after LoadSettings and after a save.
+// - The file label names FFisier(), as a new file while FileIsNew().
 // - Modificat() is what the close question asks about: a setter that changes
 //   a value, and every posted or deleted price row, set it (never while
 //   loading); LoadSettings and a successful SaveSettings clear it.
@@ -67,8 +67,8 @@ public:
 
     bool Modificat() const { return FModificat; }
     bool Incarcare() const { return FIncarcare; }
-    // "Fisier : " + path, or "Fisier nou (nu exista inca) : " + path.
-    const QString& FileLabel() const { return FFileLabel; }
+    // The file did not exist when loaded and has not been saved since.
+    bool FileIsNew() const { return FFileIsNew; }
 
     std::function<void()> OnLoaded;
     TShowMessageBox ShowMessageBox = ::ShowMessageBox;
@@ -107,7 +107,7 @@ private:
     void WritePrices(TMemIniFile& Ini);
 
     QString FFileName;
-    QString FFileLabel;
+    bool FFileIsNew = false;
     std::array<TValue, SettingCount> FValues;
     std::unique_ptr<TMemTable> FPreturi;
     bool FModificat = false;

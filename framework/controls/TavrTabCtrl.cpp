@@ -407,10 +407,40 @@ int TTavrTabCtrl32::TabWidth() const
     return PageCount() > 0 ? width() / PageCount() - 2 : width();
 }
 
+QList<int> TTavrTabCtrl32::TabWidths() const
+{
+    const int equal = TabWidth();
+    QList<int> widths(PageCount(), equal);
+    if (IsMenuTab && FCustomTabWidth > 0)
+        return widths;
+    // Each caption's width, with room for the tab's rounded sides.
+    QList<int> needed;
+    int sum = 0;
+    bool fit = true;
+    const QFontMetrics metrics(FTitleFont);
+    for (int i = 0; i < PageCount(); ++i) {
+        needed << metrics.horizontalAdvance(QString(PageCaption(i)).remove(QLatin1Char('&'))) + 24;
+        sum += needed.last();
+        fit = fit && needed.last() <= equal;
+    }
+    if (fit || sum <= 0)
+        return widths;
+    // A caption longer than its share (a translation, say): each tab as wide
+    // as its caption, what is left shared out; when even that is too little,
+    // each in proportion to its caption.
+    const int total = PageCount() * equal;
+    for (int i = 0; i < PageCount(); ++i)
+        widths[i] = sum <= total ? needed[i] + (total - sum) / PageCount() : int(qint64(needed[i]) * total / sum);
+    return widths;
+}
+
 QRect TTavrTabCtrl32::TabRect(int Index) const
 {
-    const int w = TabWidth();
-    return QRect(2 + Index * (w + 2), 2, w, FTabHeight);
+    const QList<int> widths = TabWidths();
+    int x = 2;
+    for (int i = 0; i < Index && i < widths.size(); ++i)
+        x += widths[i] + 2;
+    return QRect(x, 2, Index < widths.size() ? widths[Index] : TabWidth(), FTabHeight);
 }
 
 QRect TTavrTabCtrl32::DisplayRect() const

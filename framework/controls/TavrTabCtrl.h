@@ -118,7 +118,11 @@ public:
     void AddWiz();
 
     int TabHeight() const { return FTabHeight; }
+    // A tab's share of the control's width.
     int TabWidth() const;
+    // The tabs' widths: each its share, unless a caption is wider than its
+    // share, then each as wide as its caption needs.
+    QList<int> TabWidths() const;
     QRect TabRect(int Index) const;
     // The pages' area.
     QRect DisplayRect() const;

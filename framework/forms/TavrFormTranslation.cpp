@@ -1,12 +1,15 @@
 #include "framework/forms/TavrFormTranslation.h"
 
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TextLines.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/look/LookState.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/ControlColors.h"
 
 #include <QAbstractButton>
@@ -42,13 +45,21 @@ public:
     }
 };
 
+// The translation of what Comp shows under Key and Kind; what it showed
+// before is kept for the editors.
+QString Translated(ITavrReader* Reader, QObject* Comp, const QString& Key, int Kind, const QString& Shown)
+{
+    NoteOriginalText(Comp, Key, Kind, Shown);
+    return Reader->ReadValue(Key, Kind, Shown);
+}
+
 // A published text property, translated under the component's name.
 bool TranslateProperty(ITavrReader* reader, QObject* c, const char* prop, int kind)
 {
     const QVariant value = c->property(prop);
     if (!value.isValid() || !value.canConvert<QString>())
         return false;
-    c->setProperty(prop, reader->ReadValue(c->objectName(), kind, value.toString()));
+    c->setProperty(prop, Translated(reader, c, c->objectName(), kind, value.toString()));
     return true;
 }
 } // namespace
@@ -80,27 +91,29 @@ QString DecodePickListText(const QString& Text)
 
 void TranslateGrid(ITavrReader* Reader, const QString& GridName, ITavrTranslatableGrid* Grid)
 {
+    auto* comp = dynamic_cast<QObject*>(Grid);
     for (int i = 0; i < Grid->TranslationColumnCount(); ++i) {
         const QString field = Grid->ColumnFieldName(i);
         if (Grid->TitleControlActive(i)) {
             const QString key = GridName + QStringLiteral(".Button.") + field;
             // An empty answer keeps the old text.
-            const QString caption = Reader->ReadValue(key, 1, Grid->TitleControlCaption(i));
+            const QString caption = Translated(Reader, comp, key, 1, Grid->TitleControlCaption(i));
             if (!caption.isEmpty()) {
                 Grid->SetTitleControlCaption(i, caption);
                 Grid->SetColumnTitle(i, caption);
             }
-            const QString hint = Reader->ReadValue(key, 2, Grid->TitleControlHint(i));
+            const QString hint = Translated(Reader, comp, key, 2, Grid->TitleControlHint(i));
             if (!hint.isEmpty())
                 Grid->SetTitleControlHint(i, hint);
         } else {
             Grid->SetColumnTitle(
-                i, Reader->ReadValue(GridName + QStringLiteral(".Title.") + field, 1, Grid->ColumnTitle(i)));
+                i, Translated(Reader, comp, GridName + QStringLiteral(".Title.") + field, 1, Grid->ColumnTitle(i)));
         }
         const QString pick = Grid->ColumnPickList(i);
         if (!pick.isEmpty() && !pick.contains(kShowRecord))
             Grid->SetColumnPickList(
-                i, DecodePickListText(Reader->ReadValue(GridName + QStringLiteral(".PickList.") + field, 3, pick)));
+                i, DecodePickListText(
+                       Translated(Reader, comp, GridName + QStringLiteral(".PickList.") + field, 3, pick)));
     }
 }
 
@@ -114,7 +127,7 @@ QString ComboItemsText(const QComboBox* Combo)
 
 void SetComboItemsText(QComboBox* Combo, const QString& Text)
 {
-    const QStringList items = Text.isEmpty() ? QStringList() : Text.split(QLatin1Char('\n'));
+    const QStringList items = TextToLines(Text);
     // The items stand for values by their place: a list of another length
     // would leave the choice on another item or on none.
     if (items.size() != Combo->count())
@@ -138,25 +151,29 @@ QObject* PanelTranslateFilter()
 
 void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObject* Compon)
 {
-    if (!Reader || !Form || !Compon)
+    if (!Reader || !Form || !Compon || IsDataText(Compon))
         return;
     QWidget* window = Form->FormWindow();
     const QString formName = window->objectName();
     const QString name = Compon->objectName();
     if (Compon == window || (!name.isEmpty() && name.compare(formName, Qt::CaseInsensitive) == 0)) {
-        Form->SetCaption(Reader->ReadValue(formName, 1, Form->Caption()));
+        Form->SetCaption(Translated(Reader, window, formName, 1, Form->Caption()));
+        return;
+    }
+    if (auto* text = qobject_cast<TmlText*>(Compon)) {
+        text->SetText(Translated(Reader, text, name, 3, text->Text()));
         return;
     }
     if (auto* combo = qobject_cast<QComboBox*>(Compon)) {
         const QString items = ComboItemsText(combo);
         if (!items.contains(kShowRecord))
-            SetComboItemsText(combo, Reader->ReadValue(name + QStringLiteral(".PickList"), 3, items));
+            SetComboItemsText(combo, Translated(Reader, combo, name + QStringLiteral(".PickList"), 3, items));
         if (combo->isEditable())
-            combo->setEditText(Reader->ReadValue(name, 3, combo->currentText()));
+            combo->setEditText(Translated(Reader, combo, name, 3, combo->currentText()));
         return;
     }
     if (auto* check = qobject_cast<QCheckBox*>(Compon)) {
-        check->setText(Reader->ReadValue(name, 1, check->text()));
+        check->setText(Translated(Reader, check, name, 1, check->text()));
         return;
     }
     if (auto* grid = dynamic_cast<ITavrTranslatableGrid*>(Compon)) {
@@ -168,11 +185,11 @@ void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObjec
         return;
     }
     if (auto* action = qobject_cast<QAction*>(Compon)) {
-        action->setText(Reader->ReadValue(name, 1, action->text()));
+        action->setText(Translated(Reader, action, name, 1, action->text()));
         return;
     }
     if (auto* bar = qobject_cast<TTavrTitleBar*>(Compon)) {
-        const QString v = Reader->ReadValue(formName, 1, Form->Caption());
+        const QString v = Translated(Reader, window, formName, 1, Form->Caption());
         if (bar->parentWidget() == window && window->property("TitleBar").value<QObject*>() == bar)
             Form->SetCaption(v);
         else
@@ -180,15 +197,15 @@ void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObjec
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(Compon)) {
-        label->setText(Reader->ReadValue(name, 1, label->text()));
+        label->setText(Translated(Reader, label, name, 1, label->text()));
         return;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(Compon)) {
         if (qobject_cast<QRadioButton*>(button))
             return;
         if (!TranslateProperty(Reader, button, "Caption", 1))
-            button->setText(Reader->ReadValue(name, 1, button->text()));
-        button->setToolTip(Reader->ReadValue(name, 2, button->toolTip()));
+            button->setText(Translated(Reader, button, name, 1, button->text()));
+        button->setToolTip(Translated(Reader, button, name, 2, button->toolTip()));
         return;
     }
     auto* widget = qobject_cast<QWidget*>(Compon);

@@ -24,6 +24,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -65,6 +66,14 @@ void CollectComponents(const QObject* parent, QList<QObject*>& out)
         if (child->objectName().startsWith(QLatin1String("qt_")))
             continue;
         out.append(child);
+        // A scroll area holds the page it scrolls in Qt's own viewport.
+        if (auto* area = qobject_cast<QScrollArea*>(child)) {
+            if (QWidget* page = area->widget()) {
+                out.append(page);
+                CollectComponents(page, out);
+            }
+            continue;
+        }
         if (!IsLeafControl(child))
             CollectComponents(child, out);
     }

@@ -205,10 +205,13 @@ void TTavrMainWnd::TourTimerTick()
     StopTourTimer();
     const TmlCatalogue* ml = MLCtrl32();
     std::vector<TTavrTourStep> steps(2);
-    steps[0] = {QStringLiteral("Meniu_2026_10"), FBMenu, ml->Text(QStringLiteral("mlTurMeniuTitlu")),
-                ml->Text(QStringLiteral("mlTurMeniuText"))};
-    steps[1] = {QStringLiteral("Tema_2026_10"), findChild<QWidget*>(QStringLiteral("pGroupTheme")),
-                ml->Text(QStringLiteral("mlTurTemaTitlu")), ml->Text(QStringLiteral("mlTurTemaText"))};
+    const auto step = [ml](const char* Id, QWidget* Target, const char* Title, const char* Text) {
+        return TTavrTourStep{QLatin1String(Id), Target, ml->Text(QLatin1String(Title)), ml->Text(QLatin1String(Text)),
+                             QLatin1String(Title), QLatin1String(Text)};
+    };
+    steps[0] = step("Meniu_2026_10", FBMenu, "mlTurMeniuTitlu", "mlTurMeniuText");
+    steps[1] = step("Tema_2026_10", findChild<QWidget*>(QStringLiteral("pGroupTheme")), "mlTurTemaTitlu",
+                    "mlTurTemaText");
     try {
         RunTour(steps);
     } catch (const std::exception&) {

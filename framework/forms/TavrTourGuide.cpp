@@ -4,10 +4,12 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TimerClock.h"
+#include "framework/look/LookState.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/forms/FormsState.h"
+#include "framework/translation/TavrLanguage.h"
 #include "platform/Fonts.h"
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
@@ -179,7 +181,7 @@ bool RunTour(const std::vector<TTavrTourStep>& Steps)
             // no key the user types is taken from the window. It stays over
             // that window and goes with it.
             QPointer<TTavrTourForm> balloon = new TTavrTourForm(s.Target->window());
-            balloon->Compose(s.Target, s.Title, s.Text, nr, total);
+            balloon->ComposeStep(s, nr, total);
             QEventLoop loop;
             QObject::connect(balloon, &QDialog::finished, &loop, &QEventLoop::quit);
             QObject::connect(balloon, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -476,8 +478,30 @@ void TTavrTourForm::mouseMoveEvent(QMouseEvent* Event)
     }
 }
 
+void TTavrTourForm::ComposeStep(const TTavrTourStep& Step, int Nr, int Total)
+{
+    FStep = Step;
+    Compose(Step.Target, Step.Title, Step.Text, Nr, Total);
+}
+
+void TTavrTourForm::TranslateTexts()
+{
+    LookState.TitleBar.TranslateModule(MLCtrl32());
+    TTavrTourStep step = FStep;
+    if (!step.TitleItem.isEmpty())
+        step.Title = MLCtrl32()->Text(step.TitleItem);
+    if (!step.TextItem.isEmpty())
+        step.Text = MLCtrl32()->Text(step.TextItem);
+    ComposeStep(step, FNr, FTotal);
+    update();
+}
+
 void TTavrTourForm::mousePressEvent(QMouseEvent* Event)
 {
+    if (Event->button() == Qt::RightButton && CollectMode && LookState.TitleBar.TranslateModule) {
+        TranslateTexts();
+        return;
+    }
     if (Event->button() == Qt::LeftButton && FBtnRect.contains(Event->position().toPoint()))
         SetBtnState(tbDown);
 }

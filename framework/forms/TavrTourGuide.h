@@ -6,7 +6,9 @@
 // it. While it is up, an invisible shield over its form answers clicks with
 // a beep and a flash of the balloon's border. ZQE_TUR=1 shows every step
 // again and records nothing. No balloon is shown outside an interactive
-// program, nor while dialogs answer quietly.
+// program, nor while dialogs answer quietly. In collect mode a right click
+// on a balloon opens the translation of the framework catalogue its texts
+// come from, and the balloon shows them again as translated.
 #include <QDialog>
 #include <functional>
 
@@ -25,6 +27,10 @@ struct TTavrTourStep {
     QString Title;
     // "#" breaks the line, "#* " at a line start is a bullet.
     QString Text;
+    // The framework catalogue's items Title and Text were read from, when
+    // they were: the balloon reads them again after a translation.
+    QString TitleItem{};
+    QString TextItem{};
 };
 
 enum TTourBtn { tbNormal, tbHot, tbDown };
@@ -64,6 +70,11 @@ public:
     // The balloon drawn again over what now lies under it, placed again by
     // its target: after the form under it repainted, moved or was resized.
     void Refresh();
+    // Composes Step, kept for a translation of its texts.
+    void ComposeStep(const TTavrTourStep& Step, int Nr, int Total);
+    const TTavrTourStep& Step() const { return FStep; }
+    // In collect mode: the catalogue's texts translated, the step composed again.
+    void TranslateTexts();
 
     // The balloon as drawn, its flash look, the button faces and place.
     QImage FBase, FFlash;
@@ -96,6 +107,7 @@ private:
     QImage Backdrop(QScreen* Screen, const QRect& Old);
 
     QPointer<QWidget> FOwnerForm;
+    TTavrTourStep FStep;
     QPointer<TTavrTourShield> FShield;
     int FFlashTimer = 0;
     // What Compose was given, for Refresh.

@@ -42,6 +42,8 @@ struct TTitleBarServices {
     std::function<void(QWidget* form, TColor color)> FormClassColorChanged;
     std::function<bool()> TranslationMode;
     std::function<void(QWidget* bar)> TranslateControl;
+    // The texts of a message module (a what's-new balloon's), translated.
+    std::function<void(QObject* module)> TranslateModule;
     std::function<TColor(TColor color, const QString& caption)> SelectColor;
     // A picture of the image source by name ("Atentie", "faceSiglaTavrion",
     // "faceSiglaTavrionL"); a null image when there is none.

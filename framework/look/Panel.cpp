@@ -225,7 +225,8 @@ void TPanel::PaintPanel(QPainter& Canvas, bool NoCaption)
     flags |= FVerticalAlignment == taAlignTop ? Qt::AlignTop : FVerticalAlignment == taAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
     Canvas.setPen(isEnabled() ? palette().color(QPalette::WindowText) : Rgb(clGrayText));
     Canvas.setFont(font());
-    Canvas.drawText(r, flags, FCaption);
+    // The contents margins indent the caption, whatever its text.
+    Canvas.drawText(r.marginsRemoved(contentsMargins()), flags, FCaption);
 }
 
 void TPanel::paintEvent(QPaintEvent*)

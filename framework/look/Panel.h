@@ -83,7 +83,7 @@ protected:
     // panel out again.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Background, bevels and (unless NoCaption) the caption, as the
-    // platform paints a panel.
+    // platform paints a panel; the contents margins indent the caption.
     void PaintPanel(QPainter& Canvas, bool NoCaption);
 
 private:

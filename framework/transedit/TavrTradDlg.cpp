@@ -34,8 +34,9 @@ TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     BTrad->setToolTip(QStringLiteral("Lexicon"));
     BCancel = AddStripButton(PName, KindCancel, "BCancel");
     BOk = AddStripButton(PName, KindOk, "BOk");
-    connect(BOk, &QAbstractButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
     connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    CancelButton = BCancel;
     connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
 
     Memo = new TTavrActiveMemo(this);
@@ -55,6 +56,12 @@ void TFrmTavrTrad::BTradClick()
         if (!key.isEmpty() && lexicon.FindKey({key}))
             MemoT->SetText(lexicon.FieldByName(QStringLiteral("Text"))->AsString());
     });
+}
+
+void TFrmTavrTrad::BOkClick()
+{
+    if (!OnStore || StoredOrSaid([this] { return OnStore(MemoT->Text()); }))
+        SetModalResult(mrOk);
 }
 
 void TFrmTavrTrad::DoShow()

@@ -3,6 +3,7 @@
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TextLines.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
@@ -17,6 +18,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -40,7 +42,7 @@ TFrmTradGrid::TFrmTradGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     SetCaption(QStringLiteral("Grid translate"));
 
     AddTransEditStrip(
-        this, *this, [this] { SaveTranslations(); }, [this] { BTradClick(); }, [this] { BGenLexClick(); });
+        this, *this, [this] { return SaveTranslations(); }, [this] { BTradClick(); }, [this] { BGenLexClick(); });
 
     DSTrad = new TTavrDBDataSource(this);
     DSTrad->setObjectName(QStringLiteral("DSTrad"));
@@ -95,6 +97,11 @@ void TFrmTradGrid::Fill(int Row, const QString& Language)
     TTavrPersistenceTrad::SetPersistencePath(FormaName);
     ITavrReader* reader = TTavrPersistenceTrad::GetReader();
     const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
+    // The source row falls back on what the grid showed before it was
+    // translated, the translation row on what it shows.
+    const auto read = [this, reader, Row](const QString& Key, int Kind, const QString& Shown) {
+        return reader->ReadValue(Key, Kind, Row == 1 ? OriginalText(GridOrig.data(), Key, Kind, Shown) : Shown);
+    };
     for (int i = 0; i < FFields.size(); ++i) {
         if (!IsTranslated(i))
             continue;
@@ -102,14 +109,13 @@ void TFrmTradGrid::Fill(int Row, const QString& Language)
         const QString field = FFields[i];
         const QString name = ColumnName(i);
         const TTavrDBColumnTitleCtrlProps* button = column->Title()->ButtonProps();
-        const QString title = button->Active()
-                                  ? reader->ReadValue(ButtonKey(GridOrigName, field), 1, button->Caption())
-                                  : reader->ReadValue(TitleKey(GridOrigName, field), 1, column->Title()->Caption());
+        const QString title = button->Active() ? read(ButtonKey(GridOrigName, field), 1, button->Caption())
+                                               : read(TitleKey(GridOrigName, field), 1, column->Title()->Caption());
         SetCell(*FCD, Row, name, title);
         if (Row == 2)
             SetCell(*FCDP, 3, name, title);
         if (column->TranslateValue) {
-            const QString pick = reader->ReadValue(PickListKey(GridOrigName, field), 3, Joined(column->PickList));
+            const QString pick = read(PickListKey(GridOrigName, field), 3, Joined(column->PickList));
             SetCell(*FCDP, Row, name, pick);
             if (Row == 2)
                 SetCell(*FCDP, 4, name, pick);
@@ -244,43 +250,60 @@ void TFrmTradGrid::BTradClick()
 
 void TFrmTradGrid::BGenLexClick() { GenerateLexicon(); }
 
-void TFrmTradGrid::SaveTranslations()
+bool TFrmTradGrid::SaveTranslations()
 {
     TTavrDBGrid* orig = GridOrig.data();
     if (!orig || !FCD)
-        return;
+        return true;
     PostIfEditing(FCD.get());
-    TTavrPersistenceTrad::SetPersistencePath(FormaName);
-    const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseWriter(); });
-    ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+    // A pick list translated into another number of lines is refused whole.
+    for (int i = 0; i < FFields.size(); ++i)
+        if (IsTranslated(i) && orig->Column(i)->TranslateValue) {
+            const QString pick = Cell(*FCDP, 2, ColumnName(i));
+            if (!pick.isEmpty() && !ListTranslationFits(PickListKey(GridOrigName, FFields[i]),
+                                                        Joined(orig->Column(i)->PickList), pick))
+                return false;
+        }
+    {
+        TTavrPersistenceTrad::SetPersistencePath(FormaName);
+        const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseWriter(); });
+        ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
+        for (int i = 0; i < FFields.size(); ++i) {
+            if (!IsTranslated(i))
+                continue;
+            const QString field = FFields[i];
+            const QString name = ColumnName(i);
+            // An empty translation is not stored, so the grid keeps its text.
+            if (orig->Column(i)->Title()->ButtonProps()->Active())
+                writer->WriteProperty(ButtonKey(GridOrigName, field), 1, Cell(*FCD, 2, name));
+            writer->WriteProperty(TitleKey(GridOrigName, field), 1, Cell(*FCD, 2, name));
+            if (orig->Column(i)->TranslateValue)
+                writer->WriteProperty(PickListKey(GridOrigName, field), 3, Cell(*FCDP, 2, name));
+        }
+        writer->Flush();
+    }
+    // Shown and learned once the file holds them.
     for (int i = 0; i < FFields.size(); ++i) {
         if (!IsTranslated(i))
             continue;
         TTavrDBColumn* column = orig->Column(i);
-        const QString field = FFields[i];
         const QString name = ColumnName(i);
-        const QString source = Cell(*FCD, 1, name);
         const QString translation = Cell(*FCD, 2, name);
-        // An empty translation is not stored, so the grid keeps its text.
-        if (column->Title()->ButtonProps()->Active()) {
-            writer->WriteProperty(ButtonKey(GridOrigName, field), 1, translation);
-            if (!translation.isEmpty())
+        if (!translation.isEmpty()) {
+            if (column->Title()->ButtonProps()->Active())
                 column->Title()->ButtonProps()->SetCaption(translation);
+            column->Title()->SetCaption(translation);
         }
         if (CollectLexicon && translation != Cell(*FCDP, 3, name))
-            CollectLexicon->Write(source, translation);
-        writer->WriteProperty(TitleKey(GridOrigName, field), 1, translation);
-        if (!translation.isEmpty())
-            column->Title()->SetCaption(translation);
+            CollectLexicon->Write(Cell(*FCD, 1, name), translation);
         if (column->TranslateValue) {
             const QString pick = Cell(*FCDP, 2, name);
-            writer->WriteProperty(PickListKey(GridOrigName, field), 3, pick);
             if (!pick.isEmpty())
-                column->PickList = pick.split(QLatin1Char('\n'));
+                column->PickList = TextToLines(pick);
             if (CollectLexicon && pick != Cell(*FCDP, 4, name))
                 CollectLexicon->Write(Cell(*FCDP, 1, name), pick);
         }
     }
-    writer->Flush();
     orig->update();
+    return true;
 }

@@ -55,8 +55,10 @@ public:
     // Translations from the generated lexicon for every source text it knows.
     void BTradClick();
     void BGenLexClick();
-    // Stores the translations and shows them in GridOrig (what OK does).
-    void SaveTranslations();
+    // Stores the translations, then shows them in GridOrig and adds the
+    // changed ones to the collect lexicon (what OK does). False, storing
+    // nothing, when a pick list's translation does not fit its lines.
+    bool SaveTranslations();
 
     TTavrDBDataSource* DSTrad = nullptr;
     TTavrDBGrid* Grid = nullptr;

@@ -28,6 +28,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
 #include "platform/dataset/Field.h"
@@ -101,7 +102,7 @@ TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     FCD->SetIndexName(FName);
 
     AddTransEditStrip(
-        this, *this, [this] { SaveTranslations(); }, [this] { BTradClick(); }, [this] { BGenLexClick(); });
+        this, *this, [this] { return SaveTranslations(); }, [this] { BTradClick(); }, [this] { BGenLexClick(); });
 
     DS = new TTavrDBDataSource(this);
     DS->setObjectName(QStringLiteral("DS"));
@@ -180,6 +181,18 @@ QObject* TTavrTradTextFrm::RowObject() const
     return index > 0 && index < FObjects.size() ? FObjects[index].data() : nullptr;
 }
 
+QObject* TTavrTradTextFrm::RowComponent() const
+{
+    return FCD->FieldByName(FObj)->AsInteger() == 0 ? FormOwner.data() : RowObject();
+}
+
+bool TTavrTradTextFrm::RowIsItemList() const
+{
+    return FCD->FieldByName(FType)->AsInteger() == rtText &&
+           (FCD->FieldByName(FName)->AsString().endsWith(QLatin1String(".PickList"), Qt::CaseInsensitive) ||
+            qobject_cast<TTavrCustomRadioGroup*>(RowObject()));
+}
+
 void TTavrTradTextFrm::AddRow(const QString& Name, int Type, const QString& Text, QObject* Obj)
 {
     if (Name.isEmpty() || IsSkippedText(Text))
@@ -194,6 +207,9 @@ void TTavrTradTextFrm::AddRow(const QString& Name, int Type, const QString& Text
 
 void TTavrTradTextFrm::AddComponentRows(QObject* Compon)
 {
+    // A text built from data is no caption.
+    if (IsDataText(Compon))
+        return;
     const QString name = Compon->objectName();
     if (auto* text = qobject_cast<TmlText*>(Compon))
         AddRow(name, rtText, text->Text(), text);
@@ -231,9 +247,11 @@ void TTavrTradTextFrm::Fill(const QString& Column, const QString& Language)
         if (type == rtGrid || type == rtMesaje) {
             value = source ? PressToTranslate : QString();
         } else {
-            value = reader->ReadValue(FCD->FieldByName(FName)->AsString(), type, field->AsString());
+            const QString name = FCD->FieldByName(FName)->AsString();
+            value = reader->ReadValue(name, type, field->AsString());
+            // What the component showed before it was translated, else what it shows.
             if (source && value.isEmpty())
-                value = FCD->FieldByName(FTextOrig)->AsString();
+                value = OriginalText(RowComponent(), name, type, FCD->FieldByName(FTextOrig)->AsString());
         }
         FCD->Edit();
         field->SetAsString(value);
@@ -323,28 +341,41 @@ void TTavrTradTextFrm::BTradClick()
 
 void TTavrTradTextFrm::BGenLexClick() { GenerateLexicon(); }
 
-void TTavrTradTextFrm::SaveTranslations()
+bool TTavrTradTextFrm::SaveTranslations()
 {
     PostIfEditing(FCD.get());
+    FCD->DisableControls();
+    const auto enable = qScopeGuard([this] { FCD->EnableControls(); });
+    // A list translated into another number of lines is refused whole: the
+    // translator corrects it and nothing is stored meanwhile.
+    for (FCD->First(); !FCD->Eof(); FCD->Next()) {
+        const QString trad = FCD->FieldByName(FTrad)->AsString();
+        if (RowIsItemList() && !trad.isEmpty() &&
+            !ListTranslationFits(FCD->FieldByName(FName)->AsString(), FCD->FieldByName(FTextOrig)->AsString(), trad))
+            return false;
+    }
     {
-        FCD->DisableControls();
-        const auto enable = qScopeGuard([this] { FCD->EnableControls(); });
         TTavrPersistenceTrad::SetPersistencePath(FormaName);
         const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseWriter(); });
         ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
         for (FCD->First(); !FCD->Eof(); FCD->Next()) {
             const int type = FCD->FieldByName(FType)->AsInteger();
             // Rows of grids and modules open their own editors: they hold no text.
-            if (type < rtCaption || type > rtText)
-                continue;
-            const QString trad = FCD->FieldByName(FTrad)->AsString();
-            writer->WriteProperty(FCD->FieldByName(FName)->AsString(), type, trad);
-            if (CollectLexicon && trad != FCD->FieldByName(FTradOrig)->AsString())
-                CollectLexicon->Write(FCD->FieldByName(FText)->AsString(), trad);
+            if (type >= rtCaption && type <= rtText)
+                writer->WriteProperty(FCD->FieldByName(FName)->AsString(), type, FCD->FieldByName(FTrad)->AsString());
         }
         writer->Flush();
     }
+    // Learned once the file holds them.
+    if (CollectLexicon)
+        for (FCD->First(); !FCD->Eof(); FCD->Next()) {
+            const int type = FCD->FieldByName(FType)->AsInteger();
+            const QString trad = FCD->FieldByName(FTrad)->AsString();
+            if (type >= rtCaption && type <= rtText && trad != FCD->FieldByName(FTradOrig)->AsString())
+                CollectLexicon->Write(FCD->FieldByName(FText)->AsString(), trad);
+        }
     QObject* owner = FormOwner.data();
     if (owner && !owner->isWidgetType() && FormaName.toUpper().startsWith(QLatin1String("ML")))
         TranslateMessageModule(owner);
+    return true;
 }

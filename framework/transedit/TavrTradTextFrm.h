@@ -60,8 +60,10 @@ public:
     // Translations from the generated lexicon for every source text it knows.
     void BTradClick();
     void BGenLexClick();
-    // Stores every translation in the form's file (what OK does before closing).
-    void SaveTranslations();
+    // Stores every translation in the form's file (what OK does before
+    // closing), then adds the changed ones to the collect lexicon. False,
+    // storing nothing, when a list's translation does not fit its lines.
+    bool SaveTranslations();
 
     TTavrDBGrid* Grid = nullptr;
     TTavrDBDataSource* DS = nullptr;
@@ -72,6 +74,10 @@ protected:
     void DoShow() override;
 
 private:
+    // The current row's component, the form or module itself for its caption.
+    QObject* RowComponent() const;
+    // The current row holds an item list (a combo's or a radio group's).
+    bool RowIsItemList() const;
     void LoadRows();
     void AddRow(const QString& Name, int Type, const QString& Text, QObject* Obj);
     void AddComponentRows(QObject* Compon);

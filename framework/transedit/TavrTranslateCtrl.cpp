@@ -6,7 +6,10 @@
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/core/TextLines.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/forms/TavrActionMainMenu.h"
 #include "framework/forms/TavrMenuTreeHost.h"
 #include "framework/forms/TavrWindows.h"
@@ -20,9 +23,11 @@
 #include "framework/transedit/TavrTradGrid.h"
 #include "framework/transedit/TavrTradTextFrm.h"
 #include "framework/transedit/TransEditNames.h"
+#include "framework/transedit/TransEditParts.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "framework/translation/TranslatedTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,28 +58,35 @@ QString ReadStored(const QString& FileName, const QString& Key, int Kind, const 
 }
 
 // The dialog for one text under Key; see TranslateText. ReadCurrent reads
-// the translation shown from the file rather than taking Text.
-QString TranslateUnder(QObject* Comp, const QString& Key, int Kind, const QString& Text, bool Save, bool ReadCurrent)
+// the translation shown from the file rather than taking Text. ItemList:
+// Text is a list whose translation must keep its lines.
+QString TranslateUnder(QObject* Comp, const QString& Key, int Kind, const QString& Text, bool Save, bool ReadCurrent,
+                       bool ItemList)
 {
     ITavrTranslatableForm* form = OwnerForm(Comp);
     const QString word = PropertyWord(Kind);
     if (Text.isEmpty() || !form || word.isEmpty())
         return Text;
     const QString fileName = TranslationFileName(form->FormWindow());
+    // The source folder's text, else what the control showed before it was
+    // first translated: a translation is never its own source.
     QString source;
     {
         TLanguageScope ro(QStringLiteral("RO"));
-        source = ReadStored(fileName, Key, Kind, Text);
+        source = ReadStored(fileName, Key, Kind, OriginalText(Comp, Key, Kind, Text));
     }
     const QString current = ReadCurrent ? ReadStored(fileName, Key, Kind, source) : Text;
     auto dialog = std::make_unique<TFrmTavrTrad>(form->FormWindow());
     dialog->PName->SetCaption(Key + QLatin1Char('.') + word);
     dialog->Memo->SetText(source);
     dialog->MemoT->SetText(current);
-    if (dialog->ShowModal() != mrOk)
-        return Text;
-    const QString result = dialog->MemoT->Text();
-    if (Save) {
+    // Stored while the dialog is open, so that a text the file cannot take
+    // stays typed for another try.
+    dialog->OnStore = [&](const QString& result) {
+        if (ItemList && !ListTranslationFits(Key, Text, result))
+            return false;
+        if (!Save)
+            return true;
         TTavrPersistenceTrad::SetPersistencePath(fileName);
         const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseWriter(); });
         ITavrWriter* writer = TTavrPersistenceTrad::GetWriter();
@@ -82,11 +94,15 @@ QString TranslateUnder(QObject* Comp, const QString& Key, int Kind, const QStrin
         writer->Flush();
         if (CollectLexicon && result != current)
             CollectLexicon->Write(source, result);
-    }
-    return result;
+        return true;
+    };
+    if (dialog->ShowModal() != mrOk)
+        return Text;
+    NoteOriginalText(Comp, Key, Kind, source);
+    return dialog->MemoT->Text();
 }
 
-QStringList Lines(const QString& Text) { return Text.isEmpty() ? QStringList() : Text.split(QLatin1Char('\n')); }
+QString ItemsText(const QStringList& Items) { return Items.join(QLatin1Char('\n')); }
 
 // The form texts editor over a window, then the window translated again.
 void TranslateForm(ITavrTranslatableForm* Form)
@@ -130,13 +146,23 @@ QString TranslateText(QObject* Comp, int Kind, const QString& Text, bool Save, c
         key += QStringLiteral(".PickList");
     else if (!Item.isEmpty())
         key = QStringLiteral("Item.") + Item;
-    return TranslateUnder(Comp, key, Kind, Text, Save, pickList);
+    const bool itemList = pickList || (qobject_cast<TTavrCustomRadioGroup*>(Comp) && Kind == 3);
+    return TranslateUnder(Comp, key, Kind, Text, Save, pickList, itemList);
 }
 
 void TranslateControl(QObject* Control)
 {
-    if (!Control)
+    // A text built from data is no caption: there is nothing to translate.
+    if (!Control || IsDataText(Control))
         return;
+    // A message module (the texts of a balloon, say): its texts in the form
+    // texts editor, at once in use after OK.
+    if (auto* module = qobject_cast<TmlCatalogue*>(Control)) {
+        auto editor = std::make_unique<TTavrTradTextFrm>(ActiveForm());
+        editor->FormOwner = module;
+        editor->ShowModal();
+        return;
+    }
     QObject* owner = ComponentOwner(Control);
     if (!owner) {
         TavrMessageDlg(QStringLiteral("ZQ_EditForm = nil!"), QString(), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
@@ -155,8 +181,8 @@ void TranslateControl(QObject* Control)
     if (auto* combo = qobject_cast<TTavrDBActiveCombo*>(Control)) {
         // A combo showing value pairs by their text translates the pairs.
         const QString items =
-            combo->OrigItems().isEmpty() ? ComboItemsText(combo) : combo->OrigItems().join(QLatin1Char('\n'));
-        combo->ReplaceItems(Lines(TranslateText(combo, 3, items, true, QString())));
+            combo->OrigItems().isEmpty() ? ComboItemsText(combo) : ItemsText(combo->OrigItems());
+        combo->ReplaceItems(TextToLines(TranslateText(combo, 3, items, true, QString())));
         return;
     }
     if (auto* combo = qobject_cast<QComboBox*>(Control)) {
@@ -166,7 +192,7 @@ void TranslateControl(QObject* Control)
         // the list's translation with one line. A list-only combo shows an
         // item, translated with the list.
         if (combo->isEditable())
-            combo->setEditText(TranslateUnder(combo, combo->objectName(), 3, combo->currentText(), true, false));
+            combo->setEditText(TranslateUnder(combo, combo->objectName(), 3, combo->currentText(), true, false, false));
         return;
     }
     if (auto* check = qobject_cast<TTavrCustomCheckBox*>(Control)) {
@@ -174,8 +200,7 @@ void TranslateControl(QObject* Control)
         return;
     }
     if (auto* group = qobject_cast<TTavrCustomRadioGroup*>(Control)) {
-        const QString items = group->Items().join(QLatin1Char('\n'));
-        group->SetItems(Lines(TranslateText(group, 3, items, true, QString())));
+        group->SetItems(TextToLines(TranslateText(group, 3, ItemsText(group->Items()), true, QString())));
         return;
     }
     if (qobject_cast<TTavrTitleBar*>(Control)) {

@@ -2,11 +2,16 @@
 
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/TextLines.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "framework/translation/TranslatedTexts.h"
+#include "platform/Application.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -25,7 +30,28 @@ TTavrGlassButton* AddStripButton(QWidget* Parent, int Kind, const char* Name)
     return button;
 }
 
-void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::function<void()>& Save,
+bool ListTranslationFits(const QString& Key, const QString& List, const QString& Translation)
+{
+    if (PickListFits(List, Translation))
+        return true;
+    TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlTraducereaListeiSAreSLiniiIarListaAreSElemente")),
+                              {Key, QString::number(TextToLines(Translation).size()),
+                               QString::number(TextToLines(List).size())}),
+                   QString(), mtWarning, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+    return false;
+}
+
+bool StoredOrSaid(const std::function<bool()>& Store)
+{
+    try {
+        return Store();
+    } catch (const std::exception& e) {
+        TApplication::HandleException(e);
+        return false;
+    }
+}
+
+void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::function<bool()>& Save,
                        const std::function<void()>& Lookup, const std::function<void()>& Generate)
 {
     TTransEditStrip& strip = Strip;
@@ -40,10 +66,11 @@ void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::funct
     strip.BCancel = AddStripButton(strip.PButtons, KindCancel, "BCancel");
     strip.BOk = AddStripButton(strip.PButtons, KindOk, "BOk");
     QObject::connect(strip.BOk, &QAbstractButton::clicked, Form, [Form, Save] {
-        Save();
-        Form->SetModalResult(mrOk);
+        if (StoredOrSaid(Save))
+            Form->SetModalResult(mrOk);
     });
     QObject::connect(strip.BCancel, &QAbstractButton::clicked, Form, [Form] { Form->SetModalResult(mrCancel); });
+    Form->CancelButton = strip.BCancel;
     QObject::connect(strip.BTrad, &QAbstractButton::clicked, Form, Lookup);
     QObject::connect(strip.BGenLex, &QAbstractButton::clicked, Form, Generate);
 }

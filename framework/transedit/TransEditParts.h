@@ -3,6 +3,7 @@
 // over a grid editor (OK, Cancel, the lexicon lookup and the hidden lexicon
 // generation) and the panel under it with a text's source list beside its
 // translation.
+#include <QString>
 #include <functional>
 
 class QLabel;
@@ -25,10 +26,19 @@ struct TTransEditStrip {
     TTavrGlassButton* BGenLex = nullptr;
 };
 
-// Makes Strip on top of Form: OK runs Save and closes Form with OK, Cancel
-// closes it with Cancel, the magnifier runs Lookup, the sheet (hidden)
-// runs Generate.
-void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::function<void()>& Save,
+// Whether Translation fits the item list List stored under Key (one line
+// an item, stored values kept); when not, says so to the translator.
+bool ListTranslationFits(const QString& Key, const QString& List, const QString& Translation);
+
+// Runs an editor's Store on OK: true when it stored; false when it refused
+// (and said why) or failed, the error then handed to the application's
+// handler. The editor stays open either way, with what was typed.
+bool StoredOrSaid(const std::function<bool()>& Store);
+
+// Makes Strip on top of Form: OK runs Save and closes Form with OK unless
+// Save refused or failed (StoredOrSaid), Cancel and Escape close it with
+// Cancel, the magnifier runs Lookup, the sheet (hidden) runs Generate.
+void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::function<bool()>& Save,
                        const std::function<void()>& Lookup, const std::function<void()>& Generate);
 
 template <class TMemo>

@@ -12,4 +12,5 @@ void InitTransEditUnit()
     // collected before they hand a right click on.
     LookState.TitleBar.TranslationMode = [] { return CollectMode; };
     LookState.TitleBar.TranslateControl = [](QWidget* Control) { TranslateControl(Control); };
+    LookState.TitleBar.TranslateModule = [](QObject* Module) { TranslateControl(Module); };
 }

@@ -3,9 +3,9 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TexteCtrl32.h"
-#include "framework/core/TextLines.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "framework/translation/TranslationFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
@@ -67,24 +67,6 @@ public:
     static bool Next(const QString& Text) { return StepProgress(Text) || !ProgressWindow(); }
 };
 
-// A stored item list keeps its values (the part before "==" of each line)
-// and translates only the texts after them.
-bool KeepsStoredValues(const QString& Source, const QString& Translation)
-{
-    const QStringList source = TextToLines(Source);
-    const QStringList translated = TextToLines(Translation);
-    if (source.size() != translated.size())
-        return false;
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const qsizetype at = source[i].indexOf(QLatin1String("=="));
-        if (at < 0)
-            continue;
-        if (translated[i].indexOf(QLatin1String("==")) != at || translated[i].left(at) != source[i].left(at))
-            return false;
-    }
-    return true;
-}
-
 bool IsLoneSign(const QString& Text)
 {
     static const QStringList signs = {
@@ -132,7 +114,7 @@ private:
         if (!FTranslated->FindKey({Key, Prop}))
             return;
         QString translation = FTranslated->FieldByName(TradField)->AsString();
-        if (Key.contains(QLatin1String(".PickList"), Qt::CaseInsensitive) && !KeepsStoredValues(Text, translation))
+        if (Key.contains(QLatin1String(".PickList"), Qt::CaseInsensitive) && !PickListFits(Text, translation))
             translation = Text;
         FLexicon.Write(Text, translation);
     }
@@ -159,8 +141,12 @@ public:
         work->SetIndexName(QString()); // the file's order
         const QString target = FormFileIn(FLanguage, FileName);
         std::unique_ptr<TMemTable> old;
-        if (QFileInfo::exists(target))
+        if (QFileInfo::exists(target)) {
             old = LoadTranslationFile(target);
+            // Columns the store does not know stay with their rows.
+            work = WithColumnsOf(*work, *old);
+            work->SetIndexName(QString());
+        }
         TField* trad = work->FieldByName(TradField);
         const TField* obj = work->FieldByName(ObjField);
         const TField* prop = work->FieldByName(PropField);

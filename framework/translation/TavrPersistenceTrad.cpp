@@ -8,7 +8,6 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
-#include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -79,9 +78,16 @@ void TTavrXMLControlReaderT::SetFileName(const QString& FileName)
         return;
     try {
         FInput = LoadTranslationFile(FileName);
-    } catch (const Exception&) {
-        // A damaged translation leaves the form in its own language.
-        TraceIgnoredError(QStringLiteral("Translation file ") + FileName);
+    } catch (const Exception& e) {
+        // A damaged translation leaves the form in its own language; the
+        // operator hears of it once, before typing a translation the file
+        // could not take.
+        if (TranslationState.DamagedFilesSaid.contains(FileName))
+            return;
+        TranslationState.DamagedFilesSaid.append(FileName);
+        TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlFisierulDeTraduceriSNuPoateFiCititS")),
+                                  {QDir::toNativeSeparators(FileName), e.Message()}),
+                       QString(), mtWarning, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
     }
 }
 

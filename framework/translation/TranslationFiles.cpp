@@ -16,14 +16,36 @@ const QString PropField = QStringLiteral("Prop");
 const QString TradField = QStringLiteral("Trad");
 const QString IndexName = QStringLiteral("Unic");
 
-std::unique_ptr<TMemTable> TableOfSizes(int objLen, int tradLen)
+// The three columns of the store first, then a file's other columns as
+// they were: what the store does not understand it keeps.
+std::unique_ptr<TMemTable> TableOfSizes(int objLen, int tradLen, const QList<TFieldDef>& Extra)
 {
     auto table = std::make_unique<TMemTable>();
     table->FieldDefs().Add(ObjField, ftString, objLen);
     table->FieldDefs().Add(PropField, ftInteger);
     table->FieldDefs().Add(TradField, ftWideString, tradLen);
+    for (const TFieldDef& def : Extra)
+        table->FieldDefs().Add(def.Name, def.DataType, def.Size).Precision = def.Precision;
     table->CreateDataSet();
     return table;
+}
+
+bool IsStoreColumn(const QString& Name)
+{
+    return Name.compare(ObjField, Qt::CaseInsensitive) == 0 || Name.compare(PropField, Qt::CaseInsensitive) == 0 ||
+           Name.compare(TradField, Qt::CaseInsensitive) == 0;
+}
+
+// The values of the current record in the order of Table's columns, read
+// by name from From (a column From lacks stays empty).
+QVariantList RowValues(const TMemTable& From, const TMemTable& Table)
+{
+    QVariantList values;
+    for (const TFieldDef& def : Table.FieldDefs().Items()) {
+        const TField* field = From.FindField(def.Name);
+        values << (field ? field->Value() : QVariant());
+    }
+    return values;
 }
 
 } // namespace
@@ -63,9 +85,18 @@ QString FormFileIn(const QString& Folder, const QString& Name)
 
 bool IsLexiconFile(const QString& Name) { return Name.startsWith(QLatin1String("LEXICON"), Qt::CaseInsensitive); }
 
-std::unique_ptr<TMemTable> NewTranslationTable()
+QList<TFieldDef> ExtraColumns(const TMemTable& Table)
 {
-    std::unique_ptr<TMemTable> table = TableOfSizes(0, 0);
+    QList<TFieldDef> extra;
+    for (const TFieldDef& def : Table.FieldDefs().Items())
+        if (!IsStoreColumn(def.Name))
+            extra << def;
+    return extra;
+}
+
+std::unique_ptr<TMemTable> NewTranslationTable(const QList<TFieldDef>& Extra)
+{
+    std::unique_ptr<TMemTable> table = TableOfSizes(0, 0, Extra);
     table->AddIndex(IndexName, ObjField + QLatin1Char(';') + PropField, {}, QString(), ObjField);
     table->SetIndexName(IndexName);
     return table;
@@ -73,30 +104,53 @@ std::unique_ptr<TMemTable> NewTranslationTable()
 
 std::unique_ptr<TMemTable> LoadTranslationFile(const QString& FileName)
 {
+    const qint64 size = QFileInfo(FileName).size();
+    if (size > TranslationFileLimit)
+        DatabaseError(QStringLiteral("'%1' holds %2 MB, far beyond the texts of any form (at most %3 MB)")
+                          .arg(FileName)
+                          .arg(size >> 20)
+                          .arg(TranslationFileLimit >> 20));
     TMemTable loaded;
     loaded.LoadFromFile(FileName, [&FileName](const TFieldDefs& defs) {
         return defs.HoldsText(ObjField) && defs.HoldsInteger(PropField) && defs.HoldsText(TradField)
                    ? QString()
                    : QStringLiteral("'%1' is not a file of translated texts (columns Obj, Prop, Trad)").arg(FileName);
     });
-    const TField* obj = loaded.FieldByName(ObjField);
     const TField* prop = loaded.FieldByName(PropField);
-    const TField* trad = loaded.FieldByName(TradField);
-    std::unique_ptr<TMemTable> table = NewTranslationTable();
+    std::unique_ptr<TMemTable> table = NewTranslationTable(ExtraColumns(loaded));
     for (loaded.First(); !loaded.Eof(); loaded.Next()) {
         const qint64 kind = prop->AsLargeInt();
         if (kind < INT_MIN || kind > INT_MAX)
             DatabaseError(
                 QStringLiteral("'%1' holds the text kind %2, which is no kind of text").arg(FileName).arg(kind));
-        table->AppendRecord({obj->AsString(), int(kind), trad->AsString()});
+        table->AppendRecord(RowValues(loaded, *table));
     }
     return table;
+}
+
+std::unique_ptr<TMemTable> WithColumnsOf(TMemTable& Rows, TMemTable& Other)
+{
+    QList<TFieldDef> extra = ExtraColumns(Rows);
+    for (const TFieldDef& def : ExtraColumns(Other))
+        if (!Rows.FindField(def.Name))
+            extra << def;
+    std::unique_ptr<TMemTable> merged = NewTranslationTable(extra);
+    const TField* obj = Rows.FieldByName(ObjField);
+    const TField* prop = Rows.FieldByName(PropField);
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+        QVariantList values = RowValues(Rows, *merged);
+        if (Other.FindKey({obj->AsString(), prop->AsInteger()}))
+            for (int i = 0; i < merged->FieldDefs().Count(); ++i)
+                if (!Rows.FindField(merged->FieldDefs()[i].Name))
+                    values[i] = Other.FieldByName(merged->FieldDefs()[i].Name)->Value();
+        merged->AppendRecord(values);
+    }
+    return merged;
 }
 
 void SaveTranslationTable(TMemTable& Table, const QString& FileName)
 {
     const TField* obj = Table.FieldByName(ObjField);
-    const TField* prop = Table.FieldByName(PropField);
     const TField* trad = Table.FieldByName(TradField);
     int objLen = 0;
     int tradLen = 0;
@@ -105,9 +159,9 @@ void SaveTranslationTable(TMemTable& Table, const QString& FileName)
         tradLen = std::max(tradLen, int(trad->AsString().size()));
     }
     // A column of size 0 would have no limit: an empty text still gets one character.
-    std::unique_ptr<TMemTable> sized = TableOfSizes(std::max(objLen, 1), std::max(tradLen, 1));
+    std::unique_ptr<TMemTable> sized = TableOfSizes(std::max(objLen, 1), std::max(tradLen, 1), ExtraColumns(Table));
     for (Table.First(); !Table.Eof(); Table.Next())
-        sized->AppendRecord({obj->AsString(), prop->AsInteger(), trad->AsString()});
+        sized->AppendRecord(RowValues(Table, *sized));
     const QString folder = QFileInfo(FileName).path();
     if (!QDir().mkpath(folder))
         DatabaseError(QStringLiteral("Cannot create the folder '%1'").arg(folder));

@@ -19,6 +19,7 @@ void TTranslationState::Reset()
     StoreWriterClass = &TTavrXMLControlWriterT::staticMetaObject;
     StoreReader.reset();
     StoreWriter.reset();
+    DamagedFilesSaid.clear();
     Ml.reset();
     Ml0.reset();
     Ml1.reset();

@@ -7,6 +7,7 @@
 #include "framework/translation/TavrPersistenceTrad.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TTavrLexicon;
@@ -25,6 +26,8 @@ struct TTranslationState {
     TTavrWriterClass StoreWriterClass = &TTavrXMLControlWriterT::staticMetaObject;
     std::unique_ptr<TTavrFileReader> StoreReader;
     std::unique_ptr<TTavrFileWriter> StoreWriter;
+    // Translation files found damaged and already reported to the operator.
+    QStringList DamagedFilesSaid;
 
     // The host programs' message modules (MessageModules.h), made when the
     // program starts.

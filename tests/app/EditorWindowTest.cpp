@@ -141,7 +141,9 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
     }
     EXPECT_TRUE(PasswordHidden(C(*form, QStringLiteral("EToken_ZevuRavoda"))));
     EXPECT_EQ(ControlText(C(*form, QStringLiteral("LFisier"))), QStringLiteral("Fisier : ") + File);
-    EXPECT_EQ(ControlText(C(*form, QStringLiteral("PSus"))), QStringLiteral("   Configurare interfata ZQE - ZevuRavoda"));
+    // The caption row's indent is the panel's, not blanks a translation would have to repeat.
+    EXPECT_EQ(ControlText(C(*form, QStringLiteral("PSus"))), QStringLiteral("Configurare interfata ZQE - ZevuRavoda"));
+    EXPECT_GT(C(*form, QStringLiteral("PSus"))->contentsMargins().left(), 0);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Configurare interfata ZQE - ZevuRavoda"));
     // The main window of the service kind: its strip and frame lie around a client area of 1100 x 700.
     EXPECT_EQ(form->Kind(), mService);

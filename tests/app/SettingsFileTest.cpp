@@ -56,7 +56,8 @@ const QByteArray Complete = "; setari interfata\r\n"
 TEST_F(SettingsFileTest, MissingFileShowsDefaultsAndWritesOnlyWhatHasAValue)
 {
     auto s = Load();
-    EXPECT_EQ(s->FileLabel(), QStringLiteral("Fisier nou (nu exista inca) : ") + Path());
+    EXPECT_TRUE(s->FileIsNew());
+    EXPECT_EQ(s->FFisier(), Path());
     EXPECT_EQ(s->ItemIndex(QStringLiteral("DBTYPE")), 0);
     EXPECT_EQ(s->Text(QStringLiteral("PG_DBNAME")), QStringLiteral("postgres"));
     EXPECT_EQ(s->Text(QStringLiteral("CodSubunitate")), QStringLiteral("2"));
@@ -81,7 +82,8 @@ TEST_F(SettingsFileTest, MissingFileShowsDefaultsAndWritesOnlyWhatHasAValue)
                                   "SimularePret=N\r\nPreluareComenzi=D\r\nGenerareAnulari=D\r\n"
                                   "GenerareFactStorno=D\r\nGenerareRetur=D\r\n"));
     EXPECT_FALSE(QFile::exists(Path() + QStringLiteral(".bak")));
-    EXPECT_EQ(s->FileLabel(), QStringLiteral("Fisier : ") + Path());
+    EXPECT_FALSE(s->FileIsNew());
+    EXPECT_EQ(s->FFisier(), Path());
 }
 
 TEST_F(SettingsFileTest, LoadRulesOfEachKind)
@@ -93,7 +95,8 @@ TEST_F(SettingsFileTest, LoadRulesOfEachKind)
               "[STATUS_COMANDA]\r\nNOUA=5\r\n"
               "[PRETURI]\r\n 7 = abc \r\n8=\r\n=X\r\n");
     auto s = Load();
-    EXPECT_EQ(s->FileLabel(), QStringLiteral("Fisier : ") + Path());
+    EXPECT_FALSE(s->FileIsNew());
+    EXPECT_EQ(s->FFisier(), Path());
     struct {
         const char* Key;
         const char* Stored;

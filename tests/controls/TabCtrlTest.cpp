@@ -35,6 +35,31 @@ TEST_F(TabCtrlTest, TabWidthSharesTheControl)
     EXPECT_EQ(tabs.TabAt(tabs.TabRect(4).center()), 4);
 }
 
+// A caption longer than its share of the width (a translation) widens its
+// tab, the others keep room for theirs, and every tab stays in the control.
+TEST_F(TabCtrlTest, ALongCaptionWidensItsTab)
+{
+    TTavrTabCtrl32 tabs(&Form);
+    tabs.resize(1100, 300);
+    for (const char* caption : {"&1 Unu", "&2 Doi", "&3 Trei", "&4 Patru"})
+        AddSheet(tabs, QString::fromLatin1(caption));
+    QWidget* last = AddSheet(tabs, QStringLiteral("&5 Cancellations of orders and returns of goods, with their invoices"));
+    const QList<int> equal(5, tabs.TabWidth());
+    EXPECT_NE(tabs.TabWidths(), equal);
+    QFont bold = tabs.font();
+    bold.setBold(true);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QString caption = QString(tabs.PageCaption(i)).remove(QLatin1Char('&'));
+        EXPECT_GE(tabs.TabRect(i).width(), QFontMetrics(bold).horizontalAdvance(caption));
+        EXPECT_LE(tabs.TabRect(i).right(), tabs.width());
+        EXPECT_EQ(tabs.TabAt(tabs.TabRect(i).center()), i);
+    }
+    // Short captions again: equal shares.
+    static_cast<TTavrTabSheet*>(last)->SetCaption(QStringLiteral("&5 Cinci"));
+    EXPECT_EQ(tabs.TabWidths(), equal);
+}
+
 TEST_F(TabCtrlTest, TabHeight)
 {
     TTavrTabCtrl32 tabs(&Form);

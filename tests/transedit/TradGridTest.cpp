@@ -276,3 +276,42 @@ TEST_F(TradGridTest, AGridOffAFormIsKeyedByColumnAlone)
     EXPECT_EQ(script.Ran, 1);
     EXPECT_EQ(FormRows(FormFile("EN", "Holder")), QStringList{S(".Title.DEN|1|Name")});
 }
+
+// A pick list translated into other lines than its values, or with a stored
+// value changed, is refused by the grid editor: said, the editor kept open,
+// nothing stored, learned or shown.
+TEST_F(TradGridTest, APickListThatDoesNotFitItsValuesIsRefused)
+{
+    for (const char* typed : {"A==On", "A==On\nI==Off\nX==Other", "X==On\nI==Off"}) {
+        SCOPED_TRACE(typed);
+        TGridForm form;
+        form.Standard();
+        form.show();
+        QStringList said;
+        bool kept = false;
+        TModalScript script({[&](QWidget* modal) {
+                                 TFrmTradGrid* editor = GridEditor(modal);
+                                 ASSERT_NE(editor, nullptr);
+                                 editor->GridSelectCell(1, 2);
+                                 editor->MemoT->SetText(S(typed));
+                                 SetCell(editor->CD(), 2, 2, S("Name"));
+                                 editor->BOk->click();
+                                 kept = editor->isVisible();
+                                 editor->BCancel->click();
+                             },
+                             [&said](QWidget* modal) {
+                                 auto* message = qobject_cast<TMessageForm*>(modal);
+                                 ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+                                 said << message->CurrentMess;
+                                 message->BtnOk->click();
+                             }});
+        TranslateControl(form.Grid);
+        EXPECT_TRUE(kept);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains(S("Grid1.PickList.STARE"))) << said[0].toStdString();
+        EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmDoc")));
+        EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
+        EXPECT_EQ(form.Grid->Column(1)->PickList, QStringList({S("A==Activ"), S("I==Inactiv")}));
+        EXPECT_EQ(form.Grid->Column(2)->Title()->Caption(), S("Denumire"));
+    }
+}

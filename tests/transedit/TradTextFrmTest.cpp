@@ -107,10 +107,11 @@ TEST_F(TradTextFrmTest, OkStoresTheTranslationsAndCollectsTheChangedOnes)
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(form.TitleBar(), &press);
     ASSERT_EQ(script.Ran, 1);
-    // A source file lacking a row shows the text the component shows (the
-    // button is shown translated); placeholders and numbers are no rows; a
-    // grid opens its own editor.
-    EXPECT_EQ(rows, QStringList({S("BSave|1|Save|Save"), S("BSave|2|Salveaza documentul|"), S("FrmDoc|1|Document|"),
+    // A source file lacking a row shows the text the component showed
+    // before it was translated (the button reads "Save" now, its source
+    // stays "Salvare"); placeholders and numbers are no rows; a grid opens
+    // its own editor.
+    EXPECT_EQ(rows, QStringList({S("BSave|1|Salvare|Save"), S("BSave|2|Salveaza documentul|"), S("FrmDoc|1|Document|"),
                                  S("Grid1|4|Press to translate|"), S("LClient|1|Client (RO)|")}));
     EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")),
               QStringList({S("BSave|1|Save"), S("BSave|2|Save the document"), S("LClient|1|Customer")}));

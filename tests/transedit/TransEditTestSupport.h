@@ -25,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -134,6 +135,17 @@ private:
     QList<QWidget*> FRunning;
     bool FBusy = false;
 };
+
+// A message of the framework's dialog: its text kept, then OK.
+inline TModalScript::TStep Said(QStringList& said)
+{
+    return [&said](QWidget* modal) {
+        auto* message = qobject_cast<TMessageForm*>(modal);
+        ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+        said << message->CurrentMess;
+        message->BtnOk->click();
+    };
+}
 
 // A program folder in collect mode for "EN", the hooks installed as at
 // start-up, dialogs shown.

@@ -366,3 +366,62 @@ TEST_F(TranslateControlTest, TheLanguageComesBackWhenReadingTheSourceFails)
 }
 
 #include "TranslateControlTest.moc"
+
+// A list translated into other lines than its items, or with a stored value
+// (before "==") changed, is refused on every control that holds a list: the
+// translator is told, the dialog keeps the text, Escape then closes it, and
+// nothing is stored, learned or shown.
+TEST_F(TranslateControlTest, AListThatDoesNotFitItsItemsIsRefusedAndEscapeCancels)
+{
+    const struct {
+        const char* Control;
+        const char* Typed;
+    } cases[] = {
+        {"CTip", "Intrare sau iesire"},
+        {"CTip", "In\nOut\nOther"},
+        {"RStare", "Open"},
+        {"CStare", "A==Yes\n2==No"},
+        {"CStare", "1==Yes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Control) + " " + c.Typed);
+        TDocForm form;
+        auto* data = new TTavrDBActiveCombo(&form);
+        data->setObjectName(S("CStare"));
+        data->SetTranslateValue(true);
+        data->addItem(S("1==Da"));
+        data->addItem(S("2==Nu"));
+        QObject* control = form.findChild<QObject*>(S(c.Control));
+        ASSERT_NE(control, nullptr);
+        const QString before = qobject_cast<TTavrRadioGroup*>(control)
+                                   ? form.RStare->Items().join(QLatin1Char('\n'))
+                                   : ComboItemsText(qobject_cast<QComboBox*>(control));
+        QStringList said;
+        bool kept = false;
+        QList<TShown> shown;
+        {
+            TModalScript script({[&](QWidget* modal) {
+                                     auto* dialog = qobject_cast<TFrmTavrTrad*>(modal);
+                                     ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+                                     dialog->MemoT->SetText(S(c.Typed));
+                                     dialog->BOk->click();
+                                     kept = dialog->isVisible() && dialog->MemoT->Text() == S(c.Typed);
+                                     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                     QApplication::sendEvent(dialog->MemoT, &escape);
+                                 },
+                                 Said(said),
+                                 // The editable combo's own text comes next.
+                                 Type(shown, QString())});
+            TranslateControl(control);
+        }
+        EXPECT_TRUE(kept);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains(S("Traducerea listei"))) << said[0].toStdString();
+        EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmDoc")));
+        EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
+        const QString after = qobject_cast<TTavrRadioGroup*>(control)
+                                  ? form.RStare->Items().join(QLatin1Char('\n'))
+                                  : ComboItemsText(qobject_cast<QComboBox*>(control));
+        EXPECT_EQ(after, before);
+    }
+}

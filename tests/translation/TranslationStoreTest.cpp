@@ -4,6 +4,7 @@
 #include "TranslationTestSupport.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/translation/MultilangUpdate.h"
 #include "framework/translation/TavrPersistenceTrad.h"
 #include "framework/translation/TranslationFiles.h"
 #include "support/ReadOnlyFolder.h"
@@ -160,7 +161,9 @@ TEST_F(TranslationStoreTest, WriterWithoutFlushOrOnADamagedFileChangesNothing)
     EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/FrmStore.FDS")), written);
 
     // A writer opened on a file it cannot read refuses to start, so the
-    // file's rows are never replaced by the few written now.
+    // file's rows are never replaced by the few written now. The reader
+    // says once that the file cannot be read, and goes on without it.
+    TDialogAnswers answers;
     for (const QByteArray& damaged :
          {QByteArray("ZQMEMTAB not really"), Folder.Read(QStringLiteral("Multilang/RO/Lexicon_EN.FDS"))}) {
         Folder.Write(QStringLiteral("Multilang/EN/FrmStore.FDS"), damaged);
@@ -170,6 +173,9 @@ TEST_F(TranslationStoreTest, WriterWithoutFlushOrOnADamagedFileChangesNothing)
         EXPECT_EQ(TTavrPersistenceTrad::GetReader()->ReadValue(S("LClient"), 1, S("Client")), S("Client"));
         TTavrPersistenceTrad::ReleaseReader();
     }
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains(S("FrmStore.FDS"))) << answers.Texts[0].toStdString();
+    EXPECT_EQ(answers.Types, QList<TMsgDlgType>{mtWarning});
 }
 
 TEST_F(TranslationStoreTest, ClassesAndTraceLines)
@@ -226,3 +232,56 @@ TEST_F(TranslationStoreTest, EnsureMultilangFoldersMakesTheMissingOnes)
 }
 
 } // namespace
+
+namespace {
+
+// A per-form file with a column the store does not know ("Nota", a
+// translator's remark), rows as "Obj|Prop|Trad|Nota".
+void WriteNotedForm(const QString& path, const QStringList& rows)
+{
+    TMemTable table;
+    table.FieldDefs().Add(S("Obj"), ftString, 40);
+    table.FieldDefs().Add(S("Prop"), ftInteger);
+    table.FieldDefs().Add(S("Trad"), ftWideString, 100);
+    table.FieldDefs().Add(S("Nota"), ftWideString, 60);
+    table.CreateDataSet();
+    for (const QString& row : rows) {
+        const QStringList values = row.split(QLatin1Char('|'));
+        table.AppendRecord({values[0], values[1].toInt(), values[2], values[3]});
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    table.SaveToFile(path);
+}
+
+QStringList SortedRows(const QString& path)
+{
+    QStringList rows = FileRows(path);
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// What a translation file holds beyond its three columns stays, with its
+// values by key, through every rewrite: the store's writer and the
+// multilanguage update, which also give new rows an empty value there.
+TEST_F(TranslationStoreTest, EveryRewriteKeepsAColumnItDoesNotKnow)
+{
+    WriteNotedForm(FormFile(), {S("LClient|1|Customer|verificat"), S("BSave|1|Save|de revazut")});
+    Write({{S("LClient"), 1, S("Client")}, {S("LNou"), 1, S("New")}});
+    EXPECT_EQ(SortedRows(FormFile()),
+              QStringList({S("BSave|1|Save|de revazut"), S("LClient|1|Client|verificat"), S("LNou|1|New|")}));
+
+    // The update rebuilds the file from the source's rows.
+    WriteNotedForm(FormFile(), {S("LClient|1|Customer|verificat"), S("LVechi|1|Old|scos din forma")});
+    {
+        std::unique_ptr<TMemTable> source = NewTranslationTable();
+        source->AppendRecord({S("LClient"), 1, S("Client nou")});
+        source->AppendRecord({S("LAltul"), 1, S("Altul")});
+        SaveTranslationTable(*source, File("Multilang/RO/FrmStore.FDS"));
+    }
+    TDialogAnswers answers;
+    EXPECT_TRUE(UpdateMultilanguage());
+    EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(SortedRows(FormFile()), QStringList({S("LAltul|1|Altul|"), S("LClient|1|Customer|verificat")}));
+}
