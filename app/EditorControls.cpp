@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QScrollArea>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,10 +140,13 @@ QWidget* NewMemo(QWidget* Parent, const QString& Name)
 {
     auto* memo = Named(new TTavrActiveMemo(Parent), Name);
     memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Both scroll bars; the vertical one shows when the lines do not fit.
-    memo->setProperty("ScrollBars", 3);
+    // A line longer than the memo (an error's technical detail) wraps at its
+    // edge, where a person reads it, rather than running on out of sight.
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The vertical scroll bar shows when the lines do not fit.
+    memo->setProperty("ScrollBars", 2);
     QFont font(QStringLiteral("Consolas"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

@@ -30,7 +30,7 @@ QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& I
 // picture, and its caption when the picture is missing.
 QWidget* NewButton(QWidget* Parent, const QString& Name, const QString& Caption, const QString& Kind, int Width,
                    int Height, const TControlEvent& OnClick, int Tag = 0, bool CaptionVisible = true);
-// A read-only memo in a fixed-pitch font, without word wrap.
+// A read-only memo in a fixed-pitch font, its long lines wrapped at its edge.
 QWidget* NewMemo(QWidget* Parent, const QString& Name);
 // The panel that fills a sheet, in a scroll area that shows what does not
 // fit the sheet.

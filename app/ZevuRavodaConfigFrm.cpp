@@ -238,9 +238,6 @@ void TFrmZevuRavodaConfig::BuildBottom()
     QFont small = font();
     small.setPixelSize(11);
     LFisier->setFont(small);
-    QPalette grey = LFisier->palette();
-    grey.setColor(QPalette::WindowText, ToQColor(clGray));
-    LFisier->setPalette(grey);
     row->addWidget(LFisier, 1);
     FTextFisier = NewFormText(this, QStringLiteral("mlFisier"), QStringLiteral("Fisier : "));
     FTextFisierNou =
@@ -464,6 +461,9 @@ void TFrmZevuRavodaConfig::ShowFileLabel()
 {
     const TmlText* words = FSettings.FileIsNew() ? FTextFisierNou : FTextFisier;
     SetControlText(LFisier, words->Text() + QDir::toNativeSeparators(FSettings.FFisier()));
+    // Grey, as designed, in the shade that reads on the bar in every theme:
+    // it is the only place that says which file is edited.
+    SetControlFontColor(LFisier, EnsureContrast(clGray, ControlColor(PJos), 4.5));
 }
 
 void TFrmZevuRavodaConfig::FitTexts()
@@ -568,6 +568,7 @@ void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)
     if (!FThemed && ThemeIsActive()) {
         FThemed = true;
         ThemeApplyTo(this, true);
+        ShowFileLabel();
     }
     // The drawn radio buttons fill their face with their own colour: the theme panel's.
     QWidget* group = Child(this, QStringLiteral("pGroupTheme"));

@@ -73,6 +73,9 @@ bool TTavrDBGridInplaceEdit::DataSetDisabled() const
 
 namespace {
 
+// The room of the ellipsis at the right end of a lookup-only cell.
+constexpr int LookupMarkWidth = 18;
+
 bool TakesNoTyping(const TTavrDBColumn* column)
 {
     return column && (column->ButtonStyle() == cbsComboOnly || column->ButtonStyle() == cbsLookupOnly);
@@ -373,8 +376,12 @@ void TTavrDBGridInplaceEdit::PaintButton(QPainter& painter, const TTavrDBColumn*
     MdDrawPanel(painter, r.adjusted(1, 1, -1, -1), back, face, MdMix(back, ink, 45), radius, MdAllCorners);
     if (EditStyle() == esPickList) {
         MdDrawChevron(painter, r.adjusted(1, 1, -1, -1), ink, face, 0, 1.5);
-    } else if (column && column->ButtonStyle() == cbsLookupEdit) {
-        const QPoint c = r.center() + (pressed ? QPoint(1, 1) : QPoint());
+    } else if (column && (column->ButtonStyle() == cbsLookupEdit || column->ButtonStyle() == cbsLookupOnly)) {
+        // The ellipsis says the cell opens a list: on its button, or at the
+        // right end of a cell that is all button.
+        QPoint c = r.center() + (pressed ? QPoint(1, 1) : QPoint());
+        if (column->ButtonStyle() == cbsLookupOnly)
+            c.setX(r.right() - LookupMarkWidth / 2 + (pressed ? 1 : 0));
         for (int dx : {-4, 0, 4})
             painter.fillRect(QRect(c.x() + dx - 1, c.y() - 1, 2, 2), ToQColor(ink));
     }
@@ -405,7 +412,7 @@ void TTavrDBGridInplaceEdit::paintEvent(QPaintEvent* event)
             const int align = column->Alignment() == taRightJustify ? Qt::AlignRight
                               : column->Alignment() == taCenter     ? Qt::AlignHCenter
                                                                     : Qt::AlignLeft;
-            painter.drawText(QRect(5, 0, width() - 10, height()), align | Qt::AlignVCenter | Qt::TextSingleLine |
+            painter.drawText(QRect(5, 0, width() - 10 - LookupMarkWidth, height()), align | Qt::AlignVCenter | Qt::TextSingleLine |
                                                                       Qt::TextExpandTabs,
                              text);
         } else {

@@ -5,6 +5,7 @@
 #include "PickDriver.h"
 #include "framework/search/TavrDBDataView.h"
 #include "SettingsTestSupport.h"
+#include "forms/FormsTestSupport.h"
 #include "app/EditorControls.h"
 #include "app/ZevuRavodaConfigDB.h"
 #include "app/ZevuRavodaConfigFrm.h"
@@ -20,6 +21,7 @@
 #include "look/LookTestSupport.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/grid/InplaceEdit.h"
 #include "support/StateGuard.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
@@ -28,6 +30,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -630,6 +636,80 @@ TEST_F(EditorPicks, OverviewFromItsButton)
     ClickControl(C(QStringLiteral("BCitesteBL")));
     EXPECT_EQ(ControlText(C(QStringLiteral("MemoBL"))), memo);
     EXPECT_EQ(Log.Texts(), QStringList{QStringLiteral("Completeaza intai tokenul API.")});
+}
+
+// What the window says of its file and of a failed read, and the price
+// group's cell, in each theme: the file label reads (4.5:1) word by word on
+// its bar; an error's technical detail wraps at the overview memo's edge
+// instead of running past it; the group cell shows the "..." its lookup
+// promises, readable on its face, and a click on it opens the group list.
+// Saved as editor_bottom_<theme>.png, editor_overview_error_<theme>.png and
+// editor_price_group_<theme>.png.
+TEST_F(EditorPicks, TheFileLabelAnErrorsDetailAndTheGroupButtonReadInEachTheme)
+{
+    const QByteArray groups =
+        R"({"status":"SUCCESS","price_groups":[{"price_group_id":105,"name":"Detail","currency":"RON"}]})";
+    const QByteArray detail = "Eroare interna: serviciul de cataloage nu raspunde, cererea getInventoryPriceGroups a "
+                              "fost oprita dupa 30 de secunde de asteptare la nodul de date numarul 7 din 12";
+    InEachTheme([&](const QString& theme) {
+        const QString name = theme.toLower();
+        // The file label, on the bar it stands on.
+        QWidget* label = C(QStringLiteral("LFisier"));
+        QApplication::processEvents();
+        const QRect place(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
+        const QImage bottom = Form->grab(place).toImage();
+        EXPECT_TRUE(bottom.save(ArtifactFile(QStringLiteral("editor_bottom_%1.png").arg(name))));
+        const QList<QRect> words = WordBoxes(bottom);
+        EXPECT_GE(words.size(), 3) << ControlText(label).toStdString();
+        // Each word; a lone ":" two pixels wide never shows its colour's full ink.
+        for (const QRect& word : words)
+            if (word.width() > 3)
+                EXPECT_GE(InkContrast(bottom, word), 4.5) << "word at " << word.left();
+
+        // The overview with a failure whose detail is longer than the memo is wide.
+        SetActivePage(C(QStringLiteral("Pagini")), 1);
+        Server.Enqueue({200, {}, R"({"status":"SUCCESS","inventories":[]})"});
+        Server.Enqueue({500, {}, detail});
+        Server.Enqueue({200, {}, R"({"status":"SUCCESS","statuses":[]})"});
+        Server.Enqueue({200, {}, R"({"status":"SUCCESS","statuses":[]})"});
+        ClickControl(C(QStringLiteral("BCitesteBL")));
+        auto* memo = qobject_cast<QPlainTextEdit*>(C(QStringLiteral("MemoBL")));
+        ASSERT_NE(memo, nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8(detail)));
+        EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << "nothing lies past the right edge";
+        const QTextBlock error = memo->document()->findBlockByNumber(6);
+        EXPECT_TRUE(error.text().startsWith(QStringLiteral("  Eroare : "))) << error.text().toStdString();
+        EXPECT_GT(error.layout()->lineCount(), 1) << "the detail wraps";
+        EXPECT_TRUE(memo->grab().save(ArtifactFile(QStringLiteral("editor_overview_error_%1.png").arg(name))));
+
+        // The group cell of the price grid, current.
+        SetActivePage(C(QStringLiteral("Pagini")), 2);
+        auto* prices = FindControlAs<TTavrDBGrid>(Form.get(), QStringLiteral("GPreturi"));
+        ASSERT_NE(prices, nullptr);
+        prices->setFocus();
+        QApplication::processEvents();
+        // A click on the first row's group cell.
+        const QRect group = prices->CellRect(prices->DataToRawColumn(0), 1);
+        Input::Press(prices->viewport(), Qt::LeftButton, group.center());
+        Input::Release(prices->viewport(), Qt::LeftButton, group.center());
+        QApplication::processEvents();
+        TInplaceEdit* cell = prices->InplaceEditor();
+        ASSERT_TRUE(cell && cell->isVisible());
+        const QImage face = cell->grab().toImage();
+        EXPECT_TRUE(face.save(ArtifactFile(QStringLiteral("editor_price_group_%1.png").arg(name))));
+        // The mark at the cell's right end, clear of the group's id.
+        const QRect mark(face.width() - 20, 2, 18, face.height() - 4);
+        EXPECT_GE(InkContrast(face, mark), 3.0) << "the \"...\" reads on the button";
+        EXPECT_GE(WordBoxes(face.copy(mark), 2).size(), 1);
+        Server.Enqueue({200, {}, groups});
+        PickDriver driver;
+        const QPoint at(cell->width() - 9, cell->height() / 2);
+        Input::Press(cell, Qt::LeftButton, at);
+        Input::Release(cell, Qt::LeftButton, at);
+        EXPECT_EQ(driver.Shown, 1) << "a click on the mark opens the group list";
+        EXPECT_EQ(driver.Caption, QStringLiteral("Grupa de pret ZevuRavoda"));
+    });
 }
 
 // The list module alone: rows split at the first tab, the first matching id
