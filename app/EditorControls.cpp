@@ -249,29 +249,6 @@ TmlText* NewFormText(QWidget* Form, const QString& Name, const QString& Text)
     return text;
 }
 
-namespace {
-class TLayoutRequestWatcher : public QObject {
-public:
-    TLayoutRequestWatcher(QWidget* Watched, std::function<void()> Action) : QObject(Watched), FAction(std::move(Action))
-    {
-        Watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::LayoutRequest)
-            FAction();
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    std::function<void()> FAction;
-};
-} // namespace
-
-void OnLayoutRequest(QWidget* Watched, const std::function<void()>& Action)
-{
-    new TLayoutRequestWatcher(Watched, Action);
-}
 
 namespace {
 // The first widget of that name below Parent, in the order findChildren

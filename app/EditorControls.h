@@ -52,9 +52,6 @@ QWidget* NewRadio(QWidget* Parent, const QString& Name, const QString& Caption, 
 // A text of Form's own (a part of a text the window builds), translated
 // with the window's controls under Name.
 TmlText* NewFormText(QWidget* Form, const QString& Name, const QString& Text);
-// Runs Action whenever Watched is asked to lay its children out again (a
-// child's text changed its size).
-void OnLayoutRequest(QWidget* Watched, const std::function<void()>& Action);
 
 // The control of that name anywhere on Form (compared without regard to
 // case), or null.

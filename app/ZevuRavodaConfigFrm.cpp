@@ -6,6 +6,7 @@
 #include "app/ZevuRavodaConfigDB.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrUiRoutines.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -203,7 +204,7 @@ void TFrmZevuRavodaConfig::BuildTop()
     group->resize(ThemeGroupWidth, 36);
     BuildThemeSelector(group);
     AlignRight(group);
-    OnLayoutRequest(group, [this] { FitTexts(); });
+    OnEvent(group, QEvent::LayoutRequest, [this] { FitTexts(); });
 }
 
 // The radios only stand here: the main window binds and handles them (it
@@ -251,7 +252,7 @@ void TFrmZevuRavodaConfig::BuildBottom()
         button->setFixedSize(button->width(), 32);
         row->addWidget(button);
     }
-    OnLayoutRequest(PJos, [this] { FitTexts(); });
+    OnEvent(PJos, QEvent::LayoutRequest, [this] { FitTexts(); });
 }
 
 QWidget* TFrmZevuRavodaConfig::AddSettingRow(QWidget* Page, const char* KeyName)

@@ -83,6 +83,32 @@ int DrawTextStr(QPainter* DC, const QString& Text, QRect& Rect, int Flags)
 
 void EmptyProc() {}
 
+namespace {
+class TEventWatcher : public QObject {
+public:
+    TEventWatcher(QObject* Watched, QEvent::Type Type, std::function<void()> Action)
+        : QObject(Watched), FType(Type), FAction(std::move(Action))
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == FType)
+            FAction();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QEvent::Type FType;
+    std::function<void()> FAction;
+};
+} // namespace
+
+void OnEvent(QObject* Watched, QEvent::Type Type, std::function<void()> Action)
+{
+    new TEventWatcher(Watched, Type, std::move(Action));
+}
+
 QPushButton* KindButton(QWidget* Parent, int Kind, bool Glass, const QString& Caption, TColor Back)
 {
     const TColor back = ThemedColor(Back);

@@ -4,7 +4,10 @@
 // numbers, text drawing and the kind buttons of the core's dialogs.
 #include "platform/Colors.h"
 
+#include <QEvent>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -49,3 +52,7 @@ int DrawTextStr(QPainter* DC, const QString& Text, QRect& Rect, int Flags);
 
 // Does nothing.
 void EmptyProc();
+
+// Runs Action whenever Watched receives an event of that type (a resize, a
+// request to lay its children out again), for as long as Watched lives.
+void OnEvent(QObject* Watched, QEvent::Type Type, std::function<void()> Action);

@@ -8,6 +8,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrProgres.h"
+#include "framework/core/TavrUiRoutines.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrDBUtils.h"
@@ -124,8 +125,8 @@ TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     // The memos and the grid's columns follow the splitter's parts as they
     // are resized, by the form or by a drag.
     const auto fit = [this] { ResizeTransEditParts(PName, Memo, PFenta, Grid); };
-    OnResized(PName, fit);
-    OnResized(Grid, fit);
+    OnEvent(PName, QEvent::Resize, fit);
+    OnEvent(Grid, QEvent::Resize, fit);
     Memo->SetReadOnly(true);
     Memo->SetDataSource(DS);
     Memo->SetDataField(FText);

@@ -124,23 +124,3 @@ void ResizeTransEditParts(TPanel* PName, TTavrActiveMemo* Memo, TPanel* PFenta, 
         Grid->Groups().ExpandToGridWidth();
 }
 
-namespace {
-class TResizeWatcher : public QObject {
-public:
-    TResizeWatcher(QWidget* Watched, std::function<void()> Action) : QObject(Watched), FAction(std::move(Action))
-    {
-        Watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Resize)
-            FAction();
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    std::function<void()> FAction;
-};
-} // namespace
-
-void OnResized(QWidget* Watched, const std::function<void()>& Action) { new TResizeWatcher(Watched, Action); }

@@ -77,6 +77,3 @@ void AddTransEditMemos(QWidget* Form, int Height, TTransEditMemos<TMemo>& Parts)
 // PName, and Grid spreads its columns over its width. Nothing while the
 // parts are still being made.
 void ResizeTransEditParts(TPanel* PName, TTavrActiveMemo* Memo, TPanel* PFenta, TTavrDBGrid* Grid);
-// Runs Action after every resize of Watched (a part inside a splitter,
-// which the form's own resize reaches only later).
-void OnResized(QWidget* Watched, const std::function<void()>& Action);
