@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -126,6 +127,11 @@ private:
             FRunning.append(target.data());
             step(target);
             FRunning.removeOne(target.data());
+            // A step stopped by a failed assertion leaves its window open:
+            // closed here, the test fails at once instead of waiting forever.
+            if (::testing::Test::HasFatalFailure() && target && target->isVisible())
+                if (auto* dialog = qobject_cast<QDialog*>(target.data()))
+                    dialog->reject();
         });
     }
     QList<TStep> FSteps;
