@@ -3,6 +3,7 @@
 // theme mode switched for one test, both put back afterwards.
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrTheme.h"
+#include "support/EnvVar.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -105,31 +106,6 @@ inline QList<QRect> WordBoxes(const QImage& image, int gap = 3)
     }
     return words;
 }
-
-class TEnvVar {
-public:
-    // value empty: the variable is removed for the test's length.
-    TEnvVar(const char* name, const std::optional<QString>& value) : FName(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            FOld = qgetenv(name);
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~TEnvVar()
-    {
-        if (FOld)
-            qputenv(FName, *FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<QByteArray> FOld;
-};
 
 // Runs the test in a theme mode, as if the program had started in it.
 class TThemeModeScope {
