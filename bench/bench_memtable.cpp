@@ -263,11 +263,15 @@ void TimeSearches(benchmark::State& state, long keys, Find find)
     state.SetItemsProcessed(long(state.iterations()) * keys);
 }
 
+// The field's name made once, as a program names it (QStringLiteral): the
+// array's side is not timed converting its keys either.
+const QString NameField = QStringLiteral("NAME");
+
 long LocateAll(TMemTable& t, const std::vector<QString>& keys)
 {
     long found = 0;
     for (const QString& key : keys)
-        found += t.Locate("NAME", key) ? 1 : 0;
+        found += t.Locate(NameField, key) ? 1 : 0;
     return found;
 }
 
@@ -435,7 +439,7 @@ void MemTable_5_InsertLocate(benchmark::State& state)
             city->SetAsString(row.City);
             date->SetValue(row.Date);
             t.Post();
-            found += t.Locate("NAME", keys[size_t(i) % keys.size()]) ? 1 : 0;
+            found += t.Locate(NameField, keys[size_t(i) % keys.size()]) ? 1 : 0;
         }
         return found;
     });

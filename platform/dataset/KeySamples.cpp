@@ -351,10 +351,13 @@ void TKeySamples::PrefetchSamples(const TSegment& segment)
         __builtin_prefetch(segment.Bytes.data() + at);
 }
 
-void TKeySamples::PrefetchGroup(const TRecordSequence& view, const TSegment& segment, size_t start, size_t offset)
+void TKeySamples::PrefetchGroup(const TRecordSequence& view, const TSegment& segment, size_t start, size_t first,
+                                size_t last)
 {
-    view.Prefetch(start + offset);
-    __builtin_prefetch(&segment.Parts[2 * offset]);
+    view.Prefetch(start + first);
+    view.Prefetch(start + last - 1);
+    __builtin_prefetch(&segment.Parts[2 * first]);
+    __builtin_prefetch(&segment.Parts[2 * last - 1]);
 }
 
 void TKeySamples::ReadAhead(const TRecordStore& store, const TRecordSequence& view, size_t first, size_t last) const

@@ -71,7 +71,7 @@ public:
         size_t first = segment.Starts[group] + 1;
         size_t last = low == groups ? SegmentSize(s) : segment.Starts[low];
         if (first < last)
-            PrefetchGroup(view, segment, start, first);
+            PrefetchGroup(view, segment, start, first, last);
         char buffer[kMaxShared + 2];
         const TStoredText shared = SharedPart(segment, group, buffer);
         auto partOrder = [&](size_t offset) {
@@ -146,8 +146,10 @@ private:
     size_t SegmentSize(size_t s) const { return (s + 1 < FStarts.size() ? FStarts[s + 1] : FViewSize) - FStarts[s]; }
     // Asks for a segment's samples.
     static void PrefetchSamples(const TSegment& segment);
-    // Asks for the record numbers from the segment's offset on, and their parts.
-    static void PrefetchGroup(const TRecordSequence& view, const TSegment& segment, size_t start, size_t offset);
+    // Asks for the record numbers of the segment's offsets from first to
+    // last, and their parts (a group's may span two lines of each).
+    static void PrefetchGroup(const TRecordSequence& view, const TSegment& segment, size_t start, size_t first,
+                              size_t last);
     // Asks for the slots, then the texts, of the records from first to last.
     void ReadAhead(const TRecordStore& store, const TRecordSequence& view, size_t first, size_t last) const;
     // The text of the record at position, null for a null one.

@@ -423,10 +423,10 @@ namespace {
 // The leading count values of key (all with -1, at most one per sort key),
 // taken out of their QVariants once for comparing.
 template <typename SortKeys>
-std::vector<TStoreKey> ReadyKey(const TRecordStore& store, const SortKeys& sortKeys, const QVariantList& key, int count)
+TReadyKey ReadyKey(const TRecordStore& store, const SortKeys& sortKeys, const QVariantList& key, int count)
 {
     const size_t n = std::min(size_t(count < 0 ? key.size() : count), sortKeys.size());
-    std::vector<TStoreKey> ready;
+    TReadyKey ready;
     ready.reserve(n);
     for (size_t k = 0; k < n; ++k)
         ready.push_back(store.MakeKey(sortKeys[k].Column, key[qsizetype(k)]));
@@ -437,7 +437,7 @@ std::vector<TStoreKey> ReadyKey(const TRecordStore& store, const SortKeys& sortK
 // match longer texts that begin with it.
 template <typename SortKeys>
 int CompareToReady(const TRecordStore& store, const SortKeys& sortKeys, quint32 record,
-                   const std::vector<TStoreKey>& key, bool prefix)
+                   const TReadyKey& key, bool prefix)
 {
     const size_t n = key.size();
     for (size_t k = 0; k < n; ++k) {
@@ -469,7 +469,7 @@ int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
     return LowerBound(ReadyKey(*FStore, FSortKeys, key, count), prefix);
 }
 
-int TMemTable::LowerBound(const std::vector<TStoreKey>& ready, bool prefix) const
+int TMemTable::LowerBound(const TReadyKey& ready, bool prefix) const
 {
     if (!SamplesServe(ready.size()))
         return int(FView.PartitionPoint(
@@ -742,7 +742,7 @@ int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& valu
         const bool text = IsTextFieldType(keys[0]->DataType());
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
             const bool prefix = text && options.testFlag(loPartialKey);
-            const std::vector<TStoreKey> first = ReadyKey(*FStore, FSortKeys, values, 1);
+            const TReadyKey first = ReadyKey(*FStore, FSortKeys, values, 1);
             for (int pos = LowerBound(first, prefix); size_t(pos) < FView.size(); ++pos) {
                 const quint32 record = FView[size_t(pos)];
                 if (CompareToReady(*FStore, FSortKeys, record, first, prefix) != 0)

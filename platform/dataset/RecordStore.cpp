@@ -703,8 +703,12 @@ TStoreKey TRecordStore::MakeKey(int column, const QVariant& key) const
         for (const QChar c : std::as_const(k.Text))
             units |= c.unicode();
         k.Ascii = units < 0x80;
-        if (k.Ascii)
-            k.Latin1 = k.Text.toLatin1();
+        if (k.Ascii) {
+            const QChar* units = k.Text.constData();
+            k.Latin1.resize(k.Text.size());
+            for (qsizetype i = 0; i < k.Text.size(); ++i)
+                k.Latin1[i] = char(units[i].unicode());
+        }
         break;
     }
     case vkBytes: k.Bytes = key.toByteArray(); break;
@@ -717,44 +721,6 @@ TStoreKey TRecordStore::MakeKey(int column, const QVariant& key) const
     default: break;
     }
     return k;
-}
-
-namespace {
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-// An ASCII text against an ASCII key (its bytes), as QLatin1String::compare
-// orders them (case folding of ASCII is its lower case).
-int CompareAscii(const TStoredText& text, const QByteArray& key, bool caseInsensitive, bool prefix, bool* shorter)
-{
-    qsizetype n = text.Size;
-    if (prefix && n > key.size())
-        n = key.size();
-    const qsizetype common = std::min(n, key.size());
-    if (caseInsensitive) {
-        for (qsizetype i = 0; i < common; ++i) {
-            const char a = LowerAscii(text.Data[i]), b = LowerAscii(key[i]);
-            if (a != b)
-                return quint8(a) < quint8(b) ? -1 : 1;
-        }
-    } else if (const int c = std::memcmp(text.Data, key.constData(), size_t(common)); c != 0) {
-        return c < 0 ? -1 : 1;
-    }
-    if (shorter)
-        *shorter = n < key.size();
-    return Cmp(n, key.size());
-}
-} // namespace
-
-int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix, bool* shorter)
-{
-    if (shorter)
-        *shorter = false;
-    if (!text || key.Null)
-        return !text == key.Null ? 0 : (!text ? -1 : 1);
-    if (text->Ascii && key.Ascii)
-        return CompareAscii(*text, key.Latin1, caseInsensitive, prefix, shorter);
-    return CompareStoredText(*text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix,
-                             shorter);
 }
 
 int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const

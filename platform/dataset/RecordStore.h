@@ -12,7 +12,9 @@
 #include "platform/dataset/SlotArena.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -54,12 +56,6 @@ int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensi
 int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitivity cs, bool prefix,
                       bool* shorter = nullptr);
 
-struct TStoreKey;
-// Orders a kept text (null for a null value) against a ready key of a text
-// column, as CompareKey orders a record's text; shorter as above.
-int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix,
-                     bool* shorter = nullptr);
-
 // A key made ready for many comparisons with one column's values: the text
 // (and whether it is all ASCII), the number or the bytes taken out of the
 // QVariant once; the word of the other kinds is encoded at the first
@@ -71,14 +67,58 @@ struct TStoreKey {
     bool Invalid = true;
     QString Text;
     bool Ascii = false;
-    // The text's bytes, when it is all ASCII.
-    QByteArray Latin1;
+    // The text's bytes, when it is all ASCII: a search costs no allocation
+    // for a key of usual length.
+    QVarLengthArray<char, 64> Latin1;
     QByteArray Bytes;
     double Number = 0;
     bool ByNumber = false;
     mutable bool Encoded = false;
     mutable quint64 Word = 0;
 };
+// A key of one or a few values, ready: a search on one column allocates none.
+using TReadyKey = QVarLengthArray<TStoreKey, 2>;
+
+// An ASCII text against an ASCII key's bytes, as QLatin1String::compare
+// orders them (case folding of ASCII is its lower case); shorter as above.
+inline int CompareAsciiToKey(const TStoredText& text, QByteArrayView key, bool caseInsensitive, bool prefix,
+                             bool* shorter)
+{
+    qsizetype n = text.Size;
+    if (prefix && n > key.size())
+        n = key.size();
+    const qsizetype common = std::min(n, key.size());
+    if (caseInsensitive) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+        for (qsizetype i = 0; i < common; ++i) {
+            const char a = lower(text.Data[i]), b = lower(key[i]);
+            if (a != b)
+                return quint8(a) < quint8(b) ? -1 : 1;
+        }
+    } else if (const int c = std::memcmp(text.Data, key.data(), size_t(common)); c != 0) {
+        return c < 0 ? -1 : 1;
+    }
+    if (shorter)
+        *shorter = n < key.size();
+    return n < key.size() ? -1 : (n > key.size() ? 1 : 0);
+}
+
+// Orders a kept text (null for a null value) against a ready key of a text
+// column, as CompareKey orders a record's text; shorter as above. Inline:
+// a search makes a few dozen of these.
+inline int CompareTextToKey(const TStoredText* text, const TStoreKey& key, bool caseInsensitive, bool prefix,
+                            bool* shorter = nullptr)
+{
+    if (shorter)
+        *shorter = false;
+    if (!text || key.Null)
+        return !text == key.Null ? 0 : (!text ? -1 : 1);
+    if (text->Ascii && key.Ascii)
+        return CompareAsciiToKey(*text, QByteArrayView(key.Latin1.data(), key.Latin1.size()), caseInsensitive,
+                                 prefix, shorter);
+    return CompareStoredText(*text, key.Text, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, prefix,
+                             shorter);
+}
 
 class TRecordStore {
 public:

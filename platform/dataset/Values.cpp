@@ -100,19 +100,20 @@ QVariantList ConvertKeyValues(const QList<TField*>& keys, const QVariantList& va
     if (keys.size() != values.size())
         DatabaseError(QStringLiteral("Wrong number of key values: %1 fields, %2 values").arg(keys.size()).arg(values.size()),
                       dataSet);
-    QVariantList result;
-    result.reserve(keys.size());
+    // The values as they came (shared, not copied) where they need no
+    // conversion: a text searched for is most often a QString already.
+    QVariantList result = values;
     for (int i = 0; i < keys.size(); ++i) {
         const QVariant& v = values[i];
-        if (!v.isValid() || v.isNull()) {
-            result << QVariant();
+        if (!v.isValid())
             continue;
-        }
+        if (v.isNull())
+            result[i] = QVariant();
         // A text key is not cut to the field's size: a longer key must not match.
-        if (!IsTextFieldType(keys[i]->DataType()))
-            result << keys[i]->Convert(v);
-        else
-            result << (v.typeId() == QMetaType::QString ? v : QVariant(v.toString()));
+        else if (!IsTextFieldType(keys[i]->DataType()))
+            result[i] = keys[i]->Convert(v);
+        else if (v.typeId() != QMetaType::QString)
+            result[i] = QVariant(v.toString());
     }
     return result;
 }
