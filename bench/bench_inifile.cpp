@@ -35,7 +35,9 @@
 #define ZQ_HAS_ADDRESS_SANITIZER 0
 #endif
 #if defined(__SANITIZE_ADDRESS__) || ZQ_HAS_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer's allocator statistics. Declared here: GCC's runtime has
+// the function but GCC ships no header for it (clang's does).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 #include <sys/wait.h>
 #include <unistd.h>
