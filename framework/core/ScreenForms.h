@@ -9,7 +9,8 @@ class QWidget;
 // What the lower layers ask of the framework's forms, whose classes live in
 // the layers above: the title form stops its guided entry, the main window
 // writes the company header into the trace window and says its module's kind
-// (the index of the look's module kinds), which its parts are drawn in.
+// (the index of the look's module kinds), which its parts are drawn in, and
+// the search form says whether its list is shown, which keeps F3 for itself.
 class ITavrWizardForm {
 public:
     virtual void KillWizard() = 0;
@@ -25,6 +26,14 @@ public:
 
 protected:
     ~ITavrMainForm() = default;
+};
+
+class ITavrSearchListForm {
+public:
+    virtual bool ListShown() const = 0;
+
+protected:
+    ~ITavrSearchListForm() = default;
 };
 
 // The active top-level window, or nullptr.

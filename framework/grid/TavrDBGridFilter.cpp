@@ -1,5 +1,6 @@
 #include "framework/grid/TavrDBGridFilter.h"
 
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
@@ -338,10 +339,8 @@ void TTavrDBGridFilterRow::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
     if (key == Qt::Key_F3) {
         // The form's F3 (a search form showing its list keeps it for the row),
         // and the focus comes back to the row.
-        const QWidget* form = QApplication::activeWindow();
-        const QWidget* list =
-            form && form->inherits("TTavrSForm") ? form->findChild<QWidget*>(QStringLiteral("PTot")) : nullptr;
-        if (!list || !list->isVisible())
+        const auto* form = dynamic_cast<const ITavrSearchListForm*>(QApplication::activeWindow());
+        if (!form || !form->ListShown())
             PostKeyToActiveForm(Qt::Key_F3);
         QPointer<TTavrStringGrid> row = FFilterGrid;
         QMetaObject::invokeMethod(

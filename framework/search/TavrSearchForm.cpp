@@ -178,6 +178,8 @@ TTavrSForm::~TTavrSForm()
         BaseDS()->SetDataSet(nullptr);
 }
 
+bool TTavrSForm::ListShown() const { return PTot && PTot->isVisible(); }
+
 TTavrDBDataViewProps* TTavrSForm::Props() const { return dynamic_cast<TTavrDBDataViewProps*>(View()); }
 
 TTavrDBDataViewInfo* TTavrSForm::Description() const

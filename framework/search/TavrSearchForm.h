@@ -28,11 +28,13 @@ class TTavrNiceSpeedButton;
 class TTavrSearchFilterRow;
 class TTavrTouchButton;
 
-class TTavrSForm : public TTavrDBSearchBaseForm {
+class TTavrSForm : public TTavrDBSearchBaseForm, public ITavrSearchListForm {
     Q_OBJECT
 public:
     explicit TTavrSForm(QWidget* AOwner = nullptr);
     ~TTavrSForm() override;
+
+    bool ListShown() const override;
 
     // The view's run-time side and its description (null before SetView).
     TTavrDBDataViewProps* Props() const;

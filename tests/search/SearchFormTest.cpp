@@ -29,6 +29,7 @@
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrStringGrid.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/LookStartup.h"
@@ -444,6 +445,54 @@ TEST_F(SearchFormTest, ScanningHandsTheFilterRowsEnterToTheViewFirst)
         seen.append(scans);
     });
     EXPECT_EQ(seen, QList<int>({0, 1, 1}));
+}
+
+namespace {
+// Counts the F3 presses that reach a window.
+struct TF3Counter : QObject {
+    int Presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3)
+            ++Presses;
+        return false;
+    }
+};
+} // namespace
+
+// F3 in a grid's own filter row stays with the row while the search form
+// shows its list; with the list hidden the form has it.
+TEST_F(SearchFormTest, F3InTheGridsFilterRowStaysWhileTheListIsShown)
+{
+    QChar key(13);
+    QList<int> reached;
+    Pick(key, -1, [&](TTavrSForm* form) {
+        QApplication::setActiveWindow(form);
+        TTavrStringGrid row(form);
+        row.resize(420, 24);
+        row.show();
+        form->Grid->FilterRow().UseFilter = true;
+        form->Grid->FilterRow().SetFilterGrid(&row);
+        form->Grid->FilterRow().InitFilter();
+        TF3Counter counter;
+        form->installEventFilter(&counter);
+        auto pressF3 = [&] {
+            row.SetCol(1);
+            row.SetEditorMode(true);
+            Press(row.InplaceEditor(), Qt::Key_F3);
+            QApplication::processEvents();
+            reached.append(counter.Presses);
+        };
+        EXPECT_TRUE(form->ListShown());
+        pressF3();
+        form->PTot->hide();
+        EXPECT_FALSE(form->ListShown());
+        pressF3();
+        form->PTot->show();
+        form->removeEventFilter(&counter);
+        form->Grid->FilterRow().SetFilterGrid(nullptr);
+    });
+    EXPECT_EQ(reached, QList<int>({0, 1}));
 }
 
 // While steps are recorded a side button writes the grid's row first and
