@@ -5,12 +5,13 @@
 // record that cannot be edited keeps its list closed and its value.
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrDBFieldLink.h"
+#include "framework/data/TavrAccelObj.h"
 
 #include <memory>
 
 class TField;
 
-class TTavrDBActiveCombo : public TTavrActiveCombo, public TTavrDBFieldControl {
+class TTavrDBActiveCombo : public TTavrActiveCombo, public TTavrDBFieldControl, public ITavrTemplateControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -18,6 +19,9 @@ class TTavrDBActiveCombo : public TTavrActiveCombo, public TTavrDBFieldControl {
     Q_PROPERTY(QObject* Field READ FieldObject)
 public:
     explicit TTavrDBActiveCombo(QWidget* Owner);
+
+    recType TemplateKind() const override { return recCombobox; }
+    QString TemplateValue() const override { return FieldText(); }
 
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 

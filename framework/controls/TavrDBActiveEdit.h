@@ -7,10 +7,11 @@
 // refuses is reported once and stays in the edit.
 #include "framework/controls/TavrActiveEdit.h"
 #include "framework/controls/TavrDBFieldLink.h"
+#include "framework/data/TavrAccelObj.h"
 
 class TField;
 
-class TTavrDBActiveEdit : public TTavrActiveEdit, public TTavrDBFieldControl {
+class TTavrDBActiveEdit : public TTavrActiveEdit, public TTavrDBFieldControl, public ITavrTemplateControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -20,6 +21,9 @@ public:
     using TUpdateDataEvent = std::function<void(TTavrDBActiveEdit* Sender, QString& aText)>;
 
     explicit TTavrDBActiveEdit(QWidget* Owner);
+
+    recType TemplateKind() const override { return recEdit; }
+    QString TemplateValue() const override { return text(); }
 
     void SetReadOnly(bool Value);
 

@@ -6,15 +6,19 @@
 // on a double click offers its lines to the notice folder when one is set.
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/controls/TavrDBFieldLink.h"
+#include "framework/data/TavrAccelObj.h"
 
 class TField;
 
-class TTavrDBActiveMemo : public TTavrActiveMemo, public TTavrDBFieldControl {
+class TTavrDBActiveMemo : public TTavrActiveMemo, public TTavrDBFieldControl, public ITavrTemplateControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 public:
     explicit TTavrDBActiveMemo(QWidget* Owner);
+
+    recType TemplateKind() const override { return recEdit; }
+    QString TemplateValue() const override { return toPlainText(); }
 
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 

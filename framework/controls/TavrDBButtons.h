@@ -2,6 +2,7 @@
 // Buttons bound to a data source: enabled exactly while its dataset edits or
 // inserts (Save, Cancel), or with InvertDSState exactly while it does not
 // (Add, Edit, Delete). One class per button family.
+#include "framework/core/ControlRoles.h"
 #include "framework/data/TavrDBDataLink.h"
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrGlassButton.h"
@@ -20,7 +21,7 @@ void ClickInPlayback(QWidget* Button, bool EndsGreen, const std::function<void()
 
 // The data link and the inversion every family shares. As a base after the
 // button it goes first when the button is destroyed.
-class TTavrDBButtonState {
+class TTavrDBButtonState : public ITavrDataButton {
 public:
     explicit TTavrDBButtonState(QWidget* Button);
     TTavrDBButtonState(const TTavrDBButtonState&) = delete;

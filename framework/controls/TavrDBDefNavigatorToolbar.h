@@ -5,10 +5,11 @@
 // the navigator show one of each pair. Before a save the Save button takes
 // the focus, so the control being edited writes its value first.
 #include "framework/controls/TavrDBNavigatorToolBar.h"
+#include "framework/core/ControlRoles.h"
 
 class TTavrGlassButton;
 
-class TTavrDBDefNavigatorToolbar : public TTavrDBNavigatorToolbar {
+class TTavrDBDefNavigatorToolbar : public TTavrDBNavigatorToolbar, public ITavrRecordNavigator {
     Q_OBJECT
 public:
     // The owner is the form the toolbar stands on (its top right corner).

@@ -44,3 +44,5 @@ bool TTavrDBFieldLink::TryUpdateRecord()
 void ReportRefusedValue(const QString& Text) { TavrMessageDlg(Text, QString(), mtError, 0, {mbOK}, mbOK, 0); }
 
 QObject* TTavrDBFieldControl::FieldObject() const { return Field(); }
+
+QString TTavrDBFieldControl::FieldText() const { return Field() ? Field()->AsString() : QString(); }

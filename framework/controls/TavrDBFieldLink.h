@@ -46,9 +46,10 @@ public:
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString& Value) { FDataLink.SetFieldName(Value); }
     TField* Field() const { return FDataLink.Field(); }
-    // The field as the guided-entry recorder of the data layer reads it
-    // (the published property "Field" of the radio group and the combo).
+    // The field as the radio group and the combo publish it ("Field").
     QObject* FieldObject() const;
+    // The field's value as text; empty without a field.
+    QString FieldText() const;
     bool ReadOnly() const { return FDataLink.ReadOnly(); }
 
 protected:

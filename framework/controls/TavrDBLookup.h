@@ -7,6 +7,7 @@
 // A form's import of lines reaches it as an ITavrImportLookup.
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrDBFieldLink.h"
+#include "framework/data/TavrAccelObj.h"
 #include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrDBTypes.h"
 #include "framework/forms/TavrImportLookup.h"
@@ -24,7 +25,10 @@ enum TTavrDBLookupShowOption {
     lsoDark = 32
 };
 
-class TTavrDBLookup : public TTavrGlassButton, public TTavrDBFieldControl, public ITavrImportLookup {
+class TTavrDBLookup : public TTavrGlassButton,
+                      public TTavrDBFieldControl,
+                      public ITavrImportLookup,
+                      public ITavrTemplateControl {
     Q_OBJECT
     Q_INTERFACES(ITavrImportLookup)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -40,6 +44,9 @@ public:
     using TValidateEvent = std::function<void(QObject* Sender, bool& CanPost)>;
 
     explicit TTavrDBLookup(QWidget* AOwner = nullptr);
+
+    recType TemplateKind() const override { return recLookup; }
+    QString TemplateValue() const override { return QString::number(KeyValue()); }
 
     TDataSource* LookupSource() const { return FLookupLink.DataSource(); }
     void SetLookupSource(TDataSource* Value);

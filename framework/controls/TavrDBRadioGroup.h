@@ -18,6 +18,8 @@ public:
     explicit TTavrDBActiveRadioGroup(QWidget* Owner);
     ~TTavrDBActiveRadioGroup() override;
 
+    QString TemplateValue() const override { return FieldText(); }
+
     void SetReadOnly(bool Value) { FDataLink.SetReadOnly(Value); }
 
     // Setting the items or values reads the field again.

@@ -37,14 +37,13 @@ private:
     TTavrListDialogFrm* FForm;
 };
 
-class TTavrListDialogFrm : public TTavrTitleForm {
+class TTavrListDialogFrm : public TTavrTitleForm, public ITavrListDialogForm {
     Q_OBJECT
-    // Read by the base form, which answers a right click by closing the list
-    // unless its list says otherwise.
-    Q_PROPERTY(bool SkipCloseOnRightClick READ SkipCloseOnRightClick)
 public:
     explicit TTavrListDialogFrm(QWidget* AOwner = nullptr);
-    bool SkipCloseOnRightClick() const;
+    // Asked by the base form, which answers a right click by closing the
+    // list unless its list says otherwise.
+    bool SkipCloseOnRightClick() const override;
 
     // The grid font, its colour made readable on the list's colour.
     void SetGridFont(const QFont& Font);

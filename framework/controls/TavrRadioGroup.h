@@ -4,6 +4,8 @@
 // item, lays them out in columns (top to bottom, then left to right) and
 // lets OnModify veto a choice. A chosen item leaves a recorder line.
 #include "framework/controls/TavrControlTraits.h"
+#include "framework/core/ControlRoles.h"
+#include "framework/data/TavrAccelObj.h"
 
 #include <QAbstractButton>
 #include <QStringList>
@@ -11,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-class TTavrRadioButton : public QAbstractButton {
+class TTavrRadioButton : public QAbstractButton, public ITavrRadioButton {
     Q_OBJECT
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
 
@@ -20,7 +22,7 @@ public:
 
     bool Checked() const { return FChecked; }
     // Checking unchecks every other radio button of the same parent.
-    virtual void SetChecked(bool Value);
+    void SetChecked(bool Value) override;
     int Alignment() const { return FAlignment; }
     void SetAlignment(int Value);
 
@@ -60,7 +62,7 @@ private:
     TTavrCustomRadioGroup* FGroup;
 };
 
-class TTavrCustomRadioGroup : public QWidget {
+class TTavrCustomRadioGroup : public QWidget, public ITavrRadioGroup, public ITavrTemplateControl {
     Q_OBJECT
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
@@ -72,6 +74,9 @@ class TTavrCustomRadioGroup : public QWidget {
 public:
     explicit TTavrCustomRadioGroup(QWidget* Owner);
     ~TTavrCustomRadioGroup() override;
+
+    recType TemplateKind() const override { return recRadio; }
+    QString TemplateValue() const override { return QString::number(ItemIndex()); }
 
     const std::vector<TTavrGroupButton*>& Buttons() const { return FButtons; }
     const QStringList& Items() const { return FItems; }

@@ -6,6 +6,7 @@
 // TTavrTabSheet; any other widget serves as a page too (always enabled,
 // captioned by its window title, not coloured).
 #include "framework/controls/TavrControlTraits.h"
+#include "framework/core/ControlRoles.h"
 
 #include <QFont>
 #include <QImage>
@@ -14,7 +15,7 @@
 
 class TTavrTabCtrl32;
 
-class TTavrTabSheet : public QWidget {
+class TTavrTabSheet : public QWidget, public ITavrTabSheet {
     Q_OBJECT
     Q_PROPERTY(bool TabEnabled READ TabEnabled WRITE SetTabEnabled)
     Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
@@ -28,7 +29,7 @@ public:
     void SetTabEnabled(bool Value);
     bool TabVisible() const { return FTabVisible; }
     void SetTabVisible(bool Value);
-    QString Caption() const { return FCaption; }
+    QString Caption() const override { return FCaption; }
     void SetCaption(const QString& Value);
 
 protected:
@@ -43,7 +44,7 @@ private:
 
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 
-class TTavrTabCtrl32 : public QWidget {
+class TTavrTabCtrl32 : public QWidget, public ITavrTabControl {
     Q_OBJECT
     Q_PROPERTY(int TabWSize READ TabWSize WRITE SetTabWSize)
     Q_PROPERTY(int TabHSize READ TabHSize WRITE SetTabHSize)

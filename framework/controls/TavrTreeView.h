@@ -5,6 +5,7 @@
 // the theme; F4 opens the find dialog over it and F5 repeats the search, a
 // right click picks its background colour, and the keys typed into it are
 // recorded as one line when the focus leaves it.
+#include "framework/core/ControlRoles.h"
 #include "platform/Colors.h"
 
 #include <QTreeWidget>
@@ -14,7 +15,7 @@ class TTavrGlassButton;
 
 enum TExpandButtonStyle { ebsNormal, ebsBitmap, ebsBtnFace };
 
-class TTavrTreeView : public QTreeWidget {
+class TTavrTreeView : public QTreeWidget, public ITavrTreeView {
     Q_OBJECT
     Q_PROPERTY(int LeftMargin READ LeftMargin WRITE SetLeftMargin)
     Q_PROPERTY(int ExpandButtonSize READ ExpandButtonSize WRITE SetExpandButtonSize)

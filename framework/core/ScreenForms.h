@@ -9,8 +9,10 @@ class QWidget;
 // What the lower layers ask of the framework's forms, whose classes live in
 // the layers above: the title form stops its guided entry, the main window
 // writes the company header into the trace window and says its module's kind
-// (the index of the look's module kinds), which its parts are drawn in, and
-// the search form says whether its list is shown, which keeps F3 for itself.
+// (the index of the look's module kinds), which its parts are drawn in, the
+// search form says whether its list is shown, which keeps F3 for itself, the
+// module's list form is marked maximised when it fills the main window's
+// free area, and a list dialog says whether a right click leaves it open.
 class ITavrWizardForm {
 public:
     virtual void KillWizard() = 0;
@@ -34,6 +36,22 @@ public:
 
 protected:
     ~ITavrSearchListForm() = default;
+};
+
+class ITavrExtSearchForm {
+public:
+    virtual void MarkMaximized() = 0;
+
+protected:
+    ~ITavrExtSearchForm() = default;
+};
+
+class ITavrListDialogForm {
+public:
+    virtual bool SkipCloseOnRightClick() const = 0;
+
+protected:
+    ~ITavrListDialogForm() = default;
 };
 
 // The active top-level window, or nullptr.

@@ -1,4 +1,5 @@
 #include "framework/core/TavrRecorder.h"
+#include "framework/core/ControlRoles.h"
 #include "framework/core/TavrGlobals.h"
 
 #include <QPlainTextEdit>
@@ -98,8 +99,8 @@ QString WizObjectPath(QObject* Component)
 QString WizExecuteFormPrefix(QWidget* Control)
 {
     QString path;
-    if (Control && Control->inherits("TTavrDBColumnTitleButton")) {
-        // A column title button belongs to its grid's form.
+    if (dynamic_cast<const ITavrFormRecordedControl*>(Control)) {
+        // A grid's column title button is named through its grid's form.
         QObject* form = OwnerForm(Control);
         path = form ? WizObjectPath(form) + QLatin1Char('.') + form->objectName() : QStringLiteral("?");
     } else {

@@ -1,4 +1,5 @@
 #include "framework/data/TavrAccelObj.h"
+#include "framework/core/ControlRoles.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
@@ -49,12 +50,6 @@ QString AttachedLabel(const QObject* control)
     return QString();
 }
 
-QString BoundFieldText(const QObject* control)
-{
-    const auto* field = qobject_cast<const TField*>(control->property("Field").value<QObject*>());
-    return field ? field->AsString() : QString();
-}
-
 QString ControlText(const QObject* control)
 {
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
@@ -87,22 +82,16 @@ recType TRecordObj::InitForRec(QObject* aCtrl)
     CtrlName = aCtrl->objectName();
     if (qobject_cast<QAction*>(aCtrl))
         CtrlType = recAction;
-    else if (aCtrl->inherits("TTavrDBLookup"))
-        CtrlType = recLookup;
+    else if (const auto* templ = dynamic_cast<const ITavrTemplateControl*>(aCtrl))
+        CtrlType = templ->TemplateKind();
     else if (qobject_cast<QPushButton*>(aCtrl) || qobject_cast<QToolButton*>(aCtrl))
         CtrlType = recButton;
-    else if (aCtrl->inherits("TTavrDBCustomGrid"))
-        CtrlType = recGrid;
     else if (qobject_cast<QLineEdit*>(aCtrl))
         CtrlType = recEdit;
     else if (qobject_cast<QCheckBox*>(aCtrl))
         CtrlType = recCheckbox;
     else if (qobject_cast<QComboBox*>(aCtrl))
         CtrlType = recCombobox;
-    else if (aCtrl->inherits("TTavrCustomRadioGroup"))
-        CtrlType = recRadio;
-    else if (aCtrl->inherits("TTavrDBActiveMemo"))
-        CtrlType = recEdit;
     else if (qobject_cast<QTabWidget*>(aCtrl))
         CtrlType = recTab;
     return CtrlType;
@@ -117,7 +106,7 @@ int TRecordObj::ExecuteRec()
     switch (CtrlType) {
     case recButton:
         items << QStringLiteral("Click");
-        if (!Ctrl->parent() || !Ctrl->parent()->inherits("TTavrDBDefNavigatorToolbar"))
+        if (!dynamic_cast<const ITavrRecordNavigator*>(Ctrl->parent()))
             items << QStringLiteral("Click; Urmeaza alegere");
         break;
     case recLookup:
@@ -150,6 +139,7 @@ int TRecordObj::ExecuteRec()
         Value = n == 1 ? QString() : value;
     };
     QObject* c = Ctrl.data();
+    const auto* templ = dynamic_cast<const ITavrTemplateControl*>(c);
     switch (CtrlType) {
     case recButton:
         sLabel = qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString();
@@ -160,15 +150,15 @@ int TRecordObj::ExecuteRec()
         sLabel = qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString();
         IsValueModify = n != 2;
         IsValueDefault = n != 1;
-        Value = n == 1 ? QString() : QString::number(c->property("KeyValue").toLongLong());
+        Value = n == 1 || !templ ? QString() : templ->TemplateValue();
         break;
     case recGrid:
         sLabel = c->objectName();
         break;
     case recEdit:
-        if (c->inherits("TTavrDBActiveEdit") || c->inherits("TTavrDBActiveMemo"))
+        if (templ)
             sLabel = AttachedLabel(c);
-        valueRules(ControlText(c));
+        valueRules(templ ? templ->TemplateValue() : ControlText(c));
         break;
     case recCheckbox: {
         const auto* box = qobject_cast<QCheckBox*>(c);
@@ -179,15 +169,13 @@ int TRecordObj::ExecuteRec()
     case recRadio: {
         const auto* group = qobject_cast<QGroupBox*>(c);
         sLabel = group ? group->title() : c->property("Caption").toString();
-        valueRules(c->inherits("TTavrDBActiveRadioGroup") ? BoundFieldText(c)
-                                                           : QString::number(c->property("ItemIndex").toInt()));
+        valueRules(templ ? templ->TemplateValue() : QString::number(c->property("ItemIndex").toInt()));
         break;
     }
     case recCombobox:
-        if (c->inherits("TTavrDBActiveCombo"))
+        if (templ)
             sLabel = AttachedLabel(c);
-        valueRules(c->inherits("TTavrDBActiveCombo") ? BoundFieldText(c)
-                                                      : QString::number(qobject_cast<QComboBox*>(c)->currentIndex()));
+        valueRules(templ ? templ->TemplateValue() : QString::number(qobject_cast<QComboBox*>(c)->currentIndex()));
         break;
     case recTab: {
         sLabel = c->objectName();
@@ -217,13 +205,6 @@ recType TRecordObj::InitForPlay(QWidget* owner, const QString& aCtrlName, const 
 {
     CtrlName = aCtrlName;
     Ctrl = FindDescendant(owner, aCtrlName);
-    if (!Ctrl && aCtrlType == recButton && owner) {
-        // A navigator's buttons are its own components.
-        for (QObject* toolbar : owner->findChildren<QObject*>())
-            if (toolbar->inherits("TTavrDBNavigatorToolbar"))
-                if (QObject* found = FindDescendant(toolbar, aCtrlName))
-                    Ctrl = found;
-    }
     if (!Ctrl) {
         CtrlType = recNone;
         return CtrlType;

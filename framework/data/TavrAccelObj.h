@@ -8,13 +8,11 @@
 //
 // Controls are recognised by their Qt classes (push and tool buttons, line
 // edits, check boxes, combo boxes, tab widgets, radio buttons) and, for the
-// framework's own controls of the upper layers, by class name
-// ("TTavrDBLookup", "TTavrDBCustomGrid", "TTavrCustomRadioGroup",
-// "TTavrDBActiveMemo", ...). What the framework controls give the recorder:
-// a lookup its caption and code (properties "sLabel", "Code"), a data-aware
-// combo or radio group its bound field (property "Field"), a radio group its
-// caption ("Caption") and chosen item ("ItemIndex"); an attached label is
-// the QLabel whose buddy is the control.
+// framework's own controls of the upper layers, by ITavrTemplateControl:
+// a lookup gives its code, a data-aware control its bound field, a radio
+// group its chosen item. A radio group's caption is its "Caption"; the
+// caption of a data-aware edit, memo or combo is its attached label, the
+// QLabel whose buddy is the control.
 #include "framework/data/DataState.h"
 
 #include <QList>
@@ -29,6 +27,17 @@ class TMemTable;
 
 // Recorded control kinds, stored as their ordinals.
 enum recType { recNone, recAction, recButton, recLookup, recGrid, recEdit, recCheckbox, recRadio, recCombobox, recTab };
+
+// A framework control of the layers above as the recorder takes it: the
+// kind of step it makes and the value a step fills it with by default.
+class ITavrTemplateControl {
+public:
+    virtual recType TemplateKind() const = 0;
+    virtual QString TemplateValue() const = 0;
+
+protected:
+    ~ITavrTemplateControl() = default;
+};
 
 class TRecordObj;
 // The guided-entry panel of the upper layers presents one step and answers

@@ -1,6 +1,7 @@
 // Starting an edit from a data-aware control or a grid, with a hint at the
 // control when the dataset refuses it.
 #include "framework/data/TavrDBTables.h"
+#include "framework/core/ControlRoles.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/Trace.h"
@@ -13,15 +14,15 @@
 
 namespace {
 // The form toolbar's edit button among the components of a form: the
-// "BEdit" of its last toolbar.
+// edit button of its last toolbar that has one.
 QObject* EditButton(const QObject* owner)
 {
     QObject* button = nullptr;
     if (!owner)
         return button;
     for (QObject* o : owner->findChildren<QObject*>())
-        if (o->inherits("TTavrBtnToolbar"))
-            if (QObject* b = o->findChild<QObject*>(QStringLiteral("BEdit")))
+        if (const auto* toolbar = dynamic_cast<const ITavrFormToolbar*>(o))
+            if (QObject* b = toolbar->EditButton())
                 button = b;
     return button;
 }

@@ -2,6 +2,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrSqlText.h"
 #include "framework/data/TavrWorkerCall.h"
@@ -48,9 +49,8 @@ void TTavrDBSQLTable::TakeModuleConnection()
     if (Connection())
         return;
     // A data module of the framework publishes its connection.
-    QObject* owner = parent();
-    if (owner && owner->inherits("TTavrDBModule")) {
-        if (auto* conn = owner->property("SQLConnection").value<TTavrSQLConnection*>()) {
+    if (const auto* module = qobject_cast<const TTavrDBModule*>(parent())) {
+        if (TTavrSQLConnection* conn = module->SQLConnection()) {
             SetConnection(conn);
             return;
         }

@@ -12,16 +12,6 @@ bool IsClass(const QObject* Obj, const char* Name)
     return Obj && std::strcmp(Obj->metaObject()->className(), Name) == 0;
 }
 
-bool InheritsClass(const QObject* Obj, const char* Name) { return Obj && ClassInheritsFrom(Obj->metaObject(), Name); }
-
-bool ClassInheritsFrom(const QMetaObject* Meta, const char* Name)
-{
-    for (const QMetaObject* m = Meta; m; m = m->superClass())
-        if (std::strcmp(m->className(), Name) == 0)
-            return true;
-    return false;
-}
-
 QString OwnClassInfo(const QMetaObject* Meta, const char* Key)
 {
     if (!Meta)

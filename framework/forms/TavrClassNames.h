@@ -1,9 +1,10 @@
 #pragma once
-// The names of the framework's classes, from one place: the meta-object of
-// each class, which carries the name the system gives it ("TMessageForm",
-// "TTavrSFormExt", ...). Code asks by name, so a class of a layer above (a
-// grid, a tab control) is recognised without its header, and never through
-// the C++ type information.
+// The names of classes, from one place: the meta-object of each class, which
+// carries the name the system gives it. Only names published on purpose are
+// asked for so: a host program's forms ("TECfgEditor", "TZQListeDoc") and
+// the message dialog by its exact class ("TMessageForm"). A framework class
+// of a layer above is asked for through an interface it implements
+// (ScreenForms.h, ControlRoles.h), never by its name.
 #include <QString>
 
 struct QMetaObject;
@@ -13,10 +14,6 @@ class QObject;
 QString ClassName(const QObject* Obj);
 // Obj is of exactly that class.
 bool IsClass(const QObject* Obj, const char* Name);
-// Obj is of that class or of a class derived from it.
-bool InheritsClass(const QObject* Obj, const char* Name);
-// The class Meta or one of its ancestors is named Name.
-bool ClassInheritsFrom(const QMetaObject* Meta, const char* Name);
 // A value the class itself declares (Q_CLASSINFO), not one it inherits;
 // empty when it declares none.
 QString OwnClassInfo(const QMetaObject* Meta, const char* Key);

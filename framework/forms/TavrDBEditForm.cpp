@@ -1,5 +1,6 @@
 #include "framework/forms/TavrDBEditForm.h"
 
+#include "framework/core/ControlRoles.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
@@ -9,7 +10,6 @@
 #include "framework/data/TavrAccelObj.h"
 #include "framework/data/TavrDBEventPS.h"
 #include "framework/forms/FormsState.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/forms/TavrDesignApply.h"
 #include "framework/forms/TavrFormColors.h"
@@ -354,7 +354,7 @@ QStringList TTavrDBEditForm::getDesignFileList() const
     QStringList files = {SaveName, CompanyDesignFile(SaveName), GeneralDesignFile(SaveName)};
     const QList<QObject*> components = Components();
     for (auto it = components.crbegin(); it != components.crend(); ++it)
-        if (FormsState.Grids.SaveName && InheritsClass(*it, "TTavrDBCustomGrid"))
+        if (FormsState.Grids.SaveName && dynamic_cast<const ITavrTranslatableGrid*>(*it))
             files.append(FormsState.Grids.SaveName(qobject_cast<const QWidget*>(*it)));
     return files;
 }
@@ -410,13 +410,13 @@ bool TTavrDBEditForm::HasNavigatorToolbar() const
 {
     const QList<QObject*> owned = Components();
     return std::any_of(owned.begin(), owned.end(),
-                       [](const QObject* c) { return InheritsClass(c, "TTavrDBDefNavigatorToolbar"); });
+                       [](const QObject* c) { return dynamic_cast<const ITavrRecordNavigator*>(c); });
 }
 
 QWidget* TTavrDBEditForm::NavigatorButton(const char* Name) const
 {
     for (QObject* c : Components())
-        if (InheritsClass(c, "TTavrDBDefNavigatorToolbar"))
+        if (dynamic_cast<const ITavrRecordNavigator*>(c))
             return qobject_cast<QWidget*>(FindComponent(c, QString::fromLatin1(Name)));
     return nullptr;
 }

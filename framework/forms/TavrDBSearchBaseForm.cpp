@@ -1,6 +1,7 @@
 #include "framework/forms/TavrDBSearchBaseForm.h"
 
 #include "framework/core/CurrentFolder.h"
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrLockFiles.h"
@@ -734,7 +735,7 @@ void TTavrDBSearchBaseForm::Activation()
 
 void TTavrDBSearchBaseForm::FocusEntered()
 {
-    if (QLatin1String(metaObject()->className()) == QLatin1String("TTavrSFormExt"))
+    if (dynamic_cast<ITavrExtSearchForm*>(this))
         FormsState.CurrentExtSearchForm = this;
     if (TitleBar())
         TitleBar()->SetCaption(Caption());

@@ -1,10 +1,13 @@
 #include "framework/forms/TavrDesignApply.h"
 
+#include "framework/core/ControlRoles.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrFormsReport.h"
+#include "framework/forms/TavrImportLookup.h"
+#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
@@ -85,7 +88,7 @@ void PruneControls(TTavrDBEditForm& form, const QHash<qint64, QPointer<QWidget>>
     while (!t.Eof()) {
         QWidget* c = ControlOfRow(t, live);
         const bool drop = !c || c == form.LabelInfo() || qobject_cast<TTavrTitleBar*>(c) ||
-                          InheritsClass(c, "TTavrTabSheet") || (c != &form && c->isHidden());
+                          dynamic_cast<const ITavrTabSheet*>(c) || (c != &form && c->isHidden());
         if (drop) {
             t.Delete();
             continue;
@@ -111,10 +114,11 @@ void NormaliseButtonKinds(TTavrDBEditForm& form, const QHash<qint64, QPointer<QW
             continue;
         const int tip = d.Fields()[dcTip]->AsInteger();
         int fixed = tip;
-        if (InheritsClass(c, "TTavrDBGlassButton")) {
+        const bool glass = qobject_cast<const TTavrGlassButton*>(c);
+        if (glass && dynamic_cast<const ITavrDataButton*>(c)) {
             if (tip == dtDBTouchButton || tip == dtDBNiceButton || tip == dtDBButton)
                 fixed = dtDBGlassButton;
-        } else if (InheritsClass(c, "TTavrGlassButton") && !InheritsClass(c, "TTavrDBLookup")) {
+        } else if (glass && !dynamic_cast<const ITavrImportLookup*>(c)) {
             if (tip == dtTouchButton || tip == dtNiceButton || tip == dtButton)
                 fixed = dtGlassButton;
         }

@@ -1,11 +1,11 @@
 // Wizard record and play of the data edit form: the F7/F8 keys, the banner
 // over the title bar, the right click that records a control and the
 // test-script skeleton.
+#include "framework/core/ControlRoles.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrAccelObj.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/look/LookState.h"
 #include "framework/look/Panel.h"
@@ -14,8 +14,14 @@
 #include "framework/translation/TavrLanguage.h"
 #include "platform/Trace.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <limits>
 
 namespace {
@@ -33,17 +39,16 @@ QRect ScreenRectOf(const QWidget* Control, const QWidget* Form)
 
 bool TakesFocus(const QWidget* W) { return W->isEnabled() && W->isVisible() && W->focusPolicy() != Qt::NoFocus; }
 
-// The classes whose object lines make up a test-script skeleton.
+// The controls whose object lines make up a test-script skeleton: lists,
+// trees, edits, combos, buttons (check boxes among them), radio groups,
+// grids and the record navigator.
 bool InScriptSkeleton(const QObject* C)
 {
-    static const char* const kinds[] = {
-        "QListWidget",    "TTavrTreeView", "QLineEdit",   "QAbstractSpinBox",    "TTavrCustomRadioGroup",
-        "QComboBox",      "QTableWidget",  "TTavrDBGrid", "TTavrCustomCheckBox", "TTavrDBDefNavigatorToolbar",
-        "QAbstractButton"};
-    for (const char* kind : kinds)
-        if (C->inherits(kind) || InheritsClass(C, kind))
-            return true;
-    return false;
+    return qobject_cast<const QListWidget*>(C) || qobject_cast<const QLineEdit*>(C) ||
+           qobject_cast<const QAbstractSpinBox*>(C) || qobject_cast<const QComboBox*>(C) ||
+           qobject_cast<const QTableWidget*>(C) || qobject_cast<const QAbstractButton*>(C) ||
+           dynamic_cast<const ITavrTreeView*>(C) || dynamic_cast<const ITavrRadioGroup*>(C) ||
+           dynamic_cast<const ITavrTranslatableGrid*>(C) || dynamic_cast<const ITavrRecordNavigator*>(C);
 }
 } // namespace
 
@@ -238,9 +243,9 @@ QWidget* TTavrDBEditForm::WizTargetAt(QPoint ScreenPos) const
             continue;
         if (!ScreenRectOf(control, this).contains(ScreenPos))
             continue;
-        if (InheritsClass(control, "TTavrRadioButton"))
+        if (dynamic_cast<const ITavrRadioButton*>(control))
             return control->parentWidget() ? control->parentWidget() : control;
-        if (InheritsClass(control, "TTavrDBDefNavigatorToolbar")) {
+        if (dynamic_cast<const ITavrRecordNavigator*>(control)) {
             const QObjectList parts = control->children();
             for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
                 auto* w = qobject_cast<QWidget*>(*part);
@@ -303,7 +308,7 @@ void TTavrDBEditForm::VomitaControale()
         if (!InScriptSkeleton(c))
             continue;
         WizObjectLine(c, &lines, false);
-        if (!navigator && InheritsClass(c, "TTavrDBDefNavigatorToolbar"))
+        if (!navigator && dynamic_cast<const ITavrRecordNavigator*>(c))
             navigator = c;
     }
     lines.sort();

@@ -1,9 +1,9 @@
 #include "framework/forms/TavrFormTranslation.h"
 
+#include "framework/core/ControlRoles.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TextLines.h"
 #include "framework/core/uCustomStrings.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/look/LookState.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrTitle.h"
@@ -180,7 +180,7 @@ void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObjec
         TranslateGrid(Reader, name, grid);
         return;
     }
-    if (InheritsClass(Compon, "TTavrCustomRadioGroup")) {
+    if (dynamic_cast<const ITavrRadioGroup*>(Compon)) {
         TranslateProperty(Reader, Compon, "ItemsText", 3);
         return;
     }
@@ -209,7 +209,7 @@ void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObjec
         return;
     }
     auto* widget = qobject_cast<QWidget*>(Compon);
-    if ((widget && IsPanel(widget)) || InheritsClass(Compon, "TTavrTabSheet"))
+    if ((widget && IsPanel(widget)) || dynamic_cast<const ITavrTabSheet*>(Compon))
         TranslateProperty(Reader, Compon, "Caption", 1);
 }
 

@@ -1,5 +1,6 @@
 #include "framework/forms/TavrForms.h"
 
+#include "framework/core/ControlRoles.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrGlobals.h"
@@ -9,11 +10,13 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrFormTranslation.h"
+#include "framework/forms/TavrMessageForm.h"
 #include "framework/forms/TavrWindowMover.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrNiceButton.h"
+#include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/translation/TavrLanguage.h"
@@ -54,7 +57,7 @@ bool IsLeafControl(const QObject* o)
     return qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
            qobject_cast<const QAbstractScrollArea*>(o) || qobject_cast<const QAbstractButton*>(o) ||
            qobject_cast<const QLabel*>(o) || qobject_cast<const QLineEdit*>(o) ||
-           qobject_cast<const TTavrTitleBar*>(o) || InheritsClass(o, "TTavrDBCustomGrid");
+           qobject_cast<const TTavrTitleBar*>(o) || dynamic_cast<const ITavrTranslatableGrid*>(o);
 }
 
 void CollectComponents(const QObject* parent, QList<QObject*>& out)
@@ -302,10 +305,10 @@ void TTavrForm::ControlToTables(QWidget* C)
     const int visible = C->isVisibleTo(this) || (C == this && isVisible()) ? 1 : 0;
     QWidget* parent = C == this ? nullptr : C->parentWidget();
     const QString parentName = parent ? parent->objectName() : QString();
-    const bool sheet = InheritsClass(C, "TTavrTabSheet");
+    const bool sheet = dynamic_cast<const ITavrTabSheet*>(C);
     if (!sheet)
         AppendControlRow(ControlsTbl.get(), C, C->objectName(), DesignCustom(C), visible, parent, parentName);
-    if (C == this || sheet || InheritsClass(C, "TTavrPaintedPanel") || InheritsClass(C, "TTavrTabCtrl32"))
+    if (C == this || sheet || qobject_cast<const TTavrPaintedPanel*>(C) || dynamic_cast<const ITavrTabControl*>(C))
         AppendControlRow(ParentsTbl.get(), C, C->objectName(), DesignCustom(C), visible, parent, parentName);
 }
 
@@ -321,15 +324,15 @@ void TTavrForm::RegisterComponent(QObject* Component)
         ControlToTables(w);
     if (IsPanel(w)) {
         w->installEventFilter(PanelTranslateFilter());
-    } else if (InheritsClass(w, "TTavrTabCtrl32")) {
+    } else if (dynamic_cast<const ITavrTabControl*>(w)) {
         Taburi.append({name, w});
-    } else if (InheritsClass(w, "TTavrTreeView")) {
+    } else if (dynamic_cast<const ITavrTreeView*>(w)) {
         Treeuri.append({name, w});
-    } else if (InheritsClass(w, "TTavrDBGrid")) {
+    } else if (dynamic_cast<const ITavrTranslatableGrid*>(w)) {
         Griduri.append({name, w});
     } else if (auto* b = qobject_cast<QAbstractButton*>(w);
                b && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) {
-        if (!InheritsClass(b->parentWidget(), "TTavrDBDefNavigatorToolbar"))
+        if (!dynamic_cast<const ITavrRecordNavigator*>(b->parentWidget()))
             Botoane->Add(b, OwnEnabled(b));
         if (!IsColorForm) {
             if (auto* nice = qobject_cast<TTavrNiceButton*>(b))
@@ -546,12 +549,12 @@ bool AnswerActiveDialog(bool RightButton)
         QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
     };
-    if (RightButton && (InheritsClass(active, "TTavrMessageForm") || IsClass(active, "TMessageForm"))) {
+    if (RightButton && (qobject_cast<const TTavrMessageForm*>(active) || IsClass(active, "TMessageForm"))) {
         post(Qt::Key_Return);
         return true;
     }
-    if (InheritsClass(active, "TTavrListDialogFrm") &&
-        !(RightButton && active->property("SkipCloseOnRightClick").toBool())) {
+    if (const auto* list = dynamic_cast<const ITavrListDialogForm*>(active);
+        list && !(RightButton && list->SkipCloseOnRightClick())) {
         post(Qt::Key_Escape);
         return true;
     }

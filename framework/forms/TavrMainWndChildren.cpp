@@ -1,10 +1,10 @@
 // The main window's selectors (firm, month, module) and the child forms a
 // host opens over it: their cascade, the free area, and the hosted pop-ups
 // that move, show and hide with the window.
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/forms/FormsState.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/forms/TavrWindows.h"
@@ -173,8 +173,8 @@ void TTavrMainWnd::AddChild(QWidget* AForm)
         f->BufLeft = f->x();
     }
     // A search form that fills the area counts as maximised.
-    if (AForm->height() == r.height() && AForm->width() == r.width() && InheritsClass(AForm, "TTavrSFormExt"))
-        AForm->setProperty("FMaximized", true);
+    if (auto* list = dynamic_cast<ITavrExtSearchForm*>(AForm); list && AForm->height() == r.height() && AForm->width() == r.width())
+        list->MarkMaximized();
 }
 
 void TTavrMainWnd::RemoveChild(QWidget* AForm)

@@ -2,6 +2,7 @@
 // first scan of its components (buttons, untranslated menu captions,
 // translation), the colours of the module's design on its bars and panels,
 // and the marks of the actions not yet checked on PostgreSQL.
+#include "framework/core/ControlRoles.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrColors.h"
@@ -11,7 +12,6 @@
 #include "framework/core/TextLines.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrActionMainMenu.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrMenuTreeHost.h"
@@ -99,11 +99,11 @@ QString TTavrMainWnd::PageCaption(int Index) const
 {
     if (!FMenuTabCtrl)
         return QStringLiteral("Page %1").arg(Index);
-    QList<QWidget*> pages;
+    QList<const ITavrTabSheet*> pages;
     for (QWidget* w : FMenuTabCtrl->findChildren<QWidget*>())
-        if (InheritsClass(w, "TTavrTabSheet"))
-            pages.append(w);
-    return Index < pages.size() ? pages[Index]->property("Caption").toString() : QString();
+        if (const auto* sheet = dynamic_cast<const ITavrTabSheet*>(w))
+            pages.append(sheet);
+    return Index < pages.size() ? pages[Index]->Caption() : QString();
 }
 
 // --- the menu tree ---

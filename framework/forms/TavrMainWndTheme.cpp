@@ -1,5 +1,6 @@
 // The main window's theme selector and its restart, the look-changed event,
 // the guided tour's timer, the idle check and the connection-expired state.
+#include "framework/core/ControlRoles.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -33,9 +34,9 @@ constexpr int kTourQuietMs = kTourTickMs;
 
 void SetRadioChecked(QAbstractButton* Radio, bool Value)
 {
-    // The framework's radio keeps its state in "Checked".
-    if (Radio->metaObject()->indexOfProperty("Checked") >= 0)
-        Radio->setProperty("Checked", Value);
+    // The framework's radio keeps its own state.
+    if (auto* own = dynamic_cast<ITavrRadioButton*>(Radio))
+        own->SetChecked(Value);
     else
         Radio->setChecked(Value);
 }

@@ -7,6 +7,7 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrMessageForm.h"
 #include "framework/forms/TavrTitleButtons.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/MdColors.h"
@@ -156,7 +157,7 @@ void TTavrTitleForm::LayoutClient(QRect Client)
 
 bool TTavrTitleForm::HasDrawnFrame() const
 {
-    return Tag != 1234 && !InheritsClass(this, "TTavrMessageForm") && ClassName(this) != QLatin1String("TMessageForm");
+    return Tag != 1234 && !qobject_cast<const TTavrMessageForm*>(this) && ClassName(this) != QLatin1String("TMessageForm");
 }
 
 void TTavrTitleForm::PaintFrame(QPainter& Painter)

@@ -6,6 +6,7 @@
 // is made on first need by TTavrDBColumnTitleCtrl and placed at each paint
 // of the title. A click fires the column's OnTitleButtonClick.
 #include "framework/controls/TavrCheckBox.h"
+#include "framework/core/ControlRoles.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 
@@ -112,7 +113,7 @@ private:
 
 // The button of a title: a click while the grid's dataset has its controls
 // disabled does nothing.
-class TTavrDBColumnTitleButton : public TTavrGlassButton {
+class TTavrDBColumnTitleButton : public TTavrGlassButton, public ITavrFormRecordedControl {
     Q_OBJECT
 public:
     TTavrDBColumnTitleButton(TTavrDBColumnTitleCtrl* owner, QWidget* parent);

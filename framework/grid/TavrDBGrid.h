@@ -11,6 +11,7 @@
 #include "framework/controls/TavrControlTraits.h"
 #include "framework/controls/TavrSortFromFilter.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/data/TavrAccelObj.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGridConfig.h"
@@ -65,7 +66,8 @@ class TTavrDBCustomGrid : public TCustomDBGrid,
                           public ITavrPersistent,
                           public ITavrTranslatableGrid,
                           public ITavrThemedGrid,
-                          public ITavrSortFromFilter {
+                          public ITavrSortFromFilter,
+                          public ITavrTemplateControl {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
@@ -79,6 +81,10 @@ public:
 
     explicit TTavrDBCustomGrid(QWidget* parent = nullptr);
     ~TTavrDBCustomGrid() override;
+
+    // A template step on a grid opens it for editing; it fills no value.
+    recType TemplateKind() const override { return recGrid; }
+    QString TemplateValue() const override { return QString(); }
 
     TTavrDBColumn* Column(int i) const { return static_cast<TTavrDBColumn*>(Columns()[i]); }
 

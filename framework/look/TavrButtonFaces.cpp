@@ -14,6 +14,8 @@
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTitle.h"
+#include "framework/look/TavrTouchButton.h"
+#include "framework/look/TavrTransparentPanel.h"
 #include "platform/ControlColors.h"
 
 #include <QFontMetrics>
@@ -132,8 +134,8 @@ TColor BackColorOnForm(const QWidget* Button)
         }
         if (!candidate)
             return result;
-        result = candidate->inherits("TTavrTransparentPanel") ? TColor(candidate->property("AStartColor").toInt())
-                                                              : ControlColor(candidate);
+        const auto* panel = qobject_cast<const TTavrTransparentPanel*>(candidate);
+        result = panel ? panel->AStartColor : ControlColor(candidate);
         p -= candidate->pos();
         container = candidate;
     }
@@ -510,8 +512,8 @@ TColor ButtonBackColor(const QWidget* Button, TColor Default)
     const QWidget* parent = Button ? Button->parentWidget() : nullptr;
     if (!parent)
         return Default;
-    if (parent->inherits("TTavrTransparentPanel"))
-        return TColor(parent->property("AStartColor").toInt());
+    if (const auto* panel = qobject_cast<const TTavrTransparentPanel*>(parent))
+        return panel->AStartColor;
     if (IsPanel(parent))
         return ControlColor(parent);
     if (IsForm(parent))
@@ -707,7 +709,7 @@ void ApplyPanelColors(QWidget* Panel, TColor PanelColor, TColor ButtonColor, TCo
         QWidget* w = qobject_cast<QWidget*>(o);
         if (!w)
             continue;
-        if (w->inherits("TTavrGlassButton")) {
+        if (qobject_cast<const TTavrGlassButton*>(w)) {
             if (SelFontColor != -1)
                 w->setProperty("SelFontColor", SelFontColor);
             SetControlColor(w, ButtonColor);
@@ -716,7 +718,7 @@ void ApplyPanelColors(QWidget* Panel, TColor PanelColor, TColor ButtonColor, TCo
             SetControlFontColor(w, FontColor);
             w->setProperty("FaceStatus", 0);
             w->update();
-        } else if (w->inherits("TTavrTouchButton")) {
+        } else if (qobject_cast<const TTavrTouchButton*>(w)) {
             if (SelFontColor != -1)
                 w->setProperty("SelFontColor", SelFontColor);
             SetControlColor(w, ButtonColor);

@@ -3,6 +3,7 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/MdTokens.h"
 #include "framework/look/TavrModernLook.h"
+#include "framework/look/TavrTransparentPanel.h"
 #include "platform/Canvas.h"
 #include "platform/ControlColors.h"
 #include "framework/look/LookState.h"
@@ -190,12 +191,8 @@ TColor ParentBackColor(const QWidget* Control)
     const QWidget* parent = Control ? Control->parentWidget() : nullptr;
     if (!parent)
         return clBtnFace;
-    if (QString::fromLatin1(parent->metaObject()->className()).compare(QLatin1String("TTavrTransparentPanel"),
-                                                                        Qt::CaseInsensitive) == 0) {
-        const QVariant v = parent->property("AStartColor");
-        if (v.isValid())
-            return TColor(v.toInt());
-    }
+    if (const auto* panel = qobject_cast<const TTavrTransparentPanel*>(parent))
+        return panel->AStartColor;
     return ControlColor(parent);
 }
 

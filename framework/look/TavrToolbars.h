@@ -8,6 +8,7 @@
 // A slot never dangles: it is cleared when its button is destroyed, whoever
 // owned it, and a slot whose button goes away takes back the earlier button
 // of that kind that is still registered.
+#include "framework/core/ControlRoles.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
 
@@ -30,11 +31,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TTavrBtnToolbar : public TTavrToolbar {
+class TTavrBtnToolbar : public TTavrToolbar, public ITavrFormToolbar {
     Q_OBJECT
 public:
     explicit TTavrBtnToolbar(QWidget* AOwner = nullptr);
     ~TTavrBtnToolbar() override;
+
+    QObject* EditButton() const override;
 
     bool GetButtonEnabled(int Kind) const;
     void SetButtonEnabled(int Kind, bool Value);

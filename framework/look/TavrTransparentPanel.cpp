@@ -1,6 +1,7 @@
 #include "framework/look/TavrTransparentPanel.h"
 
 #include "framework/core/ScreenForms.h"
+#include "framework/look/TavrGlassButton.h"
 
 #include "platform/ControlColors.h"
 
@@ -77,8 +78,8 @@ void TTavrTransparentPanel::CaptureGradient(const QWidget* Main)
     FBackground.fill(Qt::transparent);
     PaintGradientSlice(FBackground, y(), 0, Main->height(), AStartColor, AEndColor);
     for (QObject* o : children())
-        if (o->inherits("TTavrGlassButton"))
-            o->setProperty("ForceRedraw", true);
+        if (auto* button = qobject_cast<TTavrGlassButton*>(o))
+            button->ForceRedraw = true;
 }
 
 void TTavrTransparentPanel::CaptureParent()

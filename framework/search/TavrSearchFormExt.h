@@ -20,13 +20,14 @@ class TTavrPaperPanel;
 // of the row (index of the field holding the record's code).
 using TBeforeLog = std::function<void(int& ColCodunic)>;
 
-class TTavrSFormExt : public TTavrSForm {
+class TTavrSFormExt : public TTavrSForm, public ITavrExtSearchForm {
     Q_OBJECT
-    // The main window marks a list that fills its free area as maximised.
-    Q_PROPERTY(bool FMaximized MEMBER FMaximized)
 public:
     explicit TTavrSFormExt(QWidget* AOwner = nullptr);
     ~TTavrSFormExt() override;
+
+    // The main window marks a list that fills its free area as maximised.
+    void MarkMaximized() override { FMaximized = true; }
 
     // 0 for a form shown inside or over a window, else the modal result.
     int ShowForm(QWidget* Control, int Width, int Height) override;

@@ -3,7 +3,12 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/controls/TavrDBActiveCombo.h"
+#include "framework/controls/TavrDBActiveEdit.h"
+#include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/controls/TavrDBDefNavigatorToolbar.h"
 #include "framework/controls/TavrDBLookup.h"
+#include "framework/controls/TavrDBRadioGroup.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/data/TavrMemoEdit.h"
 #include "platform/dataset/Field.h"
@@ -12,6 +17,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -154,6 +160,63 @@ TEST_F(FieldTemplatesTest, RecordSaveLoadAndPlay)
     playMode = true;
     player.Execute(playMode);
     EXPECT_EQ(played, QStringList{"BSalveaza"});
+}
+
+// Each of the framework's own controls records as its kind of step, with
+// the choices of that kind, the caption of its attached label where it has
+// one, and the value a default fills it with; a navigator's button is
+// never followed by a choice.
+TEST_F(FieldTemplatesTest, TheFrameworksControlsRecordTheirOwnKindOfStep)
+{
+    auto* edit = new TTavrDBActiveEdit(&Form);
+    edit->setText(QStringLiteral("Cluj"));
+    auto* memo = new TTavrDBActiveMemo(&Form);
+    memo->setPlainText(QStringLiteral("Nota"));
+    auto* combo = new TTavrDBActiveCombo(&Form);
+    auto* plainCombo = new QComboBox(&Form);
+    auto* group = new TTavrCustomRadioGroup(&Form);
+    group->SetItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+    group->SetItemIndex(1);
+    group->SetCaption(QStringLiteral("Plata"));
+    auto* dbGroup = new TTavrDBActiveRadioGroup(&Form);
+    dbGroup->SetItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+    dbGroup->SetItemIndex(1);
+    auto* nav = new TTavrDBDefNavigatorToolbar(&Form);
+    for (QWidget* labelled : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo), static_cast<QWidget*>(combo)})
+        (new QLabel(labelled->metaObject()->className(), &Form))->setBuddy(labelled);
+
+    const QStringList valueChoices{"...cancel...", "Editare", "Valoare implicita", "Valoare implicita; Urmeaza editare"};
+    struct Case {
+        QWidget* Control;
+        recType Kind;
+        QStringList Offered;
+        QString Label, Value;
+    };
+    const Case cases[] = {
+        {edit, recEdit, valueChoices, "TTavrDBActiveEdit", "Cluj"},
+        {memo, recEdit, valueChoices, "TTavrDBActiveMemo", "Nota"},
+        {combo, recCombobox, valueChoices, "TTavrDBActiveCombo", ""}, // no field: no value
+        {plainCombo, recCombobox, valueChoices, "", "-1"},
+        {group, recRadio, valueChoices, "Plata", "1"},
+        {dbGroup, recRadio, valueChoices, "", ""},
+        {Form.Partner, recLookup, {"...cancel...", "Alegere", "Cod implicit", "Cod implicit; Urmeaza alegere"},
+         "&Partener", "6000000000"},
+        {nav->BtnSave(), recButton, {"...cancel...", "Click"},
+         nav->BtnSave()->toolTip().isEmpty() ? nav->BtnSave()->text() : nav->BtnSave()->toolTip(), ""},
+        {Form.Save, recButton, {"...cancel...", "Click", "Click; Urmeaza alegere"}, "&Salveaza", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Control->metaObject()->className());
+        TRecordObj step;
+        EXPECT_EQ(step.InitForRec(c.Control), c.Kind);
+        Choices = {2};
+        Lists.clear();
+        EXPECT_EQ(step.ExecuteRec(), int(c.Kind));
+        ASSERT_EQ(Lists.size(), 1);
+        EXPECT_EQ(Lists[0], c.Offered);
+        EXPECT_EQ(step.sLabel, c.Label);
+        EXPECT_EQ(step.Value, c.Value);
+    }
 }
 
 TEST_F(FieldTemplatesTest, ADamagedTemplateIsNoTemplate)

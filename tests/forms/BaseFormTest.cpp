@@ -10,6 +10,8 @@
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrUserRights.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/controls/TavrTreeView.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/look/Panel.h"
@@ -143,6 +145,39 @@ TEST_F(BaseFormTest, FirstShowRecordsControlsAndContainersOnce)
     form.RefreshBotoane();
     EXPECT_EQ(form.Botoane->GetCount(), 0);
     EXPECT_TRUE(form.Griduri.isEmpty());
+}
+
+// The framework's own controls are sorted by what they are: a tab control,
+// its pages and a painted panel hold designs (a page is no control row of
+// its own), a tree is listed, and a navigator's buttons are its own, not the
+// form's.
+TEST_F(BaseFormTest, TheFrameworksControlsAreSortedByWhatTheyAre)
+{
+    TTavrForm form;
+    form.setObjectName(QStringLiteral("FrmRoles_1"));
+    auto* tabs = new TTavrTabCtrl32(&form);
+    tabs->setObjectName(QStringLiteral("PCPagini"));
+    auto* sheet = new TTavrTabSheet;
+    sheet->setObjectName(QStringLiteral("TSGeneral"));
+    sheet->SetCaption(QStringLiteral("General"));
+    tabs->AddPage(sheet);
+    (new TTavrPaintedPanel(&form))->setObjectName(QStringLiteral("PPictat"));
+    auto* tree = new TTavrTreeView(&form);
+    tree->setObjectName(QStringLiteral("TVMeniu"));
+    (new TTavrDBDefNavigatorToolbar(&form))->setObjectName(QStringLiteral("Navigator"));
+    AddButton(&form, "BPropriu", true);
+    ShowAndWait(&form);
+
+    EXPECT_TRUE(HasRow(form.ControlsTbl.get(), QStringLiteral("PCPagini")));
+    EXPECT_FALSE(HasRow(form.ControlsTbl.get(), QStringLiteral("TSGeneral")));
+    for (const char* parent : {"FrmRoles", "PCPagini", "TSGeneral", "PPictat"})
+        EXPECT_TRUE(HasRow(form.ParentsTbl.get(), QLatin1String(parent))) << parent;
+    EXPECT_EQ(RowCount(form.ParentsTbl.get()), 4);
+    ASSERT_EQ(form.Taburi.size(), 1);
+    EXPECT_EQ(form.Taburi[0].Control, tabs);
+    ASSERT_EQ(form.Treeuri.size(), 1);
+    EXPECT_EQ(form.Treeuri[0].Control, tree);
+    EXPECT_EQ(form.Botoane->GetCount(), 1);
 }
 
 TEST_F(BaseFormTest, TestModeMarksTheCaptionAtEveryShowAndRecordsTheBareCaption)

@@ -11,6 +11,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTreeView.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrWindows.h"
@@ -63,6 +64,15 @@ struct EditFormWizardTest : ::testing::Test {
         };
     }
 
+    // Test mode generating scripts: a form's first show writes its skeleton into Steps.
+    void GenerateSkeletons()
+    {
+        TestMode = true;
+        GenerateMode = true;
+        CoreState.TestScriptForms = std::make_unique<QStringList>();
+        WizOutputMemo = &Steps;
+    }
+    QPlainTextEdit Steps;
     static int Press(TTavrDBEditForm& form, int key, Qt::KeyboardModifiers shift = Qt::NoModifier)
     {
         form.KeyDown(key, shift);
@@ -272,15 +282,11 @@ TEST_F(EditFormWizardTest, HidingWhileRecordingKeepsTheSteps)
 
 TEST_F(EditFormWizardTest, TheTestScriptSkeletonIsWrittenOncePerForm)
 {
-    TestMode = true;
-    GenerateMode = true;
-    CoreState.TestScriptForms = std::make_unique<QStringList>();
-    QPlainTextEdit steps;
-    WizOutputMemo = &steps;
+    GenerateSkeletons();
     {
         WizardForm form;
         ShowAndWait(&form);
-        const QString text = steps.toPlainText();
+        const QString text = Steps.toPlainText();
         EXPECT_TRUE(text.contains(QStringLiteral("Procedure FrmDoc(ObjName, Valoare, Obs : String);")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("SolveObj(Obj, Obj.ClassName, Valoare, Obs);")));
@@ -288,8 +294,25 @@ TEST_F(EditFormWizardTest, TheTestScriptSkeletonIsWrittenOncePerForm)
     }
     WizardForm again;
     ShowAndWait(&again);
-    EXPECT_EQ(steps.toPlainText().count(QStringLiteral("Procedure FrmDoc(")), 1);
+    EXPECT_EQ(Steps.toPlainText().count(QStringLiteral("Procedure FrmDoc(")), 1);
     EXPECT_EQ(*CoreState.TestScriptForms, QStringList{QStringLiteral("FrmDoc")});
+}
+
+// The skeleton names the controls a script drives: the framework's tree and
+// radio group among Qt's edits, and no bare widget.
+TEST_F(EditFormWizardTest, TheSkeletonNamesTheControlsAScriptDrives)
+{
+    GenerateSkeletons();
+    WizardForm form;
+    (new TTavrTreeView(&form))->setObjectName(QStringLiteral("TVArbore"));
+    (new TTavrCustomRadioGroup(&form))->setObjectName(QStringLiteral("RGPlata"));
+    (new QWidget(&form))->setObjectName(QStringLiteral("WGol"));
+    ShowAndWait(&form);
+    const QString text = Steps.toPlainText();
+    for (const char* named : {"Edit1", "TVArbore", "RGPlata"})
+        EXPECT_TRUE(text.contains(QLatin1Char('.') + QLatin1String(named) + QLatin1Char(';'))) << named << "\n"
+                                                                                                << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("WGol"))) << text.toStdString();
 }
 
 TEST_F(EditFormWizardTest, TheMainWindowsFlagFilesTurnGenerationOn)

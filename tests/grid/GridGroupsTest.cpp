@@ -1,4 +1,5 @@
 #include "framework/core/TavrRecorder.h"
+#include "framework/data/TavrAccelObj.h"
 #include "GridTestSupport.h"
 
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
@@ -118,6 +119,16 @@ TEST(GridGroups, TheRecorderNamesATitleButtonAfterItsGridsForm)
     ASSERT_NE(ctrl, nullptr);
     ASSERT_NE(qobject_cast<TTavrDBColumnTitleButton*>(ctrl->Control()), nullptr);
     EXPECT_EQ(WizExecuteFormPrefix(ctrl->Control()), QStringLiteral("  ExecuteForm(Aliases.ZQE.Form1,'"));
+}
+
+// A field template's step on a data grid opens it for editing, named by the grid.
+TEST(GridTemplateStep, TheGridIsAStepOfItsOwnKind)
+{
+    TGridFixture f;
+    f.Grid.setObjectName(QStringLiteral("GArticole"));
+    TRecordObj step;
+    EXPECT_EQ(step.InitForRec(&f.Grid), recGrid);
+    EXPECT_EQ(step.CtrlName, QStringLiteral("GArticole"));
 }
 
 TEST(GridGroups, TheSelectorCarriesItsSwitchInTheTitle)
