@@ -29,7 +29,9 @@ elseif(CHECK STREQUAL "PublishedNames")
     "no class with a meta-object of its own is named Plain (framework/lib/Names.cpp)"
     "no class with a meta-object of its own is named QObjekt (framework/lib/Names.cpp)"
     "no class with a meta-object of its own is named TGone (framework/lib/Names.cpp)"
-    "no class with a meta-object of its own is named Vanished (framework/lib/Names.cpp)")
+    "no class with a meta-object of its own is named Vanished (framework/lib/Names.cpp)"
+    "a framework class named in a string: TTavrPlanted (framework/lib/Names.cpp)"
+    "a framework class named in a string: TavrCompared (framework/lib/Names.cpp)")
 elseif(CHECK STREQUAL "UnitIndex")
   set(expected
     "base/Gone is listed but has no file"

@@ -10,7 +10,10 @@
 # - inherits, InheritsClass, IsClass, ClassInheritsFrom and a comparison of
 #   class names with a name that is no class of ours declaring Q_OBJECT
 #   (without it the meta-object carries its base's name), no class of Qt's
-#   and no host program's form.
+#   and no host program's form;
+# - any of these with a framework class's name ("TTavr..." or "Tavr..."):
+#   code asks for such a class by its type, or, from a layer below it,
+#   through an interface the class implements.
 # A name is followed where it goes through a variable: a constant holding
 # it, a loop over an array of names, and a wrapper whose parameter carries
 # it (its callers' names count; a property reached through a wrapper must
@@ -210,7 +213,8 @@ foreach(file ${files})
   # Class names compared: "ClassName(o) == QLatin1String("X")", "...className()).compare(QLatin1String("X")...".
   string(REGEX MATCHALL "ClassName\\([^;()]*\\)[ \t\n]*[!=]=[ \t\n]*QLatin1String\\(\"[A-Za-z_0-9]+\"\\)" compared "${text}")
   string(REGEX MATCHALL "className\\(\\)\\)?[ \t\n]*\\.compare\\([ \t\n]*QLatin1String\\(\"[A-Za-z_0-9]+\"\\)" more_compared "${text}")
-  named(class ${compared} ${more_compared})
+  string(REGEX MATCHALL "className\\(\\)\\)?[ \t\n]*[!=]=[ \t\n]*(QLatin1String|QStringLiteral)\\(\"[A-Za-z_0-9]+\"\\)" equal_compared "${text}")
+  named(class ${compared} ${more_compared} ${equal_compared})
   string(REGEX MATCHALL "[^A-Za-z_0-9]inherits\\([ \t\n]*[A-Za-z_\":0-9]+[ \t\n]*\\)" calls "${text}")
   string(REGEX MATCHALL "[^A-Za-z_0-9](InheritsClass|IsClass|ClassInheritsFrom)\\([^;]*,[ \t\n]*[A-Za-z_\":0-9]+[ \t\n]*\\)" more "${text}")
   set(sites)
@@ -262,6 +266,12 @@ endforeach()
 list(REMOVE_DUPLICATES classes_named)
 list(SORT classes_named)
 foreach(name ${classes_named})
+  if(name MATCHES "^T?Tavr")
+    list(REMOVE_DUPLICATES class_where_${name})
+    list(JOIN class_where_${name} ", " at)
+    list(APPEND errors "a framework class named in a string: ${name} (${at}), to be asked for by its type or through an interface it implements")
+    continue()
+  endif()
   if(name IN_LIST classes OR name IN_LIST host_forms)
     continue()
   endif()

@@ -2,3 +2,7 @@ class Lib : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Colour READ Colour WRITE SetColour)
 };
+
+class TTavrPlanted : public QObject {
+    Q_OBJECT
+};

@@ -34,6 +34,12 @@ bool Compared(QObject* o)
                0;
 }
 
+// Framework classes by their names, though one declares a meta-object.
+bool Ours(QObject* o)
+{
+    return o->inherits("TTavrPlanted") || QLatin1String(o->metaObject()->className()) == QLatin1String("TavrCompared");
+}
+
 int Indexes(QObject* o, const char* slot)
 {
     const QMetaObject* m = o->metaObject();
