@@ -24,6 +24,7 @@ case "${ZQ_SANITIZE:-0}" in
     kind=asan; opts+=(-DZQ_SANITIZE=ON)
     # Tests of running out of memory expect a failed allocation, not a stop.
     export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     ;;
   thread)
     kind=tsan; opts+=(-DZQ_SANITIZE=thread -DZQ_BENCH=OFF)
