@@ -177,17 +177,6 @@ double ApplyRound(int Count, bool Own)
     return took;
 }
 
-void TimeApply(benchmark::State& state, bool Own)
-{
-    EnsureUnits();
-    const int count = int(BenchSize(state.range(0)));
-    ApplyRound(count, Own);
-    for (auto _ : state)
-        state.SetIterationTime(ApplyRound(count, Own));
-}
-
-void BM_ApplyDesign(benchmark::State& state) { TimeApply(state, false); }
-void BM_ApplyDesignMoves(benchmark::State& state) { TimeApply(state, true); }
 
 // Plain Qt's widgets on a panel of a shown window: made (Own: made and
 // shown before the clock, then moved), answering the CPU seconds.
@@ -214,17 +203,20 @@ double PlainRound(int Count, bool Own)
     return ThreadCpuSeconds() - start;
 }
 
-void TimePlain(benchmark::State& state, bool Own)
+// One side's rounds, after one untimed round that warms it.
+void TimeRounds(benchmark::State& state, double (*Round)(int Count, bool Own), bool Own)
 {
     EnsureUnits();
     const int count = int(BenchSize(state.range(0)));
-    PlainRound(count, Own);
+    Round(count, Own);
     for (auto _ : state)
-        state.SetIterationTime(PlainRound(count, Own));
+        state.SetIterationTime(Round(count, Own));
 }
 
-void BM_PlainQtWidgets(benchmark::State& state) { TimePlain(state, false); }
-void BM_PlainQtMoves(benchmark::State& state) { TimePlain(state, true); }
+void BM_ApplyDesign(benchmark::State& state) { TimeRounds(state, ApplyRound, false); }
+void BM_ApplyDesignMoves(benchmark::State& state) { TimeRounds(state, ApplyRound, true); }
+void BM_PlainQtWidgets(benchmark::State& state) { TimeRounds(state, PlainRound, false); }
+void BM_PlainQtMoves(benchmark::State& state) { TimeRounds(state, PlainRound, true); }
 } // namespace
 
 BENCHMARK(BM_ApplyDesign)->Arg(50)->Arg(200)->Arg(800)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
