@@ -87,6 +87,19 @@ void SetRow(TTavrTradTextFrm* Editor, const QString& Name, const QString& Trad)
     ADD_FAILURE() << "no row " << Name.toStdString();
 }
 
+// A step of a modal script: the form texts editor takes these
+// translations (key, text) and OK.
+TModalScript::TStep TypeRows(const QList<QPair<QString, QString>>& Rows)
+{
+    return [Rows](QWidget* modal) {
+        auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+        for (const auto& row : Rows)
+            SetRow(editor, row.first, row.second);
+        editor->BOk->click();
+    };
+}
+
 QString Native(const QString& Path) { return QDir::toNativeSeparators(Path); }
 
 class EditorTranslation : public TransEditTest {
@@ -339,13 +352,8 @@ TEST_F(EditorTranslation, TheFileLabelTranslatesItsWordsAndNamesTheFileShown)
         TModalScript none({});
         RightClick(C<QWidget>(*form, "LFisier"));
         EXPECT_TRUE(none.Classes.isEmpty()) << none.Classes.join(QLatin1Char(',')).toStdString();
-        TModalScript script({[](QWidget* modal) {
-            auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
-            ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
-            SetRow(editor, S("mlFisier"), S("File : "));
-            SetRow(editor, S("mlFisierNouNuExistaInca"), S("New file (not made yet) : "));
-            editor->BOk->click();
-        }});
+        TModalScript script(
+            {TypeRows({{S("mlFisier"), S("File : ")}, {S("mlFisierNouNuExistaInca"), S("New file (not made yet) : ")}})});
         TranslateControl(form.get());
         ASSERT_EQ(script.Ran, 1);
         EXPECT_EQ(ControlText(C<QWidget>(*form, "LFisier")), S("File : ") + Native(File(S("ZQZevuRavodaIntf.ini"))));
@@ -590,13 +598,8 @@ TEST_F(EditorTranslation, TheWhatsNewBalloonIsTranslatedWhereItStands)
                          S("mlTurTemaTitlu"), S("mlTurTemaText")},
                         1, 2);
     balloon.show();
-    TModalScript script({[](QWidget* modal) {
-        auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
-        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
-        SetRow(editor, S("mlTurTemaTitlu"), S("Choose the look of the program"));
-        SetRow(editor, S("mlTurNoutate"), S("New thing %s of %s"));
-        editor->BOk->click();
-    }});
+    TModalScript script({TypeRows(
+        {{S("mlTurTemaTitlu"), S("Choose the look of the program")}, {S("mlTurNoutate"), S("New thing %s of %s")}})});
     RightClick(&balloon, QPoint(40, 40));
     ASSERT_EQ(script.Ran, 1);
     EXPECT_EQ(balloon.Step().Title, S("Choose the look of the program"));
