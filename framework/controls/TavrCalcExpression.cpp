@@ -34,7 +34,9 @@ private:
         return c == QLatin1Char('*') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('/');
     }
 
-    // The text after a resolved part, or a failure when it is too long to carry.
+    // The text after a resolved part, or a failure when it is too long to
+    // carry: dropping what is past the limit, as the evaluator once did,
+    // gave a wrong sum without a word.
     bool Tail(const QString& text, qsizetype from, QString& tail)
     {
         if (text.size() - from > CalcTailLimit) {

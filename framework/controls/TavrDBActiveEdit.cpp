@@ -218,14 +218,22 @@ void TTavrDBActiveEdit::keyPressEvent(QKeyEvent* event)
     }
     const bool dateLike = DateLike();
     if (dateLike && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-        // The whole date goes at once, and only from a record being edited.
-        if (!(MonthYearReadOnly && cursorPosition() > 1) && FDataLink.DataSetEditing())
+        event->accept();
+        if (MonthYearReadOnly && cursorPosition() > 1)
+            return;
+        // The whole date goes at once, and only from a record being edited;
+        // a browsed record keeps its date, and the key then starts its edit
+        // and changes the text as any other key that changes it.
+        if (FDataLink.DataSetEditing())
             try {
                 Field()->Clear();
             } catch (const std::exception&) {
                 TraceIgnoredError("TTavrDBActiveEdit.keyPressEvent");
             }
-        event->accept();
+        if (!EditCanModify())
+            return;
+        TTavrActiveEdit::keyPressEvent(event);
+        FDataLink.Modified();
         return;
     }
     QString typed = event->text();

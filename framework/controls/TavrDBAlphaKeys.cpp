@@ -218,9 +218,11 @@ void TFrmDBAlphaKeys::EnterPressed()
     }
     const QDate date = TimeVisible && !PTime->isVisible() ? XD->date() : DatePad->selectedDate();
     if (!DateAllowed(date)) {
-        // The field keeps its value and the keyboard stays open for another date.
+        // The field keeps its value; the keyboard closes as after any Enter,
+        // and the caller writes back the text of the unchanged field.
         TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNuPotiSetaODataCeNuApartineLuniiDeLucru")), QString(),
                        mtError, 0, {mbOK}, mbOK, 0);
+        SetModalResult(mrOk);
         return;
     }
     QDateTime value(date, QTime(0, 0));

@@ -16,6 +16,7 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <QShortcutEvent>
 #include <algorithm>
@@ -485,7 +486,6 @@ void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, boo
     }
     const TColor edge = MdMix(PageColor, MdTextOn(PageColor), 28);
     MdDrawTab(Canvas, r, BottomLine, BackColor, PageColor, edge, Active, Hot, Enabled, DrawEdges, -5, TopInset);
-    QFont font = FTitleFont;
     TColor under = PageColor;
     if (!Active)
         under = MdMix(BackColor, PageColor, !Enabled ? TAB_DISABLED : (Hot ? TAB_HOT : TAB_INACTIVE));
@@ -493,15 +493,8 @@ void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, boo
     const TColor fore = EnsureContrast(Active ? ActiveTextColor : TextColor, under, 4.5);
     QRect t = r;
     t.setTop(std::max(r.top(), r.bottom() + 1 - 30));
-    int pixels = QFontMetrics(font).height();
-    if (font.pixelSize() > 0)
-        pixels = font.pixelSize();
-    while (pixels > 9 && QFontMetrics(font).boundingRect(QStringLiteral("Ag")).height() > t.height() - 2) {
-        --pixels;
-        font.setPixelSize(pixels);
-    }
     const QFont saved = Canvas.font();
-    Canvas.setFont(font);
+    Canvas.setFont(CaptionFont(t.height()));
     const QString caption = PageCaption(Index);
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
     if (Enabled) {
@@ -513,6 +506,17 @@ void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, boo
         DrawTextColor(Canvas, t, caption, flags, clGrayText);
     }
     Canvas.setFont(saved);
+}
+
+QFont TTavrTabCtrl32::CaptionFont(int TextHeight) const
+{
+    QFont font = FTitleFont;
+    int pixels = QFontInfo(font).pixelSize();
+    while (pixels > 9 && QFontMetrics(font).boundingRect(QStringLiteral("Ag")).height() > TextHeight - 2) {
+        --pixels;
+        font.setPixelSize(pixels);
+    }
+    return font;
 }
 
 void TTavrTabCtrl32::DrawTab(QPainter& Canvas, int Index, bool Active, bool Hot, bool Enabled)

@@ -116,6 +116,9 @@ public:
     virtual void ColorizeFace(bool Repaint);
     virtual int AdjustTabHeight(int Height) { return Height; }
     virtual void DrawTab(QPainter& Canvas, int Index, bool Active, bool Hot, bool Enabled);
+    // The title font for a caption TextHeight high: one pixel smaller at a
+    // time while "Ag" does not fit, never below 9 pixels.
+    QFont CaptionFont(int TextHeight) const;
     void AddWiz();
 
     int TabHeight() const { return FTabHeight; }

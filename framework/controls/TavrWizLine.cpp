@@ -20,6 +20,11 @@ bool WizLineAllowed(QWidget* Control, bool CheckForm)
     return RecorderOn && !WizFormName(Control).isEmpty();
 }
 
+// Every value and label is quoted, not only a memo's text: an apostrophe
+// left single (in an edit, a combo, a label) ended the script's string early
+// and let typed text add commands of its own to the recorded script, and a
+// line break split the step in two. Apostrophes are doubled and control
+// characters written as #codes between the quotes.
 QString WizQuoted(const QString& Text)
 {
     QString out;

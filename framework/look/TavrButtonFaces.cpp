@@ -627,7 +627,11 @@ void DrawAccelText(QPainter& Canvas, const QString& Text, const QRect& R, int Fo
         return;
     }
     const QFontMetrics fm(Canvas.font());
-    QRect t = fm.boundingRect(R, plain, Text);
+    // Measured from R's left, without the "&", and then moved into place:
+    // measured already centred (or right-aligned), the caption was moved a
+    // second time and stood off centre by half the room left beside it.
+    QRect t = fm.boundingRect(R, (plain & ~(Qt::AlignHCenter | Qt::AlignRight)) | Qt::AlignLeft | Qt::TextHideMnemonic,
+                              Text);
     t.setWidth(t.width() + 2);
     int fmt = plain;
     if (Format & Qt::AlignHCenter) {

@@ -19,6 +19,7 @@
 #include "framework/look/TavrNiceButton.h"
 #include "support/TestSupport.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -233,6 +234,46 @@ TEST_F(AccelPanelTest, TheReplayReachesThePanelThroughTheDataLayersHook)
     TRecordObj step = Step(&edit, recEdit, QString(), false, true);
     WhenShown([](TTavrAccelPanelFrm& panel) { panel.BBack->Click(); });
     EXPECT_EQ(AccelPanelExecuteHook(&step), -1);
+}
+
+// Back on the first step of a replay shows that same step again; the replay
+// then goes on to the next one.
+TEST_F(AccelPanelTest, BackOnTheFirstStepOfAReplayShowsTheFirstStepAgain)
+{
+    InitControlsUnit();
+    TTavrActiveEdit first(&Form), second(&Form);
+    first.setObjectName(QStringLiteral("EdtUnu"));
+    second.setObjectName(QStringLiteral("EdtDoi"));
+    TAccellObj player(&Form);
+    for (TTavrActiveEdit* edit : {&first, &second}) {
+        auto* step = new TRecordObj;
+        step->Ctrl = edit;
+        step->CtrlName = edit->objectName();
+        step->CtrlType = recEdit;
+        step->IsValueModify = true;
+        player.AccelColl.append(step);
+    }
+    // Each panel shown: the control it holds; Back on the first, Continue after.
+    QStringList shown;
+    QPointer<TTavrAccelPanelFrm> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<TTavrAccelPanelFrm*>(QApplication::activeModalWidget());
+        if (!panel || panel == seen || !panel->isVisible())
+            return;
+        seen = panel;
+        for (TTavrActiveEdit* edit : {&first, &second})
+            if (edit->parentWidget() == panel->PData)
+                shown << edit->objectName();
+        (shown.size() == 1 ? panel->BBack : panel->BNext)->Click();
+        seen = nullptr;
+    });
+    poll.start(5);
+    bool playMode = true;
+    player.Execute(playMode);
+    EXPECT_EQ(shown, (QStringList{"EdtUnu", "EdtUnu", "EdtDoi"}));
+    EXPECT_EQ(first.parentWidget(), &Form);
+    EXPECT_EQ(second.parentWidget(), &Form);
 }
 
 } // namespace

@@ -19,6 +19,9 @@
 #include "platform/dataset/Values.h"
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSyntaxHighlighter>
 #include <memory>
@@ -94,6 +97,33 @@ TEST_F(DataControlsTest, DatesAreCompletedWithTheWorkingMonthAndYear)
             EXPECT_EQ(field->Value(), c.Stored) << c.Typed;
         else
             EXPECT_TRUE(field->IsNull()) << c.Typed;
+    }
+    // The same through the date mask, the parts left blank (a pasted text:
+    // a typed first digit fills month and year at once).
+    F("D")->SetEditMask(QStringLiteral("99.99.9999"));
+    struct {
+        const char* Pasted;
+        QDate Stored;
+    } const masked[] = {
+        {"12.  .    ", QDate(2024, 5, 12)}, {"12.5 .    ", QDate(2024, 5, 12)}, {"12.05.    ", QDate(2024, 5, 12)},
+        {"12.05.202 ", QDate(202, 5, 12)},  {"  .  .    ", QDate()},
+    };
+    for (const auto& c : masked) {
+        TTavrDBActiveEdit edit(&Form);
+        edit.DefaultMonthYear = true;
+        edit.SetDataSource(&Source);
+        edit.SetDataField(QStringLiteral("D"));
+        Table.Edit();
+        F("D")->SetValue(QDate(2020, 1, 1));
+        edit.setFocus();
+        edit.selectAll();
+        edit.insert(QString::fromLatin1(c.Pasted));
+        ASSERT_EQ(edit.displayText(), QString::fromLatin1(c.Pasted)) << c.Pasted;
+        Table.Post();
+        if (c.Stored.isValid())
+            EXPECT_EQ(F("D")->Value(), QVariant(c.Stored)) << c.Pasted;
+        else
+            EXPECT_TRUE(F("D")->IsNull()) << c.Pasted;
     }
 }
 
@@ -173,6 +203,9 @@ TEST_F(DataControlsTest, NumericFieldsCalculateOnEnterAndOnCommit)
         Input::Key(&edit, Qt::Key_Return, {}, QStringLiteral("\r"));
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.Shown)) << c.Typed;
     }
+    // A full stop is typed as the decimal comma.
+    Retype(&edit, QStringLiteral("2.5"));
+    EXPECT_EQ(edit.text(), QStringLiteral("2,5"));
     // Left as an expression: the commit evaluates it.
     Retype(&edit, QStringLiteral("7-2"));
     Table.Post();
@@ -215,22 +248,37 @@ TEST_F(DataControlsTest, FirstLetterCapitalAndProtectedMonthAndYear)
     EXPECT_EQ(date.text(), QStringLiteral("170.05.2024"));
 }
 
+// Delete and Backspace blank the whole date of a record being edited; a
+// browsed record keeps its date, without a message, and the key starts its
+// edit as any key that changes the text (or nothing, when it cannot start).
 TEST_F(DataControlsTest, DeleteBlanksADateOnlyWhileTheRecordIsEdited)
 {
-    Table.Edit();
-    F("D")->SetValue(QDate(2024, 5, 10));
-    Table.Post();
-    TTavrDBActiveEdit edit(&Form);
-    edit.SetDataSource(&Source);
-    edit.SetDataField(QStringLiteral("D"));
-    edit.setFocus();
-    Input::Key(&edit, Qt::Key_Delete);
-    EXPECT_FALSE(F("D")->IsNull());
-    EXPECT_EQ(Table.State(), dsBrowse);
-    Table.Edit();
-    Input::Key(&edit, Qt::Key_Delete);
-    EXPECT_TRUE(F("D")->IsNull());
-    EXPECT_TRUE(edit.text().trimmed().isEmpty());
+    QuietAnswers = false;
+    InteractiveMode = true;
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        Table.Edit();
+        F("D")->SetValue(QDate(2024, 5, 10));
+        Table.Post();
+        TTavrDBActiveEdit edit(&Form);
+        edit.SetDataSource(&Source);
+        edit.SetDataField(QStringLiteral("D"));
+        edit.setFocus();
+        ScriptedAnswers answers({});
+        Source.SetAutoEdit(false);
+        Input::Key(&edit, key);
+        EXPECT_EQ(Table.State(), dsBrowse);
+        EXPECT_EQ(edit.text(), QStringLiteral("10.05.2024"));
+        Source.SetAutoEdit(true);
+        Input::Key(&edit, key);
+        EXPECT_EQ(Table.State(), dsEdit);
+        EXPECT_EQ(F("D")->Value(), QVariant(QDate(2024, 5, 10)));
+        Input::Key(&edit, key);
+        EXPECT_TRUE(F("D")->IsNull());
+        EXPECT_TRUE(edit.text().remove(QLatin1Char('.')).trimmed().isEmpty()) << edit.text().toStdString();
+        EXPECT_TRUE(answers.Texts.isEmpty());
+        Table.Cancel();
+    }
 }
 
 // The refused text stays in the control, where the user corrects it: putting
@@ -542,9 +590,46 @@ TEST_F(DataControlsTest, MemoWritesWhenLeftAndRecordsOnlyWhileEditing)
     Table.Post();
     Leave(&memo);
     EXPECT_EQ(Lines().size(), 1);
-    // Without a notice folder a double click asks nothing.
+}
+
+// A double click offers the memo's text to the notice folder only when a
+// host has set one; answered Da, the text is saved there.
+TEST_F(DataControlsTest, AMemoDoubleClickOffersItsTextToTheNoticeFolderOnlyWhenOneIsSet)
+{
     QuietAnswers = false;
-    Input::Mouse(memo.viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton);
+    InteractiveMode = true;
+    TTavrDBActiveMemo memo(&Form);
+    memo.SetDataSource(&Source);
+    memo.SetDataField(QStringLiteral("TEXT"));
+    Form.show();
+    const QString question = QStringLiteral("Send to ZQEGroup Notice?");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto notices = [&] {
+        return QDir(folder.path()).entryList({QStringLiteral("Notice*.txt")}, QDir::Files);
+    };
+    struct {
+        const char* Case;
+        bool Folder;
+        QStringList Answers, Asked;
+        int Files;
+    } const cases[] = {
+        {"no folder", false, {}, {}, 0},
+        {"answered Nu", true, {QStringLiteral("BtnNu")}, {question}, 0},
+        {"answered Da", true, {QStringLiteral("BtnDa")}, {question}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        ControlsState.NoticeFolder = c.Folder ? folder.path() : QString();
+        ScriptedAnswers answers(c.Answers);
+        Input::Mouse(memo.viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton);
+        EXPECT_EQ(answers.Texts, c.Asked);
+        EXPECT_EQ(notices().size(), c.Files);
+    }
+    QFile saved(QDir(folder.path()).filePath(notices().value(0)));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()).trimmed(), QStringLiteral("x"));
+    EXPECT_EQ(Table.State(), dsBrowse);
 }
 
 // Colours that a syntax highlighter lays over the text change no value:

@@ -212,6 +212,12 @@ TEST_F(EditMemoComboTest, ComboRecordsItsIndexAndTextByStyle)
         combo.SetStyle(c.Style);
         combo.addItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
         combo.setCurrentIndex(1);
+        if (combo.isEditable()) { // text typed over the item: the label field stays as the style says
+            combo.setFocus();
+            combo.lineEdit()->selectAll();
+            Input::Type(combo.lineEdit(), QStringLiteral("Doi"));
+            ASSERT_EQ(combo.currentText(), QStringLiteral("Doi"));
+        }
         EnterAndLeave(&combo);
         EXPECT_EQ(Lines(), QStringList{Line(QStringLiteral("CmbTip"), QStringLiteral("1"), QString::fromUtf8(c.Label))})
             << c.Style;
@@ -240,6 +246,15 @@ TEST_F(EditMemoComboTest, ComboEscapeAndCloseUp)
     combo.showPopup();
     combo.hidePopup();
     EXPECT_EQ(closeUps, 2);
+    // Closed by choosing an item: once more, and only once.
+    combo.showPopup();
+    ASSERT_TRUE(combo.view()->isVisible());
+    const QModelIndex second = combo.view()->model()->index(1, 0);
+    combo.view()->setCurrentIndex(second);
+    Input::Key(combo.view(), Qt::Key_Return);
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(closeUps, 3);
 }
 
 TEST_F(EditMemoComboTest, ComboClicksAreIgnoredWhileDesigning)

@@ -57,10 +57,12 @@ protected:
     TempExeFolder Exe;
 };
 
-TEST_F(KeyboardsTest, ATextWithoutAControlComesBackOnlyWithEnter)
+TEST_F(KeyboardsTest, ATextWithoutAControlIsCentredAndComesBackOnlyWithEnter)
 {
     QString text = QStringLiteral("x");
-    WhenShown([](TFrmAlphaKeys& keys) {
+    QRect at;
+    WhenShown([&](TFrmAlphaKeys& keys) {
+        at = keys.geometry();
         EXPECT_TRUE(keys.PAlphaPad->isVisible());
         EXPECT_FALSE(keys.PNumPad->isVisible());
         for (const char* k : {"ba", "bb", "bspace", "b1", "bbk"})
@@ -71,6 +73,9 @@ TEST_F(KeyboardsTest, ATextWithoutAControlComesBackOnlyWithEnter)
         TFrmAlphaKeys::Execute(QStringLiteral("Nume"), false, false, nullptr, nullptr, text, nullptr, QString(), false),
         mrOk);
     EXPECT_EQ(text, QStringLiteral("xab "));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_LE(std::abs(at.center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(at.center().y() - screen.center().y()), 1);
 
     WhenShown([](TFrmAlphaKeys& keys) {
         Press(keys, "bq");
@@ -252,7 +257,10 @@ TEST_F(FieldKeyboardsTest, ThePadFollowsTheFieldTypeAndNeedsAnEditedRecord)
     }
 }
 
-TEST_F(FieldKeyboardsTest, ADateOutsideTheWorkingMonthIsRefusedAndTheKeyboardStaysOpen)
+// A date of another month is refused with its message and never written;
+// the keyboard closes with OK as after any Enter, and the caller's write
+// of the returned text leaves the field's date as it was.
+TEST_F(FieldKeyboardsTest, ADateOutsideTheWorkingMonthIsRefusedAndTheKeyboardClosesWithOk)
 {
     QuietAnswers = false;
     InteractiveMode = true;
@@ -261,24 +269,39 @@ TEST_F(FieldKeyboardsTest, ADateOutsideTheWorkingMonthIsRefusedAndTheKeyboardSta
     edit.MonthYearReadOnly = true;
     edit.SetDataSource(&Source);
     edit.SetDataField(QStringLiteral("D"));
-    ScriptedAnswers answers({QStringLiteral("BtnOk")});
-    bool stillOpen = false;
-    QDate first, last;
-    WhenShown([&](TFrmAlphaKeys& keys) {
-        first = keys.DatePad->minimumDate();
-        last = keys.DatePad->maximumDate();
+    // Picks 2 June in the pad, first on a direct call, then on a touch click.
+    QList<QDate> ranges;
+    QList<bool> openAfterEnter;
+    const auto pickJune = [&](TFrmAlphaKeys& keys) {
+        ranges << keys.DatePad->minimumDate() << keys.DatePad->maximumDate() << keys.XD->minimumDate()
+               << keys.XD->maximumDate();
         // A range wider than the working month, as a date typed elsewhere would be.
         keys.DatePad->setDateRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
         keys.DatePad->setSelectedDate(QDate(2024, 6, 2));
         Press(keys, "BOk");
-        stillOpen = keys.isVisible();
-    });
-    EXPECT_EQ(Run(&edit, "D"), mrCancel);
-    EXPECT_EQ(first, QDate(2024, 5, 1));
-    EXPECT_EQ(last, QDate(2024, 5, 31));
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(answers.Texts.size(), 1);
+        openAfterEnter << (QApplication::activeModalWidget() == &keys);
+    };
+    const QString message = QStringLiteral("Nu poti seta o data ce nu apartine lunii de lucru");
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnOk")});
+        WhenShown(pickJune);
+        EXPECT_EQ(Run(&edit, "D"), mrOk);
+        EXPECT_EQ(answers.Texts, QStringList{message});
+    }
     EXPECT_EQ(Table.FieldByName(QStringLiteral("D"))->AsDateTime().date(), QDate(2024, 5, 10));
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnOk")});
+        TouchScreenMode = true;
+        WhenShown(pickJune);
+        Input::Click(&edit);
+        TouchScreenMode = false;
+        EXPECT_EQ(answers.Texts, QStringList{message});
+    }
+    EXPECT_EQ(Table.FieldByName(QStringLiteral("D"))->AsDateTime().date(), QDate(2024, 5, 10));
+    EXPECT_EQ(Table.State(), dsEdit);
+    const QDate first(2024, 5, 1), last(2024, 5, 31);
+    EXPECT_EQ(ranges, (QList<QDate>{first, last, first, last, first, last, first, last}));
+    EXPECT_EQ(openAfterEnter, (QList<bool>{false, false}));
 }
 
 TEST_F(FieldKeyboardsTest, TheTimeStripWritesDateAndTime)

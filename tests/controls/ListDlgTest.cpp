@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -168,6 +169,7 @@ TEST_F(ListDlgTest, DelContainsAndIndicesOutOfRange)
     for (const char* t : {"x", "Y", "z"})
         dlg.Add(QString::fromLatin1(t), nullptr);
     EXPECT_EQ(dlg.Contains(QStringLiteral("y")), 1);
+    EXPECT_EQ(dlg.Contains(QStringLiteral("Z")), 1); // 1, not its index 2
     EXPECT_EQ(dlg.Contains(QStringLiteral("w")), -1);
     dlg.Del(QStringLiteral("X"));
     EXPECT_EQ(Texts(dlg), (QStringList{"Y", "z"}));
@@ -321,14 +323,68 @@ TEST_F(ListDlgTest, EnterPicksEscapeCancelsAnEmptyListPicksNothing)
     TTavrListDlg empty;
     empty.CanDelete = true;
     int rows = 0;
+    QString blank = QStringLiteral("?");
+    QList<int> picked;
+    empty.OnItemSelect = [&](TTavrListDlg*, int item) { picked << item; };
     OnOpen(empty, [&](TTavrListDialogFrm& form) {
         rows = form.Grid->RowCount();
+        blank = form.Grid->Cells(1, 0);
         Input::Key(form.Grid, Qt::Key_Delete);
         Input::Key(form.Grid, Qt::Key_Return);
+        Input::Mouse(form.Grid->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(20, 5));
         EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.result(), 0);
     });
     EXPECT_EQ(empty.Execute(nullptr), -1);
     EXPECT_EQ(rows, 1);
+    EXPECT_EQ(blank, QString());
+    EXPECT_TRUE(picked.isEmpty());
+    EXPECT_EQ(empty.Count(), 0);
+}
+
+// The typed text stands in the selected cell in bold: on the highlight
+// colours when the row begins with it, on red when the row only shares its
+// first letter.
+TEST_F(ListDlgTest, TheTypedTextIsDrawnBoldOnHighlightOrOnRed)
+{
+    // Sorted by code units: Abator, Abcde, Bacau; ACME, Abator, Bacau.
+    struct {
+        const char* Name;
+        QStringList Items;
+        int Row;
+        TColor Back, Fore;
+    } const cases[] = {
+        {"prefix", {"Abator", "Abcde", "Bacau"}, 1, clHighlight, clHighlightText},
+        {"first letter only", {"Abator", "ACME", "Bacau"}, 0, clRed, clWhite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTavrListDlg dlg;
+        for (const QString& t : c.Items)
+            dlg.Add(t, nullptr);
+        QImage cell(160, 19, QImage::Format_RGB32);
+        bool bold = false;
+        QString stext;
+        OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+            Keys(form, QStringLiteral("abc"));
+            EXPECT_EQ(form.Grid->Row(), c.Row);
+            stext = form.SText;
+            QPainter p(&cell);
+            form.GridDrawCell(p, form.Grid->Row(), cell.rect());
+            bold = p.font().bold();
+            form.grab().save(ArtifactFile(QStringLiteral("listdlg_typed_%1.png").arg(c.Name).replace(' ', '_')));
+        });
+        dlg.Execute(nullptr);
+        EXPECT_EQ(stext, QStringLiteral("Abc"));
+        EXPECT_TRUE(bold);
+        const QRgb back = ToQColor(ColorToRGB(c.Back)).rgb(), fore = ToQColor(ColorToRGB(c.Fore)).rgb();
+        EXPECT_EQ(cell.pixel(cell.width() - 2, cell.height() / 2), back);
+        bool foreSeen = false;
+        for (int y = 0; y < cell.height() && !foreSeen; ++y)
+            for (int x = 0; x < 40 && !foreSeen; ++x)
+                foreSeen = cell.pixel(x, y) == fore;
+        EXPECT_TRUE(foreSeen);
+    }
 }
 
 TEST_F(ListDlgTest, TypingSearchesFromTheFirstLetter)
@@ -491,9 +547,14 @@ TEST_F(ListDlgTest, DataBoundListOfAnEmptyDatasetAndTheActivityReset)
     dlg.Execute(nullptr);
     EXPECT_EQ(dlg.Count(), 1);
     dlg.LookupField = QStringLiteral("COD");
-    OnOpen(dlg, [](TTavrListDialogFrm& form) { Input::Key(form.Grid, Qt::Key_Return); });
+    int rows = 0;
+    OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+        rows = form.Grid->RowCount();
+        Input::Key(form.Grid, Qt::Key_Return);
+    });
     EXPECT_EQ(dlg.Execute(nullptr), -1);
     EXPECT_EQ(dlg.Count(), 0);
+    EXPECT_EQ(rows, 1); // one blank row
 
     for (const bool open : {false, true}) {
         dlg.SetSelectedIndex(4);

@@ -147,15 +147,21 @@ TEST_F(ListTreeTest, TreeRecordsTypedKeysOnce)
     tree.SetHint(QStringLiteral("&Meniu"));
     new QTreeWidgetItem(&tree, {QStringLiteral("A")});
     tree.show();
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&tree, &out);
+    };
     Input::Type(&tree, QStringLiteral("ab"));
     Input::Key(&tree, Qt::Key_Down);
-    tree.FlushWizKeys();
-    tree.FlushWizKeys();
+    leave();
+    leave(); // nothing typed since: no second line
     EXPECT_EQ(Lines(),
               QStringList{Line(QStringLiteral("TvMeniu"), QStringLiteral("ab[Down]"), QStringLiteral("Meniu"))});
     RecorderOn = false; // keys typed while not recording leave nothing
     Input::Type(&tree, QStringLiteral("c"));
-    tree.FlushWizKeys();
+    leave();
+    RecorderOn = true;
+    leave();
     EXPECT_EQ(Lines().size(), 1);
 }
 

@@ -72,6 +72,15 @@ TEST_F(LookupTest, TheTextOfTheCode)
     EXPECT_EQ(Lookup.Text(), QStringLiteral("?"));
 }
 
+// Forms are built in code, so no stored form leaves a lookup with fewer
+// options: each starts with all six.
+TEST_F(LookupTest, ANewLookupShowsAllSixOptions)
+{
+    TTavrDBLookup fresh(&Form);
+    EXPECT_EQ(fresh.LookupShowOptions(),
+              lsoShowCaption | lsoShowText | lsoUsePicture | lsoTextOnButton | lsoTextRight | lsoDark);
+}
+
 TEST_F(LookupTest, AChoiceIsWrittenBackAsA64BitCode)
 {
     Answer(mrOk, 5000000000LL);

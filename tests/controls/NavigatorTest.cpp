@@ -25,6 +25,11 @@
 #include <QPointer>
 #include <memory>
 
+// Qt's own route from a typed key to the shortcut map (the one its test
+// library takes).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace {
 
 // The documents in code order, with the edit mode of a data view.
@@ -166,31 +171,40 @@ TEST_F(NavigatorTest, BrowsingAndEditingLayouts)
     Nav->View();
     EXPECT_FALSE(Nav->BtnEdit()->isVisibleTo(Nav));
     EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+    Click(Nav->BtnNext()); // a data change keeps it off
+    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
 }
 
 TEST_F(NavigatorTest, TheRecordFlagsAreReadWhenTheLinkOpensNotWhileScrolling)
 {
-    // The working table of the session takes the column as well.
-    for (const char* table : {"demo.zqdoc", "pg_temp.tmp_zqdoc"})
-        Conn->ExecSQL(QStringLiteral("ALTER TABLE %1 ADD COLUMN anulat integer DEFAULT 0").arg(QLatin1String(table)));
-    AtScopeEnd drop([this] {
+    for (const char* flag : {"anulat", "blocat"}) {
+        SCOPED_TRACE(flag);
+        // The working table of the session takes the column as well.
         for (const char* table : {"demo.zqdoc", "pg_temp.tmp_zqdoc"})
-            Conn->ExecSQL(QStringLiteral("ALTER TABLE %1 DROP COLUMN anulat").arg(QLatin1String(table)));
-    });
-    Conn->ExecSQL(QStringLiteral("UPDATE demo.zqdoc SET anulat = 1 WHERE coddoc IN (1, 3)"));
-    // A cancelled document when the link becomes active: Edit is disabled.
-    Master->Open();
-    ASSERT_EQ(Code(), 1);
-    EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
-    // Scrolling enables it by the rules of the data change alone, on a
-    // cancelled document too.
-    Click(Nav->BtnNext());
-    ASSERT_EQ(Code(), 2);
-    EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
-    Click(Nav->BtnNext());
-    ASSERT_EQ(Code(), 3);
-    EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
-    EXPECT_EQ(After, (TOps{nopNext, nopNext}));
+            Conn->ExecSQL(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 integer DEFAULT 0")
+                              .arg(QLatin1String(table), QLatin1String(flag)));
+        AtScopeEnd drop([this, flag] {
+            for (const char* table : {"demo.zqdoc", "pg_temp.tmp_zqdoc"})
+                Conn->ExecSQL(
+                    QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(table), QLatin1String(flag)));
+        });
+        Conn->ExecSQL(QStringLiteral("UPDATE demo.zqdoc SET %1 = 1 WHERE coddoc IN (1, 3)").arg(QLatin1String(flag)));
+        After.clear();
+        // A cancelled or blocked document when the link becomes active: Edit is disabled.
+        Master->Open();
+        ASSERT_EQ(Code(), 1);
+        EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
+        // Scrolling enables it by the rules of the data change alone, on a
+        // flagged document too.
+        Click(Nav->BtnNext());
+        ASSERT_EQ(Code(), 2);
+        EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
+        Click(Nav->BtnNext());
+        ASSERT_EQ(Code(), 3);
+        EXPECT_TRUE(Nav->BtnEdit()->isEnabled());
+        EXPECT_EQ(After, (TOps{nopNext, nopNext}));
+        Master->Close();
+    }
 }
 
 TEST_F(NavigatorTest, AfterOperationIsToldEvenWhenAConfirmationWasRefused)
@@ -225,6 +239,32 @@ TEST_F(NavigatorTest, AfterOperationIsToldEvenWhenAConfirmationWasRefused)
     EXPECT_EQ(After, (TOps{nopNext, nopCancel, nopCancel}));
     EXPECT_EQ(Master->NetState(), dsNetBrowse);
     EXPECT_TRUE(Form->isVisible()); // an existing document stays open
+}
+
+// Giving up a new document closes its form once the user confirms; refused,
+// the new document stays open for editing.
+TEST_F(NavigatorTest, CancellingANewDocumentClosesTheFormOnceConfirmed)
+{
+    QuietAnswers = false;
+    Master->Open();
+    Click(Nav->BtnAdd());
+    ASSERT_EQ(Master->NetState(), dsNetInsert);
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("nou"));
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnNu")});
+        Click(Nav->BtnRenunt());
+        EXPECT_EQ(answers.Texts.size(), 1);
+    }
+    EXPECT_TRUE(Nav->CancelAborted);
+    EXPECT_EQ(Master->NetState(), dsNetInsert);
+    EXPECT_TRUE(Form->isVisible());
+    {
+        ScriptedAnswers answers({QStringLiteral("BtnDa")});
+        Click(Nav->BtnRenunt());
+        EXPECT_EQ(answers.Texts.size(), 1);
+    }
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(After, (TOps{nopAppend, nopCancel, nopCancel}));
 }
 
 TEST_F(NavigatorTest, DeleteWhileInsertingCancelsAndClosesTheForm)
@@ -264,10 +304,59 @@ TEST_F(NavigatorTest, TestModeReportsEveryOperationAndShutdownModeOnlyLetsTheUse
     Click(Nav->BtnNext());
     Click(Nav->BtnAdd());
     EXPECT_EQ(Code(), 1);
+    FormsState.ShutdownMode = false;
+    Master->NetNext();
+    FormsState.ShutdownMode = true;
+    Nav->SetButtonEnabled(mkPrecedent, true);
+    Click(Nav->BtnPrev());
+    EXPECT_EQ(Code(), 2);
     EXPECT_TRUE(After.isEmpty());
     Click(Nav->BtnEdit());
     EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
     EXPECT_EQ(Master->NetState(), dsNetBrowse);
+}
+
+// In shutdown mode Save posts only on a message window: elsewhere the edit
+// stays unsaved and Save goes off.
+TEST_F(NavigatorTest, InShutdownModeSaveDoesNothingOutsideAMessageWindow)
+{
+    Master->Open();
+    Click(Nav->BtnEdit());
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("oprire"));
+    FormsState.ShutdownMode = true;
+    After.clear();
+    ASSERT_TRUE(Nav->BtnSave()->isEnabled());
+    Click(Nav->BtnSave());
+    EXPECT_EQ(Master->NetState(), dsNetEdit);
+    EXPECT_FALSE(Nav->BtnSave()->isEnabled());
+    EXPECT_TRUE(After.isEmpty());
+    EXPECT_NE(Conn->ExecSQLScalar(QStringLiteral("SELECT obs FROM demo.zqdoc WHERE coddoc = 1")).toString(),
+              QStringLiteral("oprire"));
+}
+
+// A window of the message kinds: its class name marks it.
+class TFrmMesajeNavigator : public TTavrForm {
+    Q_OBJECT
+};
+
+class NavigatorMessageTest : public NavigatorTest {
+protected:
+    TTavrForm* MakeForm() override { return new TFrmMesajeNavigator(); }
+};
+
+TEST_F(NavigatorMessageTest, InShutdownModeSavePostsOnAMessageWindow)
+{
+    Master->Open();
+    Click(Nav->BtnEdit());
+    EXPECT_TRUE(Nav->eMesagerie);
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("oprire"));
+    FormsState.ShutdownMode = true;
+    After.clear();
+    Click(Nav->BtnSave());
+    EXPECT_EQ(Master->NetState(), dsNetBrowse);
+    EXPECT_EQ(After, TOps{nopPost});
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT obs FROM demo.zqdoc WHERE coddoc = 1")).toString(),
+              QStringLiteral("oprire"));
 }
 
 // A list whose documents open side by side: it notes what they ask of it.
@@ -427,9 +516,15 @@ TEST(DefNavigatorToolbar, PlacesItsButtonsFromTheFaceHeight)
     EXPECT_EQ(nav.BtnIesire()->y(), 4);
     EXPECT_EQ(nav.BtnAdd()->y(), 24);
     // The small buttons answer their accelerators without drawing a caption.
-    EXPECT_EQ(nav.BtnAdd()->shortcut(), QKeySequence(QStringLiteral("Alt+A")));
     EXPECT_FALSE(nav.BtnAdd()->CaptionVisible());
     EXPECT_EQ(nav.BtnSave()->text(), QStringLiteral("Salve&z"));
+    // Alt+A on the form presses it (the click follows as the press animates).
+    form.activateWindow();
+    QApplication::processEvents();
+    ASSERT_FALSE(nav.BtnAdd()->isDown());
+    qt_sendShortcutOverrideEvent(&form, 0, Qt::Key_A, Qt::AltModifier, QStringLiteral("a"), false, 1);
+    EXPECT_TRUE(nav.BtnAdd()->isDown());
+    nav.BtnAdd()->setDown(false);
 }
 
 TEST_F(NavigatorTest, WithTheDebugSwitchASaveFirstWritesTheDocumentsDump)
@@ -492,3 +587,5 @@ TEST(DefNavigatorToolbar, ChildrenAlignedRightKeepToTheHeightOfTheButtonBlock)
 }
 
 } // namespace
+
+#include "NavigatorTest.moc"

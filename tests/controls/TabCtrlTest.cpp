@@ -2,8 +2,14 @@
 #include "framework/controls/TavrMenuTabCtrl.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TavrColors.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrWindows.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrImageSource.h"
+#include "support/TestSupport.h"
 
 #include <QFrame>
+#include <QPainter>
 #include <QApplication>
 
 // Qt's own route from a typed key to the shortcut map (the one its test
@@ -68,6 +74,112 @@ TEST_F(TabCtrlTest, TabHeight)
     tabs.SetTabHSize(50);
     EXPECT_EQ(tabs.TabHeight(), std::max(50, tabs.Face().height() - 12));
     EXPECT_EQ(tabs.Page(0)->geometry(), tabs.DisplayRect());
+
+    // With the look's face, a height asked below the face's less 12 is raised to it.
+    TStateGuard look{LookState};
+    ImageSource = std::make_unique<TTavrImageSource>();
+    TTavrTabCtrl32 faced(&Form);
+    AddSheet(faced, QStringLiteral("A"));
+    const int least = faced.Face().height() - 12;
+    ASSERT_GT(least, 5);
+    faced.SetTabHSize(5);
+    EXPECT_EQ(faced.TabHeight(), least);
+    faced.SetTabHSize(least + 7);
+    EXPECT_EQ(faced.TabHeight(), least + 7);
+}
+
+// The pixels of one tab drawn alone on white, without smoothing, so that
+// every drawn colour is exact.
+QImage DrawnTab(TTavrTabCtrl32& tabs, int index, bool enabled)
+{
+    QImage img(tabs.size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    tabs.DrawTab(p, index, true, false, enabled);
+    return img;
+}
+
+int PixelsOf(const QImage& img, const QRect& area, TColor color)
+{
+    const QRgb rgb = ToQColor(ColorToRGB(color)).rgb();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += img.pixel(x, y) == rgb;
+    return n;
+}
+
+// An enabled tab draws its accelerator digit in the shortcut colour; a
+// disabled one is grey throughout, without it. Tabs that stand anywhere but
+// at the top are left blank.
+TEST_F(TabCtrlTest, CaptionColoursOnTheTabsAndTabsOffTheTopStayBlank)
+{
+    TTavrTabCtrl32 tabs(&Form);
+    tabs.resize(600, 300);
+    AddSheet(tabs, QStringLiteral("&1 Conexiune ZQE"));
+    // Dark enough to read on the light tab as it is.
+    const TColor shortcut = RGB(150, 0, 0);
+    tabs.SetShortcutColor(shortcut);
+    const QRect tab = tabs.TabRect(0);
+    const QImage enabled = DrawnTab(tabs, 0, true);
+    EXPECT_GT(PixelsOf(enabled, tab, shortcut), 0);
+    const QImage disabled = DrawnTab(tabs, 0, false);
+    EXPECT_EQ(PixelsOf(disabled, tab, shortcut), 0);
+    EXPECT_GT(PixelsOf(disabled, tab, clGrayText), 0);
+    enabled.save(ArtifactFile(QStringLiteral("tabctrl_caption_enabled.png")));
+    disabled.save(ArtifactFile(QStringLiteral("tabctrl_caption_disabled.png")));
+    // Either way the caption stands in the middle of the tab.
+    for (const QImage* drawn : {&enabled, &disabled}) {
+        const QRgb back = drawn->pixel(tab.center().x(), tab.top() + 3);
+        int left = tab.right(), right = tab.left();
+        for (int y = tab.top() + 3; y < tab.bottom() - 3; ++y)
+            for (int x = tab.left() + 8; x < tab.right() - 8; ++x)
+                if (drawn->pixel(x, y) != back) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LT(left, right);
+        EXPECT_LE(std::abs((left + right) / 2 - tab.center().x()), 3) << left << ".." << right;
+    }
+
+    for (const int position : {tpBottom, tpLeft, tpRight}) {
+        tabs.SetTabPosition(position);
+        const QImage blank = DrawnTab(tabs, 0, true);
+        EXPECT_EQ(PixelsOf(blank, blank.rect(), clWhite), blank.width() * blank.height()) << position;
+    }
+}
+
+// A low tab takes its caption font one pixel smaller at a time until "Ag"
+// fits; a font of 9 pixels or less is never made smaller.
+TEST_F(TabCtrlTest, ALowTabShrinksItsCaptionFontDownToNinePixels)
+{
+    TTavrTabCtrl32 tabs(&Form);
+    QFont font = tabs.TitleFont();
+    struct {
+        int Pixels, TextHeight, Expected;
+    } const cases[] = {
+        {14, 200, 14}, // room enough: as it is
+        {14, 4, 9},    // no room: down to 9 and no further
+        {9, 4, 9},     // already 9: left alone
+        {8, 4, 8},
+    };
+    for (const auto& c : cases) {
+        font.setPixelSize(c.Pixels);
+        tabs.SetTitleFont(font);
+        EXPECT_EQ(tabs.CaptionFont(c.TextHeight).pixelSize(), c.Expected) << c.Pixels << " " << c.TextHeight;
+    }
+    // Between the two: the largest size whose "Ag" fits.
+    font.setPixelSize(20);
+    tabs.SetTitleFont(font);
+    const int room = QFontMetrics(font).boundingRect(QStringLiteral("Ag")).height() - 3;
+    const QFont fitted = tabs.CaptionFont(room);
+    EXPECT_LT(fitted.pixelSize(), 20);
+    EXPECT_LE(QFontMetrics(fitted).boundingRect(QStringLiteral("Ag")).height(), room - 2);
+    QFont bigger = fitted;
+    bigger.setPixelSize(fitted.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(bigger).boundingRect(QStringLiteral("Ag")).height(), room - 2);
 }
 
 TEST_F(TabCtrlTest, DisabledTabCannotBeChosen)
@@ -170,6 +282,62 @@ TEST_F(TabCtrlTest, HotTabFollowsTheMouseUntilItLeaves)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&tabs, &leave);
     EXPECT_EQ(tabs.LastFocused(), -1);
+}
+
+// On a main window the modern look cuts the strip: at 96 PPI a designed tab
+// height of 60 loses 60 - 30 - 15 = 15 pixels, from the tabs and from the
+// strip; at 45 or less nothing is cut. A height the program gives the strip
+// is its designed height, cut as well; the strip's own changes are not.
+TEST_F(TabCtrlTest, OnAMainWindowTheMenuStripIsCutToTheModernHeight)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TTavrMainWnd main;
+    TTavrMenuTabCtrl32 strip(&main);
+    ASSERT_EQ(strip.logicalDpiY(), 96);
+    AddSheet(strip, QStringLiteral("Facturi"));
+    strip.resize(600, 80);
+    main.show();
+    strip.Loaded();
+    struct {
+        int Tab, Cut;
+    } const cases[] = {{60, 15}, {45, 0}, {40, 0}, {70, 25}};
+    for (const auto& c : cases) {
+        strip.SetTabHSize(c.Tab);
+        EXPECT_EQ(strip.ModernCut(), c.Cut) << c.Tab;
+        EXPECT_EQ(strip.TabHeight(), c.Tab - c.Cut) << c.Tab;
+        EXPECT_EQ(strip.height(), 80 - c.Cut) << c.Tab;
+        EXPECT_EQ(strip.ClassicHeight(), 80) << c.Tab;
+    }
+    EXPECT_EQ(strip.ModernTopInset(), 15);
+    EXPECT_EQ(strip.ModernSideInset(), 2);
+    strip.SetTabHSize(60);
+    strip.resize(600, 100);
+    EXPECT_EQ(strip.ClassicHeight(), 100);
+    EXPECT_EQ(strip.height(), 85);
+}
+
+// Module kind 0 takes the plain menu face, every other kind the other one.
+TEST_F(TabCtrlTest, TheMenuStripsFaceFollowsItsModuleKind)
+{
+    TStateGuard look{LookState};
+    TempExeFolder exe;
+    {
+        QImage other(250, 50, QImage::Format_RGB32);
+        other.fill(Qt::darkCyan);
+        exe.Write(QStringLiteral("other.png"), QByteArray());
+        ASSERT_TRUE(other.save(exe.File(QStringLiteral("other.png")), "PNG"));
+    }
+    ImageSource = std::make_unique<TTavrImageSource>();
+    TTavrFacesImageProvider* faces = ImageSource->FacesImg();
+    ASSERT_TRUE(faces->TryChangeFaceBmp(faceMenuTabCtrlL, QStringLiteral("other.png")));
+    const QSize plain = faces->FacesGetImage(faceMenuTabCtrl)->size();
+    ASSERT_NE(plain, QSize(250, 50));
+    TTavrMenuTabCtrl32 strip(&Form);
+    for (int kind = 0; kind <= 5; ++kind) {
+        strip.SetTipTab(kind);
+        EXPECT_EQ(strip.Face().size(), kind == 0 ? plain : QSize(250, 50)) << kind;
+    }
 }
 
 TEST_F(TabCtrlTest, MenuStripOutsideAMainWindowIsNeverCut)
