@@ -172,6 +172,17 @@ void TTavrDBColumn::SetTitlu(const QString& value)
     Title()->SetCaption(value.isEmpty() ? FOldTitlu : value);
 }
 
+void TTavrDBColumn::SetObservatii(const QString& value)
+{
+    FObservatii = value;
+    // Placed once, the title's control is left alone by the paints that
+    // follow: without this it went on covering the note's mark.
+    if (TTavrDBColumnTitleCtrl* ctrl = Title()->Ctrl())
+        ctrl->PlaceAgain();
+    if (Grid())
+        Grid()->InvalidateGrid();
+}
+
 void TTavrDBColumn::SetDisplayFormat(const QString& value)
 {
     FDisplayFormat = value;
@@ -399,6 +410,9 @@ QString TTavrDBColumn::CellText()
     if (!field)
         return {};
     QString value;
+    // The column's format reaches every decimal column (float, BCD and
+    // currency as well as FMTBcd): the column dialog offers it for all of
+    // them, and a format chosen there would otherwise change nothing shown.
     if (IsLookupBtn())
         value = GetCachedLookupText(field);
     else if (!FDisplayFormat.isEmpty() && !field->IsNull() &&

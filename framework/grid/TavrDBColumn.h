@@ -109,7 +109,8 @@ public:
     void SetSortedWay(int value);
 
     QString Observatii() const { return FObservatii; }
-    void SetObservatii(const QString& value) { FObservatii = value; }
+    // A client-aligned title control steps aside for the note's mark.
+    void SetObservatii(const QString& value);
     QString Titlu() const { return FTitlu; }
     // Also the title caption (the designed caption when empty).
     void SetTitlu(const QString& value);

@@ -166,6 +166,8 @@ public:
 
     // The title cell was painted at destRect: the control follows it.
     void Draw(const QRect& destRect);
+    // The next paint places the control again: the room it fills changed.
+    void PlaceAgain() { FDirty = true; }
     void CreateControl();
     void UpdateControl();
 

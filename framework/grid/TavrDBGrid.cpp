@@ -453,23 +453,31 @@ bool TTavrDBCustomGrid::IsRowMarked(int dataRow)
     return marked;
 }
 
-void TTavrDBCustomGrid::DrawIndicator(QPainter& canvas, const QRect& rect, int dataRow)
+int TTavrDBCustomGrid::IndicatorOf(int dataRow)
 {
-    canvas.fillRect(rect, ToQColor(FixedColor()));
-    if (!DataLink()->Active() || dataRow >= DataLink()->RecordCount())
-        return;
+    if (!DataLink()->Active() || dataRow < 0 || dataRow >= DataLink()->RecordCount())
+        return -1;
     const bool current = dataRow == DataLink()->ActiveRecord();
     const bool marked = IsRowMarked(dataRow);
     if (!current && !marked)
-        return;
-    TTavrIndicator kind = indArrow;
+        return -1;
     const TDataSetState st = DataLink()->DataSet()->State();
     if (current && st == dsEdit)
-        kind = indEdit;
-    else if (current && st == dsInsert)
-        kind = indInsert;
-    else if (st == dsBrowse && marked)
-        kind = current ? indMultiArrow : indMultiDot;
+        return indEdit;
+    if (current && st == dsInsert)
+        return indInsert;
+    if (st == dsBrowse && marked)
+        return current ? indMultiArrow : indMultiDot;
+    return indArrow;
+}
+
+void TTavrDBCustomGrid::DrawIndicator(QPainter& canvas, const QRect& rect, int dataRow)
+{
+    canvas.fillRect(rect, ToQColor(FixedColor()));
+    const int shown = IndicatorOf(dataRow);
+    if (shown < 0)
+        return;
+    const auto kind = TTavrIndicator(shown);
     const TColor ink = ContrastTextColor(ColorToRGB(FixedColor()));
     if (ink != d->FIndicatorInk || d->FIndicators[kind].isNull()) {
         d->FIndicatorInk = ink;

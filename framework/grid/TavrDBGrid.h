@@ -283,6 +283,9 @@ public:
     // --- the empty-dataset rule and the width bookkeeping ---
     void ApplyReadOnlyOnEmpty();
     void UpdateGridWidth();
+    // The indicator picture of a window row (-1: none): the arrow of the
+    // current row, its edit or insert picture, the marked arrow or dot.
+    int IndicatorOf(int dataRow);
 
     // --- events ---
     TDataDblClickEvent OnDataDblClick;

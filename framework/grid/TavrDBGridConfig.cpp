@@ -293,9 +293,12 @@ void TTavrDBGridConfig::FixedColorClick()
 
 void TTavrDBGridConfig::AllColorsClick()
 {
-    // The remembered colours stay as they are: a colour equal to the one the
-    // form built is not stored in the layout, so the reset reaches the file
-    // by the rows it removes.
+    // The remembered colours stay as they are instead of being lowered by
+    // one each: lowered, a system colour became its neighbour (another
+    // system colour) and a second reset no longer gave the form's colours
+    // back. A colour equal to the one the form built is not stored in the
+    // layout, so the reset reaches the file by the rows it removes rather
+    // than by explicit colours.
     for (int i = 0; i < FGrid.Columns().Count(); ++i) {
         TTavrDBColumn* c = FGrid.Column(i);
         c->SetColor(c->OldColColor());

@@ -25,7 +25,10 @@ public:
     bool ChangeCase = true;
     // The rows stay in the order the data set gives them (a pick-list in its
     // source's order) until the user sorts by a column's title; typing then
-    // moves to the first row in that order that starts with the text.
+    // moves to the first row in that order that starts with the text. Off,
+    // the grid sorts by its search column; on, it does not: that sort
+    // reordered every later pick-list of the editor (they share one layout)
+    // with no way back to the source's order.
     bool KeepSourceOrder = false;
     // Position of the search text in s (1: s begins with it).
     int MatchSearch(const QString& s) const;

@@ -493,6 +493,9 @@ void TFrmSelCol::CColorClick()
     if (!ObsCol || !CurList)
         return;
     const std::optional<TColor> chosen = PickColor(ObsCol->Color());
+    // A cancelled picker changes nothing: applying the colour it opened with
+    // gave every selected column the shown column's colour and marked all
+    // of them as the user's.
     if (!chosen)
         return;
     for (TTavrDBColumn* c : Targets()) {
@@ -510,6 +513,7 @@ void TFrmSelCol::CTitleColorClick()
     if (!ObsCol || !CurList)
         return;
     const std::optional<TColor> chosen = PickColor(ObsCol->Title()->Color);
+    // Cancelled: nothing changes, as for the cell colour.
     if (!chosen)
         return;
     for (TTavrDBColumn* c : Targets()) {

@@ -7,6 +7,8 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrUserRights.h"
 #include "framework/controls/ControlsState.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBEditForm.h"
@@ -303,4 +305,72 @@ TEST(GridConfig, ClosingTheEditFormWritesTheLayoutOfAGridInConfigurationMode)
         EXPECT_TRUE(QFile::exists(file)) << "the layout is written when the form closes";
     }
     TTavrPersistenceConfig::Done();
+}
+
+// Without the right "CONFIGGRILE" the mode leaves the grid without a pop-up
+// menu until it ends, when the grid's own menu comes back; with the right,
+// the configuration menu.
+TEST(GridConfig, WithoutTheRightTheModeLeavesTheGridWithoutAPopupMenu)
+{
+    TStateGuard data{DataState};
+    TConfigFixture f;
+    QMenu own;
+    f.Grid->PopupMenu = &own;
+    CurrentUserCode = 7;
+    {
+        auto rights = std::make_unique<TMemTable>();
+        rights->FieldDefs().Add(QStringLiteral("CODEXTERNFUNCTIE"), ftString, 40);
+        rights->FieldDefs().Add(QStringLiteral("ACCES"), ftInteger);
+        rights->FieldDefs().Add(QStringLiteral("PROT"), ftString, 40);
+        rights->CreateDataSet();
+        rights->AddIndex(QStringLiteral("CodExternFunctie"), QStringLiteral("CodExternFunctie"));
+        rights->SetIndexName(QStringLiteral("CodExternFunctie"));
+        DataState.RightsTable = std::move(rights);
+    }
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    f.Grid->Config().BConfigClick();
+    ASSERT_TRUE(f.Grid->Config().ConfigState());
+    EXPECT_EQ(f.Grid->PopupMenu, nullptr);
+    f.Grid->Config().BConfigClick();
+    EXPECT_EQ(f.Grid->PopupMenu, &own);
+
+    DataState.RightsTable->AppendRecord({QStringLiteral("CONFIGGRILE"), 1, QString()});
+    f.Grid->Config().BConfigClick();
+    EXPECT_NE(f.Grid->PopupMenu, nullptr);
+    EXPECT_NE(f.Grid->PopupMenu, &own);
+    f.Grid->Config().BConfigClick();
+    EXPECT_EQ(f.Grid->PopupMenu, &own);
+}
+
+// The colour reset gives every column the colour the form built it with;
+// the layout then stores no colour for any of them (a colour equal to the
+// built one is not stored), so the next read leaves the form's colours.
+TEST(GridConfig, AfterTheColourResetTheLayoutStoresNoColours)
+{
+    TConfigFixture f;
+    f.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    const TColor built = f.Col("DEN")->Color();
+    f.Grid->Config().BConfigClick();
+    f.Col("DEN")->SetColor(RGB(10, 200, 30));
+    f.Col("DEN")->Title()->Color = RGB(200, 10, 30);
+    f.Grid->Config().BConfigClick();
+    const auto stored = [&](const char* prop) {
+        TTavrPersistenceConfig::SetPersistencePath(f.File());
+        QString value;
+        TTavrPersistenceConfig::GetReader()->ReadProperty(QStringLiteral("Grid@GridArticole@DEN"),
+                                                          QString::fromLatin1(prop), value);
+        TTavrPersistenceConfig::ReleaseReader();
+        TTavrPersistenceConfig::Done();
+        return value;
+    };
+    ASSERT_EQ(stored("Color"), QString::number(RGB(10, 200, 30)));
+    f.Grid->Config().BConfigClick();
+    f.Grid->Config().AllColorsClick();
+    f.Grid->Config().BConfigClick();
+    for (const char* prop : {"Color", "TitleColor"})
+        EXPECT_TRUE(stored(prop).isEmpty()) << prop;
+    TConfigFixture g;
+    ConfigFolderPrefix = f.Folder.Path() + QLatin1Char('/');
+    g.Grid->Config().InitConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    EXPECT_EQ(g.Col("DEN")->Color(), built);
 }

@@ -228,13 +228,33 @@ TEST(MiniFilter, ComposesTheCellText)
                         m->done(mrOk);
                     }),
               QStringLiteral("?;1.1.2024/"));
-    // Cancelling leaves the cell as it was.
+    // Cancelling leaves the cell as it was and gives the filter row the focus.
+    // (The row takes the focus only while it is enabled, as under a grid
+    // that filters.)
+    f.Row.setEnabled(true);
+    f.Row.clearFocus();
+    ASSERT_EQ(f.Row.focusWidget(), nullptr);
     EXPECT_EQ(f.Run("PRET", QStringLiteral("=3"),
                     [](TEditMiniFilterForm* m) {
                         m->EEgal->setText(QStringLiteral("7"));
                         Key(m->EEgal, Qt::Key_Escape);
                     }),
               QStringLiteral("=3"));
+    QWidget* focused = f.Row.focusWidget();
+    EXPECT_TRUE(focused == &f.Row || f.Row.isAncestorOf(focused))
+        << (focused ? focused->metaObject()->className() : "none");
+    // Row 4 alone shows two value fields; every other row one, its own.
+    f.Run("PRET", QString(), [](TEditMiniFilterForm* m) {
+        QWidget* const own[] = {m->EEgal, m->EDiferit, m->EMaiMare, m->EMaiMic};
+        for (int row = 0; row < 4; ++row) {
+            m->Pozitie->setCurrentRow(row);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(own[i]->isVisibleTo(m), i == row) << row << " " << i;
+            EXPECT_FALSE(m->EStart->isVisibleTo(m)) << row;
+            EXPECT_FALSE(m->EEnd->isVisibleTo(m)) << row;
+        }
+        m->done(mrCancel);
+    });
 }
 
 TEST(MiniFilter, YesNoClosesOnEnterAndKeysAreFiltered)
@@ -313,6 +333,26 @@ TEST(SelCol, WithoutASelectorOnlyTheBaseListAtLeast900Wide)
     ShowGridColumnDialog(&f.Grid);
 }
 
+// A column that may not be chosen keeps its place number through OK; the
+// base list unchecked whole hides every base column.
+TEST(SelCol, AColumnNotToBeChosenKeepsItsPlaceAndAnUncheckedBaseHidesAll)
+{
+    TDialogFixture f;
+    f.Grid.InitForLoaded();
+    f.Col("PRET")->SetCanSelect(false);
+    f.Col("PRET")->InternalIndex = 7;
+    TFrmSelCol form(&f.Grid);
+    form.TavrDBEditFormShow();
+    ASSERT_EQ(form.Baza->count(), 3);
+    for (int i = 0; i < form.Baza->count(); ++i)
+        form.Baza->item(i)->setCheckState(Qt::Unchecked);
+    form.btOKClick();
+    EXPECT_EQ(f.Col("PRET")->InternalIndex, 7);
+    for (const char* name : {"COD", "DEN", "D"})
+        EXPECT_FALSE(f.Col(name)->Visible()) << name;
+    EXPECT_TRUE(f.Col("PRET")->Visible());
+}
+
 TEST(SelCol, DraggingToSecundareAndOKMakesTheColumnSecondary)
 {
     TSelColFixture f;
@@ -361,16 +401,31 @@ TEST(SelCol, BoldAndNoteOnTheShownOrSelectedColumns)
     EXPECT_EQ(form.ObsCol->Observatii().size(), 250);
 }
 
+// A cancelled colour picker changes no column, also with several selected:
+// the colour it was opened with (the shown column's) is not given to them.
 TEST(SelCol, ACancelledColourPickerChangesNoColumn)
 {
     TSelColFixture f;
+    f.Col("PRET")->SetColor(RGB(250, 240, 200));
     TFrmSelCol form(&f.Grid);
     form.TavrDBEditFormShow();
     form.Principale->setCurrentRow(0);
     form.BazaClick(form.Principale);
-    const TColor before = f.Col("DEN")->Color();
-    WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-    form.CColorClick();
-    EXPECT_EQ(f.Col("DEN")->Color(), before);
-    EXPECT_FALSE(f.Col("DEN")->UserColor);
+    form.Principale->item(0)->setSelected(true);
+    form.Principale->item(1)->setSelected(true);
+    const TColor den = f.Col("DEN")->Color();
+    ASSERT_NE(den, RGB(250, 240, 200));
+    for (const bool title : {false, true}) {
+        WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        if (title)
+            form.CTitleColorClick();
+        else
+            form.CColorClick();
+    }
+    EXPECT_EQ(f.Col("DEN")->Color(), den);
+    EXPECT_EQ(f.Col("PRET")->Color(), RGB(250, 240, 200));
+    for (const char* name : {"DEN", "PRET"}) {
+        EXPECT_FALSE(f.Col(name)->UserColor) << name;
+        EXPECT_FALSE(f.Col(name)->UserTitleColor) << name;
+    }
 }

@@ -93,6 +93,23 @@ TEST(GridGroups, OnlySecondaryColumnsKeepShowingThem)
     EXPECT_TRUE(f.Col("DEN")->Visible());
 }
 
+// A selector in the first place is never hidden for want of room; further
+// right it is, when the columns up to it do not fit.
+TEST(GridGroups, ASelectorInTheFirstPlaceIsNeverHiddenForWantOfRoom)
+{
+    for (const char* selector : {"COD", "PRET"}) {
+        SCOPED_TRACE(selector);
+        TGridFixture f(Codes(3), {80, 200});
+        f.Col(selector)->IsSelector = true;
+        f.Col("DEN")->SetWidth(200);
+        f.Grid.InitForLoaded();
+        ASSERT_EQ(f.Grid.Groups().SeparatorColumn(), f.Col(selector)->Index());
+        f.Col(selector)->SetVisible(true);
+        f.Grid.Groups().ShowHideSeparatorCol();
+        EXPECT_EQ(f.Col(selector)->Visible(), f.Col(selector)->Index() == 0);
+    }
+}
+
 TEST(GridGroups, HideAndShowAColumnForGood)
 {
     TGridFixture f;

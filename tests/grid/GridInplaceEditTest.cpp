@@ -172,10 +172,19 @@ TEST(GridInplaceEdit, ALookupOnlyCellRunsItsButtonOnEnter)
     f.Press(editor, Qt::Key_Return);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(f.Table->FieldByName(QStringLiteral("COD"))->AsLargeInt(), 20);
-    // Ctrl+C copies the code's text as the cell shows it.
-    QApplication::clipboard()->clear();
-    f.Press(editor, Qt::Key_Insert, Qt::ControlModifier);
-    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+    // Ctrl+C and Ctrl+Insert copy the field's text, translated through the
+    // column's pick list when the column translates its values.
+    for (const bool translated : {false, true}) {
+        cod->TranslateValue = translated;
+        cod->PickList = {QStringLiteral("10==Masa"), QStringLiteral("20==Scaun tapitat")};
+        for (const int key : {int(Qt::Key_C), int(Qt::Key_Insert)}) {
+            QApplication::clipboard()->clear();
+            f.Press(editor, key, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::clipboard()->text(), translated ? QStringLiteral("Scaun tapitat") : QStringLiteral("20"))
+                << key;
+        }
+    }
+    cod->TranslateValue = false;
     // Home on a lookup-only cell leaves for the grid.
     f.Press(editor, Qt::Key_Home);
     EXPECT_EQ(f.Grid.Col(), f.Grid.DataToRawColumn(0));

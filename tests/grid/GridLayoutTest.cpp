@@ -188,3 +188,77 @@ TEST(GridLayout, TheGridsOwnFileThroughTheStore)
     TTavrPersistenceConfig::Done();
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".bad")));
 }
+
+// A hidden column writes the width it had while visible.
+TEST(GridLayout, AHiddenColumnKeepsItsLastVisibleWidth)
+{
+    TGridFixture f;
+    f.Grid.InitForLoaded();
+    TRowStore empty;
+    f.Grid.ReadChildObj(QStringLiteral("Grid"), &empty);
+    TTavrDBColumn* pret = f.Col("PRET");
+    pret->SetWidth(77);
+    pret->InvisibleWidth = 77;
+    pret->SetVisible(false);
+    TRowStore store;
+    f.Grid.WriteChildObj(QStringLiteral("Grid"), &store);
+    EXPECT_EQ(store.Row("PRET", "Width"), QStringLiteral("77"));
+    EXPECT_EQ(store.Row("PRET", "Visible"), QStringLiteral("False"));
+}
+
+// A stored sort applies only to a column that may be sorted; of two columns
+// with stored sorts, only the one placed later in the new order keeps it.
+TEST(GridLayout, StoredSortsGoToSortableColumnsAndTheLastOneWins)
+{
+    {
+        TRowStore store;
+        store.WriteProperty(QStringLiteral("Grid@GridArticole@DEN"), QStringLiteral("SortedWay"), QStringLiteral("2"));
+        TGridFixture f;
+        f.Grid.InitForLoaded();
+        f.Grid.ReadChildObj(QStringLiteral("Grid"), &store);
+        EXPECT_EQ(f.Grid.SortedColumn(), nullptr);
+        EXPECT_EQ(f.Col("DEN")->SortedWay(), 0);
+    }
+    TRowStore store;
+    const auto row = [&](const char* field, const char* prop, const char* value) {
+        store.WriteProperty(QStringLiteral("Grid@GridArticole@") + QLatin1String(field), QLatin1String(prop),
+                            QLatin1String(value));
+    };
+    // New order: PRET, D, DEN, COD; DEN descending and PRET ascending stored.
+    row("PRET", "Index", "0");
+    row("D", "Index", "1");
+    row("DEN", "Index", "2");
+    row("COD", "Index", "3");
+    row("DEN", "SortedWay", "2");
+    row("PRET", "SortedWay", "1");
+    TGridFixture f;
+    f.Grid.InitForLoaded();
+    f.Col("DEN")->Sortable = true;
+    f.Col("PRET")->Sortable = true;
+    f.Grid.ReadChildObj(QStringLiteral("Grid"), &store);
+    ASSERT_EQ(f.Grid.Column(2), f.Col("DEN"));
+    EXPECT_EQ(f.Grid.SortedColumn(), f.Col("DEN"));
+    EXPECT_EQ(f.Col("DEN")->SortedWay(), 2);
+    EXPECT_EQ(f.Col("PRET")->SortedWay(), 0);
+    f.Table->First();
+    EXPECT_EQ(f.Table->FieldByName("DEN")->AsString(), "Articol 9");
+}
+
+// In test mode the grid's own file is neither read nor written.
+TEST(GridLayout, InTestModeNothingIsWritten)
+{
+    TStateGuard state{CoreState};
+    TempExeFolder folder;
+    const QString file = folder.File(QStringLiteral("Form_GridArticole_Test"));
+    TTavrPersistenceConfig::SetPersistencePath(file);
+    TestMode = true;
+    {
+        TGridFixture f;
+        f.Grid.InitForLoaded();
+        f.Col("DEN")->SetTitlu(QStringLiteral("Nume"));
+        f.Grid.WriteObj(TTavrPersistenceConfig::GetWriter());
+        TTavrPersistenceConfig::ReleaseWriter();
+    }
+    TTavrPersistenceConfig::Done();
+    EXPECT_FALSE(QFile::exists(file));
+}

@@ -282,6 +282,22 @@ TEST(GridOperations, UpOnTheFirstRecordGoesToTheFilterRow)
     up();
     EXPECT_TRUE(inRow());
     EXPECT_EQ(table->RecNo(), 1);
+
+    // Without a filter row Up on the first record stays there, in the grid.
+    auto* plain = new TTavrDBGrid(&form);
+    plain->setGeometry(0, 26, 420, 260);
+    TDataSource plainSource;
+    auto rows = Articles(Codes(3));
+    plainSource.SetDataSet(rows.get());
+    plain->SetDataSource(&plainSource);
+    plain->show();
+    plain->setFocus();
+    rows->First();
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(plain, &e);
+    EXPECT_EQ(rows->RecNo(), 1);
+    EXPECT_EQ(form.focusWidget(), plain);
+    delete plain;
 }
 
 TEST(GridOperations, CtrlRightAndCtrlLeftEditTheSearchTextByWords)

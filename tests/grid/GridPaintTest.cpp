@@ -17,8 +17,11 @@
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
 #include "platform/grid/InplaceEdit.h"
+#include "platform/dataset/Values.h"
+#include "support/ProgramFormats.h"
 
 #include <QPlainTextEdit>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -543,4 +546,259 @@ TEST(GridPaint, TreeColumnsIndentTheirPicturesByLevel)
     // The leaf sits one picture width further right.
     EXPECT_EQ(image.pixelColor(r3.left() + 2 + 8 + 4, r3.center().y()), QColor(0, 160, 0));
     EXPECT_EQ(image.pixelColor(r3.left() + 2 + 4, r3.center().y()), QColor(Qt::white));
+}
+
+// Every pixel of a cell, as a set of colours.
+static QSet<QRgb> CellColours(const QImage& image, const QRect& cell)
+{
+    QSet<QRgb> colours;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colours;
+}
+
+// A grid whose text colour is its own colour paints no visible text (each
+// text in its cell's background) and no rule colours.
+TEST(GridPaint, TextInTheGridsOwnColourIsInvisibleAndTakesNoRuleColour)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    TGridFixture f(Codes(6));
+    QPalette pal = f.Grid.palette();
+    pal.setColor(QPalette::Text, ToQColor(ColorToRGB(f.Grid.Color())));
+    f.Grid.setPalette(pal);
+    f.Grid.InitForLoaded();
+    ASSERT_TRUE(f.Grid.ForceSameColor);
+    TTavrColorareRegula* rule = f.Grid.ColorRules()->Add();
+    rule->Camp = QStringLiteral("DEN");
+    rule->Domeniu = cdLinie;
+    rule->Op = coNegol;
+    rule->Culoare = RGB(255, 0, 0);
+    for (int i = 0; i < f.Grid.Columns().Count(); ++i)
+        f.Grid.Column(i)->UseZebraColor = false;
+    f.Table->SetRecNo(1);
+    const QImage image = f.Render();
+    const QRect den = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), f.Grid.TitleOffset() + 3);
+    EXPECT_EQ(CellColours(image, den), QSet<QRgb>{Rgb(f.Col("DEN")->Color())});
+}
+
+// Without the bar, marked and highlighted rows take the marked colour with
+// black text; with it, a marked row is a blend and the current row keeps
+// its colours inside the bar's lines.
+TEST(GridPaint, WithoutBarSelectTheMarkedRowsTextIsBlack)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    TGridFixture f(Codes(10));
+    f.Grid.BarSelect = false;
+    f.Grid.SetMultiSelectField(0);
+    f.Table->SetRecNo(5);
+    f.Grid.AddRowSelected();
+    f.Table->First();
+    const QImage image = f.Render();
+    const QRect den = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), f.Grid.TitleOffset() + 4);
+    const QSet<QRgb> colours = CellColours(image, den);
+    EXPECT_TRUE(colours.contains(Rgb(f.Grid.SelColor)));
+    EXPECT_TRUE(colours.contains(Rgb(clBlack)));
+}
+
+// The indicator of each row: the marked current row in browsing shows the
+// marked arrow, another marked row the dot, the current row being edited
+// the edit picture; unmarked other rows show nothing.
+TEST(GridPaint, TheIndicatorPictureOfEachRow)
+{
+    TGridFixture f(Codes(6));
+    f.Grid.SetMultiSelectField(0);
+    for (int recNo : {2, 4}) {
+        f.Table->SetRecNo(recNo);
+        f.Grid.AddRowSelected();
+    }
+    f.Table->SetRecNo(2);
+    f.Render();
+    EXPECT_EQ(f.Grid.IndicatorOf(1), indMultiArrow);
+    EXPECT_EQ(f.Grid.IndicatorOf(3), indMultiDot);
+    EXPECT_EQ(f.Grid.IndicatorOf(0), -1);
+    f.Table->SetRecNo(1);
+    f.Render();
+    EXPECT_EQ(f.Grid.IndicatorOf(0), indArrow);
+    f.Table->Edit();
+    f.Render();
+    EXPECT_EQ(f.Grid.IndicatorOf(0), indEdit);
+    f.Table->Cancel();
+    f.Table->Append();
+    f.Render();
+    EXPECT_EQ(f.Grid.IndicatorOf(f.Grid.DataLink()->ActiveRecord()), indInsert);
+    f.Table->Cancel();
+}
+
+// The refresh button is a red "R" in the top-left cell; without it the cell
+// is only filled.
+TEST(GridPaint, TheRefreshButtonIsARedR)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    for (const bool button : {false, true}) {
+        TGridFixture f(Codes(3));
+        f.Grid.SetHasRefreshButton(button);
+        const QImage image = f.Render();
+        const QRect corner = f.Grid.CellRect(0, 0);
+        const QSet<QRgb> colours = CellColours(image, corner.adjusted(0, 0, -1, 0));
+        // The letter's smoothed pixels: red well above green and blue.
+        bool red = false;
+        for (const QRgb c : colours)
+            red = red || (qRed(c) > 120 && qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c));
+        EXPECT_EQ(red, button);
+        if (!button) {
+            EXPECT_EQ(colours, QSet<QRgb>{Rgb(f.Grid.FixedColor())});
+        }
+    }
+}
+
+// The sort mark of a sorted title points down while it sorts ascending and
+// up while it sorts descending: more ink in the mark's upper half, then in
+// its lower half.
+TEST(GridPaint, TheSortMarkPointsDownAscendingAndUpDescending)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    TGridFixture f(Codes(5));
+    TTavrDBColumn* den = f.Col("DEN");
+    den->Sortable = true;
+    const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(den->Index()), 0);
+    // The mark stands at the title's left, in front of the caption.
+    const QRect mark(title.left() + 1, title.top() + 1, f.Grid.TitleIndent(den) - 1, title.height() - 2);
+    const auto halves = [&] {
+        const QImage image = f.Render();
+        const QRgb back = image.pixel(mark.right(), title.top() + 1) & 0xFFFFFF;
+        int upper = 0, lower = 0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != back)
+                    (y < mark.center().y() ? upper : lower) += 1;
+        return std::pair{upper, lower};
+    };
+    f.Grid.SetSortedColumn(den);
+    ASSERT_EQ(den->SortedWay(), 1);
+    const auto [ascUpper, ascLower] = halves();
+    EXPECT_GT(ascUpper, ascLower);
+    f.Grid.SetSortedColumn(den);
+    ASSERT_EQ(den->SortedWay(), 2);
+    const auto [descUpper, descLower] = halves();
+    EXPECT_LT(descUpper, descLower);
+}
+
+// A decimal shown through the column's format is rounded half away from
+// zero first: 2.005 (2.00499... as a double) shows as 2,01.
+TEST(GridPaint, ADecimalIsRoundedHalfAwayBeforeItsFormat)
+{
+    TStateGuard state{FormatSettings()};
+    SetProgramFormats();
+    auto table = std::make_unique<TMemTable>();
+    TFieldDef& suma = table->FieldDefs().Add(QStringLiteral("SUMA"), ftFMTBcd, 3);
+    suma.Precision = 10;
+    table->Open();
+    for (const double v : {2.005, -2.005, 2.004, 1.0})
+        table->AppendRecord({v});
+    TDataSource source;
+    source.SetDataSet(table.get());
+    TTavrDBGrid grid;
+    grid.SetDataSource(&source);
+    TTavrDBColumn* column = grid.GetColumnByFieldName(QStringLiteral("SUMA"));
+    ASSERT_NE(column, nullptr);
+    column->SetDisplayFormat(QStringLiteral("0.00"));
+    QStringList shown;
+    for (table->First(); !table->Eof(); table->Next())
+        shown << column->CellText();
+    EXPECT_EQ(shown, (QStringList{"2,01", "-2,01", "2,00", "1,00"}));
+}
+
+// With a height factor of 2 every visible data row is twice the default
+// row height, also the rows that scroll into view later.
+TEST(GridPaint, AHeightFactorDoublesTheVisibleRows)
+{
+    TGridFixture f(Codes(40), {420, 200});
+    f.Render();
+    const int title = f.Grid.RowHeights(0);
+    f.Grid.SetHeightFactor(2);
+    f.Render();
+    const auto check = [&](const char* when) {
+        ASSERT_GT(f.Grid.VisibleRowCount(), 0) << when;
+        for (int r = f.Grid.TopRow(); r < f.Grid.TopRow() + f.Grid.VisibleRowCount(); ++r)
+            EXPECT_EQ(f.Grid.RowHeights(r), 2 * f.Grid.DefaultRowHeight()) << when << " row " << r;
+        EXPECT_EQ(f.Grid.RowHeights(0), title) << when << ": the title keeps its height";
+    };
+    check("at first");
+    f.Table->Last();
+    f.Render();
+    check("after scrolling");
+}
+
+// In a date-time cell the first day digit brings the working month and year
+// and a midnight time when the time is still blank.
+TEST(GridEditor, ADateTimeTypedByTheDayTakesMidnight)
+{
+    TStateGuard state{ControlsState, FormatSettings()};
+    SetProgramFormats();
+    ControlsState.WorkingYear = 2025;
+    ControlsState.WorkingMonth = 7;
+    TShownMessages shown;
+    auto table = std::make_unique<TMemTable>();
+    table->FieldDefs().Add(QStringLiteral("COD"), ftLargeint);
+    table->FieldDefs().Add(QStringLiteral("DT"), ftDateTime);
+    table->Open();
+    table->AppendRecord({qint64(1), QVariant()});
+    TField* dt = table->FieldByName(QStringLiteral("DT"));
+    dt->SetEditMask(QStringLiteral("99.99.9999 99:99"));
+    TDataSource source;
+    source.SetDataSet(table.get());
+    TTavrDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.resize(420, 200);
+    grid.show();
+    TTavrDBColumn* column = grid.GetColumnByFieldName(QStringLiteral("DT"));
+    column->DefaultMonthYear = true;
+    column->SetWidth(150);
+    grid.SetSelectedIndex(column->Index());
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &f2);
+    TInplaceEdit* editor = grid.InplaceEditor();
+    ASSERT_TRUE(grid.EditorMode());
+    editor->setCursorPosition(0);
+    const auto type = [&](const char* c) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(c));
+        QApplication::sendEvent(editor, &e);
+    };
+    type("1");
+    EXPECT_EQ(editor->displayText(), QStringLiteral("1 .07.2025 00:00"));
+    type("5");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &enter);
+    EXPECT_EQ(dt->AsDateTime(), WallClock(QDate(2025, 7, 15), QTime(0, 0)));
+}
+
+// With the month and year locked, keys typed at the caret positions 2 to
+// 10 are ignored; at 0 and 1 they are taken.
+TEST(GridEditor, ALockedMonthAndYearTakeKeysOnlyAtTheDay)
+{
+    TStateGuard state{ControlsState, FormatSettings()};
+    SetProgramFormats();
+    TShownMessages shown;
+    TGridFixture f(Codes(3));
+    f.Table->FieldByName("D")->SetEditMask(QStringLiteral("99.99.9999"));
+    TTavrDBColumn* column = f.Col("D");
+    column->MonthYearReadOnly = true;
+    column->SetWidth(120);
+    f.Grid.SetSelectedIndex(column->Index());
+    for (int caret = 0; caret <= 10; ++caret) {
+        SCOPED_TRACE(caret);
+        f.Key(Qt::Key_F2);
+        TInplaceEdit* editor = f.Grid.InplaceEditor();
+        ASSERT_TRUE(f.Grid.EditorMode());
+        const QString before = editor->displayText();
+        ASSERT_EQ(before, QStringLiteral("01.03.2024"));
+        // (The mask keeps the caret off the separators: 2 and 5 stand at 1 and 4.)
+        editor->setCursorPosition(caret);
+        const int at = editor->cursorPosition();
+        f.Type(editor, QStringLiteral("2"));
+        EXPECT_EQ(editor->displayText() != before, at <= 1) << at << " " << editor->displayText().toStdString();
+        f.Key(Qt::Key_Escape);
+        f.Key(Qt::Key_Escape);
+    }
 }

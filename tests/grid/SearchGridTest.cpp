@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QImage>
+#include <QWheelEvent>
+#include "platform/Colors.h"
+#include "platform/dataset/Values.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,4 +143,75 @@ TEST(SearchGrid, KeepingTheSourceOrderUntilTheUserSorts)
     f.Table.Last();
     f.Type(QStringLiteral("MA"));
     EXPECT_EQ(f.Current(), "MASA PATRATA") << "sorted: the nearest row in that order";
+}
+
+// A text no value starts with stands in the search column's title on red;
+// a text the row begins with, on the neutral colour.
+TEST(SearchGrid, TheSearchTextStandsInTheTitleOnRedWhenNoRowStartsWithIt)
+{
+    TSearchFixture f;
+    const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+    const auto titleColour = [&] {
+        QImage image(f.Grid.viewport()->size(), QImage::Format_ARGB32);
+        f.Grid.viewport()->render(&image);
+        return image.pixel(title.right() - 3, title.center().y()) & 0xFFFFFF;
+    };
+    f.Type(QStringLiteral("MA"));
+    EXPECT_EQ(titleColour(), ToQColor(ColorToRGB(8551528)).rgb() & 0xFFFFFF);
+    f.Type(QStringLiteral("X"));
+    EXPECT_EQ(titleColour(), ToQColor(ColorToRGB(clRed)).rgb() & 0xFFFFFF);
+    EXPECT_EQ(f.Current(), "SCAUN") << "the nearest row, the first after the text";
+    // Down takes the row's value whole with SearchAlways: neutral again.
+    f.Grid.SearchAlways = true;
+    f.Key(Qt::Key_Down);
+    EXPECT_EQ(f.Grid.SearchText(), f.Current());
+    EXPECT_EQ(titleColour(), ToQColor(ColorToRGB(8551528)).rgb() & 0xFFFFFF);
+}
+
+// A date-time search column takes no typing; a date column takes what the
+// field accepts.
+TEST(SearchGrid, TypingIntoDateColumns)
+{
+    TMemTable table;
+    table.FieldDefs().Add(QStringLiteral("DT"), ftDateTime);
+    table.FieldDefs().Add(QStringLiteral("D"), ftDate);
+    table.Open();
+    table.AppendRecord({WallClock(QDate(2024, 5, 1), QTime(8, 0)), QDate(2024, 5, 1)});
+    TDataSource source;
+    source.SetDataSet(&table);
+    TTavrDBSearchGrid grid;
+    grid.resize(400, 200);
+    grid.SetDataSource(&source);
+    grid.show();
+    const auto type = [&](const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&grid, &e);
+        }
+    };
+    type(QStringLiteral("01"));
+    EXPECT_TRUE(grid.SearchText().isEmpty()) << "date and time";
+    grid.SetNewFixedCols(1); // the search column is the first after the frozen one
+    ASSERT_EQ(grid.SearchColumn(), grid.IndicatorOffset() + 1);
+    type(QStringLiteral("01."));
+    EXPECT_EQ(grid.SearchText(), QStringLiteral("01.")) << "a date takes what its field takes";
+}
+
+// A click or a wheel turn ends the search.
+TEST(SearchGrid, AClickOrAWheelTurnEmptiesTheSearchText)
+{
+    TSearchFixture f;
+    f.Type(QStringLiteral("MA"));
+    ASSERT_FALSE(f.Grid.SearchText().isEmpty());
+    const QPoint at = f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, f.Grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Grid.viewport(), &press);
+    EXPECT_TRUE(f.Grid.SearchText().isEmpty());
+    f.Type(QStringLiteral("MA"));
+    ASSERT_FALSE(f.Grid.SearchText().isEmpty());
+    QWheelEvent wheel(QPointF(at), QPointF(f.Grid.viewport()->mapToGlobal(at)), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.Grid.viewport(), &wheel);
+    EXPECT_TRUE(f.Grid.SearchText().isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "framework/look/TavrButtonFaces.h"
 #include "platform/grid/InplaceEdit.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -320,6 +321,9 @@ TEST(TavrDBGrid, AutocompleteAsksEachTimeAndFillsTheRowsBelow)
         f.Table->Edit();
         f.Table->FieldByName("DEN")->SetAsString(QStringLiteral("Scaun"));
         den->AutoCompleteColls();
+        if (!marked) {
+            EXPECT_EQ(f.Table->RecNo(), 3) << "back on the starting row";
+        }
         QStringList names;
         for (f.Table->First(); !f.Table->Eof(); f.Table->Next())
             names << f.Table->FieldByName("DEN")->AsString();
@@ -438,4 +442,176 @@ TEST(GridTranslation, TitlesTitleControlsAndPickListsAreTranslated)
     EXPECT_EQ(f.Col("COD")->Title()->ButtonProps()->Caption(), QStringLiteral("Groups"));
     EXPECT_EQ(f.Col("COD")->Title()->Caption(), QStringLiteral("Groups"));
     EXPECT_EQ(f.Col("PRET")->PickList, (QStringList{QStringLiteral("EN:Mic"), QStringLiteral("Mare")}));
+}
+
+// Shift with a click on a row above the current one inverts the marks of
+// every row between them, both ends included.
+TEST(TavrDBGrid, AShiftClickAboveTheCurrentRowInvertsTheRowsBetween)
+{
+    TGridFixture f(Codes(10));
+    f.Grid.SetMultiSelectField(0);
+    f.Table->SetRecNo(4);
+    f.Grid.AddRowSelected();
+    f.Table->SetRecNo(6);
+    f.Click(f.Cell(1, 1), Qt::LeftButton, Qt::ShiftModifier); // the second record
+    EXPECT_EQ(f.Table->RecNo(), 2);
+    std::vector<qint64> marked = f.Marked();
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(marked, (std::vector<qint64>{20, 30, 50, 60}));
+}
+
+// The refresh button in the top-left cell fires only when the button is
+// released over it.
+TEST(TavrDBGrid, TheRefreshButtonFiresOnlyWhenReleasedOverIt)
+{
+    TGridFixture f(Codes(3));
+    f.Grid.SetHasRefreshButton(true);
+    int refreshes = 0;
+    f.Grid.OnRefreshButtonClick = [&](QObject*) { ++refreshes; };
+    QWidget* w = f.Grid.viewport();
+    const auto pressAt = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    const QPoint corner = f.Grid.CellRect(0, 0).center();
+    pressAt(QEvent::MouseButtonPress, corner);
+    pressAt(QEvent::MouseButtonRelease, f.Cell(1, 1));
+    EXPECT_EQ(refreshes, 0);
+    pressAt(QEvent::MouseButtonPress, corner);
+    pressAt(QEvent::MouseButtonRelease, corner);
+    EXPECT_EQ(refreshes, 1);
+}
+
+// With the working modifier, a title click also makes its column the current one.
+TEST(TavrDBGrid, ATitleClickMovesTheCurrentCellOnlyWithTheModifier)
+{
+    for (const bool focus : {false, true}) {
+        TGridFixture f(Codes(3));
+        if (focus)
+            f.Grid.GridWorkingMods = gwmFocusOnTitleClick;
+        f.Grid.SetSelectedIndex(f.Col("DEN")->Index());
+        f.Click(f.Title(f.Col("PRET")->Index()));
+        EXPECT_EQ(f.Grid.SelectedIndex(), (focus ? f.Col("PRET") : f.Col("DEN"))->Index()) << focus;
+    }
+}
+
+// Ctrl+C on a column whose codes are shown through its pick list copies the
+// text shown, not the code.
+TEST(TavrDBGrid, CtrlCCopiesTheShownTextOfTheCurrentColumn)
+{
+    TGridFixture f(Codes(3));
+    f.Table->First();
+    f.Table->Edit();
+    f.Table->FieldByName("DEN")->SetAsString(QStringLiteral("2"));
+    f.Table->Post();
+    TTavrDBColumn* den = f.Col("DEN");
+    ASSERT_EQ(den->Index(), 1);
+    den->PickList = {QStringLiteral("1==Unu"), QStringLiteral("2==Doi")};
+    den->TranslateValue = true;
+    f.Grid.SetSelectedIndex(den->Index());
+    QApplication::clipboard()->clear();
+    f.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Doi"));
+    f.Grid.SetSelectedIndex(f.Col("COD")->Index());
+    f.Key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10"));
+}
+
+// The marks are keys: a row marked twice is one entry, and two rows of one
+// key count once.
+TEST(TavrDBGrid, MarksAreKeysNotRows)
+{
+    TGridFixture f({10, 20, 10});
+    f.Grid.SetMultiSelectField(0);
+    f.Table->SetRecNo(1);
+    f.Grid.AddRowSelected();
+    f.Grid.AddRowSelected();
+    EXPECT_EQ(f.Grid.MultiSelectCount(), 1);
+    f.Table->SetRecNo(3);
+    f.Grid.AddRowSelected();
+    EXPECT_EQ(f.Grid.MultiSelectCount(), 1);
+    EXPECT_EQ(f.Marked(), std::vector<qint64>{10});
+}
+
+// A new search column drops the search text, whatever the column shows.
+TEST(TavrDBGrid, ANewSearchColumnDropsTheSearchText)
+{
+    TGridFixture f(Codes(3));
+    f.Grid.SetSearchColumn(1 + f.Grid.IndicatorOffset());
+    f.Grid.SetSearchText(QStringLiteral("Articol"));
+    f.Grid.SetSearchColumn(1 + f.Grid.IndicatorOffset());
+    EXPECT_EQ(f.Grid.SearchText(), QStringLiteral("Articol")) << "the same column keeps it";
+    f.Grid.SetSearchColumn(2 + f.Grid.IndicatorOffset());
+    EXPECT_TRUE(f.Grid.SearchText().isEmpty());
+    EXPECT_EQ(f.Grid.FindedColumn(), -1);
+}
+
+// Marked rows copy only with marking on and something marked; a file whose
+// fields the target lacks adds nothing.
+TEST(TavrDBGrid, NoMarksNoCopyAndAForeignCopyAddsNothing)
+{
+    TStateGuard state{CoreState};
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + QLatin1Char('/');
+    const QString file = folder.File(QStringLiteral("Clona.dat"));
+    TGridFixture off(Codes(3));
+    off.Grid.SetMultiSelectField(-1);
+    off.Grid.SaveSelectedToDataset();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A copy of rows of another shape.
+    TMemTable other;
+    other.FieldDefs().Add(QStringLiteral("ALTCEVA"), ftString, 10);
+    other.Open();
+    other.AppendRecord({QStringLiteral("x")});
+    other.SaveToFile(file);
+    TGridFixture target({1});
+    target.Grid.LoadSelectedFromDataset();
+    EXPECT_EQ(target.Table->RecordCount(), 1);
+}
+
+// A text of two lines always shows in the message panel, unless the column
+// hides its texts; the panel stays while the pointer moves along its row
+// and goes when it enters another row.
+TEST(GridMessage, TwoLineTextsShowAndThePanelFollowsItsRow)
+{
+    TGridFixture f(Codes(5), {420, 260});
+    TTavrDBColumn* den = f.Col("DEN");
+    den->SetWidth(200);
+    f.Table->First();
+    f.Table->Edit();
+    f.Table->FieldByName("DEN")->SetAsString(QStringLiteral("A\r\nB"));
+    f.Table->Post();
+    f.Click(f.Cell(den->Index(), 0));
+    ASSERT_TRUE(f.Grid.Messages().Shown());
+    EXPECT_TRUE(f.Grid.Messages().Text().contains(QLatin1Char('\n')));
+    const auto move = [&](QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, at, f.Grid.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(f.Grid.viewport(), &e);
+    };
+    move(f.Cell(f.Col("PRET")->Index(), 0));
+    EXPECT_TRUE(f.Grid.Messages().Shown());
+    move(f.Cell(den->Index(), 2));
+    EXPECT_FALSE(f.Grid.Messages().Shown());
+
+    den->SetHidden(true);
+    f.Table->First();
+    f.Click(f.Cell(den->Index(), 0));
+    EXPECT_FALSE(f.Grid.Messages().Shown());
+}
+
+TEST(GridColumn, InTestModeALookupEditButtonIsStoredAsNone)
+{
+    TStateGuard state{CoreState};
+    TGridFixture f(Codes(2));
+    TestMode = true;
+    f.Col("COD")->SetButtonStyle(cbsLookupEdit);
+    EXPECT_EQ(f.Col("COD")->ButtonStyle(), cbsNone);
+    f.Col("COD")->SetButtonStyle(cbsLookupOnly);
+    EXPECT_EQ(f.Col("COD")->ButtonStyle(), cbsLookupOnly);
+    TestMode = false;
+    f.Col("COD")->SetButtonStyle(cbsLookupEdit);
+    EXPECT_EQ(f.Col("COD")->ButtonStyle(), cbsLookupEdit);
 }
