@@ -63,6 +63,9 @@ struct TDataState {
     std::function<void(int ticks, QObject* button, const QRect& area)> ShowTimeMessageHook;
     // Set by a search form (TavrDBDataViewIntf.h).
     bool SearchTestMode = false;
+    // Records refreshed in their list while their document was added or
+    // edited, newest first, at most 11 each (TavrDBDataViewIntf.h).
+    QStringList RecentAddedRecords, RecentEditedRecords;
 
     // Document validation's providers and viewer (TavrDBValidation.h).
     std::function<int()> GetHostIntSetting;

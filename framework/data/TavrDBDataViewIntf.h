@@ -96,3 +96,7 @@ public:
 // Set by a search form on a double click on its logo: the cancel question
 // of a changed document is then answered Yes without a dialog.
 inline bool& SearchTestMode = DataState.SearchTestMode;
+// The lines a view's record refresh notes while its document is added or
+// edited: list text, code and view tag; newest first, at most 11.
+inline QStringList& RecentAddedRecords = DataState.RecentAddedRecords;
+inline QStringList& RecentEditedRecords = DataState.RecentEditedRecords;

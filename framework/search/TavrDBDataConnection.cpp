@@ -22,7 +22,9 @@ void TTavrDBDataConnection::SetDataSet(TDataSet* value)
         return;
     if (value == DataSet())
         return;
-    // One view and one module use at a time: the previous ones go.
+    // One view and one module use at a time: the previous ones go. Kept
+    // while the new ones were taken, the old view and its module use were
+    // held by nobody and never freed nor released.
     ReleaseDataConnection();
     FProps = DataViewPropsOf(value);
     TDataSource::SetDataSet(FProps->View());
@@ -31,7 +33,9 @@ void TTavrDBDataConnection::SetDataSet(TDataSet* value)
 
 void TTavrDBDataConnection::ReleaseDataConnection()
 {
-    // The attached view is always one the connection was handed to own.
+    // The attached view is always one the connection was handed to own; it
+    // goes also when no module use is held (a description outside a data
+    // module), where nothing else would ever free it.
     if (TDataSet* view = DataSet()) {
         TDataSource::SetDataSet(nullptr);
         delete view;

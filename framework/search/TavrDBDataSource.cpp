@@ -9,6 +9,7 @@
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrLocalSQLMod.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/search/SearchState.h"
 #include "platform/Exceptions.h"
@@ -103,21 +104,31 @@ TTavrDBDataSource::~TTavrDBDataSource()
     FDataLink->SetDataSource(nullptr);
 }
 
+namespace {
+// The program closes itself (the idle auto-close ran out): the forms' data
+// events keep still.
+bool AutoCloseActive() { return FormsState.ShutdownMode; }
+} // namespace
+
 void TTavrDBDataSource::DoStateChange(QObject* sender)
 {
+    if (AutoCloseActive())
+        return;
     if (const TNotifyEvent handler = GetOnStateChange())
         handler(sender);
 }
 
 void TTavrDBDataSource::DoUpdateData(QObject* sender)
 {
+    if (AutoCloseActive())
+        return;
     if (const TNotifyEvent handler = GetOnUpdateData())
         handler(sender);
 }
 
 void TTavrDBDataSource::DoDataChange(QObject* sender, TField* field)
 {
-    if (LocalSkipDataChange)
+    if (LocalSkipDataChange || AutoCloseActive())
         return;
     if (const TDataChangeEvent handler = GetOnDataChange())
         handler(sender, field);
@@ -304,7 +315,9 @@ void TTavrDBDataSource::RunSQLOnChange(TField* field, bool resetLocal)
             CopyValues(mod->Query);
         }
     } catch (const std::exception& e) {
-        // The record stays as the user had it, and the user learns why.
+        // The record stays as the user had it, and the user learns why:
+        // swallowed, the failed rule left no trace and the record half
+        // filled, in an edit the rule itself had started.
         LocalSkipDataChange = false;
         if (!wasEditing && (dataSet->State() == dsEdit || dataSet->State() == dsInsert))
             dataSet->Cancel();

@@ -113,7 +113,11 @@ public:
 // "<FIELD>" (the changed field's value as an integer) and "[<NAME>]" (the
 // value of the dataset's field NAME: 0 for a missing number, 1 January 1900
 // for a missing date, an empty text otherwise). A name that is no field, or
-// a "[<" without ">]", leaves the rest of the text as it is.
+// a "[<" without ">]", leaves the rest of the text as it is. The values are
+// bound, not spliced into the text as the rules once had them (a text
+// between quotes with nothing doubled, numbers with a point, dates through
+// to_date): spliced, an apostrophe in a text ended the literal and broke the
+// statement, and a typed text could change what the statement does.
 struct TSQLOnChangeText {
     QString SQL;
     QVariantMap Values;

@@ -183,6 +183,33 @@ void TTavrDBDataViewProps::RefreshCrtRecord(qint64 code, bool forceAppend)
     if (FInfo)
         FInfo->CustomizeSqlText();
     const TTavrDBNetState masterState = FTable ? FTable->NetState() : dsNetInactive;
+    ReloadAt(code, forceAppend, masterState);
+    NoteRefreshedRecord(code, masterState);
+}
+
+void TTavrDBDataViewProps::NoteRefreshedRecord(qint64 code, TTavrDBNetState masterState)
+{
+    if (masterState != dsNetInsert && masterState != dsNetEdit)
+        return;
+    try {
+        auto* form = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data());
+        const int tag = FView ? FView->property("Tag").toInt() : 0;
+        if (!form || tag <= 0 || !FView->Active() || FView->IsEmpty() || FView->Fields().Count() == 0 ||
+            FView->Fields()[0]->AsLargeInt() != code)
+            return;
+        const QString separator = QStringLiteral("\u00EF\u00BF\u00BD");
+        QStringList& list = masterState == dsNetInsert ? RecentAddedRecords : RecentEditedRecords;
+        if (list.size() > 10)
+            list.removeAt(10);
+        list.prepend(form->GetTextFromGrid() + separator + QString::number(code) + QLatin1Char('/') +
+                     QString::number(tag) + separator);
+    } catch (const std::exception&) {
+        TraceIgnoredError(QStringLiteral("TTavrDBDataViewProps.RefreshCrtRecord"));
+    }
+}
+
+void TTavrDBDataViewProps::ReloadAt(qint64 code, bool forceAppend, TTavrDBNetState masterState)
+{
     const bool masterEditing = masterState == dsNetInsert || masterState == dsNetEdit;
     if (auto* search = qobject_cast<TTavrDBDataView*>(FView)) {
         if (code >= 0)

@@ -131,6 +131,11 @@ private:
     TDataSet* FView_() const;
     // The search form dropped and freed (not while it is being destroyed).
     void FreeSearchForm();
+    // Reads the view again at the record of that code (RefreshCrtRecord).
+    void ReloadAt(qint64 code, bool forceAppend, TTavrDBNetState masterState);
+    // The line of a record refreshed while its document is saved, at the
+    // front of the added or the edited records' list.
+    void NoteRefreshedRecord(qint64 code, TTavrDBNetState masterState);
 
     TTavrDBSQLTable* FView;
     QPointer<QWidget> FSearchForm;

@@ -1,5 +1,6 @@
 // The data connection that holds a view for a control, and the forms' data
 // source with its record reports and the extension table's field rules.
+#include "framework/forms/FormsState.h"
 #include "framework/search/SearchState.h"
 #include "framework/search/TavrDBDataConnection.h"
 #include "framework/search/TavrDBDataSource.h"
@@ -210,6 +211,47 @@ TEST_F(DataSourceTest, UserEventsAreKeptApartAndSkippedOnRequest)
     Source.SetOnDataChange(nullptr);
     Source.SetOnStateChange(nullptr);
     Source.SetOnRecordChanged(nullptr);
+}
+
+// While the program closes itself the user's data events keep still.
+TEST_F(DataSourceTest, NoUserDataEventWhileTheProgramClosesItself)
+{
+    TStateGuard forms{FormsState};
+    QStringList seen;
+    Source.SetOnDataChange([&](QObject*, TField*) { seen << S("data"); });
+    Source.SetOnStateChange([&](QObject*) { seen << S("state"); });
+    Source.SetOnUpdateData([&](QObject*) { seen << S("update"); });
+    FormsState.ShutdownMode = true;
+    Master->NetEdit();
+    F("obs")->SetAsString(S("inchidere"));
+    Master->NetCancel();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char(' ')).toStdString();
+    FormsState.ShutdownMode = false;
+    Master->NetEdit();
+    F("obs")->SetAsString(S("deschis"));
+    EXPECT_TRUE(seen.contains(S("data")));
+    EXPECT_TRUE(seen.contains(S("state")));
+    Master->NetCancel();
+    Source.SetOnDataChange(nullptr);
+    Source.SetOnStateChange(nullptr);
+    Source.SetOnUpdateData(nullptr);
+}
+
+// A connection holding a view of a description outside any data module
+// holds no module use; freed, it frees the view all the same, which
+// nobody else would.
+TEST(DataConnection, AViewWithoutAModuleGoesWithItsConnection)
+{
+    TStateGuard state{CoreState, DataState, SearchState};
+    QObject owner;
+    TTavrDBDataViewInfo* plain = ListDescription(&owner, false);
+    auto* conn = new TTavrDBDataConnection;
+    QPointer<TDataSet> view = plain->GetView(1);
+    conn->SetDataSet(view);
+    EXPECT_EQ(conn->DataSet(), view.data());
+    EXPECT_EQ(conn->Module(), nullptr);
+    delete conn;
+    EXPECT_TRUE(view.isNull());
 }
 
 TEST(SQLOnChangeText, PlaceholdersBecomeBoundValues)

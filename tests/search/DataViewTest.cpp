@@ -108,6 +108,21 @@ TEST_F(ListaTest, GetViewGivesAClosedDirectViewThatFindsRowsByCode)
     EXPECT_EQ(GetDataViewProps(&plain), nullptr);
 }
 
+// Asking a view for its data-view interface any number of times leaves the
+// view alone: only its owner frees it.
+TEST_F(ListaTest, AskingAViewForItsInterfaceNeverFreesIt)
+{
+    QPointer<TDataSet> view = VLista->GetView(0);
+    ASSERT_FALSE(view.isNull());
+    for (int i = 0; i < 100; ++i) {
+        const auto* generic = dynamic_cast<const ITavrDBGenericDataView*>(view.data());
+        ASSERT_NE(generic, nullptr);
+        EXPECT_EQ(generic->GetViewProps(), GetDataViewProps(view.data()));
+    }
+    EXPECT_FALSE(view.isNull());
+    delete view.data();
+}
+
 TEST_F(ListaTest, ViewKindsFollowTheViewMode)
 {
     VLista->SetSQLText(S("Lista"));
@@ -487,6 +502,12 @@ TEST_F(ErpDataViewTest, ViewOverTheServerFollowedByTheMasterTable)
     // Freed, the view lets go of the master table.
     view.reset();
     EXPECT_EQ(Master->CurrentView(), nullptr);
+
+    // A description of no known kind gives no view and binds nothing.
+    Info->ViewMode = vmUnknown;
+    EXPECT_EQ(Info->GetView(3), nullptr);
+    EXPECT_EQ(Master->CurrentView(), nullptr);
+    EXPECT_EQ(Master->CurrentViewDataset(), nullptr);
 }
 
 TEST_F(ErpDataViewTest, DeletingOneRecordNeedsTheDeleteRight)
@@ -549,6 +570,10 @@ TEST_F(ErpDataViewTest, EditAndAddOneRecordOpenTheEditFormBehindTheirRights)
 
     Grant(1 | 2);
     Info->EditMode = eoView;
+    // Code 0 opens nothing at all.
+    Info->EditOneRecord(4, nullptr, 0, 0, false, false);
+    EXPECT_TRUE(shownTags.isEmpty());
+    EXPECT_NE(Module->property("Tag").toInt(), 4);
     Info->EditOneRecord(4, nullptr, 0, 2, false, false);
     EXPECT_EQ(shownTags, QList<int>({4}));
     EXPECT_FALSE(Master->Active());
@@ -683,4 +708,77 @@ TEST_F(ErpDataViewTest, AYesNoBooleanColumnAndARefusedFilterLeaveTheFormUsable)
     EXPECT_TRUE(form->LAll->Caption().startsWith(S("Filtru : "))) << form->LAll->Caption().toStdString();
     EXPECT_FALSE(form->LAll->Caption().startsWith(S("Filtru : 0 linii")));
     form->hide();
+}
+
+// The code of the current row: 0 while the master table inserts, 0 for an
+// empty view.
+TEST_F(ErpDataViewTest, TheCurrentCodeIsZeroWhileInsertingAndForAnEmptyView)
+{
+    std::unique_ptr<TDataSet> view(Info->GetView(3));
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    view->Open();
+    ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), 2));
+    EXPECT_EQ(props->CrtRecCod(), 2);
+    Master->SetNetState(dsNetInsert);
+    EXPECT_EQ(props->CrtRecCod(), 0);
+    Master->SetNetState(dsNetInactive);
+    EXPECT_EQ(props->CrtRecCod(), 2);
+    view.reset();
+    Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc WHERE coddoc < 0 ORDER BY coddoc"));
+    std::unique_ptr<TDataSet> empty(Info->GetView(4));
+    EXPECT_EQ(DataViewPropsOf(empty.get())->CrtRecCod(), 0);
+}
+
+// A record refreshed while its document is saved is noted at the front of
+// the added or the edited records' list: the list's text, the code and the
+// view's tag; the twelfth notice of a kind leaves eleven lines, newest first.
+TEST_F(ErpDataViewTest, RefreshNoticesKeepTheElevenNewestFirst)
+{
+    Info->EditMode = {};
+    std::unique_ptr<TDataSet> view(Info->GetView(3));
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    view->Open();
+    props->CreateSearch();
+    ASSERT_NE(props->SearchForm(), nullptr);
+    const QString separator = QString::fromUtf16(u"\u00EF\u00BF\u00BD");
+    // Browsing: no notice.
+    props->RefreshCrtRecord(2, false);
+    EXPECT_TRUE(RecentEditedRecords.isEmpty());
+    EXPECT_TRUE(RecentAddedRecords.isEmpty());
+    Master->SetNetState(dsNetEdit);
+    for (int i = 0; i < 12; ++i)
+        props->RefreshCrtRecord(1 + i % 3, false);
+    ASSERT_EQ(RecentEditedRecords.size(), 11);
+    EXPECT_TRUE(RecentEditedRecords[0].endsWith(separator + S("3/3") + separator))
+        << RecentEditedRecords[0].toStdString();
+    EXPECT_TRUE(RecentEditedRecords[1].endsWith(separator + S("2/3") + separator));
+    EXPECT_TRUE(RecentEditedRecords[10].endsWith(separator + S("2/3") + separator));
+    EXPECT_TRUE(RecentEditedRecords[0].startsWith(
+        qobject_cast<TTavrDBSearchBaseForm*>(props->SearchForm())->GetTextFromGrid()));
+    EXPECT_TRUE(RecentAddedRecords.isEmpty());
+    Master->SetNetState(dsNetInsert);
+    props->RefreshCrtRecord(2, false);
+    EXPECT_EQ(RecentAddedRecords.size(), 1);
+    // A code not on the view's row after the refresh: no notice.
+    props->RefreshCrtRecord(999, false);
+    EXPECT_EQ(RecentAddedRecords.size(), 1);
+    Master->SetNetState(dsNetInactive);
+}
+
+// The server filter set again to the text it holds reads the rows again.
+TEST_F(ErpDataViewTest, TheSameServerFilterSetAgainReadsTheRowsAgain)
+{
+    Info->EditMode = {};
+    Info->SQLFiltered = true;
+    Info->SetSQLText(S("SELECT coddoc, obs FROM zqdoc <where_filter> ORDER BY coddoc"));
+    std::unique_ptr<TDataSet> view(Info->GetView(8));
+    TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
+    props->SetSQLFilterText(S("obs = 'refiltrat'"));
+    if (!view->Active())
+        view->Open();
+    EXPECT_EQ(view->RecordCount(), 0);
+    Conn->ExecSQL(S("UPDATE demo.zqdoc SET obs = 'refiltrat' WHERE coddoc = 2"));
+    props->SetSQLFilterText(S("obs = 'refiltrat'"));
+    ASSERT_EQ(view->RecordCount(), 1);
+    EXPECT_EQ(view->Fields()[0]->AsInteger(), 2);
 }

@@ -4,6 +4,9 @@
 #include "framework/search/TavrFindText.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
+#include "core/ManualClock.h"
+#include "framework/core/CoreState.h"
+#include "platform/grid/StringGrids.h"
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/grid/TavrDBGrid.h"
@@ -77,6 +80,15 @@ TEST(FindText, RecordsColumnByColumnAndTheEndMark)
     ASSERT_EQ(dlg->Combo->count(), 2);
     EXPECT_EQ(dlg->Combo->itemText(0), S("AB"));
     EXPECT_EQ(dlg->Combo->itemText(1), S("ZZ"));
+
+    // At the end the mark shows; a new search that finds hides it.
+    while (!dlg->EndReached())
+        dlg->bFindClick();
+    f.Table.First();
+    dlg->SetSearchText(S("y"));
+    dlg->bFindClick();
+    EXPECT_FALSE(dlg->EndReached());
+    EXPECT_EQ(f.Grid.SelectedIndex(), 1);
 }
 
 TEST(FindText, ColumnsByFieldNameWithPercentSigns)
@@ -128,4 +140,56 @@ TEST(FindText, TreeNodesAndRichText)
     EXPECT_EQ(rich.textCursor().selectionStart(), 12);
     TFrmFindText::FindRichNext(nullptr, &rich);
     EXPECT_TRUE(dlg->EndReached());
+}
+
+// The dialog follows the focus to another searchable control of the form it
+// was opened from, on its own clock; a string grid of a single row is
+// nothing to search and is passed over.
+TEST(FindText, FocusFollowingPassesOverAStringGridOfOneRow)
+{
+    TStateGuard state{SearchState, CoreState};
+    auto clock = std::make_shared<TManualClock>();
+    CoreState.TimerClock = clock;
+    QWidget form;
+    form.resize(600, 400);
+    TMemTable table;
+    table.FieldDefs().Add(S("A"), ftWideString, 20);
+    table.CreateDataSet();
+    table.AppendRecord({S("x")});
+    TDataSource source;
+    source.SetDataSet(&table);
+    auto* grid = new TTavrDBGrid(&form);
+    grid->setGeometry(0, 0, 300, 150);
+    grid->SetDataSource(&source);
+    auto* single = new TStringGrid(&form);
+    single->setGeometry(0, 160, 300, 30);
+    single->SetColCount(2);
+    single->SetRowCount(1);
+    single->SetCells(1, 0, S("cautat"));
+    auto* rows = new TStringGrid(&form);
+    rows->setGeometry(0, 200, 300, 100);
+    rows->SetColCount(2);
+    rows->SetRowCount(3);
+    rows->SetCells(1, 2, S("cautat"));
+    form.show();
+    TFrmFindText::Execute(nullptr, grid, QString());
+    TFrmFindText* dlg = TFrmFindText::Instance();
+    ASSERT_NE(dlg, nullptr);
+    const auto focus = [&](QWidget* w) {
+        form.activateWindow();
+        QApplication::processEvents();
+        w->setFocus();
+        clock->Advance(250);
+    };
+    dlg->SetSearchText(S("cautat"));
+    focus(single);
+    dlg->bFindClick(); // still the records' grid: nothing there
+    EXPECT_TRUE(dlg->EndReached());
+    focus(rows);
+    dlg->bHomeClick();
+    dlg->bFindClick();
+    EXPECT_EQ(rows->Row(), 2);
+    EXPECT_FALSE(dlg->EndReached());
+    dlg->hide();
+    delete grid;
 }

@@ -3,6 +3,11 @@
 #include "framework/search/TavrSQLOnGrid.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "support/StateGuard.h"
+#include "core/ScriptedAnswers.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrDBGlobal.h"
+#include "framework/data/TavrSQLConnection.h"
 #include "support/TestSupport.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
@@ -16,6 +21,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,4 +100,75 @@ TEST(SQLOnGrid, TheFilterRowCanBeLeftOut)
     form.SetInfoTbl(S("Livrari"), Rows(), 1, 1, true);
     EXPECT_TRUE(form.GFilter->isHidden());
     EXPECT_EQ(form.Titlu(), S("Livrari"));
+}
+
+// An action whose rules give no row says so in the message box; the grid's
+// form never shows.
+TEST(SQLOnGrid, AnActionWithoutRowsShowsTheMessageAndNeverTheForm)
+{
+    TStateGuard state{CoreState, DataState, FormsState};
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + S("/");
+    QuietAnswers = false;
+    InteractiveMode = true;
+    TTavrDBMasterTable master;
+    master.TipDocTbl = 12;
+    bool formShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFrmSQLOnGrid*>(w) && w->isVisible()) {
+                formShown = true;
+                static_cast<TFrmSQLOnGrid*>(w)->close();
+            }
+    });
+    watch.start(5);
+    ScriptedAnswers answers({S("BtnOk")});
+    ShowSQLOnGrid(&master, 5);
+    EXPECT_EQ(answers.Texts, QStringList{S("Nu sunt date de afisat..")});
+    EXPECT_EQ(answers.Titles, QStringList{S("CustomSQL")});
+    EXPECT_FALSE(formShown);
+}
+
+// A new size of the form spreads the grid's width over its columns again.
+TEST(SQLOnGrid, ResizingTheFormSpreadsTheWidthAgain)
+{
+    TStateGuard state{CoreState, DataState, FormsState};
+    TempExeFolder folder;
+    ConfigFolderPrefix = folder.Path() + S("/");
+    TFrmSQLOnGrid form;
+    form.SetInfoTbl(S("Livrari"), Rows(), 12, 3, true);
+    form.resize(500, 300);
+    form.show();
+    QApplication::processEvents();
+    const auto columnsWidth = [&] {
+        int w = 0;
+        for (int i = 0; i < form.Grid->Columns().Count(); ++i)
+            w += form.Grid->Column(i)->Width();
+        return w;
+    };
+    const int narrow = columnsWidth();
+    form.resize(900, 300);
+    QApplication::processEvents();
+    EXPECT_GE(columnsWidth(), narrow + 350);
+    form.resize(500, 300);
+    QApplication::processEvents();
+    EXPECT_LE(std::abs(columnsWidth() - narrow), 4);
+    form.hide();
+}
+
+// The dialect helpers of both servers, side by side.
+TEST(SQLDialect, CastAndCurrentTimeOfBothServers)
+{
+    TStateGuard state{CoreState};
+    struct {
+        bool Postgres;
+        const char* Cast;
+        const char* Now;
+    } const cases[] = {{true, "::varchar", "CURRENT_TIMESTAMP"}, {false, "", "SysDate"}};
+    for (const auto& c : cases) {
+        IsPostgreSQL = c.Postgres;
+        EXPECT_EQ(SQLVarcharCast(), S(c.Cast)) << c.Postgres;
+        EXPECT_EQ(SQLCurrentTimestamp(), S(c.Now)) << c.Postgres;
+    }
 }

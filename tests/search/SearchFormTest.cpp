@@ -11,6 +11,7 @@
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "ListaSupport.h"
+#include "core/ManualClock.h"
 #include "look/LookTestSupport.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
@@ -53,6 +54,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -173,6 +175,39 @@ TEST_F(SearchFormTest, LeavingEndsWithTwoAndARefusedChoiceKeepsTheFormOpen)
     EXPECT_EQ(Form(), first.data());
     EXPECT_EQ(all, QChar(13));
     EXPECT_TRUE(VLista->FiltruVid);
+}
+
+// A letter key is the form's search start and comes back as Enter; a help
+// context given is the form's; a show that raised leaves no form behind, so
+// the next show builds a new one.
+TEST_F(SearchFormTest, TheShowsKeyAndHelpContextAndANewFormAfterAFailedShow)
+{
+    QChar letter(QLatin1Char('C'));
+    QChar started;
+    int help = 0;
+    QTimer::singleShot(0, [&] {
+        TTavrSForm* form = Form();
+        ASSERT_NE(form, nullptr);
+        started = form->SearchStart();
+        help = form->HelpContext;
+        form->BCloseClick();
+    });
+    Props->ShowSearch(letter, nullptr, -1, -1, 300);
+    EXPECT_EQ(letter, QChar(13));
+    EXPECT_EQ(started, QLatin1Char('C'));
+    EXPECT_EQ(help, 300);
+
+    QPointer<TTavrSForm> failed = Form();
+    ASSERT_FALSE(failed.isNull());
+    Props->OnCustomizeSearchGridProps = [](QWidget*, TDataSet*) { throw Exception(S("grila")); };
+    QChar key(13);
+    EXPECT_THROW(Props->ShowSearch(key, nullptr, -1, -1, -1), Exception);
+    EXPECT_EQ(Props->SearchForm(), nullptr);
+    EXPECT_TRUE(failed.isNull());
+    Props->OnCustomizeSearchGridProps = nullptr;
+    QPointer<TTavrSForm> next;
+    Pick(key, -1, [&](TTavrSForm* form) { next = form; });
+    EXPECT_FALSE(next.isNull());
 }
 
 TEST_F(SearchFormTest, TypingInTheFilterRowFiltersTheLoadedRows)
@@ -493,6 +528,35 @@ TEST_F(SearchFormTest, F3InTheGridsFilterRowStaysWhileTheListIsShown)
         form->Grid->FilterRow().SetFilterGrid(nullptr);
     });
     EXPECT_EQ(reached, QList<int>({0, 1}));
+}
+
+// With the info panel open, record changes in quick succession refresh it
+// once, a whole timer tick after the last one (never within 250 ms of it).
+TEST_F(SearchFormTest, QuickRecordChangesRefreshTheInfoPanelOnceAfterTheLast)
+{
+    auto clock = std::make_shared<TManualClock>();
+    CoreState.TimerClock = clock;
+    VLista->UseInfo = true;
+    QList<int> refreshed;
+    Props->OnInfo = [&](TDataSet* ds, QTextEdit*, const QDateTime&, bool, bool, bool, bool, int, int) {
+        refreshed << ds->FieldByName(S("NR"))->AsInteger();
+    };
+    QChar key(13);
+    Pick(key, 1, [&](TTavrSForm* form) {
+        form->ShowInfoPanel(true);
+        ASSERT_TRUE(form->PInfo->isVisible());
+        clock->Advance(1000);
+        refreshed.clear();
+        View->Next();
+        clock->Advance(100);
+        View->Next();
+        clock->Advance(249);
+        EXPECT_TRUE(refreshed.isEmpty());
+        clock->Advance(1251);
+        EXPECT_EQ(refreshed, QList<int>{3});
+        clock->Advance(2000);
+        EXPECT_EQ(refreshed.size(), 1);
+    });
 }
 
 // While steps are recorded a side button writes the grid's row first and

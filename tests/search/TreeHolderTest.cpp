@@ -9,7 +9,10 @@
 #include "framework/translation/TranslationState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -83,8 +86,28 @@ TEST(TreeHolder, NodesRunTheirActionsAndTheTitleCyclesTheOpacity)
     TTreeHolder holder;
     Fill(holder, &facturi, &balanta);
     QTreeWidgetItem* vanzari = holder.MenuTree->topLevelItem(0);
-    holder.RunNode(vanzari->child(0));
+    // A leaf runs its action on a double click and on Enter.
+    const auto enter = [&](QTreeWidgetItem* node) {
+        holder.MenuTree->setCurrentItem(node);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, S("\r"));
+        QApplication::sendEvent(holder.MenuTree, &e);
+    };
+    const auto doubleClick = [&](QTreeWidgetItem* node) { Q_EMIT holder.MenuTree->itemDoubleClicked(node, 0); };
+    doubleClick(vanzari->child(0));
     EXPECT_EQ(runs, 1);
+    enter(vanzari->child(0));
+    EXPECT_EQ(runs, 2);
+    // A leaf without an action does nothing either way.
+    QTreeWidgetItem* bare = TTreeHolder::AddLeaf(holder.MenuTree, vanzari, S("Fara actiune"), nullptr);
+    doubleClick(bare);
+    enter(bare);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(bare->childCount(), 0);
+    delete bare;
+    holder.RunNode(vanzari->child(0));
+    EXPECT_EQ(runs, 3);
+    for (QTreeWidgetItem* group : {vanzari, vanzari->child(1)})
+        group->setExpanded(false);
     // A group opens and closes with all its levels.
     holder.RunNode(vanzari);
     EXPECT_TRUE(vanzari->isExpanded());
@@ -93,17 +116,21 @@ TEST(TreeHolder, NodesRunTheirActionsAndTheTitleCyclesTheOpacity)
     EXPECT_FALSE(vanzari->child(1)->isExpanded());
     // While the captions are translated a leaf runs nothing.
     TranslationState.CollectMode = true;
+    doubleClick(vanzari->child(0));
     holder.RunNode(vanzari->child(0));
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 3);
     TranslationState.CollectMode = false;
 
     holder.FindAction(&balanta);
     EXPECT_EQ(holder.MenuTree->currentItem()->text(0), S("Balanta"));
 
-    QList<int> alpha;
+    // Each double click on the title strip: the next opacity step.
+    QList<int> alpha{holder.AlphaBlendValue()};
     for (int i = 0; i < 5; ++i) {
-        holder.CycleAlpha();
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(3, 3), holder.PTitlu->mapToGlobal(QPointF(3, 3)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(holder.PTitlu, &e);
         alpha.append(holder.AlphaBlendValue());
     }
-    EXPECT_EQ(alpha, QList<int>({200, 250, 50, 100, 150}));
+    EXPECT_EQ(alpha, QList<int>({150, 200, 250, 50, 100, 150}));
 }
