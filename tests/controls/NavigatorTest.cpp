@@ -191,6 +191,7 @@ TEST_F(NavigatorTest, TheRecordFlagsAreReadWhenTheLinkOpensNotWhileScrolling)
         Conn->ExecSQL(QStringLiteral("UPDATE demo.zqdoc SET %1 = 1 WHERE coddoc IN (1, 3)").arg(QLatin1String(flag)));
         After.clear();
         // A cancelled or blocked document when the link becomes active: Edit is disabled.
+        View->Rows.First();
         Master->Open();
         ASSERT_EQ(Code(), 1);
         EXPECT_FALSE(Nav->BtnEdit()->isEnabled());
@@ -264,7 +265,8 @@ TEST_F(NavigatorTest, CancellingANewDocumentClosesTheFormOnceConfirmed)
         EXPECT_EQ(answers.Texts.size(), 1);
     }
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_EQ(After, (TOps{nopAppend, nopCancel, nopCancel}));
+    // Both cancels dropped (or would drop) a new record.
+    EXPECT_EQ(After, (TOps{nopAppend, nopCancelAppend, nopCancelAppend}));
 }
 
 TEST_F(NavigatorTest, DeleteWhileInsertingCancelsAndClosesTheForm)
