@@ -36,6 +36,16 @@ QRgb Rgb(TColor c)
     return ToQColor(ColorToRGB(c)).rgb() & 0xFFFFFF;
 }
 
+// Every pixel of a cell but its top and bottom lines, as a set of colours.
+QSet<QRgb> CellColours(const QImage& image, const QRect& cell)
+{
+    QSet<QRgb> colours;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colours;
+}
+
 // A point of a data cell away from its text and its lines.
 QPoint Blank(const TGridFixture& f, int dataCol, int dataRow)
 {
@@ -123,6 +133,7 @@ TEST(GridPaint, IndicatorBarAndZebra)
     EXPECT_GT(inked(2), inked(4)) << "the arrow is larger than the dot";
 }
 
+// Without the bar a marked row takes the marked colour, its text black.
 TEST(GridPaint, WithoutBarSelectMarkedRowsTakeTheMarkedColour)
 {
     TThemeScope theme(TTavrThemeMode::Normal);
@@ -134,6 +145,8 @@ TEST(GridPaint, WithoutBarSelectMarkedRowsTakeTheMarkedColour)
     f.Table->First();
     const QImage image = f.Render();
     EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), Rgb(f.Grid.SelColor));
+    const QRect den = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), f.Grid.TitleOffset() + 4);
+    EXPECT_TRUE(CellColours(image, den).contains(Rgb(clBlack)));
 }
 
 // A text the field refuses: a date and an exact decimal say what was wrong,
@@ -548,16 +561,6 @@ TEST(GridPaint, TreeColumnsIndentTheirPicturesByLevel)
     EXPECT_EQ(image.pixelColor(r3.left() + 2 + 4, r3.center().y()), QColor(Qt::white));
 }
 
-// Every pixel of a cell, as a set of colours.
-static QSet<QRgb> CellColours(const QImage& image, const QRect& cell)
-{
-    QSet<QRgb> colours;
-    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            colours.insert(image.pixel(x, y) & 0xFFFFFF);
-    return colours;
-}
-
 // A grid whose text colour is its own colour paints no visible text (each
 // text in its cell's background) and no rule colours.
 TEST(GridPaint, TextInTheGridsOwnColourIsInvisibleAndTakesNoRuleColour)
@@ -580,25 +583,6 @@ TEST(GridPaint, TextInTheGridsOwnColourIsInvisibleAndTakesNoRuleColour)
     const QImage image = f.Render();
     const QRect den = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), f.Grid.TitleOffset() + 3);
     EXPECT_EQ(CellColours(image, den), QSet<QRgb>{Rgb(f.Col("DEN")->Color())});
-}
-
-// Without the bar, marked and highlighted rows take the marked colour with
-// black text; with it, a marked row is a blend and the current row keeps
-// its colours inside the bar's lines.
-TEST(GridPaint, WithoutBarSelectTheMarkedRowsTextIsBlack)
-{
-    TThemeScope theme(TTavrThemeMode::Normal);
-    TGridFixture f(Codes(10));
-    f.Grid.BarSelect = false;
-    f.Grid.SetMultiSelectField(0);
-    f.Table->SetRecNo(5);
-    f.Grid.AddRowSelected();
-    f.Table->First();
-    const QImage image = f.Render();
-    const QRect den = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), f.Grid.TitleOffset() + 4);
-    const QSet<QRgb> colours = CellColours(image, den);
-    EXPECT_TRUE(colours.contains(Rgb(f.Grid.SelColor)));
-    EXPECT_TRUE(colours.contains(Rgb(clBlack)));
 }
 
 // The indicator of each row: the marked current row in browsing shows the
