@@ -711,9 +711,11 @@ TEST_F(SearchFormExtTest, SettingsRoundTripUnderTheFormKeyAndAResetDropsThem)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->height(), 333);
     EXPECT_EQ(form->width(), 450);
+    const QPointer<TTavrSFormExt> reset = form;
     form->ResetConfig();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(reset.isNull()) << "the window list goes at its close";
 }
 
 // Maximise fills the host's free area; a restore to the same size gives
