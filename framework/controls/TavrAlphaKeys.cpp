@@ -479,7 +479,9 @@ void TFrmAlphaKeys::DelClick()
 
 void TFrmAlphaKeys::StepHour(int Delta)
 {
-    // Hours run from 0 to 23: there is no hour 24.
+    // Hours run from 0 to 23 (the strip once went to 24, and an hour typed
+    // up to 24, a minute up to 60): the field is written as the date plus
+    // the time, so 24:00 became the next day and :60 the next hour.
     Ora = std::clamp(Ora + Delta, 0, 23);
     POrax->SetCaption(QString::number(Ora));
 }
