@@ -114,6 +114,9 @@ TTavrListDialogFrm::TTavrListDialogFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
     TavrTouchButton1->SetCaptionVisible(false);
     TavrTouchButton1->SetModalResult(mrCancel);
     TavrTouchButton1->setProperty("Cancel", true);
+    // Escape reaching the form itself (a right click over any framework
+    // window sends one) closes the list as Escape in its grid does.
+    CancelButton = TavrTouchButton1;
 
     MakeTesterPanel();
 

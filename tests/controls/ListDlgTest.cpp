@@ -387,6 +387,36 @@ TEST_F(ListDlgTest, TheTypedTextIsDrawnBoldOnHighlightOrOnRed)
     }
 }
 
+// A right click anywhere over a framework window sends Escape to an open
+// pick-list form, which closes it as Escape in its grid does, unless the
+// list keeps itself open on a right click.
+TEST_F(ListDlgTest, ARightClickOverAFrameworkWindowCancelsTheListUnlessItSkipsIt)
+{
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "SkipCloseOnRightClick" : "closes on a right click");
+        TTavrListDlg dlg;
+        for (const char* t : {"Arad", "Brasov", "Cluj"})
+            dlg.Add(QString::fromLatin1(t), nullptr);
+        dlg.SkipCloseOnRightClick = skip;
+        bool active = false;
+        bool openAfter = false;
+        OnOpen(dlg, [&](TTavrListDialogFrm& form) {
+            form.activateWindow();
+            QApplication::processEvents();
+            active = form.isActiveWindow();
+            Input::Press(form.Grid->viewport(), Qt::RightButton, QPoint(20, 5));
+            Input::Release(form.Grid->viewport(), Qt::RightButton, QPoint(20, 5));
+            QApplication::processEvents();
+            openAfter = form.isVisible() && form.result() == 0;
+        });
+        const int chosen = dlg.Execute(nullptr);
+        if (!active)
+            GTEST_SKIP() << "the platform does not activate windows";
+        EXPECT_EQ(chosen, -1);
+        EXPECT_EQ(openAfter, skip);
+    }
+}
+
 TEST_F(ListDlgTest, TypingSearchesFromTheFirstLetter)
 {
     TTavrListDlg dlg;
