@@ -24,6 +24,16 @@
 namespace {
 QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
 
+// The font colour the control was given. A disabled widget's palette
+// answers its greyed text colour, which the disabled item text, faded from
+// the font colour, would fade a second time into the background.
+TColor GivenFontColor(const QWidget* ctl)
+{
+    if (ctl->isEnabled() || ReadOrdProp(ctl, QStringLiteral("FontColor")))
+        return ControlFontColor(ctl);
+    return FromQColor(ctl->palette().color(QPalette::Active, ctl->foregroundRole()));
+}
+
 // Draws the items of the hooked control's lists through the hook.
 class TFileItemDelegate : public QStyledItemDelegate {
 public:
@@ -167,7 +177,7 @@ void TModernFileHook::DrawFileItem(QPainter& Canvas, const QRect& R, int Index, 
     QWidget* ctl = FCtl;
     if (!ctl)
         return;
-    const TColor back = ColorToRGB(ControlColor(ctl)), fore = ColorToRGB(ControlFontColor(ctl));
+    const TColor back = ColorToRGB(ControlColor(ctl)), fore = ColorToRGB(GivenFontColor(ctl));
     const bool disabled = !ctl->isEnabled();
     auto* combo = qobject_cast<QComboBox*>(ctl);
     auto* list = qobject_cast<QListWidget*>(ctl);

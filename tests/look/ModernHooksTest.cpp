@@ -115,6 +115,57 @@ TEST_F(ModernHooks, TheClosedDriveBoxFieldIsNeverDrawnSelectedAndADisabledListFa
     EXPECT_EQ(At(nothing, 100, 12), back); // an index out of range: the row's background only
 }
 
+// A disabled drive box or directory list draws its item texts faded from
+// the font colour it was given (not from the disabled palette's grey):
+// MdMix(Back, Fore, 45), 0x848484 for black text on the usual grey.
+TEST_F(ModernHooks, ADisabledFileListDrawsItsTextsHalfwayToTheBackground)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("Work")));
+    TDriveComboBox drives;
+    drives.clear(); // one drive of a known name
+    drives.addItem(QStringLiteral("HHH"), 1);
+    TDirectoryListBox folders;
+    folders.SetDirectory(dir.filePath(QStringLiteral("Work")));
+    for (QWidget* ctl : {static_cast<QWidget*>(&drives), static_cast<QWidget*>(&folders)}) {
+        SCOPED_TRACE(ctl->metaObject()->className());
+        QFont big = ctl->font();
+        big.setPixelSize(20);
+        big.setBold(true);
+        ctl->setFont(big);
+        SetControlColor(ctl, RGB(0xEF, 0xEF, 0xEF));
+        EnsureFileHook(ctl);
+        TModernFileHook* hook = ctl->findChild<TModernFileHook*>();
+        ASSERT_TRUE(hook);
+        const TColor back = ColorToRGB(ControlColor(ctl));
+        const TColor fore = ColorToRGB(ControlFontColor(ctl));
+        // The drive, or the deepest folder ("Work").
+        const int last = ctl == &drives ? 0 : folders.count() - 1;
+        // The darkest pixel of the item's text, right of its icon.
+        auto darkest = [&] {
+            const QImage img = Paint(300, 30, back, [&](QPainter& p) { hook->DrawFileItem(p, QRect(0, 0, 300, 30), last, false, false); });
+            TColor dark = back;
+            int darkSum = 3 * 255;
+            for (int x = 40 + last * 12; x < img.width(); ++x)
+                for (int y = 0; y < img.height(); ++y) {
+                    const TColor c = At(img, x, y);
+                    const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+                    if (sum < darkSum) {
+                        darkSum = sum;
+                        dark = c;
+                    }
+                }
+            return dark;
+        };
+        EXPECT_EQ(darkest(), fore);
+        ctl->setEnabled(false);
+        ASSERT_FALSE(ctl->isEnabled());
+        EXPECT_EQ(darkest(), MdMix(back, fore, 45));
+        if (fore == clBlack)
+            EXPECT_EQ(MdMix(back, fore, 45), TColor(0x848484));
+    }
+}
+
 TEST_F(ModernHooks, DateEditorsGetTheCornerHook)
 {
     QWidget form;
