@@ -15,7 +15,7 @@
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/data/TavrGridFilter.h"
-#include "framework/data/TavrMemoEdit.h"
+#include "framework/data/TemplateTable.h"
 #include "framework/forms/FormsState.h"
 
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 // user toggle (also a vetoed one) and each toggle leaves a recorder line.
 // A change made by program fires OnClick but never AfterChange.
 #include "framework/controls/TavrControlTraits.h"
+#include "framework/data/TavrAccelObj.h"
 
 #include <QAbstractButton>
 #include <functional>
@@ -15,7 +16,7 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 // back colour to the font colour, else Fallback.
 TColor DisabledTextColor(TColor Back, TColor Font, TColor Fallback);
 
-class TTavrCustomCheckBox : public QAbstractButton {
+class TTavrCustomCheckBox : public QAbstractButton, public ITavrTemplateControl {
     Q_OBJECT
     Q_PROPERTY(int State READ State WRITE SetState)
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
@@ -44,6 +45,10 @@ public:
     void SetInvisible(bool Value) { Design.SetInvisible(this, Value); }
     bool IsBold() const { return Design.IsBold(); }
     void SetIsBold(bool Value) { Design.SetIsBold(this, Value); }
+
+    // A field template's step: "1" ticked, "0" otherwise.
+    recType TemplateKind() const override { return recCheckbox; }
+    QString TemplateValue() const override { return Checked() ? QStringLiteral("1") : QStringLiteral("0"); }
 
     // One step of the cycle unchecked, (grayed,) checked, unchecked.
     virtual void Toggle();

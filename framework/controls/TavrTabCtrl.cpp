@@ -185,6 +185,12 @@ QWidget* TTavrTabCtrl32::Page(int Index) const
     return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)] : nullptr;
 }
 
+QString TTavrTabCtrl32::TemplateValue() const
+{
+    const QWidget* page = Page(FActive);
+    return page ? page->objectName() : QString();
+}
+
 QString TTavrTabCtrl32::PageCaption(int Index) const
 {
     const QWidget* page = Page(Index);

@@ -7,6 +7,7 @@
 // captioned by its window title, not coloured).
 #include "framework/controls/TavrControlTraits.h"
 #include "framework/core/ControlRoles.h"
+#include "framework/data/TavrAccelObj.h"
 
 #include <QFont>
 #include <QImage>
@@ -44,7 +45,7 @@ private:
 
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 
-class TTavrTabCtrl32 : public QWidget, public ITavrTabControl {
+class TTavrTabCtrl32 : public QWidget, public ITavrTabControl, public ITavrTemplateControl {
     Q_OBJECT
     Q_PROPERTY(int TabWSize READ TabWSize WRITE SetTabWSize)
     Q_PROPERTY(int TabHSize READ TabHSize WRITE SetTabHSize)
@@ -81,6 +82,9 @@ public:
     int SelectTab(int Index);
     // False outside the pages and for a disabled tab.
     bool CanShowTab(int Index) const;
+    // A field template's step: the name of the active page.
+    recType TemplateKind() const override { return recTab; }
+    QString TemplateValue() const override;
 
     int TabWSize() const { return FTabWSize; }
     void SetTabWSize(int Value);

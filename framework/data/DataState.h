@@ -77,11 +77,10 @@ struct TDataState {
     std::function<int(const QString& mesaj, const QString& heading, int kind)> ShowViewFrmHook;
 
     // Upper layers' services: the arithmetic evaluator (TavrGridFilter.h),
-    // the pick list and the input box (TavrMemoEdit.h), the guided-entry
-    // panel and the template editor (TavrAccelObj.h).
+    // the pick list (TemplateTable.h), the guided-entry panel and the
+    // template editor (TavrAccelObj.h).
     std::function<double(const QString& text, bool& error, bool& hadMulDiv)> CalcExpressionHook;
     std::function<int(QWidget* beside, const QString& caption, const QStringList& items, int selected)> ShowListDlgHook;
-    std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputQueryHook;
     std::function<int(TRecordObj* step)> AccelPanelExecuteHook;
     // The framework's object module, a host's: it shows the records of
     // object codes ("CodObiect": a lookup's code, a right click on a grid's

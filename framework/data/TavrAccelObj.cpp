@@ -3,14 +3,13 @@
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
-#include "framework/data/TavrMemoEdit.h"
+#include "framework/data/TemplateTable.h"
 #include "platform/FileSystem.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/Trace.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,8 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -59,9 +56,11 @@ QString ControlText(const QObject* control)
     return control->property("Text").toString();
 }
 
+// Without the template editor (a program without the grid layer) nothing
+// is chosen: no recording starts and a recording is left as it was saved.
 int RunTemplateEditor(bool before, QString& path, QString& name)
 {
-    return TemplateEditorHook ? TemplateEditorHook(before, path, name) : TTavrMemoEditFrm::Execute(before, path, name);
+    return TemplateEditorHook ? TemplateEditorHook(before, path, name) : mrCancel;
 }
 } // namespace
 
@@ -72,7 +71,7 @@ recType TRecordObj::InitForRec(QObject* aCtrl)
     CtrlType = recNone;
     if (!aCtrl)
         return CtrlType;
-    if (qobject_cast<QRadioButton*>(aCtrl) && aCtrl->parent()) {
+    if (dynamic_cast<const ITavrRadioButton*>(aCtrl) && aCtrl->parent()) {
         Ctrl = aCtrl->parent();
         CtrlName = Ctrl->objectName();
         CtrlType = recRadio;
@@ -88,12 +87,8 @@ recType TRecordObj::InitForRec(QObject* aCtrl)
         CtrlType = recButton;
     else if (qobject_cast<QLineEdit*>(aCtrl))
         CtrlType = recEdit;
-    else if (qobject_cast<QCheckBox*>(aCtrl))
-        CtrlType = recCheckbox;
     else if (qobject_cast<QComboBox*>(aCtrl))
         CtrlType = recCombobox;
-    else if (qobject_cast<QTabWidget*>(aCtrl))
-        CtrlType = recTab;
     return CtrlType;
 }
 
@@ -160,12 +155,10 @@ int TRecordObj::ExecuteRec()
             sLabel = AttachedLabel(c);
         valueRules(templ ? templ->TemplateValue() : ControlText(c));
         break;
-    case recCheckbox: {
-        const auto* box = qobject_cast<QCheckBox*>(c);
-        sLabel = box->text();
-        valueRules(box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    case recCheckbox:
+        sLabel = qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString();
+        valueRules(templ ? templ->TemplateValue() : QString());
         break;
-    }
     case recRadio: {
         const auto* group = qobject_cast<QGroupBox*>(c);
         sLabel = group ? group->title() : c->property("Caption").toString();
@@ -177,13 +170,11 @@ int TRecordObj::ExecuteRec()
             sLabel = AttachedLabel(c);
         valueRules(templ ? templ->TemplateValue() : QString::number(qobject_cast<QComboBox*>(c)->currentIndex()));
         break;
-    case recTab: {
+    case recTab:
         sLabel = c->objectName();
-        const QWidget* page = qobject_cast<QTabWidget*>(c)->currentWidget();
-        if (n == 1)
-            Value = page ? page->objectName() : QString();
+        if (n == 1 && templ)
+            Value = templ->TemplateValue();
         break;
-    }
     default:
         break;
     }

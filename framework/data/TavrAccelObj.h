@@ -43,8 +43,8 @@ class TRecordObj;
 // The guided-entry panel of the upper layers presents one step and answers
 // how play moves: 1 forward, -1 back.
 inline std::function<int(TRecordObj* step)>& AccelPanelExecuteHook = DataState.AccelPanelExecuteHook;
-// The template editor (TTavrMemoEditFrm unless a host replaces it); answers
-// its modal result.
+// The template editor (TTavrMemoEditFrm of the grid layer, which installs
+// it); answers its modal result.
 inline std::function<int(bool before, QString& path, QString& name)>& TemplateEditorHook = DataState.TemplateEditorHook;
 
 class TRecordObj {

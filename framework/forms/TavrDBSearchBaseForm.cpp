@@ -15,7 +15,7 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
-#include "framework/data/TavrMemoEdit.h"
+#include "framework/data/TemplateTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrDBEditForm.h"

@@ -7,6 +7,8 @@
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/grid/TavrMemoEdit.h"
+#include "framework/data/TavrAccelObj.h"
 #include "framework/look/TavrTitle.h"
 
 void InitGridUnit()
@@ -58,4 +60,6 @@ void InitGridUnit()
         else if (auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid))
             grid->SetSearchText(QString());
     };
+    // The data edit forms' field templates are reviewed in the grid layer's editor.
+    TemplateEditorHook = &TTavrMemoEditFrm::Execute;
 }

@@ -1,29 +1,29 @@
 // Field templates: recording steps on a form, the template file, playing it
-// back, and the template editor (drawn and saved as a picture).
+// back (the template editor has tests of its own in the grid layer).
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrDBActiveCombo.h"
 #include "framework/controls/TavrDBActiveEdit.h"
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/controls/TavrDBRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/data/TavrAccelObj.h"
-#include "framework/data/TavrMemoEdit.h"
+#include "framework/data/TemplateTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -45,9 +45,10 @@ struct DocForm : QWidget {
         Partner->setObjectName(QStringLiteral("LPartener"));
         Partner->setText(QStringLiteral("&Partener"));
         Partner->SetKeyValue(Q_INT64_C(6000000000));
-        Paid = new QCheckBox(QStringLiteral("Achitat"), panel);
+        Paid = new TTavrCustomCheckBox(panel);
+        Paid->setText(QStringLiteral("Achitat"));
         Paid->setObjectName(QStringLiteral("CAchitat"));
-        Paid->setChecked(true);
+        Paid->SetChecked(true);
         for (QWidget* w : {static_cast<QWidget*>(Save), static_cast<QWidget*>(Number), static_cast<QWidget*>(Partner),
                            static_cast<QWidget*>(Paid)})
             layout->addWidget(w);
@@ -55,7 +56,7 @@ struct DocForm : QWidget {
     QPushButton* Save;
     QLineEdit* Number;
     TTavrDBLookup* Partner;
-    QCheckBox* Paid;
+    TTavrCustomCheckBox* Paid;
 };
 
 class FieldTemplatesTest : public ::testing::Test {
@@ -182,6 +183,16 @@ TEST_F(FieldTemplatesTest, TheFrameworksControlsRecordTheirOwnKindOfStep)
     dbGroup->SetItems({QStringLiteral("Da"), QStringLiteral("Nu")});
     dbGroup->SetItemIndex(1);
     auto* nav = new TTavrDBDefNavigatorToolbar(&Form);
+    auto* pages = new TTavrTabCtrl32(&Form);
+    pages->setObjectName(QStringLiteral("PCDoc"));
+    for (const char* name : {"TSGeneral", "TSDetalii"}) {
+        auto* page = new TTavrTabSheet(pages);
+        page->setObjectName(QString::fromLatin1(name));
+        pages->AddPage(page);
+    }
+    pages->SetActivePageIndex(1);
+    auto* unticked = new TTavrCustomCheckBox(&Form);
+    unticked->setText(QStringLiteral("Storno"));
     for (QWidget* labelled : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo), static_cast<QWidget*>(combo)})
         (new QLabel(labelled->metaObject()->className(), &Form))->setBuddy(labelled);
 
@@ -191,6 +202,8 @@ TEST_F(FieldTemplatesTest, TheFrameworksControlsRecordTheirOwnKindOfStep)
         recType Kind;
         QStringList Offered;
         QString Label, Value;
+        int Choice = 2;
+        QObject* Recorded = nullptr; // the control itself unless given
     };
     const Case cases[] = {
         {edit, recEdit, valueChoices, "TTavrDBActiveEdit", "Cluj"},
@@ -204,12 +217,18 @@ TEST_F(FieldTemplatesTest, TheFrameworksControlsRecordTheirOwnKindOfStep)
         {nav->BtnSave(), recButton, {"...cancel...", "Click"},
          nav->BtnSave()->toolTip().isEmpty() ? nav->BtnSave()->text() : nav->BtnSave()->toolTip(), ""},
         {Form.Save, recButton, {"...cancel...", "Click", "Click; Urmeaza alegere"}, "&Salveaza", ""},
+        {Form.Paid, recCheckbox, valueChoices, "Achitat", "1"},
+        {unticked, recCheckbox, valueChoices, "Storno", "0", 3},
+        {pages, recTab, {"...cancel...", "Pagina curenta"}, "PCDoc", "TSDetalii", 1},
+        // A radio button is a step on its group.
+        {group->Buttons()[0], recRadio, valueChoices, "Plata", "1", 2, group},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Control->metaObject()->className());
         TRecordObj step;
         EXPECT_EQ(step.InitForRec(c.Control), c.Kind);
-        Choices = {2};
+        EXPECT_EQ(step.Ctrl, c.Recorded ? c.Recorded : c.Control);
+        Choices = {c.Choice};
         Lists.clear();
         EXPECT_EQ(step.ExecuteRec(), int(c.Kind));
         ASSERT_EQ(Lists.size(), 1);
@@ -229,118 +248,4 @@ TEST_F(FieldTemplatesTest, ADamagedTemplateIsNoTemplate)
     // The editor refusing the choice ends the preparation.
     EditorAnswer = mrCancel;
     EXPECT_FALSE(accel.MakeStruct());
-}
-
-TEST_F(FieldTemplatesTest, QuietAnswersOpenNoWindow)
-{
-    TemplateEditorHook = nullptr;
-    ShowListDlgHook = nullptr;
-    QuietAnswers = true;
-    TAccellObj accel(&Form);
-    // The editor answers "Start RECORD"; the pick list its first entry: cancel.
-    ASSERT_TRUE(accel.MakeStruct());
-    accel.DoRec(Form.Save);
-    EXPECT_TRUE(accel.AccelColl.isEmpty());
-    // After a recording the editor answers "Salveaza": an empty template leaves no file.
-    EXPECT_EQ(accel.Save(), mrCancel);
-    EXPECT_FALSE(QFile::exists(accel.TablePath + QStringLiteral("Default.FDS")));
-}
-
-class TemplateEditorTest : public FieldTemplatesTest {
-protected:
-    void WriteTemplate(const QString& name, int lines)
-    {
-        TMemTable t;
-        CreateTemplateTable(t);
-        for (int i = 1; i <= lines; ++i)
-            t.AppendRecord({10 * i, QStringLiteral("Ctrl%1").arg(i), i, QStringLiteral("Pasul %1").arg(i),
-                            QStringLiteral("V%1").arg(i), i % 2, 1});
-        QDir().mkpath(Path);
-        t.SaveToFile(Path + name + QStringLiteral(".FDS"));
-    }
-    QString Path = QDir(Folder.Path()).filePath(QStringLiteral("Accel/FrmDoc_Facturanr")) + QLatin1Char('/');
-};
-
-TEST_F(TemplateEditorTest, ReviewToggleAndSave)
-{
-    WriteTemplate(QStringLiteral("Default"), 5);
-    TTavrMemoEditFrm form(false, Path, QStringLiteral("Default"));
-    form.show();
-    EXPECT_EQ(form.BOpen->text(), QStringLiteral("Wizzard=Default"));
-    EXPECT_TRUE(form.BStart->isHidden());
-    ASSERT_EQ(form.Grid->rowCount(), 5);
-    EXPECT_EQ(form.Grid->item(0, 2)->text(), QStringLiteral("Action"));
-    EXPECT_EQ(form.Grid->item(4, 2)->text(), QStringLiteral("Edit"));
-    EXPECT_EQ(form.Grid->item(0, 5)->text(), QStringLiteral("\u2714"));
-    EXPECT_EQ(form.Grid->item(1, 5)->text(), QString());
-
-    // The Implicit cell of a line with 1 gives 0, and again 1.
-    form.ToggleFlag(0, 5);
-    EXPECT_EQ(form.Grid->item(0, 5)->text(), QString());
-    form.ToggleFlag(0, 5);
-    EXPECT_EQ(form.Grid->item(0, 5)->text(), QStringLiteral("\u2714"));
-    form.ToggleFlag(0, 1); // not a flag column
-    form.Grid->item(1, 4)->setText(QStringLiteral("Valoare noua"));
-    form.Grid->setCurrentCell(2, 0);
-    form.BDeleteClick();
-    EXPECT_EQ(form.Grid->rowCount(), 4);
-
-    form.resize(760, 260);
-    QDir().mkpath(QStringLiteral("artifacts"));
-    EXPECT_TRUE(form.grab().save(ArtifactFile(QStringLiteral("field_template_editor.png"))));
-
-    // Leaving after a recording asks first: without a Yes the editor stays.
-    form.BClose->click();
-    EXPECT_TRUE(form.isVisible());
-    form.BSaveClick();
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), mrCancel);
-    TMemTable saved;
-    LoadTemplateTable(saved, Path + QStringLiteral("Default.FDS"));
-    EXPECT_EQ(saved.RecordCount(), 4);
-    saved.SetRecNo(2);
-    EXPECT_EQ(saved.FieldByName(QStringLiteral("Value"))->AsString(), QStringLiteral("Valoare noua"));
-}
-
-TEST_F(TemplateEditorTest, EmptyTemplatesAndOtherNames)
-{
-    WriteTemplate(QStringLiteral("Default"), 2);
-    TTavrMemoEditFrm form(false, Path, QStringLiteral("Default"));
-    form.show();
-    // "Salveaza ca..." under an empty name saves as "Default".
-    InputQueryHook = [](const QString&, const QString&, QString& value) {
-        value = QStringLiteral("  ");
-        return true;
-    };
-    form.BDeleteAllClick();
-    EXPECT_EQ(form.Grid->rowCount(), 0);
-    form.BSaveAsClick(); // an empty grid: nothing happens
-    EXPECT_TRUE(QFile::exists(Path + QStringLiteral("Default.FDS")));
-    // Saving an empty template deletes its file.
-    form.BSaveClick();
-    EXPECT_FALSE(QFile::exists(Path + QStringLiteral("Default.FDS")));
-
-    WriteTemplate(QStringLiteral("Rapid"), 3);
-    TTavrMemoEditFrm chooser(true, Path, QStringLiteral("Default"));
-    chooser.show();
-    EXPECT_FALSE(chooser.BStart->isHidden());
-    EXPECT_EQ(chooser.Grid->rowCount(), 0);
-    // The only template of the folder opens without a list.
-    chooser.BOpenClick();
-    EXPECT_TRUE(Lists.isEmpty());
-    EXPECT_EQ(chooser.FNAme, QStringLiteral("Rapid"));
-    EXPECT_EQ(chooser.Grid->rowCount(), 3);
-    chooser.BSaveAsClick();
-    EXPECT_EQ(chooser.FNAme, QStringLiteral("Default"));
-    EXPECT_TRUE(QFile::exists(Path + QStringLiteral("Default.FDS")));
-    // Two templates: the user chooses.
-    Choices = {1};
-    chooser.BOpenClick();
-    ASSERT_EQ(Lists.size(), 1);
-    EXPECT_EQ(Lists[0], (QStringList{"Default", "Rapid"}));
-    EXPECT_EQ(chooser.FNAme, QStringLiteral("Rapid"));
-    EXPECT_EQ(TAccellObj(&Form).TableName, QStringLiteral("Rapid"));
-    // Before a recording nothing asks: Start RECORD closes.
-    chooser.BStart->click();
-    EXPECT_EQ(chooser.result(), mrOk);
 }

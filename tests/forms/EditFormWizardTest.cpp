@@ -10,7 +10,9 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/controls/TavrTreeView.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/forms/TavrDBEditForm.h"
@@ -266,6 +268,53 @@ TEST_F(EditFormWizardTest, RightClickWhileRecordingRecordsTheControlUnderIt)
     ASSERT_EQ(form.AccelObj()->AccelColl.size(), 2);
     EXPECT_EQ(form.AccelObj()->AccelColl[0]->CtrlName, QStringLiteral("Edit2"));
     EXPECT_EQ(form.AccelObj()->AccelColl[1]->CtrlName, QStringLiteral("RGTip"));
+}
+
+// F8 records the focused framework check box, tab control and radio
+// button (as a step on its group), each as its own kind of step.
+TEST_F(EditFormWizardTest, F8RecordsTheFrameworksCheckBoxTabControlAndRadioButton)
+{
+    WizardForm form;
+    auto* box = new TTavrCustomCheckBox(&form);
+    box->setObjectName(QStringLiteral("CBAchitat"));
+    box->setText(QStringLiteral("Achitat"));
+    box->setGeometry(200, 20, 120, 20);
+    auto* pages = new TTavrTabCtrl32(&form);
+    pages->setObjectName(QStringLiteral("PCDoc"));
+    pages->setGeometry(200, 150, 200, 100);
+    auto* page = new TTavrTabSheet(pages);
+    page->setObjectName(QStringLiteral("TSGeneral"));
+    pages->AddPage(page);
+    auto* group = new TTavrCustomRadioGroup(&form);
+    group->setObjectName(QStringLiteral("RGTip"));
+    group->setGeometry(200, 60, 150, 60);
+    group->SetItems({QStringLiteral("Da"), QStringLiteral("Nu")});
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+
+    QStringList offered;
+    DataState.ShowListDlgHook = [&](QWidget*, const QString&, const QStringList& items, int) {
+        offered << items.value(1);
+        return 1;
+    };
+    Press(form, Qt::Key_F7);
+    ASSERT_TRUE(form.ZQ_RecordMODE);
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(pages),
+                       static_cast<QWidget*>(group->Buttons().back())}) {
+        w->setFocus();
+        ASSERT_EQ(form.focusWidget(), w);
+        EXPECT_EQ(Press(form, Qt::Key_F8), 0);
+    }
+    EXPECT_EQ(offered, (QStringList{"Editare", "Pagina curenta", "Editare"}));
+    const QList<TRecordObj*>& steps = form.AccelObj()->AccelColl;
+    ASSERT_EQ(steps.size(), 3);
+    EXPECT_EQ(steps[0]->CtrlName, QStringLiteral("CBAchitat"));
+    EXPECT_EQ(steps[0]->CtrlType, recCheckbox);
+    EXPECT_EQ(steps[1]->CtrlName, QStringLiteral("PCDoc"));
+    EXPECT_EQ(steps[1]->CtrlType, recTab);
+    EXPECT_EQ(steps[1]->Value, QStringLiteral("TSGeneral"));
+    EXPECT_EQ(steps[2]->CtrlName, QStringLiteral("RGTip"));
+    EXPECT_EQ(steps[2]->CtrlType, recRadio);
 }
 
 TEST_F(EditFormWizardTest, HidingWhileRecordingKeepsTheSteps)
