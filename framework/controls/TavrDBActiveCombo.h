@@ -6,12 +6,16 @@
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrDBFieldLink.h"
 #include "framework/data/TavrAccelObj.h"
+#include "framework/forms/TavrFormTranslation.h"
 
 #include <memory>
 
 class TField;
 
-class TTavrDBActiveCombo : public TTavrActiveCombo, public TTavrDBFieldControl, public ITavrTemplateControl {
+class TTavrDBActiveCombo : public TTavrActiveCombo,
+                           public TTavrDBFieldControl,
+                           public ITavrTemplateControl,
+                           public ITavrPairedCombo {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -31,10 +35,10 @@ public:
     void SetTranslateValue(bool Value);
     // Items added or inserted while translating (outside the designer): the
     // pair goes to OrigItems, the list gets its text part.
-    const QStringList& OrigItems() const { return FOrigItems; }
+    const QStringList& OrigItems() const override { return FOrigItems; }
     // Every item replaced (the untranslated pairs too), then the field's
     // value shown again.
-    void ReplaceItems(const QStringList& Items);
+    void ReplaceItems(const QStringList& Items) override;
     // Shows the field's value again.
     void DoDataChange();
     // The text shown: the edit text, or the chosen item in list style.

@@ -4,6 +4,7 @@
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TextLines.h"
 #include "framework/core/uCustomStrings.h"
+#include "framework/data/TavrAccelObj.h"
 #include "framework/look/LookState.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrTitle.h"
@@ -164,6 +165,16 @@ void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObjec
         text->SetText(Translated(Reader, text, name, 3, text->Text()));
         return;
     }
+    if (auto* paired = dynamic_cast<ITavrPairedCombo*>(Compon); paired && qobject_cast<QComboBox*>(Compon)) {
+        const QString items = ComboItemsText(qobject_cast<QComboBox*>(Compon));
+        if (items.contains(kShowRecord))
+            return;
+        // A combo that keeps no pairs offers its items: the pairs' text
+        // alone, empty then, would leave an untranslated list without items.
+        const QString pairs = paired->OrigItems().isEmpty() ? items : paired->OrigItems().join(QLatin1Char('\n'));
+        paired->ReplaceItems(TextToLines(Translated(Reader, Compon, name + QStringLiteral(".PickList"), 3, pairs)));
+        return;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(Compon)) {
         const QString items = ComboItemsText(combo);
         if (!items.contains(kShowRecord))
@@ -172,7 +183,10 @@ void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObjec
             combo->setEditText(Translated(Reader, combo, name, 3, combo->currentText()));
         return;
     }
-    if (auto* check = qobject_cast<QCheckBox*>(Compon)) {
+    // A check box, Qt's or the framework's, translates its caption only.
+    const auto* templ = dynamic_cast<const ITavrTemplateControl*>(Compon);
+    if (auto* check = qobject_cast<QAbstractButton*>(Compon);
+        check && (qobject_cast<QCheckBox*>(check) || (templ && templ->TemplateKind() == recCheckbox))) {
         check->setText(Translated(Reader, check, name, 1, check->text()));
         return;
     }

@@ -6,6 +6,7 @@
 // so an untranslated form keeps its texts.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ITavrReader;
 class QComboBox;
@@ -52,6 +53,19 @@ public:
     // One item a line.
     virtual QString ColumnPickList(int Index) const = 0;
     virtual void SetColumnPickList(int Index, const QString& Text) = 0;
+};
+
+// A combo whose items stand for codes ("code==text" pairs, kept in
+// OrigItems while the list shows their texts): its list is translated as
+// the pairs, and a translated list replaces every item.
+class ITavrPairedCombo {
+public:
+    virtual const QStringList& OrigItems() const = 0;
+    // OrigItems emptied, the items replaced, the field's value shown again.
+    virtual void ReplaceItems(const QStringList& Items) = 0;
+
+protected:
+    ~ITavrPairedCombo() = default;
 };
 
 // The titles, title controls and pick lists of a grid named GridName.

@@ -3,6 +3,11 @@
 // language leaves every text as it is.
 #include "FormsTestSupport.h"
 
+#include "framework/controls/TavrActiveCombo.h"
+#include "framework/controls/TavrCheckBox.h"
+#include "framework/controls/TavrDBActiveCombo.h"
+#include "framework/controls/TavrRadioGroup.h"
+#include "framework/controls/TavrTabCtrl.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/forms/TavrWindows.h"
@@ -10,6 +15,9 @@
 #include "framework/look/TavrTitle.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -300,6 +308,105 @@ TEST_F(TranslationTest, APickListOfAnotherLengthLeavesTheItems)
         EXPECT_EQ(t.combo->itemText(0), QString::fromLatin1(c.first));
         EXPECT_EQ(t.combo->currentText(), QString::fromLatin1(c.chosen));
     }
+}
+
+// A data-aware combo whose items are "code==text" pairs is translated as
+// its pairs: the translated pairs replace every item, the list shows their
+// texts and the field's code its translated text, in every session that
+// reads the stored translation. A list of record values, or a combo whose
+// key the store does not know, keeps its items.
+TEST_F(TranslationTest, ADataAwareComboTranslatesItsCodeTextPairsAtTheFirstShow)
+{
+    WriteStore(QStringLiteral("EN"), QStringLiteral("FrmT"),
+               {{QStringLiteral("CBPlata.PickList"), 3, QStringLiteral("D==Yes\nN==No")},
+                {QStringLiteral("CBSimplu.PickList"), 3, QStringLiteral("Yes\nNo")},
+                {QStringLiteral("CBRec.PickList"), 3, QStringLiteral("X")}});
+    CurrentLanguage = QStringLiteral("EN");
+    TranslationOn = true;
+    TMemTable table;
+    table.FieldDefs().Add(QStringLiteral("PLATA"), ftString, 1);
+    table.Open();
+    table.AppendRecord({QStringLiteral("N")});
+    TDataSource source;
+    source.SetDataSet(&table);
+    struct Case {
+        const char* Name;
+        QStringList Items;
+        bool Pairs;
+        QStringList Shown, Orig;
+        QString Display;
+    };
+    const Case cases[] = {
+        {"CBPlata", {"D==Da", "N==Nu"}, true, {"Yes", "No"}, {"D==Yes", "N==No"}, "No"},
+        {"CBSimplu", {"Da", "Nu"}, false, {"Yes", "No"}, {}, ""},
+        {"CBNecunoscut", {"D==Da", "N==Nu"}, true, {"Da", "Nu"}, {"D==Da", "N==Nu"}, "Nu"},
+        {"CBRec", {"[SHOWRECORD]", "12"}, false, {"[SHOWRECORD]", "12"}, {}, "[SHOWRECORD]"},
+    };
+    // Two sessions: each form's first show reads the stored translation.
+    for (int session = 0; session < 2; ++session)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name);
+            TTestForm t;
+            auto* combo = new TTavrDBActiveCombo(&t.form);
+            combo->setObjectName(QString::fromLatin1(c.Name));
+            combo->SetStyle(csDropDownList);
+            combo->addItems(c.Items);
+            combo->SetTranslateValue(c.Pairs);
+            if (c.Pairs) {
+                combo->SetDataSource(&source);
+                combo->SetDataField(QStringLiteral("PLATA"));
+            }
+            ShowAndWait(&t.form);
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+            EXPECT_EQ(shown, c.Shown);
+            EXPECT_EQ(combo->OrigItems(), c.Orig);
+            EXPECT_EQ(combo->DisplayText(), c.Display);
+        }
+}
+
+// The framework's own controls at the first show: the check box takes its
+// caption (its hint stays), the radio group its items, a tab page its
+// caption, and a combo of record values keeps its items but still gets
+// its text translated.
+TEST_F(TranslationTest, TheFrameworksControlsTakeTheirTextsAtTheFirstShow)
+{
+    WriteStore(QStringLiteral("EN"), QStringLiteral("FrmT"),
+               {{QStringLiteral("CBActiv"), 1, QStringLiteral("Active")},
+                {QStringLiteral("CBActiv"), 2, QStringLiteral("Tick it")},
+                {QStringLiteral("RGPlata"), 3, QStringLiteral("Cash\nCard")},
+                {QStringLiteral("TSGeneral"), 1, QStringLiteral("General")},
+                {QStringLiteral("CBRecord.PickList"), 3, QStringLiteral("X")},
+                {QStringLiteral("CBRecord"), 3, QStringLiteral("Record")}});
+    CurrentLanguage = QStringLiteral("EN");
+    TranslationOn = true;
+    TTestForm t;
+    auto* check = new TTavrCustomCheckBox(&t.form);
+    check->setObjectName(QStringLiteral("CBActiv"));
+    check->setText(QStringLiteral("Activ"));
+    check->setToolTip(QStringLiteral("Bifeaza"));
+    auto* group = new TTavrCustomRadioGroup(&t.form);
+    group->setObjectName(QStringLiteral("RGPlata"));
+    group->SetItems({QStringLiteral("Numerar"), QStringLiteral("Card")});
+    auto* pages = new TTavrTabCtrl32(&t.form);
+    auto* sheet = new TTavrTabSheet(pages);
+    sheet->setObjectName(QStringLiteral("TSGeneral"));
+    sheet->SetCaption(QStringLiteral("General RO"));
+    pages->AddPage(sheet);
+    auto* records = new TTavrActiveCombo(&t.form);
+    records->setObjectName(QStringLiteral("CBRecord"));
+    records->addItems({QStringLiteral("[SHOWRECORD]"), QStringLiteral("12")});
+    records->setEditable(true);
+    records->setEditText(QStringLiteral("Inregistrare"));
+    ShowAndWait(&t.form);
+    EXPECT_EQ(check->text(), QStringLiteral("Active"));
+    EXPECT_EQ(check->toolTip(), QStringLiteral("Bifeaza")) << "a check box's hint is not translated";
+    EXPECT_EQ(group->Items(), (QStringList{"Cash", "Card"}));
+    EXPECT_EQ(sheet->Caption(), QStringLiteral("General"));
+    EXPECT_EQ(records->count(), 2);
+    EXPECT_EQ(records->itemText(0), QStringLiteral("[SHOWRECORD]"));
+    EXPECT_EQ(records->currentText(), QStringLiteral("Record"));
 }
 
 #include "TranslationTest.moc"
