@@ -176,7 +176,9 @@ void ShowAutoCloseIfIdle()
         return;
     if (after < minutes)
         after = minutes + 1;
-    // Whole days of idleness count too.
+    // Whole days of idleness count too: counting only the hours, minutes
+    // and seconds of the idle time would take a person away for a day and
+    // two minutes as idle for two minutes, and leave the program open.
     const QDateTime now = FormsState.Now();
     if (!FormsState.LastAction.isValid())
         FormsState.LastAction = now;

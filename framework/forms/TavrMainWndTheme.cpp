@@ -48,11 +48,19 @@ QAbstractButton* TTavrMainWnd::ThemeRadio(int Mode) const
     return findChild<QAbstractButton*>(name);
 }
 
+QWidget* TTavrMainWnd::ThemeSelectorHost() const
+{
+    for (QObject* c : Components())
+        if (c->objectName().compare(QLatin1String("TavrMenuTabCtrl321"), Qt::CaseInsensitive) == 0)
+            return qobject_cast<QWidget*>(c);
+    return nullptr;
+}
+
 void TTavrMainWnd::EnsureThemeSelector()
 {
     if (!ThemeRadio(0)) {
-        // The host's menu tab control carries the selector.
-        QWidget* tabs = FMenuTabCtrl;
+        // The host's menu strip carries the selector.
+        QWidget* tabs = ThemeSelectorHost();
         if (!tabs && MainForm() != this)
             return;
         QWidget* host = tabs ? tabs : this;
@@ -89,7 +97,7 @@ void TTavrMainWnd::BindThemeRadios()
         panel->setVisible(true);
         panel->SetColor(d.StartTabInactivColor);
         InstallModernCorners(panel, 0, true, 15, true);
-        QWidget* tabs = FMenuTabCtrl;
+        QWidget* tabs = ThemeSelectorHost();
         if (tabs && (panel->parentWidget() == tabs || panel->parentWidget() == tabs->parentWidget())) {
             const QPoint offset = panel->parentWidget() == tabs ? QPoint() : tabs->pos();
             panel->move(offset.x() + tabs->width() - panel->width() - 8, offset.y() + 16);
@@ -258,4 +266,6 @@ void TTavrMainWnd::KillInterface()
     SetControlFontColor(banner, clWhite);
     SetControlAlign(banner, alTop);
     banner->show();
+    // Aligned now, not at the window's next resize: under the strip, across it.
+    AlignControlsIn(this, ClientRect());
 }

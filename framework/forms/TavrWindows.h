@@ -257,6 +257,9 @@ public:
     // --- theme, tour, idle ---
     // The radio of theme mode Mode ("RBTema" + its name), or nullptr.
     QAbstractButton* ThemeRadio(int Mode) const;
+    // The host's menu strip that carries the theme selector: the control
+    // named "TavrMenuTabCtrl321", or nullptr.
+    QWidget* ThemeSelectorHost() const;
     void EnsureThemeSelector();
     void BindThemeRadios();
     void SyncThemeSelector();

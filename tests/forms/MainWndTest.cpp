@@ -22,6 +22,7 @@
 #include "look/LookTestSupport.h"
 #include "framework/look/Panel.h"
 #include "platform/Application.h"
+#include "platform/ControlColors.h"
 #include "platform/PlatformState.h"
 #include "support/TestSupport.h"
 
@@ -89,7 +90,10 @@ TEST(MainWnd, LoadingGivesAOnePixelFrameAndTheFortySixPixelStrip)
     THostWnd w(mService);
     w.SetTitleBarHeight(30);
     w.SetMarginWidth(5);
+    w.Design().MarginColor = 12345;
     w.EnsureLoaded();
+    // The logos give no margin colour: the margins are black.
+    EXPECT_EQ(w.Design().MarginColor, TColor(0));
     EXPECT_EQ(w.MarginWidth(), 1);
     EXPECT_EQ(w.TitleBarHeight(), 46);
     EXPECT_EQ(w.ClientRect(), QRect(1, 47, 798, 352));
@@ -145,6 +149,59 @@ TEST(MainWnd, HitCodesFollowTheKind)
         EXPECT_EQ(hit(QPoint(2, 200)), HTCLIENT);
         EXPECT_EQ(hit(QPoint(400, 2)), HTCAPTION);
     }
+}
+
+// When the connection expired: the strip of a window of any kind keeps only
+// its logos and the minimise, maximise and close items (the service layout),
+// the host's panels go, and a red banner 39 pixels high stands under the
+// strip with the notice in white.
+TEST(MainWnd, AnExpiredConnectionLeavesTheServiceStripAndARedBanner)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    if (!ShowActive(w))
+        GTEST_SKIP() << "the platform does not activate windows";
+    w.KillInterface();
+    QApplication::processEvents();
+    EXPECT_EQ(w.Kind(), mService);
+    const TPoints p = ItemPoints(w);
+    const auto hit = [&](QPoint pos) { return w.HitTest(w.mapToGlobal(pos)); };
+    for (const QPoint& gone : {p.Firma, p.Luna, p.Prev, p.Next})
+        EXPECT_EQ(hit(gone), HTCAPTION);
+    EXPECT_EQ(hit(p.Min), htMinimize);
+    EXPECT_EQ(hit(p.Max), htMaximize);
+    EXPECT_EQ(hit(p.Close), htClose);
+    EXPECT_FALSE(w.Bar->isVisible());
+    EXPECT_FALSE(w.Quick->isVisible());
+    TPanel* banner = nullptr;
+    for (TPanel* panel : w.findChildren<TPanel*>())
+        if (panel->Caption().startsWith(QStringLiteral("Conexiunea a expirat...")))
+            banner = panel;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->height(), 39);
+    EXPECT_EQ(banner->y(), w.ClientRect().top());
+    EXPECT_EQ(banner->width(), w.ClientRect().width());
+    EXPECT_EQ(banner->Color(), TColor(255));
+    EXPECT_EQ(ControlFontColor(banner), TColor(clWhite));
+}
+
+// The keyboard hook of the main windows: made by the first, still there
+// when a second one made after it is destroyed, gone with the last.
+TEST(MainWnd, TheFirstWindowsKeyboardHookOutlivesASecondWindow)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    auto first = std::make_unique<TTavrMainWnd>();
+    ASSERT_TRUE(FormsState.MainWndKeyboardHook);
+    {
+        TTavrMainWnd second;
+        EXPECT_TRUE(FormsState.MainWndKeyboardHook);
+    }
+    EXPECT_TRUE(FormsState.MainWndKeyboardHook);
+    first.reset();
+    EXPECT_FALSE(FormsState.MainWndKeyboardHook);
 }
 
 TEST(MainWnd, SelectorsAnswerOnlyWhileTheWindowIsActive)
@@ -330,6 +387,39 @@ TEST(MainWnd, ChildrenCascadeInsideTheFreeArea)
     c.resize(200, 100);
     bare.AddChild(&c);
     EXPECT_EQ(c.geometry(), QRect(0, -100, 200, 100));
+}
+
+// Moving the window moves its hosted pop-up children by as much; a child
+// that stands on a control, or whose window belongs to another window,
+// stays where it is.
+TEST(MainWnd, HostedPopupChildrenMoveWithTheWindow)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate);
+    ShowAndWait(&w);
+    QWidget other;
+    other.setGeometry(500, 300, 200, 100);
+    ShowAndWait(&other);
+    QWidget hosted(&w, Qt::Window);
+    QWidget elsewhere(&other, Qt::Window);
+    auto* onControl = new QWidget(w.Quick);
+    for (QWidget* c : {&hosted, &elsewhere, onControl}) {
+        c->setGeometry(c == onControl ? QRect(5, 5, 50, 20) : QRect(300, 300, 200, 100));
+        c->show();
+        w.AddChild(c);
+    }
+    // A first move records where the client area stands.
+    w.move(w.pos() + QPoint(1, 1));
+    QApplication::processEvents();
+    const QPoint hostedAt = hosted.pos(), elsewhereAt = elsewhere.pos(), controlAt = onControl->pos();
+    w.move(w.pos() + QPoint(30, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(hosted.pos(), hostedAt + QPoint(30, 40));
+    EXPECT_EQ(elsewhere.pos(), elsewhereAt);
+    EXPECT_EQ(onControl->pos(), controlAt);
+    for (QWidget* c : {&hosted, &elsewhere, onControl})
+        w.RemoveChild(c);
 }
 
 TEST(MainWnd, ClosingAllChildrenSurvivesAChildThatClosesOthers)

@@ -16,11 +16,13 @@
 #include "support/TestSupport.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -49,17 +51,11 @@ public:
     QList<QRadioButton*> Radios;
 };
 
-// A window whose host gives it a menu tab control.
+// A window whose host gives it a menu strip under the name hosts give it.
 class TTabsWnd : public TTavrMainWnd {
 public:
     QWidget* Tabs = new QWidget(this);
-
-protected:
-    void InitVariables() override
-    {
-        TTavrMainWnd::InitVariables();
-        FMenuTabCtrl = Tabs;
-    }
+    TTabsWnd() { Tabs->setObjectName(QStringLiteral("TavrMenuTabCtrl321")); }
 };
 
 QString ThemeInDesignIni(const TempExeFolder& exe)
@@ -179,6 +175,32 @@ TEST(MainWndTheme, TheSelectorIsMadeOnTheHostsMenuTabs)
     EXPECT_EQ(group->pos(), QPoint(500 - 185 - 8, 16));
     ASSERT_NE(w.ThemeRadio(0), nullptr);
     EXPECT_EQ(w.ThemeRadio(0)->parentWidget(), group);
+}
+
+// The selector goes on the control named "TavrMenuTabCtrl321", and only
+// there: a menu strip the host assigns under another name is not its host,
+// so the main form carries the selector itself.
+TEST(MainWndTheme, TheSelectorsHostIsFoundByItsName)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    struct TOtherStrip : TTavrMainWnd {
+        QWidget* Tabs = new QWidget(this);
+        void InitVariables() override
+        {
+            TTavrMainWnd::InitVariables();
+            FMenuTabCtrl = Tabs;
+        }
+    };
+    TOtherStrip w;
+    ASSERT_EQ(MainForm(), &w);
+    w.setGeometry(50, 50, 700, 300);
+    w.Tabs->setGeometry(0, 40, 500, 80);
+    ShowAndWait(&w);
+    QWidget* group = w.findChild<QWidget*>(QStringLiteral("pGroupTheme"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->parentWidget(), &w);
+    EXPECT_EQ(group->x(), 700 - 185 - 8);
 }
 
 TEST(MainWndTheme, TheThemeIsStoredOnlyWhenTheWindowReallyCloses)
@@ -307,6 +329,58 @@ TEST(MainWndTour, AHiddenTargetIsLeftOutAndNotRecorded)
     EXPECT_FALSE(RunTour({{QStringLiteral("Trei"), first, QStringLiteral("T"), QStringLiteral("X")}}));
 }
 
+// A balloon goes below its target, or above one near the bottom of the work
+// area; near the right edge the box moves left to stay inside it. A click on
+// the form under a balloon flashes its border three times on the window
+// clock, and the balloon stays.
+TEST(MainWndTour, TheBalloonStaysInTheWorkAreaAndFlashesWhenItsFormIsClicked)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TTourFolder folder;
+    TIdleClock clock;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect wa = screen->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(wa);
+    auto* target = new QPushButton(QStringLiteral("Tema"), &owner);
+    ShowAndWait(&owner);
+    const struct {
+        const char* Where;
+        QPoint At;
+        bool Below;
+    } cases[] = {
+        {"top left", QPoint(20, 20), true},
+        {"near the bottom", QPoint(20, wa.height() - 40), false},
+        {"near the right edge", QPoint(wa.width() - 90, 20), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Where);
+        target->setGeometry(QRect(c.At, QSize(80, 30)));
+        const QRect tr(target->mapToGlobal(QPoint(0, 0)), target->size());
+        TTavrTourForm balloon(&owner);
+        balloon.Compose(target, QStringLiteral("Titlu"), QStringLiteral("Text"), 1, 1);
+        const QRect g = balloon.geometry();
+        if (c.Below)
+            EXPECT_GT(g.top(), tr.bottom());
+        else
+            EXPECT_LT(g.bottom(), tr.top());
+        EXPECT_TRUE(wa.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    }
+
+    TTavrTourForm balloon(&owner);
+    balloon.Compose(target, QStringLiteral("Titlu"), QStringLiteral("Text"), 1, 1);
+    balloon.show();
+    balloon.ShieldClicked();
+    QList<bool> looks{balloon.FFlashOn};
+    for (int tick = 0; tick < 7; ++tick) {
+        clock.Clock->Advance(100);
+        looks << balloon.FFlashOn;
+    }
+    EXPECT_EQ(looks, (QList<bool>{true, false, true, false, true, false, false, false}));
+    EXPECT_TRUE(balloon.isVisible());
+}
+
 TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMode)
 {
     TStateGuard state{CoreState, FormsState, LookState};
@@ -414,7 +488,9 @@ TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
         int IdleSeconds;
         bool Opens;
     };
-    const TCase cases[] = {{false, 300, false}, {false, 301, true}, {true, 10, false}, {true, 11, true}};
+    // Whole days count: a day and a minute away is past the limit.
+    const TCase cases[] = {{false, 300, false}, {false, 301, true}, {true, 10, false}, {true, 11, true},
+                           {false, 86400 + 60, true}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.IdleSeconds);
         TStateGuard inner{FormsState};
@@ -513,6 +589,26 @@ TEST(AutoClose, TilesSlideWithoutTurningBackAndStayInTheGrid)
             if (tile) {
                 EXPECT_TRUE(f.rect().contains(tile->geometry())) << tile->x() << "," << tile->y();
             }
+    // While the main form is minimised the tiles keep still.
+    w.showMinimized();
+    QApplication::processEvents();
+    if (!w.isMinimized())
+        return; // the platform does not minimise windows
+    const int empty = f.iC * 11 + f.jC;
+    QList<QPoint> places;
+    for (const auto& column : f.X)
+        for (QWidget* tile : column)
+            if (tile)
+                places << tile->pos();
+    for (int step = 0; step < 50; ++step)
+        f.KeepAliveTimerTimer();
+    QList<QPoint> after;
+    for (const auto& column : f.X)
+        for (QWidget* tile : column)
+            if (tile)
+                after << tile->pos();
+    EXPECT_EQ(after, places);
+    EXPECT_EQ(f.iC * 11 + f.jC, empty);
 }
 
 TEST(AutoClose, InputIsRecordedAsTheLastAction)
