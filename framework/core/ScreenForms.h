@@ -41,6 +41,9 @@ protected:
 class ITavrExtSearchForm {
 public:
     virtual void MarkMaximized() = 0;
+    // The focus entering the form makes it the current extended list: the
+    // extended list form itself, not a form of a class derived from it.
+    virtual bool CurrentOnFocus() const = 0;
 
 protected:
     ~ITavrExtSearchForm() = default;

@@ -5,6 +5,7 @@
 #include "framework/forms/PozaFrm.h"
 #include "framework/forms/TavrClock.h"
 #include "framework/forms/TavrCoreWindows.h"
+#include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrView.h"
 #include "framework/look/LookState.h"
@@ -16,6 +17,12 @@ void InitFormsUnit()
     bar.DesignColor = [](const QWidget* form) {
         const auto* f = qobject_cast<const TTavrForm*>(form);
         return f ? f->DesignColor() : clNone;
+    };
+    // A colour picked on a framework form's title bar is its class's colour
+    // from now on, also on the search forms whose records it edits.
+    bar.FormClassColorChanged = [](QWidget* form, TColor color) {
+        WriteFormClassColor(form->metaObject(), color);
+        SetEditClassColor(form->metaObject(), color);
     };
     InitClockCursors();
     InstallCoreWindowHooks();

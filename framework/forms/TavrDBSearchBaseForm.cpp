@@ -95,6 +95,7 @@ TTavrDBSearchBaseForm::TTavrDBSearchBaseForm(QWidget* AOwner) : TTavrTitleForm(A
 
 TTavrDBSearchBaseForm::~TTavrDBSearchBaseForm()
 {
+    FDestroying = true;
     // The focus leaving the controls as they go is no longer this form's.
     disconnect(FFocusLink);
     FreeEditForm();
@@ -735,7 +736,7 @@ void TTavrDBSearchBaseForm::Activation()
 
 void TTavrDBSearchBaseForm::FocusEntered()
 {
-    if (dynamic_cast<ITavrExtSearchForm*>(this))
+    if (const auto* ext = dynamic_cast<const ITavrExtSearchForm*>(this); ext && ext->CurrentOnFocus())
         FormsState.CurrentExtSearchForm = this;
     if (TitleBar())
         TitleBar()->SetCaption(Caption());

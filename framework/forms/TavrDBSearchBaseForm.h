@@ -98,6 +98,8 @@ public:
     // The live view; null without a view.
     TDataSet* View_() const;
     ITavrSearchView* View() const { return FView; }
+    // The form's destruction has begun.
+    bool Destroying() const { return FDestroying; }
     virtual void SetView(ITavrSearchView* Value);
     QChar SearchStart() const { return FSearchStart; }
     void SetSearchStart(QChar Value) { FSearchStart = Value; }
@@ -248,6 +250,7 @@ private:
     int FHiddenColl = -1;
     int FSearchInitCode = -1;
     ITavrSearchView* FView = nullptr;
+    bool FDestroying = false;
     bool FHasFocus = false;
     QMetaObject::Connection FFocusLink;
 };

@@ -3,6 +3,7 @@
 #include "framework/core/TavrColors.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
+#include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/forms/TavrFormsReport.h"
 #include "framework/look/TavrTheme.h"
@@ -11,6 +12,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/Trace.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -145,4 +147,18 @@ void WriteFormClassColor(const QMetaObject* FormClass, TColor Color)
         FormsState.UnsavedClassColors.remove(name);
     }
     ThemeRegisterFormColor(Color);
+}
+
+void SetEditClassColor(const QMetaObject* EditClass, TColor Color)
+{
+    if (!EditClass)
+        return;
+    const QString name = QString::fromLatin1(EditClass->className());
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* form = qobject_cast<TTavrDBSearchBaseForm*>(w);
+        if (!form || form->Destroying() || !form->Info())
+            continue;
+        if (form->View()->ViewEditClass().compare(name, Qt::CaseInsensitive) == 0)
+            form->SetEditFormColor(Color);
+    }
 }

@@ -23,3 +23,7 @@ TColor FormClassColor(const QMetaObject* FormClass);
 // Stores the user's colour ("D" when it is the class's own); a file that
 // cannot be written keeps the colour for this run and is reported once.
 void WriteFormClassColor(const QMetaObject* FormClass, TColor Color);
+// Recolours every open search form whose view edits its records in a form
+// of EditClass; a form that is being destroyed or shows no view is left
+// alone.
+void SetEditClassColor(const QMetaObject* EditClass, TColor Color);

@@ -9,6 +9,7 @@
 #include "framework/search/TavrSearchForm.h"
 
 #include <QHash>
+#include <typeinfo>
 
 class QAction;
 class QCheckBox;
@@ -28,6 +29,7 @@ public:
 
     // The main window marks a list that fills its free area as maximised.
     void MarkMaximized() override { FMaximized = true; }
+    bool CurrentOnFocus() const override { return typeid(*this) == typeid(TTavrSFormExt); }
 
     // 0 for a form shown inside or over a window, else the modal result.
     int ShowForm(QWidget* Control, int Width, int Height) override;

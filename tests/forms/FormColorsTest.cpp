@@ -3,11 +3,17 @@
 // writing it back, also into a folder the program may not write.
 #include "FormsTestSupport.h"
 
+#include "framework/forms/FormsStartup.h"
+#include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormColors.h"
+#include "framework/look/LookState.h"
+#include "framework/look/TavrTitle.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "platform/MemIniFile.h"
+#include "platform/PlatformState.h"
 #include "support/TestSupport.h"
 
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 class TFrmPlain : public TTavrTitleForm {
@@ -41,9 +47,14 @@ class TFrmUnknownName : public TTavrTitleForm {
     Q_CLASSINFO("Color", "clNoSuchColour")
 };
 
+class TFrmPlata : public TTavrDBEditForm {
+    Q_OBJECT
+    Q_CLASSINFO("Color", "clSilver")
+};
+
 namespace {
 struct FormColorsTest : ::testing::Test {
-    TStateGuard state{CoreState, FormsState, LookState};
+    TStateGuard state{CoreState, DataState, FormsState, LookState, PlatformState};
     TempExeFolder exe;
     QString UserValue(const char* className)
     {
@@ -131,6 +142,33 @@ TEST_F(FormColorsTest, AReadOnlyFolderKeepsTheColourForTheRunAndSaysSoOnce)
     // Once the folder takes writes again, the next change is stored.
     WriteFormClassColor(&TFrmSilver::staticMetaObject, 3333);
     EXPECT_EQ(UserValue("TFrmSilver"), QStringLiteral("3333"));
+}
+
+
+// A colour picked in the palette of a data edit form's title bar becomes
+// the colour of its class: stored in "DESIGN.INI" and read by the next form
+// of the class.
+TEST_F(FormColorsTest, AColourPickedOnTheTitleBarBecomesTheClassesColour)
+{
+    InitFormsUnit();
+    TFrmPlata form;
+    form.resize(400, 300);
+    ShowAndWait(&form);
+    TTavrTitleBar* bar = form.TitleBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->EditForm, &form);
+    TitleBarServices().SelectColor = [](TColor, const QString&) { return RGB(200, 10, 10); };
+    // The palette's cell (1, 3), right clicked.
+    const int c = bar->CellSize();
+    const QPoint cell(1 + c / 2, 2 * c + 1 + c / 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(cell), bar->mapToGlobal(QPointF(cell)), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    }
+    EXPECT_EQ(form.Color(), RGB(200, 10, 10));
+    EXPECT_EQ(UserValue("TFrmPlata"), QString::number(RGB(200, 10, 10)));
+    EXPECT_EQ(FormClassColor(&TFrmPlata::staticMetaObject), RGB(200, 10, 10));
 }
 
 #include "FormColorsTest.moc"

@@ -27,6 +27,7 @@
 #include "framework/data/TavrUserRights.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBEditForm.h"
+#include "framework/forms/TavrFormColors.h"
 #include "framework/forms/TavrFormClasses.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/grid/GridState.h"
@@ -594,6 +595,25 @@ TEST_F(SearchBaseFormTest, ANewFormColourReachesThePanelsThatHadTheOldOne)
     EXPECT_EQ(own->Color(), TColor(0x00123456));
     EXPECT_TRUE(follows->ParentColor());
     EXPECT_EQ(follows->Color(), colour);
+    form->BCloseClick();
+}
+
+// The colour of an edit form class reaches the search forms whose records
+// it edits, not those of another class nor a form that shows no view.
+TEST_F(SearchBaseFormTest, AnEditClassesColourReachesTheSearchFormsOfItsRecords)
+{
+    Info->EditClass = S("TTavrDBEditForm");
+    TTavrSForm* form = ShowForm(1);
+    ASSERT_NE(form, nullptr);
+    TTavrSForm bare;
+    bare.show();
+    const TColor before = form->Color(), bareBefore = bare.Color();
+    const TColor colour = before == 0x00C0FFEE ? 0x00BEEFED : 0x00C0FFEE;
+    SetEditClassColor(&TTavrSForm::staticMetaObject, colour);
+    EXPECT_EQ(form->Color(), before);
+    SetEditClassColor(&TTavrDBEditForm::staticMetaObject, colour);
+    EXPECT_EQ(form->Color(), colour);
+    EXPECT_EQ(bare.Color(), bareBefore);
     form->BCloseClick();
 }
 

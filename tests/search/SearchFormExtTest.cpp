@@ -1072,3 +1072,37 @@ TEST_F(SearchFormExtTest, ShotOfTheOrderListInTheThreeThemes)
         Close(form);
     }
 }
+
+// The focus entering the extended list form, inside another window, makes
+// it the current extended list; a form of a class derived from it does not
+// become the current one.
+TEST(SearchFormExtFocus, TheFocusMakesTheExtendedListCurrentButNotAClassDerivedFromIt)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    struct TDerivedExt : TTavrSFormExt {
+        using TTavrSFormExt::TTavrSFormExt;
+    };
+    QWidget host;
+    host.resize(800, 500);
+    TTavrSFormExt ext;
+    TDerivedExt derived;
+    int left = 0;
+    for (TTavrSFormExt* form : {&ext, static_cast<TTavrSFormExt*>(&derived)}) {
+        form->setParent(&host, Qt::Widget);
+        form->setGeometry(left, 0, 400, 500);
+        left += 400;
+    }
+    host.show();
+    ext.show();
+    derived.show();
+    QApplication::processEvents();
+    if (!Activate(&host))
+        GTEST_SKIP() << "the platform does not activate windows";
+    FormsState.CurrentExtSearchForm = nullptr;
+    derived.Grid->setFocus();
+    EXPECT_TRUE(derived.HasFocus());
+    EXPECT_EQ(FormsState.CurrentExtSearchForm, nullptr);
+    ext.Grid->setFocus();
+    EXPECT_TRUE(ext.HasFocus());
+    EXPECT_EQ(FormsState.CurrentExtSearchForm, &ext);
+}
