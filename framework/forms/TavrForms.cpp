@@ -661,7 +661,7 @@ void TTavrForm::PaintFrame(QPainter& Painter) { DrawResizeIndicator(Painter); }
 
 void TTavrForm::DrawResizeIndicator(QPainter& Painter)
 {
-    if ((FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin) || FWindowState != wsNormal || !isWindow())
+    if (FBorderStyle != bsSizeable || FWindowState != wsNormal || !isWindow())
         return;
     const double bw = FrameWidth();
     if (bw < 3)

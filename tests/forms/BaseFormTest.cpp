@@ -254,6 +254,76 @@ TEST_F(BaseFormTest, EdgesResizeByHandDownToTheMinimumSize)
     EXPECT_EQ(form.geometry(), fixed);
 }
 
+// The three dots of the resize indicator near the lower right corner: on a
+// sizeable form in its normal state only, never on a sizeable tool window,
+// a fixed border, a maximized form, a form placed inside another window,
+// or a window smaller than twice the indicator's corner (24 pixels).
+TEST_F(BaseFormTest, TheResizeIndicatorIsDrawnOnlyOnANormalSizeableWindowOfRoomEnough)
+{
+    struct TCase {
+        const char* Name;
+        TFormBorderStyle Border;
+        TWindowState State;
+        QSize Size;
+        bool Inside, Dots;
+    };
+    const TCase cases[] = {
+        {"sizeable", bsSizeable, wsNormal, {300, 200}, false, true},
+        {"just room enough", bsSizeable, wsNormal, {48, 48}, false, true},
+        {"too narrow", bsSizeable, wsNormal, {47, 200}, false, false},
+        {"too low", bsSizeable, wsNormal, {300, 47}, false, false},
+        {"sizeable tool window", bsSizeToolWin, wsNormal, {300, 200}, false, false},
+        {"fixed border", bsSingle, wsNormal, {300, 200}, false, false},
+        {"dialog border", bsDialog, wsNormal, {300, 200}, false, false},
+        {"maximized", bsSizeable, wsMaximized, {300, 200}, false, false},
+        {"inside another window", bsSizeable, wsNormal, {300, 200}, true, false},
+    };
+    const TColor back = RGB(0xE0, 0xE8, 0xF0);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget host;
+        TTavrForm form(c.Inside ? &host : nullptr);
+        if (c.Inside)
+            form.setWindowFlags(Qt::Widget);
+        form.SetBorderStyle(c.Border);
+        form.SetColor(back);
+        form.setMinimumSize(1, 1);
+        form.resize(c.Size);
+        form.SetWindowState(c.State);
+        form.resize(c.Size);
+        ASSERT_EQ(form.isWindow(), !c.Inside);
+        const QImage shot = form.grab().toImage();
+        // Anything but the form's colour in the corner's 24 x 24 pixels.
+        bool dots = false;
+        for (int x = shot.width() - 24; x < shot.width(); ++x)
+            for (int y = shot.height() - 24; y < shot.height(); ++y)
+                dots = dots || FromQColor(shot.pixelColor(x, y)) != back;
+        EXPECT_EQ(dots, c.Dots);
+    }
+}
+
+// A form is made opaque; set see-through after it was made, it shows see
+// through (its client area cut away but for its controls) from its next show.
+TEST_F(BaseFormTest, TransparentModeTakesEffectAtTheNextShow)
+{
+    TTavrForm form;
+    form.resize(300, 200);
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(50, 50, 100, 20);
+    EXPECT_FALSE(form.TransparentMode());
+    ShowAndWait(&form);
+    EXPECT_FALSE(form.IsTransparent);
+    EXPECT_TRUE(form.mask().isEmpty());
+    form.SetTransparentMode(true);
+    EXPECT_FALSE(form.IsTransparent) << "only at the next show";
+    form.hide();
+    ShowAndWait(&form);
+    EXPECT_TRUE(form.IsTransparent);
+    EXPECT_TRUE(form.mask().contains(QPoint(60, 55))) << "the control stays";
+    EXPECT_FALSE(form.mask().contains(QPoint(200, 150))) << "the client area goes";
+    EXPECT_TRUE(form.mask().contains(QPoint(1, 1))) << "the frame stays";
+}
+
 TEST_F(BaseFormTest, KeyPreviewLetsTheFormTakeKeysBeforeTheFocusedControl)
 {
     TTavrForm form;
