@@ -114,9 +114,17 @@ TEST_F(OptObjTest, EmptySectionGivesTheDefaults)
     EXPECT_EQ(opt.ExtensieModul, S("_M"));
     for (int i = 1; i <= 21; ++i)
         EXPECT_EQ(opt.BtnSenderTags[size_t(i)], -1) << i;
+    EXPECT_EQ(std::size(opt.vectRecentActionD), 11u);
     for (const QString& action : opt.vectRecentActionD)
         EXPECT_EQ(action, S("?"));
+    // Shadows by default, forced off for application kinds 2 and 3.
     EXPECT_FALSE(opt.Shadows) << "application kind 3";
+    for (const auto& [kind, shadows] : {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}}) {
+        ApplicationKind = kind;
+        TOptObj other;
+        other.Initializare(S("ion"), S("_M"));
+        EXPECT_EQ(other.Shadows, shadows) << "application kind " << kind;
+    }
     EXPECT_TRUE(opt.UsersOn && opt.SmartOn && opt.ShowAction && UseTimeFrm);
     EXPECT_TRUE(HolderBeep && HolderAutoSave && HolderTrace && HolderNoMsg && HolderSQL);
     EXPECT_FALSE(HolderInUse);

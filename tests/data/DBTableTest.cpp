@@ -208,6 +208,34 @@ TEST_F(DBTableTest, EditKeepsTheLockUntilTheDocumentIsWrittenBack)
     EXPECT_FALSE(Master->IsLocked());
 }
 
+// A fake lock, or a table whose locking is off, contacts no server and only
+// marks the record locked; unlocking it still releases it on the server.
+// Unlocking a record that is not locked does nothing.
+TEST_F(DBTableTest, AFakeOrSkippedLockOnlyMarksTheRecord)
+{
+    Master->Open();
+    const auto locks = [this] {
+        return Scalar(QStringLiteral("SELECT count(*) FROM ravuviviv.zq_docedit WHERE tabela = 'ZQDOC'")).toInt();
+    };
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "SkipLockRecord" : "FakeLock");
+        Master->SkipLockRecord = skip;
+        ClearCalls();
+        Master->LockRecord(!skip);
+        EXPECT_TRUE(Master->IsLocked());
+        EXPECT_TRUE(Calls().isEmpty());
+        EXPECT_EQ(locks(), 0);
+        Master->UnlockRecord();
+        EXPECT_FALSE(Master->IsLocked());
+        EXPECT_EQ(Calls(), QStringList{QStringLiteral("UNLOCK ZQDOC 1")});
+    }
+    Master->SkipLockRecord = false;
+    ClearCalls();
+    Master->UnlockRecord();
+    EXPECT_TRUE(Calls().isEmpty());
+    EXPECT_FALSE(Master->IsLocked());
+}
+
 TEST_F(DBTableTest, ASecondSessionIsRefusedWhileTheFirstHoldsTheDocument)
 {
     auto other = OpenDocConnection();

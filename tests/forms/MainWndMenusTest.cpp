@@ -19,6 +19,8 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -286,4 +288,38 @@ TEST(MainWndMenus, InCollectModeARightPressOnTheBarOpensItsTranslation)
     CollectMode = true;
     Input::Click(w.Bar, Qt::RightButton, QPoint(10, 10));
     EXPECT_EQ(asked, w.Bar);
+}
+
+// A highlighted item of a drop-down shows the rounded box in SubMenuSelColor
+// inside the menu's SubMenuColor, a separator is a line in the separator
+// colour, and an action's image is never drawn.
+TEST(MainWndMenus, TheHighlightedItemsBoxTheSeparatorsLineAndNoImages)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TMenuWnd w;
+    auto* menu = w.Bar->findChild<TTavrCustomActionPopupMenu*>();
+    ASSERT_NE(menu, nullptr);
+    TDesignObj& d = *DesignObjs[mDate];
+    d.SubMenuColor = RGB(240, 240, 230);
+    d.SubMenuSelColor = RGB(30, 90, 200);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    w.Print->setIcon(QIcon(red));
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+    menu->setActiveAction(w.Open);
+    const QImage img = menu->grab().toImage();
+    menu->close();
+    const QRect open = menu->actionGeometry(w.Open);
+    EXPECT_GT(Share(img, open.adjusted(6, 3, -6, -3), d.SubMenuSelColor), 0.3);
+    EXPECT_EQ(FromQColor(img.pixelColor(open.left(), open.center().y())), d.SubMenuColor);
+    QAction* separator = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isSeparator())
+            separator = a;
+    ASSERT_NE(separator, nullptr);
+    const QRect line = menu->actionGeometry(separator);
+    EXPECT_EQ(FromQColor(img.pixelColor(line.center().x(), line.center().y())), TTavrMenuStyle::SeparatorColor(d));
+    EXPECT_EQ(Share(img, menu->actionGeometry(w.Print), TColor(0x0000FF)), 0.0) << "no image is drawn";
 }

@@ -9,6 +9,8 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrButtonKinds.h"
+#include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrTouchButton.h"
 #include "platform/ControlColors.h"
 
 #include <QLabel>
@@ -311,4 +313,32 @@ TEST_F(ButtonFaces, AcceleratorTextDrawsTheMarkedLetterInItsColour)
     const auto [wide, wideLeft, wideRight] = colours(draw(QStringLiteral("mmmmm&mmmmm"), Qt::AlignHCenter, 40), clBlack);
     EXPECT_LE(wideLeft, 2) << wide;
     EXPECT_GE(wideRight, 37);
+}
+
+// Badge -1 leaves a glass button's badge alone but takes the badge off a
+// touch button that shows one; a badge of 0 or more goes to both. The
+// buttons take the colours, also on a panel inside the panel.
+TEST_F(ButtonFaces, PanelColoursAndTheBadgeOfGlassAndTouchButtons)
+{
+    TPanel panel;
+    auto* inner = new TPanel(&panel);
+    auto* glass = new TTavrGlassButton(&panel);
+    auto* touch = new TTavrTouchButton(inner);
+    auto* bare = new TTavrTouchButton(&panel);
+    glass->SetTipBulina(2);
+    touch->SetTipBulina(3);
+    bare->SetTipBulina(-1);
+    ApplyPanelColors(&panel, RGB(10, 20, 30), RGB(40, 50, 60), RGB(250, 250, 250), -1, -1);
+    EXPECT_EQ(glass->TipBulina(), 2);
+    EXPECT_EQ(touch->TipBulina(), -1);
+    EXPECT_EQ(bare->TipBulina(), -1);
+    EXPECT_EQ(ControlColor(&panel), RGB(10, 20, 30));
+    EXPECT_EQ(ControlColor(inner), RGB(10, 20, 30));
+    EXPECT_EQ(ControlColor(touch), RGB(40, 50, 60));
+    EXPECT_EQ(ControlFontColor(glass), RGB(250, 250, 250));
+    touch->SetTipBulina(1);
+    ApplyPanelColors(&panel, RGB(10, 20, 30), RGB(40, 50, 60), RGB(250, 250, 250), -1, 4);
+    EXPECT_EQ(glass->TipBulina(), 4);
+    EXPECT_EQ(touch->TipBulina(), 4);
+    EXPECT_EQ(bare->TipBulina(), -1) << "a touch button without a badge gets none";
 }

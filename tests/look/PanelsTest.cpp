@@ -127,6 +127,16 @@ TEST_F(Panels, MultiLineCaption)
     p.SetCaption(QStringLiteral("Prima#Doua"));
     p.SetShowCaption(false);
     EXPECT_EQ(inkRows(Shot(&p)), 0);
+    // Disabled, the lines are drawn in the grey of disabled text.
+    p.SetShowCaption(true);
+    p.setEnabled(false);
+    const QImage disabled = Shot(&p);
+    QRgb darkest = qRgb(255, 255, 255);
+    for (int y = 0; y < disabled.height(); ++y)
+        for (int x = 10; x < disabled.width() - 10; ++x)
+            if (qGray(disabled.pixel(x, y)) < qGray(darkest))
+                darkest = disabled.pixel(x, y);
+    EXPECT_EQ(FromQColor(QColor(darkest)), ColorToRGB(clGrayText));
 }
 
 TEST_F(Panels, RubberBandOnlyInMultiSelection)
