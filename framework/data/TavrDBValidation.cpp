@@ -142,8 +142,11 @@ struct TValidationRun {
         return list;
     }
 
-    // Field markers become parameters bound to the current values; then the
-    // bracket sub-queries are replaced by their results.
+    // Field markers become parameters bound to the current values, not the
+    // values' texts written into the rule (a number as 12.5): a value that
+    // holds a quote (O'Brien, or x' OR '1'='1) would break the statement or
+    // change what it selects. Then the bracket sub-queries are replaced by
+    // their results.
     TBoundSql ReplaceFieldMarkers(const QString& text)
     {
         TBoundSql bound{text, {}};
