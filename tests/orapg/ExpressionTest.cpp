@@ -5,6 +5,8 @@
 
 #include "platform/dataset/MemTable.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString Name(const QString& name, const QString& tag = QStringLiteral("expression"))
@@ -45,7 +47,7 @@ QString Concat(const QString& left, const QString& right)
 
 // The PostgreSQL text of "v := expression" in a procedure whose parameters
 // are declared as Parameters ("a NUMBER, s VARCHAR2"): the first line of
-// its body.
+// its body after those that make an empty text parameter NULL.
 QString AssignedIn(TOracleToPostGre& t, const QString& expression, const QString& parameters)
 {
     QString right = expression;
@@ -66,7 +68,11 @@ QString AssignedIn(TOracleToPostGre& t, const QString& expression, const QString
     t.FPGOutput.clear();
     EXPECT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage.toStdString();
     t.XmlToPostgres();
-    return t.FPGOutput.value(t.FPGOutput.indexOf(QStringLiteral("begin")) + 1);
+    static const QRegularExpression emptyIsNull(QStringLiteral("^(\\w+) := nullif\\(\\1, ''\\);$"));
+    qsizetype i = t.FPGOutput.indexOf(QStringLiteral("begin")) + 1;
+    while (i < t.FPGOutput.size() && t.FPGOutput[i].contains(emptyIsNull))
+        ++i;
+    return t.FPGOutput.value(i);
 }
 
 // The kinds the built-in cases use: a, b, n numbers, s a text, d_data a date.
@@ -164,7 +170,6 @@ TEST(ExpressionTest, BuiltinFunctions)
              "<expression expr_type=\"arithmetic_minus_t\"><binary_expr operator=\"-\">%1%2</binary_expr></expression>")
              .arg(Retag(d, QStringLiteral("first_expr")), Retag(d, QStringLiteral("second_expr"))),
          QStringLiteral("v := (extract(epoch from (d_data - (d_data)::timestamp)) / 86400);")},
-        {Call(QStringLiteral("NEPREVAZUT"), {}), QStringLiteral("v := NEPREVAZUT();")},
     };
     for (const TCase& c : cases) {
         TOracleToPostGre t;
@@ -189,6 +194,11 @@ TEST(ExpressionTest, FunctionsLeftToTranslateByHand)
         Call(QStringLiteral("TO_CHAR"), {d, s}),
         Call(QStringLiteral("TRUNC"), {Name(QStringLiteral("x"))}),
         QStringLiteral("<expression expr_type=\"model_t\"><x/></expression>"),
+        // A function nothing knows (no built-in, no routine of the source
+        // or of the functions table, none on a server), and one PostgreSQL
+        // has no counterpart for.
+        Call(QStringLiteral("NEPREVAZUT"), {}),
+        Call(QStringLiteral("REMAINDER"), {a, Const(QStringLiteral("3"))}),
     };
     for (const QString& c : cases) {
         TOracleToPostGre t;

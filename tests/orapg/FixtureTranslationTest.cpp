@@ -62,6 +62,7 @@ TEST_P(FixtureTranslationTest, GivesTheExpectedPostgreSQLText)
 {
     TOracleToPostGre t;
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
+    FixtureSchema(t);
     if (GetParam().Setup)
         GetParam().Setup(t);
     TranslateFixture(t, QString::fromLatin1(GetParam().Name));
@@ -78,6 +79,7 @@ TEST(OracleTextTest, IsRebuiltFromTheTree)
     for (const char* name : {"function_no_params", "procedure_in", "procedure_out", "decl_locals", "stmt_if_elsif",
                              "merge_both", "cursor_explicit", "view_join"}) {
         TOracleToPostGre t;
+        FixtureSchema(t);
         TranslateFixture(t, QString::fromLatin1(name));
         ExpectFixtureText(QString::fromLatin1(name), t.FOraOutput, QStringLiteral(".ora"));
     }

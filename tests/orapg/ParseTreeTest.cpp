@@ -5,6 +5,8 @@
 
 #include "tools/orapg/ParseTree.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QByteArray Nested(int depth)
@@ -159,7 +161,7 @@ TEST(ParseTreeTest, LongChainsTranslate)
     TOracleToPostGre t;
     ASSERT_TRUE(t.LoadXml(xml)) << t.ErrMessage.toStdString();
     t.XmlToPostgres();
-    const QString assigned = t.FPGOutput.value(t.FPGOutput.indexOf(QStringLiteral("begin")) + 1);
+    const QString assigned = t.FPGOutput.filter(QRegularExpression(QStringLiteral("^v := "))).value(0);
     EXPECT_TRUE(assigned.startsWith(QStringLiteral("v := (coalesce(v0, '') || '1' || '2'")))
         << assigned.left(80).toStdString();
     EXPECT_TRUE(assigned.endsWith(QStringLiteral(" || '%1');").arg(operands - 1)));

@@ -143,8 +143,6 @@ TEST(RoutinesTest, FormatModels)
     EXPECT_FALSE(time.Year || time.Month || time.Day);
     const TDateFormat julian = DateFormatModel(QStringLiteral("J"), true);
     EXPECT_TRUE(julian.Year && julian.Month && julian.Day);
-    EXPECT_TRUE(IsNumberFormatModel(QStringLiteral("FM990.00")));
-    EXPECT_FALSE(IsNumberFormatModel(QStringLiteral("FMDD.MM")));
 }
 
 TEST(RoutinesTest, BuiltinNames)

@@ -27,6 +27,8 @@ protected:
     {
         TranslationOnServer::SetUp();
         Conn->ExecSQL(QString::fromUtf8(Tables));
+        // The translator reads the tables' columns from the server.
+        PrepareTranslator = [this](TOracleToPostGre& t) { t.Schema.SetConnection(Conn.get()); };
     }
 };
 
@@ -585,7 +587,9 @@ TEST_F(SemanticsTest, Exceptions)
     }
 
     // From PL/SQL the row not found is an exception, which G's handler
-    // catches.
+    // catches: G calls the last case's F.
+    TOracleToPostGre f;
+    Conn->ExecSQL(Translated(std::end(cases)[-1].Tree, f));
     TOracleToPostGre t;
     AddFunction(t, QStringLiteral("VOZIVE"), QString(), QStringLiteral("F"), 2, QStringLiteral("FUNCTION"));
     Conn->ExecSQL(Translated(

@@ -167,6 +167,8 @@ TEST_P(ServerTest, CreatesAndCalls)
         Conn->ExecSQL(QString::fromUtf8(GetParam().Prepare));
     TOracleToPostGre t;
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
+    // The tables' columns from the server, as the product translates.
+    t.Schema.SetConnection(Conn.get());
     if (GetParam().Setup)
         GetParam().Setup(t);
     TranslateFixture(t, QString::fromLatin1(GetParam().Fixture));
@@ -253,6 +255,7 @@ TEST_F(QueryServerTest, UntranslatableStatementsAreCommentsAndReported)
 {
     Conn->ExecSQL(QString::fromUtf8(Tables));
     TOracleToPostGre t;
+    t.Schema.SetConnection(Conn.get());
     TranslateFixture(t, QStringLiteral("query_untranslatable"));
     Conn->ExecSQL(LinesToText(t.FPGOutput));
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT cant FROM stoc WHERE cod = 1")).toString(), QStringLiteral("10"));

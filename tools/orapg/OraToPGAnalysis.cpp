@@ -71,8 +71,6 @@ QList<TChainLink> Chain(const TNode& node)
     return links;
 }
 
-bool IsDateOrUnknown(TOraType t) { return t == TOraType::Date || t == TOraType::Unknown; }
-
 } // namespace
 
 bool TOracleToPostGre::StandsAlone(const TNode& aNode) const
@@ -176,6 +174,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
         type = FNames.VariableType(upperName);
     r.Type = type.Kind;
     r.CharLength = type.CharLength;
+    r.TextLength = type.TextLength;
     if (!isLocal && !field && (ObjType == u"unknown"_s || ObjType == u"column"_s))
         r.PG = MapBuiltinName(name);
     // Oracle's own outer-join marker.
@@ -196,7 +195,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
         r.Type = TOraType::Number;
         return r;
     } else if (upperName == u"SQLERRM"_s && !W.inAnalizaElementLeft) {
-        r.PG = OracleErrorText(!W.FHandlers.isEmpty());
+        r.PG = W.FHandlers.isEmpty() ? OracleErrorText(false)
+                                     : OracleErrorText(true, u"zqe_err_"_s + QString::number(W.FHandlers.last()));
         r.Type = TOraType::Text;
         return r;
     } else if (upperName.startsWith(u"SQL%"_s) && !W.inAnalizaElementLeft) {
@@ -239,7 +239,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
     int count = 0;
     QString kind;
     if (FindPackageFunction(function, count, kind)) {
-        const QString call = PadCallArguments(function.PG, count, kind);
+        const QString call = PadCallArguments(function.PG, CallCount(FFound, function.PG), kind);
+        SetReturnType(FFound, r);
         const QString getter = alone ? QString() : GetterRewrite(function.PG);
         if (alone)
             r.PG = u"PERFORM "_s + call;
@@ -249,6 +250,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
             r.PG = u"(SELECT "_s + function.PG + u".ZQE_RESULT FROM "_s + FromPlSql(call, FFound) + u")"_s;
     } else if (alone) {
         r.PG = u"PERFORM "_s + r.PG + u"()"_s;
+        if (!Schema.ServerHasFunction(name))
+            Untranslatable(u"functie necunoscuta "_s + Trim(name));
     }
     const QString upper = name.toUpper();
     if (upper.contains(u"SEQ_"_s) && upper.contains(u"NEXTVAL"_s)) {
@@ -284,7 +287,12 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const TNode& aNode, con
         const TStringResult e = GetExpression(second, false);
         r.Ora += u" "_s + op + u" "_s + e.Ora;
         // A SET item stores the value in its column, of the column's type.
-        r.PG += u" "_s + op + u" "_s + (isUpdateSet && op == u"="_s ? Stored(e, {left.Type, left.CharLength}) : e.PG);
+        QString value = e.PG;
+        if (isUpdateSet && op == u"="_s) {
+            const TOraValueType column = FNames.ColumnType(left.Ora);
+            value = Stored(e, column.Kind != TOraType::Unknown ? column : TOraValueType{left.Type, left.CharLength});
+        }
+        r.PG += u" "_s + op + u" "_s + value;
         // PostgreSQL reads a backslash in a pattern as an escape, Oracle
         // only the character ESCAPE names.
         const bool plainLiteral = e.PG.startsWith(QLatin1Char('\'')) && !e.PG.contains(QLatin1Char('\\'));
@@ -408,9 +416,33 @@ QString TOracleToPostGre::TextOperand(const TStringResult& e)
     return Bound({e.PG}, [](const QStringList& n) { return OracleTextOf(n[0], TOraType::Unknown); });
 }
 
+// A value IN a list compares with each item as Oracle compares two values.
 TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const TNode& aNode)
 {
-    TStringResult r = GetInfoDinExpresieBinara(Child(aNode, u"in_expr"), u"IN"_s, false);
+    const TNode in = Child(aNode, u"in_expr");
+    const TNode first = Child(in, u"first_expr"), second = Child(in, u"second_expr");
+    const TNode list = ChildPath(second, {u"list_expr", u"expression_list"});
+    if (NodeAttribute(second, u"expr_type") != u"list_t"_s || list.isNull() ||
+        NodeAttribute(first, u"expr_type") == u"list_t"_s) {
+        TStringResult r = GetInfoDinExpresieBinara(in, u"IN"_s, false);
+        r.Type = TOraType::Boolean;
+        return r;
+    }
+    const bool negated = NodeAttribute(in, u"not").toUpper() == u"TRUE"_s;
+    const TStringResult value = Operand(first);
+    TStringResult r = value;
+    TStringResult items;
+    int written = 0;
+    const int n = CountChildNodes(list, u"expression");
+    for (TNode e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        TStringResult compared = value, item = Operand(e);
+        CompareAsOracle(compared, item);
+        r.PG = compared.PG;
+        items += item;
+        if (++written < n)
+            items += u", "_s;
+    }
+    r += (negated ? u" NOT IN ("_s : u" IN ("_s) + items + u")"_s;
     r.Type = TOraType::Boolean;
     return r;
 }
@@ -488,11 +520,12 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const TNode& aNode)
         return {};
     }
     const bool negated = NodeAttribute(between, u"not").toUpper() == u"TRUE"_s;
-    // The bounds compare as the kind of the value.
-    const TStringResult value = Operand(first);
+    // The value compares with each bound as Oracle compares two values.
+    TStringResult value = Operand(first);
     TStringResult low = Operand(second), high = Operand(third);
-    low.PG = Converted(low, value.Type);
-    high.PG = Converted(high, value.Type);
+    TStringResult withHigh = value;
+    CompareAsOracle(value, low);
+    CompareAsOracle(withHigh, high);
     TStringResult r = value + (negated ? u" NOT BETWEEN "_s : u" BETWEEN "_s) + low + u" AND "_s + high;
     r.Type = TOraType::Boolean;
     return r;
@@ -524,9 +557,22 @@ TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const TNode& aNode)
     return r;
 }
 
-TStringResult TOracleToPostGre::Arithmetic(const TStringResult& a, const QString& op, const TStringResult& b)
+// A text is read as a number. A value of unknown kind in a sum or a
+// difference may be a date or a number, which Oracle counts apart: the
+// sum is left to translate by hand (a number less it excepted, which a
+// date would make an error in Oracle too).
+TStringResult TOracleToPostGre::Arithmetic(const TStringResult& A, const QString& op, const TStringResult& B)
 {
+    TStringResult a = A, b = B;
+    for (TStringResult* x : {&a, &b})
+        if (x->Type == TOraType::Text) {
+            x->PG = Converted(*x, TOraType::Number);
+            x->Type = TOraType::Number;
+        }
     TStringResult r(a.Ora + u" "_s + op + u" "_s + b.Ora, QString(), TOraType::Number);
+    if ((op == u"+"_s || op == u"-"_s) && (a.Type == TOraType::Unknown || b.Type == TOraType::Unknown) &&
+        !(op == u"-"_s && a.Type == TOraType::Number))
+        Untranslatable(u"aritmetica cu o valoare de tip necunoscut"_s);
     const QString days = u" * interval '1 day')::timestamp(0)"_s;
     const bool aDate = a.Type == TOraType::Date, bDate = b.Type == TOraType::Date;
     if (op == u"+"_s && (aDate || bDate) && (a.Type == TOraType::Number || b.Type == TOraType::Number)) {
@@ -536,32 +582,12 @@ TStringResult TOracleToPostGre::Arithmetic(const TStringResult& a, const QString
     } else if (op == u"-"_s && aDate && b.Type == TOraType::Number) {
         r.PG = u"("_s + a.PG + u" - ("_s + b.PG + u")"_s + days;
         r.Type = TOraType::Date;
-    } else if (op == u"-"_s && aDate && IsDateOrUnknown(b.Type)) {
-        // A number given where a date stands fails: no cast from a number.
+    } else if (op == u"-"_s && aDate && bDate) {
         r.PG = u"(extract(epoch from ("_s + a.PG + u" - ("_s + b.PG + u")::timestamp)) / 86400)"_s;
-    } else if (op == u"-"_s && bDate && a.Type == TOraType::Unknown) {
-        r.PG = u"(extract(epoch from (("_s + a.PG + u")::timestamp - "_s + b.PG + u")) / 86400)"_s;
-    } else if (op == u"-"_s && a.Type == TOraType::Unknown && b.Type == TOraType::Unknown) {
-        // Two values of unknown kind: two dates give days, two numbers
-        // their difference, a date less a number fails rather than give a
-        // number. Each branch reads the values from their text (format()
-        // keeps the server from working out a branch not taken ahead).
-        r.PG = Bound({a.PG, b.PG}, [](const QStringList& n) {
-            const QString a = u"format('%s', "_s + n[0] + u")"_s, b = u"format('%s', "_s + n[1] + u")"_s;
-            return u"CASE WHEN pg_typeof("_s + n[0] +
-                   u")::text IN ('timestamp without time zone', 'date', "
-                   "'timestamp with time zone') THEN extract(epoch from ("_s +
-                   a + u"::timestamp - "_s + b + u"::timestamp)) / 86400 ELSE "_s + a + u"::numeric - "_s + b +
-                   u"::numeric END"_s;
-        });
     } else if (op == u"/"_s) {
-        r.PG = Quotient(a.PG, Converted(b, TOraType::Number));
+        r.PG = Quotient(a.PG, b.PG);
     } else {
         r.PG = a.PG + u" "_s + op + u" "_s + b.PG;
-        // A product is a number; a sum or difference of values of unknown
-        // kind may be a date.
-        if ((op == u"+"_s || op == u"-"_s) && a.Type != TOraType::Number && b.Type != TOraType::Number)
-            r.Type = TOraType::Unknown;
     }
     if (aDate && bDate && op != u"-"_s)
         Untranslatable(u"DATE "_s + op + u" DATE"_s);
@@ -590,7 +616,9 @@ TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const TNode& aNode, const QS
         return r;
     }
     Untranslatable(u"PRIOR"_s);
-    return u"PRIOR "_s + e;
+    TStringResult r = u"PRIOR "_s + e;
+    r.Type = e.Type;
+    return r;
 }
 
 TStringResult TOracleToPostGre::GetInfoDinFunctie(const TNode& aNode)

@@ -7,6 +7,7 @@
 #include "tools/orapg/ParseTree.h"
 
 #include <QHash>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,7 +35,10 @@ void TOracleToPostGre::PerformDmlStmt(const TNode& aNode, const QString& Kind,
 // SQL%FOUND and the others belong to the last SELECT INTO, INSERT, UPDATE,
 // DELETE, MERGE or EXECUTE IMMEDIATE, not to a FETCH or a loop after it:
 // the count is kept in a variable of its own after each, NULL before the
-// first.
+// first. So SQL%ROWCOUNT = 0 stays a comparison of that count: rewritten
+// as NOT FOUND it would read PL/pgSQL's FOUND, which the last FETCH,
+// PERFORM or loop sets as well, and which is false, not NULL, before any
+// statement.
 TStringResult TOracleToPostGre::ImplicitCursor(const QString& Attribute)
 {
     static const QHash<QString, std::pair<QString, TOraType>> attributes = {
@@ -155,7 +159,14 @@ void TOracleToPostGre::PerformOpenForStmt(const TNode& aNode)
     FPGOutput.append(CursorFoundFlag(variable) + u" := NULL;"_s);
 }
 
-// Every INTO target is kept; the cursor's flag keeps what the FETCH found.
+// Every INTO target is read, and a FETCH without one is refused: reading
+// the first target only, or writing a FETCH with no cursor or no target,
+// would leave the other variables unread or give PostgreSQL a statement it
+// cannot run. The cursor's flag keeps what the FETCH found. A FETCH that
+// finds no row leaves Oracle's targets as they were, where PL/pgSQL's
+// empties them: their values are kept before and put back (a record takes
+// the row only when there is one), and the package variables read into
+// are written back only when a row came.
 void TOracleToPostGre::PerformFetchStmt(const TNode& aNode)
 {
     const TNode statement = Child(aNode, u"fetch_statement");
@@ -163,13 +174,36 @@ void TOracleToPostGre::PerformFetchStmt(const TNode& aNode)
         Untranslatable(u"FETCH incomplet"_s);
         return;
     }
-    const TStringResult targets =
-        JoinChildren(Child(statement, u"into_list"), u"expression"_s, [this](const TNode& e) { return IntoTarget(e); });
-    if (targets.Ora.isEmpty())
-        Untranslatable(u"FETCH fara INTO"_s);
+    QStringList targets;
+    const TStringResult into = JoinChildren(Child(statement, u"into_list"), u"expression"_s, [&](const TNode& e) {
+        const TStringResult t = IntoTarget(e);
+        targets.append(t.PG);
+        return t;
+    });
     const QString cursor = CursorName(statement);
-    AddLine(u"FETCH "_s + cursor + u" INTO "_s + targets + u";"_s);
-    FPGOutput.append(CursorFoundFlag(cursor) + u" := FOUND;"_s);
+    if (into.Ora.isEmpty() || Trim(cursor).isEmpty())
+        Untranslatable(u"FETCH fara cursor sau fara INTO"_s);
+    const QStringList written = std::exchange(W.FIntoWritten, {});
+    const QString found = CursorFoundFlag(cursor);
+    FOraOutput.append(u"FETCH "_s + cursor + u" INTO "_s + into.Ora + u";"_s);
+    const TOraNames::TLocal* local = targets.size() == 1 ? FNames.Local(Trim(targets[0]).toUpper()) : nullptr;
+    if (local && local->Record) {
+        Declare(u"zqe_fetched record;"_s);
+        FPGOutput << u"FETCH "_s + cursor + u" INTO zqe_fetched;"_s << found + u" := FOUND;"_s
+                  << u"IF "_s + found + u" THEN "_s + targets[0] + u" := zqe_fetched; END IF;"_s;
+    } else {
+        Declare(u"zqe_kept text[];"_s);
+        QStringList kept, restored;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            kept.append(targets[i] + u"::text"_s);
+            restored.append(targets[i] + u" := zqe_kept["_s + QString::number(i + 1) + u"];"_s);
+        }
+        FPGOutput << u"zqe_kept := ARRAY["_s + kept.join(u", "_s) + u"];"_s
+                  << u"FETCH "_s + cursor + u" INTO "_s + into.PG + u";"_s << found + u" := FOUND;"_s
+                  << u"IF NOT "_s + found + u" THEN "_s + restored.join(u" "_s) + u" END IF;"_s;
+    }
+    if (!written.isEmpty())
+        FPGOutput << u"IF "_s + found + u" THEN"_s << written << u"END IF;"_s;
 }
 
 void TOracleToPostGre::PerformCloseStmt(const TNode& aNode)
@@ -192,10 +226,12 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const TNode& aNode)
     }
     const TStringResult dynamic = GetExpression(text, false);
     TStringResult into;
+    // STRICT: a query that gives no row or more than one raises
+    // NO_DATA_FOUND or TOO_MANY_ROWS, as Oracle's does.
     if (const TNode list = ChildPath(statement, {u"into_list"_s, u"expression_list"_s}); !list.isNull()) {
         const TStringResult targets = IntoTargets(list);
         if (!targets.Ora.isEmpty())
-            into = u" INTO "_s + targets;
+            into = TStringResult(u" INTO "_s, u" INTO STRICT "_s) + targets;
     }
     FOraOutput.append(u"EXECUTE IMMEDIATE "_s + dynamic.Ora + into.Ora + u";"_s);
     FPGOutput.append(u"EXECUTE "_s + dynamic.PG + into.PG + u";"_s);

@@ -213,7 +213,7 @@ void TOracleToPostGre::DeclareVariable(const TNode& V, const QString& NameElemen
     const bool packageLevel = W.FCurrentFunctionName.isEmpty();
     const TOraValueType kind = FNames.DeclaredType(type);
     if (!packageLevel)
-        FNames.AddLocal(name, kind, FNames.DeclaredRow(type), isConstant);
+        FNames.AddLocal(name, kind, FNames.DeclaredRow(type), isConstant, IsRecordType(type));
     initial.PG = Stored(initial, kind);
     if (inGetInfoVarGlobale && packageLevel)
         FVarGlobale->AppendRecord({name.toUpper(), name, type, initial.Ora});

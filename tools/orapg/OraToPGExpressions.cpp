@@ -197,6 +197,41 @@ QString TOracleToPostGre::PadCallArguments(const QString& Call, int Count, const
     return name + u"("_s + args + u")"_s;
 }
 
+// The parameters a call fills (PadCallArguments' count): every one of a
+// generated accessor, which has no defaults; of a routine of the source
+// only its dummy parameter, when it has one. An argument the call leaves
+// out has a default in Oracle (the call would not compile otherwise), and
+// the translated function keeps it: a NULL put in its place would be
+// taken instead of it. Of a routine known from the functions table alone,
+// the server tells which parameters have defaults; without it, counts that
+// are the translation's own tell the dummy parameter, and any others
+// (a function made otherwise) are all filled.
+int TOracleToPostGre::CallCount(const TFound& Callee, const QString& PgName)
+{
+    if (!Callee.InOracle)
+        return Callee.PgParams;
+    if (const TOraRoutine* routine = Schema.Routine(Callee.Package, Callee.Name))
+        return routine->HasFakeParam() ? Callee.PgParams : 0;
+    if (int required = 0; Schema.ServerRequiredArguments(PgName, required))
+        return required;
+    const bool function = Callee.Kind == u"FUNCTION"_s;
+    const int ora = Callee.OraParams, pg = Callee.PgParams;
+    const bool fake = function ? ora == 0 && pg == 2 : ora == 1 && pg == 2;
+    const bool ours = fake || (function ? pg == ora + 1 : pg == ora);
+    return !ours || fake ? pg : 0;
+}
+
+// What a function of the source returns, as far as it is known.
+void TOracleToPostGre::SetReturnType(const TFound& Callee, TStringResult& Call) const
+{
+    const TOraRoutine* routine = Schema.Routine(Callee.Package, Callee.Name);
+    if (!routine || !routine->IsFunction)
+        return;
+    const TOraValueType type = FNames.DeclaredType(routine->ReturnType);
+    Call.Type = type.Kind;
+    Call.CharLength = type.CharLength;
+}
+
 bool TOracleToPostGre::IsAssignable(const TNode& Argument) const
 {
     if (NodeAttribute(Argument, u"expr_type"_s) != u"simple_object_name_t"_s)
@@ -286,18 +321,32 @@ QString TOracleToPostGre::CallWritingArguments(const TFound& Callee, const TNode
     if (columns.isEmpty() && Assigned.isEmpty())
         return {};
     QStringList into;
-    for (const TNode& t : targets)
+    bool record = false;
+    for (const TNode& t : targets) {
         into.append(IntoTarget(t).PG);
+        const TOraNames::TLocal* local = FNames.Local(Trim(into.last()).toUpper());
+        record = record || (local && local->Record);
+    }
     if (!Assigned.isEmpty()) {
         columns.prepend(u"ZQE_RESULT"_s);
         into.prepend(Assigned);
     }
     // The columns by the call's alias: the caller's variables and
     // parameters may bear the same names.
-    for (QString& c : columns)
+    QStringList read = columns;
+    for (QString& c : read)
         c.prepend(u"zqe_t."_s);
-    return u"SELECT "_s + columns.join(u", "_s) + u" INTO "_s + into.join(u", "_s) + u" FROM "_s + PgCall +
-           u" zqe_t"_s;
+    if (!record)
+        return u"SELECT "_s + read.join(u", "_s) + u" INTO "_s + into.join(u", "_s) + u" FROM "_s + PgCall +
+               u" zqe_t"_s;
+    // A record takes a whole row, never a place in a list of targets: the
+    // call's row is read whole, then each target gets its column.
+    Declare(u"zqe_call record;"_s);
+    QStringList assigned;
+    for (qsizetype i = 0; i < into.size(); ++i)
+        assigned.append(into[i] + u" := zqe_call."_s + columns[i]);
+    return u"SELECT "_s + read.join(u", "_s) + u" INTO zqe_call FROM "_s + PgCall + u" zqe_t; "_s +
+           assigned.join(u"; "_s);
 }
 
 // MAX (or MIN) of x over the rows that rank first (or last) by the keys,
@@ -405,7 +454,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
                                  (i == 1 ? u"("_s + args[i].PG + u")::character varying"_s : args[i].PG);
             }
             const QString text = name.PG + (hasList ? u"("_s + joined.PG + u")"_s : QString());
-            const QString padded = PadCallArguments(text, count, kind);
+            const QString padded = PadCallArguments(text, CallCount(callee, name.PG), kind);
+            SetReturnType(callee, r);
             // An OUT argument is read back from the call's result.
             const bool assigned = aNode.parent().tagName() == u"right"_s && !W.FAssignTarget.isEmpty();
             const QString writes = asStatement || assigned
@@ -434,6 +484,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
                 r.CharLength = b.CharLength;
             } else {
                 r.PG = MapBuiltinName(name.Ora) + u"("_s + word + joined.PG + u")"_s;
+                // A function neither the source, the functions table, the
+                // built-ins nor the server know would fail on the server,
+                // or mean something else there.
+                if (!Schema.ServerHasFunction(MapBuiltinName(name.Ora)))
+                    Untranslatable(u"functie necunoscuta "_s + Trim(name.Ora));
             }
             if (asStatement && upper != u"RAISE_APPLICATION_ERROR"_s) {
                 // A routine only the server may know can write arguments back.

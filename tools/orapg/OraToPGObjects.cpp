@@ -2,6 +2,7 @@
 // value through the first INOUT parameter ZQE_Result), views stay views.
 #include "tools/orapg/OraToPGTools.h"
 
+#include "platform/StrUtils.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
@@ -18,6 +19,12 @@ struct TOracleToPostGre::TRoutine {
     int OutCount = 0;
     int BodyIndex = -1;
     int DeclareIndex = -1;
+    // A parameter with a default has been written: PostgreSQL wants one on
+    // every parameter after it.
+    bool Defaulted = false;
+    // The statements the body starts with: OUT parameters set to NULL, and
+    // the empty text a text parameter was given made NULL.
+    QStringList Starts;
 };
 
 namespace {
@@ -68,10 +75,12 @@ TOraRoutine RoutineParameters(const TNode& routine, bool isFunction)
 {
     TOraRoutine r;
     r.IsFunction = isFunction;
+    if (isFunction)
+        r.ReturnType = NodeText(ChildPath(routine, {u"return_datatype"_s, u"value"_s}));
     for (TNode p = ChildPath(routine, {u"parameter_declaration_list"_s, u"parameter_declaration"_s}); !p.isNull();
          p = p.nextSiblingElement()) {
         const TParameter a = ReadParameter(p);
-        r.Parameters.append({a.Name, a.Mode, a.Type});
+        r.Parameters.append({a.Name, a.Mode, a.Type, !a.Default.isNull()});
     }
     return r;
 }
@@ -100,6 +109,37 @@ void TOracleToPostGre::LearnRoutines(const TNode& Statements)
     }
 }
 
+// One parameter in both lists, the PostgreSQL one of mode PgMode (its own
+// when empty).
+void TOracleToPostGre::AddParameter(const TNode& P, const QString& PgMode, TRoutine& R)
+{
+    const TParameter a = ReadParameter(P);
+    const TStringResult d = a.Default.isNull() ? TStringResult() : GetExpression(a.Default, false);
+    const TOraValueType kind = FNames.DeclaredType(a.Type);
+    FNames.AddLocal(a.Name, kind, FNames.DeclaredRow(a.Type), false, IsRecordType(a.Type));
+    R.OraParams += a.Name + u" "_s + a.Mode + u" "_s + a.Type;
+    if (!d.Ora.isEmpty())
+        R.OraParams += u" default "_s + d.Ora;
+    const QString type = ParameterType(a.Type);
+    R.PGParams += a.Name + u" "_s + (PgMode.isEmpty() ? a.Mode : PgMode) + u" "_s + type;
+    // A call that leaves out the parameters with defaults gets them; the
+    // ones after (which Oracle's calls give, by place or by name) get NULL
+    // for a default, which PostgreSQL wants of every one after a default.
+    if (!d.PG.isEmpty()) {
+        R.PGParams += u" default "_s + Stored(d, kind);
+        R.Defaulted = true;
+    } else if (R.Defaulted) {
+        R.PGParams += u" DEFAULT NULL"_s;
+    }
+    // The function takes an INOUT parameter for an OUT one, whose argument
+    // holds the caller's value: Oracle's OUT parameter starts at NULL. A
+    // PostgreSQL caller may give the empty text, which is NULL in Oracle.
+    if (TOraParameter{a.Name, a.Mode, a.Type, false}.OutOnly())
+        R.Starts.append(a.Name + u" := NULL;"_s);
+    else if (type.startsWith(u"varchar"_s))
+        R.Starts.append(a.Name + u" := nullif("_s + a.Name + u", '');"_s);
+}
+
 void TOracleToPostGre::FunctionParameters(const TNode& F, const QString& ReturnType, TRoutine& R)
 {
     R.PGParams = u"(ZQE_Result INOUT "_s + MapDataType(ReturnType);
@@ -108,18 +148,10 @@ void TOracleToPostGre::FunctionParameters(const TNode& F, const QString& ReturnT
     if (!list.isNull()) {
         R.OraParams = u"("_s;
         for (TNode p = Child(list, u"parameter_declaration"_s); !p.isNull(); p = p.nextSiblingElement()) {
-            const TParameter a = ReadParameter(p);
-            const TStringResult d = a.Default.isNull() ? TStringResult() : GetExpression(a.Default, false);
-            FNames.AddLocal(a.Name, FNames.DeclaredType(a.Type), FNames.DeclaredRow(a.Type));
             if (++R.Count > 1)
                 R.OraParams += u","_s;
             R.PGParams += u","_s;
-            R.OraParams += a.Name + u" "_s + a.Mode + u" "_s + a.Type;
-            if (!d.Ora.isEmpty())
-                R.OraParams += u" default "_s + d.Ora;
-            R.PGParams += a.Name + u" INOUT "_s + MapDataType(a.Type);
-            if (!d.PG.isEmpty())
-                R.PGParams += u" default "_s + d.PG;
+            AddParameter(p, u"INOUT"_s, R);
         }
         R.OraParams += u")"_s;
     }
@@ -129,8 +161,10 @@ void TOracleToPostGre::FunctionParameters(const TNode& F, const QString& ReturnT
         R.PGParams += u", FakeParam INOUT numeric"_s;
         R.PGCount = 2;
     }
-    // Called from SQL (the default) a row not found is NULL; the calls of
-    // the translated PL/SQL say otherwise.
+    // A last parameter beyond the source's: called from SQL (its default) a
+    // function gives NULL for a row not found, as Oracle's does, called
+    // from the translated PL/SQL (false) it raises NO_DATA_FOUND. Without
+    // it the two calls could not be told apart.
     R.PGParams += u", zqe_sql boolean DEFAULT true)"_s;
 }
 
@@ -147,19 +181,11 @@ void TOracleToPostGre::ProcedureParameters(const TNode& P, TRoutine& R)
             ++R.OutCount;
     R.OraParams = R.PGParams = u"("_s;
     for (TNode p = first; !p.isNull(); p = p.nextSiblingElement()) {
-        const TParameter a = ReadParameter(p);
-        const TStringResult d = a.Default.isNull() ? TStringResult() : GetExpression(a.Default, false);
-        FNames.AddLocal(a.Name, FNames.DeclaredType(a.Type), FNames.DeclaredRow(a.Type));
         if (++R.Count > 1) {
             R.OraParams += u","_s;
             R.PGParams += u","_s;
         }
-        R.OraParams += a.Name + u" "_s + a.Mode + u" "_s + a.Type;
-        if (!d.Ora.isEmpty())
-            R.OraParams += u" default "_s + d.Ora;
-        R.PGParams += a.Name + u" "_s + (R.OutCount > 0 ? u"INOUT"_s : a.Mode) + u" "_s + MapDataType(a.Type);
-        if (!d.PG.isEmpty())
-            R.PGParams += u" default "_s + d.PG;
+        AddParameter(p, R.OutCount > 0 ? u"INOUT"_s : QString(), R);
     }
     R.OraParams += u")"_s;
     R.PGCount = R.Count;
@@ -168,6 +194,26 @@ void TOracleToPostGre::ProcedureParameters(const TNode& P, TRoutine& R)
         R.PGCount = 2;
     }
     R.PGParams += u")"_s;
+}
+
+// A parameter of a table's row type is of the table's composite type: as
+// RECORD (the PL/pgSQL declaration of a cursor's rows) no call could give
+// it a row. A cursor's row type has no such type.
+QString TOracleToPostGre::ParameterType(const QString& Type)
+{
+    const qsizetype rowType = Type.indexOf(u"%ROWTYPE"_s, 0, Qt::CaseInsensitive);
+    if (rowType <= 0)
+        return MapDataType(Type);
+    const QString source = Trim(Type.left(rowType));
+    if (FNames.IsCursor(source.toUpper()))
+        Untranslatable(u"parametru de tipul randului unui cursor"_s);
+    return source;
+}
+
+bool TOracleToPostGre::IsRecordType(const QString& Type)
+{
+    return Type.contains(u"%ROWTYPE"_s, Qt::CaseInsensitive) ||
+           Trim(Type).compare(u"RECORD"_s, Qt::CaseInsensitive) == 0;
 }
 
 // The two empty lines, the headers, the registration while a schema is read,
@@ -196,6 +242,7 @@ void TOracleToPostGre::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const 
         FOraOutput.append(u"BEGIN"_s);
         FPGOutput.append(u"begin"_s);
         WriteDeclarationStops();
+        FPGOutput << R.Starts;
         const TDepthScope inBody(W.FBodyDepth);
         // A function that reads rows into variables gives NULL for a row
         // not found when called from SQL.

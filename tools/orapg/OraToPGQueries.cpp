@@ -75,7 +75,10 @@ bool RownumTest(const TNode& condition, TRownumTest& test)
 // The rows a ROWNUM test lets through, as a LIMIT value: ROWNUM counts
 // only the rows already let through, so ROWNUM > 1 lets none through and
 // ROWNUM = 5 none either. "ALL" is every row; empty when there is no such
-// limit in PostgreSQL.
+// limit in PostgreSQL. Read as an offset (ROWNUM > n as "limit ALL offset
+// n", ROWNUM = n as "limit 1 offset n - 1") the test would give the rows
+// after the n-th, which Oracle never gives: no row gets a number above one
+// before a first row was let through.
 QString RowsLetThrough(const QString& op, const QString& value)
 {
     bool isNumber = false;
@@ -436,7 +439,9 @@ TStringResult TOracleToPostGre::IntoTarget(const TNode& Target)
     }
     TFlagScope target(W.inAnalizaElementLeft, true);
     const TStringResult r = Operand(Target);
-    W.FIntoKinds.append({r.Type, r.CharLength});
+    // A variable's declared type, its length included.
+    const TOraValueType declared = FNames.VariableType(r.Ora);
+    W.FIntoKinds.append(declared.Kind != TOraType::Unknown ? declared : TOraValueType{r.Type, r.CharLength});
     return r;
 }
 

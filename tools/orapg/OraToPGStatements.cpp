@@ -45,16 +45,20 @@ QString PgCondition(const QString& oracle)
     return conditions.value(Trim(oracle).toUpper());
 }
 
-// Keeps the error in the region's variable and leaves the region. A value
-// a procedural statement cannot convert or keep is Oracle's VALUE_ERROR,
-// kept as ZV502; a SQL statement's error (or one kept before) keeps its
-// code.
-QString KeptError(int Region, bool Sql)
+// Keeps the error in the region's variable, with the names the server gave
+// with it, and leaves the region. A value a procedural statement cannot
+// convert or keep is Oracle's VALUE_ERROR, kept as ZV502; so is a value
+// too long or too large for a variable a SQL statement reads INTO. A SQL
+// statement's other errors (or one kept before) keep their code.
+QString KeptError(int Region, TOracleToPostGre::TRaiser By)
 {
     const QString id = QString::number(Region);
-    const QString code =
-        Sql ? u"SQLSTATE"_s : u"CASE WHEN SQLSTATE IN ('22P02', '22003', '22001') THEN 'ZV502' ELSE SQLSTATE END"_s;
-    return u"zqe_err_"_s + id + u" := ARRAY["_s + code + u", SQLERRM]; EXIT zqe_try_"_s + id + u";"_s;
+    const QString code = By == TOracleToPostGre::TRaiser::Sql ? u"SQLSTATE"_s
+                         : By == TOracleToPostGre::TRaiser::SqlInto
+                             ? u"CASE WHEN SQLSTATE IN ('22003', '22001') THEN 'ZV502' ELSE SQLSTATE END"_s
+                             : u"CASE WHEN SQLSTATE IN ('22P02', '22003', '22001') THEN 'ZV502' "
+                               "ELSE SQLSTATE END"_s;
+    return KeepError(u"zqe_err_"_s + id, code) + u" EXIT zqe_try_"_s + id + u";"_s;
 }
 
 } // namespace
@@ -68,16 +72,16 @@ void TOracleToPostGre::ParcurgeStatements(const TNode& aNode)
 // The lines from FromPG on run in a block of the current try region. A
 // SELECT ... INTO that fails leaves the implicit cursor's count as Oracle
 // does: 1 for too many rows, 0 for none.
-void TOracleToPostGre::Guard(qsizetype FromPG, bool Sql)
+void TOracleToPostGre::Guard(qsizetype FromPG, TRaiser By)
 {
     if (W.FTries.isEmpty() || FromPG >= FPGOutput.size())
         return;
-    const bool counted = Sql && FPGOutput.indexOf(ImplicitCursorCountLine(), FromPG) >= 0;
+    const bool counted = By != TRaiser::Procedural && FPGOutput.indexOf(ImplicitCursorCountLine(), FromPG) >= 0;
     FPGOutput.insert(FromPG, u"BEGIN"_s);
     FPGOutput << u"EXCEPTION WHEN OTHERS THEN"_s;
     if (counted)
         FPGOutput << ImplicitCursorFailedLine();
-    FPGOutput << KeptError(W.FTries.last(), Sql) << u"END;"_s;
+    FPGOutput << KeptError(W.FTries.last(), By) << u"END;"_s;
 }
 
 
@@ -94,8 +98,8 @@ TStringResult TOracleToPostGre::TestedCondition(TStringResult Condition)
     if (W.FTries.isEmpty() || !MayRaise(Condition.PG))
         return Condition;
     Declare(u"zqe_c boolean;"_s);
-    FPGOutput << u"BEGIN zqe_c := "_s + Condition.PG + u";"_s << u"EXCEPTION WHEN OTHERS THEN"_s << KeptError(W.FTries.last(), false)
-              << u"END;"_s;
+    FPGOutput << u"BEGIN zqe_c := "_s + Condition.PG + u";"_s << u"EXCEPTION WHEN OTHERS THEN"_s
+              << KeptError(W.FTries.last(), TRaiser::Procedural) << u"END;"_s;
     Condition.PG = u"zqe_c"_s;
     return Condition;
 }
@@ -211,12 +215,12 @@ void TOracleToPostGre::PerformLoopStmt(const TNode& aNode)
             Untranslatable(u"FOR fara cursor"_s);
         // The record's fields are the query's columns.
         if (!cursor.isNull())
-            FNames.AddLocal(record, {}, FNames.CursorRow(NodeText(cursor)), true);
+            FNames.AddLocal(record, {}, FNames.CursorRow(NodeText(cursor)), true, true);
         // The loop's query comes as the query itself or in a query_expression.
         const auto loopQuery = [this, &query, &record] {
             const TStringResult q =
                 Child(query, u"query_expression").isNull() ? GetQueryExpression(query) : AnalizaSelect(query);
-            FNames.AddLocal(record, {}, FNames.LastRow, true);
+            FNames.AddLocal(record, {}, FNames.LastRow, true, true);
             return q;
         };
         TStringResult source;
@@ -244,9 +248,10 @@ void TOracleToPostGre::PerformLoopStmt(const TNode& aNode)
                           << u"BEGIN OPEN "_s + source.PG + u";"_s;
             else
                 FPGOutput << fetched + u" := NULL;"_s << u"BEGIN OPEN "_s + fetched + u" FOR "_s + source.PG + u";"_s;
-            FPGOutput << u"EXCEPTION WHEN OTHERS THEN"_s << KeptError(W.FTries.last(), true) << u"END;"_s << u"LOOP"_s
-                      << u"BEGIN FETCH "_s + fetched + u" INTO "_s + record + u";"_s << u"EXCEPTION WHEN OTHERS THEN"_s
-                      << KeptError(W.FTries.last(), true) << u"END;"_s << u"EXIT WHEN NOT FOUND;"_s;
+            FPGOutput << u"EXCEPTION WHEN OTHERS THEN"_s << KeptError(W.FTries.last(), TRaiser::Sql) << u"END;"_s
+                      << u"LOOP"_s << u"BEGIN FETCH "_s + fetched + u" INTO "_s + record + u";"_s
+                      << u"EXCEPTION WHEN OTHERS THEN"_s << KeptError(W.FTries.last(), TRaiser::Sql) << u"END;"_s
+                      << u"EXIT WHEN NOT FOUND;"_s;
             close = u"CLOSE "_s + fetched + u";"_s;
         }
     } else if (!plainLoop.isNull()) {
@@ -339,9 +344,8 @@ void TOracleToPostGre::PerformRaise(const TNode& aNode)
         Untranslatable(u"RAISE cu exceptie proprie"_s);
         return;
     }
-    const QString error = u"zqe_err_"_s + QString::number(W.FHandlers.last());
     FOraOutput.append(u"raise;"_s);
-    FPGOutput.append(u"RAISE EXCEPTION USING ERRCODE = "_s + error + u"[1], MESSAGE = "_s + error + u"[2];"_s);
+    FPGOutput.append(RaiseKeptError(u"zqe_err_"_s + QString::number(W.FHandlers.last())));
 }
 
 void TOracleToPostGre::PerformNullStmt(const TNode& aNode)
@@ -350,7 +354,10 @@ void TOracleToPostGre::PerformNullStmt(const TNode& aNode)
     AddLine(TStringResult::Both(u"NULL;"_s));
 }
 
-// Every handler is written, each with all its exception names.
+// Every handler is written, each with all its exception names. An error of
+// the block's declarations is not the block's own handlers' to catch but
+// the enclosing block's: in a try region the whole block runs in a block of
+// the region.
 void TOracleToPostGre::PerformBlockWithLabelStmt(const TNode& aNode)
 {
     const TNode block = Child(aNode, u"plsql_block_statement");
@@ -358,6 +365,7 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const TNode& aNode)
         Untranslatable(u"bloc incomplet"_s);
         return;
     }
+    const qsizetype fromPG = FPGOutput.size();
     const TNode declarations = Child(block, u"declaration_section");
     if (!declarations.isNull()) {
         AddLine(TStringResult::Both(u"DECLARE"_s));
@@ -368,6 +376,8 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const TNode& aNode)
     WriteDeclarationStops();
     WriteBodyWithHandlers(Child(block, u"body_statement_list"), Child(block, u"exception_clause"));
     AddLine(TStringResult::Both(u"END; "_s));
+    if (!declarations.isNull())
+        Guard(fromPG, TRaiser::Procedural);
 }
 
 // A body and its handlers (none when Handlers is null). The handlers' own
@@ -384,6 +394,8 @@ void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Han
     const int id = ++W.FTryCount;
     const QString error = u"zqe_err_"_s + QString::number(id);
     Declare(error + u" text[];"_s);
+    for (const QString& v : KeptErrorVariables())
+        Declare(v + u" text;"_s);
     FPGOutput << error + u" := NULL;"_s << u"<<zqe_try_"_s + QString::number(id) + u">>"_s << u"BEGIN"_s;
     W.FTries.append(id);
     if (!Body.isNull())
@@ -391,7 +403,7 @@ void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Han
     W.FTries.removeLast();
     FPGOutput << u"END zqe_try_"_s + QString::number(id) + u";"_s;
 
-    const QString raise = u"RAISE EXCEPTION USING ERRCODE = "_s + error + u"[1], MESSAGE = "_s + error + u"[2];"_s;
+    const QString raise = RaiseKeptError(error);
     const qsizetype dispatch = FPGOutput.size();
     FPGOutput << u"IF "_s + error + u" IS NOT NULL THEN"_s;
     if (Handlers.isNull()) {
@@ -435,7 +447,7 @@ void TOracleToPostGre::WriteBodyWithHandlers(const TNode& Body, const TNode& Han
     FPGOutput << u"END IF;"_s;
     // An error the handlers let through, or one of theirs, belongs to the
     // region around, as the statement that raised it kept it.
-    Guard(dispatch, true);
+    Guard(dispatch, TRaiser::Sql);
 }
 
 // PostgreSQL has no FORALL: the statement runs in a FOR loop over the bounds.

@@ -162,7 +162,10 @@ void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
     TParseTree::SetChecked(aNode);
     if (W.FUntranslatable.size() == pending) {
         if (RaisesAlone(type))
-            Guard(fromPG, IsSqlStatement(type));
+            Guard(fromPG, !IsSqlStatement(type) ? TRaiser::Procedural
+                          : TParseTree::Contains(aNode, u"into_list") || TParseTree::Contains(aNode, u"into_clause")
+                              ? TRaiser::SqlInto
+                              : TRaiser::Sql);
         return;
     }
     const QStringList what = W.FUntranslatable.mid(pending);

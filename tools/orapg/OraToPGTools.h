@@ -37,8 +37,10 @@ struct TStringResult {
     QString Ora;
     QString PG;
     TOraType Type = TOraType::Unknown;
-    // A CHAR(n) value, which Oracle keeps padded with blanks to n.
+    // A CHAR(n) value, which Oracle keeps padded with blanks to n; a
+    // VARCHAR2(n) one, at most n long.
     int CharLength = 0;
+    int TextLength = 0;
 
     TStringResult() = default;
     TStringResult(QString ora, QString pg, TOraType type = TOraType::Unknown)
@@ -244,6 +246,13 @@ public:
     QStringList FNetraduse;
     static const QString UntranslatedMarker;
 
+    // The kinds of statement that raise an error: a procedural one, a SQL
+    // one (whose failed conversions Oracle reports as INVALID_NUMBER, not
+    // VALUE_ERROR; also an error kept before), and a SQL one that reads
+    // INTO variables (a value too long or too large for one is
+    // VALUE_ERROR).
+    enum class TRaiser { Procedural, Sql, SqlInto };
+
 private:
     friend struct TBuiltinCall;
 
@@ -375,8 +384,16 @@ private:
     // nothing; flagged when it may and which arguments is not known.
     QString CallWritingArguments(const TFound& Callee, const TNode& List, const QString& PgName,
                                  const QString& PgCall, const QString& Assigned);
+    // The parameters of the callee a call fills, its own or NULL.
+    int CallCount(const TFound& Callee, const QString& PgName);
+    void SetReturnType(const TFound& Callee, TStringResult& Call) const;
     // Whether an argument is a variable a call can write.
     bool IsAssignable(const TNode& Argument) const;
+    // Both sides of a comparison as Oracle compares them.
+    void CompareAsOracle(TStringResult& Left, TStringResult& Right);
+    // A comparison whose meaning a value of unknown kind decides is left to
+    // translate by hand.
+    void FlagUnknownComparison(const TStringResult& A, const TStringResult& B);
     // A value as Oracle converts it to another kind.
     QString Converted(const TStringResult& e, TOraType To);
     QString Stored(const TStringResult& e, TOraValueType To);
@@ -400,6 +417,9 @@ private:
     // functions and procedures
     struct TRoutine;
     void StartRoutine();
+    void AddParameter(const TNode& P, const QString& PgMode, TRoutine& R);
+    QString ParameterType(const QString& Type);
+    static bool IsRecordType(const QString& Type);
     void FunctionParameters(const TNode& F, const QString& ReturnType, TRoutine& R);
     void ProcedureParameters(const TNode& P, TRoutine& R);
     void WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QString& Kind, const QString& OraHeader,
@@ -464,10 +484,9 @@ private:
 
     // try regions (the bodies of blocks with exception handlers)
     void WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers, bool NoDataAsNull = false);
-    // The lines from FromPG on run in a block of the current try region;
-    // Sql: a SQL statement's (whose failed conversions Oracle reports as
-    // INVALID_NUMBER, not VALUE_ERROR), or an error kept before.
-    void Guard(qsizetype FromPG, bool Sql);
+    // The lines from FromPG on run in a block of the current try region,
+    // which keeps their error as the kind of statement By raises it.
+    void Guard(qsizetype FromPG, TRaiser By);
     TStringResult TestedCondition(TStringResult Condition);
     QString ForLoopCursor();
     // A call of a function of the Oracle source from PL/SQL: it raises
