@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTranslationTest, ::testing::ValuesIn(F
 TEST(OracleTextTest, IsRebuiltFromTheTree)
 {
     for (const char* name : {"function_no_params", "procedure_in", "procedure_out", "decl_locals", "stmt_if_elsif",
-                             "merge_both", "cursor_explicit", "view_join"}) {
+                             "merge_both", "merge_update_only", "cursor_explicit", "view_join"}) {
         TOracleToPostGre t;
         FixtureSchema(t);
         TranslateFixture(t, QString::fromLatin1(name));

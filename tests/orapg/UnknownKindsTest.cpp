@@ -17,7 +17,12 @@ const char* const Tables = R"(
 CREATE TABLE parteneri (cod numeric PRIMARY KEY, den varchar(40), tara char(3), sold numeric(12,2),
                         data_inreg timestamp(0));
 INSERT INTO parteneri VALUES (1, 'Alfa', 'RO', 10.50, '2024-01-31 10:00'), (2, 'Beta', NULL, NULL, NULL);
+CREATE TABLE jurnal (text varchar(20));
 )";
+// A routine only the server has (made again after each run drops the
+// routines of the schema).
+const char* const Marcheaza =
+    "CREATE FUNCTION marcheaza() RETURNS void AS $$ BEGIN INSERT INTO jurnal VALUES ('marcat'); END $$ LANGUAGE plpgsql";
 
 class UnknownKindsTest : public TranslationOnServer {
 protected:
@@ -25,6 +30,7 @@ protected:
     {
         TranslationOnServer::SetUp();
         Conn->ExecSQL(QString::fromUtf8(Tables));
+        Conn->ExecSQL(QString::fromUtf8(Marcheaza));
     }
 };
 
@@ -78,8 +84,15 @@ TEST_F(UnknownKindsTest, WhatTheKindDecidesIsLeftToTranslateByHand)
          Selecting(Call(QStringLiteral("REMAINDER"), {Num("10"), Num("3")})),
          {},
          "REMAINDER nu are pereche"},
+        {"PROCEDURE P IS BEGIN MARCHEAZA; END; -- a routine only the server has",
+         Procedure(QStringLiteral("P"), {}, {}, CallStmt(Name(QStringLiteral("MARCHEAZA")))),
+         {{Marcheaza, ""}, {"SELECT P()", ""}, {"SELECT string_agg(text, ',') FROM jurnal", "marcat"}},
+         "functie necunoscuta MARCHEAZA"},
         // Made text, a value is right whatever its kind: a CHAR keeps its
-        // blanks, a NULL number is NULL.
+        // blanks, a NULL number is NULL, a number LIKE a pattern is matched
+        // as Oracle writes it.
+        {"SELECT COUNT(*) INTO t FROM parteneri WHERE sold LIKE '10.5%'",
+         Selecting(count, Like(Col("sold"), Text("10.5%"))), {{withRo, "1"}}},
         {"SELECT '[' || tara || ']' INTO t ...",
          Selecting(Cat({Text("["), Col("tara"), Text("]")})),
          {{withRo, "[RO ]"}}},

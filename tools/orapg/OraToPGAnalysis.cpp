@@ -279,8 +279,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const TNode& aNode, con
         TFlagScope target(W.inAnalizaElementLeft, type == u"simple_object_name_t"_s && (op == u"="_s || op == u"=>"_s));
         left = GetExpression(first, isUpdateSet);
         r.Ora += left.Ora;
-        // LIKE reads text: a number is matched as Oracle writes it.
-        r.PG += like && left.Type == TOraType::Number ? OracleTextOf(left.PG, left.Type) : left.PG;
+        // LIKE reads text: a number or a date is matched as Oracle writes
+        // it, a value of unknown kind as the text its kind gives.
+        r.PG += like && left.Type != TOraType::Text && left.Type != TOraType::Null ? TextOperand(left) : left.PG;
     }
     r.Type = left.Type;
     if (const TNode second = Child(aNode, u"second_expr"); !second.isNull()) {
@@ -401,7 +402,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const TNode& aNode
 }
 
 // An operand as Oracle reads it as text; an operand of unknown kind is read
-// once.
+// once. Its kind decides how, never its name: a column named like a date or
+// a code (DATA_DOC, COD_ART) may hold any kind, and cast by its name a text
+// would come out as a date's text, or a number without Oracle's form.
 QString TOracleToPostGre::TextOperand(const TStringResult& e)
 {
     if (e.Type == TOraType::Boolean)

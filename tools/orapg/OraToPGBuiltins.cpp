@@ -172,7 +172,9 @@ TStringResult Nvl2(TBuiltinCall& c)
 
 // DECODE(x, s1, r1, ..., default): x equals a search also when both are
 // NULL; x and the searches compare as the kind of the first search, and the
-// results are of the kind of the first result (text when that is NULL).
+// results are of the kind of the first result (text when that is NULL). A
+// CASE of "x = s" branches would never find a NULL; a DECODE of two
+// arguments (no function of PostgreSQL's) is left to translate by hand.
 TStringResult Decode(TBuiltinCall& c)
 {
     const QList<TStringResult>& args = c.Args;

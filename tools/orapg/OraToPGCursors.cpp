@@ -111,6 +111,8 @@ void TOracleToPostGre::PerformCursorDeclaration(const TNode& aNode)
     }
     FOraOutput.append(u" cursor "_s + cursor + parameters.Ora + u" is "_s);
     FPGOutput.append(cursor + u" CURSOR"_s + parameters.PG + u" FOR "_s);
+    // A declaration without its query would be the name line alone, which
+    // PostgreSQL refuses.
     if (const TNode query = Child(statement, u"select_statement"); !query.isNull()) {
         AddLine(AnalizaSelect(query) + u";"_s);
         FNames.AddCursor(cursor, FNames.LastRow);

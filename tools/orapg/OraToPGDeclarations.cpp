@@ -19,7 +19,10 @@ QString CompactUpper(const QString& type) { return RemoveBlanks(type).toUpper();
 } // namespace
 
 // Oracle keeps a value to its declared scale and length (rounding a number,
-// refusing a longer text): the PostgreSQL type keeps both.
+// refusing a longer text): the PostgreSQL type keeps both, where the bare
+// "varchar" and "numeric" would keep anything. A DATE holds the time of
+// day (timestamp(0), not date), a CHAR its blanks (char(n), not the text
+// unchanged), an INTEGER 38 digits and a PLS_INTEGER a 32-bit integer.
 QString TOracleToPostGre::MapDataType(const QString& Type)
 {
     const QString t = CompactUpper(Type);

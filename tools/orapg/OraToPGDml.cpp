@@ -114,8 +114,10 @@ TStringResult TOracleToPostGre::GetDeleteExpression(const TNode& aNode)
     return lines.TextWithoutLastBreak();
 }
 
-// The column names from First on, the target's alias dropped in PostgreSQL;
-// a name that is missing still counts for the separators after it.
+// The column names from First on, the target's alias dropped in PostgreSQL.
+// A name that is missing leaves the statement to translate by hand: left
+// out, the values would go to the wrong columns (or the text would begin
+// with a separator PostgreSQL refuses).
 TStringResult TOracleToPostGre::ColumnList(const TNode& First, const QString& TargetAlias)
 {
     TStringResult columns;
@@ -123,8 +125,10 @@ TStringResult TOracleToPostGre::ColumnList(const TNode& First, const QString& Ta
     for (TNode c = First; !c.isNull(); c = c.nextSiblingElement()) {
         ++n;
         const QString column = NodeText(Child(c, u"full_name"_s));
-        if (column.isEmpty())
+        if (column.isEmpty()) {
+            Untranslatable(u"coloana lipsa"_s);
             continue;
+        }
         if (n > 1)
             columns += u", "_s;
         columns += TStringResult(column, TargetAlias.isEmpty() ? column : RemoveFirstCI(column, TargetAlias + u"."_s));
@@ -141,8 +145,8 @@ QStringList TOracleToPostGre::ColumnNames(const TNode& First)
 }
 
 // The values from First on, each with its alias, each of the type of the
-// column it goes to (Kinds); an empty one still counts for the separators
-// after it.
+// column it goes to (Kinds). A value that translates to nothing leaves the
+// statement to translate by hand, as a missing column does.
 TStringResult TOracleToPostGre::ValueList(const TNode& First, const QList<TOraValueType>& Kinds)
 {
     TStringResult values;
@@ -154,8 +158,10 @@ TStringResult TOracleToPostGre::ValueList(const TNode& First, const QList<TOraVa
             item.PG = Stored(item, Kinds[n - 1]);
         if (const TNode alias = Child(v, u"alias_clause"_s); !alias.isNull())
             item += GetAliasClause(alias);
-        if (item.Ora.isEmpty())
+        if (item.Ora.isEmpty()) {
+            Untranslatable(u"valoare lipsa"_s);
             continue;
+        }
         if (n > 1)
             values += u", "_s;
         values += item;

@@ -263,7 +263,10 @@ void TOracleToPostGre::EnsureDeclare(TRoutine& R)
 
 // Record variables of the loops, then the local copies of package variables
 // read by SELECT ... INTO, go right after "DECLARE" (the copies first). The
-// copies are written back right after each SELECT (PerformSelectStmt).
+// copies are written back right after each statement that reads them
+// (PerformStmt), not once before the routine's end: a RETURN or an error
+// before the end would lose them, and what follows would read the old
+// value.
 void TOracleToPostGre::WriteEpilogue(TRoutine& R)
 {
     W.FCurrentFunctionName.clear();

@@ -122,7 +122,8 @@ bool HasAggregate(const QString& selectList)
     return selectList.contains(aggregate);
 }
 
-// A, B, ... Z, AA, AB, ...: the generated alias of the n-th sub-query.
+// A, B, ... Z, AA, AB, ...: the generated alias of the n-th sub-query
+// (the character after Z would be "[", no name).
 QString AliasLetters(int n)
 {
     QString s;
@@ -278,6 +279,10 @@ void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised,
 
     if (Parenthesised)
         both(TStringResult::Both(u"("_s));
+    // DISTINCT as written: a select list with MAX ... KEEP (DENSE_RANK ...)
+    // is an aggregate of its own (KeepDenseRank), read per group, so its
+    // GROUP BY stays and no DISTINCT stands in for it as it would for the
+    // analytic reading of DENSE_RANK.
     const bool distinct = !Child(Spec, u"distinct_clause"_s).isNull();
     const QString distinctWord = distinct ? u" DISTINCT "_s : QString();
     both(u"SELECT "_s + TStringResult::Both(distinctWord) + select);
@@ -390,7 +395,9 @@ TStringResult TOracleToPostGre::QuerySelectList(const TNode& SelectList, const Q
             QString alias = Trim(a.PG);
             if (alias.toUpper().startsWith(u"AS "_s))
                 alias = Trim(alias.mid(3));
-            // A quoted label names the column as written, in Oracle as here.
+            // A quoted label names the column as written, in Oracle as here:
+            // upper-cased with its blanks made "_" it would name a column
+            // the callers do not read.
             if (!alias.startsWith(QLatin1Char('"')))
                 alias = alias.toUpper();
             // Always with AS: a label that is a keyword (DATA, VALUE, NAME) needs it.

@@ -336,7 +336,8 @@ void TOracleToPostGre::PerformReturnStmt(const TNode& aNode)
 }
 
 // RAISE; in a handler raises again the error the handler caught: the
-// error kept by its block.
+// error kept by its block (the handlers run outside PL/pgSQL's own, where
+// a bare "raise;" is refused).
 void TOracleToPostGre::PerformRaise(const TNode& aNode)
 {
     const TNode statement = Child(aNode, u"raise_statement");

@@ -75,7 +75,10 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(const QStringList& OraSql, bool is
 }
 
 // A failed load keeps the tree of the last good one: the parser's error
-// text is no tree to walk.
+// text is no tree to walk. The answer is judged by loading it, not by its
+// first line: an empty answer is no tree (taken for one, it would
+// translate to nothing, reported as a success), and a tree whose first
+// line holds the word ERROR is a tree all the same.
 bool TOracleToPostGre::LoadXml(const QByteArray& Xml)
 {
     auto doc = std::make_unique<TParseTree>();
@@ -237,6 +240,8 @@ void TOracleToPostGre::CommentUntranslated(qsizetype FromOra, qsizetype FromPG, 
 
 // The Oracle text of a statement the translation does not know: the source
 // when the statement is all of it, else the words the parser kept of it.
+// The comment line "--<kind>" alone would let the routine run on without
+// the statement: the routine stops there instead, and the caller hears.
 void TOracleToPostGre::CommentUnknownStatement(const TNode& Statement, const QString& Kind)
 {
     const QString what = u"<"_s + Kind + u">"_s;
