@@ -19,7 +19,7 @@ void Walk(TOracleToPostGre& t, const QString& statements, const std::function<vo
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
     if (prepare)
         prepare(t);
-    ASSERT_TRUE(t.LoadXml(Script(statements))) << t.ErrMessage.toStdString();
+    ASSERT_TRUE(t.LoadXml(Script(statements))) << t.ErrMessage().toStdString();
     t.XmlToPostgres();
 }
 
@@ -70,9 +70,9 @@ TEST(EdgeCasesTest, DmlTexts)
     for (const TCase& c : cases) {
         TOracleToPostGre t;
         Walk(t, c.Statement);
-        EXPECT_EQ(t.FOraOutput, QStringList({c.Ora})) << c.Statement.toStdString();
-        EXPECT_EQ(t.FPGOutput, QStringList({c.PG})) << c.Statement.toStdString();
-        EXPECT_EQ(t.FNetraduse, QStringList());
+        EXPECT_EQ(t.OraOutput(), QStringList({c.Ora})) << c.Statement.toStdString();
+        EXPECT_EQ(t.PGOutput(), QStringList({c.PG})) << c.Statement.toStdString();
+        EXPECT_EQ(t.Netraduse(), QStringList());
     }
 }
 
@@ -86,10 +86,10 @@ TEST(EdgeCasesTest, AMissingValueOrColumn)
           Insert(QStringLiteral("stoc"), {QString(), QStringLiteral("cant")}, {Num("1"), Num("2")})}) {
         TOracleToPostGre t;
         Walk(t, statement);
-        ASSERT_EQ(t.FNetraduse.size(), 1) << statement.toStdString();
-        EXPECT_TRUE(t.FNetraduse[0].startsWith(QStringLiteral("valoare lipsa")) ||
-                    t.FNetraduse[0].startsWith(QStringLiteral("coloana lipsa")))
-            << t.FNetraduse[0].toStdString();
+        ASSERT_EQ(t.Netraduse().size(), 1) << statement.toStdString();
+        EXPECT_TRUE(t.Netraduse()[0].startsWith(QStringLiteral("valoare lipsa")) ||
+                    t.Netraduse()[0].startsWith(QStringLiteral("coloana lipsa")))
+            << t.Netraduse()[0].toStdString();
     }
 }
 
@@ -99,18 +99,18 @@ TEST(EdgeCasesTest, AMissingValueOrColumn)
 TEST(EdgeCasesTest, CallsOfTheFunctionsTable)
 {
     const auto rows = [](TOracleToPostGre& t) {
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_P", "F", "F", 4, 4, "FUNCTION", 1, "", ""});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_P", "PR", "PR", 1, 2, "PROCEDURE", 1, "", ""});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_P", "LOG", "LOG", 2, 2, "PROCEDURE", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "F", "F", 4, 4, "FUNCTION", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "PR", "PR", 1, 2, "PROCEDURE", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "LOG", "LOG", 2, 2, "PROCEDURE", 1, "", ""});
     };
     TOracleToPostGre t;
     Walk(t,
          CallOf("PKG_P.F", {Var("a"), Var("b")}) + CallOf("PKG_P.PR", {Num("1")}) +
              CallOf("PKG_P.LOG", {Text("pornit")}),
          rows);
-    EXPECT_EQ(t.FPGOutput, QStringList({"PERFORM PKG_P_F(NULL,a, b,NULL);", "PERFORM PKG_P_PR(1,NULL);",
-                                        "PERFORM PKG_P_LOG('pornit');"}));
-    EXPECT_EQ(t.FOraOutput, QStringList({"PKG_P.F(a, b);", "PKG_P.PR(1);", "PKG_P.LOG('pornit');"}));
+    EXPECT_EQ(t.PGOutput(), QStringList({"PERFORM PKG_P_F(NULL,a, b,NULL);", "PERFORM PKG_P_PR(1,NULL);",
+                                         "PERFORM PKG_P_LOG('pornit');"}));
+    EXPECT_EQ(t.OraOutput(), QStringList({"PKG_P.F(a, b);", "PKG_P.PR(1);", "PKG_P.LOG('pornit');"}));
 }
 
 // The headers of a function of a package, of a procedure without
@@ -123,23 +123,27 @@ TEST(EdgeCasesTest, RoutineHeaders)
     const QString p =
         Procedure(QStringLiteral("P"), {}, {}, Statement("sstplsql_nullstmt", QStringLiteral("<null_statement/>")));
     TOracleToPostGre packaged;
-    Walk(packaged, f, [](TOracleToPostGre& t) { t.FPackageName = QStringLiteral("PKG_A"); });
-    EXPECT_EQ(packaged.FPGOutput.value(2), QStringLiteral("CREATE OR REPLACE FUNCTION PKG_A_F\r(ZQE_Result INOUT "
-                                                          "timestamp(0),p1 INOUT numeric,p2 INOUT varchar, zqe_sql "
-                                                          "boolean DEFAULT true) AS"));
-    EXPECT_EQ(packaged.FOraOutput.value(2), QStringLiteral("FUNCTION F (p1  NUMBER,p2  VARCHAR2) RETURN DATE IS"));
-    EXPECT_EQ(packaged.ListaFunctii, QStringList({"PKG_A_F"}));
+    const QString header =
+        Statement("sstplsql_createpackage", QStringLiteral("<create_package_statement><package_name><full_name>PKG_A"
+                                                           "</full_name></package_name></create_package_statement>"));
+    ASSERT_TRUE(
+        packaged.OraPackageToPGFunctions(QStringLiteral("PKG_A"), QStringLiteral("VOZIVE"), Script(header), Script(f)));
+    EXPECT_EQ(packaged.PGOutput().value(2), QStringLiteral("CREATE OR REPLACE FUNCTION PKG_A_F\r(ZQE_Result INOUT "
+                                                           "timestamp(0),p1 INOUT numeric,p2 INOUT varchar, zqe_sql "
+                                                           "boolean DEFAULT true) AS"));
+    EXPECT_EQ(packaged.OraOutput().value(2), QStringLiteral("FUNCTION F (p1  NUMBER,p2  VARCHAR2) RETURN DATE IS"));
+    EXPECT_EQ(packaged.ListaFunctii(), QStringList({"PKG_A_F"}));
 
     TOracleToPostGre alone;
     Walk(alone, f + p);
-    EXPECT_TRUE(alone.FPGOutput.contains(QStringLiteral("CREATE OR REPLACE FUNCTION F\r(ZQE_Result INOUT timestamp(0),"
-                                                        "p1 INOUT numeric,p2 INOUT varchar, zqe_sql boolean DEFAULT "
-                                                        "true) AS")));
-    EXPECT_TRUE(alone.FOraOutput.contains(QStringLiteral("CREATE OR REPLACE PROCEDURE P  IS")));
-    const qsizetype procedure = alone.FPGOutput.indexOf(QStringLiteral("CREATE OR REPLACE FUNCTION P"));
+    EXPECT_TRUE(alone.PGOutput().contains(QStringLiteral("CREATE OR REPLACE FUNCTION F\r(ZQE_Result INOUT timestamp(0),"
+                                                         "p1 INOUT numeric,p2 INOUT varchar, zqe_sql boolean DEFAULT "
+                                                         "true) AS")));
+    EXPECT_TRUE(alone.OraOutput().contains(QStringLiteral("CREATE OR REPLACE PROCEDURE P  IS")));
+    const qsizetype procedure = alone.PGOutput().indexOf(QStringLiteral("CREATE OR REPLACE FUNCTION P"));
     ASSERT_GE(procedure, 0);
-    EXPECT_EQ(alone.FPGOutput.value(procedure + 1), QStringLiteral("() RETURNS void AS"));
-    EXPECT_EQ(alone.ListaFunctii, QStringList());
+    EXPECT_EQ(alone.PGOutput().value(procedure + 1), QStringLiteral("() RETURNS void AS"));
+    EXPECT_EQ(alone.ListaFunctii(), QStringList());
 }
 
 // The walk: a list whose first child is no statement starts at the first
@@ -152,7 +156,7 @@ TEST(EdgeCasesTest, TheWalkOfAStatementList)
         ("<sqlscript><other/>" + Statement("sstplsql_nullstmt", QStringLiteral("<null_statement/>")) + "</sqlscript>")
             .toUtf8()));
     skipped.XmlToPostgres();
-    EXPECT_EQ(skipped.FPGOutput, QStringList({"NULL;"}));
+    EXPECT_EQ(skipped.PGOutput(), QStringList({"NULL;"}));
 
     TOracleToPostGre noThen;
     Walk(noThen,
@@ -160,7 +164,7 @@ TEST(EdgeCasesTest, TheWalkOfAStatementList)
                                                 "</if_statement>")
                                      .arg(Retag(IsNull(Var("v")), QStringLiteral("condition")),
                                           Statement("sstplsql_nullstmt", QStringLiteral("<null_statement/>")))));
-    EXPECT_EQ(noThen.FPGOutput, QStringList({"IF v IS NULL ", "THEN  ", "ELSE  ", "NULL;", "END IF;"}));
+    EXPECT_EQ(noThen.PGOutput(), QStringList({"IF v IS NULL ", "THEN  ", "ELSE  ", "NULL;", "END IF;"}));
 
     const QString query = QString(Query({{Col("cod")}}, {Table("stoc")}))
                               .replace(QStringLiteral("<query_expression>"),
@@ -169,9 +173,9 @@ TEST(EdgeCasesTest, TheWalkOfAStatementList)
     TOracleToPostGre loops;
     Walk(loops, Procedure(QStringLiteral("P"), {}, {},
                           ForRows(QStringLiteral("r"), query, body) + ForRows(QStringLiteral("R"), query, body)));
-    EXPECT_EQ(loops.FPGOutput.count(QStringLiteral("R RECORD;")), 1);
-    const qsizetype body2 = loops.FPGOutput.indexOf(QStringLiteral("$BODY$"));
-    EXPECT_EQ(loops.FPGOutput.mid(body2, 3), QStringList({"$BODY$", "DECLARE", "R RECORD;"}));
+    EXPECT_EQ(loops.PGOutput().count(QStringLiteral("R RECORD;")), 1);
+    const qsizetype body2 = loops.PGOutput().indexOf(QStringLiteral("$BODY$"));
+    EXPECT_EQ(loops.PGOutput().mid(body2, 3), QStringList({"$BODY$", "DECLARE", "R RECORD;"}));
 
     TOracleToPostGre emptyCase;
     Walk(emptyCase,
@@ -179,7 +183,7 @@ TEST(EdgeCasesTest, TheWalkOfAStatementList)
                 QStringLiteral(
                     "<expression expr_type=\"case_t\"><case_expr>%1<when_then_clause/></case_expr></expression>")
                     .arg(Retag(Var("x"), QStringLiteral("input_expression")))));
-    EXPECT_EQ(emptyCase.FOraOutput, QStringList({"v := CASE x\r\n\r\n END ;"}));
+    EXPECT_EQ(emptyCase.OraOutput(), QStringList({"v := CASE x\r\n\r\n END ;"}));
 }
 
 // Names: a sequence's next value; the variable of another package, known
@@ -192,13 +196,13 @@ TEST(EdgeCasesTest, SequencesAndOtherPackagesVariables)
          Assign(QStringLiteral("v"), Name(QStringLiteral("seq_doc.nextval"))) +
              Update(QStringLiteral("stoc"), {{QStringLiteral("cant"), Name(QStringLiteral("pkg_x.limita"))}}),
          [](TOracleToPostGre& t) {
-             t.FFunctiiSet->AppendRecord(
+             t.FFunctiiSet()->AppendRecord(
                  {"VOZIVE", "PKG_X", "SETLIMITA", "SetLimita", 1, 1, "FUNCTION", 0, "LIMITA", "NUMBER"});
          });
-    EXPECT_EQ(t.FOraOutput.value(0), QStringLiteral("v := seq_doc.nextval;"));
-    EXPECT_EQ(t.FPGOutput.value(0), QStringLiteral("v := NEXTVAL('SEQ_DOC');"));
+    EXPECT_EQ(t.OraOutput().value(0), QStringLiteral("v := seq_doc.nextval;"));
+    EXPECT_EQ(t.PGOutput().value(0), QStringLiteral("v := NEXTVAL('SEQ_DOC');"));
     EXPECT_EQ(
-        t.FPGOutput.value(1),
+        t.PGOutput().value(1),
         QStringLiteral("UPDATE stoc\r\nSET\r\ncant = nullif(current_setting('PKG_X.limita', true), '')::numeric\r\n;"));
 }
 
@@ -212,13 +216,13 @@ TEST(EdgeCasesTest, PartsMissing)
           QStringLiteral("<expression expr_type=\"parenthesis_t\"><parenthesis_expr/></expression>")}) {
         TOracleToPostGre t;
         Walk(t, Assign(QStringLiteral("v"), value));
-        EXPECT_EQ(t.FNetraduse.size(), 1) << value.toStdString();
+        EXPECT_EQ(t.Netraduse().size(), 1) << value.toStdString();
     }
     TOracleToPostGre objects;
     Walk(objects,
          Select(Query({{Col("object_name")}}, {Table("USER_OBJECTS")}, Cmp("=", Col("object_type"), Text("TABLE")))));
-    EXPECT_TRUE(objects.FPGOutput.value(0).contains(QStringLiteral("FROM USER_OBJECTS")))
-        << objects.FPGOutput.value(0).toStdString();
+    EXPECT_TRUE(objects.PGOutput().value(0).contains(QStringLiteral("FROM USER_OBJECTS")))
+        << objects.PGOutput().value(0).toStdString();
 }
 
 } // namespace

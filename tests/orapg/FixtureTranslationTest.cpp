@@ -66,7 +66,7 @@ TEST_P(FixtureTranslationTest, GivesTheExpectedPostgreSQLText)
     if (GetParam().Setup)
         GetParam().Setup(t);
     TranslateFixture(t, QString::fromLatin1(GetParam().Name));
-    ExpectFixtureText(QString::fromLatin1(GetParam().Name), t.FPGOutput);
+    ExpectFixtureText(QString::fromLatin1(GetParam().Name), t.PGOutput());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTranslationTest, ::testing::ValuesIn(FixtureCases),
@@ -81,7 +81,7 @@ TEST(OracleTextTest, IsRebuiltFromTheTree)
         TOracleToPostGre t;
         FixtureSchema(t);
         TranslateFixture(t, QString::fromLatin1(name));
-        ExpectFixtureText(QString::fromLatin1(name), t.FOraOutput, QStringLiteral(".ora"));
+        ExpectFixtureText(QString::fromLatin1(name), t.OraOutput(), QStringLiteral(".ora"));
     }
 }
 

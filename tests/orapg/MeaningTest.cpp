@@ -161,8 +161,8 @@ TEST_F(MeaningTest, OutArgumentsInAPackage)
     auto specLines = std::make_unique<QStringList>(QStringList{QStringLiteral("PACKAGE PKG_S")});
     auto bodyLines = std::make_unique<QStringList>(QStringList{QStringLiteral("PACKAGE BODY PKG_S")});
     ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_S"), QStringLiteral("VOZIVE"), specLines, bodyLines));
-    EXPECT_EQ(t.FNetraduse, QStringList());
-    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    EXPECT_EQ(t.Netraduse(), QStringList());
+    Conn->ExecSQL(LinesToText(t.PGOutput()));
     // 3 * 3 into the package variable; (9 + 1) squared into v.
     EXPECT_EQ(Value(QStringLiteral("SELECT zqe_result FROM PKG_S_RUN(NULL, NULL)")), QStringLiteral("9/100"));
     EXPECT_EQ(Value(QStringLiteral("SELECT zqe_result FROM PKG_S_g_total(NULL, NULL)")), QStringLiteral("9"));
@@ -179,9 +179,9 @@ TEST_F(MeaningTest, OutArgumentsOfRoutinesKnownOnlyToTheServer)
     blind.SkemaOraVozive = QStringLiteral("VOZIVE");
     ASSERT_TRUE(blind.LoadXml(Script(caller)));
     blind.XmlToPostgres();
-    ASSERT_EQ(blind.FNetraduse.size(), 1);
-    EXPECT_TRUE(blind.FNetraduse[0].contains(QStringLiteral("apel cu parametri de mod necunoscut")))
-        << blind.FNetraduse[0].toStdString();
+    ASSERT_EQ(blind.Netraduse().size(), 1);
+    EXPECT_TRUE(blind.Netraduse()[0].contains(QStringLiteral("apel cu parametri de mod necunoscut")))
+        << blind.Netraduse()[0].toStdString();
 
     DropRoutines();
     TOracleToPostGre procedures;
@@ -854,17 +854,16 @@ TEST_F(MeaningTest, UnknownStatements)
                                           Block(Return(Num("2")), {}, record)))));
     t.XmlToPostgres();
     const QString marker = TOracleToPostGre::UntranslatedMarker;
-    EXPECT_EQ(t.FNetraduse,
-              QStringList({"<sstcreatetrigger>: trg_jurnal parteneri jurnal text 'nou'", "<sstplsql_recordtypedef>: t_rec "
-                                                                                        "cod NUMBER",
-                           "<sstplsql_recordtypedef>: t_rec cod NUMBER"}));
-    EXPECT_EQ(t.FPGOutput.mid(0, 2),
-              QStringList({marker + QStringLiteral(" <sstcreatetrigger>"),
-                           QStringLiteral("-- trg_jurnal parteneri jurnal text 'nou'")}));
-    EXPECT_TRUE(t.FPGOutput.contains(QStringLiteral("-- t_rec cod NUMBER")));
+    EXPECT_EQ(t.Netraduse(), QStringList({"<sstcreatetrigger>: trg_jurnal parteneri jurnal text 'nou'",
+                                          "<sstplsql_recordtypedef>: t_rec "
+                                          "cod NUMBER",
+                                          "<sstplsql_recordtypedef>: t_rec cod NUMBER"}));
+    EXPECT_EQ(t.PGOutput().mid(0, 2), QStringList({marker + QStringLiteral(" <sstcreatetrigger>"),
+                                                   QStringLiteral("-- trg_jurnal parteneri jurnal text 'nou'")}));
+    EXPECT_TRUE(t.PGOutput().contains(QStringLiteral("-- t_rec cod NUMBER")));
     // The text loads; the routines stop rather than run without their
     // declarations.
-    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    Conn->ExecSQL(LinesToText(t.PGOutput()));
     for (const char* routine : {"F", "G"})
         EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT zqe_result FROM %1(NULL, NULL)").arg(QLatin1String(routine))),
                      Exception)

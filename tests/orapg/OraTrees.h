@@ -445,6 +445,14 @@ inline QString View(const QString& name, const QString& select)
                                     "</create_view_statement>")
                          .arg(name, select));
 }
+// CREATE PACKAGE name IS declarations END;
+inline QString PackageHeader(const QString& name, const QString& declarations)
+{
+    return Statement("sstplsql_createpackage",
+                     QStringLiteral("<create_package_statement><package_name><full_name>%1</full_name></package_name>"
+                                    "<declare_section>%2</declare_section></create_package_statement>")
+                         .arg(name, declarations));
+}
 inline QByteArray Script(const QString& statements)
 {
     return (QStringLiteral("<sqlscript>") + statements + QStringLiteral("</sqlscript>")).toUtf8();

@@ -78,10 +78,25 @@ protected:
         t.SkemaOraVozive = QStringLiteral("VOZIVE");
         if (PrepareTranslator)
             PrepareTranslator(t);
-        EXPECT_TRUE(t.LoadXml(OraTrees::Script(statements))) << t.ErrMessage.toStdString();
+        EXPECT_TRUE(t.LoadXml(OraTrees::Script(statements))) << t.ErrMessage().toStdString();
         t.XmlToPostgres();
-        EXPECT_EQ(t.FNetraduse, QStringList()) << statements.left(300).toStdString();
-        return LinesToText(t.FPGOutput);
+        EXPECT_EQ(t.Netraduse(), QStringList()) << statements.left(300).toStdString();
+        return LinesToText(t.PGOutput());
+    }
+
+    // The package Name, whose header declares Variables and whose body is
+    // Body, translated by t's package driver (prepared as the cases'
+    // translators are), every statement translated.
+    QString TranslatedPackage(const QString& name, const QString& variables, const QString& body, TOracleToPostGre& t)
+    {
+        if (PrepareTranslator)
+            PrepareTranslator(t);
+        EXPECT_TRUE(t.OraPackageToPGFunctions(name, QStringLiteral("VOZIVE"),
+                                              OraTrees::Script(OraTrees::PackageHeader(name, variables)),
+                                              OraTrees::Script(body)))
+            << t.ErrMessage().toStdString();
+        EXPECT_EQ(t.Netraduse(), QStringList()) << body.left(300).toStdString();
+        return LinesToText(t.PGOutput());
     }
 
     // The framework's translation of Oracle, the agent answering Tree: the
@@ -121,17 +136,17 @@ protected:
         t.SkemaOraVozive = QStringLiteral("VOZIVE");
         if (PrepareTranslator)
             PrepareTranslator(t);
-        EXPECT_TRUE(t.LoadXml(OraTrees::Script(c.Tree))) << t.ErrMessage.toStdString();
+        EXPECT_TRUE(t.LoadXml(OraTrees::Script(c.Tree))) << t.ErrMessage().toStdString();
         t.XmlToPostgres();
         if (c.Flag) {
-            EXPECT_TRUE(!t.FNetraduse.isEmpty() && t.FNetraduse[0].startsWith(QString::fromUtf8(c.Flag)))
+            EXPECT_TRUE(!t.Netraduse().isEmpty() && t.Netraduse()[0].startsWith(QString::fromUtf8(c.Flag)))
                 << c.Oracle << "\n"
-                << t.FNetraduse.join(u'\n').toStdString();
+                << t.Netraduse().join(u'\n').toStdString();
             if (c.Calls.empty()) {
                 EXPECT_EQ(product, oracle) << "the product's way translated " << c.Oracle;
             }
         } else {
-            EXPECT_EQ(t.FNetraduse, QStringList()) << c.Oracle;
+            EXPECT_EQ(t.Netraduse(), QStringList()) << c.Oracle;
         }
         if (c.Flag && c.Calls.empty())
             return;
@@ -140,7 +155,7 @@ protected:
         else
             Run(c, product, "product");
         if (!c.Flag)
-            Run(c, LinesToText(t.FPGOutput), "tested");
+            Run(c, LinesToText(t.PGOutput()), "tested");
     }
 
 private:

@@ -3,7 +3,7 @@
 // empty text, a value's text, dates, format models, and the functions
 // PostgreSQL lacks. What cannot be said in PostgreSQL is left to translate by
 // hand. Also the implicit conversions between kinds.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "platform/StrUtils.h"
 #include "tools/orapg/OraToPGFormats.h"
@@ -115,13 +115,16 @@ struct TBuiltinCall {
 
     qsizetype Count() const { return Args.size(); }
     const QString& pg(qsizetype i) const { return Args[i].PG; }
-    QString Text(qsizetype i) const { return T.Converted(Args[i], TOraType::Text); }
-    QString Converted(const TStringResult& e, TOraType To) const { return T.Converted(e, To); }
-    QString TextOperand(const TStringResult& e) const { return T.TextOperand(e); }
-    void FlagUnknownComparison(const TStringResult& A, const TStringResult& B) const { T.FlagUnknownComparison(A, B); }
+    QString Text(qsizetype i) const { return TOraExpressions(T).Converted(Args[i], TOraType::Text); }
+    QString Converted(const TStringResult& e, TOraType To) const { return TOraExpressions(T).Converted(e, To); }
+    QString TextOperand(const TStringResult& e) const { return TOraExpressions(T).TextOperand(e); }
+    void FlagUnknownComparison(const TStringResult& A, const TStringResult& B) const
+    {
+        TOraExpressions(T).FlagUnknownComparison(A, B);
+    }
     QString Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body) const
     {
-        return T.Bound(Values, Body);
+        return TOraExpressions(T).Bound(Values, Body);
     }
     static TStringResult Result(const QString& PG, TOraType Type) { return {QString(), PG, Type}; }
     TStringResult Wrong(const QString& Why) const
@@ -648,15 +651,14 @@ const TBuiltin* FindBuiltin(const QString& upper)
 
 } // namespace
 
-TStringResult TOracleToPostGre::CallBuiltin(const QString& Upper, const QString& Written,
-                                            const QList<TStringResult>& Args, bool Distinct, bool asStatement,
-                                            bool& Handled)
+TStringResult TOraCalls::CallBuiltin(const QString& Upper, const QString& Written, const QList<TStringResult>& Args,
+                                     bool Distinct, bool asStatement, bool& Handled)
 {
     const TBuiltin* b = FindBuiltin(Upper);
     Handled = b != nullptr;
     if (!b)
         return {};
-    TBuiltinCall call{*this, Upper, Written, Args, Distinct, asStatement};
+    TBuiltinCall call{T, Upper, Written, Args, Distinct, asStatement};
     if (Args.size() < b->MinArgs || Args.size() > b->MaxArgs)
         return call.Wrong(u"cu "_s + QString::number(Args.size()) + u" argumente"_s);
     return b->Handler(call);
@@ -664,7 +666,7 @@ TStringResult TOracleToPostGre::CallBuiltin(const QString& Upper, const QString&
 
 // A value converted to a kind as Oracle converts it implicitly: a number or a
 // date to its text, a text to a number or to a date in the sessions' format.
-QString TOracleToPostGre::Converted(const TStringResult& e, TOraType To)
+QString TOraExpressions::Converted(const TStringResult& e, TOraType To)
 {
     if (To == TOraType::Text && e.CharLength > 0)
         return TextOperand(e);
@@ -690,7 +692,7 @@ QString TOracleToPostGre::Converted(const TStringResult& e, TOraType To)
 // character the store refuses. A value that cannot end in a blank (a
 // number, a date, a constant or a join ending in a character) is stored
 // as it is.
-QString TOracleToPostGre::Stored(const TStringResult& e, TOraValueType To)
+QString TOraExpressions::Stored(const TStringResult& e, TOraValueType To)
 {
     const QString v = Converted(e, To.Kind);
     const int limit = To.TextLength > 0 ? To.TextLength : To.CharLength;
@@ -708,12 +710,12 @@ QString TOracleToPostGre::Stored(const TStringResult& e, TOraValueType To)
     return u"regexp_replace("_s + v + u", '^("_s + characters + u") ', '\\1?')"_s;
 }
 
-TStringResult TOracleToPostGre::CastCall(const TNode& Cast)
+TStringResult TOraCalls::CastCall(const TNode& Cast)
 {
-    const TStringResult value = Operand(Child(Cast, u"expression"));
+    const TStringResult value = T.Operand(Child(Cast, u"expression"));
     const QString type = NodeText(ChildPath(Cast, {u"datatype", u"value"}));
     const TOraType to = OraTypeOfName(type);
     TStringResult r(u"( "_s + value.Ora + u" AS "_s + type + u")"_s, QString(), to);
-    r.PG = u"( "_s + Converted(value, to) + u" AS "_s + PgTypeText(type) + u")"_s;
+    r.PG = u"( "_s + TOraExpressions(T).Converted(value, to) + u" AS "_s + PgTypeText(type) + u")"_s;
     return r;
 }

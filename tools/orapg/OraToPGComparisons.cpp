@@ -1,7 +1,7 @@
 // Simple comparisons, values of different kinds compared as Oracle converts
 // them, and parenthesised expressions. ROWNUM tests are the query's (a
 // LIMIT) or untranslatable.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "platform/StrUtils.h"
 #include "tools/orapg/OraToPGSupport.h"
@@ -34,7 +34,7 @@ bool MayBeDate(const TStringResult& e)
 // do two text constants. A value of unknown kind met with anything but a
 // number or NULL may be a CHAR, a text or a date, each comparing otherwise:
 // the comparison is left to translate by hand.
-void TOracleToPostGre::CompareAsOracle(TStringResult& Left, TStringResult& Right)
+void TOraExpressions::CompareAsOracle(TStringResult& Left, TStringResult& Right)
 {
     FlagUnknownComparison(Left, Right);
     auto asNumber = [](const TStringResult& e) {
@@ -61,25 +61,25 @@ void TOracleToPostGre::CompareAsOracle(TStringResult& Left, TStringResult& Right
     }
 }
 
-void TOracleToPostGre::FlagUnknownComparison(const TStringResult& A, const TStringResult& B)
+void TOraExpressions::FlagUnknownComparison(const TStringResult& A, const TStringResult& B)
 {
     if (A.Type != TOraType::Unknown && B.Type != TOraType::Unknown)
         return;
     const TStringResult& other = A.Type == TOraType::Unknown ? B : A;
     if (other.Type == TOraType::Unknown || other.Type == TOraType::Date ||
         (other.Type == TOraType::Text && (!IsTextLiteral(other) || MayBeDate(other))))
-        Untranslatable(u"comparatie cu o valoare de tip necunoscut"_s);
+        T.Untranslatable(u"comparatie cu o valoare de tip necunoscut"_s);
 }
 
-TStringResult TOracleToPostGre::GetComparareSimpla(const TNode& aNode)
+TStringResult TOraExpressions::GetComparareSimpla(const TNode& aNode)
 {
     TStringResult r;
     const TNode comparison = Child(aNode, u"comparison_expr");
     if (comparison.isNull())
         return r;
     const QString op = NodeAttribute(comparison, u"type");
-    TStringResult left = Operand(Child(comparison, u"first_expr"));
-    TStringResult right = Operand(Child(comparison, u"second_expr"));
+    TStringResult left = T.Operand(Child(comparison, u"first_expr"));
+    TStringResult right = T.Operand(Child(comparison, u"second_expr"));
     // A constant read through this package function is text: a number
     // compared with it must be text too.
     const bool quoting = left.PG.contains(u"SELECT PKG_CATEGCONST_GETVALCONSTANTA.ZQE_RESULT"_s, Qt::CaseInsensitive);
@@ -102,15 +102,15 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const TNode& aNode)
 
 // An empty pair of parentheses is refused where "( " and ") " alone would
 // be written: PostgreSQL would read them as nothing, or refuse the text.
-TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const TNode& aNode, bool isUpdateSet)
+TStringResult TOraExpressions::GetExpresieIntreparanteze(const TNode& aNode, bool isUpdateSet)
 {
     const TNode parenthesis = Child(aNode, u"parenthesis_expr"_s);
     if (parenthesis.isNull())
         return {};
     TStringResult r = TStringResult::Both(u"( "_s);
-    const TStringResult inner = GetExpression(Child(parenthesis, u"first_expr"), isUpdateSet);
+    const TStringResult inner = T.GetExpression(Child(parenthesis, u"first_expr"), isUpdateSet);
     if (inner.Ora.isEmpty())
-        Untranslatable(u"paranteze goale"_s);
+        T.Untranslatable(u"paranteze goale"_s);
     r += u" "_s + inner + u") "_s;
     r.Type = inner.Type;
     r.CharLength = inner.CharLength;

@@ -28,9 +28,9 @@ bool TranslateOracleToPostgres(const QString& Sql, QString& Result)
         translator.XmlToPostgres();
         // What PostgreSQL cannot run as Oracle meant it is no translation:
         // the server is to refuse the Oracle text rather than run less.
-        if (!translator.FNetraduse.isEmpty())
+        if (!translator.Netraduse().isEmpty())
             return false;
-        Result = LinesToText(translator.FPGOutput);
+        Result = LinesToText(translator.PGOutput());
         return true;
     } catch (const Exception&) {
         TraceIgnoredError(QStringLiteral("Oracle to PostgreSQL"));
