@@ -77,20 +77,6 @@ QString AssignedIn(TOracleToPostGre& t, const QString& expression, const QString
 // The kinds the built-in cases use: a, b, n numbers, s a text, d_data a date.
 const QString Kinds = QStringLiteral("a NUMBER, b NUMBER, n NUMBER, s VARCHAR2, d_data DATE");
 
-// The PostgreSQL text of "v := expression".
-QString Assigned(TOracleToPostGre& t, const QString& expression)
-{
-    QString right = expression;
-    right.replace(0, right.indexOf(QLatin1Char(' ')), QStringLiteral("<right"));
-    right.replace(right.lastIndexOf(QStringLiteral("</")), right.size(), QStringLiteral("</right>"));
-    const QString xml = QStringLiteral("<sqlscript><statement type=\"sst_assignstmt\"><assignment_statement>%1%2"
-                                       "</assignment_statement></statement></sqlscript>")
-                            .arg(Name(QStringLiteral("v"), QStringLiteral("left")), right);
-    EXPECT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage().toStdString();
-    t.XmlToPostgres();
-    return t.PGOutput().value(t.PGOutput().size() - 1);
-}
-
 // A package variable of a package's header: name, type and initial value.
 QString Variable(const char* name, const char* type, const char* initial = "")
 {
