@@ -85,25 +85,35 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+// The header of the package PKG_F: its variable G_X.
+const QByteArray PackageHeader =
+    "<sqlscript><statement type=\"sstplsql_createpackage\"><create_package_statement><package_name><full_name>PKG_F"
+    "</full_name></package_name><declare_section><statement type=\"sstplsql_vardecl\"><variable_declaration_statement>"
+    "<variable_name><full_name>G_X</full_name></variable_name><datatype><value>NUMBER</value></datatype>"
+    "<default_value expr_type=\"simple_constant_t\"><constant_expr><literal><value>0</value></literal>"
+    "</constant_expr></default_value></variable_declaration_statement></statement></declare_section>"
+    "</create_package_statement></statement></sqlscript>";
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));
     CheckTreeAgainstQt(xml);
     TOracleToPostGre t;
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
-    // Inside a package, with a variable and a function known, half the time.
+    // Half the time as the body of a package with a variable and a function
+    // known: its analysis pass, its accessors and its final pass.
     if (size % 2 == 1) {
-        t.FPackageName = QStringLiteral("PKG_F");
-        t.FVarGlobale->AppendRecord({"G_X", "G_X", "NUMBER", "0"});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_F", "F", "F", 3, 3, "FUNCTION", 1, "", ""});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_F", "GETG_X", "GETG_X", 2, 2, "FUNCTION", 0, "G_X", "NUMBER"});
-    }
-    if (!t.LoadXml(xml)) {
-        if (t.ErrMessage.isEmpty())
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_F", "F", "F", 3, 3, "FUNCTION", 1, "", ""});
+        if (!t.OraPackageToPGFunctions(QStringLiteral("PKG_F"), QStringLiteral("VOZIVE"), PackageHeader, xml) &&
+            t.ErrMessage().isEmpty())
             __builtin_trap();
         return 0;
     }
-    t.inGetInfoVarGlobale = size % 3 == 1;
+    if (!t.LoadXml(xml)) {
+        if (t.ErrMessage().isEmpty())
+            __builtin_trap();
+        return 0;
+    }
     t.XmlToPostgres();
     return 0;
 }

@@ -34,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TNumberFormat number = NumberFormatModel(model);
     if (number.Unknown.isEmpty() && (number.PG.contains(QLatin1Char('"')) || number.IntegerDigits < 0))
         std::abort();
-    IsNumberFormatModel(model);
     return 0;
 }

@@ -27,7 +27,7 @@ TEST(ExchangeTest, WithoutAnAgentNothingIsWritten)
     FakeParserAgent agent([](const QByteArray&, bool) { return SmallTree; }, false);
     TOracleToPostGre t;
     EXPECT_FALSE(t.OracleToXmlByClipBoard(Source, false));
-    EXPECT_EQ(t.ErrMessage, QStringLiteral("Server TO_XML inactiv"));
+    EXPECT_EQ(t.ErrMessage(), QStringLiteral("Server TO_XML inactiv"));
     EXPECT_TRUE(agent.Files().isEmpty());
 }
 
@@ -40,7 +40,7 @@ TEST(ExchangeTest, SourceGoesInItsFileAndEveryFileIsRemovedAfter)
     WriteFile(agent.Folder() + QLatin1Char('/') + id + QStringLiteral(".XML"), "<old/>");
     TOracleToPostGre t;
     for (const bool pg : {false, true}) {
-        ASSERT_TRUE(t.OracleToXmlByClipBoard(Source, pg)) << t.ErrMessage.toStdString();
+        ASSERT_TRUE(t.OracleToXmlByClipBoard(Source, pg)) << t.ErrMessage().toStdString();
         EXPECT_EQ(agent.SourceFiles.last(), id + (pg ? QStringLiteral(".SQLPG") : QStringLiteral(".SQL")));
         EXPECT_EQ(agent.Sources.last(), QByteArray("SELECT 1\n  FROM DUAL -- ăîș\n"));
         EXPECT_EQ(agent.Orders.last(), QStringLiteral("getInput ") + id);
@@ -49,8 +49,8 @@ TEST(ExchangeTest, SourceGoesInItsFileAndEveryFileIsRemovedAfter)
     // A statement the translation does not know is left as the source it
     // came from.
     t.XmlToPostgres();
-    EXPECT_EQ(t.FPGOutput, QStringList({TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <sstmisspelt>"),
-                                        QStringLiteral("-- SELECT 1"), QStringLiteral("--   FROM DUAL -- ăîș")}));
+    EXPECT_EQ(t.PGOutput(), QStringList({TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <sstmisspelt>"),
+                                         QStringLiteral("-- SELECT 1"), QStringLiteral("--   FROM DUAL -- ăîș")}));
 }
 
 // The answer is judged by parsing it: text that is no tree fails, whatever
@@ -77,10 +77,10 @@ TEST(ExchangeTest, TheAnswerMustBeATree)
         TOracleToPostGre t;
         ASSERT_TRUE(t.LoadXml(SmallTree));
         EXPECT_EQ(t.OracleToXmlByClipBoard(Source, false), c.Accepted) << c.Answer.toStdString();
-        EXPECT_EQ(t.ErrMessage.isEmpty(), c.Accepted) << c.Answer.toStdString() << t.ErrMessage.toStdString();
+        EXPECT_EQ(t.ErrMessage().isEmpty(), c.Accepted) << c.Answer.toStdString() << t.ErrMessage().toStdString();
         // A refused answer keeps the tree of the last good one.
         if (!c.Accepted) {
-            EXPECT_EQ(t.FXmlDoc->Root().firstChildElement().attribute(QStringLiteral("type")),
+            EXPECT_EQ(t.XmlDoc().Root().firstChildElement().attribute(QStringLiteral("type")),
                       QStringLiteral("sstmisspelt"));
         }
         EXPECT_TRUE(agent.Files().isEmpty());
@@ -101,7 +101,7 @@ TEST(ExchangeTest, TheAnswerMayComeLate)
             WriteFile(answer, SmallTree);
         return now;
     };
-    EXPECT_TRUE(t.OracleToXmlByClipBoard(Source, false)) << t.ErrMessage.toStdString();
+    EXPECT_TRUE(t.OracleToXmlByClipBoard(Source, false)) << t.ErrMessage().toStdString();
     EXPECT_TRUE(agent.Files().isEmpty());
 }
 
@@ -112,7 +112,7 @@ TEST(ExchangeTest, NoAnswerGivesUpAfterTheWait)
     int reads = 0;
     t.Exchange.Clock = [&] { return qint64(++reads) * 1000; };
     EXPECT_FALSE(t.OracleToXmlByClipBoard(Source, false));
-    EXPECT_EQ(t.ErrMessage, QStringLiteral("Serverul TO_XML nu a raspuns in 10 secunde"));
+    EXPECT_EQ(t.ErrMessage(), QStringLiteral("Serverul TO_XML nu a raspuns in 10 secunde"));
     // Gone once more than ten whole seconds have passed, not before.
     EXPECT_EQ(reads, 12);
     EXPECT_TRUE(agent.Files().isEmpty());
@@ -127,11 +127,11 @@ TEST(ExchangeTest, OneExchangeAtATime)
         // The agent's answer runs while the first exchange waits.
         EXPECT_TRUE(TParserExchange::Busy());
         EXPECT_FALSE(inner.OracleToXmlByClipBoard(Source, false));
-        second = inner.ErrMessage;
+        second = inner.ErrMessage();
         return SmallTree;
     });
     TOracleToPostGre t;
-    EXPECT_TRUE(t.OracleToXmlByClipBoard(Source, false)) << t.ErrMessage.toStdString();
+    EXPECT_TRUE(t.OracleToXmlByClipBoard(Source, false)) << t.ErrMessage().toStdString();
     EXPECT_EQ(second, QStringLiteral("O conversie asteapta deja raspunsul serverului TO_XML"));
     EXPECT_FALSE(TParserExchange::Busy());
 }
@@ -150,7 +150,8 @@ TEST(ExchangeTest, TheFolderMustBePrivate)
         ParserExchangeFolder = folder;
         TOracleToPostGre t;
         EXPECT_FALSE(t.OracleToXmlByClipBoard(Source, false));
-        EXPECT_TRUE(t.ErrMessage.contains(QStringLiteral("nu este un folder privat"))) << t.ErrMessage.toStdString();
+        EXPECT_TRUE(t.ErrMessage().contains(QStringLiteral("nu este un folder privat")))
+            << t.ErrMessage().toStdString();
         EXPECT_TRUE(agent.Sources.isEmpty());
     }
     EXPECT_EQ(QFileInfo(open).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
@@ -161,7 +162,7 @@ TEST(ExchangeTest, TheFolderMustBePrivate)
     ParserExchangeFolder = made;
     TOracleToPostGre t;
     EXPECT_FALSE(t.OracleToXmlByClipBoard(Source, false));
-    EXPECT_EQ(t.ErrMessage, QStringLiteral("Server TO_XML inactiv"));
+    EXPECT_EQ(t.ErrMessage(), QStringLiteral("Server TO_XML inactiv"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

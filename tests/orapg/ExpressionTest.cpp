@@ -5,6 +5,8 @@
 
 #include "platform/dataset/MemTable.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString Name(const QString& name, const QString& tag = QStringLiteral("expression"))
@@ -45,7 +47,7 @@ QString Concat(const QString& left, const QString& right)
 
 // The PostgreSQL text of "v := expression" in a procedure whose parameters
 // are declared as Parameters ("a NUMBER, s VARCHAR2"): the first line of
-// its body.
+// its body after those that make an empty text parameter NULL.
 QString AssignedIn(TOracleToPostGre& t, const QString& expression, const QString& parameters)
 {
     QString right = expression;
@@ -63,28 +65,48 @@ QString AssignedIn(TOracleToPostGre& t, const QString& expression, const QString
                        "<assignment_statement>%2%3</assignment_statement></statement></body_statement_list>"
                        "</procedure_specification_statement></statement></sqlscript>")
             .arg(list, Name(QStringLiteral("v"), QStringLiteral("left")), right);
-    t.FPGOutput.clear();
-    EXPECT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage.toStdString();
+    EXPECT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage().toStdString();
     t.XmlToPostgres();
-    return t.FPGOutput.value(t.FPGOutput.indexOf(QStringLiteral("begin")) + 1);
+    static const QRegularExpression emptyIsNull(QStringLiteral("^(\\w+) := nullif\\(\\1, ''\\);$"));
+    qsizetype i = t.PGOutput().indexOf(QStringLiteral("begin")) + 1;
+    while (i < t.PGOutput().size() && t.PGOutput()[i].contains(emptyIsNull))
+        ++i;
+    return t.PGOutput().value(i);
 }
 
 // The kinds the built-in cases use: a, b, n numbers, s a text, d_data a date.
 const QString Kinds = QStringLiteral("a NUMBER, b NUMBER, n NUMBER, s VARCHAR2, d_data DATE");
 
-// The PostgreSQL text of "v := expression".
-QString Assigned(TOracleToPostGre& t, const QString& expression)
+// A package variable of a package's header: name, type and initial value.
+QString Variable(const char* name, const char* type, const char* initial = "")
+{
+    return QStringLiteral("<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name>"
+                          "<full_name>%1</full_name></variable_name><datatype><value>%2</value></datatype>%3"
+                          "</variable_declaration_statement></statement>")
+        .arg(QLatin1String(name), QLatin1String(type),
+             *initial ? Const(QString::fromLatin1(initial), QStringLiteral("default_value")) : QString());
+}
+
+// The PostgreSQL text of "v := expression" in the package Package whose
+// header declares Variables, the package translated by its driver: the
+// last line.
+QString AssignedInPackage(TOracleToPostGre& t, const QString& package, const QString& variables,
+                          const QString& expression)
 {
     QString right = expression;
     right.replace(0, right.indexOf(QLatin1Char(' ')), QStringLiteral("<right"));
     right.replace(right.lastIndexOf(QStringLiteral("</")), right.size(), QStringLiteral("</right>"));
-    const QString xml = QStringLiteral("<sqlscript><statement type=\"sst_assignstmt\"><assignment_statement>%1%2"
-                                       "</assignment_statement></statement></sqlscript>")
-                            .arg(Name(QStringLiteral("v"), QStringLiteral("left")), right);
-    t.FPGOutput.clear();
-    EXPECT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage.toStdString();
-    t.XmlToPostgres();
-    return t.FPGOutput.value(0);
+    const QString header =
+        QStringLiteral("<sqlscript><statement type=\"sstplsql_createpackage\"><create_package_statement><package_name>"
+                       "<full_name>%1</full_name></package_name><declare_section>%2</declare_section>"
+                       "</create_package_statement></statement></sqlscript>")
+            .arg(package, variables);
+    const QString body = QStringLiteral("<sqlscript><statement type=\"sst_assignstmt\"><assignment_statement>%1%2"
+                                        "</assignment_statement></statement></sqlscript>")
+                             .arg(Name(QStringLiteral("v"), QStringLiteral("left")), right);
+    EXPECT_TRUE(t.OraPackageToPGFunctions(package, QStringLiteral("VOZIVE"), header.toUtf8(), body.toUtf8()))
+        << t.ErrMessage().toStdString();
+    return t.PGOutput().value(t.PGOutput().size() - 1);
 }
 
 // The built-in functions PostgreSQL writes otherwise, on variables whose
@@ -164,12 +186,11 @@ TEST(ExpressionTest, BuiltinFunctions)
              "<expression expr_type=\"arithmetic_minus_t\"><binary_expr operator=\"-\">%1%2</binary_expr></expression>")
              .arg(Retag(d, QStringLiteral("first_expr")), Retag(d, QStringLiteral("second_expr"))),
          QStringLiteral("v := (extract(epoch from (d_data - (d_data)::timestamp)) / 86400);")},
-        {Call(QStringLiteral("NEPREVAZUT"), {}), QStringLiteral("v := NEPREVAZUT();")},
     };
     for (const TCase& c : cases) {
         TOracleToPostGre t;
         EXPECT_EQ(AssignedIn(t, c.Expression, Kinds), c.PG);
-        EXPECT_EQ(t.FNetraduse, QStringList()) << c.PG.toStdString();
+        EXPECT_EQ(t.Netraduse(), QStringList()) << c.PG.toStdString();
     }
 }
 
@@ -189,11 +210,16 @@ TEST(ExpressionTest, FunctionsLeftToTranslateByHand)
         Call(QStringLiteral("TO_CHAR"), {d, s}),
         Call(QStringLiteral("TRUNC"), {Name(QStringLiteral("x"))}),
         QStringLiteral("<expression expr_type=\"model_t\"><x/></expression>"),
+        // A function nothing knows (no built-in, no routine of the source
+        // or of the functions table, none on a server), and one PostgreSQL
+        // has no counterpart for.
+        Call(QStringLiteral("NEPREVAZUT"), {}),
+        Call(QStringLiteral("REMAINDER"), {a, Const(QStringLiteral("3"))}),
     };
     for (const QString& c : cases) {
         TOracleToPostGre t;
         EXPECT_TRUE(AssignedIn(t, c, Kinds).startsWith(TOracleToPostGre::UntranslatedMarker)) << c.toStdString();
-        EXPECT_EQ(t.FNetraduse.size(), 1) << c.toStdString();
+        EXPECT_EQ(t.Netraduse().size(), 1) << c.toStdString();
     }
 }
 
@@ -203,28 +229,24 @@ TEST(ExpressionTest, PackageFunctionsAndVariables)
 {
     TOracleToPostGre t;
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
-    t.FPackageName = QStringLiteral("PKG_P");
-    t.FFunctii->AppendRecord({"VOZIVE", "PKG_P", "F", "F", 4, 4, "FUNCTION", 1, "", ""});
-    t.FFunctii->AppendRecord({"VOZIVE", "PKG_P", "NUMAR", "NUMAR", 2, 2, "FUNCTION", 1, "", ""});
-    t.FFunctii->AppendRecord({"RAVUVIVIV", "PKG_G", "CURS", "CURS", 3, 3, "FUNCTION", 1, "", ""});
-    t.FVarGlobale->AppendRecord({"G_X", "g_x", "NUMBER(15,2)", "0"});
-    t.FVarGlobale->AppendRecord({"G_S", "g_s", "VARCHAR2(10)", ""});
+    t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "F", "F", 4, 4, "FUNCTION", 1, "", ""});
+    t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "NUMAR", "NUMAR", 2, 2, "FUNCTION", 1, "", ""});
+    t.FFunctii()->AppendRecord({"RAVUVIVIV", "PKG_G", "CURS", "CURS", 3, 3, "FUNCTION", 1, "", ""});
+    const QString variables = Variable("g_x", "NUMBER(15,2)", "0") + Variable("g_s", "VARCHAR2(10)");
+    const QString package = QStringLiteral("PKG_P");
     const QString a = Name(QStringLiteral("a")), b = Name(QStringLiteral("b"));
-    EXPECT_EQ(Assigned(t, Call(QStringLiteral("F"), {a, b})),
+    EXPECT_EQ(AssignedInPackage(t, package, variables, Call(QStringLiteral("F"), {a, b})),
               QStringLiteral("v := (SELECT PKG_P_F.ZQE_RESULT FROM PKG_P_F(NULL,a, b,NULL, zqe_sql => false));"));
-    EXPECT_EQ(Assigned(t, Name(QStringLiteral("numar"))),
+    EXPECT_EQ(AssignedInPackage(t, package, variables, Name(QStringLiteral("numar"))),
               QStringLiteral("v := (SELECT PKG_P_numar.ZQE_RESULT FROM PKG_P_numar(NULL,NULL, zqe_sql => false));"));
     // The administration schema's packages, written in any case.
-    EXPECT_EQ(Assigned(t, Call(QStringLiteral("ravuviviv.pkg_g.curs"), {a})),
+    EXPECT_EQ(AssignedInPackage(t, package, variables, Call(QStringLiteral("ravuviviv.pkg_g.curs"), {a})),
               QStringLiteral("v := (SELECT pkg_g_curs.ZQE_RESULT FROM pkg_g_curs(NULL,a,NULL, zqe_sql => false));"));
     // Package variables: the default when never set, NULL when set to NULL.
-    EXPECT_EQ(Assigned(t, Name(QStringLiteral("g_x"))),
+    EXPECT_EQ(AssignedInPackage(t, package, variables, Name(QStringLiteral("g_x"))),
               QStringLiteral("v := nullif(coalesce(current_setting('PKG_P.g_x', true), 0::varchar), '')::numeric;"));
-    EXPECT_EQ(Assigned(t, Name(QStringLiteral("PKG_P.G_S"))), QStringLiteral("v := nullif(current_setting('PKG_P.G_S', true), '');"));
-    // While the package is analysed its variables are plain names.
-    ASSERT_TRUE(t.LoadXml(Name(QStringLiteral("g_x")).toUtf8()));
-    t.inGetInfoVarGlobale = true;
-    EXPECT_EQ(t.GetExpression(t.FXmlDoc->Root(), false).PG, QStringLiteral("g_x"));
+    EXPECT_EQ(AssignedInPackage(t, package, variables, Name(QStringLiteral("PKG_P.G_S"))),
+              QStringLiteral("v := nullif(current_setting('PKG_P.G_S', true), '');"));
 }
 
 // A getter read inside an expression: one of the package being translated
@@ -252,18 +274,19 @@ TEST(ExpressionTest, GettersReadTheirSettings)
     for (const TCase& c : cases) {
         TOracleToPostGre t;
         t.SkemaOraVozive = QStringLiteral("VOZIVE");
-        t.FPackageName = QString::fromLatin1(c.Package);
-        if (t.FPackageName == QLatin1String("PKG_X")) {
-            t.FVarGlobale->AppendRecord({"SOLD_CURENT", "SOLD_CURENT", "NUMBER(15,2)", "0"});
-            t.FVarGlobale->AppendRecord({"SOLDCURENT", "SOLDCURENT", "VARCHAR2(20)", ""});
-        }
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GET_SOLD_CURENT", "GET_SOLD_CURENT", 2, 2, "FUNCTION", 0,
-                                  "SOLD_CURENT", "NUMBER(15,2)"});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GETSOLD_CURENT", "GETSOLD_CURENT", 2, 2, "FUNCTION", 0,
-                                  "SOLDCURENT", "VARCHAR2(20)"});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_X", "GETNEGENERAT", "GETNEGENERAT", 2, 2, "FUNCTION", 1, "", ""});
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_GLOBALS", "GETANLUCRU", "GETANLUCRU", 2, 2, "FUNCTION", 1, "", ""});
-        EXPECT_EQ(Assigned(t, Name(QString::fromLatin1(c.Getter))), QString::fromLatin1(c.PG)) << c.Getter;
+        const QString package = QString::fromLatin1(c.Package);
+        const QString variables = package == QLatin1String("PKG_X") ? Variable("SOLD_CURENT", "NUMBER(15,2)", "0") +
+                                                                          Variable("SOLDCURENT", "VARCHAR2(20)")
+                                                                    : QString();
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_X", "GET_SOLD_CURENT", "GET_SOLD_CURENT", 2, 2, "FUNCTION", 0,
+                                    "SOLD_CURENT", "NUMBER(15,2)"});
+        t.FFunctii()->AppendRecord(
+            {"VOZIVE", "PKG_X", "GETSOLD_CURENT", "GETSOLD_CURENT", 2, 2, "FUNCTION", 0, "SOLDCURENT", "VARCHAR2(20)"});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_X", "GETNEGENERAT", "GETNEGENERAT", 2, 2, "FUNCTION", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_GLOBALS", "GETANLUCRU", "GETANLUCRU", 2, 2, "FUNCTION", 1, "", ""});
+        EXPECT_EQ(AssignedInPackage(t, package, variables, Name(QString::fromLatin1(c.Getter))),
+                  QString::fromLatin1(c.PG))
+            << c.Getter;
     }
 }
 
@@ -284,7 +307,7 @@ TEST(ExpressionTest, ImplicitCursorAttributes)
         TOracleToPostGre t;
         EXPECT_EQ(AssignedIn(t, Name(QString::fromLatin1(c.Name)), QStringLiteral("a NUMBER")), QString::fromLatin1(c.PG))
             << c.Name;
-        EXPECT_EQ(t.FNetraduse.isEmpty(), !QByteArray(c.PG).startsWith("--")) << c.Name;
+        EXPECT_EQ(t.Netraduse().isEmpty(), !QByteArray(c.PG).startsWith("--")) << c.Name;
     }
 }
 
@@ -313,10 +336,11 @@ TEST(ExpressionTest, ATextConstantRetypesItsTarget)
                                               constant));
     TOracleToPostGre t;
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
-    t.FFunctii->AppendRecord({"VOZIVE", "PKG_CATEGCONST", "GETVALCONSTANTA", "GETVALCONSTANTA", 3, 3, "FUNCTION", 1, "", ""});
-    ASSERT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage.toStdString();
+    t.FFunctii()->AppendRecord(
+        {"VOZIVE", "PKG_CATEGCONST", "GETVALCONSTANTA", "GETVALCONSTANTA", 3, 3, "FUNCTION", 1, "", ""});
+    ASSERT_TRUE(t.LoadXml(xml.toUtf8())) << t.ErrMessage().toStdString();
     t.XmlToPostgres();
-    const QString text = Rendered(t.FPGOutput);
+    const QString text = Rendered(t.PGOutput());
     const qsizetype second = text.indexOf(QStringLiteral("F_TEXT"));
     ASSERT_GT(second, 0) << text.toStdString();
     EXPECT_EQ(text.left(second).count(QStringLiteral("v_tip numeric;")), 1) << text.toStdString();
@@ -355,14 +379,14 @@ TEST(ExpressionTest, StatementShapes)
         TOracleToPostGre t;
         ASSERT_TRUE(t.LoadXml("<sqlscript>" + QByteArray(c.Statement) + "</sqlscript>"));
         t.XmlToPostgres();
-        EXPECT_EQ(t.FOraOutput, c.Ora) << c.Statement;
+        EXPECT_EQ(t.OraOutput(), c.Ora) << c.Statement;
         if (QByteArray(c.Statement).contains("cursor_for_loop")) {
             // Outside a routine the record is not declared.
-            EXPECT_EQ(t.FPGOutput, c.PG.mid(2)) << c.Statement;
+            EXPECT_EQ(t.PGOutput(), c.PG.mid(2)) << c.Statement;
         } else {
-            EXPECT_EQ(t.FPGOutput, c.PG) << c.Statement;
+            EXPECT_EQ(t.PGOutput(), c.PG) << c.Statement;
         }
-        EXPECT_EQ(t.FNetraduse, QStringList()) << c.Statement;
+        EXPECT_EQ(t.Netraduse(), QStringList()) << c.Statement;
     }
     const char* incomplete[] = {
         "<statement type=\"sst_loopstmt\"><cursor_for_loop_statement><record><full_name>r</full_name></record>"
@@ -384,8 +408,8 @@ TEST(ExpressionTest, StatementShapes)
         TOracleToPostGre t;
         ASSERT_TRUE(t.LoadXml("<sqlscript>" + QByteArray(statement) + "</sqlscript>"));
         t.XmlToPostgres();
-        EXPECT_TRUE(t.FPGOutput.value(0).startsWith(TOracleToPostGre::UntranslatedMarker)) << statement;
-        EXPECT_EQ(t.FNetraduse.size(), 1) << statement;
+        EXPECT_TRUE(t.PGOutput().value(0).startsWith(TOracleToPostGre::UntranslatedMarker)) << statement;
+        EXPECT_EQ(t.Netraduse().size(), 1) << statement;
     }
 }
 
@@ -416,7 +440,7 @@ TEST(ExpressionTest, QueryRepairs)
     TOracleToPostGre t;
     ASSERT_TRUE(t.LoadXml(xml.toUtf8()));
     t.XmlToPostgres();
-    const QString pg = t.FPGOutput.value(0);
+    const QString pg = t.PGOutput().value(0);
     EXPECT_TRUE(pg.contains(QStringLiteral(") Z_PG, (")));
     EXPECT_TRUE(pg.contains(QStringLiteral(") AA_PG, a\r\nRIGHT JOIN b, a\r\nFULL JOIN b, a\r\nINNER JOIN b;")))
         << pg.toStdString();

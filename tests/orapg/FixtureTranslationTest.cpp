@@ -62,10 +62,11 @@ TEST_P(FixtureTranslationTest, GivesTheExpectedPostgreSQLText)
 {
     TOracleToPostGre t;
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
+    FixtureSchema(t);
     if (GetParam().Setup)
         GetParam().Setup(t);
     TranslateFixture(t, QString::fromLatin1(GetParam().Name));
-    ExpectFixtureText(QString::fromLatin1(GetParam().Name), t.FPGOutput);
+    ExpectFixtureText(QString::fromLatin1(GetParam().Name), t.PGOutput());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTranslationTest, ::testing::ValuesIn(FixtureCases),
@@ -76,10 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTranslationTest, ::testing::ValuesIn(F
 TEST(OracleTextTest, IsRebuiltFromTheTree)
 {
     for (const char* name : {"function_no_params", "procedure_in", "procedure_out", "decl_locals", "stmt_if_elsif",
-                             "merge_both", "cursor_explicit", "view_join"}) {
+                             "merge_both", "merge_update_only", "cursor_explicit", "view_join"}) {
         TOracleToPostGre t;
+        FixtureSchema(t);
         TranslateFixture(t, QString::fromLatin1(name));
-        ExpectFixtureText(QString::fromLatin1(name), t.FOraOutput, QStringLiteral(".ora"));
+        ExpectFixtureText(QString::fromLatin1(name), t.OraOutput(), QStringLiteral(".ora"));
     }
 }
 

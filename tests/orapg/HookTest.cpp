@@ -91,7 +91,7 @@ TEST(ParserMessageTest, ServerInactiveScreenshot)
     EXPECT_FALSE(t.OracleToXmlByClipBoard({QStringLiteral("SELECT 1 FROM DUAL")}, false));
     poll.stop();
 
-    EXPECT_EQ(t.ErrMessage, QStringLiteral("Server TO_XML inactiv"));
+    EXPECT_EQ(t.ErrMessage(), QStringLiteral("Server TO_XML inactiv"));
     ASSERT_FALSE(shot.isNull());
     const QString file = ArtifactFile(QStringLiteral("orapg_server_inactiv.png"));
     ASSERT_TRUE(shot.save(file));

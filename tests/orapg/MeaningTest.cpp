@@ -3,12 +3,14 @@
 // quotients, and the types of table columns and record fields. Each case is
 // an Oracle routine with data, the value Oracle's documented semantics give
 // written beside it, and the translation loaded and run.
+#include "CaseTrees.h"
 #include "FakeParserAgent.h"
 #include "ServerCheck.h"
 
 #include <QRegularExpression>
 
 using namespace OraTrees;
+using namespace CaseTrees;
 
 namespace {
 
@@ -25,27 +27,6 @@ INSERT INTO facturi VALUES (10, 1, '2024-02-15 00:00', 1234.50), (11, 1, '2024-0
                            (12, 2, NULL, 0);
 CREATE TABLE jurnal (id serial, text varchar(60));
 )";
-
-QString Num(const char* v) { return Lit(QString::fromLatin1(v)); }
-QString Text(const char* v) { return Str(QString::fromLatin1(v)); }
-QString Var(const char* name) { return Name(QString::fromLatin1(name)); }
-QString Col(const char* name) { return OraTrees::Col(QString::fromLatin1(name)); }
-TParam In(const char* name, const char* type) { return {QString::fromLatin1(name), QString::fromLatin1(type)}; }
-TParam Out(const char* name, const char* type, const char* mode = "OUT")
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(type), QString::fromLatin1(mode)};
-}
-QString Set(const char* target, const QString& value) { return Assign(QString::fromLatin1(target), value); }
-QString Decl(const char* name, const char* type, const QString& initial = {})
-{
-    return VarDecl(QString::fromLatin1(name), QString::fromLatin1(type), initial);
-}
-QString CallOf(const char* procedure, const QStringList& args)
-{
-    return CallStmt(Call(QString::fromLatin1(procedure), args));
-}
-// name => value
-QString Named(const char* name, const QString& value) { return Binary("ref_arrow_t", "=>", Var(name), value); }
 
 struct TFormatCase {
     const char* Model;
@@ -180,8 +161,8 @@ TEST_F(MeaningTest, OutArgumentsInAPackage)
     auto specLines = std::make_unique<QStringList>(QStringList{QStringLiteral("PACKAGE PKG_S")});
     auto bodyLines = std::make_unique<QStringList>(QStringList{QStringLiteral("PACKAGE BODY PKG_S")});
     ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_S"), QStringLiteral("VOZIVE"), specLines, bodyLines));
-    EXPECT_EQ(t.FNetraduse, QStringList());
-    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    EXPECT_EQ(t.Netraduse(), QStringList());
+    Conn->ExecSQL(LinesToText(t.PGOutput()));
     // 3 * 3 into the package variable; (9 + 1) squared into v.
     EXPECT_EQ(Value(QStringLiteral("SELECT zqe_result FROM PKG_S_RUN(NULL, NULL)")), QStringLiteral("9/100"));
     EXPECT_EQ(Value(QStringLiteral("SELECT zqe_result FROM PKG_S_g_total(NULL, NULL)")), QStringLiteral("9"));
@@ -198,9 +179,9 @@ TEST_F(MeaningTest, OutArgumentsOfRoutinesKnownOnlyToTheServer)
     blind.SkemaOraVozive = QStringLiteral("VOZIVE");
     ASSERT_TRUE(blind.LoadXml(Script(caller)));
     blind.XmlToPostgres();
-    ASSERT_EQ(blind.FNetraduse.size(), 1);
-    EXPECT_TRUE(blind.FNetraduse[0].startsWith(QStringLiteral("apel cu parametri de mod necunoscut")))
-        << blind.FNetraduse[0].toStdString();
+    ASSERT_EQ(blind.Netraduse().size(), 1);
+    EXPECT_TRUE(blind.Netraduse()[0].contains(QStringLiteral("apel cu parametri de mod necunoscut")))
+        << blind.Netraduse()[0].toStdString();
 
     DropRoutines();
     TOracleToPostGre procedures;
@@ -427,29 +408,38 @@ TEST_F(MeaningTest, TheImplicitCursor)
 // VALUE_ERROR in a procedural one; a value too long or too large for a
 // variable is VALUE_ERROR, for a column neither; every other predefined
 // exception the same in both.
+// F(p NUMBER) doing Statements, with a handler for each predefined
+// exception returning its name, and one for OTHERS returning SQLCODE.
+const QString ExceptionDeclarations =
+    Decl("v", "NUMBER") + Decl("s", "VARCHAR2(3)") + Decl("n", "NUMBER(2)") + Decl("t", "VARCHAR2(40)");
+QString Handled(const QString& statements, const QString& declarations = ExceptionDeclarations)
+{
+    auto to = [](const char* text) { return Return(Text(text)); };
+    return Function(
+        QStringLiteral("F"), {In("p", "NUMBER")}, QStringLiteral("VARCHAR2"), declarations,
+        statements + Return(Text("nimic")),
+        Handlers({{{QStringLiteral("NO_DATA_FOUND")}, to("no_data_found")},
+                  {{QStringLiteral("TOO_MANY_ROWS")}, to("too_many_rows")},
+                  {{QStringLiteral("ZERO_DIVIDE")}, to("zero_divide")},
+                  {{QStringLiteral("DUP_VAL_ON_INDEX")}, to("dup_val_on_index")},
+                  {{QStringLiteral("VALUE_ERROR")}, to("value_error")},
+                  {{QStringLiteral("INVALID_NUMBER")}, to("invalid_number")},
+                  {{QStringLiteral("CASE_NOT_FOUND")}, to("case_not_found")},
+                  {{QStringLiteral("OTHERS")}, Return(Cat({Text("others "), Name(QStringLiteral("SQLCODE"))}))}}));
+}
+// SELECT value INTO target FROM parteneri WHERE cod = 1 (or where).
+QString Selected(const QString& value, const QString& where = {}, const char* target = "v")
+{
+    return Select(Query({{value}}, {Table(QStringLiteral("parteneri"))},
+                        where.isEmpty() ? Cmp("=", Col("cod"), Num("1")) : where, {Var(target)}));
+}
+
 TEST_F(MeaningTest, ExceptionsByStatementKind)
 {
     const QString v = Var("v");
-    const QString declarations =
-        Decl("v", "NUMBER") + Decl("s", "VARCHAR2(3)") + Decl("n", "NUMBER(2)") + Decl("t", "VARCHAR2(40)");
-    auto handled = [&](const QString& statements) {
-        auto to = [](const char* text) { return Return(Text(text)); };
-        return Function(QStringLiteral("F"), {In("p", "NUMBER")}, QStringLiteral("VARCHAR2"), declarations,
-                        statements + Return(Text("nimic")),
-                        Handlers({{{QStringLiteral("NO_DATA_FOUND")}, to("no_data_found")},
-                                  {{QStringLiteral("TOO_MANY_ROWS")}, to("too_many_rows")},
-                                  {{QStringLiteral("ZERO_DIVIDE")}, to("zero_divide")},
-                                  {{QStringLiteral("DUP_VAL_ON_INDEX")}, to("dup_val_on_index")},
-                                  {{QStringLiteral("VALUE_ERROR")}, to("value_error")},
-                                  {{QStringLiteral("INVALID_NUMBER")}, to("invalid_number")},
-                                  {{QStringLiteral("CASE_NOT_FOUND")}, to("case_not_found")},
-                                  {{QStringLiteral("OTHERS")},
-                                   Return(Cat({Text("others "), Name(QStringLiteral("SQLCODE"))}))}}));
-    };
-    auto selected = [](const QString& value, const QString& where = {}) {
-        return Select(Query({{value}}, {Table(QStringLiteral("parteneri"))},
-                            where.isEmpty() ? Cmp("=", Col("cod"), Num("1")) : where, {Var("v")}));
-    };
+    const QString declarations = ExceptionDeclarations;
+    const auto handled = [](const QString& statements) { return Handled(statements); };
+    const auto selected = [](const QString& value) { return Selected(value); };
     const QString notANumber = Call(QStringLiteral("TO_NUMBER"), {Text("12a")});
     const QString caseWithoutElse = Statement(
         "sst_casestmt", QStringLiteral("<case_expr>%1<when_then_clause>%2<else_statement_list>%3</else_statement_list>"
@@ -511,6 +501,132 @@ TEST_F(MeaningTest, ExceptionsByStatementKind)
 }
 
 // ---------------------------------------------------------------------------
+// Every predefined exception from each kind of statement that raises it: a
+// text one blank too long for a VARCHAR2 is VALUE_ERROR as a longer one
+// is; a value too long or too large for a variable is VALUE_ERROR also
+// when a SELECT, a FETCH or an EXECUTE IMMEDIATE reads it INTO the
+// variable; a nested block's declaration fails into the enclosing block's
+// handlers, not its own; EXECUTE IMMEDIATE ... INTO finds no row or too
+// many as SELECT INTO does; an error of a called routine reaches the
+// caller's handler.
+TEST_F(MeaningTest, EveryPredefinedExceptionFromEveryStatementKind)
+{
+    const QString cursors =
+        CursorDecl(QStringLiteral("c"),
+                   Query({{Col("den")}}, {Table(QStringLiteral("parteneri"))}, Cmp("=", Col("cod"), Num("1")))) +
+        CursorDecl(QStringLiteral("c2"),
+                   Query({{Call(QStringLiteral("TO_NUMBER"), {Text("12a")})}}, {Table(QStringLiteral("parteneri"))}));
+    auto dynamic = [](const char* sql, const char* target) {
+        return Statement("sstplsql_execimmestmt",
+                         QStringLiteral("<execute_immediate_statement><dynamic_string>%1</dynamic_string><into_list>"
+                                        "<expression_list>%2</expression_list></into_list>"
+                                        "</execute_immediate_statement>")
+                             .arg(Text(sql), Var(target)));
+    };
+    auto nested = [](const QString& declaration) {
+        return Block(Statement("sstplsql_nullstmt", QStringLiteral("<null_statement/>")),
+                     Handlers({{{QStringLiteral("OTHERS")}, Return(Text("interior"))}}), declaration);
+    };
+    const QString zero =
+        Procedure(QStringLiteral("P_ZERO"), {}, Decl("x", "NUMBER"), Set("x", Div(Num("1"), Num("0"))));
+    const QByteArray call = "SELECT zqe_result FROM F(NULL, 1)";
+    const TCase cases[] = {
+        {"s := 'abc ' -- s VARCHAR2(3)", Handled(Set("s", Text("abc "))), {{call, "value_error"}}},
+        {"t := 'abc '; s := t", Handled(Set("t", Text("abc ")) + Set("s", Var("t"))), {{call, "value_error"}}},
+        {"BEGIN DECLARE x VARCHAR2(3) := 'abc '; BEGIN NULL; EXCEPTION WHEN OTHERS THEN RETURN 'interior'; END;",
+         Handled(nested(Decl("x", "VARCHAR2(3)", Text("abc ")))),
+         {{call, "value_error"}}},
+        {"DECLARE x NUMBER(2) := 100 in a nested block with its own handler",
+         Handled(nested(Decl("x", "NUMBER(2)", Num("100")))),
+         {{call, "value_error"}}},
+        {"SELECT 'abc ' INTO s ...", Handled(Selected(Text("abc "), {}, "s")), {{call, "value_error"}}},
+        {"SELECT 123 INTO n ... -- n NUMBER(2)", Handled(Selected(Num("123"), {}, "n")), {{call, "value_error"}}},
+        {"SELECT den INTO s ... -- 'Alfa SRL'", Handled(Selected(Col("den"), {}, "s")), {{call, "value_error"}}},
+        {"OPEN c; FETCH c INTO s -- 'Alfa SRL'",
+         Handled(Open(QStringLiteral("c")) + Fetch(QStringLiteral("c"), {QStringLiteral("s")}),
+                 ExceptionDeclarations + cursors),
+         {{call, "value_error"}}},
+        {"OPEN c2; FETCH c2 INTO v -- SELECT TO_NUMBER('12a') FROM parteneri",
+         Handled(Open(QStringLiteral("c2")) + Fetch(QStringLiteral("c2"), {QStringLiteral("v")}),
+                 ExceptionDeclarations + cursors),
+         {{call, "invalid_number"}}},
+        {"EXECUTE IMMEDIATE 'SELECT den FROM parteneri WHERE cod = 1' INTO s",
+         Handled(dynamic("SELECT den FROM parteneri WHERE cod = 1", "s")),
+         {{call, "value_error"}}},
+        {"EXECUTE IMMEDIATE 'SELECT cod FROM parteneri WHERE cod = 99' INTO v",
+         Handled(dynamic("SELECT cod FROM parteneri WHERE cod = 99", "v")),
+         {{call, "no_data_found"}}},
+        {"EXECUTE IMMEDIATE 'SELECT cod FROM parteneri' INTO v",
+         Handled(dynamic("SELECT cod FROM parteneri", "v")),
+         {{call, "too_many_rows"}}},
+        {"RETURN 1 / 0", Handled(Return(Div(Num("1"), Num("0")))), {{call, "zero_divide"}}},
+        {"P_ZERO -- a procedure dividing by zero", zero + Handled(CallOf("P_ZERO", {})), {{call, "zero_divide"}}},
+        {"UPDATE parteneri SET cod = 2 WHERE cod = 1",
+         Handled(
+             Update(QStringLiteral("parteneri"), {{QStringLiteral("cod"), Num("2")}}, Cmp("=", Col("cod"), Num("1")))),
+         {{call, "dup_val_on_index"}}},
+        {"UPDATE parteneri SET den = RPAD('x', 40) || ' ' -- den VARCHAR2(40): ORA-12899",
+         Handled(
+             Update(QStringLiteral("parteneri"),
+                    {{QStringLiteral("den"), Cat({Call(QStringLiteral("RPAD"), {Text("x"), Num("40")}), Text(" ")})}},
+                    Cmp("=", Col("cod"), Num("1")))),
+         {{call, "others -12899"}}},
+        {"INSERT INTO parteneri (cod) VALUES (TO_NUMBER('x'))",
+         Handled(Insert(QStringLiteral("parteneri"), {QStringLiteral("cod")},
+                        {Call(QStringLiteral("TO_NUMBER"), {Text("x")})})),
+         {{call, "invalid_number"}}},
+    };
+    for (const TCase& c : cases)
+        Check(c);
+}
+
+// SQLERRM after an error of the integrity rules is Oracle's text, naming the
+// constraint (or the column) in Oracle's upper case, also after the error
+// was raised again; SQLCODE the code beside it.
+TEST_F(MeaningTest, OracleTextsOfIntegrityErrors)
+{
+    Conn->ExecSQL(QStringLiteral(
+        "CREATE TABLE tari (cod varchar(3) CONSTRAINT pk_tari PRIMARY KEY); INSERT INTO tari VALUES ('RO'); "
+        "CREATE TABLE clienti (id numeric, tara varchar(3) CONSTRAINT fk_clienti_tari REFERENCES tari, "
+        "limita numeric CONSTRAINT ck_limita CHECK (limita >= 0), nume varchar(5) NOT NULL)"));
+    auto failed = [](const QString& statement) {
+        return Function(
+            QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), {}, statement + Return(Text("nimic")),
+            Handlers({{{QStringLiteral("OTHERS")},
+                       Return(Cat({Name(QStringLiteral("SQLCODE")), Text(" "), Name(QStringLiteral("SQLERRM"))}))}}));
+    };
+    auto client = [](const QString& tara, const QString& limita, const QString& nume) {
+        return Insert(QStringLiteral("clienti"),
+                      {QStringLiteral("tara"), QStringLiteral("limita"), QStringLiteral("nume")}, {tara, limita, nume});
+    };
+    const QByteArray call = "SELECT replace(zqe_result, upper(current_schema()), 'S') FROM F(NULL, NULL)";
+    const QString again = Block(Insert(QStringLiteral("tari"), {QStringLiteral("cod")}, {Text("RO")}),
+                                Handlers({{{QStringLiteral("DUP_VAL_ON_INDEX")}, Raise()}}));
+    const TCase cases[] = {
+        {"INSERT INTO tari VALUES ('RO')",
+         failed(Insert(QStringLiteral("tari"), {QStringLiteral("cod")}, {Text("RO")})),
+         {{call, "-1 ORA-00001: unique constraint (S.PK_TARI) violated"}}},
+        {"BEGIN INSERT INTO tari VALUES ('RO'); EXCEPTION WHEN DUP_VAL_ON_INDEX THEN RAISE; END;",
+         failed(again),
+         {{call, "-1 ORA-00001: unique constraint (S.PK_TARI) violated"}}},
+        {"INSERT INTO clienti (tara, limita, nume) VALUES ('RO', 1, NULL)",
+         failed(client(Text("RO"), Num("1"), Lit(QStringLiteral("NULL")))),
+         {{call, "-1400 ORA-01400: cannot insert NULL into (\"S\".\"CLIENTI\".\"NUME\")"}}},
+        {"INSERT INTO clienti (tara, limita, nume) VALUES ('XX', 1, 'a')",
+         failed(client(Text("XX"), Num("1"), Text("a"))),
+         {{call, "-2291 ORA-02291: integrity constraint (S.FK_CLIENTI_TARI) violated - parent key not found"}}},
+        {"INSERT INTO clienti (tara, limita, nume) VALUES ('RO', -1, 'a')",
+         failed(client(Text("RO"), Num("-1"), Text("a"))),
+         {{call, "-2290 ORA-02290: check constraint (S.CK_LIMITA) violated"}}},
+        {"INSERT INTO clienti (tara, limita, nume) VALUES ('RO', 1, 'abcdef')",
+         failed(client(Text("RO"), Num("1"), Text("abcdef"))),
+         {{call, "-12899 ORA-12899: value too large for column"}}},
+    };
+    for (const TCase& c : cases)
+        Check(c);
+}
+
+// ---------------------------------------------------------------------------
 // A CHAR(n) keeps its blanks: made text it is n long; compared with a CHAR
 // or a text constant its trailing blanks do not count, compared with any
 // other text they do. A CHAR column reads the same.
@@ -526,11 +642,11 @@ TEST_F(MeaningTest, CharKeepsItsBlanks)
         {"v CHAR(5) := 'RON'; RETURN '[' || v || ']' || LENGTH(v)",
          Returns(Cat({Text("["), v, Text("]"), Call(QStringLiteral("LENGTH"), {v})}), "VARCHAR2", {}, declarations),
          {{"SELECT zqe_result FROM F(NULL, NULL)", "[RON  ]5"}}},
-        {"IF v = 'RON' -- blank-padded", Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations,
-                                                  same(v, Text("RON"))),
+        {"IF v = 'RON' -- blank-padded",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations, same(v, Text("RON"))),
          {{"SELECT zqe_result FROM F(NULL, NULL)", "egal"}}},
-        {"IF v = c -- two CHARs", Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations,
-                                           same(v, Var("c"))),
+        {"IF v = c -- two CHARs",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations, same(v, Var("c"))),
          {{"SELECT zqe_result FROM F(NULL, NULL)", "egal"}}},
         {"IF v = w -- w VARCHAR2 'RON': the blanks count",
          Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations, same(v, w)),
@@ -539,6 +655,31 @@ TEST_F(MeaningTest, CharKeepsItsBlanks)
          Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations,
                   Set("t", v) + Return(Cat({Text("["), Var("t"), Text("]")}))),
          {{"SELECT zqe_result FROM F(NULL, NULL)", "[RON  ]"}}},
+        // Two constants are CHARs: their trailing blanks do not count.
+        {"IF 'a ' = 'a'",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations, same(Text("a "), Text("a"))),
+         {{"SELECT zqe_result FROM F(NULL, NULL)", "egal"}}},
+        {"IF 'a ' IN ('a', 'b') ...",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations,
+                  If(QStringLiteral("<expression expr_type=\"in_t\"><in_expr>%1%2</in_expr></expression>")
+                         .arg(Retag(Text("a "), QStringLiteral("first_expr")),
+                              Retag(QStringLiteral("<expression expr_type=\"list_t\"><list_expr><expression_list>%1%2"
+                                                   "</expression_list></list_expr></expression>")
+                                        .arg(Text("a"), Text("b")),
+                                    QStringLiteral("second_expr"))),
+                     Return(Text("egal")), Return(Text("diferit")))),
+         {{"SELECT zqe_result FROM F(NULL, NULL)", "egal"}}},
+        {"RETURN DECODE('a ', 'a', 'egal', 'diferit') || DECODE(v, 'RON', '+', '-') -- v CHAR(5)",
+         Returns(Cat({Call(QStringLiteral("DECODE"), {Text("a "), Text("a"), Text("egal"), Text("diferit")}),
+                      Call(QStringLiteral("DECODE"), {v, Text("RON"), Text("+"), Text("-")})}),
+                 "VARCHAR2", {}, declarations),
+         {{"SELECT zqe_result FROM F(NULL, NULL)", "egal+"}}},
+        {"SELECT COUNT(*) INTO t FROM parteneri WHERE 'x ' = 'x'",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations,
+                  Select(Query({{Call(QStringLiteral("COUNT"), {Name(QStringLiteral("*"))})}},
+                               {Table(QStringLiteral("parteneri"))}, Cmp("=", Text("x "), Text("x")), {Var("t")})) +
+                      Return(Var("t"))),
+         {{"SELECT zqe_result FROM F(NULL, NULL)", "3"}}},
         {"SELECT '[' || tara || ']' INTO t FROM parteneri WHERE cod = 1 -- tara CHAR(3)",
          Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations,
                   Select(Query({{Cat({Text("["), Col("tara"), Text("]")})}}, {Table(QStringLiteral("parteneri"))},
@@ -713,17 +854,16 @@ TEST_F(MeaningTest, UnknownStatements)
                                           Block(Return(Num("2")), {}, record)))));
     t.XmlToPostgres();
     const QString marker = TOracleToPostGre::UntranslatedMarker;
-    EXPECT_EQ(t.FNetraduse,
-              QStringList({"<sstcreatetrigger>: trg_jurnal parteneri jurnal text 'nou'", "<sstplsql_recordtypedef>: t_rec "
-                                                                                        "cod NUMBER",
-                           "<sstplsql_recordtypedef>: t_rec cod NUMBER"}));
-    EXPECT_EQ(t.FPGOutput.mid(0, 2),
-              QStringList({marker + QStringLiteral(" <sstcreatetrigger>"),
-                           QStringLiteral("-- trg_jurnal parteneri jurnal text 'nou'")}));
-    EXPECT_TRUE(t.FPGOutput.contains(QStringLiteral("-- t_rec cod NUMBER")));
+    EXPECT_EQ(t.Netraduse(), QStringList({"<sstcreatetrigger>: trg_jurnal parteneri jurnal text 'nou'",
+                                          "<sstplsql_recordtypedef>: t_rec "
+                                          "cod NUMBER",
+                                          "<sstplsql_recordtypedef>: t_rec cod NUMBER"}));
+    EXPECT_EQ(t.PGOutput().mid(0, 2), QStringList({marker + QStringLiteral(" <sstcreatetrigger>"),
+                                                   QStringLiteral("-- trg_jurnal parteneri jurnal text 'nou'")}));
+    EXPECT_TRUE(t.PGOutput().contains(QStringLiteral("-- t_rec cod NUMBER")));
     // The text loads; the routines stop rather than run without their
     // declarations.
-    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    Conn->ExecSQL(LinesToText(t.PGOutput()));
     for (const char* routine : {"F", "G"})
         EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT zqe_result FROM %1(NULL, NULL)").arg(QLatin1String(routine))),
                      Exception)

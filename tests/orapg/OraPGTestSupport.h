@@ -54,7 +54,7 @@ inline void ExpectFixtureText(const QString& name, const QStringList& output,
 // A translator on the schema VOZIVE that walked one fixture tree.
 inline void TranslateFixture(TOracleToPostGre& t, const QString& name)
 {
-    ASSERT_TRUE(t.LoadXml(ReadFixture(name + QStringLiteral(".xml")))) << t.ErrMessage.toStdString();
+    ASSERT_TRUE(t.LoadXml(ReadFixture(name + QStringLiteral(".xml")))) << t.ErrMessage().toStdString();
     ASSERT_TRUE(t.XmlToPostgres());
 }
 
@@ -63,7 +63,38 @@ inline void AddFunction(TOracleToPostGre& t, const QString& schema, const QStrin
                         int pgParams, const QString& kind, const QString& variable = QString(),
                         const QString& type = QString())
 {
-    t.FFunctii->AppendRecord({schema, package, function, function, pgParams, pgParams, kind, 1, variable, type});
+    t.FFunctii()->AppendRecord({schema, package, function, function, pgParams, pgParams, kind, 1, variable, type});
+}
+
+// The tables the fixtures read, as the server of the translated code has
+// them (the tables of ServerTest), and the procedures without parameters
+// they call: what the translation is to know of the schema.
+inline void FixtureSchema(TOracleToPostGre& t)
+{
+    const char* const columns[][3] = {
+        {"stoc", "cod", "NUMBER"},
+        {"stoc", "cant", "NUMBER"},
+        {"stoc", "obs", "VARCHAR2(40)"},
+        {"stoc_arhiva", "cod", "NUMBER"},
+        {"stoc_arhiva", "cant", "NUMBER"},
+        {"tari", "cod_tara", "VARCHAR2(3)"},
+        {"tari", "den_tara", "VARCHAR2(40)"},
+        {"parteneri", "cod_part", "NUMBER"},
+        {"parteneri", "den_part", "VARCHAR2(60)"},
+        {"parteneri", "cod_tara", "VARCHAR2(3)"},
+        {"miscari", "id", "NUMBER"},
+        {"miscari", "cod", "NUMBER"},
+        {"miscari", "cant", "NUMBER"},
+        {"miscari", "data_doc", "DATE"},
+        {"miscari_obs", "cod", "NUMBER"},
+        {"miscari_obs", "obs", "VARCHAR2(40)"},
+    };
+    for (const auto& [table, column, type] : columns)
+        t.Schema.AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), QString::fromLatin1(type));
+    for (const char* procedure : {"NULL_ACTION", "REFRESH_ALL"})
+        t.FFunctii()->AppendRecord({QStringLiteral("VOZIVE"), QString(), QString::fromLatin1(procedure),
+                                    QString::fromLatin1(procedure), 0, 0, QStringLiteral("PROCEDURE"), 1, QString(),
+                                    QString()});
 }
 
 // The package functions the fixtures call.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <utility>
 
 namespace OraTrees {
 
@@ -307,6 +308,45 @@ inline QString Insert(const QString& table, const QStringList& columns, const QS
                                     "</insert_statement>")
                          .arg(table, c, v));
 }
+inline QString Where(const QString& condition)
+{
+    return condition.isEmpty()
+               ? QString()
+               : QStringLiteral("<where_clause>%1</where_clause>").arg(Retag(condition, QStringLiteral("condition")));
+}
+inline QString TargetTable(const QString& table)
+{
+    return QStringLiteral("<target_table><named_table_reference><table_name><full_name>%1</full_name></table_name>"
+                          "</named_table_reference></target_table>")
+        .arg(table);
+}
+// UPDATE table SET column = value, ... [WHERE condition]
+inline QString Update(const QString& table, const QList<std::pair<QString, QString>>& sets, const QString& where = {})
+{
+    QString e;
+    for (const auto& [column, value] : sets)
+        e += Retag(Binary("assignment_t", "=", Col(column), value, "assignment_expr"), QStringLiteral("set_clause"));
+    return Statement(
+        "sstupdate",
+        QStringLiteral("<update_statement>%1%2%3</update_statement>").arg(TargetTable(table), e, Where(where)));
+}
+inline QString Delete(const QString& table, const QString& where = {})
+{
+    return Statement("sstdelete",
+                     QStringLiteral("<delete_statement>%1%2</delete_statement>").arg(TargetTable(table), Where(where)));
+}
+// INSERT INTO table (columns) query, the query as Query writes it.
+inline QString InsertSelect(const QString& table, const QStringList& columns, const QString& select)
+{
+    QString c, q = select;
+    for (const QString& x : columns)
+        c += QStringLiteral("<objectName><full_name>%1</full_name></objectName>").arg(x);
+    q.remove(QStringLiteral("<select_statement><query_expression>"))
+        .remove(QStringLiteral("</query_expression></select_statement>"));
+    return Statement("sstinsert", QStringLiteral("<insert_statement>%1<column_list>%2</column_list><insert_query>%3"
+                                                 "</insert_query></insert_statement>")
+                                      .arg(TargetTable(table), c, q));
+}
 inline QString VarDecl(const QString& name, const QString& type, const QString& initial = {})
 {
     return Statement(
@@ -315,8 +355,10 @@ inline QString VarDecl(const QString& name, const QString& type, const QString& 
                        "<datatype><value>%2</value></datatype>%3</variable_declaration_statement>")
             .arg(name, type, initial.isEmpty() ? QString() : Retag(initial, QStringLiteral("default_value"))));
 }
+// A parameter; Default is an expression (its value when the call leaves
+// the parameter out).
 struct TParam {
-    QString Name, Type, Mode = {};
+    QString Name, Type, Mode = {}, Default = {};
 };
 inline QString Params(const QList<TParam>& params)
 {
@@ -324,8 +366,9 @@ inline QString Params(const QList<TParam>& params)
     for (const TParam& p : params)
         e += QStringLiteral(
                  "<parameter_declaration><name><full_name>%1</full_name></name>%2<datatype><value>%3</value></datatype>"
-                 "</parameter_declaration>")
-                 .arg(p.Name, p.Mode.isEmpty() ? QString() : QStringLiteral("<mode>%1</mode>").arg(p.Mode), p.Type);
+                 "%4</parameter_declaration>")
+                 .arg(p.Name, p.Mode.isEmpty() ? QString() : QStringLiteral("<mode>%1</mode>").arg(p.Mode), p.Type,
+                      p.Default.isEmpty() ? QString() : Retag(p.Default, QStringLiteral("default_value")));
     return params.isEmpty() ? QString()
                             : QStringLiteral("<parameter_declaration_list>%1</parameter_declaration_list>").arg(e);
 }
@@ -401,6 +444,14 @@ inline QString View(const QString& name, const QString& select)
                      QStringLiteral("<create_view_statement><view_name><full_name>%1</full_name></view_name>%2"
                                     "</create_view_statement>")
                          .arg(name, select));
+}
+// CREATE PACKAGE name IS declarations END;
+inline QString PackageHeader(const QString& name, const QString& declarations)
+{
+    return Statement("sstplsql_createpackage",
+                     QStringLiteral("<create_package_statement><package_name><full_name>%1</full_name></package_name>"
+                                    "<declare_section>%2</declare_section></create_package_statement>")
+                         .arg(name, declarations));
 }
 inline QByteArray Script(const QString& statements)
 {

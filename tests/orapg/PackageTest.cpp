@@ -42,10 +42,10 @@ TEST(PackageTest, AccessorsThenTheBody)
 {
     FakeParserAgent agent(ContorTrees);
     TOracleToPostGre t;
-    ASSERT_TRUE(TranslateContor(t)) << t.ErrMessage.toStdString();
-    ExpectFixtureText(QStringLiteral("package_contor"), t.FPGOutput);
+    ASSERT_TRUE(TranslateContor(t)) << t.ErrMessage().toStdString();
+    ExpectFixtureText(QStringLiteral("package_contor"), t.PGOutput());
     EXPECT_EQ(agent.Sources.size(), 2);
-    EXPECT_EQ(t.ListaFunctii,
+    EXPECT_EQ(t.ListaFunctii(),
               QStringList({"PKG_CONTOR_SETg_data", "PKG_CONTOR_SETg_nr", "PKG_CONTOR_SETg_nume", "PKG_CONTOR_SETg_pas",
                            "PKG_CONTOR_g_data", "PKG_CONTOR_GETg_data", "PKG_CONTOR_g_nr", "PKG_CONTOR_GETg_nr",
                            "PKG_CONTOR_g_nume", "PKG_CONTOR_GETg_nume", "PKG_CONTOR_g_pas", "PKG_CONTOR_GETg_pas",
@@ -53,9 +53,10 @@ TEST(PackageTest, AccessorsThenTheBody)
 
     // Three accessors per variable, known to calls that follow.
     QStringList rows;
-    for (t.FFunctii->First(); !t.FFunctii->Eof(); t.FFunctii->Next())
-        if (t.FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString() == QLatin1String("G_NR"))
-            rows.append(Row(*t.FFunctii, QStringLiteral("NumeSkema;NumePacket;NumeFunctie;PGParams;ExistaInOracle;TipData")));
+    for (t.FFunctii()->First(); !t.FFunctii()->Eof(); t.FFunctii()->Next())
+        if (t.FFunctii()->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString() == QLatin1String("G_NR"))
+            rows.append(
+                Row(*t.FFunctii(), QStringLiteral("NumeSkema;NumePacket;NumeFunctie;PGParams;ExistaInOracle;TipData")));
     EXPECT_EQ(rows, QStringList({"VOZIVE|PKG_CONTOR|GETG_NR|2|0|NUMBER", "VOZIVE|PKG_CONTOR|G_NR|2|0|NUMBER",
                                  "VOZIVE|PKG_CONTOR|SETG_NR|1|0|NUMBER"}));
 }
@@ -70,12 +71,14 @@ TEST(PackageTest, AnAccessorThePackageDefinesIsNotGenerated)
     };
     for (const TCase& c : {TCase{1, false, 1}, TCase{0, true, 1}}) {
         TOracleToPostGre t;
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_CONTOR", "SETG_NR", "SetG_NR", 1, 1, "PROCEDURE", c.InOracle, "", ""});
+        t.FFunctii()->AppendRecord(
+            {"VOZIVE", "PKG_CONTOR", "SETG_NR", "SetG_NR", 1, 1, "PROCEDURE", c.InOracle, "", ""});
         ASSERT_TRUE(TranslateContor(t));
-        EXPECT_EQ(t.FPGOutput.contains(QStringLiteral("CREATE OR REPLACE FUNCTION PKG_CONTOR_SETg_nr")), c.SetterGenerated);
+        EXPECT_EQ(t.PGOutput().contains(QStringLiteral("CREATE OR REPLACE FUNCTION PKG_CONTOR_SETg_nr")),
+                  c.SetterGenerated);
         int rows = 0;
-        for (t.FFunctii->First(); !t.FFunctii->Eof(); t.FFunctii->Next())
-            rows += t.FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->AsString() == QLatin1String("SETG_NR");
+        for (t.FFunctii()->First(); !t.FFunctii()->Eof(); t.FFunctii()->Next())
+            rows += t.FFunctii()->FieldByName(QStringLiteral("NumeFunctie"))->AsString() == QLatin1String("SETG_NR");
         EXPECT_EQ(rows, c.Rows) << c.InOracle;
     }
 }
@@ -85,11 +88,11 @@ TEST(PackageTest, ASecondPackageStartsWithTheAccessorsOfTheFirst)
     FakeParserAgent agent(ContorTrees);
     TOracleToPostGre t;
     ASSERT_TRUE(TranslateContor(t));
-    const QStringList first = t.FPGOutput_Analiza;
+    const QStringList first = t.PGOutputAnaliza();
     ASSERT_TRUE(TranslateContor(t));
-    EXPECT_EQ(t.FPGOutput.mid(0, first.size()), first);
+    EXPECT_EQ(t.PGOutput().mid(0, first.size()), first);
     // The variables of the first package are not generated again as the second's.
-    EXPECT_EQ(t.FPGOutput_Analiza.size(), 2 * first.size());
+    EXPECT_EQ(t.PGOutputAnaliza().size(), 2 * first.size());
 }
 
 TEST(PackageTest, ARejectedHeaderLeavesTheBodyToTheCaller)
@@ -99,12 +102,20 @@ TEST(PackageTest, ARejectedHeaderLeavesTheBodyToTheCaller)
     auto spec = std::make_unique<QStringList>(ContorSpec);
     auto body = std::make_unique<QStringList>(ContorBody);
     EXPECT_FALSE(t.OraPackageToPGFunctions(QStringLiteral("PKG_CONTOR"), QStringLiteral("VOZIVE"), spec, body));
-    EXPECT_EQ(t.ErrMessage, QStringLiteral("Eroare Oracle_To_XML la conversie pachet PKG_CONTOR"));
+    EXPECT_EQ(t.ErrMessage(), QStringLiteral("Eroare Oracle_To_XML la conversie pachet PKG_CONTOR"));
     EXPECT_EQ(spec, nullptr);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(*body, ContorBody);
-    EXPECT_FALSE(t.inGetInfoVarGlobale);
     EXPECT_EQ(agent.Sources.size(), 1);
+    // The analysis pass ended with it: an assignment writes its line again.
+    ASSERT_TRUE(
+        t.LoadXml("<sqlscript><statement type=\"sst_assignstmt\"><assignment_statement>"
+                  "<left expr_type=\"simple_object_name_t\"><column_referenced_expr><objectName "
+                  "object_type=\"unknown\"><full_name>v</full_name></objectName></column_referenced_expr></left>"
+                  "<right expr_type=\"simple_constant_t\"><constant_expr><literal><value>1</value></literal>"
+                  "</constant_expr></right></assignment_statement></statement></sqlscript>"));
+    t.XmlToPostgres();
+    EXPECT_EQ(t.PGOutput().value(t.PGOutput().size() - 1), QStringLiteral("v := 1;"));
 }
 
 TEST(PackageTest, ARejectedBodyIsReported)
@@ -117,10 +128,10 @@ TEST(PackageTest, ARejectedBodyIsReported)
     auto spec = std::make_unique<QStringList>(ContorSpec);
     auto body = std::make_unique<QStringList>(ContorBody);
     EXPECT_FALSE(t.OraPackageToPGFunctions(QStringLiteral("PKG_CONTOR"), QStringLiteral("VOZIVE"), spec, body));
-    EXPECT_EQ(t.ErrMessage, QStringLiteral("Eroare Oracle_To_XML la conversie body pachet PKG_CONTOR"));
+    EXPECT_EQ(t.ErrMessage(), QStringLiteral("Eroare Oracle_To_XML la conversie body pachet PKG_CONTOR"));
     EXPECT_EQ(spec, nullptr);
     EXPECT_EQ(body, nullptr);
-    EXPECT_TRUE(t.FPGOutput_Analiza.isEmpty());
+    EXPECT_TRUE(t.PGOutputAnaliza().isEmpty());
 }
 
 class PackageServerTest : public PgTest {};
@@ -135,7 +146,7 @@ TEST_F(PackageServerTest, RunsAsAPackage)
     FakeParserAgent agent(ContorTrees);
     TOracleToPostGre t;
     ASSERT_TRUE(TranslateContor(t));
-    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    Conn->ExecSQL(LinesToText(t.PGOutput()));
     auto scalar = [this](const char* sql) { return Conn->ExecSQLScalar(QString::fromUtf8(sql)).toString(); };
 
     EXPECT_EQ(scalar("SELECT zqe_result FROM PKG_CONTOR_GETg_nr(NULL, NULL)"), QStringLiteral("0"));

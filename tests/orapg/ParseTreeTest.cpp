@@ -5,6 +5,8 @@
 
 #include "tools/orapg/ParseTree.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QByteArray Nested(int depth)
@@ -117,7 +119,7 @@ TEST(ParseTreeTest, TooDeepIsRefused)
 
     TOracleToPostGre t;
     EXPECT_FALSE(t.LoadXml(Nested(100000)));
-    EXPECT_EQ(t.ErrMessage, error);
+    EXPECT_EQ(t.ErrMessage(), error);
 }
 
 // An entity of the document's own type brings in elements without a '<' of
@@ -157,9 +159,9 @@ TEST(ParseTreeTest, LongChainsTranslate)
                            chain + "</assignment_statement></statement></body_statement_list>"
                                    "</procedure_specification_statement></statement></sqlscript>";
     TOracleToPostGre t;
-    ASSERT_TRUE(t.LoadXml(xml)) << t.ErrMessage.toStdString();
+    ASSERT_TRUE(t.LoadXml(xml)) << t.ErrMessage().toStdString();
     t.XmlToPostgres();
-    const QString assigned = t.FPGOutput.value(t.FPGOutput.indexOf(QStringLiteral("begin")) + 1);
+    const QString assigned = t.PGOutput().filter(QRegularExpression(QStringLiteral("^v := "))).value(0);
     EXPECT_TRUE(assigned.startsWith(QStringLiteral("v := (coalesce(v0, '') || '1' || '2'")))
         << assigned.left(80).toStdString();
     EXPECT_TRUE(assigned.endsWith(QStringLiteral(" || '%1');").arg(operands - 1)));

@@ -2,6 +2,7 @@
 // built-in names, call padding, alias repairs, and the dispatcher's
 // comment for statements it does not know.
 #include "OraPGTestSupport.h"
+#include "OraTrees.h"
 
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGFormats.h"
@@ -67,9 +68,9 @@ TEST(RoutinesTest, DataTypes)
     };
     for (const TCase& c : cases) {
         const QString oracle = QString::fromLatin1(c.Oracle);
-        EXPECT_EQ(TOracleToPostGre::MapDataType(oracle), QString::fromLatin1(c.PG)) << c.Oracle;
+        EXPECT_EQ(MapDataType(oracle), QString::fromLatin1(c.PG)) << c.Oracle;
         bool scale = !c.Scale;
-        EXPECT_EQ(TOracleToPostGre::IsNumericType(oracle, scale), c.Numeric) << c.Oracle;
+        EXPECT_EQ(IsNumericType(oracle, scale), c.Numeric) << c.Oracle;
         EXPECT_EQ(scale, c.Scale) << c.Oracle;
     }
 }
@@ -143,8 +144,6 @@ TEST(RoutinesTest, FormatModels)
     EXPECT_FALSE(time.Year || time.Month || time.Day);
     const TDateFormat julian = DateFormatModel(QStringLiteral("J"), true);
     EXPECT_TRUE(julian.Year && julian.Month && julian.Day);
-    EXPECT_TRUE(IsNumberFormatModel(QStringLiteral("FM990.00")));
-    EXPECT_FALSE(IsNumberFormatModel(QStringLiteral("FMDD.MM")));
 }
 
 TEST(RoutinesTest, BuiltinNames)
@@ -161,7 +160,7 @@ TEST(RoutinesTest, BuiltinNames)
         {"DATA_LENGTH", "CHARACTER_MAXIMUM_LENGTH"}, {"substr", "substr"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(TOracleToPostGre::MapBuiltinName(QString::fromLatin1(c.Oracle)), QString::fromLatin1(c.PG)) << c.Oracle;
+        EXPECT_EQ(MapBuiltinName(QString::fromLatin1(c.Oracle)), QString::fromLatin1(c.PG)) << c.Oracle;
 }
 
 // The generated functions take every parameter: the missing ones (and the
@@ -184,34 +183,43 @@ TEST(RoutinesTest, PadCallArguments)
         {"P_F(NVL(a, b), 'x,y')", 4, "FUNCTION", "P_F(NULL,NVL(a, b), 'x,y',NULL)"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(TOracleToPostGre::PadCallArguments(QString::fromLatin1(c.Call), c.Count, QString::fromLatin1(c.Kind)),
+        EXPECT_EQ(PadCallArguments(QString::fromLatin1(c.Call), c.Count, QString::fromLatin1(c.Kind)),
                   QString::fromLatin1(c.Padded))
             << c.Call;
 }
 
 TEST(RoutinesTest, AliasRepairs)
 {
-    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc t"), QStringLiteral("t")), QStringLiteral("STOC AS T"));
-    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc AS t"), QStringLiteral("AS t")), QStringLiteral("stoc AS t"));
-    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc"), QString()), QStringLiteral("stoc"));
-    EXPECT_EQ(TOracleToPostGre::AddAliasAs(QStringLiteral("stoc x"), QStringLiteral("t")), QStringLiteral("stoc x"));
+    EXPECT_EQ(AddAliasAs(QStringLiteral("stoc t"), QStringLiteral("t")), QStringLiteral("STOC AS T"));
+    EXPECT_EQ(AddAliasAs(QStringLiteral("stoc AS t"), QStringLiteral("AS t")), QStringLiteral("stoc AS t"));
+    EXPECT_EQ(AddAliasAs(QStringLiteral("stoc"), QString()), QStringLiteral("stoc"));
+    EXPECT_EQ(AddAliasAs(QStringLiteral("stoc x"), QStringLiteral("t")), QStringLiteral("stoc x"));
 
     // The value keeps its letters: a string constant in it is data.
-    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("t.obs = 'Revizuit'"), QStringLiteral("t")),
+    EXPECT_EQ(StripAliasInSet(QStringLiteral("t.obs = 'Revizuit'"), QStringLiteral("t")),
               QStringLiteral("obs = 'Revizuit'"));
-    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("T.cant = s.cant"), QStringLiteral("t")),
-              QStringLiteral("cant = s.cant"));
-    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("t.a = 'x=y'"), QStringLiteral("t")),
-              QStringLiteral("t.a = 'x=y'"));
-    EXPECT_EQ(TOracleToPostGre::StripAliasInSet(QStringLiteral("t.a = 1"), QString()), QStringLiteral("t.a = 1"));
+    EXPECT_EQ(StripAliasInSet(QStringLiteral("T.cant = s.cant"), QStringLiteral("t")), QStringLiteral("cant = s.cant"));
+    EXPECT_EQ(StripAliasInSet(QStringLiteral("t.a = 'x=y'"), QStringLiteral("t")), QStringLiteral("t.a = 'x=y'"));
+    EXPECT_EQ(StripAliasInSet(QStringLiteral("t.a = 1"), QString()), QStringLiteral("t.a = 1"));
 }
 
 TEST(RoutinesTest, GetIndexOfFindsTheLastEntryWithoutRegardToCase)
 {
     TOracleToPostGre t;
     EXPECT_EQ(t.GetIndexOf(QStringLiteral("declare")), -1);
-    t.FPGOutput = {QStringLiteral("DECLARE"), QStringLiteral("x"), QStringLiteral("Declare"), QStringLiteral("DECLARE y")};
-    EXPECT_EQ(t.GetIndexOf(QStringLiteral("declare")), 2);
+    // Two functions with declarations write two DECLARE lines.
+    const QString f = OraTrees::Function(QStringLiteral("F%1"), {}, QStringLiteral("NUMBER"),
+                                         OraTrees::VarDecl(QStringLiteral("v"), QStringLiteral("NUMBER")),
+                                         OraTrees::Return(OraTrees::Name(QStringLiteral("v"))));
+    ASSERT_TRUE(t.LoadXml(OraTrees::Script(f.arg(1) + f.arg(2))));
+    t.XmlToPostgres();
+    const QStringList& pg = t.PGOutput();
+    const int last = t.GetIndexOf(QStringLiteral("declare"));
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(pg[last], QStringLiteral("DECLARE"));
+    EXPECT_LT(pg.indexOf(QStringLiteral("DECLARE")), last);
+    for (qsizetype i = last + 1; i < pg.size(); ++i)
+        EXPECT_NE(pg[i].toUpper(), QStringLiteral("DECLARE")) << i;
     EXPECT_EQ(t.GetIndexOf(QStringLiteral("z")), -1);
 }
 
@@ -225,11 +233,11 @@ TEST(RoutinesTest, UnknownStatementsBecomeComments)
     t.XmlToPostgres();
     // The walk starts at the first "statement" and takes every sibling
     // after it; an IF without its parts is no IF.
-    EXPECT_EQ(t.FPGOutput, QStringList({TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <sstgrant>"),
-                                        TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <>"),
-                                        TOracleToPostGre::UntranslatedMarker + QStringLiteral(" IF incomplet")}));
-    EXPECT_EQ(t.FOraOutput, QStringList({"--<sstgrant>", "--<>"}));
-    EXPECT_EQ(t.FNetraduse, QStringList({"<sstgrant>", "<>", "IF incomplet: "}));
+    EXPECT_EQ(t.PGOutput(), QStringList({TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <sstgrant>"),
+                                         TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <>"),
+                                         TOracleToPostGre::UntranslatedMarker + QStringLiteral(" IF incomplet")}));
+    EXPECT_EQ(t.OraOutput(), QStringList({"--<sstgrant>", "--<>"}));
+    EXPECT_EQ(t.Netraduse(), QStringList({"<sstgrant>", "<>", "IF incomplet: "}));
 }
 
 // No catalogue beside the program: both functions tables start empty; one
@@ -239,22 +247,24 @@ TEST(RoutinesTest, TheFunctionsCatalogue)
     TempExeFolder exe;
     {
         TOracleToPostGre t;
-        EXPECT_EQ(t.FFunctii->RecordCount(), 0);
-        t.FFunctii->AppendRecord({"VOZIVE", "PKG_A", "SETX", "SetX", 1, 1, "FUNCTION", 0, "X", "NUMBER"});
-        t.FFunctii->SaveToFile(exe.File(QStringLiteral("zqe_functions.FDS")));
+        EXPECT_EQ(t.FFunctii()->RecordCount(), 0);
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_A", "SETX", "SetX", 1, 1, "FUNCTION", 0, "X", "NUMBER"});
+        t.FFunctii()->SaveToFile(exe.File(QStringLiteral("zqe_functions.FDS")));
     }
     TOracleToPostGre t;
-    EXPECT_EQ(t.FFunctii->RecordCount(), 1);
-    EXPECT_EQ(t.FFunctiiSet->RecordCount(), 1);
-    QString type, prefix;
+    EXPECT_EQ(t.FFunctii()->RecordCount(), 1);
+    EXPECT_EQ(t.FFunctiiSet()->RecordCount(), 1);
+    // The variable X of PKG_A, which the catalogue's setter names, is read
+    // from its setting.
     t.SkemaOraVozive = QStringLiteral("vozive");
-    EXPECT_TRUE(t.FindGlobalVariable(QStringLiteral("pkg_a.x"), type, prefix));
-    EXPECT_EQ(type, QStringLiteral("NUMBER"));
-    EXPECT_EQ(prefix, QStringLiteral("PKG_A"));
+    ASSERT_TRUE(
+        t.LoadXml(OraTrees::Script(OraTrees::Assign(QStringLiteral("v"), OraTrees::Name(QStringLiteral("pkg_a.x"))))));
+    t.XmlToPostgres();
+    EXPECT_EQ(t.PGOutput(), QStringList({"v := nullif(current_setting('PKG_A.x', true), '')::numeric;"}));
     t.FreeTabeleAnaliza();
     t.FreeTabeleAnaliza();
-    EXPECT_EQ(t.FFunctii, nullptr);
-    EXPECT_FALSE(t.FindGlobalVariable(QStringLiteral("x"), type, prefix));
+    EXPECT_EQ(t.FFunctii(), nullptr);
+    EXPECT_EQ(t.FFunctiiSet(), nullptr);
 }
 
 } // namespace

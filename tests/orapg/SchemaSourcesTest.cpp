@@ -12,6 +12,18 @@
 
 namespace {
 
+// Whether a function translated now gets its row in the functions
+// catalogue: only while a schema is read, whatever ended the reading.
+bool RegistersFunctions(TOracleToPostGre& t)
+{
+    const int rows = t.FFunctii()->RecordCount();
+    EXPECT_TRUE(t.LoadXml("<sqlscript><statement type=\"sstplsql_createfunction\"><function_declare_statement>"
+                          "<function_name><full_name>F_DUPA</full_name></function_name><return_datatype><value>NUMBER"
+                          "</value></return_datatype></function_declare_statement></statement></sqlscript>"));
+    t.XmlToPostgres();
+    return t.FFunctii()->RecordCount() != rows;
+}
+
 TEST(SchemaSourcesTest, OracleQueries)
 {
     EXPECT_EQ(SqlPackageBodies(), QStringLiteral("select * from user_objects where upper(object_type) ='PACKAGE BODY' AND "
@@ -33,8 +45,9 @@ TEST(SchemaSourcesTest, WithoutAnOracleClient)
     TOracleToPostGre t;
     t.DataBaseOra = QStringLiteral("ERP");
     EXPECT_FALSE(t.GetInfoFunctiiZQE(QStringLiteral("VOZIVE"), QStringLiteral("parola")));
-    EXPECT_TRUE(t.ErrMessage.startsWith(QStringLiteral("\r\rOracle connections are not available"))) << t.ErrMessage.toStdString();
-    EXPECT_FALSE(t.inGetInfoFunctiiZQE);
+    EXPECT_TRUE(t.ErrMessage().startsWith(QStringLiteral("\r\rOracle connections are not available")))
+        << t.ErrMessage().toStdString();
+    EXPECT_FALSE(RegistersFunctions(t));
     EXPECT_EQ(t.SkemaOraVozive, QStringLiteral("VOZIVE"));
 }
 
@@ -80,10 +93,10 @@ protected:
     static QStringList Rows(TOracleToPostGre& t)
     {
         QStringList rows;
-        for (t.FFunctii->First(); !t.FFunctii->Eof(); t.FFunctii->Next()) {
+        for (t.FFunctii()->First(); !t.FFunctii()->Eof(); t.FFunctii()->Next()) {
             QStringList values;
             for (const char* f : {"NumeSkema", "NumePacket", "NumeFunctie", "OraParams", "PGParams", "TipObiect", "ExistaInOracle"})
-                values.append(t.FFunctii->FieldByName(QString::fromLatin1(f))->AsString());
+                values.append(t.FFunctii()->FieldByName(QString::fromLatin1(f))->AsString());
             rows.append(values.join(QLatin1Char('|')));
         }
         return rows;
@@ -99,7 +112,7 @@ TEST_F(SchemaReadTest, EveryObjectOfTheSchemaIsKnownAfter)
     t.aGauge = &gauge;
     int pauses = 0;
     t.Exchange.Pause = [&](int ms) { pauses += ms; };
-    ASSERT_TRUE(t.GetInfoFunctiiZQE(*Conn, QStringLiteral("VOZIVE"))) << t.ErrMessage.toStdString();
+    ASSERT_TRUE(t.GetInfoFunctiiZQE(*Conn, QStringLiteral("VOZIVE"))) << t.ErrMessage().toStdString();
 
     EXPECT_EQ(agent.Sources, QList<QByteArray>({"PACKAGE PKG_CONTOR IS\nEND;\n", "PACKAGE BODY PKG_CONTOR IS\nEND;\n",
                                                 "PACKAGE PKG_XXLIST_B IS\n", "PACKAGE BODY PKG_XXLIST_B IS\n",
@@ -116,8 +129,8 @@ TEST_F(SchemaReadTest, EveryObjectOfTheSchemaIsKnownAfter)
     EXPECT_EQ(pauses, 200);
     EXPECT_EQ(gauge.value(), 2);
     EXPECT_EQ(gauge.maximum(), 2);
-    EXPECT_FALSE(t.inGetInfoFunctiiZQE);
-    EXPECT_EQ(t.SkemaOra, QStringLiteral("VOZIVE"));
+    EXPECT_FALSE(RegistersFunctions(t));
+    EXPECT_EQ(t.SkemaOra(), QStringLiteral("VOZIVE"));
 }
 
 // A source the parser rejects is reported and the reading goes on.
@@ -128,7 +141,7 @@ TEST_F(SchemaReadTest, ARejectedPackageIsReportedAndSkipped)
     TOracleToPostGre t;
     t.Exchange.Pause = [](int) {};
     ASSERT_TRUE(t.GetInfoFunctiiZQE(*Conn, QStringLiteral("VOZIVE")));
-    EXPECT_EQ(t.ErrMessage, QStringLiteral("Eroare conversie in XML la packetul\r\rPKG_CONTOR"));
+    EXPECT_EQ(t.ErrMessage(), QStringLiteral("Eroare conversie in XML la packetul\r\rPKG_CONTOR"));
     const QStringList rows = Rows(t);
     EXPECT_TRUE(rows.contains(QStringLiteral("VOZIVE||F_UNU|0|2|FUNCTION|1")));
     EXPECT_FALSE(rows.join(QLatin1Char(' ')).contains(QStringLiteral("PKG_CONTOR")));
@@ -140,10 +153,10 @@ TEST_F(SchemaReadTest, AFailedQueryEndsTheReading)
     FakeParserAgent agent(Trees());
     TOracleToPostGre t;
     EXPECT_FALSE(t.GetInfoFunctiiZQE(*Conn, QStringLiteral("VOZIVE")));
-    EXPECT_TRUE(t.ErrMessage.startsWith(QStringLiteral("\r\r"))) << t.ErrMessage.toStdString();
-    EXPECT_TRUE(t.ErrMessage.contains(QStringLiteral("user_objects"))) << t.ErrMessage.toStdString();
-    EXPECT_FALSE(t.ErrMessage.contains(QLatin1Char('\n')));
-    EXPECT_FALSE(t.inGetInfoFunctiiZQE);
+    EXPECT_TRUE(t.ErrMessage().startsWith(QStringLiteral("\r\r"))) << t.ErrMessage().toStdString();
+    EXPECT_TRUE(t.ErrMessage().contains(QStringLiteral("user_objects"))) << t.ErrMessage().toStdString();
+    EXPECT_FALSE(t.ErrMessage().contains(QLatin1Char('\n')));
+    EXPECT_FALSE(RegistersFunctions(t));
     EXPECT_TRUE(agent.Sources.isEmpty());
 }
 

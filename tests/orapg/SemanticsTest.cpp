@@ -27,6 +27,8 @@ protected:
     {
         TranslationOnServer::SetUp();
         Conn->ExecSQL(QString::fromUtf8(Tables));
+        // The translator reads the tables' columns from the server.
+        PrepareTranslator = [this](TOracleToPostGre& t) { t.Schema.SetConnection(Conn.get()); };
     }
 };
 
@@ -585,7 +587,9 @@ TEST_F(SemanticsTest, Exceptions)
     }
 
     // From PL/SQL the row not found is an exception, which G's handler
-    // catches.
+    // catches: G calls the last case's F.
+    TOracleToPostGre f;
+    Conn->ExecSQL(Translated(std::end(cases)[-1].Tree, f));
     TOracleToPostGre t;
     AddFunction(t, QStringLiteral("VOZIVE"), QString(), QStringLiteral("F"), 2, QStringLiteral("FUNCTION"));
     Conn->ExecSQL(Translated(
@@ -597,9 +601,8 @@ TEST_F(SemanticsTest, Exceptions)
 
     // A package variable set before the error keeps its value.
     TOracleToPostGre p;
-    p.FPackageName = QStringLiteral("PKG_T");
-    p.FVarGlobale->AppendRecord({"G_X", "G_X", "NUMBER", "0"});
-    Conn->ExecSQL(Translated(
+    Conn->ExecSQL(TranslatedPackage(
+        QStringLiteral("PKG_T"), VarDecl(QStringLiteral("G_X"), QStringLiteral("NUMBER"), Lit(QStringLiteral("0"))),
         Procedure(QStringLiteral("P"), {}, number, Assign(QStringLiteral("G_X"), Lit(QStringLiteral("5"))) + divide,
                   Handlers({{{QStringLiteral("OTHERS")}, Assign(QStringLiteral("v"), Lit(QStringLiteral("0")))}})),
         p));
@@ -662,10 +665,9 @@ TEST_F(SemanticsTest, NamesAggregatesAndAnalytics)
 
     // A local variable hides the package's variable of its name.
     TOracleToPostGre p;
-    p.FPackageName = QStringLiteral("PKG_T");
-    p.FVarGlobale->AppendRecord({"G_X", "G_X", "NUMBER", "0"});
     DropRoutines();
-    Conn->ExecSQL(Translated(
+    Conn->ExecSQL(TranslatedPackage(
+        QStringLiteral("PKG_T"), VarDecl(QStringLiteral("G_X"), QStringLiteral("NUMBER"), Lit(QStringLiteral("0"))),
         Function(QStringLiteral("F"), {}, QStringLiteral("NUMBER"),
                  VarDecl(QStringLiteral("g_x"), QStringLiteral("NUMBER")),
                  Assign(QStringLiteral("g_x"), Lit(QStringLiteral("7"))) + Return(Name(QStringLiteral("g_x")))),
@@ -725,10 +727,10 @@ TEST_F(SemanticsTest, WhatIsLeftToTranslateByHand)
         t.SkemaOraVozive = QStringLiteral("VOZIVE");
         ASSERT_TRUE(t.LoadXml(Script(c)));
         t.XmlToPostgres();
-        EXPECT_FALSE(t.FNetraduse.isEmpty()) << c.toStdString();
-        EXPECT_TRUE(t.FPGOutput.join(u'\n').contains(TOracleToPostGre::UntranslatedMarker)) << c.toStdString();
+        EXPECT_FALSE(t.Netraduse().isEmpty()) << c.toStdString();
+        EXPECT_TRUE(t.PGOutput().join(u'\n').contains(TOracleToPostGre::UntranslatedMarker)) << c.toStdString();
         DropRoutines();
-        Conn->ExecSQL(LinesToText(t.FPGOutput));
+        Conn->ExecSQL(LinesToText(t.PGOutput()));
     }
     // A routine whose statement was left out stops there rather than go on
     // without it: the last case's RETURN.
@@ -741,10 +743,10 @@ TEST_F(SemanticsTest, WhatIsLeftToTranslateByHand)
         Function(QStringLiteral("F"), {}, QStringLiteral("NUMBER"), {},
                  Statement("sstcommit", QStringLiteral("<commit_statement/>")) + Return(Lit(QStringLiteral("1")))))));
     u.XmlToPostgres();
-    EXPECT_EQ(u.FNetraduse, QStringList({QStringLiteral("<sstcommit>")}));
-    EXPECT_TRUE(u.FPGOutput.contains(TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <sstcommit>")));
+    EXPECT_EQ(u.Netraduse(), QStringList({QStringLiteral("<sstcommit>")}));
+    EXPECT_TRUE(u.PGOutput().contains(TOracleToPostGre::UntranslatedMarker + QStringLiteral(" <sstcommit>")));
     DropRoutines();
-    Conn->ExecSQL(LinesToText(u.FPGOutput));
+    Conn->ExecSQL(LinesToText(u.PGOutput()));
     EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT zqe_result FROM F(NULL, NULL)")), Exception);
 }
 

@@ -167,11 +167,13 @@ TEST_P(ServerTest, CreatesAndCalls)
         Conn->ExecSQL(QString::fromUtf8(GetParam().Prepare));
     TOracleToPostGre t;
     t.SkemaOraVozive = QStringLiteral("VOZIVE");
+    // The tables' columns from the server, as the product translates.
+    t.Schema.SetConnection(Conn.get());
     if (GetParam().Setup)
         GetParam().Setup(t);
     TranslateFixture(t, QString::fromLatin1(GetParam().Fixture));
-    EXPECT_EQ(t.FNetraduse, QStringList());
-    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    EXPECT_EQ(t.Netraduse(), QStringList());
+    Conn->ExecSQL(LinesToText(t.PGOutput()));
     if (*GetParam().Run)
         Conn->ExecSQL(QString::fromUtf8(GetParam().Run));
     for (const TCall& c : GetParam().Calls)
@@ -189,9 +191,9 @@ protected:
     {
         TOracleToPostGre t;
         TranslateFixture(t, fixture);
-        EXPECT_EQ(t.FNetraduse, QStringList());
+        EXPECT_EQ(t.Netraduse(), QStringList());
         QStringList values;
-        for (QString query : t.FPGOutput) {
+        for (QString query : t.PGOutput()) {
             query.chop(1);
             try {
                 values.append(Conn->ExecSQLScalar(QStringLiteral("SELECT coalesce(string_agg(q::text, ','), '') FROM (") +
@@ -216,11 +218,11 @@ TEST_F(QueryServerTest, DictionaryQueries)
                       .arg(Schema));
     TOracleToPostGre t;
     TranslateFixture(t, QStringLiteral("query_dictionary"));
-    ASSERT_EQ(t.FPGOutput.size(), 5);
-    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[0]).toString(), QStringLiteral("cod"));
-    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[1]).toString(), QStringLiteral("1"));
-    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[2]).toString(), QStringLiteral("z"));
-    EXPECT_EQ(Conn->ExecSQLScalar(t.FPGOutput[3]).toString(), QStringLiteral("1"));
+    ASSERT_EQ(t.PGOutput().size(), 5);
+    EXPECT_EQ(Conn->ExecSQLScalar(t.PGOutput()[0]).toString(), QStringLiteral("cod"));
+    EXPECT_EQ(Conn->ExecSQLScalar(t.PGOutput()[1]).toString(), QStringLiteral("1"));
+    EXPECT_EQ(Conn->ExecSQLScalar(t.PGOutput()[2]).toString(), QStringLiteral("z"));
+    EXPECT_EQ(Conn->ExecSQLScalar(t.PGOutput()[3]).toString(), QStringLiteral("1"));
     EXPECT_EQ(Values(QStringLiteral("query_dictionary")),
               QStringList({"(cod,numeric),(cant,numeric),(obs,\"character varying\")", "(1)", "(z)", "(1)", "(cod),(cant),(obs)"}));
 }
@@ -253,22 +255,24 @@ TEST_F(QueryServerTest, UntranslatableStatementsAreCommentsAndReported)
 {
     Conn->ExecSQL(QString::fromUtf8(Tables));
     TOracleToPostGre t;
+    t.Schema.SetConnection(Conn.get());
     TranslateFixture(t, QStringLiteral("query_untranslatable"));
-    Conn->ExecSQL(LinesToText(t.FPGOutput));
+    Conn->ExecSQL(LinesToText(t.PGOutput()));
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT cant FROM stoc WHERE cod = 1")).toString(), QStringLiteral("10"));
-    ASSERT_EQ(t.FNetraduse.size(), 3) << t.FNetraduse.join(u'\n').toStdString();
-    EXPECT_TRUE(t.FNetraduse[0].startsWith(QStringLiteral("LEVEL, PRIOR, CONNECT BY: SELECT cod_part, LEVEL")))
-        << t.FNetraduse[0].toStdString();
-    EXPECT_TRUE(t.FNetraduse[1].startsWith(QStringLiteral("ROWNUM: SELECT cod"))) << t.FNetraduse[1].toStdString();
-    EXPECT_TRUE(t.FNetraduse[2].startsWith(QStringLiteral("UPDATE (SELECT ...): UPDATE"))) << t.FNetraduse[2].toStdString();
-    for (const QString& line : t.FPGOutput)
+    ASSERT_EQ(t.Netraduse().size(), 3) << t.Netraduse().join(u'\n').toStdString();
+    EXPECT_TRUE(t.Netraduse()[0].startsWith(QStringLiteral("LEVEL, PRIOR, CONNECT BY: SELECT cod_part, LEVEL")))
+        << t.Netraduse()[0].toStdString();
+    EXPECT_TRUE(t.Netraduse()[1].startsWith(QStringLiteral("ROWNUM: SELECT cod"))) << t.Netraduse()[1].toStdString();
+    EXPECT_TRUE(t.Netraduse()[2].startsWith(QStringLiteral("UPDATE (SELECT ...): UPDATE")))
+        << t.Netraduse()[2].toStdString();
+    for (const QString& line : t.PGOutput())
         EXPECT_TRUE(line.startsWith(QStringLiteral("--"))) << line.toStdString();
 
     // PL/pgSQL declares no collection types.
     TOracleToPostGre types;
     TranslateFixture(types, QStringLiteral("decl_table_type"));
-    Conn->ExecSQL(LinesToText(types.FPGOutput));
-    EXPECT_EQ(types.FNetraduse, QStringList({"TYPE ... IS TABLE OF: TYPE t_coduri IS TABLE OF NUMBER;"}));
+    Conn->ExecSQL(LinesToText(types.PGOutput()));
+    EXPECT_EQ(types.Netraduse(), QStringList({"TYPE ... IS TABLE OF: TYPE t_coduri IS TABLE OF NUMBER;"}));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // functions without arguments, sequences), constants, the operators and the
 // small shapes around them. A chain of one operator (a || b || c, a + b - c,
 // a AND b AND c) is walked as a list, however long.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "platform/StrUtils.h"
 #include "platform/dataset/Field.h"
@@ -71,18 +71,16 @@ QList<TChainLink> Chain(const TNode& node)
     return links;
 }
 
-bool IsDateOrUnknown(TOraType t) { return t == TOraType::Date || t == TOraType::Unknown; }
-
 } // namespace
 
-bool TOracleToPostGre::StandsAlone(const TNode& aNode) const
+bool TOraExpressions::StandsAlone(const TNode& aNode) const
 {
     return aNode.parent().tagName() == u"plsql_basic_statement"_s;
 }
 
 // An aggregate or window function read in a sub-select would count the
 // sub-select's one row (COUNT(*)): it stays where it is, read again.
-QString TOracleToPostGre::Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body)
+QString TOraExpressions::Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body)
 {
     static const QRegularExpression aggregate(
         u"\\b(COUNT|SUM|AVG|MIN|MAX|STRING_AGG|ARRAY_AGG|STDDEV|VARIANCE|ROW_NUMBER|RANK|DENSE_RANK|LAG|LEAD|"
@@ -97,7 +95,7 @@ QString TOracleToPostGre::Bound(const QStringList& Values, const std::function<Q
             names.append(v);
             continue;
         }
-        const QString name = u"zqe_"_s + QString::number(++W.FBoundCount);
+        const QString name = u"zqe_"_s + QString::number(++T.W.FBoundCount);
         names.append(name);
         columns.append(v + u" AS "_s + name);
     }
@@ -110,7 +108,7 @@ QString TOracleToPostGre::Bound(const QStringList& Values, const std::function<Q
 // of the package being translated is read as its getter reads it (its
 // default included); any other getter is called, since only it knows the
 // default of its package. Empty when the function is no generated getter.
-QString TOracleToPostGre::GetterRewrite(const QString& Function)
+QString TOraExpressions::GetterRewrite(const QString& Function)
 {
     const QString u = Function.toUpper();
     QStringList p;
@@ -122,26 +120,27 @@ QString TOracleToPostGre::GetterRewrite(const QString& Function)
         variable += (i >= 4 ? u"_"_s : QString()) + p[i];
     variable = RemoveFirstCI(variable, u"GET"_s);
     const QString package = p[0] + u"_"_s + p[1];
-    if (package.compare(FPackageName, Qt::CaseInsensitive) != 0 || !FVarGlobale->FindKey({variable}) ||
-        !FFunctii->Locate(u"NumeSkema;NumePacket;NumeVarGlobala"_s,
-                          QVariantList{SkemaOraVozive.toUpper(), package, variable}) ||
-        FFunctii->FieldByName(u"PGParams"_s)->AsInteger() != 2)
+    if (package.compare(T.FPackageName, Qt::CaseInsensitive) != 0 || !T.FCatalogue.FVarGlobale->FindKey({variable}) ||
+        !T.FCatalogue.FFunctii->Locate(u"NumeSkema;NumePacket;NumeVarGlobala"_s,
+                                       QVariantList{T.SkemaOraVozive.toUpper(), package, variable}) ||
+        T.FCatalogue.FFunctii->FieldByName(u"PGParams"_s)->AsInteger() != 2)
         return {};
-    return PackageVariableRead(FVarGlobale->FieldByName(u"NumeOriginal"_s)->AsString(),
-                               FVarGlobale->FieldByName(u"TipData"_s)->AsString(), FPackageName);
+    return PackageVariableRead(T.FCatalogue.FVarGlobale->FieldByName(u"NumeOriginal"_s)->AsString(),
+                               T.FCatalogue.FVarGlobale->FieldByName(u"TipData"_s)->AsString(), T.FPackageName);
 }
 
 // A variable never set in the session reads as its declared default (its
 // Oracle text, as the getters use it), as the package would have
 // initialised it; one set to NULL is stored empty and reads as NULL.
-QString TOracleToPostGre::PackageVariableRead(const QString& Name, const QString& Type, const QString& Prefix)
+QString TOraExpressions::PackageVariableRead(const QString& Name, const QString& Type, const QString& Prefix)
 {
     bool hasScale = false;
     const QString bare = RemoveFirstCI(Name, Prefix + u"."_s);
     QString setting = u"current_setting('"_s + Prefix + u"."_s + bare + u"', true)"_s;
-    const QString initial = Prefix.compare(FPackageName, Qt::CaseInsensitive) == 0 && FVarGlobale->FindKey({bare.toUpper()})
-                                ? FVarGlobale->FieldByName(u"ValIni"_s)->AsString()
-                                : QString();
+    const QString initial =
+        Prefix.compare(T.FPackageName, Qt::CaseInsensitive) == 0 && T.FCatalogue.FVarGlobale->FindKey({bare.toUpper()})
+            ? T.FCatalogue.FVarGlobale->FieldByName(u"ValIni"_s)->AsString()
+            : QString();
     if (!initial.isEmpty())
         setting = u"coalesce("_s + setting + u", "_s + AsVarchar(initial) + u")"_s;
     QString read = u"nullif("_s + setting + u", '')"_s;
@@ -153,7 +152,7 @@ QString TOracleToPostGre::PackageVariableRead(const QString& Name, const QString
     return read;
 }
 
-TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString& ObjType, bool isUpdateSet)
+TStringResult TOraExpressions::GetInfoColoanaSimpla(const TNode& aNode, QString& ObjType, bool isUpdateSet)
 {
     const bool alone = StandsAlone(aNode);
     const TNode object = ChildPath(aNode, {u"column_referenced_expr", u"objectName"});
@@ -168,19 +167,20 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
     // A local variable or parameter hides what the package or the dictionary
     // call by its name (a name the parser calls a column may be the query's),
     // and a column of the query hides the variable.
-    const bool local = FNames.Local(upperName) != nullptr;
+    const bool local = T.FNames.Local(upperName) != nullptr;
     const bool isLocal = local && ObjType != u"column"_s;
-    const bool field = !local && FNames.IsRecordField(upperName);
-    TOraValueType type = isLocal || field ? FNames.VariableType(upperName) : FNames.ColumnType(upperName);
+    const bool field = !local && T.FNames.IsRecordField(upperName);
+    TOraValueType type = isLocal || field ? T.FNames.VariableType(upperName) : T.FNames.ColumnType(upperName);
     if (local && !isLocal && type.Kind == TOraType::Unknown)
-        type = FNames.VariableType(upperName);
+        type = T.FNames.VariableType(upperName);
     r.Type = type.Kind;
     r.CharLength = type.CharLength;
+    r.TextLength = type.TextLength;
     if (!isLocal && !field && (ObjType == u"unknown"_s || ObjType == u"column"_s))
         r.PG = MapBuiltinName(name);
     // Oracle's own outer-join marker.
     if (name.contains(u"(+)"_s))
-        Untranslatable(u"(+)"_s);
+        T.Untranslatable(u"(+)"_s);
     if (upperName == u"SYSDATE"_s) {
         // An Oracle DATE: whole seconds, no time zone.
         r.PG = u"LOCALTIMESTAMP(0)"_s;
@@ -191,30 +191,31 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
         // Oracle's user names are upper case.
         r.PG = u"upper(current_user)"_s;
         r.Type = TOraType::Text;
-    } else if (upperName == u"SQLCODE"_s && !W.inAnalizaElementLeft) {
-        r.PG = OracleErrorCode(!W.FHandlers.isEmpty());
+    } else if (upperName == u"SQLCODE"_s && !T.W.inAnalizaElementLeft) {
+        r.PG = OracleErrorCode(!T.W.FHandlers.isEmpty());
         r.Type = TOraType::Number;
         return r;
-    } else if (upperName == u"SQLERRM"_s && !W.inAnalizaElementLeft) {
-        r.PG = OracleErrorText(!W.FHandlers.isEmpty());
+    } else if (upperName == u"SQLERRM"_s && !T.W.inAnalizaElementLeft) {
+        r.PG = T.W.FHandlers.isEmpty() ? OracleErrorText(false)
+                                       : OracleErrorText(true, u"zqe_err_"_s + QString::number(T.W.FHandlers.last()));
         r.Type = TOraType::Text;
         return r;
-    } else if (upperName.startsWith(u"SQL%"_s) && !W.inAnalizaElementLeft) {
-        const TStringResult attribute = ImplicitCursor(upperName.mid(4));
+    } else if (upperName.startsWith(u"SQL%"_s) && !T.W.inAnalizaElementLeft) {
+        const TStringResult attribute = TOraCursorStatements(T).ImplicitCursor(upperName.mid(4));
         if (!attribute.PG.isEmpty())
             return TStringResult(name, attribute.PG, attribute.Type);
     }
     if (ObjType == u"column"_s && isUpdateSet && !part.isNull())
         r.PG = NodeText(part);
     r.PG = PgName(r.PG);
-    if (W.inAnalizaElementLeft)
+    if (T.W.inAnalizaElementLeft)
         return r;
     // Pseudo-columns PostgreSQL has no counterpart of, outside the tests the
     // query turns into a LIMIT.
-    if (!W.FTestRewritten && (upperName == u"ROWNUM"_s || upperName.endsWith(u"%ROWCOUNT"_s) ||
-                              upperName.endsWith(u"%ISOPEN"_s) || upperName == u"LEVEL"_s))
-        Untranslatable(upperName.contains(QLatin1Char('%')) ? upperName.section(QLatin1Char('%'), -1).prepend(u"%"_s)
-                                                            : upperName);
+    if (!T.W.FTestRewritten && (upperName == u"ROWNUM"_s || upperName.endsWith(u"%ROWCOUNT"_s) ||
+                                upperName.endsWith(u"%ISOPEN"_s) || upperName == u"LEVEL"_s))
+        T.Untranslatable(upperName.contains(QLatin1Char('%')) ? upperName.section(QLatin1Char('%'), -1).prepend(u"%"_s)
+                                                              : upperName);
     // The state of a cursor's last fetch is that cursor's own: it is kept in
     // a flag the FETCH sets.
     for (const auto& [suffix, negated] : {std::pair{u"%NOTFOUND"_s, true}, std::pair{u"%FOUND"_s, false}}) {
@@ -222,14 +223,14 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
             continue;
         const QString cursor = Trim(name).left(Trim(name).size() - suffix.size());
         r.Type = TOraType::Boolean;
-        r.PG = (negated ? u"NOT "_s : QString()) + CursorFoundFlag(cursor);
+        r.PG = (negated ? u"NOT "_s : QString()) + TOraCursorStatements(T).CursorFoundFlag(cursor);
         return r;
     }
 
     if (isLocal || field)
         return r;
     QString globalType, prefix;
-    if (FindGlobalVariable(name, globalType, prefix) && !inGetInfoVarGlobale) {
+    if (T.FindGlobalVariable(name, globalType, prefix) && !T.inGetInfoVarGlobale) {
         r.PG = PackageVariableRead(name, globalType, prefix);
         r.Type = OraTypeOfName(globalType);
         return r;
@@ -238,17 +239,20 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
     function.Ora = name;
     int count = 0;
     QString kind;
-    if (FindPackageFunction(function, count, kind)) {
-        const QString call = PadCallArguments(function.PG, count, kind);
+    if (TOraCalls(T).FindPackageFunction(function, count, kind)) {
+        const QString call = PadCallArguments(function.PG, TOraCalls(T).CallCount(T.W.FFound, function.PG), kind);
+        TOraCalls(T).SetReturnType(T.W.FFound, r);
         const QString getter = alone ? QString() : GetterRewrite(function.PG);
         if (alone)
             r.PG = u"PERFORM "_s + call;
         else if (!getter.isEmpty())
             r.PG = getter;
         else
-            r.PG = u"(SELECT "_s + function.PG + u".ZQE_RESULT FROM "_s + FromPlSql(call, FFound) + u")"_s;
+            r.PG = u"(SELECT "_s + function.PG + u".ZQE_RESULT FROM "_s + FromPlSql(call, T.W.FFound) + u")"_s;
     } else if (alone) {
         r.PG = u"PERFORM "_s + r.PG + u"()"_s;
+        if (!T.Schema.ServerHasFunction(name))
+            T.Untranslatable(u"functie necunoscuta "_s + Trim(name));
     }
     const QString upper = name.toUpper();
     if (upper.contains(u"SEQ_"_s) && upper.contains(u"NEXTVAL"_s)) {
@@ -260,7 +264,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const TNode& aNode, QString
 
 // IN, LIKE, IS NULL, the "=" of a SET item, "=>" of a named argument, and
 // the operand of a unary operator or NOT.
-TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const TNode& aNode, const QString& defaultOp, bool isUpdateSet)
+TStringResult TOraExpressions::GetInfoDinExpresieBinara(const TNode& aNode, const QString& defaultOp, bool isUpdateSet)
 {
     TStringResult r;
     QString op = NodeAttribute(aNode, u"operator");
@@ -273,18 +277,25 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const TNode& aNode, con
     TStringResult left;
     if (const TNode first = Child(aNode, u"first_expr"); !first.isNull()) {
         const QString type = NodeAttribute(first, u"expr_type");
-        TFlagScope target(W.inAnalizaElementLeft, type == u"simple_object_name_t"_s && (op == u"="_s || op == u"=>"_s));
-        left = GetExpression(first, isUpdateSet);
+        TFlagScope target(T.W.inAnalizaElementLeft,
+                          type == u"simple_object_name_t"_s && (op == u"="_s || op == u"=>"_s));
+        left = T.GetExpression(first, isUpdateSet);
         r.Ora += left.Ora;
-        // LIKE reads text: a number is matched as Oracle writes it.
-        r.PG += like && left.Type == TOraType::Number ? OracleTextOf(left.PG, left.Type) : left.PG;
+        // LIKE reads text: a number or a date is matched as Oracle writes
+        // it, a value of unknown kind as the text its kind gives.
+        r.PG += like && left.Type != TOraType::Text && left.Type != TOraType::Null ? TextOperand(left) : left.PG;
     }
     r.Type = left.Type;
     if (const TNode second = Child(aNode, u"second_expr"); !second.isNull()) {
-        const TStringResult e = GetExpression(second, false);
+        const TStringResult e = T.GetExpression(second, false);
         r.Ora += u" "_s + op + u" "_s + e.Ora;
         // A SET item stores the value in its column, of the column's type.
-        r.PG += u" "_s + op + u" "_s + (isUpdateSet && op == u"="_s ? Stored(e, {left.Type, left.CharLength}) : e.PG);
+        QString value = e.PG;
+        if (isUpdateSet && op == u"="_s) {
+            const TOraValueType column = T.FNames.ColumnType(left.Ora);
+            value = Stored(e, column.Kind != TOraType::Unknown ? column : TOraValueType{left.Type, left.CharLength});
+        }
+        r.PG += u" "_s + op + u" "_s + value;
         // PostgreSQL reads a backslash in a pattern as an escape, Oracle
         // only the character ESCAPE names.
         const bool plainLiteral = e.PG.startsWith(QLatin1Char('\'')) && !e.PG.contains(QLatin1Char('\\'));
@@ -295,7 +306,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const TNode& aNode, con
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoConstantaSimpla(const TNode& aNode)
 {
     const TNode value = ChildPath(aNode, {u"constant_expr", u"literal", u"value"});
     if (value.isNull())
@@ -328,12 +339,12 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const TNode& aNode)
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinAssignment(const TNode& aNode, bool isUpdateSet)
+TStringResult TOraExpressions::GetInfoDinAssignment(const TNode& aNode, bool isUpdateSet)
 {
     return GetInfoDinExpresieBinara(Child(aNode, u"assignment_expr"), u"="_s, isUpdateSet);
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieLogica(const TNode& aNode)
 {
     if (NodeAttribute(aNode, u"expr_type") == u"logical_not_t"_s) {
         TStringResult r = u" NOT "_s + GetInfoDinExpresieBinara(Child(aNode, u"not_expr"), QString(), false);
@@ -342,14 +353,14 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const TNode& aNode)
     }
     const QString type = NodeAttribute(aNode, u"expr_type");
     if (type != u"logical_and_t"_s && type != u"logical_or_t"_s) {
-        Untranslatable(u"expr_type "_s + type);
+        T.Untranslatable(u"expr_type "_s + type);
         return {};
     }
     TStringResult r;
     for (const TChainLink& link : Chain(aNode)) {
         if (!link.Op.isEmpty())
             r += u" "_s + link.Op + u" "_s;
-        r += Operand(link.Operand);
+        r += T.Operand(link.Operand);
     }
     r.Type = TOraType::Boolean;
     return r;
@@ -357,7 +368,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const TNode& aNode)
 
 // Oracle joins texts with NULL read as the empty text, numbers and dates as
 // Oracle writes them, and an empty result is NULL.
-TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieConcatenare(const TNode& aNode)
 {
     TStringResult r;
     QStringList parts;
@@ -366,9 +377,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const TNode& aNode
         if (!link.Op.isEmpty()) {
             r.Ora += u" "_s + link.Op + u" "_s;
             if (link.Op != u"||"_s)
-                Untranslatable(u"operator "_s + link.Op);
+                T.Untranslatable(u"operator "_s + link.Op);
         }
-        const TStringResult e = Operand(link.Operand);
+        const TStringResult e = T.Operand(link.Operand);
         r.Ora += e.Ora;
         if (e.Type == TOraType::Null)
             continue;
@@ -393,11 +404,13 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const TNode& aNode
 }
 
 // An operand as Oracle reads it as text; an operand of unknown kind is read
-// once.
-QString TOracleToPostGre::TextOperand(const TStringResult& e)
+// once. Its kind decides how, never its name: a column named like a date or
+// a code (DATA_DOC, COD_ART) may hold any kind, and cast by its name a text
+// would come out as a date's text, or a number without Oracle's form.
+QString TOraExpressions::TextOperand(const TStringResult& e)
 {
     if (e.Type == TOraType::Boolean)
-        Untranslatable(u"BOOLEAN ca text"_s);
+        T.Untranslatable(u"BOOLEAN ca text"_s);
     // PostgreSQL drops a CHAR's blanks when it becomes text.
     if (e.CharLength > 0)
         return u"rpad("_s + e.PG + u", "_s + QString::number(e.CharLength) + u")"_s;
@@ -408,51 +421,75 @@ QString TOracleToPostGre::TextOperand(const TStringResult& e)
     return Bound({e.PG}, [](const QStringList& n) { return OracleTextOf(n[0], TOraType::Unknown); });
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const TNode& aNode)
+// A value IN a list compares with each item as Oracle compares two values.
+TStringResult TOraExpressions::GetInfoDinExpresie_IN(const TNode& aNode)
 {
-    TStringResult r = GetInfoDinExpresieBinara(Child(aNode, u"in_expr"), u"IN"_s, false);
+    const TNode in = Child(aNode, u"in_expr");
+    const TNode first = Child(in, u"first_expr"), second = Child(in, u"second_expr");
+    const TNode list = ChildPath(second, {u"list_expr", u"expression_list"});
+    if (NodeAttribute(second, u"expr_type") != u"list_t"_s || list.isNull() ||
+        NodeAttribute(first, u"expr_type") == u"list_t"_s) {
+        TStringResult r = GetInfoDinExpresieBinara(in, u"IN"_s, false);
+        r.Type = TOraType::Boolean;
+        return r;
+    }
+    const bool negated = NodeAttribute(in, u"not").toUpper() == u"TRUE"_s;
+    const TStringResult value = T.Operand(first);
+    TStringResult r = value;
+    TStringResult items;
+    int written = 0;
+    const int n = CountChildNodes(list, u"expression");
+    for (TNode e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        TStringResult compared = value, item = T.Operand(e);
+        CompareAsOracle(compared, item);
+        r.PG = compared.PG;
+        items += item;
+        if (++written < n)
+            items += u", "_s;
+    }
+    r += (negated ? u" NOT IN ("_s : u" IN ("_s) + items + u")"_s;
     r.Type = TOraType::Boolean;
     return r;
 }
 
 // Every child of the list, ", " after each while fewer than the number of
 // its "expression" children have been written.
-TStringResult TOracleToPostGre::ExpressionList(const TNode& List)
+TStringResult TOraExpressions::ExpressionList(const TNode& List)
 {
     TStringResult r;
     const int n = CountChildNodes(List, u"expression");
     int written = 0;
     for (TNode e = List.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        r += Operand(e);
+        r += T.Operand(e);
         if (++written < n)
             r += u", "_s;
     }
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresie_Lista(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresie_Lista(const TNode& aNode)
 {
     const TNode list = ChildPath(aNode, {u"list_expr", u"expression_list"});
     return u"("_s + ExpressionList(list) + u")"_s;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinBoundClause(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinBoundClause(const TNode& aNode)
 {
     const TNode lower = Child(aNode, u"lower_bound");
     const TNode upper = Child(aNode, u"upper_bound");
     if (lower.isNull() || upper.isNull()) {
-        Untranslatable(u"FORALL fara limite"_s);
+        T.Untranslatable(u"FORALL fara limite"_s);
         return {};
     }
-    return Operand(lower) + u".."_s + Operand(upper);
+    return T.Operand(lower) + u".."_s + T.Operand(upper);
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieSimpleToken(const TNode& aNode)
 {
     return TStringResult::Both(NodeText(Child(aNode, u"unknown_expr")));
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieNull(const TNode& aNode)
 {
     const TNode null = Child(aNode, u"null_expr");
     if (null.isNull())
@@ -464,12 +501,12 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const TNode& aNode)
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieLike(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieLike(const TNode& aNode)
 {
     const TNode like = Child(aNode, u"like_expr");
     TStringResult r = GetInfoDinExpresieBinara(like, u"LIKE"_s, false);
     if (const TNode escape = Child(like, u"escape_expr"); !escape.isNull()) {
-        const TStringResult e = Operand(escape);
+        const TStringResult e = T.Operand(escape);
         r.Ora += u" ESCAPE "_s + e.Ora;
         r.PG = RemoveFirstCI(r.PG, u" ESCAPE ''"_s) + u" ESCAPE "_s + e.PG;
     }
@@ -477,56 +514,70 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieLike(const TNode& aNode)
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieBetween(const TNode& aNode)
 {
     const TNode between = Child(aNode, u"between_expr");
     const TNode first = Child(between, u"first_expr");
     const TNode second = Child(between, u"second_expr");
     const TNode third = Child(between, u"third_expr");
     if (first.isNull() || second.isNull() || third.isNull()) {
-        Untranslatable(u"BETWEEN incomplet"_s);
+        T.Untranslatable(u"BETWEEN incomplet"_s);
         return {};
     }
     const bool negated = NodeAttribute(between, u"not").toUpper() == u"TRUE"_s;
-    // The bounds compare as the kind of the value.
-    const TStringResult value = Operand(first);
-    TStringResult low = Operand(second), high = Operand(third);
-    low.PG = Converted(low, value.Type);
-    high.PG = Converted(high, value.Type);
+    // The value compares with each bound as Oracle compares two values.
+    TStringResult value = T.Operand(first);
+    TStringResult low = T.Operand(second), high = T.Operand(third);
+    TStringResult withHigh = value;
+    CompareAsOracle(value, low);
+    CompareAsOracle(withHigh, high);
     TStringResult r = value + (negated ? u" NOT BETWEEN "_s : u" BETWEEN "_s) + low + u" AND "_s + high;
     r.Type = TOraType::Boolean;
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieExists(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieExists(const TNode& aNode)
 {
     const TNode exists = Child(aNode, u"exists_expr");
     if (exists.isNull())
         return {};
-    TStringResult r = u" EXISTS "_s + AnalizaSelect(exists);
+    TStringResult r = u" EXISTS "_s + TOraQueries(T).AnalizaSelect(exists);
     r.Type = TOraType::Boolean;
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieRefArrow(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinExpresieRefArrow(const TNode& aNode)
 {
     return GetInfoDinExpresieBinara(Child(aNode, u"binary_expr"), QString(), false);
 }
 
 // Numbers as Oracle counts: a quotient is never cut to a whole number, a
 // date and a number of days give a date, two dates the days between them.
-TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinArithmeticOp(const TNode& aNode)
 {
     const QList<TChainLink> links = Chain(aNode);
-    TStringResult r = Operand(links[0].Operand);
+    TStringResult r = T.Operand(links[0].Operand);
     for (qsizetype i = 1; i < links.size(); ++i)
-        r = Arithmetic(r, links[i].Op, Operand(links[i].Operand));
+        r = Arithmetic(r, links[i].Op, T.Operand(links[i].Operand));
     return r;
 }
 
-TStringResult TOracleToPostGre::Arithmetic(const TStringResult& a, const QString& op, const TStringResult& b)
+// A text is read as a number. A value of unknown kind in a sum or a
+// difference may be a date or a number, which Oracle counts apart: the
+// sum is left to translate by hand (a number less it excepted, which a
+// date would make an error in Oracle too).
+TStringResult TOraExpressions::Arithmetic(const TStringResult& A, const QString& op, const TStringResult& B)
 {
+    TStringResult a = A, b = B;
+    for (TStringResult* x : {&a, &b})
+        if (x->Type == TOraType::Text) {
+            x->PG = Converted(*x, TOraType::Number);
+            x->Type = TOraType::Number;
+        }
     TStringResult r(a.Ora + u" "_s + op + u" "_s + b.Ora, QString(), TOraType::Number);
+    if ((op == u"+"_s || op == u"-"_s) && (a.Type == TOraType::Unknown || b.Type == TOraType::Unknown) &&
+        !(op == u"-"_s && a.Type == TOraType::Number))
+        T.Untranslatable(u"aritmetica cu o valoare de tip necunoscut"_s);
     const QString days = u" * interval '1 day')::timestamp(0)"_s;
     const bool aDate = a.Type == TOraType::Date, bDate = b.Type == TOraType::Date;
     if (op == u"+"_s && (aDate || bDate) && (a.Type == TOraType::Number || b.Type == TOraType::Number)) {
@@ -536,42 +587,22 @@ TStringResult TOracleToPostGre::Arithmetic(const TStringResult& a, const QString
     } else if (op == u"-"_s && aDate && b.Type == TOraType::Number) {
         r.PG = u"("_s + a.PG + u" - ("_s + b.PG + u")"_s + days;
         r.Type = TOraType::Date;
-    } else if (op == u"-"_s && aDate && IsDateOrUnknown(b.Type)) {
-        // A number given where a date stands fails: no cast from a number.
+    } else if (op == u"-"_s && aDate && bDate) {
         r.PG = u"(extract(epoch from ("_s + a.PG + u" - ("_s + b.PG + u")::timestamp)) / 86400)"_s;
-    } else if (op == u"-"_s && bDate && a.Type == TOraType::Unknown) {
-        r.PG = u"(extract(epoch from (("_s + a.PG + u")::timestamp - "_s + b.PG + u")) / 86400)"_s;
-    } else if (op == u"-"_s && a.Type == TOraType::Unknown && b.Type == TOraType::Unknown) {
-        // Two values of unknown kind: two dates give days, two numbers
-        // their difference, a date less a number fails rather than give a
-        // number. Each branch reads the values from their text (format()
-        // keeps the server from working out a branch not taken ahead).
-        r.PG = Bound({a.PG, b.PG}, [](const QStringList& n) {
-            const QString a = u"format('%s', "_s + n[0] + u")"_s, b = u"format('%s', "_s + n[1] + u")"_s;
-            return u"CASE WHEN pg_typeof("_s + n[0] +
-                   u")::text IN ('timestamp without time zone', 'date', "
-                   "'timestamp with time zone') THEN extract(epoch from ("_s +
-                   a + u"::timestamp - "_s + b + u"::timestamp)) / 86400 ELSE "_s + a + u"::numeric - "_s + b +
-                   u"::numeric END"_s;
-        });
     } else if (op == u"/"_s) {
-        r.PG = Quotient(a.PG, Converted(b, TOraType::Number));
+        r.PG = Quotient(a.PG, b.PG);
     } else {
         r.PG = a.PG + u" "_s + op + u" "_s + b.PG;
-        // A product is a number; a sum or difference of values of unknown
-        // kind may be a date.
-        if ((op == u"+"_s || op == u"-"_s) && a.Type != TOraType::Number && b.Type != TOraType::Number)
-            r.Type = TOraType::Unknown;
     }
     if (aDate && bDate && op != u"-"_s)
-        Untranslatable(u"DATE "_s + op + u" DATE"_s);
+        T.Untranslatable(u"DATE "_s + op + u" DATE"_s);
     return r;
 }
 
 // Oracle keeps a quotient to 20 digits of base 100 (38 to 40 decimal
 // digits), PostgreSQL to 20 decimal ones: the quotient is worked out to
 // more places and rounded where Oracle's precision ends.
-QString TOracleToPostGre::Quotient(const QString& A, const QString& B)
+QString TOraExpressions::Quotient(const QString& A, const QString& B)
 {
     return Bound({A, B}, [](const QStringList& v) {
         const QString q = u"round(("_s + v[0] + u")::numeric, 80) / "_s + v[1];
@@ -581,7 +612,7 @@ QString TOracleToPostGre::Quotient(const QString& A, const QString& B)
 }
 
 // PRIOR is a word of its own: the Oracle text keeps it apart from its operand.
-TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const TNode& aNode, const QString& Expresie)
+TStringResult TOraExpressions::GetInfoDinUnaryExpr(const TNode& aNode, const QString& Expresie)
 {
     const TStringResult e = GetInfoDinExpresieBinara(Child(aNode, u"unary_expr"), QString(), false);
     if (Expresie != u"prior"_s) {
@@ -589,25 +620,27 @@ TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const TNode& aNode, const QS
         r.Type = e.Type;
         return r;
     }
-    Untranslatable(u"PRIOR"_s);
-    return u"PRIOR "_s + e;
+    T.Untranslatable(u"PRIOR"_s);
+    TStringResult r = u"PRIOR "_s + e;
+    r.Type = e.Type;
+    return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinFunctie(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinFunctie(const TNode& aNode)
 {
     const TNode call = Child(aNode, u"functionCall_expr");
     if (call.isNull())
         return {};
     QString callType, builtIn, aggregateType;
-    return GetFunctionCall(call, callType, builtIn, aggregateType, StandsAlone(aNode));
+    return TOraCalls(T).GetFunctionCall(call, callType, builtIn, aggregateType, StandsAlone(aNode));
 }
 
-TStringResult TOracleToPostGre::GetInfoDinCase(const TNode& aNode)
+TStringResult TOraExpressions::GetInfoDinCase(const TNode& aNode)
 {
     const TNode expression = Child(aNode, u"case_expr");
     if (expression.isNull())
         return {};
-    const TStringResult selector = GetExpression(Child(expression, u"input_expression"), false);
+    const TStringResult selector = T.GetExpression(Child(expression, u"input_expression"), false);
     TStringResult branches, otherwise;
     TOraType type = TOraType::Unknown;
     auto note = [&type](TOraType t) {
@@ -616,16 +649,16 @@ TStringResult TOracleToPostGre::GetInfoDinCase(const TNode& aNode)
     };
     for (TNode c = expression.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"when_then_clause"_s) {
-            const TStringResult w = GetCondition(Child(c, u"search_expression"));
-            const TStringResult t = Operand(Child(c, u"result_expression"));
+            const TStringResult w = T.GetCondition(Child(c, u"search_expression"));
+            const TStringResult t = T.Operand(Child(c, u"result_expression"));
             note(t.Type);
             if (!w.Ora.isEmpty() || !t.Ora.isEmpty())
                 branches += u" WHEN "_s + w + u" THEN "_s + t + u"\r\n"_s;
         } else if (c.tagName() == u"else_expression"_s) {
-            otherwise = Operand(c);
+            otherwise = T.Operand(c);
             note(otherwise.Type);
         } else if (c.tagName() != u"input_expression"_s) {
-            Untranslatable(u"case_expr/"_s + c.tagName());
+            T.Untranslatable(u"case_expr/"_s + c.tagName());
         }
     }
     TStringResult r = u"CASE "_s + selector + u"\r\n"_s + branches;
@@ -645,16 +678,16 @@ TStringResult TOracleToPostGre::Operand(const TNode& Node)
     return GetExpression(Node, false);
 }
 
-QString TOracleToPostGre::CursorFoundFlag(const QString& Cursor)
+QString TOraCursorStatements::CursorFoundFlag(const QString& Cursor)
 {
     const QString flag = u"zqe_found_"_s + Trim(Cursor).toLower().replace(QLatin1Char('.'), QLatin1Char('_'));
-    Declare(flag + u" boolean;"_s);
+    T.Declare(flag + u" boolean;"_s);
     return flag;
 }
 
-QString TOracleToPostGre::FromPlSql(const QString& Call, const TFound& Callee) const
+QString TOraExpressions::FromPlSql(const QString& Call, const TOracleToPostGre::TFound& Callee) const
 {
-    if (W.FInSql > 0 || !Call.endsWith(QLatin1Char(')')) || Callee.Kind != u"FUNCTION"_s || !Callee.InOracle)
+    if (T.W.FInSql > 0 || !Call.endsWith(QLatin1Char(')')) || Callee.Kind != u"FUNCTION"_s || !Callee.InOracle)
         return Call;
     return Call.left(Call.size() - 1) + u", zqe_sql => false)"_s;
 }

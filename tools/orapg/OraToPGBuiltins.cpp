@@ -3,7 +3,7 @@
 // empty text, a value's text, dates, format models, and the functions
 // PostgreSQL lacks. What cannot be said in PostgreSQL is left to translate by
 // hand. Also the implicit conversions between kinds.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "platform/StrUtils.h"
 #include "tools/orapg/OraToPGFormats.h"
@@ -11,6 +11,7 @@
 #include "tools/orapg/ParseTree.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -114,12 +115,16 @@ struct TBuiltinCall {
 
     qsizetype Count() const { return Args.size(); }
     const QString& pg(qsizetype i) const { return Args[i].PG; }
-    QString Text(qsizetype i) const { return T.Converted(Args[i], TOraType::Text); }
-    QString Converted(const TStringResult& e, TOraType To) const { return T.Converted(e, To); }
-    QString TextOperand(const TStringResult& e) const { return T.TextOperand(e); }
+    QString Text(qsizetype i) const { return TOraExpressions(T).Converted(Args[i], TOraType::Text); }
+    QString Converted(const TStringResult& e, TOraType To) const { return TOraExpressions(T).Converted(e, To); }
+    QString TextOperand(const TStringResult& e) const { return TOraExpressions(T).TextOperand(e); }
+    void FlagUnknownComparison(const TStringResult& A, const TStringResult& B) const
+    {
+        TOraExpressions(T).FlagUnknownComparison(A, B);
+    }
     QString Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body) const
     {
-        return T.Bound(Values, Body);
+        return TOraExpressions(T).Bound(Values, Body);
     }
     static TStringResult Result(const QString& PG, TOraType Type) { return {QString(), PG, Type}; }
     TStringResult Wrong(const QString& Why) const
@@ -170,24 +175,36 @@ TStringResult Nvl2(TBuiltinCall& c)
 
 // DECODE(x, s1, r1, ..., default): x equals a search also when both are
 // NULL; x and the searches compare as the kind of the first search, and the
-// results are of the kind of the first result (text when that is NULL).
+// results are of the kind of the first result (text when that is NULL). A
+// CASE of "x = s" branches would never find a NULL; a DECODE of two
+// arguments (no function of PostgreSQL's) is left to translate by hand.
 TStringResult Decode(TBuiltinCall& c)
 {
     const QList<TStringResult>& args = c.Args;
     const qsizetype n = args.size();
     const TOraType resultType = args[2].Type == TOraType::Null ? TOraType::Text : args[2].Type;
     const TOraType searchType = args[1].Type == TOraType::Null ? args[0].Type : args[1].Type;
-    const QString x = c.Converted(args[0], searchType);
-    bool literalSearches = true;
+    QString x = c.Converted(args[0], searchType);
+    bool literalSearches = true, textSearches = true;
     for (qsizetype i = 1; i + 1 < n; i += 2) {
         const TStringResult& s = args[i];
-        if (!(IsQuotedLiteral(s.PG) || (s.Type == TOraType::Number && IsNumberLiteral(s.PG))))
+        if (s.Type != TOraType::Null)
+            c.FlagUnknownComparison(args[0], s);
+        if (!(IsStringLiteral(s.PG) || (s.Type == TOraType::Number && IsNumberLiteral(s.PG))))
             literalSearches = false;
+        textSearches = textSearches && s.Type == TOraType::Text && IsStringLiteral(s.PG);
     }
+    // A CHAR or a constant compares with constants blank-padded.
+    const bool padded = literalSearches && textSearches &&
+                        (args[0].CharLength > 0 || (args[0].Type == TOraType::Text && IsStringLiteral(args[0].PG)));
+    if (padded)
+        x = u"rtrim("_s + args[0].PG + u")"_s;
     auto branches = [&](const QString& value, bool simple) {
         QString text = u"CASE "_s + (simple ? value + u" "_s : QString());
         for (qsizetype i = 1; i + 1 < n; i += 2) {
-            const QString search = c.Converted(args[i], searchType);
+            const QString search = padded
+                                       ? QuotedText(StringLiteralText(args[i].PG).remove(QRegularExpression(u" +$"_s)))
+                                       : c.Converted(args[i], searchType);
             const QString when = simple                           ? search
                                  : args[i].Type == TOraType::Null ? value + u" IS NULL"_s
                                                                   : value + u" IS NOT DISTINCT FROM "_s + search;
@@ -323,12 +340,15 @@ TStringResult ToChar(TBuiltinCall& c)
         return c.Wrong(u"cu parametri NLS"_s);
     if (x.Type == TOraType::Text)
         return c.Wrong(u"al unui text"_s);
-    if (c.Args[1].Type == TOraType::Null)
+    if (c.Args[1].Type == TOraType::Null || x.Type == TOraType::Null)
         return c.Result(u"NULL"_s, TOraType::Text);
     const QString model = LiteralText(c.pg(1));
     if (model.isEmpty())
         return c.Wrong(u"cu format necunoscut la traducere"_s);
-    const bool number = x.Type == TOraType::Number || (x.Type != TOraType::Date && IsNumberFormatModel(model));
+    // A date and a number are written by models of their own.
+    if (x.Type == TOraType::Unknown)
+        return c.Wrong(u"al unei valori de tip necunoscut"_s);
+    const bool number = x.Type == TOraType::Number;
     if (!number) {
         const TDateFormat f = DateFormatModel(model, false);
         if (!f.Unknown.isEmpty())
@@ -615,6 +635,7 @@ constexpr TBuiltin Builtins[] = {
     {u"NEW_TIME", 0, Any, NoCounterpart},
     {u"NUMTODSINTERVAL", 0, Any, NoCounterpart},
     {u"NUMTOYMINTERVAL", 0, Any, NoCounterpart},
+    {u"REMAINDER", 0, Any, NoCounterpart},
 };
 
 const TBuiltin* FindBuiltin(const QString& upper)
@@ -630,15 +651,14 @@ const TBuiltin* FindBuiltin(const QString& upper)
 
 } // namespace
 
-TStringResult TOracleToPostGre::CallBuiltin(const QString& Upper, const QString& Written,
-                                            const QList<TStringResult>& Args, bool Distinct, bool asStatement,
-                                            bool& Handled)
+TStringResult TOraCalls::CallBuiltin(const QString& Upper, const QString& Written, const QList<TStringResult>& Args,
+                                     bool Distinct, bool asStatement, bool& Handled)
 {
     const TBuiltin* b = FindBuiltin(Upper);
     Handled = b != nullptr;
     if (!b)
         return {};
-    TBuiltinCall call{*this, Upper, Written, Args, Distinct, asStatement};
+    TBuiltinCall call{T, Upper, Written, Args, Distinct, asStatement};
     if (Args.size() < b->MinArgs || Args.size() > b->MaxArgs)
         return call.Wrong(u"cu "_s + QString::number(Args.size()) + u" argumente"_s);
     return b->Handler(call);
@@ -646,7 +666,7 @@ TStringResult TOracleToPostGre::CallBuiltin(const QString& Upper, const QString&
 
 // A value converted to a kind as Oracle converts it implicitly: a number or a
 // date to its text, a text to a number or to a date in the sessions' format.
-QString TOracleToPostGre::Converted(const TStringResult& e, TOraType To)
+QString TOraExpressions::Converted(const TStringResult& e, TOraType To)
 {
     if (To == TOraType::Text && e.CharLength > 0)
         return TextOperand(e);
@@ -666,15 +686,36 @@ QString TOracleToPostGre::Converted(const TStringResult& e, TOraType To)
     }
 }
 
-// A value stored into a variable, a column or a result of the type To.
-QString TOracleToPostGre::Stored(const TStringResult& e, TOraValueType To) { return Converted(e, To.Kind); }
-
-TStringResult TOracleToPostGre::CastCall(const TNode& Cast)
+// A value stored into a variable, a column or a result of the type To. A
+// text longer than a VARCHAR2(n) or a CHAR(n) is an error in Oracle, where
+// PostgreSQL drops the blanks beyond n: a blank just beyond n becomes a
+// character the store refuses. A value that cannot end in a blank (a
+// number, a date, a constant or a join ending in a character) is stored
+// as it is.
+QString TOraExpressions::Stored(const TStringResult& e, TOraValueType To)
 {
-    const TStringResult value = Operand(Child(Cast, u"expression"));
+    const QString v = Converted(e, To.Kind);
+    const int limit = To.TextLength > 0 ? To.TextLength : To.CharLength;
+    const int longest = e.CharLength > 0 ? e.CharLength : e.TextLength;
+    if (To.Kind != TOraType::Text || limit <= 0 || (e.Type != TOraType::Text && e.Type != TOraType::Unknown) ||
+        (longest > 0 && longest <= limit))
+        return v;
+    static const QRegularExpression endsInCharacter(u"[^' ]'\\)?$"_s);
+    if (e.CharLength == 0 && v.contains(endsInCharacter) && (IsStringLiteral(v) || v.startsWith(QLatin1Char('('))))
+        return v;
+    // A repetition of a regular expression counts to 255 at most.
+    const QString characters = limit <= 255 ? u".{"_s + QString::number(limit) + u"}"_s
+                                            : u"(?:.{255}){"_s + QString::number(limit / 255) + u"}.{"_s +
+                                                  QString::number(limit % 255) + u"}"_s;
+    return u"regexp_replace("_s + v + u", '^("_s + characters + u") ', '\\1?')"_s;
+}
+
+TStringResult TOraCalls::CastCall(const TNode& Cast)
+{
+    const TStringResult value = T.Operand(Child(Cast, u"expression"));
     const QString type = NodeText(ChildPath(Cast, {u"datatype", u"value"}));
     const TOraType to = OraTypeOfName(type);
     TStringResult r(u"( "_s + value.Ora + u" AS "_s + type + u")"_s, QString(), to);
-    r.PG = u"( "_s + Converted(value, to) + u" AS "_s + PgTypeText(type) + u")"_s;
+    r.PG = u"( "_s + TOraExpressions(T).Converted(value, to) + u" AS "_s + PgTypeText(type) + u")"_s;
     return r;
 }

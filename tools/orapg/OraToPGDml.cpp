@@ -1,6 +1,6 @@
 // UPDATE, DELETE and INSERT texts, and the table reference and alias
 // readers that queries and MERGE share.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "framework/core/TextLines.h"
 #include "platform/StrUtils.h"
@@ -25,12 +25,6 @@ struct TLines {
     TStringResult TextWithoutLastBreak() const { return {JoinLines(Ora), JoinLines(PG)}; }
 };
 
-TStringResult WhereCondition(TOracleToPostGre& t, const TNode& statement)
-{
-    const TNode where = Child(statement, u"where_clause"_s);
-    return where.isNull() ? TStringResult() : t.GetCondition(Child(where, u"condition"_s));
-}
-
 void AddWhere(TLines& lines, const TStringResult& where)
 {
     if (where.Ora.isEmpty())
@@ -40,6 +34,12 @@ void AddWhere(TLines& lines, const TStringResult& where)
 }
 
 } // namespace
+
+TStringResult TOraDml::WhereCondition(const TNode& Statement)
+{
+    const TNode where = Child(Statement, u"where_clause"_s);
+    return where.isNull() ? TStringResult() : T.GetCondition(Child(where, u"condition"_s));
+}
 
 TStringResult GetAliasClause(const TNode& Node)
 {
@@ -67,20 +67,21 @@ TStringResult GetTableReference(const TNode& Node, QString& Alias)
 }
 
 // The SET items and the WHERE read the target's columns.
-TStringResult TOracleToPostGre::GetUpdateExpression(const TNode& aNode)
+TStringResult TOraDml::GetUpdateExpression(const TNode& aNode)
 {
-    const TDepthScope inSql(W.FInSql);
+    const TDepthScope inSql(T.W.FInSql);
     TStringResult target;
     const TNode table = Child(aNode, u"target_table"_s);
     QString alias;
     const TNode named = Child(table, u"named_table_reference"_s);
-    const TPushScope scope(FNames.Scopes, named.isNull() ? TOraNames::TScope() : TOraNames::TScope{NamedTable(named)});
+    const TPushScope scope(T.FNames.Scopes,
+                           named.isNull() ? TOraNames::TScope() : TOraNames::TScope{TOraQueries(T).NamedTable(named)});
     if (!named.isNull())
         target = GetTableReference(named, alias);
     else if (const TNode query = Child(table, u"query_table_reference"_s); !query.isNull()) {
         // PostgreSQL updates tables only, not the rows of a query.
-        target = AnalizaSelect(query);
-        Untranslatable(u"UPDATE (SELECT ...)"_s);
+        target = TOraQueries(T).AnalizaSelect(query);
+        T.Untranslatable(u"UPDATE (SELECT ...)"_s);
     }
 
     TStringResult sets;
@@ -88,7 +89,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const TNode& aNode)
     int i = 0;
     for (TNode c = Child(aNode, u"set_clause"_s); !c.isNull(); c = c.nextSiblingElement(u"set_clause"_s)) {
         ++i;
-        sets += GetExpression(c, true);
+        sets += T.GetExpression(c, true);
         if (i < total)
             sets += u",\r\n"_s;
     }
@@ -97,34 +98,39 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const TNode& aNode)
     lines.Add(u"UPDATE "_s + target);
     lines.Add(TStringResult::Both(u"SET"_s));
     lines.Add(sets);
-    AddWhere(lines, WhereCondition(*this, aNode));
+    AddWhere(lines, WhereCondition(aNode));
     return lines.Text();
 }
 
-TStringResult TOracleToPostGre::GetDeleteExpression(const TNode& aNode)
+TStringResult TOraDml::GetDeleteExpression(const TNode& aNode)
 {
-    const TDepthScope inSql(W.FInSql);
+    const TDepthScope inSql(T.W.FInSql);
     QString alias;
     const TNode named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
-    const TPushScope scope(FNames.Scopes, named.isNull() ? TOraNames::TScope() : TOraNames::TScope{NamedTable(named)});
+    const TPushScope scope(T.FNames.Scopes,
+                           named.isNull() ? TOraNames::TScope() : TOraNames::TScope{TOraQueries(T).NamedTable(named)});
     const TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);
     TLines lines;
     lines.Add(u"DELETE FROM "_s + target);
-    AddWhere(lines, WhereCondition(*this, aNode));
+    AddWhere(lines, WhereCondition(aNode));
     return lines.TextWithoutLastBreak();
 }
 
-// The column names from First on, the target's alias dropped in PostgreSQL;
-// a name that is missing still counts for the separators after it.
-TStringResult TOracleToPostGre::ColumnList(const TNode& First, const QString& TargetAlias)
+// The column names from First on, the target's alias dropped in PostgreSQL.
+// A name that is missing leaves the statement to translate by hand: left
+// out, the values would go to the wrong columns (or the text would begin
+// with a separator PostgreSQL refuses).
+TStringResult TOraDml::ColumnList(const TNode& First, const QString& TargetAlias)
 {
     TStringResult columns;
     int n = 0;
     for (TNode c = First; !c.isNull(); c = c.nextSiblingElement()) {
         ++n;
         const QString column = NodeText(Child(c, u"full_name"_s));
-        if (column.isEmpty())
+        if (column.isEmpty()) {
+            T.Untranslatable(u"coloana lipsa"_s);
             continue;
+        }
         if (n > 1)
             columns += u", "_s;
         columns += TStringResult(column, TargetAlias.isEmpty() ? column : RemoveFirstCI(column, TargetAlias + u"."_s));
@@ -132,7 +138,7 @@ TStringResult TOracleToPostGre::ColumnList(const TNode& First, const QString& Ta
     return columns;
 }
 
-QStringList TOracleToPostGre::ColumnNames(const TNode& First)
+QStringList TOraDml::ColumnNames(const TNode& First)
 {
     QStringList names;
     for (TNode c = First; !c.isNull(); c = c.nextSiblingElement())
@@ -141,21 +147,23 @@ QStringList TOracleToPostGre::ColumnNames(const TNode& First)
 }
 
 // The values from First on, each with its alias, each of the type of the
-// column it goes to (Kinds); an empty one still counts for the separators
-// after it.
-TStringResult TOracleToPostGre::ValueList(const TNode& First, const QList<TOraValueType>& Kinds)
+// column it goes to (Kinds). A value that translates to nothing leaves the
+// statement to translate by hand, as a missing column does.
+TStringResult TOraDml::ValueList(const TNode& First, const QList<TOraValueType>& Kinds)
 {
     TStringResult values;
     int n = 0;
     for (TNode v = First; !v.isNull(); v = v.nextSiblingElement()) {
         ++n;
-        TStringResult item = GetExpression(v, false);
+        TStringResult item = T.GetExpression(v, false);
         if (n <= Kinds.size())
-            item.PG = Stored(item, Kinds[n - 1]);
+            item.PG = TOraExpressions(T).Stored(item, Kinds[n - 1]);
         if (const TNode alias = Child(v, u"alias_clause"_s); !alias.isNull())
             item += GetAliasClause(alias);
-        if (item.Ora.isEmpty())
+        if (item.Ora.isEmpty()) {
+            T.Untranslatable(u"valoare lipsa"_s);
             continue;
+        }
         if (n > 1)
             values += u", "_s;
         values += item;
@@ -163,9 +171,9 @@ TStringResult TOracleToPostGre::ValueList(const TNode& First, const QList<TOraVa
     return values;
 }
 
-TStringResult TOracleToPostGre::GetInsertExpression(const TNode& aNode)
+TStringResult TOraDml::GetInsertExpression(const TNode& aNode)
 {
-    const TDepthScope inSql(W.FInSql);
+    const TDepthScope inSql(T.W.FInSql);
     QString alias;
     const TNode named = ChildPath(aNode, {u"target_table"_s, u"named_table_reference"_s});
     TStringResult target = named.isNull() ? TStringResult() : GetTableReference(named, alias);
@@ -176,16 +184,17 @@ TStringResult TOracleToPostGre::GetInsertExpression(const TNode& aNode)
     const TStringResult columns = ColumnList(firstColumn, QString());
     // The values become of the types of the columns they go to.
     const QList<TOraValueType> kinds =
-        named.isNull() ? QList<TOraValueType>() : TOraNames::ColumnTypes(NamedTable(named), ColumnNames(firstColumn));
+        named.isNull() ? QList<TOraValueType>()
+                       : TOraNames::ColumnTypes(TOraQueries(T).NamedTable(named), ColumnNames(firstColumn));
     const TNode insertValues = Child(aNode, u"insert_values"_s);
     const bool isValues = !insertValues.isNull();
     TStringResult values;
     if (isValues) {
         values = ValueList(Child(insertValues, u"row_values"_s).firstChildElement(), kinds);
     } else if (const TNode query = Child(aNode, u"insert_query"_s); !query.isNull()) {
-        W.FResultKinds = kinds;
-        values = GetQueryExpression(query);
-        W.FResultKinds.clear();
+        T.W.FResultKinds = kinds;
+        values = TOraQueries(T).GetQueryExpression(query);
+        T.W.FResultKinds.clear();
     }
 
     TLines lines;
@@ -205,7 +214,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const TNode& aNode)
     return lines.TextWithoutLastBreak();
 }
 
-QString TOracleToPostGre::AddAliasAs(const QString& Table, const QString& Alias)
+QString AddAliasAs(const QString& Table, const QString& Alias)
 {
     const QString alias = Alias.toUpper();
     if (alias.contains(u"AS "_s))
@@ -219,7 +228,7 @@ QString TOracleToPostGre::AddAliasAs(const QString& Table, const QString& Alias)
 
 // Only the assigned column loses the alias; the value keeps its letters,
 // since a string constant in it is data.
-QString TOracleToPostGre::StripAliasInSet(const QString& Item, const QString& Alias)
+QString StripAliasInSet(const QString& Item, const QString& Alias)
 {
     if (Alias.isEmpty())
         return Item;

@@ -1,6 +1,6 @@
 // Expressions by kind, and function calls: built-in functions rebuilt for
 // PostgreSQL, package functions mapped to the generated functions.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "platform/StrUtils.h"
 #include "platform/dataset/Field.h"
@@ -45,45 +45,58 @@ TStringResult TOracleToPostGre::GetExpression(const TNode& aNode, bool isUpdateS
     using T = TOracleToPostGre;
     using THandler = std::function<TStringResult(T&, const TNode&, bool)>;
     static const QHash<QString, THandler> handlers = {
-        {u"ref_arrow_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieRefArrow(n); }},
-        {u"null_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieNull(n); }},
-        {u"exists_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieExists(n); }},
-        {u"between_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieBetween(n); }},
-        {u"simple_source_token_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieSimpleToken(n); }},
-        {u"pattern_matching_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieLike(n); }},
-        {u"concatenate_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresieConcatenare(n); }},
-        {u"list_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresie_Lista(n); }},
-        {u"in_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinExpresie_IN(n); }},
-        {u"assignment_t"_s, [](T& t, const TNode& n, bool u) { return t.GetInfoDinAssignment(n, u); }},
+        {u"ref_arrow_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieRefArrow(n); }},
+        {u"null_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieNull(n); }},
+        {u"exists_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieExists(n); }},
+        {u"between_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieBetween(n); }},
+        {u"simple_source_token_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieSimpleToken(n); }},
+        {u"pattern_matching_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieLike(n); }},
+        {u"concatenate_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieConcatenare(n); }},
+        {u"list_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresie_Lista(n); }},
+        {u"in_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresie_IN(n); }},
+        {u"assignment_t"_s, [](T& t, const TNode& n, bool u) { return TOraExpressions(t).GetInfoDinAssignment(n, u); }},
         {u"simple_object_name_t"_s,
          [](T& t, const TNode& n, bool u) {
              QString objType;
-             return t.GetInfoColoanaSimpla(n, objType, u);
+             return TOraExpressions(t).GetInfoColoanaSimpla(n, objType, u);
          }},
-        {u"simple_comparison_t"_s, [](T& t, const TNode& n, bool) { return t.GetComparareSimpla(n); }},
-        {u"simple_constant_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoConstantaSimpla(n); }},
-        {u"function_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinFunctie(n); }},
-        {u"case_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinCase(n); }},
-        {u"arithmetic_minus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_plus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_times_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_divide_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_modulo_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinArithmeticOp(n); }},
-        {u"unary_minus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinUnaryExpr(n, u"-"_s); }},
-        {u"unary_plus_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinUnaryExpr(n, u"+"_s); }},
-        {u"unary_prior_t"_s, [](T& t, const TNode& n, bool) { return t.GetInfoDinUnaryExpr(n, u"prior"_s); }},
+        {u"simple_comparison_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetComparareSimpla(n); }},
+        {u"simple_constant_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoConstantaSimpla(n); }},
+        {u"function_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinFunctie(n); }},
+        {u"case_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinCase(n); }},
+        {u"arithmetic_minus_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_plus_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_times_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_divide_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
+        {u"arithmetic_modulo_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
+        {u"unary_minus_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinUnaryExpr(n, u"-"_s); }},
+        {u"unary_plus_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinUnaryExpr(n, u"+"_s); }},
+        {u"unary_prior_t"_s,
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinUnaryExpr(n, u"prior"_s); }},
         {u"subquery_t"_s,
          [](T& t, const TNode& n, bool) {
              const TNode q = Child(n, u"subquery_expr"_s);
-             return q.isNull() ? TStringResult() : t.AnalizaSelect(q);
+             return q.isNull() ? TStringResult() : TOraQueries(t).AnalizaSelect(q);
          }},
-        {u"parenthesis_t"_s, [](T& t, const TNode& n, bool u) { return t.GetExpresieIntreparanteze(n, u); }},
+        {u"parenthesis_t"_s,
+         [](T& t, const TNode& n, bool u) { return TOraExpressions(t).GetExpresieIntreparanteze(n, u); }},
     };
     if (aNode.isNull())
         return {};
     const QString type = NodeAttribute(aNode, u"expr_type");
     if (type.startsWith(u"logical"_s))
-        return GetInfoDinExpresieLogica(aNode);
+        return TOraExpressions(*this).GetInfoDinExpresieLogica(aNode);
     const auto h = handlers.constFind(type);
     if (h == handlers.constEnd()) {
         // An expression left out would leave a statement that means less.
@@ -96,7 +109,7 @@ TStringResult TOracleToPostGre::GetExpression(const TNode& aNode, bool isUpdateS
 
 TStringResult TOracleToPostGre::GetCondition(const TNode& aNode) { return GetExpression(aNode, false); }
 
-QString TOracleToPostGre::MapBuiltinName(const QString& Name)
+QString MapBuiltinName(const QString& Name)
 {
     const QString u = Name.toUpper();
     if (u == u"LISTAGG"_s)
@@ -120,7 +133,7 @@ QString TOracleToPostGre::MapBuiltinName(const QString& Name)
 
 // The functions table first, then the routines the source declares (in the
 // text walked, or in an earlier one of this translator).
-bool TOracleToPostGre::FindPackageFunction(TStringResult& Name, int& Count, QString& Kind)
+bool TOraCalls::FindPackageFunction(TStringResult& Name, int& Count, QString& Kind)
 {
     Name.PG = Name.Ora;
     Count = 0;
@@ -129,25 +142,25 @@ bool TOracleToPostGre::FindPackageFunction(TStringResult& Name, int& Count, QStr
         return false;
     QStringList pieces;
     SplitByChar(Name.Ora, QLatin1Char('.'), pieces);
-    const QString schema = SkemaOraVozive.toUpper();
+    const QString schema = T.SkemaOraVozive.toUpper();
     bool inTable = false;
     const TOraRoutine* routine = nullptr;
     // Under schema, package and name in the table, or package and name in
     // the source's routines.
     auto find = [&](const QString& s, const QString& p, const QString& f) {
-        inTable = FindKnownKey(*FFunctii, FFunctiiIndex, {u"NumeSkema"_s, u"NumePacket"_s, u"NumeFunctie"_s},
-                               {s, p, f});
-        routine = inTable || s != schema ? nullptr : Schema.Routine(p, f);
+        inTable = FindKnownKey(*T.FCatalogue.FFunctii, T.FCatalogue.FFunctiiIndex,
+                               {u"NumeSkema"_s, u"NumePacket"_s, u"NumeFunctie"_s}, {s, p, f});
+        routine = inTable || s != schema ? nullptr : T.Schema.Routine(p, f);
         if (inTable || routine)
-            FFound = {p, f, {}, true, -1, -1};
+            T.W.FFound = {p, f, {}, true, -1, -1};
         return inTable || routine;
     };
     bool found = false;
     if (pieces.size() == 1) {
-        found = find(schema, FPackageName.toUpper(), pieces[0].toUpper());
+        found = find(schema, T.FPackageName.toUpper(), pieces[0].toUpper());
         if (found) {
-            if (!FPackageName.isEmpty())
-                Name.PG = FPackageName.toUpper() + u"_"_s + Name.Ora;
+            if (!T.FPackageName.isEmpty())
+                Name.PG = T.FPackageName.toUpper() + u"_"_s + Name.Ora;
         } else {
             found = find(schema, QString(), pieces[0].toUpper());
         }
@@ -161,21 +174,21 @@ bool TOracleToPostGre::FindPackageFunction(TStringResult& Name, int& Count, QStr
             Name.PG = pieces[0] + u"_"_s + Trim(pieces[1]);
     }
     if (inTable) {
-        Count = FFunctii->FieldByName(u"PGParams"_s)->AsInteger();
-        Kind = FFunctii->FieldByName(u"TipObiect"_s)->AsString();
-        FFound.InOracle = FFunctii->FieldByName(u"ExistaInOracle"_s)->AsInteger() != 0;
-        FFound.OraParams = FFunctii->FieldByName(u"OraParams"_s)->AsInteger();
+        Count = T.FCatalogue.FFunctii->FieldByName(u"PGParams"_s)->AsInteger();
+        Kind = T.FCatalogue.FFunctii->FieldByName(u"TipObiect"_s)->AsString();
+        T.W.FFound.InOracle = T.FCatalogue.FFunctii->FieldByName(u"ExistaInOracle"_s)->AsInteger() != 0;
+        T.W.FFound.OraParams = T.FCatalogue.FFunctii->FieldByName(u"OraParams"_s)->AsInteger();
     } else if (routine) {
         Count = routine->PgParams();
         Kind = routine->IsFunction ? u"FUNCTION"_s : u"PROCEDURE"_s;
-        FFound.OraParams = int(routine->Parameters.size());
+        T.W.FFound.OraParams = int(routine->Parameters.size());
     }
-    FFound.Kind = Kind;
-    FFound.PgParams = Count;
+    T.W.FFound.Kind = Kind;
+    T.W.FFound.PgParams = Count;
     return found;
 }
 
-QString TOracleToPostGre::PadCallArguments(const QString& Call, int Count, const QString& Kind)
+QString PadCallArguments(const QString& Call, int Count, const QString& Kind)
 {
     const qsizetype p = Call.indexOf(QLatin1Char('('));
     QString name = Call, args;
@@ -197,18 +210,52 @@ QString TOracleToPostGre::PadCallArguments(const QString& Call, int Count, const
     return name + u"("_s + args + u")"_s;
 }
 
-bool TOracleToPostGre::IsAssignable(const TNode& Argument) const
+// The parameters a call fills (PadCallArguments' count): every one of a
+// generated accessor, which has no defaults; of a routine of the source
+// only its dummy parameter, when it has one. An argument the call leaves
+// out has a default in Oracle (the call would not compile otherwise), and
+// the translated function keeps it: a NULL put in its place would be
+// taken instead of it. Of a routine known from the functions table alone,
+// the server tells which parameters have defaults; without it, counts that
+// are the translation's own tell the dummy parameter, and any others
+// (a function made otherwise) are all filled.
+int TOraCalls::CallCount(const TOracleToPostGre::TFound& Callee, const QString& PgName)
+{
+    if (!Callee.InOracle)
+        return Callee.PgParams;
+    if (const TOraRoutine* routine = T.Schema.Routine(Callee.Package, Callee.Name))
+        return routine->HasFakeParam() ? Callee.PgParams : 0;
+    if (int required = 0; T.Schema.ServerRequiredArguments(PgName, required))
+        return required;
+    const bool function = Callee.Kind == u"FUNCTION"_s;
+    const int ora = Callee.OraParams, pg = Callee.PgParams;
+    const bool fake = function ? ora == 0 && pg == 2 : ora == 1 && pg == 2;
+    const bool ours = fake || (function ? pg == ora + 1 : pg == ora);
+    return !ours || fake ? pg : 0;
+}
+
+// What a function of the source returns, as far as it is known.
+void TOraCalls::SetReturnType(const TOracleToPostGre::TFound& Callee, TStringResult& Call) const
+{
+    const TOraRoutine* routine = T.Schema.Routine(Callee.Package, Callee.Name);
+    if (!routine || !routine->IsFunction)
+        return;
+    const TOraValueType type = T.FNames.DeclaredType(routine->ReturnType);
+    Call.Type = type.Kind;
+    Call.CharLength = type.CharLength;
+}
+
+bool TOraCalls::IsAssignable(const TNode& Argument) const
 {
     if (NodeAttribute(Argument, u"expr_type"_s) != u"simple_object_name_t"_s)
         return false;
     const QString name = Trim(NodeText(ChildPath(Argument, {u"column_referenced_expr"_s, u"objectName"_s,
                                                             u"full_name"_s})))
                              .toUpper();
-    if (const TOraNames::TLocal* local = FNames.Local(name))
+    if (const TOraNames::TLocal* local = T.FNames.Local(name))
         return !local->ReadOnly;
     QString type, prefix;
-    return FNames.IsRecordField(name) ||
-           const_cast<TOracleToPostGre*>(this)->FindGlobalVariable(name, type, prefix);
+    return T.FNames.IsRecordField(name) || T.FindGlobalVariable(name, type, prefix);
 }
 
 // Oracle writes an OUT or IN OUT argument back when the call ends; the
@@ -217,8 +264,8 @@ bool TOracleToPostGre::IsAssignable(const TNode& Argument) const
 // by its place, or by the name it is given with =>). What the call writes
 // is known from the routine's declaration, or from the server; a call of a
 // routine neither knows that passes a variable may lose what it writes.
-QString TOracleToPostGre::CallWritingArguments(const TFound& Callee, const TNode& List, const QString& PgName,
-                                               const QString& PgCall, const QString& Assigned)
+QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, const TNode& List,
+                                        const QString& PgName, const QString& PgCall, const QString& Assigned)
 {
     struct TArgument {
         TNode Value;
@@ -237,7 +284,7 @@ QString TOracleToPostGre::CallWritingArguments(const TFound& Callee, const TNode
     }
     QStringList columns;
     QList<TNode> targets;
-    const TOraRoutine* routine = Callee.Name.isEmpty() ? nullptr : Schema.Routine(Callee.Package, Callee.Name);
+    const TOraRoutine* routine = Callee.Name.isEmpty() ? nullptr : T.Schema.Routine(Callee.Package, Callee.Name);
     QStringList server;
     if (routine) {
         for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -251,7 +298,7 @@ QString TOracleToPostGre::CallWritingArguments(const TFound& Callee, const TNode
             if (parameter == routine->Parameters.end() || !parameter->Writes())
                 continue;
             if (!IsAssignable(a.Value)) {
-                Untranslatable(u"argument OUT care nu e variabila"_s);
+                T.Untranslatable(u"argument OUT care nu e variabila"_s);
                 return {};
             }
             columns.append(parameter->Name);
@@ -261,9 +308,9 @@ QString TOracleToPostGre::CallWritingArguments(const TFound& Callee, const TNode
                arguments.size() == 1 && arguments[0].Parameter.isEmpty() && IsAssignable(arguments[0].Value)) {
         // A procedure of one parameter that gets a second one has it OUT:
         // its name is not known, its place is.
-        return u"SELECT zqe_out INTO "_s + IntoTarget(arguments[0].Value).PG + u" FROM "_s + PgCall +
+        return u"SELECT zqe_out INTO "_s + TOraQueries(T).IntoTarget(arguments[0].Value).PG + u" FROM "_s + PgCall +
                u" AS zqe_t(zqe_out, zqe_fake)"_s;
-    } else if (Schema.ServerResultColumns(PgName, server)) {
+    } else if (T.Schema.ServerResultColumns(PgName, server)) {
         if (server.isEmpty())
             return {};
         // All the parameters of such a function are INOUT: an IN one gives
@@ -280,31 +327,45 @@ QString TOracleToPostGre::CallWritingArguments(const TFound& Callee, const TNode
     } else {
         if (Callee.Kind != u"FUNCTION"_s &&
             std::any_of(arguments.begin(), arguments.end(), [this](const TArgument& a) { return IsAssignable(a.Value); }))
-            Untranslatable(u"apel cu parametri de mod necunoscut"_s);
+            T.Untranslatable(u"apel cu parametri de mod necunoscut"_s);
         return {};
     }
     if (columns.isEmpty() && Assigned.isEmpty())
         return {};
     QStringList into;
-    for (const TNode& t : targets)
-        into.append(IntoTarget(t).PG);
+    bool record = false;
+    for (const TNode& t : targets) {
+        into.append(TOraQueries(T).IntoTarget(t).PG);
+        const TOraNames::TLocal* local = T.FNames.Local(Trim(into.last()).toUpper());
+        record = record || (local && local->Record);
+    }
     if (!Assigned.isEmpty()) {
         columns.prepend(u"ZQE_RESULT"_s);
         into.prepend(Assigned);
     }
     // The columns by the call's alias: the caller's variables and
     // parameters may bear the same names.
-    for (QString& c : columns)
+    QStringList read = columns;
+    for (QString& c : read)
         c.prepend(u"zqe_t."_s);
-    return u"SELECT "_s + columns.join(u", "_s) + u" INTO "_s + into.join(u", "_s) + u" FROM "_s + PgCall +
-           u" zqe_t"_s;
+    if (!record)
+        return u"SELECT "_s + read.join(u", "_s) + u" INTO "_s + into.join(u", "_s) + u" FROM "_s + PgCall +
+               u" zqe_t"_s;
+    // A record takes a whole row, never a place in a list of targets: the
+    // call's row is read whole, then each target gets its column.
+    T.Declare(u"zqe_call record;"_s);
+    QStringList assigned;
+    for (qsizetype i = 0; i < into.size(); ++i)
+        assigned.append(into[i] + u" := zqe_call."_s + columns[i]);
+    return u"SELECT "_s + read.join(u", "_s) + u" INTO zqe_call FROM "_s + PgCall + u" zqe_t; "_s +
+           assigned.join(u"; "_s);
 }
 
 // MAX (or MIN) of x over the rows that rank first (or last) by the keys,
 // per group: the first x when the rows are ordered by the keys (reversed
 // for LAST, with Oracle's places for NULL), then by x itself.
-TStringResult TOracleToPostGre::KeepDenseRank(const TNode& Keep, const TNode& Call, const TStringResult& Text,
-                                              const QStringList& Args)
+TStringResult TOraCalls::KeepDenseRank(const TNode& Keep, const TNode& Call, const TStringResult& Text,
+                                       const QStringList& Args)
 {
     TStringResult r = Text;
     const bool last = NodeAttribute(Keep, u"last"_s).toUpper() == u"TRUE"_s;
@@ -315,19 +376,19 @@ TStringResult TOracleToPostGre::KeepDenseRank(const TNode& Keep, const TNode& Ca
         r.Ora += u" FIRST "_s;
     const TNode order = Child(Keep, u"order_by_clause"_s);
     if (!order.isNull())
-        r.Ora += u" ORDER BY "_s + QueryOrderBy(order).Ora;
+        r.Ora += u" ORDER BY "_s + TOraQueries(T).QueryOrderBy(order).Ora;
     r.Ora += u") "_s;
 
     const QString function = NodeText(ChildPath(Call, {u"functionName"_s, u"full_name"_s})).toUpper();
     if ((function != u"MAX"_s && function != u"MIN"_s) || Args.size() != 1 || order.isNull()) {
-        Untranslatable(u"KEEP"_s);
+        T.Untranslatable(u"KEEP"_s);
         return r;
     }
     QStringList keys;
     for (TNode item = Child(order, u"order_by_item"_s); !item.isNull();
          item = item.nextSiblingElement(u"order_by_item"_s)) {
         const bool descending = NodeAttribute(item, u"sort_order"_s).toUpper() == u"DESC"_s;
-        keys.append(GetExpression(Child(item, u"sort_key"_s), false).PG +
+        keys.append(T.GetExpression(Child(item, u"sort_key"_s), false).PG +
                     (descending != last ? u" DESC NULLS FIRST"_s : u" ASC NULLS LAST"_s));
     }
     keys.append(Args[0] + (function == u"MAX"_s ? u" DESC NULLS LAST"_s : u" ASC NULLS LAST"_s));
@@ -336,28 +397,28 @@ TStringResult TOracleToPostGre::KeepDenseRank(const TNode& Keep, const TNode& Ca
 }
 
 // A call's arguments, each with the kind of its value.
-QList<TStringResult> TOracleToPostGre::CallArguments(const TNode& List)
+QList<TStringResult> TOraCalls::CallArguments(const TNode& List)
 {
     QList<TStringResult> args;
     for (TNode a = Child(List, u"expression"); !a.isNull(); a = a.nextSiblingElement(u"expression"))
-        args.append(Operand(a));
+        args.append(T.Operand(a));
     return args;
 }
 
 // OVER (PARTITION BY ... ORDER BY ...) of an analytic function.
-TStringResult TOracleToPostGre::AnalyticClause(const TNode& Analytic)
+TStringResult TOraCalls::AnalyticClause(const TNode& Analytic)
 {
     TStringResult r = TStringResult::Both(u" OVER ("_s);
     if (const TNode partition = Child(Analytic, u"partition_by_clause"); !partition.isNull())
         r += u"PARTITION BY "_s +
-             JoinChildren(partition, u"expression"_s, [this](const TNode& e) { return Operand(e); });
+             JoinChildren(partition, u"expression"_s, [this](const TNode& e) { return T.Operand(e); });
     if (const TNode order = Child(Analytic, u"order_by_clause"); !order.isNull())
-        r += u" ORDER BY "_s + QueryOrderBy(order);
+        r += u" ORDER BY "_s + TOraQueries(T).QueryOrderBy(order);
     return r + u")"_s;
 }
 
-TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& callType, QString& builtIn,
-                                                QString& aggregateType, bool asStatement)
+TStringResult TOraCalls::GetFunctionCall(const TNode& aNode, QString& callType, QString& builtIn,
+                                         QString& aggregateType, bool asStatement)
 {
     TStringResult r;
     const TNode call = Child(aNode, u"functionCall");
@@ -368,7 +429,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
     aggregateType = NodeAttribute(call, u"aggregateType");
     const TNode full = ChildPath(call, {u"functionName", u"full_name"});
     if (full.isNull()) {
-        Untranslatable(u"functie fara nume"_s);
+        T.Untranslatable(u"functie fara nume"_s);
         return r;
     }
     TStringResult name;
@@ -377,12 +438,12 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
     name.Ora = r.Ora = NodeText(full);
     const bool found = FindPackageFunction(name, count, kind);
     // The arguments may call other functions: what was found is kept.
-    const TFound callee = FFound;
+    const TOracleToPostGre::TFound callee = T.W.FFound;
     const QString upper = Trim(name.Ora).toUpper();
     const QString distinct = aggregateType.toUpper();
     const bool isDistinct = distinct == u"DISTINCT"_s || distinct == u"UNIQUE"_s;
     if (!isDistinct && !distinct.isEmpty() && distinct != u"NONE"_s && distinct != u"ALL"_s)
-        Untranslatable(u"aggregateType "_s + aggregateType);
+        T.Untranslatable(u"aggregateType "_s + aggregateType);
 
     QList<TStringResult> args;
     r.PG = MapBuiltinName(name.Ora);
@@ -405,23 +466,26 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
                                  (i == 1 ? u"("_s + args[i].PG + u")::character varying"_s : args[i].PG);
             }
             const QString text = name.PG + (hasList ? u"("_s + joined.PG + u")"_s : QString());
-            const QString padded = PadCallArguments(text, count, kind);
+            const QString padded = PadCallArguments(text, CallCount(callee, name.PG), kind);
+            SetReturnType(callee, r);
             // An OUT argument is read back from the call's result.
-            const bool assigned = aNode.parent().tagName() == u"right"_s && !W.FAssignTarget.isEmpty();
-            const QString writes = asStatement || assigned
-                                       ? CallWritingArguments(callee, list, name.PG, FromPlSql(padded, callee),
-                                                              asStatement ? QString() : W.FAssignTarget)
-                                       : QString();
+            const bool assigned = aNode.parent().tagName() == u"right"_s && !T.W.FAssignTarget.isEmpty();
+            const QString writes =
+                asStatement || assigned
+                    ? CallWritingArguments(callee, list, name.PG, TOraExpressions(T).FromPlSql(padded, callee),
+                                           asStatement ? QString() : T.W.FAssignTarget)
+                    : QString();
             if (asStatement) {
                 r.PG = writes.isEmpty() ? u"PERFORM "_s + padded : writes;
             } else {
                 if (!writes.isEmpty())
-                    W.FAssignStatement = writes;
+                    T.W.FAssignStatement = writes;
                 else if (!assigned && callee.Kind == u"FUNCTION"_s)
-                    if (const TOraRoutine* routine = Schema.Routine(callee.Package, callee.Name);
+                    if (const TOraRoutine* routine = T.Schema.Routine(callee.Package, callee.Name);
                         routine && routine->WritesArguments())
-                        Untranslatable(u"functie cu parametri OUT intr-o expresie"_s);
-                r.PG = u"(SELECT "_s + name.PG + u".ZQE_RESULT FROM "_s + FromPlSql(padded, callee) + u")"_s;
+                        T.Untranslatable(u"functie cu parametri OUT intr-o expresie"_s);
+                r.PG = u"(SELECT "_s + name.PG + u".ZQE_RESULT FROM "_s + TOraExpressions(T).FromPlSql(padded, callee) +
+                       u")"_s;
             }
         } else {
             bool handled = false;
@@ -434,6 +498,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
                 r.CharLength = b.CharLength;
             } else {
                 r.PG = MapBuiltinName(name.Ora) + u"("_s + word + joined.PG + u")"_s;
+                // A function neither the source, the functions table, the
+                // built-ins nor the server know would fail on the server,
+                // or mean something else there.
+                if (!T.Schema.ServerHasFunction(MapBuiltinName(name.Ora)))
+                    T.Untranslatable(u"functie necunoscuta "_s + Trim(name.Ora));
             }
             if (asStatement && upper != u"RAISE_APPLICATION_ERROR"_s) {
                 // A routine only the server may know can write arguments back.
@@ -444,14 +513,14 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
         }
     } else if (callType == u"trim_t"_s) {
         const TNode trim = Child(call, u"trim_function");
-        const TStringResult source = Operand(Child(trim, u"source_expr"));
+        const TStringResult source = T.Operand(Child(trim, u"source_expr"));
         r.Ora += u"( "_s + source.Ora + u")"_s;
-        r.PG = u"nullif(TRIM( "_s + TextOperand(source) + u"), '')"_s;
+        r.PG = u"nullif(TRIM( "_s + TOraExpressions(T).TextOperand(source) + u"), '')"_s;
         r.Type = TOraType::Text;
     } else if (callType == u"extract_t"_s) {
         const TNode extract = Child(call, u"extract_function");
         const QString time = NodeText(Child(extract, u"time"));
-        const TStringResult from = Operand(Child(extract, u"expression"));
+        const TStringResult from = T.Operand(Child(extract, u"expression"));
         r += u"( "_s + time + u" FROM "_s + from + u")"_s;
         r.Type = TOraType::Number;
     } else if (callType == u"cast_t"_s) {
@@ -459,7 +528,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const TNode& aNode, QString& cal
         r += cast;
         r.Type = cast.Type;
     } else {
-        Untranslatable(u"functionCall "_s + callType);
+        T.Untranslatable(u"functionCall "_s + callType);
     }
     if (const TNode analytic = Child(call, u"analytic_function"); !analytic.isNull())
         r += AnalyticClause(analytic);

@@ -258,13 +258,3 @@ TNumberFormat NumberFormatModel(const QString& Model)
     f.PG = (fill ? u"FM"_s : QString()) + body;
     return f;
 }
-
-bool IsNumberFormatModel(const QString& Model)
-{
-    QString m = Model.toUpper();
-    m.remove(u"FM"_s);
-    for (QChar c : m)
-        if (c == QLatin1Char('9') || c == QLatin1Char('0'))
-            return true;
-    return false;
-}

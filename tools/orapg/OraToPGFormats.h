@@ -35,7 +35,3 @@ struct TNumberFormat {
 };
 
 TNumberFormat NumberFormatModel(const QString& Model);
-
-// Whether a model is a number's (its elements are 9, 0, separators, signs)
-// rather than a date's.
-bool IsNumberFormatModel(const QString& Model);

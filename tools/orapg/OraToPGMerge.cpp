@@ -2,7 +2,7 @@
 // before the statement, as Oracle does: source rows that match no target
 // row are each inserted, even when they repeat a key, and a target row that
 // two source rows would update is an error.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "framework/core/TextLines.h"
 #include "platform/StrUtils.h"
@@ -11,22 +11,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
 // " AND condition" of a branch's WHERE clause, or nothing.
-TStringResult BranchCondition(TOracleToPostGre& t, const TNode& action, TStringResult& oracleWhere)
+TStringResult TOraDml::BranchCondition(const TNode& Action, TStringResult& OracleWhere)
 {
-    const TNode where = Child(action, u"where_clause");
+    const TNode where = Child(Action, u"where_clause");
     if (where.isNull())
         return {};
-    const TStringResult c = t.Operand(Child(where, u"condition"));
-    oracleWhere = TStringResult(u" WHERE "_s + c.Ora, QString());
+    const TStringResult c = T.Operand(Child(where, u"condition"));
+    OracleWhere = TStringResult(u" WHERE "_s + c.Ora, QString());
     return TStringResult(QString(), u" AND "_s + c.PG);
 }
-} // namespace
 
 // The values become of the types of the target's columns they go to.
-TStringResult TOracleToPostGre::MergeInsertAction(const TNode& Action, const QString& TargetAlias,
-                                                  const TOraNames::TScopeTable& Target)
+TStringResult TOraDml::MergeInsertAction(const TNode& Action, const QString& TargetAlias,
+                                         const TOraNames::TScopeTable& Target)
 {
     const TNode firstColumn = ChildPath(Action, {u"column_list_reference", u"objectName"});
     const TStringResult columns = ColumnList(firstColumn, TargetAlias);
@@ -34,36 +32,36 @@ TStringResult TOracleToPostGre::MergeInsertAction(const TNode& Action, const QSt
         ValueList(ChildPath(Action, {u"row_values", u"expression"}),
                   TOraNames::ColumnTypes(Target, ColumnNames(firstColumn)));
     TStringResult where;
-    const TStringResult condition = BranchCondition(*this, Action, where);
+    const TStringResult condition = BranchCondition(Action, where);
     return TStringResult(
         u"WHEN NOT MATCHED THEN INSERT ("_s + columns.Ora + u") VALUES ("_s + values.Ora + u") "_s + where.Ora,
         u"WHEN NOT MATCHED"_s + condition.PG + u" THEN INSERT ("_s + columns.PG + u") VALUES ("_s + values.PG + u")"_s);
 }
 
 // PostgreSQL names the updated columns without the target's alias.
-TStringResult TOracleToPostGre::MergeUpdateAction(const TNode& Action, const QString& TargetAlias)
+TStringResult TOraDml::MergeUpdateAction(const TNode& Action, const QString& TargetAlias)
 {
     const TStringResult set = JoinChildren(Action, u"assignment_set_clause"_s, [&](const TNode& a) {
-        TStringResult e = GetExpression(a, true);
+        TStringResult e = T.GetExpression(a, true);
         e.PG = StripAliasInSet(e.PG, TargetAlias);
         return e;
     });
     if (set.Ora.isEmpty())
-        Untranslatable(u"MERGE fara SET"_s);
+        T.Untranslatable(u"MERGE fara SET"_s);
     TStringResult where;
-    const TStringResult condition = BranchCondition(*this, Action, where);
+    const TStringResult condition = BranchCondition(Action, where);
     return TStringResult(u"WHEN MATCHED THEN UPDATE SET "_s + set.Ora + where.Ora,
                          u"WHEN MATCHED"_s + condition.PG + u" THEN UPDATE SET "_s + set.PG);
 }
 
-TStringResult TOracleToPostGre::AnalizaMerge(const TNode& aNode)
+TStringResult TOraDml::AnalizaMerge(const TNode& aNode)
 {
-    const TDepthScope inSql(W.FInSql);
+    const TDepthScope inSql(T.W.FInSql);
     const TNode targetTable = Child(aNode, u"target_table");
     const TNode sourceTable = Child(aNode, u"source_table");
     const TNode searchCondition = Child(aNode, u"search_condition");
     if (targetTable.isNull() || sourceTable.isNull() || searchCondition.isNull()) {
-        Untranslatable(u"MERGE incomplet"_s);
+        T.Untranslatable(u"MERGE incomplet"_s);
         return {};
     }
 
@@ -71,25 +69,25 @@ TStringResult TOracleToPostGre::AnalizaMerge(const TNode& aNode)
     TStringResult target, source, insertAction, updateAction;
     QString targetAlias;
     TOraNames::TScopeTable targetScope;
-    const TPushScope scope(FNames.Scopes, {});
+    const TPushScope scope(T.FNames.Scopes, {});
     if (const TNode named = Child(targetTable, u"named_table_reference"); !named.isNull()) {
         target = GetTableReference(named, targetAlias);
-        targetScope = NamedTable(named);
-        FNames.Scopes.last().append(targetScope);
+        targetScope = TOraQueries(T).NamedTable(named);
+        T.FNames.Scopes.last().append(targetScope);
     } else {
-        Untranslatable(u"MERGE fara tinta"_s);
+        T.Untranslatable(u"MERGE fara tinta"_s);
     }
     if (const TNode named = Child(sourceTable, u"named_table_reference"); !named.isNull()) {
         QString alias;
         source = GetTableReference(named, alias);
-        FNames.Scopes.last().append(NamedTable(named));
+        T.FNames.Scopes.last().append(TOraQueries(T).NamedTable(named));
     } else if (const TNode query = Child(sourceTable, u"query_table_reference"); !query.isNull()) {
-        source = AnalizaSelect(query);
+        source = TOraQueries(T).AnalizaSelect(query);
         source.PG = Trim(source.PG);
         if (!source.PG.startsWith(QLatin1Char('(')))
             source.PG = u"("_s + source.PG + u")"_s;
         TOraNames::TScopeTable sourceScope;
-        sourceScope.Row = FNames.LastRow;
+        sourceScope.Row = T.FNames.LastRow;
         if (const TNode alias = Child(query, u"alias_clause"); !alias.isNull()) {
             const TStringResult a = GetAliasClause(alias);
             source += a;
@@ -97,11 +95,11 @@ TStringResult TOracleToPostGre::AnalizaMerge(const TNode& aNode)
         } else {
             source.PG += u" merge_source"_s;
         }
-        FNames.Scopes.last().append(sourceScope);
+        T.FNames.Scopes.last().append(sourceScope);
     } else {
-        Untranslatable(u"MERGE fara sursa"_s);
+        T.Untranslatable(u"MERGE fara sursa"_s);
     }
-    const TStringResult condition = Operand(searchCondition);
+    const TStringResult condition = T.Operand(searchCondition);
     for (TNode action = Child(aNode, u"merge_action"); !action.isNull();
          action = action.nextSiblingElement(u"merge_action")) {
         if (const TNode insert = Child(action, u"merge_insert_action"); !insert.isNull())
@@ -109,7 +107,7 @@ TStringResult TOracleToPostGre::AnalizaMerge(const TNode& aNode)
         else if (const TNode update = Child(action, u"merge_update_action"); !update.isNull())
             updateAction = MergeUpdateAction(update, targetAlias);
         else
-            Untranslatable(u"MERGE cu ramura necunoscuta"_s);
+            T.Untranslatable(u"MERGE cu ramura necunoscuta"_s);
     }
     const QStringList ora = {u"MERGE INTO "_s + target.Ora, u"USING "_s + source.Ora,
                              u"ON ( "_s + condition.Ora + u" )"_s, insertAction.Ora, updateAction.Ora};

@@ -16,9 +16,9 @@ void TOraNames::StartRoutine()
     FCursors.clear();
 }
 
-void TOraNames::AddLocal(const QString& Name, TOraValueType Type, const TOraRow& Row, bool ReadOnly)
+void TOraNames::AddLocal(const QString& Name, TOraValueType Type, const TOraRow& Row, bool ReadOnly, bool Record)
 {
-    FLocals.insert(Trim(Name).toUpper(), {Type, Row, ReadOnly});
+    FLocals.insert(Trim(Name).toUpper(), {Type, Row, ReadOnly, Record});
 }
 
 const TOraNames::TLocal* TOraNames::Local(const QString& UpperName) const

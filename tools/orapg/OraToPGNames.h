@@ -17,6 +17,9 @@ public:
         TOraRow Row;
         // A loop's index or a constant: never an argument a call writes.
         bool ReadOnly = false;
+        // A record (of a table's rows, a cursor's, a loop's): a whole row,
+        // which no list of variables takes.
+        bool Record = false;
     };
     // A table or sub-query a query reads, under its alias.
     struct TScopeTable {
@@ -30,7 +33,8 @@ public:
 
     // A routine starts with no variables and no cursors.
     void StartRoutine();
-    void AddLocal(const QString& Name, TOraValueType Type, const TOraRow& Row = {}, bool ReadOnly = false);
+    void AddLocal(const QString& Name, TOraValueType Type, const TOraRow& Row = {}, bool ReadOnly = false,
+                  bool Record = false);
     // Null when the routine has no variable of that (upper-cased) name.
     const TLocal* Local(const QString& UpperName) const;
     void SetLocalType(const QString& UpperName, TOraValueType Type);

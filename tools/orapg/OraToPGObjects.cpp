@@ -1,7 +1,8 @@
 // Functions and procedures become plpgsql functions (a function returns its
 // value through the first INOUT parameter ZQE_Result), views stay views.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
+#include "platform/StrUtils.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
@@ -9,7 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The working state of one function or procedure.
-struct TOracleToPostGre::TRoutine {
+struct TOraRoutines::TRoutine {
     QString Name;
     QString OraParams;
     QString PGParams;
@@ -18,6 +19,12 @@ struct TOracleToPostGre::TRoutine {
     int OutCount = 0;
     int BodyIndex = -1;
     int DeclareIndex = -1;
+    // A parameter with a default has been written: PostgreSQL wants one on
+    // every parameter after it.
+    bool Defaulted = false;
+    // The statements the body starts with: OUT parameters set to NULL, and
+    // the empty text a text parameter was given made NULL.
+    QStringList Starts;
 };
 
 namespace {
@@ -68,10 +75,12 @@ TOraRoutine RoutineParameters(const TNode& routine, bool isFunction)
 {
     TOraRoutine r;
     r.IsFunction = isFunction;
+    if (isFunction)
+        r.ReturnType = NodeText(ChildPath(routine, {u"return_datatype"_s, u"value"_s}));
     for (TNode p = ChildPath(routine, {u"parameter_declaration_list"_s, u"parameter_declaration"_s}); !p.isNull();
          p = p.nextSiblingElement()) {
         const TParameter a = ReadParameter(p);
-        r.Parameters.append({a.Name, a.Mode, a.Type});
+        r.Parameters.append({a.Name, a.Mode, a.Type, !a.Default.isNull()});
     }
     return r;
 }
@@ -80,7 +89,7 @@ TOraRoutine RoutineParameters(const TNode& routine, bool isFunction)
 
 // A call may come before the routine it calls, in the same text or package:
 // the parameters of every routine are known before the walk.
-void TOracleToPostGre::LearnRoutines(const TNode& Statements)
+void TOraRoutines::LearnRoutines(const TNode& Statements)
 {
     for (TNode s = Child(Statements, u"statement"); !s.isNull(); s = s.nextSiblingElement()) {
         const QString type = NodeAttribute(s, u"type"_s);
@@ -91,35 +100,58 @@ void TOracleToPostGre::LearnRoutines(const TNode& Statements)
         } else if (type == u"sstplsql_createfunction"_s) {
             const TNode f = FunctionNode(s, definition);
             if (!f.isNull())
-                Schema.AddRoutine(FPackageName, RoutineName(f, u"function_name"_s), RoutineParameters(f, true));
+                T.Schema.AddRoutine(T.FPackageName, RoutineName(f, u"function_name"_s), RoutineParameters(f, true));
         } else if (type == u"sstplsql_createprocedure"_s) {
             const TNode p = ProcedureNode(s, definition, create);
             if (!p.isNull())
-                Schema.AddRoutine(FPackageName, RoutineName(p, u"procedure_name"_s), RoutineParameters(p, false));
+                T.Schema.AddRoutine(T.FPackageName, RoutineName(p, u"procedure_name"_s), RoutineParameters(p, false));
         }
     }
 }
 
-void TOracleToPostGre::FunctionParameters(const TNode& F, const QString& ReturnType, TRoutine& R)
+// One parameter in both lists, the PostgreSQL one of mode PgMode (its own
+// when empty).
+void TOraRoutines::AddParameter(const TNode& P, const QString& PgMode, TRoutine& R)
+{
+    const TParameter a = ReadParameter(P);
+    const TStringResult d = a.Default.isNull() ? TStringResult() : T.GetExpression(a.Default, false);
+    const TOraValueType kind = T.FNames.DeclaredType(a.Type);
+    T.FNames.AddLocal(a.Name, kind, T.FNames.DeclaredRow(a.Type), false, IsRecordType(a.Type));
+    R.OraParams += a.Name + u" "_s + a.Mode + u" "_s + a.Type;
+    if (!d.Ora.isEmpty())
+        R.OraParams += u" default "_s + d.Ora;
+    const QString type = ParameterType(a.Type);
+    R.PGParams += a.Name + u" "_s + (PgMode.isEmpty() ? a.Mode : PgMode) + u" "_s + type;
+    // A call that leaves out the parameters with defaults gets them; the
+    // ones after (which Oracle's calls give, by place or by name) get NULL
+    // for a default, which PostgreSQL wants of every one after a default.
+    if (!d.PG.isEmpty()) {
+        R.PGParams += u" default "_s + TOraExpressions(T).Stored(d, kind);
+        R.Defaulted = true;
+    } else if (R.Defaulted) {
+        R.PGParams += u" DEFAULT NULL"_s;
+    }
+    // The function takes an INOUT parameter for an OUT one, whose argument
+    // holds the caller's value: Oracle's OUT parameter starts at NULL. A
+    // PostgreSQL caller may give the empty text, which is NULL in Oracle.
+    if (TOraParameter{a.Name, a.Mode, a.Type, false}.OutOnly())
+        R.Starts.append(a.Name + u" := NULL;"_s);
+    else if (type.startsWith(u"varchar"_s))
+        R.Starts.append(a.Name + u" := nullif("_s + a.Name + u", '');"_s);
+}
+
+void TOraRoutines::FunctionParameters(const TNode& F, const QString& ReturnType, TRoutine& R)
 {
     R.PGParams = u"(ZQE_Result INOUT "_s + MapDataType(ReturnType);
-    W.FReturnKind = FNames.DeclaredType(ReturnType);
+    T.W.FReturnKind = T.FNames.DeclaredType(ReturnType);
     const TNode list = Child(F, u"parameter_declaration_list"_s);
     if (!list.isNull()) {
         R.OraParams = u"("_s;
         for (TNode p = Child(list, u"parameter_declaration"_s); !p.isNull(); p = p.nextSiblingElement()) {
-            const TParameter a = ReadParameter(p);
-            const TStringResult d = a.Default.isNull() ? TStringResult() : GetExpression(a.Default, false);
-            FNames.AddLocal(a.Name, FNames.DeclaredType(a.Type), FNames.DeclaredRow(a.Type));
             if (++R.Count > 1)
                 R.OraParams += u","_s;
             R.PGParams += u","_s;
-            R.OraParams += a.Name + u" "_s + a.Mode + u" "_s + a.Type;
-            if (!d.Ora.isEmpty())
-                R.OraParams += u" default "_s + d.Ora;
-            R.PGParams += a.Name + u" INOUT "_s + MapDataType(a.Type);
-            if (!d.PG.isEmpty())
-                R.PGParams += u" default "_s + d.PG;
+            AddParameter(p, u"INOUT"_s, R);
         }
         R.OraParams += u")"_s;
     }
@@ -129,12 +161,14 @@ void TOracleToPostGre::FunctionParameters(const TNode& F, const QString& ReturnT
         R.PGParams += u", FakeParam INOUT numeric"_s;
         R.PGCount = 2;
     }
-    // Called from SQL (the default) a row not found is NULL; the calls of
-    // the translated PL/SQL say otherwise.
+    // A last parameter beyond the source's: called from SQL (its default) a
+    // function gives NULL for a row not found, as Oracle's does, called
+    // from the translated PL/SQL (false) it raises NO_DATA_FOUND. Without
+    // it the two calls could not be told apart.
     R.PGParams += u", zqe_sql boolean DEFAULT true)"_s;
 }
 
-void TOracleToPostGre::ProcedureParameters(const TNode& P, TRoutine& R)
+void TOraRoutines::ProcedureParameters(const TNode& P, TRoutine& R)
 {
     const TNode list = Child(P, u"parameter_declaration_list"_s);
     if (list.isNull()) {
@@ -147,19 +181,11 @@ void TOracleToPostGre::ProcedureParameters(const TNode& P, TRoutine& R)
             ++R.OutCount;
     R.OraParams = R.PGParams = u"("_s;
     for (TNode p = first; !p.isNull(); p = p.nextSiblingElement()) {
-        const TParameter a = ReadParameter(p);
-        const TStringResult d = a.Default.isNull() ? TStringResult() : GetExpression(a.Default, false);
-        FNames.AddLocal(a.Name, FNames.DeclaredType(a.Type), FNames.DeclaredRow(a.Type));
         if (++R.Count > 1) {
             R.OraParams += u","_s;
             R.PGParams += u","_s;
         }
-        R.OraParams += a.Name + u" "_s + a.Mode + u" "_s + a.Type;
-        if (!d.Ora.isEmpty())
-            R.OraParams += u" default "_s + d.Ora;
-        R.PGParams += a.Name + u" "_s + (R.OutCount > 0 ? u"INOUT"_s : a.Mode) + u" "_s + MapDataType(a.Type);
-        if (!d.PG.isEmpty())
-            R.PGParams += u" default "_s + d.PG;
+        AddParameter(p, R.OutCount > 0 ? u"INOUT"_s : QString(), R);
     }
     R.OraParams += u")"_s;
     R.PGCount = R.Count;
@@ -170,117 +196,141 @@ void TOracleToPostGre::ProcedureParameters(const TNode& P, TRoutine& R)
     R.PGParams += u")"_s;
 }
 
+// A parameter of a table's row type is of the table's composite type: as
+// RECORD (the PL/pgSQL declaration of a cursor's rows) no call could give
+// it a row. A cursor's row type has no such type.
+QString TOraRoutines::ParameterType(const QString& Type)
+{
+    const qsizetype rowType = Type.indexOf(u"%ROWTYPE"_s, 0, Qt::CaseInsensitive);
+    if (rowType <= 0)
+        return MapDataType(Type);
+    const QString source = Trim(Type.left(rowType));
+    if (T.FNames.IsCursor(source.toUpper()))
+        T.Untranslatable(u"parametru de tipul randului unui cursor"_s);
+    return source;
+}
+
+bool IsRecordType(const QString& Type)
+{
+    return Type.contains(u"%ROWTYPE"_s, Qt::CaseInsensitive) ||
+           Trim(Type).compare(u"RECORD"_s, Qt::CaseInsensitive) == 0;
+}
+
 // The two empty lines, the headers, the registration while a schema is read,
 // and the body: "$BODY$", the declarations after "DECLARE", the statements
 // after "begin".
-void TOracleToPostGre::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QString& Kind, const QString& OraHeader,
-                                          const QStringList& PGHeader)
+void TOraRoutines::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QString& Kind, const QString& OraHeader,
+                                      const QStringList& PGHeader)
 {
-    FOraOutput << QString() << QString() << OraHeader;
-    FPGOutput << QString() << QString() << PGHeader;
-    if (!FPackageName.isEmpty())
-        ListaFunctii.append(FPackageName + u"_"_s + R.Name);
-    if (inGetInfoFunctiiZQE &&
-        !FFunctii->FindKey({SkemaOraVozive.toUpper(), FPackageName.toUpper(), R.Name.toUpper()}))
-        AddFunctionRow(R.Name, R.Count, R.PGCount, Kind, 1);
+    T.FOraOutput << QString() << QString() << OraHeader;
+    T.FPGOutput << QString() << QString() << PGHeader;
+    if (!T.FPackageName.isEmpty())
+        T.FListaFunctii.append(T.FPackageName + u"_"_s + R.Name);
+    if (T.inGetInfoFunctiiZQE &&
+        !T.FCatalogue.FFunctii->FindKey({T.SkemaOraVozive.toUpper(), T.FPackageName.toUpper(), R.Name.toUpper()}))
+        T.AddFunctionRow(R.Name, R.Count, R.PGCount, Kind, 1);
 
-    FPGOutput.append(u"$BODY$"_s);
-    R.BodyIndex = int(FPGOutput.size() - 1);
+    T.FPGOutput.append(u"$BODY$"_s);
+    R.BodyIndex = int(T.FPGOutput.size() - 1);
     if (const TNode declarations = Child(Node, u"declaration_section"_s); !declarations.isNull()) {
-        FPGOutput.append(u"DECLARE"_s);
-        R.DeclareIndex = int(FPGOutput.size() - 1);
-        const TDepthScope inDeclarations(W.FInDeclarations);
-        ParcurgeStatements(declarations);
+        T.FPGOutput.append(u"DECLARE"_s);
+        R.DeclareIndex = int(T.FPGOutput.size() - 1);
+        const TDepthScope inDeclarations(T.W.FInDeclarations);
+        T.ParcurgeStatements(declarations);
     }
     if (const TNode body = Child(Node, u"body_statement_list"_s); !body.isNull()) {
-        FOraOutput.append(u"BEGIN"_s);
-        FPGOutput.append(u"begin"_s);
-        WriteDeclarationStops();
-        const TDepthScope inBody(W.FBodyDepth);
+        T.FOraOutput.append(u"BEGIN"_s);
+        T.FPGOutput.append(u"begin"_s);
+        T.WriteDeclarationStops();
+        T.FPGOutput << R.Starts;
+        const TDepthScope inBody(T.W.FBodyDepth);
         // A function that reads rows into variables gives NULL for a row
         // not found when called from SQL.
-        WriteBodyWithHandlers(body, Child(Node, u"exception_clause"_s),
-                              Kind == u"FUNCTION"_s && (TParseTree::Contains(body, u"into_list") ||
-                                                        TParseTree::Contains(body, u"into_clause")));
-        FOraOutput << u"END;"_s << QString() << QString();
+        TOraStatements(T).WriteBodyWithHandlers(body, Child(Node, u"exception_clause"_s),
+                                                Kind == u"FUNCTION"_s && (TParseTree::Contains(body, u"into_list") ||
+                                                                          TParseTree::Contains(body, u"into_clause")));
+        T.FOraOutput << u"END;"_s << QString() << QString();
     }
 }
 
-void TOracleToPostGre::EnsureDeclare(TRoutine& R)
+void TOraRoutines::EnsureDeclare(TRoutine& R)
 {
     if (R.DeclareIndex >= 0)
         return;
     R.DeclareIndex = R.BodyIndex + 1;
-    FPGOutput.insert(R.DeclareIndex, u"DECLARE"_s);
+    T.FPGOutput.insert(R.DeclareIndex, u"DECLARE"_s);
 }
 
 // Record variables of the loops, then the local copies of package variables
 // read by SELECT ... INTO, go right after "DECLARE" (the copies first). The
-// copies are written back right after each SELECT (PerformSelectStmt).
-void TOracleToPostGre::WriteEpilogue(TRoutine& R)
+// copies are written back right after each statement that reads them
+// (PerformStmt), not once before the routine's end: a RETURN or an error
+// before the end would lose them, and what follows would read the old
+// value.
+void TOraRoutines::WriteEpilogue(TRoutine& R)
 {
-    W.FCurrentFunctionName.clear();
-    W.FDeclarationStops.clear();
+    T.W.FCurrentFunctionName.clear();
+    T.W.FDeclarationStops.clear();
     // The implicit cursor is counted after every SQL statement; a routine
     // that never reads it keeps none of the counts.
-    if (R.BodyIndex >= 0 && !W.FRowCountRead) {
+    if (R.BodyIndex >= 0 && !T.W.FRowCountRead) {
         qsizetype kept = R.BodyIndex;
-        for (qsizetype i = R.BodyIndex; i < FPGOutput.size(); ++i)
-            if (!IsImplicitCursorLine(FPGOutput[i]))
-                FPGOutput[kept++] = std::move(FPGOutput[i]);
-        FPGOutput.resize(kept);
+        for (qsizetype i = R.BodyIndex; i < T.FPGOutput.size(); ++i)
+            if (!IsImplicitCursorLine(T.FPGOutput[i]))
+                T.FPGOutput[kept++] = std::move(T.FPGOutput[i]);
+        T.FPGOutput.resize(kept);
     }
-    if (R.BodyIndex >= 0 && !W.FCursoareLoop.isEmpty()) {
+    if (R.BodyIndex >= 0 && !T.W.FCursoareLoop.isEmpty()) {
         EnsureDeclare(R);
-        for (int i = 0; i < W.FCursoareLoop.size(); ++i)
-            FPGOutput.insert(R.DeclareIndex + 1 + i, W.FCursoareLoop[i] + u" RECORD;"_s);
+        for (int i = 0; i < T.W.FCursoareLoop.size(); ++i)
+            T.FPGOutput.insert(R.DeclareIndex + 1 + i, T.W.FCursoareLoop[i] + u" RECORD;"_s);
     }
-    W.FCursoareLoop.clear();
-    if (R.BodyIndex >= 0 && !W.FIntoVarGlobale.isEmpty()) {
+    T.W.FCursoareLoop.clear();
+    if (R.BodyIndex >= 0 && !T.W.FIntoVarGlobale.isEmpty()) {
         EnsureDeclare(R);
-        for (int i = 0; i < W.FIntoVarGlobale.size(); ++i) {
+        for (int i = 0; i < T.W.FIntoVarGlobale.size(); ++i) {
             QStringList parts;
-            SplitByChar(W.FIntoVarGlobale[i], QLatin1Char('|'), parts);
+            SplitByChar(T.W.FIntoVarGlobale[i], QLatin1Char('|'), parts);
             const QString type = parts.size() > 1 ? MapDataType(parts[1]) : u"varchar"_s;
-            FPGOutput.insert(R.DeclareIndex + 1 + i, parts.value(0) + u" "_s + type + u";"_s);
+            T.FPGOutput.insert(R.DeclareIndex + 1 + i, parts.value(0) + u" "_s + type + u";"_s);
         }
     }
-    W.FIntoVarGlobale.clear();
-    if (R.BodyIndex >= 0 && !W.FExtraDeclarations.isEmpty()) {
+    T.W.FIntoVarGlobale.clear();
+    if (R.BodyIndex >= 0 && !T.W.FExtraDeclarations.isEmpty()) {
         EnsureDeclare(R);
-        for (int i = 0; i < W.FExtraDeclarations.size(); ++i)
-            FPGOutput.insert(R.DeclareIndex + 1 + i, W.FExtraDeclarations[i]);
+        for (int i = 0; i < T.W.FExtraDeclarations.size(); ++i)
+            T.FPGOutput.insert(R.DeclareIndex + 1 + i, T.W.FExtraDeclarations[i]);
     }
-    W.FExtraDeclarations.clear();
-    FPGOutput << u"end;"_s << u"$BODY$"_s << u"LANGUAGE plpgsql VOLATILE"_s << u"COST 100;"_s << QString()
-              << QString();
+    T.W.FExtraDeclarations.clear();
+    T.FPGOutput << u"end;"_s << u"$BODY$"_s << u"LANGUAGE plpgsql VOLATILE"_s << u"COST 100;"_s << QString()
+                << QString();
 }
 
 // What the translation knows of the routine it is in starts afresh.
-void TOracleToPostGre::StartRoutine()
+void TOraRoutines::StartRoutine()
 {
-    W.FCursoareLoop.clear();
-    W.FIntoVarGlobale.clear();
-    FNames.StartRoutine();
-    W.FExtraDeclarations.clear();
-    W.FDeclarationStops.clear();
-    W.FReturnKind = {};
-    W.FRowCountRead = false;
+    T.W.FCursoareLoop.clear();
+    T.W.FIntoVarGlobale.clear();
+    T.FNames.StartRoutine();
+    T.W.FExtraDeclarations.clear();
+    T.W.FDeclarationStops.clear();
+    T.W.FReturnKind = {};
+    T.W.FRowCountRead = false;
 }
 
-void TOracleToPostGre::PerformCreateFunction(const TNode& aNode)
+void TOraRoutines::PerformCreateFunction(const TNode& aNode)
 {
     StartRoutine();
     bool definition = false;
     const TNode F = FunctionNode(aNode, definition);
     TRoutine R;
-    W.FLastAlias = 0;
+    T.W.FLastAlias = 0;
     if (!F.isNull()) {
         R.Name = RoutineName(F, u"function_name"_s);
-        W.FCurrentFunctionName = R.Name;
+        T.W.FCurrentFunctionName = R.Name;
         const QString returnType = NodeText(ChildPath(F, {u"return_datatype"_s, u"value"_s}));
         FunctionParameters(F, returnType, R);
-        const QString prefix = FPackageName.isEmpty() ? QString() : FPackageName + u"_"_s;
+        const QString prefix = T.FPackageName.isEmpty() ? QString() : T.FPackageName + u"_"_s;
         WriteHeaderAndBody(F, R, u"FUNCTION"_s,
                            u"FUNCTION "_s + R.Name + u" "_s + R.OraParams + u" RETURN "_s + returnType +
                                (definition ? u" IS"_s : u";"_s),
@@ -289,18 +339,18 @@ void TOracleToPostGre::PerformCreateFunction(const TNode& aNode)
     WriteEpilogue(R);
 }
 
-void TOracleToPostGre::PerformCreateProcedure(const TNode& aNode)
+void TOraRoutines::PerformCreateProcedure(const TNode& aNode)
 {
     StartRoutine();
     bool definition = false, create = false;
     const TNode P = ProcedureNode(aNode, definition, create);
     TRoutine R;
-    W.FLastAlias = 0;
+    T.W.FLastAlias = 0;
     if (!P.isNull()) {
         R.Name = RoutineName(P, u"procedure_name"_s);
-        W.FCurrentFunctionName = R.Name;
+        T.W.FCurrentFunctionName = R.Name;
         ProcedureParameters(P, R);
-        const QString prefix = FPackageName.isEmpty() ? QString() : FPackageName + u"_"_s;
+        const QString prefix = T.FPackageName.isEmpty() ? QString() : T.FPackageName + u"_"_s;
         WriteHeaderAndBody(P, R, u"PROCEDURE"_s,
                            (create ? u"CREATE OR REPLACE "_s : QString()) + u"PROCEDURE "_s + R.Name + u" "_s +
                                R.OraParams + (definition || create ? u" IS"_s : u";"_s),
@@ -310,11 +360,11 @@ void TOracleToPostGre::PerformCreateProcedure(const TNode& aNode)
     WriteEpilogue(R);
 }
 
-void TOracleToPostGre::PerformCreateView(const TNode& aNode)
+void TOraRoutines::PerformCreateView(const TNode& aNode)
 {
     const TNode view = Child(aNode, u"create_view_statement"_s);
     const QString name = NodeText(ChildPath(view, {u"view_name"_s, u"full_name"_s}));
-    AddLine(TStringResult::Both(u"CREATE OR REPLACE VIEW "_s + name + u" AS "_s));
+    T.AddLine(TStringResult::Both(u"CREATE OR REPLACE VIEW "_s + name + u" AS "_s));
     if (const TNode query = Child(view, u"select_statement"_s); !query.isNull())
-        AddLine(AnalizaSelect(query) + u";"_s);
+        T.AddLine(TOraQueries(T).AnalizaSelect(query) + u";"_s);
 }

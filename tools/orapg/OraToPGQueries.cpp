@@ -1,7 +1,7 @@
 // Queries: a SELECT with its clauses, set operations and WITH lists. ROWNUM
 // limits become LIMIT and OFFSET, DUAL disappears, dictionary views become
 // the information schema, sub-queries without alias get one.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "platform/StrUtils.h"
 #include "tools/orapg/OraToPGSupport.h"
@@ -75,7 +75,10 @@ bool RownumTest(const TNode& condition, TRownumTest& test)
 // The rows a ROWNUM test lets through, as a LIMIT value: ROWNUM counts
 // only the rows already let through, so ROWNUM > 1 lets none through and
 // ROWNUM = 5 none either. "ALL" is every row; empty when there is no such
-// limit in PostgreSQL.
+// limit in PostgreSQL. Read as an offset (ROWNUM > n as "limit ALL offset
+// n", ROWNUM = n as "limit 1 offset n - 1") the test would give the rows
+// after the n-th, which Oracle never gives: no row gets a number above one
+// before a first row was let through.
 QString RowsLetThrough(const QString& op, const QString& value)
 {
     bool isNumber = false;
@@ -119,7 +122,8 @@ bool HasAggregate(const QString& selectList)
     return selectList.contains(aggregate);
 }
 
-// A, B, ... Z, AA, AB, ...: the generated alias of the n-th sub-query.
+// A, B, ... Z, AA, AB, ...: the generated alias of the n-th sub-query
+// (the character after Z would be "[", no name).
 QString AliasLetters(int n)
 {
     QString s;
@@ -130,9 +134,9 @@ QString AliasLetters(int n)
 
 } // namespace
 
-TStringResult TOracleToPostGre::AnalizaSelect(const TNode& aNode)
+TStringResult TOraQueries::AnalizaSelect(const TNode& aNode)
 {
-    const TDepthScope inSql(W.FInSql);
+    const TDepthScope inSql(T.W.FInSql);
     TStringResult r;
     if (const TNode with = Child(aNode, u"cte_list"_s); !with.isNull())
         r += GetWithExpression(with);
@@ -141,9 +145,9 @@ TStringResult TOracleToPostGre::AnalizaSelect(const TNode& aNode)
     return r;
 }
 
-TStringResult TOracleToPostGre::GetQueryExpression(const TNode& QueryExpr)
+TStringResult TOraQueries::GetQueryExpression(const TNode& QueryExpr)
 {
-    const TDepthScope inSql(W.FInSql);
+    const TDepthScope inSql(T.W.FInSql);
     TStringResult r;
     QStringList ora, pg;
     if (!QueryExpr.isNull()) {
@@ -158,7 +162,7 @@ TStringResult TOracleToPostGre::GetQueryExpression(const TNode& QueryExpr)
     return r + TStringResult(JoinLines(ora), JoinLines(pg));
 }
 
-void TOracleToPostGre::QuerySetOperation(const TNode& Binary, bool Parenthesised, QStringList& Ora, QStringList& PG)
+void TOraQueries::QuerySetOperation(const TNode& Binary, bool Parenthesised, QStringList& Ora, QStringList& PG)
 {
     QString op = NodeAttribute(Binary, u"set_operator"_s);
     if (NodeAttribute(Binary, u"is_all"_s).toUpper() == u"TRUE"_s)
@@ -173,16 +177,16 @@ void TOracleToPostGre::QuerySetOperation(const TNode& Binary, bool Parenthesised
     }
     // Both branches give the columns their values go to; the first names
     // the result's columns.
-    const QList<TOraValueType> kinds = W.FResultKinds;
+    const QList<TOraValueType> kinds = T.W.FResultKinds;
     const TStringResult a = GetQueryExpression(first);
-    const TOraRow row = FNames.LastRow;
+    const TOraRow row = T.FNames.LastRow;
     Ora.append(a.Ora);
     PG.append(a.PG);
     Ora.append(op);
     PG.append(op.toUpper() == u"MINUS"_s ? u"EXCEPT"_s : op);
-    W.FResultKinds = kinds;
+    T.W.FResultKinds = kinds;
     const TStringResult b = GetQueryExpression(second);
-    FNames.LastRow = row;
+    T.FNames.LastRow = row;
     Ora.append(b.Ora);
     PG.append(b.PG);
     if (Parenthesised) {
@@ -195,32 +199,32 @@ void TOracleToPostGre::QuerySetOperation(const TNode& Binary, bool Parenthesised
 // of the whole condition and the PostgreSQL text of the other conjuncts,
 // Limit the rows the tests let through (empty for all). False when no
 // conjunct tests ROWNUM: Where is then the condition translated whole.
-bool TOracleToPostGre::RownumLimit(const TNode& Condition, QString& Limit, TStringResult& Where)
+bool TOraQueries::RownumLimit(const TNode& Condition, QString& Limit, TStringResult& Where)
 {
     Limit.clear();
     QList<TNode> conjuncts;
     Conjuncts(Condition, conjuncts);
     TRownumTest test;
     if (std::none_of(conjuncts.begin(), conjuncts.end(), [&](const TNode& e) { return RownumTest(e, test); })) {
-        Where = GetCondition(Condition);
+        Where = T.GetCondition(Condition);
         return false;
     }
     QStringList ora, pg, limits;
     bool none = false;
     for (const TNode& e : conjuncts) {
         if (!RownumTest(e, test)) {
-            const TStringResult c = GetCondition(e);
+            const TStringResult c = T.GetCondition(e);
             ora.append(c.Ora);
             pg.append(c.PG);
             continue;
         }
         {
-            TFlagScope allowed(W.FTestRewritten, true);
-            ora.append(GetCondition(e).Ora);
+            TFlagScope allowed(T.W.FTestRewritten, true);
+            ora.append(T.GetCondition(e).Ora);
         }
-        const QString rows = RowsLetThrough(test.Op, Trim(GetExpression(test.Value, false).PG));
+        const QString rows = RowsLetThrough(test.Op, Trim(T.GetExpression(test.Value, false).PG));
         if (rows.isEmpty())
-            Untranslatable(u"ROWNUM"_s);
+            T.Untranslatable(u"ROWNUM"_s);
         else if (rows == u"0"_s)
             none = true;
         else if (rows != u"ALL"_s)
@@ -241,21 +245,21 @@ bool TOracleToPostGre::RownumLimit(const TNode& Condition, QString& Limit, TStri
 // sub-query of the same name, so that the rest of the query reads it
 // unchanged. PostgreSQL wants LIMIT after ORDER BY and FOR UPDATE after
 // both.
-void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG)
+void TOraQueries::QuerySpecification(const TNode& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG)
 {
     // The columns an INSERT writes the values to are this query's, not its
     // sub-queries'.
-    QList<TOraValueType> kinds = std::exchange(W.FResultKinds, {});
+    QList<TOraValueType> kinds = std::exchange(T.W.FResultKinds, {});
     // The tables first: the columns the rest reads are theirs.
-    const TPushScope scope(FNames.Scopes, {});
+    const TPushScope scope(T.FNames.Scopes, {});
     const TNode fromNode = Child(Spec, u"from_clause"_s);
     const TStringResult from = QueryFromClause(fromNode);
     // The targets then: a value read into a variable becomes of its kind.
-    W.FIntoKinds.clear();
+    T.W.FIntoKinds.clear();
     const TStringResult intoList = QueryIntoList(Child(Spec, u"into_list"_s));
     const TStringResult intoClause = QueryIntoClause(Child(Spec, u"into_clause"_s));
-    if (!W.FIntoKinds.isEmpty())
-        kinds = W.FIntoKinds;
+    if (!T.W.FIntoKinds.isEmpty())
+        kinds = T.W.FIntoKinds;
     TOraRow row;
     const TStringResult select = QuerySelectList(Child(Spec, u"select_list"_s), kinds, row);
     TStringResult where;
@@ -265,16 +269,20 @@ void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised,
     const TStringResult orderBy = QueryOrderBy(Child(Spec, u"order_by_clause"_s));
     const TStringResult groupBy = QueryGroupBy(Child(Spec, u"group_by_clause"_s));
     const TNode havingNode = Child(Spec, u"having_clause"_s);
-    const TStringResult having = havingNode.isNull() ? TStringResult() : GetExpression(havingNode, false);
+    const TStringResult having = havingNode.isNull() ? TStringResult() : T.GetExpression(havingNode, false);
     auto both = [&](const TStringResult& line) {
         Ora.append(line.Ora);
         PG.append(line.PG);
     };
     if (!hierarchy.Ora.isEmpty())
-        Untranslatable(u"CONNECT BY"_s);
+        T.Untranslatable(u"CONNECT BY"_s);
 
     if (Parenthesised)
         both(TStringResult::Both(u"("_s));
+    // DISTINCT as written: a select list with MAX ... KEEP (DENSE_RANK ...)
+    // is an aggregate of its own (KeepDenseRank), read per group, so its
+    // GROUP BY stays and no DISTINCT stands in for it as it would for the
+    // analytic reading of DENSE_RANK.
     const bool distinct = !Child(Spec, u"distinct_clause"_s).isNull();
     const QString distinctWord = distinct ? u" DISTINCT "_s : QString();
     both(u"SELECT "_s + TStringResult::Both(distinctWord) + select);
@@ -306,7 +314,7 @@ void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised,
     const bool beforeTheRest = !limit.isEmpty() && (distinct || !orderBy.Ora.isEmpty() || !groupBy.Ora.isEmpty() ||
                                                     HasAggregate(select.Ora));
     if (beforeTheRest && !single)
-        Untranslatable(u"ROWNUM"_s);
+        T.Untranslatable(u"ROWNUM"_s);
     const bool limitInFrom = beforeTheRest && single && from.PG.toUpper() != u"DUAL"_s;
 
     if (!from.Ora.isEmpty()) {
@@ -354,40 +362,41 @@ void TOracleToPostGre::QuerySpecification(const TNode& Spec, bool Parenthesised,
         both(TStringResult::Both(u" FOR UPDATE NOWAIT"_s));
     if (Parenthesised)
         both(TStringResult::Both(u")"_s));
-    FNames.LastRow = row;
+    T.FNames.LastRow = row;
 }
 
-TStringResult TOracleToPostGre::QuerySelectList(const TNode& SelectList, const QList<TOraValueType>& Kinds,
-                                                TOraRow& Row)
+TStringResult TOraQueries::QuerySelectList(const TNode& SelectList, const QList<TOraValueType>& Kinds, TOraRow& Row)
 {
     TStringResult r;
     int counter = 0;
     for (TNode c = Child(SelectList, u"result_column"_s); !c.isNull(); c = c.nextSiblingElement()) {
         ++counter;
         const TNode e = Child(c, u"expression"_s);
-        TStringResult item = e.isNull() ? GetCondition(Child(c, u"condition"_s)) : GetExpression(e, false);
+        TStringResult item = e.isNull() ? T.GetCondition(Child(c, u"condition"_s)) : T.GetExpression(e, false);
         // The columns of the result: a table's for *, the alias or the
         // column's own name for the others.
         const QString written = Trim(item.Ora).toUpper();
         QString column = written.section(QLatin1Char('.'), -1);
         if (column == u"*"_s) {
             const QString table = written.section(QLatin1Char('.'), 0, -2);
-            if (!FNames.Scopes.isEmpty())
-                for (const TOraNames::TScopeTable& t : FNames.Scopes.last())
+            if (!T.FNames.Scopes.isEmpty())
+                for (const TOraNames::TScopeTable& t : T.FNames.Scopes.last())
                     if (table.isEmpty() || table == t.Alias)
                         for (qsizetype i = 0; i < t.Row.Names.size(); ++i)
                             Row.Add(t.Row.Names[i], t.Row.Types[i]);
         }
         const TOraValueType type{item.Type, item.CharLength};
         if (counter <= Kinds.size())
-            item.PG = Stored(item, Kinds[counter - 1]);
+            item.PG = TOraExpressions(T).Stored(item, Kinds[counter - 1]);
         if (const TNode aliasNode = Child(c, u"alias_clause"_s); !aliasNode.isNull()) {
             const TStringResult a = GetAliasClause(aliasNode);
             item.Ora += a.Ora;
             QString alias = Trim(a.PG);
             if (alias.toUpper().startsWith(u"AS "_s))
                 alias = Trim(alias.mid(3));
-            // A quoted label names the column as written, in Oracle as here.
+            // A quoted label names the column as written, in Oracle as here:
+            // upper-cased with its blanks made "_" it would name a column
+            // the callers do not read.
             if (!alias.startsWith(QLatin1Char('"')))
                 alias = alias.toUpper();
             // Always with AS: a label that is a keyword (DATA, VALUE, NAME) needs it.
@@ -405,23 +414,23 @@ TStringResult TOracleToPostGre::QuerySelectList(const TNode& SelectList, const Q
     return r;
 }
 
-bool TOracleToPostGre::PackageVariableTarget(const QString& Name, QString& Copy)
+bool TOraQueries::PackageVariableTarget(const QString& Name, QString& Copy)
 {
     QString type, prefix;
-    if (Name.isEmpty() || !FindGlobalVariable(Name, type, prefix))
+    if (Name.isEmpty() || !T.FindGlobalVariable(Name, type, prefix))
         return false;
     const QString variable = RemoveFirstCI(Name, prefix + u"."_s);
-    Copy = u"glb_"_s + (prefix.compare(FPackageName, Qt::CaseInsensitive) == 0 ? QString() : prefix + u"_"_s) +
-           variable;
+    Copy =
+        u"glb_"_s + (prefix.compare(T.FPackageName, Qt::CaseInsensitive) == 0 ? QString() : prefix + u"_"_s) + variable;
     const QString entry = Copy + u"|"_s + type;
-    if (!W.FIntoVarGlobale.contains(entry, Qt::CaseInsensitive))
-        W.FIntoVarGlobale.append(entry);
-    W.FIntoWritten.append(u"perform "_s + prefix + u"_Set"_s + variable + u"("_s + Copy + u");"_s);
+    if (!T.W.FIntoVarGlobale.contains(entry, Qt::CaseInsensitive))
+        T.W.FIntoVarGlobale.append(entry);
+    T.W.FIntoWritten.append(u"perform "_s + prefix + u"_Set"_s + variable + u"("_s + Copy + u");"_s);
     return true;
 }
 
 // A target keeps its kind, so that a value read into it is converted.
-TStringResult TOracleToPostGre::IntoTarget(const TNode& Target)
+TStringResult TOraQueries::IntoTarget(const TNode& Target)
 {
     if (NodeAttribute(Target, u"expr_type"_s) == u"simple_object_name_t"_s) {
         const TNode object = ChildPath(Target, {u"column_referenced_expr"_s, u"objectName"_s});
@@ -429,20 +438,22 @@ TStringResult TOracleToPostGre::IntoTarget(const TNode& Target)
         const QString name = NodeText(Child(object, u"full_name"_s));
         QString copy, type, prefix;
         if (PackageVariableTarget(name, copy)) {
-            FindGlobalVariable(name, type, prefix);
-            W.FIntoKinds.append(OraValueTypeOfName(type));
+            T.FindGlobalVariable(name, type, prefix);
+            T.W.FIntoKinds.append(OraValueTypeOfName(type));
             return TStringResult(name, copy, OraTypeOfName(type));
         }
     }
-    TFlagScope target(W.inAnalizaElementLeft, true);
-    const TStringResult r = Operand(Target);
-    W.FIntoKinds.append({r.Type, r.CharLength});
+    TFlagScope target(T.W.inAnalizaElementLeft, true);
+    const TStringResult r = T.Operand(Target);
+    // A variable's declared type, its length included.
+    const TOraValueType declared = T.FNames.VariableType(r.Ora);
+    T.W.FIntoKinds.append(declared.Kind != TOraType::Unknown ? declared : TOraValueType{r.Type, r.CharLength});
     return r;
 }
 
 // Every child of the list, ", " after each while fewer than the number of
 // its "expression" children have been written.
-TStringResult TOracleToPostGre::IntoTargets(const TNode& List)
+TStringResult TOraQueries::IntoTargets(const TNode& List)
 {
     TStringResult r;
     const int n = CountChildNodes(List, u"expression"_s);
@@ -455,18 +466,18 @@ TStringResult TOracleToPostGre::IntoTargets(const TNode& List)
     return r;
 }
 
-TStringResult TOracleToPostGre::QueryIntoList(const TNode& IntoList)
+TStringResult TOraQueries::QueryIntoList(const TNode& IntoList)
 {
     return JoinChildren(IntoList, u"expression"_s, [this](const TNode& e) { return IntoTarget(e); });
 }
 
-TStringResult TOracleToPostGre::QueryIntoClause(const TNode& IntoClause)
+TStringResult TOraQueries::QueryIntoClause(const TNode& IntoClause)
 {
     const TNode list = Child(IntoClause, u"expression_list"_s);
     return list.isNull() ? TStringResult() : IntoTargets(list);
 }
 
-TStringResult TOracleToPostGre::QueryFromClause(const TNode& FromClause)
+TStringResult TOraQueries::QueryFromClause(const TNode& FromClause)
 {
     TStringResult from;
     int counter = 0;
@@ -478,20 +489,20 @@ TStringResult TOracleToPostGre::QueryFromClause(const TNode& FromClause)
     return from;
 }
 
-TOraNames::TScopeTable TOracleToPostGre::NamedTable(const TNode& Named)
+TOraNames::TScopeTable TOraQueries::NamedTable(const TNode& Named)
 {
-    return FNames.Table(NodeText(ChildPath(Named, {u"table_name"_s, u"full_name"_s})),
-                        NodeText(ChildPath(Named, {u"alias_clause"_s, u"object_name"_s, u"full_name"_s})));
+    return T.FNames.Table(NodeText(ChildPath(Named, {u"table_name"_s, u"full_name"_s})),
+                          NodeText(ChildPath(Named, {u"alias_clause"_s, u"object_name"_s, u"full_name"_s})));
 }
 
-void TOracleToPostGre::QueryTableReference(const TNode& Ref, TStringResult& From)
+void TOraQueries::QueryTableReference(const TNode& Ref, TStringResult& From)
 {
     const QString type = NodeAttribute(Ref, u"type"_s);
     if (type == u"objectname"_s) {
         QString alias;
         const TNode named = Child(Ref, u"named_table_reference"_s);
         From += GetTableReference(named, alias);
-        FNames.Scopes.last().append(NamedTable(named));
+        T.FNames.Scopes.last().append(NamedTable(named));
         if (From.PG.contains(u"USER_TAB_COLUMNS"_s, Qt::CaseInsensitive))
             From.PG = ReplaceFirstCI(From.PG, u"USER_TAB_COLUMNS"_s, u"information_schema.columns"_s);
     } else if (type == u"join"_s) {
@@ -502,27 +513,27 @@ void TOracleToPostGre::QueryTableReference(const TNode& Ref, TStringResult& From
 }
 
 // A sub-query's columns are those of its select list, under its alias.
-void TOracleToPostGre::QuerySubquery(const TNode& Query, TStringResult& From)
+void TOraQueries::QuerySubquery(const TNode& Query, TStringResult& From)
 {
     From += AnalizaSelect(Query);
     TOraNames::TScopeTable table;
-    table.Row = FNames.LastRow;
+    table.Row = T.FNames.LastRow;
     if (const TNode alias = Child(Query, u"alias_clause"_s); !alias.isNull()) {
         const TStringResult a = GetAliasClause(alias);
         From += a;
         table.Alias = RemoveFirstCI(Trim(a.PG), u"AS "_s).toUpper().remove(QLatin1Char('"'));
     } else {
-        if (W.FLastAlias == 0)
-            W.FLastAlias = 64;
-        ++W.FLastAlias;
-        From.PG += u" "_s + AliasLetters(W.FLastAlias - 64) + u"_PG"_s;
+        if (T.W.FLastAlias == 0)
+            T.W.FLastAlias = 64;
+        ++T.W.FLastAlias;
+        From.PG += u" "_s + AliasLetters(T.W.FLastAlias - 64) + u"_PG"_s;
     }
-    if (!FNames.Scopes.isEmpty())
-        FNames.Scopes.last().append(table);
+    if (!T.FNames.Scopes.isEmpty())
+        T.FNames.Scopes.last().append(table);
 }
 
 // One side of a join; the second side comes after the join keyword.
-void TOracleToPostGre::QueryJoinSide(const TNode& Side, const QString& Keyword, TStringResult& From)
+void TOraQueries::QueryJoinSide(const TNode& Side, const QString& Keyword, TStringResult& From)
 {
     const QString type = NodeAttribute(Side, u"type"_s);
     if (type == u"objectname"_s) {
@@ -531,7 +542,7 @@ void TOracleToPostGre::QueryJoinSide(const TNode& Side, const QString& Keyword, 
             return;
         QString alias;
         From += Keyword + GetTableReference(named, alias);
-        FNames.Scopes.last().append(NamedTable(named));
+        T.FNames.Scopes.last().append(NamedTable(named));
         return;
     }
     From += Keyword;
@@ -543,7 +554,7 @@ void TOracleToPostGre::QueryJoinSide(const TNode& Side, const QString& Keyword, 
     }
 }
 
-void TOracleToPostGre::QueryJoinedTable(const TNode& Join, TStringResult& From)
+void TOraQueries::QueryJoinedTable(const TNode& Join, TStringResult& From)
 {
     // LEFTOUTER, RIGHTOUTER, FULLOUTER: the word before OUTER.
     QString word = NodeAttribute(Join, u"type"_s).toUpper();
@@ -555,46 +566,46 @@ void TOracleToPostGre::QueryJoinedTable(const TNode& Join, TStringResult& From)
     if (const TNode second = Child(Join, u"second_table_reference"_s); !second.isNull())
         QueryJoinSide(second, keyword, From);
     if (const TNode condition = Child(Join, u"join_condition"_s); !condition.isNull()) {
-        const TStringResult c = GetCondition(condition);
+        const TStringResult c = T.GetCondition(condition);
         From.Ora += u" ON "_s + c.Ora;
         From.PG += u" ON "_s + c.PG;
     }
 }
 
-TStringResult TOracleToPostGre::QueryHierarchy(const TNode& Hierarchy)
+TStringResult TOraQueries::QueryHierarchy(const TNode& Hierarchy)
 {
     TStringResult r;
     if (const TNode start = ChildPath(Hierarchy, {u"start_with_clause"_s, u"expression"_s}); !start.isNull())
-        r = u"START WITH "_s + GetExpression(start, false);
+        r = u"START WITH "_s + T.GetExpression(start, false);
     if (const TNode connect = ChildPath(Hierarchy, {u"connect_by_clause"_s, u"expression"_s}); !connect.isNull())
-        r += u"\r\n CONNECT BY "_s + GetExpression(connect, false);
+        r += u"\r\n CONNECT BY "_s + T.GetExpression(connect, false);
     return r;
 }
 
-TStringResult TOracleToPostGre::QueryOrderBy(const TNode& OrderBy)
+TStringResult TOraQueries::QueryOrderBy(const TNode& OrderBy)
 {
     return JoinChildren(OrderBy, u"order_by_item"_s, [this](const TNode& item) {
         QString direction = NodeAttribute(item, u"sort_order"_s);
         if (direction == u"none"_s)
             direction.clear();
-        return GetExpression(Child(item, u"sort_key"_s), false) + u" "_s + direction;
+        return T.GetExpression(Child(item, u"sort_key"_s), false) + u" "_s + direction;
     });
 }
 
-TStringResult TOracleToPostGre::QueryGroupBy(const TNode& GroupBy)
+TStringResult TOraQueries::QueryGroupBy(const TNode& GroupBy)
 {
     return JoinChildren(GroupBy, u"grouping_element"_s, [this](const TNode& element) {
         if (const TNode e = Child(element, u"grouping_expression"_s); !e.isNull())
-            return GetExpression(e, false);
+            return T.GetExpression(e, false);
         const TNode rollup = Child(element, u"rollup_list"_s);
         if (rollup.isNull())
             return TStringResult();
-        const auto expression = [this](const TNode& x) { return GetExpression(x, false); };
+        const auto expression = [this](const TNode& x) { return T.GetExpression(x, false); };
         return u" ROLLUP("_s + JoinChildren(rollup, u"expression"_s, expression) + u")"_s;
     });
 }
 
-TStringResult TOracleToPostGre::GetWithExpression(const TNode& aNode)
+TStringResult TOraQueries::GetWithExpression(const TNode& aNode)
 {
     TStringResult r = TStringResult::Both(u"WITH \r\n"_s);
     const int n = CountChildNodes(aNode, u"cte"_s);

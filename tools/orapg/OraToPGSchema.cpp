@@ -5,9 +5,21 @@
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A name the catalogue can be asked about without an error, which would
+// break off the transaction the connection's owner may have open: up to
+// three parts, each a plain or a quoted identifier.
+bool IsRelationName(const QString& name)
+{
+    static const QRegularExpression relation(
+        u"^\\s*(?:[A-Za-z_][A-Za-z0-9_$]*|\"[^\"]+\")(?:\\.(?:[A-Za-z_][A-Za-z0-9_$]*|\"[^\"]+\")){0,2}\\s*$"_s);
+    return relation.match(name).hasMatch();
+}
 
 // A name as the tables are kept under: upper case, without quotes.
 QString Key(const QString& name)
@@ -32,6 +44,11 @@ const TOraValueType* TOraRow::Field(const QString& UpperName) const
 
 bool TOraParameter::Writes() const { return Mode.contains(u"OUT"_s, Qt::CaseInsensitive); }
 
+bool TOraParameter::OutOnly() const
+{
+    return Writes() && !Mode.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(u"IN"_s);
+}
+
 bool TOraRoutine::WritesArguments() const
 {
     return std::any_of(Parameters.begin(), Parameters.end(), [](const TOraParameter& p) { return p.Writes(); });
@@ -40,9 +57,12 @@ bool TOraRoutine::WritesArguments() const
 int TOraRoutine::PgParams() const
 {
     const int n = int(Parameters.size());
-    if (IsFunction)
-        return n == 0 ? 2 : n + 1;
-    return n == 1 && WritesArguments() ? 2 : n;
+    return (IsFunction ? n + 1 : n) + (HasFakeParam() ? 1 : 0);
+}
+
+bool TOraRoutine::HasFakeParam() const
+{
+    return IsFunction ? Parameters.isEmpty() : Parameters.size() == 1 && WritesArguments();
 }
 
 void TOraSchema::AddColumn(const QString& Table, const QString& Column, const QString& OracleType)
@@ -55,6 +75,8 @@ void TOraSchema::SetConnection(TDBConnection* Connection)
     FConnection = Connection;
     FMissingTables.clear();
     FMissingFunctions.clear();
+    FServerNames.clear();
+    FServerRequired.clear();
 }
 
 // The catalogue finds the table as the server would read the name in a
@@ -64,7 +86,7 @@ const TOraRow* TOraSchema::Table(const QString& Name)
     const QString key = Key(Name);
     if (const auto known = FTables.constFind(key); known != FTables.cend())
         return &*known;
-    if (!FConnection || key.isEmpty() || FMissingTables.contains(key))
+    if (!FConnection || key.isEmpty() || FMissingTables.contains(key) || !IsRelationName(Name))
         return nullptr;
     TDBQuery q;
     q.SetConnection(FConnection);
@@ -119,4 +141,50 @@ bool TOraSchema::ServerResultColumns(const QString& PgName, QStringList& Columns
     Columns = columns.isEmpty() ? QStringList() : columns.split(QLatin1Char(','));
     FServerFunctions.insert(key, Columns);
     return true;
+}
+
+bool TOraSchema::ServerHasFunction(const QString& PgName)
+{
+    const QString key = Key(PgName);
+    if (const auto known = FServerNames.constFind(key); known != FServerNames.cend())
+        return *known;
+    const QStringList parts = key.split(QLatin1Char('.'));
+    if (!FConnection || key.isEmpty() || parts.size() > 2)
+        return false;
+    TDBQuery q;
+    q.SetConnection(FConnection);
+    q.SetSQL(
+        u"SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace, (SELECT lower(:SCHEMA) AS s) a "
+        "WHERE p.proname = lower(:NUME) AND CASE WHEN a.s = '' THEN pg_function_is_visible(p.oid) "
+        "ELSE n.nspname = a.s END"_s);
+    q.ParamByName(u"SCHEMA"_s).SetAsString(parts.size() == 2 ? parts[0] : QString());
+    q.ParamByName(u"NUME"_s).SetAsString(parts.last());
+    q.Open();
+    q.First();
+    const bool known = q.Fields()[0]->AsInteger() > 0;
+    FServerNames.insert(key, known);
+    return known;
+}
+
+bool TOraSchema::ServerRequiredArguments(const QString& PgName, int& Required)
+{
+    const QString key = Key(PgName);
+    if (!FServerRequired.contains(key)) {
+        int required = -1;
+        if (FConnection && !key.isEmpty()) {
+            TDBQuery q;
+            q.SetConnection(FConnection);
+            q.SetSQL(u"SELECT pronargs - pronargdefaults FROM pg_proc WHERE proname = lower(:NUME) AND "
+                     "pg_function_is_visible(oid)"_s);
+            q.ParamByName(u"NUME"_s).SetAsString(Trim(PgName).remove(QLatin1Char('"')));
+            q.Open();
+            if (q.RecordCount() == 1) {
+                q.First();
+                required = q.Fields()[0]->AsInteger();
+            }
+        }
+        FServerRequired.insert(key, required);
+    }
+    Required = FServerRequired.value(key);
+    return Required >= 0;
 }

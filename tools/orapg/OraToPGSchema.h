@@ -31,17 +31,24 @@ struct TOraParameter {
     QString Name;
     QString Mode; // IN, OUT or IN OUT as written; empty for IN
     QString Type; // the Oracle type as written
+    bool HasDefault = false;
     // A parameter the routine writes back to its argument.
     bool Writes() const;
+    // An OUT parameter that is not IN OUT: the routine starts it at NULL.
+    bool OutOnly() const;
 };
 
 struct TOraRoutine {
     bool IsFunction = false;
+    QString ReturnType; // a function's, as written
     QList<TOraParameter> Parameters;
     bool WritesArguments() const;
     // The parameters of the PostgreSQL function it becomes: a function's
     // result comes first, and a lone OUT parameter gets a second one.
     int PgParams() const;
+    // Whether the PostgreSQL function has the dummy parameter FakeParam: a
+    // function without parameters, a procedure whose one parameter is OUT.
+    bool HasFakeParam() const;
 };
 
 class TOraSchema {
@@ -69,6 +76,13 @@ public:
     // OUT parameters, lower case), empty for one that returns nothing. False
     // when the server does not know the function (or there is no server).
     bool ServerResultColumns(const QString& PgName, QStringList& Columns);
+    // Whether the server has a function of that name (schema.name, or a name
+    // on the search path); false without a server.
+    bool ServerHasFunction(const QString& PgName);
+    // The arguments a call of the one visible function of that name must
+    // give (those without a default). False when the server does not know
+    // one such function (or there is no server).
+    bool ServerRequiredArguments(const QString& PgName, int& Required);
 
 private:
     QHash<QString, TOraRow> FTables;
@@ -77,5 +91,7 @@ private:
     QSet<QString> FMissingTables;
     QHash<QString, QStringList> FServerFunctions;
     QSet<QString> FMissingFunctions;
+    QHash<QString, bool> FServerNames;
+    QHash<QString, int> FServerRequired;
     TDBConnection* FConnection = nullptr;
 };

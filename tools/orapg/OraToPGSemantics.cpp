@@ -39,16 +39,27 @@ static int CharLengthOf(const QString& compactUpper)
     return m.capturedLength(1) > 0 ? m.captured(1).toInt() : 1;
 }
 
+// VARCHAR2(40), VARCHAR2(40 CHAR), NVARCHAR2(10), VARCHAR(5).
+static int TextLengthOf(const QString& compactUpper)
+{
+    static const QRegularExpression varying(u"^N?VARCHAR2?\\((\\d+)(?:BYTE|CHAR)?\\)$"_s);
+    const QRegularExpressionMatch m = varying.match(compactUpper);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 TOraValueType OraValueTypeOfName(const QString& Type)
 {
-    return {OraTypeOfName(Type), CharLengthOf(RemoveBlanks(Type).toUpper())};
+    const QString t = RemoveBlanks(Type).toUpper();
+    return {OraTypeOfName(Type), CharLengthOf(t), TextLengthOf(t)};
 }
 
 TOraValueType OraValueTypeOfPg(const QString& Type)
 {
     const QString t = Type.trimmed().toLower();
-    if (t.startsWith(u"character varying"_s) || t.startsWith(u"varchar"_s) || t == u"text"_s || t == u"name"_s)
-        return {TOraType::Text, 0};
+    if (t.startsWith(u"character varying"_s) || t.startsWith(u"varchar"_s) || t == u"text"_s || t == u"name"_s) {
+        const qsizetype open = t.indexOf(QLatin1Char('('));
+        return {TOraType::Text, 0, open < 0 ? 0 : t.mid(open + 1, t.indexOf(QLatin1Char(')')) - open - 1).toInt()};
+    }
     if (t.startsWith(u"character"_s) || t.startsWith(u"bpchar"_s) || t.startsWith(u"char"_s)) {
         const qsizetype open = t.indexOf(QLatin1Char('('));
         const int length = open < 0 ? 1 : t.mid(open + 1, t.indexOf(QLatin1Char(')')) - open - 1).toInt();
@@ -169,12 +180,15 @@ QString OracleTextOf(const QString& X, TOraType Type)
     // Any type has a text form; the number and date branches read the value
     // back from it, so that every branch is valid whatever X is. format()
     // is no constant: the server cannot work a branch not taken out ahead,
-    // and fail on a text that is no number.
+    // and fail on a text that is no number. It makes NULL the empty text,
+    // which no number reads: NULL is tested first. A CHAR keeps its blanks
+    // in format()'s text, which a cast to text drops.
     const QString type = u"pg_typeof("_s + X + u")::text ~ '^("_s;
     const QString text = u"format('%s', "_s + X + u")"_s;
-    return u"CASE WHEN "_s + type + u"numeric|integer|bigint|smallint|real|double)' THEN "_s +
-           NumberText(text + u"::numeric"_s) + u" WHEN "_s + type + u"timestamp|date)' THEN "_s +
-           DateText(text + u"::timestamp"_s) + u" ELSE "_s + X + u"::text END"_s;
+    return u"CASE WHEN "_s + X + u" IS NULL THEN NULL WHEN "_s + type +
+           u"numeric|integer|bigint|smallint|real|double)' THEN "_s + NumberText(text + u"::numeric"_s) + u" WHEN "_s +
+           type + u"timestamp|date)' THEN "_s + DateText(text + u"::timestamp"_s) + u" WHEN "_s + type +
+           u"character)$' THEN "_s + text + u" ELSE "_s + X + u"::text END"_s;
 }
 
 namespace {
@@ -214,14 +228,56 @@ QString OracleErrorCode(bool InHandler)
            u"END END"_s;
 }
 
-QString OracleErrorText(bool InHandler)
+// Oracle's texts name a constraint as SCHEMA.NAME and a column as
+// "SCHEMA"."TABLE"."COLUMN", in the upper case of Oracle's names; the
+// server gives no column for a value too long, and one state for both
+// sides of a foreign key (Oracle's ORA-02292 when a parent row with
+// children goes), so those texts say less than Oracle's.
+QString OracleErrorText(bool InHandler, const QString& Kept)
 {
     if (!InHandler)
         return u"'ORA-0000: normal, successful completion'"_s;
+    const auto part = [&Kept](int i) {
+        return u"upper(coalesce("_s + Kept + u"["_s + QString::number(i) + u"], ''))"_s;
+    };
+    const QString constraint = u"' || "_s + part(6) + u" || '.' || "_s + part(3) + u" || '"_s;
+    const QString column =
+        u"\"' || "_s + part(6) + u" || '\".\"' || "_s + part(4) + u" || '\".\"' || "_s + part(5) + u" || '\""_s;
+    const std::pair<const char*, QString> named[] = {
+        {"23505", u"ORA-00001: unique constraint ("_s + constraint + u") violated"_s},
+        {"23502", u"ORA-01400: cannot insert NULL into ("_s + column + u")"_s},
+        {"23503", u"ORA-02291: integrity constraint ("_s + constraint + u") violated - parent key not found"_s},
+        {"23514", u"ORA-02290: check constraint ("_s + constraint + u") violated"_s},
+        {"22001", u"ORA-12899: value too large for column"_s},
+    };
     QString cases;
     for (const TOraError& e : kOraErrors)
         if (e.Text)
             cases += u"WHEN '"_s + QLatin1String(e.State) + u"' THEN '"_s + QLatin1String(e.Text) + u"' "_s;
+    if (!Kept.isEmpty())
+        for (const auto& [state, text] : named)
+            cases += u"WHEN '"_s + QLatin1String(state) + u"' THEN '"_s + text + u"' "_s;
     return u"CASE WHEN SQLSTATE LIKE 'ZR%' THEN 'ORA-20' || substr(SQLSTATE, 3) || ': ' || SQLERRM ELSE CASE SQLSTATE "_s +
            cases + u"ELSE SQLERRM END END"_s;
+}
+
+const QStringList& KeptErrorVariables()
+{
+    static const QStringList names = {u"zqe_err_con"_s, u"zqe_err_tab"_s, u"zqe_err_col"_s, u"zqe_err_sch"_s};
+    return names;
+}
+
+QString KeepError(const QString& Kept, const QString& Code)
+{
+    const QStringList& v = KeptErrorVariables();
+    return u"GET STACKED DIAGNOSTICS "_s + v[0] + u" = CONSTRAINT_NAME, "_s + v[1] + u" = TABLE_NAME, "_s + v[2] +
+           u" = COLUMN_NAME, "_s + v[3] + u" = SCHEMA_NAME; "_s + Kept + u" := ARRAY["_s + Code + u", SQLERRM, "_s +
+           v.join(u", "_s) + u"];"_s;
+}
+
+QString RaiseKeptError(const QString& Kept)
+{
+    const auto part = [&Kept](int i) { return u"coalesce("_s + Kept + u"["_s + QString::number(i) + u"], '')"_s; };
+    return u"RAISE EXCEPTION USING ERRCODE = "_s + Kept + u"[1], MESSAGE = "_s + Kept + u"[2], CONSTRAINT = "_s +
+           part(3) + u", TABLE = "_s + part(4) + u", COLUMN = "_s + part(5) + u", SCHEMA = "_s + part(6) + u";"_s;
 }

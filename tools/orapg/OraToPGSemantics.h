@@ -3,6 +3,7 @@
 // of a value, its text as Oracle writes it (a number in its shortest form, a
 // date in the sessions' date format), and the empty text that is NULL.
 #include <QString>
+#include <QStringList>
 
 // The kind of a value, as far as the translation knows it.
 enum class TOraType : unsigned char { Unknown, Text, Number, Date, Null, Boolean };
@@ -16,10 +17,12 @@ inline constexpr const char16_t* OracleDateFormat = u"DD.MM.YYYY";
 TOraType OraTypeOfName(const QString& Type);
 
 // A value's type as far as the translation knows it: its kind and, for a
-// CHAR(n), its length (Oracle keeps the value padded with blanks to n).
+// CHAR(n), its length (Oracle keeps the value padded with blanks to n); for
+// a VARCHAR2(n), the length it holds at most.
 struct TOraValueType {
     TOraType Kind = TOraType::Unknown;
     int CharLength = 0;
+    int TextLength = 0;
 };
 TOraValueType OraValueTypeOfName(const QString& Type);
 // The same of a PostgreSQL type as the catalogue writes it
@@ -45,6 +48,17 @@ QString QuotedText(const QString& Text);
 // SQLCODE and SQLERRM: PostgreSQL expressions of Oracle's code and text of
 // the error an exception handler caught (InHandler), or of none outside
 // one. A value a procedural statement could not convert or keep is kept
-// under the SQLSTATE ZV502, Oracle's VALUE_ERROR.
+// under the SQLSTATE ZV502, Oracle's VALUE_ERROR. Kept is the array the
+// error was kept in: its state, its message, then the constraint, table,
+// column and schema the server named (KeptErrorParts), which Oracle's
+// texts of the integrity errors name.
 QString OracleErrorCode(bool InHandler);
-QString OracleErrorText(bool InHandler);
+QString OracleErrorText(bool InHandler, const QString& Kept = QString());
+// The statement that keeps the error a handler caught in the array Kept:
+// its state (Code, a PostgreSQL expression), its message and the names the
+// server gave with it. The four variables it reads into are declared by
+// the routine (KeptErrorVariables).
+QString KeepError(const QString& Kept, const QString& Code);
+const QStringList& KeptErrorVariables();
+// The options of a RAISE that raises a kept error again, names included.
+QString RaiseKeptError(const QString& Kept);

@@ -37,6 +37,23 @@ QString AsVarchar(const QString& Text)
            QStringLiteral("::varchar");
 }
 
+bool IsStringLiteral(const QString& Text)
+{
+    if (Text.size() < 2 || !Text.startsWith(QLatin1Char('\'')) || !Text.endsWith(QLatin1Char('\'')))
+        return false;
+    for (qsizetype i = 1; i < Text.size() - 1; ++i)
+        if (Text[i] == QLatin1Char('\'') && Text[++i] != QLatin1Char('\''))
+            return false;
+    return true;
+}
+
+QString StringLiteralText(const QString& Text)
+{
+    if (!IsStringLiteral(Text))
+        return {};
+    return Text.mid(1, Text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
 const QString& ImplicitCursorCountLine()
 {
     static const QString line = QStringLiteral("GET DIAGNOSTICS zqe_rowcount = ROW_COUNT;");

@@ -47,6 +47,10 @@ bool IsInt32Text(const QString& Text);
 bool IsSimpleOperand(const QString& Text);
 // The text cast to varchar, in parentheses unless it is a simple operand.
 QString AsVarchar(const QString& Text);
+// A string constant alone: quotes around text whose own quotes are doubled.
+bool IsStringLiteral(const QString& Text);
+// The text of a string constant, quotes undone; empty when Text is none.
+QString StringLiteralText(const QString& Text);
 
 // The lines that keep the implicit cursor's count (SQL%ROWCOUNT) in a
 // routine: after a SQL statement, and after a SELECT ... INTO that failed

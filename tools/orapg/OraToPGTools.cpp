@@ -1,6 +1,6 @@
 // The translator object: construction, the parser exchange, loading the
 // tree and the statement dispatcher.
-#include "tools/orapg/OraToPGTools.h"
+#include "tools/orapg/OraToPGFamilies.h"
 
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TextLines.h"
@@ -34,13 +34,9 @@ QString JoinLines(const QStringList& List)
     return RemoveTrailingChar(RemoveTrailingChar(LinesToText(List), QLatin1Char('\n')), QLatin1Char('\r'));
 }
 
-TOracleToPostGre::TOracleToPostGre() : FXmlDoc(std::make_unique<TParseTree>())
-{
-    CreazaTabelaFunctii();
-    CreazaTabelaVarGlobale();
-}
+TOracleToPostGre::TOracleToPostGre() : FXmlDoc(std::make_unique<TParseTree>()) {}
 
-TOracleToPostGre::~TOracleToPostGre() { FreeTabeleAnaliza(); }
+TOracleToPostGre::~TOracleToPostGre() = default;
 
 void TOracleToPostGre::AddLine(const TStringResult& Line)
 {
@@ -50,7 +46,7 @@ void TOracleToPostGre::AddLine(const TStringResult& Line)
 
 void TOracleToPostGre::ShowMessage(const QString& Text)
 {
-    ErrMessage = Text;
+    FErrMessage = Text;
     // A plain box: no "do not show again", the next failure must be seen.
     TavrMessageDlg(Text, QString(), mtError, 0, {mbOK}, mbOK, -1);
 }
@@ -62,7 +58,7 @@ bool TOracleToPostGre::RunExchange(const QStringList& Source, bool isPGSyntax)
     if (status == exNoAgent || status == exRefused)
         ShowMessage(Exchange.ErrMessage);
     else if (status == exNoAnswer)
-        ErrMessage = Exchange.ErrMessage;
+        FErrMessage = Exchange.ErrMessage;
     return status == exOk && LoadXml(answer);
 }
 
@@ -75,13 +71,16 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(const QStringList& OraSql, bool is
 }
 
 // A failed load keeps the tree of the last good one: the parser's error
-// text is no tree to walk.
+// text is no tree to walk. The answer is judged by loading it, not by its
+// first line: an empty answer is no tree (taken for one, it would
+// translate to nothing, reported as a success), and a tree whose first
+// line holds the word ERROR is a tree all the same.
 bool TOracleToPostGre::LoadXml(const QByteArray& Xml)
 {
     auto doc = std::make_unique<TParseTree>();
     QString error;
     if (!doc->Load(Xml, error)) {
-        ErrMessage = error;
+        FErrMessage = error;
         return false;
     }
     FXmlDoc = std::move(doc);
@@ -98,43 +97,79 @@ bool TOracleToPostGre::XmlToPostgres()
     FNames.Scopes.clear();
     const TNode root = FXmlDoc->Root();
     if (!root.isNull()) {
-        LearnRoutines(root);
+        TOraRoutines(*this).LearnRoutines(root);
         ParcurgeStatements(root);
     }
     return true;
 }
 
+namespace {
+
+// The statements that raise as one: in a try region each runs in a block
+// of its own.
+bool RaisesAlone(const QString& Type);
+// The statements Oracle runs as SQL: a failed conversion in one is
+// INVALID_NUMBER, in any other VALUE_ERROR.
+bool IsSqlStatement(const QString& Type)
+{
+    static const QSet<QString> kinds = {
+        u"sstselect"_s,     u"sstinsert"_s,    u"sstupdate"_s,       u"sstdelete"_s,     u"sstmerge"_s,
+        u"sst_fetchstmt"_s, u"sst_openstmt"_s, u"sst_openforstmt"_s, u"sst_closestmt"_s, u"sstplsql_execimmestmt"_s};
+    return kinds.contains(Type);
+}
+
+bool RaisesAlone(const QString& Type)
+{
+    static const QSet<QString> kinds = {u"sst_assignstmt"_s, u"sstplsql_procbasicstmt"_s, u"sstl_raisestmt"_s,
+                                        u"sst_returnstmt"_s};
+    return kinds.contains(Type) || IsSqlStatement(Type);
+}
+
+using THandler = void (*)(TOracleToPostGre& T, const TNode& Statement);
+
+// The family that translates each kind of statement.
+template <class TFamily, void (TFamily::*Perform)(const TNode&)>
+void Handle(TOracleToPostGre& T, const TNode& Statement)
+{
+    (TFamily(T).*Perform)(Statement);
+}
+
+} // namespace
+
 void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
 {
-    using THandler = void (TOracleToPostGre::*)(const TNode&);
+    using S = TOraStatements;
+    using C = TOraCursorStatements;
+    using D = TOraDeclarations;
+    using R = TOraRoutines;
     static const QHash<QString, THandler> handlers = {
-        {u"sstplsql_forallstmt"_s, &TOracleToPostGre::PerformForAllStmt},
-        {u"sst_closestmt"_s, &TOracleToPostGre::PerformCloseStmt},
-        {u"sst_exitstmt"_s, &TOracleToPostGre::PerformExitStmt},
-        {u"sstmerge"_s, &TOracleToPostGre::PerformMergeStmt},
-        {u"sst_block_with_label"_s, &TOracleToPostGre::PerformBlockWithLabelStmt},
-        {u"sst_openforstmt"_s, &TOracleToPostGre::PerformOpenForStmt},
-        {u"sstplsql_execimmestmt"_s, &TOracleToPostGre::PerformExecuteImmediateStmt},
-        {u"sst_returnstmt"_s, &TOracleToPostGre::PerformReturnStmt},
-        {u"sst_ifstmt"_s, &TOracleToPostGre::PerformIfStmt},
-        {u"sst_loopstmt"_s, &TOracleToPostGre::PerformLoopStmt},
-        {u"sst_assignstmt"_s, &TOracleToPostGre::PerformAsignment},
-        {u"sstplsql_createpackage"_s, &TOracleToPostGre::PerformCreatePackage},
-        {u"sstplsql_tabletypedef"_s, &TOracleToPostGre::PerformTableTypeDecl},
-        {u"sstplsql_createfunction"_s, &TOracleToPostGre::PerformCreateFunction},
-        {u"sstplsql_createprocedure"_s, &TOracleToPostGre::PerformCreateProcedure},
-        {u"sstcreateview"_s, &TOracleToPostGre::PerformCreateView},
-        {u"sstplsql_procbasicstmt"_s, &TOracleToPostGre::PerformBasicStmt},
-        {u"sstselect"_s, &TOracleToPostGre::PerformSelectStmt},
-        {u"sstinsert"_s, &TOracleToPostGre::PerformInsertStmt},
-        {u"sstupdate"_s, &TOracleToPostGre::PerformUpdateStmt},
-        {u"sstdelete"_s, &TOracleToPostGre::PerformDeleteStmt},
-        {u"sst_fetchstmt"_s, &TOracleToPostGre::PerformFetchStmt},
-        {u"sst_cursordecl"_s, &TOracleToPostGre::PerformCursorDeclaration},
-        {u"sst_openstmt"_s, &TOracleToPostGre::PerformOpenCursorDeclaration},
-        {u"sst_casestmt"_s, &TOracleToPostGre::PerformCaseStmt},
-        {u"sstl_raisestmt"_s, &TOracleToPostGre::PerformRaise},
-        {u"sstplsql_nullstmt"_s, &TOracleToPostGre::PerformNullStmt},
+        {u"sstplsql_forallstmt"_s, &Handle<S, &S::PerformForAllStmt>},
+        {u"sst_closestmt"_s, &Handle<C, &C::PerformCloseStmt>},
+        {u"sst_exitstmt"_s, &Handle<S, &S::PerformExitStmt>},
+        {u"sstmerge"_s, &Handle<C, &C::PerformMergeStmt>},
+        {u"sst_block_with_label"_s, &Handle<S, &S::PerformBlockWithLabelStmt>},
+        {u"sst_openforstmt"_s, &Handle<C, &C::PerformOpenForStmt>},
+        {u"sstplsql_execimmestmt"_s, &Handle<C, &C::PerformExecuteImmediateStmt>},
+        {u"sst_returnstmt"_s, &Handle<S, &S::PerformReturnStmt>},
+        {u"sst_ifstmt"_s, &Handle<S, &S::PerformIfStmt>},
+        {u"sst_loopstmt"_s, &Handle<S, &S::PerformLoopStmt>},
+        {u"sst_assignstmt"_s, &Handle<D, &D::PerformAsignment>},
+        {u"sstplsql_createpackage"_s, &Handle<D, &D::PerformCreatePackage>},
+        {u"sstplsql_tabletypedef"_s, &Handle<D, &D::PerformTableTypeDecl>},
+        {u"sstplsql_createfunction"_s, &Handle<R, &R::PerformCreateFunction>},
+        {u"sstplsql_createprocedure"_s, &Handle<R, &R::PerformCreateProcedure>},
+        {u"sstcreateview"_s, &Handle<R, &R::PerformCreateView>},
+        {u"sstplsql_procbasicstmt"_s, &Handle<D, &D::PerformBasicStmt>},
+        {u"sstselect"_s, &Handle<C, &C::PerformSelectStmt>},
+        {u"sstinsert"_s, &Handle<C, &C::PerformInsertStmt>},
+        {u"sstupdate"_s, &Handle<C, &C::PerformUpdateStmt>},
+        {u"sstdelete"_s, &Handle<C, &C::PerformDeleteStmt>},
+        {u"sst_fetchstmt"_s, &Handle<C, &C::PerformFetchStmt>},
+        {u"sst_cursordecl"_s, &Handle<C, &C::PerformCursorDeclaration>},
+        {u"sst_openstmt"_s, &Handle<C, &C::PerformOpenCursorDeclaration>},
+        {u"sst_casestmt"_s, &Handle<S, &S::PerformCaseStmt>},
+        {u"sstl_raisestmt"_s, &Handle<S, &S::PerformRaise>},
+        {u"sstplsql_nullstmt"_s, &Handle<S, &S::PerformNullStmt>},
     };
     const QString type = NodeAttribute(aNode, u"type"_s);
     const THandler h = handlers.value(type);
@@ -148,9 +183,9 @@ void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
     const qsizetype pending = W.FUntranslatable.size();
     const qsizetype fromOra = FOraOutput.size(), fromPG = FPGOutput.size();
     if (h)
-        (this->*h)(aNode);
+        h(*this, aNode);
     else
-        PerformVarDecl(aNode, inCreatePackageBody);
+        TOraDeclarations(*this).PerformVarDecl(aNode, inCreatePackageBody);
     // Package variables read into local copies go back to their settings at
     // once, so that what follows (and a RETURN) sees them.
     FPGOutput << W.FIntoWritten;
@@ -162,7 +197,11 @@ void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
     TParseTree::SetChecked(aNode);
     if (W.FUntranslatable.size() == pending) {
         if (RaisesAlone(type))
-            Guard(fromPG, IsSqlStatement(type));
+            TOraStatements(*this).Guard(fromPG, !IsSqlStatement(type) ? TRaiser::Procedural
+                                                : TParseTree::Contains(aNode, u"into_list") ||
+                                                        TParseTree::Contains(aNode, u"into_clause")
+                                                    ? TRaiser::SqlInto
+                                                    : TRaiser::Sql);
         return;
     }
     const QStringList what = W.FUntranslatable.mid(pending);
@@ -170,24 +209,16 @@ void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
     CommentUntranslated(fromOra, fromPG, what);
 }
 
-// The statements that raise as one: in a try region each runs in a block
-// of its own.
-bool TOracleToPostGre::RaisesAlone(const QString& Type)
+void TOracleToPostGre::ParcurgeStatements(const TNode& aNode)
 {
-    static const QSet<QString> kinds = {u"sst_assignstmt"_s, u"sstplsql_procbasicstmt"_s, u"sstl_raisestmt"_s,
-                                        u"sst_returnstmt"_s};
-    return kinds.contains(Type) || IsSqlStatement(Type);
+    for (TNode s = Child(aNode, u"statement"); !s.isNull(); s = s.nextSiblingElement())
+        PerformStmt(s, true);
 }
 
-// The statements Oracle runs as SQL: a failed conversion in one is
-// INVALID_NUMBER, in any other VALUE_ERROR.
-bool TOracleToPostGre::IsSqlStatement(const QString& Type)
+void TOracleToPostGre::Declare(const QString& Line)
 {
-    static const QSet<QString> kinds = {u"sstselect"_s,     u"sstinsert"_s,    u"sstupdate"_s,
-                                        u"sstdelete"_s,     u"sstmerge"_s,     u"sst_fetchstmt"_s,
-                                        u"sst_openstmt"_s,  u"sst_openforstmt"_s, u"sst_closestmt"_s,
-                                        u"sstplsql_execimmestmt"_s};
-    return kinds.contains(Type);
+    if (!W.FExtraDeclarations.contains(Line))
+        W.FExtraDeclarations.append(Line);
 }
 
 const QString TOracleToPostGre::UntranslatedMarker = u"-- NETRADUS, de tradus manual:"_s;
@@ -234,6 +265,8 @@ void TOracleToPostGre::CommentUntranslated(qsizetype FromOra, qsizetype FromPG, 
 
 // The Oracle text of a statement the translation does not know: the source
 // when the statement is all of it, else the words the parser kept of it.
+// The comment line "--<kind>" alone would let the routine run on without
+// the statement: the routine stops there instead, and the caller hears.
 void TOracleToPostGre::CommentUnknownStatement(const TNode& Statement, const QString& Kind)
 {
     const QString what = u"<"_s + Kind + u">"_s;
@@ -249,8 +282,8 @@ void TOracleToPostGre::CommentUnknownStatement(const TNode& Statement, const QSt
         FNetraduse.append(oracle.isEmpty() ? what : what + u": "_s + Trim(oracle.join(u"\n"_s)));
 }
 
-TStringResult TOracleToPostGre::JoinChildren(const TNode& Node, const QString& Name,
-                                             const std::function<TStringResult(const TNode&)>& Item)
+TStringResult JoinChildren(const TNode& Node, const QString& Name,
+                           const std::function<TStringResult(const TNode&)>& Item)
 {
     TStringResult r;
     bool first = true;

@@ -5,12 +5,18 @@
 // tree (ParserExchange.h), and the translator walks it, writing every line
 // twice, in Oracle form (FOraOutput) and in PostgreSQL form (FPGOutput).
 //
-// Calling order: set SkemaOraVozive; OracleToXmlByClipBoard (or LoadXml with
-// a tree at hand); XmlToPostgres; read FPGOutput. A whole package goes
+// Calling order: set SkemaOraVozive (and what the translation is to know:
+// Schema, the functions catalogue); OracleToXmlByClipBoard (or LoadXml with
+// a tree at hand); XmlToPostgres; read PGOutput. A whole package goes
 // through OraPackageToPGFunctions.
+//
+// The walk's steps are private: the families of statements and expressions
+// it hands the tree's nodes to live in units of their own
+// (OraToPGFamilies.h), each given access as the built-ins' table is.
 //
 // A missing element of the tree never raises: the fragment it would give
 // stays empty.
+#include "tools/orapg/OraToPGCatalogue.h"
 #include "tools/orapg/OraToPGNames.h"
 #include "tools/orapg/OraToPGSchema.h"
 #include "tools/orapg/OraToPGSemantics.h"
@@ -26,7 +32,6 @@
 
 class QProgressBar;
 class TDBConnection;
-class TDBQuery;
 class TMemTable;
 
 // A translated fragment: Ora is the fragment written back in Oracle syntax,
@@ -37,8 +42,10 @@ struct TStringResult {
     QString Ora;
     QString PG;
     TOraType Type = TOraType::Unknown;
-    // A CHAR(n) value, which Oracle keeps padded with blanks to n.
+    // A CHAR(n) value, which Oracle keeps padded with blanks to n; a
+    // VARCHAR2(n) one, at most n long.
     int CharLength = 0;
+    int TextLength = 0;
 
     TStringResult() = default;
     TStringResult(QString ora, QString pg, TOraType type = TOraType::Unknown)
@@ -79,6 +86,20 @@ TStringResult GetTableReference(const TNode& Node, QString& Alias);
 // " AS " + alias or " " + alias.
 TStringResult GetAliasClause(const TNode& Node);
 
+// An Oracle type as PostgreSQL declares it, and whether it is a number (and
+// has a scale).
+QString MapDataType(const QString& Type);
+bool IsNumericType(const QString& Type, bool& HasScale);
+// A built-in function's or a dictionary column's PostgreSQL name.
+QString MapBuiltinName(const QString& Name);
+// A call with its arguments: NULL for a function's result first, then NULL
+// for each parameter up to Count.
+QString PadCallArguments(const QString& Call, int Count, const QString& Kind);
+// A table with its alias as an INSERT target names it (T AS A), and a SET
+// item without the target's alias.
+QString AddAliasAs(const QString& Table, const QString& Alias);
+QString StripAliasInSet(const QString& Item, const QString& Alias);
+
 class TOracleToPostGre {
 public:
     TOracleToPostGre();
@@ -86,7 +107,7 @@ public:
     TOracleToPostGre(const TOracleToPostGre&) = delete;
     TOracleToPostGre& operator=(const TOracleToPostGre&) = delete;
 
-    // --- the tree and the exchange ---
+    // --- the translation ---
     // Hands the source to the parser program and loads its answer. The
     // message "Server TO_XML inactiv" (and a folder that is not private) is
     // shown; a late, empty or malformed answer only gives false. The reason
@@ -96,157 +117,91 @@ public:
     bool LoadXml(const QByteArray& Xml);
     // Walks the statements of the loaded tree.
     bool XmlToPostgres();
-    void PerformStmt(const TNode& aNode, bool inCreatePackageBody);
-    // Index of the last FPGOutput entry equal to Cuvant (ignoring case), or -1.
-    int GetIndexOf(const QString& Cuvant) const;
-
-    // --- DML ---
-    TStringResult GetUpdateExpression(const TNode& aNode);
-    TStringResult GetDeleteExpression(const TNode& aNode);
-    TStringResult GetInsertExpression(const TNode& aNode);
-    static QString AddAliasAs(const QString& Table, const QString& Alias);
-    static QString StripAliasInSet(const QString& Item, const QString& Alias);
-
-    // --- expressions and function calls ---
-    TStringResult GetExpression(const TNode& aNode, bool isUpdateSet);
-    TStringResult GetCondition(const TNode& aNode);
-    // A required operand: a missing one is no translation.
-    TStringResult Operand(const TNode& Node);
-    TStringResult GetFunctionCall(const TNode& aNode, QString& callType, QString& builtIn, QString& aggregateType,
-                                  bool asStatement);
-    // In: Name.Ora; out: Name.PG, the parameter count and the object kind.
-    bool FindPackageFunction(TStringResult& Name, int& Count, QString& Kind);
-    static QString MapBuiltinName(const QString& Name);
-    static QString PadCallArguments(const QString& Call, int Count, const QString& Kind);
-
-    // --- declarations, assignments and packages ---
-    void PerformAsignment(const TNode& aNode);
-    void PerformVarDecl(const TNode& aNode, bool inCreatePackageBody);
-    void PerformTableTypeDecl(const TNode& aNode);
-    void PerformCreatePackage(const TNode& aNode);
-    void PerformBasicStmt(const TNode& aNode);
-    static QString MapDataType(const QString& Type);
-    static bool IsNumericType(const QString& Type, bool& HasScale);
-    bool FindGlobalVariable(const QString& Name, QString& Type, QString& Prefix);
-
-    // --- the package driver ---
-    // Takes over both lists: each is freed after its exchange.
+    // A whole package: an analysis pass over its header and body, the
+    // accessors of its variables, the final pass over the body. Takes over
+    // both lists: each is freed after its exchange.
     bool OraPackageToPGFunctions(const QString& PackageName, const QString& SkemaVoziveOracle,
                                  std::unique_ptr<QStringList>& PackageBlock,
                                  std::unique_ptr<QStringList>& PackageBody);
-
-    // --- functions, procedures and views ---
-    void PerformCreateFunction(const TNode& aNode);
-    void PerformCreateProcedure(const TNode& aNode);
-    void PerformCreateView(const TNode& aNode);
-
-    // --- comparisons and parentheses ---
-    TStringResult GetComparareSimpla(const TNode& aNode);
-    TStringResult GetExpresieIntreparanteze(const TNode& aNode, bool isUpdateSet);
-
-    // --- queries ---
-    TStringResult AnalizaSelect(const TNode& aNode);
-    TStringResult GetQueryExpression(const TNode& QueryExpr);
-    TStringResult GetWithExpression(const TNode& aNode);
-
-    // --- MERGE ---
-    TStringResult AnalizaMerge(const TNode& aNode);
-
-    // --- PL/SQL statements ---
-    void ParcurgeStatements(const TNode& aNode);
-    void PerformIfStmt(const TNode& aNode);
-    void PerformCaseStmt(const TNode& aNode);
-    void PerformLoopStmt(const TNode& aNode);
-    void PerformExitStmt(const TNode& aNode);
-    void PerformReturnStmt(const TNode& aNode);
-    void PerformRaise(const TNode& aNode);
-    void PerformNullStmt(const TNode& aNode);
-    void PerformBlockWithLabelStmt(const TNode& aNode);
-    void PerformForAllStmt(const TNode& aNode);
-
-    // --- expression analysers ---
-    TStringResult GetInfoColoanaSimpla(const TNode& aNode, QString& ObjType, bool isUpdateSet);
-    TStringResult GetInfoDinExpresieBinara(const TNode& aNode, const QString& defaultOp, bool isUpdateSet);
-    TStringResult GetInfoConstantaSimpla(const TNode& aNode);
-    TStringResult GetInfoDinAssignment(const TNode& aNode, bool isUpdateSet);
-    TStringResult GetInfoDinExpresieLogica(const TNode& aNode);
-    TStringResult GetInfoDinExpresieConcatenare(const TNode& aNode);
-    TStringResult GetInfoDinExpresie_IN(const TNode& aNode);
-    TStringResult GetInfoDinExpresie_Lista(const TNode& aNode);
-    TStringResult GetInfoDinBoundClause(const TNode& aNode);
-    TStringResult GetInfoDinExpresieSimpleToken(const TNode& aNode);
-    TStringResult GetInfoDinExpresieNull(const TNode& aNode);
-    TStringResult GetInfoDinExpresieLike(const TNode& aNode);
-    TStringResult GetInfoDinExpresieBetween(const TNode& aNode);
-    TStringResult GetInfoDinExpresieExists(const TNode& aNode);
-    TStringResult GetInfoDinExpresieRefArrow(const TNode& aNode);
-    TStringResult GetInfoDinArithmeticOp(const TNode& aNode);
-    TStringResult GetInfoDinUnaryExpr(const TNode& aNode, const QString& Expresie);
-    TStringResult GetInfoDinFunctie(const TNode& aNode);
-    TStringResult GetInfoDinCase(const TNode& aNode);
-
-    // --- analysis tables and package sources ---
-    void CreazaTabelaFunctii();
-    void CreazaTabelaVarGlobale();
-    void FreeTabeleAnaliza();
+    // The same with the parse trees of the header and the body at hand, as
+    // LoadXml is for one text.
+    bool OraPackageToPGFunctions(const QString& PackageName, const QString& SkemaVoziveOracle,
+                                 const QByteArray& HeaderXml, const QByteArray& BodyXml);
     // Reads every package, function and procedure of an Oracle schema
-    // (DataBaseOra) through the translator, so that FFunctii describes it.
+    // (DataBaseOra) through the translator, so that the functions catalogue
+    // describes it.
     bool GetInfoFunctiiZQE(const QString& SkemaVozive, const QString& ParolaVozive);
     // The same over a connection to the schema (opened here when it is not).
     bool GetInfoFunctiiZQE(TDBConnection& Connection, const QString& SkemaVozive);
+    // Frees the functions catalogue and the package variables (harmless when
+    // done before).
+    void FreeTabeleAnaliza();
 
-    // --- cursor, DML and dynamic SQL statements ---
-    void PerformSelectStmt(const TNode& aNode);
-    void PerformInsertStmt(const TNode& aNode);
-    void PerformUpdateStmt(const TNode& aNode);
-    void PerformDeleteStmt(const TNode& aNode);
-    void PerformMergeStmt(const TNode& aNode);
-    void PerformCursorDeclaration(const TNode& aNode);
-    void PerformOpenCursorDeclaration(const TNode& aNode);
-    void PerformOpenForStmt(const TNode& aNode);
-    void PerformFetchStmt(const TNode& aNode);
-    void PerformCloseStmt(const TNode& aNode);
-    void PerformExecuteImmediateStmt(const TNode& aNode);
-
-    // --- what the translation is given and gives ---
-    // The modes of the translation: reading a schema's sources, and the
-    // analysis pass over a package (declarations go to FVarGlobale,
-    // assignments write no PostgreSQL line).
-    bool inGetInfoFunctiiZQE = false;
-    bool inGetInfoVarGlobale = false;
-    QStringList FPGOutput_Analiza;
-    QString FPackageName;
-    std::unique_ptr<TMemTable> FFunctiiSet;
-    std::unique_ptr<TMemTable> FVarGlobale;
-    QStringList ListaFunctii;
-    QStringList FOraOutput;
-    QStringList FPGOutput;
-    std::unique_ptr<TMemTable> FFunctii;
+    // --- what the translation is given ---
+    QString SkemaOraVozive;
+    // The Oracle database GetInfoFunctiiZQE reads, and its progress gauge
+    // (may be null).
+    QString DataBaseOra;
+    QProgressBar* aGauge = nullptr;
     // The tables' columns and the routines' parameters the translation
     // knows: given, read from a server, or learnt from the source walked.
     TOraSchema Schema;
-    // Advanced while package sources are read; may be null.
-    QProgressBar* aGauge = nullptr;
-    std::unique_ptr<TParseTree> FXmlDoc;
-    QString SkemaOra;
-    QString SkemaOraVozive;
-    QString DataBaseOra;
     // The exchange with the parser program.
     TParserExchange Exchange;
-    // Why the last failed exchange, load or schema reading failed (kept
-    // until the next failure).
-    QString ErrMessage;
+    // The functions catalogue: by function and by package variable, loaded
+    // from the file beside the program, filled by reading a schema and by
+    // the accessors the package driver makes; a host may add what it knows.
+    // Null once freed.
+    TMemTable* FFunctii() const;
+    TMemTable* FFunctiiSet() const;
+
+    // --- what it gives ---
+    // The lines in PostgreSQL form (the translation) and in Oracle form.
+    const QStringList& PGOutput() const { return FPGOutput; }
+    const QStringList& OraOutput() const { return FOraOutput; }
     // The statements that PostgreSQL cannot run as Oracle meant them (a
     // hierarchical query, a ROWNUM the walk cannot turn into a limit, a
     // statement kind the translator does not know): each is "what: Oracle
     // text". Their PostgreSQL lines are the Oracle text as a comment under
     // UntranslatedMarker, to be translated by hand.
-    QStringList FNetraduse;
+    const QStringList& Netraduse() const { return FNetraduse; }
     static const QString UntranslatedMarker;
+    // Why the last failed exchange, load or schema reading failed (kept
+    // until the next failure).
+    const QString& ErrMessage() const { return FErrMessage; }
+    // The functions generated for the last package, and the accessors
+    // generated for every package so far.
+    const QStringList& ListaFunctii() const { return FListaFunctii; }
+    const QStringList& PGOutputAnaliza() const { return FPGOutput_Analiza; }
+    // The schema GetInfoFunctiiZQE read.
+    const QString& SkemaOra() const { return FSkemaOra; }
+    // The tree of the last exchange or load.
+    const TParseTree& XmlDoc() const { return *FXmlDoc; }
+    // Index of the last PGOutput entry equal to Cuvant (ignoring case), or -1.
+    int GetIndexOf(const QString& Cuvant) const;
 
 private:
+    // The families of the walk (OraToPGFamilies.h) and the built-ins' table.
+    friend class TOraExpressions;
+    friend class TOraCalls;
+    friend class TOraQueries;
+    friend class TOraDml;
+    friend class TOraCursorStatements;
+    friend class TOraStatements;
+    friend class TOraDeclarations;
+    friend class TOraRoutines;
+    friend class TOraPackageDriver;
+    friend class TOraSchemaReader;
     friend struct TBuiltinCall;
 
+    // The routine a function lookup found: the package and name its
+    // parameters are known under, its kind, whether the Oracle source has it
+    // (a generated accessor has not), and its parameter counts.
+    struct TFound {
+        QString Package, Name, Kind;
+        bool InOracle = false;
+        int OraParams = -1, PgParams = -1;
+    };
     // The working state of one walk over a tree: what the statement, the
     // routine and the queries being translated have said so far.
     struct TWalk {
@@ -296,40 +251,29 @@ private:
         // a call writing arguments back makes of it.
         QString FAssignTarget;
         QString FAssignStatement;
+        // What the last function lookup found.
+        TFound FFound;
     };
-    TWalk W;
-    // The types of the names the routine reads.
-    TOraNames FNames{Schema};
 
-    // A table's rows by key (the values of the fields it is searched by,
-    // joined), made again when its record count changes: a routine's names
-    // are looked up again and again.
-    struct TKeyIndex {
-        QHash<QString, int> Rows;
-        int Count = -1;
-    };
-    TKeyIndex FFunctiiIndex, FFunctiiSetIndex, FVarGlobaleIndex;
-    // The source lines of the last exchange, for the Oracle text of a
-    // statement the translation cannot read; empty for a tree given as XML.
-    QStringList FSource;
-    // Whether Table has a row whose Fields hold Key; found, the row is current.
-    static bool FindKnownKey(TMemTable& Table, TKeyIndex& Index, const QStringList& Fields, const QStringList& Key);
-    // The routine the last FindPackageFunction found: the package and name
-    // its parameters are known under, its kind, whether the Oracle source
-    // has it (a generated accessor has not), and its parameter counts.
-    struct TFound {
-        QString Package, Name, Kind;
-        bool InOracle = false;
-        int OraParams = -1, PgParams = -1;
-    };
-    TFound FFound;
+    // --- the walk's hub: the dispatcher and what every family uses ---
+    void PerformStmt(const TNode& aNode, bool inCreatePackageBody);
+    void ParcurgeStatements(const TNode& aNode);
+    TStringResult GetExpression(const TNode& aNode, bool isUpdateSet);
+    TStringResult GetCondition(const TNode& aNode);
+    // A required operand: a missing one is no translation.
+    TStringResult Operand(const TNode& Node);
+    void AddLine(const TStringResult& Line);
+    // Declarations the translation needs in the routine (its flags, cursors,
+    // kept errors), each once.
+    void Declare(const QString& Line);
+    // Whether a name is a package variable (of the current package, or of
+    // another the catalogue knows): its Oracle type and package.
+    bool FindGlobalVariable(const QString& Name, QString& Type, QString& Prefix);
+    // A row of the functions table for the current schema and package.
+    void AddFunctionRow(const QString& Name, int OraParams, int PGParams, const QString& Kind, int InOracle,
+                        const QString& Variable = QString(), const QString& Type = QString());
 
-    // Each child named Name turned into a fragment by Item, with ", "
-    // between them.
-    static TStringResult JoinChildren(const TNode& Node, const QString& Name,
-                                      const std::function<TStringResult(const TNode&)>& Item);
-
-    // untranslatable parts
+    // --- what cannot be translated ---
     void Untranslatable(const QString& What);
     // The lines a statement wrote from FromOra and FromPG on, when it holds
     // something untranslatable: its Oracle text as a marked comment.
@@ -342,145 +286,34 @@ private:
     void StopUntranslated(const QString& What);
     void WriteDeclarationStops();
 
-    void AddLine(const TStringResult& Line);
-    static bool IsSqlStatement(const QString& Type);
-    static bool RaisesAlone(const QString& Type);
+    // --- the exchange ---
     void ShowMessage(const QString& Text);
     bool RunExchange(const QStringList& Source, bool isPGSyntax);
-    // The routines' parameters of the loaded tree, before it is walked: a
-    // call may come before the routine it calls.
-    void LearnRoutines(const TNode& Statements);
 
-    // DML and MERGE
-    void PerformDmlStmt(const TNode& aNode, const QString& Kind,
-                        TStringResult (TOracleToPostGre::*Translate)(const TNode&));
-    TStringResult ColumnList(const TNode& First, const QString& TargetAlias);
-    TStringResult ValueList(const TNode& First, const QList<TOraValueType>& Kinds = {});
-    // The names of a column list, from First on.
-    static QStringList ColumnNames(const TNode& First);
-
-    // function calls
-    QList<TStringResult> CallArguments(const TNode& List);
-    TStringResult AnalyticClause(const TNode& Analytic);
-    TStringResult CastCall(const TNode& Cast);
-    TStringResult KeepDenseRank(const TNode& Keep, const TNode& Call, const TStringResult& Text,
-                                const QStringList& Args);
-    // A built-in function PostgreSQL names, shapes or means otherwise (the
-    // table of OraToPGBuiltins.cpp); Handled false for any other function.
-    TStringResult CallBuiltin(const QString& Upper, const QString& Written, const QList<TStringResult>& Args,
-                              bool Distinct, bool asStatement, bool& Handled);
-    // A call of a routine that writes arguments back (OUT, IN OUT) as the
-    // SELECT that reads them back into their variables (and, for a
-    // function, its value into Assigned). Empty when the call writes
-    // nothing; flagged when it may and which arguments is not known.
-    QString CallWritingArguments(const TFound& Callee, const TNode& List, const QString& PgName,
-                                 const QString& PgCall, const QString& Assigned);
-    // Whether an argument is a variable a call can write.
-    bool IsAssignable(const TNode& Argument) const;
-    // A value as Oracle converts it to another kind.
-    QString Converted(const TStringResult& e, TOraType To);
-    QString Stored(const TStringResult& e, TOraValueType To);
-
-    // declarations
-    void DeclareVariable(const TNode& V, const QString& NameElement, bool isConstant);
-    QString PgDeclaredType(const QString& Type) const;
-
-    // A row of the functions table for the current schema and package.
-    void AddFunctionRow(const QString& Name, int OraParams, int PGParams, const QString& Kind, int InOracle,
-                        const QString& Variable = QString(), const QString& Type = QString());
-
-    // package driver
-    bool AnalysePackage(const QString& PackageName, std::unique_ptr<QStringList>& PackageBlock,
-                        std::unique_ptr<QStringList>& PackageBody);
-    bool AccessorDefinedInOracle(const QString& FunctionName, bool& Found);
-
-    void GenerateSetters();
-    void GenerateGetters();
-
-    // functions and procedures
-    struct TRoutine;
-    void StartRoutine();
-    void FunctionParameters(const TNode& F, const QString& ReturnType, TRoutine& R);
-    void ProcedureParameters(const TNode& P, TRoutine& R);
-    void WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QString& Kind, const QString& OraHeader,
-                            const QStringList& PGHeader);
-    void WriteEpilogue(TRoutine& R);
-    void EnsureDeclare(TRoutine& R);
-
-    // queries
-    void QuerySetOperation(const TNode& Binary, bool Parenthesised, QStringList& Ora, QStringList& PG);
-    void QuerySpecification(const TNode& Spec, bool Parenthesised, QStringList& Ora, QStringList& PG);
-    // Kinds: those of the INTO targets, which the values take. Row gets the
-    // result columns.
-    TStringResult QuerySelectList(const TNode& SelectList, const QList<TOraValueType>& Kinds, TOraRow& Row);
-    TStringResult QueryIntoList(const TNode& IntoList);
-    TStringResult QueryIntoClause(const TNode& IntoClause);
-    // A package variable read into becomes a local copy, declared by the
-    // routine and written back right after the statement (FIntoWritten):
-    // true with the copy's name, false for any other target.
-    bool PackageVariableTarget(const QString& Name, QString& Copy);
-    // An INTO target expression, and the targets of an expression list.
-    TStringResult IntoTarget(const TNode& Target);
-    TStringResult IntoTargets(const TNode& List);
-    bool RownumLimit(const TNode& Condition, QString& Limit, TStringResult& Where);
-    // The FROM items add their tables to the innermost scope (the one the
-    // query being translated pushed), with the columns known of each.
-    TStringResult QueryFromClause(const TNode& FromClause);
-    void QueryTableReference(const TNode& Ref, TStringResult& From);
-    void QuerySubquery(const TNode& Query, TStringResult& From);
-    void QueryJoinSide(const TNode& Side, const QString& Keyword, TStringResult& From);
-    void QueryJoinedTable(const TNode& Join, TStringResult& From);
-    // A named table reference as the scope keeps it.
-    TOraNames::TScopeTable NamedTable(const TNode& Named);
-    TStringResult QueryHierarchy(const TNode& Hierarchy);
-    TStringResult QueryOrderBy(const TNode& OrderBy);
-    TStringResult QueryGroupBy(const TNode& GroupBy);
-    TStringResult ExpressionList(const TNode& List);
-
-    // MERGE
-    TStringResult MergeInsertAction(const TNode& Action, const QString& TargetAlias,
-                                    const TOraNames::TScopeTable& Target);
-    TStringResult MergeUpdateAction(const TNode& Action, const QString& TargetAlias);
-
-    // names and expression analysers
-    bool StandsAlone(const TNode& aNode) const;
-    // Body with the values, each read once: the simple ones (names,
-    // constants) as they are, the others through a sub-select's columns.
-    QString Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body);
-    // An operand as the text Oracle makes of it.
-    QString TextOperand(const TStringResult& e);
-    TStringResult Arithmetic(const TStringResult& a, const QString& op, const TStringResult& b);
-    QString Quotient(const QString& A, const QString& B);
-    // The implicit cursor's attribute (FOUND, NOTFOUND, ROWCOUNT, ISOPEN).
-    TStringResult ImplicitCursor(const QString& Attribute);
-    // The implicit cursor's count after a SQL statement of the routine.
-    void CountRows();
-    // The flag that keeps whether the cursor's last FETCH found a row,
-    // declared by the routine.
-    QString CursorFoundFlag(const QString& Cursor);
-    // Declarations the translation needs in the routine (its flags, cursors,
-    // kept errors), each once.
-    void Declare(const QString& Line);
-
-    // try regions (the bodies of blocks with exception handlers)
-    void WriteBodyWithHandlers(const TNode& Body, const TNode& Handlers, bool NoDataAsNull = false);
-    // The lines from FromPG on run in a block of the current try region;
-    // Sql: a SQL statement's (whose failed conversions Oracle reports as
-    // INVALID_NUMBER, not VALUE_ERROR), or an error kept before.
-    void Guard(qsizetype FromPG, bool Sql);
-    TStringResult TestedCondition(TStringResult Condition);
-    QString ForLoopCursor();
-    // A call of a function of the Oracle source from PL/SQL: it raises
-    // NO_DATA_FOUND, called from SQL it gives NULL.
-    QString FromPlSql(const QString& Call, const TFound& Callee) const;
-    QString GetterRewrite(const QString& Function);
-    QString PackageVariableRead(const QString& Name, const QString& Type, const QString& Prefix);
-
-    // schema sources
-    void OpenObjectList(TDBQuery& Query, TDBConnection& Connection, const QString& Sql);
-    void ReadPackages(TDBConnection& Connection, const QString& SkemaVozive);
-    void ReadFunctions(TDBConnection& Connection);
-    void StepGauge();
+    // --- state ---
+    // The modes of a walk, each set for the length of the step that needs
+    // it: reading a schema's sources (functions get their catalogue rows),
+    // and the analysis pass over a package (declarations go to the package
+    // variables, assignments write no PostgreSQL line).
+    bool inGetInfoFunctiiZQE = false;
+    bool inGetInfoVarGlobale = false;
+    TWalk W;
+    // The types of the names the routine reads.
+    TOraNames FNames{Schema};
+    // The functions catalogue and the current package's variables.
+    TOraCatalogue FCatalogue;
+    QString FPackageName;
+    // The source lines of the last exchange, for the Oracle text of a
+    // statement the translation cannot read; empty for a tree given as XML.
+    QStringList FSource;
+    std::unique_ptr<TParseTree> FXmlDoc;
+    QStringList FPGOutput_Analiza;
+    QStringList FListaFunctii;
+    QStringList FOraOutput;
+    QStringList FPGOutput;
+    QStringList FNetraduse;
+    QString FErrMessage;
+    QString FSkemaOra;
 };
 
 // The texts of the Oracle dictionary queries that read a schema's sources.

@@ -426,63 +426,101 @@ bool IsWhitespace(QStringView text)
 
 } // namespace
 
-bool TParseTree::ReadPlain(const QByteArray& Xml, TBuild& Build)
-{
-    const char* p = Xml.constData();
-    const char* const end = p + Xml.size();
-    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-        p += 3;
-    const auto startsWith = [&](const char* text) {
+// Reads plain UTF-8 XML into a build, one method per construct; each gives
+// false for what it leaves to QXmlStreamReader.
+class TParseTree::TPlainReader {
+public:
+    TPlainReader(const QByteArray& Xml, TBuild& Build)
+        : P(Xml.constData()), End(Xml.constData() + Xml.size()), Build(Build)
+    {
+        if (End - P >= 3 && std::memcmp(P, "\xEF\xBB\xBF", 3) == 0)
+            P += 3;
+    }
+
+    bool Read()
+    {
+        if (StartsWith("<?xml") && End - P > 5 && IsXmlSpace(P[5]) && !Declaration())
+            return false;
+        while (P < End) {
+            const bool read = *P != '<'         ? Characters()
+                              : StartsWith("<!--") ? Comment()
+                              : StartsWith("<?")   ? ProcessingInstruction()
+                              : StartsWith("</")   ? EndTag()
+                                                   : StartTag();
+            if (!read)
+                return false;
+            if (Build.TooDeep)
+                return true;
+        }
+        return RootDone;
+    }
+
+private:
+    bool StartsWith(const char* text) const
+    {
         const std::size_t n = std::strlen(text);
-        return std::size_t(end - p) >= n && std::memcmp(p, text, n) == 0;
-    };
-    const auto name = [&]() {
-        const char* from = p;
-        if (p < end && IsNameStart(*p))
-            while (++p < end && IsNameChar(*p)) {
+        return std::size_t(End - P) >= n && std::memcmp(P, text, n) == 0;
+    }
+    QLatin1StringView Name()
+    {
+        const char* from = P;
+        if (P < End && IsNameStart(*P))
+            while (++P < End && IsNameChar(*P)) {
             }
-        return QLatin1StringView(from, p - from);
-    };
-    const auto skipSpace = [&]() {
-        while (p < end && IsXmlSpace(*p))
-            ++p;
-    };
+        return QLatin1StringView(from, P - from);
+    }
+    void SkipSpace()
+    {
+        while (P < End && IsXmlSpace(*P))
+            ++P;
+    }
     // `= "value"` after a name, blanks allowed round the `=`: the value's
-    // end (its closing quote), p at its start; null when it does not read so.
-    const auto quoted = [&]() -> const char* {
-        skipSpace();
-        if (p >= end || *p != '=')
+    // end (its closing quote), P at its start; null when it does not read so.
+    const char* Quoted()
+    {
+        SkipSpace();
+        if (P >= End || *P != '=')
             return nullptr;
-        ++p;
-        skipSpace();
-        if (p >= end || (*p != '"' && *p != '\''))
+        ++P;
+        SkipSpace();
+        if (P >= End || (*P != '"' && *P != '\''))
             return nullptr;
-        const char quote = *p++;
-        return static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
-    };
-    // The declaration, when there is one: version 1.0, then UTF-8 and
-    // standalone or not, each optional; any other is QXmlStreamReader's.
-    if (startsWith("<?xml") && end - p > 5 && IsXmlSpace(p[5])) {
-        p += 5;
+        const char quote = *P++;
+        return static_cast<const char*>(std::memchr(P, quote, std::size_t(End - P)));
+    }
+    // A name read as UTF-16 into a buffer kept from name to name.
+    static const QString& Wide(QLatin1StringView latin, QString& buffer)
+    {
+        buffer.resize(latin.size());
+        for (qsizetype i = 0; i < latin.size(); ++i)
+            buffer[i] = QLatin1Char(latin[i]);
+        return buffer;
+    }
+
+    // The declaration: version 1.0, then UTF-8 and standalone or not, each
+    // optional; any other is QXmlStreamReader's.
+    bool Declaration()
+    {
+        P += 5;
         const char* const names[] = {"version", "encoding", "standalone"};
         std::size_t next = 0;
         for (;;) {
-            const bool spaced = p < end && IsXmlSpace(*p);
-            skipSpace();
-            if (startsWith("?>"))
+            const bool spaced = P < End && IsXmlSpace(*P);
+            SkipSpace();
+            if (StartsWith("?>"))
                 break;
-            const QLatin1StringView pseudo = name();
+            const QLatin1StringView pseudo = Name();
             // The version comes first; the others follow in their order.
             const std::size_t from = next;
             while (next < std::size(names) && pseudo != QLatin1StringView(names[next]))
                 ++next;
             if (!spaced || next == std::size(names) || (from == 0 && next != 0))
                 return false;
-            const char* close = quoted();
+            const char* close = Quoted();
             if (!close)
                 return false;
-            const QLatin1StringView value(p, close - p);
-            p = close + 1;
+            const QLatin1StringView value(P, close - P);
+            P = close + 1;
             const bool known = next == 0   ? value == "1.0"_L1
                                : next == 1 ? value.compare("UTF-8"_L1, Qt::CaseInsensitive) == 0
                                            : value == "yes"_L1 || value == "no"_L1;
@@ -490,92 +528,109 @@ bool TParseTree::ReadPlain(const QByteArray& Xml, TBuild& Build)
                 return false;
             ++next;
         }
-        if (next == 0)
+        P += 2;
+        return next != 0;
+    }
+    // Text up to the next '<': only blanks outside the document element.
+    bool Characters()
+    {
+        const char* from = P;
+        const void* next = std::memchr(P, '<', std::size_t(End - P));
+        P = next ? static_cast<const char*>(next) : End;
+        if (!DecodeText(from, P, false, Buffer))
             return false;
-        p += 2;
+        const bool blank = IsWhitespace(Buffer);
+        if (!Build.Current && !blank)
+            return false;
+        if (!blank)
+            Build.Text(Buffer);
+        return true;
     }
-    QString text, tagName, attributeName;
-    // A name read as UTF-16 into a buffer kept from name to name.
-    const auto wide = [](QLatin1StringView latin, QString& buffer) -> const QString& {
-        buffer.resize(latin.size());
-        for (qsizetype i = 0; i < latin.size(); ++i)
-            buffer[i] = QLatin1Char(latin[i]);
-        return buffer;
-    };
-    bool rootDone = false;
-    while (p < end) {
-        if (*p != '<') {
-            const char* from = p;
-            const void* next = std::memchr(p, '<', std::size_t(end - p));
-            p = next ? static_cast<const char*>(next) : end;
-            if (!DecodeText(from, p, false, text))
-                return false;
-            const bool blank = IsWhitespace(text);
-            if (!Build.Current && !blank)
-                return false;
-            if (!blank)
-                Build.Text(text);
-            continue;
-        }
-        if (startsWith("<!--")) {
-            const char* close = Find(p + 4, end, "--");
-            if (!close || close + 2 >= end || close[2] != '>' || !IsXmlText(p + 4, close))
-                return false;
-            p = close + 3;
-        } else if (startsWith("<?")) {
-            p += 2;
-            const QLatin1StringView target = name();
-            if (target.isEmpty() || target.compare("xml"_L1, Qt::CaseInsensitive) == 0)
-                return false;
-            const char* close = Find(p, end, "?>");
-            if (!close || (close > p && !IsXmlSpace(*p)) || !IsXmlText(p, close))
-                return false;
-            p = close + 2;
-        } else if (startsWith("</")) {
-            p += 2;
-            const QLatin1StringView tag = name();
-            skipSpace();
-            if (!Build.Current || p >= end || *p != '>' || *Build.Current->Tag != tag)
-                return false;
-            ++p;
-            Build.End();
-            rootDone = !Build.Current;
-        } else {
-            ++p;
-            const QLatin1StringView tag = name();
-            if (tag.isEmpty() || rootDone || !Build.Start(wide(tag, tagName)))
-                return false;
-            for (;;) {
-                const bool spaced = p < end && IsXmlSpace(*p);
-                skipSpace();
-                if (p < end && (*p == '>' || *p == '/'))
-                    break;
-                const QLatin1StringView attribute = name();
-                // A namespace is QXmlStreamReader's to read.
-                if (!spaced || attribute.isEmpty() || attribute.startsWith("xmlns"_L1))
-                    return false;
-                const char* close = quoted();
-                if (!close || !DecodeText(p, close, true, text))
-                    return false;
-                p = close + 1;
-                if (Build.HasAttribute(wide(attribute, attributeName)))
-                    return false;
-                Build.Attribute(attributeName, text);
-            }
-            const bool empty = *p == '/';
-            if (empty && (p + 1 >= end || p[1] != '>'))
-                return false;
-            p += empty ? 2 : 1;
-            if (!Build.Open())
-                return true;
-            if (empty) {
-                Build.End();
-                rootDone = !Build.Current;
-            }
-        }
+    bool Comment()
+    {
+        const char* close = Find(P + 4, End, "--");
+        if (!close || close + 2 >= End || close[2] != '>' || !IsXmlText(P + 4, close))
+            return false;
+        P = close + 3;
+        return true;
     }
-    return rootDone;
-}
+    bool ProcessingInstruction()
+    {
+        P += 2;
+        const QLatin1StringView target = Name();
+        if (target.isEmpty() || target.compare("xml"_L1, Qt::CaseInsensitive) == 0)
+            return false;
+        const char* close = Find(P, End, "?>");
+        if (!close || (close > P && !IsXmlSpace(*P)) || !IsXmlText(P, close))
+            return false;
+        P = close + 2;
+        return true;
+    }
+    bool EndTag()
+    {
+        P += 2;
+        const QLatin1StringView tag = Name();
+        SkipSpace();
+        if (!Build.Current || P >= End || *P != '>' || *Build.Current->Tag != tag)
+            return false;
+        ++P;
+        Close();
+        return true;
+    }
+    // An element's start (or an empty element), with its attributes. A tree
+    // too deep stops the reading (Build.TooDeep).
+    bool StartTag()
+    {
+        ++P;
+        const QLatin1StringView tag = Name();
+        if (tag.isEmpty() || RootDone || !Build.Start(Wide(tag, TagName)))
+            return false;
+        for (;;) {
+            const bool spaced = P < End && IsXmlSpace(*P);
+            SkipSpace();
+            if (P < End && (*P == '>' || *P == '/'))
+                break;
+            if (!spaced || !Attribute())
+                return false;
+        }
+        const bool empty = *P == '/';
+        if (empty && (P + 1 >= End || P[1] != '>'))
+            return false;
+        P += empty ? 2 : 1;
+        if (!Build.Open())
+            return true;
+        if (empty)
+            Close();
+        return true;
+    }
+    // name="value" of the element being started; each name once.
+    bool Attribute()
+    {
+        const QLatin1StringView attribute = Name();
+        // A namespace is QXmlStreamReader's to read.
+        if (attribute.isEmpty() || attribute.startsWith("xmlns"_L1))
+            return false;
+        const char* close = Quoted();
+        if (!close || !DecodeText(P, close, true, Buffer))
+            return false;
+        P = close + 1;
+        if (Build.HasAttribute(Wide(attribute, AttributeName)))
+            return false;
+        Build.Attribute(AttributeName, Buffer);
+        return true;
+    }
+    void Close()
+    {
+        Build.End();
+        RootDone = !Build.Current;
+    }
+
+    const char* P;
+    const char* const End;
+    TBuild& Build;
+    bool RootDone = false;
+    QString Buffer, TagName, AttributeName;
+};
 
 bool TParseTree::ReadWithQt(const QByteArray& Xml, TBuild& Build, QString& Error)
 {
@@ -625,7 +680,7 @@ bool TParseTree::Load(const QByteArray& Xml, QString& Error)
     };
     start();
     std::optional<TBuild> build(std::in_place, *this);
-    bool loaded = ReadPlain(Xml, *build);
+    bool loaded = TPlainReader(Xml, *build).Read();
     if (!loaded) {
         start();
         build.emplace(*this);

@@ -83,10 +83,10 @@ private:
     // The steps that build the tree, whichever reader reads the text.
     struct TBuild;
     // Plain UTF-8 XML read without QXmlStreamReader, which spends most of a
-    // load reading the text a character at a time; false for anything it
+    // load reading the text a character at a time; it refuses anything it
     // leaves to QXmlStreamReader (another encoding, a DOCTYPE, CDATA, a
     // namespace, any fault, which that reader reports).
-    bool ReadPlain(const QByteArray& Xml, TBuild& Build);
+    class TPlainReader;
     bool ReadWithQt(const QByteArray& Xml, TBuild& Build, QString& Error);
     // Room for one element per '<' of the text is made before loading, so
     // that the elements never move.

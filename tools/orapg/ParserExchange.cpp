@@ -169,6 +169,8 @@ TExchangeStatus TParserExchange::Exchange(const QStringList& Source, bool isPGSy
     }
 
     const bool answered = WaitForXmlFile(answerFile) && WaitFileReadable(answerFile, Answer);
+    // Both files go once read: left until the next exchange, they would
+    // keep the source and its tree in the folder after the program ends.
     QFile::remove(inputFile);
     QFile::remove(answerFile);
     if (!answered) {

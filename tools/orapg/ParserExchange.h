@@ -2,7 +2,10 @@
 // The exchange with the outside parser program (the "parser agent"), which
 // reads Oracle text from a file and writes its XML parse tree back.
 //
-// The protocol, all in one private exchange folder (mode 0700):
+// This platform has no windows to find the agent by, nor their messages:
+// the order goes over a local socket instead. The protocol, all in one
+// private exchange folder (mode 0700), where no other user can read the
+// source or plant an answer:
 //   - the agent listens on the local socket "ParserAgent" in that folder; no
 //     socket that accepts a connection within 2 seconds means there is no
 //     agent;

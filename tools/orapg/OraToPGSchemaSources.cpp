@@ -1,45 +1,19 @@
-// The analysis tables of the translator (functions, package variables) and
-// the reading of a schema's package, function and procedure sources.
-#include "tools/orapg/OraToPGTools.h"
+// The reading of a schema's package, function and procedure sources, whose
+// routines the translation then knows; the functions catalogue's rows.
+#include "tools/orapg/OraToPGFamilies.h"
 
-#include "platform/FileSystem.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "tools/orapg/OraToPGSupport.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QProgressBar>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QString CatalogueFile = u"ZQE_Functions.fds"_s;
-
-std::unique_ptr<TMemTable> FunctionsTable(const QString& indexFields)
-{
-    auto t = std::make_unique<TMemTable>();
-    TFieldDefs& d = t->FieldDefs();
-    d.Add(u"NumeSkema"_s, ftString, 100);
-    d.Add(u"NumePacket"_s, ftString, 100);
-    d.Add(u"NumeFunctie"_s, ftString, 100);
-    d.Add(u"NumeOriginal"_s, ftString, 100);
-    d.Add(u"OraParams"_s, ftInteger);
-    d.Add(u"PGParams"_s, ftInteger);
-    d.Add(u"TipObiect"_s, ftString, 10);
-    d.Add(u"ExistaInOracle"_s, ftInteger);
-    d.Add(u"NumeVarGlobala"_s, ftString, 100);
-    d.Add(u"TipData"_s, ftString, 50);
-    t->CreateDataSet();
-    t->AddIndex(u"Unic"_s, indexFields);
-    t->SetIndexName(u"Unic"_s);
-    const QString file = ExeFile(CatalogueFile);
-    if (QFileInfo::exists(file))
-        t->LoadFromFile(file);
-    return t;
-}
 
 // The first column of every row of a source query, in order.
 void ReadSource(TDBConnection& connection, const QString& sql, const QString& name, QStringList& lines)
@@ -80,48 +54,33 @@ QString SqlFunctionSource()
            "ORDER BY LINE"_s;
 }
 
-void TOracleToPostGre::CreazaTabelaFunctii()
-{
-    FFunctii = FunctionsTable(u"NumeSkema;NumePacket;NumeFunctie"_s);
-    FFunctiiSet = FunctionsTable(u"NumeSkema;NumePacket;NumeVarGlobala"_s);
-}
-
-void TOracleToPostGre::CreazaTabelaVarGlobale()
-{
-    FVarGlobale = std::make_unique<TMemTable>();
-    TFieldDefs& d = FVarGlobale->FieldDefs();
-    d.Add(u"Nume"_s, ftString, 100);
-    d.Add(u"NumeOriginal"_s, ftString, 100);
-    d.Add(u"TipData"_s, ftString, 50);
-    d.Add(u"ValIni"_s, ftString, 3000);
-    FVarGlobale->CreateDataSet();
-    FVarGlobale->AddIndex(u"Nume"_s, u"Nume"_s);
-    FVarGlobale->SetIndexName(u"Nume"_s);
-}
-
 // By field name: a catalogue file may hold the fields in another order.
 void TOracleToPostGre::AddFunctionRow(const QString& Name, int OraParams, int PGParams, const QString& Kind,
                                       int InOracle, const QString& Variable, const QString& Type)
 {
     const std::pair<QString, QVariant> values[] = {
-        {u"NumeSkema"_s, SkemaOraVozive.toUpper()}, {u"NumePacket"_s, FPackageName.toUpper()},
-        {u"NumeFunctie"_s, Name.toUpper()},         {u"NumeOriginal"_s, Name},
-        {u"OraParams"_s, OraParams},                {u"PGParams"_s, PGParams},
-        {u"TipObiect"_s, Kind},                     {u"ExistaInOracle"_s, InOracle},
-        {u"NumeVarGlobala"_s, Variable.toUpper()},  {u"TipData"_s, Type},
+        {u"NumeSkema"_s, SkemaOraVozive.toUpper()},
+        {u"NumePacket"_s, FPackageName.toUpper()},
+        {u"NumeFunctie"_s, Name.toUpper()},
+        {u"NumeOriginal"_s, Name},
+        {u"OraParams"_s, OraParams},
+        {u"PGParams"_s, PGParams},
+        {u"TipObiect"_s, Kind},
+        {u"ExistaInOracle"_s, InOracle},
+        {u"NumeVarGlobala"_s, Variable.toUpper()},
+        {u"TipData"_s, Type},
     };
-    FFunctii->Append();
+    FCatalogue.FFunctii->Append();
     for (const auto& [field, value] : values)
-        FFunctii->FieldByName(field)->SetValue(value);
-    FFunctii->Post();
+        FCatalogue.FFunctii->FieldByName(field)->SetValue(value);
+    FCatalogue.FFunctii->Post();
 }
 
-void TOracleToPostGre::FreeTabeleAnaliza()
-{
-    FFunctii.reset();
-    FFunctiiSet.reset();
-    FVarGlobale.reset();
-}
+void TOracleToPostGre::FreeTabeleAnaliza() { FCatalogue.FreeTabeleAnaliza(); }
+
+TMemTable* TOracleToPostGre::FFunctii() const { return FCatalogue.FFunctii.get(); }
+
+TMemTable* TOracleToPostGre::FFunctiiSet() const { return FCatalogue.FFunctiiSet.get(); }
 
 bool TOracleToPostGre::GetInfoFunctiiZQE(const QString& SkemaVozive, const QString& ParolaVozive)
 {
@@ -135,76 +94,81 @@ bool TOracleToPostGre::GetInfoFunctiiZQE(const QString& SkemaVozive, const QStri
 
 bool TOracleToPostGre::GetInfoFunctiiZQE(TDBConnection& Connection, const QString& SkemaVozive)
 {
-    inGetInfoFunctiiZQE = true;
-    bool result = false;
+    return TOraSchemaReader(*this).Read(Connection, SkemaVozive);
+}
+
+// Functions translated while the schema is read get their rows in the
+// catalogue, for as long as the reading lasts, whatever ends it.
+bool TOraSchemaReader::Read(TDBConnection& Connection, const QString& SkemaVozive)
+{
+    const TFlagScope reading(T.inGetInfoFunctiiZQE, true);
     try {
-        SkemaOra = SkemaVozive;
-        SkemaOraVozive = SkemaVozive;
+        T.FSkemaOra = SkemaVozive;
+        T.SkemaOraVozive = SkemaVozive;
         if (!Connection.Connected())
             Connection.Open();
         ReadPackages(Connection, SkemaVozive);
         ReadFunctions(Connection);
-        result = true;
+        return true;
     } catch (const Exception& e) {
         QString text = e.Message();
         text.replace(QLatin1Char('\n'), u"\r\r"_s);
-        ShowMessage(FPackageName + u"\r\r"_s + text);
+        T.ShowMessage(T.FPackageName + u"\r\r"_s + text);
+        return false;
     }
-    inGetInfoFunctiiZQE = false;
-    return result;
 }
 
-void TOracleToPostGre::StepGauge()
+void TOraSchemaReader::StepGauge()
 {
-    if (aGauge)
-        aGauge->setValue(aGauge->value() + 1);
+    if (T.aGauge)
+        T.aGauge->setValue(T.aGauge->value() + 1);
     QCoreApplication::processEvents();
 }
 
 // The objects to read, every row fetched; the gauge counts them.
-void TOracleToPostGre::OpenObjectList(TDBQuery& Query, TDBConnection& Connection, const QString& Sql)
+void TOraSchemaReader::OpenObjectList(TDBQuery& Query, TDBConnection& Connection, const QString& Sql)
 {
     Query.SetConnection(&Connection);
     Query.SetSQL(Sql);
     Query.Open();
     Query.First();
-    if (aGauge) {
-        aGauge->setRange(1, qMax(1, Query.RecordCount()));
-        aGauge->reset();
+    if (T.aGauge) {
+        T.aGauge->setRange(1, qMax(1, Query.RecordCount()));
+        T.aGauge->reset();
     }
 }
 
-void TOracleToPostGre::ReadPackages(TDBConnection& Connection, const QString& SkemaVozive)
+void TOraSchemaReader::ReadPackages(TDBConnection& Connection, const QString& SkemaVozive)
 {
     TDBQuery packages;
     OpenObjectList(packages, Connection, SqlPackageBodies());
     for (; !packages.Eof(); packages.Next()) {
         StepGauge();
         const QString name = packages.FieldByName(u"Object_name"_s)->AsString();
-        FPackageName = name;
+        T.FPackageName = name;
         auto block = std::make_unique<QStringList>();
         auto body = std::make_unique<QStringList>();
         ReadSource(Connection, SqlPackageSource(u"PACKAGE"_s), name, *block);
         ReadSource(Connection, SqlPackageSource(u"PACKAGE BODY"_s), name, *body);
-        if (!OraPackageToPGFunctions(name, SkemaVozive, block, body))
-            ShowMessage(u"Eroare conversie in XML la packetul\r\r"_s + name);
-        Exchange.Pause(100);
+        if (!T.OraPackageToPGFunctions(name, SkemaVozive, block, body))
+            T.ShowMessage(u"Eroare conversie in XML la packetul\r\r"_s + name);
+        T.Exchange.Pause(100);
     }
 }
 
-void TOracleToPostGre::ReadFunctions(TDBConnection& Connection)
+void TOraSchemaReader::ReadFunctions(TDBConnection& Connection)
 {
     TDBQuery objects;
     OpenObjectList(objects, Connection, SqlFunctionsAndProcedures());
     QStringList source;
     for (; !objects.Eof(); objects.Next()) {
         StepGauge();
-        FPackageName.clear();
+        T.FPackageName.clear();
         const QString name = objects.FieldByName(u"Object_name"_s)->AsString();
         ReadSource(Connection, SqlFunctionSource(), name, source);
-        if (OracleToXmlByClipBoard(source, false))
-            XmlToPostgres();
+        if (T.OracleToXmlByClipBoard(source, false))
+            T.XmlToPostgres();
         else
-            ShowMessage(u"Eroare conversie in XML la packetul\r\r"_s + name);
+            T.ShowMessage(u"Eroare conversie in XML la packetul\r\r"_s + name);
     }
 }
