@@ -63,7 +63,10 @@ TEST_F(EditorDataTexts, TheTranslationToolsOwnTextsBuiltFromDataAreNeverOffered)
     auto form = Start("EN", true);
     QStringList dialogRows, gridRows;
     QString named;
-    TModalScript script({[&](QWidget* modal) {
+    // A script of its own for each part: one whose steps are done rejects
+    // the windows it sees.
+    auto script = std::make_unique<TModalScript>(QList<TModalScript::TStep>{
+                        [&](QWidget* modal) {
                              auto* dialog = qobject_cast<TFrmTavrTrad*>(modal);
                              ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
                              RightClick(dialog->PName);
@@ -84,8 +87,9 @@ TEST_F(EditorDataTexts, TheTranslationToolsOwnTextsBuiltFromDataAreNeverOffered)
     RightClick(C<QWidget>(*form, "LDBNAME"));
     SetActivePage(C<QWidget>(*form, "Pagini"), 2);
     RightClick(C<TTavrDBGrid>(*form, "GPreturi")->viewport(), QPoint(60, 10));
-    EXPECT_EQ(script.Classes, QStringList({S("TFrmTavrTrad"), S("TTavrTradTextFrm"), S("TFrmTradGrid"),
-                                           S("TTavrTradTextFrm")}));
+    EXPECT_EQ(script->Classes, QStringList({S("TFrmTavrTrad"), S("TTavrTradTextFrm"), S("TFrmTradGrid"),
+                                            S("TTavrTradTextFrm")}));
+    script.reset();
     EXPECT_EQ(named, S("LDBNAME.Caption"));
     EXPECT_FALSE(dialogRows.contains(S("PName"))) << dialogRows.join(QLatin1Char(',')).toStdString();
     EXPECT_FALSE(gridRows.contains(S("Grid"))) << gridRows.join(QLatin1Char(',')).toStdString();
