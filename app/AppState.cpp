@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "app/OptiuniVizualizare.h"
+#include "framework/core/uCustomStrings.h"
 
 TAppState AppState;
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 class TOptObj;
+class TmlCatalogue;
 
 struct TAppState {
     // The timed window's switch and place, kept in "ZQOption.ini"
@@ -19,6 +20,8 @@ struct TAppState {
     // The one preferences object, from before the main form is made until
     // the message loop has ended (EditorStartup.h).
     std::unique_ptr<TOptObj> OptObj;
+    // The editor's message catalogue (EditorTexts.h), made on first use.
+    std::unique_ptr<TmlCatalogue> Texts;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

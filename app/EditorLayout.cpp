@@ -113,7 +113,13 @@ void TEditorLayout::Arrange()
             controls = std::max(controls, width);
         }
     const int controlX = std::max(ControlX, LabelX + labels + 8);
-    const int explanationX = std::max(ExplanationX, controlX + controls + Gap);
+    int explanationX = std::max(ExplanationX, controlX + controls + Gap);
+    // Where the labels and controls leave the explanations no room beside
+    // them in the window, each explanation goes under its row, across the
+    // page: read whole without scrolling sideways (ExplanationX 0).
+    const QWidget* view = FPages.isEmpty() ? nullptr : FPages.first().Panel->parentWidget();
+    if (view && explanationX + LeastExplanationWidth + LabelX > view->width())
+        explanationX = 0;
     for (const TPage& page : FPages)
         ArrangePage(page, controlX, explanationX);
     FArranging = false;
@@ -123,10 +129,20 @@ void TEditorLayout::ArrangePage(const TPage& Page, int ControlX, int Explanation
 {
     QWidget* panel = Page.Panel;
     const int pageWidth = panel->width();
-    // To the page's right edge, as designed (470 pixels in the window as made).
-    const int explanationWidth = std::max(LeastExplanationWidth, pageWidth - ExplanationX - LabelX);
+    // The texts that wrap are read without scrolling: as wide as the part
+    // of the page the window shows (a wide control may widen the page).
+    const QWidget* view = panel->parentWidget();
+    const int shownWidth = view ? std::min(pageWidth, view->width()) : pageWidth;
+    const bool under = ExplanationX == 0;
+    // To the page's right edge, as designed (470 pixels in the window as
+    // made); under the row, across the page.
+    const int explanationWidth = under ? std::max(LeastExplanationWidth, shownWidth - 3 * LabelX)
+                                       : std::max(LeastExplanationWidth, pageWidth - ExplanationX - LabelX);
     int y = FirstRowY;
     int leastHeight = 0;
+    // The right edge of what stands beside the labels' column.
+    int right = 0;
+    const auto extend = [&right](const QWidget* placed) { right = std::max(right, placed->geometry().right()); };
     for (const TLine& line : Page.Lines) {
         switch (line.Kind) {
         case lkSetting: {
@@ -134,22 +150,32 @@ void TEditorLayout::ArrangePage(const TPage& Page, int ControlX, int Explanation
             line.Control->setGeometry(ControlX, y, WidthFor(line.Control, line.Width), line.Control->height());
             if (line.Pick)
                 line.Pick->move(ControlX + line.Control->width() + 4, y);
-            const int height = WrappedHeight(line.Explanation, explanationWidth, line.Height);
-            line.Explanation->setGeometry(ExplanationX, y, explanationWidth, height);
-            int rowHeight = std::max(RowStep, height + 4);
+            extend(line.Pick ? line.Pick : line.Control);
+            int rowHeight = std::max(line.Main->sizeHint().height() + 3, line.Control->height());
             if (line.Under) {
                 line.Under->setGeometry(ControlX, y + 26, WidthFor(line.Under, 0),
                                         line.Under->height());
                 rowHeight = std::max(rowHeight, 26 + line.Under->height() + 1);
+                extend(line.Under);
             }
-            y += rowHeight;
+            const int height = WrappedHeight(line.Explanation, explanationWidth, under ? 0 : line.Height);
+            if (under) {
+                line.Explanation->setGeometry(2 * LabelX, y + rowHeight + 2, explanationWidth, height);
+                rowHeight += 2 + height + 8;
+            } else {
+                line.Explanation->setGeometry(ExplanationX, y, explanationWidth, height);
+                rowHeight = std::max(rowHeight, height + 4);
+            }
+            y += std::max(RowStep, rowHeight);
             break;
         }
         case lkHeading: {
-            const int headingHeight = line.Main->sizeHint().height();
-            line.Main->setGeometry(LabelX, y + 6, NeededWidth(line.Main), headingHeight);
+            // Across the page, a long heading on more lines: whole at any length.
+            const int headingWidth = std::min(NeededWidth(line.Main), shownWidth - 2 * LabelX);
+            const int headingHeight = WrappedHeight(line.Main, headingWidth, 0);
+            line.Main->setGeometry(LabelX, y + 6, headingWidth, headingHeight);
             if (line.Under) {
-                const int width = pageWidth - 2 * LabelX;
+                const int width = shownWidth - 2 * LabelX;
                 const int height = WrappedHeight(line.Under, width, line.Height);
                 line.Under->setGeometry(LabelX, y + 6 + headingHeight + 1, width, height);
                 y = line.Under->y() + height + 8;
@@ -161,6 +187,7 @@ void TEditorLayout::ArrangePage(const TPage& Page, int ControlX, int Explanation
         case lkButton:
             line.Main->setGeometry(line.Flag ? ControlX : LabelX, y + 6, WidthFor(line.Main, line.Width),
                                    line.Main->height());
+            extend(line.Main);
             y += 6 + line.Main->height() + 8;
             break;
         case lkFill: {
@@ -173,13 +200,16 @@ void TEditorLayout::ArrangePage(const TPage& Page, int ControlX, int Explanation
             const int width = line.Flag ? pageWidth - x - LabelX : WidthFor(line.Main, line.Width);
             const int height = std::max(line.Height, panel->height() - y - LabelX);
             line.Main->setGeometry(x, y, width, height);
+            if (!line.Flag)
+                extend(line.Main);
             leastHeight = line.Height + LabelX;
             break;
         }
         }
     }
     // What does not fit the sheet is scrolled to, never cut.
-    panel->setMinimumSize(ExplanationX + LeastExplanationWidth + LabelX, y + leastHeight);
+    panel->setMinimumSize(under ? right + 1 + LabelX : ExplanationX + LeastExplanationWidth + LabelX,
+                          y + leastHeight);
 }
 
 bool TEditorLayout::eventFilter(QObject* Watched, QEvent* Event)

@@ -3,13 +3,14 @@
 // text (a translation, a caption that follows a state) is never cut: the
 // settings' labels in a column as wide as the widest of them, the controls
 // and pick buttons after it, the explanations word-wrapped after those, each
-// row as high as its explanation; headings and buttons as wide as their
-// texts. A page is as high as its lines need (its scroll area shows what the
-// window does not); the memo or the grid at a page's end takes the height
-// left down to its bottom. With the designed texts the columns stand at x
-// 10, 250 and 590 and the rows 36 pixels apart. The pages are laid out again
-// whenever one is resized or shown, or one of its controls asks for another
-// size.
+// row as high as its explanation (where the window has no room for them
+// beside the rows, under each row across the page); headings word-wrapped
+// across the page and buttons as wide as their texts. A page is as high as
+// its lines need (its scroll area shows what the window does not); the memo
+// or the grid at a page's end takes the height left down to its bottom. With
+// the designed texts the columns stand at x 10, 250 and 590 and the rows 36
+// pixels apart. The pages are laid out again whenever one is resized or
+// shown, or one of its controls asks for another size.
 #include <QList>
 #include <QObject>
 

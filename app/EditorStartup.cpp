@@ -1,5 +1,6 @@
 #include "app/EditorStartup.h"
 
+#include "app/EditorTexts.h"
 #include "app/OptiuniVizualizare.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/ControlsStartup.h"
@@ -134,9 +135,12 @@ int RunEditor(const std::function<int()>& MainFormLoop)
     if (ConfigFolderPrefix.isEmpty())
         ConfigFolderPrefix = UserConfigFolder();
     OptObj = std::make_unique<TOptObj>();
-    // The framework's messages, buttons and dialog titles, and the message
-    // modules, in the language just chosen.
-    TranslateMessageModules();
+    // The framework's messages, buttons and dialog titles, the message
+    // modules and the editor's own texts, in the language just chosen. No
+    // window can say yet that a catalogue's translation cannot be read:
+    // the main window says it once it is up.
+    MlZevuRavoda();
+    OptObj->StartWarnings << TranslateMessageModules();
     // The framework's lists and keyboards read the preferences while they
     // exist; the module kind is the editor window's, the service kind (3).
     ControlsState.PreferencesModuleKind = [] { return 3; };

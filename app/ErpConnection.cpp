@@ -1,5 +1,6 @@
 #include "app/ErpConnection.h"
 
+#include "app/EditorTexts.h"
 #include "app/ZevuRavodaSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
@@ -26,10 +27,11 @@ struct THourGlass {
 
 struct TErpList {
     const char* Sql;
-    // Column of the detail and its prefix; none when Detail is null.
+    // Column of the detail, and the catalogue item that shows it; none when
+    // Detail is null.
     const char* Detail;
-    const char* DetailPrefix;
-    // Detail shown when the detail column is empty; none when null.
+    const char* DetailText;
+    // The item shown when the detail column is empty; none when null.
     const char* WhenEmpty;
 };
 
@@ -37,13 +39,13 @@ const TErpList& ErpList(int Kind)
 {
     static const TErpList warehouses{
         "SELECT CODGEST, DEN_GEST, SIMBOL FROM NGEST WHERE COALESCE(INACTIV, 0) = 0 ORDER BY DEN_GEST", "SIMBOL",
-        "Simbol ", "FARA SIMBOL, nu se poate folosi"};
+        "mlSimbolS", "mlFaraSimbolNuSePoateFolosi"};
     static const TErpList priceCategories{
         "SELECT UPPER(TRIM(SIMBOL)) AS SIMBOL, DEN_CATPRET FROM NCATPRET WHERE SIMBOL IS NOT NULL ORDER BY DEN_CATPRET",
         nullptr, nullptr, nullptr};
     static const TErpList subUnits{
         "SELECT CODSUBUNIT, DEN_SUBUNIT, NUMEPRESC FROM NSUBUNIT WHERE CODSUBUNIT >= 2 ORDER BY CODSUBUNIT",
-        "NUMEPRESC", "Prescurtare ", nullptr};
+        "NUMEPRESC", "mlPrescurtareS", nullptr};
     static const TErpList accountingTypes{
         "SELECT UPPER(TRIM(SIMBOL)) AS SIMBOL, DEN_IOART FROM IOART WHERE SIMBOL IS NOT NULL ORDER BY DEN_IOART",
         nullptr, nullptr, nullptr};
@@ -75,14 +77,10 @@ QString TErpConnection::ReadFailureText(const std::exception& e)
                 QStringLiteral("SELECT has_schema_privilege(oid, 'USAGE') FROM pg_namespace WHERE nspname = :S"),
                 {schema});
             if (usable.isNull())
-                advice = QStringLiteral("Schema firmei %1 nu exista in baza de date. Verifica numele firmei (schema) "
-                                        "in setari.")
-                             .arg(schema);
+                advice = EditorText("mlSchemaFirmeiSNuExistaInBazaDeDate", {schema});
             else if (!usable.toBool())
-                advice = QStringLiteral("Utilizatorul %1 nu are drept asupra schemei firmei %2. Cere administratorului "
-                                        "bazei de date dreptul de a o folosi si de a-i citi tabelele (GRANT USAGE, "
-                                        "GRANT SELECT).")
-                             .arg(FConn->Params().Value(QStringLiteral("User_Name")), schema);
+                advice = EditorText("mlUtilizatorulSNuAreDreptAsupraSchemeiFirmeiS",
+                                    {FConn->Params().Value(QStringLiteral("User_Name")), schema});
         } catch (const EDBEngineError&) {
             TraceIgnoredError(QStringLiteral("The company schema's rights"));
         }
@@ -141,8 +139,7 @@ bool TErpConnection::ConnectErp()
     const QString dbName = FSettings.SettingValue(QStringLiteral("DBNAME"));
     const QString firma = FSettings.SettingValue(QStringLiteral("NumeFirma"));
     if (dbName.isEmpty() || firma.isEmpty()) {
-        ShowMessageOk(ShowMessageBox, QStringLiteral("Completeaza intai baza de date si firma (pagina 1 Conexiune ZQE)."),
-                      mtWarning);
+        ShowMessageOk(ShowMessageBox, EditorText("mlCompleteazaIntaiBazaDeDateSiFirmaPagina1ConexiuneZQE"), mtWarning);
         return false;
     }
     const QString key = ConnectionKey();
@@ -183,8 +180,7 @@ bool TErpConnection::ConnectErp()
         if (CurrentSQLConnection == FConn)
             CurrentSQLConnection = nullptr;
         EnsureEditorSession();
-        ShowMessageOk(ShowMessageBox, QStringLiteral("Nu ma pot conecta la baza de date ZQE:") + CRLF2 + DBErrorText(e),
-                      mtError);
+        ShowMessageOk(ShowMessageBox, EditorText("mlNuMaPotConectaLaBazaDeDateZQE") + CRLF2 + DBErrorText(e), mtError);
         return false;
     }
     FConnCheie = key;
@@ -208,14 +204,14 @@ void TErpConnection::TestConnection()
         query.Close();
     } catch (const std::exception& e) {
         ShowMessageOk(ShowMessageBox,
-                      QStringLiteral("M-am conectat la baza de date, dar nu pot citi din firma ") + firma +
-                          QLatin1Char(':') + CRLF2 + ReadFailureText(e),
+                      EditorText("mlMamConectatLaBazaDeDateDarNuPotCitiDinFirmaS", {firma}) + CRLF2 +
+                          ReadFailureText(e),
                       mtError);
         return;
     }
     ShowMessageOk(ShowMessageBox,
-                  QStringLiteral("Conexiunea la baza de date ZQE functioneaza.") + CRLF2 + QStringLiteral("Firma ") +
-                      firma + QStringLiteral(" : ") + QString::number(count) + QStringLiteral(" gestiuni."),
+                  EditorText("mlConexiuneaLaBazaDeDateZQEFunctioneaza") + CRLF2 +
+                      EditorText("mlFirmaSSGestiuni", {firma, QString::number(count)}),
                   mtInformation);
 }
 
@@ -224,13 +220,13 @@ QString TErpConnection::ErpListTitle(int Kind)
     switch (Kind) {
     case 10:
     case 11:
-        return QStringLiteral("Gestiunea ZQE");
+        return EditorText("mlGestiuneaZQE");
     case 12:
-        return QStringLiteral("Categoria de pret ZQE");
+        return EditorText("mlCategoriaDePretZQE");
     case 14:
-        return QStringLiteral("Subunitatea ZQE");
+        return EditorText("mlSubunitateaZQE");
     default:
-        return QStringLiteral("Tipul contabil ZQE");
+        return EditorText("mlTipulContabilZQE");
     }
 }
 
@@ -251,22 +247,21 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
             if (list.Detail) {
                 const QString detail = query.FieldByName(QLatin1String(list.Detail))->AsString().trimmed();
                 if (!detail.isEmpty())
-                    text += QLatin1Char('\t') + QLatin1String(list.DetailPrefix) + detail;
+                    text += QLatin1Char('\t') + EditorText(list.DetailText, {detail});
                 else if (list.WhenEmpty)
-                    text += QLatin1Char('\t') + QLatin1String(list.WhenEmpty);
+                    text += QLatin1Char('\t') + EditorText(list.WhenEmpty);
             }
             Rows.append({query.Fields()[0]->AsString(), text});
         }
     } catch (const std::exception& e) {
         Rows.clear();
         ShowMessageOk(ShowMessageBox,
-                      QStringLiteral("Eroare la citirea din baza de date ZQE:") + CRLF2 + ReadFailureText(e), mtError);
+                      EditorText("mlEroareLaCitireaDinBazaDeDateZQE") + CRLF2 + ReadFailureText(e), mtError);
         return false;
     }
     if (Rows.isEmpty()) {
         ShowMessageOk(ShowMessageBox,
-                      QStringLiteral("In baza de date ZQE nu exista nimic de ales (") + ErpListTitle(Kind) +
-                          QStringLiteral(")."),
+                      EditorText("mlInBazaDeDateZQENuExistaNimicDeAlesS", {ErpListTitle(Kind)}),
                       mtInformation);
         return false;
     }

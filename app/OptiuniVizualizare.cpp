@@ -50,7 +50,7 @@ TOptObj::TOptObj()
         // Translations typed now would go nowhere: editing stays off, and the
         // translator hears why once the window is up (nothing shows before).
         CollectMode = false;
-        StartWarning = FormatText(MLCtrl32()->Text(QStringLiteral("mlLexiconulSNuPoateFiCititSColectareaEsteOprita")),
+        StartWarnings << FormatText(MLCtrl32()->Text(QStringLiteral("mlLexiconulSNuPoateFiCititSColectareaEsteOprita")),
                                   {QDir::toNativeSeparators(FormFileIn(MultilangFolder(QString()), name + QStringLiteral(".FDS"))),
                                    QString::fromUtf8(e.what())});
     }

@@ -10,6 +10,7 @@
 #include "framework/look/TavrDesign.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -34,9 +35,9 @@ public:
     TOptObj& operator=(const TOptObj&) = delete;
 
     // What the start could not do, for the operator to read once the main
-    // window is up (a collect lexicon that cannot be read); empty when all
-    // went well.
-    QString StartWarning;
+    // window is up (a collect lexicon or a message catalogue's translation
+    // that cannot be read), one message each; empty when all went well.
+    QStringList StartWarnings;
 
     bool InitializareOk = false;
     bool AutoDash = false;

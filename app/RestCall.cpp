@@ -1,5 +1,6 @@
 #include "app/RestCall.h"
 
+#include "app/EditorTexts.h"
 #include "app/JsonText.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrServerWait.h"
@@ -40,20 +41,18 @@ QString NetworkReason(THttpFailure Failure)
 {
     switch (Failure) {
     case THttpFailure::Refused:
-        return QStringLiteral("serverul refuza conexiunea (la adresa si portul date nu asculta niciun serviciu)");
-    case THttpFailure::HostNotFound: return QStringLiteral("serverul nu a fost gasit (numele lui nu se poate afla)");
-    case THttpFailure::Closed: return QStringLiteral("serverul a inchis conexiunea inainte sa raspunda");
-    case THttpFailure::Timeout: return QStringLiteral("serverul nu a raspuns la cererea de conectare");
-    case THttpFailure::Tls:
-        return QStringLiteral("conexiunea securizata (TLS) nu s-a putut stabili: certificatul serverului nu este de "
-                              "incredere sau nu este al acestei adrese");
-    case THttpFailure::Network: return QStringLiteral("reteaua nu este disponibila");
-    case THttpFailure::Proxy: return QStringLiteral("serverul proxy nu permite conexiunea");
+        return EditorText("mlServerulRefuzaConexiunea");
+    case THttpFailure::HostNotFound: return EditorText("mlServerulNuAFostGasit");
+    case THttpFailure::Closed: return EditorText("mlServerulAInchisConexiuneaInainteSaRaspunda");
+    case THttpFailure::Timeout: return EditorText("mlServerulNuARaspunsLaCerereaDeConectare");
+    case THttpFailure::Tls: return EditorText("mlConexiuneaSecurizataTLSNuSaPututStabili");
+    case THttpFailure::Network: return EditorText("mlReteauaNuEsteDisponibila");
+    case THttpFailure::Proxy: return EditorText("mlServerulProxyNuPermiteConexiunea");
     case THttpFailure::None:
     case THttpFailure::TooLarge: // a failure of its own kind (TRestFailure::TooLarge)
     case THttpFailure::Other: break;
     }
-    return QStringLiteral("conexiunea a esuat");
+    return EditorText("mlConexiuneaAEsuat");
 }
 
 // The server as the operator knows it: its host, and its port when given.
@@ -81,27 +80,29 @@ QString OneLine(const QByteArray& Page)
 // The statuses a service or the servers before it answer with, by name.
 QString HttpStatusName(int Status)
 {
-    static const QHash<int, QString> names{
-        {301, QStringLiteral("adresa s-a mutat")},
-        {302, QStringLiteral("redirectionare")},
-        {303, QStringLiteral("redirectionare")},
-        {307, QStringLiteral("redirectionare")},
-        {308, QStringLiteral("adresa s-a mutat")},
-        {400, QStringLiteral("cerere gresita")},
-        {401, QStringLiteral("neautorizat")},
-        {403, QStringLiteral("acces interzis")},
-        {404, QStringLiteral("adresa nu exista")},
-        {405, QStringLiteral("metoda nepermisa")},
-        {408, QStringLiteral("cererea a expirat")},
-        {413, QStringLiteral("cerere prea mare")},
-        {429, QStringLiteral("prea multe cereri")},
-        {500, QStringLiteral("eroare interna a serverului")},
-        {501, QStringLiteral("neimplementat")},
-        {502, QStringLiteral("raspuns gresit de la serverul din spatele adresei")},
-        {503, QStringLiteral("serviciu indisponibil")},
-        {504, QStringLiteral("serverul din spatele adresei nu a raspuns la timp")},
+    // The catalogue items, read at each use: a translation shows at once.
+    static const QHash<int, const char*> names{
+        {301, "mlAdresaSaMutat"},
+        {302, "mlRedirectionare"},
+        {303, "mlRedirectionare"},
+        {307, "mlRedirectionare"},
+        {308, "mlAdresaSaMutat"},
+        {400, "mlCerereGresita"},
+        {401, "mlNeautorizat"},
+        {403, "mlAccesInterzis"},
+        {404, "mlAdresaNuExista"},
+        {405, "mlMetodaNepermisa"},
+        {408, "mlCerereaAExpirat"},
+        {413, "mlCererePreaMare"},
+        {429, "mlPreaMulteCereri"},
+        {500, "mlEroareInternaAServerului"},
+        {501, "mlNeimplementat"},
+        {502, "mlRaspunsGresitDeLaServerulDinSpateleAdresei"},
+        {503, "mlServiciuIndisponibil"},
+        {504, "mlServerulDinSpateleAdreseiNuARaspunsLaTimp"},
     };
-    return names.value(Status);
+    const char* item = names.value(Status);
+    return item ? EditorText(item) : QString();
 }
 
 } // namespace
@@ -114,44 +115,38 @@ QString CallFailureText(const TCallFailure& Failure, const QString& Service, con
     switch (Failure.Kind) {
     case TRestFailure::None: return Detail;
     case TRestFailure::Request:
-        head = QStringLiteral(
-                   "Cererea catre %1 nu poate fi trimisa: adresa serviciului sau datele cererii nu sunt valide.")
-                   .arg(Service);
+        head = EditorText("mlCerereaCatreSNuPoateFiTrimisaAdresaServiciuluiSauDateleCereriiNuSuntValide", {Service});
         break;
     case TRestFailure::Network:
-        head = QStringLiteral("Nu ma pot conecta la %1 (%2): %3.").arg(Service, where, NetworkReason(Failure.Network));
+        head = EditorText("mlNuMaPotConectaLaSSS", {Service, where, NetworkReason(Failure.Network)});
         break;
     case TRestFailure::Timeout:
-        head = QStringLiteral("%1 (%2) nu a raspuns in %3 s.").arg(Service, where, Seconds(TimeoutMs));
+        head = EditorText("mlSSNuARaspunsInSS", {Service, where, Seconds(TimeoutMs)});
         break;
     case TRestFailure::Cancelled:
-        head = QStringLiteral("Ai oprit asteptarea raspunsului de la %1 (%2).").arg(Service, where);
+        head = EditorText("mlAiOpritAsteptareaRaspunsuluiDeLaSS", {Service, where});
         break;
     case TRestFailure::TooLarge:
-        head = QStringLiteral("%1 (%2) a trimis un raspuns mai mare de %3 MB: citirea s-a oprit la aceasta limita. "
-                              "Adresa nu este a serviciului, sau raspunsul lui este neobisnuit de mare.")
-                   .arg(Service, where, FloatToStr(Failure.MaxAnswerBytes / (1024.0 * 1024.0)));
+        head = EditorText("mlSSATrimisUnRaspunsMaiMareDeSMB",
+                          {Service, where, FloatToStr(Failure.MaxAnswerBytes / (1024.0 * 1024.0))});
         break;
     case TRestFailure::HttpStatus: {
         const QString name = HttpStatusName(Failure.HttpStatus);
-        head = QStringLiteral("%1 a raspuns cu starea HTTP %2%3 in loc de date:")
-                   .arg(Service, QString::number(Failure.HttpStatus),
-                        name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
+        head = EditorText("mlSARaspunsCuStareaHTTPSSInLocDeDate",
+                          {Service, QString::number(Failure.HttpStatus),
+                           name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')')});
         // The bare status said again would only repeat it.
         if (detail == QStringLiteral("HTTP %1").arg(Failure.HttpStatus))
             detail.clear();
         break;
     }
     case TRestFailure::NotJson:
-        head =
-            QStringLiteral("%1 a trimis un raspuns pe care nu il pot citi (nu este un obiect JSON): adresa nu este a "
-                           "serviciului sau serviciul nu este compatibil.")
-                .arg(Service);
+        head = EditorText("mlSATrimisUnRaspunsPeCareNuIlPotCiti", {Service});
         break;
     case TRestFailure::Refused:
-        head = QStringLiteral("%1 a raspuns cu eroare:").arg(Service);
+        head = EditorText("mlSARaspunsCuEroare", {Service});
         if (detail.isEmpty())
-            detail = QStringLiteral("(raspunsul nu spune ce eroare)");
+            detail = EditorText("mlRaspunsulNuSpuneCeEroare");
         break;
     }
     return detail.isEmpty() ? head : head + QStringLiteral("\r\n\r\n") + detail;
@@ -186,8 +181,7 @@ bool TRestCall::Execute()
         call.CaCertificates = FCaCertificates;
         call.MaxBody = FMaxAnswerBytes;
         TServerWait wait(FService,
-                         QStringLiteral("Astept raspunsul de la %1 (%2), cel mult %3 secunde...")
-                             .arg(FService, ServerOf(FBaseURL), Seconds(FTimeout)),
+                         EditorText("mlAsteptRaspunsulDeLaSSCelMultSSecunde", {FService, ServerOf(FBaseURL), Seconds(FTimeout)}),
                          true);
         call.OnDone = [&wait] { wait.Finish(); };
         std::unique_ptr<QObject> exchange(ZQ_ONDEMAND_FUNCTION(HttpModule, StartHttpPost)(&call));

@@ -1,5 +1,6 @@
 #include "app/SettingsFileAccess.h"
 
+#include "app/EditorTexts.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 
@@ -56,7 +57,7 @@ void CheckReplaceable(const QString& FileName)
         return; // a new file
     // The read-only mark holds for every user, the administrator included.
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw Exception(QStringLiteral("Fisierul este doar pentru citire."));
+        throw Exception(EditorText("mlFisierulEsteDoarPentruCitire"));
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
@@ -67,5 +68,5 @@ void CheckReplaceable(const QString& FileName)
     const bool fileLock = !recordLock && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     if (recordLock || fileLock)
-        throw Exception(QStringLiteral("Fisierul este blocat de alt program."));
+        throw Exception(EditorText("mlFisierulEsteBlocatDeAltProgram"));
 }

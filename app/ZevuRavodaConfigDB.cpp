@@ -6,6 +6,7 @@
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/search/TavrDBDataView.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/db/LocalSql.h"
@@ -23,6 +24,10 @@ TDBZevuRavodaConfig::TDBZevuRavodaConfig(QObject* owner)
     Lista->setObjectName(QStringLiteral("Lista"));
     VLista->setObjectName(QStringLiteral("VLista"));
     VLista->SetCaption(QStringLiteral("Alege"));
+    // Every pick sets the caption to its list's title (a catalogue item of
+    // its own): the view's caption, and its form's, is never translated or
+    // stored as one text for every list.
+    MarkDataText(VLista);
     VLista->Width = 640;
     VLista->Height = 420;
     VLista->EditMode = {};

@@ -2,6 +2,7 @@
 
 #include "app/EditorControls.h"
 #include "app/EditorLayout.h"
+#include "app/EditorTexts.h"
 #include "app/OptiuniVizualizare.h"
 #include "app/ZevuRavodaConfigDB.h"
 #include "framework/core/ScreenForms.h"
@@ -85,6 +86,9 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
 {
     // Dialogs, cursors and new connections behave as in an interactive program from now on.
     InteractiveMode = true;
+    // The window's messages come from the editor's catalogue: made and
+    // listed among the window's message modules for the translator.
+    MlZevuRavoda();
     setObjectName(QStringLiteral("FrmZevuRavodaConfig"));
     SetKind(mService);
     setWindowTitle(FormCaption);
@@ -121,6 +125,12 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
     SetActivePage(Pagini, 0);
     SetPageChange(Pagini, [this] { EnsurePagesBuilt(); });
     FSettings.OnLoaded = [this] { ShowValues(); };
+    // A problem begins with the label as the operator reads it.
+    FSettings.LabelCaption = [this](const QString& Key) {
+        EnsurePagesBuilt();
+        QWidget* label = Child(this, QStringLiteral("L") + Key);
+        return label ? ControlText(label) : QString();
+    };
     try {
         FSettings.LoadSettings();
     } catch (...) {
@@ -222,6 +232,9 @@ void TFrmZevuRavodaConfig::BuildThemeSelector(QWidget* Group)
                   {"RBTemaDark", "Dark", TTavrThemeMode::Dark}};
     for (const auto& r : radios) {
         QWidget* radio = NewRadio(Group, QLatin1String(r.Name), QLatin1String(r.Caption), nullptr);
+        // The theme's own name (as ZQE_THEME takes it): a radio's caption is
+        // never read at the window's show, so none is offered or stored.
+        MarkDataText(radio);
         SetControlChecked(radio, ThemeMode() == r.Mode);
         row->addWidget(radio);
     }
@@ -296,10 +309,11 @@ QWidget* TFrmZevuRavodaConfig::AddSettingRow(QWidget* Page, const char* KeyName)
 void TFrmZevuRavodaConfig::AddHeading(QWidget* Page, const QString& Name, const QString& Caption,
                                       const QString& LineName, const QString& LineCaption)
 {
-    QWidget* heading = NewLabel(Page, Name, Caption);
+    QWidget* heading = NewLabel(Page, Name, Caption, 0, true);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
+    heading->resize(NeededWidth(heading), heading->sizeHint().height());
     QWidget* line = LineName.isEmpty() ? nullptr : NewLabel(Page, LineName, LineCaption, 0, true);
     FLayout->AddHeading(Page, heading, line);
 }
@@ -376,6 +390,9 @@ void TFrmZevuRavodaConfig::BuildPriceGrid(QWidget* Page)
     GPreturi->OnEditButtonClick = [this](QObject*) { GPreturiEditButtonClick(); };
     GPreturi->resize(480, 173);
     FLayout->AddFill(Page, GPreturi, 173, false, {add, del});
+    // A title translated while the window is open asks the page for room:
+    // the columns take it before the page is laid out again.
+    OnEvent(Page, QEvent::LayoutRequest, [this] { FitPriceColumns(); });
 }
 
 void TFrmZevuRavodaConfig::BuildPage4(QWidget* Page)
@@ -477,21 +494,29 @@ void TFrmZevuRavodaConfig::FitTexts()
     }
     // The radios and the gaps between them, as the group was designed.
     group->resize(std::max(ThemeGroupWidth, radios + 40), group->height());
+    // The caption ends before the radios: a longer one is cut short there
+    // (whole in its tooltip), never drawn under them.
+    PSus->setContentsMargins(CaptionIndent, 0, group->width() + CaptionIndent, 0);
     for (const auto& [name, width] : {std::pair{"BSalveaza", SaveWidth}, std::pair{"BIesire", ExitWidth}}) {
         QWidget* button = Child(this, QLatin1String(name));
         button->setFixedWidth(std::max(width, NeededWidth(button)));
     }
-    // The price grid's columns as wide as their titles (the grid follows).
-    if (GPreturi) {
-        QFont bold = GPreturi->TitleFont;
-        bold.setBold(true);
-        for (int i = 0; i < GPreturi->Columns().Count() && i < int(std::size(PriceColumns)); ++i) {
-            TTavrDBColumn* column = GPreturi->Column(i);
-            const int title = QFontMetrics(bold).horizontalAdvance(column->Title()->Caption()) + 12;
-            column->SetWidth(std::max(PriceColumns[i].Width, title));
-        }
-    }
+    FitPriceColumns();
     FLayout->Arrange();
+}
+
+void TFrmZevuRavodaConfig::FitPriceColumns()
+{
+    // The price grid's columns as wide as their titles (the grid follows).
+    if (!GPreturi)
+        return;
+    QFont bold = GPreturi->TitleFont;
+    bold.setBold(true);
+    for (int i = 0; i < GPreturi->Columns().Count() && i < int(std::size(PriceColumns)); ++i) {
+        TTavrDBColumn* column = GPreturi->Column(i);
+        const int title = QFontMetrics(bold).horizontalAdvance(column->Title()->Caption()) + 12;
+        column->SetWidth(std::max(PriceColumns[i].Width, title));
+    }
 }
 
 void TFrmZevuRavodaConfig::CustomTransalate()
@@ -530,7 +555,7 @@ bool TFrmZevuRavodaConfig::TavrTitleFormCloseQuery()
     PostPrices();
     if (!FSettings.Modificat())
         return true;
-    switch (FShow(QStringLiteral("Ai modificat setarile. Le salvezi?"), mtConfirmation,
+    switch (FShow(EditorText("mlAiModificatSetarileLeSalvezi"), mtConfirmation,
                   TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbYes)) {
     case mrYes:
         return SaveSettings();
@@ -559,12 +584,12 @@ void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)
 {
     TTavrMainWnd::showEvent(event);
     // What the start could not do is said over the window, once it is drawn.
-    if (OptObj && !OptObj->StartWarning.isEmpty())
+    if (OptObj && !OptObj->StartWarnings.isEmpty())
         QTimer::singleShot(0, this, [this] {
-            if (!OptObj || OptObj->StartWarning.isEmpty())
+            if (!OptObj)
                 return;
-            const QString warning = std::exchange(OptObj->StartWarning, QString());
-            ShowMessageOk(FShow, warning, mtWarning);
+            for (const QString& warning : std::exchange(OptObj->StartWarnings, QStringList()))
+                ShowMessageOk(FShow, warning, mtWarning);
         });
     if (!FThemed && ThemeIsActive()) {
         FThemed = true;

@@ -110,6 +110,8 @@ private:
     // Room for the texts of the top and bottom rows, and the pages laid out
     // again.
     void FitTexts();
+    // The price grid's columns as wide as their titles.
+    void FitPriceColumns();
     // The settings' values into their controls (while loading).
     void ShowValues();
     void PostPrices();

@@ -1,5 +1,6 @@
 #include "app/ZevuRavodaLists.h"
 
+#include "app/EditorTexts.h"
 #include "app/JsonText.h"
 #include "framework/core/TavrUiRoutines.h"
 #include "platform/Exceptions.h"
@@ -7,9 +8,11 @@
 namespace {
 
 const QString CRLF2 = QStringLiteral("\r\n\r\n");
+// The lines under a section's heading stand two blanks in.
+const QString Indent = QStringLiteral("  ");
 
 struct TListDef {
-    const char* Title;
+    const char* Title; // the catalogue item
     bool (TZevuRavoda::*Method)();
     const char* Array;
     const char* Id;
@@ -19,25 +22,25 @@ struct TListDef {
 
 // By kind; kind 5 keeps only the series of type "CORRECTION".
 const TListDef ListDefs[] = {
-    {"Catalogul ZevuRavoda", &TZevuRavoda::GetInventories, "inventories", "inventory_id", "name", nullptr},
-    {"Grupa de pret ZevuRavoda", &TZevuRavoda::GetPriceGroups, "price_groups", "price_group_id", "name", "currency"},
-    {"Statusul comenzii in ZevuRavoda", &TZevuRavoda::GetOrderStatusList, "statuses", "id", "name", nullptr},
-    {"Statusul returului in ZevuRavoda", &TZevuRavoda::GetOrderReturnStatusList, "statuses", "id", "name", nullptr},
-    {"Statusul produsului din retur in ZevuRavoda", &TZevuRavoda::GetOrderReturnProductStatuses,
+    {"mlCatalogulZevuRavoda", &TZevuRavoda::GetInventories, "inventories", "inventory_id", "name", nullptr},
+    {"mlGrupaDePretZevuRavoda", &TZevuRavoda::GetPriceGroups, "price_groups", "price_group_id", "name", "currency"},
+    {"mlStatusulComenziiInZevuRavoda", &TZevuRavoda::GetOrderStatusList, "statuses", "id", "name", nullptr},
+    {"mlStatusulReturuluiInZevuRavoda", &TZevuRavoda::GetOrderReturnStatusList, "statuses", "id", "name", nullptr},
+    {"mlStatusulProdusuluiDinReturInZevuRavoda", &TZevuRavoda::GetOrderReturnProductStatuses,
      "order_return_product_statuses", "status_id", "name", nullptr},
-    {"Seria de corectie ZevuRavoda", &TZevuRavoda::GetSeries, "series", "id", "name", "format"},
+    {"mlSeriaDeCorectieZevuRavoda", &TZevuRavoda::GetSeries, "series", "id", "name", "format"},
 };
 constexpr int CorrectionSeries = 5;
 
 struct TOverviewSection {
-    const char* Heading;
+    const char* Heading; // the catalogue item
     int Kind; // the list it shows
 };
 const TOverviewSection OverviewSections[] = {
-    {"Cataloage (INVENTORY_ID)", 0},
-    {"Grupe de pret ([PRETURI])", 1},
-    {"Statusuri comenzi ([STATUS_COMANDA])", 2},
-    {"Statusuri retururi ([STATUS_RETUR])", 3},
+    {"mlCataloageINVENTORYID", 0},
+    {"mlGrupeDePretPRETURI", 1},
+    {"mlStatusuriComenziSTATUSCOMANDA", 2},
+    {"mlStatusuriRetururiSTATUSRETUR", 3},
 };
 
 const TListDef& ListDef(int Kind)
@@ -57,8 +60,7 @@ const nlohmann::ordered_json* AnswerArray(const nlohmann::ordered_json& answer, 
     if (it == answer.end() || it->is_null())
         return nullptr;
     if (!it->is_array())
-        throw Exception(
-            QStringLiteral("Raspunsul ZevuRavoda are \"%1\" care nu este o lista.").arg(QLatin1String(Name)));
+        throw Exception(EditorText("mlRaspunsulZevuRavodaAreSCareNuEsteOLista", {QLatin1String(Name)}));
     return &*it;
 }
 
@@ -76,7 +78,7 @@ struct THourGlass {
 
 } // namespace
 
-QString TZevuRavodaLists::ListTitle(int Kind) { return QString::fromLatin1(ListDef(Kind).Title); }
+QString TZevuRavodaLists::ListTitle(int Kind) { return EditorText(ListDef(Kind).Title); }
 
 TZevuRavoda TZevuRavodaLists::NewClient(const QString& Token) const
 {
@@ -93,7 +95,7 @@ bool TZevuRavodaLists::ReadList(const QString& Token, int Kind, TPickRows& Rows)
     Rows.clear();
     const TListDef& def = ListDef(Kind);
     if (Token.isEmpty()) {
-        ShowMessageOk(ShowMessageBox, QStringLiteral("Completeaza intai tokenul API (pagina ZevuRavoda)."), mtWarning);
+        ShowMessageOk(ShowMessageBox, EditorText("mlCompleteazaIntaiTokenulAPIPaginaZevuRavoda"), mtWarning);
         return false;
     }
     {
@@ -107,8 +109,7 @@ bool TZevuRavodaLists::ReadList(const QString& Token, int Kind, TPickRows& Rows)
     }
     if (Rows.isEmpty()) {
         ShowMessageOk(ShowMessageBox,
-                      QStringLiteral("In contul ZevuRavoda nu exista nimic de ales (") + ListTitle(Kind) +
-                          QStringLiteral(")."),
+                      EditorText("mlInContulZevuRavodaNuExistaNimicDeAlesS", {ListTitle(Kind)}),
                       mtInformation);
         return false;
     }
@@ -119,7 +120,7 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
 {
     Lines.clear();
     if (Token.isEmpty()) {
-        ShowMessageOk(ShowMessageBox, QStringLiteral("Completeaza intai tokenul API."), mtWarning);
+        ShowMessageOk(ShowMessageBox, EditorText("mlCompleteazaIntaiTokenulAPI"), mtWarning);
         return false;
     }
     const THourGlass hourGlass;
@@ -127,7 +128,7 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
     QString notRead;
     for (int section = 0; section < OverviewSectionCount; ++section) {
         if (!notRead.isEmpty()) {
-            Lines << SectionHead(section) << QStringLiteral("  Necitit : ") + notRead << QString();
+            Lines << SectionHead(section) << Indent + EditorText("mlNecititS", {notRead}) << QString();
             continue;
         }
         const bool ok = (client.*ListDef(OverviewSections[section].Kind).Method)();
@@ -135,9 +136,9 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
         Lines << OverviewSection(section, ok, client.ResponseObj(),
                                  ok ? QString() : client.ErrorText().replace(CRLF2, QStringLiteral(" ")));
         if (!ok && client.Failure.Kind == TRestFailure::Timeout)
-            notRead = QStringLiteral("serverul nu a raspuns la cererea de mai sus");
+            notRead = EditorText("mlServerulNuARaspunsLaCerereaDeMaiSus");
         else if (!ok && client.Failure.Kind == TRestFailure::Cancelled)
-            notRead = QStringLiteral("ai oprit asteptarea");
+            notRead = EditorText("mlAiOpritAsteptarea");
     }
     return true;
 }
@@ -161,7 +162,7 @@ QStringList TZevuRavodaLists::SectionHead(int Section)
 {
     if (Section < 0 || Section >= OverviewSectionCount)
         throw Exception(QStringLiteral("Sectiune necunoscuta: %1").arg(Section));
-    const QString heading = QString::fromLatin1(OverviewSections[Section].Heading);
+    const QString heading = EditorText(OverviewSections[Section].Heading);
     return {heading, QString(heading.size(), QLatin1Char('-'))};
 }
 
@@ -171,17 +172,17 @@ QStringList TZevuRavodaLists::OverviewSection(int Section, bool Ok, const nlohma
     QStringList lines = SectionHead(Section);
     const TListDef& def = ListDef(OverviewSections[Section].Kind);
     if (!Ok) {
-        lines << QStringLiteral("  Eroare : ") + Error;
+        lines << Indent + EditorText("mlEroareS", {Error});
     } else {
         const nlohmann::ordered_json* items = AnswerArray(Answer, def.Array);
         if (!items || items->empty())
-            lines << QStringLiteral("  (nimic)");
+            lines << Indent + EditorText("mlNimic");
         else
             for (const nlohmann::ordered_json& e : *items) {
                 // An id of 12 characters or more keeps one blank before the
                 // name, so that the two never read as one.
                 const QString id = Member(e, def.Id);
-                QString line = QStringLiteral("  ") + id.leftJustified(12) +
+                QString line = Indent + id.leftJustified(12) +
                                (id.size() >= 12 ? QStringLiteral(" ") : QString()) + Member(e, def.Name);
                 if (def.Detail)
                     line += QStringLiteral("  (") + Member(e, def.Detail) + QLatin1Char(')');

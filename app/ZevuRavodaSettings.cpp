@@ -1,5 +1,6 @@
 #include "app/ZevuRavodaSettings.h"
 
+#include "app/EditorTexts.h"
 #include "app/SettingsFileAccess.h"
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
@@ -141,7 +142,13 @@ QString TZevuRavodaSettings::RowValue(size_t Row) const
 QString TZevuRavodaSettings::SettingLabel(const QString& Key) const
 {
     const int row = FindSetting(Key);
-    return row < 0 ? Key : QString::fromLatin1(SettingDefs[size_t(row)].Eticheta).remove(QLatin1Char('&'));
+    if (row < 0)
+        return Key;
+    // What the operator reads beside the control: its translation too.
+    QString caption = LabelCaption ? LabelCaption(QLatin1String(SettingDefs[size_t(row)].Cheie)) : QString();
+    if (caption.isEmpty())
+        caption = QString::fromLatin1(SettingDefs[size_t(row)].Eticheta);
+    return caption.remove(QLatin1Char('&'));
 }
 
 void TZevuRavodaSettings::LoadSettings()
@@ -216,9 +223,10 @@ void TZevuRavodaSettings::ValidateSettings(QStringList& Problems)
         qint64 n = 0;
         return WholeNumber(value(key), n) ? n : 0;
     };
-    const auto required = [&](const char* key, const QString& suffix) {
+    // Text: the catalogue item of the problem, its "%s" the key's label.
+    const auto required = [&](const char* key, const char* Text) {
         if (value(key).isEmpty())
-            Problems << label(key) + QStringLiteral(" : obligatoriu") + suffix;
+            Problems << EditorText(Text, {label(key)});
     };
 
     for (size_t row = 0; row < SettingDefs.size(); ++row) {
@@ -228,54 +236,50 @@ void TZevuRavodaSettings::ValidateSettings(QStringList& Problems)
             continue;
         const QString text = RowValue(row);
         if (!text.isEmpty() && (!WholeNumber(text, n) || n < 0))
-            Problems << label(def.Cheie) + QStringLiteral(" : trebuie sa fie un numar");
+            Problems << EditorText("mlSTrebuieSaFieUnNumar", {label(def.Cheie)});
     }
     for (const char* key : {"DBNAME", "NumeFirma", "Gestiune", "Token_ZevuRavoda"})
-        required(key, QString());
+        required(key, "mlSObligatoriu");
     if (number("INVENTORY_ID") < 1)
-        Problems << label("INVENTORY_ID") + QStringLiteral(" : obligatoriu, numeric");
+        Problems << EditorText("mlSObligatoriuNumeric", {label("INVENTORY_ID")});
     for (const QString& entry : value("OraUpdatePret").split(QLatin1Char(';'))) {
         const QString time = entry.trimmed();
         if (!time.isEmpty() && !IsTimeOfDay(time))
-            Problems << label("OraUpdatePret") + QStringLiteral(" : \"") + time + QStringLiteral("\" nu e o ora HH:MM");
+            Problems << EditorText("mlSSNuEOOraHHMM", {label("OraUpdatePret"), time});
     }
     ValidatePrices(Problems);
 
     if (value("PreluareComenzi") != QLatin1String("D"))
         return;
-    const QString comenzi = QStringLiteral(" cand se preiau comenzi");
     for (const char* key : {"IDPartCol", "SimbolCont", "IDArt_TaxaLivrare", "IPRestServer", "PortRestServer"})
-        required(key, comenzi);
+        required(key, "mlSObligatoriuCandSePreiauComenzi");
     const qint64 noua = number("NOUA"), preluata = number("PRELUATA");
     if (noua < 1 || preluata < 1 || noua == preluata)
-        Problems << QStringLiteral("Status comanda noua / preluata : obligatorii si diferite cand se preiau comenzi");
+        Problems << EditorText("mlStatusComandaNouaPreluataObligatoriiSiDiferiteCandSePreiauComenzi");
     const QString data = value("DataInceputComenzi");
     if (!data.isEmpty() && !IsDate(data))
-        Problems << label("DataInceputComenzi") + QStringLiteral(" : data eronata (formatul este zz.ll.aaaa)");
+        Problems << EditorText("mlSDataEronataFormatulEsteZzLlAaaa", {label("DataInceputComenzi")});
 
     const qint64 anulata = number("ANULATA"), anulataPreluata = number("ANULATA_PRELUATA");
     const bool anulari = value("GenerareAnulari") == QLatin1String("D") && anulata > 0;
     if (anulari) {
         if (anulata == noua || anulata == preluata)
-            Problems << label("ANULATA") + QStringLiteral(" : trebuie sa fie diferit de noua si preluata");
+            Problems << EditorText("mlSTrebuieSaFieDiferitDeNouaSiPreluata", {label("ANULATA")});
         if (!(anulataPreluata > 0 && anulataPreluata != noua && anulataPreluata != preluata &&
               anulataPreluata != anulata))
-            Problems << label("ANULATA_PRELUATA") +
-                            QStringLiteral(" : obligatoriu cand exista status anulata, diferit de celelalte");
+            Problems << EditorText("mlSObligatoriuCandExistaStatusAnulataDiferitDeCelelalte", {label("ANULATA_PRELUATA")});
     }
     const qint64 completat = number("COMPLETAT");
     const bool retururi = value("GenerareRetur") == QLatin1String("D") && completat > 0;
     if ((anulari && value("GenerareFactStorno") == QLatin1String("D")) || retururi) {
-        const QString storno = QStringLiteral(" pentru facturile storno / retur");
-        required("GestiuneRetur", storno);
+        required("GestiuneRetur", "mlSObligatoriuPentruFacturileStornoRetur");
         if (number("CORECTIE") < 1)
-            Problems << label("CORECTIE") + QStringLiteral(" : obligatorie") + storno;
-        required("PDFListVer", storno);
+            Problems << EditorText("mlSObligatoriePentruFacturileStornoRetur", {label("CORECTIE")});
+        required("PDFListVer", "mlSObligatoriuPentruFacturileStornoRetur");
     }
     const qint64 completatPreluat = number("COMPLETAT_PRELUAT");
     if (retururi && !(completatPreluat > 0 && completatPreluat != completat))
-        Problems << label("COMPLETAT_PRELUAT") +
-                        QStringLiteral(" : obligatoriu cand exista status retur de preluat, diferit de el");
+        Problems << EditorText("mlSObligatoriuCandExistaStatusReturDePreluatDiferitDeEl", {label("COMPLETAT_PRELUAT")});
 }
 
 void TZevuRavodaSettings::ValidatePrices(QStringList& Problems)
@@ -287,18 +291,18 @@ void TZevuRavodaSettings::ValidatePrices(QStringList& Problems)
     int line = 0;
     walk.Each([&](const QString& grupa, const QString& simbol) {
         ++line;
-        const QString lineText = QStringLiteral("Grupele de pret, linia ") + QString::number(line) + QStringLiteral(" : ");
+        const QString lineNumber = QString::number(line);
         qint64 id = 0;
         if (WholeNumber(grupa, id) && id > 0) {
             if (seen.contains(grupa.toCaseFolded()))
-                Problems << QStringLiteral("Grupele de pret : grupa ") + grupa + QStringLiteral(" apare de doua ori");
+                Problems << EditorText("mlGrupeleDePretGrupaSApareDeDouaOri", {grupa});
             else
                 seen.insert(grupa.toCaseFolded());
         } else {
-            Problems << lineText + QStringLiteral("id-ul grupei ZevuRavoda trebuie sa fie numeric");
+            Problems << EditorText("mlGrupeleDePretLiniaSIdulGrupeiZevuRavodaTrebuieSaFieNumeric", {lineNumber});
         }
         if (simbol.isEmpty())
-            Problems << lineText + QStringLiteral("lipseste simbolul categoriei de pret ZQE");
+            Problems << EditorText("mlGrupeleDePretLiniaSLipsesteSimbolulCategorieiDePretZQE", {lineNumber});
     });
     if (!current.isEmpty() && table.BookmarkValid(current))
         table.GotoBookmark(current);
@@ -309,10 +313,10 @@ bool TZevuRavodaSettings::SaveSettings()
     QStringList problems;
     ValidateSettings(problems);
     if (!problems.isEmpty()) {
-        QString text = QStringLiteral("Setarile au probleme pe care interfata le refuza la pornire:") + CRLF + CRLF;
+        QString text = EditorText("mlSetarileAuProblemePeCareInterfataLeRefuzaLaPornire") + CRLF + CRLF;
         for (const QString& p : problems)
             text += p + CRLF;
-        text += CRLF + QStringLiteral("Salvezi totusi?");
+        text += CRLF + EditorText("mlSalveziTotusi");
         if (ShowMessageBox(text, mtWarning, mbYesNo, mbNo) != mrYes)
             return false;
     }
@@ -322,16 +326,15 @@ bool TZevuRavodaSettings::SaveSettings()
         backup.Commit();
     } catch (const std::exception& e) {
         ShowMessageOk(ShowMessageBox,
-                      QStringLiteral("Nu pot scrie fisierul ") + FFileName + CRLF + CRLF + QString::fromUtf8(e.what()),
+                      EditorText("mlNuPotScrieFisierulS", {FFileName}) + CRLF + CRLF + QString::fromUtf8(e.what()),
                       mtError);
         return false;
     }
     FModificat = false;
     FFileIsNew = false;
     ShowMessageOk(ShowMessageBox,
-                  QStringLiteral("Setarile au fost salvate.") + CRLF + CRLF +
-                      QStringLiteral("Interfata (sau serviciul) citeste fisierul doar la pornire: modificarile se "
-                                     "aplica dupa repornire."),
+                  EditorText("mlSetarileAuFostSalvate") + CRLF + CRLF +
+                      EditorText("mlInterfataCitesteFisierulDoarLaPornire"),
                   mtInformation);
     return true;
 }

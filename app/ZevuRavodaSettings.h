@@ -58,7 +58,8 @@ public:
     // The value as it is written: "D"/"N", the selected code (empty without
     // a valid selection), the trimmed text; empty for a key not in the table.
     QString SettingValue(const QString& Key) const;
-    // The row's label without "&"; the key itself when it is not in the table.
+    // The label's caption without "&" (LabelCaption, else the row's label as
+    // written); the key itself when it is not in the table.
     QString SettingLabel(const QString& Key) const;
 
     // Section [PRETURI]: "GRUPA" (the ZevuRavoda price group id) and
@@ -72,6 +73,9 @@ public:
 
     std::function<void()> OnLoaded;
     TShowMessageBox ShowMessageBox = ::ShowMessageBox;
+    // The caption the window shows for a key's label, in the language of
+    // the day (SettingLabel); unset or empty: the row's label as written.
+    std::function<QString(const QString& Key)> LabelCaption;
 
     // Reads the file (a missing one gives every default). Raises
     // EIniFileException when the file exists but cannot be read, leaving

@@ -21,6 +21,7 @@
 #include "framework/look/Panel.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrWindows.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/Fonts.h"
 #include "platform/FormatSettings.h"
 
@@ -83,6 +84,9 @@ bool TTavrListDialogFrm::SkipCloseOnRightClick() const { return Dlg && Dlg->Skip
 TTavrListDialogFrm::TTavrListDialogFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
 {
     setObjectName(QStringLiteral("TavrListDialogFrm"));
+    // Its caption is the title each caller gives its list (a catalogue
+    // item of the caller's): never one text of this form for every list.
+    MarkDataText(this);
     SetBorderStyle(bsSizeable);
     SetBorderIcons(false, false, false);
     SetColor(FormColor);

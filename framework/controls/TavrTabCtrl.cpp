@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QFontInfo>
 #include <QPainter>
+#include <QToolTip>
 #include <QShortcutEvent>
 #include <algorithm>
 #include <vector>
@@ -165,8 +166,46 @@ void TTavrTabCtrl32::GrabAccelerators()
     }
 }
 
+namespace {
+// Caption cut to Width in Metrics, with "…"; the "&" of its shortcut stays
+// before its letter while that letter is shown.
+QString CutCaption(const QString& Caption, const QFontMetrics& Metrics, int Width)
+{
+    const qsizetype amp = Caption.indexOf(QLatin1Char('&'));
+    QString plain = Caption;
+    if (amp >= 0 && amp + 1 < plain.size())
+        plain.remove(amp, 1);
+    if (Metrics.horizontalAdvance(plain) <= Width)
+        return Caption;
+    QString cut = Metrics.elidedText(plain, Qt::ElideRight, std::max(Width, 0));
+    if (amp >= 0 && amp < cut.size() - 1)
+        cut.insert(amp, QLatin1Char('&'));
+    return cut;
+}
+
+// The room for a caption on its tab: the tab less its rounded sides.
+int CaptionRoom(const QRect& Tab) { return Tab.width() - 16; }
+} // namespace
+
+QString TTavrTabCtrl32::ShownCaption(int Index) const
+{
+    return CutCaption(PageCaption(Index), QFontMetrics(FTitleFont), CaptionRoom(TabRect(Index)));
+}
+
+bool TTavrTabCtrl32::CaptionCut(int Index) const { return ShownCaption(Index) != PageCaption(Index); }
+
 bool TTavrTabCtrl32::event(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        // A caption cut short reads whole over its tab.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int tab = TabAt(help->pos());
+        if (tab >= 0 && CaptionCut(tab)) {
+            QToolTip::showText(help->globalPos(), QString(PageCaption(tab)).remove(QLatin1Char('&')), this,
+                               TabRect(tab));
+            return true;
+        }
+    }
     if (event->type() == QEvent::Shortcut) {
         const int id = static_cast<QShortcutEvent*>(event)->shortcutId();
         for (const auto& [grabbed, page] : FAccelerators)
@@ -500,8 +539,11 @@ void TTavrTabCtrl32::DrawModernTab(QPainter& Canvas, int Index, bool Active, boo
     QRect t = r;
     t.setTop(std::max(r.top(), r.bottom() + 1 - 30));
     const QFont saved = Canvas.font();
-    Canvas.setFont(CaptionFont(t.height()));
-    const QString caption = PageCaption(Index);
+    const QFont font = CaptionFont(t.height());
+    Canvas.setFont(font);
+    // A caption longer than its tab is cut short (whole in its tooltip),
+    // never drawn over its neighbours.
+    const QString caption = CutCaption(PageCaption(Index), QFontMetrics(font), CaptionRoom(r));
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
     if (Enabled) {
         Canvas.setPen(ToQColor(fore));

@@ -132,6 +132,11 @@ public:
     // share, then each as wide as its caption needs.
     QList<int> TabWidths() const;
     QRect TabRect(int Index) const;
+    // The caption as tab Index shows it: whole when its tab has room for
+    // it, else cut short with "…" (its shortcut kept while its letter
+    // shows); the full caption is then the tab's tooltip.
+    QString ShownCaption(int Index) const;
+    bool CaptionCut(int Index) const;
     // The pages' area.
     QRect DisplayRect() const;
     // The tab under a point of the control, -1 for none.

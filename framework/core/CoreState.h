@@ -180,6 +180,11 @@ struct TCoreState {
     // frame; the window lays it out (unset: nullptr, the system frame stays).
     std::function<void(QWidget* Window, QWidget* Strip)> MoveByStrip;
     std::function<QWidget*(QWidget* Window)> MakeTitleBar;
+    // A right click on the message dialog's text (TavrMessage.h): true when
+    // the click is the translator's (in collect mode: the message's
+    // catalogue opens and the dialog stays); unset or false, the click
+    // copies the message and presses the default button.
+    std::function<bool(const QString& Text)> TranslateMessage;
     // The input boxes' parts (TavrInputBox.h). MakeDialogTitleBar: the
     // drawn bar in the current module's design, laid out by the dialog
     // (unset: a plain dark strip). MakeInputLabel and MakeInputEdit: the

@@ -556,6 +556,10 @@ void TMessageForm::ClickDefault()
 void TMessageForm::DoMouse(Qt::MouseButton Button, bool OnLabel)
 {
     if (Button == Qt::RightButton) {
+        // In collect mode the right button is the translation's: the
+        // message stays open for the translator to read on.
+        if (CoreState.TranslateMessage && CoreState.TranslateMessage(CurrentMess))
+            return;
         CopyMessage();
         ClickDefault();
     } else if (Button == Qt::LeftButton && OnLabel) {

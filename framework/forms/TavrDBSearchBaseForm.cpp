@@ -18,6 +18,7 @@
 #include "framework/data/TemplateTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrFormTranslation.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
 #include "framework/forms/FormsState.h"
@@ -575,7 +576,7 @@ void TTavrDBSearchBaseForm::GetTrad()
     CurrentReaderT = nullptr;
     TTavrDBModule* module = FView ? FView->ViewModule() : nullptr;
     TTavrPersistenceTrad::SetPersistencePath(module ? module->Name() : QString());
-    CurrentReaderT = TTavrPersistenceTrad::GetReader();
+    CurrentReaderT = WindowTextsReader();
     const auto release = qScopeGuard([this] {
         TTavrPersistenceTrad::ReleaseReader();
         CurrentReaderT = nullptr;
@@ -584,7 +585,9 @@ void TTavrDBSearchBaseForm::GetTrad()
     if (!r)
         return;
     const QString infoName = Info() ? Info()->objectName() : QString();
-    SetCaption(r->ReadValue(infoName, 1, Caption()));
+    // A caption the program sets at run time is no text of the form's.
+    if (!IsDataText(this))
+        SetCaption(r->ReadValue(infoName, 1, Caption()));
     for (QObject* c : Components()) {
         const QString name = c->objectName();
         if (auto* label = qobject_cast<QLabel*>(c)) {

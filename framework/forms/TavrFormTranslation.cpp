@@ -203,6 +203,9 @@ void TranslateComponent(ITavrTranslatableForm* Form, ITavrReader* Reader, QObjec
         return;
     }
     if (auto* bar = qobject_cast<TTavrTitleBar*>(Compon)) {
+        // The bar shows the window's caption: one set from data stays.
+        if (IsDataText(window))
+            return;
         const QString v = Translated(Reader, window, formName, 1, Form->Caption());
         if (bar->parentWidget() == window && window->property("TitleBar").value<QObject*>() == bar)
             Form->SetCaption(v);
@@ -237,7 +240,8 @@ ITavrReader* OpenFormTranslation(const QString& FormName)
     if (!FormTranslationOn())
         return nullptr;
     TTavrPersistenceTrad::SetPersistencePath(FormName);
-    return TTavrPersistenceTrad::GetReader();
+    // A file that cannot be read leaves the window in its own texts, said once.
+    return WindowTextsReader();
 }
 
 void ReleaseFormTranslation() { TTavrPersistenceTrad::ReleaseReader(); }

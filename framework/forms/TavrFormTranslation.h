@@ -96,6 +96,7 @@ QString DecodePickListText(const QString& Text);
 // Forms are translated: the language is not "RO" and the switch is on.
 bool FormTranslationOn();
 // The translation reader of the form named FormName, or nullptr when forms
-// are not translated; release it with ReleaseFormTranslation.
+// are not translated or its file cannot be read (said once,
+// WindowTextsReader); release it with ReleaseFormTranslation.
 ITavrReader* OpenFormTranslation(const QString& FormName);
 void ReleaseFormTranslation();

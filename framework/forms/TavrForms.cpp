@@ -550,11 +550,14 @@ bool AnswerActiveDialog(bool RightButton)
         QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
     };
     if (RightButton && (qobject_cast<const TTavrMessageForm*>(active) || IsClass(active, "TMessageForm"))) {
-        post(Qt::Key_Return);
+        // In collect mode the right button is the translation's: the
+        // message stays for the translator to read (and translate).
+        if (!CollectMode)
+            post(Qt::Key_Return);
         return true;
     }
     if (const auto* list = dynamic_cast<const ITavrListDialogForm*>(active);
-        list && !(RightButton && list->SkipCloseOnRightClick())) {
+        list && !(RightButton && (CollectMode || list->SkipCloseOnRightClick()))) {
         post(Qt::Key_Escape);
         return true;
     }

@@ -384,10 +384,14 @@ void TTavrMainWnd::mousePressEvent(QMouseEvent* Event)
     // presses over the window answer an open message form or pick list.
     if (Event->button() == Qt::RightButton && (!FormsState.FormJustClosed || AnswerActiveDialog(true)))
         return;
-    // In translation editing a right press on the logo of the active window
-    // opens the translation of the window's texts (when an editor exists).
-    if (Event->button() == Qt::RightButton && TranslationState.CollectMode && FActive &&
-        HitTest(Event->globalPosition().toPoint()) == htSigla) {
+    // In translation editing a right press on the strip of the active window
+    // (its logo or its caption) opens the translation of the window's texts
+    // (when an editor exists), as the strip of any other form does.
+    const auto onStrip = [this, Event] {
+        const int code = HitTest(Event->globalPosition().toPoint());
+        return code == htSigla || code == HTCAPTION;
+    };
+    if (Event->button() == Qt::RightButton && TranslationState.CollectMode && FActive && onStrip()) {
         if (const auto& translate = LookState.TitleBar.TranslateControl)
             translate(this);
         return;

@@ -3,7 +3,9 @@
 #include "platform/ControlColors.h"
 
 #include <QChildEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 
@@ -211,6 +213,13 @@ void TPanel::AlignControl(QWidget*)
     FAligning = false;
 }
 
+QString TPanel::ShownCaption() const
+{
+    const QRect room =
+        rect().adjusted(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth).marginsRemoved(contentsMargins());
+    return fontMetrics().elidedText(FCaption, Qt::ElideRight, std::max(room.width(), 0), Qt::TextExpandTabs);
+}
+
 void TPanel::PaintPanel(QPainter& Canvas, bool NoCaption)
 {
     QRect r = rect();
@@ -225,8 +234,10 @@ void TPanel::PaintPanel(QPainter& Canvas, bool NoCaption)
     flags |= FVerticalAlignment == taAlignTop ? Qt::AlignTop : FVerticalAlignment == taAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
     Canvas.setPen(isEnabled() ? palette().color(QPalette::WindowText) : Rgb(clGrayText));
     Canvas.setFont(font());
-    // The contents margins indent the caption, whatever its text.
-    Canvas.drawText(r.marginsRemoved(contentsMargins()), flags, FCaption);
+    // The contents margins indent the caption, whatever its text; a caption
+    // longer than the room is cut short, never drawn under what stands on
+    // the panel.
+    Canvas.drawText(r.marginsRemoved(contentsMargins()), flags, ShownCaption());
 }
 
 void TPanel::paintEvent(QPaintEvent*)
@@ -245,6 +256,14 @@ bool TPanel::event(QEvent* event)
             w->installEventFilter(this);
         break;
     case QEvent::LayoutRequest: AlignControl(nullptr); break;
+    case QEvent::ToolTip:
+        // A caption cut short reads whole over the panel.
+        if (FShowCaption && ShownCaption() != FCaption) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), FCaption, this);
+            return true;
+        }
+        break;
     default: break;
     }
     return QFrame::event(event);

@@ -52,6 +52,10 @@ public:
     void SetCaption(const QString& Value);
     bool ShowCaption() const { return FShowCaption; }
     void SetShowCaption(bool Value);
+    // The one-line caption as drawn: whole when the panel has room for it
+    // (inside its borders and contents margins), else cut short with "…";
+    // the whole caption is then the panel's tooltip.
+    QString ShownCaption() const;
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
     TAlignment Alignment() const { return FAlignment; }

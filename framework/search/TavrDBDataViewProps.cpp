@@ -15,6 +15,7 @@
 #include "framework/search/TavrSearchFormExt.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
@@ -392,8 +393,13 @@ void TTavrDBDataViewProps::CreateSearchForm()
     if (FInfo->OnGetHints)
         FInfo->OnGetHints(this);
     if (!(FSearchForm->isVisible() && TestMode))
-        if (auto* base = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data()))
+        if (auto* base = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data())) {
             base->SetCaption(FInfo->Caption());
+            // A caption the program gives the view at run time (one view,
+            // many lists) is the form's too: never a text of its own.
+            if (IsDataText(FInfo))
+                MarkDataText(base);
+        }
 }
 
 int TTavrDBDataViewProps::ShowSearch(QChar& Key, QWidget* Control, int aHiddenColl, int InitCode, int aHelpContext)

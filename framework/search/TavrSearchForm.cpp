@@ -37,6 +37,7 @@
 #include "framework/search/TavrSuplimColumns.h"
 #include "framework/search/TavrViewCols.h"
 #include "framework/translation/TavrLanguage.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
@@ -232,6 +233,9 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     connect(CScanare, &QCheckBox::toggled, this, [this] { CScanareClick(); });
     LAll = new TTavrActiveLabel(PSpeedBtn);
     LAll->setObjectName(QStringLiteral("LAll"));
+    // It says the list's state (the filter, the count, the caption): built
+    // from data, never a text to translate or store.
+    MarkDataText(LAll);
     LAll->SetIsFormated(true);
     // The label shows on its panel's colour, which the theme follows.
     LAll->SetTransparent(true);

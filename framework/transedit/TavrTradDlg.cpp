@@ -7,6 +7,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/transedit/TransEditParts.h"
 #include "framework/translation/TavrLexicon.h"
+#include "framework/translation/TranslatedTexts.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -30,6 +31,9 @@ TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     bold.setBold(true);
     PName->setFont(bold);
     PName->SetAlignment(taLeftJustify);
+    // Its caption names the text being translated (key and kind): built from
+    // data, never a text of its own to translate.
+    MarkDataText(PName);
     BTrad = AddStripButton(PName, KindLupa, "BTrad");
     BTrad->setToolTip(QStringLiteral("Lexicon"));
     BCancel = AddStripButton(PName, KindCancel, "BCancel");

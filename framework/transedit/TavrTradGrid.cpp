@@ -57,6 +57,9 @@ TFrmTradGrid::TFrmTradGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 
     Grid = new TTavrDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    // A copy of the translated grid's columns: its titles are that grid's
+    // texts, never texts of this window.
+    MarkDataText(Grid);
     SetControlAlign(Grid, alClient);
     Grid->SetHasRefreshButton(false);
     Grid->OnSelectCell = [this](QObject*, int col, int row, bool&) { GridSelectCell(col, row); };
@@ -305,5 +308,8 @@ bool TFrmTradGrid::SaveTranslations()
         }
     }
     orig->update();
+    // Its titles are part of what it asks of the window's layout: the
+    // window gives a longer title its room at once, not at the next start.
+    orig->updateGeometry();
     return true;
 }

@@ -73,15 +73,6 @@ QString ComboItems(const QComboBox* Combo)
     return ComboItemsText(Combo);
 }
 
-// The message modules the main window lists, in their order (those the
-// program made).
-QList<TmlCatalogue*> MessageModules()
-{
-    QList<TmlCatalogue*> modules{MLCtrl32(), Ml(), Ml0(), Ml1(), Ml2(), Ml3(), Ml4(), Ml5()};
-    modules.removeAll(nullptr);
-    return modules;
-}
-
 } // namespace
 
 TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
@@ -230,8 +221,13 @@ void TTavrTradTextFrm::AddComponentRows(QObject* Compon)
         auto* nice = qobject_cast<TTavrNiceButton*>(button);
         AddRow(name, rtCaption, nice ? nice->Caption() : button->text(), button);
         AddRow(name, rtHint, button->toolTip(), button);
-    } else if (auto* sheet = qobject_cast<TTavrTabSheet*>(Compon))
+    } else if (auto* sheet = qobject_cast<TTavrTabSheet*>(Compon)) {
         AddRow(name, rtCaption, sheet->Caption(), sheet);
+    } else if (auto* panel = qobject_cast<TPanel*>(Compon); panel && panel->ShowCaption()) {
+        // A panel's shown caption is translated by a right click on it: the
+        // translator reviews it here with the window's other texts.
+        AddRow(name, rtCaption, panel->Caption(), panel);
+    }
 }
 
 void TTavrTradTextFrm::Fill(const QString& Column, const QString& Language)
@@ -272,8 +268,10 @@ void TTavrTradTextFrm::LoadRows()
     const auto done = qScopeGuard([] { DoneProgress(); });
     QList<QObject*> components;
     if (ITavrTranslatableForm* form = TranslatableForm(owner)) {
-        // A search form reads its caption under its data view's name.
-        AddRow(CaptionKey(owner), rtCaption, form->Caption(), nullptr);
+        // A search form reads its caption under its data view's name; a
+        // caption set from data (one form for many lists) is none.
+        if (!IsDataText(owner))
+            AddRow(CaptionKey(owner), rtCaption, form->Caption(), nullptr);
         components = form->Components();
     } else if (const auto* catalogue = qobject_cast<const TmlCatalogue*>(owner)) {
         for (TmlText* text : catalogue->Items())
@@ -285,12 +283,14 @@ void TTavrTradTextFrm::LoadRows()
     for (QObject* c : components)
         AddComponentRows(c);
     if (qobject_cast<TTavrMainWnd*>(owner) && !owner->objectName().toUpper().startsWith(QLatin1String("ML")))
-        for (TmlCatalogue* module : MessageModules())
+        for (TmlCatalogue* module : ListedMessageModules())
             AddRow(module->objectName(), rtMesaje, QStringLiteral("Mess"), module);
     Fill(FText, QStringLiteral("RO"));
     Fill(FTrad, CurrentLanguage);
     StepProgress(QString());
     FCD->First();
+    if (!CurrentName.isEmpty())
+        FCD->Locate(FName, CurrentName);
     DS->SetDataSet(FCD.get());
     Grid->Config().InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
 }

@@ -35,6 +35,9 @@ public:
     QPointer<QObject> FormOwner;
     // Its translation file's name.
     QString FormaName;
+    // The key of the row made current when the rows are loaded (the item a
+    // message was made from); none: the first row.
+    QString CurrentName;
 
     // Shows the editor over Owner for Owner's texts, modally: aFName and
     // aFPath go in through FNAme and FPath and come back from them,

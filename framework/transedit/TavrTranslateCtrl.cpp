@@ -24,6 +24,7 @@
 #include "framework/transedit/TavrTradTextFrm.h"
 #include "framework/transedit/TransEditNames.h"
 #include "framework/transedit/TransEditParts.h"
+#include "framework/translation/MessageModules.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TavrPersistenceTrad.h"
@@ -104,6 +105,36 @@ QString TranslateUnder(QObject* Comp, const QString& Key, int Kind, const QStrin
 
 QString ItemsText(const QStringList& Items) { return Items.join(QLatin1Char('\n')); }
 
+// A text without its line breaks, as the message dialog may show them
+// ("#", CR, LF, doubled or not).
+QString WithoutBreaks(QString Text)
+{
+    Text.remove(QLatin1Char('#'));
+    Text.remove(QLatin1Char('\r'));
+    Text.remove(QLatin1Char('\n'));
+    return Text;
+}
+
+// How much of Message the catalogue text Item accounts for: the length of
+// its fixed words when they all stand in Message in their order (the "%s"
+// parts anything), else 0.
+qsizetype MatchedLength(const QString& Item, const QString& Message)
+{
+    qsizetype from = 0;
+    qsizetype matched = 0;
+    for (const QString& part : Item.split(QStringLiteral("%s"))) {
+        const QString words = WithoutBreaks(part);
+        if (words.trimmed().isEmpty())
+            continue;
+        const qsizetype at = Message.indexOf(words, from);
+        if (at < 0)
+            return 0;
+        from = at + words.size();
+        matched += words.size();
+    }
+    return matched;
+}
+
 // The form texts editor over a window, then the window translated again.
 void TranslateForm(ITavrTranslatableForm* Form)
 {
@@ -173,7 +204,7 @@ void TranslateControl(QObject* Control)
         return;
     }
     if (ITavrTranslatableForm* form = TranslatableForm(owner);
-        form && !Control->objectName().isEmpty() &&
+        form && !IsDataText(owner) && !Control->objectName().isEmpty() &&
         owner->objectName().compare(Control->objectName(), Qt::CaseInsensitive) == 0) {
         form->SetCaption(TranslateText(Control, 1, form->Caption(), true, QString()));
         return;
@@ -236,4 +267,31 @@ void TranslateControl(QObject* Control)
     }
     if (auto* sheet = qobject_cast<TTavrTabSheet*>(Control))
         sheet->SetCaption(TranslateText(sheet, 1, sheet->Caption(), true, QString()));
+}
+
+bool TranslateMessageText(const QString& Text)
+{
+    if (!CollectMode)
+        return false;
+    // The item that accounts for most of the text; a few letters in common
+    // are no match.
+    constexpr qsizetype LeastMatch = 6;
+    const QString message = WithoutBreaks(Text);
+    TmlCatalogue* module = nullptr;
+    QString item;
+    qsizetype best = LeastMatch - 1;
+    for (TmlCatalogue* catalogue : ListedMessageModules())
+        for (const TmlText* text : catalogue->Items())
+            if (const qsizetype matched = MatchedLength(text->Text(), message); matched > best) {
+                best = matched;
+                module = catalogue;
+                item = text->objectName();
+            }
+    if (!module)
+        return true;
+    auto editor = std::make_unique<TTavrTradTextFrm>(ActiveForm());
+    editor->FormOwner = module;
+    editor->CurrentName = item;
+    editor->ShowModal();
+    return true;
 }

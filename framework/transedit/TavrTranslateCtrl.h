@@ -22,3 +22,9 @@ void TranslateControl(QObject* Control);
 // "<name>.PickList", and "Item." + Item when Item is given (the module menu
 // tree).
 QString TranslateText(QObject* Comp, int Kind, const QString& Text, bool Save, const QString& Item);
+
+// In collect mode, a right click on a message: opens the form texts editor
+// over the message catalogue whose item the message's text was made from
+// (the item's row current), when one is found. True in collect mode (the
+// click is the translation's and the message stays), else false.
+bool TranslateMessageText(const QString& Text);

@@ -34,10 +34,21 @@ bool ListTranslationFits(const QString& Key, const QString& List, const QString&
 {
     if (PickListFits(List, Translation))
         return true;
-    TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlTraducereaListeiSAreSLiniiIarListaAreSElemente")),
-                              {Key, QString::number(TextToLines(Translation).size()),
-                               QString::number(TextToLines(List).size())}),
-                   QString(), mtWarning, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+    const QStringList items = TextToLines(List);
+    const QStringList lines = TextToLines(Translation);
+    QString said;
+    if (lines.size() != items.size()) {
+        said = FormatText(MLCtrl32()->Text(QStringLiteral("mlTraducereaListeiSAreSLiniiIarListaAreSElemente")),
+                          {Key, QString::number(lines.size()), QString::number(items.size())});
+    } else {
+        // As many lines as items: the fault is a stored value, named by its line.
+        const qsizetype line = PickListChangedLine(List, Translation);
+        const QString& item = items[line];
+        said = FormatText(MLCtrl32()->Text(QStringLiteral("mlTraducereaListeiSSchimbaValoareaDinLiniaS")),
+                          {Key, QString::number(line + 1), lines[line],
+                           item.left(item.indexOf(QLatin1String("==")) + 2)});
+    }
+    TavrMessageDlg(said, QString(), mtWarning, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/transedit/TransEditStartup.h"
 
+#include "framework/core/CoreState.h"
 #include "framework/look/LookState.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
 #include "framework/translation/TavrLanguage.h"
@@ -13,4 +14,5 @@ void InitTransEditUnit()
     LookState.TitleBar.TranslationMode = [] { return CollectMode; };
     LookState.TitleBar.TranslateControl = [](QWidget* Control) { TranslateControl(Control); };
     LookState.TitleBar.TranslateModule = [](QObject* Module) { TranslateControl(Module); };
+    CoreState.TranslateMessage = [](const QString& Text) { return TranslateMessageText(Text); };
 }

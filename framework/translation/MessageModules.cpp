@@ -53,9 +53,35 @@ void CreateMessageModules()
     }
 }
 
-void TranslateMessageModules()
+void RegisterProgramModule(TmlCatalogue* Module)
 {
-    TranslateMessageModule(MLCtrl32());
+    if (Module && !TranslationState.ProgramModules.contains(Module))
+        TranslationState.ProgramModules.append(Module);
+}
+
+QList<TmlCatalogue*> ListedMessageModules()
+{
+    QList<TmlCatalogue*> modules{MLCtrl32(), Ml(), Ml0(), Ml1(), Ml2(), Ml3(), Ml4(), Ml5()};
+    for (const QPointer<TmlCatalogue>& module : std::as_const(TranslationState.ProgramModules))
+        modules.append(module.data());
+    modules.removeAll(nullptr);
+    return modules;
+}
+
+QStringList TranslateMessageModules()
+{
+    QList<TmlCatalogue*> modules{MLCtrl32()};
     for (const TModuleSlot& slot : Modules)
-        TranslateMessageModule((TranslationState.*slot.Instance).get());
+        modules.append((TranslationState.*slot.Instance).get());
+    for (const QPointer<TmlCatalogue>& module : std::as_const(TranslationState.ProgramModules))
+        modules.append(module.data());
+    QStringList errors;
+    for (TmlCatalogue* module : modules) {
+        try {
+            TranslateMessageModule(module);
+        } catch (const Exception& e) {
+            errors.append(e.Message());
+        }
+    }
+    return errors;
 }

@@ -87,6 +87,9 @@ public:
     }
 
     // The pairs of one form file; a form not translated yet gives none.
+    // (Loaded unchecked, its missing file would stop the whole generation
+    // with the storage error and leave the lexicon as it was: one new form
+    // in "RO" would keep every translation from being learned.)
     void LexiconFromFormFile(const QString& FileName)
     {
         const QString translated = FormFileIn(FLanguage, FileName);
@@ -104,7 +107,9 @@ public:
     }
 
 private:
-    // The translation of one source text, found under the same key and kind.
+    // The translation of one source text, found under the same key and kind:
+    // looked up by key alone, a button's caption could be paired with its
+    // hint's translation (the two rows share the key).
     void LexiconAddPair(const QString& Key, int Prop, const QString& Text)
     {
         double number = 0;
@@ -191,6 +196,9 @@ void GenerateLexicon()
             return; // the lexicon file stays as it was
         if (IsLexiconFile(file))
             continue;
+        // A file that cannot be read is named and the others are read: left
+        // to the global handler, one damaged file would abandon the whole
+        // generation.
         try {
             generation.LexiconFromFormFile(file);
         } catch (const Exception& e) {

@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
+#include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -79,15 +80,12 @@ void TTavrXMLControlReaderT::SetFileName(const QString& FileName)
     try {
         FInput = LoadTranslationFile(FileName);
     } catch (const Exception& e) {
-        // A damaged translation leaves the form in its own language; the
-        // operator hears of it once, before typing a translation the file
-        // could not take.
-        if (TranslationState.DamagedFilesSaid.contains(FileName))
-            return;
-        TranslationState.DamagedFilesSaid.append(FileName);
-        TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlFisierulDeTraduceriSNuPoateFiCititS")),
-                                  {QDir::toNativeSeparators(FileName), e.Message()}),
-                       QString(), mtWarning, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        // The caller decides what becomes of its texts; the error names the
+        // file and what it means for the operator (the platform's own text
+        // alone would not say which file, nor that its texts stay as
+        // written).
+        throw EDatabaseError(FormatText(MLCtrl32()->Text(QStringLiteral("mlFisierulDeTraduceriSNuPoateFiCititS")),
+                                        {QDir::toNativeSeparators(FileName), e.Message()}));
     }
 }
 
@@ -133,6 +131,9 @@ void TTavrXMLControlWriterT::SetFileName(const QString& FileName)
 
 void TTavrPersistenceTrad::SetPersistencePath(const QString& FName)
 {
+    // The extension is the name's end, in any case: looked for anywhere and
+    // in capitals only, "Test.fds" would get a second one and the file
+    // found on disk would not be the one read.
     QString name = FName;
     if (!name.endsWith(QLatin1String(".FDS"), Qt::CaseInsensitive))
         name += QLatin1String(".FDS");
@@ -182,6 +183,21 @@ void TTavrPersistenceTrad::ReleaseReader()
 }
 
 void TTavrPersistenceTrad::ReleaseWriter() { TranslationState.StoreWriter.reset(); }
+
+ITavrReader* WindowTextsReader()
+{
+    try {
+        return TTavrPersistenceTrad::GetReader();
+    } catch (const EDatabaseError& e) {
+        // Said once per file and run, and only once a window could show it:
+        // a file met before any window is said at the next read.
+        QStringList& said = TranslationState.DamagedFilesSaid;
+        if (!said.contains(StorePath, Qt::CaseInsensitive) &&
+            TavrMessageDlg(e.Message(), QString(), mtWarning, 0, TMsgDlgButtons{mbOK}, mbOK, 0) != mrNone)
+            said.append(StorePath);
+        return nullptr;
+    }
+}
 
 bool EnsureMultilangFolders()
 {

@@ -28,7 +28,8 @@ public:
     // Do nothing.
     void ReadProperty(const QString& Key, QObject* Obj, const QString& Prop) override;
     void ReadProperty(const QString& Key, const QString& Prop, QString& Value) override;
-    // Loads the file; a missing or unreadable file translates nothing.
+    // Loads the file; a missing file translates nothing. Raises
+    // EDatabaseError, naming the file, when it exists but cannot be read.
     void SetFileName(const QString& FileName) override;
 
 private:
@@ -79,13 +80,19 @@ public:
     static void SetWriterClass(TTavrWriterClass WriterClass);
     // The reader (writer), made on first use for the stored path. Raises
     // Exception "Unknown persistence class!" for a class that does not
-    // descend from TTavrFileReader (TTavrFileWriter).
+    // descend from TTavrFileReader (TTavrFileWriter), and the reader's
+    // (writer's) EDatabaseError when the file exists but cannot be read.
     static ITavrReader* GetReader();
     static ITavrWriter* GetWriter();
     // Free the reader (writer); nothing when there is none.
     static void ReleaseReader();
     static void ReleaseWriter();
 };
+
+// The reader of a window's texts at its show (GetReader): when the file
+// cannot be read the window keeps its own texts (nullptr) and the error is
+// said, once per file and run, as soon as a window can show it.
+ITavrReader* WindowTextsReader();
 
 // Makes "Multilang", "Multilang/RO" and the current language's folder beside
 // the executable where they are missing. True when the language folder exists

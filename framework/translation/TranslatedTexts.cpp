@@ -43,18 +43,22 @@ QString OriginalText(const QObject* Comp, const QString& Key, int Kind, const QS
     return original.isValid() ? original.toString() : Default;
 }
 
-bool PickListFits(const QString& Source, const QString& Translation)
+qsizetype PickListChangedLine(const QString& Source, const QString& Translation)
 {
     const QStringList source = TextToLines(Source);
     const QStringList translated = TextToLines(Translation);
-    if (source.size() != translated.size())
-        return false;
-    for (qsizetype i = 0; i < source.size(); ++i) {
+    for (qsizetype i = 0; i < source.size() && i < translated.size(); ++i) {
         const qsizetype at = source[i].indexOf(QLatin1String("=="));
         if (at < 0)
             continue;
         if (translated[i].indexOf(QLatin1String("==")) != at || translated[i].left(at) != source[i].left(at))
-            return false;
+            return i;
     }
-    return true;
+    return -1;
+}
+
+bool PickListFits(const QString& Source, const QString& Translation)
+{
+    return TextToLines(Source).size() == TextToLines(Translation).size() &&
+           PickListChangedLine(Source, Translation) < 0;
 }

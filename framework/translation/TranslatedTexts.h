@@ -23,3 +23,6 @@ QString OriginalText(const QObject* Comp, const QString& Key, int Kind, const QS
 // An item list's translation fits its source: one line per item, and a
 // stored value (the part of a line before "==") kept as it is.
 bool PickListFits(const QString& Source, const QString& Translation);
+// Of a translation with one line per item, the index of the first line
+// whose stored value differs from the source's; -1 when none does.
+qsizetype PickListChangedLine(const QString& Source, const QString& Translation);

@@ -106,10 +106,12 @@ std::unique_ptr<TMemTable> LoadTranslationFile(const QString& FileName)
 {
     const qint64 size = QFileInfo(FileName).size();
     if (size > TranslationFileLimit)
-        DatabaseError(QStringLiteral("'%1' holds %2 MB, far beyond the texts of any form (at most %3 MB)")
+        // The sizes as they are: rounded to whole megabytes a file just over
+        // the limit would read as no larger than it.
+        DatabaseError(QStringLiteral("'%1' holds %2 bytes, far beyond the texts of any form (at most %3 bytes)")
                           .arg(FileName)
-                          .arg(size >> 20)
-                          .arg(TranslationFileLimit >> 20));
+                          .arg(size)
+                          .arg(TranslationFileLimit));
     TMemTable loaded;
     loaded.LoadFromFile(FileName, [&FileName](const TFieldDefs& defs) {
         return defs.HoldsText(ObjField) && defs.HoldsInteger(PropField) && defs.HoldsText(TradField)

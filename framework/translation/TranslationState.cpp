@@ -28,4 +28,5 @@ void TTranslationState::Reset()
     Ml4.reset();
     Ml5.reset();
     Ml6.reset();
+    ProgramModules.clear();
 }

@@ -6,6 +6,8 @@
 // start and frees what the state owns.
 #include "framework/translation/TavrPersistenceTrad.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -39,6 +41,9 @@ struct TTranslationState {
     std::unique_ptr<TmlCatalogue> Ml4;
     std::unique_ptr<TmlCatalogue> Ml5;
     std::unique_ptr<TmlCatalogue> Ml6;
+    // The program's own message catalogues (RegisterProgramModule): owned
+    // by the program, translated and listed with the modules above.
+    QList<QPointer<TmlCatalogue>> ProgramModules;
 
     TTranslationState();
     ~TTranslationState();

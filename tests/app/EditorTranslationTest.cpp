@@ -5,9 +5,7 @@
 // written; the form texts editor lists the window's caption and every
 // control on every page. The translated editor and the form texts editor
 // over it are saved as pictures in each theme.
-#include "SettingsTestSupport.h"
-#include "forms/FormsTestSupport.h"
-#include "transedit/TransEditTestSupport.h"
+#include "EditorTranslationSupport.h"
 #include "app/AppState.h"
 #include "app/EditorControls.h"
 #include "app/OptiuniVizualizare.h"
@@ -39,8 +37,6 @@
 
 namespace {
 
-const QByteArray SettingsFile = "[Configurari]\r\nDBTYPE=1\r\nDBNAME=srv\r\nNumeFirma=demo\r\n[PRETURI]\r\n105=DET\r\n";
-
 // What the translator types, row by row of the window's file.
 const QStringList Translated = {
     S("BTestBD|1|Test the connection"),
@@ -50,113 +46,6 @@ const QStringList Translated = {
     S("GPreturi.Title.SIMBOL|1|Categorie de pret ZQE"),
     S("LDBNAME|1|Database"),
     S("TabPag1|1|&1 ZQE connection"),
-};
-
-// The one-text dialog: what it showed, then the text typed and OK.
-TModalScript::TStep Answer(QStringList& shown, const QString& text)
-{
-    return [&shown, text](QWidget* modal) {
-        auto* dialog = qobject_cast<TFrmTavrTrad*>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        shown << dialog->PName->Caption() + QLatin1Char('|') + dialog->Memo->Text();
-        dialog->MemoT->SetText(text);
-        dialog->BOk->click();
-    };
-}
-
-// Texts the form texts editor gives no row: placeholders, lone signs, integers.
-bool NoRow(const QString& Text)
-{
-    bool integer = false;
-    Text.toLongLong(&integer);
-    return Text.isEmpty() || Text == QLatin1String("...") || Text == QLatin1String("=") || Text == QLatin1String("%") ||
-           Text == QLatin1String("-") || integer;
-}
-
-// Sets the translation of the form texts editor's row of that key.
-void SetRow(TTavrTradTextFrm* Editor, const QString& Name, const QString& Trad)
-{
-    TMemTable* cd = Editor->CD();
-    for (cd->First(); !cd->Eof(); cd->Next())
-        if (cd->FieldByName(S("Name"))->AsString() == Name) {
-            cd->Edit();
-            cd->FieldByName(S("Trad"))->SetAsString(Trad);
-            cd->Post();
-            return;
-        }
-    ADD_FAILURE() << "no row " << Name.toStdString();
-}
-
-// A step of a modal script: the form texts editor takes these
-// translations (key, text) and OK.
-TModalScript::TStep TypeRows(const QList<QPair<QString, QString>>& Rows)
-{
-    return [Rows](QWidget* modal) {
-        auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
-        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
-        for (const auto& row : Rows)
-            SetRow(editor, row.first, row.second);
-        editor->BOk->click();
-    };
-}
-
-QString Native(const QString& Path) { return QDir::toNativeSeparators(Path); }
-
-class EditorTranslation : public TransEditTest {
-protected:
-    EditorTranslation() { Folder.Write(S("ZQZevuRavodaIntf.ini"), SettingsFile); }
-
-    // The editor as the program starts it in Language, every page built
-    // unless AllPages is false.
-    std::unique_ptr<TFrmZevuRavodaConfig> Start(const char* Language, bool Collect, bool AllPages = true,
-                                                const char* SettingsName = "ZQZevuRavodaIntf.ini")
-    {
-        CurrentLanguage = S(Language);
-        CollectMode = Collect;
-        auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File(S(SettingsName))});
-        // No person here: the guided tour would wait for one.
-        form->StopTourTimer();
-        form->SetShowMessageBox(Log.Box());
-        form->show();
-        if (AllPages)
-            form->EnsurePagesBuilt();
-        return form;
-    }
-    // Runs Body in each theme, as after a start in it.
-    static void InEachTheme(const std::function<void(const QString& Theme)>& Body)
-    {
-        for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
-            const QString theme = ThemeModeName(mode).toLower();
-            SCOPED_TRACE(theme.toStdString());
-            qputenv("ZQE_THEME", ThemeModeName(mode).toUtf8());
-            InitLookUnit();
-            const auto done = qScopeGuard([] {
-                DoneLookUnit();
-                qunsetenv("ZQE_THEME");
-            });
-            Body(theme);
-        }
-    }
-    template <class T>
-    static T* C(const TFrmZevuRavodaConfig& Form, const char* Name)
-    {
-        T* control = FindControlAs<T>(&Form, S(Name));
-        EXPECT_NE(control, nullptr) << Name;
-        return control;
-    }
-    // The texts of the controls the translator works on, as "name|text".
-    static QStringList Texts(const TFrmZevuRavodaConfig& Form)
-    {
-        const auto* button = C<TTavrGlassButton>(Form, "BTestBD");
-        const auto* combo = C<QComboBox>(Form, "CDBTYPE");
-        return {S("LDBNAME|") + C<QLabel>(Form, "LDBNAME")->text(),
-                S("BTestBD|") + button->Caption() + QLatin1Char('|') + button->toolTip(),
-                S("TabPag1|") + C<TTavrTabSheet>(Form, "TabPag1")->Caption(),
-                S("CDBTYPE|") + combo->itemText(0) + QLatin1Char('|') + combo->currentText(),
-                S("GPreturi|") + C<TTavrDBGrid>(Form, "GPreturi")->Column(0)->Title()->Caption()};
-    }
-
-    TMessageLog Log;
 };
 
 const QStringList Originals = {
@@ -282,8 +171,8 @@ TEST_F(EditorTranslation, TheFormTextsEditorListsEveryControlOfTheWindow)
             EXPECT_TRUE(names.contains(key)) << key.toStdString();
         }
         EXPECT_GT(controls, 100);
-        for (const char* name : {"FrmZevuRavodaConfig", "TabPag5", "LTCOMPLETAT", "GPreturi", "BSalveaza", "mlFisier",
-                                 "mlFisierNouNuExistaInca"})
+        for (const char* name : {"FrmZevuRavodaConfig", "PSus", "TabPag5", "LTCOMPLETAT", "GPreturi", "BSalveaza",
+                                 "mlFisier", "mlFisierNouNuExistaInca"})
             EXPECT_TRUE(names.contains(S(name))) << name;
         for (const char* name : {"LFisier", "KUpdateStoc"})
             EXPECT_FALSE(names.contains(S(name))) << name;
@@ -609,143 +498,57 @@ TEST_F(EditorTranslation, TheWhatsNewBalloonIsTranslatedWhereItStands)
     EXPECT_EQ(ml->Text(S("mlTurTemaTitlu")), S("Choose the look of the program"));
 }
 
-namespace {
-
-// A text half as long again, as translations into longer languages come.
-QString Longer(const QString& Text) { return Text + QLatin1Char(' ') + Text.left((Text.size() + 1) / 2); }
-
-// Every text of the window half as long again, under the key the window
-// reads it by.
-TRows LongerTexts(TFrmZevuRavodaConfig& Form)
+// A right click anywhere on the window's title strip, its caption as its
+// logo, opens the form texts editor over the window, as any form's strip
+// does; the top panel's caption, translatable by its own right click, is
+// among the rows there.
+TEST_F(EditorTranslation, ARightClickOnTheWindowsStripOpensItsTexts)
 {
-    TRows rows{{Form.objectName(), 1, Longer(Form.Caption())}};
-    for (QObject* c : Form.Components()) {
-        const QString name = c->objectName();
-        if (IsDataText(c) || name.isEmpty())
-            continue;
-        const auto add = [&rows, &name](int Kind, const QString& Text, const QString& Key = QString()) {
-            if (!NoRow(Text))
-                rows.append({Key.isEmpty() ? name : Key, Kind, Longer(Text)});
-        };
-        if (auto* label = qobject_cast<QLabel*>(c)) {
-            add(1, label->text());
-        } else if (auto* button = qobject_cast<TTavrGlassButton*>(c)) {
-            add(1, button->Caption());
-            add(2, button->toolTip());
-        } else if (auto* box = qobject_cast<QAbstractButton*>(c)) {
-            add(1, box->text());
-        } else if (auto* sheet = qobject_cast<TTavrTabSheet*>(c)) {
-            add(1, sheet->Caption());
-        } else if (auto* panel = qobject_cast<TPanel*>(c); panel && panel->ShowCaption()) {
-            add(1, panel->Caption());
-        } else if (auto* text = qobject_cast<TmlText*>(c)) {
-            add(3, text->Text());
-        } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
-            QStringList items;
-            for (int i = 0; i < combo->count(); ++i)
-                items << Longer(combo->itemText(i));
-            rows.append({name + S(".PickList"), 3, items.join(QLatin1Char('\n'))});
-        } else if (auto* grid = qobject_cast<TTavrDBGrid*>(c)) {
-            for (int i = 0; i < grid->Columns().Count(); ++i)
-                add(1, grid->Column(i)->Title()->Caption(), name + S(".Title.") + grid->Column(i)->FieldName());
-        }
-    }
-    return rows;
+    auto form = Start("EN", true);
+    QStringList names;
+    TModalScript script({[&names](QWidget* modal) {
+                             auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                             ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                             ASSERT_TRUE(editor->CD()->Locate(S("Name"), S("PSus")));
+                             names << editor->CD()->FieldByName(S("Text"))->AsString();
+                             editor->BCancel->click();
+                         },
+                         [](QWidget* modal) {
+                             ASSERT_NE(qobject_cast<TTavrTradTextFrm*>(modal), nullptr)
+                                 << modal->metaObject()->className();
+                             qobject_cast<QDialog*>(modal)->reject();
+                         }});
+    RightClickStripOf(*form);
+    RightClickStripOf(*form, true);
+    EXPECT_EQ(script.Classes, QStringList({S("TTavrTradTextFrm"), S("TTavrTradTextFrm")}));
+    EXPECT_EQ(names, QStringList{S("Configurare interfata ZQE - ZevuRavoda")});
 }
 
-// What a person would find cut or covered among the controls of Parent: a
-// text wider than its control or a wrapped one taller, two controls over
-// one another, a control past Parent's edge.
-QStringList CutOrCovered(const QWidget* Parent)
+// A grid title translated while the window is open gets its room at once,
+// as a translated heading or button does, not at the next start.
+TEST_F(EditorTranslation, ATranslatedGridTitleGrowsAtOnce)
 {
-    QStringList faults;
-    QList<QWidget*> shown;
-    for (QWidget* w : Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(Parent))
-            shown << w;
-    for (QWidget* w : shown) {
-        const QString name = w->objectName();
-        const QRect box = w->geometry();
-        if (!Parent->rect().contains(box))
-            faults << name + S(" past the edge");
-        int needed = 0;
-        if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (label->wordWrap() && label->heightForWidth(box.width()) > box.height())
-                faults << name + S(" cut below");
-            if (!label->wordWrap())
-                needed = label->fontMetrics().horizontalAdvance(label->text());
-        } else if (auto* button = qobject_cast<TTavrGlassButton*>(w)) {
-            QFont bold = button->font();
-            bold.setBold(true);
-            if (button->CaptionVisible())
-                needed = QFontMetrics(bold).horizontalAdvance(QString(button->Caption()).remove(QLatin1Char('&')));
-        } else if (auto* box = qobject_cast<QAbstractButton*>(w)) {
-            // The check or radio mark before the text.
-            needed = box->fontMetrics().horizontalAdvance(QString(box->text()).remove(QLatin1Char('&'))) + 18;
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            for (int i = 0; i < combo->count(); ++i)
-                needed = std::max(needed, combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 24);
-        }
-        if (needed > box.width())
-            faults << name + S(" cut: needs %1, has %2").arg(needed).arg(box.width());
-        for (QWidget* other : shown)
-            if (other != w && name < other->objectName() && box.intersects(other->geometry()))
-                faults << name + S(" over ") + other->objectName();
-    }
-    return faults;
-}
-
-} // namespace
-
-// Translations half as long again as the Romanian texts, in each theme:
-// every control grows with its text or the layout gives it room, on every
-// page, in the top and bottom rows and in the yes/no boxes' words.
-TEST_F(EditorTranslation, LongerTranslationsAreNeverCut)
-{
-    TRows rows;
-    {
-        auto form = Start("RO", false);
-        rows = LongerTexts(*form);
-        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
-    }
-    WriteForm("EN", "FrmZevuRavodaConfig", rows);
-    WriteForm("EN", "MLCtrl32", {{S("mlDa"), 3, S("&Yes, it is")}, {S("mlNu"), 3, S("&No, it is not")}});
-    CurrentLanguage = S("EN");
-    TranslateMessageModule(MLCtrl32());
-    InEachTheme([&](const QString& theme) {
-        auto form = Start("EN", false);
-        auto* pages = C<TTavrTabCtrl32>(*form, "Pagini");
-        EXPECT_EQ(ControlText(C<QWidget>(*form, "LDBNAME")), Longer(S("Baza de date")));
-        EXPECT_EQ(ControlText(C<QWidget>(*form, "KUpdateStoc")), S("Yes, it is"));
-        QApplication::processEvents();
-        for (const char* row : {"PSus", "pGroupTheme", "PJos"}) {
-            const QStringList faults = CutOrCovered(C<QWidget>(*form, row));
-            EXPECT_TRUE(faults.isEmpty()) << row << ": " << faults.join(S("; ")).toStdString();
-        }
-        for (int i = 0; i < PageCount(pages); ++i) {
-            const QString caption = QString(pages->PageCaption(i)).remove(QLatin1Char('&'));
-            QFont bold = pages->font();
-            bold.setBold(true);
-            EXPECT_GE(pages->TabRect(i).width(), QFontMetrics(bold).horizontalAdvance(caption)) << i;
-            EXPECT_LE(pages->TabRect(i).right(), pages->width()) << i;
-        }
-        auto* grid = C<TTavrDBGrid>(*form, "GPreturi");
-        for (int i = 0; i < grid->Columns().Count(); ++i) {
-            QFont bold = grid->TitleFont;
-            bold.setBold(true);
-            EXPECT_GE(grid->Column(i)->Width(), QFontMetrics(bold).horizontalAdvance(grid->Column(i)->Title()->Caption()))
-                << i;
-        }
-        for (int i = 0; i < PageCount(pages); ++i) {
-            SCOPED_TRACE(i + 1);
-            SetActivePage(pages, i);
-            QApplication::processEvents();
-            const QWidget* page = C<QWidget>(*form, QStringLiteral("PPag%1").arg(i + 1).toUtf8().constData());
-            const QStringList faults = CutOrCovered(page);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(S("; ")).toStdString();
-            const QString file = ArtifactFile(S("editor_long_texts_") + theme + QStringLiteral("_%1.png").arg(i + 1));
-            EXPECT_TRUE(form->grab().save(file)) << file.toStdString();
-        }
-        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
-    });
+    auto form = Start("EN", true);
+    auto* grid = C<TTavrDBGrid>(*form, "GPreturi");
+    SetActivePage(C<QWidget>(*form, "Pagini"), 2);
+    QApplication::processEvents();
+    const QString title = S("The ZevuRavoda price group, as the ZevuRavoda account names it");
+    TModalScript script({[&title](QWidget* modal) {
+        auto* editor = qobject_cast<TFrmTradGrid*>(modal);
+        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+        TMemTable* cd = editor->CD();
+        cd->SetRecNo(2);
+        cd->Edit();
+        cd->FieldByName(TFrmTradGrid::ColumnName(0))->SetAsString(title);
+        cd->Post();
+        editor->BOk->click();
+    }});
+    RightClick(grid->viewport(), QPoint(60, 10));
+    ASSERT_EQ(script.Ran, 1);
+    QApplication::processEvents();
+    QFont bold = grid->TitleFont;
+    bold.setBold(true);
+    EXPECT_EQ(grid->Column(0)->Title()->Caption(), title);
+    EXPECT_GE(grid->Column(0)->Width(), QFontMetrics(bold).horizontalAdvance(title));
+    EXPECT_GE(grid->width(), grid->Column(0)->Width() + grid->Column(1)->Width());
 }

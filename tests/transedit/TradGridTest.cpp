@@ -315,3 +315,46 @@ TEST_F(TradGridTest, APickListThatDoesNotFitItsValuesIsRefused)
         EXPECT_EQ(form.Grid->Column(2)->Title()->Caption(), S("Denumire"));
     }
 }
+
+// The row numbers (a column named "Autonumbering" in any case) and the
+// selector are shown in the copy but neither read nor written, the row
+// numbers read-only; a cleared cell stores nothing, so the translation
+// stored before stays; Cancel writes nothing and leaves the grid as it was.
+TEST_F(TradGridTest, RowNumbersAndTheSelectorStayOutAndAClearedCellKeepsItsTranslation)
+{
+    WriteForm("EN", "FrmDoc",
+              {{S("Grid1.Title.AUTONUMBERING"), 1, S("No.")},
+               {S("Grid1.Title.Selector"), 1, S("Pick")},
+               {S("Grid1.Title.DEN"), 1, S("Name")}});
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TGridForm form;
+        form.Add(S("AUTONUMBERING"), S("Nr"));
+        TTavrDBColumn* selector = form.Add(S("Selector"), S("Bifa"));
+        selector->IsSelector = true;
+        form.Add(S("DEN"), S("Denumire"));
+        const QStringList before = FormRows(FormFile("EN", "FrmDoc"));
+        QStringList seen;
+        TModalScript script({[&](QWidget* modal) {
+            TFrmTradGrid* editor = GridEditor(modal);
+            ASSERT_NE(editor, nullptr);
+            TMemTable* cd = editor->CD();
+            seen << Cell(cd, 1, 0) + "/" + Cell(cd, 2, 0) << Cell(cd, 1, 1) + "/" + Cell(cd, 2, 1)
+                 << Cell(cd, 1, 2) + "/" + Cell(cd, 2, 2);
+            EXPECT_TRUE(editor->Grid->Column(0)->ReadOnly());
+            EXPECT_FALSE(editor->Grid->Column(2)->ReadOnly());
+            SetCell(cd, 2, 0, S("Number"));
+            SetCell(cd, 2, 1, S("Choose"));
+            SetCell(cd, 2, 2, QString());
+            (ok ? editor->BOk : editor->BCancel)->click();
+        }});
+        TranslateControl(form.Grid);
+        ASSERT_EQ(script.Ran, 1);
+        EXPECT_EQ(seen, QStringList({S("/"), S("/"), S("Denumire/Name")}));
+        EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), before);
+        EXPECT_EQ(form.Grid->Column(0)->Title()->Caption(), S("Nr"));
+        EXPECT_EQ(form.Grid->Column(1)->Title()->Caption(), S("Bifa"));
+        EXPECT_EQ(form.Grid->Column(2)->Title()->Caption(), S("Denumire"));
+        EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
+    }
+}

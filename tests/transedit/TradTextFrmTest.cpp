@@ -328,3 +328,30 @@ TEST_F(TradTextFrmTest, ExecuteTranslatesTheGivenFormAndRefusesNone)
     EXPECT_EQ(name, S("Other.FDS"));
     EXPECT_EQ(path, S("C:/Docs"));
 }
+
+// OK without a change stores every translation again and teaches the
+// collect lexicon nothing; a translation cleared in the grid is not
+// stored, so the one stored before stays.
+TEST_F(TradTextFrmTest, OkWithoutChangesLearnsNothingAndAClearedTranslationStays)
+{
+    WriteForm("EN", "FrmDoc", {{S("LClient"), 1, S("Customer")}, {S("BSave"), 2, S("Save the document")}});
+    const QStringList stored = FormRows(FormFile("EN", "FrmDoc"));
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared" : "unchanged");
+        TDocForm form;
+        TModalScript script({[clear](QWidget* modal) {
+            TTavrTradTextFrm* editor = Editor(modal);
+            ASSERT_NE(editor, nullptr);
+            if (clear)
+                SetTrad(editor, S("LClient"), 1, QString());
+            editor->BOk->click();
+        }});
+        TranslateControl(form.TitleBar());
+        ASSERT_EQ(script.Ran, 1);
+        EXPECT_EQ(FormRows(FormFile("EN", "FrmDoc")), stored);
+        // A cleared translation is one the translator changed: it teaches
+        // nothing either, the lexicon skips an empty text.
+        EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
+        EXPECT_EQ(form.LClient->text(), S("Customer"));
+    }
+}

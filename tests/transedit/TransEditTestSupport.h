@@ -83,15 +83,22 @@ inline QStringList LexiconRows(const TTavrLexicon& lexicon)
 }
 
 // Runs one step per modal window as it becomes the active one (a window
-// shown again after a nested one closed counts again, unless its own step is
-// still running: the nested window came from that step); a window without a
-// step left is rejected. Each step runs from the event loop, so a step may
-// open a nested modal window.
+// shown again, after it was hidden or after a nested one closed, counts again,
+// unless its own step is still running: the nested window came from that
+// step); a window without a step left is rejected. Each step runs from the
+// event loop, so a step may open a nested modal window.
 class TModalScript {
 public:
     using TStep = std::function<void(QWidget* Modal)>;
     explicit TModalScript(QList<TStep> Steps) : FSteps(std::move(Steps))
     {
+        // The current window hidden (closed) after its step, it counts
+        // again at its next show, however soon that comes after.
+        FHidden.OnHide = [this](QObject* Watched) {
+            auto* window = qobject_cast<QWidget*>(Watched);
+            if (window && window == FCurrent.data() && !FBusy && !FRunning.contains(window))
+                FCurrent = nullptr;
+        };
         FTimer.setInterval(5);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
         FTimer.start();
@@ -103,9 +110,15 @@ private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        // A window shown again after it closed (a search form a pick shows
+        // each time) counts again.
+        if (!modal && !FBusy)
+            FCurrent = nullptr;
         if (!modal || modal == FCurrent || FBusy)
             return;
         FCurrent = modal;
+        modal->removeEventFilter(&FHidden);
+        modal->installEventFilter(&FHidden);
         if (FRunning.contains(modal))
             return;
         Classes << QString::fromLatin1(modal->metaObject()->className());
@@ -134,7 +147,21 @@ private:
                     dialog->reject();
         });
     }
+    // Tells of a watched window's hiding.
+    class THideWatch : public QObject {
+    public:
+        std::function<void(QObject* Window)> OnHide;
+
+    protected:
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Hide && OnHide)
+                OnHide(Watched);
+            return false;
+        }
+    };
     QList<TStep> FSteps;
+    THideWatch FHidden;
     QTimer FTimer;
     QPointer<QWidget> FCurrent;
     // The windows whose steps are running, innermost last.

@@ -369,19 +369,24 @@ TEST_F(TranslateControlTest, TheLanguageComesBackWhenReadingTheSourceFails)
 
 // A list translated into other lines than its items, or with a stored value
 // (before "==") changed, is refused on every control that holds a list: the
-// translator is told, the dialog keeps the text, Escape then closes it, and
-// nothing is stored, learned or shown.
+// translator is told which (the numbers of lines, or the line whose stored
+// value changed and what it must begin with), the dialog keeps the text,
+// Escape then closes it, and nothing is stored, learned or shown.
 TEST_F(TranslateControlTest, AListThatDoesNotFitItsItemsIsRefusedAndEscapeCancels)
 {
     const struct {
         const char* Control;
         const char* Typed;
+        const char* Said;
+        const char* Line; // the line said, and how it must begin
+        const char* Begin;
     } cases[] = {
-        {"CTip", "Intrare sau iesire"},
-        {"CTip", "In\nOut\nOther"},
-        {"RStare", "Open"},
-        {"CStare", "A==Yes\n2==No"},
-        {"CStare", "1==Yes"},
+        {"CTip", "Intrare sau iesire", "are 1 linii, iar lista are 2 elemente", "", ""},
+        {"CTip", "In\nOut\nOther", "are 3 linii, iar lista are 2 elemente", "", ""},
+        {"RStare", "Open", "are 1 linii, iar lista are 2 elemente", "", ""},
+        {"CStare", "A==Yes\n2==No", "schimba valoarea salvata din linia 1:", "A==Yes", "cu 1=="},
+        {"CStare", "1==Yes\n2=No", "schimba valoarea salvata din linia 2:", "2=No", "cu 2=="},
+        {"CStare", "1==Yes", "are 1 linii, iar lista are 2 elemente", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Control) + " " + c.Typed);
@@ -417,6 +422,10 @@ TEST_F(TranslateControlTest, AListThatDoesNotFitItsItemsIsRefusedAndEscapeCancel
         EXPECT_TRUE(kept);
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said[0].contains(S("Traducerea listei"))) << said[0].toStdString();
+        for (const char* part : {c.Said, c.Line, c.Begin})
+            EXPECT_TRUE(said[0].contains(S(part))) << said[0].toStdString();
+        // Never a count that contradicts itself.
+        EXPECT_FALSE(said[0].contains(S("are 2 linii, iar lista are 2"))) << said[0].toStdString();
         EXPECT_FALSE(QFile::exists(FormFile("EN", "FrmDoc")));
         EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
         const QString after = qobject_cast<TTavrRadioGroup*>(control)

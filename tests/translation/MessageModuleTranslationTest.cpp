@@ -37,6 +37,10 @@ TEST_F(TranslateMessageModuleTest, TheCatalogueGivesButtonsAndDialogTitlesTheirT
     EXPECT_EQ(CoreState.DlgTitles[mtWarning], S("Warning"));
     EXPECT_EQ(CoreState.DlgTitles[mtError], S("Eroare !"));
     EXPECT_TRUE(CoreState.DlgTitles[mtCustom].isEmpty());
+    // A message shown now has the translated OK button.
+    TDialogAnswers answers;
+    TavrMessageDlg(S("Gata"), QString(), mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+    EXPECT_EQ(answers.OkCaptions, QStringList{S("OK!")});
 }
 
 TEST_F(TranslateMessageModuleTest, OffTranslationReadsNothingButTheFoldersAreMade)
@@ -100,4 +104,34 @@ TEST_F(TranslateMessageModuleTest, EveryModuleIsTranslatedOnceTheLanguageIsChose
             EXPECT_TRUE(c.module()->ItemNames().isEmpty());
         }
     }
+}
+
+// A module whose translation file cannot be read raises its error, naming
+// the file, to the caller and keeps its texts; translating every module
+// goes on with the others and answers each error, for the program to say
+// once a window can show it. A program's own catalogue is translated and
+// listed with the framework's.
+TEST_F(TranslateMessageModuleTest, AModuleThatCannotBeReadRaisesAndTheOthersAreTranslated)
+{
+    InitTranslationUnit();
+    Folder.Write(QStringLiteral("MlProgram.json"), R"({"mlUnu": "Unu"})");
+    TmlCatalogue program(S("MlProgram"), Folder.File(S("MlProgram.json")));
+    WriteRows(File("Multilang/EN/MLCtrl32.FDS"), {{S("mlRenunt"), S("Cancel")}});
+    WriteRows(File("Multilang/EN/Ml5.FDS"), {{S("mlEditieGazda1"), S("Host edition")}});
+    Folder.Write(QStringLiteral("Multilang/EN/Ml2.FDS"), "ZQMEMTAB damaged");
+    Folder.Write(QStringLiteral("Multilang/EN/MlProgram.FDS"), "ZQMEMTAB damaged");
+    EXPECT_THROW(TranslateMessageModule(Ml2()), EDatabaseError);
+    RegisterProgramModule(&program);
+    RegisterProgramModule(&program);
+    EXPECT_EQ(ListedMessageModules().count(&program), 1);
+    EXPECT_EQ(ListedMessageModules().last(), &program);
+    const QStringList errors = TranslateMessageModules();
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(File("Multilang/EN/Ml2.FDS")))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(QDir::toNativeSeparators(File("Multilang/EN/MlProgram.FDS"))))
+        << errors[1].toStdString();
+    EXPECT_EQ(Ml2()->Text(S("mlTaskuriS")), S("Taskuri %s"));
+    EXPECT_EQ(MLCtrl32()->Text(S("mlRenunt")), S("Cancel"));
+    EXPECT_EQ(Ml5()->Text(S("mlEditieGazda1")), S("Host edition"));
+    EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/Ml2.FDS")), QByteArray("ZQMEMTAB damaged"));
 }

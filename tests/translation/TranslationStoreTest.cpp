@@ -162,20 +162,40 @@ TEST_F(TranslationStoreTest, WriterWithoutFlushOrOnADamagedFileChangesNothing)
 
     // A writer opened on a file it cannot read refuses to start, so the
     // file's rows are never replaced by the few written now. The reader
-    // says once that the file cannot be read, and goes on without it.
+    // raises its error, naming the file, to the caller; a window's reader
+    // (WindowTextsReader) says it once per file and goes on without it.
     TDialogAnswers answers;
     for (const QByteArray& damaged :
          {QByteArray("ZQMEMTAB not really"), Folder.Read(QStringLiteral("Multilang/RO/Lexicon_EN.FDS"))}) {
         Folder.Write(QStringLiteral("Multilang/EN/FrmStore.FDS"), damaged);
         EXPECT_THROW(TTavrPersistenceTrad::GetWriter(), EDatabaseError);
         EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/FrmStore.FDS")), damaged);
-        // The reader goes on without translations.
-        EXPECT_EQ(TTavrPersistenceTrad::GetReader()->ReadValue(S("LClient"), 1, S("Client")), S("Client"));
-        TTavrPersistenceTrad::ReleaseReader();
+        try {
+            TTavrPersistenceTrad::GetReader();
+            ADD_FAILURE() << "the reader read a damaged file";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(File("Multilang/EN/FrmStore.FDS"))))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(TranslationState.StoreReader, nullptr);
+        for (int read = 0; read < 2; ++read)
+            EXPECT_EQ(WindowTextsReader(), nullptr);
+        EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/FrmStore.FDS")), damaged);
     }
-    ASSERT_EQ(answers.Texts.size(), 1);
+    ASSERT_EQ(answers.Texts.size(), 1) << "said once per file";
     EXPECT_TRUE(answers.Texts[0].contains(S("FrmStore.FDS"))) << answers.Texts[0].toStdString();
     EXPECT_EQ(answers.Types, QList<TMsgDlgType>{mtWarning});
+    // Met while no window could say it (the program not yet interactive),
+    // it is said at the next read.
+    Folder.Write(QStringLiteral("Multilang/EN/Other.FDS"), "ZQMEMTAB not really");
+    TTavrPersistenceTrad::SetPersistencePath(QStringLiteral("Other"));
+    InteractiveMode = false;
+    EXPECT_EQ(WindowTextsReader(), nullptr);
+    InteractiveMode = true;
+    EXPECT_EQ(WindowTextsReader(), nullptr);
+    EXPECT_EQ(WindowTextsReader(), nullptr);
+    ASSERT_EQ(answers.Texts.size(), 2);
+    EXPECT_TRUE(answers.Texts[1].contains(S("Other.FDS"))) << answers.Texts[1].toStdString();
 }
 
 TEST_F(TranslationStoreTest, ClassesAndTraceLines)
@@ -284,4 +304,23 @@ TEST_F(TranslationStoreTest, EveryRewriteKeepsAColumnItDoesNotKnow)
     EXPECT_TRUE(UpdateMultilanguage());
     EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(SortedRows(FormFile()), QStringList({S("LAltul|1|Altul|"), S("LClient|1|Customer|verificat")}));
+}
+
+// A file far larger than any form's texts is refused with its size as it
+// is: one just over the limit never reads as no larger than the limit.
+TEST_F(TranslationStoreTest, AnOversizeFileIsRefusedWithItsSize)
+{
+    for (const qint64 size : {TranslationFileLimit + 1, qint64(5027907)}) {
+        SCOPED_TRACE(size);
+        Folder.Write(QStringLiteral("Multilang/EN/FrmMare.FDS"),
+                     QByteArray("ZQMEMTAB") + QByteArray(size - 8, '\0'));
+        try {
+            LoadTranslationFile(File("Multilang/EN/FrmMare.FDS"));
+            ADD_FAILURE() << "an oversize file was read";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::number(size) + S(" bytes"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::number(TranslationFileLimit) + S(" bytes")))
+                << e.Message().toStdString();
+        }
+    }
 }

@@ -70,6 +70,8 @@ public:
     QList<TMsgDlgType> Types;
     // Each dialog as it was shown.
     QList<QImage> Shots;
+    // The caption of each dialog's OK button.
+    QStringList OkCaptions;
 
 private:
     void Poll()
@@ -81,6 +83,7 @@ private:
         Texts << form->CurrentMess;
         Types << form->Tip;
         Shots << form->grab().toImage();
+        OkCaptions << form->BtnOk->text();
         QString name = FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
         if (name.isEmpty())
             name = form->BtnOk->isVisible() ? QStringLiteral("BtnOk") : QStringLiteral("BtnDa");

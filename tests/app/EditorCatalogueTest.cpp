@@ -1,0 +1,162 @@
+// The editor's own messages are items of its message catalogue
+// "MlZevuRavoda", with the Romanian texts the window has always shown:
+// translated, every message the window shows reads in the language of the
+// day (the question at exit, the validation lines with the labels as the
+// window shows them, the connection and token warnings). A translator
+// translates them as the framework's messages: the main window's form
+// texts editor lists the catalogue among its message modules, and in
+// collect mode a right click on a message opens the catalogue its text
+// came from instead of closing the message.
+#include "EditorTranslationSupport.h"
+#include "app/EditorTexts.h"
+#include "app/MessageBox.h"
+#include "framework/core/TavrMessage.h"
+#include "framework/transedit/TavrTranslateCtrl.h"
+#include "framework/translation/MessageModuleTranslation.h"
+#include "framework/translation/MessageModules.h"
+
+namespace {
+
+class EditorCatalogue : public EditorTranslation {
+protected:
+    // The catalogue in "EN" as a translator left it.
+    void TranslateCatalogue(const TRows& Rows)
+    {
+        WriteForm("EN", "MlZevuRavoda", Rows);
+        CurrentLanguage = S("EN");
+        TranslateMessageModule(MlZevuRavoda());
+    }
+};
+
+} // namespace
+
+// As written, the catalogue's texts are the window's Romanian messages; in
+// "EN" each message the window composes reads translated, its data (a
+// label as the window shows it, a time typed) in its place.
+TEST_F(EditorCatalogue, TheEditorsMessagesReadInTheLanguageOfTheDay)
+{
+    const auto run = [this](const char* Language) {
+        Folder.Write(S("ZQZevuRavodaIntf.ini"),
+                     "[Configurari]\r\nOraUpdatePret=25:00\r\nPreluareComenzi=N\r\nINVENTORY_ID=7\r\n");
+        auto form = Start(Language, false);
+        Log.Shown.clear();
+        // The two warnings, then No to saving with problems, Cancel to closing.
+        Log.Answers = {mrOk, mrOk, mrNo, mrCancel};
+        form->BTestBDClick();
+        form->BCitesteBLClick();
+        SetControlText(C<QWidget>(*form, "ENumeFirma"), S("demo"));
+        form->BSalveazaClick();
+        EXPECT_FALSE(form->close());
+        return Log.Texts();
+    };
+    const QStringList romanian = run("RO");
+    ASSERT_EQ(romanian.size(), 4);
+    EXPECT_EQ(romanian[0], S("Completeaza intai baza de date si firma (pagina 1 Conexiune ZQE)."));
+    EXPECT_EQ(romanian[1], S("Completeaza intai tokenul API."));
+    EXPECT_EQ(romanian[2], S("Setarile au probleme pe care interfata le refuza la pornire:\r\n\r\n"
+                             "Baza de date : obligatoriu\r\nGestiuni publicate : obligatoriu\r\n"
+                             "Token API : obligatoriu\r\nOre trimitere preturi : \"25:00\" nu e o ora HH:MM\r\n"
+                             "\r\nSalvezi totusi?"));
+    EXPECT_EQ(romanian[3], S("Ai modificat setarile. Le salvezi?"));
+
+    TranslateCatalogue({{S("mlCompleteazaIntaiBazaDeDateSiFirmaPagina1ConexiuneZQE"),
+                         3, S("Fill in the database and the company first (page 1).")},
+                        {S("mlCompleteazaIntaiTokenulAPI"), 3, S("Fill in the API token first.")},
+                        {S("mlSetarileAuProblemePeCareInterfataLeRefuzaLaPornire"), 3, S("The service refuses:")},
+                        {S("mlSObligatoriu"), 3, S("%s : required")},
+                        {S("mlSSNuEOOraHHMM"), 3, S("%s : \"%s\" is no HH:MM time")},
+                        {S("mlSalveziTotusi"), 3, S("Save anyway?")},
+                        {S("mlAiModificatSetarileLeSalvezi"), 3, S("You changed the settings. Save them?")}});
+    WriteForm("EN", "FrmZevuRavodaConfig", {{S("LDBNAME"), 1, S("Database")}, {S("LOraUpdatePret"), 1, S("Price times")}});
+    const QStringList english = run("EN");
+    EXPECT_EQ(english, QStringList({S("Fill in the database and the company first (page 1)."),
+                                    S("Fill in the API token first."),
+                                    S("The service refuses:\r\n\r\nDatabase : required\r\n"
+                                      "Gestiuni publicate : required\r\nToken API : required\r\n"
+                                      "Price times : \"25:00\" is no HH:MM time\r\n\r\nSave anyway?"),
+                                    S("You changed the settings. Save them?")}));
+}
+
+// In collect mode the main window's form texts editor lists the editor's
+// catalogue with the framework's message modules; its nested editor shows
+// each item's Romanian text and stores the translation in the catalogue's
+// own file, in use at once.
+TEST_F(EditorCatalogue, TheCatalogueIsTranslatedAsTheFrameworksAre)
+{
+    auto form = Start("EN", true);
+    QStringList modules;
+    QString source;
+    TModalScript script({[&](QWidget* modal) {
+                             auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                             ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                             TMemTable* cd = editor->CD();
+                             for (cd->First(); !cd->Eof(); cd->Next())
+                                 if (cd->FieldByName(S("Type"))->AsInteger() == 6)
+                                     modules << cd->FieldByName(S("Name"))->AsString();
+                             ASSERT_TRUE(cd->Locate(S("Name"), S("MlZevuRavoda")));
+                             editor->GridEditButtonClick();
+                             editor->BCancel->click();
+                         },
+                         [&](QWidget* modal) {
+                             auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                             ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                             ASSERT_TRUE(editor->CD()->Locate(S("Name"), S("mlAiModificatSetarileLeSalvezi")));
+                             source = editor->CD()->FieldByName(S("Text"))->AsString();
+                             SetRow(editor, S("mlAiModificatSetarileLeSalvezi"), S("Save the changes?"));
+                             editor->BOk->click();
+                         }});
+    RightClickStripOf(*form);
+    ASSERT_EQ(script.Ran, 2) << script.Classes.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(modules, QStringList({S("MLCtrl32"), S("Ml"), S("Ml0"), S("Ml1"), S("Ml2"), S("Ml3"), S("Ml4"),
+                                    S("Ml5"), S("MlZevuRavoda")}));
+    EXPECT_EQ(source, S("Ai modificat setarile. Le salvezi?"));
+    EXPECT_EQ(FormRows(FormFile("EN", "MlZevuRavoda")),
+              QStringList{S("mlAiModificatSetarileLeSalvezi|3|Save the changes?")});
+    EXPECT_TRUE(LexiconRows(*Lexicon).contains(S("AIMODIFICATSETARILELESALVEZI|Save the changes?")));
+    SetControlText(C<QWidget>(*form, "ENumeFirma"), S("alta"));
+    Log.Answers = {mrCancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(Log.Texts(), QStringList{S("Save the changes?")});
+}
+
+// In collect mode a right click on a message is the translator's: the
+// message stays open, and the form texts editor opens over the catalogue
+// its text came from, on the item's row. Outside collect mode the right
+// click copies the message and answers it, as ever.
+TEST_F(EditorCatalogue, ARightClickOnAMessageInCollectModeOpensItsCatalogue)
+{
+    for (const bool collect : {true, false}) {
+        SCOPED_TRACE(collect ? "collect mode" : "translated only");
+        // No database named: the connection test warns at once.
+        auto form = Start("EN", collect, true, "Gol.ini");
+        form->SetShowMessageBox(::ShowMessageBox);
+        QString row;
+        const TmlCatalogue* owner = nullptr;
+        bool stayed = false;
+        TModalScript script({[&](QWidget* modal) {
+                                 auto* message = qobject_cast<TMessageForm*>(modal);
+                                 ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+                                 RightClick(message->MsgLAbel);
+                                 QApplication::processEvents();
+                                 stayed = message->isVisible();
+                                 if (stayed)
+                                     message->BtnOk->click();
+                             },
+                             [&](QWidget* modal) {
+                                 auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                                 ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                                 owner = qobject_cast<const TmlCatalogue*>(editor->FormOwner.data());
+                                 row = editor->CD()->FieldByName(S("Name"))->AsString();
+                                 editor->BCancel->click();
+                             }});
+        form->BTestBDClick();
+        ASSERT_TRUE(WaitUntil([&] { return !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(stayed, collect);
+        if (collect) {
+            EXPECT_EQ(owner, MlZevuRavoda());
+            EXPECT_EQ(row, S("mlCompleteazaIntaiBazaDeDateSiFirmaPagina1ConexiuneZQE"));
+        } else {
+            EXPECT_EQ(script.Ran, 1);
+        }
+    }
+}

@@ -1,0 +1,185 @@
+// Every translation file the editor reads, damaged or far larger than any
+// texts: each is said once, naming the file, once a window can show it;
+// what it would have translated keeps its own texts, every other file is
+// read all the same, and the damaged file is never changed. The message
+// catalogues are translated before the window exists: their damage is said
+// over the window once it is up.
+#include "EditorTranslationSupport.h"
+#include "app/EditorStartup.h"
+#include "app/EditorTexts.h"
+#include "app/OptiuniVizualizare.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/search/TavrSearchForm.h"
+#include "framework/transedit/TavrTradGrid.h"
+#include "framework/transedit/TavrTranslateCtrl.h"
+#include "support/EnvVar.h"
+#include "support/TestHttpServer.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A damaged file, and one far larger than any form's texts.
+const QByteArray Damaged[] = {QByteArray("ZQMEMTAB damaged"), QByteArray("ZQMEMTAB") + QByteArray(5 << 20, '\0')};
+
+class EditorDamagedFiles : public EditorTranslation {
+protected:
+    EditorDamagedFiles()
+    {
+        Folder.Write(S("Defaults.Ini"), "[ZQE]\r\nLANG=EN\r\n");
+        ConfigHome = std::make_unique<TEnvVar>("XDG_CONFIG_HOME", Home.path());
+    }
+    // The translations every start finds, but the file of Damaged.
+    void WriteGoodFiles(const QString& Damaged)
+    {
+        const auto write = [&](const char* form, const TRows& rows) {
+            if (Damaged != S(form))
+                WriteForm("EN", form, rows);
+        };
+        write("MLCtrl32", {{S("mlDa"), 3, S("&Yes")}, {S("mlNu"), 3, S("&No")}});
+        write("MlZevuRavoda", {{S("mlAiModificatSetarileLeSalvezi"), 3, S("Save the changes?")}});
+        write("FrmZevuRavodaConfig", {{S("LDBNAME"), 1, S("Database")}});
+        for (const char* module : {"Ml", "Ml0", "Ml1", "Ml2", "Ml3", "Ml4", "Ml5", "Ml6"})
+            write(module, {{S("mlNimeni"), 3, S("Nobody")}});
+    }
+    QTemporaryDir Home;
+    std::unique_ptr<TEnvVar> ConfigHome;
+};
+
+} // namespace
+
+// The message catalogues and the window's file, each damaged in turn, at a
+// start as the program makes it: said once over the window, the rest
+// translated.
+TEST_F(EditorDamagedFiles, ACatalogueOrTheWindowsFileDamagedIsSaidOnceOverTheWindow)
+{
+    const char* const files[] = {"MLCtrl32", "Ml",  "Ml0", "Ml1", "Ml2",          "Ml3",
+                                 "Ml4",      "Ml5", "Ml6", "MlZevuRavoda", "FrmZevuRavodaConfig"};
+    for (const char* file : files)
+        for (const QByteArray& bytes : Damaged) {
+            SCOPED_TRACE(std::string(file) + (bytes.size() > 100 ? " oversize" : " damaged"));
+            const QString path = FormFile("EN", file);
+            QDir(Folder.File(S("Multilang"))).removeRecursively();
+            WriteGoodFiles(S(file));
+            Folder.Write(S("Multilang/EN/") + S(file) + S(".FDS"), bytes);
+            // Every catalogue as a new run makes it.
+            TranslationState.Reset();
+            DoneTexteCtrl32();
+            AppState.Texts.reset();
+            CreateMessageModules();
+            Log.Shown.clear();
+            QStringList said;
+            QString yes, database, question;
+            {
+                TModalScript script({Said(said), Said(said)});
+                RunEditor([&] {
+                    auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File(S("ZQZevuRavodaIntf.ini"))});
+                    form->StopTourTimer();
+                    form->SetShowMessageBox(Log.Box());
+                    form->show();
+                    EXPECT_TRUE(WaitUntil([&] { return Log.Shown.size() + said.size() > 0; }));
+                    // Shown again, the window says nothing more.
+                    form->hide();
+                    form->show();
+                    QApplication::processEvents();
+                    form->EnsurePagesBuilt();
+                    yes = ControlText(C<QWidget>(*form, "KUpdateStoc"));
+                    database = ControlText(C<QWidget>(*form, "LDBNAME"));
+                    question = EditorText("mlAiModificatSetarileLeSalvezi");
+                    form->SetShowMessageBox(
+                        [](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+                    return 0;
+                });
+            }
+            said << Log.Texts();
+            ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(said[0].contains(Native(path))) << said[0].toStdString();
+            EXPECT_EQ(Folder.Read(S("Multilang/EN/") + S(file) + S(".FDS")), bytes);
+            const bool catalogue = S(file) == QLatin1String("MLCtrl32");
+            EXPECT_EQ(yes, catalogue ? S("Da") : S("Yes"));
+            EXPECT_EQ(database, S(file) == QLatin1String("FrmZevuRavodaConfig") ? S("Baza de date") : S("Database"));
+            EXPECT_EQ(question, S(file) == QLatin1String("MlZevuRavoda") ? S("Ai modificat setarile. Le salvezi?")
+                                                                        : S("Save the changes?"));
+        }
+}
+
+// The windows opened later (a pick list, the translation tools), each
+// file damaged: said once at the window's first show, not again when it
+// opens again; the window keeps its own texts.
+TEST_F(EditorDamagedFiles, AWindowsFileDamagedIsSaidOnceWhenItFirstOpens)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening()) << server.ErrorString().toStdString();
+    Folder.Write(S("Token.ini"), "[Configurari]\r\nToken_ZevuRavoda=tok-1\r\n");
+    const QByteArray statuses = R"({"status":"SUCCESS","statuses":[{"id":1051,"name":"Nou"}]})";
+    const auto close = [](QWidget* modal) {
+        if (auto* search = qobject_cast<TTavrSForm*>(modal))
+            search->BCloseClick();
+        else
+            qobject_cast<QDialog*>(modal)->reject();
+    };
+    const struct {
+        const char* File;
+        std::function<void(TFrmZevuRavodaConfig&)> Open;
+    } windows[] = {
+        {"DBZevuRavodaConfig",
+         [&](TFrmZevuRavodaConfig& form) {
+             server.Enqueue({200, {}, statuses});
+             ClickControl(FindControlAs<QWidget>(&form, S("BAlegeNOUA")));
+         }},
+        {"FrmTavrTrad", [](TFrmZevuRavodaConfig& form) { RightClick(FindControlAs<QWidget>(&form, S("LDBNAME"))); }},
+        {"TavrTradTextFrm", [](TFrmZevuRavodaConfig& form) { TranslateControl(&form); }},
+        {"FrmTradGrid",
+         [](TFrmZevuRavodaConfig& form) {
+             SetActivePage(FindControlAs<QWidget>(&form, S("Pagini")), 2);
+             RightClick(FindControlAs<TTavrDBGrid>(&form, S("GPreturi"))->viewport(), QPoint(60, 10));
+         }},
+    };
+    for (const auto& w : windows)
+        for (const QByteArray& bytes : Damaged) {
+            SCOPED_TRACE(std::string(w.File) + (bytes.size() > 100 ? " oversize" : " damaged"));
+            TranslationState.DamagedFilesSaid.clear();
+            Folder.Write(S("Multilang/EN/") + S(w.File) + S(".FDS"), bytes);
+            auto form = Start("EN", true, true, "Token.ini");
+            form->ZevuRavodaLists().BaseUrl = server.BaseUrl();
+            form->ZevuRavodaLists().Timeout = 5000;
+            QStringList said, opened;
+            // The closers at work: the next open waits for them to end, so
+            // that a closer of the first show never closes the second.
+            int closing = 0;
+            // Closed until its ShowModal has returned: a message said at the
+            // window's first show may end after the window was shown, and a
+            // dialog closed before its loop runs would never leave it.
+            const auto window = [&](QWidget* modal) {
+                opened << QString::fromLatin1(modal->metaObject()->className());
+                auto* form = qobject_cast<TTavrForm*>(modal);
+                ASSERT_NE(form, nullptr);
+                auto* closer = new QTimer(form);
+                closer->setInterval(5);
+                // Ended with its window too (the tools' windows are freed).
+                ++closing;
+                QObject::connect(closer, &QObject::destroyed, [&closing] { --closing; });
+                QObject::connect(closer, &QTimer::timeout, form, [closer, close, form] {
+                    if (!form->Modal()) {
+                        closer->stop();
+                        closer->deleteLater();
+                    } else if (form->isVisible()) {
+                        close(form);
+                    } else {
+                        form->done(QDialog::Rejected);
+                    }
+                });
+                closer->start();
+            };
+            TModalScript script({Said(said), window, window});
+            for (int open = 0; open < 2; ++open) {
+                w.Open(*form);
+                EXPECT_TRUE(WaitUntil([&closing] { return closing == 0; }));
+            }
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].contains(Native(FormFile("EN", w.File)))) << said[0].toStdString();
+            EXPECT_EQ(opened.size(), 2) << opened.join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(Folder.Read(S("Multilang/EN/") + S(w.File) + S(".FDS")), bytes);
+            QFile::remove(Folder.File(S("Multilang/EN/") + S(w.File) + S(".FDS")));
+        }
+}
