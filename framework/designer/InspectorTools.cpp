@@ -17,6 +17,7 @@
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignForm.h"
+#include "framework/designer/DesignKinds.h"
 #include "framework/designer/DesignerState.h"
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/InspectorLayout.h"
@@ -328,25 +329,39 @@ QList<QWidget*> TInspectorTools::Moving() const
     return FInsp.Selected();
 }
 
+namespace {
+// The controls whose place the design keeps: the surface, a tab sheet and
+// the collapsible button bar are not moved, sized nor aligned (a move of
+// theirs would show on the surface and be lost at the save).
+QList<QWidget*> Placeable(QList<QWidget*> Controls)
+{
+    Controls.removeIf([](const QWidget* c) { return !DesignColumnKept(ControlKind(c), dcLeft); });
+    return Controls;
+}
+} // namespace
+
 void TInspectorTools::MoveSelected(int What, int Delta)
 {
     if (FInsp.InModify)
         return;
     FInsp.InModify = true;
     const auto done = qScopeGuard([this] { FInsp.InModify = false; });
-    MoveControls(Moving(), What, Delta, FInsp.SwitchSelected);
+    MoveControls(Placeable(Moving()), What, Delta, FInsp.SwitchSelected);
 }
 
 void TInspectorTools::BStClick(int Tag)
 {
-    const QList<QWidget*> selected = FInsp.Selected();
+    const QList<QWidget*> selected = Placeable(FInsp.Selected());
     if (selected.size() < 2)
         return;
     const QWidget* reference = DesignerSingleSelect ? FInsp.CurrentControl.data() : selected.first();
     AlignControls(selected, reference, Tag, FInsp.SwitchSelected);
 }
 
-void TInspectorTools::SpaceClick(bool Horizontal) { SpaceEqually(FInsp.Selected(), Horizontal, FInsp.SwitchSelected); }
+void TInspectorTools::SpaceClick(bool Horizontal)
+{
+    SpaceEqually(Placeable(FInsp.Selected()), Horizontal, FInsp.SwitchSelected);
+}
 
 void TInspectorTools::ToEdgeClick(bool Left)
 {
@@ -607,7 +622,7 @@ void TInspectorTools::ChangeParent()
 void TInspectorTools::ToggleVisible(QWidget* C)
 {
     TMemTable* t = FInsp.ControlsTbl;
-    if (C == FInsp.DesignForm || !DesignColumnApplies(ControlKind(C), dcVisible))
+    if (C == FInsp.DesignForm || !DesignColumnKept(ControlKind(C), dcVisible))
         return;
     Grid->FilterRow().CalcelAllFilters();
     TField* visible = t->FieldByName(QStringLiteral("Visible"));

@@ -209,13 +209,9 @@ TEST_F(InspectorTest, CaptionAndBoldRowsDoWhatTheySayOnEveryKindThatOffersThem)
     // Kinds 12, 13, 16 and 25 offer Caption, and 8, 9, 12 and 13 IsBold:
     // each row offered reads and writes the control.
     Show();
-    for (int kind :
-         {dtActiveLabel, dtDBNiceButton, dtDBButton, dtActiveCheckBox, dtTabSheet, dtTabCtrl32, dtGlassButton}) {
+    for (int kind : {dtActiveLabel, dtDBNiceButton, dtDBButton, dtActiveCheckBox, dtTabSheet, dtGlassButton}) {
         SCOPED_TRACE(kind);
         QWidget* c = Make(kind);
-        // A tab control's caption is its active page's.
-        if (kind == dtTabCtrl32)
-            make.NewTTavrTabSheet(c);
         SetControlCaption(c, S("Vechi"));
         insp.InspectObj(c);
         ASSERT_NE(Row("Caption"), nullptr);
@@ -225,6 +221,12 @@ TEST_F(InspectorTest, CaptionAndBoldRowsDoWhatTheySayOnEveryKindThatOffersThem)
         EXPECT_EQ(ControlCaption(c), S("Nou"));
         EXPECT_EQ(Row("Caption")->Value(), S("Nou"));
     }
+    // A tab control's caption is flagged but no design keeps it: the row
+    // changed the surface and the save lost the change. It is not offered.
+    QWidget* tabs = Make(dtTabCtrl32);
+    make.NewTTavrTabSheet(tabs);
+    insp.InspectObj(tabs);
+    EXPECT_EQ(Row("Caption"), nullptr);
     for (int kind : {dtNiceButton, dtButton, dtDBNiceButton, dtDBButton, dtActiveLabel, dtDBActiveEdit}) {
         SCOPED_TRACE(kind);
         QWidget* c = Make(kind);
