@@ -154,6 +154,13 @@ void TDesignForm::InstallDesignerHooks(bool On)
     d.Designs = [](const QWidget* control) {
         return control && DesignerState.RunningDesignForm && control->window() == DesignerState.RunningDesignForm;
     };
+    // The surface shows the colours the design holds: themed, a colour
+    // picked for a panel (3D3939) showed as the theme's stand-in (9E9C9C in
+    // Light, 1E1C1C in Dark) though the design kept the colour picked.
+    d.ShowsDesignedColors = [designs = d.Designs](const QWidget* control) {
+        return designs(control) && control != DesignerState.RunningDesignForm && DesignKindOf(control) > 0 &&
+               DesignKindOf(control) != DesignMarkTag;
+    };
 }
 
 void TDesignForm::InitDesign(TTavrDBEditForm* F)
