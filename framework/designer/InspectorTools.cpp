@@ -150,8 +150,6 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
     PNewObj = new TPanel(Body);
     PNewObj->setObjectName(QStringLiteral("PNewObj"));
     PNewObj->SetShowCaption(false);
-    // Dark, so that the pastel captions read on it.
-    PNewObj->SetColor(0x00505050);
     // Two rows of six share the strip's width equally: in one row of twelve
     // half of the captions did not fit.
     PNewObj->setFixedHeight(2 * 22);
@@ -178,7 +176,7 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         b->setFont(plain);
         b->SetCaption(QLatin1String(e.Caption));
         b->Tag = e.Kind;
-        SetControlFontColor(b, TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
+
         b->setToolTip(QStringLiteral("#New object:##[ ") + QLatin1String(e.Caption) + QStringLiteral(" ]#"));
         // Its caption whole; the strip's width beyond is shared equally.
         b->setMinimumWidth(QFontMetrics(plain).horizontalAdvance(b->Caption()) + 8);
@@ -187,6 +185,16 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         rows->addWidget(b, int(i) / perRow, int(i) % perRow);
         Palette[i] = b;
     }
+    KeepPaletteColours();
+}
+
+void TInspectorTools::KeepPaletteColours()
+{
+    // Dark enough that the palest and the deepest pastels read at 4.5:1 on
+    // what the buttons paint over it (on 505050 the deepest read 3.6:1).
+    PNewObj->SetColor(0x00303030);
+    for (size_t i = 0; i < Palette.size(); ++i)
+        SetControlFontColor(Palette[i], TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
 }
 
 bool TInspectorTools::SwitchToSingleSelect()

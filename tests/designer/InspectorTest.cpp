@@ -662,14 +662,16 @@ TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
             EXPECT_EQ(FromQColor(list.color(QPalette::Base)), rows);
         }
         // Every palette caption is drawn inside its button, in its pastel
-        // colour on a strip dark enough to read it.
-        const TColor strip = ControlColor(form.Tools.PNewObj);
-        for (TTavrGlassButton* b : form.Tools.Palette) {
-            EXPECT_GE(b->LastCaptionRect.top(), 0) << b->Caption().toStdString();
-            EXPECT_LE(b->LastCaptionRect.bottom(), b->height()) << b->Caption().toStdString();
-            if (mode == TTavrThemeMode::Normal) {
-                EXPECT_GE(ContrastRatio(ControlFontColor(b), strip), 3) << b->Caption().toStdString();
-            }
+        // colour, and reads at 4.5:1 on what the button paints under it in
+        // every theme (3.1 to 3.9 in Light and Normal, where the test asked
+        // for 3).
+        for (size_t i = 0; i < form.Tools.Palette.size(); ++i) {
+            TTavrGlassButton* b = form.Tools.Palette[i];
+            SCOPED_TRACE(b->Caption().toStdString());
+            EXPECT_GE(b->LastCaptionRect.top(), 0);
+            EXPECT_LE(b->LastCaptionRect.bottom(), b->height());
+            EXPECT_EQ(ControlFontColor(b), TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
+            EXPECT_GE(InkContrast(b->grab().toImage(), b->LastCaptionRect), 4.5);
         }
     }
 }
