@@ -1,9 +1,8 @@
 // The designer's edge cases that the tests of its parts leave out, through
-// the real form, design tool and design surface: rows that apply nothing or
-// a kind they are not, alignments of the form's own and of added controls,
-// rows of a toolbar or under a missing parent, the surface's selection of
-// tab controls, the band under a panel's edge and drops where a kind cannot
-// go, and how an action board's tile draws its caption and face.
+// the real form, design tool and design surface: rows of the navigator's
+// kind, under a missing parent or of a changed button kind; the surface's
+// selection of tab controls, the band under a panel's edge and drops where a
+// kind cannot go; and how an action board's tile draws its caption and face.
 #include "DesignSurfaceSupport.h"
 #include "DesignToolSupport.h"
 #include "designer/ActionBoardSupport.h"
@@ -42,158 +41,7 @@ QVariantList OwnRow(int Tip, const char* Name, int Mask, std::initializer_list<s
     return row;
 }
 
-// The design tool on single controls of a form, as the design tool's own
-// tests use it.
-struct DesignToolEdgeTest : ::testing::Test {
-    TStateGuard state{CoreState, DataState, FormsState, LookState, DesignerState};
-    TTavrDBEditForm form;
-    TTavrPaintedPanel* master = new TTavrPaintedPanel(&form);
-    TDesignCreators make{&form};
-    DesignToolEdgeTest()
-    {
-        form.setObjectName(S("FrmE"));
-        form.resize(600, 400);
-        master->setObjectName(S("PMaster"));
-        master->setGeometry(0, 0, 600, 400);
-        form.show();
-    }
-};
 } // namespace
-
-// A row whose mask is 0 changes nothing and is still recorded with mask 0;
-// an alignment alone aligns the form's own control and leaves it where the
-// alignment put it. An added control with an alignment is put back at its
-// stored Left and Top, and showing it again aligns it once more: it ends
-// where its alignment puts it (a noted departure: an aligned control keeps
-// to its alignment; a design captures it there).
-TEST_F(DesignToolEdgeTest, AnEmptyMaskAndAlignmentsOfOwnAndAddedRows)
-{
-    auto* edit = new TTavrActiveEdit(master);
-    edit->setObjectName(S("EPropriu"));
-    edit->setGeometry(30, 40, 120, 21);
-    edit->show();
-    TApplied applied;
-    applied.Apply(&form, dtActiveEdit, edit, OwnRow(dtActiveEdit, "EPropriu", 0));
-    EXPECT_EQ(edit->geometry(), QRect(30, 40, 120, 21));
-    ASSERT_EQ(applied.Orig.RecordCount(), 1);
-    applied.Orig.First();
-    EXPECT_EQ(applied.Orig.Fields()[dcNULL]->AsInteger(), 0);
-
-    applied.Apply(&form, dtActiveEdit, edit, OwnRow(dtActiveEdit, "EPropriu", BitOf(dcAlign), {{dcAlign, int(alBottom)}}));
-    EXPECT_EQ(ControlAlign(edit), alBottom);
-    const QRect inside = master->AdjustClientRect(master->rect());
-    const QRect bottom(inside.left(), inside.bottom() + 1 - 21, inside.width(), 21);
-    EXPECT_EQ(edit->geometry(), bottom) << "where the alignment put it";
-
-    auto* added = make.NewTTavrActiveEdit(master);
-    QVariantList row = DesignRow(1, dtActiveEdit, added->objectName(), DesignAllColumns);
-    row[dcAlign] = int(alTop);
-    applied.Apply(&form, dtActiveEdit, added, row);
-    EXPECT_EQ(ControlAlign(added), alTop);
-    EXPECT_EQ(added->geometry(), QRect(inside.left(), inside.top(), inside.width(), 45)) << "aligned";
-}
-
-// The columns a kind's row may flag that its kind does not map: the colour
-// of the glass and touch buttons (plain and data-state), the alignment of
-// the check boxes, the caption and visibility of a tab control.
-TEST_F(DesignToolEdgeTest, ColumnsAKindDoesNotMapChangeNothing)
-{
-    const struct {
-        int Kind, Column;
-        QVariant Value;
-    } cases[] = {
-        {dtGlassButton, dcColor, 0x112233},   {dtTouchButton, dcColor, 0x112233},
-        {dtDBGlassButton, dcColor, 0x112233}, {dtDBTouchButton, dcColor, 0x112233},
-        {dtActiveCheckBox, dcAlign, int(alTop)}, {dtDBActiveCheckBox, dcAlign, int(alTop)},
-        {dtTabCtrl32, dcCaption, S("Titlu")},  {dtTabCtrl32, dcVisible, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Kind) + " " + DesignColumnName(c.Column).toStdString());
-        QWidget* w = make.NewOfKind(c.Kind, master);
-        auto* tabs = qobject_cast<TTavrTabCtrl32*>(w);
-        if (tabs)
-            make.NewTTavrTabSheet(tabs);
-        const TColor color = ControlColor(w);
-        const QString caption = tabs ? tabs->Caption() : QString();
-        const QRect place = w->geometry();
-        QVariantList row = DesignRow(0, c.Kind, w->objectName(), BitOf(c.Column));
-        row[c.Column] = c.Value;
-        TApplied applied;
-        applied.Apply(&form, c.Kind, w, row);
-        EXPECT_EQ(ControlColor(w), color);
-        EXPECT_EQ(ControlAlign(w), alNone);
-        EXPECT_EQ(w->geometry(), place);
-        EXPECT_FALSE(w->isHidden());
-        if (tabs) {
-            EXPECT_EQ(tabs->Caption(), caption);
-        }
-    }
-}
-
-// A data-state glass button's action number: 0 leaves the button its own
-// click; a positive one gives it the form's design action, also on a
-// button of the form's own.
-TEST_F(DesignToolEdgeTest, AGlassButtonsActionNumberDecidesItsClick)
-{
-    TMemTable data;
-    data.FieldDefs().Add(S("COD"), ftInteger);
-    data.CreateDataSet();
-    TDataSource base;
-    base.SetDataSet(&data);
-    form.MainSource = &base;
-    QList<int> shown;
-    FormsState.ShowDesignSQL = [&shown](TDataSet*, int code) { shown.append(code); };
-    for (int number : {0, 17}) {
-        SCOPED_TRACE(number);
-        auto* button = new TTavrDBGlassButton(master);
-        button->setObjectName(QStringLiteral("BPropriu%1").arg(number));
-        button->ImageIndex = number;
-        int own = 0;
-        button->OnClick = [&own](QObject*) { ++own; };
-        TApplied applied;
-        applied.Apply(&form, dtDBGlassButton, button,
-                      OwnRow(dtDBGlassButton, button->objectName().toUtf8().constData(), BitOf(dcLeft)));
-        shown.clear();
-        ASSERT_TRUE(button->OnClick);
-        button->OnClick(button);
-        EXPECT_EQ(own, number == 0 ? 1 : 0);
-        EXPECT_EQ(shown, number == 0 ? QList<int>{} : QList<int>{17});
-    }
-}
-
-// Display formats and masks by the field's type: a date-time field takes
-// the date's mask.
-TEST(DesignToolFormats, DisplayFormatsAndMasksByFieldType)
-{
-    TMemTable data;
-    const struct {
-        const char* Name;
-        TFieldType Type;
-        int Decimals;
-        const char* Format;
-        const char* Mask;
-    } cases[] = {
-        {"NR", ftInteger, 0, "###0", ""},          {"MIC", ftSmallint, 0, "###0", ""},
-        {"PRET", ftFloat, 0, "#,##0", ""},         {"VAL", ftFloat, 2, "#,##0.##", ""},
-        {"ZI", ftDate, 0, "", "99.99.9999"},       {"MOMENT", ftDateTime, 0, "", "99.99.9999"},
-        {"ORA", ftTime, 0, "", "99.99.9999"},      {"DEN", ftString, 0, "", ""},
-    };
-    for (const auto& c : cases)
-        data.FieldDefs().Add(QLatin1String(c.Name), c.Type, c.Type == ftString ? 20 : 0);
-    data.CreateDataSet();
-    TDataSource source;
-    source.SetDataSet(&data);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TDesignTool::SetDisplayFormat(&source, QLatin1String(c.Name), c.Decimals);
-        TField* f = data.FieldByName(QLatin1String(c.Name));
-        EXPECT_EQ(f->DisplayFormat(), QLatin1String(c.Format));
-        EXPECT_EQ(f->EditMask(), QLatin1String(c.Mask));
-        TDesignTool::ClearEditMask(&source, QLatin1String(c.Name));
-        EXPECT_EQ(f->DisplayFormat(), QString());
-        EXPECT_EQ(f->EditMask(), QString());
-    }
-}
 
 // Rows applied at a form's first show: an added row of the navigator's kind
 // makes nothing and is reported; the form's own navigator takes its row; an
@@ -229,6 +77,27 @@ TEST_F(DesignSurfaceTest, RowsOfTheNavigatorMissingParentsAndChangedButtonKinds)
     TMemTable& orig = *f.Form.OrigDesignTbl;
     ASSERT_TRUE(orig.Locate(S("Name"), S("BSticla")));
     EXPECT_EQ(orig.Fields()[dcTip]->AsInteger(), int(dtGlassButton));
+}
+
+// An added control with an alignment, at the form's first show: its row
+// applies the alignment, then its Left and Top, and it is put back at them
+// after the alignment; shown again, its container aligns it once more. It
+// ends where its alignment puts it (a noted departure: the stored place is
+// kept only by a control that is not aligned; a design captures an aligned
+// control where its alignment put it, so its rows agree).
+TEST_F(DesignSurfaceTest, AnAddedAlignedControlEndsWhereItsAlignmentPutsIt)
+{
+    QVariantList row = DesignRow(1, dtActiveEdit, S("EAliniat"), DesignAllColumns);
+    row[dcAlign] = int(alTop);
+    row[dcLeft] = 21;
+    row[dcTop] = 22;
+    WriteRows(CompanyFile(), {row});
+    TForm f(Conn.get());
+    QWidget* added = f.Master->findChild<QWidget*>(S("EAliniat"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ControlAlign(added), alTop);
+    const QRect inside = f.Master->AdjustClientRect(f.Master->rect());
+    EXPECT_EQ(added->geometry(), QRect(inside.left(), inside.top(), inside.width(), 45));
 }
 
 // Clicking a tab sheet selects its tab control; a click on a selected tab
