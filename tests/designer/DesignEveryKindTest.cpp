@@ -121,7 +121,7 @@ protected:
         TForm::Name(own, "PProprii", {620, 30, 410, 340});
         int cell = 0;
         auto place = [&](QWidget* w, const char* name) {
-            TForm::Name(w, name, {5 + (cell % 4) * 100, 5 + (cell / 4) * 48, 90, 40});
+            TForm::Name(w, name, {5 + (cell % 4) * 100, 40 + (cell / 4) * 48, 90, 40});
             ++cell;
         };
         place(new TTavrDBLookup(own), "LkDoc");
