@@ -176,7 +176,6 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         b->setFont(plain);
         b->SetCaption(QLatin1String(e.Caption));
         b->Tag = e.Kind;
-
         b->setToolTip(QStringLiteral("#New object:##[ ") + QLatin1String(e.Caption) + QStringLiteral(" ]#"));
         // Its caption whole; the strip's width beyond is shared equally.
         b->setMinimumWidth(QFontMetrics(plain).horizontalAdvance(b->Caption()) + 8);

@@ -40,6 +40,10 @@ struct ABOEditTest : BoardTest {
             if (!form)
                 return;
             Act(*form);
+            // A failed assertion in Act leaves the editor open: closed, the
+            // test ends with the failure instead of waiting on the editor.
+            if (::testing::Test::HasFatalFailure())
+                form->close();
         });
         return TTavrABOEditFrm::Execute(Board.get(), Board->LocalName);
     }

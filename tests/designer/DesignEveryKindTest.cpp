@@ -156,7 +156,6 @@ protected:
         onSide->SetItems({S("Stanga"), S("Dreapta")});
     }
 
-
     void SetUp() override
     {
         DesignSurfaceTest::SetUp();
@@ -194,19 +193,27 @@ protected:
     // inspector's list; the inspector offers for it what its kind keeps.
     void ExpectDesignable(TDesignForm& s)
     {
+        // Every control missing from the surface is named before the test
+        // stops: the hidden panel, the grid after its first change, ...
+        QStringList missing;
+        for (const TOwn& o : kOwn)
+            if (!Mirror(o.Name))
+                missing.append(QLatin1String(o.Name));
+        for (const char* name : kOnHiddenPanel)
+            if (!Mirror(name))
+                missing.append(QLatin1String(name));
+        ASSERT_TRUE(missing.isEmpty()) << "not on the surface: " << missing.join(QStringLiteral(", ")).toStdString();
         TMemTable& listed = *s.ControlsTbl;
         for (const TOwn& o : kOwn) {
             SCOPED_TRACE(o.Name);
             QWidget* m = Mirror(o.Name);
-            ASSERT_NE(m, nullptr) << "on the surface";
-            if (o.Kind != dtTabSheet)
+            if (o.Kind != dtTabSheet) {
                 EXPECT_TRUE(listed.Locate(S("ControlName"), QLatin1String(o.Name), {loCaseInsensitive}))
                     << "in the inspector's list";
+            }
             s.SetObjSelected(m);
             EXPECT_EQ(OfferedRows(*Insp()), KeptRows(o.Kind));
         }
-        for (const char* name : kOnHiddenPanel)
-            EXPECT_NE(Mirror(name), nullptr) << name;
     }
 };
 } // namespace
@@ -240,7 +247,7 @@ TEST_F(DesignEveryKindTest, EveryOwnKindKeepsEveryRowTheInspectorOffersAcrossSes
         TForm f(Conn.get(), 1, AddOwnControls);
         TDesignForm& s = Open(f);
         TFrmObjInspector& insp = *Insp();
-        ExpectDesignable(s);
+        ASSERT_NO_FATAL_FAILURE(ExpectDesignable(s));
         for (const TOwn& o : kOwn) {
             SCOPED_TRACE(o.Name);
             QWidget* m = Mirror(o.Name);
@@ -291,10 +298,12 @@ TEST_F(DesignEveryKindTest, EveryOwnKindKeepsEveryRowTheInspectorOffersAcrossSes
                 Click(insp, column == dcTranslateValue ? "IsBold" : column == dcCentered ? "Centered" : "CaptionVisible");
                 expect(o.Name, column, !before);
             }
-            for (auto c = expected[QLatin1String(o.Name)].begin(); c != expected[QLatin1String(o.Name)].end(); ++c)
-                if (c.key() != dcColor && c.key() != dcColorSec)
+            for (auto c = expected[QLatin1String(o.Name)].begin(); c != expected[QLatin1String(o.Name)].end(); ++c) {
+                if (c.key() != dcColor && c.key() != dcColorSec) {
                     EXPECT_EQ(Value(m, o.Kind, c.key()).toString(), c.value().toString())
                         << "the surface shows the " << DesignColumnName(c.key()).toStdString();
+                }
+            }
             if (rows.contains(dcVisible)) {
                 Click(insp, "Visible");
                 EXPECT_TRUE(m->isHidden());
@@ -316,7 +325,7 @@ TEST_F(DesignEveryKindTest, EveryOwnKindKeepsEveryRowTheInspectorOffersAcrossSes
         EXPECT_TRUE(f.Side->isHidden());
         TDesignForm& s = Open(f);
         TFrmObjInspector& insp = *Insp();
-        ExpectDesignable(s);
+        ASSERT_NO_FATAL_FAILURE(ExpectDesignable(s));
         insp.BInvisible->SetDown(true);
         insp.Tools.BInvisibleClick();
         EXPECT_TRUE(s.grab().save(ArtifactFile(S("designer_every_kind_surface_dark_hidden_shown.png"))));
@@ -372,7 +381,7 @@ TEST_F(DesignEveryKindTest, EveryOwnKindKeepsEveryRowTheInspectorOffersAcrossSes
             EXPECT_EQ(f.Form.findChild<QWidget*>(S(name))->y(), expected[S(name)][dcTop].toInt()) << name;
         TDesignForm& s = Open(f);
         TFrmObjInspector& insp = *Insp();
-        ExpectDesignable(s);
+        ASSERT_NO_FATAL_FAILURE(ExpectDesignable(s));
         s.SetObjSelected(Mirror("PSide"));
         Click(insp, "Visible");
         expect("PSide", dcVisible, true);
@@ -398,7 +407,7 @@ TEST_F(DesignEveryKindTest, EveryOwnKindKeepsEveryRowTheInspectorOffersAcrossSes
         TThemeModeScope theme(TTavrThemeMode::Light);
         TForm f(Conn.get(), 1, AddOwnControls);
         TDesignForm& s = Open(f);
-        ExpectDesignable(s);
+        ASSERT_NO_FATAL_FAILURE(ExpectDesignable(s));
         Insp()->Tools.BSaveClick();
     }
     ExpectApplied(expected, "after a save without a change", "designer_every_kind_4.png");
