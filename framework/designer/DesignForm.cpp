@@ -154,6 +154,13 @@ void TDesignForm::InstallDesignerHooks(bool On)
     d.Designs = [](const QWidget* control) {
         return control && DesignerState.RunningDesignForm && control->window() == DesignerState.RunningDesignForm;
     };
+    // The surface shows the colours the design holds: themed, a colour
+    // picked for a panel (3D3939) showed as the theme's stand-in (9E9C9C in
+    // Light, 1E1C1C in Dark) though the design kept the colour picked.
+    d.ShowsDesignedColors = [designs = d.Designs](const QWidget* control) {
+        return designs(control) && control != DesignerState.RunningDesignForm && DesignKindOf(control) > 0 &&
+               DesignKindOf(control) != DesignMarkTag;
+    };
 }
 
 void TDesignForm::InitDesign(TTavrDBEditForm* F)
@@ -213,17 +220,36 @@ void TDesignForm::DoShow()
     // Only the designed form's controls are listed: the surface's own parts
     // (its clipboard panel, the wizard's panel and buttons) and the parts
     // of a mirror (a radio group's buttons) have no design kind.
+    // A listed control is hidden (0) when it is hidden itself, not when its
+    // container is: the controls on a hidden panel are not hidden in the
+    // design, and the show-invisible switch must not show them marked, nor
+    // hide each of them when it is released (the next save would store them
+    // hidden).
     QSet<qint64> parts;
-    for (QWidget* c : findChildren<QWidget*>())
+    QHash<qint64, QWidget*> listed;
+    for (QWidget* c : findChildren<QWidget*>()) {
         if (DesignKindOf(c) == 0)
             parts.insert(ControlId(c));
+        else
+            listed.insert(ControlId(c), c);
+    }
     TMemTable& registry = *ControlsTbl;
     registry.First();
     while (!registry.Eof()) {
-        if (parts.contains(registry.FieldByName(QStringLiteral("Control"))->AsLargeInt()))
+        const qint64 id = registry.FieldByName(QStringLiteral("Control"))->AsLargeInt();
+        if (parts.contains(id)) {
             registry.Delete();
-        else
-            registry.Next();
+            continue;
+        }
+        if (QWidget* c = listed.value(id)) {
+            TField* visible = registry.FieldByName(QStringLiteral("Visible"));
+            if (visible->AsInteger() != (c->isHidden() ? 0 : 1)) {
+                registry.Edit();
+                visible->SetAsInteger(c->isHidden() ? 0 : 1);
+                registry.Post();
+            }
+        }
+        registry.Next();
     }
     TipDoc = 0;
     IndexAction = 0;

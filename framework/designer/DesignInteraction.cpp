@@ -31,11 +31,6 @@
 #include <algorithm>
 
 namespace {
-bool IsOneOf(int Kind, std::initializer_list<int> Kinds)
-{
-    return std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end();
-}
-
 // Sets a design column of a control through its kind's accessor.
 void SetColumn(QWidget* Control, int Column, const QVariant& Value)
 {
@@ -43,6 +38,10 @@ void SetColumn(QWidget* Control, int Column, const QVariant& Value)
         if (a.Column == Column)
             a.Set(Control, Value);
 }
+
+// Whether the design keeps where a control stands: not for the surface, a
+// tab sheet or the collapsible button bar, which no drag or key moves.
+bool KeepsPlace(const QWidget* Control) { return DesignColumnKept(DesignKindOf(Control), dcLeft); }
 
 // The rectangle a drag in Zone (a hit-test answer) gives From, moved by D.
 QRect Dragged(const QRect& From, int Zone, QPoint D)
@@ -145,7 +144,7 @@ bool TDesignForm::MousePress(QWidget* Target, QWidget* Receiver, QMouseEvent* Ev
         return true;
     }
     if (Event->button() == Qt::LeftButton && !(Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
-        FSelection->Single() && FSelection->Current() == Target && kind != dtTabSheet) {
+        FSelection->Single() && FSelection->Current() == Target && KeepsPlace(Target)) {
         FDrag.Control = Target;
         FDrag.Zone = DesignNCHitTest(Target, global);
         FDrag.Start = global;
@@ -337,7 +336,7 @@ void TDesignForm::SelectParent()
 void TDesignForm::MoveSelected(int What, int Delta)
 {
     for (QWidget* c : FSelection->Targets()) {
-        if (c == this)
+        if (!KeepsPlace(c))
             continue;
         SwitchSelected(false, c);
         QRect r = c->geometry();
@@ -380,10 +379,16 @@ void TDesignForm::AddNewControl(QWidget* C)
 
 // --- the inspector's values -------------------------------------------------------------------
 
+// The values the inspector hands over reach a control whose kind keeps the
+// column. The kinds listed for these notifications left some kept columns
+// without effect (the alignment of the data-state touch and plain buttons,
+// the colour of the nice buttons and of the data-state plain button, the
+// caption visibility of the nice and plain buttons) and changed one that
+// is not kept (the collapsible button bar's alignment): the inspector
+// offered what the surface then ignored, or what the save then lost.
 void TDesignForm::AlignSelected(QWidget* Sender, TAlign Value)
 {
-    const int kind = DesignKindOf(Sender);
-    if ((kind >= 1 && kind <= 10) || (kind >= 14 && kind <= 24) || kind == 26)
+    if (DesignColumnKept(DesignKindOf(Sender), dcAlign))
         SetControlAlign(Sender, Value);
 }
 
@@ -391,12 +396,11 @@ void TDesignForm::ColorSelected(QWidget* Sender, TColor Value)
 {
     const int kind = DesignKindOf(Sender);
     Unthemed([&] {
-        if (IsOneOf(kind, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24})) {
+        if (DesignColumnKept(kind, dcColor)) {
             SetColumn(Sender, dcColor, int(Value));
-            SetColumn(Sender, dcParentColor, false);
-        } else if (kind == dtButton) {
-            SetColumn(Sender, dcColor, int(Value));
-        } else if (kind == dtTabCtrl32) {
+            if (DesignColumnKept(kind, dcParentColor))
+                SetColumn(Sender, dcParentColor, false);
+        } else if (DesignColumnKept(kind, dcColorSec)) {
             SetColumn(Sender, dcColorSec, int(Value));
         }
     });
@@ -408,11 +412,11 @@ void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
     switch (Column) {
     case dcCaptionVisible:
     case dcCentered:
-        if (IsOneOf(kind, {6, 7, 10, 11}))
+        if (DesignColumnKept(kind, Column))
             SetColumn(Sender, Column, Value);
         break;
     case dcParentColor:
-        if (IsOneOf(kind, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24}))
+        if (DesignColumnKept(kind, Column))
             Unthemed([&] { SetColumn(Sender, Column, Value); });
         break;
     case dcVisible:
@@ -426,7 +430,7 @@ void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
         });
         break;
     case dcInvertDSState:
-        if (IsOneOf(kind, {10, 11}))
+        if (DesignColumnKept(kind, Column))
             if (auto* b = dynamic_cast<TTavrDBButtonState*>(Sender))
                 b->SetInvertDSState(Value);
         break;

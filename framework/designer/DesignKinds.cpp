@@ -335,6 +335,36 @@ bool ButtonInvertDSState(int Kind, QWidget* X)
 
 bool HasDesignHandler(int Kind) { return Kind >= 0 && Kind < DesignTipCount; }
 
+bool DesignKindBinds(int Kind, int Column)
+{
+    const auto among = [Kind](std::initializer_list<int> Kinds) {
+        return std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end();
+    };
+    switch (Column) {
+    case dcDataSource:
+        return among({dtDBLookup, dtDBActiveEdit, dtDBGlassButton, dtDBActiveRadioGroup, dtDBActiveCheckBox,
+                      dtDBActiveCombo, dtDBActiveMemo, dtDBGrid});
+    case dcDataField:
+        return among({dtDBLookup, dtDBActiveEdit, dtDBActiveRadioGroup, dtDBActiveCheckBox, dtDBActiveCombo,
+                      dtDBActiveMemo});
+    case dcLookupSource:
+    case dcLookupField:
+    case dcLookupDisplay: return Kind == dtDBLookup;
+    case dcValues: return among({dtDBLookup, dtDBGlassButton});
+    case dcInvertDSState: return among({dtDBGlassButton, dtDBTouchButton, dtDBNiceButton, dtDBButton});
+    default: return false;
+    }
+}
+
+bool DesignColumnKept(int Kind, int Column)
+{
+    if (!DesignColumnApplies(Kind, Column))
+        return false;
+    const TColumns& mapped = DesignKindColumns(Kind);
+    return DesignKindBinds(Kind, Column) ||
+           std::any_of(mapped.begin(), mapped.end(), [Column](const TColumnAccess& a) { return a.Column == Column; });
+}
+
 QString LinesText(const QStringList& Lines)
 {
     QString text;

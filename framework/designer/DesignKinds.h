@@ -26,6 +26,16 @@ struct TColumnAccess {
 const std::vector<TColumnAccess>& DesignKindColumns(int Kind);
 // Kinds 0 to 25 have a handler.
 bool HasDesignHandler(int Kind);
+// The binding columns a data-aware kind applies to the controls the design
+// adds (its data source, field, lookup columns, action number, inverted
+// state), as its handler binds them.
+bool DesignKindBinds(int Kind, int Column);
+// A column a design keeps for a kind: the applicability table flags it and
+// the kind's handler maps it (its table, or its bindings). Only such a
+// column is applied, captured, offered by the inspector and changed on the
+// design surface; a column flagged but not mapped (the grid's visibility,
+// the tab control's caption, ...) would be offered and then lost.
+bool DesignColumnKept(int Kind, int Column);
 
 // The field link of a data-aware kind that binds a field (3, 5, 15, 17,
 // 19, 21), and the data-state link of a data-state button (10 to 13);

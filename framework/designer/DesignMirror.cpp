@@ -1,7 +1,7 @@
 // The mirror of the design surface: one control of the same design kind on
 // the surface for every designable control of the designed form that its
-// control registry marks as added or visible, with the values its design
-// columns read, its bindings and its font.
+// control registry lists, with the values its design columns read, its
+// bindings and its font; a control the design hides is mirrored hidden.
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveEdit.h"
 #include "framework/controls/TavrActiveLabel.h"
@@ -268,11 +268,13 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
         auto* S = qobject_cast<QWidget*>(child);
         if (!S || S->isWindow() || S == SourceFrm->TitleBar() || S == SourceFrm->LabelInfo())
             continue;
+        // Every registered control is mirrored, also one of the form's own
+        // that a stored design hides (its registry row says 0): left out, as
+        // a row that is neither added nor shown would be, it could never be
+        // shown again, and the next save dropped its row and the designs of
+        // the controls on it. It comes hidden, with the invisible mark while
+        // hidden controls are shown, as a hidden added control does.
         if (!registry.FindKey({ControlId(S)}))
-            continue;
-        if (registry.FieldByName(QStringLiteral("Custom"))->AsInteger() +
-                registry.FieldByName(QStringLiteral("Visible"))->AsInteger() <=
-            0)
             continue;
         const int kind = MirrorKind(S);
         QWidget* D = NewMirror(kind, S, this);

@@ -188,11 +188,15 @@ bool TDesignTool::PrepareDOrig(QWidget* X, int i)
             CTbl->FieldByName(QStringLiteral("Custom"))->SetAsInteger(SursaTbl->Fields()[dcCustom]->AsInteger());
             CTbl->FieldByName(QStringLiteral("ControlName"))->SetAsString(SursaTbl->Fields()[dcName]->AsString());
         }
-        // A kind without a Visible column (the form, tab controls and
-        // sheets, the navigator toolbar) has none in its row: the control
-        // keeps its own visibility, or the surface would leave it out.
-        const bool visible =
-            DesignColumnApplies(i, dcVisible) ? SursaTbl->Fields()[dcVisible]->AsBoolean() : !X->isHidden();
+        // The row's Visible is taken only where the row sets it and the
+        // kind keeps it; otherwise the control keeps its own visibility.
+        // Taken always, as the stored value, an empty or stale Visible (a
+        // grid's row, which the grid's handler never fills, or a row that
+        // changed only a position) marked a shown control hidden: the
+        // design surface left it out and the next save lost its design.
+        const bool visible = DesignColumnKept(i, dcVisible) && NotNullFlag(dcVisible)
+                                 ? SursaTbl->Fields()[dcVisible]->AsBoolean()
+                                 : !X->isHidden();
         CTbl->FieldByName(QStringLiteral("Visible"))->SetAsInteger(visible ? 1 : 0);
         CTbl->Post();
     }
@@ -229,6 +233,10 @@ void TDesignTool::RePositionAlignedControl(QWidget* X, int i, bool isCustom)
 {
     if (!isCustom || X->isHidden() || !isLoadingFromDisk || !DesignColumnApplies(i, dcAlign) || !NotNullFlag(dcAlign))
         return;
+    // Shown again, the control is aligned once more by its container: an
+    // aligned control ends where its alignment puts it, not at the stored
+    // Left and Top when they differ (only a row made by hand has them
+    // differ: a design captures an aligned control where it stands).
     X->hide();
     X->move(XLeft, XTop);
     X->show();

@@ -39,12 +39,16 @@ QString InspectedClassName(const QWidget* C)
     return QLatin1String(C->metaObject()->className());
 }
 
+// A row is offered for a column its kind keeps (flagged and mapped), not
+// for every flagged column: the grid's Visible row, the tab control's
+// Caption row and the like changed the surface and the save then lost the
+// change.
 bool RowApplies(const QWidget* Current, const QList<QWidget*>& Selected, bool Single, int Column)
 {
     if (Single)
-        return DesignColumnApplies(ControlKind(Current), Column);
+        return DesignColumnKept(ControlKind(Current), Column);
     for (const QWidget* c : Selected)
-        if (!DesignColumnApplies(ControlKind(c), Column))
+        if (!DesignColumnKept(ControlKind(c), Column))
             return false;
     return true;
 }

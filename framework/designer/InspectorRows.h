@@ -17,8 +17,8 @@ int ControlKind(const QWidget* C);
 // own class for a tag outside 0 to 26.
 QString InspectedClassName(const QWidget* C);
 
-// Single select: the column applies to Current's kind. Multi select: it
-// applies to the kind of every selected control (true for none).
+// Single select: Current's kind keeps the column (DesignColumnKept).
+// Multi select: the kind of every selected control keeps it (true for none).
 bool RowApplies(const QWidget* Current, const QList<QWidget*>& Selected, bool Single, int Column);
 
 // The value of a design column on a control through its kind's accessor;

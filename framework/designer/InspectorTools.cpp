@@ -17,6 +17,7 @@
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignForm.h"
+#include "framework/designer/DesignKinds.h"
 #include "framework/designer/DesignerState.h"
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/InspectorLayout.h"
@@ -149,8 +150,6 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
     PNewObj = new TPanel(Body);
     PNewObj->setObjectName(QStringLiteral("PNewObj"));
     PNewObj->SetShowCaption(false);
-    // Dark, so that the pastel captions read on it.
-    PNewObj->SetColor(0x00505050);
     // Two rows of six share the strip's width equally: in one row of twelve
     // half of the captions did not fit.
     PNewObj->setFixedHeight(2 * 22);
@@ -177,7 +176,6 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         b->setFont(plain);
         b->SetCaption(QLatin1String(e.Caption));
         b->Tag = e.Kind;
-        SetControlFontColor(b, TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
         b->setToolTip(QStringLiteral("#New object:##[ ") + QLatin1String(e.Caption) + QStringLiteral(" ]#"));
         // Its caption whole; the strip's width beyond is shared equally.
         b->setMinimumWidth(QFontMetrics(plain).horizontalAdvance(b->Caption()) + 8);
@@ -186,6 +184,16 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         rows->addWidget(b, int(i) / perRow, int(i) % perRow);
         Palette[i] = b;
     }
+    KeepPaletteColours();
+}
+
+void TInspectorTools::KeepPaletteColours()
+{
+    // Dark enough that the palest and the deepest pastels read at 4.5:1 on
+    // what the buttons paint over it (on 505050 the deepest read 3.6:1).
+    PNewObj->SetColor(0x00303030);
+    for (size_t i = 0; i < Palette.size(); ++i)
+        SetControlFontColor(Palette[i], TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
 }
 
 bool TInspectorTools::SwitchToSingleSelect()
@@ -328,25 +336,39 @@ QList<QWidget*> TInspectorTools::Moving() const
     return FInsp.Selected();
 }
 
+namespace {
+// The controls whose place the design keeps: the surface, a tab sheet and
+// the collapsible button bar are not moved, sized nor aligned (a move of
+// theirs would show on the surface and be lost at the save).
+QList<QWidget*> Placeable(QList<QWidget*> Controls)
+{
+    Controls.removeIf([](const QWidget* c) { return !DesignColumnKept(ControlKind(c), dcLeft); });
+    return Controls;
+}
+} // namespace
+
 void TInspectorTools::MoveSelected(int What, int Delta)
 {
     if (FInsp.InModify)
         return;
     FInsp.InModify = true;
     const auto done = qScopeGuard([this] { FInsp.InModify = false; });
-    MoveControls(Moving(), What, Delta, FInsp.SwitchSelected);
+    MoveControls(Placeable(Moving()), What, Delta, FInsp.SwitchSelected);
 }
 
 void TInspectorTools::BStClick(int Tag)
 {
-    const QList<QWidget*> selected = FInsp.Selected();
+    const QList<QWidget*> selected = Placeable(FInsp.Selected());
     if (selected.size() < 2)
         return;
     const QWidget* reference = DesignerSingleSelect ? FInsp.CurrentControl.data() : selected.first();
     AlignControls(selected, reference, Tag, FInsp.SwitchSelected);
 }
 
-void TInspectorTools::SpaceClick(bool Horizontal) { SpaceEqually(FInsp.Selected(), Horizontal, FInsp.SwitchSelected); }
+void TInspectorTools::SpaceClick(bool Horizontal)
+{
+    SpaceEqually(Placeable(FInsp.Selected()), Horizontal, FInsp.SwitchSelected);
+}
 
 void TInspectorTools::ToEdgeClick(bool Left)
 {
@@ -607,7 +629,7 @@ void TInspectorTools::ChangeParent()
 void TInspectorTools::ToggleVisible(QWidget* C)
 {
     TMemTable* t = FInsp.ControlsTbl;
-    if (C == FInsp.DesignForm || !DesignColumnApplies(ControlKind(C), dcVisible))
+    if (C == FInsp.DesignForm || !DesignColumnKept(ControlKind(C), dcVisible))
         return;
     Grid->FilterRow().CalcelAllFilters();
     TField* visible = t->FieldByName(QStringLiteral("Visible"));

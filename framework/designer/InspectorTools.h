@@ -100,6 +100,9 @@ public:
     // The strip labelled "NewObjects" over the palette.
     TPanel *Panel9 = nullptr, *PNewObj = nullptr;
     std::array<TTavrGlassButton*, 12> Palette{};
+    // The palette's pastel captions on its dark strip, also under a theme,
+    // which would lighten the strip and darken the captions.
+    void KeepPaletteColours();
     TPanel* PObiecte = nullptr;
     TInspectorSplitter* Splitter = nullptr;
     // The control list's filter row, over the list.

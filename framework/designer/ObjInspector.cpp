@@ -155,6 +155,7 @@ void TFrmObjInspector::DoShow()
     Tools.FormShow();
     if (!first || !ThemeIsActive())
         return;
+    Tools.KeepPaletteColours();
     MakeFieldsReadable(this);
     QPalette clasa = Clasa->palette();
     const TColor base = ThemeColor(FromQColor(clasa.color(QPalette::Base)), false);

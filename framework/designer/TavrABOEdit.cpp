@@ -6,6 +6,8 @@
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBGridFilter.h"
+#include "framework/grid/TavrStringGrid.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "platform/dataset/DataSource.h"
@@ -46,10 +48,17 @@ TTavrABOEditFrm::TTavrABOEditFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     QObject::connect(BApply, &QAbstractButton::clicked, this, [this] { BApplyClick(); });
     BDel = StripButton(strip, "BDel", mkDelete_Red, QStringLiteral("Del"), QStringLiteral("Del"), alLeft, 70);
     QObject::connect(BDel, &QAbstractButton::clicked, this, [this] { BDelClick(); });
+    GFilter = new TTavrStringGrid(this);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    GFilter->SetFixedCols(1);
+    SetControlAlign(GFilter, alTop);
     Grid = new TTavrDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->AutoAppendOnMove = true;
     SetControlAlign(Grid, alClient);
+    GFilter->SetDefaultRowHeight(Grid->DefaultRowHeight());
+    GFilter->setFixedHeight(Grid->DefaultRowHeight() + 2 * GFilter->frameWidth());
+    Grid->FilterRow().SetFilterGrid(GFilter);
     Grid->OnEditButtonClick = [this](QObject*) { GridEditButtonClick(); };
     // Colour fields show their colour as a plain swatch.
     Grid->OnDrawACell = [](QObject*, QPainter& canvas, const QRect& rect, int, TColumn* column, TGridDrawState,
@@ -98,6 +107,7 @@ void TTavrABOEditFrm::DoShow()
         if (i == ColorField || i == FontColorField || i == Is3DField || i == TxtShadowField)
             Grid->Column(i)->SetButtonStyle(cbsLookupEdit);
     }
+    Grid->FilterRow().ResizeFilterColumns();
     Grid->SetMultiSelectField(0);
     Modificat = false;
     CD->AfterScroll = [this](TDataSet*) { SelectRowTile(); };
@@ -113,6 +123,8 @@ void TTavrABOEditFrm::resizeEvent(QResizeEvent* Event)
         total += Grid->Column(i)->Width();
     if (total < Grid->viewport()->width())
         Grid->Groups().ExpandToGridWidth();
+    // The filter row follows the columns' widths.
+    Grid->FilterRow().ResizeFilterColumns();
 }
 
 void TTavrABOEditFrm::GridEditButtonClick()

@@ -14,6 +14,7 @@ class TDataSource;
 class TMemTable;
 class TTavrDBGrid;
 class TTavrGlassButton;
+class TTavrStringGrid;
 
 class TTavrABOEditFrm : public TTavrDBEditForm {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     TMemTable* CD = nullptr;
     TDataSource* DataSource1 = nullptr;
     TTavrDBGrid* Grid = nullptr;
+    // The grid's filter row (filtering off: it shows, it takes no text).
+    TTavrStringGrid* GFilter = nullptr;
     TTavrGlassButton *BOk = nullptr, *BApply = nullptr, *BDel = nullptr, *BClose = nullptr;
     TABO_Obj* ABO = nullptr;
     QString FNAme;

@@ -546,7 +546,7 @@ void TTavrGraph::PaintCaption(QPainter& Canvas)
         Canvas.setPen(ToQColor(ContrastTextColor(FontColor) != clBlack ? clSilver : clGray));
         Canvas.drawText(r.translated(1, 1), flags, text);
     }
-    Canvas.setPen(ToQColor(HasFace() ? FontColor : OnBoard(FontColor)));
+    Canvas.setPen(ToQColor(HasFace() ? FontColor : OnBoard(FontColor, true)));
     Canvas.drawText(r, flags, text);
 }
 
@@ -555,14 +555,18 @@ bool TTavrGraph::HasFace() const
     return !FBMP.isNull() || Shape == tsRectangle || Shape == tsRoundRect || Shape == tsCircular;
 }
 
-TColor TTavrGraph::OnBoard(TColor Color) const
+TColor TTavrGraph::OnBoard(TColor Color, bool Text) const
 {
     const QWidget* board = parentWidget();
     if (!board)
         return Color;
     // A main window paints a gradient: the colour at the tile's middle row.
     const auto* host = qobject_cast<const TTavrMainWnd*>(board);
-    return ThemeReadable(Color, host ? host->BackColorAt(y() + height() / 2) : ControlColor(board), 0);
+    const TColor back = host ? host->BackColorAt(y() + height() / 2) : ControlColor(board);
+    // The caption of a tile without a face lies on the board: drawn in its
+    // font colour as it stands, a frame tile's caption in its frame's blue
+    // read 2.1:1 on the Normal board. It reads at 4.5:1 in every theme.
+    return Text ? EnsureContrast(Color, back, 4.5) : ThemeReadable(Color, back, 0);
 }
 
 void TTavrGraph::PaintResizeFrame(QPainter& Canvas)

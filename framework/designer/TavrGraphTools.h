@@ -157,8 +157,9 @@ private:
     void PaintCaption(QPainter& Canvas);
     // A picture or a filled shape; the other shapes are lines on the board.
     bool HasFace() const;
-    // A colour drawn on the board itself, made readable on it under a theme.
-    TColor OnBoard(TColor Color) const;
+    // A colour drawn on the board itself, made readable on it under a theme;
+    // a caption (Text) reads on the board in every theme.
+    TColor OnBoard(TColor Color, bool Text = false) const;
 
     QPointer<QAction> FAction;
     QPointer<QMenu> FTileMenu;

@@ -417,10 +417,21 @@ bool FinishDesignSave(const QString& GeneralFile)
     QStringList files;
     QHash<QString, bool> write;
     QHash<QString, QList<QVariantList>> rows;
+    const QString general = QFileInfo(GeneralFile).fileName();
+    QString company;
     for (saved.First(); !saved.Eof(); saved.Next()) {
         const QString name = saved.Fields()[0]->AsString();
         if (!IsPairFile(name, GeneralFile)) {
             SetDamagedDesignAside(pending, QStringLiteral("fisierul %1 nu este al acestei forme").arg(name));
+            return true;
+        }
+        // A save of the pair names the general file and one company file:
+        // a pending file naming more was not written by a save, and would
+        // have every load of the form write each file it names.
+        if (name != general && company.isEmpty())
+            company = name;
+        if (name != general && name != company) {
+            SetDamagedDesignAside(pending, QStringLiteral("numeste mai mult de doua fisiere"));
             return true;
         }
         if (saved.Fields()[1]->IsNull()) {

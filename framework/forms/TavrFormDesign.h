@@ -116,8 +116,9 @@ bool SaveDesignFile(const QString& File, TMemTable& Tbl);
 bool SaveDesignPair(const QString& CompanyFile, TMemTable* Company, const QString& GeneralFile, TMemTable& General);
 // Finishes a save of the pair left pending beside GeneralFile; false when
 // one is pending and cannot be finished (the files are then not to be read).
-// A pending file that cannot be read, or names files of another form, is
-// kept aside as ".bad": it touched neither file.
+// A pending file that cannot be read, names files of another form or more
+// files than the pair (the general file and one company file), is kept
+// aside as ".bad": it touched no file.
 bool FinishDesignSave(const QString& GeneralFile);
 // Every row of Tbl, in the order it was written, whatever the index.
 QList<QVariantList> DesignRowValues(TMemTable& Tbl);

@@ -64,6 +64,10 @@ struct TDesignerServices {
     // The control stands on the design surface (the designer's own windows,
     // the inspector's editors among them, do not).
     std::function<bool(const QWidget* control)> Designs;
+    // The control is a designed control on the design surface: the theme
+    // leaves its colour and middle colour as designed, so that the operator
+    // sees the colours the design holds.
+    std::function<bool(const QWidget* control)> ShowsDesignedColors;
 };
 
 // The design tokens of the modern look with their built-in defaults (MdTokens.h).

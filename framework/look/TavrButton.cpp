@@ -291,7 +291,11 @@ void TTavrButton::paintEvent(QPaintEvent*)
     if (withCaption) {
         if (FDisableColor == -1)
             FDisableColor = DarkenColor(FColor, 3);
-        const QRect r(LastCaptionPos, ts);
+        // A caption wider than the button has the button's width to show
+        // its start in (laid out centred, it reached past both edges).
+        const QRect r = ts.width() > content.width()
+                            ? QRect(QPoint(content.left() + 2, LastCaptionPos.y()), QSize(content.width() - 4, ts.height()))
+                            : QRect(LastCaptionPos, ts);
         const TColor colour = ReadableCaptionColor(ControlFontColor(this), face);
         if (!disabled) {
             p.setPen(ToQColor(ColorToRGB(colour)));

@@ -662,13 +662,24 @@ void DrawAccelText(QPainter& Canvas, const QString& Text, const QRect& R, int Fo
 
 void DrawButtonCaption(QPainter& Canvas, const QString& Caption, const QRect& R, int Format, TColor AccelColor)
 {
+    QString shown = Caption;
+    // A one-line caption wider than its room, centred, lost both its ends:
+    // it shows its start, and an ellipsis where it is cut.
+    if ((Format & Qt::TextSingleLine) && !(Format & Qt::TextWordWrap)) {
+        const QFontMetrics fm(Canvas.font());
+        if (fm.boundingRect(QRect(0, 0, 100000, R.height()), Qt::TextSingleLine | Qt::TextShowMnemonic, Caption).width() >
+            R.width()) {
+            shown = fm.elidedText(Caption, Qt::ElideRight, R.width(), Qt::TextShowMnemonic);
+            Format = (Format & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        }
+    }
     if (!IsModernLook()) {
-        DrawAccelText(Canvas, Caption, R, Format, AccelColor);
+        DrawAccelText(Canvas, shown, R, Format, AccelColor);
         return;
     }
     Canvas.save();
     Canvas.setBackgroundMode(Qt::TransparentMode);
-    Canvas.drawText(R, (Format & ~Qt::TextHideMnemonic) | Qt::TextShowMnemonic, Caption);
+    Canvas.drawText(R, (Format & ~Qt::TextHideMnemonic) | Qt::TextShowMnemonic, shown);
     Canvas.restore();
 }
 

@@ -156,7 +156,8 @@ void DrawTextColor(QPainter& Canvas, const QRect& R, const QString& Text, int Fl
 // Text in the canvas's pen colour with the letter after the first "&" in
 // AccelColor; "&" at the end draws only what comes before it.
 void DrawAccelText(QPainter& Canvas, const QString& Text, const QRect& R, int Format, TColor AccelColor);
-// A caption over the face, its accelerator letter underlined.
+// A caption over the face, its accelerator letter underlined; a one-line
+// caption wider than R shows its start and an ellipsis.
 void DrawButtonCaption(QPainter& Canvas, const QString& Caption, const QRect& R, int Format, TColor AccelColor);
 
 // --- Walks over a container.

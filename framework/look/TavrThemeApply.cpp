@@ -1,6 +1,7 @@
 #include "framework/look/TavrThemeApply.h"
 
 #include "framework/core/TavrPerf.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/ControlColors.h"
@@ -158,9 +159,13 @@ private:
 
     void ApplySurfaces(QWidget* ctl)
     {
+        const auto& designed = LookState.Designer.ShowsDesignedColors;
+        const bool keepsDesign = designed && designed(ctl);
         for (const TSurfaceProp& sp : kSurfaceProps) {
             const QString name = QLatin1String(sp.Name);
             if (IsColorName(name) && (ControlParentColor(ctl) || MainTitleBarUnder(ctl)))
+                continue;
+            if (keepsDesign && (IsColorName(name) || name == QLatin1String("MiddleColor")))
                 continue;
             const auto value = ReadColorProp(ctl, name);
             if (!value || (sp.SkipBlack && ColorToRGB(*value) == 0))

@@ -8,6 +8,7 @@
 #include "framework/designer/TavrABOEdit.h"
 #include "framework/designer/TavrGraphTools.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBGridFilter.h"
 #include "framework/look/TavrGlassButton.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -39,6 +40,10 @@ struct ABOEditTest : BoardTest {
             if (!form)
                 return;
             Act(*form);
+            // A failed assertion in Act leaves the editor open: closed, the
+            // test ends with the failure instead of waiting on the editor.
+            if (::testing::Test::HasFatalFailure())
+                form->close();
         });
         return TTavrABOEditFrm::Execute(Board.get(), Board->LocalName);
     }
@@ -120,4 +125,20 @@ TEST_F(ABOEditTest, ApplyReloadsTheBoardAndKeepsTheEditorOpen)
         EXPECT_TRUE(f.isVisible());
         f.BOkClick();
     });
+}
+
+// OK while a filter of the grid hides rows still writes every row back.
+TEST_F(ABOEditTest, OkWithAFilterHidingRowsWritesEveryRow)
+{
+    EXPECT_EQ(Run([](TTavrABOEditFrm& f) {
+                  ASSERT_NE(f.GFilter, nullptr);
+                  f.Grid->FilterRow().SetFilterByFieldName(QStringLiteral("Text"), QStringLiteral("Tile 2"), false);
+                  int shown = 0;
+                  for (f.CD->First(); !f.CD->Eof(); f.CD->Next())
+                      ++shown;
+                  EXPECT_EQ(shown, 1) << "the filter hides two rows";
+                  f.BOkClick();
+              }),
+              1);
+    EXPECT_EQ(Rows(), 3);
 }

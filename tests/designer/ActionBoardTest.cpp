@@ -454,11 +454,12 @@ TEST(ActionBoardScreenshot, ABoardOnTheMainWindowInTheThreeThemes)
         const QString file = ArtifactFile(QStringLiteral("actionboard_%1.png").arg(ThemeModeName(mode).toLower()));
         const QImage shot = host.grab().toImage();
         ASSERT_TRUE(shot.save(file)) << file.toStdString();
+        SCOPED_TRACE(ThemeModeName(mode).toStdString());
+        // A frame tile's caption lies on the board: it was faint in Light,
+        // and in Normal, where it kept its frame's blue (2.1:1).
+        EXPECT_GE(InkContrast(shot, {100, 268, 80, 24}), 4.5) << "the caption Plati";
         if (mode != TTavrThemeMode::Normal) {
-            // A frame tile's caption and a line tile's lines lie on the board:
-            // they were faint in Light.
-            SCOPED_TRACE(ThemeModeName(mode).toStdString());
-            EXPECT_GE(InkContrast(shot, {100, 268, 80, 24}), 4.5) << "the caption Plati";
+            // So do a line tile's lines, faint in Light.
             EXPECT_GE(InkContrast(shot, {445, 255, 10, 40}), 3.0) << "the line of the empty tile";
             EXPECT_GE(InkContrast(shot, {298, 255, 8, 40}), 3.0) << "the empty tile's outline in edit mode";
         }

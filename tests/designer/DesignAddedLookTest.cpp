@@ -6,13 +6,38 @@
 
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveMemo.h"
+#include "framework/controls/TavrDBButtons.h"
 #include "framework/controls/TavrRadioGroup.h"
+#include "framework/designer/DesignCreators.h"
+#include "framework/designer/InspectorRows.h"
+#include "framework/look/TavrButton.h"
+#include "framework/look/TavrNiceButton.h"
 #include "platform/ControlColors.h"
 
 #include <QImage>
+#include <QPainter>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The columns a button's caption inks (from the first to the last): where
+// the button differs from itself without a caption.
+QRect CaptionColumns(QWidget* b)
+{
+    const QImage with = b->grab().toImage();
+    const QString caption = ControlCaption(b);
+    SetControlCaption(b, QString());
+    const QImage without = b->grab().toImage();
+    SetControlCaption(b, caption);
+    int left = with.width(), right = -1;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return QRect(QPoint(left, 0), QPoint(right, with.height() - 1));
+}
 } // namespace
 
 // A new radio group had no frame: without items it could not be seen,
@@ -100,4 +125,66 @@ TEST_F(DesignSurfaceTest, AComboWithALongFirstItemShowsItsStart)
     QApplication::processEvents();
     const QRect text(4, 3, 40, combo->height() - 6);
     EXPECT_EQ(combo->grab().toImage().copy(text), start.grab().toImage().copy(text));
+}
+
+// The buttons the designer makes carry their name as their caption. Made at
+// their default width, the data-state nice and plain buttons (kinds 12 and
+// 13, which no palette button makes) showed it cut at both ends. Every
+// button kind shows its whole caption at its default width: the caption
+// takes as many columns of ink as on a button wide enough for any caption.
+TEST_F(DesignSurfaceTest, EveryButtonKindShowsItsWholeCaptionAtItsDefaultWidth)
+{
+    TForm f(Conn.get());
+    TDesignCreators make(&f.Form);
+    QImage shot(470, 4 * 45, QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    QPainter paint(&shot);
+    int i = 0;
+    for (int kind : {dtGlassButton, dtTouchButton, dtNiceButton, dtButton, dtDBGlassButton, dtDBTouchButton,
+                     dtDBNiceButton, dtDBButton}) {
+        SCOPED_TRACE(kind);
+        QWidget* b = make.NewOfKind(kind, f.Master);
+        ASSERT_EQ(b->width(), 100);
+        ASSERT_EQ(ControlCaption(b), b->objectName());
+        const int shown = CaptionColumns(b).width();
+        paint.drawImage(QPoint(5 + (i % 4) * 115, 5 + (i / 4) * 45), b->grab().toImage());
+        b->resize(400, b->height());
+        EXPECT_EQ(shown, CaptionColumns(b).width()) << b->objectName().toStdString();
+        ++i;
+    }
+    paint.end();
+    ASSERT_TRUE(shot.save(ArtifactFile(S("designer_button_captions.png"))));
+}
+
+// A button made by hand, at its class's own width, with a caption wider
+// than itself: the nice and plain buttons (and their data-state kinds 12
+// and 13) centred it and cut it at both ends. The caption shows its start,
+// and an ellipsis before the button's right edge.
+TEST_F(DesignSurfaceTest, AButtonShowsTheStartOfACaptionWiderThanItself)
+{
+    TForm f(Conn.get());
+    const QString caption = S("Salveaza documentul curent");
+    QImage shot(4 * 135, 50, QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    QPainter paint(&shot);
+    int i = 0;
+    for (int kind : {dtNiceButton, dtButton, dtDBNiceButton, dtDBButton}) {
+        SCOPED_TRACE(kind);
+        QWidget* b = kind == dtNiceButton     ? static_cast<QWidget*>(new TTavrNiceButton(f.Master))
+                     : kind == dtButton       ? new TTavrButton(f.Master)
+                     : kind == dtDBNiceButton ? static_cast<QWidget*>(new TTavrDBNiceButton(f.Master))
+                                              : new TTavrDBButton(f.Master);
+        b->setProperty("Tag", kind);
+        b->move(10, 150 + 45 * i);
+        b->show();
+        SetControlCaption(b, caption);
+        ASSERT_LT(b->width(), b->fontMetrics().horizontalAdvance(caption));
+        const QRect ink = CaptionColumns(b);
+        EXPECT_GT(ink.left(), 0) << "its start is not cut";
+        EXPECT_LT(ink.right(), b->width() - 1) << "nor is it cut at the right edge";
+        paint.drawImage(QPoint(5 + i * 135, 5), b->grab().toImage());
+        ++i;
+    }
+    paint.end();
+    ASSERT_TRUE(shot.save(ArtifactFile(S("designer_button_long_captions.png"))));
 }

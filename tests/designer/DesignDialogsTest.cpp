@@ -126,9 +126,13 @@ TEST_F(DesignDialogsTest, TheTextDialogKeepsOneLineTextsJoinedAndLeavesTheFieldO
         d->Memo->setPlainText(QStringLiteral("unu\ndoi\ntrei"));
         d->BOk->click();
     });
+    auto* elsewhere = new QLineEdit(&host);
+    elsewhere->setGeometry(20, 20, 200, 21);
+    elsewhere->setFocus();
     EXPECT_EQ(EditMemoText(anchor, host.font(), buf, true, QStringLiteral("Items"), false), 3);
     EXPECT_EQ(buf->AsString(), QStringLiteral("unu|doi|trei"));
     EXPECT_EQ(anchor->text(), QStringLiteral("unu|doi|trei"));
+    EXPECT_EQ(host.focusWidget(), anchor) << "the anchor takes the focus after OK";
 
     OnDialog(DesignerState.EditMemoForm, [](QWidget* w) {
         auto* d = static_cast<TEditMemo*>(w);
@@ -144,8 +148,10 @@ TEST_F(DesignDialogsTest, TheTextDialogKeepsOneLineTextsJoinedAndLeavesTheFieldO
         d->Memo->setPlainText(QStringLiteral("altceva"));
         d->BCancel->click();
     });
+    elsewhere->setFocus();
     EXPECT_EQ(EditMemoText(anchor, host.font(), buf, true, QString(), false), 0);
     EXPECT_EQ(buf->AsString(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(host.focusWidget(), anchor) << "and after Cancel";
 }
 
 TEST_F(DesignDialogsTest, TheReorderDialogAnswersTheTickedItemsInTheirNewOrder)

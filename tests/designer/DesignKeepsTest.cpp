@@ -431,13 +431,14 @@ TEST_F(DesignSurfaceTest, TheActionsPageShowsAndStoresWhatIsTyped)
     EXPECT_EQ(painted(Mirror<TTavrDBActiveMemo>("MObs")), S("OBS"));
 }
 
-// A kind without a Visible column (22 the tab control, 23 the navigator
-// toolbar) has it empty in its row: applying the row took the empty value
+// A kind that keeps no Visible column (22 the tab control, 23 the navigator
+// toolbar, 24 the grid, whose row flags Visible but whose handler never
+// fills it) has it empty in its row: applying the row took the empty value
 // as "hidden", so after its first design change the form's own tab control
-// (with its pages and what is on them) and the navigator were left out of
-// the surface, and the next save deleted their rows. They keep their own
-// visibility, through three sessions of design, save and reopen.
-TEST_F(DesignSurfaceTest, TheFormsOwnTabControlAndNavigatorStayDesignableAcrossSessions)
+// (with its pages and what is on them), the navigator and the grid were
+// left out of the surface, and the next save deleted their rows. They keep
+// their own visibility, through three sessions of design, save and reopen.
+TEST_F(DesignSurfaceTest, TheFormsOwnTabControlNavigatorAndGridStayDesignableAcrossSessions)
 {
     const auto extra = [](TForm& f) {
         auto* onPage = new TTavrActiveEdit(f.Shown);
@@ -448,13 +449,15 @@ TEST_F(DesignSurfaceTest, TheFormsOwnTabControlAndNavigatorStayDesignableAcrossS
     struct TSession {
         QPoint Tabs, Nav;
         TColor Middle;
+        QSize Grid;
     };
     const TSession sessions[] = {
-        {{420, 170}, {0, 300}, 0xB0C0D0},
-        {{420, 170}, {0, 300}, 0xB0C0D0}, // saved without a change
-        {{430, 175}, {5, 305}, 0x90A0B0},
+        {{420, 170}, {0, 300}, 0xB0C0D0, {380, 70}},
+        {{420, 170}, {0, 300}, 0xB0C0D0, {380, 70}}, // saved without a change
+        {{430, 175}, {5, 305}, 0x90A0B0, {370, 60}},
     };
     QPoint tabsAt(410, 160), navAt(0, 290);
+    QSize gridSize(390, 80);
     TColor middle = 0;
     for (size_t i = 0; i < std::size(sessions); ++i) {
         SCOPED_TRACE(i);
@@ -462,31 +465,35 @@ TEST_F(DesignSurfaceTest, TheFormsOwnTabControlAndNavigatorStayDesignableAcrossS
         TForm f(Conn.get(), 1, extra);
         EXPECT_EQ(f.Tabs->pos(), tabsAt);
         EXPECT_EQ(f.Form.findChild<QWidget*>(S("NavDoc"))->pos(), navAt);
+        EXPECT_EQ(f.Grid->size(), gridSize);
         if (middle != 0) {
             EXPECT_EQ(f.Tabs->MiddleColor(), middle);
         }
         TDesignForm& s = Open(f);
-        for (const char* name : {"TPagini", "SVizibil", "EPagina", "NavDoc"})
-            EXPECT_NE(Mirror(name), nullptr) << name << " is on the surface";
+        for (const char* name : {"TPagini", "SVizibil", "EPagina", "NavDoc", "GDocumente"})
+            ASSERT_NE(Mirror(name), nullptr) << name << " is on the surface";
         TMemTable& listed = *s.ControlsTbl;
-        for (const char* name : {"TPagini", "EPagina", "NavDoc"})
+        for (const char* name : {"TPagini", "EPagina", "NavDoc", "GDocumente"})
             EXPECT_TRUE(listed.Locate(S("ControlName"), QLatin1String(name), {loCaseInsensitive}))
                 << name << " is in the inspector's list";
         Mirror("TPagini")->move(n.Tabs);
         Mirror("NavDoc")->move(n.Nav);
+        Mirror("GDocumente")->resize(n.Grid);
         s.ColorSelected(Mirror("TPagini"), n.Middle);
         s.BSaveClick();
         const auto general = StoredRows(GeneralFile());
-        EXPECT_TRUE(general.contains(S("TPagini")));
-        EXPECT_TRUE(general.contains(S("NavDoc")));
+        for (const char* name : {"TPagini", "NavDoc", "GDocumente"})
+            EXPECT_TRUE(general.contains(S(name))) << name;
         tabsAt = n.Tabs;
         navAt = n.Nav;
         middle = n.Middle;
+        gridSize = n.Grid;
     }
     TForm f(Conn.get(), 1, extra);
     EXPECT_EQ(f.Tabs->pos(), tabsAt);
     EXPECT_EQ(f.Tabs->MiddleColor(), middle);
     EXPECT_EQ(f.Form.findChild<QWidget*>(S("NavDoc"))->pos(), navAt);
+    EXPECT_EQ(f.Grid->size(), gridSize);
 }
 
 // Applying a design with two added controls of one name gave both the name:

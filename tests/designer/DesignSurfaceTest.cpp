@@ -261,44 +261,53 @@ TEST_F(DesignSurfaceTest, TheActionsOfTheDocumentTypeAreStoredTrimmed)
     EXPECT_EQ(s.TblActions->RecordCount(), 1 + int(std::size(cases))) << "fetched again";
 }
 
-// In a dark theme the surface shows the colours as the themed form will:
-// a new panel and a colour picked by the operator follow the theme like
-// the form's own greys, a colour of the form's own stays; the design keeps
-// the colours it was given, which the form shows as they are without a theme.
-TEST_F(DesignSurfaceTest, TheSurfaceFollowsTheThemeAndTheDesignKeepsItsColours)
+// In the Light and Dark themes the surface showed the theme's stand-ins
+// for the designed colours (a colour picked as 3D3939 showed as 9E9C9C in
+// Light, 1E1C1C in Dark) though the design kept the colour picked. The
+// surface shows the designed colours in every theme: the form's own, a new
+// panel's and a picked one; the design keeps them, and the form shows them
+// as they are without a theme.
+TEST_F(DesignSurfaceTest, TheSurfaceShowsAndTheDesignKeepsTheDesignedColoursInEveryTheme)
 {
     InitLookUnit();
     QString panelName;
-    {
-        TThemeModeScope dark(TTavrThemeMode::Dark);
+    for (TTavrThemeMode mode : {TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        SCOPED_TRACE(ThemeModeName(mode).toStdString());
+        QFile::remove(CompanyFile());
+        QFile::remove(GeneralFile());
+        TThemeModeScope theme(mode);
         TForm f(Conn.get());
         TDesignForm& s = Open(f);
-        EXPECT_EQ(ControlColor(Mirror("PMaster")), ThemeColor(0xE0E0E0, false));
-        EXPECT_EQ(ControlColor(Mirror("PSide")), TColor(0xD0E0F0)) << "the form's own colour stays";
+        EXPECT_EQ(ControlColor(Mirror("PMaster")), TColor(0xE0E0E0));
+        EXPECT_EQ(ControlColor(Mirror("PSide")), TColor(0xD0E0F0));
         DesignerState.DesignDropKind = dtPaintedPanel;
         Input::Click(Mirror("PMaster"), Qt::LeftButton, QPoint(20, 120));
         auto* panel = qobject_cast<TTavrPaintedPanel*>(s.Selection()->Current());
         ASSERT_NE(panel, nullptr);
         panelName = panel->objectName();
         EXPECT_NE(ThemeColor(0xC0C0C0, false), TColor(0xC0C0C0));
-        EXPECT_EQ(ControlColor(panel), ThemeColor(0xC0C0C0, false));
+        EXPECT_EQ(ControlColor(panel), TColor(0xC0C0C0));
+        s.ColorSelected(panel, 0x3D3939);
+        EXPECT_EQ(ControlColor(panel), TColor(0x3D3939));
+        // What the surface paints inside the panel, off its caption, is the colour picked.
+        EXPECT_EQ(FromQColor(panel->grab().toImage().pixelColor(12, 8)), TColor(0x3D3939));
         s.ColorSelected(Mirror("LNumar"), 0x808080);
-        EXPECT_EQ(ControlColor(Mirror("LNumar")), ThemeColor(0x808080, false));
+        EXPECT_EQ(ControlColor(Mirror("LNumar")), TColor(0x808080));
         s.BSaveClick();
-        EXPECT_EQ(ControlColor(panel), ThemeColor(0xC0C0C0, false)) << "themed again after the save";
+        EXPECT_EQ(ControlColor(panel), TColor(0x3D3939)) << "as designed after the save";
     }
     const auto company = StoredRows(CompanyFile());
     ASSERT_TRUE(company.contains(panelName));
-    EXPECT_EQ(company[panelName].Values[dcColor].toInt(), 0xC0C0C0);
+    EXPECT_EQ(company[panelName].Values[dcColor].toInt(), 0x3D3939);
     const auto general = StoredRows(GeneralFile());
-    EXPECT_EQ(general.keys(), QStringList{QStringLiteral("LNumar")}) << "the themed greys are no change";
+    EXPECT_EQ(general.keys(), QStringList{QStringLiteral("LNumar")}) << "the form's own colours are no change";
     EXPECT_EQ(general["LNumar"].Values[dcColor].toInt(), 0x808080);
 
     TForm again(Conn.get());
     EXPECT_EQ(ControlColor(again.Label), TColor(0x808080));
     auto* panel = again.Master->findChild<TTavrPaintedPanel*>(panelName);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(ControlColor(panel), TColor(0xC0C0C0));
+    EXPECT_EQ(ControlColor(panel), TColor(0x3D3939));
 }
 
 // Mend: the actions used to go to the server before the files were written,

@@ -1,7 +1,9 @@
 // The design tool on one control at a time: every kind applies exactly the
 // columns it maps and captures them back, item lists travel as "@" lines,
 // bold reaches every kind that maps it, bindings reach added controls only,
-// and the rows that would break a form are read safely.
+// and the rows that would break a form are read safely; rows that mark
+// nothing, alignments, columns a kind does not map, the glass button's
+// action number, formats by field type.
 #include "DesignToolSupport.h"
 #include "forms/FormsTestSupport.h"
 
@@ -98,6 +100,16 @@ QSet<int> Mapped(int kind)
     case dtTabSheet: return {dcCaption};
     default: return {};
     }
+}
+
+// A row of the form's own control changing only the columns of Mask, with
+// Values set over the standard row's.
+QVariantList OwnRow(int Tip, const char* Name, int Mask, std::initializer_list<std::pair<int, QVariant>> Values = {})
+{
+    QVariantList row = DesignRow(0, Tip, QLatin1String(Name), Mask);
+    for (const auto& [column, value] : Values)
+        row[column] = value;
+    return row;
 }
 
 bool IsBinding(int kind, int column)
@@ -579,3 +591,129 @@ TEST_F(DesignToolTest, LookupClicksDocumentTablesAndAgendaDisplays)
     for (const auto& d : docs)
         EXPECT_EQ(DocTypeTableName(d.tipDoc), QLatin1String(d.table)) << d.tipDoc;
 }
+
+// A row whose mask is 0 changes nothing and is still recorded with mask 0;
+// an alignment alone aligns the form's own control and leaves it where the
+// alignment put it.
+TEST_F(DesignToolTest, AnEmptyMaskChangesNothingAndAnAlignmentAloneAligns)
+{
+    auto* edit = new TTavrActiveEdit(master);
+    edit->setObjectName(QStringLiteral("EPropriu"));
+    edit->setGeometry(30, 40, 120, 21);
+    edit->show();
+    TApplied applied;
+    applied.Apply(&form, dtActiveEdit, edit, OwnRow(dtActiveEdit, "EPropriu", 0));
+    EXPECT_EQ(edit->geometry(), QRect(30, 40, 120, 21));
+    ASSERT_EQ(applied.Orig.RecordCount(), 1);
+    applied.Orig.First();
+    EXPECT_EQ(applied.Orig.Fields()[dcNULL]->AsInteger(), 0);
+
+    applied.Apply(&form, dtActiveEdit, edit, OwnRow(dtActiveEdit, "EPropriu", BitOf(dcAlign), {{dcAlign, int(alBottom)}}));
+    EXPECT_EQ(ControlAlign(edit), alBottom);
+    const QRect inside = master->AdjustClientRect(master->rect());
+    const QRect bottom(inside.left(), inside.bottom() + 1 - 21, inside.width(), 21);
+    EXPECT_EQ(edit->geometry(), bottom) << "where the alignment put it";
+}
+
+// The columns a kind's row may flag that its kind does not map: the colour
+// of the glass and touch buttons (plain and data-state), the alignment of
+// the check boxes, the caption and visibility of a tab control.
+TEST_F(DesignToolTest, ColumnsAKindDoesNotMapChangeNothing)
+{
+    const struct {
+        int Kind, Column;
+        QVariant Value;
+    } cases[] = {
+        {dtGlassButton, dcColor, 0x112233},   {dtTouchButton, dcColor, 0x112233},
+        {dtDBGlassButton, dcColor, 0x112233}, {dtDBTouchButton, dcColor, 0x112233},
+        {dtActiveCheckBox, dcAlign, int(alTop)}, {dtDBActiveCheckBox, dcAlign, int(alTop)},
+        {dtTabCtrl32, dcCaption, QStringLiteral("Titlu")},  {dtTabCtrl32, dcVisible, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Kind) + " " + DesignColumnName(c.Column).toStdString());
+        QWidget* w = make.NewOfKind(c.Kind, master);
+        auto* tabs = qobject_cast<TTavrTabCtrl32*>(w);
+        if (tabs)
+            make.NewTTavrTabSheet(tabs);
+        const TColor color = ControlColor(w);
+        const QString caption = tabs ? tabs->Caption() : QString();
+        const QRect place = w->geometry();
+        QVariantList row = DesignRow(0, c.Kind, w->objectName(), BitOf(c.Column));
+        row[c.Column] = c.Value;
+        TApplied applied;
+        applied.Apply(&form, c.Kind, w, row);
+        EXPECT_EQ(ControlColor(w), color);
+        EXPECT_EQ(ControlAlign(w), alNone);
+        EXPECT_EQ(w->geometry(), place);
+        EXPECT_FALSE(w->isHidden());
+        if (tabs) {
+            EXPECT_EQ(tabs->Caption(), caption);
+        }
+    }
+}
+
+// A data-state glass button's action number: 0 leaves the button its own
+// click; a positive one gives it the form's design action, also on a
+// button of the form's own.
+TEST_F(DesignToolTest, AGlassButtonsActionNumberDecidesItsClick)
+{
+    TMemTable data;
+    data.FieldDefs().Add(QStringLiteral("COD"), ftInteger);
+    data.CreateDataSet();
+    TDataSource base;
+    base.SetDataSet(&data);
+    form.MainSource = &base;
+    QList<int> shown;
+    FormsState.ShowDesignSQL = [&shown](TDataSet*, int code) { shown.append(code); };
+    for (int number : {0, 17}) {
+        SCOPED_TRACE(number);
+        auto* button = new TTavrDBGlassButton(master);
+        button->setObjectName(QStringLiteral("BPropriu%1").arg(number));
+        button->ImageIndex = number;
+        int own = 0;
+        button->OnClick = [&own](QObject*) { ++own; };
+        TApplied applied;
+        applied.Apply(&form, dtDBGlassButton, button,
+                      OwnRow(dtDBGlassButton, button->objectName().toUtf8().constData(), BitOf(dcLeft)));
+        shown.clear();
+        ASSERT_TRUE(button->OnClick);
+        button->OnClick(button);
+        EXPECT_EQ(own, number == 0 ? 1 : 0);
+        EXPECT_EQ(shown, number == 0 ? QList<int>{} : QList<int>{17});
+    }
+}
+
+// Display formats and masks by the field's type: a date-time field takes
+// the date's mask.
+TEST(DesignToolFormats, DisplayFormatsAndMasksByFieldType)
+{
+    TMemTable data;
+    const struct {
+        const char* Name;
+        TFieldType Type;
+        int Decimals;
+        const char* Format;
+        const char* Mask;
+    } cases[] = {
+        {"NR", ftInteger, 0, "###0", ""},          {"MIC", ftSmallint, 0, "###0", ""},
+        {"PRET", ftFloat, 0, "#,##0", ""},         {"VAL", ftFloat, 2, "#,##0.##", ""},
+        {"ZI", ftDate, 0, "", "99.99.9999"},       {"MOMENT", ftDateTime, 0, "", "99.99.9999"},
+        {"ORA", ftTime, 0, "", "99.99.9999"},      {"DEN", ftString, 0, "", ""},
+    };
+    for (const auto& c : cases)
+        data.FieldDefs().Add(QLatin1String(c.Name), c.Type, c.Type == ftString ? 20 : 0);
+    data.CreateDataSet();
+    TDataSource source;
+    source.SetDataSet(&data);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDesignTool::SetDisplayFormat(&source, QLatin1String(c.Name), c.Decimals);
+        TField* f = data.FieldByName(QLatin1String(c.Name));
+        EXPECT_EQ(f->DisplayFormat(), QLatin1String(c.Format));
+        EXPECT_EQ(f->EditMask(), QLatin1String(c.Mask));
+        TDesignTool::ClearEditMask(&source, QLatin1String(c.Name));
+        EXPECT_EQ(f->DisplayFormat(), QString());
+        EXPECT_EQ(f->EditMask(), QString());
+    }
+}
+

@@ -209,13 +209,9 @@ TEST_F(InspectorTest, CaptionAndBoldRowsDoWhatTheySayOnEveryKindThatOffersThem)
     // Kinds 12, 13, 16 and 25 offer Caption, and 8, 9, 12 and 13 IsBold:
     // each row offered reads and writes the control.
     Show();
-    for (int kind :
-         {dtActiveLabel, dtDBNiceButton, dtDBButton, dtActiveCheckBox, dtTabSheet, dtTabCtrl32, dtGlassButton}) {
+    for (int kind : {dtActiveLabel, dtDBNiceButton, dtDBButton, dtActiveCheckBox, dtTabSheet, dtGlassButton}) {
         SCOPED_TRACE(kind);
         QWidget* c = Make(kind);
-        // A tab control's caption is its active page's.
-        if (kind == dtTabCtrl32)
-            make.NewTTavrTabSheet(c);
         SetControlCaption(c, S("Vechi"));
         insp.InspectObj(c);
         ASSERT_NE(Row("Caption"), nullptr);
@@ -225,6 +221,12 @@ TEST_F(InspectorTest, CaptionAndBoldRowsDoWhatTheySayOnEveryKindThatOffersThem)
         EXPECT_EQ(ControlCaption(c), S("Nou"));
         EXPECT_EQ(Row("Caption")->Value(), S("Nou"));
     }
+    // A tab control's caption is flagged but no design keeps it: the row
+    // changed the surface and the save lost the change. It is not offered.
+    QWidget* tabs = Make(dtTabCtrl32);
+    make.NewTTavrTabSheet(tabs);
+    insp.InspectObj(tabs);
+    EXPECT_EQ(Row("Caption"), nullptr);
     for (int kind : {dtNiceButton, dtButton, dtDBNiceButton, dtDBButton, dtActiveLabel, dtDBActiveEdit}) {
         SCOPED_TRACE(kind);
         QWidget* c = Make(kind);
@@ -660,14 +662,16 @@ TEST_F(InspectorTest, ThePageControaleInTheThreeThemes)
             EXPECT_EQ(FromQColor(list.color(QPalette::Base)), rows);
         }
         // Every palette caption is drawn inside its button, in its pastel
-        // colour on a strip dark enough to read it.
-        const TColor strip = ControlColor(form.Tools.PNewObj);
-        for (TTavrGlassButton* b : form.Tools.Palette) {
-            EXPECT_GE(b->LastCaptionRect.top(), 0) << b->Caption().toStdString();
-            EXPECT_LE(b->LastCaptionRect.bottom(), b->height()) << b->Caption().toStdString();
-            if (mode == TTavrThemeMode::Normal) {
-                EXPECT_GE(ContrastRatio(ControlFontColor(b), strip), 3) << b->Caption().toStdString();
-            }
+        // colour, and reads at 4.5:1 on what the button paints under it in
+        // every theme (3.1 to 3.9 in Light and Normal, where the test asked
+        // for 3).
+        for (size_t i = 0; i < form.Tools.Palette.size(); ++i) {
+            TTavrGlassButton* b = form.Tools.Palette[i];
+            SCOPED_TRACE(b->Caption().toStdString());
+            EXPECT_GE(b->LastCaptionRect.top(), 0);
+            EXPECT_LE(b->LastCaptionRect.bottom(), b->height());
+            EXPECT_EQ(ControlFontColor(b), TColor(PastelPalette[(5 * i) % PastelPaletteCount]));
+            EXPECT_GE(InkContrast(b->grab().toImage(), b->LastCaptionRect), 4.5);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/dataset/MemTable.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -384,6 +385,56 @@ TEST_F(FormDesignTest, APendingSaveOfAnotherLayoutIsRefusedBeforeItsRows)
         ASSERT_EQ(shown.Texts.size(), 1);
         EXPECT_TRUE(shown.Texts[0].contains(QLatin1String(c.Reason))) << qPrintable(shown.Texts[0]);
         EXPECT_TRUE(shown.Texts[0].contains(pending)) << "the file is named";
+    }
+}
+
+// A pending save names the pair: the general file and one company file.
+// A crafted one naming 10,000 files of the form made the next show write
+// every one of them (minutes). One naming more than the pair is kept
+// aside before any file is written; the pair itself is still finished.
+TEST_F(FormDesignTest, APendingSaveNamingMoreThanThePairWritesNoFile)
+{
+    const auto header = [](const QString& name) { return QVariantList{name, true}; };
+    const struct TCase {
+        const char* Form;
+        const char* What;
+        int Companies;    // company files named by a header
+        bool ByRowsOnly;  // a further company file named only by its rows
+        bool Refused;
+    } cases[] = {
+        {"FrmA", "10,000 files", 10000, false, true},
+        {"FrmB", "two company files", 2, false, true},
+        {"FrmC", "a company file named only by its rows", 1, true, true},
+        {"FrmD", "the pair", 1, false, false},
+        {"FrmE", "the general file alone", 0, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        shown.Texts.clear();
+        const QString form = QLatin1String(c.Form);
+        const QString general = exe.File(form + QStringLiteral("_1_All.fds"));
+        QList<QVariantList> rows{header(QFileInfo(general).fileName())};
+        for (int i = 0; i < c.Companies; ++i)
+            rows.append(header(form + QStringLiteral("_1_F%1.fds").arg(i)));
+        if (c.ByRowsOnly)
+            rows.append(QVariantList{form + QStringLiteral("_1_XY.fds"), QVariant()});
+        const QString pending = general + QStringLiteral(".pending");
+        QFile file(pending);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PendingSaveBytes(QStringLiteral("File"), rows));
+        file.close();
+        EXPECT_TRUE(FinishDesignSave(general));
+        EXPECT_FALSE(QFileInfo::exists(pending));
+        const QStringList written = QDir(exe.Path()).entryList({form + QStringLiteral("_*.fds")}, QDir::Files);
+        if (c.Refused) {
+            EXPECT_TRUE(written.isEmpty()) << written.size() << " files written";
+            ASSERT_EQ(shown.Texts.size(), 1);
+            EXPECT_TRUE(shown.Texts[0].contains(QLatin1String("mai mult de doua fisiere"))) << qPrintable(shown.Texts[0]);
+            EXPECT_EQ(QDir(exe.Path()).entryList({form + QStringLiteral("*.pending.bad*")}, QDir::Files).size(), 1);
+        } else {
+            EXPECT_EQ(written.size(), 1 + c.Companies);
+            EXPECT_TRUE(shown.Texts.isEmpty()) << qPrintable(shown.Texts.join(QLatin1Char(';')));
+        }
     }
 }
 
