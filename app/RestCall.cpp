@@ -125,8 +125,8 @@ QString CallFailureText(const TCallFailure& Failure, const QString& Service, con
         head = QStringLiteral("%1 (%2) nu a raspuns in %3 s.").arg(Service, where, Seconds(TimeoutMs));
         break;
     case TRestFailure::Cancelled:
-        head = QStringLiteral("Ai oprit asteptarea raspunsului de la %1 (%2).").arg(Service, where);
-        break;
+        // The operator's own choice needs no technical detail.
+        return QStringLiteral("Ai oprit asteptarea raspunsului de la %1 (%2).").arg(Service, where);
     case TRestFailure::TooLarge:
         head = QStringLiteral("%1 (%2) a trimis un raspuns mai mare de %3 MB: citirea s-a oprit la aceasta limita. "
                               "Adresa nu este a serviciului, sau raspunsul lui este neobisnuit de mare.")
