@@ -35,6 +35,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -156,14 +157,27 @@ TEST_F(EditorWindowsRead, EveryMessageOfTheEditorReadsInEachTheme)
 
 // The wait window of a silent service, past its first second, with its
 // Renunt; the message that then says the wait was given up (information,
-// not an error); and the framework's progress window of a long loop, with
-// its gauge, its count and Renunt.
+// not an error); the wait window of a database server that takes the
+// connection and says nothing, past its first second, and the error when
+// the server then drops it; and the framework's progress window of a long
+// loop, with its gauge, its count and Renunt.
 TEST_F(EditorWindowsRead, TheWaitAndProgressWindowsReadInEachTheme)
 {
     // Takes the request and answers in ten minutes of real time: never, here.
     Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", 600000});
-    InEachTheme({}, [&](const QString& theme) {
-        TMessagesRead read(theme, {{QStringLiteral("pick_given_up"), QStringLiteral("BtnOk")}});
+    // A database server that takes the connection and never answers, one
+    // for each theme (closed, it drops the connection it held).
+    std::optional<SilentServer> database(std::in_place);
+    const auto settingsOf = [&database] {
+        return QStringLiteral("DBTYPE=1\r\nDBNAME=127.0.0.1:%1\r\nPG_DBNAME=zqe\r\nNumeFirma=magazin\r\n")
+            .arg(database->Port())
+            .toUtf8();
+    };
+    QByteArray settings = settingsOf();
+    InEachTheme(settings, [&](const QString& theme) {
+        const int port = database->Port();
+        TMessagesRead read(theme, {{QStringLiteral("pick_given_up"), QStringLiteral("BtnOk")},
+                                   {QStringLiteral("erp_dropped"), QStringLiteral("BtnOk")}});
         int measured = 0;
         ClickAndWait("BAlegeNOUA", [&] {
             Clock->Advance(TServerWait::NoticeDelayMs);
@@ -176,6 +190,33 @@ TEST_F(EditorWindowsRead, TheWaitAndProgressWindowsReadInEachTheme)
         ASSERT_EQ(read.Titles.size(), 1);
         EXPECT_EQ(read.Titles[0], QStringLiteral("Informatie :"));
         EXPECT_TRUE(read.Texts[0].startsWith(QStringLiteral("Ai oprit asteptarea"))) << read.Texts[0].toStdString();
+
+        // The connection's wait has no Renunt: it ends when the server,
+        // closed, drops the connection it held.
+        QString notice;
+        measured = 0;
+        QTimer connecting;
+        QObject::connect(&connecting, &QTimer::timeout, [&] {
+            if (!ServerWaiting())
+                return;
+            connecting.stop();
+            Clock->Advance(TServerWait::NoticeDelayMs);
+            TTavrProgres* window = ProgressWindow();
+            ASSERT_NE(window, nullptr);
+            notice = window->Mesaj->text();
+            measured = ExpectWindowReads(window, QStringLiteral("editor_read_connect_wait_%1.png").arg(theme));
+            database.reset();
+        });
+        connecting.start(5);
+        Click("BTestBD");
+        connecting.stop();
+        EXPECT_EQ(notice,
+                  QStringLiteral("Conectare la serverul 127.0.0.1:%1 (se asteapta cel mult 10 secunde)...").arg(port));
+        EXPECT_EQ(measured, 2) << "the caption and the notice";
+        ASSERT_EQ(read.Titles.size(), 2) << read.Texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(read.Titles[1], QStringLiteral("Eroare !"));
+        database.emplace();
+        settings = settingsOf();
 
         InitProgress(Form.get(), nullptr, nullptr, QStringLiteral("Traducere"), true);
         StartProgress(QStringLiteral("Se traduc formele"), 0, 10, QStringLiteral(" "));
