@@ -124,8 +124,8 @@ QString CallFailureText(const TCallFailure& Failure, const QString& Service, con
         head = EditorText("mlSSNuARaspunsInSS", {Service, where, Seconds(TimeoutMs)});
         break;
     case TRestFailure::Cancelled:
-        head = EditorText("mlAiOpritAsteptareaRaspunsuluiDeLaSS", {Service, where});
-        break;
+        // The operator's own choice needs no technical detail.
+        return EditorText("mlAiOpritAsteptareaRaspunsuluiDeLaSS", {Service, where});
     case TRestFailure::TooLarge:
         head = EditorText("mlSSATrimisUnRaspunsMaiMareDeSMB",
                           {Service, where, FloatToStr(Failure.MaxAnswerBytes / (1024.0 * 1024.0))});

@@ -102,7 +102,11 @@ bool TZevuRavodaLists::ReadList(const QString& Token, int Kind, TPickRows& Rows)
         const THourGlass hourGlass;
         TZevuRavoda client = NewClient(Token);
         if (!(client.*def.Method)()) {
-            ShowMessageOk(ShowMessageBox, client.ErrorText(), mtError);
+            // A wait the operator gave up is his choice, not an error: said
+            // as information ("Informatie :"), where a failed call is an
+            // error ("Eroare !").
+            const bool cancelled = client.Failure.Kind == TRestFailure::Cancelled;
+            ShowMessageOk(ShowMessageBox, client.ErrorText(), cancelled ? mtInformation : mtError);
             return false;
         }
         Rows = ListRows(Kind, client.ResponseObj());
@@ -132,13 +136,18 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
             continue;
         }
         const bool ok = (client.*ListDef(OverviewSections[section].Kind).Method)();
+        // A wait the operator gave up leaves the section unread, as the
+        // ones after it, rather than in error.
+        if (!ok && client.Failure.Kind == TRestFailure::Cancelled) {
+            Lines << SectionHead(section) << Indent + EditorText("mlNecititS", {client.ErrorText()}) << QString();
+            notRead = EditorText("mlAiOpritAsteptarea");
+            continue;
+        }
         // The section's one error line: the message's lines run on.
         Lines << OverviewSection(section, ok, client.ResponseObj(),
                                  ok ? QString() : client.ErrorText().replace(CRLF2, QStringLiteral(" ")));
         if (!ok && client.Failure.Kind == TRestFailure::Timeout)
             notRead = EditorText("mlServerulNuARaspunsLaCerereaDeMaiSus");
-        else if (!ok && client.Failure.Kind == TRestFailure::Cancelled)
-            notRead = EditorText("mlAiOpritAsteptarea");
     }
     return true;
 }

@@ -740,28 +740,27 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
     if (HasLineBreak(value))
         throw EIniFileException(QStringLiteral("An INI value cannot hold a line break (key \"%1\")").arg(ident));
     try {
-        const QByteArray sect = Trim(section).toUtf8(), name = Trim(ident).toUtf8(), value8 = value.toUtf8();
+        // The format keeps no blanks around a value: none are written.
+        const QByteArray sect = Trim(section).toUtf8(), name = Trim(ident).toUtf8(), value8 = Trim(value).toUtf8();
         int s = F->FindSection(sect);
         const int key = s < 0 ? -1 : F->FindKey(quint32(s), name);
         QByteArray raw;
         QByteArray eol = F->FEol;
         if (key >= 0) {
-            // Keep the line as written up to the value: the name's spelling and the blanks around "=".
+            // The name keeps its spelling and the line its end; the line is
+            // written as a new key is, name=value without blanks around "=",
+            // as the platform's INI files write every line.
             const QByteArrayView whole = F->Bytes(F->FPieces[size_t(key)]);
             const QByteArrayView old = F->FirstLine(size_t(key));
             eol = whole.sliced(old.size()).toByteArray();
-            const qsizetype eq = old.indexOf('=');
-            qsizetype valueStart = eq + 1;
-            while (!value8.isEmpty() && valueStart < old.size() && IsBlank(old[valueStart]))
-                ++valueStart;
-            raw = old.first(value8.isEmpty() ? eq + 1 : valueStart).toByteArray() + value8;
+            raw = ParseLine(old).Name.toByteArray() + '=' + value8;
         } else {
             raw = name + '=' + value8;
         }
         // The line must read back as this key with this value: a name such as ";k"
         // or "[k" with a value ending in "]" would read as a comment or a section.
         const TLine line = ParseLine(raw);
-        if (line.Kind != LineKind::Key || !SameName(line.Name, name) || line.Value != Trim(value).toUtf8())
+        if (line.Kind != LineKind::Key || !SameName(line.Name, name) || line.Value != value8)
             throw EIniFileException(QStringLiteral("Invalid INI key \"%1\" for value \"%2\"").arg(ident, value));
         if (key >= 0) {
             F->Replace(size_t(key), raw + eol);

@@ -4,7 +4,8 @@
 // we write (the integration service reads its settings file), so the text is
 // kept as found: sections, keys, comments, blank lines, their order, the
 // spelling of names, the encoding and the line ends. Only the lines that were
-// changed are rewritten; a file read and written back unchanged comes out
+// changed are rewritten, each as "name=value" (the name as spelt, no blanks
+// around "=" or the value); a file read and written back unchanged comes out
 // byte for byte the same.
 //
 // Rules, as the platform's INI files have them:

@@ -57,7 +57,8 @@ using TKindButtonMaker = std::function<QPushButton*(QWidget* Parent, int Kind, b
 using TOracleToPostgresTranslator = std::function<bool(const QString& Sql, QString& Result)>;
 
 // The theme's colour of a surface, and a text colour that reads on a
-// background; the look layer installs them for the core's own dialogs.
+// background (4.5:1, in every theme); the look layer installs them for the
+// core's own dialogs.
 struct TThemeColors {
     std::function<TColor(TColor Color)> Surface;
     std::function<TColor(TColor Fore, TColor Back)> Text;

@@ -459,10 +459,14 @@ void TMessageForm::Arrange()
             QStringLiteral("color: %1; background: %2;").arg(Css(0x00282828), Css(0x00E5E5E5)));
         for (QLabel* l : {User, MsgLAbel, ActiveMsgLabel})
             l->setStyleSheet(QStringLiteral("color: %1;").arg(Css(0x00282828)));
-        if (CoreState.ThemeColors.Text)
-            colour = CoreState.ThemeColors.Text(colour, 0x00F3F3F3);
     }
-    Titlu->setStyleSheet(QStringLiteral("color: %1;").arg(Css(colour)));
+    // The title reads at 4.5:1 on its strip in every theme: the designed
+    // error red on the dark strip gave 3.7:1, and the Light theme's ratio
+    // of 3 is under what a text of this size needs. The icons and the
+    // hairline keep the designed colour.
+    const TColor titleColour =
+        CoreState.ThemeColors.Text ? CoreState.ThemeColors.Text(colour, light ? 0x00F3F3F3 : 0x002B2B2B) : colour;
+    Titlu->setStyleSheet(QStringLiteral("color: %1;").arg(Css(titleColour)));
     QLabel* picture = iErr;
     switch (Tip) {
     case mtWarning: picture = iAtentie; break;

@@ -92,11 +92,21 @@ QString CutTechDetails(const QString& Text)
 QString NormalizeDlgText(const QString& Text)
 {
     QString text = Trim(Text);
+    // A blank line the caller wrote (two or more CR LF in a row) stays one
+    // blank line: it parts what happened from what to do and from the
+    // technical detail, which would otherwise read as one block. Folding it
+    // into one break with "##", as a catalogue's "##" still is, lost that.
+    // Held as a noncharacter no text carries until the breaks are made.
+    const QChar blankMark(0xFDD0);
+    while (text.contains(QLatin1String("\r\n\r\n\r\n")))
+        text.replace(QLatin1String("\r\n\r\n\r\n"), QLatin1String("\r\n\r\n"));
+    text.replace(QLatin1String("\r\n\r\n"), QString(blankMark));
     text.replace(QLatin1String("\r\n"), QLatin1String("#"));
     text.replace(QLatin1String("##"), QLatin1String("#"));
     text.remove(QLatin1Char('`'));
     if (!text.contains(CR))
         text.replace(QLatin1Char('#'), CR);
+    text.replace(blankMark, QString(2, CR));
     while (text.startsWith(CR))
         text.remove(0, 1);
     // A single line break at the very end goes; an emptied text stops here.

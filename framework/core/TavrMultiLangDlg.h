@@ -121,8 +121,9 @@ struct TDlgText {
 };
 // Cuts database driver prefixes (only while HideTechDetails is set).
 QString CutTechDetails(const QString& Text);
-// Trims the text, turns "#" and CR LF into line breaks and drops the grave
-// accents, as the dialog shows it.
+// Trims the text, turns "#" and CR LF into line breaks (a blank line written
+// with CR LF stays one blank line) and drops the grave accents, as the
+// dialog shows it.
 QString NormalizeDlgText(const QString& Text);
 // Splits a normalised text into display text and key ("<UNIC" key "UNIC>").
 TDlgText SplitDlgKey(const QString& Text);

@@ -98,7 +98,10 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
 {
     setObjectName(QStringLiteral("TavrProgres"));
     setFixedSize(ClientWidth, ClientHeight + TitleHeight);
-    setWindowOpacity(200 / 255.0);
+    // Opaque, where the window was drawn at 200 of 255: what lies under a
+    // translucent window shows through the surface of its texts and pulls
+    // them under 4.5:1 (over a white page or a black one, whatever their
+    // colours), and a wait window is there to be read.
     setAttribute(Qt::WA_StyledBackground);
     const TColor back = ThemedColor(clGray), titleBack = ThemedColor(0x002B2B2B);
     setStyleSheet(QStringLiteral("#TavrProgres { background: %1; }").arg(Css(back)));

@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/db/DbError.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -51,6 +52,27 @@ QString ConnectAdvice(TDBConnectFailure failure, const TDBConnectTarget& t)
     return {};
 }
 
+// The server's message without the program's own statement: PostgreSQL
+// quotes the statement it stopped at ("LINE 1: ...") and marks the place
+// with a caret on the next line. Those are the program's text, not the
+// operator's, and cut to the server's line width the caret points at
+// nothing the dialog shows.
+QStringList WithoutStatementEcho(const QStringList& Lines)
+{
+    static const QRegularExpression statementLine(QStringLiteral("^LINE \\d+: "));
+    static const QRegularExpression caretLine(QStringLiteral("^\\s*\\^\\s*\\r?$"));
+    QStringList kept;
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        if (statementLine.match(Lines[i]).hasMatch()) {
+            if (i + 1 < Lines.size() && caretLine.match(Lines[i + 1]).hasMatch())
+                ++i;
+            continue;
+        }
+        kept << Lines[i];
+    }
+    return kept;
+}
+
 } // namespace
 
 QString DBErrorAdvice(const std::exception& e)
@@ -70,7 +92,9 @@ QString DBErrorAdvice(const std::exception& e)
 QString DBErrorText(const std::exception& e, const QString& LineBreak)
 {
     const auto* own = dynamic_cast<const Exception*>(&e);
-    const QString detail = own ? own->Message() : QString::fromUtf8(e.what());
+    QString detail = own ? own->Message() : QString::fromUtf8(e.what());
+    if (dynamic_cast<const EDBEngineError*>(&e))
+        detail = WithoutStatementEcho(detail.split(QLatin1Char('\n'))).join(QLatin1Char('\n'));
     const QString advice = DBErrorAdvice(e);
     if (advice.isEmpty())
         return detail;

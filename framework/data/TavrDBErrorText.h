@@ -11,5 +11,6 @@
 QString DBErrorAdvice(const std::exception& e);
 // The advice, an empty line and the error's own text (its technical
 // detail), lines broken by LineBreak; the error's own text alone when there
-// is no advice.
+// is no advice. A server's text comes without the statement it quotes and
+// the caret under it (the program's own SQL, not the operator's).
 QString DBErrorText(const std::exception& e, const QString& LineBreak = QStringLiteral("\r\n"));

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -387,6 +388,20 @@ void TTavrTourForm::Refresh()
 bool TTavrTourForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     const QEvent::Type type = Event->type();
+    // Escape meant for the balloon's form closes the balloon, as its OK
+    // does; the other keys go on to the form. An operator's first way to be
+    // rid of a balloon is Escape: kept from it, the balloon stayed up, and
+    // its shield refused the clicks that followed, "Iesire" among them.
+    if (type == QEvent::KeyPress && isVisible() && FOwnerForm &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(Event)->modifiers() == Qt::NoModifier && !QApplication::activeModalWidget() &&
+        !QApplication::activePopupWidget()) {
+        const auto* widget = qobject_cast<QWidget*>(Watched);
+        if (Watched == FOwnerForm->windowHandle() || (widget && widget->window() == FOwnerForm)) {
+            done(1);
+            return true;
+        }
+    }
     if (Watched == FOwnerForm && isVisible() && !FRefreshQueued &&
         (type == QEvent::UpdateRequest || type == QEvent::Move || type == QEvent::Resize)) {
         // Once the form has done what made it repaint.
@@ -402,6 +417,8 @@ bool TTavrTourForm::eventFilter(QObject* Watched, QEvent* Event)
 void TTavrTourForm::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    // Escape typed into the form reaches the balloon (eventFilter).
+    qApp->installEventFilter(this);
     // The shield goes up once the balloon is on the screen.
     QMetaObject::invokeMethod(
         this, [this] { MakeShield(); }, Qt::QueuedConnection);
@@ -419,6 +436,7 @@ void TTavrTourForm::MakeShield()
 
 void TTavrTourForm::hideEvent(QHideEvent* Event)
 {
+    qApp->removeEventFilter(this);
     if (FShield) {
         FShield->OnShieldClick = nullptr;
         delete FShield;

@@ -2,13 +2,14 @@
 // The guided tour: short balloons that announce new features, each pointing
 // at a control, shown one at a time and each only once per user (recorded
 // in "Tavrion/TavrTur.ini" of the user's configuration folder). A balloon
-// never takes the keyboard: keys go on to the form, and only its OK closes
-// it. While it is up, an invisible shield over its form answers clicks with
-// a beep and a flash of the balloon's border. ZQE_TUR=1 shows every step
-// again and records nothing. No balloon is shown outside an interactive
-// program, nor while dialogs answer quietly. In collect mode a right click
-// on a balloon opens the translation of the framework catalogue its texts
-// come from, and the balloon shows them again as translated.
+// never takes the keyboard: keys go on to the form, all but Escape, which
+// closes it as its OK does. While it is up, an invisible shield over its
+// form answers clicks with a beep and a flash of the balloon's border.
+// ZQE_TUR=1 shows every step again and records nothing. No balloon is shown
+// outside an interactive program, nor while dialogs answer quietly. In
+// collect mode a right click on a balloon opens the translation of the
+// framework catalogue its texts come from, and the balloon shows them again
+// as translated.
 #include <QDialog>
 #include <functional>
 

@@ -59,7 +59,9 @@ void InitLookUnit()
     CoreState.ToastLook = &ThemedToastLook;
     CoreState.MakeKindButton = &MakeKindButton;
     CoreState.ThemeColors.Surface = [](TColor c) { return ThemeColor(c, false); };
-    CoreState.ThemeColors.Text = [](TColor fore, TColor back) { return ThemeReadable(fore, back, 4.5); };
+    // Every text of the core's windows reads at 4.5:1 in every theme, the
+    // Normal one too (its designed white on grey did not).
+    CoreState.ThemeColors.Text = [](TColor fore, TColor back) { return EnsureContrast(fore, back, 4.5); };
     CoreState.ThemeColors.Light = [] { return ThemeMode() == TTavrThemeMode::Light; };
     qAddPostRoutine(&DoneLookUnit);
 }

@@ -442,11 +442,13 @@ void TTavrNiceButton::DrawItem(QPainter& Canvas)
     } else if (cached) {
         fill = ColorToRGB(FColor);
     }
+    LastCaptionRect = QRect();
     if (FCaptionV) {
         Canvas.setFont(font());
         const int th = Canvas.fontMetrics().height();
         y0 += (faceH - th) / 2;
         QRect r = MdRect(x0 + cw / 2, y0, width() - cw / 2, y0 + th);
+        LastCaptionRect = r;
         const TColor fore = ControlFontColor(this);
         if (disabled && !role) {
             if (FDisableColor == -1)

@@ -127,6 +127,9 @@ public:
     bool CustomAdded = false;
     QObject* Original = nullptr;
     QString Prefix = QStringLiteral("ZQE_NButt");
+    // Where the last paint put the caption (empty: none drawn); tests read
+    // how it reads on the face.
+    QRect LastCaptionRect;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -53,10 +53,9 @@ public:
     int CodUnic = 0;
     bool FlatChevron = false;
     TColor FlatBack = 0, FlatInk = 0;
-    // Where the last paint put the image box and the caption (tests and
-    // the toolbar's pictures read them).
+    // Where the last paint put the image box (tests and the toolbar's
+    // pictures read it), as LastCaptionRect the caption.
     QPoint LastGlyphPos;
-    QRect LastCaptionRect;
 
 protected:
     void DrawItem(QPainter& Canvas) override;

@@ -1240,6 +1240,17 @@ void TTavrSForm::keyPressEvent(QKeyEvent* Event)
 
 bool TTavrSForm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // Alt with a character is a command, never text: what the form does
+    // not take as an accelerator stays with the form. Typed into the list
+    // it would start its search, sorting the list and covering the column's
+    // title with the character; in the filter row it would filter.
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w->window() == this && (key->modifiers() & Qt::AltModifier) &&
+            !(key->modifiers() & Qt::ControlModifier) && !key->text().isEmpty() && key->text()[0].isPrint())
+            return true;
+    }
     if (Watched == Grid && Event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(Event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

@@ -72,14 +72,51 @@ TEST_F(EditorMessagesScreenshot, SaveQuestionAndRefusedSave)
     EXPECT_TRUE(refused.contains(QStringLiteral("doar pentru citire")));
 }
 
+// The head, what to do and the server's words: each a paragraph of its own,
+// parted by a blank line, as the editor wrote them.
 TEST_F(EditorMessagesScreenshot, ErpConnectionFailed)
 {
     TZevuRavodaSettings s(QStringLiteral("x.ini"));
     SetSettings(s, {{"DBTYPE", "1"}, {"NumeFirma", "magazin"}});
     s.SetText(QStringLiteral("DBNAME"), QStringLiteral("127.0.0.1:%1").arg(UnusedLoopbackPort()));
     TErpConnection erp(s);
-    const QString text = Shot("erp_connect_failed", "BtnOk", [&] { EXPECT_FALSE(erp.ConnectErp()); });
+    QString shown;
+    const QString text = Shot("erp_connect_failed", "BtnOk", [&] { EXPECT_FALSE(erp.ConnectErp()); },
+                              [&](TMessageForm* form) { shown = form->MsgLAbel->text(); });
     EXPECT_TRUE(text.contains(QStringLiteral("Nu ma pot conecta"))) << text.toStdString();
+    const QStringList paragraphs = shown.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(paragraphs.size(), 3) << shown.toStdString();
+    EXPECT_EQ(paragraphs[0], QStringLiteral("Nu ma pot conecta la baza de date ZQE:"));
+    EXPECT_TRUE(paragraphs[1].startsWith(QStringLiteral("Serverul 127.0.0.1:"))) << paragraphs[1].toStdString();
+    EXPECT_FALSE(paragraphs[2].isEmpty());
+}
+
+// A company whose schema the login may not use, as the connection test
+// says it: the head, the advice and the server's words in three
+// paragraphs, the server's words without the program's own statement and
+// the caret under it.
+TEST_F(EditorMessagesScreenshot, ACompanyWithoutRightsInThreeParagraphs)
+{
+    ZQ_REQUIRE_TEST_DB();
+    TestDbAdmin(QStringLiteral("CREATE SCHEMA zq_fara_drept_ecran; "
+                               "CREATE TABLE zq_fara_drept_ecran.ngest (codgest integer, den_gest text)"));
+    const AtScopeEnd drop([] { TestDbAdmin(QStringLiteral("DROP SCHEMA zq_fara_drept_ecran CASCADE")); });
+    const TestDbAddress db = TestDb();
+    TZevuRavodaSettings s(QStringLiteral("x.ini"));
+    s.SetItemIndex(QStringLiteral("DBTYPE"), 1);
+    s.SetText(QStringLiteral("DBNAME"), db.Host + QLatin1Char(':') + db.Port);
+    s.SetText(QStringLiteral("PG_DBNAME"), db.Database);
+    s.SetText(QStringLiteral("NumeFirma"), QStringLiteral("zq_fara_drept_ecran"));
+    TErpConnection erp(s);
+    QString shown;
+    Shot("no_schema_right", "BtnOk", [&] { erp.TestConnection(); },
+         [&](TMessageForm* form) { shown = form->MsgLAbel->text(); });
+    const QStringList paragraphs = shown.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(paragraphs.size(), 3) << shown.toStdString();
+    EXPECT_EQ(paragraphs[0], QStringLiteral("M-am conectat la baza de date, dar nu pot citi din firma "
+                                            "zq_fara_drept_ecran:"));
+    EXPECT_TRUE(paragraphs[1].startsWith(QStringLiteral("Utilizatorul "))) << paragraphs[1].toStdString();
+    EXPECT_EQ(paragraphs[2], QStringLiteral("ERROR:  relation \"ngest\" does not exist"));
 }
 
 // A message follows the theme: the Light theme's light colours, the designed

@@ -3,6 +3,7 @@
 // ZevuRavoda server, with the current value preselected, and write the
 // chosen id back; the connection test and the overview from their buttons.
 #include "PickDriver.h"
+#include "ReadabilitySupport.h"
 #include "framework/search/TavrDBDataView.h"
 #include "SettingsTestSupport.h"
 #include "forms/FormsTestSupport.h"
@@ -15,6 +16,7 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/GridStartup.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
@@ -47,6 +49,10 @@ protected:
     void SetUp() override
     {
         ZQ_REQUIRE_TEST_DB();
+        // The grid's services the picks reach (its columns' formats), as the
+        // program starts them, also after an earlier test of this program
+        // reset the forms' state that holds them.
+        InitGridUnit();
         // The search form keeps the list's layout in the current folder.
         SetCurrentFolder(Folder.Path());
         ASSERT_TRUE(Server.IsListening()) << Server.ErrorString().toStdString();
@@ -76,19 +82,13 @@ protected:
     // in it.
     void InEachTheme(const std::function<void(const QString& Theme)>& Body)
     {
-        for (const char* theme : {"Normal", "Light", "Dark"}) {
-            SCOPED_TRACE(theme);
-            Form.reset();
-            TStateGuard look{LookState};
-            TEnvVar mode("ZQE_THEME", QLatin1String(theme));
-            InitLookUnit();
-            AtScopeEnd done([this] {
+        ForEachTheme(
+            [&](const QString& Theme) {
                 Form.reset();
-                DoneLookUnit();
-            });
-            OpenForm();
-            Body(QLatin1String(theme));
-        }
+                OpenForm();
+                Body(Theme);
+            },
+            [this] { Form.reset(); });
     }
 
     // The current folder the search form keeps the list's layout in.
@@ -496,6 +496,62 @@ TEST_F(EditorPicks, AltAndADigitRightAfterAPickSwitchesThePage)
     }
     QApplication::processEvents();
     EXPECT_EQ(pages->ActivePageIndex(), 2);
+    EXPECT_EQ(Text("NOUA"), QStringLiteral("a7"));
+}
+
+// Alt and a digit typed while the list is open, in the list and in its
+// filter row, as the keyboard sends them: the keys are the list's, they type
+// nothing (no filter text, no search over a title, whose "Denumire" stays as
+// it was), the rows keep the service's order and the editor behind stays on
+// its page; the row chosen after is written back.
+TEST_F(EditorPicks, AltAndADigitInsideAnOpenListAreTheLists)
+{
+    Server.Enqueue({200, {}, Statuses});
+    SetControlText(C(QStringLiteral("ENOUA")), QString());
+    auto* pages = FindControlAs<TTavrTabCtrl32>(Form.get(), QStringLiteral("Pagini"));
+    ASSERT_NE(pages, nullptr);
+    pages->SetActivePageIndex(3);
+    QStringList rowsAfter, filterTexts;
+    QString searchText;
+    bool titleKept = false;
+    PickDriver driver(QStringLiteral("a7"));
+    driver.OnShown = [&](TTavrSForm* form) {
+        TTavrDBSearchGrid* grid = form->Grid;
+        const auto titles = [grid] {
+            return grid->viewport()->grab(grid->CellRect(1, 0).united(grid->CellRect(grid->ColCount() - 1, 0))).toImage();
+        };
+        const QImage before = titles();
+        const auto altDigit = [](QWidget* where, int digit) {
+            ASSERT_NE(where, nullptr);
+            where->setFocus();
+            QApplication::processEvents();
+            QWindow* keyboard = QGuiApplication::focusWindow();
+            ASSERT_NE(keyboard, nullptr);
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, Qt::Key_0 + digit, Qt::AltModifier, QString::number(digit));
+                QApplication::sendEvent(keyboard, &key);
+            }
+            QApplication::processEvents();
+        };
+        altDigit(grid, 2);
+        form->GFilter->FocusFirstCell();
+        altDigit(QApplication::focusWidget(), 3);
+        for (int i = 0; i < form->GFilter->CellCount(); ++i)
+            filterTexts << form->GFilter->CellText(i);
+        searchText = grid->SearchText();
+        titleKept = titles() == before;
+        TDataSet* ds = grid->DataSource()->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            rowsAfter << ds->FieldByName(QStringLiteral("ID"))->AsString();
+        grid->setFocus();
+    };
+    Pick("NOUA");
+    EXPECT_EQ(driver.Shown, 1);
+    EXPECT_EQ(filterTexts.join(QString()), QString()) << filterTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(searchText, QString());
+    EXPECT_TRUE(titleKept) << "the titles as they were";
+    EXPECT_EQ(rowsAfter, (QStringList{"1051", "a7", "1053"}));
+    EXPECT_EQ(pages->ActivePageIndex(), 3);
     EXPECT_EQ(Text("NOUA"), QStringLiteral("a7"));
 }
 

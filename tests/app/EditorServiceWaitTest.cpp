@@ -81,15 +81,29 @@ protected:
     }
     void TearDown() override { Form.reset(); }
 
-    // Clicks "Citeste din ZevuRavoda"; During runs inside the wait, after
-    // the events the call posted (a timer's tick, not a posted event).
-    QStringList ReadOverview(const std::function<void()>& During)
+    // Clicks the button; During runs inside the wait, after the events the
+    // call posted (a timer's tick, not a posted event).
+    void ClickAndWait(const QString& Button, const std::function<void()>& During)
     {
         QTimer::singleShot(1, During);
         Reading = true;
-        ClickControl(FindControl(Form.get(), QStringLiteral("BCitesteBL")));
+        ClickControl(FindControl(Form.get(), Button));
         Reading = false;
+    }
+    // Clicks "Citeste din ZevuRavoda" (ClickAndWait); answers the memo's lines.
+    QStringList ReadOverview(const std::function<void()>& During)
+    {
+        ClickAndWait(QStringLiteral("BCitesteBL"), During);
         return ControlText(FindControl(Form.get(), QStringLiteral("MemoBL"))).split(QLatin1Char('\n'));
+    }
+    // Renunt clicked on the wait window once the notice shows.
+    void GiveUp()
+    {
+        Sent();
+        Clock->Advance(1500);
+        TTavrProgres* window = ProgressWindow();
+        ASSERT_NE(window, nullptr);
+        Input::Click(window->oBtCancel, Qt::LeftButton, window->oBtCancel->rect().center());
     }
     // The request reached the server (the network runs in the wait's loop;
     // the first call loads the network and TLS libraries).
@@ -101,12 +115,13 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         return Server.RequestCount() > 0;
     }
-    // The overview's four sections: the first call's error, then each other
-    // section's line saying why it was not read.
-    static void ExpectStoppedAtTheFirstCall(const QStringList& lines, const QString& error, const QString& unread)
+    // The overview's four sections: the first call's line (its error, or
+    // why it was not read), then each other section's line saying why it
+    // was not read.
+    static void ExpectStoppedAtTheFirstCall(const QStringList& lines, const QString& first, const QString& unread)
     {
         ASSERT_EQ(lines.size(), 16) << lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(lines[2], QStringLiteral("  Eroare : ") + error);
+        EXPECT_EQ(lines[2], first);
         for (int section = 1; section < 4; ++section)
             EXPECT_EQ(lines[section * 4 + 2], QStringLiteral("  Necitit : ") + unread);
     }
@@ -172,8 +187,8 @@ TEST_F(EditorServiceWait, ASilentServiceIsAwaitedInTheOpenAndGivenUpOnce)
     // One call, given up at the default time-out; the others are not made.
     EXPECT_EQ(Server.RequestCount(), 1);
     ExpectStoppedAtTheFirstCall(lines,
-                                QStringLiteral("ZevuRavoda (%1) nu a raspuns in 120 s. Timeout: the service did not "
-                                               "answer within 120 s")
+                                QStringLiteral("  Eroare : ZevuRavoda (%1) nu a raspuns in 120 s. Timeout: the service "
+                                               "did not answer within 120 s")
                                     .arg(Where()),
                                 QStringLiteral("serverul nu a raspuns la cererea de mai sus"));
     EXPECT_TRUE(Log.Shown.isEmpty());
@@ -188,23 +203,30 @@ TEST_F(EditorServiceWait, ASilentServiceIsAwaitedInTheOpenAndGivenUpOnce)
 
 TEST_F(EditorServiceWait, RenuntEndsTheWaitAtOnce)
 {
-    const QStringList lines = ReadOverview([&] {
-        Sent();
-        Clock->Advance(1500);
-        TTavrProgres* window = ProgressWindow();
-        ASSERT_NE(window, nullptr);
-        // The one input that gets through: a click on Renunt.
-        Input::Click(window->oBtCancel, Qt::LeftButton, window->oBtCancel->rect().center());
-    });
+    // The one input that gets through: a click on Renunt.
+    const QStringList lines = ReadOverview([&] { GiveUp(); });
     EXPECT_EQ(Clock->Now(), 1500);
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_EQ(Server.RequestCount(), 1);
-    ExpectStoppedAtTheFirstCall(lines,
-                                QStringLiteral("Ai oprit asteptarea raspunsului de la ZevuRavoda (%1). Cancelled: the "
-                                               "wait for the answer was given up")
-                                    .arg(Where()),
-                                QStringLiteral("ai oprit asteptarea"));
+    // A wait given up is no error: the section says it was not read, in
+    // Romanian only.
+    ExpectStoppedAtTheFirstCall(
+        lines, QStringLiteral("  Necitit : Ai oprit asteptarea raspunsului de la ZevuRavoda (%1).").arg(Where()),
+        QStringLiteral("ai oprit asteptarea"));
     EXPECT_TRUE(Opened.isEmpty()) << Opened.join(QStringLiteral(", ")).toStdString();
+}
+
+// Renunt on the wait of a pick: the operator chose it, so the message says
+// it as information, in Romanian alone, and no list opens.
+TEST_F(EditorServiceWait, RenuntOnAPickIsSaidAsACancelNotAsAnError)
+{
+    ClickAndWait(QStringLiteral("BAlegeINVENTORY_ID"), [&] { GiveUp(); });
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    ASSERT_EQ(Log.Shown.size(), 1);
+    EXPECT_EQ(Log.Shown[0].Type, mtInformation);
+    EXPECT_EQ(Log.Shown[0].Text,
+              QStringLiteral("Ai oprit asteptarea raspunsului de la ZevuRavoda (%1).").arg(Where()));
+    EXPECT_EQ(ControlText(FindControl(Form.get(), QStringLiteral("EINVENTORY_ID"))), QString());
 }
 
 } // namespace

@@ -49,7 +49,7 @@ const QByteArray ValidFile = "; the integration service's settings\r\n"
                              "DBTYPE=1\r\n"
                              "DBNAME=127.0.0.1:5432\r\n"
                              "PG_DBNAME=zqe\r\n"
-                             "NumeFirma=demo\r\n"
+                             "NumeFirma= demo \r\n"
                              "Token_ZevuRavoda=tok-1\r\n"
                              "INVENTORY_ID=307\r\n"
                              "Gestiune=1;2\r\n"
@@ -316,7 +316,7 @@ TEST_F(EditorWindow, CloseQuestionAnswers)
         if (c.Saved) {
             EXPECT_TRUE(now.contains("IntervalUpdate=15\r\n")) << now.toStdString();
             EXPECT_TRUE(now.contains("[Altceva]\r\ncheie=valoare\r\n"));
-            EXPECT_TRUE(now.contains("[PRETURI]\r\n105 = DET\r\n")) << now.toStdString();
+            EXPECT_TRUE(now.contains("[PRETURI]\r\n105=DET\r\n")) << now.toStdString();
             QFile bak(File + QStringLiteral(".bak"));
             ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
             EXPECT_EQ(bak.readAll(), ValidFile);
@@ -740,8 +740,11 @@ const QByteArray EditedFile = "; the integration service's settings\r\n"
                               "[Altceva]\r\n"
                               "cheie=valoare\r\n"
                               "[PRETURI]\r\n"
-                              "105 = DET\r\n";
+                              "105=DET\r\n";
 
+// The lines the save changes are written trimmed on both sides of "=": the
+// company's " demo " and the price line "105 = det " (upper-cased on save)
+// lose their blanks; every other line keeps its bytes.
 TEST_F(EditorWindow, SaveWritesTheEditsAndNothingElse)
 {
     EXPECT_EQ(SavedEdits().toStdString(), EditedFile.toStdString());

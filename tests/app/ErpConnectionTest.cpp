@@ -307,6 +307,9 @@ TEST_F(EditorErpConnection, ACompanyWithoutRightsIsTold)
                              QLatin1String(c.Firma) + QLatin1Char(':') + CRLF2 + QLatin1String(c.Advice);
         EXPECT_TRUE(m.Text.startsWith(head)) << m.Text.toStdString();
         EXPECT_GT(m.Text.indexOf(QLatin1String(c.Detail)), head.size() - 1) << m.Text.toStdString();
+        // The server's words without the program's statement and the caret under it.
+        EXPECT_FALSE(m.Text.contains(QLatin1String("LINE "))) << m.Text.toStdString();
+        EXPECT_FALSE(m.Text.contains(QLatin1Char('^'))) << m.Text.toStdString();
         EXPECT_EQ(m.Type, mtError);
         // A pick says it the same way.
         TPickRows rows;
@@ -315,6 +318,7 @@ TEST_F(EditorErpConnection, ACompanyWithoutRightsIsTold)
         EXPECT_TRUE(m.Text.startsWith(QStringLiteral("Eroare la citirea din baza de date ZQE:") + CRLF2 +
                                       QLatin1String(c.Advice)))
             << m.Text.toStdString();
+        EXPECT_FALSE(m.Text.contains(QLatin1String("LINE "))) << m.Text.toStdString();
     }
 }
 

@@ -133,7 +133,9 @@ private:
                 for (ds->First(); !ds->Eof() && target < 0; ds->Next())
                     if (!FChoose.isEmpty() && Text(ds, "ID") == FChoose)
                         target = ds->RecNo();
-                ds->GotoBookmark(now);
+                // What the operator did may have left no row (a filter).
+                if (ds->BookmarkValid(now))
+                    ds->GotoBookmark(now);
             }
             if (target > 0)
                 ds->SetRecNo(target);

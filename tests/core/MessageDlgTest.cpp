@@ -59,7 +59,12 @@ TEST(MessageTextTest, NormalisationOfTheShownText)
         {"unu\rdoi#trei", "unu\rdoi#trei"},      // a lone CR keeps the "#" literally
         {"a##b", "a\rb"},
         {"a###b", "a\r\rb"},                     // one pass of "##" -> "#"
-        {"a\r\n\r\nb", "a\rb"},
+        // A blank line the caller wrote stays one blank line (a catalogue's
+        // "##" still makes one break).
+        {"a\r\n\r\nb", "a\r\rb"},
+        {"a\r\n\r\n\r\nb", "a\r\rb"},
+        {"Ce s-a intamplat\r\n\r\nCe faci#pe doua linii\r\n\r\nDetaliu", "Ce s-a intamplat\r\rCe faci\rpe doua linii\r\rDetaliu"},
+        {"a\rb\r\n\r\nc#d", "a\rb\r\rc#d"}, // with a lone CR too
         {"`cu` accent`", "cu accent"},
         {"  #a#  ", "a"},                         // leading breaks go, one final break goes
         {"a#b#", "a\rb\r"},                      // a final break after another stays

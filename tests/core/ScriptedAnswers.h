@@ -1,8 +1,9 @@
 #pragma once
 // Answers the message windows that the code under test opens, one after the
 // other, by clicking the named buttons in turn ("BtnDa", "BtnNu", "BtnOk",
-// "BtnRenunt"), and records what each window showed. A window beyond the
-// script is closed without an answer, so no test can hang on it.
+// "BtnRenunt"), and records what each window showed; OnShown, when set,
+// looks at each window first. A window beyond the script is closed without
+// an answer, so no test can hang on it.
 #include "framework/core/TavrMessage.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 class ScriptedAnswers {
 public:
@@ -21,6 +23,8 @@ public:
     }
 
     QStringList Texts, Titles, DefaultButtons;
+    // Sees each window as it opened (Index: 0 for the first).
+    std::function<void(TMessageForm* Form, int Index)> OnShown;
 
 private:
     void Poll()
@@ -36,6 +40,8 @@ private:
             if (!b->isHidden() && b->isDefault())
                 def = b->objectName();
         DefaultButtons.append(def);
+        if (OnShown)
+            OnShown(form, int(Texts.size()) - 1);
         if (FButtons.isEmpty()) {
             form->done(-1);
             return;

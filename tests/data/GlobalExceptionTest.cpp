@@ -255,6 +255,23 @@ TEST(GlobalException, DatabaseAdviceWithoutNamesAndWithTheCallersLineBreaks)
         {failed(TDBConnectFailure::Other, {QStringLiteral("h:1"), QString(), QString(), 10}), "#",
          "Cannot connect\nsecond line"},
         {EDBEngineError(QStringLiteral("ERROR:  duplicate key"), QStringLiteral("23505")), "#", "ERROR:  duplicate key"},
+        // The statement the server quotes and its caret are the program's
+        // own text: left out, the server's other lines kept.
+        {EDBEngineError(QStringLiteral("ERROR:  relation \"ngest\" does not exist\n"
+                                       "LINE 1: ...ch NO SCROLL CURSOR WITH HOLD FOR SELECT COUNT(*) FROM NGEST\n"
+                                       "                                                                 ^\n"
+                                       "HINT:  Look at the schema."),
+                        QStringLiteral("42P01")),
+         "#", "ERROR:  relation \"ngest\" does not exist\nHINT:  Look at the schema."},
+        {EDBEngineError(QStringLiteral("ERROR:  permission denied for schema x\r\nLINE 12: SELECT * FROM x.t\r\n"
+                                       "                      ^"),
+                        QStringLiteral("42501")),
+         "#", "Utilizatorul cu care programul este conectat nu are drept asupra unei scheme sau a unei tabele din baza "
+              "de date (detaliile de mai jos o numesc). Cere administratorului bazei de date dreptul de care are "
+              "nevoie operatia.##ERROR:  permission denied for schema x"},
+        // A line that only starts like one is the server's.
+        {EDBEngineError(QStringLiteral("ERROR:  x\nLINES 1: y"), QStringLiteral("XX000")), "#",
+         "ERROR:  x\nLINES 1: y"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DBErrorText(c.Error, QLatin1String(c.LineBreak)), QString::fromUtf8(c.Text)) << c.Text;

@@ -497,9 +497,14 @@ const auto W = [](const char* s, const char* k, const QString& v) {
 INSTANTIATE_TEST_SUITE_P(
     Writes, IniChange,
     ::testing::Values(
-        ChangeCase{"value replaced, name spelling and blanks kept", "[A]\r\n  Key = old\r\n; c\r\n",
-                   W("a", "KEY", QStringLiteral("new")), "[A]\r\n  Key = new\r\n; c\r\n"},
-        ChangeCase{"value emptied", "[A]\nk = old\n", W("A", "k", QString()), "[A]\nk =\n"},
+        // A changed line is written as the platform writes every line: the
+        // value trimmed on both sides of "=", the name as spelt.
+        ChangeCase{"value replaced, name spelling kept, blanks around = gone", "[A]\r\n  Key = old\r\n; c\r\n",
+                   W("a", "KEY", QStringLiteral("new")), "[A]\r\nKey=new\r\n; c\r\n"},
+        ChangeCase{"value replaced by one with blanks", "[A]\n105= pv \n", W("A", "105", QStringLiteral(" PV ")),
+                   "[A]\n105=PV\n"},
+        ChangeCase{"new key with a value with blanks", "[A]\n", W("A", "k", QStringLiteral("  v w  ")), "[A]\nk=v w\n"},
+        ChangeCase{"value emptied", "[A]\nk = old\n", W("A", "k", QString()), "[A]\nk=\n"},
         ChangeCase{"value holding =", "[A]\nk=1\n", W("A", "k", QStringLiteral("a=b")), "[A]\nk=a=b\n"},
         ChangeCase{"new key after the section's last key, lf kept", "[A]\nk=1\n\n; about B\n[B]\nx=2\n",
                    W("a", "n", QStringLiteral("v")), "[A]\nk=1\nn=v\n\n; about B\n[B]\nx=2\n"},
