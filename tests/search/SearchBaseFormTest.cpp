@@ -528,8 +528,9 @@ TEST_F(SearchBaseFormTest, AnEditedRecordsFieldChangesReachTheViewsHandlers)
 }
 
 // At every show a column takes the default alignment of its field's type
-// and the filter's kind of values; a yes/no column is centred; an alignment
-// the user chose stays until the user resets it.
+// and the filter's kind of values; a bigint keeps its format and its left
+// alignment but reads its filter cells as numbers; a yes/no column is
+// centred; an alignment the user chose stays until the user resets it.
 TEST_F(SearchBaseFormTest, ColumnsTakeTheirTypesDefaultsAndKeepTheUsersAlignment)
 {
     InitGridUnit();
@@ -547,7 +548,7 @@ TEST_F(SearchBaseFormTest, ColumnsTakeTheirTypesDefaultsAndKeepTheUsersAlignment
         const char* field;
         TAlignment alignment;
         int dataType;
-    } defaults[] = {{"coddoc", taLeftJustify, 0},
+    } defaults[] = {{"coddoc", taLeftJustify, 1},
                     {"tipdoc", taRightJustify, 1},
                     {"total", taRightJustify, 1},
                     {"datadoc", taLeftJustify, 2},
@@ -560,6 +561,7 @@ TEST_F(SearchBaseFormTest, ColumnsTakeTheirTypesDefaultsAndKeepTheUsersAlignment
     }
     EXPECT_EQ(column("tipdoc")->Field()->DisplayFormat(), S("###0"));
     EXPECT_EQ(column("total")->Field()->DisplayFormat(), S("#,##0.###"));
+    EXPECT_EQ(column("coddoc")->Field()->DisplayFormat(), QString());
 
     column("tipdoc")->SetColAlign(0);
     column("obs")->DataType = 3;
