@@ -277,7 +277,7 @@ bool ReadFilterDecimal(QStringView sql, TFilterDecimal& value)
     if (i < n && (sql[i] == QLatin1Char('-') || sql[i] == QLatin1Char('+')))
         value.Negative = sql[i++] == QLatin1Char('-');
     // The digits as written, and how many of them follow the point.
-    QByteArray digits;
+    auto& digits = value.Digits;
     qint64 fraction = 0;
     bool point = false, any = false;
     for (; i < n; ++i) {
@@ -320,14 +320,13 @@ bool ReadFilterDecimal(QStringView sql, TFilterDecimal& value)
     // Leading zeros of the whole part were not kept; trailing zeros go into
     // the exponent.
     qint64 last = exponent - fraction;
-    while (!digits.isEmpty() && digits.endsWith('0')) {
-        digits.chop(1);
+    while (!digits.isEmpty() && digits.last() == '0') {
+        digits.removeLast();
         ++last;
     }
     if (!digits.isEmpty() && last + digits.size() > 131072)
         return false;
     // Zero has no digits, no sign and no power of ten.
-    value.Digits = digits;
     value.Exponent = digits.isEmpty() ? 0 : int(last);
     value.Negative = value.Negative && !digits.isEmpty();
     return true;

@@ -21,7 +21,7 @@
 #include "framework/data/DataState.h"
 #include "platform/dataset/DataSetTypes.h"
 
-#include <QByteArray>
+#include <QVarLengthArray>
 #include <QChar>
 #include <QDate>
 #include <QList>
@@ -81,7 +81,8 @@ TFilterCellTerms ReadFilterCell(const QString& text);
 // any length or form compare exactly.
 struct TFilterDecimal {
     bool Negative = false;
-    QByteArray Digits;
+    // Room for the usual number: reading one allocates nothing.
+    QVarLengthArray<char, 32> Digits;
     int Exponent = 0;
 };
 // Reads a number as SQL writes one ("-12.50", ".5", "1e3"); false for any

@@ -338,7 +338,7 @@ TEST_F(GridFilterTest, NumbersAreReadAndOrderedExactly)
         if (!r.Read)
             continue;
         EXPECT_EQ(d.Negative, r.Negative) << r.Sql;
-        EXPECT_EQ(d.Digits, QByteArray(r.Digits)) << r.Sql;
+        EXPECT_EQ(QByteArray(d.Digits.constData(), d.Digits.size()), QByteArray(r.Digits)) << r.Sql;
         EXPECT_EQ(d.Exponent, r.Exponent) << r.Sql;
     }
     const auto order = [](const char* a, const char* b) {
