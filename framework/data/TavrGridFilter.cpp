@@ -52,21 +52,7 @@ QString Unreadable(const QString& typed) { return FormatText(Ml("mlEroareInCondi
 // decimals, floats, and a boolean as its whole number. Unknown: assumed so.
 bool HoldsNumbers(const TField* values)
 {
-    if (!values)
-        return true;
-    switch (values->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc:
-    case ftBoolean:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: return true;
-    default: return false;
-    }
+    return !values || FilterKindOf(values->DataType()) == fvNumber || values->DataType() == ftBoolean;
 }
 
 // The server compares the column's values as doubles: a float column (a

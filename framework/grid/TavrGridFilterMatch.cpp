@@ -234,16 +234,9 @@ QString ServerText(const TField* field, QString s)
 QString ServerValueText(const TField* field)
 {
     if (IsPostgreSQL) {
+        if (FilterKindOf(field->DataType()) == fvNumber)
+            return ServerNumberText(field);
         switch (field->DataType()) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftLargeint:
-        case ftAutoInc:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-        case ftFMTBcd: return ServerNumberText(field);
         case ftBoolean: return field->AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
         case ftTime: {
             const QTime t = field->Value().toTime();

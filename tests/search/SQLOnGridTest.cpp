@@ -43,6 +43,16 @@ TMemTable* Rows()
     return t;
 }
 
+// Types the text into the column's cell alone, as the user does.
+void TypeIntoCell(TFrmSQLOnGrid& form, int column, const char* text)
+{
+    form.GFilter->ClearCells();
+    QLineEdit* typed = form.GFilter->Cell(column);
+    ASSERT_NE(typed, nullptr);
+    typed->setText(S(text));
+    Q_EMIT typed->textEdited(typed->text());
+}
+
 } // namespace
 
 TEST(SQLOnGrid, ColumnsAreTitledAndFormattedByFieldType)
@@ -82,11 +92,7 @@ TEST(SQLOnGrid, ColumnsAreTitledAndFormattedByFieldType)
         int Cod; // the one row kept
     } const cases[] = {{3, "2024", 1234}, {3, "31.12.2023", 7}, {2, ">=1000", 1234}, {0, "<100", 7}};
     for (const TCase& c : cases) {
-        form.GFilter->ClearCells();
-        QLineEdit* typed = form.GFilter->Cell(c.Column);
-        ASSERT_NE(typed, nullptr);
-        typed->setText(S(c.Cell));
-        Q_EMIT typed->textEdited(typed->text());
+        TypeIntoCell(form, c.Column, c.Cell);
         EXPECT_EQ(info->RecordCount(), 1) << c.Cell;
         EXPECT_EQ(info->FieldByName(S("cod"))->AsInteger(), c.Cod) << c.Cell;
     }
@@ -208,11 +214,7 @@ TEST(SQLOnGrid, EveryFieldTypeReadsItsCellsAsItsKind)
                        {2, "<1", 1},                   {3, "10:30", 9007199254740993LL},
                        {4, "DOUA", 1},                 {5, "2024", 9007199254740993LL}};
     for (const TCase& c : cases) {
-        form.GFilter->ClearCells();
-        QLineEdit* typed = form.GFilter->Cell(c.Column);
-        ASSERT_NE(typed, nullptr);
-        typed->setText(S(c.Cell));
-        Q_EMIT typed->textEdited(typed->text());
+        TypeIntoCell(form, c.Column, c.Cell);
         EXPECT_EQ(t->RecordCount(), 1) << c.Cell;
         EXPECT_EQ(t->FieldByName(S("cod"))->AsLargeInt(), c.Cod) << c.Cell;
     }
