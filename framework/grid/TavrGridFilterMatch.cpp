@@ -228,9 +228,50 @@ QString ServerText(const TField* field, QString s)
     return s;
 }
 
+// A date-time field that holds instants (a timestamptz): the server turns a
+// wall clock compared with it into an instant of the program's zone.
+bool HoldsInstants(const TField* field)
+{
+    return field->DataType() == ftDateTime && field->Precision() == InstantPrecision;
+}
+
+// A time of day as PostgreSQL writes it: "10:30:00", "10:30:00.5".
+QString TimeText(const QTime& t)
+{
+    QString text = t.toString(QStringLiteral("HH:mm:ss"));
+    if (t.msec() != 0)
+        text += QLatin1Char('.') + QString::number(t.msec()).rightJustified(3, QLatin1Char('0'));
+    while (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// A day as the framework's sessions write it (their date style is German,
+// set as each connects): "05.03.2024", a year of four digits at least,
+// "15.03.0044 BC" before year 1.
+QString DayText(const QDate& d)
+{
+    const int year = d.year() < 0 ? -d.year() : d.year();
+    return QStringLiteral("%1.%2.%3%4")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(d.year() < 0 ? QStringLiteral(" BC") : QString());
+}
+
+// The zone a timestamptz shown in the program's zone is written with, as
+// the session (in that zone) writes it: "EEST", "UTC". In the hour an
+// autumn repeats the wall clock alone cannot tell which of the two.
+QString ZoneText(const QDateTime& wallClock)
+{
+    return QTimeZone::systemTimeZone().abbreviation(QDateTime(wallClock.date(), wallClock.time()));
+}
+
 // A value's text as PostgreSQL's cast to text writes it: a number as
-// above, a boolean "true" or "false", a time of day "10:30:00.5", bytes in
-// hexadecimal after "\x"; texts as they are (a char(n) without its pads).
+// above, a boolean "true" or "false", a time of day "10:30:00.5", a date
+// and a time stamp in the sessions' date style ("05.03.2024 10:30:00", an
+// instant with its zone), bytes in hexadecimal after "\x"; texts as they
+// are (a char(n) without its pads).
 QString ServerValueText(const TField* field)
 {
     if (IsPostgreSQL) {
@@ -238,13 +279,14 @@ QString ServerValueText(const TField* field)
             return ServerNumberText(field);
         switch (field->DataType()) {
         case ftBoolean: return field->AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
-        case ftTime: {
-            const QTime t = field->Value().toTime();
-            QString text = t.toString(QStringLiteral("HH:mm:ss"));
-            if (t.msec() != 0)
-                text += QLatin1Char('.') + QString::number(t.msec()).rightJustified(3, QLatin1Char('0'));
-            while (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char('.')))
-                text.chop(1);
+        case ftTime: return TimeText(field->Value().toTime());
+        case ftDate: return DayText(field->Value().toDate());
+        case ftDateTime:
+        case ftTimeStamp: {
+            const QDateTime wallClock = AsWallClock(field->AsDateTime());
+            QString text = DayText(wallClock.date()) + QLatin1Char(' ') + TimeText(wallClock.time());
+            if (HoldsInstants(field))
+                text += QLatin1Char(' ') + ZoneText(wallClock);
             return text;
         }
         case ftBlob:
@@ -279,13 +321,6 @@ bool IsIsoDateText(const QString& text, bool withTime)
     static const QRegularExpression stamp(
         QStringLiteral("^\\s*\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?\\s*$"));
     return (withTime ? stamp : day).match(text).hasMatch();
-}
-
-// A date-time field that holds instants (a timestamptz): the server turns a
-// wall clock compared with it into an instant of the program's zone.
-bool HoldsInstants(const TField* field)
-{
-    return field->DataType() == ftDateTime && field->Precision() == InstantPrecision;
 }
 
 // A wall clock the program's zone skips (a spring's lost hour) or shows

@@ -64,9 +64,14 @@
 //                         drops it)
 //   text ab  =ab          contains, equals: the value upper-cased a    server
 //                         letter at a time, a char(n)'s pad blanks
-//                         cut; a number, a boolean, a time of day and
-//                         bytes as the server writes them (10:30:00.5,
-//                         true, \x41)
+//                         cut; a number, a boolean, a time of day,
+//                         bytes, a date and a time stamp as the
+//                         server writes them (10:30:00.5, true, \x41,
+//                         in the sessions' German date style
+//                         31.03.2024 04:30:00, an instant with its
+//                         zone's name, EEST; in the hour an autumn
+//                         repeats the records' wall clock cannot tell
+//                         EEST from EET: the zone's later one)
 //   text ab/  ab/cd       begins with ab; cd does not count            grid (the
 //                         (the server's "%" bounds would lose "AB")    mend kept)
 //   text /ab              ends with                                    server

@@ -130,7 +130,11 @@ const QStringList YesNoForms = Strings({"D", "DA", "N", "NU", "D/", "N/", "X", "
 const QStringList TextForms =
     Strings({"AB",   "=AB",   "AB ",          "=AB ", " ",    "= ", "=",    "AB/",   "/B",       "\\",
              "A\\",  "\\%",   "=A\\%B",       "%",    "_",    "ß",  "ẞ",    "Ș",     "ȘTEFAN",   "\\X41",
-             "=\\X", "03:30", "23:59:59,999", ":15",  "TRUE", "1",  "NULL", "\"ß\"", "A0EEBC99", "{\"A\": 1}"});
+             "=\\X", "03:30", "23:59:59,999", ":15",  "TRUE", "1",  "NULL", "\"ß\"", "A0EEBC99", "{\"A\": 1}"}) +
+    // Dates, time stamps and instants as the sessions write them (the zone's
+    // name of an instant in the hour an autumn repeats is left open by the
+    // wall clock the records keep: the decision table says so).
+    Strings({"31.03.2024", ".10.2024 03", "UTC", ":30:00", "=31.03.2024", "31.12.1999/", "/59,999"});
 
 // "@" conditions over the typed columns: what the server and the records'
 // language read alike, and what they would not (refused).
@@ -279,8 +283,9 @@ TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnEverySide
 
 // A column shown as yes/no over any number keeps its rows on the server
 // too: only a boolean is cast; a wide number, NaN and the infinities are
-// compared as they are. A column shown as text over a number, a boolean or
-// a time of day reads the text the server writes of it.
+// compared as they are. A column shown as text over a number, a boolean, a
+// time of day, bytes, a date or a time stamp reads the text the server
+// writes of it.
 TEST_F(FilterFieldTypesServerTest, YesNoAndTextColumnsOverOtherTypes)
 {
     TCount count;
@@ -291,7 +296,8 @@ TEST_F(FilterFieldTypesServerTest, YesNoAndTextColumnsOverOtherTypes)
     add(Compare(Typed, QStringLiteral("zq_types"),
                 Columns(YesNoForms, fvYesNo, {"si", "i", "bi", "n", "n6", "nd", "nw", "nu", "r", "f", "bo"}), {}));
     add(Compare(Typed, QStringLiteral("zq_types"),
-                Columns(TextForms + NumberForms.mid(0, 20), fvText, {"i", "bi", "n", "nu", "r", "f", "bo", "tm", "b"}),
+                Columns(TextForms + NumberForms.mid(0, 20), fvText,
+                        {"i", "bi", "n", "nu", "r", "f", "bo", "tm", "b", "d", "ts", "tz"}),
                 {}, false));
     EXPECT_GT(count.Compared, 1500);
 }
