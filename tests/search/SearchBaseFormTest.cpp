@@ -507,6 +507,34 @@ TEST_F(SearchBaseFormTest, TheEditFormKnowsItsSearchFormViewAndModuleAndReadsThe
     form->BCloseClick();
 }
 
+// A record added from the list is chosen at once: the edit form leaves a
+// new record with its code, and the list hands its row to OnChoose; an add
+// left without a code (the form cancelled) chooses nothing.
+TEST_F(SearchBaseFormTest, ARecordAddedFromTheListIsChosenAtOnce)
+{
+    InitSearchUnit();
+    Info->EditMode = eoView | eoAdd;
+    Grant(1 | 4);
+    qint64 code = 0;
+    RegisterEditForm([&](TTavrDBEditForm* form) {
+        TDataSet* record = form->MainSource ? form->MainSource->DataSet() : nullptr;
+        ASSERT_NE(record, nullptr);
+        // As the form's save leaves it: the new record's code.
+        if (code > 0)
+            record->Fields()[0]->SetAsLargeInt(code);
+    });
+    TTavrSForm* form = ShowForm(6);
+    ASSERT_NE(form, nullptr);
+    QList<int> chosen;
+    Props->OnChoose = [&](QChar& key, TDataSet*, bool&) { chosen << key.unicode(); };
+    form->BAdaugClick();
+    EXPECT_TRUE(chosen.isEmpty());
+    code = 77;
+    form->BAdaugClick();
+    EXPECT_EQ(chosen, QList<int>{13});
+    form->hide();
+}
+
 // A record edited from the list reports its field changes to the handlers
 // of the view that listed it, through the edit form's event proxy.
 TEST_F(SearchBaseFormTest, AnEditedRecordsFieldChangesReachTheViewsHandlers)
