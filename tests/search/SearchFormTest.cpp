@@ -859,14 +859,16 @@ TEST_F(SearchFormTest, APickListWithoutEditRightsTracesWhatItRefuses)
 }
 
 // Shown without a control to stand beside, the form is centred on the
-// screen, where it was moved to before or not; a form of a fixed position
-// stays where its stored position puts it.
+// screen, where it was moved to before or not; a form of a fixed position,
+// or one shown with the marker of the restored position, stays where its
+// stored position puts it.
 TEST_F(SearchFormTest, WithoutAControlTheFormIsCentredUnlessItsPositionIsFixed)
 {
     Props->CreateSearch();
     TTavrSForm* form = Form();
     ASSERT_NE(form, nullptr);
     QSize size;
+    QWidget* control = nullptr;
     const auto placed = [&] {
         QPoint at;
         QTimer::singleShot(0, [&] {
@@ -874,7 +876,7 @@ TEST_F(SearchFormTest, WithoutAControlTheFormIsCentredUnlessItsPositionIsFixed)
             size = form->size();
             form->BCloseClick();
         });
-        form->ShowForm(nullptr, 400, 300);
+        form->ShowForm(control, 400, 300);
         return at;
     };
     const QSize screen = (form->screen() ? form->screen() : QGuiApplication::primaryScreen())->geometry().size();
@@ -882,10 +884,15 @@ TEST_F(SearchFormTest, WithoutAControlTheFormIsCentredUnlessItsPositionIsFixed)
     form->SaveLeft = 44;
     const QPoint centred = placed();
     EXPECT_EQ(centred, QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
-    form->FixedPosition = true;
+    control = TTavrSForm::RestoredPosition;
     form->SaveTop = 33;
     form->SaveLeft = 44;
     EXPECT_EQ(placed(), QPoint(44, 33));
+    control = nullptr;
+    form->FixedPosition = true;
+    form->SaveTop = 55;
+    form->SaveLeft = 66;
+    EXPECT_EQ(placed(), QPoint(66, 55));
 }
 
 // Select all over more than a hundred rows asks twice, over marked rows
