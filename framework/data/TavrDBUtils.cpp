@@ -409,7 +409,10 @@ void PrepareFieldText(const TField* field, QString& text)
     default: return;
     }
     text.remove(FormatSettings().ThousandSeparator);
-    if (field->DataType() != ftFMTBcd || field->Precision() <= 0 || field->Size() >= field->Precision())
+    // A BCD field keeps its precision as an FMT-BCD one does: a value beyond
+    // it is refused alike, never cut to the field's decimals.
+    const bool bcd = field->DataType() == ftFMTBcd || field->DataType() == ftBCD;
+    if (!bcd || field->Precision() <= 0 || field->Size() >= field->Precision())
         return;
     // Digits count, not signs or separators: 123,45 fits five digits.
     QString integerPart = text.trimmed();

@@ -5,6 +5,7 @@
 #include "framework/core/TavrUtils.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrDBUtils.h"
+#include "platform/dataset/Field.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,15 +48,38 @@ QString Ml(const char* key) { return MLCtrl32()->Text(QString::fromLatin1(key));
 
 QString Unreadable(const QString& typed) { return FormatText(Ml("mlEroareInConditiaS"), {typed}); }
 
-// A number as typed, when it reads as one (decimal comma), written with a point.
-bool SqlNumber(const QString& text, double& value, QString& sql)
+// The field holds numbers a number term compares with: whole numbers,
+// decimals, floats, and a boolean as its whole number. Unknown: assumed so.
+bool HoldsNumbers(const TField* values)
+{
+    return !values || FilterKindOf(values->DataType()) == fvNumber || values->DataType() == ftBoolean;
+}
+
+// The server compares the column's values as doubles: a float column (a
+// real widened to double precision) takes a typed number as a double.
+bool ComparedAsDouble(const TField* values)
+{
+    if (!values)
+        return false;
+    const TFieldType type = values->DataType();
+    return type == ftCurrency || (type == ftFloat && (values->Precision() == 15 || values->Precision() == 6));
+}
+
+// A number as typed, when it reads as one (decimal comma), written with a
+// point; read exactly too, as the server reads the literal.
+bool SqlNumber(const QString& text, double& value, TFilterDecimal& exact, QString& sql)
 {
     if (!TryStrToFloat(text, value))
         return false;
     sql = text.trimmed();
     sql.replace(QLatin1Char(','), QLatin1Char('.'));
-    return true;
+    return ReadFilterDecimal(sql, exact);
 }
+
+// A number a float column cannot be compared with: the server turns it into
+// a double first and refuses one that comes out as zero (a double's range
+// ends before the number's digits).
+bool BeyondDouble(double value, const TFilterDecimal& exact) { return value == 0 && !exact.Digits.isEmpty(); }
 
 // A leading "<>", ">" or "<" taken off the text; empty when there is none.
 QString TakeOperator(QString& text)
@@ -68,11 +92,13 @@ QString TakeOperator(QString& text)
     return {};
 }
 
-TTermResult NumberRule(const TDialect& d, const QString& field, const TFilterNumber& n)
+TTermResult NumberRule(const TDialect& d, const QString& field, const TFilterNumber& n, const TField* values)
 {
-    // PostgreSQL compares no boolean with a number: a yes/no column of either
-    // kind is read as its whole number.
-    const QString number = n.YesNo && d.Pg ? field + QStringLiteral("::int") : field;
+    // PostgreSQL compares no boolean with a number: a boolean is read as its
+    // whole number. Every other column keeps its own values, which a cast to
+    // a whole number would round or refuse (a bigint past int, NaN).
+    const bool boolean = d.Pg && values && values->DataType() == ftBoolean;
+    const QString number = boolean ? field + QStringLiteral("::int") : field;
     const QString value = n.NullFree ? d.Nvl() + QLatin1Char('(') + number + QStringLiteral(",0)") : number;
     switch (n.Op) {
     case TFilterNumber::opEq: return {value + QLatin1Char('=') + n.LowText, n.Display};
@@ -84,7 +110,7 @@ TTermResult NumberRule(const TDialect& d, const QString& field, const TFilterNum
     case TFilterNumber::opRange: return {d.Range(number, n.LowText, n.HighText), n.Display};
     case TFilterNumber::opContains: break;
     }
-    return {field + d.NumberCast() + QStringLiteral(" LIKE '%") + n.LowText + QStringLiteral("%'"), n.Display};
+    return {number + d.NumberCast() + QStringLiteral(" LIKE '%") + n.LowText + QStringLiteral("%'"), n.Display};
 }
 
 QString QuotedPart(QString text)
@@ -209,6 +235,114 @@ TTermResult DateRule(const TDialect& d, const QString& field, const TFilterDate&
 }
 } // namespace
 
+int FilterKindOf(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return fvNumber;
+    case ftDate:
+    case ftDateTime:
+    case ftTimeStamp: return fvDate;
+    case ftBoolean: return fvYesNo;
+    default: return fvText;
+    }
+}
+
+bool ReadFilterDecimal(QStringView sql, TFilterDecimal& value)
+{
+    value = TFilterDecimal();
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    if (i < n && (sql[i] == QLatin1Char('-') || sql[i] == QLatin1Char('+')))
+        value.Negative = sql[i++] == QLatin1Char('-');
+    // The digits as written, and how many of them follow the point.
+    auto& digits = value.Digits;
+    qint64 fraction = 0;
+    bool point = false, any = false;
+    for (; i < n; ++i) {
+        const char16_t c = sql[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            any = true;
+            if (point)
+                ++fraction;
+            if (c != u'0' || !digits.isEmpty())
+                digits.append(char(c));
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    qint64 exponent = 0;
+    if (i < n && (sql[i] == QLatin1Char('e') || sql[i] == QLatin1Char('E'))) {
+        ++i;
+        bool negative = false;
+        if (i < n && (sql[i] == QLatin1Char('-') || sql[i] == QLatin1Char('+')))
+            negative = sql[i++] == QLatin1Char('-');
+        const qsizetype start = i;
+        for (; i < n && sql[i] >= QLatin1Char('0') && sql[i] <= QLatin1Char('9'); ++i)
+            if ((exponent = exponent * 10 + (sql[i].unicode() - u'0')) > 1000000000)
+                return false;
+        if (i == start)
+            return false;
+        if (negative)
+            exponent = -exponent;
+    }
+    if (i != n)
+        return false;
+    // PostgreSQL's numeric: at most 16383 decimals as written, at most
+    // 131072 digits before the point.
+    if (fraction - exponent > 16383)
+        return false;
+    // Leading zeros of the whole part were not kept; trailing zeros go into
+    // the exponent.
+    qint64 last = exponent - fraction;
+    while (!digits.isEmpty() && digits.last() == '0') {
+        digits.removeLast();
+        ++last;
+    }
+    if (!digits.isEmpty() && last + digits.size() > 131072)
+        return false;
+    // Zero has no digits, no sign and no power of ten.
+    value.Exponent = digits.isEmpty() ? 0 : int(last);
+    value.Negative = value.Negative && !digits.isEmpty();
+    return true;
+}
+
+TFilterDigits DigitsOf(const TFilterDecimal& value)
+{
+    return {value.Negative, value.Digits.constData(), int(value.Digits.size()), value.Exponent};
+}
+
+int CompareFilterDigits(const TFilterDigits& a, const TFilterDigits& b)
+{
+    const int signA = a.Count == 0 ? 0 : (a.Negative ? -1 : 1);
+    const int signB = b.Count == 0 ? 0 : (b.Negative ? -1 : 1);
+    if (signA != signB || signA == 0)
+        return signA < signB ? -1 : (signA > signB ? 1 : 0);
+    // Same sign: the magnitudes by the place of the first digit, then digit
+    // by digit (a longer run of the same digits has more after them).
+    int magnitude = 0;
+    const qint64 leadA = qint64(a.Exponent) + a.Count, leadB = qint64(b.Exponent) + b.Count;
+    if (leadA != leadB) {
+        magnitude = leadA < leadB ? -1 : 1;
+    } else {
+        const int common = qMin(a.Count, b.Count);
+        const int c = std::memcmp(a.Digits, b.Digits, size_t(common));
+        magnitude = c != 0 ? (c < 0 ? -1 : 1) : (a.Count < b.Count ? -1 : (a.Count > b.Count ? 1 : 0));
+    }
+    return signA * magnitude;
+}
+
 TFilterCellTerms ReadFilterCell(const QString& filterText)
 {
     TFilterCellTerms cell;
@@ -273,54 +407,64 @@ TFilterCellTerms ReadFilterCell(const QString& filterText)
     return cell;
 }
 
-TFilterNumber ReadFilterNumber(const TFilterTerm& t, int kind)
+TFilterNumber ReadFilterNumber(const TFilterTerm& t, int kind, const TField* values)
 {
     TFilterNumber n;
-    n.YesNo = kind == fvYesNo;
+    // A number on a column of texts or dates: the server would refuse the
+    // statement, the user is told instead.
+    if (!HoldsNumbers(values)) {
+        n.Error = Unreadable(t.HasSlash ? t.Low + RangeSeparator + t.High : t.Low);
+        return n;
+    }
     if (t.Low.isEmpty()) {
-        if (!SqlNumber(t.High, n.Low, n.LowText))
+        if (!SqlNumber(t.High, n.Low, n.LowExact, n.LowText))
             n.Error = Unreadable(RangeSeparator + t.High);
         n.Op = TFilterNumber::opLe;
         n.Display = QStringLiteral("<=") + n.LowText;
-        return n;
-    }
-    QString low = t.Low;
-    const QString op = TakeOperator(low);
-    if (!SqlNumber(low, n.Low, n.LowText)) {
-        n.Error = Unreadable(t.Low);
-        return n;
-    }
-    // The operators compare the value with null as 0 (the same where the
-    // cell's condition keeps nulls out).
-    n.NullFree = op == QLatin1String(">") || op == QLatin1String("<");
-    if (op == QLatin1String("<>")) {
-        n.Op = TFilterNumber::opNe;
-        n.Display = QStringLiteral(" <> ") + n.LowText;
-    } else if (op == QLatin1String(">")) {
-        n.Op = t.Exact ? TFilterNumber::opGe : TFilterNumber::opGt;
-        n.Display = (t.Exact ? QStringLiteral(" >= ") : QStringLiteral(" > ")) + n.LowText;
-    } else if (op == QLatin1String("<")) {
-        n.Op = t.Exact ? TFilterNumber::opLe : TFilterNumber::opLt;
-        n.Display = (t.Exact ? QStringLiteral(" <= ") : QStringLiteral(" < ")) + n.LowText;
-    } else if (!t.High.isEmpty()) {
-        if (!SqlNumber(t.High, n.High, n.HighText))
-            n.Error = Unreadable(t.Low + RangeSeparator + t.High);
-        else if (n.High < n.Low)
-            n.Error = Ml("mlEroareInConditie"); // a range upside down
-        n.Op = TFilterNumber::opRange;
-        n.Display = n.LowText + QStringLiteral("..") + n.HighText;
-    } else if (t.HasSlash) {
-        n.Op = TFilterNumber::opGe;
-        n.Display = QStringLiteral(">=") + n.LowText;
-    } else if (kind == fvYesNo || t.Exact) {
-        n.Op = TFilterNumber::opEq;
-        n.NullFree = kind == fvYesNo;
-        n.Display = QLatin1Char('=') + n.LowText;
     } else {
-        // The server looks for the number as it writes numbers.
-        n.Op = TFilterNumber::opContains;
-        n.Display = QStringLiteral("'contine ") + n.LowText;
+        QString low = t.Low;
+        const QString op = TakeOperator(low);
+        if (!SqlNumber(low, n.Low, n.LowExact, n.LowText)) {
+            n.Error = Unreadable(t.Low);
+            return n;
+        }
+        // The operators compare the value with null as 0 (the same where the
+        // cell's condition keeps nulls out).
+        n.NullFree = op == QLatin1String(">") || op == QLatin1String("<");
+        if (op == QLatin1String("<>")) {
+            n.Op = TFilterNumber::opNe;
+            n.Display = QStringLiteral(" <> ") + n.LowText;
+        } else if (op == QLatin1String(">")) {
+            n.Op = t.Exact ? TFilterNumber::opGe : TFilterNumber::opGt;
+            n.Display = (t.Exact ? QStringLiteral(" >= ") : QStringLiteral(" > ")) + n.LowText;
+        } else if (op == QLatin1String("<")) {
+            n.Op = t.Exact ? TFilterNumber::opLe : TFilterNumber::opLt;
+            n.Display = (t.Exact ? QStringLiteral(" <= ") : QStringLiteral(" < ")) + n.LowText;
+        } else if (!t.High.isEmpty()) {
+            if (!SqlNumber(t.High, n.High, n.HighExact, n.HighText))
+                n.Error = Unreadable(t.Low + RangeSeparator + t.High);
+            else if (CompareFilterDecimals(n.HighExact, n.LowExact) < 0)
+                n.Error = Ml("mlEroareInConditie"); // a range upside down
+            n.Op = TFilterNumber::opRange;
+            n.Display = n.LowText + QStringLiteral("..") + n.HighText;
+        } else if (t.HasSlash) {
+            n.Op = TFilterNumber::opGe;
+            n.Display = QStringLiteral(">=") + n.LowText;
+        } else if (kind == fvYesNo || t.Exact) {
+            n.Op = TFilterNumber::opEq;
+            n.NullFree = kind == fvYesNo;
+            n.Display = QLatin1Char('=') + n.LowText;
+        } else {
+            // The server looks for the number as it writes numbers.
+            n.Op = TFilterNumber::opContains;
+            n.Display = QStringLiteral("'contine ") + n.LowText;
+        }
     }
+    // A float column takes the number as a double: one no double holds is
+    // refused there.
+    if (n.Error.isEmpty() && n.Op != TFilterNumber::opContains && ComparedAsDouble(values) &&
+        (BeyondDouble(n.Low, n.LowExact) || (n.Op == TFilterNumber::opRange && BeyondDouble(n.High, n.HighExact))))
+        n.Error = Unreadable(t.HasSlash ? t.Low + RangeSeparator + t.High : t.Low);
     return n;
 }
 
@@ -333,9 +477,16 @@ TFilterTerm YesNoTerm(const TFilterTerm& t)
     return yesNo;
 }
 
-TFilterDate ReadFilterDate(const TFilterTerm& t)
+TFilterDate ReadFilterDate(const TFilterTerm& t, const TField* values)
 {
     TFilterDate date;
+    // A date on a column that holds no dates (a time of day among them): the
+    // server would refuse the statement or compare the first day of year 1.
+    if (values && values->DataType() != ftDate && values->DataType() != ftDateTime &&
+        values->DataType() != ftTimeStamp) {
+        date.Error = Unreadable(t.HasSlash ? t.Low + RangeSeparator + t.High : t.Low);
+        return date;
+    }
     // A date that cannot be made is an error the user sees; the term adds nothing.
     auto made = [&](const TDateParts& p, const QString& typed, QDate& d) {
         d = DateOf(p);
@@ -469,7 +620,8 @@ bool IsSelfContainedSqlExpression(const QString& sql)
 }
 
 void ComposeColumnFilter(QString& condition, const QString& title, const QString& field, const QString& filterText,
-                         int kind, QString& description, const QStringList* pickList, bool fireDACSyntax)
+                         int kind, QString& description, const QStringList* pickList, bool fireDACSyntax,
+                         const TField* values)
 {
     const TDialect d{IsPostgreSQL && !fireDACSyntax, fireDACSyntax};
     condition.clear();
@@ -500,19 +652,19 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
                 if (byCode.Low.isEmpty())
                     r = {QStringLiteral("1=0"), QStringLiteral("'contine ") + t.Low};
                 else {
-                    const TFilterNumber n = ReadFilterNumber(byCode, kind);
+                    const TFilterNumber n = ReadFilterNumber(byCode, kind, values);
                     error = n.Error;
-                    r = NumberRule(d, field, n);
+                    r = NumberRule(d, field, n, values);
                 }
             } else if (kind == fvText && !picks)
                 r = TextRule(d, field, t);
             else if (kind == fvNumber || kind == fvYesNo || picks) {
                 const TFilterNumber n =
-                    ReadFilterNumber(kind == fvYesNo || picks ? YesNoTerm(t) : t, picks ? fvYesNo : kind);
+                    ReadFilterNumber(kind == fvYesNo || picks ? YesNoTerm(t) : t, picks ? fvYesNo : kind, values);
                 error = n.Error;
-                r = NumberRule(d, field, n);
+                r = NumberRule(d, field, n, values);
             } else if (kind == fvDate) {
-                const TFilterDate date = ReadFilterDate(t);
+                const TFilterDate date = ReadFilterDate(t, values);
                 error = date.Error;
                 r = DateRule(d, field, date);
             }

@@ -19,7 +19,9 @@
 // and parentheses, no ";" or comment outside its literals), so the
 // statement the grid runs stays one statement.
 #include "framework/data/DataState.h"
+#include "platform/dataset/DataSetTypes.h"
 
+#include <QVarLengthArray>
 #include <QChar>
 #include <QDate>
 #include <QList>
@@ -27,13 +29,25 @@
 #include <QStringList>
 #include <functional>
 
+class TField;
+
 // Value kinds of a grid column.
 enum TFilterValueKind { fvText = 0, fvNumber = 1, fvDate = 2, fvYesNo = 3 };
 
+// The kind a column over a field of that type reads its cells by: numbers
+// (whole, exact decimals, floats), dates and date-times, a boolean's yes and
+// no; texts, a time of day and bytes as the texts the server writes of them.
+int FilterKindOf(TFieldType type);
+
 // The condition of one column (empty when it adds none) and its description.
 // pickList: the column's item list (the stored value is the item's index).
+// values: the column's field where it is known; what the server holds there
+// decides how a number is compared (a boolean read as its whole number) and
+// which terms the column cannot take (a number or a date on a text, a
+// number a float cannot hold).
 void ComposeColumnFilter(QString& condition, const QString& title, const QString& field, const QString& filterText,
-                         int kind, QString& description, const QStringList* pickList, bool fireDACSyntax);
+                         int kind, QString& description, const QStringList* pickList, bool fireDACSyntax,
+                         const TField* values = nullptr);
 
 // A filter cell read into its parts: the one reading that the server's
 // condition (ComposeColumnFilter) and the grids' own matcher
@@ -62,6 +76,35 @@ struct TFilterCellTerms {
 // The cell's terms up to the first empty one (the rest is not read).
 TFilterCellTerms ReadFilterCell(const QString& text);
 
+// A number exactly as the server's SQL writes it: its significant digits
+// (none for zero) and the power of ten of the last one, so that numbers of
+// any length or form compare exactly.
+struct TFilterDecimal {
+    bool Negative = false;
+    // Room for the usual number: reading one allocates nothing.
+    QVarLengthArray<char, 32> Digits;
+    int Exponent = 0;
+};
+// Reads a number as SQL writes one ("-12.50", ".5", "1e3"); false for any
+// other text and for one PostgreSQL's numeric cannot hold (over 16383
+// decimals, over 131072 whole digits).
+bool ReadFilterDecimal(QStringView sql, TFilterDecimal& value);
+// A number's digits where they lie (a value read for one comparison copies
+// none): Count digits from Digits, the last one times 10^Exponent.
+struct TFilterDigits {
+    bool Negative = false;
+    const char* Digits = nullptr;
+    int Count = 0;
+    int Exponent = 0;
+};
+TFilterDigits DigitsOf(const TFilterDecimal& value);
+// Orders two numbers exactly; the digits carry no zeros at either end.
+int CompareFilterDigits(const TFilterDigits& a, const TFilterDigits& b);
+inline int CompareFilterDecimals(const TFilterDecimal& a, const TFilterDecimal& b)
+{
+    return CompareFilterDigits(DigitsOf(a), DigitsOf(b));
+}
+
 // What a number term means. Error, when set, is what the user is told; the
 // term has no condition then.
 struct TFilterNumber {
@@ -69,16 +112,17 @@ struct TFilterNumber {
     TOp Op = opEq;
     // The condition compares the value with null as 0 (NVL/COALESCE).
     bool NullFree = false;
-    // A yes/no term: the value read as a whole number, so that a boolean
-    // column compares with 1 and 0 on PostgreSQL too.
-    bool YesNo = false;
+    // The numbers as doubles (a float column compares so on the server) and
+    // exactly (every other number column).
     double Low = 0, High = 0;
+    TFilterDecimal LowExact, HighExact;
     // As the server's SQL writes them: a point for the decimal comma.
     QString LowText, HighText;
     QString Display;
     QString Error;
 };
-TFilterNumber ReadFilterNumber(const TFilterTerm& term, int kind);
+// values: the column's field, where known (see ComposeColumnFilter).
+TFilterNumber ReadFilterNumber(const TFilterTerm& term, int kind, const TField* values = nullptr);
 // The term of a yes/no column: "D" anywhere is yes (1), anything else no (0).
 TFilterTerm YesNoTerm(const TFilterTerm& term);
 
@@ -94,7 +138,9 @@ struct TFilterDate {
     QString Display;
     QString Error;
 };
-TFilterDate ReadFilterDate(const TFilterTerm& term);
+// values: the column's field, where known: a date on a field that holds no
+// dates is an error.
+TFilterDate ReadFilterDate(const TFilterTerm& term, const TField* values = nullptr);
 
 // A two-item list whose first item is "0==...": a yes/no column.
 bool IsYesNoPickList(const QStringList& items);

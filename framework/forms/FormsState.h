@@ -79,10 +79,11 @@ struct TFormsGridServices {
     // form's events of the same names.
     std::function<void(QWidget* Grid, TTavrDBSearchBaseForm* Form)> ForwardEvents;
     // A search form's default format of a column: its DataType (1 number,
-    // 2 date; 0 keeps it) and its default alignment, which a user's chosen
-    // alignment overrides; a yes/no column is centred. Unset: the column
-    // takes the alignment.
-    std::function<void(TColumn* Column, int DataType, TAlignment Alignment)> DefaultColumnFormat;
+    // 2 date, 3 yes/no; 0 keeps it; with FillsIn only a column still read
+    // as text takes it, one given a kind of its own keeps that) and its
+    // default alignment, which a user's chosen alignment overrides; a
+    // yes/no column is centred. Unset: the column takes the alignment.
+    std::function<void(TColumn* Column, int DataType, TAlignment Alignment, bool FillsIn)> DefaultColumnFormat;
 };
 
 struct TFormsState {

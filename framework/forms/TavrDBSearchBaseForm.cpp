@@ -15,6 +15,7 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrDBUtils.h"
+#include "framework/data/TavrGridFilter.h"
 #include "framework/data/TemplateTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrFormTranslation.h"
@@ -632,6 +633,9 @@ void TTavrDBSearchBaseForm::FormatColumns()
         if (!column)
             continue;
         int dataType = 0;
+        // The types below give their kind to every column; any other gives
+        // its kind only to a column the description left as text.
+        bool fillsIn = false;
         TAlignment alignment = taLeftJustify;
         switch (field->DataType()) {
         case ftSmallint:
@@ -649,14 +653,22 @@ void TTavrDBSearchBaseForm::FormatColumns()
         case ftDate:
         case ftTime:
         case ftDateTime:
-            dataType = 2;
+            // A time of day is no date: its cells read as the text the
+            // server writes of it (a date cell would find nothing there).
+            dataType = FilterKindOf(field->DataType());
             field->SetEditMask(QStringLiteral("99.99.9999"));
             break;
-        default: break;
+        default:
+            // Every other type keeps its format and alignment but reads its
+            // cells by what it holds: a bigint or a BCD number as a number,
+            // a boolean as yes and no, a timestamp as a date.
+            dataType = FilterKindOf(field->DataType());
+            fillsIn = true;
+            break;
         }
         // The default alignment: a user's choice of the column stays in force.
         if (FormsState.Grids.DefaultColumnFormat)
-            FormsState.Grids.DefaultColumnFormat(column, dataType, alignment);
+            FormsState.Grids.DefaultColumnFormat(column, dataType, alignment, fillsIn);
         else
             column->SetAlignment(alignment);
     }

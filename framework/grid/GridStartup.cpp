@@ -44,13 +44,13 @@ void InitGridUnit()
                 form->OnDrawACell(Sender, Canvas, Rect, DataCol, Column, State, Painted);
         };
     };
-    FormsState.Grids.DefaultColumnFormat = [](TColumn* Column, int DataType, TAlignment Alignment) {
+    FormsState.Grids.DefaultColumnFormat = [](TColumn* Column, int DataType, TAlignment Alignment, bool FillsIn) {
         auto* column = qobject_cast<TTavrDBColumn*>(Column);
         if (!column) {
             Column->SetAlignment(Alignment);
             return;
         }
-        if (DataType != 0)
+        if (DataType != 0 && (!FillsIn || column->DataType == 0))
             column->DataType = DataType;
         column->SetAliniereImplicita(column->DataType == 3 ? taCenter : Alignment);
     };

@@ -2,6 +2,7 @@
 
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrPersistent.h"
+#include "framework/data/TavrGridFilter.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -120,21 +121,8 @@ bool ParseRuleDate(const QString& text, QDate& value)
     return ok;
 }
 
-bool IsNumericRuleField(const TField* field)
-{
-    switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: return true;
-    default: return false;
-    }
-}
+// A rule reads numbers on the fields a filter cell reads numbers on.
+bool IsNumericRuleField(const TField* field) { return FilterKindOf(field->DataType()) == fvNumber; }
 
 bool IsDateRuleField(const TField* field)
 {

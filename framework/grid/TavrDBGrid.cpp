@@ -1516,7 +1516,7 @@ void TTavrDBCustomGrid::DoErrorUpdateData()
         const bool date = IsDateField(field);
         if (date)
             TavrMessageDlg(DataEsteEronata, QString(), mtError, 0, {mbOK}, mbOK, 0);
-        else if (field->DataType() == ftFMTBcd)
+        else if (field->DataType() == ftFMTBcd || field->DataType() == ftBCD)
             TavrMessageDlg(ValoareaDepasestePrecizia, QString(), mtError, 0, {mbOK}, mbOK, 0);
         SetEditText(Col(), Row(), field->Text());
         if (InplaceEditor() && EditorMode()) {

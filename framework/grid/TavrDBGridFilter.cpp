@@ -294,6 +294,20 @@ void TTavrDBGridFilterRow::FilterKeyPress(QChar& key)
         return;
     if (key.isPrint())
         WizCharText(key, Qt::NoModifier, FGrid.fKeysBuffer);
+    // A cell that belongs to no column (the fixed one, one past the last)
+    // takes no key, Enter and Escape included; a column that takes no
+    // filter, or the selector in separator mode, refuses them.
+    const int dataCol = FilterCellColumn(FFilterGrid->Col());
+    if (dataCol < 0)
+        return;
+    const TTavrDBColumn* column = FGrid.Column(dataCol);
+    if (!column->IsFiltered || (FGrid.FGroups.SeparatorMode != smsNone && dataCol == FGrid.FGroups.SeparatorColumn())) {
+        key = QChar();
+        return;
+    }
+    if (column->DataType == fvText || column->DataType == fvYesNo)
+        key = key.toUpper();
+    FilterFieldKey(column->DataType, key);
     if (key == QChar(27)) {
         // The form's own Escape (its cancel button) answers it.
         PostKeyToActiveForm(Qt::Key_Escape);
@@ -309,17 +323,6 @@ void TTavrDBGridFilterRow::FilterKeyPress(QChar& key)
             DoFiltrate();
         return;
     }
-    const int dataCol = FilterCellColumn(FFilterGrid->Col());
-    if (dataCol < 0)
-        return;
-    const TTavrDBColumn* column = FGrid.Column(dataCol);
-    if (!column->IsFiltered || (FGrid.FGroups.SeparatorMode != smsNone && dataCol == FGrid.FGroups.SeparatorColumn())) {
-        key = QChar();
-        return;
-    }
-    if (column->DataType == fvText || column->DataType == fvYesNo)
-        key = key.toUpper();
-    FilterFieldKey(column->DataType, key);
     // On numbers "=" is the second half of an operator, or the first character.
     if (key == QLatin1Char('=') && column->DataType == fvNumber && FFilterGrid->InplaceEditor()) {
         const TInplaceEdit* editor = FFilterGrid->InplaceEditor();

@@ -50,7 +50,7 @@ QString TTavrFilterRowCondition::Join(bool fireDACSyntax, QString& caption, bool
             continue;
         QString fragment, part;
         ComposeColumnFilter(fragment, e.Column->Title()->PatchCaption(), e.Column->FieldName(), e.Text,
-                            e.Column->DataType, part, PickListOf(e.Column), fireDACSyntax);
+                            e.Column->DataType, part, PickListOf(e.Column), fireDACSyntax, e.Column->Field());
         if (fragment.isEmpty())
             continue;
         if (!result.isEmpty()) {
@@ -72,7 +72,8 @@ bool TTavrFilterRowCondition::Compile(const TDataSet* dataSet)
     for (TEntry& e : FEntries) {
         // A column without a field filters on the server only.
         const bool hasField = e.Column && e.Column->Field();
-        e.Read = hasField && e.Cell.Compile(e.Text, e.Column->DataType, PickListOf(e.Column), dataSet);
+        e.Read =
+            hasField && e.Cell.Compile(e.Text, e.Column->DataType, PickListOf(e.Column), dataSet, e.Column->Field());
         if (hasField && !e.Read && !ErrColumn) {
             ErrMessage = e.Cell.ErrMessage;
             ErrColumn = e.Column;

@@ -9,12 +9,14 @@
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/FilterExpression.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dataset/Values.h"
 #include "platform/StrUtils.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <charconv>
 #include <cmath>
@@ -45,41 +47,45 @@ bool StoredDecimal(const TField* field, qint64& scaled, int& decimals)
     return true;
 }
 
-// A decimal as the server's SQL writes it ("-12.50", "5", ".5", "1e3") as
-// a whole number of 10^-decimals; false for one too long to hold exactly.
-bool ReadDecimal(const QString& text, __int128& value, int& decimals)
+// A whole number of 10^-decimals as its digits, written into buffer (24
+// characters): the digits without the zeros at their end.
+TFilterDigits WholeDigits(qint64 value, int decimals, char* buffer)
 {
-    value = 0;
-    decimals = -1;
-    int digits = 0;
-    bool negative = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+')))
-            negative = c == QLatin1Char('-');
-        else if (c == QLatin1Char('.') && decimals < 0)
-            decimals = 0;
-        else if (c.isDigit() && c.unicode() < 128 && digits < 19) {
-            value = value * 10 + (c.unicode() - '0');
-            if (value != 0)
-                ++digits;
-            if (decimals >= 0)
-                ++decimals;
-        } else
-            return false;
+    const bool negative = value < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    const auto r = std::to_chars(buffer, buffer + 24, magnitude);
+    int count = int(r.ptr - buffer);
+    int exponent = -decimals;
+    while (count > 0 && buffer[count - 1] == '0') {
+        --count;
+        ++exponent;
     }
-    decimals = qMax(decimals, 0);
-    if (negative)
-        value = -value;
-    return decimals <= 18;
+    return {negative, buffer, count, exponent};
 }
 
-__int128 Pow10(int n)
+// A double's shortest digits that read back, written into buffer (32
+// characters): the decimal a numeric held as a double came from, when it
+// had no more than 15 digits.
+TFilterDigits ShortestDigits(double v, char* buffer)
 {
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    int count = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            buffer[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+    exponent -= count - 1;
+    while (count > 0 && buffer[count - 1] == '0') {
+        --count;
+        ++exponent;
+    }
+    return {negative, buffer, count, exponent};
 }
 
 // Orders two numbers as PostgreSQL does: NaN equals NaN and comes after
@@ -91,34 +97,43 @@ int CompareFloat(double a, double b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The value as a yes/no term reads it: PostgreSQL casts it to a whole
-// number, a float rounding half to even and a decimal half away from zero.
-double YesNoValue(const TField* field)
+// The field against a number typed in the cell, as the server compares
+// them: a float column as doubles (a real widened to double precision),
+// every other number exactly, whole numbers of any length and decimals to
+// their last digit; a boolean as its whole number.
+int CompareNumber(const TField* field, double typed, const TFilterDecimal& exact)
 {
-    const double v = field->AsFloat();
-    if (!IsPostgreSQL)
-        return v;
-    const bool isFloat = field->DataType() == ftFloat || field->DataType() == ftCurrency;
-    return isFloat ? std::nearbyint(v) : std::round(v);
-}
-
-// The field against a number typed in the cell (its SQL text given too):
-// exactly where the store keeps a decimal, else as doubles.
-int CompareNumber(const TField* field, double typed, const QString& typedText, bool yesNo)
-{
-    if (yesNo)
-        return CompareFloat(YesNoValue(field), typed);
-    qint64 scaled = 0;
-    int fieldDecimals = 0;
-    __int128 number = 0;
-    int decimals = 0;
-    if (StoredDecimal(field, scaled, fieldDecimals) && ReadDecimal(typedText, number, decimals)) {
-        const int common = qMax(fieldDecimals, decimals);
-        const __int128 a = __int128(scaled) * Pow10(common - fieldDecimals);
-        const __int128 b = number * Pow10(common - decimals);
-        return a < b ? -1 : (b < a ? 1 : 0);
+    char buffer[32];
+    const TFilterDigits number = DigitsOf(exact);
+    switch (field->DataType()) {
+    case ftBoolean: return CompareFilterDigits(WholeDigits(field->AsBoolean() ? 1 : 0, 0, buffer), number);
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc: return CompareFilterDigits(WholeDigits(field->AsLargeInt(), 0, buffer), number);
+    case ftBCD:
+    case ftFMTBcd: {
+        qint64 scaled = 0;
+        int decimals = 0;
+        if (StoredDecimal(field, scaled, decimals))
+            return CompareFilterDigits(WholeDigits(scaled, decimals, buffer), number);
+        break;
     }
-    return CompareFloat(field->AsFloat(), typed);
+    case ftFloat:
+        if (field->Precision() == 15)
+            return CompareFloat(field->AsFloat(), typed);
+        if (field->Precision() == 6)
+            return CompareFloat(double(float(field->AsFloat())), typed);
+        break;
+    case ftCurrency: return CompareFloat(field->AsFloat(), typed);
+    default: break;
+    }
+    // A numeric held as a double: the decimal it came from.
+    const double v = field->AsFloat();
+    if (std::isnan(v) || std::isinf(v))
+        return std::isnan(v) || v > 0 ? 1 : -1;
+    return CompareFilterDigits(ShortestDigits(v, buffer), number);
 }
 
 // A scaled decimal's text with the column's decimals, as the server writes
@@ -189,8 +204,9 @@ QString ServerNumberText(const TField* field)
     case ftCurrency:
         if (!IsPostgreSQL)
             break;
-        if (field->Precision() == 15 || field->Precision() == 6)
-            return PgFloatText(field->AsFloat(), field->Precision());
+        // A currency is a double, written as the server writes one.
+        if (field->DataType() == ftCurrency || field->Precision() == 15 || field->Precision() == 6)
+            return PgFloatText(field->AsFloat(), field->Precision() == 6 ? 6 : 15);
         if (field->Precision() > 0)
             return QString::number(field->AsFloat(), 'f', field->Size());
         return PlainText(field->AsFloat());
@@ -199,8 +215,8 @@ QString ServerNumberText(const TField* field)
     return PlainText(field->AsFloat());
 }
 
-// A value's text as the server compares it: on PostgreSQL a char(n)'s pad
-// blanks do not count (its cast to text cuts them).
+// A char(n)'s value as the server compares it: on PostgreSQL without its
+// pad blanks (its cast to text cuts them).
 QString ServerText(const TField* field, QString s)
 {
     if (IsPostgreSQL && field->DataType() == ftFixedChar) {
@@ -212,13 +228,80 @@ QString ServerText(const TField* field, QString s)
     return s;
 }
 
+// A date-time field that holds instants (a timestamptz): the server turns a
+// wall clock compared with it into an instant of the program's zone.
+bool HoldsInstants(const TField* field)
+{
+    return field->DataType() == ftDateTime && field->Precision() == InstantPrecision;
+}
+
+// A time of day as PostgreSQL writes it: "10:30:00", "10:30:00.5".
+QString TimeText(const QTime& t)
+{
+    QString text = t.toString(QStringLiteral("HH:mm:ss"));
+    if (t.msec() != 0)
+        text += QLatin1Char('.') + QString::number(t.msec()).rightJustified(3, QLatin1Char('0'));
+    while (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// A day as the framework's sessions write it (their date style is German,
+// set as each connects): "05.03.2024", a year of four digits at least,
+// "15.03.0044 BC" before year 1.
+QString DayText(const QDate& d)
+{
+    const int year = d.year() < 0 ? -d.year() : d.year();
+    return QStringLiteral("%1.%2.%3%4")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(d.year() < 0 ? QStringLiteral(" BC") : QString());
+}
+
+// The zone a timestamptz shown in the program's zone is written with, as
+// the session (in that zone) writes it: "EEST", "UTC". In the hour an
+// autumn repeats the wall clock alone cannot tell which of the two.
+QString ZoneText(const QDateTime& wallClock)
+{
+    return QTimeZone::systemTimeZone().abbreviation(QDateTime(wallClock.date(), wallClock.time()));
+}
+
+// A value's text as PostgreSQL's cast to text writes it: a number as
+// above, a boolean "true" or "false", a time of day "10:30:00.5", a date
+// and a time stamp in the sessions' date style ("05.03.2024 10:30:00", an
+// instant with its zone), bytes in hexadecimal after "\x"; texts as they
+// are (a char(n) without its pads).
+QString ServerValueText(const TField* field)
+{
+    if (IsPostgreSQL) {
+        if (FilterKindOf(field->DataType()) == fvNumber)
+            return ServerNumberText(field);
+        switch (field->DataType()) {
+        case ftBoolean: return field->AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
+        case ftTime: return TimeText(field->Value().toTime());
+        case ftDate: return DayText(field->Value().toDate());
+        case ftDateTime:
+        case ftTimeStamp: {
+            const QDateTime wallClock = AsWallClock(field->AsDateTime());
+            QString text = DayText(wallClock.date()) + QLatin1Char(' ') + TimeText(wallClock.time());
+            if (HoldsInstants(field))
+                text += QLatin1Char(' ') + ZoneText(wallClock);
+            return text;
+        }
+        case ftBlob:
+        case ftGraphic:
+        case ftBytes: return QStringLiteral("\\x") + QString::fromLatin1(field->AsBytes().toHex());
+        default: break;
+        }
+    }
+    return ServerText(field, field->AsString());
+}
+
 // A text as the server's UPPER(field::text) gives it: each letter
 // upper-cased alone, as the server's upper() does (ß and ﬁ stay, where a
 // whole-text upper-casing writes SS and FI).
-QString ServerUpperText(const TField* field)
-{
-    return UpperCaseByLetter(ServerText(field, field->AsString()));
-}
+QString ServerUpperText(const TField* field) { return UpperCaseByLetter(ServerValueText(field)); }
 
 // A text the server reads as a number of a whole-number column ("12"), or
 // of any other ("-0.5", "1e3"): no decimal comma, no thousands.
@@ -240,43 +323,180 @@ bool IsIsoDateText(const QString& text, bool withTime)
     return (withTime ? stamp : day).match(text).hasMatch();
 }
 
+// A wall clock the program's zone skips (a spring's lost hour) or shows
+// twice (an autumn's repeated one): as an instant it is not the wall clock
+// the records hold.
+bool AmbiguousWallClock(const QDateTime& wallClock)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const qint64 asUtc = wallClock.toMSecsSinceEpoch();
+    // The offsets a day before and after: the instants each would make.
+    int matches = 0;
+    qint64 first = 0;
+    for (const qint64 day : {-86400000LL, 86400000LL}) {
+        const int offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(asUtc + day, QTimeZone::utc()));
+        const qint64 instant = asUtc - qint64(offset) * 1000;
+        if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc())) != offset)
+            continue;
+        if (matches == 0 || instant != first)
+            ++matches;
+        first = instant;
+    }
+    return matches != 1;
+}
+
+// A number written with more digits than a double keeps: the records'
+// language reads it through one.
+bool BeyondDoubleDigits(const QString& written)
+{
+    int digits = 0;
+    bool significant = false;
+    for (const QChar c : written) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        significant = significant || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+        if (significant && c.isDigit())
+            ++digits;
+    }
+    return digits > 15;
+}
+
 // A constant the server compares with the field as the records' language
 // does: a number with numbers, a text with texts, a truth value with truth
 // values; a text read as a number or a date only where both read it alike.
 // The language reads a decimal through a double, which holds 15 digits: one
-// of more digits compares otherwise than the server's exact value.
-bool ComparesAlike(const TField* field, const QVariant& constant)
+// of more digits compares otherwise than the server's exact value, and so
+// does a bigint past 2^53 against a number with a fraction. A char(n)
+// ignores its trailing blanks on the server, and a wall clock in the hour a
+// change of time skips or repeats is another instant there.
+bool ComparesAlike(const TField* field, const QVariant& constant, const QString& written)
 {
     const bool text = constant.typeId() == QMetaType::QString;
     const bool truth = constant.typeId() == QMetaType::Bool;
+    const bool fraction = constant.typeId() == QMetaType::Double;
     const TFieldType type = field->DataType();
     if ((type == ftBCD || type == ftFMTBcd) && field->Precision() > 15)
         return false;
+    // A numeric the dataset holds as a double.
+    if (type == ftFloat && field->Precision() != 15 && field->Precision() != 6)
+        return false;
+    if (fraction && BeyondDoubleDigits(written))
+        return false;
     switch (type) {
-    case ftString: case ftWideString: case ftFixedChar: case ftMemo: case ftWideMemo: return text;
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
-        return text ? IsSqlNumberText(constant.toString(), true) : !truth;
+    case ftFixedChar: return text && !constant.toString().endsWith(QLatin1Char(' '));
+    case ftString:
+    case ftWideString:
+    case ftMemo:
+    case ftWideMemo: return text;
+    case ftLargeint: return text ? IsSqlNumberText(constant.toString(), true) : !truth && !fraction;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc: return text ? IsSqlNumberText(constant.toString(), true) : !truth;
     case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
         return text ? IsSqlNumberText(constant.toString(), false) : !truth;
     case ftDate: return text && IsIsoDateText(constant.toString(), false);
-    case ftDateTime: case ftTimeStamp: return text && IsIsoDateText(constant.toString(), true);
+    case ftDateTime:
+    case ftTimeStamp: {
+        if (!text || !IsIsoDateText(constant.toString(), true))
+            return false;
+        if (!HoldsInstants(field))
+            return true;
+        QString iso = constant.toString().trimmed();
+        iso.replace(QLatin1Char(' '), QLatin1Char('T'));
+        const QDateTime wallClock = QDateTime::fromString(iso, Qt::ISODateWithMs);
+        return wallClock.isValid() && !AmbiguousWallClock(WallClock(wallClock.date(), wallClock.time()));
+    }
     case ftBoolean: return truth;
     default: return false;
     }
 }
 
+// A LIKE the server reads as the records' language does: over a text field
+// (a char(n) keeps its pad blanks in the server's LIKE) or a text the
+// expression makes; a constant pattern, with no backslash unless an ESCAPE
+// of one character names the escape (the server escapes with a backslash),
+// and not ending in a lone escape (which the server refuses).
+bool LikeReadAlike(const TFilterExpression::TLike& like, const TFields& fields)
+{
+    if (like.FieldIndex >= 0) {
+        switch (fields[like.FieldIndex]->DataType()) {
+        case ftString:
+        case ftWideString:
+        case ftMemo:
+        case ftWideMemo: break;
+        default: return false;
+        }
+    }
+    if (like.Pattern.typeId() != QMetaType::QString)
+        return false;
+    const QString pattern = like.Pattern.toString();
+    if (!like.HasEscape)
+        return !pattern.contains(QLatin1Char('\\'));
+    if (like.Escape.typeId() != QMetaType::QString || like.Escape.toString().size() > 1)
+        return false;
+    const QString escape = like.Escape.toString();
+    if (escape.isEmpty())
+        return true;
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == escape[0] && ++i == pattern.size())
+            return false;
+    return true;
+}
+
+// Two fields compared with each other as the server compares them: not a
+// timestamptz with another date-time (the server compares instants, the
+// records hold wall clocks, which an autumn's repeated hour shows twice and
+// a spring's lost hour moves), not a char(n) with another text (the server
+// then ignores the other's trailing blanks too).
+bool FieldsComparedAlike(const TField* a, const TField* b)
+{
+    const auto dated = [](const TField* f) {
+        return f->DataType() == ftDate || f->DataType() == ftDateTime || f->DataType() == ftTimeStamp;
+    };
+    const auto text = [](const TField* f) {
+        switch (f->DataType()) {
+        case ftString:
+        case ftWideString:
+        case ftMemo:
+        case ftWideMemo: return true;
+        default: return false;
+        }
+    };
+    if (dated(a) && dated(b) && (HoldsInstants(a) || HoldsInstants(b)))
+        return false;
+    return !((a->DataType() == ftFixedChar && text(b)) || (b->DataType() == ftFixedChar && text(a)));
+}
+
 // The server takes the expression as the condition the records' language
-// evaluates: a condition (not a value), its constants compared alike.
+// evaluates: a condition (not a value), its constants compared alike, its
+// LIKEs and its compared date-times read alike.
 bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataSet)
 {
     const TFields& fields = dataSet.Fields();
     if (!raw.IsCondition([&](int index) { return fields[index]->DataType() == ftBoolean; }))
         return false;
     bool alike = true;
-    raw.ForEachConstantComparedWithField([&](int index, const QVariant& constant) {
-        alike = alike && ComparesAlike(fields[index], constant);
+    raw.ForEachConstantComparedWithField([&](int index, const QVariant& constant, const QString& written) {
+        alike = alike && ComparesAlike(fields[index], constant, written);
     });
+    raw.ForEachLike([&](const TFilterExpression::TLike& like) { alike = alike && LikeReadAlike(like, fields); });
+    raw.ForEachFieldComparedWithField(
+        [&](int a, int b) { alike = alike && FieldsComparedAlike(fields[a], fields[b]); });
     return alike;
+}
+
+// A value as the server compares it in a condition: a char(n) without its
+// pad blanks, a real as the double it widens to.
+QVariant ServerValue(const TField* field)
+{
+    if (field->IsNull())
+        return QVariant();
+    if (field->DataType() == ftFixedChar)
+        return ServerText(field, field->AsString());
+    if (field->DataType() == ftFloat && field->Precision() == 6)
+        return double(float(field->AsFloat()));
+    return field->Value();
 }
 
 } // namespace
@@ -334,7 +554,7 @@ bool TTavrFilterCell::CompileRaw(const QString& sql, const TDataSet* dataSet)
 }
 
 bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStringList* pickList,
-                              const TDataSet* dataSet)
+                              const TDataSet* dataSet, const TField* field)
 {
     FTerms.clear();
     FNullAlso = FNotNull = false;
@@ -374,7 +594,7 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
             FTerms.push_back(t);
             continue;
         } else if (dataType == 2) {
-            const TFilterDate date = ReadFilterDate(term);
+            const TFilterDate date = ReadFilterDate(term, field);
             if (!date.Error.isEmpty())
                 return Fail(date.Error);
             // A date compares whole days: on date-time columns every time of
@@ -401,15 +621,15 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
             FTerms.push_back(t);
             continue;
         }
-        const TFilterNumber n = ReadFilterNumber(numberTerm, numberKind);
+        const TFilterNumber n = ReadFilterNumber(numberTerm, numberKind, field);
         if (!n.Error.isEmpty())
             return Fail(n.Error);
         t.Rule = rNumber;
         t.Low = n.Low;
         t.High = n.High;
         t.Text = n.LowText;
-        t.HighText = n.HighText;
-        t.YesNo = n.YesNo;
+        t.LowExact = n.LowExact;
+        t.HighExact = n.HighExact;
         switch (n.Op) {
         case TFilterNumber::opEq: t.Op = opEq; break;
         case TFilterNumber::opNe: t.Op = opNe; break;
@@ -439,8 +659,8 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
             if (t.Op == opContains)
                 return ServerNumberText(field).contains(t.Text);
             // A number range includes its high end.
-            const int toHigh = t.Op == opRange ? CompareNumber(field, t.High, t.HighText, t.YesNo) : 0;
-            return Holds(t.Op, CompareNumber(field, t.Low, t.Text, t.YesNo), toHigh, true);
+            const int toHigh = t.Op == opRange ? CompareNumber(field, t.High, t.HighExact) : 0;
+            return Holds(t.Op, CompareNumber(field, t.Low, t.LowExact), toHigh, true);
         }
         case rDate: {
             // A date range ends before the day after its last one.
@@ -465,10 +685,7 @@ bool TTavrFilterCell::Matches(const TField* field) const
             return false;
         const TDataSet* dataSet = field->DataSet();
         try {
-            return FRaw->Evaluate([dataSet](int index) {
-                const TField* f = dataSet->Fields()[index];
-                return f->DataType() == ftFixedChar && !f->IsNull() ? QVariant(ServerText(f, f->AsString())) : f->Value();
-            });
+            return FRaw->Evaluate([dataSet](int index) { return ServerValue(dataSet->Fields()[index]); });
         } catch (const std::exception&) {
             // A value the condition cannot compare keeps the record in view.
             TraceIgnoredError(QStringLiteral("filter row"));

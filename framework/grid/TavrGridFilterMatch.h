@@ -34,21 +34,44 @@
 //                         binds first, as in SQL)
 //   @sql                  the condition itself, evaluated over the     server where
 //                         record by the datasets' filter language      it can be
-//                         (char(n) values without their pad blanks);   evaluated
-//                         an error the user sees where that language
+//                         (char(n) values without their pad blanks,    evaluated
+//                         a real as the double it widens to); an
+//                         error the user sees where that language
 //                         would not mean what the server means: one
 //                         it cannot read, one naming no field of the
 //                         records, a value that is no condition, a
 //                         constant compared otherwise (a date not in
 //                         ISO form, a number with a decimal comma, a
-//                         text against a number, anything against a
-//                         decimal of over 15 digits, which the language
-//                         reads through a double); NaN follows every
-//                         number, as on the server; its functions are
-//                         the datasets' (TO_DATE keeps a time of day,
-//                         PostgreSQL's to_date drops it)
+//                         text against a number, a number of over 15
+//                         digits or with a fraction against a bigint,
+//                         anything against a decimal of over 15
+//                         digits or a numeric held as a double, which
+//                         the language reads through a double, a text
+//                         with trailing blanks against a char(n), a
+//                         wall clock the zone skips or repeats against
+//                         a timestamptz), a timestamptz against
+//                         another date or time stamp (the server
+//                         compares instants), a LIKE the server reads
+//                         otherwise (over a char(n), whose pad blanks
+//                         its LIKE keeps, or a field that holds no
+//                         text; a pattern that is no text constant,
+//                         one with a backslash, the server's escape,
+//                         and no ESCAPE, an ESCAPE of more than one
+//                         character or ending the pattern alone);
+//                         NaN follows every number, as on the server;
+//                         its functions are the datasets' (TO_DATE
+//                         keeps a time of day, PostgreSQL's to_date
+//                         drops it)
 //   text ab  =ab          contains, equals: the value upper-cased a    server
-//                         letter at a time, a char(n)'s pad blanks cut
+//                         letter at a time, a char(n)'s pad blanks
+//                         cut; a number, a boolean, a time of day,
+//                         bytes, a date and a time stamp as the
+//                         server writes them (10:30:00.5, true, \x41,
+//                         in the sessions' German date style
+//                         31.03.2024 04:30:00, an instant with its
+//                         zone's name, EEST; in the hour an autumn
+//                         repeats the records' wall clock cannot tell
+//                         EEST from EET: the zone's later one)
 //   text ab/  ab/cd       begins with ab; cd does not count            grid (the
 //                         (the server's "%" bounds would lose "AB")    mend kept)
 //   text /ab              ends with                                    server
@@ -62,9 +85,23 @@
 //                         (the dataset keeps no value's own scale:
 //                         100.50 reads 100.5)
 //   number =5 >5 >=5 <5   comparisons, ranges 5/10 5/ /10, <>5: a      server
-//                         numeric compared exactly, NaN above every
-//                         number and equal to itself
-//   number 10/5, abc      an error the user sees, no filter            mend
+//                         whole number or a decimal compared exactly,
+//                         whatever its length or form (past 2^53, 20
+//                         decimals, 1E14); a float column as the
+//                         server compares it, as doubles (a real
+//                         widened to double precision); a numeric of
+//                         over 18 digits or unbounded, which the
+//                         dataset holds as a double, by the decimal
+//                         that double reads back as (its first 15
+//                         digits); NaN above every number and equal
+//                         to itself
+//   number 10/5, abc      an error the user sees, no filter: a range   mend
+//   1E400                 upside down, what is no number, a number
+//                         beyond a double's range or, on a float
+//                         column, below it; beyond the server's
+//                         numeric (16383 decimals)
+//   number on a text or   an error the user sees, no filter (the       mend
+//   a date column         server would refuse the statement)
 //   date 2024 2.2024      the whole year, month: every time of its     server
 //                         last day; a year under 1000 is 2000 + it
 //   date 1.2.2024         the whole day, every time of it              server (its
@@ -77,15 +114,24 @@
 //                         in the hour a spring skips is found
 //   date 31.2.2024 99999  an error the user sees, no filter            mend
 //   date 5.0.2024         a day without its month: the same error      server
+//   date on a column      an error the user sees, no filter (a time    mend
+//   without dates         of day would read as a day of year 1 BC)
 //   yes/no D, other       D: yes (1), anything else no (0); with "/"   both Parts
-//                         value >= it; the value read as a whole
-//                         number (a boolean column too; a float's .5
-//                         rounds to even, a decimal's away from zero)
+//                         value >= it; a boolean read as its whole     (a boolean's
+//                         number, every other column compared as it    cast the
+//                         is (0,5 is neither; a bigint past int, NaN   mend)
+//                         keep the server's statement whole)
 //   pick list             the first item named (exact: by its text or  mend kept
 //                         its code) gives the code the column stores;
 //                         with "/" the range rules of numbers
 //   pick list, no item    no record                                    grid
 //   kinds beyond 0..3     the cell does not filter                     server
+//   the kind              the column's DataType; a search form and     mend (a
+//                         the SQL-on-grid form give a column the       bigint, a
+//                         kind of its field's type (FilterKindOf in    BCD number,
+//                         framework/data/TavrGridFilter.h): numbers,   a boolean
+//                         dates, a boolean's yes and no, texts (a      kept their
+//                         time of day and bytes among them)            text's)
 #include "framework/data/TavrGridFilter.h"
 
 #include <QString>
@@ -101,7 +147,10 @@ class TTavrFilterCell {
 public:
     // Reads the cell; false, with ErrMessage, when a term cannot be read.
     // dataSet holds the records an "@" condition is evaluated over.
-    bool Compile(const QString& text, int dataType, const QStringList* pickList, const TDataSet* dataSet = nullptr);
+    // field, where known, is the column's: what it holds decides which terms
+    // it cannot take (as the server's condition refuses them).
+    bool Compile(const QString& text, int dataType, const QStringList* pickList, const TDataSet* dataSet = nullptr,
+                 const TField* field = nullptr);
     bool Matches(const TField* field) const;
     // The cell sets no condition (no term, no null marker): it does not filter.
     bool IsEmpty() const { return FTerms.empty() && !FNullAlso && !FNotNull && !FRaw; }
@@ -116,10 +165,10 @@ private:
         TRule Rule = rAll;
         TOp Op = opEq;
         // Texts: the text; numbers: the low number as the server's SQL writes it.
-        QString Text, HighText;
+        QString Text;
+        // Numbers as doubles (a float column's comparison) and exactly.
         double Low = 0, High = 0;
-        // A yes/no term: the value read as a whole number.
-        bool YesNo = false;
+        TFilterDecimal LowExact, HighExact;
         // Dates, as wall clocks in milliseconds: [From, To) for ranges and
         // days; From alone otherwise.
         qint64 From = 0, To = 0;

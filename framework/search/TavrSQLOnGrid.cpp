@@ -3,6 +3,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrGridFilter.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
@@ -107,28 +108,20 @@ void TFrmSQLOnGrid::DoShow()
         column->SetWidth(10);
         column->InvisibleWidth = 10;
         column->Title()->SetCaption(column->FieldName().toUpper());
-        // The kind of each column, by its field, is how its filter cell reads.
+        // The kind of each column, by what its field holds, is how its
+        // filter cell reads (a bigint a number, a boolean yes and no).
         if (TField* field = column->Field()) {
+            column->DataType = FilterKindOf(field->DataType());
             switch (field->DataType()) {
-            case ftString: column->DataType = 0; break;
             case ftSmallint:
             case ftInteger:
-            case ftWord:
-                column->DataType = 1;
-                field->SetDisplayFormat(QStringLiteral("#,##0"));
-                break;
+            case ftWord: field->SetDisplayFormat(QStringLiteral("#,##0")); break;
             case ftFloat:
             case ftBCD:
-            case ftFMTBcd:
-                column->DataType = 1;
-                field->SetDisplayFormat(QStringLiteral("#,##0.0##"));
-                break;
+            case ftFMTBcd: field->SetDisplayFormat(QStringLiteral("#,##0.0##")); break;
             case ftDate:
             case ftDateTime:
-            case ftTimeStamp:
-                column->DataType = 2;
-                field->SetDisplayFormat(QStringLiteral("dd.MM.yyyy,ora hh:mm"));
-                break;
+            case ftTimeStamp: field->SetDisplayFormat(QStringLiteral("dd.MM.yyyy,ora hh:mm")); break;
             default: break;
             }
         }

@@ -373,7 +373,9 @@ int TTavrSForm::ShowForm(QWidget* Control, int Width, int Height)
             if (TTavrCustomizer* customizer = NewCustomizer(c))
                 AddCustomizer(customizer);
     SearchState.CurrentGenericSearchForm = this;
-    AlignControl = Control;
+    // The marker is no widget: the guarded pointer never holds it.
+    KeepPosition = Control == RestoredPosition;
+    AlignControl = KeepPosition ? nullptr : Control;
     if (w > 0 && h > 0)
         resize(w, h);
     SearchState.PreviousSearchGrid = SearchState.CurrentSearchGrid;
@@ -501,6 +503,8 @@ void TTavrSForm::PlaceForm()
 {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
+    if (KeepPosition)
+        return;
     if (!AlignControl) {
         if (!FixedPosition)
             move((screenSize.width() - width()) / 2, (screenSize.height() - height()) / 2);

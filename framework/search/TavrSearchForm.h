@@ -40,7 +40,10 @@ public:
     TTavrDBDataViewProps* Props() const;
     TTavrDBDataViewInfo* Description() const;
 
+    // Control RestoredPosition (a marker, never a widget) keeps the form
+    // where its restored position puts it; none centres it.
     int ShowForm(QWidget* Control, int Width, int Height) override;
+    static inline QWidget* const RestoredPosition = reinterpret_cast<QWidget*>(quintptr(1));
     void HideTitle();
     void DoSkipRaise(bool How) { SkipRaise = How; }
     // Applies an SQL filter from code and shows it in the caption label.
@@ -156,6 +159,8 @@ public:
     bool DropConfig = false;
     bool IsEkivView = false;
     bool NeedShowInfo = false;
+    // Shown with RestoredPosition: the show leaves the position as it is.
+    bool KeepPosition = false;
     std::function<void(QObject* Sender)> FOnSearch;
 
 protected:

@@ -6,12 +6,17 @@
 #include <QList>
 #include <QStringList>
 
+// The precision that marks a date-time field as an instant.
+constexpr int InstantPrecision = 1;
+
 struct TFieldDef {
     QString Name;
     TFieldType DataType = ftUnknown;
     int Size = 0; // characters of a string, decimals of a BCD number or a numeric kept as a float
     // Digits of a BCD number or a numeric kept as a float; of a server's
-    // float, the significant digits it writes before an exponent (15, 6)
+    // float, the significant digits it writes before an exponent (15, 6); of
+    // a date-time, InstantPrecision for an instant (a timestamptz, kept as
+    // the wall clock of the program's local time)
     int Precision = 0;
     bool Required = false;
     bool ReadOnly = false;

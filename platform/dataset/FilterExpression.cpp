@@ -22,7 +22,7 @@ enum class TOp {
 struct TFilterExpression::TNode {
     TOp Op = TOp::Literal;
     QVariant Value;     // literal
-    QString Name;       // field or function name (upper case for functions)
+    QString Name;       // field or function name (upper case for functions); a number as written
     int FieldIndex = -1;
     std::vector<std::unique_ptr<TNode>> Args;
 };
@@ -358,6 +358,8 @@ private:
         if (FTok.Kind == TTok::Number || FTok.Kind == TTok::String) {
             auto node = New(TOp::Literal);
             node->Value = FTok.Kind == TTok::Number ? FTok.Value : QVariant(FTok.Text);
+            if (FTok.Kind == TTok::Number)
+                node->Name = FTok.Text;
             Advance();
             return node;
         }
@@ -993,7 +995,7 @@ bool IsConditionNode(const TNode& n, const std::function<bool(int)>& booleanFiel
     }
 }
 
-void VisitComparedConstants(const TNode& n, const std::function<void(int, const QVariant&)>& visit)
+void VisitComparedConstants(const TNode& n, const std::function<void(int, const QVariant&, const QString&)>& visit)
 {
     switch (n.Op) {
     case TOp::Eq: case TOp::Ne: case TOp::Lt: case TOp::Le: case TOp::Gt: case TOp::Ge: case TOp::Between:
@@ -1003,15 +1005,68 @@ void VisitComparedConstants(const TNode& n, const std::function<void(int, const 
             const TNode& field = *n.Args[i];
             if (field.Op != TOp::Field || (i > 0 && n.Args.size() != 2))
                 continue;
-            for (size_t j = 0; j < n.Args.size(); ++j)
-                if (j != i && n.Args[j]->Op == TOp::Literal && n.Args[j]->Value.isValid())
-                    visit(field.FieldIndex, n.Args[j]->Value);
+            for (size_t j = 0; j < n.Args.size(); ++j) {
+                // A signed number is a constant too.
+                const TNode& arg = *n.Args[j];
+                const bool negated =
+                    arg.Op == TOp::Neg && arg.Args[0]->Op == TOp::Literal && IsNumber(arg.Args[0]->Value);
+                const TNode& constant = negated ? *arg.Args[0] : arg;
+                if (j == i || constant.Op != TOp::Literal || !constant.Value.isValid())
+                    continue;
+                if (!negated)
+                    visit(field.FieldIndex, constant.Value, constant.Name);
+                else if (IsWhole(constant.Value) && constant.Value.toLongLong() != std::numeric_limits<qint64>::min())
+                    visit(field.FieldIndex, QVariant(-constant.Value.toLongLong()), QLatin1Char('-') + constant.Name);
+                else
+                    visit(field.FieldIndex, QVariant(-constant.Value.toDouble()), QLatin1Char('-') + constant.Name);
+            }
         }
         break;
     default: break;
     }
     for (const auto& arg : n.Args)
         VisitComparedConstants(*arg, visit);
+}
+
+void VisitFieldsComparedWithFields(const TNode& n, const std::function<void(int, int)>& visit)
+{
+    switch (n.Op) {
+    case TOp::Eq:
+    case TOp::Ne:
+    case TOp::Lt:
+    case TOp::Le:
+    case TOp::Gt:
+    case TOp::Ge:
+    case TOp::Between:
+    case TOp::NotBetween:
+    case TOp::In:
+    case TOp::NotIn:
+        for (size_t i = 0; i < n.Args.size(); ++i)
+            for (size_t j = i + 1; j < n.Args.size(); ++j)
+                // The tested value stands first: the others are compared with it alone.
+                if ((i == 0 || n.Args.size() == 2) && n.Args[i]->Op == TOp::Field && n.Args[j]->Op == TOp::Field)
+                    visit(n.Args[i]->FieldIndex, n.Args[j]->FieldIndex);
+        break;
+    default: break;
+    }
+    for (const auto& arg : n.Args)
+        VisitFieldsComparedWithFields(*arg, visit);
+}
+
+void VisitLikes(const TNode& n, const std::function<void(const TFilterExpression::TLike&)>& visit)
+{
+    if (n.Op == TOp::Like || n.Op == TOp::NotLike) {
+        TFilterExpression::TLike like;
+        const auto constant = [](const TNode& arg) { return arg.Op == TOp::Literal ? arg.Value : QVariant(); };
+        like.FieldIndex = n.Args[0]->Op == TOp::Field ? n.Args[0]->FieldIndex : -1;
+        like.Pattern = constant(*n.Args[1]);
+        like.HasEscape = n.Args.size() > 2;
+        if (like.HasEscape)
+            like.Escape = constant(*n.Args[2]);
+        visit(like);
+    }
+    for (const auto& arg : n.Args)
+        VisitLikes(*arg, visit);
 }
 
 } // namespace
@@ -1021,10 +1076,18 @@ bool TFilterExpression::IsCondition(const std::function<bool(int)>& booleanField
     return IsConditionNode(*FRoot, booleanField);
 }
 
-void TFilterExpression::ForEachConstantComparedWithField(const std::function<void(int, const QVariant&)>& visit) const
+void TFilterExpression::ForEachConstantComparedWithField(
+    const std::function<void(int, const QVariant&, const QString&)>& visit) const
 {
     VisitComparedConstants(*FRoot, visit);
 }
+
+void TFilterExpression::ForEachFieldComparedWithField(const std::function<void(int, int)>& visit) const
+{
+    VisitFieldsComparedWithFields(*FRoot, visit);
+}
+
+void TFilterExpression::ForEachLike(const std::function<void(const TLike&)>& visit) const { VisitLikes(*FRoot, visit); }
 
 bool TFilterExpression::Evaluate(const std::function<QVariant(int)>& reader) const
 {

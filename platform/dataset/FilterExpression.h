@@ -19,6 +19,7 @@
 // compared with = matches every text that begins with the rest.
 #include "platform/dataset/DataSetTypes.h"
 
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -39,8 +40,22 @@ public:
     // a field that holds truth values (booleanField tells which, by index).
     bool IsCondition(const std::function<bool(int fieldIndex)>& booleanField) const;
     // Each constant a field is compared with (=, <>, <, <=, >, >=, BETWEEN,
-    // IN), with the field's index.
-    void ForEachConstantComparedWithField(const std::function<void(int fieldIndex, const QVariant& constant)>& visit) const;
+    // IN), with the field's index; written is a number's text as it stands
+    // in the expression (empty for other constants).
+    void ForEachConstantComparedWithField(
+        const std::function<void(int fieldIndex, const QVariant& constant, const QString& written)>& visit) const;
+    // Each two fields compared with each other, by their indexes.
+    void ForEachFieldComparedWithField(const std::function<void(int fieldIndex, int otherIndex)>& visit) const;
+    // Each LIKE: the field it tests (-1 for another expression), its pattern
+    // and its ESCAPE when each is a constant (null when it is not; the escape
+    // is also null without ESCAPE, which HasEscape tells).
+    struct TLike {
+        int FieldIndex = -1;
+        QVariant Pattern;
+        bool HasEscape = false;
+        QVariant Escape;
+    };
+    void ForEachLike(const std::function<void(const TLike& like)>& visit) const;
 
     struct TNode;
 

@@ -35,7 +35,12 @@ TFieldDef FieldDefOf(const TDBColumn& c)
         break;
     case PgOid::Date: def.DataType = ftDate; break;
     case PgOid::Time: def.DataType = ftTime; break;
-    case PgOid::Timestamp: case PgOid::Timestamptz: def.DataType = ftDateTime; break;
+    case PgOid::Timestamp: def.DataType = ftDateTime; break;
+    case PgOid::Timestamptz:
+        // An instant: the wall clock it shows moves with the zone's rules.
+        def.DataType = ftDateTime;
+        def.Precision = InstantPrecision;
+        break;
     case PgOid::Bytea: def.DataType = ftBlob; break;
     case PgOid::Bpchar: def.DataType = ftFixedChar; def.Size = c.Size; break;
     case PgOid::Char: def.DataType = ftFixedChar; def.Size = 1; break;

@@ -4,10 +4,14 @@
 #include "framework/core/CoreState.h"
 #include "support/ProgramFormats.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrGridFilter.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
 
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,11 +79,11 @@ const FilterCase Cases[] = {
      "F is null or (F is not null and (F LIKE '%5%'))"},
     {"?&5", fvNumber, "F is null or (F is not null and (F::VARCHAR LIKE '%5%'))",
      "F is null or (F is not null and (F LIKE '%5%'))"},
-    // Yes/no: on PostgreSQL the value read as a whole number, so that a
-    // boolean column compares with 1 and 0 too.
-    {"DA", fvYesNo, "F is not null and (COALESCE(F::int,0)=1)", "F is not null and (COALESCE(F,0)=1)"},
-    {"NU", fvYesNo, "F is not null and (COALESCE(F::int,0)=0)", "F is not null and (COALESCE(F,0)=0)"},
-    {"D/", fvYesNo, "F is not null and (F::int>=1)", "F is not null and (F>=1)"},
+    // Yes/no: the value compared with 1 and 0 as it is (only a boolean
+    // column is cast, AYesNoTermCastsOnlyABooleanColumn).
+    {"DA", fvYesNo, "F is not null and (COALESCE(F,0)=1)", nullptr},
+    {"NU", fvYesNo, "F is not null and (COALESCE(F,0)=0)", nullptr},
+    {"D/", fvYesNo, "F is not null and (F>=1)", nullptr},
     // Dates.
     {"2024", fvDate,
      "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')>=to_date('01.01.2024', 'dd.mm.yyyy') AND "
@@ -174,7 +178,7 @@ TEST_F(GridFilterTest, PickLists)
               QStringLiteral("F is not null and (F=2)"));
     EXPECT_EQ(Compose({"ACTIV", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F=1)"));
     EXPECT_EQ(Compose({"LOC", fvYesNo, "", nullptr}, true, false, &items),
-              QStringLiteral("F is not null and (COALESCE(F::int,0)=3)"));
+              QStringLiteral("F is not null and (COALESCE(F,0)=3)"));
     EXPECT_EQ(Compose({"INACT", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=9)"));
     EXPECT_EQ(Compose({"=5", fvText, "", nullptr}, true, false, &coded), QStringLiteral("F is not null and (F=5)"));
     EXPECT_EQ(Compose({"=5==ACTIV", fvText, "", nullptr}, true, false, &coded),
@@ -183,7 +187,174 @@ TEST_F(GridFilterTest, PickLists)
     EXPECT_EQ(Compose({"ZZZ", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (1=0)"));
     // The range separator keeps its meaning on the code.
     EXPECT_EQ(Compose({"ACT/", fvText, "", nullptr}, true, false, &items), QStringLiteral("F is not null and (F>=1)"));
-    EXPECT_EQ(Compose({"DA", fvText, "", nullptr}, true, false, &yesNo), QStringLiteral("F is not null and (COALESCE(F::int,0)=1)"));
+    EXPECT_EQ(Compose({"DA", fvText, "", nullptr}, true, false, &yesNo),
+              QStringLiteral("F is not null and (COALESCE(F,0)=1)"));
+}
+
+// The columns a term is composed for, as the server gives them.
+std::unique_ptr<TMemTable> ServerColumns()
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add(QStringLiteral("B"), ftBoolean);
+    t->FieldDefs().Add(QStringLiteral("L"), ftLargeint);
+    t->FieldDefs().Add(QStringLiteral("N"), ftFMTBcd, 4).Precision = 18;
+    t->FieldDefs().Add(QStringLiteral("F"), ftFloat).Precision = 15;
+    t->FieldDefs().Add(QStringLiteral("W"), ftFloat, 2).Precision = 30;
+    t->FieldDefs().Add(QStringLiteral("T"), ftWideString, 20);
+    t->FieldDefs().Add(QStringLiteral("D"), ftDate);
+    t->FieldDefs().Add(QStringLiteral("H"), ftTime);
+    t->Open();
+    return t;
+}
+
+QString ComposeOn(const TField* field, const char* text, int kind, bool fireDAC = false)
+{
+    QString condition, description;
+    ComposeColumnFilter(condition, QStringLiteral("Titlu"), field->FieldName(), QString::fromUtf8(text), kind,
+                        description, nullptr, fireDAC, field);
+    return condition;
+}
+
+// A yes/no term reads a boolean column as its whole number and compares
+// every other column as it is: a cast to a whole number would make the
+// server refuse the whole list for one bigint past int, one NaN.
+TEST_F(GridFilterTest, AYesNoTermCastsOnlyABooleanColumn)
+{
+    IsPostgreSQL = true;
+    auto t = ServerColumns();
+    struct TCase {
+        const char* Field;
+        const char* Text;
+        int Kind;
+        const char* Pg;
+    };
+    const TCase cases[] = {
+        {"B", "DA", fvYesNo, "B is not null and (COALESCE(B::int,0)=1)"},
+        {"B", "N/", fvYesNo, "B is not null and (B::int>=0)"},
+        {"L", "DA", fvYesNo, "L is not null and (COALESCE(L,0)=1)"},
+        {"N", "!D&!N", fvYesNo, "N is not null and ((NOT(COALESCE(N,0)=1)) AND NOT(COALESCE(N,0)=0))"},
+        {"F", "?;DA", fvYesNo, "F is null or (F is not null and (COALESCE(F,0)=1))"},
+        {"W", "=1", fvYesNo, "W is not null and (COALESCE(W,0)=0)"},
+        // A boolean under a number's kind is its whole number too.
+        {"B", ">0", fvNumber, "B is not null and (COALESCE(B::int,0)>0)"},
+        {"B", "1", fvNumber, "B is not null and (B::int::VARCHAR LIKE '%1%')"},
+        {"L", ">9007199254740992", fvNumber, "L is not null and (COALESCE(L,0)>9007199254740992)"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ComposeOn(t->FieldByName(QString::fromLatin1(c.Field)), c.Text, c.Kind), QString::fromUtf8(c.Pg))
+            << c.Field << " " << c.Text;
+    // The local filter's syntax and Oracle cast nothing.
+    EXPECT_EQ(ComposeOn(t->FieldByName(QStringLiteral("B")), "DA", fvYesNo, true),
+              QStringLiteral("B is not null and (NVL(B,0)=1)"));
+    IsPostgreSQL = false;
+    EXPECT_EQ(ComposeOn(t->FieldByName(QStringLiteral("B")), "DA", fvYesNo),
+              QStringLiteral("B is not null and (COALESCE(B,0)=1)"));
+}
+
+// A term a column cannot take is told and adds nothing: a number or a yes/no
+// on a text, a date on a number or on a time of day, and on a float column
+// a number no double holds (the server would refuse it there).
+TEST_F(GridFilterTest, TermsAColumnCannotTakeAreRefusedAndTold)
+{
+    IsPostgreSQL = true;
+    // The warnings a refused term brings, counted in the message holder.
+    InteractiveMode = true;
+    QuietAnswers = true;
+    ShowMsgHolder();
+    ASSERT_NE(MsgHolder(), nullptr);
+    MsgHolder()->MsgMemo->clear();
+    const auto t = [] { return int(MsgHolder()->MsgMemo->toPlainText().count(QStringLiteral("Eroare in condit"))); };
+    auto columns = ServerColumns();
+    struct TCase {
+        const char* Field;
+        const char* Text;
+        int Kind;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"T", "5", fvNumber, true},
+        {"T", "DA", fvYesNo, true},
+        {"T", "2024", fvDate, true},
+        {"T", "AB", fvText, false},
+        {"L", "2024", fvDate, true},
+        {"H", "31.3.2024", fvDate, true},
+        {"H", "10:30", fvText, false},
+        {"D", "2024", fvDate, false},
+        {"F", "=1E-400", fvNumber, true},
+        {"F", "1E-400", fvNumber, false},
+        {"F", "0/1E-400", fvNumber, true},
+        {"F", "=1E-300", fvNumber, false},
+        {"N", "=1E-400", fvNumber, false},
+        {"L", "=0,01E-16382", fvNumber, true},
+        {"L", "=1E-16383", fvNumber, false},
+        // Beyond a double's range a number does not read on any column.
+        {"L", ">1E400", fvNumber, true},
+    };
+    for (const TCase& c : cases) {
+        const int before = t();
+        const QString condition = ComposeOn(columns->FieldByName(QString::fromLatin1(c.Field)), c.Text, c.Kind);
+        EXPECT_EQ(condition.isEmpty(), c.Refused) << c.Field << " " << c.Text << " " << condition.toStdString();
+        EXPECT_EQ(t() > before, c.Refused) << c.Field << " " << c.Text;
+    }
+    MsgHolder()->close();
+}
+
+// A number is read exactly as the server reads the literal, whatever its
+// length or form, and numbers order exactly.
+TEST_F(GridFilterTest, NumbersAreReadAndOrderedExactly)
+{
+    struct TRead {
+        const char* Sql;
+        bool Read;
+        bool Negative;
+        const char* Digits;
+        int Exponent;
+    };
+    const TRead reads[] = {
+        {"5", true, false, "5", 0},
+        {"-12.50", true, true, "125", -1},
+        {".5", true, false, "5", -1},
+        {"5.", true, false, "5", 0},
+        {"1e3", true, false, "1", 3},
+        {"1E+14", true, false, "1", 14},
+        {"100", true, false, "1", 2},
+        {"-0", true, false, "", 0},
+        {"0.000", true, false, "", 0},
+        {"+0.0010", true, false, "1", -3},
+        {"9007199254740993", true, false, "9007199254740993", 0},
+        {"1.5e-3", true, false, "15", -4},
+        {"1e", false, false, "", 0},
+        {"e5", false, false, "", 0},
+        {"1,5", false, false, "", 0},
+        {"0x10", false, false, "", 0},
+        {"1_000", false, false, "", 0},
+        {"", false, false, "", 0},
+        {"-", false, false, "", 0},
+        {"1e99999999999", false, false, "", 0},
+    };
+    for (const TRead& r : reads) {
+        TFilterDecimal d;
+        EXPECT_EQ(ReadFilterDecimal(QString::fromLatin1(r.Sql), d), r.Read) << r.Sql;
+        if (!r.Read)
+            continue;
+        EXPECT_EQ(d.Negative, r.Negative) << r.Sql;
+        EXPECT_EQ(QByteArray(d.Digits.constData(), d.Digits.size()), QByteArray(r.Digits)) << r.Sql;
+        EXPECT_EQ(d.Exponent, r.Exponent) << r.Sql;
+    }
+    const auto order = [](const char* a, const char* b) {
+        TFilterDecimal x, y;
+        EXPECT_TRUE(ReadFilterDecimal(QString::fromLatin1(a), x) && ReadFilterDecimal(QString::fromLatin1(b), y));
+        return CompareFilterDecimals(x, y);
+    };
+    EXPECT_EQ(order("9007199254740993", "9007199254740992"), 1);
+    EXPECT_EQ(order("1E14", "99999999999999.9999"), 1);
+    EXPECT_EQ(order("0.0001", "0.00010000000000000000001"), -1);
+    EXPECT_EQ(order("-5", "-4.99999999999999999999"), -1);
+    EXPECT_EQ(order("100", "1e2"), 0);
+    EXPECT_EQ(order("-0", "0.0"), 0);
+    EXPECT_EQ(order("-1", "0"), -1);
+    EXPECT_EQ(order("123", "1234"), -1);
+    EXPECT_EQ(order("0.12", "0.1199999"), 1);
 }
 
 TEST_F(GridFilterTest, KeysAFilterCellTakes)

@@ -6,6 +6,7 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/grid/TavrGridFilterMatch.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/StrUtils.h"
 
@@ -19,7 +20,8 @@
 namespace {
 
 // A text, a number, a date-time, an integer, an exact decimal, a truth
-// value, a char(n) and a null of each.
+// value, a char(n), a bigint, a real, an instant, a time of day, bytes and a
+// null of each.
 TMemTable& Records()
 {
     static std::unique_ptr<TMemTable> table = [] {
@@ -31,12 +33,20 @@ TMemTable& Records()
         t->FieldDefs().Add(QStringLiteral("B"), ftFMTBcd, 4).Precision = 18;
         t->FieldDefs().Add(QStringLiteral("O"), ftBoolean);
         t->FieldDefs().Add(QStringLiteral("C"), ftFixedChar, 8);
+        t->FieldDefs().Add(QStringLiteral("L"), ftLargeint);
+        t->FieldDefs().Add(QStringLiteral("R"), ftFloat).Precision = 6;
+        t->FieldDefs().Add(QStringLiteral("Z"), ftDateTime).Precision = InstantPrecision;
+        t->FieldDefs().Add(QStringLiteral("H"), ftTime);
+        t->FieldDefs().Add(QStringLiteral("Y"), ftBlob);
         t->Open();
         t->AppendRecord({QStringLiteral("Șurub; M6 & co"), 2.5, QDateTime(QDate(2024, 2, 29), QTime(23, 59)), 1,
-                         -12.5, true, QStringLiteral("AB      ")});
+                         -12.5, true, QStringLiteral("AB      "), qlonglong(9007199254740993LL), 0.1,
+                         QDateTime(QDate(2024, 3, 31), QTime(3, 30)), QTime(10, 30), QByteArray("\x00\xff", 2)});
         t->AppendRecord({QStringLiteral("=5/?"), -7.0, QDateTime(QDate(1, 1, 1), QTime(0, 0)), 0, 99999999.9999, false,
-                         QStringLiteral("ß")});
-        t->AppendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+                         QStringLiteral("ß"), qlonglong(-9223372036854775807LL - 1), -0.0,
+                         QDateTime(QDate(2024, 10, 27), QTime(3, 30)), QTime(0, 0, 0, 500), QByteArray()});
+        t->AppendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                         QVariant(), QVariant(), QVariant(), QVariant()});
         return t;
     }();
     return *table;
@@ -60,9 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text =
         UpperCaseByLetter(QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
     TMemTable& records = Records();
+    // The column the cell belongs to, when the first byte names one.
+    const int column = (data[0] >> 5) == 0 ? -1 : int((data[0] >> 5) * 5 + size) % records.Fields().Count();
     TTavrFilterCell cell;
     // An "@" condition is read over the records' fields.
-    if (!cell.Compile(text, kind, pickList, &records)) {
+    if (!cell.Compile(text, kind, pickList, &records, column < 0 ? nullptr : records.Fields()[column])) {
         if (cell.ErrMessage.isEmpty()) {
             std::fprintf(stderr, "a refused cell says nothing: %s\n", qPrintable(text));
             std::abort();

@@ -219,7 +219,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CompanyTest::TearDown();
     }
-    int Warnings() const { return int(MsgHolder()->MsgMemo->toPlainText().count(QStringLiteral("Eroare in condit"))); }
+    // The warnings so far; the holder's text is taken each time, so that
+    // counting them stays as cheap as the last cell.
+    int Warnings()
+    {
+        FWarnings += int(MsgHolder()->MsgMemo->toPlainText().count(QStringLiteral("Eroare in condit")));
+        MsgHolder()->MsgMemo->clear();
+        return FWarnings;
+    }
     // The codes of the table's rows the condition selects, or "error: " and
     // the server's message.
     QString OnServer(const QString& condition, const QString& table = QStringLiteral("zq_lang"))
@@ -244,6 +251,7 @@ protected:
 
 private:
     QHash<QString, QString> FAsked;
+    int FWarnings = 0;
 };
 
 } // namespace FilterDifferential

@@ -321,7 +321,8 @@ TEST_F(GridFilterMatchPg, YesNoTermsOnABooleanField)
 // "@" conditions the server would read otherwise are refused: a value
 // that is no condition, a constant the server compares otherwise than the
 // records' language (a date written in the program's form, a number with a
-// decimal comma, a text against a number); an ISO date reads alike.
+// decimal comma, a text against a number), a LIKE over a char(n); an ISO
+// date reads alike.
 TEST_F(GridFilterMatchPg, RawConditionsTheServerReadsOtherwiseAreRefused)
 {
     auto t = std::make_unique<TMemTable>();
@@ -334,7 +335,10 @@ TEST_F(GridFilterMatchPg, RawConditionsTheServerReadsOtherwiseAreRefused)
     t->AppendRecord({QStringLiteral("ABC     "), 2, QDate(2024, 7, 1), false});
     Check(*t, 0,
           {{"@f='AB'", "0"},
-           {"@f like 'AB'", "0"},
+           // The server's LIKE keeps a char(n)'s pad blanks ('AB      '
+           // is not like 'AB'): refused, as a text with trailing blanks.
+           {"@f like 'AB'", "!"},
+           {"@f = 'AB '", "!"},
            {"@d > '2024-06-01'", "1"},
            {"@d >= '2024-06-01'", "0,1"},
            {"@d >= '2024-06-01 10:00'", "!"},

@@ -200,6 +200,37 @@ TEST(GridFilterRow, KeysACellTakes)
     EXPECT_EQ(f.Shown().size(), 20);
 }
 
+// Enter in a cell that belongs to no column (one past the last visible
+// column; the fixed cell never becomes current) does nothing; the
+// selector's cell in separator mode takes no key, as a column that takes no
+// filter.
+TEST(GridFilterRow, CellsOutsideTheColumnsAndTheSelectorsTakeNoKey)
+{
+    TFilterFixture f;
+    f.SetCell("DEN", QStringLiteral("ARTICOL 1"));
+    int filtered = 0;
+    f.Grid.FilterRow().OnCreateFiltered = [&](const QString&) { ++filtered; };
+    f.Row.SetCol(0);
+    EXPECT_EQ(f.Row.Col(), 1);
+    // A row with a cell more than the grid has visible columns.
+    f.Row.SetColCount(f.Row.ColCount() + 1);
+    f.Row.SetCol(f.Row.ColCount() - 1);
+    f.Row.SetEditorMode(true);
+    ASSERT_EQ(f.Grid.FilterRow().FilterCellColumn(f.Row.Col()), -1);
+    f.Enter();
+    EXPECT_EQ(filtered, 0);
+    EXPECT_EQ(f.Shown().size(), 20);
+    f.Grid.FilterRow().ResizeFilterColumns();
+    f.Grid.FilterRow().ResizeFilterColumns();
+    f.Col("COD")->IsSelector = true;
+    f.Grid.InitForLoaded();
+    f.Grid.Groups().ResetVisibleColls();
+    ASSERT_NE(f.Grid.Groups().SeparatorMode, smsNone);
+    EXPECT_EQ(f.TypeInto("COD", QStringLiteral("12")), QString());
+    f.Enter();
+    EXPECT_EQ(filtered, 0);
+}
+
 namespace {
 
 // A window that notes the keys that reach it.

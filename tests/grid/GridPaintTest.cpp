@@ -149,7 +149,7 @@ TEST(GridPaint, WithoutBarSelectMarkedRowsTakeTheMarkedColour)
     EXPECT_TRUE(CellColours(image, den).contains(Rgb(clBlack)));
 }
 
-// A text the field refuses: a date and an exact decimal say what was wrong,
+// A text the field refuses: a date and an exact decimal (FMT-BCD or BCD) say what was wrong,
 // once; any other field says nothing. The stored value comes back into the
 // editor (a date's selected whole) and the record keeps it.
 TEST(GridEditor, ARefusedTextGivesWayToTheStoredValue)
@@ -163,6 +163,9 @@ TEST(GridEditor, ARefusedTextGivesWayToTheStoredValue)
     const TCase cases[] = {
         {"D", "31.02.2024", "Data este eronata !!", true},
         {"SUMA", "1234567,891", "Valoarea depaseste precizia coloanei", false},
+        // A BCD field of the same precision refuses it alike (it was cut to
+        // 1234567,89).
+        {"BCD", "1234567,891", "Valoarea depaseste precizia coloanei", false},
         {"PRET", "doi lei", nullptr, false},
         {"PRET", "(2", nullptr, false},
     };
@@ -175,8 +178,9 @@ TEST(GridEditor, ARefusedTextGivesWayToTheStoredValue)
         table->FieldDefs().Add(QStringLiteral("D"), ftDate);
         TFieldDef& suma = table->FieldDefs().Add(QStringLiteral("SUMA"), ftFMTBcd, 2);
         suma.Precision = 6;
+        table->FieldDefs().Add(QStringLiteral("BCD"), ftBCD, 2).Precision = 6;
         table->Open();
-        table->AppendRecord({1, 2.5, QDate(2024, 3, 5), 12.5});
+        table->AppendRecord({1, 2.5, QDate(2024, 3, 5), 12.5, 12.5});
         TDataSource source;
         source.SetDataSet(table.get());
         TTavrDBGrid grid;

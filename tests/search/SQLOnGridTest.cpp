@@ -43,6 +43,16 @@ TMemTable* Rows()
     return t;
 }
 
+// Types the text into the column's cell alone, as the user does.
+void TypeIntoCell(TFrmSQLOnGrid& form, int column, const char* text)
+{
+    form.GFilter->ClearCells();
+    QLineEdit* typed = form.GFilter->Cell(column);
+    ASSERT_NE(typed, nullptr);
+    typed->setText(S(text));
+    Q_EMIT typed->textEdited(typed->text());
+}
+
 } // namespace
 
 TEST(SQLOnGrid, ColumnsAreTitledAndFormattedByFieldType)
@@ -82,11 +92,7 @@ TEST(SQLOnGrid, ColumnsAreTitledAndFormattedByFieldType)
         int Cod; // the one row kept
     } const cases[] = {{3, "2024", 1234}, {3, "31.12.2023", 7}, {2, ">=1000", 1234}, {0, "<100", 7}};
     for (const TCase& c : cases) {
-        form.GFilter->ClearCells();
-        QLineEdit* typed = form.GFilter->Cell(c.Column);
-        ASSERT_NE(typed, nullptr);
-        typed->setText(S(c.Cell));
-        Q_EMIT typed->textEdited(typed->text());
+        TypeIntoCell(form, c.Column, c.Cell);
         EXPECT_EQ(info->RecordCount(), 1) << c.Cell;
         EXPECT_EQ(info->FieldByName(S("cod"))->AsInteger(), c.Cod) << c.Cell;
     }
@@ -171,4 +177,46 @@ TEST(SQLDialect, CastAndCurrentTimeOfBothServers)
         EXPECT_EQ(SQLVarcharCast(), S(c.Cast)) << c.Postgres;
         EXPECT_EQ(SQLCurrentTimestamp(), S(c.Now)) << c.Postgres;
     }
+}
+
+// Every field type gives its column the kind of its values: a bigint and a
+// BCD number read numbers, a boolean yes and no, a timestamp dates, a time
+// of day and a memo texts (a bigint and a boolean read as texts: ">1" found
+// nothing, "DA" nothing).
+TEST(SQLOnGrid, EveryFieldTypeReadsItsCellsAsItsKind)
+{
+    TStateGuard state{CoreState, DataState, FormsState};
+    auto* t = new TMemTable;
+    t->FieldDefs().Add(S("cod"), ftLargeint);
+    t->FieldDefs().Add(S("activ"), ftBoolean);
+    t->FieldDefs().Add(S("suma"), ftBCD, 2).Precision = 10;
+    t->FieldDefs().Add(S("ora"), ftTime);
+    t->FieldDefs().Add(S("nota"), ftMemo);
+    t->FieldDefs().Add(S("cand"), ftTimeStamp);
+    t->CreateDataSet();
+    t->AppendRecord({qlonglong(9007199254740993LL), true, 12.5, QTime(10, 30), S("prima"),
+                     QDateTime(QDate(2024, 3, 5), QTime(14, 30))});
+    t->AppendRecord({qlonglong(1), false, 0.5, QTime(8, 0), S("a doua"), QDateTime(QDate(2023, 1, 2), QTime(0, 0))});
+    t->First();
+    TFrmSQLOnGrid form;
+    form.SetInfoTbl(S("Livrari"), t, 12, 4, false);
+    form.show();
+    QApplication::processEvents();
+    const int kinds[] = {1, 3, 1, 0, 0, 2};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(form.Grid->Column(i)->DataType, kinds[i]) << form.Grid->Column(i)->FieldName().toStdString();
+    struct TCase {
+        int Column;
+        const char* Cell;
+        qint64 Cod; // the one row kept
+    } const cases[] = {{0, ">1", 9007199254740993LL}, {0, "=9007199254740993", 9007199254740993LL},
+                       {1, "DA", 9007199254740993LL},  {1, "nu", 1},
+                       {2, "<1", 1},                   {3, "10:30", 9007199254740993LL},
+                       {4, "DOUA", 1},                 {5, "2024", 9007199254740993LL}};
+    for (const TCase& c : cases) {
+        TypeIntoCell(form, c.Column, c.Cell);
+        EXPECT_EQ(t->RecordCount(), 1) << c.Cell;
+        EXPECT_EQ(t->FieldByName(S("cod"))->AsLargeInt(), c.Cod) << c.Cell;
+    }
+    form.hide();
 }

@@ -508,6 +508,34 @@ TEST_F(SearchBaseFormTest, TheEditFormKnowsItsSearchFormViewAndModuleAndReadsThe
     form->BCloseClick();
 }
 
+// A record added from the list is chosen at once: the edit form leaves a
+// new record with its code, and the list hands its row to OnChoose; an add
+// left without a code (the form cancelled) chooses nothing.
+TEST_F(SearchBaseFormTest, ARecordAddedFromTheListIsChosenAtOnce)
+{
+    InitSearchUnit();
+    Info->EditMode = eoView | eoAdd;
+    Grant(1 | 4);
+    qint64 code = 0;
+    RegisterEditForm([&](TTavrDBEditForm* form) {
+        TDataSet* record = form->MainSource ? form->MainSource->DataSet() : nullptr;
+        ASSERT_NE(record, nullptr);
+        // As the form's save leaves it: the new record's code.
+        if (code > 0)
+            record->Fields()[0]->SetAsLargeInt(code);
+    });
+    TTavrSForm* form = ShowForm(6);
+    ASSERT_NE(form, nullptr);
+    QList<int> chosen;
+    Props->OnChoose = [&](QChar& key, TDataSet*, bool&) { chosen << key.unicode(); };
+    form->BAdaugClick();
+    EXPECT_TRUE(chosen.isEmpty());
+    code = 77;
+    form->BAdaugClick();
+    EXPECT_EQ(chosen, QList<int>{13});
+    form->hide();
+}
+
 // A record edited from the list reports its field changes to the handlers
 // of the view that listed it, through the edit form's event proxy.
 TEST_F(SearchBaseFormTest, AnEditedRecordsFieldChangesReachTheViewsHandlers)
@@ -529,8 +557,9 @@ TEST_F(SearchBaseFormTest, AnEditedRecordsFieldChangesReachTheViewsHandlers)
 }
 
 // At every show a column takes the default alignment of its field's type
-// and the filter's kind of values; a yes/no column is centred; an alignment
-// the user chose stays until the user resets it.
+// and the filter's kind of values; a bigint keeps its format and its left
+// alignment but reads its filter cells as numbers; a yes/no column is
+// centred; an alignment the user chose stays until the user resets it.
 TEST_F(SearchBaseFormTest, ColumnsTakeTheirTypesDefaultsAndKeepTheUsersAlignment)
 {
     InitGridUnit();
@@ -548,7 +577,7 @@ TEST_F(SearchBaseFormTest, ColumnsTakeTheirTypesDefaultsAndKeepTheUsersAlignment
         const char* field;
         TAlignment alignment;
         int dataType;
-    } defaults[] = {{"coddoc", taLeftJustify, 0},
+    } defaults[] = {{"coddoc", taLeftJustify, 1},
                     {"tipdoc", taRightJustify, 1},
                     {"total", taRightJustify, 1},
                     {"datadoc", taLeftJustify, 2},
@@ -561,6 +590,7 @@ TEST_F(SearchBaseFormTest, ColumnsTakeTheirTypesDefaultsAndKeepTheUsersAlignment
     }
     EXPECT_EQ(column("tipdoc")->Field()->DisplayFormat(), S("###0"));
     EXPECT_EQ(column("total")->Field()->DisplayFormat(), S("#,##0.###"));
+    EXPECT_EQ(column("coddoc")->Field()->DisplayFormat(), QString());
 
     column("tipdoc")->SetColAlign(0);
     column("obs")->DataType = 3;

@@ -25,6 +25,8 @@
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/core/TavrTimeMessage.h"
+#include "core/ScriptedAnswers.h"
 #include "framework/data/TavrMultiForms.h"
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/grid/TavrDBSearchGrids.h"
@@ -49,6 +51,8 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -834,3 +838,150 @@ TEST(SearchFormSettings, RoundTripAndACorruptValueIsIgnoredAlone)
 }
 
 } // namespace
+
+// A pick-list without edit rights offers neither add nor details nor the
+// documents' toolbar (a single document), and the rights trace says what
+// was refused.
+TEST_F(SearchFormTest, APickListWithoutEditRightsTracesWhatItRefuses)
+{
+    ShowMsgHolder();
+    ASSERT_NE(MsgHolder(), nullptr);
+    MsgHolder()->BTrace->setChecked(true);
+    MsgHolder()->PMemo->clear();
+    bool toolbarHidden = false;
+    QChar key(13);
+    Pick(key, -1, [&](TTavrSForm* form) { toolbarHidden = form->Toolbar->isHidden(); });
+    const QString trace = MsgHolder()->PMemo->toPlainText();
+    MsgHolder()->close();
+    EXPECT_TRUE(toolbarHidden);
+    for (const char* line : {"Add:denied", "View:denied", "Edit:denied"})
+        EXPECT_TRUE(trace.contains(S(line))) << line << "\n" << trace.toStdString();
+}
+
+// Shown without a control to stand beside, the form is centred on the
+// screen, where it was moved to before or not; a form of a fixed position,
+// or one shown with the marker of the restored position, stays where its
+// stored position puts it.
+TEST_F(SearchFormTest, WithoutAControlTheFormIsCentredUnlessItsPositionIsFixed)
+{
+    Props->CreateSearch();
+    TTavrSForm* form = Form();
+    ASSERT_NE(form, nullptr);
+    QSize size;
+    QWidget* control = nullptr;
+    const auto placed = [&] {
+        QPoint at;
+        QTimer::singleShot(0, [&] {
+            at = form->pos();
+            size = form->size();
+            form->BCloseClick();
+        });
+        form->ShowForm(control, 400, 300);
+        return at;
+    };
+    const QSize screen = (form->screen() ? form->screen() : QGuiApplication::primaryScreen())->geometry().size();
+    form->SaveTop = 33;
+    form->SaveLeft = 44;
+    const QPoint centred = placed();
+    EXPECT_EQ(centred, QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
+    control = TTavrSForm::RestoredPosition;
+    form->SaveTop = 33;
+    form->SaveLeft = 44;
+    EXPECT_EQ(placed(), QPoint(44, 33));
+    control = nullptr;
+    form->FixedPosition = true;
+    form->SaveTop = 55;
+    form->SaveLeft = 66;
+    EXPECT_EQ(placed(), QPoint(66, 55));
+}
+
+// Select all over more than a hundred rows asks twice, over marked rows
+// once; every row is handed to OnChoose.
+TEST_F(SearchFormTest, SelectAllAsksTwiceOverManyRowsAndOnceOverMarkedOnes)
+{
+    RowsToMake = 150;
+    List = std::make_unique<TListaPickList>(RowsToMake);
+    VLista = List->VLista;
+    VLista->Loaded();
+    VLista->SetSQLConnection(&List->Conn);
+    VLista->UseSelectAll = true;
+    View.reset(VLista->GetView(0));
+    Props = DataViewPropsOf(View.get());
+    Props->OnChoose = [this](QChar&, TDataSet* ds, bool&) { Chosen.append(ds->FieldByName(S("NR"))->AsInteger()); };
+    QuietAnswers = false;
+    {
+        ScriptedAnswers answers({S("BtnDa"), S("BtnDa")});
+        QChar key(13);
+        Pick(key, -1, [](TTavrSForm* form) { form->SelectAll(); });
+        EXPECT_EQ(answers.Texts.size(), 2);
+        EXPECT_EQ(Chosen.size(), 150);
+    }
+    Chosen.clear();
+    {
+        ScriptedAnswers answers({S("BtnDa"), S("BtnDa")});
+        QChar key(13);
+        Pick(key, -1, [](TTavrSForm* form) {
+            form->Grid->SetMultiSelectField(0);
+            form->Grid->DataSource()->DataSet()->First();
+            for (int i = 0; i < 40; ++i) {
+                form->Grid->AddRowSelected();
+                form->Grid->DataSource()->DataSet()->Next();
+            }
+            form->SelectAll();
+        });
+        EXPECT_EQ(answers.Texts.size(), 1);
+        EXPECT_EQ(Chosen.size(), 40);
+    }
+}
+
+// A form with a document open is closed by a forced shutdown.
+TEST_F(SearchFormTest, AForcedShutdownClosesAFormWithADocumentOpen)
+{
+    VLista->SingleDocument = false;
+    Props->CreateSearch();
+    Form()->On_EDIT_MULTI = [&](TMultiFormsObj* docs, qint64& code, qint64) {
+        auto* item = new TMultiFormsItem(docs);
+        item->Caption = S("Doc 78");
+        docs->NewItem(item);
+        docs->EngageCurrent(item);
+        code = 78;
+        return true;
+    };
+    bool refused = false, closed = false;
+    QChar key(13);
+    Pick(key, -1, [&](TTavrSForm* form) {
+        form->AddMultiDocument(0);
+        form->BCloseClick();
+        refused = form->isVisible();
+        FormsState.ForcedShutdown = true;
+        form->BCloseClick();
+        closed = !form->isVisible();
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(closed);
+}
+
+// A server-filtered list with an empty filter row loads nothing and says so
+// beside its filter button; one that may be shown whole loads every row.
+TEST_F(SearchFormTest, AnEmptyServerFilterLoadsNothingAndShowsItsToast)
+{
+    VLista->SQLFiltered = true;
+    VLista->SetSQLText(S("SELECT * FROM Lista <where_filter>"));
+    View.reset(VLista->GetView(0));
+    Props = DataViewPropsOf(View.get());
+    bool toast = false;
+    int empty = -1, whole = -1;
+    QChar key(13);
+    Pick(key, -1, [&](TTavrSForm* form) {
+        VLista->FiltruVid = false;
+        form->ApplyFilterRow();
+        toast = CurrentTimeMessage() != nullptr;
+        empty = View->RecordCount();
+        VLista->FiltruVid = true;
+        form->ApplyFilterRow();
+        whole = View->RecordCount();
+    });
+    EXPECT_TRUE(toast);
+    EXPECT_EQ(empty, 0);
+    EXPECT_EQ(whole, RowsToMake);
+}

@@ -1,0 +1,340 @@
+// Every field type the data layer makes of a server's column, crossed with
+// every form of the filter language: each column reads its cells by the
+// kind its type gives (FilterKindOf), and a cell keeps the same rows in a
+// grid's filter row and in a search form's, locally and through the SQL
+// each composes, on values at the types' limits: past the int range and
+// 2^53, 18 decimals, NaN and the infinities, the hours a change of time
+// skips or repeats (the Romanian pass runs in Europe/Bucharest), trailing
+// blanks, backslashes. Types the server never gives (a BCD number, a
+// currency, a word, ...) are checked on a copy of the rows.
+#include "FilterSidesSupport.h"
+
+#include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/MemTable.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One column of each type a server's column becomes, with the field type
+// the data layer gives it.
+struct TTypedColumn {
+    const char* Name;
+    const char* SqlType;
+    TFieldType FieldType;
+};
+
+const TTypedColumn TypedColumns[] = {
+    {"si", "smallint", ftSmallint},
+    {"i", "integer", ftInteger},
+    {"bi", "bigint", ftLargeint},
+    {"n", "numeric(18,4)", ftFMTBcd},
+    {"n6", "numeric(6,2)", ftFMTBcd},
+    {"nd", "numeric(18,18)", ftFMTBcd},
+    {"nw", "numeric(30,10)", ftFloat},
+    {"nu", "numeric", ftFloat},
+    {"r", "real", ftFloat},
+    {"f", "double precision", ftFloat},
+    {"bo", "boolean", ftBoolean},
+    {"d", "date", ftDate},
+    {"tm", "time", ftTime},
+    {"ts", "timestamp", ftDateTime},
+    {"tz", "timestamptz", ftDateTime},
+    {"ch", "char(8)", ftFixedChar},
+    {"v", "varchar(20)", ftWideString},
+    {"t", "text", ftWideMemo},
+    {"u", "uuid", ftWideString},
+    {"j", "jsonb", ftWideMemo},
+    {"b", "bytea", ftBlob},
+};
+
+// Rows at the types' limits; the timestamptz values are instants around
+// the Romanian changes of time (2024-03-31 01:00Z skips 03:00-04:00 local,
+// 2024-10-27 01:00Z repeats 03:00-04:00).
+const char* const Rows = R"(
+INSERT INTO zq_types VALUES
+  (1, 32767, 2147483647, 2147483648, 99999999999999.9999, 9999.99, 0.999999999999999999, 12345.6789, 0.1, 'NaN', 0.1,
+   true, '2024-03-31', '03:30', '2024-03-31 03:30', '2024-03-31 00:30+00', 'AB', 'AB  ', 'a\b',
+   'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '{"a": 1}', '\x41420a'),
+  (2, -32768, -2147483648, -2147483649, -99999999999999.9999, -9999.99, 0.000000000000000001, 'NaN', 'NaN', 'Infinity', 'NaN',
+   false, '2024-10-27', '23:59:59.999', '2024-10-27 03:30', '2024-10-27 00:30+00', ' A', 'AB', 'a\%b',
+   'b0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12', '[1, 2]', '\x00ff'),
+  (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (4, 0, 0, 9007199254740993, 0.0001, 0, 0.123456789012345678, 100000000000000, 'Infinity', 'Infinity', '-Infinity',
+   true, '2024-03-30', '00:00:00.5', '2024-03-31 04:00', '2024-10-27 01:30+00', 'AB  ', '', '50%_',
+   NULL, '"ß"', '\x'),
+  (5, 5, -5, 9007199254740992, -12.5, 12.5, 0.5, -0.5, 1e-5, 3.4e38, 1e15,
+   false, '1999-12-31', '12:00', '2024-03-31 02:59:59.999', '2024-03-31 01:00+00', 'a\', 'ab', 'ß',
+   NULL, '"ẞ"', '\x5c'),
+  (6, 15, 1, -9223372036854775808, 12.5, -0.01, 0, 0.0000000001, -0.5, -0.0, 9007199254740993,
+   true, '2024-02-29', '00:00', '2024-10-27 04:00', '2024-10-27 02:00+00', 'ș  ț', 'ș', 'Ștefan',
+   NULL, '1', '\x31'),
+  (7, 1, 2147483646, 9223372036854775807, 5, 5, 0.000000000000000005, 5, 5, 5, 5,
+   NULL, '2024-03-31', '10:30:15', '2024-03-31 23:59:59', '2024-03-30 22:00+00', 'AB C', 'AB C', 'AB',
+   NULL, 'null', NULL))";
+
+QString CreateTable()
+{
+    QString sql = QStringLiteral("CREATE TEMP TABLE zq_types (cod integer PRIMARY KEY");
+    for (const TTypedColumn& c : TypedColumns)
+        sql += QStringLiteral(", %1 %2").arg(QLatin1String(c.Name), QLatin1String(c.SqlType));
+    return sql + QStringLiteral(");");
+}
+
+QStringList Strings(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+// The forms of the decision table, by the kind that reads them. Numbers
+// at the types' limits: past int, past 2^53, a bigint's ends, 18 digits
+// and more, exponents, below and beyond a double; and what is no number.
+const QStringList NumberForms =
+    Strings({"5", "=5", ">5", ">=0", "<0", "<>0", "0/10", "/0", "5/", "-5", "=-5", "-0", "=-0", "1", "=1"}) +
+    Strings({"=2147483647", ">2147483647", "=2147483648", "<-2147483648", "=-2147483649", "=9007199254740993",
+             ">9007199254740992", "=9007199254740992", ">=9223372036854775807", "=-9223372036854775808",
+             "9223372036854775808"}) +
+    Strings({"=99999999999999,9999",
+             ">99999999999999,9998",
+             "<=-99999999999999,9999",
+             "=1E14",
+             ">=1E14",
+             "=1e-4",
+             "=0,0001",
+             "=0,00010000000000000000001",
+             ">0,0001000000000000000000001",
+             "=0,999999999999999999",
+             "<0,9999999999999999999",
+             ">0,999999999999999998",
+             "=0,000000000000000001",
+             "0,1",
+             "=0,1",
+             "=0,10000000000000000000",
+             "=0,5",
+             "=9999,99",
+             "1234567,891",
+             "=,5",
+             "=12,50"}) +
+    Strings({"1E-400", "=1E-400", ">1E-400", "<1E400", "1E-5", "=1E-5", "=1E15", "=3,4E38", ">=3,4E38", "NAN", "INF",
+             "1E", "ABC", "10/5", "5/X", "0,1/0,5", "12,5/", "/-0,5", "1E1000/1E1001"});
+const QStringList DateForms =
+    Strings({"2024", "3.2024", "31.3.2024", "27.10.2024", ">30.3.2024", ">=31.3.2024", "<1.4.2024", "<>31.3.2024",
+             "30.3.2024/31.3.2024", "/31.3.2024", "31.3.2024/", "10.2024", "1999", "29.2.2024", "31.2.2024", "5.0.2024",
+             "99999", ">2024", "<=27.10.2024"});
+const QStringList YesNoForms = Strings({"D", "DA", "N", "NU", "D/", "N/", "X", "/D", "=1", "?;DA", "!D&!N"});
+const QStringList TextForms =
+    Strings({"AB",   "=AB",   "AB ",          "=AB ", " ",    "= ", "=",    "AB/",   "/B",       "\\",
+             "A\\",  "\\%",   "=A\\%B",       "%",    "_",    "ß",  "ẞ",    "Ș",     "ȘTEFAN",   "\\X41",
+             "=\\X", "03:30", "23:59:59,999", ":15",  "TRUE", "1",  "NULL", "\"ß\"", "A0EEBC99", "{\"A\": 1}"}) +
+    // Dates, time stamps and instants as the sessions write them (the zone's
+    // name of an instant in the hour an autumn repeats is left open by the
+    // wall clock the records keep: the decision table says so).
+    Strings({"31.03.2024", ".10.2024 03", "UTC", ":30:00", "=31.03.2024", "31.12.1999/", "/59,999"});
+
+// "@" conditions over the typed columns: what the server and the records'
+// language read alike, and what they would not (refused).
+const QStringList RawForms = Strings({
+    "@bi = 9007199254740993",
+    "@bi > 9007199254740992",
+    "@bi > 9007199254740992.5",
+    "@bi < -2147483648",
+    "@i > 2147483646.9999999999999999",
+    "@i >= -5",
+    "@si between -1 and 5.5",
+    "@n = 99999999999999.9999",
+    "@n6 = 9999.99",
+    "@n6 > -0.5",
+    "@nw > 0",
+    "@f = 0.1",
+    "@f > 1e14",
+    "@r = 0.1",
+    "@r > 0.1",
+    "@r < 3.5e38",
+    "@t like 'a\\%'",
+    "@t like 'a\\\\%'",
+    "@t like 'a!%' escape '!'",
+    "@t like '%!%%' escape '!'",
+    "@t like 'a!' escape '!'",
+    "@t like 'a%' escape 'xy'",
+    "@t like 'a%' escape ''",
+    "@t like '%\\%%'",
+    "@t like 5",
+    "@i like '2%'",
+    "@upper(t) like 'A%'",
+    "@ch = 'AB  '",
+    "@ch = 'AB'",
+    "@ch in ('AB', ' A')",
+    "@ch like 'AB%'",
+    "@ch > 'AB'",
+    "@v = 'AB  '",
+    "@v like 'AB %'",
+    "@v = ch",
+    "@tz >= '2024-03-31 03:30'",
+    "@tz < '2024-03-31 03:30'",
+    "@tz >= '2024-10-27 03:30'",
+    "@tz = '2024-10-27 03:30'",
+    "@tz > '2024-10-27 04:30'",
+    "@tz > '2024-03-31'",
+    "@tz > ts",
+    "@ts = tz",
+    "@d < tz",
+    "@ts >= '2024-03-31 03:30'",
+    "@ts < '2024-10-27 03:30'",
+    "@d = '2024-03-31'",
+    "@bo",
+    "@not bo",
+    "@bo = true",
+    "@tm > '10:00'",
+    "@b = 'x'",
+});
+
+QList<TColumnCase> Columns(const QStringList& own, int kind, std::initializer_list<const char*> names)
+{
+    QList<TColumnCase> columns;
+    for (const char* name : names)
+        columns.append({name, kind, {}, own});
+    return columns;
+}
+
+class FilterFieldTypesServerTest : public FilterSidesTest {
+protected:
+    void SetUp() override
+    {
+        FilterSidesTest::SetUp();
+        if (IsSkipped())
+            return;
+        Conn->ExecSQL(CreateTable() + QString::fromUtf8(Rows));
+        Typed.SetConnection(Conn.get());
+        Typed.SetSQL(QStringLiteral("SELECT * FROM zq_types ORDER BY cod"));
+        Typed.Open();
+    }
+
+    // Every form of each kind alone (and negated), the column's own kind's
+    // first forms combined with ";", "&" and the null markers; the "@"
+    // conditions once, in the text column's cell (they name their fields).
+    void CompareAll(TDataSet& data, std::initializer_list<const char*> names, TCount& count)
+    {
+        const auto add = [&](const TCount& c) {
+            count.Compared += c.Compared;
+            count.Errors += c.Errors;
+        };
+        for (const char* name : names) {
+            const int kind = FilterKindOf(data.FieldByName(QString::fromLatin1(name))->DataType());
+            const QStringList& own = kind == fvNumber  ? NumberForms
+                                     : kind == fvDate  ? DateForms
+                                     : kind == fvYesNo ? YesNoForms
+                                                       : TextForms;
+            QStringList alone;
+            for (const QStringList* forms : {&NumberForms, &DateForms, &YesNoForms, &TextForms})
+                for (const QString& form : *forms)
+                    alone << form << QLatin1Char('!') + form;
+            const QStringList raw = qstrcmp(name, "t") == 0 ? RawForms : QStringList();
+            add(Compare(data, QStringLiteral("zq_types"), {{name, -1, {}, alone}}, raw, false));
+            add(Compare(data, QStringLiteral("zq_types"), {{name, -1, {}, own}}, {}));
+        }
+    }
+
+    TTavrDBSQLTable Typed;
+};
+
+} // namespace
+
+// The data layer gives each server type its field type, and each field type
+// the kind a user expects of it.
+TEST_F(FilterFieldTypesServerTest, EachServerTypeHasItsFieldTypeAndItsKind)
+{
+    for (const TTypedColumn& c : TypedColumns) {
+        const TField* field = Typed.FieldByName(QString::fromLatin1(c.Name));
+        EXPECT_EQ(field->DataType(), c.FieldType) << c.Name;
+    }
+    EXPECT_EQ(Typed.FieldByName(QStringLiteral("tz"))->Precision(), InstantPrecision);
+    EXPECT_NE(Typed.FieldByName(QStringLiteral("ts"))->Precision(), InstantPrecision);
+    struct TKind {
+        TFieldType Type;
+        int Kind;
+    };
+    const TKind kinds[] = {
+        {ftSmallint, fvNumber}, {ftInteger, fvNumber}, {ftWord, fvNumber},     {ftLargeint, fvNumber},
+        {ftAutoInc, fvNumber},  {ftFloat, fvNumber},   {ftCurrency, fvNumber}, {ftBCD, fvNumber},
+        {ftFMTBcd, fvNumber},   {ftDate, fvDate},      {ftDateTime, fvDate},   {ftTimeStamp, fvDate},
+        {ftBoolean, fvYesNo},   {ftTime, fvText},      {ftString, fvText},     {ftWideString, fvText},
+        {ftFixedChar, fvText},  {ftMemo, fvText},      {ftWideMemo, fvText},   {ftBlob, fvText},
+        {ftBytes, fvText},      {ftGraphic, fvText},   {ftUnknown, fvText},
+    };
+    for (const TKind& k : kinds)
+        EXPECT_EQ(FilterKindOf(k.Type), k.Kind) << int(k.Type);
+}
+
+// Every server type with the kind its field type gives, every form.
+TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnEverySide)
+{
+    TCount count;
+    CompareAll(Typed, {"si", "i",  "bi", "n",  "n6", "nd", "nw", "nu", "r", "f", "bo",
+                       "d",  "tm", "ts", "tz", "ch", "v",  "t",  "u",  "j", "b"},
+               count);
+    EXPECT_GT(count.Compared, 5000);
+    EXPECT_GT(count.Errors, 1000);
+}
+
+// A column shown as yes/no over any number keeps its rows on the server
+// too: only a boolean is cast; a wide number, NaN and the infinities are
+// compared as they are. A column shown as text over a number, a boolean, a
+// time of day, bytes, a date or a time stamp reads the text the server
+// writes of it.
+TEST_F(FilterFieldTypesServerTest, YesNoAndTextColumnsOverOtherTypes)
+{
+    TCount count;
+    const auto add = [&](const TCount& c) {
+        count.Compared += c.Compared;
+        count.Errors += c.Errors;
+    };
+    add(Compare(Typed, QStringLiteral("zq_types"),
+                Columns(YesNoForms, fvYesNo, {"si", "i", "bi", "n", "n6", "nd", "nw", "nu", "r", "f", "bo"}), {}));
+    add(Compare(Typed, QStringLiteral("zq_types"),
+                Columns(TextForms + NumberForms.mid(0, 20), fvText,
+                        {"i", "bi", "n", "nu", "r", "f", "bo", "tm", "b", "d", "ts", "tz"}),
+                {}, false));
+    EXPECT_GT(count.Compared, 1500);
+}
+
+// The types the server never gives, on a copy of the rows: a BCD number, a
+// currency, a word, an auto-increment, a string, a memo and a time stamp
+// read as their server twins.
+TEST_F(FilterFieldTypesServerTest, TypesOnlyTheProgramMakesReadAsTheirServerTwins)
+{
+    struct TTwin {
+        const char* Name;
+        TFieldType Type;
+        int Size, Precision;
+    };
+    // The program sets a BCD number through a double: the copy's have at
+    // most 15 digits (numeric(6,2)).
+    const TTwin twins[] = {{"n6", ftBCD, 2, 6},      {"f", ftCurrency, 0, 0}, {"si", ftWord, 0, 0},
+                           {"i", ftAutoInc, 0, 0},   {"v", ftString, 20, 0},  {"t", ftMemo, 0, 0},
+                           {"ts", ftTimeStamp, 0, 0}};
+    TMemTable copy;
+    copy.FieldDefs().Add(QStringLiteral("cod"), ftInteger);
+    for (const TTwin& t : twins)
+        copy.FieldDefs().Add(QString::fromLatin1(t.Name), t.Type, t.Size).Precision = t.Precision;
+    copy.Open();
+    // A word holds no negative number and a currency no NaN: those rows
+    // are left out of the copy and of the server's answer alike.
+    Conn->ExecSQL(
+        QStringLiteral("DELETE FROM zq_types WHERE si < 0 OR f = 'NaN' OR f = 'Infinity' OR f = '-Infinity'"));
+    Typed.Close();
+    Typed.Open();
+    for (Typed.First(); !Typed.Eof(); Typed.Next()) {
+        QVariantList values{Typed.FieldByName(QStringLiteral("cod"))->Value()};
+        for (const TTwin& t : twins)
+            values << Typed.FieldByName(QString::fromLatin1(t.Name))->Value();
+        copy.AppendRecord(values);
+    }
+    TCount count;
+    CompareAll(copy, {"n6", "f", "si", "i", "v", "t", "ts"}, count);
+    EXPECT_GT(count.Compared, 1000);
+}
