@@ -49,6 +49,8 @@ QString NetworkReason(THttpFailure Failure)
                               "incredere sau nu este al acestei adrese");
     case THttpFailure::Network: return QStringLiteral("reteaua nu este disponibila");
     case THttpFailure::Proxy: return QStringLiteral("serverul proxy nu permite conexiunea");
+    case THttpFailure::Malformed:
+        return QStringLiteral("la aceasta adresa raspunde un server care nu vorbeste HTTP cum trebuie");
     case THttpFailure::None:
     case THttpFailure::TooLarge: // a failure of its own kind (TRestFailure::TooLarge)
     case THttpFailure::Other: break;
@@ -171,12 +173,16 @@ bool TRestCall::Execute()
     try {
         for (const auto& h : FHeaders)
             if (h.first.isEmpty() || !IsSafeHeaderText(h.first) || !IsSafeHeaderText(h.second))
-                throw Exception(QStringLiteral("Invalid HTTP header \"%1\": it holds a line break or a control character")
-                                    .arg(QString::fromUtf8(h.first)));
+                throw Exception(
+                    QStringLiteral("Antetul HTTP \"%1\" contine un sfarsit de rand sau alt caracter de control")
+                        .arg(QString::fromUtf8(h.first)));
         const QUrl url(FBaseURL);
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-            throw Exception(QStringLiteral("Invalid service address \"%1\"").arg(FBaseURL));
+            throw Exception(
+                QStringLiteral("Adresa serviciului \"%1\" nu este valida (se asteapta http:// sau https:// si "
+                               "numele serverului)")
+                    .arg(FBaseURL));
 
         THttpPost call;
         call.Url = FBaseURL;
@@ -196,11 +202,12 @@ bool TRestCall::Execute()
         exchange.reset();
         if (end == TServerWait::TimedOut) {
             FFailure.Kind = TRestFailure::Timeout;
-            throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s").arg(Seconds(FTimeout)));
+            throw Exception(QStringLiteral("Nu a venit niciun raspuns complet in %1 s; cererea a fost oprita")
+                                .arg(Seconds(FTimeout)));
         }
         if (end == TServerWait::Cancelled) {
             FFailure.Kind = TRestFailure::Cancelled;
-            throw Exception(QStringLiteral("Cancelled: the wait for the answer was given up"));
+            throw Exception(QStringLiteral("Asteptarea raspunsului a fost oprita; cererea nu a mai fost urmarita"));
         }
         if (call.Failure == THttpFailure::TooLarge) {
             FFailure.Kind = TRestFailure::TooLarge;

@@ -172,8 +172,8 @@ TEST_F(EditorServiceWait, ASilentServiceIsAwaitedInTheOpenAndGivenUpOnce)
     // One call, given up at the default time-out; the others are not made.
     EXPECT_EQ(Server.RequestCount(), 1);
     ExpectStoppedAtTheFirstCall(lines,
-                                QStringLiteral("ZevuRavoda (%1) nu a raspuns in 120 s. Timeout: the service did not "
-                                               "answer within 120 s")
+                                QStringLiteral("ZevuRavoda (%1) nu a raspuns in 120 s. Nu a venit niciun raspuns "
+                                               "complet in 120 s; cererea a fost oprita")
                                     .arg(Where()),
                                 QStringLiteral("serverul nu a raspuns la cererea de mai sus"));
     EXPECT_TRUE(Log.Shown.isEmpty());
@@ -200,8 +200,8 @@ TEST_F(EditorServiceWait, RenuntEndsTheWaitAtOnce)
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_EQ(Server.RequestCount(), 1);
     ExpectStoppedAtTheFirstCall(lines,
-                                QStringLiteral("Ai oprit asteptarea raspunsului de la ZevuRavoda (%1). Cancelled: the "
-                                               "wait for the answer was given up")
+                                QStringLiteral("Ai oprit asteptarea raspunsului de la ZevuRavoda (%1). Asteptarea "
+                                               "raspunsului a fost oprita; cererea nu a mai fost urmarita")
                                     .arg(Where()),
                                 QStringLiteral("ai oprit asteptarea"));
     EXPECT_TRUE(Opened.isEmpty()) << Opened.join(QStringLiteral(", ")).toStdString();
