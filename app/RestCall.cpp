@@ -194,10 +194,10 @@ bool TRestCall::Execute()
         TServerWait wait(FService,
                          QStringLiteral("Astept raspunsul de la %1 (%2), cel mult %3 secunde...")
                              .arg(FService, ServerOf(FBaseURL), Seconds(FTimeout)),
-                         true);
+                         true, FTimeout);
         call.OnDone = [&wait] { wait.Finish(); };
         std::unique_ptr<QObject> exchange(ZQ_ONDEMAND_FUNCTION(HttpModule, StartHttpPost)(&call));
-        const TServerWait::TEnd end = wait.Run(FTimeout);
+        const TServerWait::TEnd end = wait.Run();
         // A request still under way is given up.
         exchange.reset();
         if (end == TServerWait::TimedOut) {

@@ -77,9 +77,7 @@ void TDBConnection::DoConnect()
 {
     std::unique_ptr<TDBDriver> driver;
     switch (DriverKind()) {
-    case TDBDriverKind::PostgreSQL:
-        driver = std::make_unique<TPgDriver>();
-        break;
+    case TDBDriverKind::PostgreSQL: driver = std::make_unique<TPgDriver>(FCancel); break;
     case TDBDriverKind::SQLite:
         driver = std::make_unique<TSqliteDriver>();
         break;

@@ -563,7 +563,9 @@ bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<i
             expected.append(rows);
         }
         return sendStatements();
-    } catch (const EDBEngineError&) {
+    } catch (const EDBEngineError& e) {
+        if (EndedTheSession(e))
+            throw;
         // The rows are applied one by one, where the failing one is reconciled.
         TraceIgnoredError(QStringLiteral("Applying updates at once"));
         return false;
@@ -639,6 +641,8 @@ int TDBQuery::ApplyUpdates(int maxErrors)
                                              .arg(Name().isEmpty() ? FUpdateOptions.UpdateTableName : Name()));
                 conn->Commit();
             } catch (const EDatabaseError& e) {
+                if (EndedTheSession(e))
+                    throw;
                 conn->Rollback();
                 ++errors;
                 if (Reconcile(record, e) == raAbort || (maxErrors >= 0 && errors > maxErrors))
@@ -652,6 +656,10 @@ int TDBQuery::ApplyUpdates(int maxErrors)
         return errors;
     } catch (...) {
         while (conn->Connected() && conn->TransactionLevel() > level)
+            conn->Rollback();
+        // A session lost under the changes took the transaction of its own
+        // with it; one the caller opened is the caller's to learn of.
+        if (!conn->Connected() && level == 0)
             conn->Rollback();
         throw;
     }
