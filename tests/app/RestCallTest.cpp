@@ -366,3 +366,28 @@ TEST(RestCallTest, AnAnswerInChunksStopsAtTheBound)
     call.SetMaxAnswerBytes(bound);
     EXPECT_TRUE(call.Execute()) << call.MesajEroare().toStdString();
 }
+
+// What answers at the address is no HTTP server: said so, in words, with
+// what was wrong in the answer.
+TEST(RestCallTest, AnAnswerThatIsNoHttpIsSaidSo)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    for (const QByteArray& raw : {QByteArray("SSH-2.0-OpenSSH_9.2\r\n"), QByteArray("HTTP/1.1 20x OK\r\n\r\n"),
+                                  QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")}) {
+        SCOPED_TRACE(raw.toStdString());
+        TestHttpAnswer answer;
+        answer.Raw = raw;
+        server.Enqueue(answer);
+        TRestCall call = MakeCall(server.BaseUrl());
+        EXPECT_FALSE(call.Execute());
+        EXPECT_EQ(call.Failure().Network, THttpFailure::Malformed);
+        EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Raspunsul nu este un raspuns HTTP valid: ")))
+            << call.MesajEroare().toStdString();
+        EXPECT_TRUE(
+            CallFailureText(call.Failure(), QStringLiteral("ZevuRavoda"), server.BaseUrl(), 1000, call.MesajEroare())
+                .startsWith(QStringLiteral("Nu ma pot conecta la ZevuRavoda (127.0.0.1:%1): la aceasta adresa "
+                                           "raspunde un server care nu vorbeste HTTP cum trebuie.")
+                                .arg(server.Port())));
+    }
+}
