@@ -1,7 +1,7 @@
 // The editor's waits for its servers, met in its window on a clock the test
 // advances: the ERP database gone silent after the login ("Testeaza
-// conexiunea", the warehouses' "..."), and the ZevuRavoda service gone
-// silent ("Citeste din ZevuRavoda"). In every wait the window is served (a
+// conexiunea", the "..." of its lists), and the ZevuRavoda service gone
+// silent (a "..." of its lists, "Citeste din ZevuRavoda"). In every wait the window is served (a
 // resize lays it out), typing reaches no edit, a close of the window, a
 // change of theme and the end of the session are held back and asked again
 // once the call returned (never inside the wait), the notice names the
@@ -105,12 +105,17 @@ TEST_F(EditorServerWait, EveryWaitHoldsTheWindowsRequestsAndDropsItsInput)
         const char* Button;
         bool Database; // else the ZevuRavoda service
         QString Trigger;
-        const char* Failure; // the message's head; none for the overview
+        const char* Failure; // the message's head; none for the overview, which writes its memo
     } cases[] = {
         {"the connection test, silent after the login", "BTestBD", true, QStringLiteral("SEARCH_PATH"),
          "Nu ma pot conecta la baza de date ZQE:\r\n\r\n"},
         {"the warehouses' list, silent at its statement", "BAlegeGestiune", true, QStringLiteral("FROM NGEST"),
          "Eroare la citirea din baza de date ZQE:\r\n\r\n"},
+        {"the sub-units' list, silent at its statement", "BAlegeCodSubunitate", true, QStringLiteral("FROM NSUBUNIT"),
+         "Eroare la citirea din baza de date ZQE:\r\n\r\n"},
+        {"the accounting types' list, silent at its statement", "BAlegeSimbolCont", true, QStringLiteral("FROM IOART"),
+         "Eroare la citirea din baza de date ZQE:\r\n\r\n"},
+        {"a ZevuRavoda pick list, silent", "BAlegeINVENTORY_ID", false, QString(), ""},
         {"the ZevuRavoda overview, silent", "BCitesteBL", false, QString(), nullptr},
     };
     for (const auto& c : cases) {
@@ -177,17 +182,16 @@ TEST_F(EditorServerWait, EveryWaitHoldsTheWindowsRequestsAndDropsItsInput)
         EXPECT_EQ(themesInWait, 0);
         EXPECT_EQ(panelInWait, panel + 40) << "the window was not laid out in the wait";
         EXPECT_EQ(ControlText(token), QStringLiteral("tok-1"));
+        const QString stopped =
+            c.Database ? QStringLiteral("Ai oprit asteptarea raspunsului de la serverul %1.").arg(where)
+                       : QStringLiteral("Ai oprit asteptarea raspunsului de la ZevuRavoda (%1).").arg(where);
         if (c.Failure) {
             ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
-            EXPECT_TRUE(Log.Shown[0].Text.startsWith(
-                QLatin1String(c.Failure) +
-                QStringLiteral("Ai oprit asteptarea raspunsului de la serverul %1.").arg(where)))
+            EXPECT_TRUE(Log.Shown[0].Text.startsWith(QLatin1String(c.Failure) + stopped))
                 << Log.Shown[0].Text.toStdString();
         } else {
             EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
-            EXPECT_TRUE(
-                ControlText(Control("MemoBL"))
-                    .contains(QStringLiteral("Ai oprit asteptarea raspunsului de la ZevuRavoda (%1).").arg(where)));
+            EXPECT_TRUE(ControlText(Control("MemoBL")).contains(stopped));
         }
         // What was held is asked now, from the event loop: the close and the
         // session's end each ask whether to save; the theme's change comes.
