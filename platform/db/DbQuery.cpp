@@ -414,6 +414,17 @@ QList<int> TDBQuery::KeyColumns() const
     return keys;
 }
 
+namespace {
+// A wait given up, or a link that broke (SQLSTATE class 08), ended the
+// session under the changes: applying them row by row would go on in a new
+// session, or in none; the error goes to the caller instead.
+bool SessionGone(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    return EndedTheSession(e) || (db && db->SQLState().startsWith(QLatin1String("08")));
+}
+} // namespace
+
 // The driver's parameter marks by index, each made once: a multi-row insert
 // numbers thousands of them, the same in every statement.
 class TDBQuery::TMarks {
@@ -564,7 +575,7 @@ bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<i
         }
         return sendStatements();
     } catch (const EDBEngineError& e) {
-        if (EndedTheSession(e))
+        if (SessionGone(e))
             throw;
         // The rows are applied one by one, where the failing one is reconciled.
         TraceIgnoredError(QStringLiteral("Applying updates at once"));
@@ -628,6 +639,9 @@ int TDBQuery::ApplyUpdates(int maxErrors)
         conn->Rollback();
 
         conn->StartTransaction();
+        // The session may be a new one since the batch (the old one ended
+        // under it): its driver is asked again, never the one that went.
+        driver = conn->Driver();
         int errors = 0;
         for (quint32 record : records) {
             const TRowSql row = RowSql(record, keys, driver);
@@ -641,7 +655,7 @@ int TDBQuery::ApplyUpdates(int maxErrors)
                                              .arg(Name().isEmpty() ? FUpdateOptions.UpdateTableName : Name()));
                 conn->Commit();
             } catch (const EDatabaseError& e) {
-                if (EndedTheSession(e))
+                if (SessionGone(e))
                     throw;
                 conn->Rollback();
                 ++errors;

@@ -29,21 +29,27 @@ constexpr int RememberedReads = 1024;
 
 QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
 
+EDBEngineError LostError(PGconn* conn)
+{
+    return EDBEngineError(QStringLiteral("Legatura cu serverul PostgreSQL s-a intrerupt (serverul sau reteaua au "
+                                         "inchis-o): %1")
+                              .arg(Trimmed(PQerrorMessage(conn))),
+                          QStringLiteral("08006"));
+}
+
 EDBEngineError ResultError(PGconn* conn, const PGresult* result)
 {
+    // The library's own result for a link that broke carries no SQLSTATE:
+    // said as a lost link, not as the library's bare words.
+    const QString state = result ? Trimmed(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    if (state.isEmpty() && PQstatus(conn) != CONNECTION_OK)
+        return LostError(conn);
     if (!result)
         return EDBEngineError(Trimmed(PQerrorMessage(conn)));
     QString message = Trimmed(PQresultErrorMessage(result));
     if (message.isEmpty())
         message = Trimmed(PQerrorMessage(conn));
-    return EDBEngineError(message, Trimmed(PQresultErrorField(result, PG_DIAG_SQLSTATE)),
-                          Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
-}
-
-EDBEngineError LostError(PGconn* conn)
-{
-    return EDBEngineError(QStringLiteral("The connection to the server was lost: %1").arg(Trimmed(PQerrorMessage(conn))),
-                          QStringLiteral("08006"));
+    return EDBEngineError(message, state, Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
 }
 
 bool ResultOk(const PGresult* r)
@@ -171,7 +177,7 @@ public:
     {
         if (driver.FInWait)
             throw EDBEngineError(
-                QStringLiteral("The connection is busy: it waits for the server's answer to another command"),
+                QStringLiteral("Conexiunea este ocupata: asteapta raspunsul serverului la o alta comanda"),
                 QStringLiteral("55006"));
         if (driver.FExchange || !driver.FConn)
             return;

@@ -261,6 +261,38 @@ TEST_F(EditorServerWait, AnAnswerOfAnotherShapeIsSaidInWords)
     }
 }
 
+// A server or firewall that breaks the link after the login, at the
+// session's set-up, the count or a list: said in Romanian, never as the
+// client library's bare words.
+TEST_F(EditorServerWait, ALinkBrokenAfterTheLoginIsSaidInRomanian)
+{
+    const struct {
+        const char* Button;
+        QString Trigger;
+        QString Head;
+    } cases[] = {
+        {"BTestBD", QStringLiteral("SEARCH_PATH"), QStringLiteral("Nu ma pot conecta la baza de date ZQE:")},
+        {"BTestBD", QStringLiteral("FROM NGEST"),
+         QStringLiteral("M-am conectat la baza de date, dar nu pot citi din firma demo:")},
+        {"BAlegeGestiune", QStringLiteral("FROM NGEST"), QStringLiteral("Eroare la citirea din baza de date ZQE:")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Trigger.toStdString() + " " + c.Button);
+        PgProxy proxy({PgProxy::Mode::Close, c.Trigger});
+        ASSERT_NE(proxy.Port(), 0);
+        Open(proxy.Port());
+        ClickControl(Control(c.Button));
+        EXPECT_TRUE(proxy.Triggered());
+        ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(Log.Shown[0].Text.startsWith(
+            c.Head + QStringLiteral("\r\n\r\nLegatura cu serverul PostgreSQL s-a intrerupt (serverul sau reteaua "
+                                    "au inchis-o): ")))
+            << Log.Shown[0].Text.toStdString();
+        Log.Shown.clear();
+        Form.reset();
+    }
+}
+
 // A database that drips the count's answer a byte at a time: the window is
 // served all along, and the count, once whole, is shown.
 TEST_F(EditorServerWait, ADrippingDatabaseKeepsTheWindowServed)

@@ -1,10 +1,10 @@
 // A PostgreSQL server that takes the login and then goes silent, drips its
-// answers, or answers with far more than it was asked, met by every kind of
-// call of the driver (a script, one statement, a read, rows one by one, the
-// rest of a large read, a description, a batch, a copy, a transaction's
-// start): the call ends within the bound of its exchange, or at once when
-// its work is given up, says why, and closes the session; the next use
-// opens a new one. A text holding a NUL never reaches the server.
+// answers, answers with far more than it was asked, or breaks the link, met
+// by every kind of call of the driver (a script, one statement, a read, rows
+// one by one, the rest of a large read, a description, a batch, a copy, a
+// transaction's start): the call ends within the bound of its exchange, or
+// at once when its work is given up, says why, and closes the session; the
+// next use opens a new one. A text holding a NUL never reaches the server.
 #include "DbTestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
@@ -205,6 +205,31 @@ TEST_F(PgWait, TheBoundOfAnExchangeEndsASilentOrDrippingServer)
         spent.start();
         ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::NoAnswer);
         EXPECT_GE(spent.elapsed(), 1000);
+    }
+}
+
+// A server or firewall that breaks the link at the call, by every kind of
+// call: the call fails saying so in Romanian, with the client library's
+// words after (never those bare), and the next use opens a new session.
+TEST_F(PgWait, EveryCallOverABrokenLinkSaysSo)
+{
+    for (const TCall& call : Calls()) {
+        SCOPED_TRACE(call.What);
+        PgProxy proxy({PgProxy::Mode::Close, call.Trigger, call.Occurrence});
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy);
+        try {
+            call.Run(*conn);
+            ADD_FAILURE() << "the call ended without an error";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.SQLState(), QStringLiteral("08006")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Legatura cu serverul PostgreSQL s-a intrerupt "
+                                                              "(serverul sau reteaua au inchis-o): ")))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(proxy.Triggered());
+        conn->Rollback(); // a transaction of the call's own, lost with its session
+        EXPECT_EQ(conn->ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
     }
 }
 

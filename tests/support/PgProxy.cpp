@@ -342,6 +342,8 @@ struct PgProxy::State {
                         }
                         if (fire)
                             startMisbehaving();
+                        if (fire && How.How == Mode::Close)
+                            return;
                         for (const QByteArray& h : held) {
                             pendingSyncs += h.at(0) == 'S' || h.at(0) == 'Q';
                             if (!WriteAll(server, h))
@@ -382,6 +384,8 @@ struct PgProxy::State {
                         if (trigger.isEmpty()) {
                             // Nothing after the login's answer goes out as it came.
                             startMisbehaving();
+                            if (How.How == Mode::Close)
+                                return;
                             fromServer.prepend(messages.mid(i + 1).join());
                             break;
                         }

@@ -11,7 +11,9 @@
 //            rows of one text column, RowBytes each, HugeBytes in all, made
 //            as they are sent (a command too);
 //   Shape  - answers the statement itself with one row of one text column
-//            ("?column?" = "x"), whatever it asked for.
+//            ("?column?" = "x"), whatever it asked for;
+//   Close  - closes the client's connection instead of sending the statement
+//            on (a server or firewall that broke the link after the login).
 // Shape answers every later statement of the session alike (a command with
 // its tag, a read with its one row). A connection that carries a
 // cancel request is forwarded to the server as it is, so that a cancel sent
@@ -23,7 +25,7 @@
 
 class PgProxy {
 public:
-    enum class Mode { Silent, Drip, Huge, Shape };
+    enum class Mode { Silent, Drip, Huge, Shape, Close };
     struct Behaviour {
         Mode How = Mode::Silent;
         QString Trigger;
