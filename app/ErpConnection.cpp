@@ -35,6 +35,26 @@ struct TErpList {
     const char* WhenEmpty;
 };
 
+// A server that answers a query with other columns than it asked for (not
+// the ERP's database, or something between that answers for it) is said in
+// words; none of its values is read. Empty when the answer has the columns.
+QString ShapeFailure(const TTavrDBSQLTable& Query, const QString& What, const QStringList& Needed, int Count)
+{
+    QStringList missing;
+    for (const QString& name : Needed)
+        if (!Query.FindField(name))
+            missing << name;
+    if (Query.Fields().Count() >= Count && missing.isEmpty())
+        return {};
+    QStringList got;
+    for (const TField* field : Query.Fields())
+        got << field->FieldName();
+    return EditorText("mlServerulARaspunsLaSCuAlteColoaneDecatCeleCerute",
+                      {What, QString::number(Query.Fields().Count()),
+                       got.isEmpty() ? EditorText("mlNiciuna") : got.join(QStringLiteral(", ")),
+                       missing.isEmpty() ? EditorText("mlOColoana") : missing.join(QStringLiteral(", "))});
+}
+
 const TErpList& ErpList(int Kind)
 {
     static const TErpList warehouses{
@@ -168,6 +188,9 @@ bool TErpConnection::ConnectErp()
         params.SetValue(QStringLiteral("DataBase"), dbName);
     }
     FConn->SkipCreateTemps = true;
+    // The editor's lists are a few hundred rows: an answer far larger is
+    // not the ERP's, and is refused before it fills the memory.
+    params.SetValue(QStringLiteral("MaxAnswerMB"), QString::number(ErpMaxAnswerMB));
     params.SetValue(QStringLiteral("User_Name"), ErpUserName);
     FConn->SetAdmin(firma);
     CurrentSQLConnection = FConn;
@@ -194,18 +217,26 @@ void TErpConnection::TestConnection()
         return;
     const QString firma = FSettings.SettingValue(QStringLiteral("NumeFirma"));
     qint64 count = 0;
+    QString failure;
     try {
         const THourGlass hourGlass;
         TTavrDBSQLTable query;
         query.SetConnection(FConn);
         query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM NGEST"));
         query.Open();
-        count = query.Fields()[0]->AsLargeInt();
+        bool number = false;
+        failure = ShapeFailure(query, EditorText("mlNumarareaGestiunilor"), {}, 1);
+        if (failure.isEmpty())
+            count = query.IsEmpty() ? -1 : query.Fields()[0]->AsString().toLongLong(&number);
+        if (failure.isEmpty() && (!number || count < 0))
+            failure = EditorText("mlServerulARaspunsLaNumarareaGestiunilorCuAltcevaDecatUnNumar");
         query.Close();
     } catch (const std::exception& e) {
+        failure = ReadFailureText(e);
+    }
+    if (!failure.isEmpty()) {
         ShowMessageOk(ShowMessageBox,
-                      EditorText("mlMamConectatLaBazaDeDateDarNuPotCitiDinFirmaS", {firma}) + CRLF2 +
-                          ReadFailureText(e),
+                      EditorText("mlMamConectatLaBazaDeDateDarNuPotCitiDinFirmaS", {firma}) + CRLF2 + failure,
                       mtError);
         return;
     }
@@ -236,13 +267,16 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
     if (!ConnectErp())
         return false;
     const TErpList& list = ErpList(Kind);
+    QString failure;
     try {
         const THourGlass hourGlass;
         TTavrDBSQLTable query;
         query.SetConnection(FConn);
         query.SetSQL(QLatin1String(list.Sql));
         query.Open();
-        for (query.First(); !query.Eof(); query.Next()) {
+        failure = ShapeFailure(query, EditorText("mlListaS", {ErpListTitle(Kind)}),
+                               list.Detail ? QStringList{QLatin1String(list.Detail)} : QStringList(), 2);
+        for (query.First(); failure.isEmpty() && !query.Eof(); query.Next()) {
             QString text = query.Fields()[1]->AsString();
             if (list.Detail) {
                 const QString detail = query.FieldByName(QLatin1String(list.Detail))->AsString().trimmed();
@@ -254,9 +288,11 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
             Rows.append({query.Fields()[0]->AsString(), text});
         }
     } catch (const std::exception& e) {
+        failure = ReadFailureText(e);
+    }
+    if (!failure.isEmpty()) {
         Rows.clear();
-        ShowMessageOk(ShowMessageBox,
-                      EditorText("mlEroareLaCitireaDinBazaDeDateZQE") + CRLF2 + ReadFailureText(e), mtError);
+        ShowMessageOk(ShowMessageBox, EditorText("mlEroareLaCitireaDinBazaDeDateZQE") + CRLF2 + failure, mtError);
         return false;
     }
     if (Rows.isEmpty()) {

@@ -21,6 +21,9 @@ class TZevuRavodaSettings;
 // The ERP's application login of the editor. Its password is the one of the
 // scrambled password file beside the executable (GetAppUserPassword).
 inline const QString ErpUserName = QStringLiteral("zq_app");
+// The megabytes an answer of the ERP connection may take (its lists are a
+// few hundred rows).
+inline constexpr int ErpMaxAnswerMB = 16;
 
 class TErpConnection {
 public:

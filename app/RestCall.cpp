@@ -48,6 +48,7 @@ QString NetworkReason(THttpFailure Failure)
     case THttpFailure::Tls: return EditorText("mlConexiuneaSecurizataTLSNuSaPututStabili");
     case THttpFailure::Network: return EditorText("mlReteauaNuEsteDisponibila");
     case THttpFailure::Proxy: return EditorText("mlServerulProxyNuPermiteConexiunea");
+    case THttpFailure::Malformed: return EditorText("mlLaAceastaAdresaRaspundeUnServerCareNuVorbesteHTTPCumTrebuie");
     case THttpFailure::None:
     case THttpFailure::TooLarge: // a failure of its own kind (TRestFailure::TooLarge)
     case THttpFailure::Other: break;
@@ -166,12 +167,16 @@ bool TRestCall::Execute()
     try {
         for (const auto& h : FHeaders)
             if (h.first.isEmpty() || !IsSafeHeaderText(h.first) || !IsSafeHeaderText(h.second))
-                throw Exception(QStringLiteral("Invalid HTTP header \"%1\": it holds a line break or a control character")
-                                    .arg(QString::fromUtf8(h.first)));
+                throw Exception(
+                    QStringLiteral("Antetul HTTP \"%1\" contine un sfarsit de rand sau alt caracter de control")
+                        .arg(QString::fromUtf8(h.first)));
         const QUrl url(FBaseURL);
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-            throw Exception(QStringLiteral("Invalid service address \"%1\"").arg(FBaseURL));
+            throw Exception(
+                QStringLiteral("Adresa serviciului \"%1\" nu este valida (se asteapta http:// sau https:// si "
+                               "numele serverului)")
+                    .arg(FBaseURL));
 
         THttpPost call;
         call.Url = FBaseURL;
@@ -182,19 +187,19 @@ bool TRestCall::Execute()
         call.MaxBody = FMaxAnswerBytes;
         TServerWait wait(FService,
                          EditorText("mlAsteptRaspunsulDeLaSSCelMultSSecunde", {FService, ServerOf(FBaseURL), Seconds(FTimeout)}),
-                         true);
+                         true, FTimeout);
         call.OnDone = [&wait] { wait.Finish(); };
         std::unique_ptr<QObject> exchange(ZQ_ONDEMAND_FUNCTION(HttpModule, StartHttpPost)(&call));
-        const TServerWait::TEnd end = wait.Run(FTimeout);
+        const TServerWait::TEnd end = wait.Run();
         // A request still under way is given up.
         exchange.reset();
         if (end == TServerWait::TimedOut) {
             FFailure.Kind = TRestFailure::Timeout;
-            throw Exception(QStringLiteral("Timeout: the service did not answer within %1 s").arg(Seconds(FTimeout)));
+            throw Exception(EditorText("mlNuAVenitNiciunRaspunsCompletInSSCerereaAFostOprita", {Seconds(FTimeout)}));
         }
         if (end == TServerWait::Cancelled) {
             FFailure.Kind = TRestFailure::Cancelled;
-            throw Exception(QStringLiteral("Cancelled: the wait for the answer was given up"));
+            throw Exception(EditorText("mlAsteptareaRaspunsuluiAFostOpritaCerereaNuAMaiFostUrmarita"));
         }
         if (call.Failure == THttpFailure::TooLarge) {
             FFailure.Kind = TRestFailure::TooLarge;

@@ -57,6 +57,10 @@ const bool RatiosNamed = [] {
     // fits the caches. A quadratic reader takes a hundred.
     ReportRatio("view design read, 30,000 / 3,000 columns", "BM_ViewDesignRead/30000", "BM_ViewDesignRead/3000",
                 30);
+    // The same for a display list that opens every column's entry and
+    // closes one, which took memory and time in the square of the columns.
+    ReportRatio("view design, entries all open, 100,000 / 10,000 columns", "BM_ViewDesignReadOpenEntries/100000",
+                "BM_ViewDesignReadOpenEntries/10000", 30);
     return true;
 }();
 const char* const ListSql = "SELECT nr, id, denumire FROM zq_bench_search.items ORDER BY nr";
@@ -407,6 +411,27 @@ void BM_ViewDesignRead(benchmark::State& state)
     }
 }
 
+// A display list that opens an entry for every column naming one alias and
+// closes one: each entry a search form takes is cut out of the list, so the
+// columns' titles together stay within the list and the time with it.
+void BM_ViewDesignReadOpenEntries(benchmark::State& state)
+{
+    const int columns = int(state.range(0));
+    QStringList pieces;
+    QString display;
+    for (int i = 0; i < columns; ++i) {
+        pieces << QStringLiteral("a.camp%1 as DUBLU").arg(i);
+        display += QStringLiteral("<DUBLU titlu ");
+    }
+    display += QStringLiteral(" DUBLU>");
+    const QString cols = QStringLiteral(", ") + pieces.join(QStringLiteral(" /*lc*/, "));
+    for (auto _ : state) {
+        const QList<TViewDesignGridColumn> read = SplitSuplimColumns(cols, display);
+        if (read.size() != columns)
+            state.SkipWithError("columns lost");
+    }
+}
+
 } // namespace
 
 // Memory first, while the process has freed nothing it keeps.
@@ -417,3 +442,4 @@ BENCHMARK(BM_TableViewFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowSearchFilterKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableViewFilterKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewDesignRead)->Arg(BenchSize(3000))->Arg(BenchSize(30000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewDesignReadOpenEntries)->Arg(BenchSize(10000))->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond);

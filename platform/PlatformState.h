@@ -9,9 +9,13 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QObject;
 class TField;
+class TDBWait;
+class TDBCancel;
+struct TDBWaitTarget;
 
 struct TPlatformState {
     // Receives the platform's trace lines (platform/Trace.h); InitCoreUnit
@@ -29,6 +33,10 @@ struct TPlatformState {
     // Whether the run-time form designer is editing a widget; unset while no
     // designer runs.
     std::function<bool(const QObject* Object)> IsDesigning;
+    // The wait of one exchange with a database server (platform/db/DbWait.h);
+    // the data layer installs the one that keeps the user interface thread's
+    // windows served. Unset: every wait is a plain one.
+    std::function<std::unique_ptr<TDBWait>(const TDBWaitTarget& Target, TDBCancel& Cancel)> MakeDBWait;
 
     void Reset();
 };

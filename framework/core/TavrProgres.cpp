@@ -255,11 +255,11 @@ bool ProgressMayReceive(QObject* Target, QEvent* Event)
     return Progres ? Progres->MayReceive(Target, Event) : !IsInputEvent(Event->type());
 }
 
-void InitProgress(QWidget* Ctrl1, QWidget* Ctrl2, QWidget* Ctrl3, const QString& Caption, bool ShowCancel)
+namespace {
+
+// Opens the one window; Text, when given, is its message from the first paint.
+void OpenProgress(const std::array<QWidget*, 3>& controls, const QString& Caption, bool ShowCancel, const QString* Text)
 {
-    if (!InteractiveMode || TestMode || Progres)
-        return;
-    const std::array<QWidget*, 3> controls = {Ctrl1, Ctrl2, Ctrl3};
     std::array<bool, 3> old{};
     for (size_t i = 0; i < controls.size(); ++i) {
         if (!controls[i])
@@ -272,20 +272,47 @@ void InitProgress(QWidget* Ctrl1, QWidget* Ctrl2, QWidget* Ctrl3, const QString&
     // control would be disabled with it.
     auto* w = new TTavrProgres;
     Progres = w;
-    if (Ctrl1)
-        QObject::connect(Ctrl1, &QObject::destroyed, w, &QObject::deleteLater);
+    if (controls[0])
+        QObject::connect(controls[0], &QObject::destroyed, w, &QObject::deleteLater);
     for (size_t i = 0; i < controls.size(); ++i) {
         w->Ctrl[i] = controls[i];
         w->OldEnabled[i] = old[i];
     }
     w->oBtCancel->setVisible(ShowCancel);
     w->SetCaption(Caption);
+    if (Text) {
+        w->OrigMess = Trim(*Text);
+        w->SetMessage(w->OrigMess);
+    }
     w->CancelPressed = false;
     if (!w->isVisible())
         w->show();
     w->activateWindow();
     w->update();
     w->ProcessOwnMessages();
+}
+
+// Drops input, lets everything else through: what was typed or clicked while
+// the window took all input is not delivered once it is gone.
+class TDropInput : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return IsInputEvent(event->type()); }
+};
+
+} // namespace
+
+void InitProgress(QWidget* Ctrl1, QWidget* Ctrl2, QWidget* Ctrl3, const QString& Caption, bool ShowCancel)
+{
+    if (!InteractiveMode || TestMode || Progres)
+        return;
+    OpenProgress({Ctrl1, Ctrl2, Ctrl3}, Caption, ShowCancel, nullptr);
+}
+
+void InitWaitProgress(const QString& Caption, const QString& Text, bool ShowCancel)
+{
+    if (!InteractiveMode || TestMode || Progres)
+        return;
+    OpenProgress({nullptr, nullptr, nullptr}, Caption, ShowCancel, &Text);
 }
 
 void StartProgress(const QString& Text, int Position, int Max, const QString& Caption)
@@ -356,5 +383,11 @@ void DoneProgress()
     for (size_t i = 0; i < controls.size(); ++i)
         if (controls[i] && controls[i]->isEnabled() != old[i])
             controls[i]->setEnabled(old[i]);
+    // Input queued while the window took all input is dropped, not handed
+    // to the windows the loop returns to (a key would land in an edit, a
+    // click on a button would act after the loop).
+    TDropInput gate;
+    qApp->installEventFilter(&gate);
     QCoreApplication::processEvents();
+    qApp->removeEventFilter(&gate);
 }

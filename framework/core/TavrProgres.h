@@ -73,6 +73,9 @@ private:
 };
 
 void InitProgress(QWidget* Ctrl1, QWidget* Ctrl2, QWidget* Ctrl3, const QString& Caption, bool ShowCancel);
+// The progress window of a wait for a server (TServerWait): shown with its
+// text from the first paint, without the design's "Engage..." before it.
+void InitWaitProgress(const QString& Caption, const QString& Text, bool ShowCancel);
 // A single blank " " as Text or Caption keeps the current one.
 void StartProgress(const QString& Text, int Position, int Max, const QString& Caption);
 // False once Renunt was pressed, or when no window exists.

@@ -4,26 +4,114 @@
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TimerClock.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
-namespace {
-// Lets through only what ProgressMayReceive allows.
-class TWaitGate : public QObject {
+#include <vector>
+
+// Lets through only what ProgressMayReceive allows, and holds back what the
+// window system asks that would open a window, to ask it again after the wait.
+class TServerWaitGate : public QObject {
+public:
+    ~TServerWaitGate() override
+    {
+        if (FInstalled)
+            qApp->removeEventFilter(this);
+    }
+
+    void Install()
+    {
+        if (FInstalled)
+            return;
+        FInstalled = true;
+        qApp->installEventFilter(this);
+    }
+
+    // Takes the gate away and asks again, from the event loop, what it held.
+    void Open()
+    {
+        if (FInstalled)
+            qApp->removeEventFilter(this);
+        FInstalled = false;
+        for (const THeld& held : FHeld) {
+            QObject* target = held.Target;
+            if (!target)
+                continue;
+            if (held.Type == QEvent::Close) {
+                if (auto* window = qobject_cast<QWindow*>(target))
+                    QMetaObject::invokeMethod(
+                        window, [window] { window->close(); }, Qt::QueuedConnection);
+                else if (auto* widget = qobject_cast<QWidget*>(target))
+                    QMetaObject::invokeMethod(
+                        widget, [widget] { widget->close(); }, Qt::QueuedConnection);
+            } else {
+                QCoreApplication::postEvent(target, new QEvent(held.Type));
+            }
+        }
+        FHeld.clear();
+    }
+
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override { return !ProgressMayReceive(Watched, Event); }
-};
-} // namespace
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Held(Watched, Event))
+            return true;
+        return !ProgressMayReceive(Watched, Event);
+    }
 
-TServerWait::TServerWait(QString Caption, QString Notice, bool MayCancel)
+private:
+    struct THeld {
+        QPointer<QObject> Target;
+        QEvent::Type Type;
+    };
+
+    // A window of the wait's own: the progress window.
+    static bool Own(QObject* Target)
+    {
+        const TTavrProgres* progress = ProgressWindow();
+        return progress && (Target == progress || Target == progress->windowHandle());
+    }
+
+    bool Held(QObject* Watched, QEvent* Event)
+    {
+        const QEvent::Type type = Event->type();
+        const bool window =
+            Watched->isWindowType() || (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->isWindow());
+        const bool held = (type == QEvent::Close && window && !Own(Watched)) ||
+                          (type == QEvent::ThemeChange && window) || (type == QEvent::Quit && Watched == qApp);
+        if (!held)
+            return false;
+        // Refused for now: a close answered "accepted" would hide the window.
+        Event->ignore();
+        for (const THeld& h : FHeld)
+            if (h.Target == Watched && h.Type == type)
+                return true;
+        FHeld.push_back({Watched, type});
+        return true;
+    }
+
+    bool FInstalled = false;
+    std::vector<THeld> FHeld;
+};
+
+TServerWait::TServerWait(QString Caption, QString Notice, bool MayCancel, int TimeoutMs)
     : FCaption(std::move(Caption)), FNotice(std::move(Notice)), FMayCancel(MayCancel),
-      FLoop(std::make_unique<QEventLoop>())
+      FGate(std::make_unique<TServerWaitGate>()), FLoop(std::make_unique<QEventLoop>())
 {
     ++CoreState.ServerWaits;
     if (!FNotice.isEmpty())
         FNoticeTimer = TimerClock().Start(NoticeDelayMs, [this] { ShowNotice(); });
+    if (TimeoutMs > 0)
+        FTimeoutTimer = TimerClock().Start(TimeoutMs, [this] {
+            TimerClock().Stop(FTimeoutTimer);
+            FTimeoutTimer = 0;
+            End(TimedOut);
+        });
 }
 
 TServerWait::~TServerWait()
@@ -32,22 +120,26 @@ TServerWait::~TServerWait()
     TimerClock().Stop(FTimeoutTimer);
     if (FShown)
         DoneProgress();
+    // What is still queued is served with the gate on: input typed or
+    // clicked during the wait is dropped, not delivered to the window that
+    // the call returns to.
+    if (FRan)
+        QCoreApplication::processEvents();
+    FGate->Open();
     --CoreState.ServerWaits;
 }
 
-TServerWait::TEnd TServerWait::Run(int TimeoutMs)
+TServerWait::TEnd TServerWait::Run()
 {
-    if (!FEnded) {
-        if (TimeoutMs > 0)
-            FTimeoutTimer = TimerClock().Start(TimeoutMs, [this] { End(TimedOut); });
-        TWaitGate gate;
-        QCoreApplication::instance()->installEventFilter(&gate);
+    if (FEnded)
+        return FEnd;
+    if (!FStepDone) {
+        FRan = true;
+        FGate->Install();
         FLoop->exec();
-        QCoreApplication::instance()->removeEventFilter(&gate);
     }
-    TimerClock().Stop(FTimeoutTimer);
-    FTimeoutTimer = 0;
-    return FEnd;
+    FStepDone = false;
+    return FEnded ? FEnd : Done;
 }
 
 void TServerWait::Finish()
@@ -63,9 +155,21 @@ void TServerWait::End(TEnd How)
 {
     if (FEnded)
         return;
-    FEnded = true;
-    FEnd = How;
+    if (How == Done)
+        FStepDone = true;
+    else {
+        FEnded = true;
+        FEnd = How;
+    }
     FLoop->quit();
+}
+
+void TServerWait::CancelPressed()
+{
+    if (OnCancel)
+        OnCancel();
+    else
+        End(Cancelled);
 }
 
 void TServerWait::ShowNotice()
@@ -75,12 +179,11 @@ void TServerWait::ShowNotice()
     // A long loop's progress window keeps its own text.
     if (FEnded || ProgressWindow())
         return;
-    InitProgress(nullptr, nullptr, nullptr, FCaption, FMayCancel);
-    StartProgress(FNotice, 0, 0, FCaption);
+    InitWaitProgress(FCaption, FNotice, FMayCancel);
     TTavrProgres* window = ProgressWindow();
     FShown = window != nullptr;
     if (FShown && FMayCancel)
-        QObject::connect(window->oBtCancel, &QPushButton::clicked, FLoop.get(), [this] { End(Cancelled); });
+        QObject::connect(window->oBtCancel, &QPushButton::clicked, FLoop.get(), [this] { CancelPressed(); });
 }
 
 bool ServerWaiting() { return CoreState.ServerWaits > 0; }

@@ -2,43 +2,63 @@
 // A wait for a server, on the user interface thread: the windows go on
 // painting, input reaches none of them but the progress window's Renunt,
 // and no timer of the program opens a window of its own meanwhile
-// (ServerWaiting: the guided tour, the idle dialog). Past a
-// second the progress window says what is awaited (which server, for how
-// long at most); with a wait that may be given up, its Renunt ends it.
+// (ServerWaiting: the guided tour, the idle dialog). Past a second the
+// progress window says what is awaited (which server, for how long at most);
+// with a wait that may be given up, its Renunt ends it.
+//
+// What the window system asks meanwhile that would open a window (closing a
+// window, which asks whether to save; the end of the session, which closes
+// them all; a change of theme) is held back and asked again once the wait
+// is over, from the event loop, after the call that waited has returned.
+// Input that came during the wait never reaches a window, also what was
+// still queued when the wait ended.
+//
 // Every timer of the wait runs on TimerClock().
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QEventLoop;
+class TServerWaitGate;
 
 class TServerWait {
 public:
     // Notice: what the progress window, under Caption, says past the first
-    // second (nothing when empty). MayCancel: it shows Renunt, which ends
-    // the wait.
-    TServerWait(QString Caption, QString Notice, bool MayCancel);
+    // second (nothing when empty). MayCancel: it shows Renunt. TimeoutMs:
+    // the bound of the whole wait, however many times it runs (none when 0
+    // or less).
+    TServerWait(QString Caption, QString Notice, bool MayCancel, int TimeoutMs = 0);
     ~TServerWait();
     TServerWait(const TServerWait&) = delete;
     TServerWait& operator=(const TServerWait&) = delete;
 
     enum TEnd { Done, TimedOut, Cancelled };
-    // Runs the thread's events until Finish, the time-out (none when 0 or
-    // less) or Renunt; answers which came first.
-    TEnd Run(int TimeoutMs);
-    // The awaited work ended; safe from any thread while the wait lives.
+    // Runs the thread's events until Finish, the time-out or Renunt; answers
+    // which came first. After Finish it may run again (a wait of several
+    // steps); once it timed out or was given up it answers so at once.
+    TEnd Run();
+    // The awaited work (or its step) ended; safe from any thread while the
+    // wait lives.
     void Finish();
+    // With it set, Renunt calls it instead of ending the wait: the work
+    // gives itself up and then ends the wait (Finish).
+    std::function<void()> OnCancel;
 
     static constexpr int NoticeDelayMs = 1000;
 
 private:
     void ShowNotice();
     void End(TEnd How);
+    void CancelPressed();
 
     const QString FCaption, FNotice;
     const bool FMayCancel;
+    std::unique_ptr<TServerWaitGate> FGate;
     std::unique_ptr<QEventLoop> FLoop;
     TEnd FEnd = Done;
-    bool FEnded = false;
+    bool FEnded = false;    // timed out or given up: for good
+    bool FStepDone = false; // Finish came for the step under way (or before it ran)
+    bool FRan = false;
     bool FShown = false;
     int FNoticeTimer = 0;
     int FTimeoutTimer = 0;

@@ -3,9 +3,11 @@
 #include "framework/core/TavrTimeMessage.h"
 #include "framework/data/TavrCustomizers.h"
 #include "framework/data/TavrDBTables.h"
+#include "framework/data/TavrDBWait.h"
 #include "framework/data/TavrDateTimeField.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrGlobalException.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/FieldRegistry.h"
 
 #include <QAbstractButton>
@@ -34,6 +36,8 @@ void InitDataUnit()
         ReadTableSwitches();
     }
     InstallGlobalExceptionHandler();
+    // The database's waits on the user interface thread keep its windows served.
+    PlatformState.MakeDBWait = MakeServedDBWait;
     if (!GlobalCustomizersManager) {
         GlobalCustomizersManager = std::make_unique<TTavrGlobalCustomizersManager>();
         qAddPostRoutine(DoneDataUnit);

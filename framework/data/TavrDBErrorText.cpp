@@ -46,6 +46,8 @@ QString ConnectAdvice(TDBConnectFailure failure, const TDBConnectTarget& t)
                               "administratorului sa activeze TLS pe server, sau verifica modul cerut (SSLMODE) si "
                               "certificatul de incredere (SSLROOTCERT).")
             .arg(Where(t));
+    case TDBConnectFailure::Cancelled:
+        return QStringLiteral("Ai oprit conectarea la serverul %1 inainte sa raspunda.").arg(Where(t));
     case TDBConnectFailure::None:
     case TDBConnectFailure::Other: break;
     }
@@ -73,6 +75,28 @@ QStringList WithoutStatementEcho(const QStringList& Lines)
     return kept;
 }
 
+QString WaitAdvice(TDBWaitFailure failure, const TDBConnectTarget& t, qint64 maxAnswerBytes)
+{
+    switch (failure) {
+    case TDBWaitFailure::NoAnswer:
+        return QStringLiteral("Serverul %1 nu a raspuns in %2 secunde la cererea trimisa. Serverul sau reteaua pot "
+                              "fi blocate ori supraincarcate: incearca din nou mai tarziu sau cere administratorului "
+                              "sa verifice serverul.")
+            .arg(Where(t))
+            .arg(t.WaitSeconds);
+    case TDBWaitFailure::Cancelled:
+        return QStringLiteral("Ai oprit asteptarea raspunsului de la serverul %1.").arg(Where(t));
+    case TDBWaitFailure::TooLarge:
+        return QStringLiteral("Serverul %1 a trimis un raspuns mai mare de %2 MB: citirea s-a oprit la aceasta "
+                              "limita. Cererea citeste mai mult decat poate primi programul, sau adresa nu este a "
+                              "serverului bazei de date.")
+            .arg(Where(t))
+            .arg(maxAnswerBytes / (1024 * 1024));
+    case TDBWaitFailure::None: break;
+    }
+    return {};
+}
+
 } // namespace
 
 QString DBErrorAdvice(const std::exception& e)
@@ -82,6 +106,8 @@ QString DBErrorAdvice(const std::exception& e)
         return {};
     if (db->ConnectFailure() != TDBConnectFailure::None)
         return ConnectAdvice(db->ConnectFailure(), db->ConnectTarget());
+    if (db->WaitFailure() != TDBWaitFailure::None)
+        return WaitAdvice(db->WaitFailure(), db->ConnectTarget(), db->MaxAnswerBytes());
     if (db->SQLState() == QLatin1String("42501"))
         return QStringLiteral("Utilizatorul cu care programul este conectat nu are drept asupra unei scheme sau a "
                               "unei tabele din baza de date (detaliile de mai jos o numesc). Cere administratorului "

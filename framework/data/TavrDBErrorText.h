@@ -3,7 +3,8 @@
 // Romanian, before the technical detail, for the failures a person can act
 // on: a server that cannot be reached or does not answer, a refused login, a
 // missing database, a right the login lacks, an encrypted link the server
-// cannot give.
+// cannot give, an answer that did not come in time or was too large, a
+// wait the operator gave up.
 #include <QString>
 #include <exception>
 

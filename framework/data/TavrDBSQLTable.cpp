@@ -3,6 +3,7 @@
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/data/TavrDBDataModule.h"
+#include "framework/data/TavrDBWait.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrSqlText.h"
 #include "framework/data/TavrWorkerCall.h"
@@ -218,5 +219,7 @@ void TTavrDBStoredProc::ExecProcOnThread()
     // the worker only runs the call.
     TDBConnection* conn = CheckConnection();
     Prepare();
-    RunOnWorker(*conn, [this] { TDBStoredProc::ExecProc(); });
+    RunOnWorker(
+        *conn, [this] { TDBStoredProc::ExecProc(); }, DBWaitCaption,
+        DBWaitNotice({ServerAddress(conn->Params()), CommandTimeoutSeconds(conn->Params())}));
 }

@@ -246,6 +246,9 @@ void TTavrSQLConnection::SetSesiuneVal()
         else
             ExecSQL(QStringLiteral("BEGIN RAVUVIVIV.PKG_ZQ_VAL.SetSesiune(:K); END;"), {SessionValueKey});
     } catch (const std::exception& e) {
+        // A wait given up ended the session: the set-up stops there.
+        if (EndedTheSession(e))
+            throw;
         TraceMsg(QStringLiteral("SetSesiuneVal: "), QString::fromUtf8(e.what()));
     }
 }
@@ -262,6 +265,8 @@ void TTavrSQLConnection::SetSesiuneDoc()
         TraceMsg(QStringLiteral("SetSesiuneDoc: "),
                  QStringLiteral("cheia arhivei de documente pusa pe sesiune (") + FAdmin + QLatin1Char(')'));
     } catch (const std::exception& e) {
+        if (EndedTheSession(e))
+            throw;
         TraceMsg(QStringLiteral("SetSesiuneDoc: "), QString::fromUtf8(e.what()));
     }
 }

@@ -9,7 +9,10 @@
 void RunOnWorker(TDBConnection& conn, const std::function<void()>& work, const QString& Caption, const QString& Notice)
 {
     std::exception_ptr failure;
-    TServerWait wait(Caption, Notice, false);
+    // The work's own waits are bounded (the connect's login time-out, each
+    // exchange's command time-out): the wait for the worker needs none.
+    TServerWait wait(Caption, Notice, true);
+    wait.OnCancel = [&conn] { conn.CancelWork(); };
     std::latch lent(1);
     std::thread worker([&] {
         lent.wait();
@@ -22,7 +25,7 @@ void RunOnWorker(TDBConnection& conn, const std::function<void()>& work, const Q
     });
     conn.LendTo(worker.get_id());
     lent.count_down();
-    wait.Run(0);
+    wait.Run();
     worker.join();
     conn.LendTo(std::thread::id());
     if (failure)

@@ -11,6 +11,8 @@ class TDBConnection;
 
 // Runs work on a worker the connection is lent to and waits for it
 // (TServerWait: past a second the progress window, under Caption, says
-// Notice when one is given); raises the worker's error with its own type.
+// Notice when one is given, with Renunt, which gives up the connection's
+// waits: the work then ends with the cancelled wait's error); raises the
+// worker's error with its own type.
 void RunOnWorker(TDBConnection& conn, const std::function<void()>& work, const QString& Caption = QString(),
                  const QString& Notice = QString());

@@ -424,8 +424,7 @@ void TTavrDBDataViewInfo::LoadSQLConfig()
     SuplimColsAlias.clear();
     SuplimFilter = SuplimFilterCFGTABLES1;
     const QString fileName = ViewDesignFileName(SaveName, IsCustomForm(), GetDenFirmaPresc());
-    QFile file(fileName);
-    if (!file.exists())
+    if (!QFile::exists(fileName))
         return;
     if (SearchState.ViewSafeMode) {
         TavrMessageDlg(QStringLiteral("View-ul va fi deschis in SafeMODE, fara coloane suplimentare."),
@@ -434,9 +433,14 @@ void TTavrDBDataViewInfo::LoadSQLConfig()
         ConfigLoaded = true;
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const TViewDesignTexts texts = ReadViewDesignTexts(ViewDesignFileText(file.readAll()), SuplimFilterCFGTABLES1.isEmpty());
+    QString text, why;
+    if (ReadViewDesignFile(fileName, text, why) == TViewDesignFile::Refused) {
+        // Said once: the description keeps its view without additions.
+        ConfigLoaded = true;
+        TavrMessageDlg(ViewDesignRefusal(fileName, why), QString(), mtWarning, 0, {mbOK}, mbOK, 0);
+        return;
+    }
+    const TViewDesignTexts texts = ReadViewDesignTexts(text, SuplimFilterCFGTABLES1.isEmpty());
     SuplimJoins = texts.SuplimJoins;
     SuplimCols = texts.SuplimCols;
     SuplimColsDisplay = texts.SuplimColsDisplay;

@@ -612,7 +612,9 @@ void TFrmViewCols::readDesignFromFile(const QString& impFileName)
     if (!QFileInfo::exists(file))
         return;
     TViewDesign design;
-    design.readDesignFromFile(file);
+    const QString refused = design.readDesignFromFile(file);
+    if (!refused.isEmpty())
+        TavrMessageDlg(ViewDesignRefusal(file, refused), QString(), mtWarning, 0, {mbOK}, mbOK, 0);
     if (design.FileExists)
         existaFisier = true;
     FillTables(design);

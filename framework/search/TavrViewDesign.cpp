@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,19 +42,27 @@ QString EndLineComment(const QString& sql)
     return TSqlFragmentScan(sql).EndsInLineComment() ? sql + CrLf : sql;
 }
 
-// Cuts one block out of text, as the blocks were cut in file order: an
-// opening tag counts only when no letter follows it, so "<SuplimCols" never
-// takes the display or alias block of a file that lacks the column block.
-// Missing opening tag: empty, text unchanged; missing closing tag: the rest.
-QString CutBlock(QString& text, const QString& open, const QString& close)
+// Where an opening tag stands in text from from on: only where no letter
+// follows it, so "<SuplimCols" never takes "<SuplimColsDisplay". -1 when none.
+qsizetype FindOpeningTag(const QString& text, const QString& open, qsizetype from)
 {
-    qsizetype start = text.indexOf(open);
+    qsizetype start = text.indexOf(open, from);
     while (start >= 0) {
         const qsizetype after = start + open.size();
         if (after >= text.size() || !text.at(after).isLetterOrNumber())
             break;
         start = text.indexOf(open, after);
     }
+    return start;
+}
+
+// Cuts one block out of text, as the blocks were cut in file order: an
+// opening tag counts only when no letter follows it, so "<SuplimCols" never
+// takes the display or alias block of a file that lacks the column block.
+// Missing opening tag: empty, text unchanged; missing closing tag: the rest.
+QString CutBlock(QString& text, const QString& open, const QString& close)
+{
+    const qsizetype start = FindOpeningTag(text, open, 0);
     if (start < 0)
         return QString();
     const qsizetype contentStart = start + open.size();
@@ -83,10 +92,17 @@ qsizetype IndexOfBlank(const QString& text, qsizetype from = 0)
 }
 
 // A display list ("<A text A>, <B text B>") read once, so that any number
-// of columns finds its titles in time in proportion to the list: where each
-// alias's entries open ("<A ") and where each may close (" A>"). An alias is
-// one word without '<' or '>', as the designer makes it; another has no
-// title here (each mark then ends one word, so no text is read twice).
+// of columns finds its titles in time and memory in proportion to the list:
+// where each alias's entries open ("<A ") and where each may close (" A>").
+// An alias is one word without '<' or '>', as the designer makes it; another
+// has no title here (each mark then ends one word, so no text is read twice).
+//
+// The designer reads an alias's first entry for every column that names it
+// (First). A search form takes the entries in turn, each cut out of the list
+// once taken (Take): a later entry never comes from text an earlier one took,
+// and no title holds text another took, so the titles together are never
+// longer than the list. What is cut is kept as spans of the list; an entry
+// is never made of text from both sides of a cut.
 class TDisplayList {
 public:
     explicit TDisplayList(const QString& text) : FText(text)
@@ -97,12 +113,12 @@ public:
             const QChar c = view.at(i);
             if (c == QLatin1Char(' ')) {
                 if (open >= 0)
-                    FOpens[view.mid(open + 1, i - open - 1)].push_back(open);
+                    FEntries[view.mid(open + 1, i - open - 1)].Opens.push_back(open);
                 open = -1;
                 blank = i;
             } else if (c == QLatin1Char('>')) {
                 if (blank >= 0)
-                    FCloses[view.mid(blank + 1, i - blank - 1)].push_back(blank);
+                    FEntries[view.mid(blank + 1, i - blank - 1)].Closes.push_back(blank);
                 blank = -1;
             } else if (c == QLatin1Char('<')) {
                 open = i;
@@ -110,30 +126,90 @@ public:
         }
     }
 
-    // The text of alias's first entry whose closing mark follows it, from
-    // the first entry not yet taken; take makes the next one first.
-    std::optional<QString> Title(const QString& alias, bool take)
+    // The text of alias's first entry whose closing mark follows it.
+    std::optional<QString> First(const QString& alias) const
     {
-        const auto opens = FOpens.constFind(QStringView(alias));
-        const auto closes = FCloses.constFind(QStringView(alias));
-        if (alias.isEmpty() || opens == FOpens.cend() || closes == FCloses.cend())
+        const TEntries* e = Find(alias);
+        if (!e || e->Opens.empty())
             return std::nullopt;
-        size_t& next = FTaken[alias];
-        if (next >= opens->size())
+        const qsizetype start = e->Opens.front() + alias.size() + 2;
+        const auto end = std::lower_bound(e->Closes.cbegin(), e->Closes.cend(), start - 1);
+        if (end == e->Closes.cend())
             return std::nullopt;
-        const qsizetype start = (*opens)[next] + alias.size() + 2;
-        const auto end = std::lower_bound(closes->cbegin(), closes->cend(), start - 1);
-        if (end == closes->cend())
-            return std::nullopt;
-        if (take)
-            ++next;
         return FText.mid(start, qMax<qsizetype>(0, *end - start));
     }
 
+    // The text of alias's first entry left in the list, which is then cut out.
+    std::optional<QString> Take(const QString& alias)
+    {
+        TEntries* e = Find(alias);
+        if (!e)
+            return std::nullopt;
+        while (e->NextOpen < e->Opens.size() && IsCut(e->Opens[e->NextOpen]))
+            ++e->NextOpen;
+        // The last close not cut: none at or after the open means no entry.
+        while (e->LastClose > 0 && IsCut(e->Closes[e->LastClose - 1]))
+            --e->LastClose;
+        if (e->NextOpen == e->Opens.size() || e->LastClose == 0)
+            return std::nullopt;
+        const qsizetype open = e->Opens[e->NextOpen];
+        const qsizetype start = open + alias.size() + 2;
+        if (e->Closes[e->LastClose - 1] < start - 1)
+            return std::nullopt;
+        // The first close after the open that no cut took; the cuts passed
+        // lie within the entry and join its cut.
+        auto close = std::lower_bound(e->Closes.cbegin(), e->Closes.cend(), start - 1);
+        while (IsCut(*close))
+            close = std::lower_bound(close, e->Closes.cend(), CutEnd(*close));
+        const qsizetype end = *close;
+        QString title;
+        qsizetype from = start;
+        for (auto cut = FCuts.lower_bound(start); cut != FCuts.end() && cut->first < end;) {
+            title += QStringView(FText).mid(from, cut->first - from);
+            from = cut->second;
+            cut = FCuts.erase(cut);
+        }
+        if (from < end)
+            title += QStringView(FText).mid(from, end - from);
+        FCuts[open] = end + alias.size() + 2;
+        ++e->NextOpen;
+        return title;
+    }
+
 private:
+    struct TEntries {
+        std::vector<qsizetype> Opens, Closes;
+        size_t NextOpen = 0;           // the first open not taken or cut
+        size_t LastClose = size_t(-1); // past the last close not cut (set at the first take)
+    };
+
+    const TEntries* Find(const QString& alias) const
+    {
+        const auto e = FEntries.constFind(QStringView(alias));
+        return alias.isEmpty() || e == FEntries.cend() || e->Closes.empty() ? nullptr : &*e;
+    }
+    TEntries* Find(const QString& alias)
+    {
+        const auto e = FEntries.find(QStringView(alias));
+        if (alias.isEmpty() || e == FEntries.end() || e->Closes.empty())
+            return nullptr;
+        if (e->LastClose == size_t(-1))
+            e->LastClose = e->Closes.size();
+        return &*e;
+    }
+
+    // Whether the list's character at p was cut out.
+    bool IsCut(qsizetype p) const
+    {
+        auto cut = FCuts.upper_bound(p);
+        return cut != FCuts.begin() && p < (--cut)->second;
+    }
+    // The end of the cut that holds p.
+    qsizetype CutEnd(qsizetype p) const { return (--FCuts.upper_bound(p))->second; }
+
     const QString FText;
-    QHash<QStringView, std::vector<qsizetype>> FOpens, FCloses;
-    QHash<QString, size_t> FTaken;
+    QHash<QStringView, TEntries> FEntries;
+    std::map<qsizetype, qsizetype> FCuts; // start -> end of each cut, apart from one another
 };
 
 // The pieces of a column fragment between its markers.
@@ -148,6 +224,47 @@ QStringList ColumnPieces(const QString& sql)
     }
     pieces.append(sql.mid(from));
     return pieces;
+}
+
+// The extra columns of a column fragment with their display titles: one
+// reader for the designer, which gives every column naming an alias that
+// alias's first title, trimmed and without line breaks (worked out once and
+// shared, so a long title is held once however many columns name it), and
+// for the search forms, which take each alias's entries in turn (none left:
+// no title) and whose list ends at the first piece without alias.
+enum class TColumnsFor { Designer, SearchForm };
+struct TColumnRead {
+    QString Expression, Alias;
+    std::optional<QString> Title;
+};
+
+QList<TColumnRead> ReadColumns(const QString& sql, const QString& displayCols, TColumnsFor reader)
+{
+    TDisplayList display(displayCols);
+    QHash<QString, QString> firstTitles;
+    QList<TColumnRead> columns;
+    for (const QString& raw : ColumnPieces(sql)) {
+        const QString piece = Trim(raw);
+        if (piece.isEmpty())
+            continue;
+        TColumnRead column;
+        const qsizetype as = FindItemAlias(piece);
+        column.Expression = Trim(as < 0 ? piece : piece.left(as));
+        column.Alias = Trim(WithoutLineBreaks(as < 0 ? QString() : piece.mid(as + 4)));
+        if (reader == TColumnsFor::SearchForm) {
+            if (column.Alias.isEmpty())
+                break;
+            column.Title = display.Take(column.Alias);
+        } else {
+            auto title = firstTitles.constFind(column.Alias);
+            if (title == firstTitles.cend())
+                title = firstTitles.insert(column.Alias,
+                                           Trim(WithoutLineBreaks(display.First(column.Alias).value_or(QString()))));
+            column.Title = *title;
+        }
+        columns.append(column);
+    }
+    return columns;
 }
 
 } // namespace
@@ -214,14 +331,12 @@ bool TViewDesign::writeDesignToFile(const QString& fileName, QString& error) con
     return WriteFileAtomic(fileName, ViewDesignFileBytes(getStringForDesignFile()), error);
 }
 
-void TViewDesign::readDesignFromFile(const QString& fileName)
+QString TViewDesign::readDesignFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    readDesignFromText(ViewDesignFileText(file.readAll()));
+    QString text, why;
+    if (ReadViewDesignFile(fileName, text, why) == TViewDesignFile::Read)
+        readDesignFromText(text);
+    return why;
 }
 
 void TViewDesign::readDesignFromText(QString text)
@@ -288,24 +403,11 @@ void TViewDesign::decodeGeneratedSQLJoins(const QString& sSQL)
 
 void TViewDesign::decodeSuplimCols(const QString& sSQL, const QString& displayCols)
 {
-    TDisplayList display(displayCols);
-    // Every column naming an alias shows that alias's first title: worked
-    // out once and shared, so a long title is held once however many
-    // columns name it.
-    QHash<QString, QString> titles;
-    for (const QString& raw : ColumnPieces(sSQL)) {
-        const QString piece = Trim(raw);
-        if (piece.isEmpty())
-            continue;
+    for (const TColumnRead& read : ReadColumns(sSQL, displayCols, TColumnsFor::Designer)) {
         TViewDesignColumn column;
-        const qsizetype as = FindItemAlias(piece);
-        column.Expression = Trim(as < 0 ? piece : piece.left(as));
-        column.Alias = Trim(WithoutLineBreaks(as < 0 ? QString() : piece.mid(as + 4)));
-        auto title = titles.constFind(column.Alias);
-        if (title == titles.cend())
-            title = titles.insert(column.Alias,
-                                  Trim(WithoutLineBreaks(display.Title(column.Alias, false).value_or(QString()))));
-        column.Display = *title;
+        column.Expression = read.Expression;
+        column.Alias = read.Alias;
+        column.Display = *read.Title;
         if (!column.Expression.isEmpty() || !column.Alias.isEmpty() || !column.Display.isEmpty())
             Columns.append(column);
     }
@@ -336,23 +438,58 @@ QList<TViewDesignGridColumn> SplitSuplimColumns(const QString& suplimCols, const
     QString cols = Trim(suplimCols);
     if (cols.startsWith(QLatin1Char(',')))
         cols = Trim(cols.mid(1));
-    TDisplayList display(suplimColsDisplay);
     QList<TViewDesignGridColumn> columns;
-    for (const QString& raw : ColumnPieces(cols)) {
-        const QString piece = Trim(raw);
-        if (piece.isEmpty())
-            continue;
-        const qsizetype as = FindItemAlias(piece);
-        TViewDesignGridColumn column;
-        column.Alias = as < 0 ? QString() : Trim(WithoutLineBreaks(piece.mid(as + 4)));
-        // A piece without alias ends the list, as the search forms read it.
-        if (column.Alias.isEmpty())
-            break;
-        // An alias named twice takes the next entry of its name.
-        column.Title = display.Title(column.Alias, true).value_or(column.Alias);
-        columns.append(column);
-    }
+    for (TColumnRead& read : ReadColumns(cols, suplimColsDisplay, TColumnsFor::SearchForm))
+        columns.append({read.Alias, read.Title ? std::move(*read.Title) : read.Alias});
     return columns;
+}
+
+TViewDesignFile ReadViewDesignFile(const QString& fileName, QString& text, QString& why)
+{
+    text.clear();
+    why.clear();
+    QFile file(fileName);
+    if (!file.exists())
+        return TViewDesignFile::Missing;
+    if (file.size() > ViewDesignFileLimit) {
+        why = QStringLiteral("are %1 MB, mult peste orice design de lista (cel mult %2 MB)")
+                  .arg(file.size() >> 20)
+                  .arg(ViewDesignFileLimit >> 20);
+        return TViewDesignFile::Refused;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    text = ViewDesignFileText(file.read(ViewDesignFileLimit + 1));
+    if (Trim(text).isEmpty())
+        return TViewDesignFile::Read;
+    // The writer always writes the five blocks: a file without one of them
+    // was cut off, or is not a design, and is refused whole rather than read
+    // as far as its markers allow (a half of a design, or random bytes
+    // taken for one, would show a list the user never made).
+    const std::pair<const QString*, const QString*> blocks[] = {{&JoinsOpen, &JoinsClose},
+                                                                {&ColsOpen, &ColsClose},
+                                                                {&DisplayOpen, &DisplayClose},
+                                                                {&AliasOpen, &AliasClose},
+                                                                {&FilterOpen, &FilterClose}};
+    for (const auto& [open, close] : blocks) {
+        const qsizetype start = FindOpeningTag(text, *open, 0);
+        const qsizetype end = start < 0 ? -1 : text.indexOf(*close, start + open->size());
+        if (end < 0) {
+            why = QStringLiteral("nu are sectiunea %1 intreaga (fisierul este taiat, sau nu este un design de "
+                                 "lista)")
+                      .arg(open->mid(1));
+            text.clear();
+            return TViewDesignFile::Refused;
+        }
+    }
+    return TViewDesignFile::Read;
+}
+
+QString ViewDesignRefusal(const QString& fileName, const QString& why)
+{
+    return QStringLiteral("Fisierul de design al listei %1 %2. Nu a fost folosit: lista se deschide fara coloanele, "
+                          "legaturile si filtrul lui. Salveaza din nou designul listei din designerul de coloane.")
+        .arg(fileName, why);
 }
 
 QString ViewDesignFileName(const QString& saveName, bool isCustomForm, const QString& companyShortName)

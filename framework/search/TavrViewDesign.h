@@ -41,8 +41,10 @@ public:
     // the reason in error when it cannot be written.
     bool writeDesignToFile(const QString& fileName, QString& error) const;
     // Fills the lists from the file; a missing file changes nothing. Raises
-    // EInOutError when the file exists but cannot be read.
-    void readDesignFromFile(const QString& fileName);
+    // EInOutError when the file exists but cannot be read. A file refused
+    // (ReadViewDesignFile) changes nothing either: the answer says why,
+    // for a message; empty when the file was taken or is missing.
+    QString readDesignFromFile(const QString& fileName);
     // Takes a file's text (lines joined with CR LF) apart into the lists.
     void readDesignFromText(QString text);
 
@@ -71,6 +73,20 @@ struct TViewDesignGridColumn {
 // list (the alias itself when the list has no title for it), up to the first
 // piece without an alias.
 QList<TViewDesignGridColumn> SplitSuplimColumns(const QString& suplimCols, const QString& suplimColsDisplay);
+
+// A design file holds a few kilobytes; one past this is not a design.
+inline constexpr qint64 ViewDesignFileLimit = 4 * 1024 * 1024;
+
+// The text of a view's design file as the designer and the data views read
+// it (ViewDesignFileText). A file larger than ViewDesignFileLimit (by its
+// size, unread) or whose text lacks one of the five blocks or its closing
+// tag (cut off, or not a design at all) is refused: nothing of it is taken,
+// and why says what is wrong with it. An empty file is no design (Read, with
+// no text). Raises EInOutError when the file exists but cannot be read.
+enum class TViewDesignFile { Missing, Read, Refused };
+TViewDesignFile ReadViewDesignFile(const QString& fileName, QString& text, QString& why);
+// What the operator is told of a refused file.
+QString ViewDesignRefusal(const QString& fileName, const QString& why);
 
 // The design file of a view: configuration folder + save name + "_Design",
 // and "_" + the company's short name unless the view is a custom form's.

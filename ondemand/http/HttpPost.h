@@ -3,6 +3,13 @@
 // use: Qt's network library, and the Kerberos, proxy and resolver libraries
 // under it, are then not loaded at every program start. The program looks
 // the function up by name (ZQ_ONDEMAND_FUNCTION).
+//
+// The request goes over a socket of its own (HTTP/1.1, one request, the
+// connection closed after it), read in the caller's event loop a short step
+// at a time: the network layer holds at most a small buffer of the answer
+// beyond what was read, so a bound on the answer stops the reading before
+// more of it is held, whether its length is declared, it comes in chunks or
+// it runs to the end of the connection.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -15,7 +22,20 @@ class QObject;
 inline constexpr char HttpModule[] = "libondemand_http.so";
 
 // Why no complete answer came.
-enum class THttpFailure { None, Refused, HostNotFound, Closed, Timeout, Tls, Network, Proxy, TooLarge, Other };
+// Malformed: what came is not an HTTP answer.
+enum class THttpFailure {
+    None,
+    Refused,
+    HostNotFound,
+    Closed,
+    Timeout,
+    Tls,
+    Network,
+    Proxy,
+    TooLarge,
+    Malformed,
+    Other
+};
 
 struct THttpPost {
     // The request. Headers go out as given; form fields are the parts of the
@@ -32,7 +52,8 @@ struct THttpPost {
     std::function<void()> OnDone;
 
     // The answer: Status is 0 when no complete answer came, and Error says
-    // why (the network library's text), Failure what kind of failure it was.
+    // why (the network library's text, or the module's own words),
+    // Failure what kind of failure it was.
     int Status = 0;
     QByteArray Body;
     QString Error;

@@ -46,7 +46,7 @@ void TDBConnection::CheckThread() const
 {
     const std::thread::id worker = FWorker;
     if (worker != std::thread::id() && worker != std::this_thread::get_id())
-        throw EDBEngineError(QStringLiteral("The connection is busy: a procedure runs on it in the background"),
+        throw EDBEngineError(QStringLiteral("Conexiunea este ocupata: pe ea ruleaza o procedura in fundal"),
                              QStringLiteral("55006"));
 }
 
@@ -77,9 +77,7 @@ void TDBConnection::DoConnect()
 {
     std::unique_ptr<TDBDriver> driver;
     switch (DriverKind()) {
-    case TDBDriverKind::PostgreSQL:
-        driver = std::make_unique<TPgDriver>();
-        break;
+    case TDBDriverKind::PostgreSQL: driver = std::make_unique<TPgDriver>(FCancel); break;
     case TDBDriverKind::SQLite:
         driver = std::make_unique<TSqliteDriver>();
         break;
@@ -116,7 +114,7 @@ TDBDriver* TDBConnection::Driver()
         const bool inTransaction = FTxLevel > 0;
         FTxLevel = 0;
         if (inTransaction)
-            throw EDBEngineError(QStringLiteral("The connection to the server was lost: the transaction's work is undone"),
+            throw EDBEngineError(QStringLiteral("Legatura cu serverul s-a intrerupt: ce a facut tranzactia s-a pierdut"),
                                  QStringLiteral("08006"));
         SetConnected(true);
     }
@@ -211,7 +209,7 @@ void TDBConnection::Commit()
         return;
     if (!Connected()) {
         FTxLevel = 0;
-        throw EDBEngineError(QStringLiteral("The transaction was not committed: the connection to the server was lost"),
+        throw EDBEngineError(QStringLiteral("Tranzactia nu a fost salvata: legatura cu serverul s-a intrerupt"),
                              QStringLiteral("08006"));
     }
     TDBDriver* driver = Driver();

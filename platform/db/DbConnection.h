@@ -9,6 +9,7 @@
 // releases or undoes only the work since it.
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbDriver.h"
+#include "platform/db/DbWait.h"
 #include "platform/db/SqlParamScanner.h"
 
 #include <QObject>
@@ -95,7 +96,16 @@ public:
     // Lends the connection to a worker thread (an empty id takes it back):
     // until then every other thread that reaches it, a timer or a queued
     // call, is refused with a "busy" error (SQLSTATE 55006).
-    void LendTo(std::thread::id worker) { FWorker = worker; }
+    void LendTo(std::thread::id worker)
+    {
+        FCancel.Reset();
+        FWorker = worker;
+    }
+    // Gives up, from any thread, the waits of the work lent to a worker: the
+    // wait under way ends at once, as does every later one until the
+    // connection is lent or taken back (the statement is cancelled at the
+    // server and the session closed; a connect stops).
+    void CancelWork() { FCancel.Cancel(); }
 
     // For queries: the open driver session (raises when not connected), the
     // text in its placeholders, and the automatic start of a transaction.
@@ -115,6 +125,7 @@ private:
     void CheckThread() const;
 
     std::atomic<std::thread::id> FWorker{};
+    TDBCancel FCancel;
     std::unique_ptr<TDBDriver> FDriver;
     TDBConnectionParams FParams;
     TDBTxOptions FTxOptions;

@@ -46,11 +46,29 @@ QStringList TDBConnectionParams::Lines() const
     return lines;
 }
 
-int LoginTimeoutSeconds(const TDBConnectionParams& params)
+namespace {
+int PositiveParam(const TDBConnectionParams& params, const QString& name, int otherwise)
 {
     bool number = false;
-    const int seconds = params.Value(QStringLiteral("LoginTimeout")).trimmed().toInt(&number);
-    return number && seconds > 0 ? qMax(seconds, 2) : DefaultLoginTimeout;
+    const int value = params.Value(name).trimmed().toInt(&number);
+    return number && value > 0 ? value : otherwise;
+}
+} // namespace
+
+int LoginTimeoutSeconds(const TDBConnectionParams& params)
+{
+    const int seconds = PositiveParam(params, QStringLiteral("LoginTimeout"), DefaultLoginTimeout);
+    return qMax(seconds, 2);
+}
+
+int CommandTimeoutSeconds(const TDBConnectionParams& params)
+{
+    return PositiveParam(params, QStringLiteral("CommandTimeout"), DefaultCommandTimeout);
+}
+
+qint64 MaxAnswerBytes(const TDBConnectionParams& params)
+{
+    return qint64(PositiveParam(params, QStringLiteral("MaxAnswerMB"), DefaultMaxAnswerMB)) * 1024 * 1024;
 }
 
 QString ServerAddress(const TDBConnectionParams& params)

@@ -2,8 +2,9 @@
 // The parameters of a connection: "Name=Value" pairs whose names compare
 // without regard to case, as "DriverID", "Server", "Port", "Database",
 // "User_Name", "Password", "CharacterSet", "ApplicationName", "LoginTimeout",
-// "SSLMode" (libpq's sslmode: "require", "verify-full", ...) and
-// "SSLRootCert" (the certificates a "verify-..." mode trusts).
+// "CommandTimeout", "MaxAnswerMB", "SSLMode" (libpq's sslmode: "require",
+// "verify-full", ...) and "SSLRootCert" (the certificates a "verify-..."
+// mode trusts).
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,6 +13,11 @@
 // The seconds a connect waits for a server that takes the connection and does
 // not answer, unless "LoginTimeout" gives others.
 inline constexpr int DefaultLoginTimeout = 10;
+// The seconds one exchange with the server (a statement and its answer, the
+// rest of a cursor's rows) may take, unless "CommandTimeout" gives others.
+inline constexpr int DefaultCommandTimeout = 120;
+// The megabytes one statement's answer may take, unless "MaxAnswerMB" gives others.
+inline constexpr int DefaultMaxAnswerMB = 512;
 
 class TDBConnectionParams {
 public:
@@ -35,5 +41,12 @@ private:
 // not answer: "LoginTimeout" when it is a whole number, at least 2 (the client
 // library waits no less), else DefaultLoginTimeout; never without end.
 int LoginTimeoutSeconds(const TDBConnectionParams& params);
+// The seconds an exchange with the server waits at most: "CommandTimeout"
+// when it is a whole number above 0, else DefaultCommandTimeout; never
+// without end, so that a server that goes silent cannot hold the program.
+int CommandTimeoutSeconds(const TDBConnectionParams& params);
+// The bytes one statement's answer may take: "MaxAnswerMB" megabytes when it
+// is a whole number above 0, else DefaultMaxAnswerMB.
+qint64 MaxAnswerBytes(const TDBConnectionParams& params);
 // The server a connection goes to as the operator knows it: "host:port".
 QString ServerAddress(const TDBConnectionParams& params);

@@ -9,8 +9,15 @@
 // and the client library write their messages in: no server reached at the
 // address, a server that took the connection and did not answer in time, a
 // refused login, no such database, no right to connect to it, no encrypted
-// link where one was demanded, or something else.
-enum class TDBConnectFailure { None, Unreachable, NoAnswer, Login, NoDatabase, NoRights, Tls, Other };
+// link where one was demanded, the operator gave the wait up (Renunt), or
+// something else.
+enum class TDBConnectFailure { None, Unreachable, NoAnswer, Login, NoDatabase, NoRights, Tls, Cancelled, Other };
+
+// Why the answer to a statement was not read to its end: the server did not
+// answer it whole within the exchange's bound, the operator gave the wait up
+// (Renunt), or the answer passed the bound of its size. The session is then
+// closed: the next use outside a transaction opens a new one.
+enum class TDBWaitFailure { None, NoAnswer, Cancelled, TooLarge };
 
 // Where a failed connection went: "host:port", the database, the login and
 // the seconds it waited at most for an answer.
@@ -42,9 +49,31 @@ public:
     TDBConnectFailure ConnectFailure() const { return FConnectFailure; }
     const TDBConnectTarget& ConnectTarget() const { return FTarget; }
 
+    // A wait for an answer that ended early says why, with the server, the
+    // bound in seconds (in ConnectTarget) and the bound of the answer's size.
+    void SetWaitFailure(TDBWaitFailure failure, TDBConnectTarget target, qint64 maxAnswerBytes)
+    {
+        FWaitFailure = failure;
+        FTarget = std::move(target);
+        FMaxAnswerBytes = maxAnswerBytes;
+    }
+    TDBWaitFailure WaitFailure() const { return FWaitFailure; }
+    qint64 MaxAnswerBytes() const { return FMaxAnswerBytes; }
+
 private:
     QString FSQLState;
     QString FServerMessage;
     TDBConnectFailure FConnectFailure = TDBConnectFailure::None;
+    TDBWaitFailure FWaitFailure = TDBWaitFailure::None;
     TDBConnectTarget FTarget;
+    qint64 FMaxAnswerBytes = 0;
 };
+
+// Whether an error ended the session under the call (a wait that was given
+// up): work that would go on after it goes on in no session; it stops, and
+// the error goes to the caller.
+inline bool EndedTheSession(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    return db && db->WaitFailure() != TDBWaitFailure::None;
+}

@@ -419,6 +419,17 @@ QList<int> TDBQuery::KeyColumns() const
     return keys;
 }
 
+namespace {
+// A wait given up, or a link that broke (SQLSTATE class 08), ended the
+// session under the changes: applying them row by row would go on in a new
+// session, or in none; the error goes to the caller instead.
+bool SessionGone(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    return EndedTheSession(e) || (db && db->SQLState().startsWith(QLatin1String("08")));
+}
+} // namespace
+
 // The driver's parameter marks by index, each made once: a multi-row insert
 // numbers thousands of them, the same in every statement.
 class TDBQuery::TMarks {
@@ -568,7 +579,9 @@ bool TDBQuery::ApplyAllAtOnce(const std::vector<quint32>& records, const QList<i
             expected.append(rows);
         }
         return sendStatements();
-    } catch (const EDBEngineError&) {
+    } catch (const EDBEngineError& e) {
+        if (SessionGone(e))
+            throw;
         // The rows are applied one by one, where the failing one is reconciled.
         TraceIgnoredError(QStringLiteral("Applying updates at once"));
         return false;
@@ -631,6 +644,9 @@ int TDBQuery::ApplyUpdates(int maxErrors)
         conn->Rollback();
 
         conn->StartTransaction();
+        // The session may be a new one since the batch (the old one ended
+        // under it): its driver is asked again, never the one that went.
+        driver = conn->Driver();
         int errors = 0;
         for (quint32 record : records) {
             const TRowSql row = RowSql(record, keys, driver);
@@ -644,6 +660,8 @@ int TDBQuery::ApplyUpdates(int maxErrors)
                                              .arg(Name().isEmpty() ? FUpdateOptions.UpdateTableName : Name()));
                 conn->Commit();
             } catch (const EDatabaseError& e) {
+                if (SessionGone(e))
+                    throw;
                 conn->Rollback();
                 ++errors;
                 if (Reconcile(record, e) == raAbort || (maxErrors >= 0 && errors > maxErrors))
@@ -657,6 +675,10 @@ int TDBQuery::ApplyUpdates(int maxErrors)
         return errors;
     } catch (...) {
         while (conn->Connected() && conn->TransactionLevel() > level)
+            conn->Rollback();
+        // A session lost under the changes took the transaction of its own
+        // with it; one the caller opened is the caller's to learn of.
+        if (!conn->Connected() && level == 0)
             conn->Rollback();
         throw;
     }

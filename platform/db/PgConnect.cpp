@@ -1,13 +1,10 @@
 #include "platform/db/PgConnect.h"
 
 #include <libpq-fe.h>
-#include <poll.h>
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <cerrno>
-#include <chrono>
-#include <climits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,7 +47,8 @@ TPgReason PgConnectReason(const char* Message)
     return reason;
 }
 
-PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDBConnectTarget& Target)
+PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDBConnectTarget& Target,
+                  TDBCancel& Cancel)
 {
     std::vector<const char*> k, v;
     for (const auto& o : Options) {
@@ -62,27 +60,22 @@ PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDB
     PGconn* conn = PQconnectStartParams(k.data(), v.data(), 0);
     if (!conn)
         throw EDBEngineError(
-            QStringLiteral("Cannot connect to the PostgreSQL server %1: out of memory").arg(Target.Server),
+            QStringLiteral("Nu ma pot conecta la serverul PostgreSQL %1: memoria nu ajunge").arg(Target.Server),
             QStringLiteral("08001"));
     PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
 
-    // The connect runs step by step, so that the wait is bounded as a whole
-    // and the stage it failed at is known.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(Target.WaitSeconds);
+    // The connect runs step by step, so that the wait is bounded as a whole,
+    // may be given up, and the stage it failed at is known. The connect
+    // always waits on the steady clock, whichever thread runs it: its bound
+    // is the client library's own connect_timeout too.
+    const std::unique_ptr<TDBWait> wait = PlainDBWait({Target.Server, Target.WaitSeconds}, Cancel);
     ConnStatusType stage = CONNECTION_NEEDED;
-    bool timedOut = false;
+    TDBWaitEnd end = TDBWaitEnd::Ready;
     PostgresPollingStatusType state = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     while (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            timedOut = true;
+        end = wait->Wait(PQsocket(conn), state == PGRES_POLLING_WRITING);
+        if (end != TDBWaitEnd::Ready)
             break;
-        }
-        pollfd p{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int ready = poll(&p, 1, int(std::min<long long>(left, INT_MAX)));
-        if (ready == 0 || (ready < 0 && errno == EINTR))
-            continue;
         stage = PQstatus(conn);
         state = PQconnectPoll(conn);
     }
@@ -91,17 +84,18 @@ PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDB
         return conn;
     }
 
-    const TPgReason reason =
-        timedOut ? TPgReason{QStringLiteral("timeout expired"), QString()} : PgConnectReason(PQerrorMessage(conn));
-    const TDBConnectFailure failure = timedOut
-                                          ? TDBConnectFailure::NoAnswer
+    const bool timedOut = end == TDBWaitEnd::TimedOut, cancelled = end == TDBWaitEnd::Cancelled;
+    const TPgReason reason = timedOut || cancelled ? TPgReason() : PgConnectReason(PQerrorMessage(conn));
+    const TDBConnectFailure failure = timedOut ? TDBConnectFailure::NoAnswer
+                                      : cancelled
+                                          ? TDBConnectFailure::Cancelled
                                           : FailureOf(reason.SQLState, stage, PQconnectionNeedsPassword(conn) != 0);
     PQfinish(conn);
     // The operator learns which server kept the program waiting, and how long it waited.
-    const QString why =
-        timedOut ? QStringLiteral("no answer within %1 seconds (%2)").arg(Target.WaitSeconds).arg(reason.Text)
-                 : reason.Text;
-    EDBEngineError error(QStringLiteral("Cannot connect to the PostgreSQL server %1: %2").arg(Target.Server, why),
+    const QString why = timedOut    ? QStringLiteral("niciun raspuns in %1 secunde").arg(Target.WaitSeconds)
+                        : cancelled ? QStringLiteral("ai oprit asteptarea")
+                                    : reason.Text;
+    EDBEngineError error(QStringLiteral("Nu ma pot conecta la serverul PostgreSQL %1: %2").arg(Target.Server, why),
                          reason.SQLState.isEmpty() ? QStringLiteral("08001") : reason.SQLState, reason.Text);
     error.SetConnectFailure(failure, Target);
     throw error;

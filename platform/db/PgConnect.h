@@ -4,6 +4,7 @@
 // SQLSTATE rather than by the words of a message, which the server and the
 // client library write in their own languages.
 #include "platform/db/DbError.h"
+#include "platform/db/DbWait.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +24,8 @@ struct TPgReason {
 TPgReason PgConnectReason(const char* Message);
 
 // Opens a session with libpq's options (keyword, value), waiting at most
-// Target.WaitSeconds for the server. Raises an EDBEngineError that names the
-// server and says what kept the session from opening (ConnectFailure).
-PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDBConnectTarget& Target);
+// Target.WaitSeconds for the server, or until Cancel is given. Raises an
+// EDBEngineError that names the server and says what kept the session from
+// opening (ConnectFailure).
+PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDBConnectTarget& Target,
+                  TDBCancel& Cancel);

@@ -3,16 +3,18 @@
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PgConnect.h"
+#include "platform/db/PgReadGuard.h"
 #include "platform/db/PgStoreReader.h"
 #include "platform/db/SqlParamScanner.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <poll.h>
+#include <sys/ioctl.h>
 #include <algorithm>
 #include <functional>
 #include <deque>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -27,21 +29,27 @@ constexpr int RememberedReads = 1024;
 
 QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
 
+EDBEngineError LostError(PGconn* conn)
+{
+    return EDBEngineError(QStringLiteral("Legatura cu serverul PostgreSQL s-a intrerupt (serverul sau reteaua au "
+                                         "inchis-o): %1")
+                              .arg(Trimmed(PQerrorMessage(conn))),
+                          QStringLiteral("08006"));
+}
+
 EDBEngineError ResultError(PGconn* conn, const PGresult* result)
 {
+    // The library's own result for a link that broke carries no SQLSTATE:
+    // said as a lost link, not as the library's bare words.
+    const QString state = result ? Trimmed(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    if (state.isEmpty() && PQstatus(conn) != CONNECTION_OK)
+        return LostError(conn);
     if (!result)
         return EDBEngineError(Trimmed(PQerrorMessage(conn)));
     QString message = Trimmed(PQresultErrorMessage(result));
     if (message.isEmpty())
         message = Trimmed(PQerrorMessage(conn));
-    return EDBEngineError(message, Trimmed(PQresultErrorField(result, PG_DIAG_SQLSTATE)),
-                          Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
-}
-
-EDBEngineError LostError(PGconn* conn)
-{
-    return EDBEngineError(QStringLiteral("The connection to the server was lost: %1").arg(Trimmed(PQerrorMessage(conn))),
-                          QStringLiteral("08006"));
+    return EDBEngineError(message, state, Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
 }
 
 bool ResultOk(const PGresult* r)
@@ -55,11 +63,12 @@ bool ResultOk(const PGresult* r)
 // in a row), so that a reader never waits for ever.
 struct TTripReader {
     PGconn* Conn;
+    std::function<TPgResult()> Get;
     bool LastWasEnd = false;
     // False when the link broke (or the trip has no more answers).
     bool Next(TPgResult& result)
     {
-        result.reset(PQgetResult(Conn));
+        result = Get();
         if (!result && (LastWasEnd || PQstatus(Conn) != CONNECTION_OK))
             return false;
         LastWasEnd = !result;
@@ -67,21 +76,34 @@ struct TTripReader {
     }
 };
 
-// Reads answers up to the next sync point into results; false when the link
-// broke first. Only called while a sync point is on its way.
-bool ReadToSync(PGconn* conn, std::vector<TPgResult>* results)
+// A text for the server: the wire carries texts up to their first NUL, so a
+// text holding one would reach the server cut short (a filter's literal or a
+// schema's name ending in the middle): it is refused whole, in words.
+[[noreturn]] void NulRefused();
+
+void CheckNoNul(const QByteArray& text)
 {
-    TTripReader reader{conn};
-    TPgResult r;
-    while (reader.Next(r)) {
-        if (!r)
-            continue;
-        if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
-            return true;
-        if (results)
-            results->push_back(std::move(r));
-    }
-    return false;
+    if (text.contains('\0'))
+        NulRefused();
+}
+
+// The same for a statement's text and its values before they are converted.
+void CheckNoNul(const TDBStatement& statement)
+{
+    if (statement.Sql.contains(QChar(0)))
+        NulRefused();
+    for (const TDBBindValue& v : statement.Values)
+        if (v.Value.typeId() == QMetaType::QString && v.Value.toString().contains(QChar(0)))
+            NulRefused();
+}
+
+void NulRefused()
+{
+    throw EDBEngineError(QStringLiteral("Un text trimis serverului PostgreSQL contine caracterul NUL (codul 0), pe "
+                                        "care serverul nu il poate primi: textul s-ar fi oprit la el. Cererea nu "
+                                        "a fost trimisa; sterge caracterul din text (de exemplu din numele firmei "
+                                        "sau dintr-un filtru)."),
+                         QStringLiteral("22021"));
 }
 
 // Whether every column of the result can be read from its binary form.
@@ -128,11 +150,58 @@ struct TPgBoundValues {
                 Pointers.push_back(nullptr);
             } else {
                 Texts.push_back(PgParamText(v.Value));
+                CheckNoNul(Texts.back());
                 Pointers.push_back(Texts.back().constData());
             }
         }
     }
     int Count() const { return int(Pointers.size()); }
+};
+
+// What an exchange keeps: its wait, and where the bytes of its answer are
+// counted from.
+struct TPgDriver::TExchange {
+    std::unique_ptr<TDBWait> Wait;
+    qint64 Base = 0;         // of the statement's answer, before this exchange
+    qint64 SocketStart = -1; // the bytes the socket had received at the start; -1: counted here
+    qint64 Counted = 0;      // counted here: what waited to be read before each read
+};
+
+// One exchange with the server, from a public call to its end: the calls
+// within it share it.
+class TPgExchangeScope {
+public:
+    // answered: the statement's count of answer bytes, which the exchange
+    // goes on from and brings up to date.
+    explicit TPgExchangeScope(TPgDriver& driver, qint64* answered = nullptr) : FDriver(driver), FAnswered(answered)
+    {
+        if (driver.FInWait)
+            throw EDBEngineError(
+                QStringLiteral("Conexiunea este ocupata: asteapta raspunsul serverului la o alta comanda"),
+                QStringLiteral("55006"));
+        if (driver.FExchange || !driver.FConn)
+            return;
+        FOwn.emplace();
+        FOwn->Wait = MakeDBWait(driver.FTarget, driver.FCancel);
+        FOwn->Base = answered ? *answered : 0;
+        FOwn->SocketStart = SocketBytesIn(PQsocket(driver.FConn));
+        driver.FExchange = &*FOwn;
+    }
+    ~TPgExchangeScope()
+    {
+        if (!FOwn)
+            return;
+        if (FAnswered)
+            *FAnswered = FDriver.ExchangeBytes();
+        FDriver.FExchange = nullptr;
+    }
+    TPgExchangeScope(const TPgExchangeScope&) = delete;
+    TPgExchangeScope& operator=(const TPgExchangeScope&) = delete;
+
+private:
+    TPgDriver& FDriver;
+    qint64* FAnswered;
+    std::optional<TPgDriver::TExchange> FOwn;
 };
 
 // Rows of one statement: from one whole answer, from single-row answers read
@@ -152,7 +221,8 @@ public:
               std::vector<TPgResult> asText = {})
         : FDriver(driver), FSource(source), FOwnTransaction(ownTransaction),
           FStyle(TPgDateStyle::FromServer(PQparameterStatus(driver->FConn, "DateStyle"),
-                                          PQparameterStatus(driver->FConn, "TimeZone")))
+                                          PQparameterStatus(driver->FConn, "TimeZone"))),
+          FAnswered(driver->ExchangeBytes())
     {
         for (int i = 0; i < PQnfields(first.get()); ++i) {
             FColumns.append(DescribeColumn(first.get(), i));
@@ -181,6 +251,7 @@ public:
 
     bool Fetch(int max, const std::function<void(QVariant* values)>& row) override
     {
+        const auto scope = Exchange();
         return EachRow(max, [&](const PGresult* r, int& next, int end) {
             while (next < end)
                 EmitRow(r, next++, row);
@@ -189,19 +260,34 @@ public:
 
     bool FetchInto(int max, TRecordStore& store) override
     {
+        const auto scope = Exchange();
         TPgStoreReader reader(FColumns, store, FStyle);
         return EachRow(max, [&](const PGresult* r, int& next, int end) { reader.AddRows(r, next, end); });
     }
 
     void Detach() override
     {
+        const auto scope = Exchange();
         while (FLive) {
             if (TPgResult r = ReadLive())
                 FPending.push_back(std::move(r));
         }
     }
 
+    // The session was closed under the cursor: what it read stays, nothing more comes.
+    void Lost()
+    {
+        FLive = false;
+        FInFlight = false;
+    }
+
 private:
+    // The exchange of a read that still needs the server.
+    std::unique_ptr<TPgExchangeScope> Exchange()
+    {
+        return FLive ? std::make_unique<TPgExchangeScope>(*FDriver, &FAnswered) : nullptr;
+    }
+
     // Hands up to max rows (max < 0: all) to each, a result's rows at a
     // time: each(result, FRow, end) takes rows FRow .. end - 1, moving FRow
     // past every row it takes. False once no rows remain.
@@ -267,7 +353,7 @@ private:
     {
         FInFlight = false;
         std::vector<TPgResult> results;
-        const bool linked = ReadToSync(FDriver->FConn, &results);
+        const bool linked = FDriver->ReadToSync(&results);
         for (TPgResult& r : results) {
             if (!ResultOk(r.get()))
                 Failed(ResultError(FDriver->FConn, r.get()));
@@ -299,7 +385,7 @@ private:
                 Finished();
             return PQntuples(r.get()) > 0 ? std::move(r) : nullptr;
         }
-        TTripReader reader{conn};
+        TTripReader reader{conn, [this] { return FDriver->GetResult(); }};
         for (;;) {
             TPgResult r;
             if (!reader.Next(r))
@@ -316,7 +402,7 @@ private:
                 continue; // the end of the rows; the sync point follows
             default: {
                 const EDBEngineError error = ResultError(conn, r.get());
-                ReadToSync(conn, nullptr);
+                FDriver->ReadToSync(nullptr);
                 Failed(error);
             }
             }
@@ -328,14 +414,20 @@ private:
     // did (a function it called, say) stays, as for a SELECT sent on its own.
     void Abandon()
     {
-        if (FSource == SingleRows || FInFlight)
-            ReadToSync(FDriver->FConn, nullptr);
-        FInFlight = false;
         try {
-            Finished();
+            const auto scope = Exchange();
+            if (FSource == SingleRows || FInFlight)
+                FDriver->ReadToSync(nullptr);
+            FInFlight = false;
+            if (FLive)
+                Finished();
         } catch (const EDBEngineError&) {
-            // The commit failed and the server undid the statement; nothing is left open.
-            TraceIgnoredError(QStringLiteral("Commit of an abandoned statement"));
+            // The commit failed and the server undid the statement, or the
+            // wait for the rest ended and the session was closed: nothing is
+            // left open.
+            TraceIgnoredError(QStringLiteral("Ending an abandoned statement"));
+            if (FDriver->FBusyCursor == this)
+                FDriver->FBusyCursor = nullptr;
         }
     }
 
@@ -362,6 +454,7 @@ private:
     bool FOwnTransaction;
     TPgDateStyle FStyle;
     bool FBinaryFetch = true;
+    qint64 FAnswered; // the bytes of the answer read so far, against the driver's bound
     std::vector<QVariant> FValues;
     bool FLive = false;
     bool FInFlight = false; // a FETCH was sent and its answer not read yet
@@ -398,7 +491,9 @@ QList<QPair<QByteArray, QByteArray>> TPgDriver::ConnectOptions(const TDBConnecti
                                          QStringLiteral("prefer"),    QStringLiteral("require"),
                                          QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
     if (!sslMode.isEmpty() && !sslModes.contains(sslMode))
-        throw EDBEngineError(QStringLiteral("Invalid SSLMode \"%1\": one of %2 was expected")
+        throw EDBEngineError(QStringLiteral("Modul de criptare SSLMode \"%1\" nu exista: se asteapta unul din %2. "
+                                            "Corecteaza SSLMODE din DBParams.ini (sectiunea [POSTGRESQL]), parametrul "
+                                            "SSLMode al conexiunii sau variabila PGSSLMODE.")
                                  .arg(sslMode, sslModes.join(QStringLiteral(", "))),
                              QStringLiteral("08001"));
     add("sslmode", sslMode);
@@ -409,15 +504,25 @@ QList<QPair<QByteArray, QByteArray>> TPgDriver::ConnectOptions(const TDBConnecti
 void TPgDriver::Connect(const TDBConnectionParams& params)
 {
     Disconnect();
+    FTarget = {ServerAddress(params), CommandTimeoutSeconds(params)};
+    FMaxAnswerBytes = MaxAnswerBytes(params);
     PGconn* conn = PgConnect(ConnectOptions(params),
-                             {ServerAddress(params), params.Value(QStringLiteral("Database")).trimmed(),
-                              params.Value(QStringLiteral("User_Name")).trimmed(), LoginTimeoutSeconds(params)});
+                             {FTarget.Server, params.Value(QStringLiteral("Database")).trimmed(),
+                              params.Value(QStringLiteral("User_Name")).trimmed(), LoginTimeoutSeconds(params)},
+                             FCancel);
     // Notices (NOTICE, WARNING) are not errors; they are not printed either.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    // The library never waits on its own: every wait is the exchange's.
+    if (PQsetnonblocking(conn, 1) != 0) {
+        const EDBEngineError error(Trimmed(PQerrorMessage(conn)));
+        PQfinish(conn);
+        throw error;
+    }
     FConn = conn;
     FWaiting.clear();
     FWaitingSent = 0;
     FCopyTargets.clear();
+    const TPgExchangeScope scope(*this);
     FollowProgramTimeZone();
 }
 
@@ -431,7 +536,7 @@ void TPgDriver::FollowProgramTimeZone()
     if (zone.isEmpty() || zone == PQparameterStatus(FConn, "TimeZone") ||
         !plain.match(QString::fromLatin1(zone)).hasMatch())
         return;
-    const TPgResult r(PQexec(FConn, QByteArray("SET TimeZone TO '" + zone + "'").constData()));
+    const TPgResult r = Exec("SET TimeZone TO '" + zone + "'");
     if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
         return;
     try {
@@ -451,10 +556,131 @@ void TPgDriver::Disconnect()
         } catch (const EDBEngineError&) {
             TraceIgnoredError(QStringLiteral("Keeping the rows of a cursor"));
         }
+        if (FBusyCursor)
+            FBusyCursor->Lost();
+        FBusyCursor = nullptr;
     }
     if (FConn)
         PQfinish(FConn);
     FConn = nullptr;
+    FWaiting.clear();
+    FWaitingSent = 0;
+}
+
+void TPgDriver::AwaitIO()
+{
+    const int flushed = PQflush(FConn);
+    if (flushed < 0)
+        Fail(nullptr);
+    TExchange& exchange = *FExchange;
+    const int socket = PQsocket(FConn);
+    FInWait = true;
+    TDBWaitEnd end;
+    try {
+        end = exchange.Wait->Wait(socket, flushed == 1);
+    } catch (...) {
+        FInWait = false;
+        throw;
+    }
+    FInWait = false;
+    if (end != TDBWaitEnd::Ready)
+        GiveUp(end == TDBWaitEnd::TimedOut ? TDBWaitFailure::NoAnswer : TDBWaitFailure::Cancelled);
+    if (exchange.SocketStart < 0) {
+        int waiting = 0;
+        if (ioctl(socket, FIONREAD, &waiting) == 0)
+            exchange.Counted += waiting;
+    }
+    // A failed read leaves the session broken: the next result says so. The
+    // read stops near the bound whatever the library makes of it.
+    bool cut = false;
+    {
+        const TPgReadGuard guard(socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
+        PQconsumeInput(FConn);
+        cut = guard.Cut();
+    }
+    if (cut || ExchangeBytes() > FMaxAnswerBytes)
+        GiveUp(TDBWaitFailure::TooLarge);
+}
+
+TPgResult TPgDriver::GetResult()
+{
+    while (PQisBusy(FConn) && PQstatus(FConn) == CONNECTION_OK)
+        AwaitIO();
+    // An answer is ready, or the link broke and the result says so: the
+    // library does not wait here.
+    return TPgResult(PQgetResult(FConn));
+}
+
+TPgResult TPgDriver::Exec(const QByteArray& sql)
+{
+    CheckNoNul(sql);
+    if (!PQsendQuery(FConn, sql.constData()))
+        Fail(nullptr);
+    TPgResult last;
+    while (TPgResult r = GetResult()) {
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (!last || PQresultStatus(last.get()) != PGRES_FATAL_ERROR)
+            last = std::move(r);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH ||
+            PQstatus(FConn) != CONNECTION_OK)
+            break;
+    }
+    return last;
+}
+
+qint64 TPgDriver::ExchangeBytes() const
+{
+    if (!FExchange)
+        return 0;
+    const TExchange& exchange = *FExchange;
+    const qint64 now = FConn && exchange.SocketStart >= 0 ? SocketBytesIn(PQsocket(FConn)) : -1;
+    return exchange.Base + (now >= 0 ? now - exchange.SocketStart : exchange.Counted);
+}
+
+void TPgDriver::GiveUp(TDBWaitFailure why)
+{
+    // The server is asked to stop the statement, without waiting for it to
+    // say so (a server that went silent would not): the request goes from a
+    // thread of its own, which ends when the server or the system answers.
+    if (PGcancel* cancel = PQgetCancel(FConn))
+        std::thread([cancel] {
+            char error[256];
+            PQcancel(cancel, error, int(sizeof error));
+            PQfreeCancel(cancel);
+        }).detach();
+    // The answers still on their way can no longer be read in order.
+    if (FBusyCursor)
+        FBusyCursor->Lost();
+    FBusyCursor = nullptr;
+    PQfinish(FConn);
+    FConn = nullptr;
+    FWaiting.clear();
+    FWaitingSent = 0;
+    const TDBWaitTarget target = FTarget;
+    QString text;
+    switch (why) {
+    case TDBWaitFailure::NoAnswer:
+        text = QStringLiteral("Serverul PostgreSQL %1 nu a raspuns in %2 secunde; cererea a fost anulata si sesiunea "
+                              "inchisa.")
+                   .arg(target.Server)
+                   .arg(target.Seconds);
+        break;
+    case TDBWaitFailure::Cancelled:
+        text = QStringLiteral("Ai oprit asteptarea raspunsului serverului PostgreSQL %1; cererea a fost anulata si "
+                              "sesiunea inchisa.")
+                   .arg(target.Server);
+        break;
+    case TDBWaitFailure::TooLarge:
+    case TDBWaitFailure::None:
+        text = QStringLiteral("Raspunsul serverului PostgreSQL %1 depaseste %2 octeti; citirea s-a oprit si sesiunea "
+                              "a fost inchisa.")
+                   .arg(target.Server)
+                   .arg(FMaxAnswerBytes);
+        break;
+    }
+    EDBEngineError error(text, why == TDBWaitFailure::TooLarge ? QStringLiteral("54000") : QStringLiteral("57014"));
+    error.SetWaitFailure(why, {target.Server, QString(), QString(), target.Seconds}, FMaxAnswerBytes);
+    throw error;
 }
 
 QString TPgDriver::Placeholder(int index) const { return QLatin1Char('$') + QString::number(index + 1); }
@@ -477,7 +703,7 @@ void TPgDriver::KeepStandardStrings()
     const char* setting = PQparameterStatus(FConn, "standard_conforming_strings");
     if (!setting || qstrcmp(setting, "off") != 0 || PQtransactionStatus(FConn) == PQTRANS_INERROR)
         return;
-    const TPgResult r(PQexec(FConn, "SET standard_conforming_strings = on"));
+    const TPgResult r = Exec("SET standard_conforming_strings = on");
     if (!r || !ResultOk(r.get()))
         Fail(r.get());
 }
@@ -500,6 +726,7 @@ void TPgDriver::CloseLater() { FWaiting.append("CLOSE " + FetchCursor); }
 
 void TPgDriver::Send(const QByteArray& sql, const TPgBoundValues& values, int resultFormat)
 {
+    CheckNoNul(sql);
     if (!PQsendQueryParams(FConn, sql.constData(), values.Count(), values.Types.data(), values.Pointers.data(),
                            nullptr, nullptr, resultFormat))
         Fail(nullptr);
@@ -515,9 +742,9 @@ std::vector<TPgResult> TPgDriver::ReadTrip(int refusable)
 {
     bool linked = true;
     for (; FWaitingSent > 0; --FWaitingSent)
-        linked = linked && ReadToSync(FConn, nullptr);
+        linked = linked && ReadToSync(nullptr);
     std::vector<TPgResult> results;
-    linked = linked && ReadToSync(FConn, &results);
+    linked = linked && ReadToSync(&results);
     for (size_t i = 0; i < results.size(); ++i) {
         const PGresult* r = results[i].get();
         if (ResultOk(r))
@@ -530,6 +757,38 @@ std::vector<TPgResult> TPgDriver::ReadTrip(int refusable)
     if (!linked)
         Fail(nullptr);
     return results;
+}
+
+bool TPgDriver::ReadToSync(std::vector<TPgResult>* results)
+{
+    TTripReader reader{FConn, [this] { return GetResult(); }};
+    TPgResult r;
+    while (reader.Next(r)) {
+        if (!r)
+            continue;
+        if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            return true;
+        if (results)
+            results->push_back(std::move(r));
+    }
+    return false;
+}
+
+void TPgDriver::ExpectAnswers(const std::vector<TPgResult>& results, size_t count)
+{
+    if (results.size() >= count)
+        return;
+    // A server that answers fewer statements than it was sent is not one to
+    // read on from: what it sent is not the answer to what was asked.
+    const EDBEngineError error(QStringLiteral("Serverul PostgreSQL %1 a trimis mai putine raspunsuri decat cererile "
+                                              "trimise (%2 din %3): nu raspunde cum trebuie.")
+                                   .arg(FTarget.Server)
+                                   .arg(results.size())
+                                   .arg(count),
+                               QStringLiteral("08P01"));
+    FWaitingSent = 0;
+    EndTrip();
+    throw error;
 }
 
 void TPgDriver::EndTrip()
@@ -551,16 +810,21 @@ void TPgDriver::Fail(const PGresult* result)
 void TPgDriver::SendWaiting()
 {
     // A close fails only when the cursor is gone already.
-    for (const QByteArray& statement : std::as_const(FWaiting))
-        const TPgResult r(PQexec(FConn, statement.constData()));
-    FWaiting.clear();
+    const QByteArrayList statements = std::exchange(FWaiting, {});
+    for (const QByteArray& statement : statements)
+        const TPgResult r = Exec(statement);
 }
 
 qint64 TPgDriver::ExecuteStatement(const QString& sql, const TDBBindValues& values)
 {
+    // The texts are made (and a NUL refused) before anything goes out.
+    const QByteArray text = sql.toUtf8();
+    CheckNoNul(text);
+    const TPgBoundValues bound(values);
+    const TPgExchangeScope scope(*this);
     Session();
     BeginTrip();
-    Send(sql.toUtf8(), TPgBoundValues(values), 0);
+    Send(text, bound, 0);
     SyncTrip();
     const std::vector<TPgResult> results = ReadTrip();
     EndTrip();
@@ -569,10 +833,11 @@ qint64 TPgDriver::ExecuteStatement(const QString& sql, const TDBBindValues& valu
 
 qint64 TPgDriver::ExecuteScript(const QString& sql)
 {
-    PGconn* conn = Session();
+    const TPgExchangeScope scope(*this);
+    Session();
     SendWaiting();
     // Several statements need the simple protocol, which takes no values.
-    const TPgResult r(PQexec(conn, sql.toUtf8().constData()));
+    const TPgResult r = Exec(sql.toUtf8());
     if (!r || !ResultOk(r.get()))
         Fail(r.get());
     return QByteArray(PQcmdTuples(r.get())).toLongLong();
@@ -580,24 +845,26 @@ qint64 TPgDriver::ExecuteScript(const QString& sql)
 
 std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValues& values, bool incremental)
 {
-    PGconn* conn = Session();
+    const QByteArray text = sql.toUtf8();
+    CheckNoNul(text);
     const TPgBoundValues bound(values);
+    const TPgExchangeScope scope(*this);
+    PGconn* conn = Session();
     if (incremental) {
         // Single-row mode applies to the first statement of the trip.
         SendWaiting();
         BeginTrip();
-        Send(sql.toUtf8(), bound, 0);
+        Send(text, bound, 0);
         PQsetSingleRowMode(conn);
         SyncTrip();
-        TPgResult first(PQgetResult(conn));
+        TPgResult first = GetResult();
         if (!first || !ResultOk(first.get())) {
             // The rest of the trip is read off, so the session stays usable.
-            ReadToSync(conn, nullptr);
+            ReadToSync(nullptr);
             Fail(first.get());
         }
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::SingleRows);
     }
-    const QByteArray text = sql.toUtf8();
     const TSqlCode code = ScanSqlCode(sql);
     // Outside a transaction the cursor is held past the trip's own commit,
     // which then keeps the rest of the rows on the server: a statement known
@@ -614,6 +881,7 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         SyncTrip();
         std::vector<TPgResult> results = ReadTrip();
         EndTrip();
+        ExpectAnswers(results, 1);
         return std::make_unique<TPgCursor>(this, std::move(results.front()), TPgCursor::Whole);
     }
     // The first batch comes in binary, as the rest do, unless the
@@ -640,6 +908,7 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     std::vector<TPgResult> results;
     try {
         results = ReadTrip(binaryFirst && undoable ? int(fetch) : -1);
+        ExpectAnswers(results, fetch + 1);
     } catch (const EDBEngineError&) {
         if (own)
             UndoOwnTransaction();
@@ -759,9 +1028,11 @@ void TPgDriver::Remember(const QByteArray& sql, TReadShape shape)
 
 QList<TDBColumn> TPgDriver::Describe(const QString& sql)
 {
+    const QByteArray text = sql.toUtf8();
+    CheckNoNul(text);
+    const TPgExchangeScope scope(*this);
     Session();
     BeginTrip();
-    const QByteArray text = sql.toUtf8();
     if (!PQsendPrepare(FConn, "", text.constData(), 0, nullptr) || !PQsendDescribePrepared(FConn, ""))
         Fail(nullptr);
     SyncTrip();
@@ -791,7 +1062,7 @@ void TPgDriver::UndoOwnTransaction()
     if (PQstatus(FConn) != CONNECTION_OK)
         return;
     SendWaiting();
-    const TPgResult undone(PQexec(FConn, "ROLLBACK"));
+    const TPgResult undone = Exec("ROLLBACK");
 }
 
 QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
@@ -799,6 +1070,9 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     QList<qint64> touched(statements.size(), 0);
     if (statements.isEmpty())
         return touched;
+    for (const TDBStatement& st : statements)
+        CheckNoNul(st);
+    const TPgExchangeScope scope(*this);
     PGconn* conn = Session();
     SendWaiting();
 
@@ -830,8 +1104,6 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
         }
     };
     auto drainReady = [&]() {
-        if (!PQconsumeInput(conn))
-            return;
         // A null result ends one item's results; two in a row mean nothing
         // more has arrived.
         bool lastWasNull = false;
@@ -850,15 +1122,12 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     auto flush = [&]() {
         int pending;
         while ((pending = PQflush(conn)) == 1) {
-            pollfd pfd{PQsocket(conn), POLLIN | POLLOUT, 0};
-            ::poll(&pfd, 1, 1000);
-            if (pfd.revents & POLLIN)
-                drainReady();
+            AwaitIO();
+            drainReady();
         }
         return pending == 0;
     };
 
-    PQsetnonblocking(conn, 1);
     PQenterPipelineMode(conn);
     bool sent = true;
     const QString* prepared = nullptr;
@@ -867,6 +1136,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
         const TPgBoundValues b(st.Values);
         if (!prepared || *prepared != st.Sql) {
             const QByteArray text = st.Sql.toUtf8();
+            CheckNoNul(text);
             sent = PQsendPrepare(conn, "", text.constData(), b.Count(), b.Types.data());
             sentItems.push_back(-1 - i);
             prepared = &st.Sql;
@@ -878,8 +1148,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     }
     if (sent)
         sent = PQpipelineSync(conn) && flush();
-    PQsetnonblocking(conn, 0);
-    TTripReader reader{conn};
+    TTripReader reader{conn, [this] { return GetResult(); }};
     while (sent && !synced) {
         TPgResult r;
         if (!reader.Next(r))
@@ -920,7 +1189,7 @@ bool TPgDriver::TakesCopy(const QString& table)
 TPgResult TPgDriver::EndCopy()
 {
     TPgResult last;
-    TTripReader reader{FConn};
+    TTripReader reader{FConn, [this] { return GetResult(); }};
     for (TPgResult r; reader.Next(r) && r;)
         last = std::move(r);
     return last;
@@ -929,6 +1198,7 @@ TPgResult TPgDriver::EndCopy()
 std::optional<qint64> TPgDriver::CopyRows(const QString& table, const QStringList& columns,
                                           const std::function<bool(QByteArray& lines)>& fill)
 {
+    const TPgExchangeScope scope(*this);
     PGconn* conn = Session();
     if (!TakesCopy(table))
         return std::nullopt;
@@ -940,25 +1210,40 @@ std::optional<qint64> TPgDriver::CopyRows(const QString& table, const QStringLis
     const QByteArray sql =
         (QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(',')))).toUtf8();
     {
-        const TPgResult start(PQexec(conn, sql.constData()));
+        const TPgResult start = Exec(sql);
         if (PQresultStatus(start.get()) != PGRES_COPY_IN)
             Fail(start.get());
     }
+    // A buffer the library cannot take more into is sent first, waiting for
+    // the server to read within the exchange's bound.
+    auto put = [this](const std::function<int()>& call) {
+        for (;;) {
+            const int done = call();
+            if (done != 0)
+                return done == 1;
+            AwaitIO();
+        }
+    };
     QByteArray lines;
     try {
         for (bool more = true; more;) {
             lines.resize(0);
             more = fill(lines);
-            if (!lines.isEmpty() && PQputCopyData(conn, lines.constData(), int(lines.size())) != 1)
+            if (!lines.isEmpty() && !put([&] { return PQputCopyData(conn, lines.constData(), int(lines.size())); }))
                 Fail(nullptr);
         }
     } catch (...) {
-        // The server undoes the rows it took; the session stays usable.
-        if (PQputCopyEnd(conn, "the rows could not be written") == 1)
-            EndCopy();
+        // The server undoes the rows it took; the session stays usable,
+        // unless it was closed for want of an answer.
+        try {
+            if (FConn && put([conn] { return PQputCopyEnd(conn, "the rows could not be written"); }))
+                EndCopy();
+        } catch (const EDBEngineError&) {
+            TraceIgnoredError(QStringLiteral("Ending a copy that failed"));
+        }
         throw;
     }
-    if (PQputCopyEnd(conn, nullptr) != 1)
+    if (!put([conn] { return PQputCopyEnd(conn, nullptr); }))
         Fail(nullptr);
     const TPgResult done = EndCopy();
     if (!done || !ResultOk(done.get()))

@@ -19,18 +19,31 @@
 // never runs twice; where the server cannot send a type in binary, the read
 // is undone (a read in a transaction that the statement was never read in
 // goes under a savepoint for it) and made again as text.
+//
+// The session never blocks in the client library: it is in nonblocking
+// mode, and every wait for the server goes through the exchange's wait
+// (DbWait.h), bounded in time (CommandTimeout) and in the size of the
+// answer (MaxAnswerMB), and given up on request. Nothing here may call
+// PQexec, or PQgetResult while PQisBusy: the library would then wait on its
+// own, without bound (GetResult and Exec are the ways). A wait that ends
+// early asks the server to cancel the statement and closes the session,
+// whose answers could no longer be read in order: the error says why
+// (EDBEngineError::WaitFailure), and the next use opens a new session.
 #include "platform/db/DbDriver.h"
+#include "platform/db/DbWait.h"
 #include "platform/db/PgResult.h"
 
 #include <QHash>
 #include <vector>
 
 class TPgCursor;
+class TPgExchangeScope;
 struct TPgBoundValues;
 
 class TPgDriver : public TDBDriver {
 public:
-    TPgDriver() = default;
+    // Cancel gives up the waits of work lent to another thread.
+    explicit TPgDriver(TDBCancel& Cancel) : FCancel(Cancel) {}
     ~TPgDriver() override;
 
     void Connect(const TDBConnectionParams& params) override;
@@ -56,8 +69,27 @@ public:
 
 private:
     friend class TPgCursor;
+    friend class TPgExchangeScope;
     // The open session, free of a cursor that still reads (raises when closed or lost).
     PGconn* Session();
+    // Sends what waits to go out and reads what came, after waiting for
+    // either within the exchange's bounds; gives the session up (GiveUp)
+    // when the wait ended early or the answer passed its size.
+    void AwaitIO();
+    // The next result, waiting for it as long as the library would block.
+    TPgResult GetResult();
+    // A text of statements by the simple protocol (outside a trip), as
+    // PQexec would run it: the last result, an error kept over later ones,
+    // a COPY's start ending the reading.
+    TPgResult Exec(const QByteArray& sql);
+    // The bytes the statement's answer took so far in this exchange.
+    qint64 ExchangeBytes() const;
+    // Asks the server to cancel what it runs (without waiting for it),
+    // closes the session and raises the wait's failure.
+    [[noreturn]] void GiveUp(TDBWaitFailure why);
+    // Reads answers up to the next sync point into results; false when the
+    // link broke first. Only called while a sync point is on its way.
+    bool ReadToSync(std::vector<TPgResult>* results);
     // The session's TimeZone set to the program's, when the server knows it.
     void FollowProgramTimeZone();
     // Literals written into SQL text (a grid filter's, say) double their
@@ -76,6 +108,8 @@ private:
     // outside a transaction), but a type without a binary form at the
     // statement at refusable (the later ones then did nothing either).
     std::vector<TPgResult> ReadTrip(int refusable = -1);
+    // Raises when the server answered fewer statements than count.
+    void ExpectAnswers(const std::vector<TPgResult>& results, size_t count);
     // Leaves pipeline mode once every answer is read.
     void EndTrip();
     // The last server-side cursor is read: it is closed ahead of the next trip.
@@ -96,7 +130,17 @@ private:
     // Reads what is left of a COPY's answers; the last result, if any.
     TPgResult EndCopy();
 
+    TDBCancel& FCancel;
     PGconn* FConn = nullptr;
+    // The server and bounds of every exchange.
+    TDBWaitTarget FTarget;
+    qint64 FMaxAnswerBytes = 0;
+    // The exchange under way (public calls open one, calls within them
+    // share it), and whether it waits now: a call that reaches the session
+    // meanwhile (from a timer served during the wait) is refused as busy.
+    struct TExchange;
+    TExchange* FExchange = nullptr;
+    bool FInWait = false;
     TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
     // Statements for the next trip, whatever their answers: the close of
     // the last server-side cursor, the undoing of a refused check.

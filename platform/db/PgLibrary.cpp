@@ -34,6 +34,10 @@ ZQ_PQ(char*, PQerrorMessage, (const PGconn* conn), (conn))
 ZQ_PQ(int, PQsocket, (const PGconn* conn), (conn))
 ZQ_PQ(PQnoticeProcessor, PQsetNoticeProcessor, (PGconn * conn, PQnoticeProcessor proc, void* arg), (conn, proc, arg))
 ZQ_PQ(PGresult*, PQexec, (PGconn * conn, const char* query), (conn, query))
+ZQ_PQ(int, PQsendQuery, (PGconn * conn, const char* query), (conn, query))
+ZQ_PQ(PGcancel*, PQgetCancel, (PGconn * conn), (conn))
+ZQ_PQ(int, PQcancel, (PGcancel * cancel, char* errbuf, int errbufsize), (cancel, errbuf, errbufsize))
+ZQ_PQ(void, PQfreeCancel, (PGcancel * cancel), (cancel))
 ZQ_PQ(int, PQsendQueryParams,
       (PGconn * conn, const char* command, int nParams, const Oid* types, const char* const* values, const int* lengths,
        const int* formats, int resultFormat),

@@ -187,8 +187,8 @@ TEST_F(EditorServiceWait, ASilentServiceIsAwaitedInTheOpenAndGivenUpOnce)
     // One call, given up at the default time-out; the others are not made.
     EXPECT_EQ(Server.RequestCount(), 1);
     ExpectStoppedAtTheFirstCall(lines,
-                                QStringLiteral("  Eroare : ZevuRavoda (%1) nu a raspuns in 120 s. Timeout: the service "
-                                               "did not answer within 120 s")
+                                QStringLiteral("  Eroare : ZevuRavoda (%1) nu a raspuns in 120 s. Nu a venit niciun "
+                                               "raspuns complet in 120 s; cererea a fost oprita")
                                     .arg(Where()),
                                 QStringLiteral("serverul nu a raspuns la cererea de mai sus"));
     EXPECT_TRUE(Log.Shown.isEmpty());

@@ -2,6 +2,8 @@
 #include "support/TestHttpServer.h"
 
 #include <QElapsedTimer>
+#include <atomic>
+#include <memory>
 #include <QSslSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -210,7 +212,8 @@ TEST(RestCallTest, TimeOutEndsTheWait)
     clock.start();
     EXPECT_FALSE(call.Execute());
     EXPECT_LT(clock.elapsed(), 4000);
-    EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Timeout"))) << call.MesajEroare().toStdString();
+    EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Nu a venit niciun raspuns complet")))
+        << call.MesajEroare().toStdString();
 }
 
 TEST(RestCallTest, UnsafeHeaderIsRefusedWithoutSendingOrShowingIt)
@@ -232,7 +235,7 @@ TEST(RestCallTest, InvalidAddressIsAFailure)
     for (const QString& url : {QString(), QStringLiteral("connector.php"), QStringLiteral("ftp://127.0.0.1/x")}) {
         TRestCall call = MakeCall(url);
         EXPECT_FALSE(call.Execute()) << url.toStdString();
-        EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Invalid service address")));
+        EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Adresa serviciului")));
     }
 }
 
@@ -307,7 +310,8 @@ TEST(RestCallTest, AnAnswerPastTheBoundIsNotReadFurther)
         if (!c.Ok) {
             EXPECT_EQ(call.Failure().Kind, TRestFailure::TooLarge);
             EXPECT_EQ(call.Failure().MaxAnswerBytes, bound);
-            EXPECT_EQ(call.MesajEroare(), QStringLiteral("The answer is larger than 1048576 bytes"));
+            EXPECT_EQ(call.MesajEroare(),
+                      QStringLiteral("Raspunsul are peste 1048576 octeti; citirea s-a oprit la aceasta limita"));
             EXPECT_TRUE(
                 CallFailureText(call.Failure(), QStringLiteral("ZevuRavoda"), server.BaseUrl(), 1000,
                                 call.MesajEroare())
@@ -315,5 +319,75 @@ TEST(RestCallTest, AnAnswerPastTheBoundIsNotReadFurther)
                                                "citirea s-a oprit la aceasta limita.")
                                     .arg(server.Port())));
         }
+    }
+}
+
+// An answer in chunks past the bound, a gigabyte long: the reading stops at
+// the bound from the network side, so the server gets to send the bound and
+// what the network holds on its way, not the gigabyte; a chunk that says it
+// is larger than the bound is refused before any of it is read; an answer in
+// chunks within the bound is read whole.
+TEST(RestCallTest, AnAnswerInChunksStopsAtTheBound)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    constexpr qint64 bound = 1024 * 1024;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    auto made = std::make_shared<std::atomic<qint64>>(0);
+    const auto chunks = [made](qint64 total, qint64 size) {
+        return [made, total, size](qint64 Made) {
+            *made = Made;
+            if (Made >= total)
+                return QByteArray();
+            return QByteArray::number(size, 16) + "\r\n" + QByteArray(size, ' ') + "\r\n";
+        };
+    };
+    TestHttpAnswer gigabyte;
+    gigabyte.Raw = head;
+    gigabyte.Stream = chunks(qint64(1) << 30, 0x8000);
+    TestHttpAnswer oneChunk;
+    oneChunk.Raw = head + "40000000\r\n"; // a gigabyte, sent as it is made
+    oneChunk.Stream = [made](qint64 Made) {
+        *made = Made;
+        return Made >= (qint64(1) << 30) ? QByteArray() : QByteArray(0x10000, ' ');
+    };
+    for (const TestHttpAnswer& answer : {gigabyte, oneChunk}) {
+        server.Enqueue(answer);
+        TRestCall call = MakeCall(server.BaseUrl());
+        call.SetMaxAnswerBytes(bound);
+        EXPECT_FALSE(call.Execute());
+        EXPECT_EQ(call.Failure().Kind, TRestFailure::TooLarge) << call.MesajEroare().toStdString();
+        EXPECT_LT(made->load(), qint64(24) << 20);
+    }
+    TestHttpAnswer fits;
+    fits.Raw = head + "14\r\n{\"status\":\"SUCCESS\"}\r\n0\r\nX-Trailer: t\r\n\r\n";
+    server.Enqueue(fits);
+    TRestCall call = MakeCall(server.BaseUrl());
+    call.SetMaxAnswerBytes(bound);
+    EXPECT_TRUE(call.Execute()) << call.MesajEroare().toStdString();
+}
+
+// What answers at the address is no HTTP server: said so, in words, with
+// what was wrong in the answer.
+TEST(RestCallTest, AnAnswerThatIsNoHttpIsSaidSo)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    for (const QByteArray& raw : {QByteArray("SSH-2.0-OpenSSH_9.2\r\n"), QByteArray("HTTP/1.1 20x OK\r\n\r\n"),
+                                  QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")}) {
+        SCOPED_TRACE(raw.toStdString());
+        TestHttpAnswer answer;
+        answer.Raw = raw;
+        server.Enqueue(answer);
+        TRestCall call = MakeCall(server.BaseUrl());
+        EXPECT_FALSE(call.Execute());
+        EXPECT_EQ(call.Failure().Network, THttpFailure::Malformed);
+        EXPECT_TRUE(call.MesajEroare().startsWith(QStringLiteral("Raspunsul nu este un raspuns HTTP valid: ")))
+            << call.MesajEroare().toStdString();
+        EXPECT_TRUE(
+            CallFailureText(call.Failure(), QStringLiteral("ZevuRavoda"), server.BaseUrl(), 1000, call.MesajEroare())
+                .startsWith(QStringLiteral("Nu ma pot conecta la ZevuRavoda (127.0.0.1:%1): la aceasta adresa "
+                                           "raspunde un server care nu vorbeste HTTP cum trebuie.")
+                                .arg(server.Port())));
     }
 }

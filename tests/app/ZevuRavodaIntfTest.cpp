@@ -343,7 +343,8 @@ TEST_F(ZevuRavodaTest, TransportFailureAndTimeOut)
     Client.Timeout = 200;
     Server.Enqueue({200, {}, Success, 3000});
     EXPECT_FALSE(Client.GetSeries());
-    EXPECT_TRUE(Client.ErrMessage.startsWith(QStringLiteral("Timeout"))) << Client.ErrMessage.toStdString();
+    EXPECT_TRUE(Client.ErrMessage.startsWith(QStringLiteral("Nu a venit niciun raspuns complet")))
+        << Client.ErrMessage.toStdString();
 }
 
 TEST_F(ZevuRavodaTest, CheckResultReadsResponse)

@@ -172,7 +172,7 @@ TEST_F(ZevuRavodaListsTest, EveryFailureOfTheServiceIsSaidInRomanianWithItsDetai
         {"no answer in time",
          {200, {}, R"({"status":"SUCCESS"})", 2000},
          QStringLiteral("ZevuRavoda (%1) nu a raspuns in 0,2 s.").arg(at),
-         QStringLiteral("Timeout")},
+         QStringLiteral("Nu a venit niciun raspuns complet")},
     };
     Lists.Timeout = 200;
     for (const auto& c : cases) {
@@ -362,7 +362,8 @@ TEST_F(ZevuRavodaListsTest, AnAnswerPastTheBoundIsRefused)
     EXPECT_EQ(Log.Shown[0].Text,
               QStringLiteral("ZevuRavoda (127.0.0.1:%1) a trimis un raspuns mai mare de 1 MB: citirea s-a oprit la "
                              "aceasta limita. Adresa nu este a serviciului, sau raspunsul lui este neobisnuit de "
-                             "mare.\r\n\r\nThe answer is larger than 1048576 bytes")
+                             "mare.\r\n\r\nRaspunsul are peste 1048576 octeti; citirea s-a oprit la aceasta "
+                             "limita")
                   .arg(QUrl(Server.BaseUrl()).port()));
 }
 

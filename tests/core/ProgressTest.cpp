@@ -1,4 +1,5 @@
 #include "ModalScript.h"
+#include "PostedClick.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -14,15 +15,6 @@
 namespace {
 
 QString TitleOf(TTavrProgres* w) { return w->TitleCaption->text(); }
-
-void PostClick(QWidget* w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
-                                                   Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
-                                                   Qt::NoButton, Qt::NoModifier));
-}
 
 class ProgressTest : public ::testing::Test {
 protected:
@@ -176,7 +168,12 @@ TEST_F(ProgressTest, WhileTheCallerWorksOnlyPaintAndItsOwnCancelGetThrough)
     EXPECT_TRUE(StepProgress(QStringLiteral("Pas"))); // the click is seen while it processes
     EXPECT_TRUE(w->CancelPressed);
     EXPECT_FALSE(StepProgress(QStringLiteral("Pas")));
+    // A click made while the loop ran, still queued as it ends, is dropped:
+    // delivered after the loop it would act on what the loop left.
+    PostClick(&other);
     DoneProgress();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherClicks, 0);
 
     // Once the window is gone the program takes input again.
     PostClick(&other);

@@ -137,7 +137,7 @@ TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
                         "PostgreSQL. Verifica adresa si portul serverului in setari")
              .arg(erp.Host)
              .arg(closed),
-         QStringLiteral("Cannot connect to the PostgreSQL server %1:%2: ").arg(erp.Host).arg(closed)},
+         QStringLiteral("Nu ma pot conecta la serverul PostgreSQL %1:%2: ").arg(erp.Host).arg(closed)},
         {"silent listener",
          [&](TTavrSQLConnection& c) {
              c.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
@@ -145,7 +145,7 @@ TEST(GlobalException, DatabaseFailuresAreToldInRomanianThenTheDetail)
              c.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("2"));
          },
          QStringLiteral("Serverul 127.0.0.1:%1 a primit conexiunea, dar nu a raspuns in 2 secunde.").arg(silent.Port()),
-         QStringLiteral("Cannot connect to the PostgreSQL server 127.0.0.1:%1: no answer within 2 seconds")
+         QStringLiteral("Nu ma pot conecta la serverul PostgreSQL 127.0.0.1:%1: niciun raspuns in 2 secunde")
              .arg(silent.Port())},
         {"wrong password", param("Password", QStringLiteral("gresita")),
          QStringLiteral("Serverul %1:%2 nu accepta utilizatorul %3 sau parola lui.").arg(erp.Host, erp.Port, erp.User),

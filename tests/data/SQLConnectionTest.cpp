@@ -405,11 +405,9 @@ TEST(SQLConnection, ASilentServerShowsTheWaitCursorUntilTheThreadTimesOut)
         conn.Open();
         ADD_FAILURE() << "connected to a server that never answers";
     } catch (const EDBEngineError& e) {
-        EXPECT_TRUE(e.Message().startsWith(
-            QStringLiteral("Cannot connect to the PostgreSQL server 127.0.0.1:%1: no answer within 2 seconds (")
-                .arg(server.Port())))
-            << qPrintable(e.Message());
-        EXPECT_TRUE(e.Message().contains(QLatin1String("timeout expired"))) << qPrintable(e.Message());
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Nu ma pot conecta la serverul PostgreSQL 127.0.0.1:%1: niciun raspuns in 2 secunde")
+                      .arg(server.Port()));
     }
     EXPECT_TRUE(early.isEmpty()) << "a connect that answers within a second shows nothing";
     EXPECT_EQ(

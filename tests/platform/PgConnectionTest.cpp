@@ -54,7 +54,7 @@ TEST(PgConnection, ConnectFailuresSayWhy)
         conn.Params().SetValue(QString::fromLatin1(c.Param), QString::fromLatin1(c.Value));
         const EDBEngineError e = ErrorOf([&] { conn.Open(); });
         EXPECT_TRUE(e.Message().startsWith(
-            QStringLiteral("Cannot connect to the PostgreSQL server %1: ").arg(ServerAddress(conn.Params()))))
+            QStringLiteral("Nu ma pot conecta la serverul PostgreSQL %1: ").arg(ServerAddress(conn.Params()))))
             << qPrintable(e.Message());
         EXPECT_TRUE(e.Message().contains(QLatin1String(c.Expected))) << qPrintable(e.Message());
         EXPECT_FALSE(e.Message().contains(TestDb().Password + QLatin1Char(' '))) << "the password must not be shown";
@@ -92,7 +92,10 @@ TEST(PgConnection, AnUnknownEncryptionModeIsRefusedBeforeConnecting)
     TDBConnectionParams params;
     params.SetValue(QStringLiteral("SSLMode"), QStringLiteral("maybe"));
     const EDBEngineError e = ErrorOf([&] { TPgDriver::ConnectOptions(params); });
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid SSLMode \"maybe\""))) << qPrintable(e.Message());
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Modul de criptare SSLMode \"maybe\" nu exista: se asteapta "
+                                                      "unul din disable, allow, prefer, require, verify-ca, "
+                                                      "verify-full.")))
+        << qPrintable(e.Message());
     params.SetValue(QStringLiteral("SSLMode"), QStringLiteral(" verify-full "));
     params.SetValue(QStringLiteral("SSLRootCert"), QStringLiteral("/etc/zq/root.crt"));
     const auto options = TPgDriver::ConnectOptions(params);
@@ -445,11 +448,9 @@ TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
     conn.Params().SetValue(QStringLiteral("User_Name"), QStringLiteral("nimeni"));
     conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("2"));
     const EDBEngineError e = ErrorOf([&] { conn.Open(); });
-    EXPECT_TRUE(e.Message().startsWith(
-        QStringLiteral("Cannot connect to the PostgreSQL server 127.0.0.1:%1: no answer within 2 seconds (")
-            .arg(server.Port())))
-        << qPrintable(e.Message());
-    EXPECT_TRUE(e.Message().contains(QLatin1String("timeout expired"))) << qPrintable(e.Message());
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Nu ma pot conecta la serverul PostgreSQL 127.0.0.1:%1: niciun raspuns in 2 secunde")
+                  .arg(server.Port()));
     EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::NoAnswer);
     EXPECT_EQ(e.ConnectTarget().WaitSeconds, 2);
     EXPECT_FALSE(conn.Connected());

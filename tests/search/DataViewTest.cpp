@@ -358,6 +358,18 @@ TEST_F(ListaTest, DesignTextsAreReadOncePerDescription)
     VLista->LoadSQLConfig();
     EXPECT_EQ(VLista->SuplimColsAlias, S(", PRETTVA, DENGEST"));
 
+    // A file cut off is refused whole: the description goes on without
+    // additions, and does not read it again.
+    TTavrDBDataViewInfo cut;
+    cut.SaveName = S("DMEditor_VCut");
+    cut.SetIsCustomForm(true);
+    folder.Write(S("DMEditor_VCut_Design"),
+                 "<SuplimJoins\r SuplimJoins>\r\n<SuplimCols\rx.PRET*1.19 as PRETTVA /*lc*/, y.");
+    cut.LoadSQLConfig();
+    EXPECT_TRUE(cut.ConfigLoaded);
+    EXPECT_TRUE(cut.SuplimCols.isEmpty());
+    EXPECT_TRUE(cut.SuplimJoins.isEmpty());
+
     // Safe mode: the file is found but not read, once.
     TTavrDBDataViewInfo safe;
     safe.SaveName = S("DMEditor_VLista");

@@ -141,6 +141,35 @@ TEST_P(FilterQuotingServerTest, ASearchFilterRowsTextStaysText)
     }
 }
 
+// A NUL in a cell would end the condition there on the wire (the server
+// would answer a syntax error, or read another condition): the server is
+// never asked, through either filter row, and the operator reads why.
+TEST_P(FilterQuotingServerTest, ACellHoldingANulIsRefusedInWords)
+{
+    const QString text = QStringLiteral("A") + QChar(0) + QStringLiteral("') OR (1<2) --");
+    QWidget host;
+    auto* grid = new TTavrDBGrid(&host);
+    grid->SetDataSource(&Source);
+    auto* search = new TTavrSearchFilterRow(&host);
+    search->SetGrid(grid);
+    search->SetCellText(grid->GetColumnByFieldName(QStringLiteral("den"))->Index(), text);
+    TTavrStringGrid row;
+    TTavrDBGrid filtered;
+    filtered.SetDataSource(&Source);
+    filtered.FilterRow().UseFilter = true;
+    filtered.FilterRow().SetFilterGrid(&row);
+    filtered.FilterRow().ResizeFilterColumns();
+    row.SetCells(filtered.FilterRow().FilterCellOf(filtered.GetColumnByFieldName(QStringLiteral("den"))->Index()), 0,
+                 text);
+    for (const QString& where : {search->ComposeFilter(), filtered.FilterRow().ComposeFilter(false)}) {
+        ASSERT_TRUE(where.contains(QChar(0))) << where.toStdString();
+        EXPECT_TRUE(OnServer(where).startsWith(
+            QStringLiteral("Un text trimis serverului PostgreSQL contine caracterul NUL (codul 0)")))
+            << OnServer(where).toStdString();
+        EXPECT_EQ(OnServer(QString()), QStringLiteral("1,2,3,4,5,6")) << "the session goes on";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(StandardConformingStrings, FilterQuotingServerTest, ::testing::Values("on", "off"));
 
 } // namespace

@@ -246,6 +246,118 @@ TEST(ViewDesignFile, ColumnsNamingOneAliasShareItsTitle)
     }
 }
 
+// A search form takes an alias's entries in turn, each cut out of the list
+// once taken: a later entry never comes from text an earlier one took. So
+// the titles together are never longer than the list, however its entries
+// open and close: a list that opens an alias's entry for every column and
+// closes one took memory in the square of the columns.
+TEST(ViewDesignTexts, SearchFormTitlesTakeEntriesInTurnInLinearMemory)
+{
+    const struct {
+        const char* What;
+        QString Cols, Display;
+        QStringList Titles;
+    } cases[] = {
+        {"an entry inside another's is cut out with it",
+         QStringLiteral("x.A as A /*lc*/, x.B as B"),
+         QStringLiteral("<A foo <B bar B> A>, <B baz B>"),
+         {QStringLiteral("foo <B bar B>"), QStringLiteral("baz")}},
+        {"one taken first leaves its place",
+         QStringLiteral("x.B as B /*lc*/, x.A as A"),
+         QStringLiteral("<A foo <B bar B> A>, <B baz B>"),
+         {QStringLiteral("bar"), QStringLiteral("foo ")}},
+        {"an alias named twice takes its entries in order, then its own name",
+         QStringLiteral("x.A as A /*lc*/, y.A as A /*lc*/, z.A as A"),
+         QStringLiteral("<A unu A>, <A doi A>"),
+         {QStringLiteral("unu"), QStringLiteral("doi"), QStringLiteral("A")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QStringList titles;
+        for (const TViewDesignGridColumn& column : SplitSuplimColumns(c.Cols, c.Display))
+            titles << column.Title;
+        EXPECT_EQ(titles, c.Titles);
+    }
+
+    const int columns = 3000;
+    QStringList pieces;
+    QString display;
+    for (int i = 0; i < columns; ++i) {
+        pieces << QStringLiteral("x.C%1 as DUBLU").arg(i);
+        display += QStringLiteral("<DUBLU titlu ");
+    }
+    display += QStringLiteral(" DUBLU>");
+    const QList<TViewDesignGridColumn> grid = SplitSuplimColumns(pieces.join(QStringLiteral(" /*lc*/, ")), display);
+    ASSERT_EQ(grid.size(), columns);
+    qsizetype held = 0;
+    for (const TViewDesignGridColumn& column : grid)
+        held += column.Title.size();
+    EXPECT_LE(held, display.size() + columns * qsizetype(sizeof "DUBLU"));
+    EXPECT_EQ(grid[0].Title, display.mid(7, display.size() - 14));
+    EXPECT_EQ(grid[1].Title, QStringLiteral("DUBLU"));
+}
+
+// A design file cut off, bytes that are no design at all, or a file far
+// larger than any design (by its size, unread) is refused whole, in words;
+// an empty file is no design; the designer and the data view read the same.
+TEST(ViewDesignFile, DamagedOrHugeFilesAreRefused)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    QByteArray random(1 << 20, 0);
+    quint32 seed = 7;
+    for (char& b : random) {
+        seed = seed * 1103515245 + 12345;
+        b = char(seed >> 24);
+    }
+    const QString huge = dir.filePath(QStringLiteral("huge"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(100 << 20)); // sparse: no disk is used
+    }
+    const struct {
+        const char* What;
+        QString File;
+        TViewDesignFile Expected;
+        const char* Why;
+    } cases[] = {
+        {"the example", write(QStringLiteral("ok"), ExampleBytes), TViewDesignFile::Read, ""},
+        {"cut in half", write(QStringLiteral("half"), ExampleBytes.left(ExampleBytes.size() / 2)),
+         TViewDesignFile::Refused, "nu are sectiunea Suplim"},
+        {"cut inside its last block", write(QStringLiteral("last"), ExampleBytes.left(ExampleBytes.size() - 10)),
+         TViewDesignFile::Refused, "nu are sectiunea SuplimFilter intreaga"},
+        {"random bytes", write(QStringLiteral("random"), random), TViewDesignFile::Refused,
+         "nu are sectiunea SuplimJoins intreaga"},
+        {"a hundred megabytes", huge, TViewDesignFile::Refused, "are 100 MB, mult peste orice design de lista"},
+        {"empty", write(QStringLiteral("empty"), QByteArray()), TViewDesignFile::Read, ""},
+        {"missing", dir.filePath(QStringLiteral("none")), TViewDesignFile::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QString text, why;
+        EXPECT_EQ(ReadViewDesignFile(c.File, text, why), c.Expected);
+        if (*c.Why)
+            EXPECT_TRUE(why.startsWith(QLatin1String(c.Why))) << why.toStdString();
+        else
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        if (c.Expected == TViewDesignFile::Refused)
+            EXPECT_TRUE(text.isEmpty());
+        TViewDesign design;
+        EXPECT_EQ(design.readDesignFromFile(c.File), why);
+        EXPECT_EQ(design.Columns.size(), c.File == cases[0].File ? 2 : 0);
+    }
+    EXPECT_EQ(ViewDesignRefusal(QStringLiteral("/cfg/V_Design_ABC"), QStringLiteral("are 100 MB")),
+              QStringLiteral("Fisierul de design al listei /cfg/V_Design_ABC are 100 MB. Nu a fost folosit: lista se "
+                             "deschide fara coloanele, legaturile si filtrul lui. Salveaza din nou designul listei din "
+                             "designerul de coloane."));
+}
+
 TEST(ViewDesignTexts, DataViewTextsOfTheExample)
 {
     const QString text = ViewDesignFileText(ExampleBytes);

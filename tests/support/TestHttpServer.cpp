@@ -13,6 +13,43 @@
 #include <memory>
 
 // ---------------------------------------------------------------------------
+// A streamed answer's pieces, written as the client takes them; it goes with
+// its socket.
+
+class TestHttpStreamer : public QObject {
+public:
+    TestHttpStreamer(QTcpSocket* socket, std::function<QByteArray(qint64)> stream, int interval)
+        : QObject(socket), FSocket(socket), FStream(std::move(stream)), FInterval(interval)
+    {
+        Pump();
+    }
+
+private:
+    void Pump()
+    {
+        if (FSocket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (FSocket->bytesToWrite() > 256 * 1024) {
+            QTimer::singleShot(1, this, [this] { Pump(); });
+            return;
+        }
+        const QByteArray piece = FStream(FMade);
+        if (piece.isEmpty()) {
+            FSocket->disconnectFromHost();
+            return;
+        }
+        FMade += piece.size();
+        FSocket->write(piece);
+        QTimer::singleShot(FInterval, this, [this] { Pump(); });
+    }
+
+    QTcpSocket* FSocket;
+    std::function<QByteArray(qint64)> FStream;
+    int FInterval;
+    qint64 FMade = 0;
+};
+
+// ---------------------------------------------------------------------------
 // The listener, living in the server's thread
 
 class TestHttpListener : public QTcpServer {
@@ -58,10 +95,15 @@ protected:
             }
             const QByteArray bytes =
                 answer.Raw.isEmpty() ? HttpAnswerBytes(answer.Status, answer.Headers, answer.Body) : answer.Raw;
-            auto send = [socket, bytes] {
+            std::function<void()> send = [socket, bytes] {
                 socket->write(bytes);
                 socket->disconnectFromHost();
             };
+            if (answer.Stream)
+                send = [socket, bytes, stream = answer.Stream, interval = answer.StreamIntervalMs] {
+                    socket->write(bytes);
+                    new TestHttpStreamer(socket, stream, interval);
+                };
             if (answer.DelayMs > 0)
                 QTimer::singleShot(answer.DelayMs, socket, send);
             else

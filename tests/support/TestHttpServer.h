@@ -12,6 +12,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <functional>
 #include <utility>
 
 class QThread;
@@ -38,6 +39,13 @@ struct TestHttpAnswer {
     // When set, these bytes are sent instead of the answer above (for
     // malformed or cut-off answers).
     QByteArray Raw;
+    // When set, the answer is Raw followed by what Stream makes, piece by
+    // piece (it is given the bytes it made so far; an empty piece ends the
+    // answer), a piece every StreamIntervalMs: the server writes the next
+    // piece only once the client took most of the last (as a server held
+    // back by the network), and stops when the client goes.
+    std::function<QByteArray(qint64 Made)> Stream;
+    int StreamIntervalMs = 0;
 };
 
 class TestHttpServer {

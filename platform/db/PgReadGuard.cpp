@@ -1,0 +1,141 @@
+#include "platform/db/PgReadGuard.h"
+
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+qint64 SocketBytesIn(int Socket)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(Socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return -1;
+    return qint64(info.tcpi_bytes_received);
+}
+
+struct TPgReadGuard::TWatch {
+    int Socket;
+    qint64 Limit;
+    // Which socket it is: a number the library closed and the system gave
+    // to another file is never cut.
+    dev_t Device;
+    ino_t Inode;
+    bool Cut = false;
+
+    bool Same() const
+    {
+        struct stat now {};
+        return fstat(Socket, &now) == 0 && now.st_dev == Device && now.st_ino == Inode;
+    }
+};
+
+namespace {
+
+// The guard's thread and the reads it watches: started at the first guarded
+// read, stopped when the process ends.
+class TGuardThread {
+public:
+    TGuardThread()
+    {
+        // One end of a pair whose other end is closed: a read there ends at once.
+        int pair[2] = {-1, -1};
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            close(pair[1]);
+            FEnded = pair[0];
+        }
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TGuardThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            FStop = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+        if (FEnded >= 0)
+            close(FEnded);
+    }
+    TGuardThread(const TGuardThread&) = delete;
+    TGuardThread& operator=(const TGuardThread&) = delete;
+
+    void Add(TPgReadGuard::TWatch* Watch)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            FWatches.push_back(Watch);
+        }
+        FWake.notify_one();
+    }
+    void Remove(TPgReadGuard::TWatch* Watch)
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        FWatches.erase(std::find(FWatches.begin(), FWatches.end(), Watch));
+    }
+    bool Cut(const TPgReadGuard::TWatch* Watch)
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        return Watch->Cut;
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        for (;;) {
+            FWake.wait(lock, [this] { return FStop || !FWatches.empty(); });
+            if (FStop)
+                return;
+            for (TPgReadGuard::TWatch* w : FWatches)
+                if (!w->Cut && FEnded >= 0 && SocketBytesIn(w->Socket) > w->Limit && w->Same()) {
+                    // Atomic: the library's read goes on in a socket at its end.
+                    dup2(FEnded, w->Socket);
+                    w->Cut = true;
+                }
+            FWake.wait_for(lock, std::chrono::milliseconds(1));
+        }
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::vector<TPgReadGuard::TWatch*> FWatches;
+    int FEnded = -1;
+    bool FStop = false;
+    std::thread FThread;
+};
+
+TGuardThread& Guard()
+{
+    static TGuardThread guard;
+    return guard;
+}
+
+} // namespace
+
+TPgReadGuard::TPgReadGuard(int Socket, qint64 Limit)
+{
+    struct stat identity {};
+    if (SocketBytesIn(Socket) < 0 || fstat(Socket, &identity) != 0)
+        return;
+    FWatch = std::make_unique<TWatch>(TWatch{Socket, Limit, identity.st_dev, identity.st_ino});
+    Guard().Add(FWatch.get());
+}
+
+TPgReadGuard::~TPgReadGuard()
+{
+    if (FWatch)
+        Guard().Remove(FWatch.get());
+}
+
+bool TPgReadGuard::Cut() const { return FWatch && Guard().Cut(FWatch.get()); }

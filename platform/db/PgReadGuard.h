@@ -1,0 +1,35 @@
+#pragma once
+// The bound of what the client library reads in one go from a session's
+// socket. libpq reads a long message (a row, a description) for as long as
+// the server goes on sending it, in one call, into a buffer as large as the
+// message says it is: no bound checked between its calls can stop that call.
+// While a read runs under a guard, a thread of the guard's watches how much
+// the system has received on the socket and, past the bound, puts in its
+// place (dup2) a socket that is already at its end: the library's next read
+// there ends, the session fails, and what it held is freed with it.
+#include <QtGlobal>
+#include <memory>
+
+class TPgReadGuard {
+public:
+    // Watches Socket while the guard lives: cut once the system received
+    // more than Limit bytes on it in all (TCP_INFO). A socket the system
+    // does not count (not TCP) is not watched.
+    TPgReadGuard(int Socket, qint64 Limit);
+    ~TPgReadGuard();
+    TPgReadGuard(const TPgReadGuard&) = delete;
+    TPgReadGuard& operator=(const TPgReadGuard&) = delete;
+
+    // Whether the socket was cut.
+    bool Cut() const;
+
+private:
+public:
+    struct TWatch;
+
+private:
+    std::unique_ptr<TWatch> FWatch;
+};
+
+// The bytes the system received on a TCP socket so far; -1 on another socket.
+qint64 SocketBytesIn(int Socket);

@@ -1,0 +1,203 @@
+// A wait for a server on the user interface thread, on a clock the test
+// advances: its notice shows its own text from the first paint; what the
+// window system asks meanwhile that would open a window (a close, the end
+// of the session, a change of theme) is held back and asked again after the
+// wait, from the event loop; input still queued when the wait ends is
+// dropped; a wait of several steps keeps one bound; Renunt with a handler
+// lets the work end itself.
+#include "ManualClock.h"
+#include "PostedClick.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TavrServerWait.h"
+#include "support/StateGuard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window that counts the requests to close it and refuses them (so that
+// the end of the session never ends the test program).
+class RefusingWindow : public QWidget {
+public:
+    int Closes = 0;
+    int Themes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override
+    {
+        ++Closes;
+        Event->ignore();
+    }
+    bool event(QEvent* Event) override
+    {
+        Themes += Event->type() == QEvent::ThemeChange;
+        return QWidget::event(Event);
+    }
+};
+
+// The texts the progress window's message showed whenever it was painted,
+// from the window's first paint on.
+class PaintedTexts : public QObject {
+public:
+    PaintedTexts() { qApp->installEventFilter(this); }
+    ~PaintedTexts() override { qApp->removeEventFilter(this); }
+    QStringList Texts;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint && ProgressWindow() && Watched == ProgressWindow()->Mesaj)
+            Texts << ProgressWindow()->Mesaj->text();
+        return false;
+    }
+};
+
+class ServerWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InteractiveMode = true;
+        CoreState.TimerClock = Clock;
+    }
+    // Runs the wait with During called from its event loop first.
+    TServerWait::TEnd RunWith(TServerWait& Wait, const std::function<void()>& During)
+    {
+        QTimer::singleShot(0, During);
+        return Wait.Run();
+    }
+
+    TStateGuard State{CoreState};
+    std::shared_ptr<TManualClock> Clock = std::make_shared<TManualClock>();
+};
+
+} // namespace
+
+TEST_F(ServerWaitTest, TheNoticeShowsItsOwnTextFromTheFirstPaint)
+{
+    const QString notice = QStringLiteral("Astept raspunsul de la Serviciu (h:1), cel mult 5 secunde...");
+    TServerWait wait(QStringLiteral("Serviciu"), notice, true, 5000);
+    QStringList painted;
+    RunWith(wait, [&] {
+        const PaintedTexts texts;
+        Clock->Advance(TServerWait::NoticeDelayMs);
+        ASSERT_NE(ProgressWindow(), nullptr);
+        ProgressWindow()->Mesaj->repaint();
+        QCoreApplication::processEvents();
+        painted = texts.Texts;
+        EXPECT_EQ(ProgressWindow()->Mesaj->text(), notice);
+        wait.Finish();
+    });
+    EXPECT_FALSE(painted.isEmpty());
+    for (const QString& text : painted)
+        EXPECT_EQ(text, notice);
+}
+
+TEST_F(ServerWaitTest, WindowSystemRequestsAreHeldAndAskedAgainAfterTheWait)
+{
+    RefusingWindow window;
+    window.show();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    bool closed = true, ended = true;
+    {
+        TServerWait wait(QStringLiteral("Serviciu"), QString(), true, 5000);
+        RunWith(wait, [&] {
+            closed = handle->close();
+            QCoreApplication::postEvent(handle, new QEvent(QEvent::ThemeChange));
+            QEvent quit(QEvent::Quit); // the end of the session, as the window system sends it
+            QCoreApplication::sendEvent(qApp, &quit);
+            ended = quit.isAccepted();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window.Closes, 0) << "the close reached the window inside the wait";
+            EXPECT_EQ(window.Themes, 0);
+            wait.Finish();
+        });
+        EXPECT_EQ(window.Closes, 0);
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(ended);
+    // Not from the code that waited: from the event loop, after it.
+    EXPECT_EQ(window.Closes, 0);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window.Closes, 2) << "the close and the session's end each ask the window";
+    EXPECT_EQ(window.Themes, 1);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(ServerWaitTest, InputQueuedWhenTheWaitEndsIsDropped)
+{
+    QPushButton other(QStringLiteral("Salveaza"));
+    other.show();
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++clicks; });
+    {
+        TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept..."), true, 5000);
+        RunWith(wait, [&] {
+            PostClick(&other); // served in the wait: dropped
+            QCoreApplication::processEvents();
+            Clock->Advance(TServerWait::NoticeDelayMs);
+            PostClick(&other); // still queued as the wait ends
+            wait.Finish();
+        });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    PostClick(&other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1) << "after the wait the window takes input again";
+}
+
+// A wait of several steps (an exchange's reads): each Finish ends a step,
+// one before its Run ends it at once, and the bound counts from the start
+// over all of them; past it every Run answers so at once.
+TEST_F(ServerWaitTest, AWaitOfSeveralStepsKeepsOneBound)
+{
+    TServerWait wait(QStringLiteral("Serviciu"), QString(), true, 3000);
+    wait.Finish();
+    EXPECT_EQ(wait.Run(), TServerWait::Done);
+    EXPECT_EQ(RunWith(wait,
+                      [&] {
+                          Clock->Advance(2000);
+                          wait.Finish();
+                      }),
+              TServerWait::Done);
+    EXPECT_EQ(RunWith(wait,
+                      [&] {
+                          Clock->Advance(999);
+                          wait.Finish();
+                      }),
+              TServerWait::Done);
+    EXPECT_EQ(RunWith(wait, [&] { Clock->Advance(1); }), TServerWait::TimedOut);
+    EXPECT_EQ(wait.Run(), TServerWait::TimedOut);
+    wait.Finish();
+    EXPECT_EQ(wait.Run(), TServerWait::TimedOut);
+}
+
+// Renunt with a handler: the handler gives the work up, and the wait lasts
+// until the work says it ended.
+TEST_F(ServerWaitTest, RenuntWithAHandlerWaitsForTheWorkToEnd)
+{
+    TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept..."), true);
+    int cancels = 0;
+    wait.OnCancel = [&] { ++cancels; };
+    const TServerWait::TEnd end = RunWith(wait, [&] {
+        Clock->Advance(TServerWait::NoticeDelayMs);
+        ASSERT_NE(ProgressWindow(), nullptr);
+        ProgressWindow()->oBtCancel->click();
+        EXPECT_EQ(cancels, 1);
+        QTimer::singleShot(0, [&] { wait.Finish(); });
+    });
+    EXPECT_EQ(end, TServerWait::Done);
+    EXPECT_EQ(cancels, 1);
+}

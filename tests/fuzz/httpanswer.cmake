@@ -1,0 +1,1 @@
+zq_fuzz_target(httpanswer DEPS Qt6::Core)

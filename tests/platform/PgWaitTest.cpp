@@ -1,0 +1,301 @@
+// A PostgreSQL server that takes the login and then goes silent, drips its
+// answers, answers with far more than it was asked, or breaks the link, met
+// by every kind of call of the driver (a script, one statement, a read, rows
+// one by one, the rest of a large read, a description, a batch, a copy, a
+// transaction's start): the call ends within the bound of its exchange, or
+// at once when its work is given up, says why, and closes the session; the
+// next use opens a new one. A text holding a NUL never reaches the server.
+#include "DbTestSupport.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "platform/dataset/Field.h"
+#include "support/PgProxy.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Gives up the connection's work from another thread once the proxy saw the
+// statement, as Renunt does for work on a worker.
+class CancelWhenTriggered {
+public:
+    CancelWhenTriggered(TDBConnection& Conn, const PgProxy& Proxy)
+        : FThread([this, &Conn, &Proxy] {
+              while (!FDone && !Proxy.Triggered())
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              if (!FDone)
+                  Conn.CancelWork();
+          })
+    {
+    }
+    ~CancelWhenTriggered()
+    {
+        FDone = true;
+        FThread.join();
+    }
+
+private:
+    std::atomic<bool> FDone{false};
+    std::thread FThread;
+};
+
+class PgWait : public PgTest {
+protected:
+    void SetUp() override
+    {
+        PgTest::SetUp();
+        if (IsSkipped())
+            return;
+        Table = Schema + QStringLiteral(".zq_misbehave_rows");
+        Conn->ExecSQL(QStringLiteral("CREATE TABLE %1 (k integer PRIMARY KEY, den text); "
+                                     "INSERT INTO %1 SELECT g, 'rand ' || g FROM generate_series(1, 12000) g")
+                          .arg(Table));
+    }
+
+    std::unique_ptr<TDBConnection> Through(const PgProxy& Proxy, int TimeoutSeconds = 0, int MaxAnswerMB = 0)
+    {
+        auto conn = std::make_unique<TDBConnection>();
+        SetTestDbParams(*conn);
+        conn->Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        conn->Params().SetValue(QStringLiteral("Port"), QString::number(Proxy.Port()));
+        if (TimeoutSeconds > 0)
+            conn->Params().SetValue(QStringLiteral("CommandTimeout"), QString::number(TimeoutSeconds));
+        if (MaxAnswerMB > 0)
+            conn->Params().SetValue(QStringLiteral("MaxAnswerMB"), QString::number(MaxAnswerMB));
+        conn->Open();
+        return conn;
+    }
+
+    // Every kind of call, each naming the table the proxy waits for (the
+    // rest of a large read: its second batch).
+    struct TCall {
+        const char* What;
+        QString Trigger;
+        int Occurrence;
+        std::function<void(TDBConnection&)> Run;
+    };
+    std::vector<TCall> Calls()
+    {
+        const QString t = Table;
+        const QString marker = QStringLiteral("zq_misbehave");
+        auto query = [](TDBConnection& c, const QString& sql) {
+            auto q = std::make_unique<TDBQuery>();
+            q->SetConnection(&c);
+            q->SetSQL(sql);
+            return q;
+        };
+        return {
+            {"a script", marker, 1,
+             [t](TDBConnection& c) { c.ExecSQL(QStringLiteral("SELECT 1 FROM %1 LIMIT 1; SELECT 2").arg(t)); }},
+            {"one statement", marker, 1,
+             [t](TDBConnection& c) { c.ExecStatement(QStringLiteral("UPDATE %1 SET den = den WHERE k = 1").arg(t)); }},
+            {"a read", marker, 1,
+             [t](TDBConnection& c) { c.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1").arg(t)); }},
+            {"rows one by one", marker, 1,
+             [t, query](TDBConnection& c) {
+                 auto q = query(c, QStringLiteral("SELECT * FROM %1").arg(t));
+                 q->FetchOptions().Mode = fmOnDemand;
+                 q->Open();
+                 q->FetchAll();
+             }},
+            {"the rest of a large read", QStringLiteral("FETCH 5000"), 2,
+             [t, query](TDBConnection& c) { query(c, QStringLiteral("SELECT * FROM %1").arg(t))->Open(); }},
+            {"a description", marker, 1,
+             [t](TDBConnection& c) { c.DescribeStatement(QStringLiteral("SELECT * FROM %1").arg(t)); }},
+            {"a batch", marker, 1,
+             [t, query](TDBConnection& c) {
+                 auto q = query(c, QStringLiteral("INSERT INTO %1 VALUES (:K, :D)").arg(t));
+                 q->Params().SetArraySize(10);
+                 for (int i = 0; i < 10; ++i) {
+                     q->ParamByName(QStringLiteral("K")).SetValues(i, 100000 + i);
+                     q->ParamByName(QStringLiteral("D")).SetValues(i, QStringLiteral("nou"));
+                 }
+                 q->Execute();
+             }},
+            {"a copy", QStringLiteral("COPY"), 1,
+             [t, query](TDBConnection& c) {
+                 auto q = query(c, QStringLiteral("SELECT * FROM %1 WHERE k < 0").arg(t));
+                 q->SetCachedUpdates(true);
+                 q->UpdateOptions().UpdateTableName = t;
+                 q->UpdateOptions().KeyFields = QStringLiteral("K");
+                 q->Open();
+                 for (int i = 0; i < 250; ++i)
+                     q->AppendRecord({200000 + i, QStringLiteral("copiat")});
+                 if (q->ApplyUpdates() != 0)
+                     throw EDBEngineError(QStringLiteral("the changes were not applied"));
+             }},
+            {"a transaction's start", QStringLiteral("BEGIN"), 1, [](TDBConnection& c) { c.StartTransaction(); }},
+        };
+    }
+
+    // The call fails with the wait's failure, the session is closed, and
+    // the next use opens a new one.
+    void ExpectGivenUp(TDBConnection& conn, const TCall& call, TDBWaitFailure why)
+    {
+        SCOPED_TRACE(call.What);
+        try {
+            call.Run(conn);
+            ADD_FAILURE() << "the call ended without an error";
+            return;
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.WaitFailure(), why) << e.Message().toStdString();
+            EXPECT_EQ(e.SQLState(),
+                      why == TDBWaitFailure::TooLarge ? QStringLiteral("54000") : QStringLiteral("57014"));
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("sesiunea"))) << e.Message().toStdString();
+            EXPECT_EQ(e.ConnectTarget().Server,
+                      QStringLiteral("127.0.0.1:%1").arg(conn.Params().Value(QStringLiteral("Port"))));
+        }
+        EXPECT_FALSE(conn.Connected());
+        conn.LendTo(std::thread::id()); // what was given up is over
+        conn.Rollback();                // a transaction of the call's own, lost with its session
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+    }
+
+    QString Table;
+};
+
+// A server gone silent, or dripping its answer, holds no call once its work
+// is given up (Renunt on a worker, here from another thread).
+TEST_F(PgWait, EveryCallToASilentOrDrippingServerIsGivenUpFromAnotherThread)
+{
+    for (const PgProxy::Mode how : {PgProxy::Mode::Silent, PgProxy::Mode::Drip})
+        for (const TCall& call : Calls()) {
+            PgProxy proxy({how, call.Trigger, call.Occurrence, 50});
+            ASSERT_NE(proxy.Port(), 0);
+            auto conn = Through(proxy);
+            {
+                const CancelWhenTriggered cancel(*conn, proxy);
+                ExpectGivenUp(*conn, call, TDBWaitFailure::Cancelled);
+            }
+            EXPECT_TRUE(proxy.Triggered()) << call.What;
+        }
+}
+
+// An answer past the bound of its size is refused as it comes: the server
+// gets to send the bound and what the network holds on its way (a few
+// megabytes), not the gigabyte it offers, also in one row of a gigabyte,
+// which the client library would read whole in one go.
+TEST_F(PgWait, AnAnswerPastItsBoundIsRefusedAsItComes)
+{
+    for (const TCall& call : Calls()) {
+        PgProxy proxy({PgProxy::Mode::Huge, call.Trigger, call.Occurrence, 50, 256 * 1024});
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy, 0, 1);
+        ExpectGivenUp(*conn, call, TDBWaitFailure::TooLarge);
+        EXPECT_LT(proxy.BytesSentAfter(), qint64(16) << 20) << call.What;
+    }
+    // One row larger than the bound, alike.
+    PgProxy proxy({PgProxy::Mode::Huge, QStringLiteral("zq_misbehave"), 1, 50, qint64(1) << 30});
+    auto conn = Through(proxy, 0, 1);
+    ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::TooLarge);
+    EXPECT_LT(proxy.BytesSentAfter(), qint64(16) << 20);
+}
+
+// The bound of an exchange, on the steady clock: a silent server and one
+// that drips its answer byte by byte are both given up once it passed.
+TEST_F(PgWait, TheBoundOfAnExchangeEndsASilentOrDrippingServer)
+{
+    for (const PgProxy::Mode how : {PgProxy::Mode::Silent, PgProxy::Mode::Drip}) {
+        PgProxy proxy({how, QStringLiteral("zq_misbehave"), 1, 20});
+        auto conn = Through(proxy, 1);
+        QElapsedTimer spent;
+        spent.start();
+        ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::NoAnswer);
+        EXPECT_GE(spent.elapsed(), 1000);
+    }
+}
+
+// A server or firewall that breaks the link at the call, by every kind of
+// call: the call fails saying so in Romanian, with the client library's
+// words after (never those bare), and the next use opens a new session.
+TEST_F(PgWait, EveryCallOverABrokenLinkSaysSo)
+{
+    for (const TCall& call : Calls()) {
+        SCOPED_TRACE(call.What);
+        PgProxy proxy({PgProxy::Mode::Close, call.Trigger, call.Occurrence});
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy);
+        try {
+            call.Run(*conn);
+            ADD_FAILURE() << "the call ended without an error";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.SQLState(), QStringLiteral("08006")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Legatura cu serverul PostgreSQL s-a intrerupt "
+                                                              "(serverul sau reteaua au inchis-o): ")))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(proxy.Triggered());
+        conn->Rollback(); // a transaction of the call's own, lost with its session
+        EXPECT_EQ(conn->ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+    }
+}
+
+// A server that answers with other columns than asked: the rows come as
+// the server sent them, nothing breaks.
+TEST_F(PgWait, AnswersOfAnotherShapeAreReadAsTheyCame)
+{
+    PgProxy proxy({PgProxy::Mode::Shape, QStringLiteral("zq_misbehave"), 1});
+    auto conn = Through(proxy);
+    TDBQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQL(QStringLiteral("SELECT k, den FROM %1 ORDER BY k").arg(Table));
+    q.Open();
+    ASSERT_EQ(q.Fields().Count(), 1);
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields()[0]->AsString(), QStringLiteral("x"));
+    EXPECT_EQ(conn->ExecStatement(QStringLiteral("UPDATE %1 SET den = den").arg(Table)), 0);
+}
+
+// A text the wire would cut at its NUL is refused whole, in words: as a
+// statement's text, in a script and as a value; the session goes on.
+TEST_F(PgWait, ATextHoldingANulNeverReachesTheServer)
+{
+    const QString nul = QStringLiteral("de") + QChar(0) + QStringLiteral("mo");
+    const std::function<void()> calls[] = {
+        [&] { Conn->ExecStatement(QStringLiteral("SET search_path TO \"%1\"").arg(nul)); },
+        [&] { Conn->ExecSQL(QStringLiteral("SELECT 1; SELECT '%1'").arg(nul)); },
+        [&] { Conn->ExecSQLScalar(QStringLiteral("SELECT :V"), {nul}); },
+        [&] { Conn->DescribeStatement(QStringLiteral("SELECT '%1'").arg(nul)); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "the text was sent";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.SQLState(), QStringLiteral("22021"));
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Un text trimis serverului PostgreSQL contine "
+                                                              "caracterul NUL")))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(Conn->Connected());
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 'ramane'")).toString(), QStringLiteral("ramane"));
+    }
+}
+
+// A connect to a server that takes the connection and never answers is given
+// up from another thread at once, as the operator's Renunt does.
+TEST_F(PgWait, AConnectGivenUpFromAnotherThreadEndsAtOnce)
+{
+    SilentServer silent;
+    TDBConnection conn;
+    SetTestDbParams(conn);
+    conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conn.Params().SetValue(QStringLiteral("Port"), QString::number(silent.Port()));
+    conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("600"));
+    std::thread cancel([&] { conn.CancelWork(); });
+    cancel.join();
+    try {
+        conn.Open();
+        ADD_FAILURE() << "the connect ended without an error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::Cancelled) << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("Nu ma pot conecta la serverul PostgreSQL 127.0.0.1:%1: ai oprit "
+                                              "asteptarea")
+                                   .arg(silent.Port()));
+    }
+}
+
+} // namespace

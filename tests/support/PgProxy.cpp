@@ -1,0 +1,460 @@
+#include "PgProxy.h"
+#include "TestSupport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+quint32 BigEndian32(const char* p)
+{
+    quint32 v;
+    memcpy(&v, p, 4);
+    return ntohl(v);
+}
+
+void Put32(QByteArray& out, quint32 v)
+{
+    v = htonl(v);
+    out.append(reinterpret_cast<const char*>(&v), 4);
+}
+void Put16(QByteArray& out, quint16 v)
+{
+    v = htons(v);
+    out.append(reinterpret_cast<const char*>(&v), 2);
+}
+
+// One message of the protocol: its type and its whole bytes.
+QByteArray Message(char type, const QByteArray& body)
+{
+    QByteArray m(1, type);
+    Put32(m, quint32(body.size() + 4));
+    return m + body;
+}
+
+QByteArray RowDescription()
+{
+    QByteArray body;
+    Put16(body, 1);
+    body += QByteArray("?column?") + '\0';
+    Put32(body, 0);
+    Put16(body, 0);
+    Put32(body, 25); // text
+    Put16(body, quint16(-1));
+    Put32(body, quint32(-1));
+    Put16(body, 0); // text format
+    return Message('T', body);
+}
+
+QByteArray HugeDescription()
+{
+    QByteArray body;
+    Put16(body, 32767);
+    const QByteArray name = QByteArray(1000, 'c') + '\0';
+    for (int i = 0; i < 32767; ++i) {
+        body += name;
+        Put32(body, 0);
+        Put16(body, 0);
+        Put32(body, 25);
+        Put16(body, quint16(-1));
+        Put32(body, quint32(-1));
+        Put16(body, 0);
+    }
+    return Message('T', body);
+}
+
+QByteArray DataRowHead(qint64 bytes)
+{
+    QByteArray body;
+    Put16(body, 1);
+    Put32(body, quint32(bytes));
+    QByteArray m(1, 'D');
+    Put32(m, quint32(bytes + 4 + 2 + 4));
+    return m + body;
+}
+
+QByteArray CommandComplete(const QByteArray& tag) { return Message('C', tag + '\0'); }
+
+// Reads the typed messages of a buffer: the complete ones are taken out.
+QByteArrayList TakeMessages(QByteArray& buffer)
+{
+    QByteArrayList messages;
+    qsizetype at = 0;
+    while (buffer.size() - at >= 5) {
+        const quint32 length = BigEndian32(buffer.constData() + at + 1);
+        if (buffer.size() - at < qsizetype(length) + 1)
+            break;
+        messages << buffer.mid(at, length + 1);
+        at += length + 1;
+    }
+    buffer.remove(0, at);
+    return messages;
+}
+
+// A statement's text, from a Parse ('P') or simple Query ('Q') message.
+QByteArray StatementText(const QByteArray& message)
+{
+    const char* body = message.constData() + 5;
+    if (message.at(0) == 'Q')
+        return QByteArray(body);
+    return QByteArray(body + strlen(body) + 1); // after the statement's name
+}
+
+bool ReadsRows(const QByteArray& sql)
+{
+    const QByteArray word = sql.trimmed().left(6).toUpper();
+    return word.startsWith("SELECT") || word.startsWith("FETCH") || word.startsWith("VALUES") ||
+           word.startsWith("WITH");
+}
+
+QByteArray Tag(const QByteArray& sql)
+{
+    const QByteArray trimmed = sql.trimmed().toUpper();
+    const QByteArray word = trimmed.left(trimmed.indexOf(' ') < 0 ? trimmed.size() : trimmed.indexOf(' '));
+    if (word == "DECLARE")
+        return "DECLARE CURSOR";
+    if (word == "CLOSE")
+        return "CLOSE CURSOR";
+    return word.isEmpty() ? QByteArray("EMPTY") : word;
+}
+
+} // namespace
+
+struct PgProxy::State {
+    Behaviour How;
+    PgProxy* Owner;
+    int Listener = -1;
+    int Stop = -1; // eventfd: the proxy is going
+    std::mutex Lock;
+    std::vector<std::thread> Threads;
+
+    // Writes all of bytes to a nonblocking socket; false when it closed or the proxy stops.
+    bool WriteAll(int fd, const char* data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t n = send(fd, data, size_t(size), MSG_NOSIGNAL);
+            if (n > 0) {
+                data += n;
+                size -= n;
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return false;
+            pollfd p[2] = {{fd, POLLOUT, 0}, {Stop, POLLIN, 0}};
+            if (poll(p, 2, -1) < 0 && errno != EINTR)
+                return false;
+            if (p[1].revents)
+                return false;
+            if (p[0].revents & (POLLERR | POLLHUP))
+                return false;
+        }
+        return true;
+    }
+    bool WriteAll(int fd, const QByteArray& bytes) { return WriteAll(fd, bytes.constData(), bytes.size()); }
+
+    // The answer of the proxy to one client message once it answers for the server.
+    bool Answer(int client, const QByteArray& message, QByteArray& statement)
+    {
+        switch (message.at(0)) {
+        case 'P': statement = StatementText(message); return WriteAll(client, Message('1', {}));
+        case 'B': return WriteAll(client, Message('2', {}));
+        case 'D': {
+            QByteArray answer;
+            if (message.size() > 5 && message.at(5) == 'S') {
+                QByteArray none;
+                Put16(none, 0);
+                answer = Message('t', none);
+                // A huge description: as many columns as the protocol
+                // takes, each with a long name.
+                if (How.How == Mode::Huge)
+                    return WriteAll(client, answer + HugeDescription());
+            }
+            answer += HasRows(statement) ? RowDescription() : Message('n', {});
+            return WriteAll(client, answer);
+        }
+        case 'E': return Rows(client, statement);
+        case 'C': return WriteAll(client, Message('3', {}));
+        case 'S': return WriteAll(client, Message('Z', "I"));
+        case 'Q':
+            statement = StatementText(message);
+            if (HasRows(statement) && !WriteAll(client, RowDescription()))
+                return false;
+            return Rows(client, statement) && WriteAll(client, Message('Z', "I"));
+        case 'X': return false;
+        default: return true; // a flush and the rest: nothing to say
+        }
+    }
+
+    // Whether the proxy answers the statement with rows.
+    bool HasRows(const QByteArray& statement) const { return How.How == Mode::Huge || ReadsRows(statement); }
+
+    bool Rows(int client, const QByteArray& statement)
+    {
+        if (!HasRows(statement))
+            return WriteAll(client, CommandComplete(Tag(statement)));
+        qint64 rows = 0;
+        if (How.How == Mode::Shape) {
+            if (!WriteAll(client, DataRowHead(1) + 'x'))
+                return false;
+            rows = 1;
+        } else {
+            static const QByteArray filler(64 * 1024, 'z');
+            for (qint64 sent = 0; sent < How.HugeBytes; ++rows) {
+                const qint64 bytes = std::min(How.RowBytes, How.HugeBytes - sent);
+                if (!WriteAll(client, DataRowHead(bytes)))
+                    return false;
+                for (qint64 left = bytes; left > 0;) {
+                    const qint64 n = std::min<qint64>(left, filler.size());
+                    if (!WriteAll(client, filler.constData(), n))
+                        return false;
+                    left -= n;
+                    Owner->FSentAfter += n;
+                }
+                sent += bytes;
+            }
+        }
+        return WriteAll(client, CommandComplete("SELECT " + QByteArray::number(rows)));
+    }
+
+    // One client's session, until either side ends it or the proxy stops.
+    void Serve(int client)
+    {
+        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        Session(client, server);
+        close(server);
+        close(client);
+    }
+
+    void Session(int client, int server)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(quint16(TestDb().Port.toInt()));
+        inet_pton(AF_INET, TestDb().Host.toLatin1().constData(), &to.sin_addr);
+        if (connect(server, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+            return;
+        SetNonBlocking(client);
+        SetNonBlocking(server);
+
+        QByteArray fromClient, fromServer, statement;
+        bool started = false, loggedIn = false, triggered = false, oneByte = false, serverGone = false;
+        int pendingSyncs = 0;
+        QByteArrayList held; // a segment of the client's pipeline, up to its sync
+        const QByteArray trigger = How.Trigger.toUpper().toUtf8();
+        int seen = 0; // segments that held the trigger
+        const bool answers = How.How == Mode::Huge || How.How == Mode::Shape;
+        auto startMisbehaving = [&] {
+            triggered = true;
+            Owner->FTriggered = true;
+        };
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point nextDrip = Clock::now();
+        char buffer[64 * 1024];
+        for (;;) {
+            const bool dripping = triggered && How.How == Mode::Drip && !fromServer.isEmpty();
+            const int timeout =
+                dripping
+                    ? int(std::max<qint64>(
+                          0, std::chrono::duration_cast<std::chrono::milliseconds>(nextDrip - Clock::now()).count()))
+                    : -1;
+            pollfd p[3] = {{client, POLLIN, 0}, {serverGone ? -1 : server, POLLIN, 0}, {Stop, POLLIN, 0}};
+            if (poll(p, 3, timeout) < 0 && errno != EINTR)
+                return;
+            if (p[2].revents)
+                return;
+            if (p[0].revents) {
+                const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return;
+                fromClient.append(buffer, n);
+                // The client's first messages have no type: a request for
+                // TLS or GSS (the server answers one byte) or a cancel, then
+                // the startup message.
+                while (!started && fromClient.size() >= 8) {
+                    const quint32 length = BigEndian32(fromClient.constData());
+                    if (fromClient.size() < qsizetype(length))
+                        break;
+                    const quint32 code = BigEndian32(fromClient.constData() + 4);
+                    if (!WriteAll(server, fromClient.left(length)))
+                        return;
+                    oneByte = code == 80877103 || code == 80877104;
+                    started = !oneByte && code != 80877102;
+                    fromClient.remove(0, length);
+                }
+                if (started)
+                    for (const QByteArray& m : TakeMessages(fromClient)) {
+                        if (triggered && answers) {
+                            if (!Answer(client, m, statement))
+                                return;
+                            continue;
+                        }
+                        if (!loggedIn || triggered) {
+                            if (!WriteAll(server, m))
+                                return;
+                            continue;
+                        }
+                        // A segment goes on, or is answered here, as a whole.
+                        held << m;
+                        if (!QByteArray("SQXcf").contains(m.at(0)))
+                            continue;
+                        bool holds = false;
+                        for (const QByteArray& h : held)
+                            holds = holds || ((h.at(0) == 'P' || h.at(0) == 'Q') && !trigger.isEmpty() &&
+                                              StatementText(h).toUpper().contains(trigger));
+                        const bool fire = holds && ++seen >= How.Occurrence;
+                        if (fire && answers) {
+                            // The server's answers to what went before come first.
+                            while (pendingSyncs > 0) {
+                                pollfd s[2] = {{server, POLLIN, 0}, {Stop, POLLIN, 0}};
+                                if (poll(s, 2, -1) <= 0 || s[1].revents)
+                                    return;
+                                const ssize_t got = recv(server, buffer, sizeof buffer, 0);
+                                if (got <= 0)
+                                    return;
+                                fromServer.append(buffer, got);
+                                for (const QByteArray& answer : TakeMessages(fromServer)) {
+                                    pendingSyncs -= answer.at(0) == 'Z';
+                                    if (!WriteAll(client, answer))
+                                        return;
+                                }
+                            }
+                            startMisbehaving();
+                            for (const QByteArray& h : held)
+                                if (!Answer(client, h, statement))
+                                    return;
+                            held.clear();
+                            continue;
+                        }
+                        if (fire)
+                            startMisbehaving();
+                        if (fire && How.How == Mode::Close)
+                            return;
+                        for (const QByteArray& h : held) {
+                            pendingSyncs += h.at(0) == 'S' || h.at(0) == 'Q';
+                            if (!WriteAll(server, h))
+                                return;
+                        }
+                        held.clear();
+                    }
+            }
+            if (p[1].revents) {
+                const ssize_t n = recv(server, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    // A silent server's session may end: the client keeps waiting.
+                    if (!triggered || How.How != Mode::Silent)
+                        return;
+                    serverGone = true;
+                    continue;
+                }
+                fromServer.append(buffer, n);
+                if (oneByte) {
+                    if (!WriteAll(client, fromServer.left(1)))
+                        return;
+                    fromServer.remove(0, 1);
+                    oneByte = false;
+                }
+                if (!triggered) {
+                    QByteArrayList messages = TakeMessages(fromServer);
+                    for (qsizetype i = 0; i < messages.size(); ++i) {
+                        const QByteArray& m = messages[i];
+                        if (!WriteAll(client, m))
+                            return;
+                        if (m.at(0) != 'Z')
+                            continue;
+                        if (loggedIn) {
+                            --pendingSyncs;
+                            continue;
+                        }
+                        loggedIn = true;
+                        if (trigger.isEmpty()) {
+                            // Nothing after the login's answer goes out as it came.
+                            startMisbehaving();
+                            if (How.How == Mode::Close)
+                                return;
+                            fromServer.prepend(messages.mid(i + 1).join());
+                            break;
+                        }
+                    }
+                }
+                if (triggered && How.How == Mode::Silent)
+                    fromServer.clear();
+            }
+            if (triggered && How.How == Mode::Drip && !fromServer.isEmpty() && Clock::now() >= nextDrip) {
+                if (!WriteAll(client, fromServer.left(1)))
+                    return;
+                fromServer.remove(0, 1);
+                ++Owner->FSentAfter;
+                nextDrip = Clock::now() + std::chrono::milliseconds(How.DripMs);
+            }
+        }
+    }
+
+    void Listen()
+    {
+        for (;;) {
+            pollfd p[2] = {{Listener, POLLIN, 0}, {Stop, POLLIN, 0}};
+            if (poll(p, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (p[1].revents)
+                return;
+            const int client = accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            std::lock_guard<std::mutex> lock(Lock);
+            Threads.emplace_back([this, client] { Serve(client); });
+        }
+    }
+};
+
+PgProxy::PgProxy(Behaviour behaviour) : FState(std::make_unique<State>())
+{
+    FState->How = std::move(behaviour);
+    FState->Owner = this;
+    FState->Stop = eventfd(0, EFD_CLOEXEC);
+    FState->Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(FState->Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(FState->Listener, 16) != 0 ||
+        getsockname(FState->Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    FPort = ntohs(address.sin_port);
+    std::lock_guard<std::mutex> lock(FState->Lock);
+    FState->Threads.emplace_back([state = FState.get()] { state->Listen(); });
+}
+
+PgProxy::~PgProxy()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(FState->Stop, &one, sizeof one);
+    // The listener thread adds no thread once it saw the stop: join them
+    // all, the listener first.
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(FState->Lock);
+        threads.swap(FState->Threads);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (std::thread& t : FState->Threads)
+        t.join();
+    close(FState->Listener);
+    close(FState->Stop);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A PostgreSQL server that misbehaves: a TCP proxy on the loopback address
+// in front of the test server, which forwards both ways until the client
+// sends a statement whose text holds the trigger (any letter case; an empty
+// trigger: as soon as the login is done; with Occurrence n, at the n-th
+// segment of the client's pipeline that holds it), and from that statement on:
+//   Silent - forwards nothing more to the client (a server, proxy or
+//            firewall that stopped answering after the login);
+//   Drip   - forwards the server's answers one byte every DripMs;
+//   Huge   - answers the statement itself, and every one after it, with
+//            rows of one text column, RowBytes each, HugeBytes in all, made
+//            as they are sent (a command too);
+//   Shape  - answers the statement itself with one row of one text column
+//            ("?column?" = "x"), whatever it asked for;
+//   Close  - closes the client's connection instead of sending the statement
+//            on (a server or firewall that broke the link after the login).
+// Shape answers every later statement of the session alike (a command with
+// its tag, a read with its one row). A connection that carries a
+// cancel request is forwarded to the server as it is, so that a cancel sent
+// through the proxy reaches the server. It runs in threads of its own, so it
+// answers while the client under test waits.
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class PgProxy {
+public:
+    enum class Mode { Silent, Drip, Huge, Shape, Close };
+    struct Behaviour {
+        Mode How = Mode::Silent;
+        QString Trigger;
+        int Occurrence = 1;
+        int DripMs = 50;
+        qint64 RowBytes = 1024;
+        qint64 HugeBytes = qint64(1) << 30;
+    };
+
+    explicit PgProxy(Behaviour behaviour);
+    ~PgProxy();
+    PgProxy(const PgProxy&) = delete;
+    PgProxy& operator=(const PgProxy&) = delete;
+
+    // 0 when the proxy could not listen.
+    int Port() const { return FPort; }
+    // Whether a statement set the misbehaviour off, and the bytes the
+    // proxy sent to clients after it.
+    bool Triggered() const { return FTriggered; }
+    qint64 BytesSentAfter() const { return FSentAfter; }
+
+private:
+    struct State;
+    std::unique_ptr<State> FState;
+    int FPort = 0;
+    std::atomic<bool> FTriggered{false};
+    std::atomic<qint64> FSentAfter{0};
+};
