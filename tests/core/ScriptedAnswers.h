@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include "support/ModalAnswerers.h"
 
 class ScriptedAnswers {
 public:
@@ -48,6 +49,7 @@ private:
     }
 
     QStringList FButtons;
+    TModalAnswerer FOne{&TMessageForm::staticMetaObject};
     QTimer FTimer;
     QPointer<TMessageForm> FCurrent;
 };
