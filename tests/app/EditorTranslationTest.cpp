@@ -237,10 +237,12 @@ TEST_F(EditorTranslation, TheFileLabelTranslatesItsWordsAndNamesTheFileShown)
     Folder.Write(S("Alt.ini"), SettingsFile);
     {
         auto form = Start("EN", true);
-        // Its text is no caption: a right click on it offers nothing.
-        TModalScript none({});
-        RightClick(C<QWidget>(*form, "LFisier"));
-        EXPECT_TRUE(none.Classes.isEmpty()) << none.Classes.join(QLatin1Char(',')).toStdString();
+        {
+            // Its text is no caption: a right click on it offers nothing.
+            TModalScript none({});
+            RightClick(C<QWidget>(*form, "LFisier"));
+            EXPECT_TRUE(none.Classes.isEmpty()) << none.Classes.join(QLatin1Char(',')).toStdString();
+        }
         TModalScript script(
             {TypeRows({{S("mlFisier"), S("File : ")}, {S("mlFisierNouNuExistaInca"), S("New file (not made yet) : ")}})});
         TranslateControl(form.get());

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <QTimer>
+#include "support/ModalAnswerers.h"
 
 class PickDriver {
 public:
@@ -91,6 +92,7 @@ private:
         if (!FAnswered) {
             FAnswered = true;
             FClock.start();
+            FPollsAfterKey = 0;
             ++Shown;
             TDataSet* ds = form->Grid->DataSource()->DataSet();
             if (!Screenshot.isEmpty())
@@ -154,16 +156,21 @@ private:
             }
             return;
         }
-        // Still open after the key (a refused choice, an Escape not heard): leave it.
-        if (FClock.elapsed() > 200) {
+        // Still open after the key (a refused choice, an Escape not heard):
+        // leave it. Counted in turns of the event loop as well as in time,
+        // so a busy machine that runs the loop late never leaves a form
+        // before it had its turns to answer the key.
+        if (++FPollsAfterKey > 10 && FClock.elapsed() > 200) {
             FEscaping = false;
             form->BCloseClick();
         }
     }
 
     QString FChoose;
+    TModalAnswerer FOne{&TTavrSForm::staticMetaObject};
     QTimer FTimer;
     QElapsedTimer FClock;
+    int FPollsAfterKey = 0;
     bool FAnswered = false;
     bool FEscaping = false;
 };

@@ -341,7 +341,8 @@ TEST_F(ZevuRavodaTest, TransportFailureAndTimeOut)
 
     Client.BaseUrl = Server.BaseUrl();
     Client.Timeout = 200;
-    Server.Enqueue({200, {}, Success, 3000});
+    // Due long after the time-out, however late a busy machine runs the test.
+    Server.Enqueue({200, {}, Success, 600000});
     EXPECT_FALSE(Client.GetSeries());
     EXPECT_TRUE(Client.ErrMessage.startsWith(QStringLiteral("Nu a venit niciun raspuns complet")))
         << Client.ErrMessage.toStdString();

@@ -16,6 +16,9 @@
 namespace {
 
 const QString Token = QStringLiteral("tok-1");
+// A service that never answers within a test: its answer is due long after
+// any time-out a test sets, however late a busy machine runs the test.
+constexpr int Silent = 600000;
 
 class ZevuRavodaListsTest : public ::testing::Test {
 protected:
@@ -23,7 +26,8 @@ protected:
     {
         ASSERT_TRUE(Server.IsListening()) << Server.ErrorString().toStdString();
         Lists.BaseUrl = Server.BaseUrl();
-        Lists.Timeout = 5000;
+        // Far beyond any load: only the tests of the time-out shorten it.
+        Lists.Timeout = 600000;
         Lists.ShowMessageBox = Log.Box();
     }
     void Answer(const QByteArray& body) { Server.Enqueue({200, {}, body, 0}); }
@@ -170,13 +174,15 @@ TEST_F(ZevuRavodaListsTest, EveryFailureOfTheServiceIsSaidInRomanianWithItsDetai
              "a serviciului sau serviciul nu este compatibil."),
          QStringLiteral("Invalid JSON answer: an object was expected, not array")},
         {"no answer in time",
-         {200, {}, R"({"status":"SUCCESS"})", 2000},
+         {200, {}, R"({"status":"SUCCESS"})", Silent},
          QStringLiteral("ZevuRavoda (%1) nu a raspuns in 0,2 s.").arg(at),
          QStringLiteral("Nu a venit niciun raspuns complet")},
     };
-    Lists.Timeout = 200;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
+        // Only the silent service meets the short time-out: a refusal or a
+        // TLS handshake on a busy machine must never reach it.
+        Lists.Timeout = c.Answer.DelayMs == Silent ? 200 : 600000;
         Server.Enqueue(c.Answer);
         TPickRows rows;
         EXPECT_FALSE(Lists.ReadList(Token, 2, rows));
@@ -313,7 +319,7 @@ TEST_F(ZevuRavodaListsTest, OverviewWithoutTokenAsksForIt)
 TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
 {
     Lists.Timeout = 150;
-    Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", 1000});
+    Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", Silent});
     QStringList lines;
     ASSERT_TRUE(Lists.Overview(Token, lines));
     ASSERT_EQ(lines.size(), 16);

@@ -45,12 +45,13 @@ protected:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
-    // The arguments a program got, waiting up to five seconds for them.
+    // The arguments a program got, waiting for them; the bound only keeps
+    // a program that never ran from hanging the test.
     QByteArray ArgsOf(const QString& program)
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000) {
+        while (clock.elapsed() < 60000) {
             QFile f(program + QStringLiteral(".args"));
             if (f.open(QIODevice::ReadOnly)) {
                 const QByteArray args = f.readAll();

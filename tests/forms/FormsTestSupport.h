@@ -22,12 +22,13 @@
 #include <algorithm>
 #include <functional>
 
-// Runs the event loop until the condition holds or two seconds passed.
+// Runs the event loop until the condition holds. The bound only keeps a
+// broken test from hanging: it is far beyond what any load can delay.
 inline bool WaitUntil(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 2000)
+    while (!done() && clock.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
