@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/SqlParamScanner.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dataset/Values.h"
@@ -411,18 +412,22 @@ struct TRulePiece {
     bool Put = false;
 };
 
-// Whether a quoted literal is open at position at of piece index.
-bool InLiteral(const QList<TRulePiece>& pieces, qsizetype index, qsizetype at)
+// How the text at position at of piece index is read, in the whole text.
+TSqlTextPlace PlaceAt(const QList<TRulePiece>& pieces, qsizetype index, qsizetype at)
 {
-    qsizetype quotes = pieces[index].Text.left(at).count(QLatin1Char('\''));
-    for (qsizetype i = 0; i < index; ++i)
-        quotes += pieces[i].Text.count(QLatin1Char('\''));
-    return quotes % 2 != 0;
+    QString whole;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i == index)
+            at += whole.size();
+        whole += pieces[i].Text;
+    }
+    return SqlTextPlaceAt(whole, at);
 }
 
 // Every placeholder (any case) in the text still read becomes a reference to
-// the parameter, or, inside a quoted literal, the value's text with its
-// apostrophes doubled. Whether the parameter was referenced at all.
+// the parameter; inside a quoted string, the value's text, escaped for that
+// string (the parameter would be read as the string's own text there).
+// Whether the parameter was referenced at all.
 bool PutValue(QList<TRulePiece>& pieces, const QString& placeholder, const QString& param, const QString& text)
 {
     bool bound = false;
@@ -432,10 +437,17 @@ bool PutValue(QList<TRulePiece>& pieces, const QString& placeholder, const QStri
         const qsizetype at = pieces[i].Text.indexOf(placeholder, 0, Qt::CaseInsensitive);
         if (at < 0)
             continue;
-        const bool literal = InLiteral(pieces, i, at);
-        bound = bound || !literal;
-        TRulePiece put{literal ? QString(text).replace(QLatin1Char('\''), QLatin1String("''")) : QLatin1Char(':') + param,
-                       true};
+        TRulePiece put{QLatin1Char(':') + param, true};
+        switch (PlaceAt(pieces, i, at)) {
+        case TSqlTextPlace::EscapedString:
+            put.Text = QString(text).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''"));
+            break;
+        case TSqlTextPlace::String: put.Text = QString(text).replace(QLatin1Char('\''), QLatin1String("''")); break;
+        // Never a value's text in a comment or a quoted name: a line break or
+        // a "*/" in it would end them and run the rest as code.
+        case TSqlTextPlace::OtherText: break;
+        case TSqlTextPlace::Code: bound = true; break;
+        }
         TRulePiece rest{pieces[i].Text.mid(at + placeholder.size())};
         pieces[i].Text.truncate(at);
         pieces.insert(i + 1, put);

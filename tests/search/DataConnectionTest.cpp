@@ -276,6 +276,13 @@ TEST(SQLOnChangeText, PlaceholdersBecomeBoundValues)
     price.CreateDataSet();
     price.AppendRecord({1234.5});
     EXPECT_EQ(ExpandSQLOnChange(S("'[<PRET>]'"), price.Fields()[0], &price).SQL, S("'1234.5'"));
+    // A backslash is doubled only where the string takes escapes.
+    TMemTable path;
+    path.FieldDefs().Add(S("CALE"), ftWideString, 40);
+    path.CreateDataSet();
+    path.AppendRecord({S("C:\\temp\\")});
+    EXPECT_EQ(ExpandSQLOnChange(S("select E'[<CALE>]', '[<CALE>]'"), path.Fields()[0], &path).SQL,
+              S("select E'C:\\\\temp\\\\', 'C:\\temp\\'"));
     TField* cod = t.FieldByName(S("COD"));
 
     struct Case {
@@ -297,6 +304,11 @@ TEST(SQLOnChangeText, PlaceholdersBecomeBoundValues)
         {"select '[<COD>] [<den>]' || [<DEN>], 'x<FIELD>', '[<PRET>];[<DATA>]'",
          "select '12 O''Brien [<COD>]' || :ZQ_P2, 'x12', '0;01.01.1900 00:00'",
          {{S("ZQ_P2"), S("O'Brien [<COD>]")}}},
+        // A comment or a quoted name never gets a value's text, and its
+        // apostrophe does not make the code after it a literal.
+        {"select [<COD>] -- don't\n, E'[<DEN>]\\n' || [<DEN>] /* [<DEN>] */ \"[<COD>]\"",
+         "select :ZQ_P1 -- don't\n, E'O''Brien [<COD>]\\n' || :ZQ_P2 /* :ZQ_P2 */ \":ZQ_P1\"",
+         {{S("ZQ_P1"), 12}, {S("ZQ_P2"), S("O'Brien [<COD>]")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
