@@ -175,10 +175,7 @@ void TTavrDBColumn::SetTitlu(const QString& value)
 void TTavrDBColumn::SetObservatii(const QString& value)
 {
     FObservatii = value;
-    // Placed once, the title's control is left alone by the paints that
-    // follow: without this it went on covering the note's mark.
-    if (TTavrDBColumnTitleCtrl* ctrl = Title()->Ctrl())
-        ctrl->PlaceAgain();
+    // The title's control steps aside for the note's mark at the next paint.
     if (Grid())
         Grid()->InvalidateGrid();
 }

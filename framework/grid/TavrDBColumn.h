@@ -42,6 +42,9 @@ public:
     TTavrDBColumnTitleCtrl* Ctrl() const { return FCtrl.get(); }
     // The title's control, made on first use; the grid's title painting places it.
     TTavrDBColumnTitleCtrl* GetCtrl();
+    // The title cell was painted at rect: the control (made on first use)
+    // takes up the column's read-only rule again and follows the cell.
+    void DrawCtrl(const QRect& rect);
     // The assigned caption; otherwise the field's display label, in the
     // letter case of the field name the grid found when they are the same
     // name; without a field, the field name.
@@ -49,6 +52,9 @@ public:
 
 private:
     void UpdateTitleCtrl();
+    // The control is enabled on the selector, on a column whose button is
+    // allowed while read-only, and on any column that is not read-only.
+    bool CtrlEnabled() const;
     std::unique_ptr<TTavrDBColumnTitleCtrlProps> FCtrlProps;
     std::unique_ptr<TTavrDBColumnTitleCtrl> FCtrl;
 };

@@ -270,11 +270,22 @@ QRect TTavrDBColumnTitleCtrl::AlignRect() const
     }
 }
 
+TTavrDBColumnTitleCtrl::TColumnLook TTavrDBColumnTitleCtrl::ColumnLook() const
+{
+    if (!FParentColumn)
+        return {};
+    const TTavrDBColumnTitle* title = FParentColumn->Title();
+    return {title->PatchCaption(), title->Font, title->Color, !FParentColumn->Observatii().isEmpty()};
+}
+
 void TTavrDBColumnTitleCtrl::Draw(const QRect& destRect)
 {
-    // Every paint of the title calls this: a control already in place is left
-    // alone, so that placing it cannot ask for another paint.
-    if (destRect == FParentRect && !FDirty)
+    // Every paint of the title calls this: a control already in place, whose
+    // column shows what it showed, is left alone, so that placing it cannot
+    // ask for another paint. A title caption, font or colour changed since,
+    // or a note given or taken away, is taken up here: without this the
+    // control kept the old ones (and covered the note's mark) for good.
+    if (destRect == FParentRect && !FDirty && ColumnLook() == FShownLook)
         return;
     FParentRect = destRect;
     UpdateControl();
@@ -349,6 +360,7 @@ void TTavrDBColumnTitleCtrl::UpdateControl()
         UpdateCheckbox(box);
     FControl->setVisible(Visible());
     FDirty = false;
+    FShownLook = ColumnLook();
     IsUpdating = false;
 }
 
@@ -375,8 +387,25 @@ TTavrDBColumnTitleCtrl* TTavrDBColumnTitle::GetCtrl()
         FCtrl = std::make_unique<TTavrDBColumnTitleCtrl>(grid, column, FCtrlProps->CtrlType());
     FCtrl->SetCtrlProps(*FCtrlProps);
     FCtrl->SetVisible(column->Visible());
-    FCtrl->CtrlProps()->SetEnabled(column->IsSelector || column->ButtonNotReadOnly || !column->ReadOnly());
+    FCtrl->CtrlProps()->SetEnabled(CtrlEnabled());
     return FCtrl.get();
+}
+
+bool TTavrDBColumnTitle::CtrlEnabled() const
+{
+    const auto* column = static_cast<const TTavrDBColumn*>(Column());
+    return column->IsSelector || column->ButtonNotReadOnly || !column->ReadOnly();
+}
+
+void TTavrDBColumnTitle::DrawCtrl(const QRect& rect)
+{
+    TTavrDBColumnTitleCtrl* ctrl = FCtrl ? FCtrl.get() : GetCtrl();
+    if (!ctrl)
+        return;
+    // A column made read-only (or editable) after the control was made: the
+    // props change, and so the control, only when the rule's answer does.
+    ctrl->CtrlProps()->SetEnabled(CtrlEnabled());
+    ctrl->Draw(rect);
 }
 
 void TTavrDBColumnTitle::UpdateTitleCtrl()

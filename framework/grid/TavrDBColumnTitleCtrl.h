@@ -164,10 +164,9 @@ public:
     bool ShowHint = false;
     QString Hint;
 
-    // The title cell was painted at destRect: the control follows it.
+    // The title cell was painted at destRect: the control follows it, and
+    // what it shows of its column (caption, font, colour, the note's room).
     void Draw(const QRect& destRect);
-    // The next paint places the control again: the room it fills changed.
-    void PlaceAgain() { FDirty = true; }
     void CreateControl();
     void UpdateControl();
 
@@ -175,6 +174,17 @@ private:
     void UpdateButton(TTavrDBColumnTitleButton* button);
     void UpdateCheckbox(TTavrDBColumnTitleCheckbox* box);
     void UpdateTextAndFont(QWidget* control, QString& text);
+
+    // What the control takes from its column and title, as it was at its
+    // last update.
+    struct TColumnLook {
+        QString Caption;
+        QFont Font;
+        TColor Color = clNone;
+        bool Noted = false;
+        bool operator==(const TColumnLook&) const = default;
+    };
+    TColumnLook ColumnLook() const;
 
     QPointer<QWidget> FControl;
     QWidget* FParent;
@@ -184,4 +194,5 @@ private:
     bool FVisible = false;
     // Something changed since the control was last placed.
     bool FDirty = true;
+    TColumnLook FShownLook;
 };

@@ -698,9 +698,7 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     DrawSortMark(canvas, rect, column, back);
     // The control follows the props as they change; painting only places it.
     if (column->Title()->ButtonProps()->Active())
-        if (TTavrDBColumnTitleCtrl* ctrl =
-                column->Title()->Ctrl() ? column->Title()->Ctrl() : column->Title()->GetCtrl())
-            ctrl->Draw(rect);
+        column->Title()->DrawCtrl(rect);
     if (!column->Observatii().isEmpty()) {
         canvas.save();
         canvas.setPen(Qt::NoPen);

@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Trace.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/SqlParamScanner.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dataset/Values.h"
@@ -402,43 +403,110 @@ void TTavrDBDataSource::SetActiv_ToBeUPDATED(bool how, int aTipDoc, TDataSet* aD
     }
 }
 
+namespace {
+// A piece of a rule's text: text still read for placeholders, or what one
+// was turned into (a parameter, or a value put into a literal), never read
+// again: a value holding "[<" or "<FIELD>" stays as it is.
+struct TRulePiece {
+    QString Text;
+    bool Put = false;
+};
+
+// How the text at position at of piece index is read, in the whole text.
+TSqlTextPlace PlaceAt(const QList<TRulePiece>& pieces, qsizetype index, qsizetype at)
+{
+    QString whole;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i == index)
+            at += whole.size();
+        whole += pieces[i].Text;
+    }
+    return SqlTextPlaceAt(whole, at);
+}
+
+// Every placeholder (any case) in the text still read becomes a reference to
+// the parameter; inside a quoted string, the value's text, escaped for that
+// string (the parameter would be read as the string's own text there).
+// Whether the parameter was referenced at all.
+bool PutValue(QList<TRulePiece>& pieces, const QString& placeholder, const QString& param, const QString& text)
+{
+    bool bound = false;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].Put)
+            continue;
+        const qsizetype at = pieces[i].Text.indexOf(placeholder, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        TRulePiece put{QLatin1Char(':') + param, true};
+        switch (PlaceAt(pieces, i, at)) {
+        case TSqlTextPlace::EscapedString:
+            put.Text = QString(text).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''"));
+            break;
+        case TSqlTextPlace::String: put.Text = QString(text).replace(QLatin1Char('\''), QLatin1String("''")); break;
+        // Never a value's text in a comment or a quoted name: a line break or
+        // a "*/" in it would end them and run the rest as code.
+        case TSqlTextPlace::OtherText: break;
+        case TSqlTextPlace::Code: bound = true; break;
+        }
+        TRulePiece rest{pieces[i].Text.mid(at + placeholder.size())};
+        pieces[i].Text.truncate(at);
+        pieces.insert(i + 1, put);
+        pieces.insert(i + 2, rest);
+        ++i;
+    }
+    return bound;
+}
+} // namespace
+
 TSQLOnChangeText ExpandSQLOnChange(const QString& sql, TField* changed, TDataSet* dataSet)
 {
-    TSQLOnChangeText result{sql, {}};
-    if (result.SQL.contains(QLatin1String("<FIELD>"), Qt::CaseInsensitive)) {
-        result.Values.insert(QStringLiteral("ZQ_FIELD"), changed->AsInteger());
-        result.SQL.replace(QLatin1String("<FIELD>"), QStringLiteral(":ZQ_FIELD"), Qt::CaseInsensitive);
+    TSQLOnChangeText result;
+    QList<TRulePiece> pieces{{sql}};
+    if (sql.contains(QLatin1String("<FIELD>"), Qt::CaseInsensitive)) {
+        const int value = changed->AsInteger();
+        if (PutValue(pieces, QStringLiteral("<FIELD>"), QStringLiteral("ZQ_FIELD"), QString::number(value)))
+            result.Values.insert(QStringLiteral("ZQ_FIELD"), value);
     }
     int n = 0;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = result.SQL.indexOf(QLatin1String("[<"), from);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].Put)
+            continue;
+        const QString& text = pieces[i].Text;
+        const qsizetype open = text.indexOf(QLatin1String("[<"));
         if (open < 0)
-            break;
-        const qsizetype close = result.SQL.indexOf(QLatin1String(">]"), open + 2);
+            continue;
+        // A name running past a value already put in is no field's name.
+        const qsizetype close = text.indexOf(QLatin1String(">]"), open + 2);
         if (close < 0)
             break;
-        const QString name = result.SQL.mid(open + 2, close - open - 2);
+        const QString name = text.mid(open + 2, close - open - 2);
         TField* field = dataSet->FindField(name);
         if (!field)
             break;
         QVariant value = field->Value();
+        QString literal;
         if (IsNumericRuleField(field)) {
             if (field->IsNull())
                 value = 0;
+            literal = field->IsNull() ? QStringLiteral("0") : field->AsString().replace(QLatin1Char(','), QLatin1Char('.'));
         } else if (IsDate(field->DataType())) {
             // Minutes are what the rules were written for.
             QDateTime when = field->IsNull() ? WallClock(QDate(1900, 1, 1)) : field->AsDateTime();
             when.setTime(QTime(when.time().hour(), when.time().minute()));
             value = when;
-        } else
+            literal = when.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+        } else {
             value = field->AsString();
+            literal = value.toString();
+        }
         const QString param = QStringLiteral("ZQ_P%1").arg(++n);
-        result.Values.insert(param, value);
-        const QString placeholder = QStringLiteral("[<") + name + QStringLiteral(">]");
-        result.SQL.replace(placeholder, QLatin1Char(':') + param, Qt::CaseInsensitive);
-        from = open;
+        if (PutValue(pieces, QStringLiteral("[<") + name + QStringLiteral(">]"), param, literal))
+            result.Values.insert(param, value);
+        // The piece now ends before the placeholder: read again from there.
+        --i;
     }
+    for (const TRulePiece& piece : pieces)
+        result.SQL += piece.Text;
     return result;
 }
 

@@ -118,6 +118,13 @@ public:
 // between quotes with nothing doubled, numbers with a point, dates through
 // to_date): spliced, an apostrophe in a text ended the literal and broke the
 // statement, and a typed text could change what the statement does.
+// Inside a quoted literal a placeholder still becomes the value's text, with
+// its apostrophes doubled (a number with a point, a date as
+// "dd.mm.yyyy hh:nn", 0 and 1 January 1900 for missing ones), as the rules
+// written for splicing expect ("'Cod [<COD>]'"); a parameter there would be
+// read as the literal's own text. A value put in is never read again for
+// placeholders: spliced and read again, a text holding its own placeholder
+// was substituted without end.
 struct TSQLOnChangeText {
     QString SQL;
     QVariantMap Values;

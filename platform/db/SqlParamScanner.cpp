@@ -24,6 +24,13 @@ qsizetype SkipQuoted(const QString& s, qsizetype i, QChar quote, bool backslashe
     return n;
 }
 
+// Whether the quote at i opens an E'...' string: the E stands alone.
+bool OpensEscapedString(const QString& sql, qsizetype i)
+{
+    return i > 0 && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e')) &&
+           !(i > 1 && IsIdentChar(sql[i - 2]));
+}
+
 qsizetype SkipBlockComment(const QString& s, qsizetype i)
 {
     const qsizetype n = s.size();
@@ -68,10 +75,7 @@ qsizetype SkipNonCode(const QString& sql, qsizetype i)
     const QChar c = sql[i];
     const QChar next = i + 1 < n ? sql[i + 1] : QChar();
     if (c == QLatin1Char('\'')) {
-        // E'...' takes backslash escapes; the E must stand alone.
-        const bool escaped = i > 0 && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e'))
-                             && !(i > 1 && IsIdentChar(sql[i - 2]));
-        return SkipQuoted(sql, i, c, escaped);
+        return SkipQuoted(sql, i, c, OpensEscapedString(sql, i));
     }
     if (c == QLatin1Char('"'))
         return SkipQuoted(sql, i, c, false);
@@ -132,6 +136,25 @@ TSqlParamScan ScanSqlParams(const QString& sql)
         }
     }
     return scan;
+}
+
+TSqlTextPlace SqlTextPlaceAt(const QString& sql, qsizetype at)
+{
+    qsizetype i = 0;
+    while (i <= at && i < sql.size()) {
+        const qsizetype past = SkipNonCode(sql, i);
+        if (past == i) {
+            ++i;
+            continue;
+        }
+        if (at < past) {
+            if (sql[i] != QLatin1Char('\''))
+                return TSqlTextPlace::OtherText;
+            return OpensEscapedString(sql, i) ? TSqlTextPlace::EscapedString : TSqlTextPlace::String;
+        }
+        i = past;
+    }
+    return TSqlTextPlace::Code;
 }
 
 TSqlCode ScanSqlCode(const QString& sql)

@@ -27,6 +27,12 @@ TSqlParamScan ScanSqlParams(const QString& sql);
 // into Names), for example "$1" for PostgreSQL or "?1" for SQLite.
 QString RenderSqlParams(const QString& sql, const TSqlParamScan& scan, const std::function<QString(int index)>& placeholder);
 
+// How the character at a position of an SQL text is read: as code, inside a
+// quoted string ('...'; E'...' takes backslash escapes), or inside other
+// text that is no code (a quoted identifier, a comment, a dollar-quoted body).
+enum class TSqlTextPlace { Code, String, EscapedString, OtherText };
+TSqlTextPlace SqlTextPlaceAt(const QString& sql, qsizetype at);
+
 // What the code of an SQL text holds outside quoted strings, quoted
 // identifiers, comments and dollar-quoted bodies: its bare words (keywords
 // and names), upper-cased, in order, and the number of statements (parts

@@ -8,6 +8,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,5 +158,53 @@ TEST(GridTitleCtrl, AReadOnlyColumnsButtonIsDisabledUnlessSelectorOrAllowed)
         f.Render();
         ASSERT_NE(ControlOf(den), nullptr);
         EXPECT_EQ(ControlOf(den)->isEnabled(), c.Enabled);
+    }
+}
+
+// A title control placed by an earlier paint takes up, at the next paint,
+// what its column changed since: the title's caption and font, a note read
+// from a stored layout, and the column's read-only rule.
+TEST(GridTitleCtrl, TheTitlesControlFollowsItsColumnAfterTheFirstPaint)
+{
+    using TButton = const TTavrDBColumnTitleButton;
+    struct TCase {
+        const char* What;
+        std::function<void(TGridFixture&, TTavrDBColumn*)> Change;
+        // Holds of the button, given its geometry before the change.
+        std::function<bool(TButton*, const QRect&)> Holds;
+    };
+    const TCase cases[] = {
+        {"title caption", [](TGridFixture&, TTavrDBColumn* c) { c->SetTitlu(QStringLiteral("Denumire")); },
+         [](TButton* b, const QRect&) { return b->text() == QStringLiteral("Denumire"); }},
+        {"title font", [](TGridFixture&, TTavrDBColumn* c) { c->Title()->Font.setBold(true); },
+         [](TButton* b, const QRect&) { return b->font().bold(); }},
+        {"note from a stored layout",
+         [](TGridFixture& f, TTavrDBColumn*) {
+             TRowStore store;
+             store.Rows[QStringLiteral("GRID@GRIDARTICOLE@DEN|OBSERVATII")] = QStringLiteral("Numele articolului");
+             f.Grid.ReadChildObj(QStringLiteral("Grid"), &store);
+         },
+         [](TButton* b, const QRect& before) {
+             return b->geometry() == before.adjusted(0, 0, -8, 0);
+         }},
+        {"read-only", [](TGridFixture&, TTavrDBColumn* c) { c->SetReadOnly(true); },
+         [](TButton* b, const QRect&) { return !b->isEnabled(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TGridFixture f(Codes(3), {600, 200});
+        f.Grid.InitForLoaded();
+        TTavrDBColumn* den = f.Col("DEN");
+        den->SetWidth(120);
+        Activate(den, ctctButton, alClient);
+        f.Render();
+        auto* button = qobject_cast<TTavrDBColumnTitleButton*>(ControlOf(den));
+        ASSERT_NE(button, nullptr);
+        const QRect before = button->geometry();
+        ASSERT_FALSE(c.Holds(button, before));
+        c.Change(f, den);
+        f.Grid.InvalidateGrid();
+        f.Render();
+        EXPECT_TRUE(c.Holds(button, before));
     }
 }

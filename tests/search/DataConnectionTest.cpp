@@ -270,6 +270,19 @@ TEST(SQLOnChangeText, PlaceholdersBecomeBoundValues)
     when.AppendRecord({QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30))});
     EXPECT_EQ(ExpandSQLOnChange(S("[<DATA>]"), when.Fields()[0], &when).Values.value(S("ZQ_P1")),
               QVariant(WallClock(QDate(2026, 3, 4), QTime(10, 20))));
+    // A number put into a literal is written with a point, in every locale.
+    TMemTable price;
+    price.FieldDefs().Add(S("PRET"), ftFloat);
+    price.CreateDataSet();
+    price.AppendRecord({1234.5});
+    EXPECT_EQ(ExpandSQLOnChange(S("'[<PRET>]'"), price.Fields()[0], &price).SQL, S("'1234.5'"));
+    // A backslash is doubled only where the string takes escapes.
+    TMemTable path;
+    path.FieldDefs().Add(S("CALE"), ftWideString, 40);
+    path.CreateDataSet();
+    path.AppendRecord({S("C:\\temp\\")});
+    EXPECT_EQ(ExpandSQLOnChange(S("select E'[<CALE>]', '[<CALE>]'"), path.Fields()[0], &path).SQL,
+              S("select E'C:\\\\temp\\\\', 'C:\\temp\\'"));
     TField* cod = t.FieldByName(S("COD"));
 
     struct Case {
@@ -286,6 +299,16 @@ TEST(SQLOnChangeText, PlaceholdersBecomeBoundValues)
          {{S("ZQ_P1"), 12}, {S("ZQ_P2"), 0}, {S("ZQ_P3"), WallClock(QDate(2026, 3, 4))}}},
         {"select [<COD>] a, [<DEN", "select :ZQ_P1 a, [<DEN", {{S("ZQ_P1"), 12}}},
         {"select [<NUEXISTA>] a, [<COD>]", "select [<NUEXISTA>] a, [<COD>]", {}},
+        // Inside a quoted literal the value's text goes in, apostrophes
+        // doubled, and is not read again for placeholders.
+        {"select '[<COD>] [<den>]' || [<DEN>], 'x<FIELD>', '[<PRET>];[<DATA>]'",
+         "select '12 O''Brien [<COD>]' || :ZQ_P2, 'x12', '0;01.01.1900 00:00'",
+         {{S("ZQ_P2"), S("O'Brien [<COD>]")}}},
+        // A comment or a quoted name never gets a value's text, and its
+        // apostrophe does not make the code after it a literal.
+        {"select [<COD>] -- don't\n, E'[<DEN>]\\n' || [<DEN>] /* [<DEN>] */ \"[<COD>]\"",
+         "select :ZQ_P1 -- don't\n, E'O''Brien [<COD>]\\n' || :ZQ_P2 /* :ZQ_P2 */ \":ZQ_P1\"",
+         {{S("ZQ_P1"), 12}, {S("ZQ_P2"), S("O'Brien [<COD>]")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -362,6 +385,32 @@ TEST_F(DataSourceTest, ChangedFieldRunsItsSQLWithBoundValues)
     EXPECT_EQ(F("total")->AsInteger(), 42);
     EXPECT_FALSE(Source.LocalSkipDataChange);
     Master->NetCancel();
+}
+
+// Rules written with their placeholders inside quoted literals run with the
+// values' text there, on the server as on the record.
+TEST_F(DataSourceTest, PlaceholdersInsideQuotedLiteralsRunWithTheValuesText)
+{
+    const struct {
+        const char* Rule;
+        const char* Nrdoc;
+    } cases[] = {
+        {"select 'Cod <FIELD>' AS nrdoc", "Cod 21"},
+        {"select 'Partener [<CODPART>]' AS nrdoc", "Partener 21"},
+        {"select '[<OBS>]!' || [<OBS>] AS nrdoc", "O'Brien!O'Brien"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Rule);
+        Ext.EmptyDataSet();
+        Rule("CODPART", 0, 0, S(c.Rule));
+        Source.SetActiv_SQLonChange(true, S("ZQDOC"));
+        ASSERT_TRUE(Source.Activ_SQLonChange);
+        Master->NetEdit();
+        F("obs")->SetAsString(S("O'Brien"));
+        F("codpart")->SetAsInteger(21);
+        EXPECT_EQ(F("nrdoc")->AsString(), S(c.Nrdoc));
+        Master->NetCancel();
+    }
 }
 
 TEST_F(DataSourceTest, AFailingRunIsReportedAndLeavesTheRecordAsItWas)
