@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <functional>
 #include <QTimer>
-#include "support/ModalAnswerers.h"
 
 class PickDriver {
 public:
@@ -167,7 +166,6 @@ private:
     }
 
     QString FChoose;
-    TModalAnswerer FOne{&TTavrSForm::staticMetaObject};
     QTimer FTimer;
     QElapsedTimer FClock;
     int FPollsAfterKey = 0;

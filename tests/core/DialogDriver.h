@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include "support/ModalAnswerers.h"
 
 class DialogDriver {
 public:
@@ -69,7 +68,6 @@ private:
     }
 
     Action FAction;
-    TModalAnswerer FOne{&TMessageForm::staticMetaObject};
     QTimer FTimer;
     QElapsedTimer FClock;
     QPointer<TMessageForm> FCurrent;

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <functional>
 #include <vector>
-#include "support/ModalAnswerers.h"
 
 class ModalScript {
 public:
@@ -57,7 +56,6 @@ private:
     }
 
     std::vector<Action> FActions;
-    TModalAnswerer FOne{&QWidget::staticMetaObject};
     QTimer FTimer;
     QElapsedTimer FClock;
     QPointer<QWidget> FCurrent;

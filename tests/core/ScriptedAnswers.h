@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include "support/ModalAnswerers.h"
 
 class ScriptedAnswers {
 public:
@@ -55,7 +54,6 @@ private:
     }
 
     QStringList FButtons;
-    TModalAnswerer FOne{&TMessageForm::staticMetaObject};
     QTimer FTimer;
     QPointer<TMessageForm> FCurrent;
 };

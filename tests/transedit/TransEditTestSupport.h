@@ -33,7 +33,6 @@
 #include <memory>
 #include <ostream>
 #include <tuple>
-#include "support/ModalAnswerers.h"
 
 inline QString S(const char* text) { return QString::fromUtf8(text); }
 
@@ -163,7 +162,6 @@ private:
     };
     QList<TStep> FSteps;
     THideWatch FHidden;
-    TModalAnswerer FOne{&QWidget::staticMetaObject};
     QTimer FTimer;
     QPointer<QWidget> FCurrent;
     // The windows whose steps are running, innermost last.
