@@ -50,7 +50,10 @@ QAbstractButton* TTavrMainWnd::ThemeRadio(int Mode) const
 
 QWidget* TTavrMainWnd::ThemeSelectorHost() const
 {
-    for (QObject* c : Components())
+    // The window's own components as they stand: a host's Components() may
+    // complete the window first (the editor builds its later pages), which
+    // showing the selector must not do.
+    for (QObject* c : TTavrMainWnd::Components())
         if (c->objectName().compare(QLatin1String("TavrMenuTabCtrl321"), Qt::CaseInsensitive) == 0)
             return qobject_cast<QWidget*>(c);
     return nullptr;
