@@ -182,6 +182,10 @@ public:
     virtual void AddCustomizers() = 0;
     // Shows the form beside Control; the modal result.
     virtual int ShowForm(QWidget* Control, int Width, int Height) = 0;
+    // The control a host passes to show a list where its restored position
+    // puts it: a marker, never a widget, so never kept in a guarded pointer
+    // nor used as one.
+    static inline QWidget* const RestoredPosition = reinterpret_cast<QWidget*>(quintptr(1));
 
     // The list grid's tree and cell-drawing events, passed on with every
     // argument unchanged (the grid's column arrives as its TColumn base).

@@ -405,7 +405,9 @@ void TTavrDBDataViewProps::CreateSearchForm()
 int TTavrDBDataViewProps::ShowSearch(QChar& Key, QWidget* Control, int aHiddenColl, int InitCode, int aHelpContext)
 {
     MustResetCache = false;
-    FCurrentAlignControl = Control;
+    // The marker of the restored position is no control: none is kept (a
+    // guarded pointer given the marker would read it as a widget and crash).
+    FCurrentAlignControl = Control == TTavrDBSearchBaseForm::RestoredPosition ? nullptr : Control;
     CreateSearchForm();
     if (Key == QChar(1)) {
         Key = QChar(13);

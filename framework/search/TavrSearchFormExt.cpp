@@ -286,6 +286,11 @@ int TTavrSFormExt::ShowForm(QWidget* Control, int Width, int Height)
         info->PersistanceEnabled = !TestMode;
         TraceMsg(QStringLiteral("View name: "), info->ModuleName() + QLatin1Char('.') + info->objectName());
     }
+    // The marker of the restored position is no control: the list shows as
+    // without one, modally. Taken as a control it would be read as a widget
+    // (the main window's test, the parent) and crash.
+    if (Control == RestoredPosition)
+        Control = nullptr;
     AlignControl = Control;
 
     int result = 0;

@@ -1,5 +1,6 @@
 #include "framework/search/TavrSuplimColumns.h"
 
+#include "framework/data/TavrGridFilter.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/search/TavrViewDesign.h"
@@ -33,6 +34,12 @@ void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const 
             column->SetAlignment(taLeftJustify);
             continue;
         }
+        // The column joins the grid after the show gave the form's own
+        // columns their kinds: it takes its own here, by what its field
+        // holds, as those do (a bigint, a BCD number, a boolean and a time
+        // stamp as well; a time of day reads texts, its cells being the
+        // text the server writes of it).
+        column->DataType = FilterKindOf(field->DataType());
         switch (field->DataType()) {
         case ftSmallint: case ftInteger:
             column->SetAlignment(taRightJustify);
@@ -41,6 +48,10 @@ void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const 
         case ftFloat: case ftFMTBcd:
             column->SetAlignment(taRightJustify);
             column->SetDisplayFormat(QStringLiteral("#,##0.###"));
+            break;
+        case ftDate: case ftTime: case ftDateTime:
+            column->SetAlignment(taLeftJustify);
+            field->SetEditMask(QStringLiteral("99.99.9999"));
             break;
         default: column->SetAlignment(taLeftJustify); break;
         }

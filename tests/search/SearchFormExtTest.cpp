@@ -264,6 +264,24 @@ TEST_F(SearchFormExtTest, TheModalListLogsTheRowAndEndsWithFour)
     EXPECT_EQ(ShowModalList(props, [](TTavrSFormExt* form) { form->BLog->click(); }), 4);
 }
 
+// The marker of the restored position is no control: the working list
+// shown with it is the modal list, as without a control.
+TEST_F(SearchFormExtTest, TheRestoredPositionMarkerShowsTheModalList)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        TTavrSFormExt* form = FormOf(props);
+        ASSERT_NE(form, nullptr);
+        modal = form->FModalShow;
+        form->BLog->click();
+    });
+    QChar key(13);
+    EXPECT_EQ(props->ShowSearch(key, TTavrSFormExt::RestoredPosition, -1, -1, -1), 4);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(props->CurrentAlignControl(), nullptr);
+}
+
 // A window list's "Log" only logs: the window stays (the modal result
 // belongs to the modal list); a list shown again before the closed one is
 // freed is a new one, and the old one's going takes nothing of it.

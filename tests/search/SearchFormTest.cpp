@@ -895,6 +895,31 @@ TEST_F(SearchFormTest, WithoutAControlTheFormIsCentredUnlessItsPositionIsFixed)
     EXPECT_EQ(placed(), QPoint(66, 55));
 }
 
+// A host that shows the list through the view's ShowSearch with the marker
+// of the restored position gets the form where that position puts it; the
+// marker is no control: the view keeps none as the control of the show.
+TEST_F(SearchFormTest, ShowSearchWithTheRestoredPositionMarkerKeepsThePositionAndNoControl)
+{
+    Props->CreateSearch();
+    TTavrSForm* form = Form();
+    ASSERT_NE(form, nullptr);
+    form->SaveTop = 33;
+    form->SaveLeft = 44;
+    QPoint at;
+    QWidget stand;
+    QWidget* kept = &stand;
+    QTimer::singleShot(0, [&] {
+        at = form->pos();
+        kept = Props->CurrentAlignControl();
+        form->BCloseClick();
+    });
+    QChar key(13);
+    EXPECT_EQ(Props->ShowSearch(key, TTavrSForm::RestoredPosition, -1, -1, -1), 2);
+    EXPECT_EQ(at, QPoint(44, 33));
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_EQ(Props->CurrentAlignControl(), nullptr);
+}
+
 // Select all over more than a hundred rows asks twice, over marked rows
 // once; every row is handed to OnChoose.
 TEST_F(SearchFormTest, SelectAllAsksTwiceOverManyRowsAndOnceOverMarkedOnes)

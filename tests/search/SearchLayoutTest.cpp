@@ -2,6 +2,7 @@
 // may be, and the grid columns a view design adds.
 #include "framework/search/TavrSearchLayout.h"
 #include "framework/search/TavrSuplimColumns.h"
+#include "framework/data/TavrGridFilter.h"
 #include "grid/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,5 +88,54 @@ TEST(SuplimColumns, DesignColumnsJoinTheGridOnce)
     // Again: nothing is added twice.
     AddSuplimColumns(&f.Grid, QStringLiteral(", y.DEN as DEN2"), QString());
     EXPECT_EQ(f.Grid.Columns().Count(), before + 3);
+    f.Source.SetDataSet(f.Table.get());
+}
+
+// An extra column reads its filter cells by what its field holds, as the
+// form's own columns do: it joins the grid after the show gave those their
+// kinds, so it takes its own when it is added (a bigint, a BCD number, a
+// boolean and a time stamp included; a time of day reads texts). Dates
+// and times are typed through the date mask.
+TEST(SuplimColumns, EachExtraColumnReadsItsCellsByItsFieldsType)
+{
+    struct TCase {
+        const char* Name;
+        TFieldType Type;
+        int Kind;
+        const char* EditMask;
+    };
+    const TCase cases[] = {
+        {"si", ftSmallint, fvNumber, ""},     {"i", ftInteger, fvNumber, ""},      {"bi", ftLargeint, fvNumber, ""},
+        {"f", ftFloat, fvNumber, ""},         {"fb", ftFMTBcd, fvNumber, ""},      {"b", ftBCD, fvNumber, ""},
+        {"cu", ftCurrency, fvNumber, ""},     {"bo", ftBoolean, fvYesNo, ""},      {"d", ftDate, fvDate, "99.99.9999"},
+        {"dt", ftDateTime, fvDate, "99.99.9999"}, {"tm", ftTime, fvText, "99.99.9999"}, {"s", ftString, fvText, ""},
+        {"ws", ftWideString, fvText, ""},     {"m", ftWideMemo, fvText, ""},       {"bl", ftBlob, fvText, ""},
+    };
+    TGridFixture f(Codes(1));
+    auto table = std::make_unique<TMemTable>();
+    table->FieldDefs().Add(QStringLiteral("cod"), ftInteger);
+    QStringList pieces;
+    for (const TCase& c : cases) {
+        table->FieldDefs().Add(QString::fromLatin1(c.Name), c.Type, c.Type == ftString ? 10 : 0);
+        pieces << QStringLiteral("y.%1 as %1").arg(QLatin1String(c.Name));
+    }
+    const QString extra = QStringLiteral(", ") + pieces.join(QStringLiteral(" /*lc*/, "));
+    table->Open();
+    f.Source.SetDataSet(table.get());
+    // The form's own column, as its description gives it.
+    f.Grid.Columns().Clear();
+    f.Grid.Columns().Add()->SetFieldName(QStringLiteral("cod"));
+    AddSuplimColumns(&f.Grid, extra, QString());
+    for (const TCase& c : cases) {
+        TTavrDBColumn* column = f.Grid.GetColumnByFieldName(QString::fromLatin1(c.Name));
+        ASSERT_NE(column, nullptr) << c.Name;
+        EXPECT_EQ(column->DataType, c.Kind) << c.Name;
+        EXPECT_EQ(column->Field()->EditMask(), QLatin1String(c.EditMask)) << c.Name;
+    }
+    // Without the field's type the column stays text.
+    f.Grid.Columns().Clear();
+    f.Grid.Columns().Add()->SetFieldName(QStringLiteral("cod"));
+    AddSuplimColumns(&f.Grid, extra, QString(), false);
+    EXPECT_EQ(f.Grid.GetColumnByFieldName(QStringLiteral("bi"))->DataType, fvText);
     f.Source.SetDataSet(f.Table.get());
 }
