@@ -185,7 +185,8 @@ public:
     // The control a host passes to show a list where its restored position
     // puts it: a marker, never a widget, so never kept in a guarded pointer
     // nor used as one.
-    static inline QWidget* const RestoredPosition = reinterpret_cast<QWidget*>(quintptr(1));
+    // A function, not a constant: the marker is no state of the program.
+    static QWidget* RestoredPosition() { return reinterpret_cast<QWidget*>(quintptr(1)); }
 
     // The list grid's tree and cell-drawing events, passed on with every
     // argument unchanged (the grid's column arrives as its TColumn base).

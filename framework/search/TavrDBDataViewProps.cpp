@@ -407,7 +407,7 @@ int TTavrDBDataViewProps::ShowSearch(QChar& Key, QWidget* Control, int aHiddenCo
     MustResetCache = false;
     // The marker of the restored position is no control: none is kept (a
     // guarded pointer given the marker would read it as a widget and crash).
-    FCurrentAlignControl = Control == TTavrDBSearchBaseForm::RestoredPosition ? nullptr : Control;
+    FCurrentAlignControl = Control == TTavrDBSearchBaseForm::RestoredPosition() ? nullptr : Control;
     CreateSearchForm();
     if (Key == QChar(1)) {
         Key = QChar(13);

@@ -374,7 +374,7 @@ int TTavrSForm::ShowForm(QWidget* Control, int Width, int Height)
                 AddCustomizer(customizer);
     SearchState.CurrentGenericSearchForm = this;
     // The marker is no widget: the guarded pointer never holds it.
-    KeepPosition = Control == RestoredPosition;
+    KeepPosition = Control == RestoredPosition();
     AlignControl = KeepPosition ? nullptr : Control;
     if (w > 0 && h > 0)
         resize(w, h);

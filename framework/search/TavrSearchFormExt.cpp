@@ -289,7 +289,7 @@ int TTavrSFormExt::ShowForm(QWidget* Control, int Width, int Height)
     // The marker of the restored position is no control: the list shows as
     // without one, modally. Taken as a control it would be read as a widget
     // (the main window's test, the parent) and crash.
-    if (Control == RestoredPosition)
+    if (Control == RestoredPosition())
         Control = nullptr;
     AlignControl = Control;
 

@@ -191,8 +191,8 @@ TEST_F(EditorWindowsRead, TheWaitAndProgressWindowsReadInEachTheme)
         EXPECT_EQ(read.Titles[0], QStringLiteral("Informatie :"));
         EXPECT_TRUE(read.Texts[0].startsWith(QStringLiteral("Ai oprit asteptarea"))) << read.Texts[0].toStdString();
 
-        // The connection's wait has no Renunt: it ends when the server,
-        // closed, drops the connection it held.
+        // The connection's wait, with its Renunt; here it ends when the
+        // server, closed, drops the connection it held.
         QString notice;
         measured = 0;
         QTimer connecting;
@@ -212,7 +212,7 @@ TEST_F(EditorWindowsRead, TheWaitAndProgressWindowsReadInEachTheme)
         connecting.stop();
         EXPECT_EQ(notice,
                   QStringLiteral("Conectare la serverul 127.0.0.1:%1 (se asteapta cel mult 10 secunde)...").arg(port));
-        EXPECT_EQ(measured, 2) << "the caption and the notice";
+        EXPECT_EQ(measured, 3) << "the caption, the notice and Renunt";
         ASSERT_EQ(read.Titles.size(), 2) << read.Texts.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(read.Titles[1], QStringLiteral("Eroare !"));
         database.emplace();

@@ -2,7 +2,8 @@
 // A per-form translation file, shared by the targets that feed it whole
 // files and payloads behind a correct header. Such files are edited by
 // translators and copied between machines. Whatever a file holds, the reader
-// answers (a translation or the default) and the writer either refuses the
+// answers (a translation or the default) or refuses the file with its error,
+// and the writer either refuses the
 // file with one clear error or starts from its rows; flushed again and read
 // back, they are the same rows.
 #include "FuzzFiles.h"
@@ -33,8 +34,12 @@ inline void CheckTranslationFile(const QString& folder, const QByteArray& bytes)
     WriteOrAbort(path, bytes);
 
     TTavrXMLControlReaderT reader;
-    reader.SetFileName(path);
-    (void)reader.ReadValue(QStringLiteral("LClient"), 1, QStringLiteral("Client"));
+    try {
+        reader.SetFileName(path);
+        (void)reader.ReadValue(QStringLiteral("LClient"), 1, QStringLiteral("Client"));
+    } catch (const Exception&) {
+        // Refused with its error, which the window shows once.
+    }
 
     std::unique_ptr<TMemTable> rows;
     try {

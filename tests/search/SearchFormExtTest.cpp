@@ -277,7 +277,7 @@ TEST_F(SearchFormExtTest, TheRestoredPositionMarkerShowsTheModalList)
         form->BLog->click();
     });
     QChar key(13);
-    EXPECT_EQ(props->ShowSearch(key, TTavrSFormExt::RestoredPosition, -1, -1, -1), 4);
+    EXPECT_EQ(props->ShowSearch(key, TTavrSFormExt::RestoredPosition(), -1, -1, -1), 4);
     EXPECT_TRUE(modal);
     EXPECT_EQ(props->CurrentAlignControl(), nullptr);
 }

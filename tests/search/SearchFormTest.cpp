@@ -884,7 +884,7 @@ TEST_F(SearchFormTest, WithoutAControlTheFormIsCentredUnlessItsPositionIsFixed)
     form->SaveLeft = 44;
     const QPoint centred = placed();
     EXPECT_EQ(centred, QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
-    control = TTavrSForm::RestoredPosition;
+    control = TTavrSForm::RestoredPosition();
     form->SaveTop = 33;
     form->SaveLeft = 44;
     EXPECT_EQ(placed(), QPoint(44, 33));
@@ -914,7 +914,7 @@ TEST_F(SearchFormTest, ShowSearchWithTheRestoredPositionMarkerKeepsThePositionAn
         form->BCloseClick();
     });
     QChar key(13);
-    EXPECT_EQ(Props->ShowSearch(key, TTavrSForm::RestoredPosition, -1, -1, -1), 2);
+    EXPECT_EQ(Props->ShowSearch(key, TTavrSForm::RestoredPosition(), -1, -1, -1), 2);
     EXPECT_EQ(at, QPoint(44, 33));
     EXPECT_EQ(kept, nullptr);
     EXPECT_EQ(Props->CurrentAlignControl(), nullptr);
