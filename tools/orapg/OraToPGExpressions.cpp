@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <functional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -284,6 +285,7 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
     }
     QStringList columns;
     QList<TNode> targets;
+    QList<TOraType> given; // the kind each target is given, as the routine declares it
     const TOraRoutine* routine = Callee.Name.isEmpty() ? nullptr : T.Schema.Routine(Callee.Package, Callee.Name);
     QStringList server;
     if (routine) {
@@ -303,13 +305,19 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
             }
             columns.append(parameter->Name);
             targets.append(a.Value);
+            given.append(OraTypeOfName(parameter->Type));
         }
     } else if (Callee.Kind == u"PROCEDURE"_s && Callee.OraParams == 1 && Callee.PgParams == 2 &&
                arguments.size() == 1 && arguments[0].Parameter.isEmpty() && IsAssignable(arguments[0].Value)) {
         // A procedure of one parameter that gets a second one has it OUT:
         // its name is not known, its place is.
-        return u"SELECT zqe_out INTO "_s + TOraQueries(T).IntoTarget(arguments[0].Value).PG + u" FROM "_s + PgCall +
-               u" AS zqe_t(zqe_out, zqe_fake)"_s;
+        const QList<TOraValueType> outer = std::exchange(T.W.FIntoKinds, {});
+        const QString target = TOraQueries(T).IntoTarget(arguments[0].Value).PG;
+        const QList<TOraValueType> kind = std::exchange(T.W.FIntoKinds, outer);
+        const QString out = u"zqe_out"_s;
+        return u"SELECT "_s +
+               (kind.isEmpty() ? out : TOraExpressions(T).Stored(TStringResult(out, out, TOraType::Unknown), kind[0])) +
+               u" INTO "_s + target + u" FROM "_s + PgCall + u" AS zqe_t(zqe_out, zqe_fake)"_s;
     } else if (T.Schema.ServerResultColumns(PgName, server)) {
         if (server.isEmpty())
             return {};
@@ -322,6 +330,7 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
             if (IsAssignable(a.Value) && !column.isEmpty()) {
                 columns.append(column);
                 targets.append(a.Value);
+                given.append(TOraType::Unknown);
             }
         }
     } else {
@@ -334,20 +343,33 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
         return {};
     QStringList into;
     bool record = false;
+    // Each target's declared kind (IntoTarget notes it), kept apart from a
+    // statement's targets around the call.
+    const QList<TOraValueType> outer = std::exchange(T.W.FIntoKinds, {});
     for (const TNode& t : targets) {
         into.append(TOraQueries(T).IntoTarget(t).PG);
         const TOraNames::TLocal* local = T.FNames.Local(Trim(into.last()).toUpper());
         record = record || (local && local->Record);
     }
-    if (!Assigned.isEmpty()) {
-        columns.prepend(u"ZQE_RESULT"_s);
-        into.prepend(Assigned);
-    }
+    const QList<TOraValueType> kinds = std::exchange(T.W.FIntoKinds, outer);
+    // What an OUT argument gets back is stored into its variable as an
+    // assignment stores it: a text too long for a VARCHAR2(n) is
+    // VALUE_ERROR, not cut at its blanks.
+    auto stored = [&](qsizetype i, const QString& column) {
+        if (i >= kinds.size() || i >= given.size())
+            return column;
+        return TOraExpressions(T).Stored(TStringResult(column, column, given[i]), kinds[i]);
+    };
     // The columns by the call's alias: the caller's variables and
     // parameters may bear the same names.
-    QStringList read = columns;
-    for (QString& c : read)
-        c.prepend(u"zqe_t."_s);
+    QStringList read;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        read.append(stored(i, u"zqe_t."_s + columns[i]));
+    if (!Assigned.isEmpty()) {
+        columns.prepend(u"ZQE_RESULT"_s);
+        read.prepend(u"zqe_t.ZQE_RESULT"_s);
+        into.prepend(Assigned);
+    }
     if (!record)
         return u"SELECT "_s + read.join(u", "_s) + u" INTO "_s + into.join(u", "_s) + u" FROM "_s + PgCall +
                u" zqe_t"_s;
@@ -355,8 +377,10 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
     // call's row is read whole, then each target gets its column.
     T.Declare(u"zqe_call record;"_s);
     QStringList assigned;
+    const qsizetype first = Assigned.isEmpty() ? 0 : 1;
     for (qsizetype i = 0; i < into.size(); ++i)
-        assigned.append(into[i] + u" := zqe_call."_s + columns[i]);
+        assigned.append(into[i] + u" := "_s +
+                        (i < first ? u"zqe_call."_s + columns[i] : stored(i - first, u"zqe_call."_s + columns[i])));
     return u"SELECT "_s + read.join(u", "_s) + u" INTO zqe_call FROM "_s + PgCall + u" zqe_t; "_s +
            assigned.join(u"; "_s);
 }
