@@ -300,4 +300,29 @@ TEST_F(ParameterModesTest, AValueTooLongComesBackFromARoutineKnownElsewhere)
     EXPECT_EQ(Value(QString::fromLatin1(CallF)), QStringLiteral("value_error")) << "known to the catalogue";
 }
 
+// The routines of an earlier translation that the server alone knows,
+// with a parameter their callers fill beside the Oracle arguments (a
+// procedure whose one parameter is OUT, a function), are left to translate
+// by hand: called by the Oracle arguments alone they would not be found.
+TEST_F(ParameterModesTest, TranslatedRoutinesKnownOnlyToTheServer)
+{
+    DropRoutines();
+    TOracleToPostGre callees;
+    Conn->ExecSQL(Translated(Neighbours, callees));
+    const TCase cases[] = {
+        {"v := 10; P_INC(v); RETURN v -- P_INC on the server only",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), Decl("v", "NUMBER", Num("10")),
+                  CallOf("P_INC", {Var("v")}) + Return(Var("v"))),
+         {},
+         "rutina tradusa necunoscuta catalogului P_INC"},
+        {"RETURN F_SUM(1) -- F_SUM on the server only",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), {},
+                  Return(Call(QStringLiteral("F_SUM"), {Num("1")}))),
+         {},
+         "rutina tradusa necunoscuta catalogului F_SUM"},
+    };
+    for (const TCase& c : cases)
+        Check(c);
+}
+
 } // namespace

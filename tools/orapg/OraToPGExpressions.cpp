@@ -235,6 +235,12 @@ int TOraCalls::CallCount(const TOracleToPostGre::TFound& Callee, const QString& 
     return !ours || fake ? pg : 0;
 }
 
+void TOraCalls::FlagHiddenParameters(const QString& PgName)
+{
+    if (T.Schema.ServerHasHiddenParameters(PgName))
+        T.Untranslatable(u"rutina tradusa necunoscuta catalogului "_s + Trim(PgName));
+}
+
 // What a function of the source returns, as far as it is known.
 void TOraCalls::SetReturnType(const TOracleToPostGre::TFound& Callee, TStringResult& Call) const
 {
@@ -527,6 +533,8 @@ TStringResult TOraCalls::GetFunctionCall(const TNode& aNode, QString& callType, 
                 // or mean something else there.
                 if (!T.Schema.ServerHasFunction(MapBuiltinName(name.Ora)))
                     T.Untranslatable(u"functie necunoscuta "_s + Trim(name.Ora));
+                else
+                    FlagHiddenParameters(MapBuiltinName(name.Ora));
             }
             if (asStatement && upper != u"RAISE_APPLICATION_ERROR"_s) {
                 // A routine only the server may know can write arguments back.

@@ -188,3 +188,11 @@ bool TOraSchema::ServerRequiredArguments(const QString& PgName, int& Required)
     Required = FServerRequired.value(key);
     return Required >= 0;
 }
+
+bool TOraSchema::ServerHasHiddenParameters(const QString& PgName)
+{
+    QStringList columns;
+    return ServerResultColumns(PgName, columns) &&
+           (columns.value(0).compare(u"zqe_result"_s, Qt::CaseInsensitive) == 0 ||
+            columns.contains(u"fakeparam"_s, Qt::CaseInsensitive));
+}
