@@ -217,4 +217,21 @@ TEST_F(ProductPathTest, TranslatedTextGivesOracleValuesOnEveryWay)
             CheckWay(c, w);
 }
 
+// The product's way asks the framework's connection about the names it
+// meets, in the middle of whatever transaction its owner has open: a name
+// of three parts (another package's cursor, whose rows the server cannot
+// know) is no question for the server's catalogue, which would refuse it
+// and so break off the owner's transaction.
+TEST_F(ProductPathTest, TheFrameworksTransactionOutlivesATranslation)
+{
+    CurrentSQLConnection = FFramework;
+    FFramework->StartTransaction();
+    FFramework->ExecSQL(QStringLiteral("INSERT INTO parteneri (cod) VALUES (3)"));
+    const QString tree = Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"),
+                                  Decl("r", "VOZIVE.PKG_X.C_PARTENERI%ROWTYPE"), Return(Text("x")));
+    ProductTranslation(QStringLiteral("r VOZIVE.PKG_X.C_PARTENERI%ROWTYPE"), tree);
+    EXPECT_NO_THROW(FFramework->ExecSQL(QStringLiteral("INSERT INTO parteneri (cod) VALUES (4)")));
+    FFramework->Rollback();
+}
+
 } // namespace
