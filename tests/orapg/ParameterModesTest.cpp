@@ -175,6 +175,13 @@ const QString Neighbours =
              QStringLiteral("NUMBER"), {}, Return(Plus(Plus(Var("p_a"), Var("p_b")), Var("p_c")))) +
     Procedure(QStringLiteral("P_TXT"), {Out("p_o", "VARCHAR2")}, {}, Set("p_o", Text("abc "))) +
     Procedure(QStringLiteral("P_TXT2"), {In("p_a", "NUMBER"), Out("p_o", "VARCHAR2")}, {}, Set("p_o", Text("abc "))) +
+    Function(QStringLiteral("F_TXT"), {}, QStringLiteral("VARCHAR2"), {}, Return(Text("abc "))) +
+    Function(QStringLiteral("F_TXTO"), {Out("p_o", "NUMBER")}, QStringLiteral("VARCHAR2"), {},
+             Set("p_o", Num("1")) + Return(Text("abc "))) +
+    Function(QStringLiteral("F_ROWT"), {Out("p_r", "parteneri%ROWTYPE")}, QStringLiteral("VARCHAR2"), {},
+             Select(Query({{Name(QStringLiteral("*"))}}, {Table("parteneri")}, Cmp("=", Col("cod"), Num("1")),
+                          {Var("p_r")})) +
+                 Return(Text("abc "))) +
     Procedure(QStringLiteral("P_INC"), {Out("p", "NUMBER")}, {},
               Set("p", Plus(Call(QStringLiteral("NVL"), {Var("p"), Num("0")}), Num("1"))));
 
@@ -221,6 +228,24 @@ TEST_F(ParameterModesTest, DefaultsAndOutArgumentsEverywhereTheyAreGiven)
         {"s VARCHAR2(3); P_TXT(s) -- 'abc ' comes back: VALUE_ERROR",
          returning(Decl("s", "VARCHAR2(3)"), CallOf("P_TXT", {s}) + Return(Cat({Text("["), s, Text("]")})), valueError),
          {{CallF, "value_error"}}},
+        {"s VARCHAR2(3); s := F_TXT() -- F_TXT returns 'abc '",
+         returning(Decl("s", "VARCHAR2(3)"),
+                   Set("s", Call(QStringLiteral("F_TXT"), {})) + Return(Cat({Text("["), s, Text("]")})), valueError),
+         {{CallF, "value_error"}}},
+        {"s VARCHAR2(3); s := F_TXTO(v) -- F_TXTO(p_o OUT NUMBER) returns 'abc '",
+         returning(Decl("s", "VARCHAR2(3)") + Decl("v", "NUMBER"),
+                   Set("s", Call(QStringLiteral("F_TXTO"), {v})) + Return(Cat({Text("["), s, Text("]")})), valueError),
+         {{CallF, "value_error"}}},
+        {"r parteneri%ROWTYPE; s VARCHAR2(3); s := F_ROWT(r) -- a record and 'abc ' back",
+         returning(Decl("s", "VARCHAR2(3)") + Decl("r", "parteneri%ROWTYPE"),
+                   Set("s", Call(QStringLiteral("F_ROWT"), {Var("r")})) + Return(Cat({Text("["), s, Text("]")})),
+                   valueError),
+         {{CallF, "value_error"}}},
+        {"r parteneri%ROWTYPE; s VARCHAR2(4); s := F_ROWT(r); RETURN '[' || s || ']' || r.den",
+         returning(Decl("s", "VARCHAR2(4)") + Decl("r", "parteneri%ROWTYPE"),
+                   Set("s", Call(QStringLiteral("F_ROWT"), {Var("r")})) +
+                       Return(Cat({Text("["), s, Text("]"), Var("r.den")}))),
+         {{CallF, "[abc ]Alfa"}}},
     };
     for (const TCase& c : cases)
         Check(c);

@@ -371,23 +371,34 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
     QStringList read;
     for (qsizetype i = 0; i < columns.size(); ++i)
         read.append(stored(i, u"zqe_t."_s + columns[i]));
+    // So is a function's value into the variable it is assigned to.
+    auto result = [&](const QString& column) {
+        const TOraType kind =
+            routine && routine->IsFunction ? T.FNames.DeclaredType(routine->ReturnType).Kind : TOraType::Unknown;
+        return TOraExpressions(T).Stored(TStringResult(column, column, kind), T.FNames.VariableType(Assigned));
+    };
     if (!Assigned.isEmpty()) {
         columns.prepend(u"ZQE_RESULT"_s);
-        read.prepend(u"zqe_t.ZQE_RESULT"_s);
+        read.prepend(result(u"zqe_t.ZQE_RESULT"_s));
         into.prepend(Assigned);
     }
     if (!record)
         return u"SELECT "_s + read.join(u", "_s) + u" INTO "_s + into.join(u", "_s) + u" FROM "_s + PgCall +
                u" zqe_t"_s;
     // A record takes a whole row, never a place in a list of targets: the
-    // call's row is read whole, then each target gets its column.
+    // call's row is read whole (its columns by their names), then each
+    // target gets its column, stored as above.
     T.Declare(u"zqe_call record;"_s);
     QStringList assigned;
     const qsizetype first = Assigned.isEmpty() ? 0 : 1;
     for (qsizetype i = 0; i < into.size(); ++i)
-        assigned.append(into[i] + u" := "_s +
-                        (i < first ? u"zqe_call."_s + columns[i] : stored(i - first, u"zqe_call."_s + columns[i])));
-    return u"SELECT "_s + read.join(u", "_s) + u" INTO zqe_call FROM "_s + PgCall + u" zqe_t; "_s +
+        assigned.append(
+            into[i] + u" := "_s +
+            (i < first ? result(u"zqe_call."_s + columns[i]) : stored(i - first, u"zqe_call."_s + columns[i])));
+    QStringList plain = columns;
+    for (QString& c : plain)
+        c.prepend(u"zqe_t."_s);
+    return u"SELECT "_s + plain.join(u", "_s) + u" INTO zqe_call FROM "_s + PgCall + u" zqe_t; "_s +
            assigned.join(u"; "_s);
 }
 
