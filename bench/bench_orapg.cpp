@@ -380,15 +380,25 @@ void Parse(benchmark::State& state, const QByteArray* xml)
     benchmark::DoNotOptimize(tokens);
 }
 
-// The package's variables and functions, and the functions the fixtures call.
+// The package's header: the variables G_TOTAL and G_NUME its body uses.
+const QByteArray PackageHeader =
+    "<sqlscript><statement type=\"sstplsql_createpackage\"><create_package_statement><package_name>"
+    "<full_name>PKG_BENCH</full_name></package_name><declare_section>"
+    "<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>G_TOTAL"
+    "</full_name></variable_name><datatype><value>NUMBER</value></datatype><default_value "
+    "expr_type=\"simple_constant_t\"><constant_expr><literal><value>0</value></literal></constant_expr>"
+    "</default_value></variable_declaration_statement></statement>"
+    "<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>G_NUME"
+    "</full_name></variable_name><datatype><value>VARCHAR2(50)</value></datatype>"
+    "</variable_declaration_statement></statement>"
+    "</declare_section></create_package_statement></statement></sqlscript>";
+
+// A translator that knows the procedure LOG_IT the fixtures call.
 std::unique_ptr<TOracleToPostGre> Translator()
 {
     auto t = std::make_unique<TOracleToPostGre>();
     t->SkemaOraVozive = QStringLiteral("VOZIVE");
-    t->FPackageName = QStringLiteral("PKG_BENCH");
-    t->FVarGlobale->AppendRecord({"G_TOTAL", "G_TOTAL", "NUMBER", "0"});
-    t->FVarGlobale->AppendRecord({"G_NUME", "G_NUME", "VARCHAR2(50)", ""});
-    t->FFunctii->AppendRecord({"VOZIVE", "PKG_BENCH", "LOG_IT", "LOG_IT", 2, 2, "PROCEDURE", 1, "", ""});
+    t->FFunctii()->AppendRecord({"VOZIVE", "PKG_BENCH", "LOG_IT", "LOG_IT", 2, 2, "PROCEDURE", 1, "", ""});
     TOraRoutine logIt;
     logIt.Parameters = {{QStringLiteral("p_n"), QStringLiteral("IN"), QStringLiteral("NUMBER")},
                         {QStringLiteral("p_s"), QStringLiteral("IN"), QStringLiteral("VARCHAR2")}};
@@ -396,28 +406,28 @@ std::unique_ptr<TOracleToPostGre> Translator()
     return t;
 }
 
-// A translation, the tree and the output freed after: freeing them is part
-// of its cost. One translator translates every round, as a program that
-// translates many sources keeps its tables; each walk starts afresh.
-bool TranslateWith(TOracleToPostGre& t, const QByteArray& xml, qint64& lines, qint64& flags)
+// One translation as the program makes it: a translator of its own, the
+// tree loaded and walked (a package by its driver, with its header), and
+// the translator, the tree and the output freed after: freeing them is
+// part of its cost.
+bool TranslateOnce(const TInput& input, qint64& lines, qint64& flags)
 {
-    const bool ok = t.LoadXml(xml) && t.XmlToPostgres();
-    lines = t.FPGOutput.size();
-    flags = t.FNetraduse.size();
-    t.FXmlDoc.reset();
-    t.FPGOutput = QStringList();
-    t.FOraOutput = QStringList();
-    t.FNetraduse = QStringList();
+    const auto t = Translator();
+    const bool ok = input.Name == "package"
+                        ? t->OraPackageToPGFunctions(QStringLiteral("PKG_BENCH"), QStringLiteral("VOZIVE"),
+                                                     PackageHeader, input.Xml)
+                        : t->LoadXml(input.Xml) && t->XmlToPostgres();
+    lines = t->PGOutput().size();
+    flags = t->Netraduse().size();
     return ok;
 }
 
-void Translate(benchmark::State& state, const QByteArray* xml)
+void Translate(benchmark::State& state, const TInput* input)
 {
     qint64 lines = 0, flags = 0;
-    auto t = Translator();
-    TranslateWith(*t, *xml, lines, flags);
+    TranslateOnce(*input, lines, flags);
     for (auto _ : state)
-        if (!TranslateWith(*t, *xml, lines, flags))
+        if (!TranslateOnce(*input, lines, flags))
             state.SkipWithError("translation failed");
     state.counters["pg_lines"] = double(lines);
     state.counters["flagged"] = double(flags);
@@ -428,7 +438,7 @@ const bool Registered = [] {
     for (const TInput& input : Inputs()) {
         const std::string parse = "Orapg_Parse/" + input.Name, translate = "Orapg_Translate/" + input.Name;
         benchmark::RegisterBenchmark(parse.c_str(), Parse, &input.Xml)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(translate.c_str(), Translate, &input.Xml)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(translate.c_str(), Translate, &input)->Unit(benchmark::kMicrosecond);
         ReportRatio("translate / parse " + input.Name, translate, parse);
         pairs.emplace_back(translate, parse);
     }

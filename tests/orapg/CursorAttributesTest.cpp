@@ -80,6 +80,30 @@ TEST_F(CursorAttributesTest, AFetchWithoutARowKeepsItsTargets)
            Open(QStringLiteral("c")) + Fetch({QStringLiteral("v_nr"), QStringLiteral("v_val")}) +
                If(Name(QStringLiteral("c%NOTFOUND")), Return(Cat({nr, Text("T")})), Return(Cat({nr, Text("F")})))),
          {{CallF, "10F"}}},
+        // The same in a routine with handlers (each FETCH in a block of its
+        // own), in a WHILE loop, and from a cursor with a parameter.
+        {"the first loop in a function with EXCEPTION WHEN OTHERS",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), scalars,
+                  Open(QStringLiteral("c")) + loop + Close(QStringLiteral("c")) +
+                      Return(Cat({n, Text(":"), nr, Text("/"), val})),
+                  Handlers({{{QStringLiteral("OTHERS")}, Return(Text("eroare"))}})),
+         {{CallF, "3:12/0"}}},
+        {"FETCH c INTO v_nr, v_val; WHILE c%FOUND LOOP n := n + 1; FETCH c INTO v_nr, v_val; END LOOP",
+         F(scalars, Open(QStringLiteral("c")) + Fetch({QStringLiteral("v_nr"), QStringLiteral("v_val")}) +
+                        While(Name(QStringLiteral("c%FOUND")),
+                              Set("n", Plus(n, Num("1"))) + Fetch({QStringLiteral("v_nr"), QStringLiteral("v_val")})) +
+                        Close(QStringLiteral("c")) + Return(Cat({n, Text(":"), nr, Text("/"), val}))),
+         {{CallF, "3:12/0"}}},
+        {"CURSOR k(p_min NUMBER) ...; OPEN k(50); LOOP FETCH k INTO v_nr; EXIT WHEN k%NOTFOUND; END LOOP",
+         F(Decl("v_nr", "NUMBER") + CursorDecl(QStringLiteral("k"),
+                                               Query({{Col("nr")}}, {Table("facturi")},
+                                                     Cmp(">=", Col("valoare"), Var("p_min")), {}, OrderBy({Col("nr")})),
+                                               {In("p_min", "NUMBER")}),
+           Open(QStringLiteral("k"), {Num("50")}) +
+               Loop(OraTrees::Fetch(QStringLiteral("k"), {QStringLiteral("v_nr")}) +
+                    ExitWhen(Name(QStringLiteral("k%NOTFOUND")))) +
+               Close(QStringLiteral("k")) + Return(nr)),
+         {{CallF, "11"}}},
         // A cursor's count and whether it is open have no counterpart.
         {"RETURN c%ROWCOUNT",
          F(Cursor(), Open(QStringLiteral("c")) + Return(Name(QStringLiteral("c%ROWCOUNT")))),

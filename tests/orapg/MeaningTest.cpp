@@ -836,6 +836,39 @@ TEST_F(MeaningTest, RecordFields)
 // A statement of a kind the translation does not know, at the top level or
 // among a routine's declarations, is its Oracle text under the marker and
 // is reported; in a routine it stops the routine where its body starts.
+// A part of an UPDATE, DELETE or INSERT the translation does not read (a
+// RETURNING ... INTO, here too long for its target) leaves the statement
+// to translate by hand: dropped, the statement would run as less than
+// Oracle runs, its targets unwritten.
+TEST_F(MeaningTest, PartsOfDmlNotReadAreLeftToTranslateByHand)
+{
+    const QString returning = QStringLiteral("<returning_clause><expression_list>%1</expression_list><into_list>%2"
+                                             "</into_list></returning_clause>")
+                                  .arg(Col("den"), Var("s"));
+    auto with = [&](QString statement, const char* closing) {
+        const QString end = QStringLiteral("</%1>").arg(QLatin1String(closing));
+        return Handled(statement.replace(end, returning + end));
+    };
+    const QString where = Cmp("=", Col("cod"), Num("1"));
+    const TCase cases[] = {
+        {"UPDATE parteneri SET den = den WHERE cod = 1 RETURNING den INTO s -- s VARCHAR2(3)",
+         with(Update(QStringLiteral("parteneri"), {{QStringLiteral("den"), Col("den")}}, where), "update_statement"),
+         {},
+         "update_statement/returning_clause"},
+        {"DELETE FROM parteneri WHERE cod = 1 RETURNING den INTO s",
+         with(Delete(QStringLiteral("parteneri"), where), "delete_statement"),
+         {},
+         "delete_statement/returning_clause"},
+        {"INSERT INTO parteneri (cod, den) VALUES (9, 'Zeta') RETURNING den INTO s",
+         with(Insert(QStringLiteral("parteneri"), {QStringLiteral("cod"), QStringLiteral("den")}, {Num("9"), Text("Zeta")}),
+              "insert_statement"),
+         {},
+         "insert_statement/returning_clause"},
+    };
+    for (const TCase& c : cases)
+        Check(c);
+}
+
 TEST_F(MeaningTest, UnknownStatements)
 {
     const QString trigger = Statement(

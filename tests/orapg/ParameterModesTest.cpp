@@ -166,4 +166,188 @@ TEST_F(ParameterModesTest, AnEmptyTextFromPostgreSQLIsNull)
             {"SELECT zqe_result FROM F_GOL(NULL, ' ')", "text"}}});
 }
 
+// F_SUM(p_a, p_b DEFAULT 10, p_c DEFAULT 100) = p_a + p_b + p_c; P_TXT(p_o
+// OUT VARCHAR2) and P_TXT2(p_a, p_o OUT VARCHAR2) write 'abc ' (a blank too
+// long for a VARCHAR2(3)), P_INC(p OUT NUMBER) p := NVL(p, 0) + 1.
+const QString Neighbours =
+    Function(QStringLiteral("F_SUM"),
+             {In("p_a", "NUMBER"), In("p_b", "NUMBER", Num("10")), In("p_c", "NUMBER", Num("100"))},
+             QStringLiteral("NUMBER"), {}, Return(Plus(Plus(Var("p_a"), Var("p_b")), Var("p_c")))) +
+    Procedure(QStringLiteral("P_TXT"), {Out("p_o", "VARCHAR2")}, {}, Set("p_o", Text("abc "))) +
+    Procedure(QStringLiteral("P_TXT2"), {In("p_a", "NUMBER"), Out("p_o", "VARCHAR2")}, {}, Set("p_o", Text("abc "))) +
+    Function(QStringLiteral("F_TXT"), {}, QStringLiteral("VARCHAR2"), {}, Return(Text("abc "))) +
+    Function(QStringLiteral("F_TXTO"), {Out("p_o", "NUMBER")}, QStringLiteral("VARCHAR2"), {},
+             Set("p_o", Num("1")) + Return(Text("abc "))) +
+    Function(QStringLiteral("F_ROWT"), {Out("p_r", "parteneri%ROWTYPE")}, QStringLiteral("VARCHAR2"), {},
+             Select(Query({{Name(QStringLiteral("*"))}}, {Table("parteneri")}, Cmp("=", Col("cod"), Num("1")),
+                          {Var("p_r")})) +
+                 Return(Text("abc "))) +
+    Procedure(QStringLiteral("P_INC"), {Out("p", "NUMBER")}, {},
+              Set("p", Plus(Call(QStringLiteral("NVL"), {Var("p"), Num("0")}), Num("1"))));
+
+// The rows of the table of parameter modes the mends reach beyond the cases
+// above: a default in the middle left out by mixed notation, in a query, an
+// OUT argument in a loop, a value too long for the caller's variable coming
+// back through an OUT parameter. A cursor's parameter with a default is
+// left to translate by hand.
+TEST_F(ParameterModesTest, DefaultsAndOutArgumentsEverywhereTheyAreGiven)
+{
+    const QString v = Var("v"), s = Var("s");
+    auto returning = [](const QString& declarations, const QString& body, const QString& handlers = {}) {
+        return Neighbours + Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), declarations, body, handlers);
+    };
+    const QString valueError = Handlers({{{QStringLiteral("VALUE_ERROR")}, Return(Text("value_error"))}});
+    const QString cursor = CursorDecl(QStringLiteral("c"),
+                                      Query({{Call(QStringLiteral("COUNT"), {Name(QStringLiteral("*"))})}},
+                                            {Table("facturi")}, Cmp(">=", Col("valoare"), Var("p_min"))),
+                                      {In("p_min", "NUMBER", Num("150"))});
+    const TCase cases[] = {
+        {"RETURN F_SUM(1)", returning({}, Return(Call(QStringLiteral("F_SUM"), {Num("1")}))), {{CallF, "111"}}},
+        {"RETURN F_SUM(1, p_c => 5) -- p_b left out in the middle",
+         returning({}, Return(Call(QStringLiteral("F_SUM"), {Num("1"), Named("p_c", Num("5"))}))),
+         {{CallF, "16"}}},
+        {"RETURN F_SUM(p_c => 1, p_a => 2)",
+         returning({}, Return(Call(QStringLiteral("F_SUM"), {Named("p_c", Num("1")), Named("p_a", Num("2"))}))),
+         {{CallF, "13"}}},
+        {"SELECT SUM(F_SUM(nr, p_c => 0)) INTO v FROM facturi; RETURN v",
+         returning(Decl("v", "NUMBER"),
+                   Select(Query({{Call(QStringLiteral("SUM"),
+                                       {Call(QStringLiteral("F_SUM"), {Col("nr"), Named("p_c", Num("0"))})})}},
+                                {Table("facturi")}, {}, {v})) +
+                       Return(v)),
+         {{CallF, "23"}}},
+        {"CURSOR c(p_min NUMBER DEFAULT 150) IS SELECT COUNT(*) ...; OPEN c; FETCH c INTO v; RETURN v",
+         returning(Decl("v", "NUMBER") + cursor,
+                   Open(QStringLiteral("c")) + Fetch(QStringLiteral("c"), {QStringLiteral("v")}) + Return(v)),
+         {},
+         "parametru de cursor cu mod sau valoare implicita"},
+        {"v := 10; FOR i IN 1..3 LOOP P_INC(v); END LOOP; RETURN v -- OUT starts at NULL each time",
+         returning(Decl("v", "NUMBER", Num("10")),
+                   ForRange(QStringLiteral("i"), Num("1"), Num("3"), CallOf("P_INC", {v})) + Return(v)),
+         {{CallF, "1"}}},
+        {"s VARCHAR2(3); P_TXT(s) -- 'abc ' comes back: VALUE_ERROR",
+         returning(Decl("s", "VARCHAR2(3)"), CallOf("P_TXT", {s}) + Return(Cat({Text("["), s, Text("]")})), valueError),
+         {{CallF, "value_error"}}},
+        {"s VARCHAR2(3); s := F_TXT() -- F_TXT returns 'abc '",
+         returning(Decl("s", "VARCHAR2(3)"),
+                   Set("s", Call(QStringLiteral("F_TXT"), {})) + Return(Cat({Text("["), s, Text("]")})), valueError),
+         {{CallF, "value_error"}}},
+        {"s VARCHAR2(3); s := F_TXTO(v) -- F_TXTO(p_o OUT NUMBER) returns 'abc '",
+         returning(Decl("s", "VARCHAR2(3)") + Decl("v", "NUMBER"),
+                   Set("s", Call(QStringLiteral("F_TXTO"), {v})) + Return(Cat({Text("["), s, Text("]")})), valueError),
+         {{CallF, "value_error"}}},
+        {"r parteneri%ROWTYPE; s VARCHAR2(3); s := F_ROWT(r) -- a record and 'abc ' back",
+         returning(Decl("s", "VARCHAR2(3)") + Decl("r", "parteneri%ROWTYPE"),
+                   Set("s", Call(QStringLiteral("F_ROWT"), {Var("r")})) + Return(Cat({Text("["), s, Text("]")})),
+                   valueError),
+         {{CallF, "value_error"}}},
+        {"r parteneri%ROWTYPE; s VARCHAR2(4); s := F_ROWT(r); RETURN '[' || s || ']' || r.den",
+         returning(Decl("s", "VARCHAR2(4)") + Decl("r", "parteneri%ROWTYPE"),
+                   Set("s", Call(QStringLiteral("F_ROWT"), {Var("r")})) +
+                       Return(Cat({Text("["), s, Text("]"), Var("r.den")}))),
+         {{CallF, "[abc ]Alfa"}}},
+    };
+    for (const TCase& c : cases)
+        Check(c);
+}
+
+// In a package: an OUT parameter of a package procedure starts at NULL
+// also when the argument is a package variable holding a value, and a
+// package function's default applies to what the call leaves out.
+TEST_F(ParameterModesTest, DefaultsAndOutArgumentsInAPackage)
+{
+    const QList<TParam> inc = {Out("p", "NUMBER")};
+    const QList<TParam> sum = {In("a", "NUMBER"), In("b", "NUMBER", Num("5"))};
+    auto header = [](const char* kind, const char* name, const QList<TParam>& params, const QString& returns = {}) {
+        const bool function = returns.size() > 0;
+        return Statement(
+            kind,
+            QStringLiteral("<%1_declare_statement><%1_name><full_name>%2</full_name></%1_name>%3%4"
+                           "</%1_declare_statement>")
+                .arg(function ? QStringLiteral("function") : QStringLiteral("procedure"), QString::fromLatin1(name),
+                     Params(params),
+                     function ? QStringLiteral("<return_datatype><value>%1</value></return_datatype>").arg(returns)
+                              : QString()));
+    };
+    const QString spec =
+        Statement("sstplsql_createpackage",
+                  QStringLiteral("<create_package_statement><package_name><full_name>PKG_O</full_name></package_name>"
+                                 "<declare_section>%1%2%3</declare_section></create_package_statement>")
+                      .arg(Decl("g_n", "NUMBER", Num("10")), header("sstplsql_createprocedure", "P_INC", inc),
+                           header("sstplsql_createfunction", "F_D", sum, QStringLiteral("NUMBER"))));
+    const QString body = Statement(
+        "sstplsql_createpackage",
+        QStringLiteral("<create_package_body_statement><package_name><full_name>PKG_O</full_name></package_name>"
+                       "<declare_section>%1%2%3</declare_section></create_package_body_statement>")
+            .arg(Procedure(QStringLiteral("P_INC"), inc, {},
+                           Set("p", Plus(Call(QStringLiteral("NVL"), {Var("p"), Num("0")}), Num("1")))),
+                 Function(QStringLiteral("F_D"), sum, QStringLiteral("NUMBER"), {}, Return(Plus(Var("a"), Var("b")))),
+                 Function(QStringLiteral("RUN"), {}, QStringLiteral("VARCHAR2"), {},
+                          CallOf("P_INC", {Var("g_n")}) +
+                              Return(Cat({Var("g_n"), Text("/"), Call(QStringLiteral("F_D"), {Num("1")})})))));
+    TOracleToPostGre u;
+    ASSERT_TRUE(
+        u.OraPackageToPGFunctions(QStringLiteral("PKG_O"), QStringLiteral("VOZIVE"), Script(spec), Script(body)))
+        << u.ErrMessage().toStdString();
+    EXPECT_EQ(u.Netraduse(), QStringList());
+    Conn->ExecSQL(LinesToText(u.PGOutput()));
+    // g_n 10 before: P_INC writes NVL(NULL, 0) + 1; F_D(1) is 1 + 5.
+    EXPECT_EQ(Value(QStringLiteral("SELECT zqe_result FROM PKG_O_RUN(NULL, NULL)")), QStringLiteral("1/6"));
+}
+
+// A value too long for the caller's variable coming back through an OUT
+// parameter is VALUE_ERROR also when the routine is known only to the
+// server, or only to the functions catalogue (there a procedure whose one
+// parameter is OUT).
+TEST_F(ParameterModesTest, AValueTooLongComesBackFromARoutineKnownElsewhere)
+{
+    auto caller = [](const QStringList& arguments, const char* procedure) {
+        return Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), Decl("s", "VARCHAR2(3)"),
+                        CallOf(procedure, arguments) + Return(Cat({Text("["), Var("s"), Text("]")})),
+                        Handlers({{{QStringLiteral("VALUE_ERROR")}, Return(Text("value_error"))}}));
+    };
+    DropRoutines();
+    TOracleToPostGre callees;
+    Conn->ExecSQL(Translated(Neighbours, callees));
+    TOracleToPostGre onServer;
+    Conn->ExecSQL(Translated(caller({Num("1"), Var("s")}, "P_TXT2"), onServer));
+    EXPECT_EQ(Value(QString::fromLatin1(CallF)), QStringLiteral("value_error")) << "known to the server";
+
+    TOracleToPostGre inCatalogue;
+    inCatalogue.SkemaOraVozive = QStringLiteral("VOZIVE");
+    inCatalogue.FFunctii()->AppendRecord({QStringLiteral("VOZIVE"), QString(), QStringLiteral("P_TXT"),
+                                          QStringLiteral("P_TXT"), 1, 2, QStringLiteral("PROCEDURE"), 1, QString(),
+                                          QString()});
+    ASSERT_TRUE(inCatalogue.LoadXml(Script(caller({Var("s")}, "P_TXT"))));
+    inCatalogue.XmlToPostgres();
+    EXPECT_EQ(inCatalogue.Netraduse(), QStringList());
+    Conn->ExecSQL(LinesToText(inCatalogue.PGOutput()));
+    EXPECT_EQ(Value(QString::fromLatin1(CallF)), QStringLiteral("value_error")) << "known to the catalogue";
+}
+
+// The routines of an earlier translation that the server alone knows,
+// with a parameter their callers fill beside the Oracle arguments (a
+// procedure whose one parameter is OUT, a function), are left to translate
+// by hand: called by the Oracle arguments alone they would not be found.
+TEST_F(ParameterModesTest, TranslatedRoutinesKnownOnlyToTheServer)
+{
+    DropRoutines();
+    TOracleToPostGre callees;
+    Conn->ExecSQL(Translated(Neighbours, callees));
+    const TCase cases[] = {
+        {"v := 10; P_INC(v); RETURN v -- P_INC on the server only",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), Decl("v", "NUMBER", Num("10")),
+                  CallOf("P_INC", {Var("v")}) + Return(Var("v"))),
+         {},
+         "rutina tradusa necunoscuta catalogului P_INC"},
+        {"RETURN F_SUM(1) -- F_SUM on the server only",
+         Function(QStringLiteral("F"), {}, QStringLiteral("VARCHAR2"), {},
+                  Return(Call(QStringLiteral("F_SUM"), {Num("1")}))),
+         {},
+         "rutina tradusa necunoscuta catalogului F_SUM"},
+    };
+    for (const TCase& c : cases)
+        Check(c);
+}
+
 } // namespace

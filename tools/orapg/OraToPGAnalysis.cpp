@@ -11,6 +11,7 @@
 #include "tools/orapg/ParseTree.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -437,17 +438,26 @@ TStringResult TOraExpressions::GetInfoDinExpresie_IN(const TNode& aNode)
     const TStringResult value = T.Operand(first);
     TStringResult r = value;
     TStringResult items;
+    // Each comparison as Oracle makes it: the value may take another form
+    // with each item (a CHAR without its blanks beside a constant, with
+    // them beside a VARCHAR2), and then the list is a chain of them.
+    QStringList compares;
+    QSet<QString> forms;
     int written = 0;
     const int n = CountChildNodes(list, u"expression");
     for (TNode e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         TStringResult compared = value, item = T.Operand(e);
         CompareAsOracle(compared, item);
         r.PG = compared.PG;
+        forms.insert(compared.PG);
+        compares.append(compared.PG + u" = "_s + item.PG);
         items += item;
         if (++written < n)
             items += u", "_s;
     }
     r += (negated ? u" NOT IN ("_s : u" IN ("_s) + items + u")"_s;
+    if (forms.size() > 1)
+        r.PG = (negated ? u" NOT ("_s : u" ("_s) + compares.join(u" OR "_s) + u")"_s;
     r.Type = TOraType::Boolean;
     return r;
 }
@@ -642,6 +652,11 @@ TStringResult TOraExpressions::GetInfoDinCase(const TNode& aNode)
         return {};
     const TStringResult selector = T.GetExpression(Child(expression, u"input_expression"), false);
     TStringResult branches, otherwise;
+    // A selector compares with each value as Oracle compares two values:
+    // where either takes another form for it, each branch is written as
+    // its comparison (searched), the branches' PostgreSQL text apart.
+    bool searched = false;
+    QString searchedBranches;
     TOraType type = TOraType::Unknown;
     auto note = [&type](TOraType t) {
         if (type == TOraType::Unknown || type == TOraType::Null)
@@ -652,6 +667,12 @@ TStringResult TOraExpressions::GetInfoDinCase(const TNode& aNode)
             const TStringResult w = T.GetCondition(Child(c, u"search_expression"));
             const TStringResult t = T.Operand(Child(c, u"result_expression"));
             note(t.Type);
+            if (!selector.Ora.isEmpty()) {
+                TStringResult s = selector, v = w;
+                CompareAsOracle(s, v);
+                searched = searched || s.PG != selector.PG || v.PG != w.PG;
+                searchedBranches += u" WHEN "_s + s.PG + u" = "_s + v.PG + u" THEN "_s + t.PG + u"\r\n"_s;
+            }
             if (!w.Ora.isEmpty() || !t.Ora.isEmpty())
                 branches += u" WHEN "_s + w + u" THEN "_s + t + u"\r\n"_s;
         } else if (c.tagName() == u"else_expression"_s) {
@@ -662,6 +683,8 @@ TStringResult TOraExpressions::GetInfoDinCase(const TNode& aNode)
         }
     }
     TStringResult r = u"CASE "_s + selector + u"\r\n"_s + branches;
+    if (searched)
+        r.PG = u"CASE \r\n"_s + searchedBranches;
     if (!otherwise.Ora.isEmpty())
         r += u" ELSE "_s + otherwise;
     r += u"\r\n END "_s;

@@ -545,10 +545,13 @@ TStringResult SameNumber(TBuiltinCall& c)
                     TOraType::Number);
 }
 
+// Of the kind of the first argument: MIN, MAX and the others of a CHAR are
+// a CHAR, its blanks kept.
 TStringResult SameAsFirst(TBuiltinCall& c)
 {
     TStringResult r = SameNumber(c);
     r.Type = c.Args[0].Type;
+    r.CharLength = c.Args[0].CharLength;
     return r;
 }
 

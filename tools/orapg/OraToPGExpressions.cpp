@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <functional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -234,6 +235,12 @@ int TOraCalls::CallCount(const TOracleToPostGre::TFound& Callee, const QString& 
     return !ours || fake ? pg : 0;
 }
 
+void TOraCalls::FlagHiddenParameters(const QString& PgName)
+{
+    if (T.Schema.ServerHasHiddenParameters(PgName))
+        T.Untranslatable(u"rutina tradusa necunoscuta catalogului "_s + Trim(PgName));
+}
+
 // What a function of the source returns, as far as it is known.
 void TOraCalls::SetReturnType(const TOracleToPostGre::TFound& Callee, TStringResult& Call) const
 {
@@ -284,6 +291,7 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
     }
     QStringList columns;
     QList<TNode> targets;
+    QList<TOraType> given; // the kind each target is given, as the routine declares it
     const TOraRoutine* routine = Callee.Name.isEmpty() ? nullptr : T.Schema.Routine(Callee.Package, Callee.Name);
     QStringList server;
     if (routine) {
@@ -303,13 +311,19 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
             }
             columns.append(parameter->Name);
             targets.append(a.Value);
+            given.append(OraTypeOfName(parameter->Type));
         }
     } else if (Callee.Kind == u"PROCEDURE"_s && Callee.OraParams == 1 && Callee.PgParams == 2 &&
                arguments.size() == 1 && arguments[0].Parameter.isEmpty() && IsAssignable(arguments[0].Value)) {
         // A procedure of one parameter that gets a second one has it OUT:
         // its name is not known, its place is.
-        return u"SELECT zqe_out INTO "_s + TOraQueries(T).IntoTarget(arguments[0].Value).PG + u" FROM "_s + PgCall +
-               u" AS zqe_t(zqe_out, zqe_fake)"_s;
+        const QList<TOraValueType> outer = std::exchange(T.W.FIntoKinds, {});
+        const QString target = TOraQueries(T).IntoTarget(arguments[0].Value).PG;
+        const QList<TOraValueType> kind = std::exchange(T.W.FIntoKinds, outer);
+        const QString out = u"zqe_out"_s;
+        return u"SELECT "_s +
+               (kind.isEmpty() ? out : TOraExpressions(T).Stored(TStringResult(out, out, TOraType::Unknown), kind[0])) +
+               u" INTO "_s + target + u" FROM "_s + PgCall + u" AS zqe_t(zqe_out, zqe_fake)"_s;
     } else if (T.Schema.ServerResultColumns(PgName, server)) {
         if (server.isEmpty())
             return {};
@@ -322,6 +336,7 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
             if (IsAssignable(a.Value) && !column.isEmpty()) {
                 columns.append(column);
                 targets.append(a.Value);
+                given.append(TOraType::Unknown);
             }
         }
     } else {
@@ -334,30 +349,56 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
         return {};
     QStringList into;
     bool record = false;
+    // Each target's declared kind (IntoTarget notes it), kept apart from a
+    // statement's targets around the call.
+    const QList<TOraValueType> outer = std::exchange(T.W.FIntoKinds, {});
     for (const TNode& t : targets) {
         into.append(TOraQueries(T).IntoTarget(t).PG);
         const TOraNames::TLocal* local = T.FNames.Local(Trim(into.last()).toUpper());
         record = record || (local && local->Record);
     }
-    if (!Assigned.isEmpty()) {
-        columns.prepend(u"ZQE_RESULT"_s);
-        into.prepend(Assigned);
-    }
+    const QList<TOraValueType> kinds = std::exchange(T.W.FIntoKinds, outer);
+    // What an OUT argument gets back is stored into its variable as an
+    // assignment stores it: a text too long for a VARCHAR2(n) is
+    // VALUE_ERROR, not cut at its blanks.
+    auto stored = [&](qsizetype i, const QString& column) {
+        if (i >= kinds.size() || i >= given.size())
+            return column;
+        return TOraExpressions(T).Stored(TStringResult(column, column, given[i]), kinds[i]);
+    };
     // The columns by the call's alias: the caller's variables and
     // parameters may bear the same names.
-    QStringList read = columns;
-    for (QString& c : read)
-        c.prepend(u"zqe_t."_s);
+    QStringList read;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        read.append(stored(i, u"zqe_t."_s + columns[i]));
+    // So is a function's value into the variable it is assigned to.
+    auto result = [&](const QString& column) {
+        const TOraType kind =
+            routine && routine->IsFunction ? T.FNames.DeclaredType(routine->ReturnType).Kind : TOraType::Unknown;
+        return TOraExpressions(T).Stored(TStringResult(column, column, kind), T.FNames.VariableType(Assigned));
+    };
+    if (!Assigned.isEmpty()) {
+        columns.prepend(u"ZQE_RESULT"_s);
+        read.prepend(result(u"zqe_t.ZQE_RESULT"_s));
+        into.prepend(Assigned);
+    }
     if (!record)
         return u"SELECT "_s + read.join(u", "_s) + u" INTO "_s + into.join(u", "_s) + u" FROM "_s + PgCall +
                u" zqe_t"_s;
     // A record takes a whole row, never a place in a list of targets: the
-    // call's row is read whole, then each target gets its column.
+    // call's row is read whole (its columns by their names), then each
+    // target gets its column, stored as above.
     T.Declare(u"zqe_call record;"_s);
     QStringList assigned;
+    const qsizetype first = Assigned.isEmpty() ? 0 : 1;
     for (qsizetype i = 0; i < into.size(); ++i)
-        assigned.append(into[i] + u" := zqe_call."_s + columns[i]);
-    return u"SELECT "_s + read.join(u", "_s) + u" INTO zqe_call FROM "_s + PgCall + u" zqe_t; "_s +
+        assigned.append(
+            into[i] + u" := "_s +
+            (i < first ? result(u"zqe_call."_s + columns[i]) : stored(i - first, u"zqe_call."_s + columns[i])));
+    QStringList plain = columns;
+    for (QString& c : plain)
+        c.prepend(u"zqe_t."_s);
+    return u"SELECT "_s + plain.join(u", "_s) + u" INTO zqe_call FROM "_s + PgCall + u" zqe_t; "_s +
            assigned.join(u"; "_s);
 }
 
@@ -503,6 +544,8 @@ TStringResult TOraCalls::GetFunctionCall(const TNode& aNode, QString& callType, 
                 // or mean something else there.
                 if (!T.Schema.ServerHasFunction(MapBuiltinName(name.Ora)))
                     T.Untranslatable(u"functie necunoscuta "_s + Trim(name.Ora));
+                else
+                    FlagHiddenParameters(MapBuiltinName(name.Ora));
             }
             if (asStatement && upper != u"RAISE_APPLICATION_ERROR"_s) {
                 // A routine only the server may know can write arguments back.

@@ -100,6 +100,10 @@ public:
     // The parameters of the callee a call fills, its own or NULL.
     int CallCount(const TOracleToPostGre::TFound& Callee, const QString& PgName);
     void SetReturnType(const TOracleToPostGre::TFound& Callee, TStringResult& Call) const;
+    // A routine the server alone knows that a translation made: called by
+    // its Oracle arguments alone it would not be found, and what its
+    // parameters are in Oracle is not known. Left to translate by hand.
+    void FlagHiddenParameters(const QString& PgName);
 
 private:
     QList<TStringResult> CallArguments(const TNode& List);

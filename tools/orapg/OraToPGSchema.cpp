@@ -12,12 +12,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A name the catalogue can be asked about without an error, which would
-// break off the transaction the connection's owner may have open: up to
-// three parts, each a plain or a quoted identifier.
+// break off the transaction the connection's owner may have open: a table
+// or a schema and a table, each a plain or a quoted identifier. A third
+// part (another package's cursor, schema.package.cursor) would be read as
+// a database, which the server refuses for any but its own.
 bool IsRelationName(const QString& name)
 {
     static const QRegularExpression relation(
-        u"^\\s*(?:[A-Za-z_][A-Za-z0-9_$]*|\"[^\"]+\")(?:\\.(?:[A-Za-z_][A-Za-z0-9_$]*|\"[^\"]+\")){0,2}\\s*$"_s);
+        u"^\\s*(?:[A-Za-z_][A-Za-z0-9_$]*|\"[^\"]+\")(?:\\.(?:[A-Za-z_][A-Za-z0-9_$]*|\"[^\"]+\"))?\\s*$"_s);
     return relation.match(name).hasMatch();
 }
 
@@ -187,4 +189,12 @@ bool TOraSchema::ServerRequiredArguments(const QString& PgName, int& Required)
     }
     Required = FServerRequired.value(key);
     return Required >= 0;
+}
+
+bool TOraSchema::ServerHasHiddenParameters(const QString& PgName)
+{
+    QStringList columns;
+    return ServerResultColumns(PgName, columns) &&
+           (columns.value(0).compare(u"zqe_result"_s, Qt::CaseInsensitive) == 0 ||
+            columns.contains(u"fakeparam"_s, Qt::CaseInsensitive));
 }

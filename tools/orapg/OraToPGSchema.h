@@ -79,6 +79,10 @@ public:
     // Whether the server has a function of that name (schema.name, or a name
     // on the search path); false without a server.
     bool ServerHasFunction(const QString& PgName);
+    // Whether the server's one function of that name is a translation's,
+    // with a parameter its callers fill beside the Oracle arguments (a
+    // function's result first, the dummy parameter FakeParam).
+    bool ServerHasHiddenParameters(const QString& PgName);
     // The arguments a call of the one visible function of that name must
     // give (those without a default). False when the server does not know
     // one such function (or there is no server).

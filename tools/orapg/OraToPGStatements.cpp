@@ -137,8 +137,9 @@ void TOraStatements::PerformIfStmt(const TNode& aNode)
     T.AddLine(TStringResult::Both(u"END IF;"_s));
 }
 
-// A CASE with a selector keeps it: its branches hold values, not conditions.
-// A CASE without ELSE raises CASE_NOT_FOUND when no branch is taken: in a
+// A CASE with a selector keeps it (its branches hold values, not
+// conditions) unless a comparison with it takes another form. A CASE without
+// ELSE raises CASE_NOT_FOUND when no branch is taken: in a
 // try region, into the region.
 void TOraStatements::PerformCaseStmt(const TNode& aNode)
 {
@@ -150,14 +151,37 @@ void TOraStatements::PerformCaseStmt(const TNode& aNode)
     const TStringResult selector = T.GetExpression(Child(expression, u"input_expression"), false);
     if (!T.W.FTries.isEmpty() && MayRaise(selector.PG))
         T.Untranslatable(u"CASE cu selector care poate da eroare, in bloc cu EXCEPTION"_s);
-    T.AddLine(u"CASE "_s + selector);
+    // The selector compares with each value as Oracle compares two values:
+    // where either takes another form for it, every branch is written as
+    // its comparison (a CASE without selector).
+    QList<TStringResult> searches;
+    QStringList comparisons;
+    bool searched = false;
+    for (TNode c = Child(expression, u"when_then_clause"); !c.isNull(); c = c.nextSiblingElement(u"when_then_clause")) {
+        const TStringResult search = T.Operand(Child(c, u"search_expression"));
+        if (!T.W.FTries.isEmpty() && MayRaise(search.PG))
+            T.Untranslatable(u"CASE cu conditie care poate da eroare, in bloc cu EXCEPTION"_s);
+        TStringResult left = selector, right = search;
+        if (!selector.Ora.isEmpty()) {
+            TOraExpressions(T).CompareAsOracle(left, right);
+            searched = searched || left.PG != selector.PG || right.PG != search.PG;
+        }
+        searches.append(search);
+        comparisons.append(left.PG + u" = "_s + right.PG);
+    }
+    TStringResult head = u"CASE "_s + selector;
+    if (searched)
+        head.PG = u"CASE "_s;
+    T.AddLine(head);
     bool otherwise = false;
+    qsizetype branch = 0;
     for (TNode c = expression.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"when_then_clause"_s) {
             T.AddLine(TStringResult::Both(u"WHEN "_s));
-            const TStringResult search = T.Operand(Child(c, u"search_expression"));
-            if (!T.W.FTries.isEmpty() && MayRaise(search.PG))
-                T.Untranslatable(u"CASE cu conditie care poate da eroare, in bloc cu EXCEPTION"_s);
+            TStringResult search = searches.value(branch);
+            if (searched)
+                search.PG = comparisons.value(branch);
+            ++branch;
             T.AddLine(search);
             T.AddLine(TStringResult::Both(u"THEN "_s));
             if (const TNode statements = Child(c, u"else_statement_list"); !statements.isNull())
