@@ -420,6 +420,11 @@ void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
             Unthemed([&] { SetColumn(Sender, Column, Value); });
         break;
     case dcVisible:
+        // Hidden here, a control whose kind does not keep its visibility
+        // (the surface, the tab controls and sheets, the navigator, the
+        // grid, the collapsible bar) showed so until the next session.
+        if (!DesignColumnKept(kind, Column))
+            break;
         ResolveInvisible(Sender, Value);
         WithWholeRegistry(ControlsTbl.get(), [&] {
             if (ControlsTbl->Locate(QStringLiteral("ControlName"), Sender->objectName(), {loCaseInsensitive})) {

@@ -12,6 +12,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QSet>
+
 namespace {
 int Bit(int Column) { return 1 << (Column - dcParentName); }
 
@@ -30,6 +32,35 @@ bool SameValue(const QVariant& A, const QVariant& B)
     if (A.isNull() || B.isNull())
         return A.isNull() == B.isNull();
     return A == B;
+}
+
+// The names (lower case) Tbl has rows for.
+QSet<QString> RowNames(TMemTable& Tbl)
+{
+    QSet<QString> names;
+    for (const QVariantList& row : DesignRowValues(Tbl))
+        names.insert(row[dcName].toString().toLower());
+    return names;
+}
+
+// The stored rows of the form's controls that the surface neither showed
+// when it opened nor holds now (the controls on a tab page the form hides,
+// the page itself) are kept as stored: the save captures the surface only,
+// and a save made while the form hid the page dropped their designs. A
+// control the surface showed, deleted there since, is in OnSurface: its rows
+// go with it.
+void KeepRowsOffSurface(TTavrDBEditForm& Form, const QSet<QString>& OnSurface, TMemTable& Rows)
+{
+    if (!Form.DesignTbl->Active())
+        return;
+    QSet<QString> onForm;
+    for (const QWidget* c : Form.findChildren<QWidget*>())
+        onForm.insert(c->objectName().toLower());
+    for (const QVariantList& row : DesignRowValues(*Form.DesignTbl)) {
+        const QString name = row[dcName].toString().toLower();
+        if (onForm.contains(name) && !OnSurface.contains(name))
+            Rows.AppendRecord(row);
+    }
 }
 } // namespace
 
@@ -161,7 +192,9 @@ void TDesignForm::BSaveClick()
         return;
     DesignTbl->EmptyDataSet();
     CaptureDesignRows(false);
+    const QSet<QString> captured = RowNames(*DesignTbl);
     ReduceToChanges();
+    KeepRowsOffSurface(*SourceFrm, RowNames(*OrigDesignTbl) + captured, *DesignTbl);
     // The layout is written before the actions go to the server, so that a
     // server error never costs the operator the layout.
     if (!WriteDesignFiles())

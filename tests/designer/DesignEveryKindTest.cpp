@@ -494,3 +494,73 @@ TEST_F(DesignEveryKindTest, EveryAddedKindIsHiddenAndShownAgainAcrossSessions)
         Insp()->Tools.BSaveClick();
     }
 }
+
+// The surface's answers to the inspector (a check row, an alignment, a
+// colour) change a control only where its kind keeps the column: a change
+// the save does not keep shows on the surface and is gone at the next
+// session. Every kind the form can own, and the surface itself.
+TEST_F(DesignEveryKindTest, TheSurfaceChangesAControlOnlyWhereItsKindKeepsTheColumn)
+{
+    TForm f(Conn.get(), 1, AddOwnControls);
+    TDesignForm& s = Open(f);
+    std::vector<std::pair<int, QWidget*>> controls{{dtForm, &s}};
+    for (const TOwn& o : kOwn)
+        controls.emplace_back(o.Kind, Mirror(o.Name));
+    for (const auto& [kind, m] : controls) {
+        SCOPED_TRACE(kind);
+        ASSERT_NE(m, nullptr);
+        const bool hidden = m->isHidden();
+        s.BooleanSelected(m, dcVisible, hidden);
+        EXPECT_EQ(m->isHidden() != hidden, DesignColumnKept(kind, dcVisible)) << "Visible";
+        m->setVisible(!hidden);
+        for (int column : {int(dcCaptionVisible), int(dcCentered)}) {
+            const QVariant before = ControlColumnValue(m, column);
+            s.BooleanSelected(m, column, !before.toBool());
+            EXPECT_EQ(ControlColumnValue(m, column) != before, DesignColumnKept(kind, column))
+                << DesignColumnName(column).toStdString();
+        }
+        const TAlign align = ControlAlign(m);
+        s.AlignSelected(m, align == alRight ? alLeft : alRight);
+        EXPECT_EQ(ControlAlign(m) != align, DesignColumnKept(kind, dcAlign)) << "Align";
+        const QVariant colour = ControlColumnValue(m, dcColor), middle = ControlColumnValue(m, dcColorSec);
+        s.ColorSelected(m, TColor(0x123456));
+        EXPECT_EQ(ControlColumnValue(m, dcColor) != colour || ControlColumnValue(m, dcColorSec) != middle,
+                  DesignColumnKept(kind, dcColor) || DesignColumnKept(kind, dcColorSec))
+            << "Color";
+    }
+}
+
+// A tab page the form's own code hides at run time is not on the surface:
+// the designs of the controls on it, made while the form showed the page,
+// are kept by a save made while it hides it.
+TEST_F(DesignEveryKindTest, ADesignOnAPageTheFormHidesAtRunTimeSurvivesASave)
+{
+    const auto onPage = [](bool pageShown) {
+        return [pageShown](TForm& f) {
+            TForm::Name(new TTavrActiveEdit(f.Hidden), "EPagina", {10, 10, 100, 21});
+            f.Hidden->SetTabVisible(pageShown);
+        };
+    };
+    int x = 0;
+    {
+        TForm f(Conn.get(), 1, onPage(true));
+        TDesignForm& s = Open(f);
+        QWidget* m = Mirror("EPagina");
+        ASSERT_NE(m, nullptr);
+        s.SetObjSelected(m);
+        TInspectorItem* left = Insp()->ObjectInspector->Find(S("Left"));
+        ASSERT_NE(left, nullptr);
+        x = m->x() + 17;
+        left->SetValue(QString::number(x));
+        Insp()->NumberRowChange(left);
+        Insp()->Tools.BSaveClick();
+    }
+    {
+        TForm f(Conn.get(), 1, onPage(false));
+        EXPECT_EQ(f.Form.findChild<QWidget*>(S("EPagina"))->x(), x) << "the design is applied";
+        Open(f);
+        Insp()->Tools.BSaveClick();
+    }
+    TForm f(Conn.get(), 1, onPage(true));
+    EXPECT_EQ(f.Form.findChild<QWidget*>(S("EPagina"))->x(), x) << "kept by the save made while the page was hidden";
+}

@@ -391,31 +391,46 @@ TEST_F(FormDesignTest, APendingSaveOfAnotherLayoutIsRefusedBeforeItsRows)
 // A pending save names the pair: the general file and one company file.
 // A crafted one naming 10,000 files of the form made the next show write
 // every one of them (minutes). One naming more than the pair is kept
-// aside before any file is written; the pair itself is still finished.
+// aside before any file is written; the pair itself is still finished,
+// whatever the order of its names and however often one is repeated.
 TEST_F(FormDesignTest, APendingSaveNamingMoreThanThePairWritesNoFile)
 {
     const auto header = [](const QString& name) { return QVariantList{name, true}; };
     const struct TCase {
         const char* Form;
         const char* What;
+        int Generals;     // headers naming the general file
         int Companies;    // company files named by a header
+        bool CompanyFirst;
+        int Repeats;      // headers naming the first company file once more
         bool ByRowsOnly;  // a further company file named only by its rows
         bool Refused;
+        int Written;
     } cases[] = {
-        {"FrmA", "10,000 files", 10000, false, true},
-        {"FrmB", "two company files", 2, false, true},
-        {"FrmC", "a company file named only by its rows", 1, true, true},
-        {"FrmD", "the pair", 1, false, false},
-        {"FrmE", "the general file alone", 0, false, false},
+        {"FrmA", "10,000 files", 1, 10000, false, 0, false, true, 0},
+        {"FrmB", "two company files", 1, 2, false, 0, false, true, 0},
+        {"FrmC", "a company file named only by its rows", 1, 1, false, 0, true, true, 0},
+        {"FrmD", "the pair", 1, 1, false, 0, false, false, 2},
+        {"FrmE", "the general file alone", 1, 0, false, 0, false, false, 1},
+        {"FrmF", "no file", 0, 0, false, 0, false, false, 0},
+        {"FrmG", "the company file alone", 0, 1, false, 0, false, false, 1},
+        {"FrmH", "the pair, the company file first", 1, 1, true, 0, false, false, 2},
+        {"FrmI", "the pair, the general file twice", 2, 1, false, 0, false, false, 2},
+        {"FrmJ", "the pair, the company file three times", 1, 1, false, 2, false, false, 2},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         shown.Texts.clear();
         const QString form = QLatin1String(c.Form);
         const QString general = exe.File(form + QStringLiteral("_1_All.fds"));
-        QList<QVariantList> rows{header(QFileInfo(general).fileName())};
+        QList<QVariantList> generals, companies;
+        for (int i = 0; i < c.Generals; ++i)
+            generals.append(header(QFileInfo(general).fileName()));
         for (int i = 0; i < c.Companies; ++i)
-            rows.append(header(form + QStringLiteral("_1_F%1.fds").arg(i)));
+            companies.append(header(form + QStringLiteral("_1_F%1.fds").arg(i)));
+        for (int i = 0; i < c.Repeats; ++i)
+            companies.append(companies.first());
+        QList<QVariantList> rows = c.CompanyFirst ? companies + generals : generals + companies;
         if (c.ByRowsOnly)
             rows.append(QVariantList{form + QStringLiteral("_1_XY.fds"), QVariant()});
         const QString pending = general + QStringLiteral(".pending");
@@ -426,13 +441,12 @@ TEST_F(FormDesignTest, APendingSaveNamingMoreThanThePairWritesNoFile)
         EXPECT_TRUE(FinishDesignSave(general));
         EXPECT_FALSE(QFileInfo::exists(pending));
         const QStringList written = QDir(exe.Path()).entryList({form + QStringLiteral("_*.fds")}, QDir::Files);
+        EXPECT_EQ(written.size(), c.Written) << qPrintable(written.join(QLatin1Char(' ')));
         if (c.Refused) {
-            EXPECT_TRUE(written.isEmpty()) << written.size() << " files written";
             ASSERT_EQ(shown.Texts.size(), 1);
             EXPECT_TRUE(shown.Texts[0].contains(QLatin1String("mai mult de doua fisiere"))) << qPrintable(shown.Texts[0]);
             EXPECT_EQ(QDir(exe.Path()).entryList({form + QStringLiteral("*.pending.bad*")}, QDir::Files).size(), 1);
         } else {
-            EXPECT_EQ(written.size(), 1 + c.Companies);
             EXPECT_TRUE(shown.Texts.isEmpty()) << qPrintable(shown.Texts.join(QLatin1Char(';')));
         }
     }
