@@ -54,27 +54,6 @@ QString ConnectAdvice(TDBConnectFailure failure, const TDBConnectTarget& t)
     return {};
 }
 
-// The server's message without the program's own statement: PostgreSQL
-// quotes the statement it stopped at ("LINE 1: ...") and marks the place
-// with a caret on the next line. Those are the program's text, not the
-// operator's, and cut to the server's line width the caret points at
-// nothing the dialog shows.
-QStringList WithoutStatementEcho(const QStringList& Lines)
-{
-    static const QRegularExpression statementLine(QStringLiteral("^LINE \\d+: "));
-    static const QRegularExpression caretLine(QStringLiteral("^\\s*\\^\\s*\\r?$"));
-    QStringList kept;
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        if (statementLine.match(Lines[i]).hasMatch()) {
-            if (i + 1 < Lines.size() && caretLine.match(Lines[i + 1]).hasMatch())
-                ++i;
-            continue;
-        }
-        kept << Lines[i];
-    }
-    return kept;
-}
-
 QString WaitAdvice(TDBWaitFailure failure, const TDBConnectTarget& t, qint64 maxAnswerBytes)
 {
     switch (failure) {
@@ -99,6 +78,29 @@ QString WaitAdvice(TDBWaitFailure failure, const TDBConnectTarget& t, qint64 max
 
 } // namespace
 
+// The server's message without the program's own statement: PostgreSQL
+// quotes the statement it stopped at ("LINE 1: ...") and marks the place
+// with a caret on the next line. Those are the program's text, not the
+// operator's, and cut to the server's line width the caret points at
+// nothing the dialog shows. The quote is known by the caret under it: a
+// line of the server's own that merely starts with "LINE 1: " (a value
+// written in its message) stays, and the quote goes whatever language the
+// client library writes "LINE" in.
+QString WithoutStatementEcho(const QString& Text)
+{
+    const QStringList lines = Text.split(QLatin1Char('\n'));
+    static const QRegularExpression caretLine(QStringLiteral("^\\s*\\^\\s*\\r?$"));
+    QStringList kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i + 1 < lines.size() && caretLine.match(lines[i + 1]).hasMatch()) {
+            ++i;
+            continue;
+        }
+        kept << lines[i];
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
 QString DBErrorAdvice(const std::exception& e)
 {
     const auto* db = dynamic_cast<const EDBEngineError*>(&e);
@@ -120,7 +122,7 @@ QString DBErrorText(const std::exception& e, const QString& LineBreak)
     const auto* own = dynamic_cast<const Exception*>(&e);
     QString detail = own ? own->Message() : QString::fromUtf8(e.what());
     if (dynamic_cast<const EDBEngineError*>(&e))
-        detail = WithoutStatementEcho(detail.split(QLatin1Char('\n'))).join(QLatin1Char('\n'));
+        detail = WithoutStatementEcho(detail);
     const QString advice = DBErrorAdvice(e);
     if (advice.isEmpty())
         return detail;

@@ -8,6 +8,9 @@
 #include <QString>
 #include <exception>
 
+// A server's text without the statement it quotes and the caret under it
+// (the program's own SQL, not the operator's); its other lines as they are.
+QString WithoutStatementEcho(const QString& Text);
 // What happened and what to do; empty for any other error.
 QString DBErrorAdvice(const std::exception& e);
 // The advice, an empty line and the error's own text (its technical

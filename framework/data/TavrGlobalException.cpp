@@ -9,6 +9,7 @@
 #include "framework/core/uCustomStrings.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/db/DbError.h"
 
 namespace {
 const QString kReferences = QStringLiteral("Exista referinte in baza de date la aceasta inregistrare !");
@@ -145,6 +146,10 @@ int TTavrGlobalException::OracleErrorCode(const QString& text)
 QString TTavrGlobalException::MessageFor(const std::exception& e)
 {
     QString message = CleanDBError(e);
+    // The server's text as the message boxes of the program's own reads
+    // show it: without the statement it quotes (the trace keeps it whole).
+    if (dynamic_cast<const EDBEngineError*>(&e))
+        message = WithoutStatementEcho(message);
     message.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     // A failure the person can act on is first said in their words.
     const QString advice = DBErrorAdvice(e);

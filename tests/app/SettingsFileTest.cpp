@@ -250,6 +250,62 @@ TEST_F(SettingsFileTest, SaveRulesForEmptyValuesAndPriceRows)
     EXPECT_EQ(Prices(*s), QStringList({" 7 = abc ", "=Z", "2=b", "7=dt"})) << "the rows stay as typed";
 }
 
+// Lines of every shape, in a file with CR LF and in one with LF: blanks and
+// tabs around "=" and the value, "=" inside a value, a name without "=", a
+// key written twice, a price line with blanks. A changed line is written
+// name=value with the file's line end, an unchanged one keeps its bytes,
+// and the next session reads back every value that was saved.
+TEST_F(SettingsFileTest, EveryLineShapeSavedAndReadBackByTheNextSession)
+{
+    const QByteArray before = "[Configurari]\n"
+                              "NumeFirma\t=\tdemo\t\n"
+                              "DBNAME = srv = 1 \n"
+                              "Gestiune\n"
+                              "SimbolCont=A\n"
+                              "SimbolCont=B\n"
+                              "IPRestServer =  10.0.0.1 \n"
+                              "[PRETURI]\n 105 = pv \n";
+    // The file's lines after the save (the keys the file lacked are added
+    // with their defaults besides).
+    const QList<QByteArray> after = {"NumeFirma=firma noua", "DBNAME=a = b",        "Gestiune",
+                                     "SimbolCont=C",         "SimbolCont=B",        "IPRestServer =  10.0.0.1 ",
+                                     "Gestiune=1;2",         "[PRETURI]",           "105=PV"};
+    for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n")}) {
+        SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
+        WriteFile(QByteArray(before).replace("\n", eol));
+        {
+            auto s = Load();
+            EXPECT_EQ(s->SettingValue(QStringLiteral("NumeFirma")), QStringLiteral("demo"));
+            EXPECT_EQ(s->SettingValue(QStringLiteral("DBNAME")), QStringLiteral("srv = 1"));
+            EXPECT_EQ(s->SettingValue(QStringLiteral("Gestiune")), QString());
+            EXPECT_EQ(s->SettingValue(QStringLiteral("SimbolCont")), QStringLiteral("A"));
+            s->SetText(QStringLiteral("NumeFirma"), QStringLiteral(" firma noua\t"));
+            s->SetText(QStringLiteral("DBNAME"), QStringLiteral("  a = b "));
+            s->SetText(QStringLiteral("Gestiune"), QStringLiteral("1;2 "));
+            s->SetText(QStringLiteral("SimbolCont"), QStringLiteral("C"));
+            Log.Answers = {mrYes};
+            ASSERT_TRUE(s->SaveSettings());
+        }
+        const QByteArray bytes = eol + Bytes();
+        for (const QByteArray& line : after)
+            EXPECT_TRUE(bytes.contains(eol + line + eol)) << line.constData() << " in\n" << bytes.constData();
+        EXPECT_EQ(bytes.count("\n"), bytes.count(eol)) << "one line end throughout";
+        auto next = Load();
+        const struct {
+            const char* Key;
+            const char* Value;
+        } read[] = {{"NumeFirma", "firma noua"},
+                    {"DBNAME", "a = b"},
+                    {"Gestiune", "1;2"},
+                    {"SimbolCont", "C"},
+                    {"IPRestServer", "10.0.0.1"}};
+        for (const auto& r : read)
+            EXPECT_EQ(next->SettingValue(QLatin1String(r.Key)), QLatin1String(r.Value)) << r.Key;
+        EXPECT_EQ(Prices(*next), QStringList({"105=PV"}));
+        EXPECT_FALSE(next->Modificat());
+    }
+}
+
 TEST_F(SettingsFileTest, BackupReplacesAnOlderOne)
 {
     WriteFile(Complete);

@@ -16,6 +16,8 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -277,4 +279,69 @@ TEST(GlobalException, DatabaseAdviceWithoutNamesAndWithTheCallersLineBreaks)
         EXPECT_EQ(DBErrorText(c.Error, QLatin1String(c.LineBreak)), QString::fromUtf8(c.Text)) << c.Text;
     EXPECT_EQ(DBErrorText(std::runtime_error("plain")), QStringLiteral("plain"));
     EXPECT_TRUE(DBErrorAdvice(std::runtime_error("plain")).isEmpty());
+}
+
+// The errors of the real server as both message paths show them (a read's
+// own message and the handler of errors nobody caught): the statement the
+// server quotes and its caret left out, every other line of the server's
+// kept, a detail or hint whose value starts like a quote among them.
+TEST(GlobalException, ServerErrorsWithoutTheQuotedStatementOnBothPaths)
+{
+    ZQ_REQUIRE_TEST_DB();
+    TStateGuard state{CoreState, DataState};
+    IsPostgreSQL = true;
+    TTavrSQLConnection conn;
+    SetTestDbParams(conn, TestLogin::Erp);
+    conn.Open();
+    const struct {
+        const char* Sql;
+        QStringList Kept;    // lines the operator reads, in this order
+        QStringList Dropped; // the quote of the statement
+    } cases[] = {
+        {"SELECT * FROM zq_nu_exista",
+         {"ERROR:  relation \"zq_nu_exista\" does not exist"},
+         {"LINE 1: SELECT * FROM zq_nu_exista"}},
+        // A statement of several lines: the quote names its third.
+        {"SELECT 1,\n  2\nFROM zq_nu_exista",
+         {"ERROR:  relation \"zq_nu_exista\" does not exist"},
+         {"LINE 3: FROM zq_nu_exista"}},
+        // A value of the statement that reads like a quote goes with it.
+        {"SELECT 'LINE 1: x' FROM zq_nu_exista", {"ERROR:  relation \"zq_nu_exista\" does not exist"}, {"LINE 1: "}},
+        {"SELECT zq_nu_exista_f(1)",
+         {"ERROR:  function zq_nu_exista_f(integer) does not exist", "HINT:  No function matches"},
+         {"LINE 1: SELECT zq_nu_exista_f(1)"}},
+        // The server's own lines that start like a quote stay.
+        {"DO $$BEGIN RAISE EXCEPTION E'gresit\\nLINE 1: din mesaj' USING DETAIL = E'valoarea\\nLINE 2: din detaliu', "
+         "HINT = 'indemn'; END$$",
+         {"ERROR:  gresit", "LINE 1: din mesaj", "DETAIL:  valoarea", "LINE 2: din detaliu", "HINT:  indemn",
+          "CONTEXT:  PL/pgSQL function inline_code_block line 1 at RAISE"},
+         {}},
+        // A statement inside a function: its quote goes, the context stays.
+        {"DO $$BEGIN PERFORM * FROM zq_nu_exista; END$$",
+         {"ERROR:  relation \"zq_nu_exista\" does not exist", "CONTEXT:  PL/pgSQL function inline_code_block"},
+         {"LINE 1: SELECT * FROM zq_nu_exista"}},
+    };
+    static const QRegularExpression caret(QStringLiteral("(^|[\\r\\n])\\s*\\^\\s*($|[\\r\\n])"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sql);
+        QString read, caught;
+        try {
+            conn.ExecSQLScalar(QString::fromUtf8(c.Sql));
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            read = DBErrorText(e);
+            caught = GlobalExceptionHandler().MessageFor(e);
+        }
+        for (const QString& shown : {read, caught}) {
+            qsizetype at = 0;
+            for (const QString& line : c.Kept) {
+                const qsizetype found = shown.indexOf(line, at);
+                EXPECT_GE(found, at) << "missing \"" << line.toStdString() << "\" in\n" << shown.toStdString();
+                at = std::max(at, found);
+            }
+            for (const QString& line : c.Dropped)
+                EXPECT_FALSE(shown.contains(line)) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(caret)) << shown.toStdString();
+        }
+    }
 }
