@@ -145,6 +145,8 @@ void TTavrTitleForm::LayoutClient(QRect Client)
         const int bw = FButtons->ButtonsWidth();
         FButtons->setGeometry(FTitleBar->width() - bw, 0, bw, h);
         FButtons->setVisible(bw > 0);
+        // The caption ends before the buttons.
+        FTitleBar->SetRightReserve(bw);
         InkOnTitleBar();
         if (FLabelInfo) {
             const int margin = int(std::lround(logicalDpiX() * 6 / 96.0));

@@ -11,8 +11,10 @@
 #include "platform/Fonts.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <cmath>
 
 namespace {
@@ -183,7 +185,39 @@ void TTavrTitleBar::CalcLayout()
     case isMain: FIconSpace = ServicePicture("faceSiglaTavrion").width() + 25; break;
     default: FIconSpace = 10; break;
     }
-    FWidth = width() - FIconSpace - 15;
+    FWidth = width() - FIconSpace - 15 - FRightReserve;
+}
+
+void TTavrTitleBar::SetRightReserve(int value)
+{
+    if (value == FRightReserve)
+        return;
+    FRightReserve = value;
+    CalcLayout();
+    update();
+}
+
+QFont TTavrTitleBar::CaptionFont() const
+{
+    return MakeFont(FontName, -int(std::lround(FontSize * logicalDpiY() / 72.0)), FontBold);
+}
+
+QString TTavrTitleBar::ShownCaption() const
+{
+    return QFontMetrics(CaptionFont()).elidedText(FCaption, Qt::ElideRight, std::max(CaptionRect().width(), 0));
+}
+
+bool TTavrTitleBar::event(QEvent* event)
+{
+    // A caption cut short reads whole over it.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (CaptionRect().contains(help->pos()) && ShownCaption() != FCaption) {
+            QToolTip::showText(help->globalPos(), FCaption, this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TTavrTitleBar::resizeEvent(QResizeEvent* event)
@@ -382,7 +416,7 @@ void TTavrTitleBar::paintEvent(QPaintEvent*)
         break;
     }
 
-    p.setFont(MakeFont(FontName, -int(std::lround(FontSize * logicalDpiY() / 72.0)), FontBold));
+    p.setFont(CaptionFont());
     const QRect captionRect = CaptionRect();
     const TColor color = ReadableOnBar(CaptionColor());
 
@@ -394,7 +428,8 @@ void TTavrTitleBar::paintEvent(QPaintEvent*)
         p.fillRect(captionRect, ToQColor(ControlColor(parent)));
     p.setPen(ToQColor(color));
     p.setClipRect(captionRect);
-    p.drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
+    // Cut short before what the owner placed at the bar's end, never under it.
+    p.drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ShownCaption());
     p.setClipping(false);
 
     // A free-standing band gets rounded top corners against what is behind it.

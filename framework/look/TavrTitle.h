@@ -76,8 +76,14 @@ public:
     int IconSpace() const { return FIconSpace; }
     int CaptionWidth() const { return FWidth; }
     int CellSize() const;
+    // The room the caption leaves free at the bar's right end, for what its
+    // owner places there (a title form's buttons).
+    void SetRightReserve(int value);
     // Where the caption is written, and its colour as the look designs it.
     QRect CaptionRect() const;
+    // The caption as drawn: whole when its room holds it, else cut short
+    // with "…" (the whole caption is then the bar's tooltip over it).
+    QString ShownCaption() const;
     TColor CaptionColor() const;
     // What the bar paints under its caption: one colour twice, or the two
     // ends of its gradient.
@@ -100,6 +106,7 @@ public:
 
 protected:
     virtual void CalcLayout();
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -117,10 +124,12 @@ private:
     bool OnCentreCell(int x, int y) const;
     void PaintGradient(QPainter& p, const QRect& r, bool vertical);
     void PaintPalette(QPainter& p);
+    QFont CaptionFont() const;
 
     bool FGrayed = false;
     int FWidth = 0;
     int FIconSpace = 20;
+    int FRightReserve = 0;
     TTavrIconStyle FIconStyle = isNone;
     TColor FStartColor;
     TColor FEndColor;

@@ -98,12 +98,14 @@ void TFrmTradGrid::Fill(int Row, const QString& Language)
 {
     TLanguageScope language(Language);
     TTavrPersistenceTrad::SetPersistencePath(FormaName);
-    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    // A file that cannot be read gives nothing (said once): the editor opens.
+    ITavrReader* reader = WindowTextsReader();
     const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
     // The source row falls back on what the grid showed before it was
     // translated, the translation row on what it shows.
     const auto read = [this, reader, Row](const QString& Key, int Kind, const QString& Shown) {
-        return reader->ReadValue(Key, Kind, Row == 1 ? OriginalText(GridOrig.data(), Key, Kind, Shown) : Shown);
+        const QString shown = Row == 1 ? OriginalText(GridOrig.data(), Key, Kind, Shown) : Shown;
+        return reader ? reader->ReadValue(Key, Kind, shown) : shown;
     };
     for (int i = 0; i < FFields.size(); ++i) {
         if (!IsTranslated(i))

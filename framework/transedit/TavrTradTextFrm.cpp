@@ -234,7 +234,8 @@ void TTavrTradTextFrm::Fill(const QString& Column, const QString& Language)
 {
     TLanguageScope language(Language);
     TTavrPersistenceTrad::SetPersistencePath(FormaName);
-    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    // A file that cannot be read gives nothing (said once): the editor opens.
+    ITavrReader* reader = WindowTextsReader();
     const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
     const bool source = Column == FText;
     TField* field = FCD->FieldByName(Column);
@@ -245,7 +246,7 @@ void TTavrTradTextFrm::Fill(const QString& Column, const QString& Language)
             value = source ? PressToTranslate : QString();
         } else {
             const QString name = FCD->FieldByName(FName)->AsString();
-            value = reader->ReadValue(name, type, field->AsString());
+            value = reader ? reader->ReadValue(name, type, field->AsString()) : field->AsString();
             // What the component showed before it was translated, else what it shows.
             if (source && value.isEmpty())
                 value = OriginalText(RowComponent(), name, type, FCD->FieldByName(FTextOrig)->AsString());

@@ -53,9 +53,10 @@ QString PropertyWord(int Kind)
 QString ReadStored(const QString& FileName, const QString& Key, int Kind, const QString& Default)
 {
     TTavrPersistenceTrad::SetPersistencePath(FileName);
-    ITavrReader* reader = TTavrPersistenceTrad::GetReader();
+    // A file that cannot be read gives nothing (said once): the dialog opens.
+    ITavrReader* reader = WindowTextsReader();
     const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
-    return reader->ReadValue(Key, Kind, Default);
+    return reader ? reader->ReadValue(Key, Kind, Default) : Default;
 }
 
 // The dialog for one text under Key; see TranslateText. ReadCurrent reads

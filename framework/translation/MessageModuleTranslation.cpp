@@ -6,6 +6,7 @@
 #include "framework/translation/MultilangUpdate.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TavrPersistenceTrad.h"
+#include "framework/translation/TranslatedTexts.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -35,8 +36,14 @@ bool TranslateMessageModule(QObject* Module)
         ITavrReader* reader = TTavrPersistenceTrad::GetReader();
         const auto release = qScopeGuard([] { TTavrPersistenceTrad::ReleaseReader(); });
         if (const auto* catalogue = qobject_cast<const TmlCatalogue*>(Module))
-            for (TmlText* text : catalogue->Items())
+            for (TmlText* text : catalogue->Items()) {
+                // What the item said before it was translated stays the
+                // editors' source text: else, in the next run, the form
+                // texts editor would show the translation as its own source
+                // and the lexicon would learn it as one.
+                NoteOriginalText(text, text->objectName(), 3, text->Text());
                 text->SetText(reader->ReadValue(text->objectName(), 3, text->Text()));
+            }
     }
     if (catalogue)
         ApplyDlgTitles();

@@ -89,9 +89,11 @@ public:
     static void ReleaseWriter();
 };
 
-// The reader of a window's texts at its show (GetReader): when the file
-// cannot be read the window keeps its own texts (nullptr) and the error is
-// said, once per file and run, as soon as a window can show it.
+// The reader of a window's texts at its show, and of the files the
+// translation editors read (GetReader): when the file cannot be read the
+// window keeps its own texts and the editor opens without them (nullptr),
+// and the error is said, once per file and run, as soon as a window can
+// show it.
 ITavrReader* WindowTextsReader();
 
 // Makes "Multilang", "Multilang/RO" and the current language's folder beside

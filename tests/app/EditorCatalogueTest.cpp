@@ -160,3 +160,70 @@ TEST_F(EditorCatalogue, ARightClickOnAMessageInCollectModeOpensItsCatalogue)
         }
     }
 }
+
+// The next run after a translator saved an item of the catalogue: started
+// as the program starts (the catalogue made anew, then translated), in "EN"
+// the form texts editor over the catalogue still shows the item's Romanian
+// text as its source beside the translation, and a translation changed
+// then is learned from that source; in "RO" the message reads as written.
+TEST_F(EditorCatalogue, TheNextRunShowsTheItemsRomanianSourceBesideItsTranslation)
+{
+    const QString item = S("mlAiModificatSetarileLeSalvezi");
+    const QString romanian = S("Ai modificat setarile. Le salvezi?");
+    QStringList sources;
+    // The catalogue's nested editor from the main window's strip: its
+    // row's source and translation kept, then Translation typed and OK.
+    const auto editCatalogue = [&](const QString& Translation) {
+        return QList<TModalScript::TStep>{
+            [](QWidget* modal) {
+                auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                ASSERT_TRUE(editor->CD()->Locate(S("Name"), S("MlZevuRavoda")));
+                editor->GridEditButtonClick();
+                editor->BCancel->click();
+            },
+            [&, Translation](QWidget* modal) {
+                auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                ASSERT_TRUE(editor->CD()->Locate(S("Name"), item));
+                sources << editor->CD()->FieldByName(S("Text"))->AsString() + QLatin1Char('|') +
+                               editor->CD()->FieldByName(S("Trad"))->AsString();
+                SetRow(editor, item, Translation);
+                editor->BOk->click();
+            }};
+    };
+    const auto restart = [](const char* Language) {
+        // As a new run: the catalogue made from its data file, then every
+        // catalogue translated in the language of the day.
+        AppState.Texts.reset();
+        CurrentLanguage = S(Language);
+        MlZevuRavoda();
+        EXPECT_TRUE(TranslateMessageModules().isEmpty());
+    };
+    for (const char* translation : {"Save the changes?", "Save your changes?"}) {
+        SCOPED_TRACE(translation);
+        restart("EN");
+        auto form = Start("EN", true);
+        TModalScript script(editCatalogue(S(translation)));
+        RightClickStripOf(*form);
+        ASSERT_EQ(script.Ran, 2) << script.Classes.join(QLatin1Char(',')).toStdString();
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    }
+    EXPECT_EQ(sources, QStringList({romanian + S("|"), romanian + S("|Save the changes?")}));
+    const QStringList learned = LexiconRows(*Lexicon);
+    EXPECT_TRUE(learned.contains(S("AIMODIFICATSETARILELESALVEZI|Save your changes?")))
+        << learned.join(QLatin1Char(',')).toStdString();
+    for (const QString& row : learned)
+        EXPECT_FALSE(row.startsWith(S("SAVE THE CHANGES"))) << row.toStdString();
+    for (const auto& [language, question] : {std::pair{"EN", S("Save your changes?")}, std::pair{"RO", romanian}}) {
+        SCOPED_TRACE(language);
+        restart(language);
+        auto form = Start(language, false);
+        SetControlText(C<QWidget>(*form, "ENumeFirma"), S("alta"));
+        Log.Shown.clear();
+        Log.Answers = {mrCancel};
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(Log.Texts(), QStringList{question});
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    }
+}

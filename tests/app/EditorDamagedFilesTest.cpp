@@ -183,3 +183,59 @@ TEST_F(EditorDamagedFiles, AWindowsFileDamagedIsSaidOnceWhenItFirstOpens)
             QFile::remove(Folder.File(S("Multilang/EN/") + S(w.File) + S(".FDS")));
         }
 }
+
+// The translation tools read more than the window's own file: the source
+// texts (the "RO" folder's file of the window) and the translated window's
+// file, each at the tool's opening. Damaged, or a folder standing where the
+// file should be: the damage is said once in the run, naming the file; each
+// tool opens all the same, the text as the window shows it as its source,
+// and the file is left as it was.
+TEST_F(EditorDamagedFiles, TheToolsSayADamagedSourceOrWindowFileOnceAndOpen)
+{
+    const struct {
+        const char* Language;
+        bool Folder; // a folder in the file's place
+    } cases[] = {{"RO", false}, {"RO", true}, {"EN", false}, {"EN", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Language) + (c.Folder ? " folder" : " damaged"));
+        TranslationState.DamagedFilesSaid.clear();
+        QDir(Folder.File(S("Multilang"))).removeRecursively();
+        const QString name = S("Multilang/") + S(c.Language) + S("/FrmZevuRavodaConfig.FDS");
+        if (c.Folder)
+            ASSERT_TRUE(QDir().mkpath(Folder.File(name)));
+        else
+            Folder.Write(name, Damaged[0]);
+        QStringList said, opened;
+        QString source;
+        const auto step = [&](QWidget* modal) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* message = qobject_cast<TMessageForm*>(modal)) {
+                said << message->CurrentMess;
+                message->BtnOk->click();
+            } else if (auto* dialog = qobject_cast<TFrmTavrTrad*>(modal)) {
+                source = dialog->Memo->Text();
+                dialog->BCancel->click();
+            } else {
+                qobject_cast<QDialog*>(modal)->reject();
+            }
+        };
+        TModalScript script(QList<TModalScript::TStep>(12, step));
+        auto form = Start("EN", true);
+        RightClick(C<QWidget>(*form, "LDBNAME"));
+        TranslateControl(form.get());
+        SetActivePage(C<QWidget>(*form, "Pagini"), 2);
+        RightClick(C<TTavrDBGrid>(*form, "GPreturi")->viewport(), QPoint(60, 10));
+        RightClick(C<QWidget>(*form, "LDBNAME"));
+        QApplication::processEvents();
+        opened.removeAll(S("TMessageForm"));
+        EXPECT_EQ(opened, QStringList({S("TFrmTavrTrad"), S("TTavrTradTextFrm"), S("TFrmTradGrid"), S("TFrmTavrTrad")}));
+        ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(said[0].contains(Native(Folder.File(name)))) << said[0].toStdString();
+        EXPECT_EQ(source, S("Baza de date"));
+        EXPECT_EQ(QFileInfo(Folder.File(name)).isDir(), c.Folder);
+        if (!c.Folder) {
+            EXPECT_EQ(Folder.Read(name), Damaged[0]);
+        }
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    }
+}

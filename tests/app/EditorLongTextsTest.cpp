@@ -11,13 +11,18 @@
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/forms/TavrTitleButtons.h"
+#include "framework/look/TavrTitle.h"
 #include "framework/search/TavrSearchForm.h"
+#include "framework/transedit/TavrTranslateCtrl.h"
+#include "platform/Fonts.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/TranslatedTexts.h"
 #include "support/TestHttpServer.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
+#include <cmath>
 
 namespace {
 
@@ -36,9 +41,9 @@ QString Longer(const QString& Text, int Percent)
 
 // Every text of the window Percent longer, under the key the window reads
 // it by.
-TRows LongerTexts(TFrmZevuRavodaConfig& Form, int Percent)
+TRows LongerTexts(ITavrTranslatableForm& Form, int Percent)
 {
-    TRows rows{{Form.objectName(), 1, Longer(Form.Caption(), Percent)}};
+    TRows rows{{Form.FormWindow()->objectName(), 1, Longer(Form.Caption(), Percent)}};
     for (QObject* c : Form.Components()) {
         const QString name = c->objectName();
         if (IsDataText(c) || name.isEmpty())
@@ -124,6 +129,23 @@ QString ToolTipAt(QWidget* Widget, const QPoint& Pos)
     const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return text;
+}
+
+// A title form's caption as a person reads it at each length: drawn
+// before the title buttons, never under them; cut short, whole on hover.
+void ExpectCaptionBeforeButtons(TTavrTitleForm* Form)
+{
+    TTavrTitleBar* bar = Form->TitleBar();
+    const QWidget* buttons = Form->TitleButtons();
+    const QRect room = bar->CaptionRect();
+    if (buttons->isVisible()) {
+        EXPECT_LT(room.right(), buttons->x()) << "the caption runs under the title buttons";
+    }
+    const QFont font =
+        MakeFont(bar->FontName, -int(std::lround(bar->FontSize * bar->logicalDpiY() / 72.0)), bar->FontBold);
+    if (QFontMetrics(font).horizontalAdvance(bar->Caption()) > room.width()) {
+        EXPECT_EQ(ToolTipAt(bar, QPoint(room.left() + 10, room.center().y())), bar->Caption());
+    }
 }
 
 } // namespace
@@ -263,8 +285,9 @@ TEST_F(EditorTranslation, TheEditorsMessagesReadWholeAtAnyLength)
 
 // The pick list's search form, its title (the list's own catalogue item)
 // and its column titles two and a half and four times as long: the form
-// takes the list's translated title; saved as a picture at each length.
-TEST_F(EditorTranslation, ThePickListTakesItsLongerTitle)
+// takes the list's translated title, drawn before its title buttons and
+// whole on hover; saved as a picture at each length.
+TEST_F(EditorTranslation, ThePickListTakesItsLongerTitleBeforeItsButtons)
 {
     TestHttpServer server;
     ASSERT_TRUE(server.IsListening()) << server.ErrorString().toStdString();
@@ -289,6 +312,7 @@ TEST_F(EditorTranslation, ThePickListTakesItsLongerTitle)
             ASSERT_NE(search, nullptr) << modal->metaObject()->className();
             QApplication::processEvents();
             caption = search->Caption();
+            ExpectCaptionBeforeButtons(search);
             const QString file = ArtifactFile(QStringLiteral("editor_long_pick_list_%1.png").arg(percent));
             EXPECT_TRUE(search->grab().save(file)) << file.toStdString();
             search->BCloseClick();
@@ -298,4 +322,59 @@ TEST_F(EditorTranslation, ThePickListTakesItsLongerTitle)
         ASSERT_EQ(script.Ran, 1);
         EXPECT_EQ(caption, title);
     }
+}
+
+// The translation tools' own windows (the one-text dialog, the form texts
+// editor, the grid editor), every text of theirs two and a half and four
+// times as long: each caption is drawn before its title buttons and reads
+// whole on hover; saved as pictures at each length.
+TEST_F(EditorTranslation, TheTranslationToolsTakeLongerTextsBeforeTheirButtons)
+{
+    const struct {
+        const char* File;
+        std::function<void(TFrmZevuRavodaConfig&)> Open;
+    } tools[] = {
+        {"FrmTavrTrad", [](TFrmZevuRavodaConfig& form) { RightClick(FindControlAs<QWidget>(&form, S("LDBNAME"))); }},
+        {"TavrTradTextFrm", [](TFrmZevuRavodaConfig& form) { TranslateControl(&form); }},
+        {"FrmTradGrid",
+         [](TFrmZevuRavodaConfig& form) {
+             SetActivePage(FindControlAs<QWidget>(&form, S("Pagini")), 2);
+             RightClick(FindControlAs<TTavrDBGrid>(&form, S("GPreturi"))->viewport(), QPoint(60, 10));
+         }},
+    };
+    for (const int percent : {150, 300})
+        for (const auto& tool : tools) {
+            SCOPED_TRACE(std::to_string(percent) + " " + tool.File);
+            QFile::remove(FormFile("EN", tool.File));
+            auto form = Start("EN", true);
+            TRows rows;
+            QString caption;
+            const auto close = [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); };
+            {
+                TModalScript script({[&](QWidget* modal) {
+                    auto* window = dynamic_cast<ITavrTranslatableForm*>(modal);
+                    ASSERT_NE(window, nullptr) << modal->metaObject()->className();
+                    rows = LongerTexts(*window, percent);
+                    close(modal);
+                }});
+                tool.Open(*form);
+                ASSERT_EQ(script.Ran, 1);
+            }
+            WriteForm("EN", tool.File, rows);
+            TModalScript script({[&](QWidget* modal) {
+                auto* window = qobject_cast<TTavrTitleForm*>(modal);
+                ASSERT_NE(window, nullptr) << modal->metaObject()->className();
+                QApplication::processEvents();
+                caption = window->Caption();
+                ExpectCaptionBeforeButtons(window);
+                const QString file =
+                    ArtifactFile(QStringLiteral("editor_long_tool_%1_%2.png").arg(percent).arg(S(tool.File)));
+                EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+                close(modal);
+            }});
+            tool.Open(*form);
+            ASSERT_EQ(script.Ran, 1);
+            EXPECT_EQ(caption, std::get<2>(rows.first()));
+            form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+        }
 }
