@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 // Lets through only what ProgressMayReceive allows, and holds back what the
@@ -99,6 +100,16 @@ private:
     std::vector<THeld> FHeld;
 };
 
+namespace {
+// What AfterServerWaits holds until the last wait ends: this unit's own, and
+// empty whenever no wait is under way.
+std::vector<std::function<void()>>& Deferred()
+{
+    static std::vector<std::function<void()>> acts;
+    return acts;
+}
+} // namespace
+
 TServerWait::TServerWait(QString Caption, QString Notice, bool MayCancel, int TimeoutMs)
     : FCaption(std::move(Caption)), FNotice(std::move(Notice)), FMayCancel(MayCancel),
       FGate(std::make_unique<TServerWaitGate>()), FLoop(std::make_unique<QEventLoop>())
@@ -126,7 +137,10 @@ TServerWait::~TServerWait()
     if (FRan)
         QCoreApplication::processEvents();
     FGate->Open();
-    --CoreState.ServerWaits;
+    if (--CoreState.ServerWaits > 0)
+        return;
+    for (std::function<void()>& act : std::exchange(Deferred(), {}))
+        QMetaObject::invokeMethod(qApp, std::move(act), Qt::QueuedConnection);
 }
 
 TServerWait::TEnd TServerWait::Run()
@@ -187,3 +201,11 @@ void TServerWait::ShowNotice()
 }
 
 bool ServerWaiting() { return CoreState.ServerWaits > 0; }
+
+void AfterServerWaits(std::function<void()> Act)
+{
+    if (ServerWaiting())
+        Deferred().push_back(std::move(Act));
+    else
+        Act();
+}

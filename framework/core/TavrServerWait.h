@@ -66,3 +66,7 @@ private:
 
 // Whether a wait for a server is under way on the user interface thread.
 bool ServerWaiting();
+// Runs Act now, or, while a wait for a server is under way, from the event
+// loop once the last one has ended: a window opened inside a wait would take
+// no input, and the wait could never end.
+void AfterServerWaits(std::function<void()> Act);

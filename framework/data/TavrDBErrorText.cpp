@@ -60,7 +60,8 @@ QString WaitAdvice(TDBWaitFailure failure, const TDBConnectTarget& t, qint64 max
     case TDBWaitFailure::NoAnswer:
         return QStringLiteral("Serverul %1 nu a raspuns in %2 secunde la cererea trimisa. Serverul sau reteaua pot "
                               "fi blocate ori supraincarcate: incearca din nou mai tarziu sau cere administratorului "
-                              "sa verifice serverul.")
+                              "sa verifice serverul. O cerere care are nevoie de mai mult timp il primeste prin "
+                              "COMMANDTIMEOUT (secunde) in DBParams.ini, sectiunea [POSTGRESQL].")
             .arg(Where(t))
             .arg(t.WaitSeconds);
     case TDBWaitFailure::Cancelled:
@@ -68,7 +69,8 @@ QString WaitAdvice(TDBWaitFailure failure, const TDBConnectTarget& t, qint64 max
     case TDBWaitFailure::TooLarge:
         return QStringLiteral("Serverul %1 a trimis un raspuns mai mare de %2 MB: citirea s-a oprit la aceasta "
                               "limita. Cererea citeste mai mult decat poate primi programul, sau adresa nu este a "
-                              "serverului bazei de date.")
+                              "serverului bazei de date. O limita mai mare se da prin MAXANSWERMB (megaocteti) in "
+                              "DBParams.ini, sectiunea [POSTGRESQL].")
             .arg(Where(t))
             .arg(maxAnswerBytes / (1024 * 1024));
     case TDBWaitFailure::None: break;

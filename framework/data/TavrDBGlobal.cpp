@@ -95,7 +95,7 @@ QString DecodedText(const QString& serverText, const QString& fieldExpression)
 }
 
 QString GetTextFromServer(const QString& decodeTable, const QString& keyField, const QString& displayFields,
-                          qint64 keyValue, const QString& separator, bool upperNames)
+                          qint64 keyValue, const QString& separator, bool upperNames, bool* Failed)
 {
     TTimedCall timed(QStringLiteral("GetTextFromServer"));
     const QString table = upperNames ? decodeTable.toUpper() : decodeTable;
@@ -130,6 +130,8 @@ QString GetTextFromServer(const QString& decodeTable, const QString& keyField, c
         return text;
     } catch (const std::exception&) {
         TraceIgnoredError(QStringLiteral("GetTextFromServer"));
+        if (Failed)
+            *Failed = true;
         return QString();
     }
 }

@@ -37,9 +37,10 @@ QString SQLToTimestampFunc();
 
 // The display text of a code (e.g. a partner's name), read through the
 // server's decode function once and kept for the life of the process.
-// Server errors give an empty text, which is not kept.
+// Server errors give an empty text, which is not kept; Failed, when given,
+// says whether the server failed to answer (so that the caller keeps none).
 QString GetTextFromServer(const QString& decodeTable, const QString& keyField, const QString& displayFields,
-                          qint64 keyValue, const QString& separator, bool upperNames);
+                          qint64 keyValue, const QString& separator, bool upperNames, bool* Failed = nullptr);
 // The field expression the decode function gets for a list "A;B".
 QString DecodeFieldExpression(const QString& displayFields, const QString& separator);
 // What the client shows of the decode function's answer.

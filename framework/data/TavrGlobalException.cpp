@@ -5,6 +5,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrServerWait.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
 #include "platform/Application.h"
@@ -159,7 +160,12 @@ QString TTavrGlobalException::MessageFor(const std::exception& e)
 
 void TTavrGlobalException::OnException(const std::exception& e)
 {
-    TavrMessageDlg(MessageFor(e), MLCtrl32()->Text(QStringLiteral("mlEroare")), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+    // An error raised by a timer or a paint served during a wait for a
+    // server (a call refused because the session waits) is shown after the
+    // wait: a message box inside it would take no input.
+    AfterServerWaits([text = MessageFor(e)] {
+        TavrMessageDlg(text, MLCtrl32()->Text(QStringLiteral("mlEroare")), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+    });
 }
 
 TTavrGlobalException& GlobalExceptionHandler()

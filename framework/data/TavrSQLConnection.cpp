@@ -51,9 +51,12 @@ void TTavrSQLConnection::DoConnect()
 {
     if (IsPostgreSQL && !Connected()) {
         Params().SetValue(QStringLiteral("ApplicationName"), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-        // The installation's choice of an encrypted, verified link, unless
-        // the parameters make their own.
-        for (const QString& key : {QStringLiteral("SSLMode"), QStringLiteral("SSLRootCert")})
+        // The installation's choice of an encrypted, verified link, and of
+        // the bounds of a statement's wait and answer (a report that
+        // rightly runs longer, or reads more, than the defaults allow),
+        // unless the parameters make their own.
+        for (const QString& key : {QStringLiteral("SSLMode"), QStringLiteral("SSLRootCert"),
+                                   QStringLiteral("CommandTimeout"), QStringLiteral("MaxAnswerMB")})
             if (Params().Value(key).trimmed().isEmpty())
                 Params().SetValue(
                     key, ReadIniString(QStringLiteral("POSTGRESQL"), key.toUpper(), QString(), DBParamsIni).trimmed());

@@ -311,8 +311,14 @@ QString TTavrDBColumn::GetLookupText(qint64 keyValue)
         ControlsState.LookupViewInfo(LookupSource, view) && (!table->Active() || view.DecodeFromServer)) {
         if (view.DecodeTable.isEmpty())
             return result;
-        FKeyNotFound = false;
-        return GetTextFromServer(view.DecodeTable, FLookupField, FLookupDisplay, keyValue, Separator, false);
+        // A text the server did not give (the session busy with a wait
+        // under way, the wait given up) is asked again next time, never
+        // kept blank.
+        bool failed = false;
+        const QString text =
+            GetTextFromServer(view.DecodeTable, FLookupField, FLookupDisplay, keyValue, Separator, false, &failed);
+        FKeyNotFound = failed;
+        return text;
     }
     if (!table || !table->Active() || FLookupField.isEmpty())
         return result;

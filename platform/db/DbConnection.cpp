@@ -227,7 +227,23 @@ void TDBConnection::Commit()
         throw EDBEngineError(QStringLiteral("The transaction was rolled back: a command in it had failed"),
                              QStringLiteral("25P02"));
     }
-    driver->Execute(QStringLiteral("COMMIT"), {});
+    try {
+        driver->Execute(QStringLiteral("COMMIT"), {});
+    } catch (const EDBEngineError& e) {
+        // The COMMIT went out and its answer never came (the wait was given
+        // up, or the link broke): the server may well have saved the work.
+        // Saying the request was undone would have the operator save it
+        // again, twice; the outcome is said as unknown instead.
+        if (e.WaitFailure() == TDBWaitFailure::None && !e.SQLState().startsWith(QLatin1String("08")))
+            throw;
+        EDBEngineError unknown(QStringLiteral("Nu se stie daca tranzactia a fost salvata: serverul nu a confirmat "
+                                              "salvarea, iar legatura cu el s-a inchis. Verifica datele inainte sa "
+                                              "repeti operatia."),
+                               QStringLiteral("08007"));
+        if (e.WaitFailure() != TDBWaitFailure::None)
+            unknown.SetWaitFailure(e.WaitFailure(), e.ConnectTarget(), e.MaxAnswerBytes());
+        throw unknown;
+    }
 }
 
 void TDBConnection::Rollback()

@@ -1,5 +1,7 @@
 #include "platform/db/DbConnectionParams.h"
 
+#include <limits>
+
 qsizetype TDBConnectionParams::Find(const QString& name) const
 {
     for (qsizetype i = 0; i < FItems.size(); ++i) {
@@ -47,6 +49,11 @@ QStringList TDBConnectionParams::Lines() const
 }
 
 namespace {
+// The most seconds a wait may be given: the user interface thread's waits
+// count in milliseconds in an int, and a larger number would wrap to no
+// bound at all.
+constexpr int MaxWaitSeconds = std::numeric_limits<int>::max() / 1000;
+
 int PositiveParam(const TDBConnectionParams& params, const QString& name, int otherwise)
 {
     bool number = false;
@@ -58,12 +65,12 @@ int PositiveParam(const TDBConnectionParams& params, const QString& name, int ot
 int LoginTimeoutSeconds(const TDBConnectionParams& params)
 {
     const int seconds = PositiveParam(params, QStringLiteral("LoginTimeout"), DefaultLoginTimeout);
-    return qMax(seconds, 2);
+    return qBound(2, seconds, MaxWaitSeconds);
 }
 
 int CommandTimeoutSeconds(const TDBConnectionParams& params)
 {
-    return PositiveParam(params, QStringLiteral("CommandTimeout"), DefaultCommandTimeout);
+    return qMin(PositiveParam(params, QStringLiteral("CommandTimeout"), DefaultCommandTimeout), MaxWaitSeconds);
 }
 
 qint64 MaxAnswerBytes(const TDBConnectionParams& params)

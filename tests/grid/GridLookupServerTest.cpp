@@ -14,6 +14,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QImage>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,4 +154,21 @@ TEST_F(GridLookupServerTest, EachCodeIsAskedOnceAndPainted)
     Rows.First();
     Grid.render(&shot);
     EXPECT_TRUE(shot.save(ArtifactFile(S("grid_lookup_server.png"))));
+}
+
+// The server cannot be asked while the session is taken (a wait under way on
+// it, work lent to a worker): the cell shows no text then, and asks again
+// the next time it is drawn, instead of keeping the blank for good.
+TEST_F(GridLookupServerTest, ATextTheServerDidNotGiveIsAskedAgain)
+{
+    Rows.First();
+    const TField* code = Rows.FieldByName(S("COD"));
+    std::thread elsewhere([] {});
+    const std::thread::id other = elsewhere.get_id();
+    elsewhere.join();
+    Conn->LendTo(other);
+    const QString whileTaken = Column->GetCachedLookupText(code);
+    Conn->LendTo(std::thread::id());
+    EXPECT_EQ(whileTaken, QString());
+    EXPECT_EQ(Column->GetCachedLookupText(code), S("Popescu;Ion"));
 }

@@ -1,0 +1,243 @@
+// What the operator is told after a wait for a database server ended early,
+// on a clock the test advances: a commit whose answer never came may have
+// been saved, so it is said as unknown, never as undone; an error raised by
+// a timer during the wait (a call refused because the session waits) is
+// shown once the wait is over, never as a message box inside it, where it
+// would take no input.
+#include "ErpTestSupport.h"
+#include "core/ManualClock.h"
+#include "core/WaitScript.h"
+#include "framework/core/TavrMessage.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TavrServerWait.h"
+#include "framework/data/TavrDBErrorText.h"
+#include "framework/data/TavrDBWait.h"
+#include "framework/data/TavrGlobalException.h"
+#include "platform/PlatformState.h"
+#include "support/PgProxy.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <limits>
+
+namespace {
+
+class DBWaitOutcome : public ErpTest {
+protected:
+    void SetUp() override
+    {
+        ErpTest::SetUp();
+        if (IsSkipped())
+            return;
+        PlatformState.MakeDBWait = MakeServedDBWait;
+        CoreState.TimerClock = Clock;
+        InteractiveMode = true;
+    }
+    void OpenThrough(const PgProxy& Proxy)
+    {
+        Conn->Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        Conn->Params().SetValue(QStringLiteral("Port"), QString::number(Proxy.Port()));
+        OpenCompany();
+    }
+    // Past the notice's delay, Renunt of the progress window.
+    void PressRenunt()
+    {
+        Clock->Advance(TServerWait::NoticeDelayMs);
+        ASSERT_NE(ProgressWindow(), nullptr);
+        ProgressWindow()->oBtCancel->click();
+    }
+
+    TStateGuard Platform{PlatformState};
+    std::shared_ptr<TManualClock> Clock = std::make_shared<TManualClock>();
+};
+
+// The server took the COMMIT and its answer was lost: the rows are saved,
+// and the operator must not be told the request was undone (saving again
+// would write them twice). The same for the bound passing.
+TEST_F(DBWaitOutcome, ACommitWhoseAnswerNeverCameIsSaidAsUnknown)
+{
+    for (const bool renunt : {true, false}) {
+        SCOPED_TRACE(renunt ? "Renunt" : "the bound");
+        const QString value = renunt ? QStringLiteral("renunt") : QStringLiteral("limita");
+        TTavrSQLConnection direct;
+        SetTestDbParams(direct, TestLogin::Erp);
+        direct.SetAdmin(QStringLiteral("DEMO"));
+        direct.SkipCreateTemps = true;
+        direct.Open();
+        TestDbAdmin(QStringLiteral("CREATE TABLE IF NOT EXISTS public.zq_saved_rows (v text); "
+                                   "GRANT ALL ON public.zq_saved_rows TO %1")
+                        .arg(TestDb(TestLogin::Erp).User));
+
+        PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("COMMIT")});
+        ASSERT_NE(proxy.Port(), 0);
+        Conn = std::make_unique<TTavrSQLConnection>();
+        SetTestDbParams(*Conn, TestLogin::Erp);
+        OpenThrough(proxy);
+        WaitScript script(*Clock);
+        // Once the server has saved the row (its answer never comes).
+        const auto saved = [&] {
+            try {
+                TestDbAdmin(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM public.zq_saved_rows WHERE v = "
+                                           "'%1') THEN RAISE EXCEPTION 'not yet'; END IF; END $$")
+                                .arg(value));
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        script.Then([&] { return proxy.Triggered() && ServerWaiting() && saved(); },
+                    [&] {
+                        if (renunt)
+                            PressRenunt();
+                        else
+                            Clock->Advance(120 * 1000);
+                    });
+        Conn->StartTransaction();
+        Conn->ExecSQL(QStringLiteral("INSERT INTO public.zq_saved_rows VALUES (:V)"), {value});
+        QString text, state;
+        try {
+            Conn->Commit();
+            ADD_FAILURE() << "the commit ended without an error";
+        } catch (const EDBEngineError& e) {
+            text = DBErrorText(e);
+            state = e.SQLState();
+        }
+        EXPECT_TRUE(script.Done());
+        // The server did save the row.
+        EXPECT_EQ(direct.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM public.zq_saved_rows WHERE v = :V"), {value})
+                      .toLongLong(),
+                  1);
+        EXPECT_EQ(state, QStringLiteral("08007"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Nu se stie daca tranzactia a fost salvata"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("cererea a fost anulata"))) << text.toStdString();
+        // The next statement opens a new session and reads the saved row.
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM public.zq_saved_rows WHERE v = :V"), {value})
+                      .toLongLong(),
+                  1);
+        EXPECT_EQ(Conn->TransactionLevel(), 0);
+        CurrentSQLConnection = nullptr;
+    }
+}
+
+// Renunt inside a transaction the program opened: the work is undone at the
+// server, the caller's rollback is quiet, and the next statement runs in a
+// new session outside any transaction.
+TEST_F(DBWaitOutcome, RenuntInsideATransactionLeavesTheConnectionUsable)
+{
+    TestDbAdmin(QStringLiteral("CREATE TABLE IF NOT EXISTS public.zq_tx_given_up (v text); "
+                               "GRANT ALL ON public.zq_tx_given_up TO %1")
+                    .arg(TestDb(TestLogin::Erp).User));
+
+    PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_tx_second")});
+    OpenThrough(proxy);
+    WaitScript script(*Clock);
+    script.Then([&] { return proxy.Triggered() && ServerWaiting(); }, [&] { PressRenunt(); });
+    Conn->StartTransaction();
+    Conn->StartTransaction(); // a savepoint, as nested work makes
+    Conn->ExecSQL(QStringLiteral("INSERT INTO public.zq_tx_given_up VALUES ('inainte')"));
+    TDBWaitFailure failure = TDBWaitFailure::None;
+    try {
+        Conn->ExecSQL(QStringLiteral("INSERT INTO public.zq_tx_given_up SELECT 'zq_tx_second'"));
+    } catch (const EDBEngineError& e) {
+        failure = e.WaitFailure();
+        // The callers undo both levels, as they do after any error.
+        EXPECT_NO_THROW(Conn->Rollback());
+        EXPECT_NO_THROW(Conn->Rollback());
+    }
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(failure, TDBWaitFailure::Cancelled);
+    EXPECT_EQ(Conn->TransactionLevel(), 0);
+    // A new session; nothing of the old one was kept.
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM public.zq_tx_given_up")).toLongLong(), 0);
+    CurrentSQLConnection = nullptr;
+}
+
+// A timer served during the wait reaches the waiting session and is refused
+// as busy: the global handler's message waits for the wait's end, then shows.
+TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
+{
+    InstallGlobalExceptionHandler();
+    PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("SEARCH_PATH")});
+    WaitScript script(*Clock);
+    bool fired = false, insideWait = false, afterWait = false;
+    QString shown;
+    script.Then([&] { return proxy.Triggered() && ServerWaiting(); },
+                [&] {
+                    QTimer::singleShot(0, [&] {
+                        fired = true;
+                        Conn->ExecSQLScalar(QStringLiteral("SELECT 1"));
+                    });
+                });
+    script.Then([&] { return fired; },
+                [&] {
+                    // Had the handler opened its box inside the wait, this
+                    // step would run from within the box's own loop.
+                    if (auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget())) {
+                        insideWait = true;
+                        static_cast<QDialog*>(box)->reject();
+                    }
+                    PressRenunt();
+                });
+    script.Then([&] { return !ServerWaiting() && qobject_cast<TMessageForm*>(QApplication::activeModalWidget()); },
+                [&] {
+                    auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget());
+                    afterWait = true;
+                    shown = box->CurrentMess;
+                    static_cast<QDialog*>(box)->reject();
+                });
+    try {
+        OpenThrough(proxy);
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled);
+    }
+    while (!script.Done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(insideWait) << "a message box opened inside the wait";
+    EXPECT_TRUE(afterWait);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Conexiunea este ocupata"))) << shown.toStdString();
+    CurrentSQLConnection = nullptr;
+}
+
+// A statement that rightly takes longer (or reads more) than the default
+// bounds: the installation raises them in DBParams.ini, as it chooses the
+// link's encryption there, and the failure's words say where. A bound past
+// what the waits' millisecond timers count is cut to the most they count,
+// never wrapped to no bound at all.
+TEST_F(DBWaitOutcome, TheBoundsOfAWaitAreRaisedInDBParamsAndStayBounds)
+{
+    const struct {
+        const char* Ini;
+        int Seconds;
+        qint64 Bytes;
+    } cases[] = {
+        {"[POSTGRESQL]\r\nCOMMANDTIMEOUT=600\r\nMAXANSWERMB=2048\r\n", 600, qint64(2048) * 1024 * 1024},
+        {"[POSTGRESQL]\r\nCOMMANDTIMEOUT=3000000\r\n", std::numeric_limits<int>::max() / 1000,
+         qint64(DefaultMaxAnswerMB) * 1024 * 1024},
+    };
+    TempExeFolder exe;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Ini);
+        exe.Write(QStringLiteral("DBParams.ini"), c.Ini);
+        Conn = std::make_unique<TTavrSQLConnection>();
+        SetTestDbParams(*Conn, TestLogin::Erp);
+        OpenCompany();
+        EXPECT_EQ(CommandTimeoutSeconds(Conn->Params()), c.Seconds);
+        EXPECT_EQ(MaxAnswerBytes(Conn->Params()), c.Bytes);
+        CurrentSQLConnection = nullptr;
+    }
+    // What the operator reads names the setting.
+    const struct {
+        TDBWaitFailure Failure;
+        const char* Setting;
+    } words[] = {{TDBWaitFailure::NoAnswer, "COMMANDTIMEOUT (secunde) in DBParams.ini"},
+                 {TDBWaitFailure::TooLarge, "MAXANSWERMB (megaocteti) in DBParams.ini"}};
+    for (const auto& w : words) {
+        EDBEngineError e(QStringLiteral("detaliu"), QStringLiteral("57014"));
+        e.SetWaitFailure(w.Failure, {QStringLiteral("h:5432"), QString(), QString(), 120}, 512 * 1024 * 1024);
+        EXPECT_TRUE(DBErrorText(e).contains(QLatin1String(w.Setting))) << DBErrorText(e).toStdString();
+    }
+}
+
+} // namespace
