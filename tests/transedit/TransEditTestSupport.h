@@ -140,6 +140,11 @@ private:
             FRunning.append(target.data());
             step(target);
             FRunning.removeOne(target.data());
+            // Closed by its own step: its next show counts again, even when
+            // it comes before any poll saw no window (a pick shows the same
+            // search form again at once).
+            if (target && !target->isVisible() && FCurrent == target)
+                FCurrent = nullptr;
             // A step stopped by a failed assertion leaves its window open:
             // closed here, the test fails at once instead of waiting forever.
             if (::testing::Test::HasFatalFailure() && target && target->isVisible())
