@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <QTimer>
+#include "support/ModalAnswerers.h"
 
 class PickDriver {
 public:
@@ -166,6 +167,7 @@ private:
     }
 
     QString FChoose;
+    TModalAnswerer FOne{&TTavrSForm::staticMetaObject};
     QTimer FTimer;
     QElapsedTimer FClock;
     int FPollsAfterKey = 0;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include "support/ModalAnswerers.h"
 
 class DialogDriver {
 public:
@@ -68,6 +69,7 @@ private:
     }
 
     Action FAction;
+    TModalAnswerer FOne{&TMessageForm::staticMetaObject};
     QTimer FTimer;
     QElapsedTimer FClock;
     QPointer<TMessageForm> FCurrent;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <vector>
+#include "support/ModalAnswerers.h"
 
 class ModalScript {
 public:
@@ -56,6 +57,7 @@ private:
     }
 
     std::vector<Action> FActions;
+    TModalAnswerer FOne{&QWidget::staticMetaObject};
     QTimer FTimer;
     QElapsedTimer FClock;
     QPointer<QWidget> FCurrent;

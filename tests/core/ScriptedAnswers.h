@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include "support/ModalAnswerers.h"
 
 class ScriptedAnswers {
 public:
@@ -54,6 +55,7 @@ private:
     }
 
     QStringList FButtons;
+    TModalAnswerer FOne{&TMessageForm::staticMetaObject};
     QTimer FTimer;
     QPointer<TMessageForm> FCurrent;
 };

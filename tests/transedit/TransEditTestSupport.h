@@ -33,6 +33,7 @@
 #include <memory>
 #include <ostream>
 #include <tuple>
+#include "support/ModalAnswerers.h"
 
 inline QString S(const char* text) { return QString::fromUtf8(text); }
 
@@ -167,6 +168,7 @@ private:
     };
     QList<TStep> FSteps;
     THideWatch FHidden;
+    TModalAnswerer FOne{&QWidget::staticMetaObject};
     QTimer FTimer;
     QPointer<QWidget> FCurrent;
     // The windows whose steps are running, innermost last.

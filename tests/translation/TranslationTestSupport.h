@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "support/ModalAnswerers.h"
 
 inline QString S(const char* text) { return QString::fromUtf8(text); }
 
@@ -93,6 +94,7 @@ private:
             form->done(-1);
     }
     QStringList FAnswers;
+    TModalAnswerer FOne{&TMessageForm::staticMetaObject};
     QTimer FTimer;
     QPointer<TMessageForm> FCurrent;
 };
