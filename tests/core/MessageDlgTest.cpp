@@ -241,26 +241,30 @@ TEST_F(MessageDlgTest, EscapeAndEnterKeys)
 TEST_F(MessageDlgTest, MouseAndPostedEnterPressTheDefaultButton)
 {
     // Right click: copies the text and presses the default button.
-    DialogDriver right([](TMessageForm* f) {
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(f, &e);
-    });
-    EXPECT_EQ(TavrMessageDlg(S("Copiaza#asta"), QString(), mtConfirmation, 2, mbYesNo, mbNo, 0), mrNo);
-    EXPECT_EQ(QApplication::clipboard()->text(), S("Copiaza\rasta"));
+    {
+        DialogDriver right([](TMessageForm* f) {
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(f, &e);
+        });
+        EXPECT_EQ(TavrMessageDlg(S("Copiaza#asta"), QString(), mtConfirmation, 2, mbYesNo, mbNo, 0), mrNo);
+        EXPECT_EQ(QApplication::clipboard()->text(), S("Copiaza\rasta"));
+    }
 
     // The third left click on the text presses the default button.
-    int clicksSeen = 0;
-    DialogDriver left([&](TMessageForm* f) {
-        for (int i = 0; i < 3; ++i) {
-            QMouseEvent e(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-            QCoreApplication::sendEvent(f->MsgLAbel, &e);
-            clicksSeen = f->Clickuri;
-        }
-    });
-    EXPECT_EQ(TavrMessageDlg(S("Click"), QString(), mtConfirmation, 2, mbYesNo, mbYes, 0), mrYes);
-    EXPECT_EQ(clicksSeen, 3);
+    {
+        int clicksSeen = 0;
+        DialogDriver left([&](TMessageForm* f) {
+            for (int i = 0; i < 3; ++i) {
+                QMouseEvent e(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+                QCoreApplication::sendEvent(f->MsgLAbel, &e);
+                clicksSeen = f->Clickuri;
+            }
+        });
+        EXPECT_EQ(TavrMessageDlg(S("Click"), QString(), mtConfirmation, 2, mbYesNo, mbYes, 0), mrYes);
+        EXPECT_EQ(clicksSeen, 3);
+    }
 
     DialogDriver posted([](TMessageForm* f) {
         QCoreApplication::postEvent(f, new QEvent(TMessageForm::PressDefaultEvent()));
@@ -270,19 +274,23 @@ TEST_F(MessageDlgTest, MouseAndPostedEnterPressTheDefaultButton)
 
 TEST_F(MessageDlgTest, RememberedAnswerHoldsForTheKeyWhateverTheRestOfTheText)
 {
-    DialogDriver first([](TMessageForm* f) {
-        f->CheckNuMaiAfisa->setChecked(true);
-        ClickButton(f, f->BtnDa);
-    });
-    EXPECT_EQ(TavrMessageDlg(S("Continui importul?<UNICimport-1UNIC> (fisierul a.txt)"), QString(), mtConfirmation, 2,
-                             mbYesNo, mbNo, 0),
-              mrYes);
-    EXPECT_TRUE(first.BoxVisible);
-    EXPECT_EQ(first.Text, S("Continui importul? (fisierul a.txt)"));
+    {
+        DialogDriver first([](TMessageForm* f) {
+            f->CheckNuMaiAfisa->setChecked(true);
+            ClickButton(f, f->BtnDa);
+        });
+        EXPECT_EQ(TavrMessageDlg(S("Continui importul?<UNICimport-1UNIC> (fisierul a.txt)"), QString(), mtConfirmation, 2,
+                                 mbYesNo, mbNo, 0),
+                  mrYes);
+        EXPECT_TRUE(first.BoxVisible);
+        EXPECT_EQ(first.Text, S("Continui importul? (fisierul a.txt)"));
+    }
 
-    DialogDriver later;
-    EXPECT_EQ(TavrMessageDlg(S("Alt text<UNICIMPORT-1UNIC>"), QString(), mtConfirmation, 2, mbYesNo, mbNo, 0), mrYes);
-    EXPECT_EQ(later.Shown(), 0);
+    {
+        DialogDriver later;
+        EXPECT_EQ(TavrMessageDlg(S("Alt text<UNICIMPORT-1UNIC>"), QString(), mtConfirmation, 2, mbYesNo, mbNo, 0), mrYes);
+        EXPECT_EQ(later.Shown(), 0);
+    }
     // Another key is asked.
     DialogDriver other([](TMessageForm* f) { ClickButton(f, f->BtnNu); });
     EXPECT_EQ(TavrMessageDlg(S("Alt text<UNICimport-2UNIC>"), QString(), mtConfirmation, 2, mbYesNo, mbNo, 0), mrNo);
@@ -340,25 +348,29 @@ TEST_F(MessageDlgTest, AutoCloseEndsAnUntouchedSingleButtonDialogAfterTwoInterva
     AutoCloseSec = 600; // a minute: the test ticks in place of the timer
     int interval = 0;
     bool openAfterOneTick = false;
-    DialogDriver driver([&](TMessageForm* f) {
-        interval = f->AutoCloseInterval();
-        f->AutoCloseTick();
-        openAfterOneTick = f->isVisible();
-        f->AutoCloseTick();
-    });
-    EXPECT_EQ(TavrMessageDlg(S("Se inchide singur"), QString(), mtInformation, 2, {mbOK}, mbOK, 0), mrCancel);
-    EXPECT_EQ(driver.Shown(), 1);
-    EXPECT_EQ(interval, 60000);
-    EXPECT_TRUE(openAfterOneTick);
+    {
+        DialogDriver driver([&](TMessageForm* f) {
+            interval = f->AutoCloseInterval();
+            f->AutoCloseTick();
+            openAfterOneTick = f->isVisible();
+            f->AutoCloseTick();
+        });
+        EXPECT_EQ(TavrMessageDlg(S("Se inchide singur"), QString(), mtInformation, 2, {mbOK}, mbOK, 0), mrCancel);
+        EXPECT_EQ(driver.Shown(), 1);
+        EXPECT_EQ(interval, 60000);
+        EXPECT_TRUE(openAfterOneTick);
+    }
 
     // A question with two buttons waits for its answer.
-    int questionInterval = -1;
-    DialogDriver question([&](TMessageForm* f) {
-        questionInterval = f->AutoCloseInterval();
-        ClickButton(f, f->BtnNu);
-    });
-    EXPECT_EQ(TavrMessageDlg(S("Intrebare"), QString(), mtConfirmation, 2, mbYesNo, mbYes, 0), mrNo);
-    EXPECT_EQ(questionInterval, 0);
+    {
+        int questionInterval = -1;
+        DialogDriver question([&](TMessageForm* f) {
+            questionInterval = f->AutoCloseInterval();
+            ClickButton(f, f->BtnNu);
+        });
+        EXPECT_EQ(TavrMessageDlg(S("Intrebare"), QString(), mtConfirmation, 2, mbYesNo, mbYes, 0), mrNo);
+        EXPECT_EQ(questionInterval, 0);
+    }
 
     // In test mode nothing closes by itself.
     TestMode = true;
@@ -392,11 +404,13 @@ TEST_F(MessageDlgTest, TestModeWithTheQuietTraceWindowSkipsSingleButtonMessages)
     TestMode = true;
     HolderNoMsg = true;
     ShowMsgHolder();
-    DialogDriver driver;
-    EXPECT_EQ(TavrMessageDlg(S("Doar OK"), S("Info"), mtInformation, 2, {mbOK}, mbOK, 0), 0);
-    EXPECT_EQ(driver.Shown(), 0);
-    EXPECT_TRUE(TraceLines().contains(S("Doar OK")));
-    EXPECT_TRUE(TraceLines().contains(S("Info")));
+    {
+        DialogDriver driver;
+        EXPECT_EQ(TavrMessageDlg(S("Doar OK"), S("Info"), mtInformation, 2, {mbOK}, mbOK, 0), 0);
+        EXPECT_EQ(driver.Shown(), 0);
+        EXPECT_TRUE(TraceLines().contains(S("Doar OK")));
+        EXPECT_TRUE(TraceLines().contains(S("Info")));
+    }
 
     DialogDriver question([](TMessageForm* f) { ClickButton(f, f->BtnDa); });
     EXPECT_EQ(TavrMessageDlg(S("Intrebare"), QString(), mtConfirmation, 2, mbYesNo, mbYes, 0), mrYes);

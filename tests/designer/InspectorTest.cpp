@@ -359,8 +359,10 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndTheRegistryInStep)
     QWidget* label = Make(dtActiveLabel);
     const QString old = label->objectName();
     insp.InspectObj(label);
-    ModalScript script({Type(S("XTOTAL"))});
-    Click(Row("Name"));
+    {
+        ModalScript script({Type(S("XTOTAL"))});
+        Click(Row("Name"));
+    }
     EXPECT_EQ(label->objectName(), old);
     EXPECT_EQ(Row("Name")->Value(), old);
     // A control the form already had keeps its name.

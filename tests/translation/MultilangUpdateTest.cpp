@@ -201,9 +201,11 @@ TEST_F(UpdateMultilanguageTest, GenerationAndUpdateSeeOneFileAForm)
     Folder.Write(QStringLiteral("Multilang/RO/meniu.fds"), Folder.Read(QStringLiteral("Multilang/RO/FrmDoc.FDS")));
     for (const char* lexicon : {"Lexicon_EN.FDS", "LexiconLocal_EN.FDS"})
         ASSERT_TRUE(QFile::rename(File("Multilang/RO/") + S(lexicon), File("Multilang/RO/") + S(lexicon).toLower()));
-    TDialogAnswers answers;
-    EXPECT_TRUE(UpdateMultilanguage());
-    EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(QLatin1Char(',')).toStdString();
+    {
+        TDialogAnswers answers;
+        EXPECT_TRUE(UpdateMultilanguage());
+        EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(QLatin1Char(',')).toStdString();
+    }
     EXPECT_EQ(QDir(File("Multilang/EN")).entryList(QDir::Files),
               QStringList({S("FrmDoc.FDS"), S("FrmNetradus.FDS"), S("meniu.fds")}));
     EXPECT_EQ(FileRows(File("Multilang/EN/meniu.fds")),
