@@ -135,7 +135,10 @@ void TTavrDBDefNavigatorToolbar::ArrangeButtons()
     const int x0 = FBtnSave->x();
     if (H < 2 * h + 3) {
         // Too low for two rows (a bar the form's design made wide and low):
-        // one row, the small buttons side by side, rather than both rows cut.
+        // one row, the small buttons side by side. The two-row layout alone
+        // put the first row above the bar and cut the second at its bottom.
+        // The large buttons of both layouts stand at Save's left, so that a
+        // bar made high again has its two rows back.
         const int top = std::max((H - h) / 2, 0);
         Place(FBtnIesire, x0, top, 90, h);
         Place(FBtnSave, x0, top, 90, h);
