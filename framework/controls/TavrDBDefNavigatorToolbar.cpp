@@ -10,6 +10,7 @@
 #include "platform/Trace.h"
 
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace {
 QString Ml(const char* Key) { return MLCtrl32()->Text(QString::fromLatin1(Key)); }
@@ -131,20 +132,39 @@ void TTavrDBDefNavigatorToolbar::ArrangeButtons()
         return;
     const int h = FaceHeight();
     int H = height();
-    int top = (H - 3 - 2 * h) / 2;
-    const int m = 4 * h / 28;
-    if (top > m) {
-        top = m;
-        H = 2 * m + 3 + 2 * h;
+    const int x0 = FBtnSave->x();
+    if (H < 2 * h + 3) {
+        // Too low for two rows (a bar the form's design made wide and low):
+        // one row, the small buttons side by side. The two-row layout alone
+        // put the first row above the bar and cut the second at its bottom.
+        // The large buttons of both layouts stand at Save's left, so that a
+        // bar made high again has its two rows back.
+        const int top = std::max((H - h) / 2, 0);
+        Place(FBtnIesire, x0, top, 90, h);
+        Place(FBtnSave, x0, top, 90, h);
+        Place(FBtnEdit, x0 + 95, top, 90, h);
+        Place(FBtnRenunt, x0 + 95, top, 90, h);
+        int x = x0 + 190;
+        for (TTavrGlassButton* b : {FBtnPrev, FBtnAdd, FBtnNext}) {
+            Place(b, x, std::max((H - 19) / 2, 0), b->width(), 19);
+            x += b->width() + 2;
+        }
+    } else {
+        int top = (H - 3 - 2 * h) / 2;
+        const int m = 4 * h / 28;
+        if (top > m) {
+            top = m;
+            H = 2 * m + 3 + 2 * h;
+        }
+        Place(FBtnIesire, x0, top, 90, h);
+        Place(FBtnEdit, x0, FBtnIesire->y() + h + 3, 90, h);
+        Place(FBtnSave, x0, FBtnIesire->y(), 90, h);
+        Place(FBtnRenunt, x0, FBtnEdit->y(), 90, h);
+        const int x = x0 + 95;
+        Place(FBtnAdd, x, (H - 19) / 2, FBtnAdd->width(), 19);
+        Place(FBtnPrev, x, FBtnIesire->y(), FBtnPrev->width(), 19);
+        Place(FBtnNext, x, FBtnRenunt->y() + h - 19, FBtnNext->width(), 19);
     }
-    Place(FBtnIesire, FBtnIesire->x(), top, 90, h);
-    Place(FBtnEdit, FBtnEdit->x(), FBtnIesire->y() + h + 3, 90, h);
-    Place(FBtnSave, FBtnSave->x(), FBtnIesire->y(), 90, h);
-    Place(FBtnRenunt, FBtnRenunt->x(), FBtnEdit->y(), 90, h);
-    const int x = FBtnSave->x() + 95;
-    Place(FBtnAdd, x, (H - 19) / 2, FBtnAdd->width(), 19);
-    Place(FBtnPrev, x, FBtnIesire->y(), FBtnPrev->width(), 19);
-    Place(FBtnNext, x, FBtnRenunt->y() + h - 19, FBtnNext->width(), 19);
     for (TTavrGlassButton* b : {FBtnIesire, FBtnEdit, FBtnSave, FBtnRenunt, FBtnAdd, FBtnPrev, FBtnNext}) {
         b->SetCentered(true);
         b->SkipAutoDisableParent();

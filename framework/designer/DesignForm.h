@@ -137,6 +137,9 @@ private:
     void FetchActions();
     void StoreActions();
     void CaptureChildren(TDesignTool& Tool, QWidget* Container, const QString& Path);
+    // Columns the stored design set and the operator left alone since the
+    // surface opened take the stored values again.
+    void KeepStoredWhereUntouched();
     // The rows of DesignTbl that differ from the baseline, with their masks.
     void ReduceToChanges();
     // False when a file could not be written (reported once).
@@ -166,6 +169,14 @@ private:
 
     TDesignSelection* FSelection = nullptr;
     QHash<const QWidget*, QPointer<QWidget>> FSources;
+    // For each control the stored design changed (key: lower-case name and
+    // kind): the row the surface showed when it opened, the stored row, and
+    // the mask of the columns the design applied.
+    struct TOpenedRow {
+        QVariantList Opened, Stored;
+        int Mask = 0;
+    };
+    QHash<QString, TOpenedRow> FOpened;
     // The rubber band in progress, and the container it is drawn on (the
     // surface when none).
     std::unique_ptr<TTavrResizePanels> FResizeCursor;

@@ -388,8 +388,13 @@ void TDesignForm::AddNewControl(QWidget* C)
 // offered what the surface then ignored, or what the save then lost.
 void TDesignForm::AlignSelected(QWidget* Sender, TAlign Value)
 {
-    if (DesignColumnKept(DesignKindOf(Sender), dcAlign))
-        SetControlAlign(Sender, Value);
+    if (!DesignColumnKept(DesignKindOf(Sender), dcAlign))
+        return;
+    SetControlAlign(Sender, Value);
+    // A panel lays out its aligned children itself; the surface does so
+    // when asked.
+    if (Sender->parentWidget() == this)
+        Realign();
 }
 
 void TDesignForm::ColorSelected(QWidget* Sender, TColor Value)

@@ -275,8 +275,11 @@ std::array<TColumns, DesignTipCount> MakeTables()
                             Align()},
                            Geometry()});
     t[dtDBDefNavigatorToolbar] = Join({{WidgetColor(), WidgetParentColor(), Align()}, Geometry()});
-    // Not the grid's visibility.
-    t[dtDBGrid] = Join({{WidgetColor(), WidgetParentColor(), Align()}, Geometry()});
+    // Not the grid's visibility. Nor its ParentColor, though both kind
+    // tables list it: the grid paints with its own Color and has no
+    // ParentColor, so the row would be offered, shown ticked and lost at the
+    // next show. Not offering it keeps the inspector to what a save keeps.
+    t[dtDBGrid] = Join({{WidgetColor(), Align()}, Geometry()});
     t[dtTabSheet] = {Col<TTavrTabSheet>(
         dcCaption, [](const TTavrTabSheet& s) { return QVariant(s.Caption()); },
         [](TTavrTabSheet& s, const QVariant& v) { s.SetCaption(v.toString()); })};

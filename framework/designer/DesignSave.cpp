@@ -17,6 +17,28 @@
 namespace {
 int Bit(int Column) { return 1 << (Column - dcParentName); }
 
+QString RowKey(const QString& Name, int Tip) { return Name.toLower() + QLatin1Char('\n') + QString::number(Tip); }
+
+// The values of the current row of Tbl.
+QVariantList CurrentRow(TMemTable& Tbl)
+{
+    QVariantList values;
+    for (int c = 0; c < DesignColumnCount; ++c)
+        values.append(Tbl.Fields()[c]->Value());
+    return values;
+}
+
+// The stored rows by (Name, Tip): a company row is read after the rows for
+// all companies and wins.
+QHash<QString, QVariantList> StoredRows(TMemTable& Design)
+{
+    QHash<QString, QVariantList> rows;
+    if (Design.Active())
+        for (const QVariantList& row : DesignRowValues(Design))
+            rows.insert(RowKey(row[dcName].toString(), row[dcTip].toInt()), row);
+    return rows;
+}
+
 QString TwoDigits(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 // The row of Tbl for (Name, Tip), without regard to the case of the name.
@@ -113,6 +135,8 @@ void TDesignForm::CaptureDesignRows(bool Baseline)
         return;
     const QString index = base.IndexName();
     base.SetIndexName(QStringLiteral("NameTip"));
+    FOpened.clear();
+    const QHash<QString, QVariantList> stored = StoredRows(*SourceFrm->DesignTbl);
     for (before.First(); !before.Eof(); before.Next()) {
         const auto& from = before.Fields();
         const QString name = from[dcName]->AsString();
@@ -123,10 +147,13 @@ void TDesignForm::CaptureDesignRows(bool Baseline)
         if (!LocateRow(base, name, tip) && !(legacy && LocateRow(base, name, tip + dtDBTouchButton - dtTouchButton)))
             continue;
         const auto& to = base.Fields();
+        const QVariantList opened = CurrentRow(base);
         base.Edit();
         to[dcCustom]->SetValue(from[dcCustom]->Value());
         if (from[dcCustom]->AsInteger() == 0) {
             const int mask = from[dcNULL]->AsInteger();
+            if (const auto row = stored.constFind(RowKey(name, tip)); row != stored.cend())
+                FOpened.insert(RowKey(name, to[dcTip]->AsInteger()), {opened, *row, mask});
             to[dcNULL]->SetAsInteger(mask);
             for (int c = dcCaption; c < DesignColumnCount; ++c)
                 if (mask & Bit(c))
@@ -135,6 +162,33 @@ void TDesignForm::CaptureDesignRows(bool Baseline)
         base.Post();
     }
     base.SetIndexName(index);
+}
+
+// The surface shows the form as its own code left it for the record in
+// hand (an edit it hides, a caption it sets): a save that takes those
+// values where the operator changed nothing would store them as a design.
+void TDesignForm::KeepStoredWhereUntouched()
+{
+    TMemTable& rows = *DesignTbl;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const auto& f = rows.Fields();
+        if (f[dcCustom]->AsInteger() == 1)
+            continue;
+        const auto it = FOpened.constFind(RowKey(f[dcName]->AsString(), f[dcTip]->AsInteger()));
+        if (it == FOpened.cend())
+            continue;
+        bool editing = false;
+        for (int c = dcCaption; c < DesignColumnCount; ++c) {
+            if (!(it->Mask & Bit(c)) || !SameValue(f[c]->Value(), it->Opened[c]))
+                continue;
+            if (!editing)
+                rows.Edit();
+            editing = true;
+            f[c]->SetValue(it->Stored[c]);
+        }
+        if (editing)
+            rows.Post();
+    }
 }
 
 void TDesignForm::ReduceToChanges()
@@ -193,6 +247,7 @@ void TDesignForm::BSaveClick()
     DesignTbl->EmptyDataSet();
     CaptureDesignRows(false);
     const QSet<QString> captured = RowNames(*DesignTbl);
+    KeepStoredWhereUntouched();
     ReduceToChanges();
     KeepRowsOffSurface(*SourceFrm, RowNames(*OrigDesignTbl) + captured, *DesignTbl);
     // The layout is written before the actions go to the server, so that a

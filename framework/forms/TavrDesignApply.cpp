@@ -265,4 +265,8 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
                 delete c;
         }
     }
+    // The design is applied after the form laid out its aligned children:
+    // a control the design aligns on the form itself stood where it was
+    // until the next resize.
+    Form.Realign();
 }

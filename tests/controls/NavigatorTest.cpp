@@ -529,6 +529,35 @@ TEST(DefNavigatorToolbar, PlacesItsButtonsFromTheFaceHeight)
     nav.BtnAdd()->setDown(false);
 }
 
+// A bar too low for the two rows of buttons (a form's design made it wide
+// and low) holds them in one row: no button is cut at the top or bottom,
+// none covers another, and a bar high enough has its two rows again.
+TEST(DefNavigatorToolbar, ABarTooLowForTwoRowsHoldsItsButtonsInOneRow)
+{
+    QWidget form;
+    form.resize(800, 300);
+    TTavrDBDefNavigatorToolbar nav(&form);
+    form.show();
+    nav.setGeometry(10, 100, 409, 32);
+    const QList<QWidget*> shown = {nav.BtnIesire(), nav.BtnEdit(), nav.BtnPrev(), nav.BtnAdd(), nav.BtnNext()};
+    for (QWidget* b : {nav.BtnIesire(), nav.BtnEdit(), nav.BtnSave(), nav.BtnRenunt(), nav.BtnPrev(), nav.BtnAdd(),
+                       nav.BtnNext()})
+        EXPECT_TRUE(nav.rect().contains(b->geometry())) << b->objectName().toStdString();
+    for (QWidget* a : shown)
+        for (QWidget* b : shown)
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << b->objectName().toStdString();
+            }
+    // Saving and cancelling take the places of closing and editing.
+    EXPECT_EQ(nav.BtnSave()->geometry(), nav.BtnIesire()->geometry());
+    EXPECT_EQ(nav.BtnRenunt()->geometry(), nav.BtnEdit()->geometry());
+    nav.resize(152, 66);
+    EXPECT_EQ(nav.BtnIesire()->y(), 3);
+    EXPECT_EQ(nav.BtnEdit()->geometry(), QRect(nav.BtnIesire()->x(), 34, 90, 28));
+    EXPECT_EQ(nav.BtnAdd()->y(), 23);
+}
+
 TEST_F(NavigatorTest, WithTheDebugSwitchASaveFirstWritesTheDocumentsDump)
 {
     TempExeFolder exe;

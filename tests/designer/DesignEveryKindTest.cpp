@@ -33,6 +33,7 @@
 #include "framework/look/TavrTouchButton.h"
 #include "platform/ControlColors.h"
 
+#include <QFile>
 #include <QSet>
 
 namespace {
@@ -563,4 +564,224 @@ TEST_F(DesignEveryKindTest, ADesignOnAPageTheFormHidesAtRunTimeSurvivesASave)
     }
     TForm f(Conn.get(), 1, onPage(true));
     EXPECT_EQ(f.Form.findChild<QWidget*>(S("EPagina"))->x(), x) << "kept by the save made while the page was hidden";
+}
+
+// The surface shows the form as its own code left it for the record in
+// hand: an edit it hides or moves, a caption it sets. A save that did not
+// touch those keeps what the design stored; what the operator changes on
+// the same control is stored as changed.
+TEST_F(DesignEveryKindTest, WhatTheFormsCodeChangesAtRunTimeIsNotStoredByASaveThatLeftItAlone)
+{
+    const auto setRow = [this](const char* name, const char* caption, const QString& value) {
+        Surface->SetObjSelected(Mirror(name));
+        TInspectorItem* row = Insp()->ObjectInspector->Find(QLatin1String(caption));
+        ASSERT_NE(row, nullptr) << caption;
+        row->SetValue(value);
+        if (QLatin1String(caption) == QLatin1String("Caption"))
+            Insp()->TextRowChange(row);
+        else
+            Insp()->NumberRowChange(row);
+    };
+    int x = 0, y = 0;
+    {
+        TForm f(Conn.get());
+        Open(f);
+        x = f.Note->x() + 5;
+        y = f.Note->y();
+        setRow("ENota", "Left", QString::number(x));
+        setRow("LNumar", "Caption", S("Nr."));
+        Surface->SetObjSelected(Mirror("ENota"));
+        Click(*Insp(), "Visible");
+        EXPECT_TRUE(Mirror("ENota")->isHidden());
+        Insp()->Tools.BSaveClick();
+    }
+    {
+        TForm f(Conn.get());
+        EXPECT_TRUE(f.Note->isHidden());
+        Open(f);
+        Surface->SetObjSelected(Mirror("ENota"));
+        Click(*Insp(), "Visible");
+        Insp()->Tools.BSaveClick();
+    }
+    {
+        TForm f(Conn.get());
+        ASSERT_FALSE(f.Note->isHidden());
+        ASSERT_EQ(f.Note->x(), x);
+        ASSERT_EQ(f.Label->Caption(), S("Nr."));
+        // The form's own code, for the record in hand.
+        f.Note->hide();
+        f.Note->move(x + 30, y);
+        f.Label->SetCaption(S("Numar 12"));
+        Open(f);
+        EXPECT_TRUE(Mirror("ENota")->isHidden());
+        setRow("ENota", "Top", QString::number(y + 4));
+        setRow("EAlta", "Left", QString::number(Mirror("EAlta")->x() + 4));
+        Insp()->Tools.BSaveClick();
+    }
+    TForm f(Conn.get());
+    EXPECT_FALSE(f.Note->isHidden()) << "stored hidden by a save that did not touch it";
+    EXPECT_EQ(f.Note->x(), x) << "the code's place stored";
+    EXPECT_EQ(f.Note->y(), y + 4) << "the operator's change is stored";
+    EXPECT_EQ(f.Label->Caption(), S("Nr.")) << "the code's caption stored";
+}
+
+// The ParentColor row, wherever the inspector offers it for one of the
+// form's own controls, gives the control its parent's colour, on the
+// surface and on the form after a save. The grid, which has no ParentColor,
+// is not offered the row.
+TEST_F(DesignEveryKindTest, EveryOwnKindOfferedParentColorTakesItsParentsColourAcrossASave)
+{
+    EXPECT_FALSE(KeptRows(dtDBGrid).contains(dcParentColor));
+    QStringList offered;
+    {
+        TForm f(Conn.get(), 1, AddOwnControls);
+        TDesignForm& s = Open(f);
+        TFrmObjInspector& insp = *Insp();
+        for (const TOwn& o : kOwn) {
+            SCOPED_TRACE(o.Name);
+            QWidget* m = Mirror(o.Name);
+            s.SetObjSelected(m);
+            if (!OfferedRows(insp).contains(dcParentColor))
+                continue;
+            offered.append(QLatin1String(o.Name));
+            // A colour of its own first, so that the row turns ParentColor on.
+            TInspectorItem* colour = insp.ObjectInspector->Find(S("Color"));
+            ASSERT_NE(colour, nullptr);
+            colour->SetValue(QString::number(0x3D3939));
+            insp.ColorRowChange(colour);
+            EXPECT_FALSE(ControlParentColor(m));
+            Click(insp, "ParentColor");
+            EXPECT_TRUE(ControlParentColor(m)) << "on the surface";
+        }
+        Insp()->Tools.BSaveClick();
+    }
+    EXPECT_FALSE(offered.contains(S("GDocumente")));
+    EXPECT_TRUE(offered.contains(S("NavDoc")));
+    TForm f(Conn.get(), 1, AddOwnControls);
+    for (const QString& name : offered) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* w = f.Form.findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(ControlParentColor(w));
+        EXPECT_EQ(ControlColor(w), ControlColor(w->parentWidget()));
+    }
+}
+
+// Controls aligned on the form itself and on a panel take their places at
+// once on the surface, on the form the design is applied to, and keep them
+// through later sessions that change other controls or nothing, in three
+// orders of the themes.
+TEST_F(DesignEveryKindTest, AlignedControlsKeepTheirLayoutAcrossSessionsInEveryThemeOrder)
+{
+    // The fixture's form and a navigator, nothing over the aligned controls.
+    const auto withNavigator = [](TForm& f) {
+        TForm::Name(new TTavrDBDefNavigatorToolbar(&f.Form), "NavDoc", {0, 285, 400, 28});
+    };
+    struct TAligned {
+        const char* Name;
+        TAlign Align;
+    };
+    const TAligned aligned[] = {
+        {"PSide", alRight}, {"TPagini", alRight}, {"NavDoc", alBottom}, {"GDocumente", alBottom}, {"ENota", alTop}};
+    // The places of the aligned controls, by name.
+    const auto layout = [&](QWidget* form, const QRect& client) {
+        QMap<QString, QRect> places;
+        for (const TAligned& a : aligned) {
+            QWidget* w = form->findChild<QWidget*>(QLatin1String(a.Name));
+            EXPECT_NE(w, nullptr) << a.Name;
+            if (!w)
+                continue;
+            EXPECT_EQ(ControlAlign(w), a.Align) << a.Name;
+            places.insert(QLatin1String(a.Name), w->geometry());
+        }
+        // The two aligned right stand side by side at the right edge, the
+        // two aligned to the bottom one above the other at the bottom.
+        const QRect side = places.value(S("PSide")), pages = places.value(S("TPagini"));
+        const QRect nav = places.value(S("NavDoc")), grid = places.value(S("GDocumente"));
+        EXPECT_EQ(std::max(side.right(), pages.right()), client.right());
+        EXPECT_EQ(std::min(side.right(), pages.right()) + 1, std::max(side.left(), pages.left()));
+        EXPECT_EQ(std::max(nav.bottom(), grid.bottom()), client.bottom());
+        EXPECT_EQ(std::min(nav.bottom(), grid.bottom()) + 1, std::max(nav.top(), grid.top()));
+        return places;
+    };
+    using M = TTavrThemeMode;
+    const M orders[][3] = {{M::Light, M::Dark, M::Normal}, {M::Dark, M::Normal, M::Light}, {M::Normal, M::Light, M::Dark}};
+    int order = 0;
+    for (const auto& themes : orders) {
+        SCOPED_TRACE(order);
+        QFile::remove(CompanyFile());
+        QFile::remove(GeneralFile());
+        QMap<QString, QRect> first;
+        for (int session = 0; session < 3; ++session) {
+            SCOPED_TRACE(session);
+            TThemeModeScope theme(themes[session]);
+            TForm f(Conn.get(), 1, withNavigator);
+            if (session > 0) {
+                const QMap<QString, QRect> now = layout(&f.Form, f.Form.ClientRect());
+                if (session == 1)
+                    first = now;
+                else
+                    EXPECT_EQ(now, first);
+            }
+            TDesignForm& s = Open(f);
+            TFrmObjInspector& insp = *Insp();
+            if (session == 0) {
+                for (const TAligned& a : aligned) {
+                    s.SetObjSelected(Mirror(a.Name));
+                    TInspectorItem* row = insp.ObjectInspector->Find(S("Align"));
+                    ASSERT_NE(row, nullptr) << a.Name;
+                    row->SetValue(AlignName(a.Align));
+                    insp.AlignRowChange(row);
+                }
+                layout(&s, s.ClientRect());
+            } else if (session == 1) {
+                QWidget* other = Mirror("EAlta");
+                s.SetObjSelected(other);
+                TInspectorItem* left = insp.ObjectInspector->Find(S("Left"));
+                left->SetValue(QString::number(other->x() + 3));
+                insp.NumberRowChange(left);
+            }
+            Insp()->Tools.BSaveClick();
+        }
+        TForm f(Conn.get(), 1, withNavigator);
+        EXPECT_EQ(layout(&f.Form, f.Form.ClientRect()), first);
+        EXPECT_TRUE(f.Form.grab().save(ArtifactFile(QStringLiteral("designer_aligned_order_%1.png").arg(order))));
+        ++order;
+    }
+}
+
+// A navigator the design makes wide and low (409 x 32) holds its buttons in
+// one row on the form: none is cut, none covers another.
+TEST_F(DesignEveryKindTest, ANavigatorDesignedWideAndLowShowsEveryButtonWhole)
+{
+    {
+        TForm f(Conn.get(), 1, AddOwnControls);
+        TDesignForm& s = Open(f);
+        s.SetObjSelected(Mirror("NavDoc"));
+        for (const auto& [caption, value] : {std::pair{"Width", 409}, std::pair{"Height", 32}}) {
+            TInspectorItem* row = Insp()->ObjectInspector->Find(QLatin1String(caption));
+            ASSERT_NE(row, nullptr);
+            row->SetValue(QString::number(value));
+            Insp()->NumberRowChange(row);
+        }
+        Insp()->Tools.BSaveClick();
+    }
+    TForm f(Conn.get(), 1, AddOwnControls);
+    auto* nav = f.Form.findChild<TTavrDBDefNavigatorToolbar*>(S("NavDoc"));
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->size(), QSize(409, 32));
+    EXPECT_TRUE(nav->grab().save(ArtifactFile(S("designer_navigator_409x32.png"))));
+    QList<QWidget*> shown;
+    for (QWidget* b : {static_cast<QWidget*>(nav->BtnIesire()), static_cast<QWidget*>(nav->BtnEdit()),
+                       static_cast<QWidget*>(nav->BtnSave()), static_cast<QWidget*>(nav->BtnRenunt()),
+                       static_cast<QWidget*>(nav->BtnPrev()), static_cast<QWidget*>(nav->BtnAdd()),
+                       static_cast<QWidget*>(nav->BtnNext())}) {
+        EXPECT_TRUE(nav->rect().contains(b->geometry())) << b->objectName().toStdString();
+        if (b->isVisible())
+            shown.append(b);
+    }
+    for (QWidget* a : shown)
+        for (QWidget* b : shown)
+            if (a != b && a->geometry().intersects(b->geometry()) && a->geometry() != b->geometry())
+                ADD_FAILURE() << a->objectName().toStdString() << " covers " << b->objectName().toStdString();
 }

@@ -95,8 +95,9 @@ QSet<int> Mapped(int kind)
     case dtActiveCheckBox:
     case dtDBActiveCheckBox: return check;
     case dtTabCtrl32: return {dcColorSec, dcAlign, dcLeft, dcTop, dcWidth, dcHeight};
-    case dtDBDefNavigatorToolbar:
-    case dtDBGrid: return {dcColor, dcParentColor, dcAlign, dcLeft, dcTop, dcWidth, dcHeight};
+    case dtDBDefNavigatorToolbar: return {dcColor, dcParentColor, dcAlign, dcLeft, dcTop, dcWidth, dcHeight};
+    // The grid has no ParentColor: its row is neither offered nor kept.
+    case dtDBGrid: return {dcColor, dcAlign, dcLeft, dcTop, dcWidth, dcHeight};
     case dtTabSheet: return {dcCaption};
     default: return {};
     }
