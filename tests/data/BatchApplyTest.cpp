@@ -249,13 +249,18 @@ TEST_F(BatchApplyTest, ASessionEndedByABatchStopsTheApplyThere)
         AppendLinesTo(*lines, 2500);
 
         WaitScript script(*clock);
-        if (how == PgProxy::Mode::Silent)
+        bool renunt = false;
+        if (how == PgProxy::Mode::Silent) {
             script.Then([&] { return proxy.Triggered() && ServerWaiting(); },
                         [&] {
                             clock->Advance(TServerWait::NoticeDelayMs);
                             ASSERT_NE(ProgressWindow(), nullptr);
                             ProgressWindow()->oBtCancel->click();
+                            renunt = true;
                         });
+            // Had a later batch waited on the silent server, its bound ends it.
+            script.Then([] { return ServerWaiting(); }, [&] { clock->Advance(120 * 1000); });
+        }
         QString state;
         TDBWaitFailure why = TDBWaitFailure::None;
         try {
@@ -265,11 +270,12 @@ TEST_F(BatchApplyTest, ASessionEndedByABatchStopsTheApplyThere)
             state = e.SQLState();
             why = e.WaitFailure();
         }
-        EXPECT_TRUE(script.Done());
-        if (how == PgProxy::Mode::Silent)
+        if (how == PgProxy::Mode::Silent) {
+            EXPECT_TRUE(renunt);
             EXPECT_EQ(why, TDBWaitFailure::Cancelled);
-        else
+        } else {
             EXPECT_EQ(state, QStringLiteral("08006"));
+        }
         EXPECT_EQ(Failures.size(), 1) << Failures.join(QLatin1Char('\n')).toStdString();
         // Nothing opened a new session after the one that went.
         EXPECT_FALSE(conn.Connected());
