@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,13 @@ std::vector<std::function<void()>>& Deferred()
     static std::vector<std::function<void()>> acts;
     return acts;
 }
+// The waits whose event loop runs, the innermost last: a wait runs inside
+// another when a timer served by the outer one waits for a server in turn.
+std::vector<TServerWait*>& Running()
+{
+    static std::vector<TServerWait*> waits;
+    return waits;
+}
 } // namespace
 
 TServerWait::TServerWait(QString Caption, QString Notice, bool MayCancel, int TimeoutMs)
@@ -150,7 +158,9 @@ TServerWait::TEnd TServerWait::Run()
     if (!FStepDone) {
         FRan = true;
         FGate->Install();
+        Running().push_back(this);
         FLoop->exec();
+        std::erase(Running(), this);
     }
     FStepDone = false;
     return FEnded ? FEnd : Done;
@@ -174,16 +184,39 @@ void TServerWait::End(TEnd How)
     else {
         FEnded = true;
         FEnd = How;
+        GiveUpNested();
     }
     FLoop->quit();
 }
 
 void TServerWait::CancelPressed()
 {
-    if (OnCancel)
+    // The work is asked to give itself up once.
+    if (FEnded || FCancelAsked)
+        return;
+    FCancelAsked = true;
+    if (OnCancel) {
+        GiveUpNested();
         OnCancel();
-    else
+    } else {
         End(Cancelled);
+    }
+}
+
+void TServerWait::GiveUpNested()
+{
+    // This wait's loop ends only once the loops running inside it returned:
+    // their work is given up now (its exchange cancelled at the server),
+    // the innermost first, else Renunt or the bound would act only when
+    // the inner wait's own bound passed.
+    const std::vector<TServerWait*>& running = Running();
+    const auto self = std::find(running.begin(), running.end(), this);
+    if (self == running.end())
+        return;
+    const std::vector<TServerWait*> nested(self + 1, running.end());
+    for (auto inner = nested.rbegin(); inner != nested.rend(); ++inner)
+        if (std::find(Running().begin(), Running().end(), *inner) != Running().end())
+            (*inner)->CancelPressed();
 }
 
 void TServerWait::ShowNotice()

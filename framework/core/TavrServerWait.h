@@ -13,6 +13,9 @@
 // Input that came during the wait never reaches a window, also what was
 // still queued when the wait ended.
 //
+// A wait that ends for good (Renunt, its bound) first gives up the waits
+// running inside it (a timer it served waited for a server in turn).
+//
 // Every timer of the wait runs on TimerClock().
 #include <QString>
 #include <functional>
@@ -50,6 +53,8 @@ private:
     void ShowNotice();
     void End(TEnd How);
     void CancelPressed();
+    // Gives up the waits running inside this one.
+    void GiveUpNested();
 
     const QString FCaption, FNotice;
     const bool FMayCancel;
@@ -60,6 +65,7 @@ private:
     bool FStepDone = false; // Finish came for the step under way (or before it ran)
     bool FRan = false;
     bool FShown = false;
+    bool FCancelAsked = false; // Renunt came, or a wait it runs inside ended
     int FNoticeTimer = 0;
     int FTimeoutTimer = 0;
 };

@@ -9,6 +9,7 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/PgTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/RecordStore.h"
@@ -281,6 +282,13 @@ bool TTavrDBTable::ApplyPhase(TUpdateRecordType kind, const QString& tableName, 
             TraceMsg(key->FieldName() + QStringLiteral(" : ") + key->AsString() + QStringLiteral("...") +
                          (own ? own->Message() : QString::fromUtf8(e.what())),
                      QStringLiteral("Eroare Apply updates"));
+            // The remaining batches of a phase still run after a refused
+            // one, but not once the session is gone (Renunt, the bound, a
+            // broken link): they would open a new session outside the
+            // apply's transaction and commit their rows there, or fail
+            // each on its own; the apply stops at this batch, said once.
+            if (SessionGone(e))
+                throw;
         }
     }
     if (failure)

@@ -77,3 +77,12 @@ inline bool EndedTheSession(const std::exception& e)
     const auto* db = dynamic_cast<const EDBEngineError*>(&e);
     return db && db->WaitFailure() != TDBWaitFailure::None;
 }
+
+// Whether the session is gone under the call: a wait given up, or a link
+// that broke (SQLSTATE class 08). Work that would go on after it would go on
+// in a new session, or in none; it stops, and the error goes to the caller.
+inline bool SessionGone(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    return EndedTheSession(e) || (db && db->SQLState().startsWith(QLatin1String("08")));
+}

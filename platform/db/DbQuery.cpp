@@ -419,17 +419,6 @@ QList<int> TDBQuery::KeyColumns() const
     return keys;
 }
 
-namespace {
-// A wait given up, or a link that broke (SQLSTATE class 08), ended the
-// session under the changes: applying them row by row would go on in a new
-// session, or in none; the error goes to the caller instead.
-bool SessionGone(const std::exception& e)
-{
-    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
-    return EndedTheSession(e) || (db && db->SQLState().startsWith(QLatin1String("08")));
-}
-} // namespace
-
 // The driver's parameter marks by index, each made once: a multi-row insert
 // numbers thousands of them, the same in every statement.
 class TDBQuery::TMarks {

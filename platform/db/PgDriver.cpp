@@ -14,7 +14,6 @@
 #include <functional>
 #include <deque>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -352,6 +351,7 @@ private:
     TPgResult TakeFetch()
     {
         FInFlight = false;
+        FDriver->NextAnswer();
         std::vector<TPgResult> results;
         const bool linked = FDriver->ReadToSync(&results);
         for (TPgResult& r : results) {
@@ -416,6 +416,8 @@ private:
     {
         try {
             const auto scope = Exchange();
+            if (FInFlight)
+                FDriver->NextAnswer(); // a batch asked for, dropped as it comes
             if (FSource == SingleRows || FInFlight)
                 FDriver->ReadToSync(nullptr);
             FInFlight = false;
@@ -637,17 +639,41 @@ qint64 TPgDriver::ExchangeBytes() const
     return exchange.Base + (now >= 0 ? now - exchange.SocketStart : exchange.Counted);
 }
 
+void TPgDriver::NextAnswer()
+{
+    if (!FExchange || !FConn)
+        return;
+    TExchange& exchange = *FExchange;
+    // The last answer's wait ends before the next begins; its end serves
+    // what is queued, and a call that reaches the session meanwhile is
+    // refused as busy.
+    FInWait = true;
+    exchange.Wait.reset();
+    FInWait = false;
+    exchange.Wait = MakeDBWait(FTarget, FCancel);
+    exchange.Base = 0;
+    exchange.Counted = 0;
+    // What came and waits unread is the new answer's already.
+    const int socket = PQsocket(FConn);
+    exchange.SocketStart = SocketBytesIn(socket);
+    int unread = 0;
+    if (exchange.SocketStart >= 0 && ioctl(socket, FIONREAD, &unread) == 0)
+        exchange.SocketStart -= unread;
+}
+
 void TPgDriver::GiveUp(TDBWaitFailure why)
 {
     // The server is asked to stop the statement, without waiting for it to
     // say so (a server that went silent would not): the request goes from a
-    // thread of its own, which ends when the server or the system answers.
-    if (PGcancel* cancel = PQgetCancel(FConn))
-        std::thread([cancel] {
+    // thread of the connection's, which ends when the server or the system
+    // answers; a peer that never does holds that one thread only.
+    if (PGcancel* cancel = PQgetCancel(FConn)) {
+        const std::shared_ptr<PGcancel> request(cancel, PQfreeCancel);
+        FCancel.AskServer([request] {
             char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        }).detach();
+            PQcancel(request.get(), error, int(sizeof error));
+        });
+    }
     // The answers still on their way can no longer be read in order.
     if (FBusyCursor)
         FBusyCursor->Lost();

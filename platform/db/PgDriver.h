@@ -84,6 +84,10 @@ private:
     TPgResult Exec(const QByteArray& sql);
     // The bytes the statement's answer took so far in this exchange.
     qint64 ExchangeBytes() const;
+    // The answer of another statement begins within the exchange (the next
+    // batch of a server cursor): it gets bounds of its own, in time and in
+    // bytes, as the wait's notice says of every answer.
+    void NextAnswer();
     // Asks the server to cancel what it runs (without waiting for it),
     // closes the session and raises the wait's failure.
     [[noreturn]] void GiveUp(TDBWaitFailure why);

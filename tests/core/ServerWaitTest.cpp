@@ -22,6 +22,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 // A window that counts the requests to close it and refuses them (so that
@@ -200,4 +203,43 @@ TEST_F(ServerWaitTest, RenuntWithAHandlerWaitsForTheWorkToEnd)
     });
     EXPECT_EQ(end, TServerWait::Done);
     EXPECT_EQ(cancels, 1);
+}
+
+// A wait inside another (a timer the outer wait served waits for a server in
+// turn): the outer wait's Renunt, and its bound, give the inner wait up at
+// once, its handler first where it has one, and then end the outer one; the
+// inner wait's own bound (a minute here) never comes into it.
+TEST_F(ServerWaitTest, RenuntOrTheBoundOfAWaitGivesUpTheWaitsInsideIt)
+{
+    for (const bool renunt : {true, false}) {
+        for (const bool handler : {false, true}) {
+            SCOPED_TRACE(std::string(renunt ? "Renunt" : "the bound") + (handler ? ", a handler" : ""));
+            const QObject scope;
+            TServerWait outer(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 5000);
+            std::optional<TServerWait::TEnd> inner;
+            int cancels = 0;
+            const TServerWait::TEnd end = RunWith(outer, [&] {
+                TServerWait nested(QStringLiteral("Baza"), QStringLiteral("Astept baza..."), true, 60000);
+                if (handler)
+                    nested.OnCancel = [&] {
+                        ++cancels;
+                        nested.Finish(); // the work ended at once
+                    };
+                inner = RunWith(nested, [&] {
+                    Clock->Advance(TServerWait::NoticeDelayMs);
+                    ASSERT_NE(ProgressWindow(), nullptr);
+                    if (renunt)
+                        ProgressWindow()->oBtCancel->click();
+                    else
+                        Clock->Advance(4000);
+                    // Had the inner wait gone on, its own bound ends it.
+                    QTimer::singleShot(0, &scope, [&] { Clock->Advance(60000); });
+                });
+            });
+            ASSERT_TRUE(inner.has_value());
+            EXPECT_EQ(*inner, handler ? TServerWait::Done : TServerWait::Cancelled);
+            EXPECT_EQ(cancels, handler ? 1 : 0);
+            EXPECT_EQ(end, renunt ? TServerWait::Cancelled : TServerWait::TimedOut);
+        }
+    }
 }

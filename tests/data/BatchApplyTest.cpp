@@ -2,10 +2,18 @@
 // array statements a batch at a time, the order of the phases, failures
 // that keep the changes for another try, and the row-by-row apply.
 #include "DocTestSupport.h"
+#include "core/ManualClock.h"
+#include "core/WaitScript.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TavrServerWait.h"
+#include "framework/data/TavrDBWait.h"
+#include "platform/PlatformState.h"
 #include "platform/db/DbError.h"
+#include "support/PgProxy.h"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 class BatchApplyTest : public DocTest {
@@ -25,18 +33,19 @@ protected:
         Master->NetEdit();
     }
     int WorkingLines() { return Scalar(QStringLiteral("SELECT count(*) FROM pg_temp.tmp_zqdoc_linii")).toInt(); }
-    void AppendLines(int count, const QList<int>& badRows = {})
+    void AppendLines(int count, const QList<int>& badRows = {}) { AppendLinesTo(*Lines, count, badRows); }
+    static void AppendLinesTo(TTavrDBTable& lines, int count, const QList<int>& badRows = {})
     {
-        Lines->DisableControls();
+        lines.DisableControls();
         for (int i = 0; i < count; ++i) {
-            Lines->Append();
+            lines.Append();
             // A line without its document breaks the working table's NOT NULL.
             if (!badRows.contains(i))
-                Lines->FieldByName(QStringLiteral("coddoc"))->SetAsInteger(1);
-            Lines->FieldByName(QStringLiteral("nrcrt"))->SetAsInteger(i + 3);
-            Lines->Post();
+                lines.FieldByName(QStringLiteral("coddoc"))->SetAsInteger(1);
+            lines.FieldByName(QStringLiteral("nrcrt"))->SetAsInteger(i + 3);
+            lines.Post();
         }
-        Lines->EnableControls();
+        lines.EnableControls();
     }
 
     QStringList Failures;
@@ -204,4 +213,74 @@ TEST_F(BatchApplyTest, ValuesArriveExactlyAsTyped)
     Lines->NetUpdateRecord();
     ASSERT_TRUE(Failures.isEmpty()) << qPrintable(Failures.join(QLatin1Char('\n')));
     check(QStringLiteral(" '\\\""));
+}
+
+// The session goes under the first batch of new lines, given up by Renunt
+// or broken by the network: the apply stops at that batch and says it once,
+// with the error that ended the session; no later batch opens a new session
+// outside the apply's transaction to write its rows there, and every change
+// stays for another try.
+TEST_F(BatchApplyTest, ASessionEndedByABatchStopsTheApplyThere)
+{
+    const TStateGuard platform{PlatformState};
+    PlatformState.MakeDBWait = MakeServedDBWait;
+    const auto clock = std::make_shared<TManualClock>();
+    CoreState.TimerClock = clock;
+    InteractiveMode = true;
+    for (const PgProxy::Mode how : {PgProxy::Mode::Silent, PgProxy::Mode::Close}) {
+        SCOPED_TRACE(how == PgProxy::Mode::Silent ? "Renunt" : "a broken link");
+        Failures.clear();
+        PgProxy proxy({how, QStringLiteral("json_populate_recordset")});
+        ASSERT_NE(proxy.Port(), 0);
+        TTavrSQLConnection conn;
+        SetTestDbParams(conn, TestLogin::Erp);
+        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        conn.Params().SetValue(QStringLiteral("Port"), QString::number(proxy.Port()));
+        conn.SetAdmin(QStringLiteral("DEMO"));
+        conn.Open();
+        conn.ExecSQL(QStringLiteral("CALL demo.zqtest_documente_initiale()"));
+        CurrentSQLConnection = &conn;
+        const auto master = MakeMaster(&conn);
+        const auto lines = MakeLines(master.get(), QStringLiteral("TblLiniiProxy"));
+        TestView view(&conn, master.get());
+        master->SetCurrentView(&view);
+        master->Open();
+        master->NetEdit();
+        AppendLinesTo(*lines, 2500);
+
+        WaitScript script(*clock);
+        bool renunt = false;
+        if (how == PgProxy::Mode::Silent) {
+            script.Then([&] { return proxy.Triggered() && ServerWaiting(); },
+                        [&] {
+                            clock->Advance(TServerWait::NoticeDelayMs);
+                            ASSERT_NE(ProgressWindow(), nullptr);
+                            ProgressWindow()->oBtCancel->click();
+                            renunt = true;
+                        });
+            // Had a later batch waited on the silent server, its bound ends it.
+            script.Then([] { return ServerWaiting(); }, [&] { clock->Advance(120 * 1000); });
+        }
+        QString state;
+        TDBWaitFailure why = TDBWaitFailure::None;
+        try {
+            lines->NetUpdateRecord();
+            ADD_FAILURE() << "the apply ended without an error";
+        } catch (const EDBEngineError& e) {
+            state = e.SQLState();
+            why = e.WaitFailure();
+        }
+        if (how == PgProxy::Mode::Silent) {
+            EXPECT_TRUE(renunt);
+            EXPECT_EQ(why, TDBWaitFailure::Cancelled);
+        } else {
+            EXPECT_EQ(state, QStringLiteral("08006"));
+        }
+        EXPECT_EQ(Failures.size(), 1) << Failures.join(QLatin1Char('\n')).toStdString();
+        // Nothing opened a new session after the one that went.
+        EXPECT_FALSE(conn.Connected());
+        EXPECT_FALSE(conn.InTransaction());
+        EXPECT_EQ(lines->ChangeCount(), 2500);
+        CurrentSQLConnection = Conn.get();
+    }
 }

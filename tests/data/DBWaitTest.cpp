@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -279,6 +280,87 @@ TEST_F(DBWait, RenuntGivesUpAProcedureOnItsWorkerThread)
         EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
     }
     EXPECT_FALSE(Conn->Connected());
+}
+
+// A wait inside another: a timer the outer wait (a web service's call, say)
+// served runs a statement on a server gone silent. The outer wait's Renunt
+// gives the inner exchange up at once (cancelled at the server, the session
+// closed), not once its own bound passed.
+TEST_F(DBWait, RenuntOfAnOuterWaitGivesUpTheExchangeInsideIt)
+{
+    PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_inner_wait")});
+    OpenThrough(proxy);
+    TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true);
+    WaitScript script(*Clock);
+    script.Then(Waiting(proxy), [&] {
+        Clock->Advance(1000);
+        ASSERT_NE(ProgressWindow(), nullptr);
+        EXPECT_EQ(ProgressWindow()->Mesaj->text(), QStringLiteral("Astept serviciul..."));
+        ProgressWindow()->oBtCancel->click();
+    });
+    // Had the inner exchange gone on, its own bound ends it.
+    script.Then([] { return true; }, [&] { Clock->Advance(120 * 1000); });
+    std::optional<TDBWaitFailure> inner;
+    const QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        try {
+            Conn->ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inner_wait"));
+            inner = TDBWaitFailure::None;
+        } catch (const EDBEngineError& e) {
+            inner = e.WaitFailure();
+        }
+    });
+    EXPECT_EQ(outer.Run(), TServerWait::Cancelled);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(*inner, TDBWaitFailure::Cancelled);
+    EXPECT_FALSE(Conn->Connected());
+}
+
+// A large read goes batch by batch through a server cursor; each batch is the
+// answer to a statement of its own, and the bound the notice names ("cel
+// mult 120 secunde") holds for each, not for the whole read. The server
+// holds every batch until the test, having moved the clock 45 s on, lets it
+// go: 180 s in all, no batch near its bound.
+TEST_F(DBWait, EachBatchOfALargeReadHasTheBoundOfAnAnswer)
+{
+    OpenCompany();
+    TTavrSQLConnection holder;
+    SetTestDbParams(holder, TestLogin::Erp);
+    holder.Open();
+    const qint64 base = holder.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() * 10;
+    for (int k = 0; k < 4; ++k)
+        holder.ExecSQLScalar(QStringLiteral("SELECT 1 FROM pg_advisory_lock(:K)"), {base + k});
+    const auto held = [&](int k) {
+        return holder
+                   .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT "
+                                                 "granted AND objid = :K"),
+                                  {base + k})
+                   .toInt() > 0;
+    };
+    WaitScript script(*Clock);
+    for (int k = 0; k < 4; ++k)
+        script.Then([&, k] { return ServerWaiting() && held(k); },
+                    [&, k] {
+                        Clock->Advance(45 * 1000);
+                        holder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {base + k});
+                    });
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.SetSQL(QStringLiteral("SELECT g, CASE WHEN g % 5000 = 2500 THEN (SELECT 1 FROM pg_advisory_lock(%1 + g / 5000)) "
+                            "END AS w FROM generate_series(1, 20000) g")
+                 .arg(base));
+    // In a transaction the server makes each batch when it is asked for (a
+    // cursor held past its commit would be made whole at once).
+    Conn->StartTransaction();
+    try {
+        q.Open();
+    } catch (const EDBEngineError& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    Conn->Rollback();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(q.RecordCount(), 20000);
+    EXPECT_EQ(Clock->Now(), 180 * 1000);
 }
 
 } // namespace

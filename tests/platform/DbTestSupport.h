@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The parameters of this program's own test database (see TestDb()).
+// The parameters of this program's own test database (see TestDb()). The
+// login's bound is far beyond what a busy machine takes to log in: a test
+// whose subject is not the connect's time-out never meets it.
 inline void SetTestDbParams(TDBConnection& conn, TestLogin login = TestLogin::Superuser)
 {
     const TestDbAddress a = TestDb(login);
     conn.SetDriverName(QStringLiteral("PG"));
+    conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("600"));
     conn.Params().SetValue(QStringLiteral("Server"), a.Host);
     conn.Params().SetValue(QStringLiteral("Port"), a.Port);
     conn.Params().SetValue(QStringLiteral("Database"), a.Database);

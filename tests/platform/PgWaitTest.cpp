@@ -298,4 +298,52 @@ TEST_F(PgWait, AConnectGivenUpFromAnotherThreadEndsAtOnce)
     }
 }
 
+// A large read comes batch by batch, each the answer to a statement of its
+// own: the bound of an answer's size holds for each batch (here 1 MB, the
+// read 2.5 MB in batches of 0.6 MB), and still refuses a batch past it.
+TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForEachBatchOfALargeRead)
+{
+    TDBConnection conn;
+    SetTestDbParams(conn);
+    conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+    conn.Open();
+    TDBQuery q;
+    q.SetConnection(&conn);
+    q.SetSQL(QStringLiteral("SELECT g, repeat('x', 100) AS t FROM generate_series(1, 20000) g"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 20000);
+    q.Close();
+    // The second batch alone passes the bound.
+    q.SetSQL(QStringLiteral("SELECT g, CASE WHEN g > 5000 THEN repeat('x', 300) END AS t "
+                            "FROM generate_series(1, 10000) g"));
+    try {
+        q.Open();
+        ADD_FAILURE() << "a batch past the bound was read";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::TooLarge) << e.Message().toStdString();
+    }
+}
+
+// Statements given up one after another on a server that takes the cancel
+// requests and never answers them: the connection keeps one request under
+// way at a time, never a thread for each.
+TEST_F(PgWait, CancelRequestsAServerNeverAnswersHoldOneThreadOfTheConnection)
+{
+    PgProxy::Behaviour keeps{PgProxy::Mode::Silent, QStringLiteral("zq_misbehave")};
+    keeps.HoldCancels = true;
+    PgProxy proxy(keeps);
+    auto conn = Through(proxy);
+    for (int i = 0; i < 5; ++i) {
+        const CancelWhenTriggered cancel(*conn, proxy);
+        ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::Cancelled);
+    }
+    // The first request reaches the server (a bound far beyond any load);
+    // the later ones wait behind it.
+    QElapsedTimer spent;
+    spent.start();
+    while (proxy.CancelRequests() == 0 && spent.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(proxy.CancelRequests(), 1);
+}
+
 } // namespace

@@ -290,6 +290,15 @@ struct PgProxy::State {
                     if (fromClient.size() < qsizetype(length))
                         break;
                     const quint32 code = BigEndian32(fromClient.constData() + 4);
+                    if (code == 80877102) {
+                        ++Owner->FCancels;
+                        if (How.HoldCancels) {
+                            pollfd h[2] = {{client, POLLIN, 0}, {Stop, POLLIN, 0}};
+                            while (poll(h, 2, -1) < 0 && errno == EINTR) {
+                            }
+                            return;
+                        }
+                    }
                     if (!WriteAll(server, fromClient.left(length)))
                         return;
                     oneByte = code == 80877103 || code == 80877104;

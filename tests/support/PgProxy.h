@@ -17,7 +17,8 @@
 // Shape answers every later statement of the session alike (a command with
 // its tag, a read with its one row). A connection that carries a
 // cancel request is forwarded to the server as it is, so that a cancel sent
-// through the proxy reaches the server. It runs in threads of its own, so it
+// through the proxy reaches the server; with HoldCancels it is taken and
+// never answered nor closed (a peer that keeps the canceller waiting). It runs in threads of its own, so it
 // answers while the client under test waits.
 #include <QString>
 #include <atomic>
@@ -33,6 +34,7 @@ public:
         int DripMs = 50;
         qint64 RowBytes = 1024;
         qint64 HugeBytes = qint64(1) << 30;
+        bool HoldCancels = false;
     };
 
     explicit PgProxy(Behaviour behaviour);
@@ -46,6 +48,8 @@ public:
     // proxy sent to clients after it.
     bool Triggered() const { return FTriggered; }
     qint64 BytesSentAfter() const { return FSentAfter; }
+    // The cancel requests that reached the proxy.
+    int CancelRequests() const { return FCancels; }
 
 private:
     struct State;
@@ -53,4 +57,5 @@ private:
     int FPort = 0;
     std::atomic<bool> FTriggered{false};
     std::atomic<qint64> FSentAfter{0};
+    std::atomic<int> FCancels{0};
 };
