@@ -2,8 +2,10 @@
 # date: a hook of a layer state struct without its row, a row that names no
 # hook, or a row with an empty cell. A hook is a field through which a layer
 # calls what another installs: a std::function, an alias of one
-# ("using TX = std::function<...>"), a struct of them, or a container of
-# them (a map of makers); a class named by its meta-object (a
+# ("using TX = std::function<...>", or a typedef), a pointer to a function
+# (or an alias of one), a struct of them (named, or defined in the field's
+# declaration), or a container of them (a map of makers); a class named by
+# its meta-object (a
 # const QMetaObject*, or an alias of one); an object held by a pointer whose
 # class is a struct of functions or an interface (a pure virtual function).
 # Rows read "| `<Name>State.<field>` | who calls | who installs | when unset |".
@@ -25,6 +27,22 @@ foreach(row ${rows})
     string(REGEX MATCHALL "using (T[A-Za-z0-9_]+) =[ \t\r\n]*std::function<" aliases "${text}")
     foreach(a ${aliases})
       string(REGEX REPLACE "using (T[A-Za-z0-9_]+) =.*" "\\1" a "${a}")
+      list(APPEND hook_types ${a})
+    endforeach()
+    # The same as typedefs, and aliases of a pointer to a function.
+    string(REGEX MATCHALL "typedef[ \t\r\n]+std::function<[^;]*>[ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*[ \t]*;" aliases "${text}")
+    foreach(a ${aliases})
+      string(REGEX REPLACE ".*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)[ \t]*$" "\\1" a "${a}")
+      list(APPEND hook_types ${a})
+    endforeach()
+    string(REGEX MATCHALL "typedef[^;(]*\\([ \t]*\\*[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\\)[ \t]*\\(" aliases "${text}")
+    foreach(a ${aliases})
+      string(REGEX REPLACE "^typedef[^(]*\\([ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*).*" "\\1" a "${a}")
+      list(APPEND hook_types ${a})
+    endforeach()
+    string(REGEX MATCHALL "using [A-Za-z_][A-Za-z0-9_]* =[^;(]*\\([ \t]*\\*[ \t]*\\)" aliases "${text}")
+    foreach(a ${aliases})
+      string(REGEX REPLACE "^using ([A-Za-z_][A-Za-z0-9_]*) =.*" "\\1" a "${a}")
       list(APPEND hook_types ${a})
     endforeach()
     string(REGEX MATCHALL "using (T[A-Za-z0-9_]+) =[ \t\r\n]*const QMetaObject[ \t]*\\*" aliases "${text}")
@@ -73,7 +91,23 @@ foreach(state ${states})
   foreach(field ${fields_${state}})
     set(type "${type_${state}_${field}}")
     set(full "${full_type_${state}_${field}}")
-    if(type IN_LIST hook_types OR type IN_LIST class_types OR full MATCHES "std::function<|QMetaObject[ \t]*\\*")
+    set(hook FALSE)
+    if(type IN_LIST hook_types OR type IN_LIST class_types OR full MATCHES "std::function<|QMetaObject[ \t]*\\*|^\\(\\*\\)$")
+      set(hook TRUE)
+    elseif(DEFINED inline_struct_text_${type})
+      # A struct defined in the field's declaration, named or not, that
+      # holds functions.
+      string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_:]*" words "${inline_struct_text_${type}}")
+      foreach(word IN LISTS words)
+        if(word IN_LIST hook_types OR word STREQUAL "std::function")
+          set(hook TRUE)
+        endif()
+      endforeach()
+      if(inline_struct_text_${type} MATCHES "\\([ \t]*\\*[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\\)[ \t]*\\(")
+        set(hook TRUE)
+      endif()
+    endif()
+    if(hook)
       list(APPEND hooks "${state}.${field}")
     endif()
   endforeach()
