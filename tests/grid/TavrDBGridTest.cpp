@@ -263,12 +263,14 @@ TEST(TavrDBGrid, RecordKeysFollowTheAllowedOperations)
         f.Table->SetRecNo(c.recNo);
         f.Key(c.key, c.mods);
         EXPECT_EQ(f.Table->State(), c.state);
-        if (f.Table->State() == dsInsert)
+        if (f.Table->State() == dsInsert) {
             f.Table->Cancel();
-        else
+        } else {
             EXPECT_EQ(f.Table->RecordCount(), c.records);
-        if (c.key == Qt::Key_Down && c.state == dsBrowse)
+        }
+        if (c.key == Qt::Key_Down && c.state == dsBrowse) {
             EXPECT_EQ(f.Table->RecNo(), 3); // moved, or stayed on the last record
+        }
     }
 }
 
