@@ -14,6 +14,18 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/StateFields.cmake)
 file(STRINGS ${LAYERS} rows)
 
+# Appends to the list Out the names in Text: each match of Find, reduced to
+# the first group of Name.
+function(collect_names text find name out)
+  string(REGEX MATCHALL "${find}" found "${text}")
+  set(names ${${out}})
+  foreach(a ${found})
+    string(REGEX REPLACE "${name}" "\\1" a "${a}")
+    list(APPEND names ${a})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 set(hook_types "std::function")
 set(class_types)
 set(structs)
@@ -24,32 +36,18 @@ foreach(row ${rows})
   file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.h)
   foreach(rel ${headers})
     file(READ ${SOURCE_DIR}/${rel} text)
-    string(REGEX MATCHALL "using (T[A-Za-z0-9_]+) =[ \t\r\n]*std::function<" aliases "${text}")
-    foreach(a ${aliases})
-      string(REGEX REPLACE "using (T[A-Za-z0-9_]+) =.*" "\\1" a "${a}")
-      list(APPEND hook_types ${a})
-    endforeach()
-    # The same as typedefs, and aliases of a pointer to a function.
-    string(REGEX MATCHALL "typedef[ \t\r\n]+std::function<[^;]*>[ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*[ \t]*;" aliases "${text}")
-    foreach(a ${aliases})
-      string(REGEX REPLACE ".*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)[ \t]*$" "\\1" a "${a}")
-      list(APPEND hook_types ${a})
-    endforeach()
-    string(REGEX MATCHALL "typedef[^;(]*\\([ \t]*\\*[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\\)[ \t]*\\(" aliases "${text}")
-    foreach(a ${aliases})
-      string(REGEX REPLACE "^typedef[^(]*\\([ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*).*" "\\1" a "${a}")
-      list(APPEND hook_types ${a})
-    endforeach()
-    string(REGEX MATCHALL "using [A-Za-z_][A-Za-z0-9_]* =[^;(]*\\([ \t]*\\*[ \t]*\\)" aliases "${text}")
-    foreach(a ${aliases})
-      string(REGEX REPLACE "^using ([A-Za-z_][A-Za-z0-9_]*) =.*" "\\1" a "${a}")
-      list(APPEND hook_types ${a})
-    endforeach()
-    string(REGEX MATCHALL "using (T[A-Za-z0-9_]+) =[ \t\r\n]*const QMetaObject[ \t]*\\*" aliases "${text}")
-    foreach(a ${aliases})
-      string(REGEX REPLACE "using (T[A-Za-z0-9_]+) =.*" "\\1" a "${a}")
-      list(APPEND class_types ${a})
-    endforeach()
+    # Aliases of a function ("using" or typedef), of a pointer to a
+    # function (typedef or "using"), and of a class's meta-object.
+    collect_names("${text}" "using (T[A-Za-z0-9_]+) =[ \t\r\n]*std::function<" "using (T[A-Za-z0-9_]+) =.*"
+                  hook_types)
+    collect_names("${text}" "typedef[ \t\r\n]+std::function<[^;]*>[ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*[ \t]*;"
+                  ".*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)[ \t]*$" hook_types)
+    collect_names("${text}" "typedef[^;(]*\\([ \t]*\\*[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\\)[ \t]*\\("
+                  "^typedef[^(]*\\([ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*).*" hook_types)
+    collect_names("${text}" "using [A-Za-z_][A-Za-z0-9_]* =[^;(]*\\([ \t]*\\*[ \t]*\\)"
+                  "^using ([A-Za-z_][A-Za-z0-9_]*) =.*" hook_types)
+    collect_names("${text}" "using (T[A-Za-z0-9_]+) =[ \t\r\n]*const QMetaObject[ \t]*\\*"
+                  "using (T[A-Za-z0-9_]+) =.*" class_types)
     if(rel MATCHES "State\\.h$")
       list(APPEND state_headers ${rel})
     endif()
