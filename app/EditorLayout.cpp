@@ -11,6 +11,20 @@ namespace {
 // The designed columns and rows.
 constexpr int LabelX = 10, LabelWidth = 232, ControlX = 250, ExplanationX = 590, RowStep = 36, FirstRowY = 14,
               Gap = 20;
+// Within a row: a label stands lower than its control to share its text's
+// line, and keeps a gap to the controls' column; a pick button follows its
+// control after a gap; a line under the control starts below the control's
+// own height.
+constexpr int LabelDrop = 3, LabelGap = 8, PickGap = 4, UnderY = 26;
+// Between rows: an explanation under its row keeps a gap above and below it;
+// a heading or a button stands lower than the row's top and keeps a gap to
+// the line after it, a heading's line follows it after a pixel.
+// An explanation beside its row keeps a few pixels below it.
+constexpr int UnderRowGap = 2, AfterExplanation = 8, BesideExplanationRoom = 4, LineDrop = 6, AfterLine = 8,
+              HeadingRoom = 19;
+// Buttons beside a page's last line stand one under the other, the line
+// after them indented by their column.
+constexpr int BesideGap = 4, BesideColumn = 40;
 // The room an explanation keeps at the least when the columns before it grow.
 constexpr int LeastExplanationWidth = 200;
 
@@ -107,12 +121,12 @@ void TEditorLayout::Arrange()
             labels = std::max(labels, NeededWidth(line.Main));
             int width = WidthFor(line.Control, line.Width);
             if (line.Pick)
-                width += 4 + line.Pick->width();
+                width += PickGap + line.Pick->width();
             if (line.Under)
                 width = std::max(width, WidthFor(line.Under, 0));
             controls = std::max(controls, width);
         }
-    const int controlX = std::max(ControlX, LabelX + labels + 8);
+    const int controlX = std::max(ControlX, LabelX + labels + LabelGap);
     int explanationX = std::max(ExplanationX, controlX + controls + Gap);
     // Where the labels and controls leave the explanations no room beside
     // them in the window, each explanation goes under its row, across the
@@ -146,25 +160,24 @@ void TEditorLayout::ArrangePage(const TPage& Page, int ControlX, int Explanation
     for (const TLine& line : Page.Lines) {
         switch (line.Kind) {
         case lkSetting: {
-            line.Main->setGeometry(LabelX, y + 3, ControlX - LabelX - 8, line.Main->sizeHint().height());
+            line.Main->setGeometry(LabelX, y + LabelDrop, ControlX - LabelX - LabelGap, line.Main->sizeHint().height());
             line.Control->setGeometry(ControlX, y, WidthFor(line.Control, line.Width), line.Control->height());
             if (line.Pick)
-                line.Pick->move(ControlX + line.Control->width() + 4, y);
+                line.Pick->move(ControlX + line.Control->width() + PickGap, y);
             extend(line.Pick ? line.Pick : line.Control);
-            int rowHeight = std::max(line.Main->sizeHint().height() + 3, line.Control->height());
+            int rowHeight = std::max(line.Main->sizeHint().height() + LabelDrop, line.Control->height());
             if (line.Under) {
-                line.Under->setGeometry(ControlX, y + 26, WidthFor(line.Under, 0),
-                                        line.Under->height());
-                rowHeight = std::max(rowHeight, 26 + line.Under->height() + 1);
+                line.Under->setGeometry(ControlX, y + UnderY, WidthFor(line.Under, 0), line.Under->height());
+                rowHeight = std::max(rowHeight, UnderY + line.Under->height() + 1);
                 extend(line.Under);
             }
             const int height = WrappedHeight(line.Explanation, explanationWidth, under ? 0 : line.Height);
             if (under) {
-                line.Explanation->setGeometry(2 * LabelX, y + rowHeight + 2, explanationWidth, height);
-                rowHeight += 2 + height + 8;
+                line.Explanation->setGeometry(2 * LabelX, y + rowHeight + UnderRowGap, explanationWidth, height);
+                rowHeight += UnderRowGap + height + AfterExplanation;
             } else {
                 line.Explanation->setGeometry(ExplanationX, y, explanationWidth, height);
-                rowHeight = std::max(rowHeight, height + 4);
+                rowHeight = std::max(rowHeight, height + BesideExplanationRoom);
             }
             y += std::max(RowStep, rowHeight);
             break;
@@ -173,30 +186,30 @@ void TEditorLayout::ArrangePage(const TPage& Page, int ControlX, int Explanation
             // Across the page, a long heading on more lines: whole at any length.
             const int headingWidth = std::min(NeededWidth(line.Main), shownWidth - 2 * LabelX);
             const int headingHeight = WrappedHeight(line.Main, headingWidth, 0);
-            line.Main->setGeometry(LabelX, y + 6, headingWidth, headingHeight);
+            line.Main->setGeometry(LabelX, y + LineDrop, headingWidth, headingHeight);
             if (line.Under) {
                 const int width = shownWidth - 2 * LabelX;
                 const int height = WrappedHeight(line.Under, width, line.Height);
-                line.Under->setGeometry(LabelX, y + 6 + headingHeight + 1, width, height);
-                y = line.Under->y() + height + 8;
+                line.Under->setGeometry(LabelX, y + LineDrop + headingHeight + 1, width, height);
+                y = line.Under->y() + height + AfterLine;
             } else {
-                y += std::max(RowStep, headingHeight + 19);
+                y += std::max(RowStep, headingHeight + HeadingRoom);
             }
             break;
         }
         case lkButton:
-            line.Main->setGeometry(line.Flag ? ControlX : LabelX, y + 6, WidthFor(line.Main, line.Width),
+            line.Main->setGeometry(line.Flag ? ControlX : LabelX, y + LineDrop, WidthFor(line.Main, line.Width),
                                    line.Main->height());
             extend(line.Main);
-            y += 6 + line.Main->height() + 8;
+            y += LineDrop + line.Main->height() + AfterLine;
             break;
         case lkFill: {
             int besideY = y;
             for (QWidget* beside : line.Beside) {
                 beside->move(LabelX, besideY);
-                besideY += beside->height() + 4;
+                besideY += beside->height() + BesideGap;
             }
-            const int x = line.Beside.isEmpty() ? LabelX : LabelX + 40;
+            const int x = line.Beside.isEmpty() ? LabelX : LabelX + BesideColumn;
             const int width = line.Flag ? pageWidth - x - LabelX : WidthFor(line.Main, line.Width);
             const int height = std::max(line.Height, panel->height() - y - LabelX);
             line.Main->setGeometry(x, y, width, height);

@@ -24,6 +24,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -217,10 +218,12 @@ void TFrmZevuRavodaConfig::BuildTop()
     OnEvent(group, QEvent::LayoutRequest, [this] { FitTexts(); });
 }
 
-// The radios only stand here: the main window binds and handles them (it
-// asks to restart and stores the theme once the window really closes).
+// The radios only stand here: the main window, which they are handed to,
+// binds and handles them (it asks to restart and stores the theme once the
+// window really closes).
 void TFrmZevuRavodaConfig::BuildThemeSelector(QWidget* Group)
 {
+    ThemeSelector.Panel = Group;
     auto* row = new QHBoxLayout(Group);
     row->setContentsMargins(6, 0, 6, 0);
     const struct {
@@ -237,6 +240,7 @@ void TFrmZevuRavodaConfig::BuildThemeSelector(QWidget* Group)
         MarkDataText(radio);
         SetControlChecked(radio, ThemeMode() == r.Mode);
         row->addWidget(radio);
+        ThemeSelector.Radios[size_t(r.Mode)] = qobject_cast<QAbstractButton*>(radio);
     }
 }
 
@@ -486,7 +490,7 @@ void TFrmZevuRavodaConfig::ShowFileLabel()
 
 void TFrmZevuRavodaConfig::FitTexts()
 {
-    QWidget* group = Child(this, QStringLiteral("pGroupTheme"));
+    QWidget* group = ThemeSelector.Panel;
     int radios = 0;
     for (QWidget* radio : group->findChildren<QWidget*>()) {
         radio->setMinimumWidth(NeededWidth(radio));
@@ -597,7 +601,7 @@ void TFrmZevuRavodaConfig::showEvent(QShowEvent* event)
         ShowFileLabel();
     }
     // The drawn radio buttons fill their face with their own colour: the theme panel's.
-    QWidget* group = Child(this, QStringLiteral("pGroupTheme"));
+    QWidget* group = ThemeSelector.Panel;
     for (QWidget* radio : group->findChildren<QWidget*>())
         SetControlColor(radio, ControlColor(group));
 }

@@ -73,6 +73,8 @@ TTavrDBDefNavigatorToolbar::TTavrDBDefNavigatorToolbar(QWidget* AOwner) : TTavrD
         b->SetCaption(row.Caption);
         *row.Field = b;
     }
+    // A refused edit points the user to this button.
+    SetEditButton(FBtnEdit);
     FBtnSave->lower();
     FBtnRenunt->lower();
     for (TTavrGlassButton* b : {FBtnIesire, FBtnRenunt})

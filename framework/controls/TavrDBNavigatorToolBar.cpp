@@ -3,6 +3,7 @@
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/core/ProcTimeContor.h"
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
@@ -220,8 +221,9 @@ void TTavrDBNavigatorToolbar::Edit()
 {
     SetButtonVisible(mkSave_Green, true);
     const TTavrForm* form = ParentForm();
-    eMesagerie =
-        form && QString::fromLatin1(form->metaObject()->className()).toUpper().startsWith(QLatin1String("TFRMMESAJE"));
+    // A messages form says so by its role: a part of its class name (the
+    // host's "TFrmMesaje..." forms) would change silently with a rename.
+    eMesagerie = dynamic_cast<const ITavrMessagesForm*>(form) != nullptr;
     const bool skip = form && form->SkipNavigate;
     SetButtonVisible(mkPlus, !skip);
     SetButtonEnabled(mkPlus, (ViewEditMode() & eoAdd) && (FNavigateOptions & noInsert));

@@ -64,7 +64,7 @@ TFrmTouchMenu* TFrmTouchMenu::Current() { return Shown; }
 
 TTavrTouchButton* TFrmTouchMenu::Button(int Index) const
 {
-    return findChild<TTavrTouchButton*>(QStringLiteral("Touch") + QString::number(Index + 1));
+    return Index >= 0 && Index < FButtons.size() ? FButtons[Index].data() : nullptr;
 }
 
 void TFrmTouchMenu::MakeButtons(const QMenu* aMenu, const QString& aParentCaption)
@@ -78,6 +78,7 @@ void TFrmTouchMenu::MakeButtons(const QMenu* aMenu, const QString& aParentCaptio
         }
         auto* b = new TTavrTouchButton(PBut);
         b->setObjectName(QStringLiteral("Touch") + QString::number(++TIndex));
+        FButtons.append(b);
         // Below the buttons before it, so that the column keeps the menu's order.
         b->setGeometry(0, PBut->height() + TIndex * 50, PBut->width(), 50);
         b->setFixedHeight(50);
@@ -91,7 +92,7 @@ void TFrmTouchMenu::MakeButtons(const QMenu* aMenu, const QString& aParentCaptio
         b->SetMargin(15);
         b->setToolTip(QString());
         b->SetUseBorderColor(true);
-        b->setProperty("UsedBorderColor", PBut->Color());
+        b->SetUsedBorderColor(PBut->Color());
         QPointer<QAction> action(item);
         b->OnClick = [this, action](QObject*) {
             Chosen = action;

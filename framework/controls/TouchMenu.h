@@ -54,4 +54,6 @@ protected:
 
 private:
     int TIndex = 0;
+    // The buttons made, in the menu's order ("Touch1", "Touch2", ...).
+    QList<QPointer<TTavrTouchButton>> FButtons;
 };

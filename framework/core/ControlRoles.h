@@ -20,7 +20,7 @@ protected:
 // edit points the user to.
 class ITavrFormToolbar {
 public:
-    // The button named "BEdit" on it, or nullptr.
+    // The form's edit button ("BEdit") on it, or nullptr.
     virtual QObject* EditButton() const = 0;
 
 protected:

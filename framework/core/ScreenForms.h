@@ -10,9 +10,9 @@ class QWidget;
 // the layers above: the title form stops its guided entry, the main window
 // writes the company header into the trace window and says its module's kind
 // (the index of the look's module kinds), which its parts are drawn in, the
-// search form says whether its list is shown, which keeps F3 for itself, the
-// module's list form is marked maximised when it fills the main window's
-// free area, and a list dialog says whether a right click leaves it open.
+// search form says whether its list is shown, which keeps F3 for itself, a
+// host's messages form is known as such, and a list dialog says whether a
+// right click leaves it open.
 class ITavrWizardForm {
 public:
     virtual void KillWizard() = 0;
@@ -38,15 +38,11 @@ protected:
     ~ITavrSearchListForm() = default;
 };
 
-class ITavrExtSearchForm {
-public:
-    virtual void MarkMaximized() = 0;
-    // The focus entering the form makes it the current extended list: the
-    // extended list form itself, not a form of a class derived from it.
-    virtual bool CurrentOnFocus() const = 0;
-
+// A host program's messages form: its record navigator keeps saving while
+// the program winds up, so a message being written is not lost.
+class ITavrMessagesForm {
 protected:
-    ~ITavrExtSearchForm() = default;
+    ~ITavrMessagesForm() = default;
 };
 
 class ITavrListDialogForm {

@@ -690,7 +690,9 @@ void TMsgHolder::ListComponents()
                 continue;
             line = QStringLiteral("Active component[Form ") + cls + QLatin1Char('=') +
                    static_cast<QWidget*>(o)->windowTitle() + QLatin1Char(']');
-        } else if (cls.startsWith(QStringLiteral("TMl"), Qt::CaseInsensitive) || qobject_cast<QAction*>(o)) {
+        } else if (qobject_cast<const TmlCatalogue*>(o) || qobject_cast<const TmlText*>(o) ||
+                   qobject_cast<QAction*>(o)) {
+            // The message catalogues and their texts.
             continue;
         } else {
             line = QStringLiteral("Active component[") + cls + QLatin1Char('=') + o->objectName() + QLatin1Char(']');

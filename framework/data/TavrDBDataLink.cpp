@@ -1,6 +1,7 @@
 #include "framework/data/TavrDBDataLink.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/grid/DBGrids.h"
 
 namespace {
 bool SourceEditing(const TDataSource* source)
@@ -33,33 +34,29 @@ void TTavrDBButtonStateDataLink::EditingChanged()
         FollowEditing();
 }
 
-ITavrDBGridEditOptions* TTavrDBGridStateDataLink::Grid() const
-{
-    return dynamic_cast<ITavrDBGridEditOptions*>(FControl.data());
-}
+TTavrDBGridStateDataLink::TTavrDBGridStateDataLink(TCustomDBGrid* aGrid) : FGrid(aGrid) {}
 
 void TTavrDBGridStateDataLink::ActiveChanged()
 {
     TDataLink::ActiveChanged();
-    if (!FControl)
+    if (!FGrid)
         return;
     const bool open = DataSet() && DataSet()->Active();
-    FControl->setEnabled(open);
-    if (ITavrDBGridEditOptions* grid = Grid(); grid && open)
-        grid->SetEditOptions((grid->EditOptions() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
+    FGrid->setEnabled(open);
+    if (open)
+        FGrid->SetOptions((FGrid->Options() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
 }
 
 void TTavrDBGridStateDataLink::EditingChanged()
 {
     TDataLink::EditingChanged();
-    ITavrDBGridEditOptions* grid = Grid();
-    if (!grid || !DataSource())
+    if (!FGrid || !DataSource())
         return;
     try {
         if (SourceEditing(DataSource()))
-            grid->SetEditOptions((grid->EditOptions() & ~TDBGridOptions(dgRowSelect)) | dgEditing | dgAlwaysShowEditor);
+            FGrid->SetOptions((FGrid->Options() & ~TDBGridOptions(dgRowSelect)) | dgEditing | dgAlwaysShowEditor);
         else
-            grid->SetEditOptions((grid->EditOptions() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
+            FGrid->SetOptions((FGrid->Options() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
     } catch (const std::exception&) {
         // A grid that refuses the switch keeps its options.
         TraceIgnoredError(QStringLiteral("Grid edit options"));

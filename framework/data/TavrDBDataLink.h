@@ -4,10 +4,11 @@
 // and a grid that selects rows while browsing and edits cells while the
 // dataset edits or inserts.
 #include "platform/dataset/DataSource.h"
-#include "platform/grid/DBGridOptions.h"
 
 #include <QPointer>
 #include <QWidget>
+
+class TCustomDBGrid;
 
 class TTavrDBButtonStateDataLink : public TDataLink {
 public:
@@ -26,25 +27,17 @@ private:
     bool FInverted = false;
 };
 
-// Implemented by the data grids the grid-state link drives.
-class ITavrDBGridEditOptions {
-public:
-    virtual ~ITavrDBGridEditOptions() = default;
-    virtual TDBGridOptions EditOptions() const = 0;
-    virtual void SetEditOptions(TDBGridOptions value) = 0;
-};
-
+// The data grid's link to its state data source: the grid selects rows
+// while that source's dataset browses and edits cells while it edits or
+// inserts; a closed dataset disables the grid.
 class TTavrDBGridStateDataLink : public TDataLink {
 public:
-    // The grid widget; it implements ITavrDBGridEditOptions.
-    explicit TTavrDBGridStateDataLink(QWidget* aControl) : FControl(aControl) {}
+    explicit TTavrDBGridStateDataLink(TCustomDBGrid* aGrid);
 
 protected:
     void ActiveChanged() override;
     void EditingChanged() override;
 
 private:
-    ITavrDBGridEditOptions* Grid() const;
-
-    QPointer<QWidget> FControl;
+    QPointer<TCustomDBGrid> FGrid;
 };

@@ -26,6 +26,9 @@ namespace {
 const char* const ShapeNames[] = {"Dreptunghi",   "Dreptunghi rotunjit", "Circular ", "Linie N-S",    "Linie E-V ",
                                   "Linie NV-SE ", "Linie NE-SV",         "Chenar",    "Legatura N-S", "Legatura S-N",
                                   "Legatura E-V", "Legatura V-E",        ""};
+// The rows' columns: where each row starts, its width, the box after a
+// row's label, the small button at its right end and the second number box.
+constexpr int TopRowY = 36, RowX = 8, RowWidth = 304, FieldX = 80, EndX = 288, SecondBoxX = 160;
 constexpr TColor Swatches[] = {0x00465AEA, 0x008C99F2, 0x005FB6EF, 0x0036D6AE, 0x0091BD55,
                                clMedGray,  0x00C79C4E, 0x00B8898A, 0x00995B5C};
 
@@ -43,6 +46,9 @@ QToolButton* Arrow(QWidget* Parent, Qt::ArrowType Type, int X, int Y)
     b->setGeometry(X, Y, 22, 22);
     return b;
 }
+
+// The small font of the mode and group buttons (its weight the form's).
+QFont SmallFont() { return QFont(QStringLiteral("Segoe UI"), 8); }
 
 void Paint(QWidget* W, TColor Color)
 {
@@ -72,26 +78,52 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
     f.setBold(true);
     setFont(f);
     setFixedSize(320, 600);
-    // Below the title bar.
-    const int top = 36;
+    // The rows from below the title bar down, each with the height it takes.
+    const struct {
+        void (TFrmActiveBrd::*Build)(int Y);
+        int Height;
+    } rows[] = {
+        {&TFrmActiveBrd::BuildCountRow, 26},   {&TFrmActiveBrd::BuildModeRow, 30},
+        {&TFrmActiveBrd::BuildActionRow, 26},  {&TFrmActiveBrd::BuildCommandRow, 30},
+        {&TFrmActiveBrd::BuildPlaceRow, 24},   {&TFrmActiveBrd::BuildShadowRow, 26},
+        {&TFrmActiveBrd::BuildTextRow, 70},    {&TFrmActiveBrd::BuildShapeRow, 30},
+        {&TFrmActiveBrd::BuildColourRow, 34},  {&TFrmActiveBrd::BuildPositionRow, 0},
+    };
+    int y = TopRowY;
+    for (const auto& row : rows) {
+        (this->*row.Build)(y);
+        y += row.Height;
+    }
+    BuildSizeAndMove();
+    ModeChanged();
+}
 
+void TFrmActiveBrd::BuildCountRow(int Y)
+{
     PCount = new QLabel(this);
     PCount->setAlignment(Qt::AlignCenter);
-    PCount->setGeometry(8, top, 270, 22);
+    PCount->setGeometry(RowX, Y, 270, 22);
     BClose = new QToolButton(this);
     BClose->setText(QStringLiteral("X"));
-    BClose->setGeometry(288, top, 24, 22);
+    BClose->setGeometry(EndX, Y, 24, 22);
     QObject::connect(BClose, &QToolButton::clicked, this, [this] {
         FirstSelected = nullptr;
         Nod = nullptr;
         close();
     });
+}
+
+void TFrmActiveBrd::BuildModeRow(int Y)
+{
     auto* modes = new QButtonGroup(this);
     BUnic = new QToolButton(this);
     BUnic->setText(QStringLiteral("Configurare obiect unic"));
     BMulti = new QToolButton(this);
     BMulti->setText(QStringLiteral("Configurare MultiSelect"));
-    int y = top + 26;
+    // Not bold: bold captions outgrow the half width each button has.
+    QFont modeFont = SmallFont();
+    modeFont.setBold(false);
+    const int half = (RowWidth - 4) / 2;
     for (QToolButton* b : {BUnic, BMulti}) {
         b->setCheckable(true);
         modes->addButton(b);
@@ -99,46 +131,51 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
             if (on)
                 ModeChanged();
         });
-    }
-    QFont small(QStringLiteral("Segoe UI"), 8);
-    // Not bold: bold captions outgrow the half width each button has.
-    QFont modeFont = small;
-    modeFont.setBold(false);
-    for (QToolButton* b : {BUnic, BMulti})
         b->setFont(modeFont);
-    BUnic->setGeometry(8, y, 150, 24);
-    BMulti->setGeometry(162, y, 150, 24);
+        b->setGeometry(b == BUnic ? RowX : RowX + half + 4, Y, half, 24);
+    }
     BUnic->setChecked(true);
+}
 
-    y += 30;
-    Label(this, QStringLiteral("Actiune"), 8, y);
+void TFrmActiveBrd::BuildActionRow(int Y)
+{
+    Label(this, QStringLiteral("Actiune"), RowX, Y);
     eActiune = new QLineEdit(this);
     eActiune->setEnabled(false);
-    eActiune->setGeometry(80, y, 180, 22);
-    BAct = Arrow(this, Qt::DownArrow, 262, y);
+    eActiune->setGeometry(FieldX, Y, 180, 22);
+    BAct = Arrow(this, Qt::DownArrow, 262, Y);
     QObject::connect(BAct, &QToolButton::clicked, this, [this] { BActClick(); });
     BDel = new QToolButton(this);
     BDel->setText(QStringLiteral("X"));
-    BDel->setGeometry(288, y, 24, 22);
+    BDel->setGeometry(EndX, Y, 24, 22);
     QObject::connect(BDel, &QToolButton::clicked, this, [this] { BDelClick(); });
-    y += 26;
-    Label(this, QStringLiteral("Comanda"), 8, y);
+}
+
+void TFrmActiveBrd::BuildCommandRow(int Y)
+{
+    Label(this, QStringLiteral("Comanda"), RowX, Y);
     eComanda = new QLineEdit(this);
-    eComanda->setGeometry(80, y, 206, 22);
+    eComanda->setGeometry(FieldX, Y, EndX - 2 - FieldX, 22);
     QObject::connect(eComanda, &QLineEdit::textChanged, this, [this] { ValueChanged(eComanda); });
-    TavrButton13 = Arrow(this, Qt::DownArrow, 288, y);
+    TavrButton13 = Arrow(this, Qt::DownArrow, EndX, Y);
     QObject::connect(TavrButton13, &QToolButton::clicked, this, [this] {
         QString name = eComanda->text();
         if (OpenFileDlg(QStringLiteral(" |*.*"), name))
             eComanda->setText(name);
     });
+}
 
-    y += 30;
+void TFrmActiveBrd::BuildPlaceRow(int Y)
+{
     auto* places = new QButtonGroup(this);
-    const char* placeNames[] = {"Text Sus", "Text Centru", "Text Jos"};
+    const struct {
+        const char* Caption;
+        int X, Width;
+    } placeRows[] = {{"Text Sus", RowX, 96}, {"Text Centru", RowX + 100, 108}, {"Text Jos", RowX + 208, 96}};
     for (int i = 0; i < 3; ++i) {
-        eAlign[size_t(i)] = new QRadioButton(QString::fromLatin1(placeNames[i]), this);
-        eAlign[size_t(i)]->setGeometry(8 + i * 100 - (i == 2 ? -8 : 0), y, i == 1 ? 108 : 96, 20);
+        const auto& place = placeRows[i];
+        eAlign[size_t(i)] = new QRadioButton(QString::fromLatin1(place.Caption), this);
+        eAlign[size_t(i)]->setGeometry(place.X, Y, place.Width, 20);
         places->addButton(eAlign[size_t(i)], i);
     }
     eAlign[1]->setChecked(true);
@@ -146,12 +183,15 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
         if (on)
             ValueChanged(eAlign[0]);
     });
-    y += 24;
+}
+
+void TFrmActiveBrd::BuildShadowRow(int Y)
+{
     eUmbra = new QCheckBox(QStringLiteral("Umbra text"), this);
-    eUmbra->setGeometry(8, y, 120, 20);
+    eUmbra->setGeometry(RowX, Y, 120, 20);
     QObject::connect(eUmbra, &QCheckBox::toggled, this, [this] { ValueChanged(eUmbra); });
     BFont = new QPushButton(QStringLiteral("Font"), this);
-    BFont->setGeometry(212, y - 2, 100, 24);
+    BFont->setGeometry(RowX + RowWidth - 100, Y - 2, 100, 24);
     QObject::connect(BFont, &QPushButton::clicked, this, [this] {
         QFont font = FFont;
         bool ok = false;
@@ -165,50 +205,61 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
         BFont->setFont(font);
         ValueChanged(BFont);
     });
+}
 
-    y += 26;
+void TFrmActiveBrd::BuildTextRow(int Y)
+{
     Ptext = new QWidget(this);
-    Ptext->setGeometry(8, y, 304, 64);
+    Ptext->setGeometry(RowX, Y, RowWidth, 64);
     eText = new QPlainTextEdit(Ptext);
-    eText->setGeometry(4, 4, 296, 56);
+    eText->setGeometry(4, 4, RowWidth - 8, 56);
     QObject::connect(eText, &QPlainTextEdit::textChanged, this, [this] { ValueChanged(eText); });
+}
 
-    y += 70;
+void TFrmActiveBrd::BuildShapeRow(int Y)
+{
     eShape = new QComboBox(this);
     for (const char* name : ShapeNames)
         eShape->addItem(QString::fromLatin1(name));
-    eShape->setGeometry(8, y, 200, 24);
+    eShape->setGeometry(RowX, Y, 200, 24);
     QObject::connect(eShape, &QComboBox::currentIndexChanged, this, [this] { ValueChanged(eShape); });
     eIs3D = new QCheckBox(QStringLiteral("3D"), this);
-    eIs3D->setGeometry(220, y + 2, 80, 20);
+    eIs3D->setGeometry(220, Y + 2, 80, 20);
     QObject::connect(eIs3D, &QCheckBox::toggled, this, [this] { ValueChanged(eIs3D); });
+}
 
-    y += 30;
+void TFrmActiveBrd::BuildColourRow(int Y)
+{
     eColor = new QPushButton(QStringLiteral("Culoare"), this);
-    eColor->setGeometry(8, y, 100, 26);
+    eColor->setGeometry(RowX, Y, 100, 26);
     QObject::connect(eColor, &QPushButton::clicked, this, [this] { PickColor(SelectColor(FColor)); });
     for (int i = 0; i < int(std::size(Swatches)); ++i) {
         auto* swatch = new QToolButton(this);
-        swatch->setGeometry(114 + i * 22, y + 3, 20, 20);
+        swatch->setGeometry(114 + i * 22, Y + 3, 20, 20);
         Paint(swatch, Swatches[i]);
         const TColor c = Swatches[i];
         QObject::connect(swatch, &QToolButton::clicked, this, [this, c] { PickColor(c); });
     }
+}
 
-    y += 34;
+// The one tile's position, and in its place in multi mode the group's
+// alignment buttons.
+void TFrmActiveBrd::BuildPositionRow(int Y)
+{
     PPos = new QWidget(this);
-    PPos->setGeometry(8, y, 304, 56);
+    PPos->setGeometry(RowX, Y, RowWidth, 56);
     Label(PPos, QStringLiteral("Stanga"), 0, 4);
-    Label(PPos, QStringLiteral("Sus"), 160, 4);
+    Label(PPos, QStringLiteral("Sus"), SecondBoxX, 4);
     eLeft = NumberBox(PPos, "eLeft", 0, 26, false);
-    eTop = NumberBox(PPos, "eTop", 160, 26, true);
+    eTop = NumberBox(PPos, "eTop", SecondBoxX, 26, true);
     PAll = new QWidget(this);
-    PAll->setGeometry(8, y, 304, 112);
+    PAll->setGeometry(RowX, Y, RowWidth, 112);
     Label(PAll, QStringLiteral("Pozitionare grup"), 0, 0, 200);
     Label(PAll, QStringLiteral("orizontala"), 0, 20, 200);
     Label(PAll, QStringLiteral("verticala"), 0, 66, 200);
     const std::pair<const char*, int> across[] = {{"stanga", 1}, {"dreapta", 2}, {"centrate", 3}, {"echidistante", 4}};
     const std::pair<const char*, int> down[] = {{"sus", 11}, {"jos", 12}, {"centrate", 13}, {"echidistante", 14}};
+    const QFont small = SmallFont();
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 4; ++i) {
             const auto& [text, tag] = (row == 0 ? across : down)[i];
@@ -224,27 +275,37 @@ TFrmActiveBrd::TFrmActiveBrd(QWidget* AOwner) : TTavrTitleForm(AOwner)
                     BStClick(tag);
             });
         }
+}
 
-    // ModeChanged places the size and move rows under whichever panel shows.
+// ModeChanged places the size and move rows under whichever panel shows.
+void TFrmActiveBrd::BuildSizeAndMove()
+{
     PSize = new QWidget(this);
-    PSize->resize(304, 56);
+    PSize->resize(RowWidth, 56);
     Label(PSize, QStringLiteral("Latime"), 0, 4);
-    Label(PSize, QStringLiteral("Inaltime"), 160, 4);
+    Label(PSize, QStringLiteral("Inaltime"), SecondBoxX, 4);
     eWidth = NumberBox(PSize, "eWidth", 0, 26, false);
-    eHeight = NumberBox(PSize, "eHeight", 160, 26, true);
+    eHeight = NumberBox(PSize, "eHeight", SecondBoxX, 26, true);
     eLeft->setText(QStringLiteral("10"));
     eTop->setText(QStringLiteral("10"));
     eWidth->setText(QStringLiteral("20"));
     eHeight->setText(QStringLiteral("20"));
 
     PMove = new QWidget(this);
-    PMove->resize(304, 70);
+    PMove->resize(RowWidth, 70);
     Label(PMove, QStringLiteral("Muta"), 0, 24);
-    QObject::connect(Arrow(PMove, Qt::LeftArrow, 80, 24), &QToolButton::clicked, this, [this] { Move(-10, 0); });
-    QObject::connect(Arrow(PMove, Qt::RightArrow, 128, 24), &QToolButton::clicked, this, [this] { Move(10, 0); });
-    QObject::connect(Arrow(PMove, Qt::UpArrow, 104, 0), &QToolButton::clicked, this, [this] { Move(0, -10); });
-    QObject::connect(Arrow(PMove, Qt::DownArrow, 104, 48), &QToolButton::clicked, this, [this] { Move(0, 10); });
-    ModeChanged();
+    // The four arrows as a cross: left and right beside the middle, up and
+    // down above and below it.
+    const struct {
+        Qt::ArrowType Type;
+        int X, Y, Dx, Dy;
+    } arrows[] = {{Qt::LeftArrow, 80, 24, -10, 0},
+                  {Qt::RightArrow, 128, 24, 10, 0},
+                  {Qt::UpArrow, 104, 0, 0, -10},
+                  {Qt::DownArrow, 104, 48, 0, 10}};
+    for (const auto& a : arrows)
+        QObject::connect(Arrow(PMove, a.Type, a.X, a.Y), &QToolButton::clicked, this,
+                         [this, dx = a.Dx, dy = a.Dy] { Move(dx, dy); });
 }
 
 TFrmActiveBrd::~TFrmActiveBrd() = default;

@@ -77,6 +77,18 @@ private:
     QList<TTavrGraph*> Targets() const;
     void ShowTileColor(TColor Color);
     void ModeChanged();
+    // The rows of the form, from the top: each builds its controls at Y.
+    void BuildCountRow(int Y);
+    void BuildModeRow(int Y);
+    void BuildActionRow(int Y);
+    void BuildCommandRow(int Y);
+    void BuildPlaceRow(int Y);
+    void BuildShadowRow(int Y);
+    void BuildTextRow(int Y);
+    void BuildShapeRow(int Y);
+    void BuildColourRow(int Y);
+    void BuildPositionRow(int Y);
+    void BuildSizeAndMove();
     QLineEdit* NumberBox(QWidget* Parent, const char* Name, int X, int Y, bool Vertical);
 
     TColor FColor = clBlack;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -46,7 +47,9 @@ public:
     TPanel* Panel2 = nullptr;
     QComboBox* CBPrinters = nullptr;
     QLabel* LPrinters = nullptr;
+    QGroupBox* PanelOptions = nullptr;
     QComboBox* Orientation = nullptr;
+    QGroupBox* GBMargins = nullptr;
     QSpinBox* Margins = nullptr;
     QPrintPreviewWidget* TeePreviewPanel1 = nullptr;
     QPushButton* BPrint = nullptr;

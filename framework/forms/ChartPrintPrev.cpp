@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
+#include <QSpinBox>
 
 TFrmChartPrintPreview::TFrmChartPrintPreview(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 {
@@ -32,14 +33,12 @@ TFrmChartPrintPreview::TFrmChartPrintPreview(QWidget* AOwner) : TTavrDBEditForm(
     BPrint->OnClick = [this](QObject*) { FPrev->PrintClick(); };
     BPrintSetup->OnClick = [this](QObject*) { FPrev->SetupClick(); };
     BClose->OnClick = [this](QObject*) { close(); };
-    for (const char* name :
-         {"ChangeDetailGroup", "MarginsExpand", "Orientation", "PanelOptions", "GBMargins", "PanelMargins", "Panel2"}) {
-        auto* part = FPrev->findChild<QWidget*>(QString::fromLatin1(name));
-        if (auto* panel = qobject_cast<TPanel*>(part))
-            panel->SetParentColor(true);
-        else if (part)
-            part->setAutoFillBackground(false);
-    }
+    // The library form's page options take their parent's colour (its
+    // detail-group and margin-expander parts do not exist in ours).
+    for (QWidget* part : {static_cast<QWidget*>(FPrev->Orientation), static_cast<QWidget*>(FPrev->PanelOptions),
+                          static_cast<QWidget*>(FPrev->GBMargins), static_cast<QWidget*>(FPrev->Margins)})
+        part->setAutoFillBackground(false);
+    FPrev->Panel2->SetParentColor(true);
     FPrev->Panel2->SetBevelOuter(bvNone);
     FPrev->Panel2->SetBevelInner(bvNone);
 }

@@ -3,14 +3,8 @@
 #include <QMetaClassInfo>
 #include <QMetaObject>
 #include <QObject>
-#include <cstring>
 
 QString ClassName(const QObject* Obj) { return Obj ? QString::fromLatin1(Obj->metaObject()->className()) : QString(); }
-
-bool IsClass(const QObject* Obj, const char* Name)
-{
-    return Obj && std::strcmp(Obj->metaObject()->className(), Name) == 0;
-}
 
 QString OwnClassInfo(const QMetaObject* Meta, const char* Key)
 {

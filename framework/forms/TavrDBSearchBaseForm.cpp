@@ -751,7 +751,7 @@ void TTavrDBSearchBaseForm::Activation()
 
 void TTavrDBSearchBaseForm::FocusEntered()
 {
-    if (const auto* ext = dynamic_cast<const ITavrExtSearchForm*>(this); ext && ext->CurrentOnFocus())
+    if (CurrentOnFocus())
         FormsState.CurrentExtSearchForm = this;
     if (TitleBar())
         TitleBar()->SetCaption(Caption());

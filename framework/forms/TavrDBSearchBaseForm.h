@@ -187,6 +187,12 @@ public:
     // nor used as one.
     // A function, not a constant: the marker is no state of the program.
     static QWidget* RestoredPosition() { return reinterpret_cast<QWidget*>(quintptr(1)); }
+    // The main window marks a list that fills its free area as maximised;
+    // only the extended list form keeps the mark.
+    virtual void MarkMaximized() {}
+    // Whether the focus entering the form makes it the current extended
+    // list: only the extended list form itself says so.
+    virtual bool CurrentOnFocus() const { return false; }
 
     // The list grid's tree and cell-drawing events, passed on with every
     // argument unchanged (the grid's column arrives as its TColumn base).

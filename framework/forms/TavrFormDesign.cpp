@@ -71,35 +71,6 @@ const char* const kApplies[DesignTipCount + 1] = {
     "00000000011111000000000", // 26
 };
 
-const char* const kTipClasses[DesignTipCount] = {
-    "",
-    "TTavrPaintedPanel",
-    "TTavrActiveLabel",
-    "TTavrDBLookup",
-    "TTavrActiveEdit",
-    "TTavrDBActiveEdit",
-    "TTavrGlassButton",
-    "TTavrTouchButton",
-    "TTavrNiceButton",
-    "TTavrButton",
-    "TTavrDBGlassButton",
-    "TTavrDBTouchButton",
-    "TTavrDBNiceButton",
-    "TTavrDBButton",
-    "TTavrRadioGroup",
-    "TTavrDBActiveRadioGroup",
-    "TTavrActiveCheckBox",
-    "TTavrDBActiveCheckBox",
-    "TTavrActiveCombo",
-    "TTavrDBActiveCombo",
-    "TTavrActiveMemo",
-    "TTavrDBActiveMemo",
-    "TTavrTabCtrl32",
-    "TTavrDBDefNavigatorToolbar",
-    "TTavrDBGrid",
-    "TTavrTabSheet",
-};
-
 bool IsIntegerType(TFieldType t)
 {
     return t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint || t == ftAutoInc;
@@ -289,11 +260,6 @@ QString DesignColumnName(int Column)
 int DesignColumnSize(int Column)
 {
     return Column >= 0 && Column < DesignColumnCount && IsStringType(kColumns[Column].Type) ? kColumns[Column].Size : 0;
-}
-
-QString DesignTipClass(int Tip)
-{
-    return Tip >= 0 && Tip < DesignTipCount ? QLatin1String(kTipClasses[Tip]) : QString();
 }
 
 bool DesignColumnApplies(int Tip, int Column)

@@ -92,8 +92,6 @@ enum TDesignTip {
 QString DesignColumnName(int Column);
 // The standard size of a text column (0 for the others).
 int DesignColumnSize(int Column);
-// The class of a design kind ("TTavrActiveLabel"); empty for the form.
-QString DesignTipClass(int Tip);
 // Column (7 to 29) is applied to a control of kind Tip when the row's NULL
 // bit (Column - 5) is set.
 bool DesignColumnApplies(int Tip, int Column);

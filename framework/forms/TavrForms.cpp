@@ -4,11 +4,11 @@
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMessage.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/forms/FormsState.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/forms/TavrMessageForm.h"
 #include "framework/forms/TavrWindowMover.h"
@@ -549,7 +549,9 @@ bool AnswerActiveDialog(bool RightButton)
         QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
     };
-    if (RightButton && (qobject_cast<const TTavrMessageForm*>(active) || IsClass(active, "TMessageForm"))) {
+    // The core's message dialog exactly: a class derived from it may answer otherwise.
+    if (RightButton &&
+        (qobject_cast<const TTavrMessageForm*>(active) || active->metaObject() == &TMessageForm::staticMetaObject)) {
         // In collect mode the right button is the translation's: the
         // message stays for the translator to read (and translate).
         if (!CollectMode)

@@ -5,6 +5,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/forms/FormsState.h"
+#include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/forms/TavrMainTitleBar.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/forms/TavrWindows.h"
@@ -173,7 +174,8 @@ void TTavrMainWnd::AddChild(QWidget* AForm)
         f->BufLeft = f->x();
     }
     // A search form that fills the area counts as maximised.
-    if (auto* list = dynamic_cast<ITavrExtSearchForm*>(AForm); list && AForm->height() == r.height() && AForm->width() == r.width())
+    if (auto* list = qobject_cast<TTavrDBSearchBaseForm*>(AForm);
+        list && AForm->height() == r.height() && AForm->width() == r.width())
         list->MarkMaximized();
 }
 

@@ -44,8 +44,7 @@ void SetRadioChecked(QAbstractButton* Radio, bool Value)
 
 QAbstractButton* TTavrMainWnd::ThemeRadio(int Mode) const
 {
-    const QString name = QStringLiteral("RBTema") + ThemeModeName(TTavrThemeMode(Mode));
-    return findChild<QAbstractButton*>(name);
+    return Mode >= 0 && Mode < int(ThemeSelector.Radios.size()) ? ThemeSelector.Radios[size_t(Mode)].data() : nullptr;
 }
 
 QWidget* TTavrMainWnd::ThemeSelectorHost() const
@@ -69,6 +68,7 @@ void TTavrMainWnd::EnsureThemeSelector()
         QWidget* host = tabs ? tabs : this;
         auto* panel = new TTavrPaintedPanel(host);
         panel->setObjectName(QStringLiteral("pGroupTheme"));
+        ThemeSelector.Panel = panel;
         panel->SetBevelOuter(bvNone);
         panel->SetCaption(QString());
         panel->SetParentColor(false);
@@ -82,6 +82,7 @@ void TTavrMainWnd::EnsureThemeSelector()
             radio->setFont(MakeFont(QStringLiteral("Segoe UI"), -11));
             SetControlParentColor(radio, true);
             radio->setGeometry(kRadioLeft[i], 5, kRadioWidth[i], 17);
+            ThemeSelector.Radios[size_t(i)] = radio;
         }
         panel->move(host->width() - panel->width() - 8, tabs ? 16 : ClientRect().top() + 4);
         panel->show();
@@ -94,7 +95,7 @@ void TTavrMainWnd::BindThemeRadios()
     QAbstractButton* first = ThemeRadio(0);
     if (!first)
         return;
-    auto* panel = qobject_cast<TPanel*>(first->parentWidget());
+    auto* panel = qobject_cast<TPanel*>(ThemeSelector.Panel.data());
     const TDesignObj& d = Design();
     if (panel) {
         panel->setVisible(true);
@@ -222,8 +223,7 @@ void TTavrMainWnd::TourTimerTick()
                              QLatin1String(Title), QLatin1String(Text)};
     };
     steps[0] = step("Meniu_2026_10", FBMenu, "mlTurMeniuTitlu", "mlTurMeniuText");
-    steps[1] = step("Tema_2026_10", findChild<QWidget*>(QStringLiteral("pGroupTheme")), "mlTurTemaTitlu",
-                    "mlTurTemaText");
+    steps[1] = step("Tema_2026_10", ThemeSelector.Panel, "mlTurTemaTitlu", "mlTurTemaText");
     try {
         RunTour(steps);
     } catch (const std::exception&) {

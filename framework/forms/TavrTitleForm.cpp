@@ -3,10 +3,10 @@
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMessage.h"
 #include "framework/core/TavrPopupMenu.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/FormsState.h"
-#include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrMessageForm.h"
 #include "framework/forms/TavrTitleButtons.h"
 #include "framework/forms/TavrWindows.h"
@@ -159,7 +159,8 @@ void TTavrTitleForm::LayoutClient(QRect Client)
 
 bool TTavrTitleForm::HasDrawnFrame() const
 {
-    return Tag != 1234 && !qobject_cast<const TTavrMessageForm*>(this) && ClassName(this) != QLatin1String("TMessageForm");
+    return Tag != 1234 && !qobject_cast<const TTavrMessageForm*>(this) &&
+           metaObject() != &TMessageForm::staticMetaObject;
 }
 
 void TTavrTitleForm::PaintFrame(QPainter& Painter)

@@ -29,6 +29,7 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -255,7 +256,17 @@ public:
     ITavrReader* CurrentReaderT = nullptr;
 
     // --- theme, tour, idle ---
-    // The radio of theme mode Mode ("RBTema" + its name), or nullptr.
+    // The theme selector: its panel ("pGroupTheme") and its radios by mode
+    // ("RBTemaNormal", "RBTemaLight", "RBTemaDark"). A host form that
+    // carries the selector in its own form hands them over here; a window
+    // without them makes its own at its first show (EnsureThemeSelector).
+    // Held, not looked up by the names: a renamed control would silently
+    // leave the selector without its handling.
+    struct TThemeSelector {
+        QPointer<QWidget> Panel;
+        std::array<QPointer<QAbstractButton>, 3> Radios;
+    } ThemeSelector;
+    // The radio of theme mode Mode, or nullptr.
     QAbstractButton* ThemeRadio(int Mode) const;
     // The host's menu strip that carries the theme selector: the control
     // named "TavrMenuTabCtrl321", or nullptr.

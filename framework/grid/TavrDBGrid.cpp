@@ -40,6 +40,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,7 @@ void TTavrDBGridDataLink::UpdateData()
 TTavrDBCustomGrid::TTavrDBCustomGrid(QWidget* parent) : TCustomDBGrid(parent), d(std::make_unique<TPrivate>())
 {
     FDataLink = std::make_unique<TTavrDBGridDataLink>(this);
+    d->FStateDataLink = std::make_unique<TTavrDBGridStateDataLink>(this);
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
@@ -201,7 +205,7 @@ const QImage& TTavrDBCustomGrid::BMPSiglaFirma() const { return d->FBMPSiglaFirm
 TColor TTavrDBCustomGrid::ZebraColor() const { return d->FZebraColor; }
 int TTavrDBCustomGrid::HeightFactor() const { return d->FHeightFactor; }
 bool TTavrDBCustomGrid::HasRefreshButton() const { return d->FHasRefreshButton; }
-TDataSource* TTavrDBCustomGrid::StateDataSource() const { return d->FStateDataSource; }
+TDataSource* TTavrDBCustomGrid::StateDataSource() const { return d->FStateDataLink->DataSource(); }
 int TTavrDBCustomGrid::NewFixedCols() const { return d->FFixedCols; }
 TRefreshButtonState TTavrDBCustomGrid::RefreshButtonState() const { return d->FRefreshButtonState; }
 TTavrDBColumn* TTavrDBCustomGrid::SortedColumn() const { return d->FSortedColumn; }
@@ -353,7 +357,7 @@ void TTavrDBCustomGrid::SetHasRefreshButton(bool value)
 
 void TTavrDBCustomGrid::SetStateDataSource(TDataSource* value)
 {
-    d->FStateDataSource = value;
+    d->FStateDataLink->SetDataSource(value);
 }
 
 void TTavrDBCustomGrid::ApplyReadOnlyOnEmpty()
@@ -1098,6 +1102,168 @@ void TTavrDBCustomGrid::InvertRange(bool forward)
     SetDataSource(source);
 }
 
+namespace {
+// Which modifiers a row of a key table takes (of Shift, Ctrl and Alt).
+enum class TKeyMods { Any, None, Ctrl, Shift, ShiftOrCtrl, NoCtrl };
+
+bool ModsMatch(TKeyMods Want, Qt::KeyboardModifiers Mods)
+{
+    switch (Want) {
+    case TKeyMods::Any:
+        return true;
+    case TKeyMods::None:
+        return Mods == Qt::NoModifier;
+    case TKeyMods::Ctrl:
+        return Mods == Qt::ControlModifier;
+    case TKeyMods::Shift:
+        return Mods == Qt::ShiftModifier;
+    case TKeyMods::ShiftOrCtrl:
+        return Mods == Qt::ShiftModifier || Mods == Qt::ControlModifier;
+    case TKeyMods::NoCtrl:
+        return !(Mods & Qt::ControlModifier);
+    }
+    return false;
+}
+
+// A key the grid handles itself: its keys, the modifiers, and what it does
+// with the key pressed; true when that ends the key's handling.
+struct TGridKey {
+    std::vector<int> Keys;
+    TKeyMods Mods;
+    std::function<bool(int Key)> Do;
+};
+
+// The rows, in order, for the key: true when one ended its handling.
+bool RunKeyTable(const std::vector<TGridKey>& Rows, int Key, Qt::KeyboardModifiers Mods)
+{
+    for (const TGridKey& row : Rows)
+        if (ModsMatch(row.Mods, Mods) && std::find(row.Keys.begin(), row.Keys.end(), Key) != row.Keys.end() &&
+            row.Do(Key))
+            return true;
+    return false;
+}
+} // namespace
+
+bool TTavrDBCustomGrid::LeaveOrSearchKey(int key, Qt::KeyboardModifiers mods)
+{
+    // Up from the first record goes on to the filter row above.
+    const std::vector<TGridKey> leaving = {
+        {{Qt::Key_Up}, TKeyMods::None, [this](int) {
+             if (DataLink()->DataSet()->RecNo() > 1)
+                 return false;
+             if (d->FSearchMode)
+                 CancelSearch();
+             QWidget* filter = FFilter.FilterGrid();
+             if (!filter || !filter->isVisible() || !filter->isEnabled())
+                 return false;
+             filter->setFocus();
+             return true;
+         }},
+    };
+    // While a type-ahead search runs: Ctrl with a side arrow moves by word;
+    // a moving key (Enter records the search) ends the search and moves.
+    const std::vector<TGridKey> searching = {
+        {{Qt::Key_Left, Qt::Key_Right}, TKeyMods::Ctrl, [this](int Key) {
+             SearchTextByWord(Key == Qt::Key_Right);
+             return true;
+         }},
+        {{Qt::Key_Return, Qt::Key_Enter, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Up,
+          Qt::Key_Down, Qt::Key_Left, Qt::Key_Right},
+         TKeyMods::Any, [this](int Key) {
+             CancelSearch();
+             if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+                 AddWiz();
+             return false;
+         }},
+    };
+    return RunKeyTable(leaving, key, mods) || (d->FSearchMode && RunKeyTable(searching, key, mods));
+}
+
+bool TTavrDBCustomGrid::CommandKey(int key, Qt::KeyboardModifiers mods)
+{
+    TDataSet* ds = DataLink()->DataSet();
+    const std::vector<TGridKey> commands = {
+        // Down from the last record appends one where the grid may.
+        {{Qt::Key_Down}, TKeyMods::NoCtrl, [this, ds](int) {
+             if (ds->RecNo() != ds->RecordCount())
+                 return false;
+             if (!AutoAppendOnMove || ReadOnly() || !(Options() & dgEditing) || !ds->CanModify() ||
+                 !(AllowedOps & aoInsert))
+                 return true;
+             if (ds->State() == dsInsert)
+                 return false;
+             ds->Append();
+             return true;
+         }},
+        {{Qt::Key_Insert, Qt::Key_C}, TKeyMods::Ctrl, [this](int) {
+             CopyColumnText(SelectedIndex());
+             return true;
+         }},
+        {{Qt::Key_Insert}, TKeyMods::Shift, [](int) { return true; }},
+        {{Qt::Key_Insert}, TKeyMods::Any, [this](int) { return !(AllowedOps & aoInsert); }},
+        {{Qt::Key_F3}, TKeyMods::Any, [this](int) {
+             if (FGroups.SeparatorMode == smsNone)
+                 return false;
+             AddWiz();
+             FGroups.ShowHideSecundaryColls();
+             return true;
+         }},
+        {{Qt::Key_F4}, TKeyMods::Any, [this](int) {
+             FindText();
+             return true;
+         }},
+        {{Qt::Key_F5}, TKeyMods::Any, [this](int) {
+             FindNext();
+             return true;
+         }},
+        {{Qt::Key_Delete}, TKeyMods::Ctrl, [this, ds](int) {
+             if ((AllowedOps & aoDelete) && !ReadOnly() && ds->CanModify())
+                 TryDeleteSelected();
+             return true;
+         }},
+    };
+    return RunKeyTable(commands, key, mods);
+}
+
+// With marked rows: Shift or Ctrl with Enter marks or unmarks the row, Shift
+// with End or Home the rows to the end or the start, Shift with Up or Down
+// unmarks or marks the row it leaves, Ctrl with an arrow clears the marks.
+bool TTavrDBCustomGrid::MarkingKey(int key, Qt::KeyboardModifiers mods)
+{
+    const auto moveAndRepaint = [this](int Key) {
+        InvalidateGrid();
+        QKeyEvent plain(QEvent::KeyPress, Key, Qt::NoModifier);
+        TCustomDBGrid::keyPressEvent(&plain);
+        return true;
+    };
+    const std::vector<TGridKey> marking = {
+        {{Qt::Key_Return, Qt::Key_Enter}, TKeyMods::ShiftOrCtrl, [this](int) {
+             InvertRowSelected(DataSource());
+             InvalidateGrid();
+             return true;
+         }},
+        {{Qt::Key_End, Qt::Key_Home}, TKeyMods::Shift, [this](int Key) {
+             InvertRange(Key == Qt::Key_End);
+             InvalidateGrid();
+             return true;
+         }},
+        {{Qt::Key_Up}, TKeyMods::Shift, [this, moveAndRepaint](int Key) {
+             DelRowSelected();
+             return moveAndRepaint(Key);
+         }},
+        {{Qt::Key_Down}, TKeyMods::Shift, [this, moveAndRepaint](int Key) {
+             AddRowSelected();
+             return moveAndRepaint(Key);
+         }},
+        {{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}, TKeyMods::Ctrl, [this](int) {
+             ClearSelection();
+             InvalidateGrid();
+             return true;
+         }},
+    };
+    return MultiSelectField() >= 0 && RunKeyTable(marking, key, mods);
+}
+
 void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
 {
     TDataSet* ds = DataLink()->DataSet();
@@ -1105,7 +1271,6 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
         return;
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool ctrl = mods == Qt::ControlModifier, shift = mods == Qt::ShiftModifier;
     const QString typed = event->text();
     WizKeyText(key, mods, KeysBuffer);
     if (typed.size() == 1 && typed[0].isPrint())
@@ -1114,83 +1279,8 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
         ((typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 127) || key == Qt::Key_Backspace) &&
         TypeAhead(key == Qt::Key_Backspace ? QChar(8) : typed[0]))
         return;
-    // Up from the first record goes on to the filter row above.
-    if (key == Qt::Key_Up && mods == Qt::NoModifier && ds->RecNo() <= 1) {
-        if (d->FSearchMode)
-            CancelSearch();
-        if (FFilter.FilterGrid() && FFilter.FilterGrid()->isVisible() && FFilter.FilterGrid()->isEnabled()) {
-            FFilter.FilterGrid()->setFocus();
-            return;
-        }
-    }
-    if (d->FSearchMode && ctrl && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-        SearchTextByWord(key == Qt::Key_Right);
+    if (LeaveOrSearchKey(key, mods) || CommandKey(key, mods) || MarkingKey(key, mods))
         return;
-    }
-    if (d->FSearchMode && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
-                        key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up ||
-                        key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
-        CancelSearch();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            AddWiz();
-    }
-    if (key == Qt::Key_Down && !(mods & Qt::ControlModifier) && ds->RecNo() == ds->RecordCount()) {
-        if (!AutoAppendOnMove || ReadOnly() || !(Options() & dgEditing) || !ds->CanModify() ||
-            !(AllowedOps & aoInsert))
-            return;
-        if (ds->State() != dsInsert) {
-            ds->Append();
-            return;
-        }
-    }
-    if ((key == Qt::Key_Insert || key == Qt::Key_C) && ctrl) {
-        CopyColumnText(SelectedIndex());
-        return;
-    }
-    if (key == Qt::Key_Insert && (shift || !(AllowedOps & aoInsert)))
-        return;
-    if (key == Qt::Key_F3 && FGroups.SeparatorMode != smsNone) {
-        AddWiz();
-        FGroups.ShowHideSecundaryColls();
-        return;
-    }
-    if (key == Qt::Key_F4 || key == Qt::Key_F5) {
-        key == Qt::Key_F4 ? FindText() : FindNext();
-        return;
-    }
-    if (key == Qt::Key_Delete && ctrl) {
-        if (!(AllowedOps & aoDelete) || ReadOnly() || !ds->CanModify())
-            return;
-        TryDeleteSelected();
-        return;
-    }
-    if (MultiSelectField() >= 0) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift || ctrl)) {
-            InvertRowSelected(DataSource());
-            InvalidateGrid();
-            return;
-        }
-        if (shift && (key == Qt::Key_End || key == Qt::Key_Home)) {
-            InvertRange(key == Qt::Key_End);
-            InvalidateGrid();
-            return;
-        }
-        if (shift && key == Qt::Key_Up)
-            DelRowSelected();
-        else if (shift && key == Qt::Key_Down)
-            AddRowSelected();
-        else if (ctrl && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
-            ClearSelection();
-            InvalidateGrid();
-            return;
-        }
-        if (shift && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            InvalidateGrid();
-            QKeyEvent plain(QEvent::KeyPress, key, Qt::NoModifier);
-            TCustomDBGrid::keyPressEvent(&plain);
-            return;
-        }
-    }
     const bool editing = EditorMode();
     TCustomDBGrid::keyPressEvent(event);
     // A character that opened the editor is the editor's first typed key.
@@ -1336,7 +1426,7 @@ void TTavrDBCustomGrid::TryDeleteSelected()
 
 void TTavrDBCustomGrid::DeleteSelectedRecords()
 {
-    if (d->FStateDataSource && d->FStateDataSource->DataSet() && !IsEditingState(d->FStateDataSource->DataSet()->State()))
+    if (StateDataSource() && StateDataSource()->DataSet() && !IsEditingState(StateDataSource()->DataSet()->State()))
         return;
     if (!DataLink()->Active())
         return;

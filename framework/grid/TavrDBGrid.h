@@ -133,6 +133,9 @@ public:
     void SetHeightFactor(int value);
     bool HasRefreshButton() const;
     void SetHasRefreshButton(bool value);
+    // The data source whose dataset's state switches the grid between row
+    // selection (browsing) and cell editing (editing or inserting); a
+    // closed dataset disables the grid.
     TDataSource* StateDataSource() const;
     void SetStateDataSource(TDataSource* value);
     bool AutoAppendOnMove = true;
@@ -385,6 +388,12 @@ private:
     // Ctrl+Right: the search text takes the current value's next word;
     // Ctrl+Left: it loses its last word.
     void SearchTextByWord(bool forward);
+    // The keys the grid handles itself, a table per mode; true when the key
+    // needs nothing more. Up from the first record and the keys that end a
+    // type-ahead search; the keys of every mode; the keys that mark rows.
+    bool LeaveOrSearchKey(int key, Qt::KeyboardModifiers mods);
+    bool CommandKey(int key, Qt::KeyboardModifiers mods);
+    bool MarkingKey(int key, Qt::KeyboardModifiers mods);
     void HideEditorIfShown();
     void MarkOnPress(QMouseEvent* event, TGridCoord cell, int oldRecNo);
     // Drag auto-scroll of a row-select grid: a 50 ms timer on the framework's

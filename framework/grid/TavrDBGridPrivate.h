@@ -1,6 +1,7 @@
 #pragma once
 // The state of TTavrDBCustomGrid behind its private implementation pointer;
 // only the grid's own source files include it.
+#include "framework/data/TavrDBDataLink.h"
 #include "framework/grid/TavrColorare.h"
 #include "framework/grid/TavrDBGrid.h"
 
@@ -15,7 +16,9 @@ struct TTavrDBCustomGrid::TPrivate {
     int FHeightFactor = 0;
     bool FHasRefreshButton = true;
     TRefreshButtonState FRefreshButtonState = rbsUp;
-    TDataSource* FStateDataSource = nullptr;
+    // Switches the grid between row selection and cell editing with the
+    // state of StateDataSource's dataset.
+    std::unique_ptr<TTavrDBGridStateDataLink> FStateDataLink;
     QPixmap FIndicators[5];
     TColor FIndicatorInk = clNone;
 

@@ -21,6 +21,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSplitter>
 #include <QToolButton>
@@ -724,26 +725,26 @@ void ApplyPanelColors(QWidget* Panel, TColor PanelColor, TColor ButtonColor, TCo
         QWidget* w = qobject_cast<QWidget*>(o);
         if (!w)
             continue;
-        if (qobject_cast<const TTavrGlassButton*>(w)) {
+        if (auto* glass = qobject_cast<TTavrGlassButton*>(w)) {
             if (SelFontColor != -1)
-                w->setProperty("SelFontColor", SelFontColor);
+                glass->SelFontColor = SelFontColor;
             SetControlColor(w, ButtonColor);
             if (Badge >= 0)
-                w->setProperty("TipBulina", Badge);
+                glass->SetTipBulina(Badge);
             SetControlFontColor(w, FontColor);
-            w->setProperty("FaceStatus", 0);
+            glass->FaceStatus = 0;
             w->update();
-        } else if (qobject_cast<const TTavrTouchButton*>(w)) {
+        } else if (auto* touch = qobject_cast<TTavrTouchButton*>(w)) {
             if (SelFontColor != -1)
-                w->setProperty("SelFontColor", SelFontColor);
+                touch->SelFontColor = SelFontColor;
             SetControlColor(w, ButtonColor);
-            w->setProperty("UsedBorderColor", border);
-            if (w->property("TipBulina").toInt() >= 0)
-                w->setProperty("TipBulina", Badge);
+            touch->SetUsedBorderColor(border);
+            if (touch->TipBulina() >= 0)
+                touch->SetTipBulina(Badge);
             SetControlFontColor(w, FontColor);
         } else if (qobject_cast<const QLabel*>(w) || IsSpeedButton(w)) {
             SetControlFontColor(w, FontColor);
-        } else if (w->inherits("QLineEdit")) {
+        } else if (qobject_cast<const QLineEdit*>(w)) {
             SetControlColor(w, LightenColor(PanelColor, 20));
             SetControlFontColor(w, FontColor);
         } else if (IsPanel(w)) {

@@ -1,6 +1,7 @@
 #include "framework/look/TavrCornerHook.h"
 
 #include "framework/core/TavrPerf.h"
+#include "framework/look/FileListCtrls.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/MdPainters.h"
 #include "framework/look/MdSurface.h"
@@ -290,8 +291,9 @@ void TModernCornerHook::PaintComboParts(QPainter& DC, const QRegion& Region, QPo
     const int CW = combo->width() - 2 * Offset.x(), CH = combo->height() - 2 * Offset.y();
     const QRect C(0, 0, CW, CH);
     // A drive combo box draws its own item (the file hook).
-    const bool fullItem = !combo->isEditable() && !combo->inherits("TDriveComboBox") && Region.intersects(C);
-    const bool driveFrame = combo->inherits("TDriveComboBox") && Region.intersects(C);
+    const bool drive = qobject_cast<const TDriveComboBox*>(combo) != nullptr;
+    const bool fullItem = !combo->isEditable() && !drive && Region.intersects(C);
+    const bool driveFrame = drive && Region.intersects(C);
     if (!fullItem && !driveFrame && !Region.intersects(B.translated(-Offset)))
         return;
     DC.save();

@@ -252,7 +252,7 @@ void InstallModernHooks(QObject* Owner)
             for (int i = 0; i < splitter->count(); ++i)
                 if (QSplitterHandle* h = splitter->handle(i); h && !LastHookOf<TModernSplitterHook>(h))
                     TModernSplitterHook::CreateFor(h);
-        } else if (w->inherits("TDriveComboBox") || w->inherits("TDirectoryListBox")) {
+        } else if (qobject_cast<TDriveComboBox*>(w) || qobject_cast<TDirectoryListBox*>(w)) {
             EnsureFileHook(w);
         } else if (qobject_cast<QDateTimeEdit*>(w)) {
             InstallModernCorners(w, -1, false, mcAll, true);

@@ -46,9 +46,6 @@ void TTavrToolbar::keyPressEvent(QKeyEvent* event)
 
 TTavrBtnToolbar::TTavrBtnToolbar(QWidget* AOwner) : TTavrToolbar(AOwner) {}
 
-// The form names its edit button so wherever it puts it on the toolbar.
-QObject* TTavrBtnToolbar::EditButton() const { return findChild<QObject*>(QStringLiteral("BEdit")); }
-
 TTavrBtnToolbar::~TTavrBtnToolbar()
 {
     // The children outlive the slots (Qt frees them after this destructor):

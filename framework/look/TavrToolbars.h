@@ -37,7 +37,14 @@ public:
     explicit TTavrBtnToolbar(QWidget* AOwner = nullptr);
     ~TTavrBtnToolbar() override;
 
-    QObject* EditButton() const override;
+    // The form's edit button ("BEdit"), which the toolbar that builds it
+    // (the record navigator) or the form that puts it there hands over: a
+    // refused edit points the user to it. Handed over rather than found
+    // among the toolbar's components by its name, which a renamed button
+    // would silently leave without the hint; a button named so that a
+    // design file adds is therefore not the hint's target.
+    QObject* EditButton() const override { return FEditButton; }
+    void SetEditButton(QObject* Button) { FEditButton = Button; }
 
     bool GetButtonEnabled(int Kind) const;
     void SetButtonEnabled(int Kind, bool Value);
@@ -65,6 +72,7 @@ private:
     int KindOf(const QWidget* Button) const;
 
     std::array<QPointer<QWidget>, ButtonKindCount> FButtons;
+    QPointer<QObject> FEditButton;
     // Every button ever put in a slot, oldest first, to refill a slot.
     std::vector<QPointer<QWidget>> FKnown;
 };

@@ -46,6 +46,8 @@ public:
     void SetSpacing(int Value);
     bool UseBorderColor() const { return FUseBorderColor; }
     void SetUseBorderColor(bool Value);
+    TColor UsedBorderColor() const { return FUsedBorderColor; }
+    void SetUsedBorderColor(TColor Value) { FUsedBorderColor = Value; }
 
     bool IsMouseOver(const QPoint& ScreenPos) const override;
 

@@ -21,14 +21,14 @@ class TTavrPaperPanel;
 // of the row (index of the field holding the record's code).
 using TBeforeLog = std::function<void(int& ColCodunic)>;
 
-class TTavrSFormExt : public TTavrSForm, public ITavrExtSearchForm {
+class TTavrSFormExt : public TTavrSForm {
     Q_OBJECT
 public:
     explicit TTavrSFormExt(QWidget* AOwner = nullptr);
     ~TTavrSFormExt() override;
 
-    // The main window marks a list that fills its free area as maximised.
     void MarkMaximized() override { FMaximized = true; }
+    // The extended list form itself, not a form of a class derived from it.
     bool CurrentOnFocus() const override { return typeid(*this) == typeid(TTavrSFormExt); }
 
     // 0 for a form shown inside or over a window, else the modal result.

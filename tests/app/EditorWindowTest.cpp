@@ -165,6 +165,49 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
     }
 }
 
+// With the designed texts a page's settings stand in three columns (labels
+// at x 10, controls at 250, explanations at 590), the label level with its
+// control's text, a pick button just after its control, the rows from y 14
+// down at least 36 pixels apart, each below the explanation before it, and
+// the page's button in the controls' column under the last row.
+TEST_F(EditorWindow, WithTheDesignedTextsTheSettingsStandInTheirColumnsAndRows)
+{
+    auto form = Open();
+    form->show();
+    QApplication::processEvents();
+    int rowY = 14;
+    const QWidget* previous = nullptr;
+    for (const char* key : {"DBTYPE", "DBNAME", "PG_DBNAME", "NumeFirma", "CodSubunitate", "IntervalUpdate",
+                            "TimeOutConectareOracle"}) {
+        SCOPED_TRACE(key);
+        const QString k = QLatin1String(key);
+        const QWidget* label = C(*form, QStringLiteral("L") + k);
+        const QWidget* explanation = C(*form, QStringLiteral("LX") + k);
+        const QWidget* control = nullptr;
+        for (const QString& prefix : {QStringLiteral("E"), QStringLiteral("K"), QStringLiteral("C")})
+            if (!control)
+                control = FindControl(form.get(), prefix + k);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(label->pos(), QPoint(10, control->y() + 3));
+        EXPECT_EQ(control->x(), 250);
+        EXPECT_EQ(explanation->pos(), QPoint(590, control->y()));
+        if (const QWidget* pick = FindControl(form.get(), QStringLiteral("BAlege") + k)) {
+            EXPECT_EQ(pick->pos(), QPoint(control->geometry().right() + 1 + 4, control->y()));
+        }
+        if (previous) {
+            EXPECT_GE(control->y(), rowY + 36);
+            EXPECT_GT(control->y(), previous->geometry().bottom());
+        } else {
+            EXPECT_EQ(control->y(), rowY);
+        }
+        rowY = control->y();
+        previous = explanation;
+    }
+    const QWidget* test = C(*form, QStringLiteral("BTestBD"));
+    EXPECT_EQ(test->x(), 250);
+    EXPECT_GT(test->y(), previous->geometry().bottom());
+}
+
 // The first page is built with the window, the others once it has painted
 // or as soon as one of them is chosen; either way they show the file's values.
 // Pages 2 to 5 are not built for the first paint: choosing one builds them,

@@ -30,8 +30,26 @@ elseif(CHECK STREQUAL "PublishedNames")
     "no class with a meta-object of its own is named QObjekt (framework/lib/Names.cpp)"
     "no class with a meta-object of its own is named TGone (framework/lib/Names.cpp)"
     "no class with a meta-object of its own is named Vanished (framework/lib/Names.cpp)"
-    "a framework class named in a string: TTavrPlanted (framework/lib/Names.cpp)"
-    "a framework class named in a string: TavrCompared (framework/lib/Names.cpp)")
+    "no class with a meta-object of its own is named TavrCompared (framework/lib/Names.cpp)"
+    "a class of a library above or beside named in a string: TTavrPlanted (declared in framework/upper, named in framework/lib/Names.cpp)"
+    # Every shape of a class name, judged by the library that declares the class.
+    "a name composed in code (framework/lib/Shapes.cpp: QStringLiteral ( \"TUpper\" ) + kind)"
+    "a class of a library above or beside named in a string: TUpperForm (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperGrid (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperView (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class judged by a part of its name: TUPP (framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperList (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperPanel (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperEdit (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperTabs (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: Lib (declared in framework/lib, named in ondemand/mod/Mod.cpp)"
+    # Children by their names.
+    "a child found by its name: BEdit (framework/lib/Shapes.cpp)"
+    "a name composed in code (framework/lib/Shapes.cpp: QStringLiteral ( \"RBTema\" ) + QString :: number ( mode ))"
+    "a child found by its name: PMaster (framework/lib/Shapes.cpp)"
+    # A method name in a QByteArray, a property name converted at the call.
+    "called by its name: Reloaded (framework/lib/Shapes.cpp)"
+    "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)")
 elseif(CHECK STREQUAL "UnitIndex")
   set(expected
     "base/Gone is listed but has no file"
@@ -58,7 +76,8 @@ elseif(CHECK STREQUAL "CatchBlocks")
     "left/Left.cpp:49: catch (...) goes on without its error"
     "left/Left.cpp:50: catch (const Exception& e) goes on without its error"
     "left/Left.cpp:51: catch (...) goes on without its error"
-    "left/Left.cpp:52: catch (...) goes on without its error")
+    "left/Left.cpp:52: catch (...) goes on without its error"
+    "left/Left.cpp:65: catch (const EConvertError&) goes on without its error")
 elseif(CHECK STREQUAL "ProcessState")
   set(expected
     "right/Right.h: \"inline int Counter = 0\" is process-wide state outside a state struct"
@@ -83,6 +102,10 @@ elseif(CHECK STREQUAL "ProcessState")
     "right/Right.h: \"inline const std::unique_ptr<TRightCache> Owner = std::make_unique<TRightCache>()\" is process-wide state outside a state struct"
     "right/Right.h: \"inline const std::shared_ptr<std::vector<int>> Sharer\" is process-wide state outside a state struct"
     "right/Right.h: \"static TRightCache* const cache = new TRightCache\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline const TRightMemo Memo\" is process-wide state outside a state struct"
+    "right/Right.h: \"static int calls = 0\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline int Name = 0\" is process-wide state outside a state struct"
+    "right/Right.h: \"inline TRightCache Current{}\" is process-wide state outside a state struct"
     "right/RightState.h: \"inline int Loose = 1\" is process-wide state outside a state struct"
     "field Other is in TBaseState and in TLeftState: one name, one value"
     "field LeftValue is in TBaseState (Switches.LeftValue) and in TLeftState: one name, one value"
@@ -102,6 +125,7 @@ elseif(CHECK STREQUAL "LocaleCalls")
     "platform/Planted.cpp:23: atof reads by the C library's locale"
     "platform/Planted.cpp:24: setlocale changes the C library's locale"
     "platform/Planted.cpp:25: std::to_string writes a float by the C library's locale"
+    "platform/Planted.cpp:30: snprintf with a float conversion writes by the C library's locale"
     "framework/lib/Planted.cpp:6: a stream converts by its locale"
     "framework/lib/Planted.cpp:7: QLocale::system() is the desktop's locale"
     "framework/lib/Planted.cpp:8: a default QLocale is the desktop's locale"
@@ -118,7 +142,11 @@ elseif(CHECK STREQUAL "HookTable")
     "hook LeftState.Receiver has no row"
     "hook LeftState.Clock has no row"
     "hook LeftState.Sink has no row"
-    "hook LeftState.Spare has no row")
+    "hook LeftState.Spare has no row"
+    "hook LeftState.Notify has no row"
+    "hook LeftState.OnPlain has no row"
+    "hook LeftState.OnPlainTyped has no row"
+    "hook LeftState.Callbacks has no row")
 else()
   message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable, PublishedNames or LocaleCalls")
 endif()

@@ -1,6 +1,7 @@
 # The code of a source file as the checks read it: comments taken out (a
 # comment's line breaks kept, so lines still count; with MARK_IGNORED a
-# comment starting "// ignored:" becomes @IGNORED@), string literals kept
+# comment starting "// ignored:" and going on with a reason of two words or
+# more becomes @IGNORED@), string literals kept
 # or, with NO_STRINGS, emptied, and the characters that CMake lists would
 # split or join on written as @S@ (;), @LB@ ([) and @RB@ (]).
 #   include(CodeText.cmake) then code_text(<file> <out> [NO_STRINGS] [MARK_IGNORED])
@@ -18,7 +19,7 @@ function(code_text file out)
          tokens "${text}")
   set(code "")
   foreach(token IN LISTS tokens)
-    if(ARG_MARK_IGNORED AND token MATCHES "^// ignored:")
+    if(ARG_MARK_IGNORED AND token MATCHES "^// ignored:[ \t]*[A-Za-z][^ \t]*[ \t]+[A-Za-z]")
       string(APPEND code " @IGNORED@")
     elseif(token MATCHES "^/[/*]")
       string(REGEX REPLACE "[^\n]" "" token "${token}")

@@ -2,8 +2,10 @@
 # date: a hook of a layer state struct without its row, a row that names no
 # hook, or a row with an empty cell. A hook is a field through which a layer
 # calls what another installs: a std::function, an alias of one
-# ("using TX = std::function<...>"), a struct of them, or a container of
-# them (a map of makers); a class named by its meta-object (a
+# ("using TX = std::function<...>", or a typedef), a pointer to a function
+# (or an alias of one), a struct of them (named, or defined in the field's
+# declaration), or a container of them (a map of makers); a class named by
+# its meta-object (a
 # const QMetaObject*, or an alias of one); an object held by a pointer whose
 # class is a struct of functions or an interface (a pure virtual function).
 # Rows read "| `<Name>State.<field>` | who calls | who installs | when unset |".
@@ -11,6 +13,18 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/StateFields.cmake)
 file(STRINGS ${LAYERS} rows)
+
+# Appends to the list Out the names in Text: each match of Find, reduced to
+# the first group of Name.
+function(collect_names text find name out)
+  string(REGEX MATCHALL "${find}" found "${text}")
+  set(names ${${out}})
+  foreach(a ${found})
+    string(REGEX REPLACE "${name}" "\\1" a "${a}")
+    list(APPEND names ${a})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
 
 set(hook_types "std::function")
 set(class_types)
@@ -22,16 +36,18 @@ foreach(row ${rows})
   file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.h)
   foreach(rel ${headers})
     file(READ ${SOURCE_DIR}/${rel} text)
-    string(REGEX MATCHALL "using (T[A-Za-z0-9_]+) =[ \t\r\n]*std::function<" aliases "${text}")
-    foreach(a ${aliases})
-      string(REGEX REPLACE "using (T[A-Za-z0-9_]+) =.*" "\\1" a "${a}")
-      list(APPEND hook_types ${a})
-    endforeach()
-    string(REGEX MATCHALL "using (T[A-Za-z0-9_]+) =[ \t\r\n]*const QMetaObject[ \t]*\\*" aliases "${text}")
-    foreach(a ${aliases})
-      string(REGEX REPLACE "using (T[A-Za-z0-9_]+) =.*" "\\1" a "${a}")
-      list(APPEND class_types ${a})
-    endforeach()
+    # Aliases of a function ("using" or typedef), of a pointer to a
+    # function (typedef or "using"), and of a class's meta-object.
+    collect_names("${text}" "using (T[A-Za-z0-9_]+) =[ \t\r\n]*std::function<" "using (T[A-Za-z0-9_]+) =.*"
+                  hook_types)
+    collect_names("${text}" "typedef[ \t\r\n]+std::function<[^;]*>[ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*[ \t]*;"
+                  ".*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)[ \t]*$" hook_types)
+    collect_names("${text}" "typedef[^;(]*\\([ \t]*\\*[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\\)[ \t]*\\("
+                  "^typedef[^(]*\\([ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*).*" hook_types)
+    collect_names("${text}" "using [A-Za-z_][A-Za-z0-9_]* =[^;(]*\\([ \t]*\\*[ \t]*\\)"
+                  "^using ([A-Za-z_][A-Za-z0-9_]*) =.*" hook_types)
+    collect_names("${text}" "using (T[A-Za-z0-9_]+) =[ \t\r\n]*const QMetaObject[ \t]*\\*"
+                  "using (T[A-Za-z0-9_]+) =.*" class_types)
     if(rel MATCHES "State\\.h$")
       list(APPEND state_headers ${rel})
     endif()
@@ -73,7 +89,23 @@ foreach(state ${states})
   foreach(field ${fields_${state}})
     set(type "${type_${state}_${field}}")
     set(full "${full_type_${state}_${field}}")
-    if(type IN_LIST hook_types OR type IN_LIST class_types OR full MATCHES "std::function<|QMetaObject[ \t]*\\*")
+    set(hook FALSE)
+    if(type IN_LIST hook_types OR type IN_LIST class_types OR full MATCHES "std::function<|QMetaObject[ \t]*\\*|^\\(\\*\\)$")
+      set(hook TRUE)
+    elseif(DEFINED inline_struct_text_${type})
+      # A struct defined in the field's declaration, named or not, that
+      # holds functions.
+      string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_:]*" words "${inline_struct_text_${type}}")
+      foreach(word IN LISTS words)
+        if(word IN_LIST hook_types OR word STREQUAL "std::function")
+          set(hook TRUE)
+        endif()
+      endforeach()
+      if(inline_struct_text_${type} MATCHES "\\([ \t]*\\*[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\\)[ \t]*\\(")
+        set(hook TRUE)
+      endif()
+    endif()
+    if(hook)
       list(APPEND hooks "${state}.${field}")
     endif()
   endforeach()

@@ -5,7 +5,8 @@
 # (platform/FormatSettings.h), std::to_chars / std::from_chars or
 # QString::number / toDouble (always the C locale) instead. Read line by line
 # outside comments: the C library's float conversions (printf and scanf
-# families with a float specifier, strtod, atof, std::stod, also called as
+# families with a float specifier, written in the call or in a variable the
+# call names, strtod, atof, std::stod, also called as
 # ::strtod; std::to_string, which writes a float as printf does, and whose
 # argument's type is not seen here) and its locale (setlocale), streams and
 # the C++ global locale, and Qt's system locale (QLocale::system(), a
@@ -53,6 +54,14 @@ foreach(root platform framework app tools ondemand)
     string(REPLACE ";" "<SC>" text "${text}")
     string(REPLACE "[" "<LB>" text "${text}")
     string(REPLACE "]" "<RB>" text "${text}")
+    # Names given a text with a float conversion: a format kept in a
+    # variable converts as the text would in place.
+    set(formats)
+    string(REGEX MATCHALL "[A-Za-z_]${id}*[ \t]*(<LB>[^<]*<RB>)?[ \t]*(=[ \t]*|\\(|{)[ \t]*(QByteArray\\(|QStringLiteral\\(|QLatin1String\\()?${float_spec}" held "${text}")
+    foreach(h IN LISTS held)
+      string(REGEX REPLACE "^([A-Za-z_]${id}*).*" "\\1" h "${h}")
+      list(APPEND formats ${h})
+    endforeach()
     string(REPLACE "\n" ";" lines "${text}")
     list(LENGTH lines count)
     set(n 0)
@@ -113,7 +122,16 @@ foreach(root platform framework app tools ondemand)
           string(APPEND statement " ${next}")
           math(EXPR k "${k} + 1")
         endwhile()
+        set(float_format FALSE)
         if(statement MATCHES "${float_spec}")
+          set(float_format TRUE)
+        endif()
+        foreach(f IN LISTS formats)
+          if(statement MATCHES "[^A-Za-z0-9_.>]${f}[^A-Za-z0-9_]")
+            set(float_format TRUE)
+          endif()
+        endforeach()
+        if(float_format)
           list(APPEND faults "${rel}:${n}: ${fn} with a float conversion ${what} by the C library's locale")
         endif()
       endforeach()

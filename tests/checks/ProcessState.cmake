@@ -6,12 +6,14 @@
 #   with or without inline, extern, static or thread_local, behind an
 #   attribute, as a variable template; a static data member of a class; a
 #   static variable inside a function (an accessor handing out a reference
-#   to it is state all the same), initialised with "=", with braces or not
-#   at all (an atomic is state like any other). A constant is fine (const
+#   to it is state all the same) or a lambda, initialised with "=", with
+#   braces or not at all (an atomic is state like any other); one a macro
+#   declares, or one after a macro call written without a semicolon. A
+#   constant is fine (const
 #   or constexpr; a pointer only when both it and what it points to are:
 #   "const char* const"; a constant owner - unique_ptr, shared_ptr, ... -
 #   only of a constant object; const inside a template argument makes
-#   nothing else const), and so is a reference bound into a state struct,
+#   nothing else const; not of a class with a mutable member), and so is a reference bound into a state struct,
 #   directly or through another such reference.
 # - One field name in two layer state structs, counting the fields of the
 #   structs a state holds by value or behind a pointer, and those of a
@@ -73,6 +75,17 @@ while(growing)
   endforeach()
 endwhile()
 
+# The classes with a mutable member: a constant of one is state all the same.
+set(mutable_classes)
+foreach(rel ${headers})
+  code_text(${SOURCE_DIR}/${rel} code NO_STRINGS)
+  string(REGEX MATCHALL "(class|struct)[ \t\r\n]+${id}[^{@]*{[^{}]*[^A-Za-z0-9_]mutable[ \t\r\n]" found "${code}")
+  foreach(c ${found})
+    string(REGEX REPLACE "^(class|struct)[ \t\r\n]+(${id}).*" "\\2" c "${c}")
+    list(APPEND mutable_classes ${c})
+  endforeach()
+endforeach()
+
 # Text with template arguments taken out, and every parenthesis and brace
 # pair, innermost first, made a mark: @P@ and @B@.
 function(flatten_all text out)
@@ -96,7 +109,7 @@ macro(check_statement stmt scope)
   string(REGEX REPLACE "${blank}+" " " _s "${_s}")
   string(STRIP "${_s}" _s)
   # Macros and access specifiers that run into the next declaration.
-  while(_s MATCHES "^(Q_[A-Z_]+ ?(\\([^()]*\\))?|(public|protected|private|signals|Q_SIGNALS|Q_SLOTS)( Q_SLOTS)? ?:) ?(.*)$")
+  while(_s MATCHES "^(Q_[A-Z_]+ ?(\\([^()]*\\))?|[A-Z][A-Z0-9_]*_[A-Z0-9_]+ ?\\([^()]*\\)|(public|protected|private|signals|Q_SIGNALS|Q_SLOTS)( Q_SLOTS)? ?:) ?(.*)$")
     set(_s "${CMAKE_MATCH_5}")
   endwhile()
   string(REGEX REPLACE "^template ?<([^<>]|<[^<>]*>)*> ?" "" _s "${_s}")
@@ -152,6 +165,13 @@ macro(check_statement stmt scope)
       endif()
     elseif(_decl MATCHES "(^| )const( |$)")
       set(_mutable FALSE)
+      # A constant of a class with a mutable member.
+      string(REGEX MATCHALL "${id}" _words "${_decl}")
+      foreach(_w IN LISTS _words)
+        if(_w IN_LIST mutable_classes)
+          set(_mutable TRUE)
+        endif()
+      endforeach()
       # A constant owner of an object that is not: the object is the state.
       string(REGEX REPLACE "@LB@.*$" "" _typed "${_s}")
       string(REGEX REPLACE "[={(].*$" "" _typed "${_typed}")
@@ -174,6 +194,9 @@ macro(brace_kind stmt scope out)
   flatten_all("${stmt}" _b)
   string(REGEX REPLACE "${blank}+" " " _b "${_b}")
   string(STRIP "${_b}" _b)
+  # A macro call written without a semicolon ("Q_DECLARE_METATYPE(T)")
+  # runs into the declaration after it: no function's parameters.
+  string(REGEX REPLACE "^([A-Z][A-Z0-9_]*_[A-Z0-9_]+ ?@P@ ?)+" "" _b "${_b}")
   if("${scope}" MATCHES "^(function|block|init)$")
     if(_b MATCHES "=$" OR _b MATCHES "= ?@LB@.*@RB@ ?(@P@)? ?(mutable)?$" OR
        _b MATCHES "^((inline|const|constexpr) )*(static|thread_local) .*[A-Za-z0-9_>]$")
@@ -199,18 +222,25 @@ endmacro()
 foreach(rel ${headers})
   code_text(${SOURCE_DIR}/${rel} code NO_STRINGS)
   set(_header "${code}")
-  # Preprocessor lines are no declarations.
+  # A macro's body without braces is code where the macro is used: it
+  # stands for itself, one statement (one with braces defines a function,
+  # whose parameters a macro parameter may stand for). Other preprocessor
+  # lines are no declarations.
+  string(REGEX REPLACE "\\\\\n" " " code "${code}")
+  string(REGEX REPLACE "(^|\n)[ \t]*#[ \t]*define[ \t]+${id}(\\([^)]*\\))?([^\n{}]*)(\n|$)" "\\1\\3@S@\\4" code "${code}")
   string(REGEX REPLACE "(^|\n)[ \t]*#[^\n]*" "\\1" code "${code}")
   string(REGEX MATCHALL "@S@|{|}|[^{}@]+|@" tokens "${code}")
   set(stack top)
   set(depth 0)
   set(in_init 0)
   set(stmt "")
+  set(init_stmt "")
   foreach(token IN LISTS tokens)
     list(GET stack -1 scope)
     if(token STREQUAL "{")
       if(in_init GREATER 0)
         math(EXPR in_init "${in_init} + 1")
+        set(init_stmt "")
         continue()
       endif()
       brace_kind("${stmt}" "${scope}" kind)
@@ -224,6 +254,7 @@ foreach(rel ${headers})
       endif()
       set(stmt "")
     elseif(token STREQUAL "}")
+      set(init_stmt "")
       if(in_init GREATER 1)
         math(EXPR in_init "${in_init} - 1")
         continue()
@@ -243,10 +274,17 @@ foreach(rel ${headers})
     elseif(token STREQUAL "@S@")
       if(in_init EQUAL 0)
         check_statement("${stmt}" "${scope}")
+      else()
+        # A statement of a lambda's body in an initialiser: a static there
+        # lives as long as the process.
+        check_statement("${init_stmt}" function)
       endif()
       set(stmt "")
+      set(init_stmt "")
     elseif(in_init EQUAL 0)
       string(APPEND stmt "${token}")
+    else()
+      string(APPEND init_stmt "${token}")
     endif()
   endforeach()
 endforeach()

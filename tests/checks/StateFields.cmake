@@ -4,8 +4,9 @@
 # names, in order) and type_<Name>State_<field> (the first name of the
 # field's type: "bool", "std::function", "TShowPictureViewer", ...; what a
 # pointer points to: "TTraceReceiver" for std::unique_ptr<TTraceReceiver>;
-# the struct a field's declaration defines inline). full_type_<...> holds
-# the whole type.
+# the struct a field's declaration defines inline, named or not, whose text
+# inline_struct_text_<type> holds). full_type_<...> holds the whole type;
+# "(*)" for a pointer to a function.
 #   include(StateFields.cmake) then read_state_fields(<file>)
 
 # Text with every innermost <...>, (...) or {...} pair taken out until none is
@@ -88,6 +89,13 @@ macro(read_struct_fields _stext _decl _key)
       endif()
       string(REGEX REPLACE "[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*(=.*|{.*)?$" "" _full "${_code}")
       string(STRIP "${_full}" _full)
+      # A pointer to a function: "void (*OnX)(int) = nullptr".
+      if(_code MATCHES "\\([ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*\\)[ \t]*\\(")
+        list(APPEND fields_${_key} ${CMAKE_MATCH_1})
+        set(type_${_key}_${CMAKE_MATCH_1} "${_type}")
+        set(full_type_${_key}_${CMAKE_MATCH_1} "(*)")
+        continue()
+      endif()
       flatten("${_code}" "<" ">" _code)
       flatten("${_code}" "{" "}" _code)
       string(REGEX REPLACE "=[^,]*" "" _code "${_code}")

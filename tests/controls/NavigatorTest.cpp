@@ -5,6 +5,8 @@
 #include "core/ScriptedAnswers.h"
 #include "data/ErpTestSupport.h"
 #include "framework/controls/TavrDBDefNavigatorToolbar.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/ScreenForms.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -17,11 +19,14 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "platform/FileSystem.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <memory>
 
@@ -336,8 +341,8 @@ TEST_F(NavigatorTest, InShutdownModeSaveDoesNothingOutsideAMessageWindow)
               QStringLiteral("oprire"));
 }
 
-// A window of the message kinds: its class name marks it.
-class TFrmMesajeNavigator : public TTavrForm {
+// A host's messages window: its role marks it.
+class TFrmMesajeNavigator : public TTavrForm, public ITavrMessagesForm {
     Q_OBJECT
 };
 
@@ -556,6 +561,33 @@ TEST(DefNavigatorToolbar, ABarTooLowForTwoRowsHoldsItsButtonsInOneRow)
     EXPECT_EQ(nav.BtnIesire()->y(), 3);
     EXPECT_EQ(nav.BtnEdit()->geometry(), QRect(nav.BtnIesire()->x(), 34, 90, 28));
     EXPECT_EQ(nav.BtnAdd()->y(), 23);
+}
+
+// A data-aware control on the navigator's form that cannot start an edit
+// points the user to the navigator's edit button, however that is named.
+TEST(DefNavigatorToolbar, ARefusedEditPointsToItsEditButton)
+{
+    TStateGuard state{CoreState, DataState};
+    QWidget form;
+    TTavrDBDefNavigatorToolbar nav(&form);
+    nav.BtnEdit()->setObjectName(QStringLiteral("BModific"));
+    TMemTable table;
+    table.FieldDefs().Add(QStringLiteral("DEN"), ftWideString, 20);
+    table.CreateDataSet();
+    table.AppendRecord({QStringLiteral("Surub")});
+    table.SetReadOnly(true);
+    auto* source = new TDataSource(&form);
+    source->SetDataSet(&table);
+    auto* edit = new QLineEdit(&form);
+    TFieldDataLink link;
+    link.SetControl(edit);
+    link.SetFieldName(QStringLiteral("DEN"));
+    link.SetDataSource(source);
+    QList<QObject*> pointed;
+    ShowTimeMessageHook = [&pointed](int, QObject* button, const QRect&) { pointed.append(button); };
+    EXPECT_FALSE(EditDataLink(&link));
+    EXPECT_EQ(pointed, QList<QObject*>{nav.BtnEdit()});
+    link.SetDataSource(nullptr);
 }
 
 TEST_F(NavigatorTest, WithTheDebugSwitchASaveFirstWritesTheDocumentsDump)

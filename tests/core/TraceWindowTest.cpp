@@ -6,6 +6,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/core/uCustomStrings.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
@@ -417,13 +418,21 @@ TEST_F(TraceWindowTest, ComponentListAndCopies)
     TMsgHolder* h = Open();
     QObject module(qApp);
     module.setObjectName(S("ModulTest"));
+    // A message catalogue the application owns, and a text of it, are left out.
+    TempExeFolder dir;
+    dir.Write(S("texte.json"), "{\"mlUnu\": \"Unu\"}");
+    TmlCatalogue catalogue(S("MlTest"), dir.File(S("texte.json")), qApp);
+    TmlText text(qApp);
+    text.setObjectName(S("mlLiber"));
     h->MsgMemo->setPlainText(S("ultima"));
     h->ListComponents();
     const QStringList lines = Lines(h->MsgMemo);
     EXPECT_TRUE(lines.contains(S("Active component[QObject=ModulTest]")));
     EXPECT_EQ(lines.last(), S("ultima"));
-    for (const QString& l : lines)
+    for (const QString& l : lines) {
         EXPECT_FALSE(l.contains(S("TMsgHolder")));
+        EXPECT_FALSE(l.contains(S("MlTest")) || l.contains(S("mlLiber"))) << l.toStdString();
+    }
 
     h->CopyAll(h->PMemo);
     h->PMemo->setPlainText(S("drept 1\ndrept 2"));

@@ -32,15 +32,6 @@ public:
     void Customize(QObject* sender) override { sender->setProperty("log", sender->property("log").toString() + S("B")); }
 };
 
-// A grid as the data grid will expose its edit options.
-class FakeGrid : public QWidget, public ITavrDBGridEditOptions {
-    Q_OBJECT
-public:
-    TDBGridOptions EditOptions() const override { return options; }
-    void SetEditOptions(TDBGridOptions value) override { options = value; }
-    TDBGridOptions options = dgEditing;
-};
-
 void MakeTable(TMemTable& t)
 {
     t.FieldDefs().Add(S("COD"), ftInteger);
@@ -117,26 +108,6 @@ TEST(DataLinkTest, ButtonFollowsTheEditState)
         t.Close();
         EXPECT_EQ(button.isEnabled(), before);
     }
-}
-
-TEST(DataLinkTest, GridSwitchesBetweenRowSelectionAndCellEditing)
-{
-    TMemTable t;
-    TDataSource ds;
-    FakeGrid grid;
-    TTavrDBGridStateDataLink link(&grid);
-    link.SetDataSource(&ds);
-    ds.SetDataSet(&t);
-    MakeTable(t);
-    EXPECT_TRUE(grid.isEnabled());
-    EXPECT_EQ(grid.options, TDBGridOptions(dgRowSelect));
-    t.Insert();
-    EXPECT_EQ(grid.options, TDBGridOptions(dgEditing | dgAlwaysShowEditor));
-    t.Fields()[0]->SetAsInteger(2);
-    t.Post();
-    EXPECT_EQ(grid.options, TDBGridOptions(dgRowSelect));
-    t.Close();
-    EXPECT_FALSE(grid.isEnabled());
 }
 
 TEST(EventProxyTest, FieldChangesReachTheStubHandler)

@@ -31,6 +31,7 @@ protected:
         auto* toolbar = new TTavrBtnToolbar(&Form);
         Button = new QObject(toolbar);
         Button->setObjectName(QStringLiteral("BEdit"));
+        toolbar->SetEditButton(Button);
         Edit = new QLineEdit(&Form);
         Link.SetControl(Edit);
         Link.SetFieldName(QStringLiteral("DEN"));

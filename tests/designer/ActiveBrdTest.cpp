@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -185,4 +187,50 @@ TEST_F(ActiveBrdTest, ScreenshotOfTheInspectorOnATile)
     EXPECT_LE(sizeRow->y() - f->PAll->geometry().bottom(), 8);
     const QString multi = ArtifactFile(QStringLiteral("actionboard_inspector_multi.png"));
     ASSERT_TRUE(f->grab().save(multi)) << multi.toStdString();
+}
+
+namespace {
+// Where two of Parent's shown controls overlap or one leaves it, the pair
+// or the control; the plain panels are looked into the same way.
+QStringList Misplaced(const QWidget* Parent)
+{
+    QStringList faults;
+    QList<const QWidget*> shown;
+    for (const QWidget* w : Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(Parent) && !w->isWindow())
+            shown.append(w);
+    const auto name = [](const QWidget* w) {
+        return QStringLiteral("%1 %2 at %3,%4")
+            .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+            .arg(w->x())
+            .arg(w->y());
+    };
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (!Parent->rect().contains(shown[i]->geometry()))
+            faults << name(shown[i]) + QStringLiteral(" leaves its panel");
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                faults << name(shown[i]) + QStringLiteral(" overlaps ") + name(shown[j]);
+        if (shown[i]->metaObject() == &QWidget::staticMetaObject)
+            faults << Misplaced(shown[i]);
+    }
+    return faults;
+}
+} // namespace
+
+TEST_F(ActiveBrdTest, EveryRowStandsInsideTheFormAndNoControlCoversAnotherInEitherMode)
+{
+    FillSampleBoard(*Board, *Host);
+    TFrmActiveBrd* f = Inspect(Board->IconsColl[0]);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    EXPECT_EQ(Misplaced(f), QStringList());
+    // The rows run down the form in the order they are read.
+    const QList<const QWidget*> rows = {f->PCount, f->BUnic,  f->eActiune, f->eComanda, f->eAlign[0],
+                                        f->eUmbra,  f->Ptext, f->eShape,   f->eColor,   f->PPos};
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_GT(rows[i]->y(), rows[i - 1]->geometry().bottom()) << i;
+    Board->SelectItems(0, 0, 800, 400);
+    ASSERT_TRUE(f->MultiMode());
+    EXPECT_EQ(Misplaced(f), QStringList());
 }

@@ -29,7 +29,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A window with the selector in its own stored form.
+// A window with the selector in its own form, which hands it to the window.
 class TThemeWnd : public TTavrMainWnd {
 public:
     TThemeWnd()
@@ -46,6 +46,7 @@ public:
         Radios[0]->setGeometry(6, 8, 70, 20);
         Radios[1]->setGeometry(80, 8, 70, 20);
         Radios[2]->setGeometry(154, 8, 70, 20);
+        ThemeSelector = {Group, {Radios[0], Radios[1], Radios[2]}};
     }
     TTavrPaintedPanel* Group;
     QList<QRadioButton*> Radios;
@@ -154,6 +155,7 @@ TEST(MainWndTheme, AWindowWithoutRadiosMakesTheSelector)
     ShowAndWait(&w);
     QWidget* group = w.findChild<QWidget*>(QStringLiteral("pGroupTheme"));
     ASSERT_NE(group, nullptr);
+    EXPECT_EQ(w.ThemeSelector.Panel, group);
     EXPECT_EQ(group->size(), QSize(185, 28));
     EXPECT_EQ(group->x(), 700 - 185 - 8);
     ASSERT_NE(w.ThemeRadio(2), nullptr);

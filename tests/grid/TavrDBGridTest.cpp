@@ -224,6 +224,85 @@ TEST(TavrDBGrid, DeleteSelectedRecords)
     }
 }
 
+// The keys of every mode that change the records: Insert, Down from the
+// last record and Ctrl+Delete, each where the grid allows it and where not.
+TEST(TavrDBGrid, RecordKeysFollowTheAllowedOperations)
+{
+    struct TCase {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers mods;
+        int recNo;
+        TTavrDBAllowedOps allowed;
+        bool readOnly;
+        TDataSetState state;
+        int records; // after a key that leaves the table browsing
+    };
+    const TTavrDBAllowedOps all = aoInsert | aoDelete;
+    const TCase cases[] = {
+        {"Insert inserts", Qt::Key_Insert, Qt::NoModifier, 2, all, false, dsInsert, 3},
+        {"Shift+Insert does nothing", Qt::Key_Insert, Qt::ShiftModifier, 2, all, false, dsBrowse, 3},
+        {"Insert without the right to insert", Qt::Key_Insert, Qt::NoModifier, 2, aoDelete, false, dsBrowse, 3},
+        {"Down from the last record appends", Qt::Key_Down, Qt::NoModifier, 3, all, false, dsInsert, 3},
+        {"Shift+Down from the last record too", Qt::Key_Down, Qt::ShiftModifier, 3, all, false, dsInsert, 3},
+        {"Down from the last record without the right", Qt::Key_Down, Qt::NoModifier, 3, aoDelete, false, dsBrowse,
+         3},
+        {"Down from the last record of a read-only grid", Qt::Key_Down, Qt::NoModifier, 3, all, true, dsBrowse, 3},
+        {"Down before the last record moves", Qt::Key_Down, Qt::NoModifier, 2, all, false, dsBrowse, 3},
+        {"Ctrl+Delete deletes", Qt::Key_Delete, Qt::ControlModifier, 2, all, false, dsBrowse, 2},
+        {"Ctrl+Delete without the right to delete", Qt::Key_Delete, Qt::ControlModifier, 2, aoInsert, false,
+         dsBrowse, 3},
+        {"Ctrl+Delete on a read-only grid", Qt::Key_Delete, Qt::ControlModifier, 2, all, true, dsBrowse, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGridFixture f(Codes(3));
+        f.Grid.SetOptions(f.Grid.Options() | dgEditing);
+        f.Grid.AllowedOps = c.allowed;
+        f.Grid.SetReadOnly(c.readOnly);
+        f.Table->SetRecNo(c.recNo);
+        f.Key(c.key, c.mods);
+        EXPECT_EQ(f.Table->State(), c.state);
+        if (f.Table->State() == dsInsert) {
+            f.Table->Cancel();
+        } else {
+            EXPECT_EQ(f.Table->RecordCount(), c.records);
+        }
+        if (c.key == Qt::Key_Down && c.state == dsBrowse) {
+            EXPECT_EQ(f.Table->RecNo(), 3); // moved, or stayed on the last record
+        }
+    }
+}
+
+// The grid's state source: editing or inserting in its dataset turns cell
+// editing on, posting turns row selection back on, closing disables the grid.
+TEST(TavrDBGrid, TheStateSourceSwitchesBetweenRowSelectionAndCellEditing)
+{
+    TGridFixture f(Codes(3));
+    f.Grid.SetOptions(f.Grid.Options() | dgEditing);
+    auto state = Articles({1});
+    TDataSource stateSource;
+    stateSource.SetDataSet(state.get());
+    f.Grid.SetStateDataSource(&stateSource);
+    EXPECT_EQ(f.Grid.StateDataSource(), &stateSource);
+    const TDBGridOptions editing = dgEditing | dgAlwaysShowEditor;
+    EXPECT_TRUE(f.Grid.isEnabled());
+    EXPECT_TRUE(f.Grid.Options() & dgRowSelect);
+    EXPECT_FALSE(f.Grid.Options() & editing);
+    state->Insert();
+    EXPECT_FALSE(f.Grid.Options() & dgRowSelect);
+    EXPECT_EQ(f.Grid.Options() & editing, editing);
+    state->FieldByName("COD")->SetAsLargeInt(2);
+    state->Post();
+    EXPECT_TRUE(f.Grid.Options() & dgRowSelect);
+    EXPECT_FALSE(f.Grid.Options() & editing);
+    state->Edit();
+    EXPECT_EQ(f.Grid.Options() & editing, editing);
+    state->Cancel();
+    state->Close();
+    EXPECT_FALSE(f.Grid.isEnabled());
+}
+
 TEST(TavrDBGrid, DeleteAsksTheCallersHandler)
 {
     TGridFixture f(Codes(4));

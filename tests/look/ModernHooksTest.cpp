@@ -100,7 +100,7 @@ TEST_F(ModernHooks, DirectoryItemsAreIndentedByLevelWithIconsSizedByTheRow)
     EXPECT_NEAR(iconLeft(current + 1, 12), 4 + (current + 1) * 10 / 2, 2); // a 12-pixel row gives 10-pixel icons
 }
 
-TEST_F(ModernHooks, TheClosedDriveBoxFieldIsNeverDrawnSelectedAndADisabledListFades)
+TEST_F(ModernHooks, TheClosedDriveBoxFieldIsNeverDrawnSelectedAndARowOutOfRangeIsOnlyBackground)
 {
     TDriveComboBox drives;
     ASSERT_GT(drives.count(), 0);

@@ -24,3 +24,10 @@ std::string Spelled(const char* text) {
     ::setlocale(LC_NUMERIC, "");
     return std::to_string(a);
 }
+
+void Formatted(char* buffer, double a) {
+    const char* format = "%.3f";
+    std::snprintf(buffer, 32, format, a);
+    const char* count = "%d";
+    std::snprintf(buffer, 32, count, 3);
+}

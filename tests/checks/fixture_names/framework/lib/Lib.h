@@ -2,7 +2,3 @@ class Lib : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Colour READ Colour WRITE SetColour)
 };
-
-class TTavrPlanted : public QObject {
-    Q_OBJECT
-};

@@ -1,0 +1,28 @@
+// Every shape of a class or a child named in a string, from below the classes.
+#include <cstring>
+
+bool Shapes(QObject* o, const QString& kind, int mode)
+{
+    bool a = o->inherits((QStringLiteral("TUpper") + kind).toLatin1());         // composed
+    bool b = ClassName(o) == u"TUpperForm"_s;                                     // u"..."_s
+    bool c = std::strcmp(o->metaObject()->className(), "TUpperGrid") == 0;       // strcmp
+    bool d = qstrcmp(o->metaObject()->className(), "TUpperView") == 0;           // qstrcmp
+    bool e = ClassName(o).toUpper().startsWith(QLatin1String("TUPP"));            // a part
+    bool f = ClassName(o).compare(u"TUpperList", Qt::CaseInsensitive) == 0;       // compare(u"...")
+    const QString cls = QString::fromLatin1(o->metaObject()->className());
+    bool g = cls.isEmpty() || QLatin1String("TUpperPanel") == cls;              // kept, compared later
+    bool h = o->inherits(QByteArray("TUpperEdit").constData());                  // wrapped
+    bool i = IsClass(o, "TUpperTabs");                                           // any text reaching IsClass
+    QWidget* j = o->findChild<QWidget*>(QStringLiteral("BEdit"));                // a child by its name
+    QWidget* k = o->findChild<QWidget*>(QStringLiteral("RBTema") + QString::number(mode)); // composed
+    QWidget* l = o->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);   // no name: fine
+    const QByteArray reloaded("Reloaded");
+    QMetaObject::invokeMethod(o, reloaded.constData());                         // a method in a QByteArray
+    const QString shade = QStringLiteral("Shadow");
+    int s = o->property(shade.toLatin1()).toInt();                               // property(Name.toLatin1())
+    // o->inherits("TGoneInAComment"): a comment is no code.
+    return a && b && c && d && e && f && g && h && i && j && k && l && s && Named(o, "PMaster");
+}
+
+// A wrapper: its callers' names are looked up.
+QWidget* Named(QObject* o, const QString& name) { return o->findChild<QWidget*>(name); }
