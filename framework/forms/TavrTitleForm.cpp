@@ -100,6 +100,7 @@ void TTavrTitleForm::SetVisibleLabelInfo(bool Value)
     FVisibleLabelInfo = Value;
     if (FLabelInfo)
         FLabelInfo->setVisible(Value);
+    ReserveCaptionRoom();
 }
 
 QString TTavrTitleForm::Caption() const { return FTitleBar ? FTitleBar->Caption() : QString(); }
@@ -145,16 +146,28 @@ void TTavrTitleForm::LayoutClient(QRect Client)
         const int bw = FButtons->ButtonsWidth();
         FButtons->setGeometry(FTitleBar->width() - bw, 0, bw, h);
         FButtons->setVisible(bw > 0);
-        // The caption ends before the buttons.
-        FTitleBar->SetRightReserve(bw);
         InkOnTitleBar();
         if (FLabelInfo) {
             const int margin = int(std::lround(logicalDpiX() * 6 / 96.0));
             const int right = FTitleBar->width() - bw - margin;
             FLabelInfo->setGeometry(right / 2, 1, std::max(right - right / 2, 0), h - 2);
         }
+        ReserveCaptionRoom();
     }
     TTavrPaintedForm::LayoutClient(Client);
+}
+
+void TTavrTitleForm::ReserveCaptionRoom()
+{
+    int reserve = FButtons->ButtonsWidth();
+    if (FLabelInfo && FVisibleLabelInfo && !FLabelInfo->text().trimmed().isEmpty()) {
+        const int margin = int(std::lround(logicalDpiX() * 6 / 96.0));
+        const QRect box = FLabelInfo->geometry();
+        const int textLeft =
+            std::max(box.left(), box.right() + 1 - FLabelInfo->fontMetrics().horizontalAdvance(FLabelInfo->text()));
+        reserve = std::max(reserve, FTitleBar->width() - textLeft + margin);
+    }
+    FTitleBar->SetRightReserve(reserve);
 }
 
 bool TTavrTitleForm::HasDrawnFrame() const
@@ -279,6 +292,9 @@ bool TTavrTitleForm::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == FTitleBar) {
         switch (Event->type()) {
         case QEvent::Paint: InkOnTitleBar(); break;
+        // The info label's text changed (a child's new size hint asks its
+        // parent for a layout): the caption's room follows.
+        case QEvent::LayoutRequest: ReserveCaptionRoom(); break;
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(Event);
             if (m->button() == Qt::LeftButton && WindowState() == wsNormal && DragsFrom(m->position().toPoint())) {

@@ -99,6 +99,10 @@ private:
     // The info label and the buttons take the bar's readable colours, as the
     // bar paints now.
     void InkOnTitleBar();
+    // The caption ends before the title buttons and before the text the info
+    // label shows at the bar's right ("[0]" and the like): a long caption
+    // is cut short there, never drawn under them.
+    void ReserveCaptionRoom();
     // The title bar may drag the window from this point (bar coordinates).
     bool DragsFrom(const QPoint& Pos) const;
     void TitleButtonClicked(int Button);

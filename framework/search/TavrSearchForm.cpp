@@ -12,6 +12,8 @@
 #include "framework/core/TavrRecorder.h"
 #include "framework/core/TavrTimeMessage.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/core/TimerClock.h"
 #include "framework/data/TavrCustomizers.h"
 #include "framework/data/TavrDBTables.h"
@@ -239,7 +241,7 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     LAll->SetIsFormated(true);
     // The label shows on its panel's colour, which the theme follows.
     LAll->SetTransparent(true);
-    LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    LAll->SetCaption(MLCtrl32()->Text(QStringLiteral("mlIntroduConditiaFiltruPentruInregistrarileDorite")));
     SetControlAlign(LAll, alClient);
     auto* filterLine = NewPanel(PFilter, "PFilterLine", alClient);
     BFilter =
@@ -478,7 +480,7 @@ void TTavrSForm::ShowFilterMode()
     GFilter->ClearCells();
     if (FUseFilter) {
         ClientSideLook();
-        LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
+        LAll->SetCaption(MLCtrl32()->Text(QStringLiteral("mlToateInregistrarileDisponibilePeServer")));
     } else
         GFilter->SetColor(FilterColor);
 }
@@ -768,13 +770,23 @@ void TTavrSForm::GridDeleteCurrentRecord(bool& Deleted)
 
 // --- filtering ---------------------------------------------------------------------------------
 
+namespace {
+
+// "Filtru : " and the view's count of lines, in the catalogue's words.
+QString FilterCountCaption(TDataSet* view)
+{
+    const int count = view && view->Active() ? view->RecordCount() : 0;
+    TmlCatalogue* texts = MLCtrl32();
+    const QString countText = count == 1 ? texts->Text(QStringLiteral("mlOLinie"))
+                                         : FormatText(texts->Text(QStringLiteral("mlSLinii")), {QString::number(count)});
+    return FormatText(texts->Text(QStringLiteral("mlFiltruS")), {countText});
+}
+
+} // namespace
+
 void TTavrSForm::UpdateFilterCaption(const QString& Caption)
 {
-    TDataSet* view = View_();
-    const int count = view && view->Active() ? view->RecordCount() : 0;
-    const QString countText = count == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(count);
-    LAll->SetCaption(QStringLiteral("Filtru : %1").arg(countText) +
-                     (Caption.isEmpty() ? QString() : QLatin1Char(' ') + Caption));
+    LAll->SetCaption(FilterCountCaption(View_()) + (Caption.isEmpty() ? QString() : QLatin1Char(' ') + Caption));
 }
 
 void TTavrSForm::FilterChanged()
@@ -790,7 +802,7 @@ void TTavrSForm::FilterChanged()
     if (!GFilter->ErrMessage.isEmpty())
         UpdateFilterCaption(caption + QLatin1Char(' ') + GFilter->ErrMessage);
     else if (!filtered)
-        LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
+        LAll->SetCaption(MLCtrl32()->Text(QStringLiteral("mlToateInregistrarileDisponibilePeServer")));
     else
         UpdateFilterCaption(caption);
     EnableButtons();
@@ -883,11 +895,8 @@ void TTavrSForm::DoFiltru(const QString& F, const QString& Col, const QString& C
     IsEkivView = false;
     if (TTavrDBDataViewProps* props = Props())
         props->SetSQLFilterText(F);
-    TDataSet* view = View_();
-    const int count = view && view->Active() ? view->RecordCount() : 0;
-    const QString countText = count == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(count);
-    const QString cond = Cond.isEmpty() ? QStringLiteral("Inregistrarea curenta.") : Cond;
-    LAll->SetCaption(QStringLiteral("Filtru : %1").arg(countText) + QStringLiteral(" $5@9 ") + Col +
+    const QString cond = Cond.isEmpty() ? MLCtrl32()->Text(QStringLiteral("mlInregistrareaCurenta")) : Cond;
+    LAll->SetCaption(FilterCountCaption(View_()) + QStringLiteral(" $5@9 ") + Col +
                      QStringLiteral("~=~@11 $1") + cond);
 }
 

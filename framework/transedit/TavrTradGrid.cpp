@@ -182,7 +182,9 @@ void TFrmTradGrid::LoadGrid()
     Grid->InitForLoaded();
     Grid->Groups().ResetVisibleColls();
     resize(2 * FrameWidth() + orig->width(), height());
+    FitPickLabel(PName, LPick);
     Grid->Groups().ExpandToGridWidth();
+    FitColumnsToTitles(Grid);
     for (int r = 0; r < 2; ++r)
         FCD->AppendRecord({});
     for (int r = 0; r < 4; ++r)

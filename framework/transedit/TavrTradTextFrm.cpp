@@ -265,7 +265,8 @@ void TTavrTradTextFrm::LoadRows()
     if (!owner)
         return;
     FormaName = TranslationFileName(owner);
-    InitProgress(this, nullptr, nullptr, QStringLiteral("Pregatesc forma pentru traducere texte"), true);
+    InitProgress(this, nullptr, nullptr, MLCtrl32()->Text(QStringLiteral("mlPregatescFormaPentruTraducereTexte")),
+                 true);
     const auto done = qScopeGuard([] { DoneProgress(); });
     QList<QObject*> components;
     if (ITavrTranslatableForm* form = TranslatableForm(owner)) {
@@ -280,7 +281,7 @@ void TTavrTradTextFrm::LoadRows()
     } else {
         components = owner->children();
     }
-    StartProgress(QStringLiteral("Parcurgere componente"), 0, int(components.size()) - 1, QString());
+    StartProgress(MLCtrl32()->Text(QStringLiteral("mlParcurgereComponente")), 0, int(components.size()) - 1, QString());
     for (QObject* c : components)
         AddComponentRows(c);
     if (qobject_cast<TTavrMainWnd*>(owner) && !owner->objectName().toUpper().startsWith(QLatin1String("ML")))
@@ -305,7 +306,10 @@ void TTavrTradTextFrm::DoShow()
         return;
     FLoaded = true;
     LoadRows();
+    // The texts as the window's translation left them.
+    FitPickLabel(PName, LPick);
     Grid->Groups().ExpandToGridWidth();
+    FitColumnsToTitles(Grid);
 }
 
 void TTavrTradTextFrm::GridEditButtonClick()

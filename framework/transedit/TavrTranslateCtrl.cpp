@@ -9,6 +9,7 @@
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/core/TextLines.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/forms/TavrActionMainMenu.h"
 #include "framework/forms/TavrMenuTreeHost.h"
@@ -288,8 +289,15 @@ bool TranslateMessageText(const QString& Text)
                 module = catalogue;
                 item = text->objectName();
             }
-    if (!module)
+    // No catalogue holds it (built from data): the translator is told why
+    // nothing opens, rather than left wondering at a click that does
+    // nothing. The label's own dialog, which a right click on a label opens
+    // elsewhere, would store one caption for every message the label shows.
+    if (!module) {
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlMesajulNuEsteInCataloageNuSePoateTraduce")), QString(),
+                       mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
         return true;
+    }
     auto editor = std::make_unique<TTavrTradTextFrm>(ActiveForm());
     editor->FormOwner = module;
     editor->CurrentName = item;

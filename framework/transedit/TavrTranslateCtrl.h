@@ -25,6 +25,7 @@ QString TranslateText(QObject* Comp, int Kind, const QString& Text, bool Save, c
 
 // In collect mode, a right click on a message: opens the form texts editor
 // over the message catalogue whose item the message's text was made from
-// (the item's row current), when one is found. True in collect mode (the
-// click is the translation's and the message stays), else false.
+// (the item's row current); when none holds it (a text built from data),
+// says so in a message of its own. True in collect mode (the click is the
+// translation's and the message stays), else false.
 bool TranslateMessageText(const QString& Text);

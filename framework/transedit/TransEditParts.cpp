@@ -3,6 +3,7 @@
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/core/TavrUiRoutines.h"
 #include "framework/core/TextLines.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/forms/TavrForms.h"
@@ -18,6 +19,8 @@
 
 namespace {
 constexpr int KindOk = 9, KindCancel = 10, KindFoaie = 47, KindLupa = 63;
+// The list label's height on one line.
+constexpr int LabelHeight = 20;
 }
 
 TTavrGlassButton* AddStripButton(QWidget* Parent, int Kind, const char* Name)
@@ -86,6 +89,13 @@ void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::funct
     QObject::connect(strip.BGenLex, &QAbstractButton::clicked, Form, Generate);
 }
 
+void FitPickLabel(QWidget* PName, QLabel* LPick)
+{
+    const int needed = std::max(LPick->heightForWidth(PName->width()), LabelHeight);
+    if (needed != LPick->height())
+        LPick->resize(LPick->width(), needed);
+}
+
 TPanel* AddMemoPanel(QWidget* Form, int Height, QLabel*& LPick)
 {
     auto* panel = new TPanel(Form);
@@ -96,8 +106,16 @@ TPanel* AddMemoPanel(QWidget* Form, int Height, QLabel*& LPick)
     SetControlAlign(panel, alBottom);
     LPick = new QLabel(QStringLiteral("Lista de alegere valori din coloana curenta"), panel);
     LPick->setObjectName(QStringLiteral("LPick"));
-    LPick->resize(LPick->width(), 20);
+    LPick->resize(LPick->width(), LabelHeight);
     SetControlAlign(LPick, alTop);
+    // Read whole at any length a translator types: the label wraps at the
+    // panel's width and takes the lines it needs, the memos keep the rest.
+    LPick->setWordWrap(true);
+    QLabel* label = LPick;
+    const auto fit = [panel, label] { FitPickLabel(panel, label); };
+    OnEvent(panel, QEvent::Resize, fit);
+    // Its text changed (translated at the first show or by a right click).
+    OnEvent(panel, QEvent::LayoutRequest, fit);
     return panel;
 }
 
@@ -126,12 +144,30 @@ void PlaceTranslationMemo(TTavrActiveMemo* MemoT)
     SetControlAlign(MemoT, alClient);
 }
 
+void FitColumnsToTitles(TTavrDBGrid* Grid)
+{
+    QFont bold = Grid->TitleFont;
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
+    for (int i = 0; i < Grid->Columns().Count(); ++i) {
+        TTavrDBColumn* column = Grid->Column(i);
+        if (column->IsSelector || !column->Visible())
+            continue;
+        const int needed = titles.horizontalAdvance(column->Title()->Caption()) + 12;
+        if (column->Width() < needed)
+            column->SetWidth(needed);
+    }
+}
+
 void ResizeTransEditParts(TPanel* PName, TTavrActiveMemo* Memo, TPanel* PFenta, TTavrDBGrid* Grid)
 {
     if (!PName || !Memo || !PFenta)
         return;
     Memo->resize((PName->width() - PFenta->width()) / 2, Memo->height());
-    if (Grid)
+    if (Grid) {
         Grid->Groups().ExpandToGridWidth();
+        // Spread over a narrow grid, a column may not shrink below its title.
+        FitColumnsToTitles(Grid);
+    }
 }
 

@@ -55,6 +55,10 @@ struct TTransEditMemos {
 // spacer after it, in the panel's colour; the translation memo filling the
 // rest.
 TPanel* AddMemoPanel(QWidget* Form, int Height, QLabel*& LPick);
+// The label over the memos, wrapped at PName's width, as high as its lines
+// (done at each resize of PName and when its text changes while shown; a
+// window calls it once its texts are translated at its first show).
+void FitPickLabel(QWidget* PName, QLabel* LPick);
 void PlaceSourceMemo(TTavrActiveMemo* Memo);
 TPanel* AddMemoSpacer(TTavrActiveMemo* Memo);
 void PlaceTranslationMemo(TTavrActiveMemo* MemoT);
@@ -73,7 +77,12 @@ void AddTransEditMemos(QWidget* Form, int Height, TTransEditMemos<TMemo>& Parts)
     PlaceTranslationMemo(parts.MemoT);
 }
 
+// Widens each shown column of Grid to its title, as the title is drawn: a
+// title translated longer is read whole (the grid scrolls sideways when
+// its columns are wider than it).
+void FitColumnsToTitles(TTavrDBGrid* Grid);
+
 // After a resize: the source memo takes half of what the spacer leaves of
-// PName, and Grid spreads its columns over its width. Nothing while the
-// parts are still being made.
+// PName, and Grid's columns spread over its width, none narrower than its
+// title. Nothing while the parts are still being made.
 void ResizeTransEditParts(TPanel* PName, TTavrActiveMemo* Memo, TPanel* PFenta, TTavrDBGrid* Grid);

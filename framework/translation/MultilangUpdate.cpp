@@ -187,7 +187,8 @@ void GenerateLexicon()
     const QStringList files = ListFormFiles(source);
     if (!MayWriteIn(source))
         return;
-    TProgressScope progress(QStringLiteral("Generare lexicon"), QStringLiteral("Parcurgere foldere"),
+    TProgressScope progress(MLCtrl32()->Text(QStringLiteral("mlGenerareLexicon")),
+                            MLCtrl32()->Text(QStringLiteral("mlParcurgereFoldere")),
                             int(files.size()));
     TTavrLexicon lexicon(QStringLiteral("RO"), QStringLiteral("Lexicon_") + CurrentLanguage, true, true);
     TLexiconGeneration generation(source, language, lexicon);
@@ -221,7 +222,8 @@ bool UpdateMultilanguage(TMultilangFiles Files)
     const QStringList files = ListFormFiles(source);
     if (!MayWriteIn(language))
         return false;
-    TProgressScope progress(QStringLiteral("Multilanguage update..."), QStringLiteral("Wait a little bit!"),
+    TProgressScope progress(MLCtrl32()->Text(QStringLiteral("mlMultilanguageUpdate")),
+                            MLCtrl32()->Text(QStringLiteral("mlWaitALittleBit")),
                             int(files.size()));
     std::unique_ptr<TTavrLexicon> lexicon;
     try {

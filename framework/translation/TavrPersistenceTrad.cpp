@@ -49,6 +49,20 @@ bool IsSkippedValue(const QString& Value)
            (TryStrToInt64(Value, integer) && integer >= INT_MIN && integer <= INT_MAX);
 }
 
+// The rows of an existing file. The reader and the writer raise the same
+// words for a file they cannot load: they name the file and what it means
+// for the operator (the platform's own text alone would not say which file,
+// nor that its texts stay as written and new ones cannot be saved in it).
+std::unique_ptr<TMemTable> LoadOrSay(const QString& FileName)
+{
+    try {
+        return LoadTranslationFile(FileName);
+    } catch (const Exception& e) {
+        throw EDatabaseError(FormatText(MLCtrl32()->Text(QStringLiteral("mlFisierulDeTraduceriSNuPoateFiCititS")),
+                                        {QDir::toNativeSeparators(FileName), e.Message()}));
+    }
+}
+
 } // namespace
 
 TTavrXMLControlReaderT::TTavrXMLControlReaderT(QObject* owner) : TTavrFileReader(owner) {}
@@ -77,16 +91,7 @@ void TTavrXMLControlReaderT::SetFileName(const QString& FileName)
     FInput.reset();
     if (!QFileInfo::exists(FileName))
         return;
-    try {
-        FInput = LoadTranslationFile(FileName);
-    } catch (const Exception& e) {
-        // The caller decides what becomes of its texts; the error names the
-        // file and what it means for the operator (the platform's own text
-        // alone would not say which file, nor that its texts stay as
-        // written).
-        throw EDatabaseError(FormatText(MLCtrl32()->Text(QStringLiteral("mlFisierulDeTraduceriSNuPoateFiCititS")),
-                                        {QDir::toNativeSeparators(FileName), e.Message()}));
-    }
+    FInput = LoadOrSay(FileName);
 }
 
 TTavrXMLControlWriterT::TTavrXMLControlWriterT(QObject* owner) : TTavrFileWriter(owner) {}
@@ -126,7 +131,7 @@ void TTavrXMLControlWriterT::SetFileName(const QString& FileName)
         return;
     FOutput.reset();
     TTavrFileWriter::SetFileName(FileName);
-    FOutput = QFileInfo::exists(FileName) ? LoadTranslationFile(FileName) : NewTranslationTable();
+    FOutput = QFileInfo::exists(FileName) ? LoadOrSay(FileName) : NewTranslationTable();
 }
 
 void TTavrPersistenceTrad::SetPersistencePath(const QString& FName)

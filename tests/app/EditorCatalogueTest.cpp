@@ -11,6 +11,7 @@
 #include "app/EditorTexts.h"
 #include "app/MessageBox.h"
 #include "framework/core/TavrMessage.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/MessageModules.h"
@@ -159,6 +160,41 @@ TEST_F(EditorCatalogue, ARightClickOnAMessageInCollectModeOpensItsCatalogue)
             EXPECT_EQ(script.Ran, 1);
         }
     }
+}
+
+// A message whose text no catalogue holds (built from data: a server's
+// answer, a file's name): in collect mode a right click on it says so in
+// a message of its own (itself a catalogue item), and the message stays
+// open for the translator to read on.
+TEST_F(EditorCatalogue, ARightClickOnAMessageNoCatalogueHoldsSaysSo)
+{
+    auto form = Start("EN", true);
+    QStringList said;
+    bool stayed = false;
+    TModalScript script({[&](QWidget* modal) {
+                             auto* message = qobject_cast<TMessageForm*>(modal);
+                             ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+                             RightClick(message->MsgLAbel);
+                             QApplication::processEvents();
+                             stayed = message->isVisible();
+                             if (stayed)
+                                 message->BtnOk->click();
+                         },
+                         [&](QWidget* modal) {
+                             auto* message = qobject_cast<TMessageForm*>(modal);
+                             ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+                             said << message->CurrentMess;
+                             QApplication::processEvents();
+                             const QString file = ArtifactFile(S("editor_message_not_in_catalogue.png"));
+                             EXPECT_TRUE(message->grab().save(file)) << file.toStdString();
+                             message->BtnOk->click();
+                         }});
+    TavrMessageDlg(S("srv.depozit.local:5433 -> ECONNREFUSED (pg_hba.conf)"), QString(), mtError, 0,
+                   TMsgDlgButtons{mbOK}, mbOK, 0);
+    EXPECT_EQ(script.Ran, 2) << script.Classes.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0], NormalizeDlgText(MLCtrl32()->Text(S("mlMesajulNuEsteInCataloageNuSePoateTraduce"))));
 }
 
 // The next run after a translator saved an item of the catalogue: started

@@ -239,3 +239,64 @@ TEST_F(EditorDamagedFiles, TheToolsSayADamagedSourceOrWindowFileOnceAndOpen)
         form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
     }
 }
+
+// OK in each translation tool over a window whose translation file is
+// damaged: the writer cannot start from the file's rows, and says so in
+// the program's words (the file named, what it means for the translator),
+// as the readers do; the tool stays open with what was typed, and the file
+// is left as it was.
+TEST_F(EditorDamagedFiles, SavingIntoADamagedFileIsSaidInTheProgramsWordsAndChangesNothing)
+{
+    const char* const tools[] = {"FrmTavrTrad", "TavrTradTextFrm", "FrmTradGrid"};
+    const QString name = S("Multilang/EN/FrmZevuRavodaConfig.FDS");
+    // The catalogue's words up to the platform's own reason.
+    const QString words = NormalizeDlgText(
+        FormatText(MLCtrl32()->Text(S("mlFisierulDeTraduceriSNuPoateFiCititS")), {Native(Folder.File(name)), S("\x01")})
+            .section(QChar(1), 0, 0));
+    for (const char* tool : tools) {
+        SCOPED_TRACE(tool);
+        TranslationState.DamagedFilesSaid.clear();
+        Folder.Write(name, Damaged[0]);
+        QStringList said, stayed;
+        const auto message = [&said](QWidget* modal) {
+            auto* box = qobject_cast<TMessageForm*>(modal);
+            ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+            said << box->CurrentMess;
+            box->BtnOk->click();
+        };
+        // OK, then the tool as the message left it, then Cancel.
+        const auto store = [&](QWidget* modal) {
+            auto* form = qobject_cast<TTavrForm*>(modal);
+            ASSERT_NE(form, nullptr) << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<TFrmTavrTrad*>(modal)) {
+                dialog->MemoT->SetText(S("Database"));
+                dialog->BOk->click();
+            } else {
+                FindControlAs<QAbstractButton>(form, S("BOk"))->click();
+            }
+            QApplication::processEvents();
+            if (form->isVisible())
+                stayed << QString::fromLatin1(modal->metaObject()->className());
+            FindControlAs<QAbstractButton>(form, S("BCancel"))->click();
+        };
+        TModalScript script({message, store, message});
+        auto form = Start("EN", true);
+        if (S(tool) == QLatin1String("FrmTavrTrad")) {
+            RightClick(C<QWidget>(*form, "LDBNAME"));
+        } else if (S(tool) == QLatin1String("TavrTradTextFrm")) {
+            TranslateControl(form.get());
+        } else {
+            SetActivePage(C<QWidget>(*form, "Pagini"), 2);
+            RightClick(C<TTavrDBGrid>(*form, "GPreturi")->viewport(), QPoint(60, 10));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(script.Ran, 3);
+        ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+        // Said at the window's show, then at OK: both in the program's words.
+        for (const QString& text : said)
+            EXPECT_TRUE(text.startsWith(words)) << text.toStdString();
+        EXPECT_EQ(stayed.size(), 1);
+        EXPECT_EQ(Folder.Read(name), Damaged[0]);
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    }
+}

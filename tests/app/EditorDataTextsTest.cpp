@@ -7,12 +7,19 @@
 // its own item, so translating one list's title changes that list alone.
 #include "EditorTranslationSupport.h"
 #include "app/EditorTexts.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchForm.h"
 #include "framework/transedit/TavrTradGrid.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/TranslatedTexts.h"
 #include "support/TestHttpServer.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -32,6 +39,26 @@ TModalScript::TStep RowNames(QStringList& Names)
 // A right click on a window's title strip, where the translator asks for
 // the window's texts.
 void RightClickStrip(TTavrTitleForm* Form) { RightClick(Form->TitleBar(), Form->TitleBar()->rect().center()); }
+
+// What the progress window says while it is up (its caption and its
+// text), each time it takes an event.
+class TProgressWords : public QObject {
+public:
+    TProgressWords() { qApp->installEventFilter(this); }
+    ~TProgressWords() override { qApp->removeEventFilter(this); }
+    QStringList Said;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent*) override
+    {
+        const TTavrProgres* w = ProgressWindow();
+        if (w && (Watched == w || w->isAncestorOf(qobject_cast<QWidget*>(Watched))))
+            for (const QString& text : {w->TitleCaption->text(), w->OrigMess})
+                if (!text.isEmpty() && !Said.contains(text))
+                    Said << text;
+        return false;
+    }
+};
 
 const QByteArray Statuses = R"({"status":"SUCCESS","statuses":[{"id":1051,"name":"Nou"}]})";
 
@@ -229,4 +256,61 @@ TEST_F(EditorDataTexts, EveryTextTheEditorSetsFromDataIsLeftOut)
     // Their fixed words are the window's own texts and the catalogues'.
     for (const char* name : {"mlFisier", "mlFisierNouNuExistaInca", "MLCtrl32", "MlZevuRavoda"})
         EXPECT_TRUE(names.contains(S(name))) << name;
+}
+
+// The fixed words around texts built from data are the framework
+// catalogue's items, translated as any: the form texts editor's progress
+// window ("Pregatesc forma pentru traducere texte", "Parcurgere
+// componente") and the pick list's state line (the whole list, then the
+// count a filter leaves) read in "EN" as the catalogue's translation says.
+TEST_F(EditorDataTexts, TheFixedWordsOfTheToolsProgressAndTheListsStateAreCatalogueItems)
+{
+    WriteForm("EN", "MLCtrl32",
+              {{S("mlPregatescFormaPentruTraducereTexte"), 3, S("Getting the window ready for translation")},
+               {S("mlParcurgereComponente"), 3, S("Going through the controls")},
+               {S("mlToateInregistrarileDisponibilePeServer"), 3, S("All the records on the SERVER")},
+               {S("mlFiltruS"), 3, S("Filter: %s")},
+               {S("mlOLinie"), 3, S("one line")}});
+    CurrentLanguage = S("EN");
+    TranslateMessageModule(MLCtrl32());
+    auto form = StartWithToken("EN", true);
+    QStringList names, states;
+    {
+        TProgressWords progress;
+        TModalScript script({RowNames(names)});
+        TranslateControl(form.get());
+        ASSERT_EQ(script.Ran, 1);
+        EXPECT_TRUE(progress.Said.contains(S("Getting the window ready for translation")))
+            << progress.Said.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(progress.Said.contains(S("Going through the controls")))
+            << progress.Said.join(QLatin1Char('|')).toStdString();
+        for (const char* romanian : {"Pregatesc forma pentru traducere texte", "Parcurgere componente"})
+            EXPECT_FALSE(progress.Said.contains(S(romanian))) << romanian;
+    }
+    TModalScript script({[&](QWidget* modal) {
+        auto* search = qobject_cast<TTavrSForm*>(modal);
+        ASSERT_NE(search, nullptr) << modal->metaObject()->className();
+        states << search->LAll->Caption();
+        // "n" leaves the one status of the list.
+        int name = 0;
+        for (TColumn* c : search->Grid->Columns())
+            if (c->FieldName() == QLatin1String("DENUMIRE"))
+                name = c->Index();
+        QLineEdit* cell = search->GFilter->Cell(name);
+        ASSERT_NE(cell, nullptr);
+        cell->setFocus();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_N, Qt::NoModifier, S("n"));
+            QApplication::sendEvent(cell, &key);
+        }
+        QApplication::processEvents();
+        states << search->LAll->Caption();
+        search->BCloseClick();
+    }});
+    Server.Enqueue({200, {}, Statuses});
+    ClickControl(C<QWidget>(*form, "BAlegeNOUA"));
+    ASSERT_EQ(script.Ran, 1);
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states[0], S("All the records on the SERVER"));
+    EXPECT_TRUE(states[1].startsWith(S("Filter: one line"))) << states[1].toStdString();
 }

@@ -132,7 +132,8 @@ QString ToolTipAt(QWidget* Widget, const QPoint& Pos)
 }
 
 // A title form's caption as a person reads it at each length: drawn
-// before the title buttons, never under them; cut short, whole on hover.
+// before the title buttons and before the info label's text ("[0]"), never
+// under them; cut short, whole on hover.
 void ExpectCaptionBeforeButtons(TTavrTitleForm* Form)
 {
     TTavrTitleBar* bar = Form->TitleBar();
@@ -140,6 +141,11 @@ void ExpectCaptionBeforeButtons(TTavrTitleForm* Form)
     const QRect room = bar->CaptionRect();
     if (buttons->isVisible()) {
         EXPECT_LT(room.right(), buttons->x()) << "the caption runs under the title buttons";
+    }
+    if (const QLabel* info = Form->LabelInfo(); info->isVisible() && !info->text().trimmed().isEmpty()) {
+        const QRect box = info->geometry();
+        const int textLeft = box.right() + 1 - info->fontMetrics().horizontalAdvance(info->text());
+        EXPECT_LT(room.right(), textLeft) << "the caption runs under " << info->text().toStdString();
     }
     const QFont font =
         MakeFont(bar->FontName, -int(std::lround(bar->FontSize * bar->logicalDpiY() / 72.0)), bar->FontBold);
@@ -326,8 +332,10 @@ TEST_F(EditorTranslation, ThePickListTakesItsLongerTitleBeforeItsButtons)
 
 // The translation tools' own windows (the one-text dialog, the form texts
 // editor, the grid editor), every text of theirs two and a half and four
-// times as long: each caption is drawn before its title buttons and reads
-// whole on hover; saved as pictures at each length.
+// times as long: each caption is drawn before its title buttons and the
+// "[0]" beside them, and reads whole on hover; the list label over the
+// memos and the grid's column titles read whole; saved as pictures at
+// each length.
 TEST_F(EditorTranslation, TheTranslationToolsTakeLongerTextsBeforeTheirButtons)
 {
     const struct {
@@ -367,6 +375,23 @@ TEST_F(EditorTranslation, TheTranslationToolsTakeLongerTextsBeforeTheirButtons)
                 QApplication::processEvents();
                 caption = window->Caption();
                 ExpectCaptionBeforeButtons(window);
+                if (auto* memos = FindControlAs<TPanel>(window, S("PName")); memos && FindControlAs<QLabel>(memos, S("LPick"))) {
+                    EXPECT_EQ(ControlText(FindControlAs<QWidget>(memos, S("LPick"))),
+                              Longer(S("Lista de alegere valori din coloana curenta"), percent));
+                    const QStringList faults = CutOrCovered(memos);
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join(S("; ")).toStdString();
+                }
+                if (auto* grid = FindControlAs<TTavrDBGrid>(window, S("Grid"))) {
+                    QFont bold = grid->TitleFont;
+                    bold.setBold(true);
+                    for (int i = 0; i < grid->Columns().Count(); ++i) {
+                        const TTavrDBColumn* column = grid->Column(i);
+                        if (column->Visible() && !column->IsSelector) {
+                            EXPECT_GE(column->Width(), QFontMetrics(bold).horizontalAdvance(column->Title()->Caption()))
+                                << column->Title()->Caption().toStdString();
+                        }
+                    }
+                }
                 const QString file =
                     ArtifactFile(QStringLiteral("editor_long_tool_%1_%2.png").arg(percent).arg(S(tool.File)));
                 EXPECT_TRUE(window->grab().save(file)) << file.toStdString();

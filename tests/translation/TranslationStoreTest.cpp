@@ -168,7 +168,15 @@ TEST_F(TranslationStoreTest, WriterWithoutFlushOrOnADamagedFileChangesNothing)
     for (const QByteArray& damaged :
          {QByteArray("ZQMEMTAB not really"), Folder.Read(QStringLiteral("Multilang/RO/Lexicon_EN.FDS"))}) {
         Folder.Write(QStringLiteral("Multilang/EN/FrmStore.FDS"), damaged);
-        EXPECT_THROW(TTavrPersistenceTrad::GetWriter(), EDatabaseError);
+        // The writer and the reader say the damage in the same words.
+        QString writerSaid;
+        try {
+            TTavrPersistenceTrad::GetWriter();
+            ADD_FAILURE() << "the writer read a damaged file";
+        } catch (const EDatabaseError& e) {
+            writerSaid = e.Message();
+        }
+        EXPECT_EQ(TranslationState.StoreWriter, nullptr);
         EXPECT_EQ(Folder.Read(QStringLiteral("Multilang/EN/FrmStore.FDS")), damaged);
         try {
             TTavrPersistenceTrad::GetReader();
@@ -176,6 +184,7 @@ TEST_F(TranslationStoreTest, WriterWithoutFlushOrOnADamagedFileChangesNothing)
         } catch (const EDatabaseError& e) {
             EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(File("Multilang/EN/FrmStore.FDS"))))
                 << e.Message().toStdString();
+            EXPECT_EQ(writerSaid, e.Message());
         }
         EXPECT_EQ(TranslationState.StoreReader, nullptr);
         for (int read = 0; read < 2; ++read)
