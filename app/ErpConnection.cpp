@@ -55,6 +55,16 @@ QString ShapeFailure(const TTavrDBSQLTable& Query, const QString& What, const QS
                        missing.isEmpty() ? EditorText("mlOColoana") : missing.join(QStringLiteral(", "))});
 }
 
+// A wait the operator gave up (Renunt) is his choice, not an error: said as
+// information ("Informatie :"), where a failure is an error ("Eroare !").
+TMsgDlgType FailureType(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    const bool cancelled = db && (db->ConnectFailure() == TDBConnectFailure::Cancelled ||
+                                  db->WaitFailure() == TDBWaitFailure::Cancelled);
+    return cancelled ? mtInformation : mtError;
+}
+
 const TErpList& ErpList(int Kind)
 {
     static const TErpList warehouses{
@@ -203,7 +213,8 @@ bool TErpConnection::ConnectErp()
         if (CurrentSQLConnection == FConn)
             CurrentSQLConnection = nullptr;
         EnsureEditorSession();
-        ShowMessageOk(ShowMessageBox, EditorText("mlNuMaPotConectaLaBazaDeDateZQE") + CRLF2 + DBErrorText(e), mtError);
+        ShowMessageOk(ShowMessageBox, EditorText("mlNuMaPotConectaLaBazaDeDateZQE") + CRLF2 + DBErrorText(e),
+                      FailureType(e));
         return false;
     }
     FConnCheie = key;
@@ -218,6 +229,7 @@ void TErpConnection::TestConnection()
     const QString firma = FSettings.SettingValue(QStringLiteral("NumeFirma"));
     qint64 count = 0;
     QString failure;
+    TMsgDlgType failureType = mtError;
     try {
         const THourGlass hourGlass;
         TTavrDBSQLTable query;
@@ -233,11 +245,12 @@ void TErpConnection::TestConnection()
         query.Close();
     } catch (const std::exception& e) {
         failure = ReadFailureText(e);
+        failureType = FailureType(e);
     }
     if (!failure.isEmpty()) {
         ShowMessageOk(ShowMessageBox,
                       EditorText("mlMamConectatLaBazaDeDateDarNuPotCitiDinFirmaS", {firma}) + CRLF2 + failure,
-                      mtError);
+                      failureType);
         return;
     }
     ShowMessageOk(ShowMessageBox,
@@ -268,6 +281,7 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
         return false;
     const TErpList& list = ErpList(Kind);
     QString failure;
+    TMsgDlgType failureType = mtError;
     try {
         const THourGlass hourGlass;
         TTavrDBSQLTable query;
@@ -289,10 +303,11 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
         }
     } catch (const std::exception& e) {
         failure = ReadFailureText(e);
+        failureType = FailureType(e);
     }
     if (!failure.isEmpty()) {
         Rows.clear();
-        ShowMessageOk(ShowMessageBox, EditorText("mlEroareLaCitireaDinBazaDeDateZQE") + CRLF2 + failure, mtError);
+        ShowMessageOk(ShowMessageBox, EditorText("mlEroareLaCitireaDinBazaDeDateZQE") + CRLF2 + failure, failureType);
         return false;
     }
     if (Rows.isEmpty()) {

@@ -352,6 +352,10 @@ void TZevuRavodaSettings::WriteFile()
         // An empty value goes only over a key that is there; an unchanged line keeps its bytes.
         if (old == Missing ? !value.isEmpty() : old != value)
             ini.WriteString(section, key, value);
+        // A key the file names twice keeps only its first line, the one the
+        // form showed and wrote: a reader that takes the last copy (the
+        // service's may) would read the old value.
+        ini.DeleteLaterCopies(section, key);
     }
     WritePrices(ini);
     CheckReplaceable(FFileName);
@@ -378,9 +382,12 @@ void TZevuRavodaSettings::WritePrices(TMemIniFile& Ini)
         if (!kept)
             Ini.DeleteKey(Preturi, key);
     }
+    // One line per group, as the rows are: a group the file names twice
+    // keeps only the line written here.
     for (const auto& [grupa, simbol] : rows) {
         const QString old = Ini.ReadString(Preturi, grupa, Missing);
         if (old == Missing || old != simbol)
             Ini.WriteString(Preturi, grupa, simbol);
+        Ini.DeleteLaterCopies(Preturi, grupa);
     }
 }

@@ -851,6 +851,21 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
     });
 }
 
+void TMemIniFile::DeleteLaterCopies(const QString& section, const QString& ident)
+{
+    const int wanted = F->FindSection(Trim(section).toUtf8());
+    const QByteArray name = Trim(ident).toUtf8();
+    const int first = wanted < 0 ? -1 : F->FindKey(quint32(wanted), name);
+    if (first < 0)
+        return;
+    const quint32 hash = NameHash(name);
+    F->Remove([&](size_t i, int s) {
+        const TData::TPiece& piece = F->FPieces[i];
+        return s == wanted && int(i) != first && piece.Kind() == TData::kKey && piece.Hash == hash &&
+               SameName(F->Name(i), name);
+    });
+}
+
 void TMemIniFile::EraseSection(const QString& section)
 {
     const int wanted = F->FindSection(Trim(section).toUtf8());

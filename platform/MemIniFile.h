@@ -18,7 +18,8 @@
 // - a key is split at its first "=", so a value may hold "=";
 // - lines end at CRLF, LF or a lone CR;
 // - when a key or section appears twice, the first one is read and written;
-//   DeleteKey and EraseSection remove every copy.
+//   DeleteKey and EraseSection remove every copy, DeleteLaterCopies all the
+//   copies of a key but the first.
 //
 // Encoding: UTF-16 when the file starts with its byte-order mark (as Windows
 // Notepad saves it), written back so; otherwise UTF-8 (with or without
@@ -86,6 +87,10 @@ public:
     bool ValueExists(const QString& section, const QString& ident) const;
 
     void DeleteKey(const QString& section, const QString& ident);
+    // Removes every copy of a key but the first, the one read and written:
+    // a file that names a key once says the same to every reader, also to
+    // one that takes the last copy.
+    void DeleteLaterCopies(const QString& section, const QString& ident);
     void EraseSection(const QString& section);
 
     // Writes the whole file. Raises EIniFileException on failure, leaving the

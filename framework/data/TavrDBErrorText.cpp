@@ -28,6 +28,13 @@ QString ConnectAdvice(TDBConnectFailure failure, const TDBConnectTarget& t)
                               "administratorului sa verifice serverul.")
             .arg(Where(t))
             .arg(t.WaitSeconds);
+    case TDBConnectFailure::Dropped:
+        return QStringLiteral("Serverul %1 a primit conexiunea, apoi a inchis-o inainte sa se deschida sesiunea, "
+                              "fara sa spuna de ce. La aceasta adresa poate asculta alt program decat un server "
+                              "PostgreSQL, sau serverul ori un firewall nu primeste conexiuni de la acest calculator. "
+                              "Verifica adresa si portul serverului in setari, sau cere administratorului sa verifice "
+                              "serverul si jurnalul lui.")
+            .arg(Where(t));
     case TDBConnectFailure::Login:
         return QStringLiteral("Serverul %1 nu accepta utilizatorul%2 sau parola lui. Verifica utilizatorul si "
                               "parola, sau cere administratorului bazei de date acces pentru acest utilizator "

@@ -8,10 +8,21 @@
 // What kept a connection from opening, known whatever language the server
 // and the client library write their messages in: no server reached at the
 // address, a server that took the connection and did not answer in time, a
-// refused login, no such database, no right to connect to it, no encrypted
-// link where one was demanded, the operator gave the wait up (Renunt), or
-// something else.
-enum class TDBConnectFailure { None, Unreachable, NoAnswer, Login, NoDatabase, NoRights, Tls, Cancelled, Other };
+// server that took it and closed it before the session opened, a refused
+// login, no such database, no right to connect to it, no encrypted link where
+// one was demanded, the operator gave the wait up (Renunt), or something else.
+enum class TDBConnectFailure {
+    None,
+    Unreachable,
+    NoAnswer,
+    Dropped,
+    Login,
+    NoDatabase,
+    NoRights,
+    Tls,
+    Cancelled,
+    Other
+};
 
 // Why the answer to a statement was not read to its end: the server did not
 // answer it whole within the exchange's bound, the operator gave the wait up

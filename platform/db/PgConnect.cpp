@@ -4,14 +4,75 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <cerrno>
 #include <memory>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
 
+// What the server did on the connection, looked at on the socket before each
+// step of the connect, as the client library is about to read it: whether
+// it answered a request for an encrypted link ("S" it will negotiate TLS,
+// "N" it has none), and whether it closed the connection. The client
+// library's own words for these differ by its version and language.
+class TPeerWatch {
+public:
+    void BeforeStep(ConnStatusType Stage, int Socket)
+    {
+        // A new attempt (the library tries the next address, or again without
+        // TLS, or with it, on a new connection, which may get the same
+        // descriptor) starts from nothing.
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        if (getsockname(Socket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+            length = 0;
+        const QByteArray attempt = QByteArray::number(Socket) + ':' +
+                                   QByteArray(reinterpret_cast<const char*>(&local), int(length));
+        if (Stage == CONNECTION_NEEDED || Stage == CONNECTION_STARTED || attempt != FAttempt) {
+            FAttempt = attempt;
+            FEnded = false;
+            FAnswerSeen = false;
+            FTlsAnswered = false;
+        }
+        if (Stage == CONNECTION_NEEDED || Stage == CONNECTION_STARTED)
+            return;
+        char first = 0;
+        const ssize_t n = recv(Socket, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && (errno == ECONNRESET || errno == EPIPE)))
+            FEnded = true;
+        // Only the first byte after the request is its answer: what follows an
+        // "S" is the negotiation itself. Once past this stage the answer no
+        // longer tells why the connect failed.
+        if (Stage != CONNECTION_SSL_STARTUP) {
+            FAnswerSeen = false;
+            FTlsAnswered = false;
+        } else if (n > 0 && !FAnswerSeen) {
+            FAnswerSeen = true;
+            FTlsAnswered = first == 'S' || first == 'N';
+        }
+    }
+    // The server answered the request for TLS, and the connect stopped at
+    // the negotiation: it has none where one was demanded, or the
+    // negotiation failed (a certificate that cannot be verified, ...).
+    bool TlsAnswered() const { return FTlsAnswered; }
+    // The server closed the connection (or reset it) before the session opened.
+    bool Ended() const { return FEnded; }
+
+private:
+    QByteArray FAttempt; // the descriptor and the local address of the connection watched
+    bool FEnded = false;
+    bool FAnswerSeen = false;
+    bool FTlsAnswered = false;
+};
+
 // What kept the session from opening: the server's SQLSTATE when it
-// refused it, else the stage the connect had reached when it failed.
-TDBConnectFailure FailureOf(const QString& SQLState, ConnStatusType Stage, bool NeedsPassword)
+// refused it, else the stage the connect had reached when it failed and what
+// the server did meanwhile. The stage alone does not tell a failed TLS
+// negotiation: with the usual modes (prefer, require, verify-...) the
+// library asks for TLS first, and a server that accepts the connection and
+// closes it at once fails at that stage too, whatever mode was set.
+TDBConnectFailure FailureOf(const QString& SQLState, ConnStatusType Stage, bool NeedsPassword, const TPeerWatch& Peer)
 {
     if (SQLState.startsWith(QLatin1String("28")) || NeedsPassword)
         return TDBConnectFailure::Login;
@@ -21,12 +82,13 @@ TDBConnectFailure FailureOf(const QString& SQLState, ConnStatusType Stage, bool 
         return TDBConnectFailure::NoRights;
     if (!SQLState.isEmpty())
         return TDBConnectFailure::Other;
-    switch (Stage) {
-    case CONNECTION_NEEDED:
-    case CONNECTION_STARTED: return TDBConnectFailure::Unreachable;
-    case CONNECTION_SSL_STARTUP: return TDBConnectFailure::Tls;
-    default: return TDBConnectFailure::Other;
-    }
+    if (Stage == CONNECTION_NEEDED || Stage == CONNECTION_STARTED)
+        return TDBConnectFailure::Unreachable;
+    if (Stage == CONNECTION_SSL_STARTUP && Peer.TlsAnswered())
+        return TDBConnectFailure::Tls;
+    if (Peer.Ended())
+        return TDBConnectFailure::Dropped;
+    return TDBConnectFailure::Other;
 }
 
 } // namespace
@@ -70,6 +132,7 @@ PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDB
     // is the client library's own connect_timeout too.
     const std::unique_ptr<TDBWait> wait = PlainDBWait({Target.Server, Target.WaitSeconds}, Cancel);
     ConnStatusType stage = CONNECTION_NEEDED;
+    TPeerWatch peer;
     TDBWaitEnd end = TDBWaitEnd::Ready;
     PostgresPollingStatusType state = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     while (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
@@ -77,6 +140,7 @@ PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDB
         if (end != TDBWaitEnd::Ready)
             break;
         stage = PQstatus(conn);
+        peer.BeforeStep(stage, PQsocket(conn));
         state = PQconnectPoll(conn);
     }
     if (state == PGRES_POLLING_OK) {
@@ -89,7 +153,7 @@ PGconn* PgConnect(const QList<QPair<QByteArray, QByteArray>>& Options, const TDB
     const TDBConnectFailure failure = timedOut ? TDBConnectFailure::NoAnswer
                                       : cancelled
                                           ? TDBConnectFailure::Cancelled
-                                          : FailureOf(reason.SQLState, stage, PQconnectionNeedsPassword(conn) != 0);
+                                          : FailureOf(reason.SQLState, stage, PQconnectionNeedsPassword(conn) != 0, peer);
     PQfinish(conn);
     // The operator learns which server kept the program waiting, and how long it waited.
     const QString why = timedOut    ? QStringLiteral("niciun raspuns in %1 secunde").arg(Target.WaitSeconds)

@@ -1,8 +1,9 @@
 #pragma once
 // Opening a PostgreSQL session within a bounded wait, and what kept one from
-// opening, told by the stage the connect had reached and by the server's
-// SQLSTATE rather than by the words of a message, which the server and the
-// client library write in their own languages.
+// opening, told by the stage the connect had reached, by the server's
+// SQLSTATE and by what the server did on the socket (answered a request for
+// TLS, closed the connection) rather than by the words of a message, which
+// the server and the client library write in their own languages.
 #include "platform/db/DbError.h"
 #include "platform/db/DbWait.h"
 

@@ -189,6 +189,8 @@ TEST_F(EditorServerWait, EveryWaitHoldsTheWindowsRequestsAndDropsItsInput)
             ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
             EXPECT_TRUE(Log.Shown[0].Text.startsWith(QLatin1String(c.Failure) + stopped))
                 << Log.Shown[0].Text.toStdString();
+            // A cancel the operator chose is not an error.
+            EXPECT_EQ(Log.Shown[0].Type, mtInformation);
         } else {
             EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
             EXPECT_TRUE(ControlText(Control("MemoBL")).contains(stopped));

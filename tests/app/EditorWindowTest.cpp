@@ -21,6 +21,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ProgramFormats.h"
 #include "support/StateGuard.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMap>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -836,6 +838,114 @@ TEST_F(EditorWindow, SettingsFileFromTheCommandLine)
     EXPECT_EQ(TFrmZevuRavodaConfig::SettingsFileName({QStringLiteral("sub/x.ini")}),
               QDir(Folder.Path()).absoluteFilePath(QStringLiteral("sub/x.ini")));
     EXPECT_EQ(TFrmZevuRavodaConfig::SettingsFileName({}), File) << "beside the executable";
+}
+
+// Every value the file gives each key, as "SECTION/KEY", in file order.
+QMap<QString, QStringList> KeyLines(const QByteArray& Bytes)
+{
+    QMap<QString, QStringList> values;
+    QString section;
+    for (const QByteArray& raw : Bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toUpper();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && !line.startsWith(QLatin1Char(';')))
+            values[section + QLatin1Char('/') + line.left(eq).trimmed().toUpper()] << line.mid(eq + 1).trimmed();
+    }
+    return values;
+}
+
+// Every key of the settings and two price groups written twice in the file,
+// the second copy just below the first or under a repeated section header:
+// the window shows the first; what the operator chose, changed in its
+// control or left as shown, is saved as the key's one line, so that the
+// next session reads it, and so would a reader that takes a key's last copy.
+TEST_F(EditorWindow, AKeyWrittenTwiceIsSavedOnceAsChosen)
+{
+    const QStringList sections = {QStringLiteral("Configurari"), QStringLiteral("STATUS_COMANDA"),
+                                  QStringLiteral("SERII"), QStringLiteral("STATUS_RETUR")};
+    // The row's two copies in the file, whether the operator changes it,
+    // and the value chosen.
+    struct TRow {
+        QByteArray First, Second;
+        bool Changed;
+        QString Chosen;
+    };
+    QList<TRow> rows;
+    for (int r = 0; r < SettingCount; ++r) {
+        const TSetareDef& def = SettingDefs[size_t(r)];
+        const bool changed = r / 2 % 2 == 0;
+        const QStringList codes = SplitCodes(QLatin1String(def.Coduri));
+        switch (def.Tip) {
+        case tsText:
+            rows.append({"v" + QByteArray::number(r), "w" + QByteArray::number(r), changed,
+                         (changed ? QStringLiteral("u") : QStringLiteral("v")) + QString::number(r)});
+            break;
+        case tsDN:
+            rows.append({changed ? "N" : "D", "N", changed, QStringLiteral("D")});
+            break;
+        case tsCombo:
+            rows.append({(changed ? codes[0] : codes[1]).toUtf8(), codes[0].toUtf8(), changed, codes[1]});
+            break;
+        }
+    }
+    QByteArray file;
+    for (const bool later : {false, true}) {
+        for (const QString& section : sections) {
+            file += '[' + section.toUtf8() + "]\r\n";
+            for (int r = 0; r < SettingCount; ++r) {
+                const QByteArray key = SettingDefs[size_t(r)].Cheie;
+                if (QLatin1String(SettingDefs[size_t(r)].Sectiune) != section)
+                    continue;
+                if (!later)
+                    file += key + '=' + rows[r].First + "\r\n";
+                if (later == (r % 2 == 1))
+                    file += key + '=' + rows[r].Second + "\r\n";
+            }
+        }
+        file += later ? "[PRETURI]\r\n106=PROMO\r\n" : "[PRETURI]\r\n105=DT\r\n106=EN\r\n105=AM\r\n";
+    }
+    {
+        auto form = Open(&file);
+        for (int r = 0; r < SettingCount; ++r) {
+            const TSetareDef& def = SettingDefs[size_t(r)];
+            const QString key = QLatin1String(def.Cheie);
+            if (!rows[r].Changed)
+                continue;
+            switch (def.Tip) {
+            case tsText: SetControlText(C(*form, QStringLiteral("E") + key), rows[r].Chosen); break;
+            case tsDN: ClickControl(C(*form, QStringLiteral("K") + key)); break;
+            case tsCombo: SetControlItemIndex(C(*form, QStringLiteral("C") + key), 1); break;
+            }
+        }
+        // The grid's row of group 105 gets the symbol PROMO; 106 stays EN.
+        TMemTable& prices = *form->Settings().MPreturi();
+        prices.First();
+        ASSERT_EQ(prices.FieldByName(QStringLiteral("GRUPA"))->AsString(), QStringLiteral("105"));
+        prices.Edit();
+        prices.FieldByName(QStringLiteral("SIMBOL"))->SetAsString(QStringLiteral("promo"));
+        prices.Post();
+        // The problems of these values are saved anyway.
+        Log.Answers = {mrYes, mrOk};
+        ClickControl(C(*form, QStringLiteral("BSalveaza")));
+        ASSERT_FALSE(form->FModificat()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    const QMap<QString, QStringList> saved = KeyLines(Folder.Read(QStringLiteral("ZQZevuRavodaIntf.ini")));
+    auto next = Open(nullptr);
+    for (int r = 0; r < SettingCount; ++r) {
+        const TSetareDef& def = SettingDefs[size_t(r)];
+        SCOPED_TRACE(def.Cheie);
+        EXPECT_EQ(saved.value(QString::fromLatin1(def.Sectiune).toUpper() + QLatin1Char('/') +
+                              QString::fromLatin1(def.Cheie).toUpper()),
+                  QStringList{rows[r].Chosen});
+        EXPECT_EQ(next->Settings().SettingValue(QLatin1String(def.Cheie)), rows[r].Chosen);
+    }
+    EXPECT_EQ(saved.value(QStringLiteral("PRETURI/105")), QStringList{QStringLiteral("PROMO")});
+    EXPECT_EQ(saved.value(QStringLiteral("PRETURI/106")), QStringList{QStringLiteral("EN")});
+    EXPECT_EQ(Prices(next->Settings()), (QStringList{QStringLiteral("105=PROMO"), QStringLiteral("106=EN")}));
 }
 
 } // namespace

@@ -215,6 +215,11 @@ TEST_F(EditorWindowsRead, TheWaitAndProgressWindowsReadInEachTheme)
         EXPECT_EQ(measured, 3) << "the caption, the notice and Renunt";
         ASSERT_EQ(read.Titles.size(), 2) << read.Texts.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(read.Titles[1], QStringLiteral("Eroare !"));
+        // A drop, not a failed TLS negotiation: the settings ask no TLS of their own.
+        EXPECT_TRUE(read.Texts[1].contains(QStringLiteral(
+            "Serverul 127.0.0.1:%1 a primit conexiunea, apoi a inchis-o inainte sa se deschida sesiunea").arg(port)))
+            << read.Texts[1].toStdString();
+        EXPECT_FALSE(read.Texts[1].contains(QLatin1String("TLS"))) << read.Texts[1].toStdString();
         database.emplace();
         settings = settingsOf();
 

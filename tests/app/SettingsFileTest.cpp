@@ -252,8 +252,8 @@ TEST_F(SettingsFileTest, SaveRulesForEmptyValuesAndPriceRows)
 
 // Lines of every shape, in a file with CR LF and in one with LF: blanks and
 // tabs around "=" and the value, "=" inside a value, a name without "=", a
-// key written twice, a price line with blanks. A changed line is written
-// name=value with the file's line end, an unchanged one keeps its bytes,
+// key written twice (its later line goes), a price line with blanks. A
+// changed line is written name=value with the file's line end, an unchanged one keeps its bytes,
 // and the next session reads back every value that was saved.
 TEST_F(SettingsFileTest, EveryLineShapeSavedAndReadBackByTheNextSession)
 {
@@ -267,9 +267,8 @@ TEST_F(SettingsFileTest, EveryLineShapeSavedAndReadBackByTheNextSession)
                               "[PRETURI]\n 105 = pv \n";
     // The file's lines after the save (the keys the file lacked are added
     // with their defaults besides).
-    const QList<QByteArray> after = {"NumeFirma=firma noua", "DBNAME=a = b",        "Gestiune",
-                                     "SimbolCont=C",         "SimbolCont=B",        "IPRestServer =  10.0.0.1 ",
-                                     "Gestiune=1;2",         "[PRETURI]",           "105=PV"};
+    const QList<QByteArray> after = {"NumeFirma=firma noua", "DBNAME=a = b", "Gestiune",     "SimbolCont=C",
+                                     "IPRestServer =  10.0.0.1 ", "Gestiune=1;2", "[PRETURI]", "105=PV"};
     for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n")}) {
         SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
         WriteFile(QByteArray(before).replace("\n", eol));
@@ -290,6 +289,7 @@ TEST_F(SettingsFileTest, EveryLineShapeSavedAndReadBackByTheNextSession)
         for (const QByteArray& line : after)
             EXPECT_TRUE(bytes.contains(eol + line + eol)) << line.constData() << " in\n" << bytes.constData();
         EXPECT_EQ(bytes.count("\n"), bytes.count(eol)) << "one line end throughout";
+        EXPECT_FALSE(bytes.contains("SimbolCont=B")) << "a key written twice keeps one line";
         auto next = Load();
         const struct {
             const char* Key;

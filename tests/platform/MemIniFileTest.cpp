@@ -545,7 +545,21 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"erase every copy of a section with its comments", "; top\n[A]\nk=1\n; a\n\n[B]\nx=1\n[a]\nz=2\n",
                    [](TMemIniFile& ini) { ini.EraseSection(QStringLiteral("A")); }, "; top\n[B]\nx=1\n"},
         ChangeCase{"deleting a missing key changes nothing", "[A]\nk=1\n",
-                   [](TMemIniFile& ini) { ini.DeleteKey(QStringLiteral("A"), QStringLiteral("zz")); }, "[A]\nk=1\n"}));
+                   [](TMemIniFile& ini) { ini.DeleteKey(QStringLiteral("A"), QStringLiteral("zz")); }, "[A]\nk=1\n"},
+        // The first copy is the one read: it stays as it is, in its place.
+        ChangeCase{"later copies of a key go, in the section and in its repeats", "[A]\n k = 1 \nl=2\nK=3\n[B]\nk=5\n[a]\nk=4\n",
+                   [](TMemIniFile& ini) { ini.DeleteLaterCopies(QStringLiteral("a"), QStringLiteral("K")); },
+                   "[A]\n k = 1 \nl=2\n[B]\nk=5\n[a]\n"},
+        ChangeCase{"a first copy under a repeated header stays", "[A]\nl=2\n[B]\n[A]\nk=1\nk=2\n",
+                   [](TMemIniFile& ini) { ini.DeleteLaterCopies(QStringLiteral("A"), QStringLiteral("k")); },
+                   "[A]\nl=2\n[B]\n[A]\nk=1\n"},
+        ChangeCase{"a key written once, or missing, changes nothing", "[A]\nk=1\n",
+                   [](TMemIniFile& ini) {
+                       ini.DeleteLaterCopies(QStringLiteral("A"), QStringLiteral("k"));
+                       ini.DeleteLaterCopies(QStringLiteral("A"), QStringLiteral("zz"));
+                       ini.DeleteLaterCopies(QStringLiteral("Z"), QStringLiteral("k"));
+                   },
+                   "[A]\nk=1\n"}));
 
 TEST(MemIniFile, WrittenValuesReadBack)
 {

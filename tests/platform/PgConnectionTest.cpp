@@ -4,6 +4,7 @@
 #include "platform/db/PgConnect.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/SqliteDriver.h"
+#include "support/PgProxy.h"
 
 #include <type_traits>
 
@@ -66,6 +67,26 @@ TEST(PgConnection, ConnectFailuresSayWhy)
         EXPECT_EQ(e.ConnectTarget().Database, conn.Params().Value(QStringLiteral("Database")));
         EXPECT_EQ(e.ConnectTarget().User, conn.Params().Value(QStringLiteral("User_Name")));
         EXPECT_FALSE(conn.Connected());
+    }
+}
+
+// A server that takes the connection and hangs up is said as such under
+// every encryption mode, also those that ask it for TLS first: it never
+// answered that request.
+TEST(PgConnection, AServerThatHangsUpIsNotATlsFailure)
+{
+    ZQ_REQUIRE_TEST_DB();
+    PgProxy dropping({PgProxy::Mode::Drop, QString()});
+    ASSERT_NE(dropping.Port(), 0);
+    for (const char* mode : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}) {
+        SCOPED_TRACE(mode);
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        conn.Params().SetValue(QStringLiteral("Port"), QString::number(dropping.Port()));
+        conn.Params().SetValue(QStringLiteral("SSLMode"), QLatin1String(mode));
+        const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+        EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::Dropped) << qPrintable(e.Message());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PgProxy.h"
+#include "TestHttpServer.h"
 #include "TestSupport.h"
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QSslSocket>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -231,9 +233,58 @@ struct PgProxy::State {
         return WriteAll(client, CommandComplete("SELECT " + QByteArray::number(rows)));
     }
 
+    bool Stopping() const
+    {
+        pollfd p{Stop, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+
+    // A session whose client asked for TLS: negotiated with the test
+    // certificate, then forwarded decrypted both ways.
+    void TlsSession(int client, int server)
+    {
+        QSslSocket tls;
+        const TestCertificate& certificate = TestServerCertificate();
+        tls.setLocalCertificate(certificate.Certificate);
+        tls.setPrivateKey(certificate.Key);
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
+        // The socket object closes the descriptor it was given: a copy.
+        if (!tls.setSocketDescriptor(dup(client)))
+            return;
+        tls.startServerEncryption();
+        if (!tls.waitForEncrypted(60000))
+            return;
+        char buffer[64 * 1024];
+        while (!Stopping() && tls.state() == QAbstractSocket::ConnectedState) {
+            if (tls.bytesAvailable() > 0 || tls.waitForReadyRead(5)) {
+                if (!WriteAll(server, tls.readAll()))
+                    return;
+            }
+            pollfd p{server, POLLIN, 0};
+            while (poll(&p, 1, 0) > 0) {
+                const ssize_t n = recv(server, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return;
+                tls.write(buffer, n);
+                tls.flush();
+            }
+            if (tls.bytesToWrite() > 0)
+                tls.waitForBytesWritten(5);
+        }
+    }
+
+    // Whether the session misbehaves from the login on when no trigger is set:
+    // the modes of the connect pass a session that got through as it is.
+    bool ActsAfterLogin() const { return How.How != Mode::BrokenTls && How.How != Mode::Tls; }
+
     // One client's session, until either side ends it or the proxy stops.
     void Serve(int client)
     {
+        if (How.How == Mode::Drop) {
+            Owner->FTriggered = true;
+            close(client);
+            return;
+        }
         const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         Session(client, server);
         close(server);
@@ -298,6 +349,13 @@ struct PgProxy::State {
                             }
                             return;
                         }
+                    }
+                    if (code == 80877103 && !ActsAfterLogin()) {
+                        Owner->FTriggered = true;
+                        if (!WriteAll(client, "S", 1) || How.How == Mode::BrokenTls)
+                            return;
+                        TlsSession(client, server);
+                        return;
                     }
                     if (!WriteAll(server, fromClient.left(length)))
                         return;
@@ -390,7 +448,7 @@ struct PgProxy::State {
                             continue;
                         }
                         loggedIn = true;
-                        if (trigger.isEmpty()) {
+                        if (trigger.isEmpty() && ActsAfterLogin()) {
                             // Nothing after the login's answer goes out as it came.
                             startMisbehaving();
                             if (How.How == Mode::Close)

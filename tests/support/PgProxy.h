@@ -14,6 +14,17 @@
 //            ("?column?" = "x"), whatever it asked for;
 //   Close  - closes the client's connection instead of sending the statement
 //            on (a server or firewall that broke the link after the login).
+// Three more act on the connect itself, before any statement:
+//   Drop      - closes each connection as soon as it is accepted (a server,
+//               or a firewall in front of one, that takes the connection and
+//               hangs up);
+//   BrokenTls - answers a request for TLS with "S" (it will negotiate) and
+//               closes the connection there (a server whose TLS is broken);
+//   Tls       - answers a request for TLS with "S", negotiates it with the
+//               test certificate (self-signed, for localhost and 127.0.0.1;
+//               TestServerCertificate) and forwards the session decrypted.
+// With BrokenTls and Tls a connection that does not ask for TLS goes through
+// to the server as it is; asking for TLS sets Triggered.
 // Shape answers every later statement of the session alike (a command with
 // its tag, a read with its one row). A connection that carries a
 // cancel request is forwarded to the server as it is, so that a cancel sent
@@ -26,7 +37,7 @@
 
 class PgProxy {
 public:
-    enum class Mode { Silent, Drip, Huge, Shape, Close };
+    enum class Mode { Silent, Drip, Huge, Shape, Close, Drop, BrokenTls, Tls };
     struct Behaviour {
         Mode How = Mode::Silent;
         QString Trigger;
