@@ -24,6 +24,7 @@
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/Theming.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -478,7 +479,8 @@ int TTavrDBCustomGrid::IndicatorOf(int dataRow)
 void TTavrDBCustomGrid::DrawIndicator(QPainter& canvas, const QRect& rect, int dataRow)
 {
     canvas.fillRect(rect, ToQColor(FixedColor()));
-    const int shown = IndicatorOf(dataRow);
+    // On the designer's surface the column stays empty.
+    const int shown = IsDesigning(this) ? -1 : IndicatorOf(dataRow);
     if (shown < 0)
         return;
     const auto kind = TTavrIndicator(shown);

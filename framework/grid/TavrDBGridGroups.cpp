@@ -2,6 +2,7 @@
 
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "platform/Theming.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -363,13 +364,17 @@ void TTavrDBGridGroups::Recount(bool dynamicAfterSelector)
     SeparatorMode = smsNone;
     FGrid.SetOptions(FGrid.Options() & ~dgCancelOnExit);
     bool selectorMet = false;
+    const bool designing = IsDesigning(&FGrid);
     for (int i = 0; i < FGrid.Columns().Count(); ++i) {
         TTavrDBColumn* column = FGrid.Column(i);
         column->OriginalFieldName = column->FieldName();
-        if (column->Width() > 0)
-            column->InvisibleWidth = column->Width();
-        if (column->IsSecondary || column->IsTertiary)
-            column->SetVisible(false);
+        // A grid on the designer's surface shows every column it has.
+        if (!designing) {
+            if (column->Width() > 0)
+                column->InvisibleWidth = column->Width();
+            if (column->IsSecondary || column->IsTertiary)
+                column->SetVisible(false);
+        }
         if (dynamicAfterSelector && selectorMet)
             column->DynamicWidth = true;
         if (column->IsSelector) {

@@ -105,15 +105,11 @@ TTavrDBDataSource::~TTavrDBDataSource()
     FDataLink->SetDataSource(nullptr);
 }
 
-namespace {
-// The program closes itself (the idle auto-close ran out): the forms' data
-// events keep still.
-bool AutoCloseActive() { return FormsState.ShutdownMode; }
-} // namespace
-
+// While the program closes itself (the idle auto-close ran out, the
+// forms' ShutdownMode) the user's data events keep still.
 void TTavrDBDataSource::DoStateChange(QObject* sender)
 {
-    if (AutoCloseActive())
+    if (FormsState.ShutdownMode)
         return;
     if (const TNotifyEvent handler = GetOnStateChange())
         handler(sender);
@@ -121,7 +117,7 @@ void TTavrDBDataSource::DoStateChange(QObject* sender)
 
 void TTavrDBDataSource::DoUpdateData(QObject* sender)
 {
-    if (AutoCloseActive())
+    if (FormsState.ShutdownMode)
         return;
     if (const TNotifyEvent handler = GetOnUpdateData())
         handler(sender);
@@ -129,7 +125,7 @@ void TTavrDBDataSource::DoUpdateData(QObject* sender)
 
 void TTavrDBDataSource::DoDataChange(QObject* sender, TField* field)
 {
-    if (LocalSkipDataChange || AutoCloseActive())
+    if (LocalSkipDataChange || FormsState.ShutdownMode)
         return;
     if (const TDataChangeEvent handler = GetOnDataChange())
         handler(sender, field);

@@ -73,9 +73,6 @@ QSize ScreenSize(const QWidget* w)
     return s ? s->geometry().size() : QSize(1024, 768);
 }
 
-// The idle shutdown is under way: the lists keep still.
-bool AutoCloseActive() { return FormsState.ShutdownMode; }
-
 bool HostedBy(const TTavrMainWnd* host, const QWidget* form)
 {
     for (int i = 0; i < host->ChildCount(); ++i)
@@ -381,7 +378,8 @@ void TTavrSFormExt::FormShow()
         else
             GFilter->FocusFirstCell();
     }
-    if (AutoCloseActive())
+    // The idle shutdown is under way: the list keeps still.
+    if (FormsState.ShutdownMode)
         BlockControls();
     if (info && info->ForceAddRecord)
         BAdaug->click();
@@ -470,7 +468,7 @@ bool TTavrSFormExt::CanDeleteCurrent() const
 
 void TTavrSFormExt::EnableButtons()
 {
-    if (AutoCloseActive())
+    if (FormsState.ShutdownMode)
         return;
     if (TitleBar())
         TitleBar()->SetGrayed(false);
@@ -605,7 +603,7 @@ void TTavrSFormExt::BAdaugClick()
     const auto back = qScopeGuard([this] {
         FormsState.CurrentExtSearchForm = this;
         SetHasFocus(true);
-        if (!RecorderOn && !AutoCloseActive() && isEnabled())
+        if (!RecorderOn && !FormsState.ShutdownMode && isEnabled())
             Grid->setFocus();
     });
     AddRecord(HelpContext);
@@ -629,7 +627,7 @@ void TTavrSFormExt::BEditClick()
     RecordButtonStep(BEdit, true);
     const auto back = qScopeGuard([this] {
         FormsState.CurrentExtSearchForm = this;
-        if (!RecorderOn && !AutoCloseActive() && isEnabled())
+        if (!RecorderOn && !FormsState.ShutdownMode && isEnabled())
             Grid->setFocus();
     });
     EditRecord(HelpContext);

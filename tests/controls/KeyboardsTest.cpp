@@ -3,6 +3,7 @@
 // placement under a client form, and the field-bound pads.
 #include "ControlsTestSupport.h"
 #include "core/ScriptedAnswers.h"
+#include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrAlphaKeys.h"
 #include "framework/controls/TavrDBActiveEdit.h"
 #include "framework/controls/TavrDBActiveMemo.h"
@@ -144,6 +145,50 @@ TEST_F(KeyboardsTest, TheNumberPadIsNarrowAndLaidOutInFourColumns)
     EXPECT_EQ(size.width(), int(std::lround(size.height() * 0.7)));
     EXPECT_EQ(seven.topLeft(), QPoint(13, 3));
     EXPECT_EQ(enter.height(), 2 * seven.height() + 3);
+}
+
+namespace {
+// Every geometry a window takes while it is shown, in order.
+class TGeometryLog : public QObject {
+public:
+    explicit TGeometryLog(QWidget* Watched) : FWatched(Watched) { Watched->installEventFilter(this); }
+    ~TGeometryLog() override { FWatched->removeEventFilter(this); }
+    QList<QRect> Seen;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FWatched && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize))
+            Seen << FWatched->geometry();
+        return false;
+    }
+
+private:
+    QWidget* FWatched;
+};
+} // namespace
+
+// A number pad the user made 600 wide is narrowed to 350 around its middle
+// (moved right by 125), then takes 0.7 x its height as its width. Where it
+// finally stands is the placement's: without a control, the screen's centre.
+TEST_F(KeyboardsTest, AWideNumberPadIsNarrowedAroundItsMiddleThenTakesItsWidthFromItsHeight)
+{
+    QString text = QStringLiteral("1");
+    // The first call makes the pad.
+    WhenShown([](TFrmAlphaKeys&) {});
+    TFrmAlphaKeys::Execute(QString(), false, true, nullptr, nullptr, text, nullptr, QString(), false);
+    auto* pad = qobject_cast<TFrmAlphaKeys*>(ControlsState.Keyboards[1].get());
+    ASSERT_NE(pad, nullptr);
+    const QRect wide(100, 120, 600, 320);
+    pad->setGeometry(wide);
+    TGeometryLog log(pad);
+    QRect shown;
+    WhenShown([&](TFrmAlphaKeys& keys) { shown = keys.geometry(); });
+    TFrmAlphaKeys::Execute(QString(), false, true, nullptr, nullptr, text, nullptr, QString(), false);
+    EXPECT_TRUE(log.Seen.contains(QRect(wide.x() + 125, wide.y(), 350, wide.height())));
+    EXPECT_EQ(shown.size(), QSize(int(std::lround(wide.height() * 0.7)), wide.height()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_LE(std::abs(shown.center().x() - screen.center().x()), 1);
 }
 
 // Hours run 0-23 and minutes 0-59: a time that does not exist would

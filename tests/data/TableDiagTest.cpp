@@ -135,6 +135,39 @@ TEST_F(TableDiagTest, ValuesComparedAroundAPost)
     EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("zqdoc.CODPART\r\n"));
 }
 
+// A detail whose table's key holds INITIAL is never compared: the same
+// change in it and in the lines is asked about for the lines alone.
+TEST_F(TableDiagTest, ADetailWhoseKeyHoldsInitialIsNeverCompared)
+{
+    InteractiveMode = true;
+    QuietAnswers = true; // every difference answered Yes: it goes to the ignore list
+    Master->Open();
+    Master->NetRefresh();
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE tmp_zqdoc_initial AS SELECT * FROM pg_temp.tmp_zqdoc_linii"));
+    const AtScopeEnd drop([this] { Conn->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_zqdoc_initial")); });
+    const std::unique_ptr<TTavrDBDetailTable> initial =
+        MakeLines(Master.get(), QStringLiteral("TblInitial"), QStringLiteral("TMP_ZQDOC_INITIAL"));
+    initial->SetConnection(Conn.get());
+    initial->Open();
+    ASSERT_FALSE(initial->IsEmpty());
+    Master->SaveTestPostValues();
+    const QString folder = QDir(Folder->Path()).filePath(QStringLiteral("NetPOST"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ZQDOC_INITIAL.FDS")));
+
+    Master->NetEdit();
+    for (TTavrDBDetailTable* detail : {Lines.get(), initial.get()}) {
+        detail->First();
+        detail->Edit();
+        detail->FieldByName(QStringLiteral("den"))->SetAsString(QStringLiteral("schimbat"));
+        detail->Post();
+    }
+    Master->CompareTestPostValues();
+    QFile ignore(folder + QStringLiteral("/ZQDOC_IGNORE.TXT"));
+    ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("ZQDOC_LINII.den\r\n"));
+    Master->NetCancel();
+}
+
 TEST_F(TableDiagTest, DumpOfAnEditedDocument)
 {
     Master->Open();

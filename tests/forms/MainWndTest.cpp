@@ -10,6 +10,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrRecorder.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/forms/ChartExport.h"
 #include "framework/forms/ChartPrintPrev.h"
 #include "framework/forms/TavrMainTitleBar.h"
@@ -26,11 +27,15 @@
 #include "platform/PlatformState.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +112,61 @@ TEST(MainWnd, LoadingGivesAOnePixelFrameAndTheFortySixPixelStrip)
     // 2 x margin + module right + firm-month gap + minimise's right end.
     EXPECT_EQ(w.MinTrackSize(), QSize(7, 48));
     EXPECT_EQ(w.ChildCount(), 0);
+}
+
+namespace {
+const char* const ScreenWidthChild = "ZQ_MAINWND_SCREEN_WIDTH";
+} // namespace
+
+// Run as a child on an offscreen screen of the width the parent asks for:
+// reports the strip the window lays out for that screen.
+TEST(MainWnd, StripOfTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(ScreenWidthChild))
+        GTEST_SKIP() << "runs only as the child of ScreensUpTo1024PixelsWideGetTheSmallStrip";
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), qEnvironmentVariableIntValue(ScreenWidthChild));
+    THostWnd w(mDate);
+    std::printf("@@%s|%s|%d|%d@@\n", qPrintable(w.FirmaCB()->InactiveLabel), qPrintable(w.LunaCB()->InactiveLabel),
+                w.FirmaCB()->Rect().right() - w.FirmaCB()->Rect().left(),
+                w.LunaCB()->Rect().right() - w.LunaCB()->Rect().left());
+}
+
+// A screen up to 1024 pixels wide gets the small strip, with the labels
+// "F:" and "LL:"; one of 1025 pixels the normal strip. The screen is the
+// platform's, so each width runs in a child started on such a screen.
+TEST(MainWnd, ScreensUpTo1024PixelsWideGetTheSmallStrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString normal = MLCtrl32()->Text(QStringLiteral("mlFirma")) + QLatin1Char('|') +
+                           MLCtrl32()->Text(QStringLiteral("mlLunaLucru")) + QStringLiteral("|285|240");
+    const std::pair<int, QString> cases[] = {{1024, QStringLiteral("F:|LL:|150|250")}, {1025, normal}};
+    for (const auto& [width, expected] : cases) {
+        SCOPED_TRACE(width);
+        const QString config = dir.filePath(QStringLiteral("screen%1.json").arg(width));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("{\"screens\": [{\"name\": \"Ecran\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                  "\"height\": 768, \"logicalDpi\": 96}]}")
+                       .arg(width)
+                       .toUtf8());
+        file.close();
+        QProcessEnvironment env = ChildTestEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        env.insert(QString::fromLatin1(ScreenWidthChild), QString::number(width));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MainWnd.StripOfTheScreenItRunsOn")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
+        const qsizetype from = out.indexOf(QStringLiteral("@@")), to = out.indexOf(QStringLiteral("@@"), from + 2);
+        ASSERT_TRUE(from >= 0 && to > from) << qPrintable(out);
+        EXPECT_EQ(out.mid(from + 2, to - from - 2), expected);
+    }
 }
 
 TEST(MainWnd, HitCodesFollowTheKind)

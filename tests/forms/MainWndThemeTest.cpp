@@ -4,6 +4,8 @@
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/forms/AutoClose.h"
 #include "framework/forms/TavrTourGuide.h"
 #include "framework/forms/TavrWindows.h"
@@ -383,6 +385,78 @@ TEST(MainWndTour, TheBalloonStaysInTheWorkAreaAndFlashesWhenItsFormIsClicked)
     EXPECT_TRUE(balloon.isVisible());
 }
 
+namespace {
+// The balloon's border in its drawn look (a blue), antialiased.
+bool BorderInk(QRgb p) { return qBlue(p) > 150 && qBlue(p) > qRed(p) + 80; }
+} // namespace
+
+// Near the right edge of the work area the box keeps 14 pixels from it and
+// the pointer still points at the target, its tip never closer than 12
+// pixels and its base never closer than 27 to the box's corner; a step label
+// too long for its place before the button ends with an ellipsis.
+TEST(MainWndTour, ThePointerKeepsOffTheBoxsCornerAndALongStepLabelEndsWithAnEllipsis)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TTourFolder folder;
+    TmlText* label = MLCtrl32()->Item(QStringLiteral("mlTurNoutate"));
+    ASSERT_NE(label, nullptr);
+    const QString saved = label->Text();
+    const AtScopeEnd restore([label, saved] { label->SetText(saved); });
+    label->SetText(QStringLiteral("Noutate %s din %s: vedeti si celelalte noutati ale acestei versiuni in meniul Ajutor"));
+    const QRect wa = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(wa);
+    auto* target = new QPushButton(QStringLiteral("X"), &owner);
+    target->setGeometry(wa.width() - 16, 20, 12, 24);
+    ShowAndWait(&owner);
+    const QRect tr(target->mapToGlobal(QPoint(0, 0)), target->size());
+    TTavrTourForm balloon(&owner);
+    balloon.Compose(target, QStringLiteral("Titlu"), QStringLiteral("Text"), 1, 2);
+    const QImage image = balloon.FBase;
+    const QPoint at = balloon.pos();
+    const int boxRight = wa.x() + wa.width() - 14; // exclusive
+    // The box ends 14 pixels before the work area's edge.
+    const int tipRow = tr.y() + tr.height() + 4, boxTop = tr.y() + tr.height() + 18;
+    int tipX = -1;
+    for (int y = tipRow - 1; y < boxTop && tipX < 0; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (BorderInk(image.pixel(x, y - at.y())))
+                tipX = at.x() + x;
+    EXPECT_NEAR(tipX, boxRight - 12, 2);
+    // Just above the box the pointer's two sides stand 13 pixels either
+    // side of its base.
+    QList<int> sides;
+    const int y = boxTop - 2 - at.y();
+    for (int x = 0; x < image.width(); ++x)
+        if (BorderInk(image.pixel(x, y)))
+            sides << at.x() + x;
+    ASSERT_FALSE(sides.isEmpty());
+    EXPECT_NEAR((sides.first() + sides.last()) / 2, boxRight - 27, 3);
+    EXPECT_LE(sides.last(), boxRight - 27 + 13 + 3);
+
+    // The label's last ink is the ellipsis: dots on the baseline only, up
+    // to the label's end 8 pixels before the button.
+    const QRect step(36, balloon.FBtnRect.top(), balloon.FBtnRect.left() - 8 - 36, balloon.FBtnRect.height());
+    const QRgb back = image.pixel(step.left() - 4, step.center().y());
+    const auto ink = [&](int x, int yy) { return std::abs(qGray(image.pixel(x, yy)) - qGray(back)) > 40; };
+    int last = -1;
+    for (int x = step.left(); x < balloon.FBtnRect.left(); ++x)
+        for (int yy = step.top(); yy <= step.bottom(); ++yy)
+            if (ink(x, yy))
+                last = x;
+    EXPECT_GT(last, step.right() - 12);
+    EXPECT_LE(last, step.right());
+    int top = step.bottom(), bottom = step.top();
+    for (int x = last - 1; x <= last; ++x)
+        for (int yy = step.top(); yy <= step.bottom(); ++yy)
+            if (ink(x, yy)) {
+                top = std::min(top, yy);
+                bottom = std::max(bottom, yy);
+            }
+    EXPECT_LE(bottom - top, 3) << "the label's last ink is a letter, not a dot";
+    image.save(ArtifactFile(QStringLiteral("TourBalloonAtTheRightEdge.png")));
+}
+
 TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMode)
 {
     TStateGuard state{CoreState, FormsState, LookState};
@@ -594,8 +668,7 @@ TEST(AutoClose, TilesSlideWithoutTurningBackAndStayInTheGrid)
     // While the main form is minimised the tiles keep still.
     w.showMinimized();
     QApplication::processEvents();
-    if (!w.isMinimized())
-        return; // the platform does not minimise windows
+    ASSERT_TRUE(w.isMinimized());
     const int empty = f.iC * 11 + f.jC;
     QList<QPoint> places;
     for (const auto& column : f.X)

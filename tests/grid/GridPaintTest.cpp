@@ -16,6 +16,7 @@
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
+#include "platform/PlatformState.h"
 #include "platform/grid/InplaceEdit.h"
 #include "platform/dataset/Values.h"
 #include "support/ProgramFormats.h"
@@ -616,6 +617,31 @@ TEST(GridPaint, TheIndicatorPictureOfEachRow)
     f.Render();
     EXPECT_EQ(f.Grid.IndicatorOf(f.Grid.DataLink()->ActiveRecord()), indInsert);
     f.Table->Cancel();
+}
+
+// A grid on the designer's surface shows no indicator picture and hides
+// none of its secondary and tertiary columns; the same grid at run time
+// does both.
+TEST(GridPaint, AGridBeingDesignedHasNoIndicatorPicturesAndHidesNoColumns)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    TStateGuard state{PlatformState};
+    for (const bool designing : {false, true}) {
+        SCOPED_TRACE(designing ? "designing" : "running");
+        TGridFixture f(Codes(4));
+        PlatformState.IsDesigning = [&f, designing](const QObject* o) { return designing && o == &f.Grid; };
+        f.Col("D")->IsSecondary = true;
+        f.Col("PRET")->IsTertiary = true;
+        f.Grid.InitForLoaded();
+        EXPECT_EQ(f.Col("D")->Visible(), designing);
+        EXPECT_EQ(f.Col("PRET")->Visible(), designing);
+        f.Table->SetRecNo(1);
+        const QImage image = f.Render();
+        const QRect indicator = f.Grid.CellRect(0, f.Grid.TitleOffset());
+        const QSet<QRgb> colours = CellColours(image, indicator.adjusted(0, 0, -1, 0));
+        EXPECT_EQ(colours.size() == 1, designing) << colours.size();
+        EXPECT_TRUE(colours.contains(Rgb(f.Grid.FixedColor())));
+    }
 }
 
 // The refresh button is a red "R" in the top-left cell; without it the cell

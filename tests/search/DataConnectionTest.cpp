@@ -213,7 +213,9 @@ TEST_F(DataSourceTest, UserEventsAreKeptApartAndSkippedOnRequest)
     Source.SetOnRecordChanged(nullptr);
 }
 
-// While the program closes itself the user's data events keep still.
+// While the program closes itself the user's data events keep still: the
+// same edit raises the data, state and update events before the shutdown
+// and none of them during it.
 TEST_F(DataSourceTest, NoUserDataEventWhileTheProgramClosesItself)
 {
     TStateGuard forms{FormsState};
@@ -221,17 +223,18 @@ TEST_F(DataSourceTest, NoUserDataEventWhileTheProgramClosesItself)
     Source.SetOnDataChange([&](QObject*, TField*) { seen << S("data"); });
     Source.SetOnStateChange([&](QObject*) { seen << S("state"); });
     Source.SetOnUpdateData([&](QObject*) { seen << S("update"); });
-    FormsState.ShutdownMode = true;
-    Master->NetEdit();
-    F("obs")->SetAsString(S("inchidere"));
-    Master->NetCancel();
-    EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char(' ')).toStdString();
-    FormsState.ShutdownMode = false;
-    Master->NetEdit();
-    F("obs")->SetAsString(S("deschis"));
-    EXPECT_TRUE(seen.contains(S("data")));
-    EXPECT_TRUE(seen.contains(S("state")));
-    Master->NetCancel();
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "running");
+        FormsState.ShutdownMode = closing;
+        seen.clear();
+        Master->NetEdit();
+        F("obs")->SetAsString(closing ? S("inchidere") : S("deschis"));
+        Master->UpdateRecord();
+        Master->NetCancel();
+        seen.removeDuplicates();
+        seen.sort();
+        EXPECT_EQ(seen, closing ? QStringList() : (QStringList{S("data"), S("state"), S("update")}));
+    }
     Source.SetOnDataChange(nullptr);
     Source.SetOnStateChange(nullptr);
     Source.SetOnUpdateData(nullptr);
