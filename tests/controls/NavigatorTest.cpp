@@ -582,8 +582,9 @@ TEST(DefNavigatorToolbar, EveryButtonStandsOnTheBarAtEverySize)
         for (QWidget* b : {nav.BtnIesire(), nav.BtnEdit(), nav.BtnSave(), nav.BtnRenunt(), nav.BtnPrev(),
                            nav.BtnAdd(), nav.BtnNext()}) {
             EXPECT_TRUE(nav.rect().intersects(b->geometry())) << b->objectName().toStdString() << " off the bar";
-            if (s.Whole)
+            if (s.Whole) {
                 EXPECT_TRUE(nav.rect().contains(b->geometry())) << b->objectName().toStdString() << " cut";
+            }
         }
         EXPECT_TRUE(
             nav.grab().save(ArtifactFile(QStringLiteral("navigator_%1x%2.png").arg(s.W).arg(s.H))));
