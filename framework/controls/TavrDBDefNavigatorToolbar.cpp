@@ -135,12 +135,15 @@ void TTavrDBDefNavigatorToolbar::ArrangeButtons()
     const int h = FaceHeight();
     int H = height();
     const int x0 = FBtnSave->x();
-    if (H < 2 * h + 3) {
+    const int oneRow = x0 + 190 + FBtnPrev->width() + FBtnAdd->width() + FBtnNext->width() + 4;
+    if (H < 2 * h + 3 && oneRow <= width()) {
         // Too low for two rows (a bar the form's design made wide and low):
         // one row, the small buttons side by side. The two-row layout alone
         // put the first row above the bar and cut the second at its bottom.
         // The large buttons of both layouts stand at Save's left, so that a
-        // bar made high again has its two rows back.
+        // bar made high again has its two rows back. A bar too narrow for
+        // the row keeps the two rows: each button then shows at least in
+        // part, where the row would put the small ones beyond its edge.
         const int top = std::max((H - h) / 2, 0);
         Place(FBtnIesire, x0, top, 90, h);
         Place(FBtnSave, x0, top, 90, h);

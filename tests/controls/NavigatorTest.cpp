@@ -590,6 +590,39 @@ TEST(DefNavigatorToolbar, ARefusedEditPointsToItsEditButton)
     link.SetDataSource(nullptr);
 }
 
+// The bar at sizes a form's design gives it: every button stands at least
+// partly on the bar, so that it can be seen and clicked, and wholly on it
+// where the bar has room for the two rows (120 x 59) or for one row
+// (263 x 28). Each size leaves a picture to look at.
+TEST(DefNavigatorToolbar, EveryButtonStandsOnTheBarAtEverySize)
+{
+    struct TSize {
+        int W, H;
+        bool Whole;
+    };
+    const TSize sizes[] = {{152, 66, true}, {152, 59, true}, {152, 58, false}, {152, 40, false},
+                           {200, 40, false}, {263, 40, true}, {263, 28, true}, {409, 32, true},
+                           {409, 58, true}, {409, 59, true}, {409, 100, true}, {600, 20, false},
+                           {120, 66, true}};
+    QWidget form;
+    form.resize(800, 300);
+    TTavrDBDefNavigatorToolbar nav(&form);
+    form.show();
+    for (const TSize& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.W << "x" << s.H);
+        nav.setGeometry(10, 100, s.W, s.H);
+        for (QWidget* b : {nav.BtnIesire(), nav.BtnEdit(), nav.BtnSave(), nav.BtnRenunt(), nav.BtnPrev(),
+                           nav.BtnAdd(), nav.BtnNext()}) {
+            EXPECT_TRUE(nav.rect().intersects(b->geometry())) << b->objectName().toStdString() << " off the bar";
+            if (s.Whole) {
+                EXPECT_TRUE(nav.rect().contains(b->geometry())) << b->objectName().toStdString() << " cut";
+            }
+        }
+        EXPECT_TRUE(
+            nav.grab().save(ArtifactFile(QStringLiteral("navigator_%1x%2.png").arg(s.W).arg(s.H))));
+    }
+}
+
 TEST_F(NavigatorTest, WithTheDebugSwitchASaveFirstWritesTheDocumentsDump)
 {
     TempExeFolder exe;

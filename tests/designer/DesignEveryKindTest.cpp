@@ -33,7 +33,9 @@
 #include "framework/look/TavrTouchButton.h"
 #include "platform/ControlColors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -784,4 +786,104 @@ TEST_F(DesignEveryKindTest, ANavigatorDesignedWideAndLowShowsEveryButtonWhole)
         for (QWidget* b : shown)
             if (a != b && a->geometry().intersects(b->geometry()) && a->geometry() != b->geometry())
                 ADD_FAILURE() << a->objectName().toStdString() << " covers " << b->objectName().toStdString();
+}
+
+// Controls aligned on the form by the design stand in the order the
+// surface showed them, and follow the form's edges when it is resized
+// after the design was applied.
+TEST_F(DesignEveryKindTest, ControlsAlignedOnTheFormKeepTheSurfacesOrderAndFollowAResize)
+{
+    const auto withNavigator = [](TForm& f) {
+        TForm::Name(new TTavrDBDefNavigatorToolbar(&f.Form), "NavDoc", {0, 285, 400, 28});
+    };
+    const std::pair<const char*, TAlign> aligned[] = {
+        {"PSide", alRight}, {"NavDoc", alBottom}, {"GDocumente", alBottom}, {"PMaster", alClient}};
+    // The name of the lower of the two controls aligned to the bottom.
+    const auto lower = [](QWidget* form) {
+        QWidget* nav = form->findChild<QWidget*>(S("NavDoc"));
+        QWidget* grid = form->findChild<QWidget*>(S("GDocumente"));
+        return nav->y() > grid->y() ? S("NavDoc") : S("GDocumente");
+    };
+    QString onSurface;
+    {
+        TForm f(Conn.get(), 1, withNavigator);
+        TDesignForm& s = Open(f);
+        for (const auto& [name, align] : aligned) {
+            s.SetObjSelected(Mirror(name));
+            TInspectorItem* row = Insp()->ObjectInspector->Find(S("Align"));
+            ASSERT_NE(row, nullptr) << name;
+            row->SetValue(AlignName(align));
+            Insp()->AlignRowChange(row);
+        }
+        onSurface = lower(&s);
+        Insp()->Tools.BSaveClick();
+    }
+    TForm f(Conn.get(), 1, withNavigator);
+    EXPECT_EQ(lower(&f.Form), onSurface);
+    for (const QSize size : {QSize(820, 460), QSize(500, 300)}) {
+        SCOPED_TRACE(size.width());
+        f.Form.resize(size);
+        QApplication::processEvents();
+        const QRect client = f.Form.ClientRect();
+        QWidget* side = f.Form.findChild<QWidget*>(S("PSide"));
+        QWidget* master = f.Form.findChild<QWidget*>(S("PMaster"));
+        QWidget* nav = f.Form.findChild<QWidget*>(S("NavDoc"));
+        QWidget* grid = f.Form.findChild<QWidget*>(S("GDocumente"));
+        EXPECT_EQ(side->geometry().right(), client.right());
+        EXPECT_EQ(std::max(nav->geometry().bottom(), grid->geometry().bottom()), client.bottom());
+        EXPECT_EQ(nav->width(), client.width());
+        EXPECT_EQ(master->geometry().right() + 1, side->x());
+        EXPECT_EQ(master->geometry().bottom() + 1, std::min(nav->y(), grid->y()));
+    }
+    EXPECT_TRUE(f.Form.grab().save(ArtifactFile(S("designer_aligned_resized.png"))));
+}
+
+// A save cut short leaves its pending file; the next load finishes it and
+// applies what it holds. A later save that changes nothing keeps it, also
+// where the form's own code changed a designed caption at run time.
+TEST_F(DesignEveryKindTest, ADesignFinishedAtTheNextLoadIsKeptByALaterSaveThatChangesNothing)
+{
+    const auto setRow = [this](const char* name, const char* caption, const QString& value) {
+        Surface->SetObjSelected(Mirror(name));
+        TInspectorItem* row = Insp()->ObjectInspector->Find(QLatin1String(caption));
+        ASSERT_NE(row, nullptr) << caption;
+        row->SetValue(value);
+        if (QLatin1String(caption) == QLatin1String("Caption"))
+            Insp()->TextRowChange(row);
+        else
+            Insp()->NumberRowChange(row);
+    };
+    int x = 0;
+    {
+        TForm f(Conn.get());
+        Open(f);
+        setRow("LNumar", "Caption", S("Nr."));
+        Insp()->Tools.BSaveClick();
+    }
+    {
+        TForm f(Conn.get());
+        ASSERT_EQ(f.Label->Caption(), S("Nr."));
+        f.Label->SetCaption(S("Numar 12"));
+        Open(f);
+        x = Mirror("EAlta")->x() + 6;
+        setRow("EAlta", "Left", QString::number(x));
+        // The company file cannot be written: the save stops with its
+        // pending file in place.
+        QFile::remove(CompanyFile());
+        ASSERT_TRUE(QDir().mkpath(CompanyFile()));
+        Insp()->Tools.BSaveClick();
+        EXPECT_TRUE(QFileInfo::exists(GeneralFile() + S(".pending")));
+        ASSERT_TRUE(QDir(CompanyFile()).removeRecursively());
+        Shown.Texts.clear();
+    }
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        TForm f(Conn.get());
+        EXPECT_FALSE(QFileInfo::exists(GeneralFile() + S(".pending")));
+        EXPECT_EQ(f.Label->Caption(), S("Nr.")) << "the code's caption stored";
+        EXPECT_EQ(f.Other->x(), x);
+        f.Label->SetCaption(S("Numar 13"));
+        Open(f);
+        Insp()->Tools.BSaveClick();
+    }
 }
