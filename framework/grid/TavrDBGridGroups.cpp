@@ -162,7 +162,8 @@ void TTavrDBGridGroups::ResetVisibleColls()
 
 void TTavrDBGridGroups::ShowHideSecundaryColls()
 {
-    if (SeparatorMode == smsNone)
+    // A grid on the designer's surface keeps every column shown.
+    if (SeparatorMode == smsNone || IsDesigning(&FGrid))
         return;
     int free = FGrid.width() - FixDim();
     int count = 0;

@@ -199,6 +199,21 @@ TEST_F(TraceWindowTest, StopwatchLines)
     EXPECT_EQ(Lines(h->MsgMemo).last(), S("__ Total=00:01:000(Last step=00:01:000)->dimineata "));
 }
 
+// With no stopwatch running, the first step starts it; the next one is a
+// step with both elapsed times.
+TEST_F(TraceWindowTest, AFirstStepStartsTheStopwatch)
+{
+    HolderTrace = false; // the window's own start-up line is not written: no stopwatch runs
+    TMsgHolder* h = Open();
+    ASSERT_FALSE(CoreState.CronoStart.isValid());
+    h->BTrace->setChecked(true);
+    StepCrono(S("pas"), S("unu"));
+    Advance(1500);
+    StepCrono(S("pas"), S("doi"));
+    EXPECT_EQ(Lines(h->MsgMemo), QStringList({S("Start CRONO: 11 37:12:000->pas unu"),
+                                              S("__ Total=00:01:500(Last step=00:01:500)->pas doi")}));
+}
+
 TEST_F(TraceWindowTest, SqlTiming)
 {
     TMsgHolder* h = Open();

@@ -3,6 +3,8 @@
 #include "GridTestSupport.h"
 
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
+#include "platform/PlatformState.h"
+#include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,24 @@ TEST(GridGroups, TheSelectorCyclesTheGroups)
     EXPECT_EQ(f.Grid.Groups().SeparatorMode, smsPrincipale);
     EXPECT_TRUE(f.Col("DEN")->Visible());
     EXPECT_FALSE(f.Col("D")->Visible());
+}
+
+// On the designer's surface the selector switches nothing: F3 and a press
+// of its title leave every column shown and the principal group chosen.
+TEST(GridGroups, ABeingDesignedGridSwitchesNoGroup)
+{
+    TStateGuard state{PlatformState};
+    TGridFixture f;
+    PlatformState.IsDesigning = [&f](const QObject* o) { return o == &f.Grid; };
+    f.Col("COD")->IsSelector = true;
+    f.Col("D")->IsSecondary = true;
+    f.Grid.InitForLoaded();
+    ASSERT_EQ(f.Grid.Groups().SeparatorMode, smsPrincipale);
+    f.Key(Qt::Key_F3);
+    f.Click(f.Title(0));
+    EXPECT_EQ(f.Grid.Groups().SeparatorMode, smsPrincipale);
+    for (const char* name : {"COD", "DEN", "PRET", "D"})
+        EXPECT_TRUE(f.Col(name)->Visible()) << name;
 }
 
 TEST(GridGroups, OnlySecondaryColumnsKeepShowingThem)
