@@ -178,6 +178,31 @@ QString PlainText(double v)
     return r.ec == std::errc() ? QString::fromLatin1(buffer, int(r.ptr - buffer)) : PgFloatText(v, 15);
 }
 
+// A numeric held as a double as PostgreSQL writes it: the shortest digits
+// that read back, in plain notation (no exponent, no binary tail: 1E24 is
+// 1000000000000000000000000), padded to the declared decimals.
+QString HeldDecimalText(double v, int decimals)
+{
+    if (!std::isfinite(v))
+        return PgFloatText(v, 15);
+    char buffer[32];
+    const TFilterDigits d = ShortestDigits(v, buffer);
+    const QString digits = d.Count > 0 ? QString::fromLatin1(d.Digits, d.Count) : QStringLiteral("0");
+    QString whole = digits, fraction;
+    if (d.Count > 0 && d.Exponent > 0)
+        whole += QString(d.Exponent, QLatin1Char('0'));
+    else if (d.Count > 0 && d.Exponent < 0) {
+        const qsizetype after = -d.Exponent;
+        const QString padded = after >= d.Count ? QString(after - d.Count + 1, QLatin1Char('0')) + digits : digits;
+        whole = padded.left(padded.size() - after);
+        fraction = padded.right(after);
+    }
+    if (fraction.size() < decimals)
+        fraction += QString(decimals - fraction.size(), QLatin1Char('0'));
+    const QString text = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    return d.Negative && d.Count > 0 ? QLatin1Char('-') + text : text;
+}
+
 // A number as the server writes it for a LIKE: PostgreSQL keeps a numeric
 // column's decimals and writes a float's shortest digits; Oracle writes the
 // shortest digits without an exponent.
@@ -207,9 +232,11 @@ QString ServerNumberText(const TField* field)
         // A currency is a double, written as the server writes one.
         if (field->DataType() == ftCurrency || field->Precision() == 15 || field->Precision() == 6)
             return PgFloatText(field->AsFloat(), field->Precision() == 6 ? 6 : 15);
-        if (field->Precision() > 0)
-            return QString::number(field->AsFloat(), 'f', field->Size());
-        return PlainText(field->AsFloat());
+        // A numeric of over 18 digits, held as a double: the decimal that
+        // double reads back as, with the declared decimals (the double's
+        // own binary digits, 1E24 as 999999999999999983222784, are none of
+        // the server's).
+        return HeldDecimalText(field->AsFloat(), field->Size());
     default: break;
     }
     return PlainText(field->AsFloat());

@@ -83,7 +83,11 @@
 //                         the exact value the store keeps; an
 //                         unbounded numeric in its shortest form
 //                         (the dataset keeps no value's own scale:
-//                         100.50 reads 100.5)
+//                         100.50 reads 100.5); a numeric of over 18
+//                         digits, held as a double, as the decimal
+//                         that double reads back as, with its
+//                         declared decimals (1E24, never the
+//                         double's 999999999999999983222784)
 //   number =5 >5 >=5 <5   comparisons, ranges 5/10 5/ /10, <>5: a      server
 //                         whole number or a decimal compared exactly,
 //                         whatever its length or form (past 2^53, 20
