@@ -236,7 +236,9 @@ QString ServerNumberText(const TField* field)
         // double reads back as, with the declared decimals (the double's
         // own binary digits, 1E24 as 999999999999999983222784, are none of
         // the server's).
-        return HeldDecimalText(field->AsFloat(), field->Size());
+        if (field->Precision() > 0)
+            return HeldDecimalText(field->AsFloat(), field->Size());
+        return PlainText(field->AsFloat());
     default: break;
     }
     return PlainText(field->AsFloat());
