@@ -347,11 +347,15 @@ TEST_F(FilterFieldTypesServerTest, TypesOnlyTheProgramMakesReadAsTheirServerTwin
 }
 
 // The program's SQLite sessions (in-memory lists, local SQL): every type an
-// SQLite column is declared with becomes its field type and kind; texts,
-// yes and no, bytes and whole numbers keep on the records the rows the
-// condition each filter row composes selects in SQLite, in a grid's filter
-// row and a search form's alike.
-TEST_F(FilterFieldTypesServerTest, TextsYesNoAndWholeNumbersSelectTheSameRowsOnSQLite)
+// SQLite column is declared with becomes its field type and kind, and every
+// form keeps on the records the rows the condition each filter row composes
+// selects in SQLite, in a grid's filter row and a search form's alike: the
+// condition is SQLite's own (date(), no trunc() or to_date()); whole numbers
+// compare exactly with the double SQLite reads a literal with a fraction or
+// an exponent as; decimals and floats, which SQLite keeps as doubles (or as
+// whole numbers where they are one), compare as doubles, and contain a
+// number in the text SQLite writes of their double ("5.0", "1.0e+15").
+TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnSQLite)
 {
     TTavrSQLConnection lite;
     lite.SetDriverName(QStringLiteral("SQLite"));
@@ -367,7 +371,13 @@ TEST_F(FilterFieldTypesServerTest, TextsYesNoAndWholeNumbersSelectTheSameRowsOnS
   (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (4, 0, 0, 9007199254740992, 99999999999999.9999, 0, 5, 5, 1, '1999-12-31', '2024-03-30 23:59:59', '', '50%_',
    '', x''),
-  (5, 15, 10, 1, 5, 5, -0.5, 100, 0, '2024-03-30', '2024-03-31 00:00', 'ab;5', 'AB', 'ab', x'35'))"));
+  (5, 15, 10, 1, 5, 5, -0.5, 100, 0, '2024-03-30', '2024-03-31 00:00', 'ab;5', 'AB', 'ab', x'35'),
+  (6, 1, 1, 9223372036854775807, 0.999999999999999999, 9007199254740993, 9e999, 1e-5, 1, '2024-10-27',
+   '2024-03-31 23:59:59.999', 'a\', 'ß', 'Ș', x'5c'),
+  (7, -1, 2147483646, 2147483648, -99999999999999.9999, 1234567890123450001, -9e999, 3.4e38, 0, '2024-03-31',
+   '2024-10-27 00:00', 'Ștefan', 'ẞ', 'AB C', NULL),
+  (8, 0, -1, -9007199254740993, 0.0001, 1e24, 1234567.891, -0.0, 1, '2000-01-01', '1999-12-31 12:00', NULL, NULL,
+   NULL, NULL))"));
     TTavrDBSQLTable rows;
     rows.SetConnection(&lite);
     rows.SetSQL(QStringLiteral("SELECT * FROM zq_lite ORDER BY cod"));
@@ -388,15 +398,14 @@ TEST_F(FilterFieldTypesServerTest, TextsYesNoAndWholeNumbersSelectTheSameRowsOnS
         count.Compared += c.Compared;
         count.Errors += c.Errors;
     };
-    // Whole numbers: the forms without a fraction, an exponent or digits a
-    // double cannot hold.
-    const QStringList whole = NumberForms.mid(0, 26);
     const std::pair<const char*, const QStringList*> columns[] = {
-        {"si", &whole},    {"i", &whole},     {"bi", &whole},     {"bo", &YesNoForms},
-        {"t", &TextForms}, {"v", &TextForms}, {"ch", &TextForms}, {"b", &TextForms}};
+        {"si", &NumberForms}, {"i", &NumberForms}, {"bi", &NumberForms}, {"n", &NumberForms},
+        {"nz", &NumberForms}, {"f", &NumberForms}, {"r", &NumberForms},  {"bo", &YesNoForms},
+        {"d", &DateForms},    {"ts", &DateForms},  {"t", &TextForms},    {"v", &TextForms},
+        {"ch", &TextForms},   {"b", &TextForms}};
     for (const auto& [name, forms] : columns) {
         add(Compare(rows, QStringLiteral("zq_lite"), {{name, -1, {}, *forms}}, {}, false));
         add(Compare(rows, QStringLiteral("zq_lite"), {{name, -1, {}, forms->mid(0, 8)}}, {}));
     }
-    EXPECT_GT(count.Compared, 500);
+    EXPECT_GT(count.Compared, 1500);
 }
