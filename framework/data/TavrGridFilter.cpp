@@ -6,6 +6,10 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrDBUtils.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+
+#include <charconv>
 
 #include <cmath>
 #include <cstring>
@@ -15,10 +19,13 @@ const QChar RangeSeparator = QLatin1Char('/');
 const QChar NullMarker = QLatin1Char('?');
 
 // How the condition is written: the PostgreSQL form only for the server
-// dialect PostgreSQL; the local filter and Oracle share the other form.
+// dialect PostgreSQL; the local filter and Oracle share the other form;
+// SQLite, which has neither trunc() nor to_date(), takes the other form
+// with its own days and number texts.
 struct TDialect {
     bool Pg;
     bool FireDAC;
+    bool Lite = false;
     QString Range(const QString& a, const QString& low, const QString& high) const
     {
         return Pg ? a + QStringLiteral(">=") + low + QStringLiteral(" AND ") + a + QStringLiteral("<=") + high
@@ -26,11 +33,20 @@ struct TDialect {
     }
     QString Day(const QString& field) const
     {
+        if (Lite)
+            return QStringLiteral("date(") + field + QLatin1Char(')');
         return Pg ? QStringLiteral("to_date(To_Char(") + field + QStringLiteral(", 'DD.MM.YYYY'),'DD.MM.YYYY')")
                   : QStringLiteral("trunc(") + field + QLatin1Char(')');
     }
     QString TextCast() const { return Pg ? QStringLiteral("::text") : QString(); }
     QString NumberCast() const { return Pg ? QStringLiteral("::VARCHAR") : QString(); }
+    // A day as the condition writes it: SQLite's date() gives "2024-03-05".
+    QString DayLiteral(const QDate& day, const QString& text) const
+    {
+        if (Lite)
+            return QLatin1Char('\'') + day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+        return QStringLiteral("to_date('") + text + QStringLiteral("', 'dd.mm.yyyy')");
+    }
     QString Nvl() const { return FireDAC ? QStringLiteral("NVL") : QStringLiteral("COALESCE"); }
 };
 
@@ -55,14 +71,41 @@ bool HoldsNumbers(const TField* values)
     return !values || FilterKindOf(values->DataType()) == fvNumber || values->DataType() == ftBoolean;
 }
 
-// The server compares the column's values as doubles: a float column (a
-// real widened to double precision) takes a typed number as a double.
-bool ComparedAsDouble(const TField* values)
+// A whole number column (a boolean read as its whole number among them).
+bool HoldsWholeNumbers(TFieldType type)
 {
-    if (!values)
-        return false;
-    const TFieldType type = values->DataType();
-    return type == ftCurrency || (type == ftFloat && (values->Precision() == 15 || values->Precision() == 6));
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftBoolean: return true;
+    default: return false;
+    }
+}
+
+// The literal SQLite reads as a whole number: digits alone, within 64 bits.
+// Any other it reads as a double.
+bool SqliteWholeLiteral(const QString& sql)
+{
+    for (const QChar c : sql)
+        if (c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E'))
+            return false;
+    bool ok = false;
+    sql.toLongLong(&ok);
+    return ok;
+}
+
+// A double's exact decimal value (a double has at most 767 significant
+// digits).
+TFilterDecimal ExactDecimalOf(double value)
+{
+    char text[800];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 767);
+    TFilterDecimal exact;
+    ReadFilterDecimal(QString::fromLatin1(text, int(r.ptr - text)), exact);
+    return exact;
 }
 
 // A number as typed, when it reads as one (decimal comma), written with a
@@ -98,19 +141,29 @@ TTermResult NumberRule(const TDialect& d, const QString& field, const TFilterNum
     // whole number. Every other column keeps its own values, which a cast to
     // a whole number would round or refuse (a bigint past int, NaN).
     const bool boolean = d.Pg && values && values->DataType() == ftBoolean;
+    // SQLite keeps a decimal as a double, or as a whole number where it is
+    // one, and reads a literal with a fraction through its own conversion:
+    // the value and the literal are both taken as doubles, as the records
+    // hold them, and its text is the one it writes of a double ("5.0",
+    // "1.0e+15").
+    const bool real = d.Lite && FilterComparesAsDouble(values);
+    auto asReal = [&](const QString& e) { return real ? QStringLiteral("CAST(") + e + QStringLiteral(" AS REAL)") : e; };
     const QString number = boolean ? field + QStringLiteral("::int") : field;
-    const QString value = n.NullFree ? d.Nvl() + QLatin1Char('(') + number + QStringLiteral(",0)") : number;
+    const QString value =
+        asReal(n.NullFree ? d.Nvl() + QLatin1Char('(') + number + QStringLiteral(",0)") : number);
+    const QString low = asReal(n.LowText);
     switch (n.Op) {
-    case TFilterNumber::opEq: return {value + QLatin1Char('=') + n.LowText, n.Display};
-    case TFilterNumber::opNe: return {value + QStringLiteral("<>") + n.LowText, n.Display};
-    case TFilterNumber::opGt: return {value + QLatin1Char('>') + n.LowText, n.Display};
-    case TFilterNumber::opGe: return {value + QStringLiteral(">=") + n.LowText, n.Display};
-    case TFilterNumber::opLt: return {value + QLatin1Char('<') + n.LowText, n.Display};
-    case TFilterNumber::opLe: return {value + QStringLiteral("<=") + n.LowText, n.Display};
-    case TFilterNumber::opRange: return {d.Range(number, n.LowText, n.HighText), n.Display};
+    case TFilterNumber::opEq: return {value + QLatin1Char('=') + low, n.Display};
+    case TFilterNumber::opNe: return {value + QStringLiteral("<>") + low, n.Display};
+    case TFilterNumber::opGt: return {value + QLatin1Char('>') + low, n.Display};
+    case TFilterNumber::opGe: return {value + QStringLiteral(">=") + low, n.Display};
+    case TFilterNumber::opLt: return {value + QLatin1Char('<') + low, n.Display};
+    case TFilterNumber::opLe: return {value + QStringLiteral("<=") + low, n.Display};
+    case TFilterNumber::opRange: return {d.Range(asReal(number), low, asReal(n.HighText)), n.Display};
     case TFilterNumber::opContains: break;
     }
-    return {number + d.NumberCast() + QStringLiteral(" LIKE '%") + n.LowText + QStringLiteral("%'"), n.Display};
+    const QString text = real ? QStringLiteral("printf('%!.15g', ") + number + QLatin1Char(')') : number + d.NumberCast();
+    return {text + QStringLiteral(" LIKE '%") + n.LowText + QStringLiteral("%'"), n.Display};
 }
 
 QString QuotedPart(QString text)
@@ -215,12 +268,10 @@ TDateParts ToEnd(TDateParts p)
     return p;
 }
 
-QString ToDate(const QString& date) { return QStringLiteral("to_date('") + date + QStringLiteral("', 'dd.mm.yyyy')"); }
-
 TTermResult DateRule(const TDialect& d, const QString& field, const TFilterDate& date)
 {
     auto compare = [&](const QString& op) {
-        return d.Day(field) + QLatin1Char(' ') + op + QLatin1Char(' ') + ToDate(date.FromText);
+        return d.Day(field) + QLatin1Char(' ') + op + QLatin1Char(' ') + d.DayLiteral(date.From, date.FromText);
     };
     switch (date.Op) {
     case TFilterDate::opDay: return {compare(QStringLiteral("=")), date.Display};
@@ -231,9 +282,28 @@ TTermResult DateRule(const TDialect& d, const QString& field, const TFilterDate&
     case TFilterDate::opLe: return {compare(QStringLiteral("<=")), date.Display};
     case TFilterDate::opRange: break;
     }
-    return {d.Range(d.Day(field), ToDate(date.FromText), ToDate(date.ToText)), date.Display};
+    return {d.Range(d.Day(field), d.DayLiteral(date.From, date.FromText), d.DayLiteral(date.To, date.ToText)),
+            date.Display};
 }
 } // namespace
+
+TFilterServer FilterServerOf(const TField* values)
+{
+    if (const auto* query = values ? qobject_cast<const TDBQuery*>(values->DataSet()) : nullptr)
+        if (query->Connection() && query->Connection()->DriverKind() == TDBDriverKind::SQLite)
+            return TFilterServer::SQLite;
+    return IsPostgreSQL ? TFilterServer::PostgreSQL : TFilterServer::Oracle;
+}
+
+bool FilterComparesAsDouble(const TField* values)
+{
+    if (!values)
+        return false;
+    const TFieldType type = values->DataType();
+    if (FilterServerOf(values) == TFilterServer::SQLite)
+        return FilterKindOf(type) == fvNumber && !HoldsWholeNumbers(type);
+    return type == ftCurrency || (type == ftFloat && (values->Precision() == 15 || values->Precision() == 6));
+}
 
 int FilterKindOf(TFieldType type)
 {
@@ -462,9 +532,18 @@ TFilterNumber ReadFilterNumber(const TFilterTerm& t, int kind, const TField* val
     }
     // A float column takes the number as a double: one no double holds is
     // refused there.
-    if (n.Error.isEmpty() && n.Op != TFilterNumber::opContains && ComparedAsDouble(values) &&
+    if (n.Error.isEmpty() && n.Op != TFilterNumber::opContains && FilterComparesAsDouble(values) &&
         (BeyondDouble(n.Low, n.LowExact) || (n.Op == TFilterNumber::opRange && BeyondDouble(n.High, n.HighExact))))
         n.Error = Unreadable(t.HasSlash ? t.Low + RangeSeparator + t.High : t.Low);
+    // SQLite compares a whole number exactly with the double it reads a
+    // literal with a fraction, an exponent or beyond 64 bits as.
+    if (n.Error.isEmpty() && values && HoldsWholeNumbers(values->DataType()) &&
+        FilterServerOf(values) == TFilterServer::SQLite) {
+        if (!SqliteWholeLiteral(n.LowText))
+            n.LowExact = ExactDecimalOf(n.Low);
+        if (n.Op == TFilterNumber::opRange && !SqliteWholeLiteral(n.HighText))
+            n.HighExact = ExactDecimalOf(n.High);
+    }
     return n;
 }
 
@@ -623,7 +702,8 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
                          int kind, QString& description, const QStringList* pickList, bool fireDACSyntax,
                          const TField* values)
 {
-    const TDialect d{IsPostgreSQL && !fireDACSyntax, fireDACSyntax};
+    const bool lite = !fireDACSyntax && FilterServerOf(values) == TFilterServer::SQLite;
+    const TDialect d{IsPostgreSQL && !fireDACSyntax && !lite, fireDACSyntax, lite};
     condition.clear();
     description.clear();
     const TFilterCellTerms cell = ReadFilterCell(filterText);

@@ -1,7 +1,8 @@
 #pragma once
 // The data grid's filter row turns what the user types into one column
 // condition, in the SQL of the current server (PostgreSQL or Oracle, by
-// IsPostgreSQL) or in the syntax of the local dataset filter, together with
+// IsPostgreSQL; SQLite where the column's dataset reads an SQLite
+// connection) or in the syntax of the local dataset filter, together with
 // a readable description in formatted-label markup.
 //
 // The language of a filter cell (the grid upper-cases it):
@@ -38,6 +39,16 @@ enum TFilterValueKind { fvText = 0, fvNumber = 1, fvDate = 2, fvYesNo = 3 };
 // (whole, exact decimals, floats), dates and date-times, a boolean's yes and
 // no; texts, a time of day and bytes as the texts the server writes of them.
 int FilterKindOf(TFieldType type);
+
+// The server a column's condition is written for: an SQLite one where the
+// column's dataset reads an SQLite connection (the program's local lists),
+// else the program's server (IsPostgreSQL: PostgreSQL, or Oracle).
+enum class TFilterServer { PostgreSQL, Oracle, SQLite };
+TFilterServer FilterServerOf(const TField* values);
+// The server compares the column's values as doubles: a float column (a
+// real widened to double precision), a currency; on SQLite every number
+// but a whole one (it stores a decimal as a double).
+bool FilterComparesAsDouble(const TField* values);
 
 // The condition of one column (empty when it adds none) and its description.
 // pickList: the column's item list (the stored value is the item's index).

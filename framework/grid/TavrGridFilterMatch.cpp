@@ -103,6 +103,9 @@ int CompareFloat(double a, double b)
 // their last digit; a boolean as its whole number.
 int CompareNumber(const TField* field, double typed, const TFilterDecimal& exact)
 {
+    // SQLite's decimals and floats are its doubles, the typed number too.
+    if (FilterServerOf(field) == TFilterServer::SQLite && FilterComparesAsDouble(field))
+        return CompareFloat(field->AsFloat(), typed);
     char buffer[32];
     const TFilterDigits number = DigitsOf(exact);
     switch (field->DataType()) {
@@ -178,11 +181,55 @@ QString PlainText(double v)
     return r.ec == std::errc() ? QString::fromLatin1(buffer, int(r.ptr - buffer)) : PgFloatText(v, 15);
 }
 
+// A numeric held as a double as PostgreSQL writes it: the shortest digits
+// that read back, in plain notation (no exponent, no binary tail: 1E24 is
+// 1000000000000000000000000), padded to the declared decimals.
+QString HeldDecimalText(double v, int decimals)
+{
+    if (!std::isfinite(v))
+        return PgFloatText(v, 15);
+    char buffer[32];
+    const TFilterDigits d = ShortestDigits(v, buffer);
+    const QString digits = d.Count > 0 ? QString::fromLatin1(d.Digits, d.Count) : QStringLiteral("0");
+    QString whole = digits, fraction;
+    if (d.Count > 0 && d.Exponent > 0)
+        whole += QString(d.Exponent, QLatin1Char('0'));
+    else if (d.Count > 0 && d.Exponent < 0) {
+        const qsizetype after = -d.Exponent;
+        const QString padded = after >= d.Count ? QString(after - d.Count + 1, QLatin1Char('0')) + digits : digits;
+        whole = padded.left(padded.size() - after);
+        fraction = padded.right(after);
+    }
+    if (fraction.size() < decimals)
+        fraction += QString(decimals - fraction.size(), QLatin1Char('0'));
+    const QString text = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    return d.Negative && d.Count > 0 ? QLatin1Char('-') + text : text;
+}
+
+// A double as SQLite writes it (its printf's "%!.15g"): 15 digits at most,
+// always a point ("5.0", "1.0e+15", "1.0e-05"), the infinities "Inf".
+QString SqliteRealText(double v)
+{
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
+    // Its printf writes no sign on a negative zero.
+    const QString text = QString::number(v == 0 ? 0.0 : v, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    QString mantissa = e < 0 ? text : text.left(e);
+    if (!mantissa.contains(QLatin1Char('.')))
+        mantissa += QStringLiteral(".0");
+    return e < 0 ? mantissa : mantissa + text.mid(e);
+}
+
 // A number as the server writes it for a LIKE: PostgreSQL keeps a numeric
 // column's decimals and writes a float's shortest digits; Oracle writes the
-// shortest digits without an exponent.
+// shortest digits without an exponent; SQLite writes its doubles, and so
+// every number but a whole one (the filter's condition reads it so).
 QString ServerNumberText(const TField* field)
 {
+    const TFilterServer server = FilterServerOf(field);
+    if (server == TFilterServer::SQLite && FilterComparesAsDouble(field))
+        return SqliteRealText(field->AsFloat());
     switch (field->DataType()) {
     case ftSmallint:
     case ftInteger:
@@ -191,7 +238,7 @@ QString ServerNumberText(const TField* field)
     case ftAutoInc: return QString::number(field->AsLargeInt());
     case ftBCD:
     case ftFMTBcd:
-        if (IsPostgreSQL) {
+        if (server == TFilterServer::PostgreSQL) {
             qint64 scaled = 0;
             int decimals = 0;
             if (StoredDecimal(field, scaled, decimals))
@@ -202,13 +249,17 @@ QString ServerNumberText(const TField* field)
         break;
     case ftFloat:
     case ftCurrency:
-        if (!IsPostgreSQL)
+        if (server != TFilterServer::PostgreSQL)
             break;
         // A currency is a double, written as the server writes one.
         if (field->DataType() == ftCurrency || field->Precision() == 15 || field->Precision() == 6)
             return PgFloatText(field->AsFloat(), field->Precision() == 6 ? 6 : 15);
+        // A numeric of over 18 digits, held as a double: the decimal that
+        // double reads back as, with the declared decimals (the double's
+        // own binary digits, 1E24 as 999999999999999983222784, are none of
+        // the server's).
         if (field->Precision() > 0)
-            return QString::number(field->AsFloat(), 'f', field->Size());
+            return HeldDecimalText(field->AsFloat(), field->Size());
         return PlainText(field->AsFloat());
     default: break;
     }
@@ -219,7 +270,7 @@ QString ServerNumberText(const TField* field)
 // pad blanks (its cast to text cuts them).
 QString ServerText(const TField* field, QString s)
 {
-    if (IsPostgreSQL && field->DataType() == ftFixedChar) {
+    if (FilterServerOf(field) == TFilterServer::PostgreSQL && field->DataType() == ftFixedChar) {
         qsizetype n = s.size();
         while (n > 0 && s[n - 1] == QLatin1Char(' '))
             --n;
@@ -274,7 +325,7 @@ QString ZoneText(const QDateTime& wallClock)
 // are (a char(n) without its pads).
 QString ServerValueText(const TField* field)
 {
-    if (IsPostgreSQL) {
+    if (FilterServerOf(field) == TFilterServer::PostgreSQL) {
         if (FilterKindOf(field->DataType()) == fvNumber)
             return ServerNumberText(field);
         switch (field->DataType()) {

@@ -23,6 +23,12 @@
 //                                                                      groups so (mend:
 //                                                                      plain SQL binds
 //                                                                      and first)
+//   the server            the column's dataset's: SQLite where it      mend (the
+//                         reads an SQLite connection (the program's    program's
+//                         local lists), else the program's one         dialect fails
+//                         (FilterServerOf); SQLite's condition is      there)
+//                         its own: date() and 'yyyy-mm-dd' for days,
+//                         its doubles for decimals and floats (below)
 //   !t                    not t                                        both agree
 //   null value            matches no term, negated ones included       server
 //   ? ?;t ?&t             null (or t)                                  server
@@ -83,7 +89,15 @@
 //                         the exact value the store keeps; an
 //                         unbounded numeric in its shortest form
 //                         (the dataset keeps no value's own scale:
-//                         100.50 reads 100.5)
+//                         100.50 reads 100.5); a numeric of over 18
+//                         digits, held as a double, as the decimal
+//                         that double reads back as, with its
+//                         declared decimals (1E24, never the
+//                         double's 999999999999999983222784); on
+//                         SQLite a decimal or a float as SQLite
+//                         writes its double (5.0, 1.0e+15, 1.0e-05,
+//                         Inf: printf's %!.15g), a whole number as
+//                         its digits
 //   number =5 >5 >=5 <5   comparisons, ranges 5/10 5/ /10, <>5: a      server
 //                         whole number or a decimal compared exactly,
 //                         whatever its length or form (past 2^53, 20
@@ -94,7 +108,14 @@
 //                         dataset holds as a double, by the decimal
 //                         that double reads back as (its first 15
 //                         digits); NaN above every number and equal
-//                         to itself
+//                         to itself. On SQLite, which keeps a decimal  mend (SQLite
+//                         as a double (or as a whole number where it   stores a
+//                         is one) and reads a literal with a           double: no
+//                         fraction, an exponent or beyond 64 bits as   exact value
+//                         a double: a decimal or a float column as     to compare)
+//                         doubles on both sides (CAST(.. AS REAL)),
+//                         a whole number column exactly against the
+//                         double the literal reads as
 //   number 10/5, abc      an error the user sees, no filter: a range   mend
 //   1E400                 upside down, what is no number, a number
 //                         beyond a double's range or, on a float

@@ -717,6 +717,9 @@ void TTavrSFormExt::GridDoFiltrare()
 
 void TTavrSFormExt::ReadChild()
 {
+    // The design's extra columns keep the list's own look, but each reads
+    // its filter cells by its field's type, not as texts: as texts, a
+    // number, a date or yes and no typed over them found nothing.
     if (!TestMode)
         ReadListSettings(false);
 }

@@ -29,17 +29,20 @@ void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const 
         column->SetFieldName(extra.Alias);
         column->SetWidth(50);
         column->Sortable = true;
-        TField* field = ByFieldType ? column->Field() : nullptr;
-        if (!field) {
-            column->SetAlignment(taLeftJustify);
-            continue;
-        }
         // The column joins the grid after the show gave the form's own
         // columns their kinds: it takes its own here, by what its field
         // holds, as those do (a bigint, a BCD number, a boolean and a time
         // stamp as well; a time of day reads texts, its cells being the
-        // text the server writes of it).
-        column->DataType = FilterKindOf(field->DataType());
+        // text the server writes of it). The working list too, whose extra
+        // columns were to stay texts: a number or a date typed there found
+        // nothing, and yes and no on a boolean nothing.
+        TField* field = column->Field();
+        if (field)
+            column->DataType = FilterKindOf(field->DataType());
+        if (!ByFieldType || !field) {
+            column->SetAlignment(taLeftJustify);
+            continue;
+        }
         switch (field->DataType()) {
         case ftSmallint: case ftInteger:
             column->SetAlignment(taRightJustify);

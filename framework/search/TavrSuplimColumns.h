@@ -7,8 +7,9 @@ class TTavrDBCustomGrid;
 
 // Adds a read-only, sortable column 50 pixels wide with a centred title for
 // every extra column the grid does not show yet (field names compared
-// without regard to case); with ByFieldType numbers are right-aligned with
-// their display format and each column reads its filter cells by its
-// field's type, else every column keeps the default look and reads texts.
+// without regard to case). Each column reads its filter cells by its
+// field's type; with ByFieldType numbers are also right-aligned with their
+// display format and dates typed through the date mask, else every column
+// keeps the default look.
 void AddSuplimColumns(TTavrDBCustomGrid* grid, const QString& suplimCols, const QString& suplimColsDisplay,
                       bool ByFieldType = true);

@@ -227,25 +227,30 @@ protected:
         MsgHolder()->MsgMemo->clear();
         return FWarnings;
     }
-    // The codes of the table's rows the condition selects, or "error: " and
-    // the server's message.
+    // The codes of the table's rows the condition selects on the server
+    // (Server, else Conn), or "error: " and the server's message.
     QString OnServer(const QString& condition, const QString& table = QStringLiteral("zq_lang"))
     {
-        const QString sql = QStringLiteral("SELECT coalesce(string_agg(cod::text, ',' ORDER BY cod), '') FROM ") + table +
-                            QStringLiteral(" WHERE ") + (condition.isEmpty() ? QStringLiteral("true") : condition);
+        const QString sql = QStringLiteral("SELECT cod FROM ") + table + QStringLiteral(" WHERE ") +
+                            (condition.isEmpty() ? QStringLiteral("1=1") : condition) + QStringLiteral(" ORDER BY cod");
         if (const auto known = FAsked.constFind(sql); known != FAsked.cend())
             return *known;
         TTavrDBSQLTable q;
-        q.SetConnection(Conn.get());
+        q.SetConnection(Server ? Server : Conn.get());
         q.SetSQL(sql);
         try {
             q.Open();
         } catch (const Exception& e) {
             return FAsked[sql] = QStringLiteral("error: ") + e.Message();
         }
-        return FAsked[sql] = q.Fields()[0]->AsString();
+        QStringList codes;
+        for (q.First(); !q.Eof(); q.Next())
+            codes << q.Fields()[0]->AsString();
+        return FAsked[sql] = codes.join(QLatin1Char(','));
     }
 
+    // The server the conditions run on, when not Conn (an SQLite session).
+    TTavrSQLConnection* Server = nullptr;
     TProgramFormats Formats;
     TTavrDBSQLTable Local;
 

@@ -6,7 +6,8 @@
 // 2^53, 18 decimals, NaN and the infinities, the hours a change of time
 // skips or repeats (the Romanian pass runs in Europe/Bucharest), trailing
 // blanks, backslashes. Types the server never gives (a BCD number, a
-// currency, a word, ...) are checked on a copy of the rows.
+// currency, a word, ...) are checked on a copy of the rows; the types of
+// the program's SQLite sessions on SQLite itself.
 #include "FilterSidesSupport.h"
 
 #include "platform/dataset/FieldDefs.h"
@@ -34,6 +35,8 @@ const TTypedColumn TypedColumns[] = {
     {"nd", "numeric(18,18)", ftFMTBcd},
     {"nw", "numeric(30,10)", ftFloat},
     {"nu", "numeric", ftFloat},
+    {"n19", "numeric(19,0)", ftFloat},
+    {"nz", "numeric(25,0)", ftFloat},
     {"r", "real", ftFloat},
     {"f", "double precision", ftFloat},
     {"bo", "boolean", ftBoolean},
@@ -54,24 +57,24 @@ const TTypedColumn TypedColumns[] = {
 // 2024-10-27 01:00Z repeats 03:00-04:00).
 const char* const Rows = R"(
 INSERT INTO zq_types VALUES
-  (1, 32767, 2147483647, 2147483648, 99999999999999.9999, 9999.99, 0.999999999999999999, 12345.6789, 0.1, 'NaN', 0.1,
+  (1, 32767, 2147483647, 2147483648, 99999999999999.9999, 9999.99, 0.999999999999999999, 12345.6789, 0.1, 1234567890123450000, 1230000000000000000000000, 'NaN', 0.1,
    true, '2024-03-31', '03:30', '2024-03-31 03:30', '2024-03-31 00:30+00', 'AB', 'AB  ', 'a\b',
    'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '{"a": 1}', '\x41420a'),
-  (2, -32768, -2147483648, -2147483649, -99999999999999.9999, -9999.99, 0.000000000000000001, 'NaN', 'NaN', 'Infinity', 'NaN',
+  (2, -32768, -2147483648, -2147483649, -99999999999999.9999, -9999.99, 0.000000000000000001, 'NaN', 'NaN', -1234567890123450000, 1000000000000000000000000, 'Infinity', 'NaN',
    false, '2024-10-27', '23:59:59.999', '2024-10-27 03:30', '2024-10-27 00:30+00', ' A', 'AB', 'a\%b',
    'b0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12', '[1, 2]', '\x00ff'),
-  (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+  (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (4, 0, 0, 9007199254740993, 0.0001, 0, 0.123456789012345678, 100000000000000, 'Infinity', 'Infinity', '-Infinity',
+  (4, 0, 0, 9007199254740993, 0.0001, 0, 0.123456789012345678, 100000000000000, 'Infinity', 0, 'NaN', 'Infinity', '-Infinity',
    true, '2024-03-30', '00:00:00.5', '2024-03-31 04:00', '2024-10-27 01:30+00', 'AB  ', '', '50%_',
    NULL, '"ß"', '\x'),
-  (5, 5, -5, 9007199254740992, -12.5, 12.5, 0.5, -0.5, 1e-5, 3.4e38, 1e15,
+  (5, 5, -5, 9007199254740992, -12.5, 12.5, 0.5, -0.5, 1e-5, 5, -5, 3.4e38, 1e15,
    false, '1999-12-31', '12:00', '2024-03-31 02:59:59.999', '2024-03-31 01:00+00', 'a\', 'ab', 'ß',
    NULL, '"ẞ"', '\x5c'),
-  (6, 15, 1, -9223372036854775808, 12.5, -0.01, 0, 0.0000000001, -0.5, -0.0, 9007199254740993,
+  (6, 15, 1, -9223372036854775808, 12.5, -0.01, 0, 0.0000000001, -0.5, 1000000000000000000, 0, -0.0, 9007199254740993,
    true, '2024-02-29', '00:00', '2024-10-27 04:00', '2024-10-27 02:00+00', 'ș  ț', 'ș', 'Ștefan',
    NULL, '1', '\x31'),
-  (7, 1, 2147483646, 9223372036854775807, 5, 5, 0.000000000000000005, 5, 5, 5, 5,
+  (7, 1, 2147483646, 9223372036854775807, 5, 5, 0.000000000000000005, 5, 5, 9000000000000000000, 123450000000000000000000, 5, 5,
    NULL, '2024-03-31', '10:30:15', '2024-03-31 23:59:59', '2024-03-30 22:00+00', 'AB C', 'AB C', 'AB',
    NULL, 'null', NULL))";
 
@@ -121,7 +124,10 @@ const QStringList NumberForms =
              "=,5",
              "=12,50"}) +
     Strings({"1E-400", "=1E-400", ">1E-400", "<1E400", "1E-5", "=1E-5", "=1E15", "=3,4E38", ">=3,4E38", "NAN", "INF",
-             "1E", "ABC", "10/5", "5/X", "0,1/0,5", "12,5/", "/-0,5", "1E1000/1E1001"});
+             "1E", "ABC", "10/5", "5/X", "0,1/0,5", "12,5/", "/-0,5", "1E1000/1E1001"}) +
+    // A numeric of 19 digits and more, held as a double: its value's own
+    // digits, never the binary double's tail.
+    Strings({"0000", "84", "=1234567890123450000", ">=1E24", "=1,23E24", "1234"});
 const QStringList DateForms =
     Strings({"2024", "3.2024", "31.3.2024", "27.10.2024", ">30.3.2024", ">=31.3.2024", "<1.4.2024", "<>31.3.2024",
              "30.3.2024/31.3.2024", "/31.3.2024", "31.3.2024/", "10.2024", "1999", "29.2.2024", "31.2.2024", "5.0.2024",
@@ -274,8 +280,8 @@ TEST_F(FilterFieldTypesServerTest, EachServerTypeHasItsFieldTypeAndItsKind)
 TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnEverySide)
 {
     TCount count;
-    CompareAll(Typed, {"si", "i",  "bi", "n",  "n6", "nd", "nw", "nu", "r", "f", "bo",
-                       "d",  "tm", "ts", "tz", "ch", "v",  "t",  "u",  "j", "b"},
+    CompareAll(Typed, {"si", "i", "bi", "n",  "n6", "nd", "nw", "nu", "n19", "nz", "r", "f",
+                       "bo", "d", "tm", "ts", "tz", "ch", "v",  "t",  "u",   "j",  "b"},
                count);
     EXPECT_GT(count.Compared, 5000);
     EXPECT_GT(count.Errors, 1000);
@@ -293,11 +299,12 @@ TEST_F(FilterFieldTypesServerTest, YesNoAndTextColumnsOverOtherTypes)
         count.Compared += c.Compared;
         count.Errors += c.Errors;
     };
-    add(Compare(Typed, QStringLiteral("zq_types"),
-                Columns(YesNoForms, fvYesNo, {"si", "i", "bi", "n", "n6", "nd", "nw", "nu", "r", "f", "bo"}), {}));
+    add(Compare(
+        Typed, QStringLiteral("zq_types"),
+        Columns(YesNoForms, fvYesNo, {"si", "i", "bi", "n", "n6", "nd", "nw", "nu", "n19", "nz", "r", "f", "bo"}), {}));
     add(Compare(Typed, QStringLiteral("zq_types"),
                 Columns(TextForms + NumberForms.mid(0, 20), fvText,
-                        {"i", "bi", "n", "nu", "r", "f", "bo", "tm", "b", "d", "ts", "tz"}),
+                        {"i", "bi", "n", "nu", "n19", "nz", "r", "f", "bo", "tm", "b", "d", "ts", "tz"}),
                 {}, false));
     EXPECT_GT(count.Compared, 1500);
 }
@@ -337,4 +344,68 @@ TEST_F(FilterFieldTypesServerTest, TypesOnlyTheProgramMakesReadAsTheirServerTwin
     TCount count;
     CompareAll(copy, {"n6", "f", "si", "i", "v", "t", "ts"}, count);
     EXPECT_GT(count.Compared, 1000);
+}
+
+// The program's SQLite sessions (in-memory lists, local SQL): every type an
+// SQLite column is declared with becomes its field type and kind, and every
+// form keeps on the records the rows the condition each filter row composes
+// selects in SQLite, in a grid's filter row and a search form's alike: the
+// condition is SQLite's own (date(), no trunc() or to_date()); whole numbers
+// compare exactly with the double SQLite reads a literal with a fraction or
+// an exponent as; decimals and floats, which SQLite keeps as doubles (or as
+// whole numbers where they are one), compare as doubles, and contain a
+// number in the text SQLite writes of their double ("5.0", "1.0e+15").
+TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnSQLite)
+{
+    TTavrSQLConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_lite (cod INTEGER PRIMARY KEY, si SMALLINT, i INT4, bi BIGINT, "
+                                "n NUMERIC(18,4), nz NUMERIC(25,0), f DOUBLE PRECISION, r REAL, bo BOOLEAN, d DATE, "
+                                "ts TIMESTAMP, t TEXT, v VARCHAR(20), ch CHAR(4), b BLOB)"));
+    lite.ExecSQL(QString::fromUtf8(R"(INSERT INTO zq_lite VALUES
+  (1, 5, 2147483647, 9007199254740993, 12.5, 1230000000000000000000000, 0.1, 0.5, 1, '2024-03-31', '2024-03-31 03:30',
+   'AB', 'ab', 'AB', x'4142'),
+  (2, -5, -2147483648, -9223372036854775808, -0.0001, -5, 1e15, -2.5, 0, '2024-02-29', '2024-10-27 03:30:00.5',
+   'Straße', 'a', 'A B', x'00'),
+  (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (4, 0, 0, 9007199254740992, 99999999999999.9999, 0, 5, 5, 1, '1999-12-31', '2024-03-30 23:59:59', '', '50%_',
+   '', x''),
+  (5, 15, 10, 1, 5, 5, -0.5, 100, 0, '2024-03-30', '2024-03-31 00:00', 'ab;5', 'AB', 'ab', x'35'),
+  (6, 1, 1, 9223372036854775807, 0.999999999999999999, 9007199254740993, 9e999, 1e-5, 1, '2024-10-27',
+   '2024-03-31 23:59:59.999', 'a\', 'ß', 'Ș', x'5c'),
+  (7, -1, 2147483646, 2147483648, -99999999999999.9999, 1234567890123450001, -9e999, 3.4e38, 0, '2024-03-31',
+   '2024-10-27 00:00', 'Ștefan', 'ẞ', 'AB C', NULL),
+  (8, 0, -1, -9007199254740993, 0.0001, 1e24, 1234567.891, -0.0, 1, '2000-01-01', '1999-12-31 12:00', NULL, NULL,
+   NULL, NULL))"));
+    TTavrDBSQLTable rows;
+    rows.SetConnection(&lite);
+    rows.SetSQL(QStringLiteral("SELECT * FROM zq_lite ORDER BY cod"));
+    rows.Open();
+    // The field types SQLite's declared types become.
+    const std::pair<const char*, TFieldType> types[] = {
+        {"si", ftSmallint},  {"i", ftInteger},    {"bi", ftLargeint},   {"n", ftFMTBcd}, {"nz", ftFloat},
+        {"f", ftFloat},      {"r", ftFloat},      {"bo", ftBoolean},    {"d", ftDate},   {"ts", ftDateTime},
+        {"t", ftWideString}, {"v", ftWideString}, {"ch", ftWideString}, {"b", ftBlob}};
+    for (const auto& [name, type] : types)
+        EXPECT_EQ(rows.FieldByName(QString::fromLatin1(name))->DataType(), type) << name;
+
+    // The program's dialect on a session that is no PostgreSQL one.
+    IsPostgreSQL = false;
+    Server = &lite;
+    TCount count;
+    const auto add = [&](const TCount& c) {
+        count.Compared += c.Compared;
+        count.Errors += c.Errors;
+    };
+    const std::pair<const char*, const QStringList*> columns[] = {
+        {"si", &NumberForms}, {"i", &NumberForms}, {"bi", &NumberForms}, {"n", &NumberForms},
+        {"nz", &NumberForms}, {"f", &NumberForms}, {"r", &NumberForms},  {"bo", &YesNoForms},
+        {"d", &DateForms},    {"ts", &DateForms},  {"t", &TextForms},    {"v", &TextForms},
+        {"ch", &TextForms},   {"b", &TextForms}};
+    for (const auto& [name, forms] : columns) {
+        add(Compare(rows, QStringLiteral("zq_lite"), {{name, -1, {}, *forms}}, {}, false));
+        add(Compare(rows, QStringLiteral("zq_lite"), {{name, -1, {}, forms->mid(0, 8)}}, {}));
+    }
+    EXPECT_GT(count.Compared, 1500);
 }

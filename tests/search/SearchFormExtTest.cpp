@@ -9,6 +9,9 @@
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrDocService.h"
 #include "framework/search/TavrSearchFilterRow.h"
+#include "framework/data/TavrGridFilter.h"
+#include "framework/grid/GridStartup.h"
+#include "support/ProgramFormats.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
@@ -487,6 +490,84 @@ TEST_F(SearchFormExtTest, TheServerFilterSendsTheRowsCondition)
     EXPECT_TRUE(form->BEdit->isEnabled());
     EXPECT_TRUE(form->BDelete->isEnabled());
     Close(form);
+}
+
+// The view design's extra columns join the working list as they join the
+// pick-list: once each, read-only, sortable, with centred titles, and each reads its filter cells by what its field
+// holds (a bigint and a decimal numbers, a time stamp dates, a boolean yes and no; as texts, ">100" found nothing and
+// "DA" nothing), in the server's filter mode and over the loaded rows alike. Their look stays the list's own: default
+// alignment, no display format or edit mask.
+TEST_F(SearchFormExtTest, ExtraColumnsOfTheViewDesignReadTheirCellsByTheirFieldsType)
+{
+    // The grids' hooks and the number formats as the program sets them.
+    InitGridUnit();
+    TProgramFormats formats;
+    qobject_cast<TTavrDBColumn*>(Info->Columns().Add())->SetFieldName(S("coddoc"));
+    qobject_cast<TTavrDBColumn*>(Info->Columns().Add())->SetFieldName(S("obs"));
+    Info->SuplimCols = S(", coddoc + 0 as big /*lc*/, total as tot /*lc*/, datadoc as zi /*lc*/, coddoc > 100 as "
+                         "mare /*lc*/, nrdoc as nr /*lc*/, obs as OBS");
+    Info->SuplimColsDisplay = S("<big COD MARE big>");
+    Info->ConfigLoaded = true;
+    Conn->ExecSQL(S("UPDATE zqdoc SET total = coddoc / 2.0, datadoc = timestamp '2024-03-01' + coddoc * interval '1 "
+                    "day' WHERE coddoc IN (57, 157, 158)"));
+    struct TCellCase {
+        const char* Field;
+        const char* Cell;
+        const char* Where; // the server's condition for the same rows
+        int Kind;
+    };
+    const TCellCase cases[] = {
+        {"big", ">100", "coddoc > 100", fvNumber},
+        {"big", "57/157", "coddoc BETWEEN 57 AND 157", fvNumber},
+        {"tot", ">=78,5", "total >= 78.5", fvNumber},
+        {"zi", "6.8.2024", "datadoc::date = date '2024-08-06'", fvDate},
+        {"mare", "DA", "coddoc > 100", fvYesNo},
+        {"mare", "NU", "coddoc <= 100", fvYesNo},
+        {"nr", "F-15", "upper(nrdoc) LIKE '%F-15%'", fvText},
+    };
+    for (const bool sqlFiltered : {true, false}) {
+        SCOPED_TRACE(sqlFiltered ? "server" : "loaded rows");
+        Info->SQLFiltered = sqlFiltered;
+        Info->FiltruVid = true;
+        Info->SetSQLText(
+            S("SELECT * FROM (SELECT coddoc, obs, 0 AS \"CannotBeDeleted\", coddoc + 0 AS big, total AS tot, "
+              "datadoc AS zi, coddoc > 100 AS mare, nrdoc AS nr FROM zqdoc) x <where_filter> ORDER BY "
+              "coddoc"));
+        TTavrDBDataViewProps* props = PropsOf(1);
+        TTavrSFormExt* form = ShowInHost(props);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->UseFilter(), !sqlFiltered);
+        if (!sqlFiltered)
+            form->GFilter->OnApply(); // the rows loaded
+        // OBS is the list's own (any case); the rest joins it once each.
+        ASSERT_EQ(form->Grid->Columns().Count(), 7);
+        // The list's own bigint reads numbers too.
+        EXPECT_EQ(form->Grid->GetColumnByFieldName(S("coddoc"))->DataType, fvNumber);
+        TTavrDBColumn* big = form->Grid->GetColumnByFieldName(S("big"));
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(big->Title()->Caption(), S("Cod mare"));
+        EXPECT_EQ(big->Title()->Alignment, taCenter);
+        EXPECT_TRUE(big->ReadOnly());
+        EXPECT_TRUE(big->Sortable);
+        EXPECT_EQ(big->Alignment(), taLeftJustify);
+        EXPECT_TRUE(big->DisplayFormat().isEmpty());
+        EXPECT_TRUE(form->Grid->GetColumnByFieldName(S("zi"))->Field()->EditMask().isEmpty());
+        for (const TCellCase& c : cases) {
+            TTavrDBColumn* column = form->Grid->GetColumnByFieldName(S(c.Field));
+            ASSERT_NE(column, nullptr) << c.Field;
+            EXPECT_EQ(column->DataType, c.Kind) << c.Field;
+            form->GFilter->ClearCells();
+            form->GFilter->SetCellText(column->Index(), S(c.Cell));
+            form->GFilter->OnApply();
+            int shown = 0;
+            TDataSet* view = props->View();
+            for (view->First(); !view->Eof(); view->Next())
+                ++shown;
+            EXPECT_EQ(shown, Scalar(S("SELECT count(*) FROM zqdoc WHERE ") + S(c.Where)).toInt())
+                << c.Field << " " << c.Cell;
+        }
+        Close(form);
+    }
 }
 
 // A list of orders shows the navigator, which hands the list to the host.

@@ -164,32 +164,44 @@ TEST_F(SearchFormFilterKindsTest, EachColumnReadsItsCellsByWhatItsFieldHolds)
     }
 }
 
-// A column the description shows as yes/no over a bigint keeps its kind,
-// and its cells compare the value as it is: the server's list stays whole
-// with a value past int (the cast to int refused it all), and the loaded
-// rows keep the same ones.
-TEST_F(SearchFormFilterKindsTest, AYesNoColumnOverABigintKeepsTheServersListWhole)
+// A column the description shows as yes/no over a bigint, a numeric(18,4)
+// or a float8 keeps its kind, and its cells compare the value as it is:
+// the server's list stays whole with a value past int, NaN or Infinity
+// (the cast to int refused it all), and the loaded rows keep the same ones.
+TEST_F(SearchFormFilterKindsTest, AYesNoColumnOverAWideNumberKeepsTheServersListWhole)
 {
-    auto* flag = qobject_cast<TTavrDBColumn*>(Info->Columns().Add());
-    flag->SetFieldName(S("flag"));
-    flag->DataType = fvYesNo;
+    for (const char* field : {"flag", "suma", "val"}) {
+        auto* yesNo = qobject_cast<TTavrDBColumn*>(Info->Columns().Add());
+        yesNo->SetFieldName(S(field));
+        yesNo->DataType = fvYesNo;
+    }
     qobject_cast<TTavrDBColumn*>(Info->Columns().Add())->SetFieldName(S("coddoc"));
-    const TCellCase cases[] = {
-        {"flag", "Da", "flag = 1"},
-        {"flag", "NU", "flag = 0"},
-        {"flag", "=1", "flag = 0"},
-        {"flag", "?;DA", "flag IS NULL OR flag = 1"},
-        {"flag", "!D&!N", "flag <> 1 AND flag <> 0"},
-        {"flag", "D/", "flag >= 1"},
+    // The show makes a decimal's and a float's column a number's: they are
+    // shown as yes/no after it, as the list's grid lets them be.
+    const auto showYesNo = [&](bool sqlFiltered) {
+        Show(sqlFiltered);
+        Column("suma")->DataType = fvYesNo;
+        Column("val")->DataType = fvYesNo;
+    };
+    const TCellCase cells[] = {
+        {"", "Da", "%1 = 1"},
+        {"", "NU", "%1 = 0"},
+        {"", "=1", "%1 = 0"},
+        {"", "?;DA", "%1 IS NULL OR %1 = 1"},
+        {"", "!D&!N", "%1 <> 1 AND %1 <> 0"},
+        {"", "D/", "%1 >= 1"},
     };
     for (const bool sqlFiltered : {true, false}) {
         SCOPED_TRACE(sqlFiltered ? "server" : "loaded rows");
-        Show(sqlFiltered);
-        EXPECT_EQ(Column("flag")->DataType, fvYesNo);
-        for (const TCellCase& c : cases) {
-            QString shown;
-            EXPECT_NO_THROW(shown = Filter(c.Field, c.Cell)) << c.Cell;
-            EXPECT_EQ(shown, OnServer(c.Where)) << c.Cell;
+        showYesNo(sqlFiltered);
+        for (const char* field : {"flag", "suma", "val"}) {
+            EXPECT_EQ(Column(field)->DataType, fvYesNo) << field;
+            for (const TCellCase& c : cells) {
+                QString shown;
+                EXPECT_NO_THROW(shown = Filter(field, c.Cell)) << field << " " << c.Cell;
+                const QByteArray where = S(c.Where).arg(S(field)).toUtf8();
+                EXPECT_EQ(shown, OnServer(where.constData())) << field << " " << c.Cell;
+            }
         }
         Form->hide();
     }

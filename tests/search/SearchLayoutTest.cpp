@@ -132,10 +132,20 @@ TEST(SuplimColumns, EachExtraColumnReadsItsCellsByItsFieldsType)
         EXPECT_EQ(column->DataType, c.Kind) << c.Name;
         EXPECT_EQ(column->Field()->EditMask(), QLatin1String(c.EditMask)) << c.Name;
     }
-    // Without the field's type the column stays text.
+    // Without the field type's look (the working list's columns) the
+    // column keeps the default look and still reads its cells by its kind.
     f.Grid.Columns().Clear();
     f.Grid.Columns().Add()->SetFieldName(QStringLiteral("cod"));
+    for (const TCase& c : cases)
+        table->FieldByName(QString::fromLatin1(c.Name))->SetEditMask(QString());
     AddSuplimColumns(&f.Grid, extra, QString(), false);
-    EXPECT_EQ(f.Grid.GetColumnByFieldName(QStringLiteral("bi"))->DataType, fvText);
+    for (const TCase& c : cases) {
+        TTavrDBColumn* column = f.Grid.GetColumnByFieldName(QString::fromLatin1(c.Name));
+        ASSERT_NE(column, nullptr) << c.Name;
+        EXPECT_EQ(column->DataType, c.Kind) << c.Name;
+        EXPECT_EQ(column->Alignment(), taLeftJustify) << c.Name;
+        EXPECT_TRUE(column->DisplayFormat().isEmpty()) << c.Name;
+        EXPECT_TRUE(column->Field()->EditMask().isEmpty()) << c.Name;
+    }
     f.Source.SetDataSet(f.Table.get());
 }
