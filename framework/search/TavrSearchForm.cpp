@@ -621,11 +621,13 @@ void TTavrSForm::SelectAll()
         return;
     const int marked = Grid->MultiSelectCount();
     const int n = marked > 0 ? marked : view->RecordCount();
-    if (TavrMessageDlg(QStringLiteral("Alegi automat toate inregistrarile ?"),
+    TmlCatalogue* texts = MLCtrl32();
+    if (TavrMessageDlg(texts->Text(QStringLiteral("mlAlegiAutomatToateInregistrarile")),
                        QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, 0, mbYesNo, mbYes, 0) != mrYes)
         return;
     if (n > 100 &&
-        TavrMessageDlg(QStringLiteral("Sunt %1 inregistrari. Sigur ai nevoie de toate ?").arg(view->RecordCount()),
+        TavrMessageDlg(FormatText(texts->Text(QStringLiteral("mlSuntSInregistrariSigurAiNevoieDeToate")),
+                                  {QString::number(view->RecordCount())}),
                        QString(), mtWarning, 0, mbYesNo, mbYes, 0) != mrYes)
         return;
     info->InSelectAll = true;
@@ -719,8 +721,10 @@ void TTavrSForm::GridDeleteRecords()
     const QString key = QStringLiteral("<UNIC") + (info ? info->Caption() : QString()) + QStringLiteral("UNIC>");
     const int marked = Grid->MultiSelectCount();
     // One question names what goes: the current record, or every marked one.
-    const QString question = marked > 1 ? QStringLiteral("Stergi cele %1 inregistrari marcate.##SIGUR ?").arg(marked)
-                                        : QStringLiteral("Stergi inregistrarea curenta.##SIGUR ?");
+    const QString question =
+        marked > 1 ? FormatText(MLCtrl32()->Text(QStringLiteral("mlStergiCeleSInregistrariMarcateSigur")),
+                                {QString::number(marked)})
+                   : MLCtrl32()->Text(QStringLiteral("mlStergiInregistrareaCurentaSigur"));
     if (!AskYesNo(key + question))
         return;
     TDataSet* view = View_();
@@ -763,7 +767,7 @@ void TTavrSForm::GridDeleteCurrentRecord(bool& Deleted)
     } catch (const EAbort&) {
         TraceIgnoredError(QStringLiteral("TTavrSForm::GridDeleteCurrentRecord"));
     } catch (const Exception&) {
-        ShowErrorBox(QStringLiteral("Inregistrarea nu poate fi stearsa !"));
+        ShowErrorBox(MLCtrl32()->Text(QStringLiteral("mlInregistrareaNuPoateFiStearsa")));
         throw;
     }
 }

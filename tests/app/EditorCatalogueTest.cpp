@@ -263,3 +263,55 @@ TEST_F(EditorCatalogue, TheNextRunShowsTheItemsRomanianSourceBesideItsTranslatio
         form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
     }
 }
+
+// Messages only partly made of a catalogue's text, right-clicked in collect
+// mode: one made from an item and data (a file's name, the platform's
+// reason) or an item with data after it opens the form texts editor on
+// that item, the longest match winning over a shorter item it starts
+// with; one that holds only a few letters of an item is said not to be in
+// any catalogue.
+TEST_F(EditorCatalogue, AMessagePartlyFromACatalogueOpensItsItem)
+{
+    auto form = Start("EN", true);
+    const QString server = S("srv.depozit.local:5433 -> ECONNREFUSED (pg_hba.conf)");
+    const struct {
+        QString Message;
+        const TmlCatalogue* Module;
+        const char* Row;
+    } cases[] = {
+        {FormatText(MLCtrl32()->Text(S("mlNuGasescFisieruls")), {S("/srv/zq/Multilang/EN/Lipsa.FDS")}), MLCtrl32(),
+         "mlNuGasescFisieruls"},
+        {FormatText(MLCtrl32()->Text(S("mlEroareS")), {server}), MLCtrl32(), "mlEroareS"},
+        {MlZevuRavoda()->Text(S("mlAiModificatSetarileLeSalvezi")) + S("##") + server, MlZevuRavoda(),
+         "mlAiModificatSetarileLeSalvezi"},
+        {S("Gata! ") + server, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message.toStdString());
+        const TmlCatalogue* owner = nullptr;
+        QString row, said;
+        TModalScript script({[&](QWidget* modal) {
+                                 auto* message = qobject_cast<TMessageForm*>(modal);
+                                 ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+                                 RightClick(message->MsgLAbel);
+                                 QApplication::processEvents();
+                                 if (message->isVisible())
+                                     message->BtnOk->click();
+                             },
+                             [&](QWidget* modal) {
+                                 if (auto* editor = qobject_cast<TTavrTradTextFrm*>(modal)) {
+                                     owner = qobject_cast<const TmlCatalogue*>(editor->FormOwner.data());
+                                     row = editor->CD()->FieldByName(S("Name"))->AsString();
+                                     editor->BCancel->click();
+                                 } else if (auto* message = qobject_cast<TMessageForm*>(modal)) {
+                                     said = message->CurrentMess;
+                                     message->BtnOk->click();
+                                 }
+                             }});
+        TavrMessageDlg(c.Message, QString(), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        ASSERT_EQ(script.Ran, 2) << script.Classes.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(owner, c.Module);
+        EXPECT_EQ(row, S(c.Row));
+        EXPECT_EQ(said.isEmpty(), c.Module != nullptr) << said.toStdString();
+    }
+}

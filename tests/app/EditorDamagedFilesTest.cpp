@@ -42,6 +42,19 @@ protected:
         for (const char* module : {"Ml", "Ml0", "Ml1", "Ml2", "Ml3", "Ml4", "Ml5", "Ml6"})
             write(module, {{S("mlNimeni"), 3, S("Nobody")}});
     }
+    // Opens the translation tool of that window name over the editor, as a
+    // right click in collect mode does.
+    static void OpenTool(TFrmZevuRavodaConfig& Form, const char* Tool)
+    {
+        if (S(Tool) == QLatin1String("FrmTavrTrad")) {
+            RightClick(C<QWidget>(Form, "LDBNAME"));
+        } else if (S(Tool) == QLatin1String("TavrTradTextFrm")) {
+            TranslateControl(&Form);
+        } else {
+            SetActivePage(C<QWidget>(Form, "Pagini"), 2);
+            RightClick(C<TTavrDBGrid>(Form, "GPreturi")->viewport(), QPoint(60, 10));
+        }
+    }
     QTemporaryDir Home;
     std::unique_ptr<TEnvVar> ConfigHome;
 };
@@ -281,14 +294,7 @@ TEST_F(EditorDamagedFiles, SavingIntoADamagedFileIsSaidInTheProgramsWordsAndChan
         };
         TModalScript script({message, store, message});
         auto form = Start("EN", true);
-        if (S(tool) == QLatin1String("FrmTavrTrad")) {
-            RightClick(C<QWidget>(*form, "LDBNAME"));
-        } else if (S(tool) == QLatin1String("TavrTradTextFrm")) {
-            TranslateControl(form.get());
-        } else {
-            SetActivePage(C<QWidget>(*form, "Pagini"), 2);
-            RightClick(C<TTavrDBGrid>(*form, "GPreturi")->viewport(), QPoint(60, 10));
-        }
+        OpenTool(*form, tool);
         QApplication::processEvents();
         EXPECT_EQ(script.Ran, 3);
         ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();

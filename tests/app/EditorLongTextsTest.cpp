@@ -403,3 +403,51 @@ TEST_F(EditorTranslation, TheTranslationToolsTakeLongerTextsBeforeTheirButtons)
             form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
         }
 }
+
+// The one-text dialog, its caption one and a half, two and a half and four
+// times as long, while its info label changes as it runs: a longer "[n]"
+// text keeps the caption before it; the label emptied or hidden gives the
+// caption its room back up to the title buttons.
+TEST_F(EditorTranslation, TheCaptionFollowsTheInfoLabelWhileTheWindowRuns)
+{
+    {
+        for (const int percent : {50, 150, 300}) {
+            SCOPED_TRACE(percent);
+            auto form = Start("EN", true);
+            TModalScript script({[&](QWidget* modal) {
+                auto* window = qobject_cast<TTavrTitleForm*>(modal);
+                ASSERT_NE(window, nullptr) << modal->metaObject()->className();
+                QLabel* info = window->LabelInfo();
+                window->SetCaption(Longer(window->Caption(), percent));
+                QApplication::processEvents();
+                ExpectCaptionBeforeButtons(window);
+                const int shortRoom = window->TitleBar()->CaptionRect().right();
+                info->setText(S("[1234567] "));
+                QApplication::processEvents();
+                ExpectCaptionBeforeButtons(window);
+                EXPECT_LT(window->TitleBar()->CaptionRect().right(), shortRoom);
+                const QString file =
+                    ArtifactFile(QStringLiteral("editor_caption_info_%1.png").arg(percent));
+                EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+                for (const bool hide : {false, true}) {
+                    SCOPED_TRACE(hide ? "hidden" : "emptied");
+                    if (hide)
+                        window->SetVisibleLabelInfo(false);
+                    else
+                        info->setText(QString());
+                    QApplication::processEvents();
+                    const int right = window->TitleBar()->CaptionRect().right();
+                    EXPECT_GT(right, shortRoom);
+                    EXPECT_LT(right, window->TitleButtons()->x());
+                    info->setText(S("[0] "));
+                    window->SetVisibleLabelInfo(true);
+                    QApplication::processEvents();
+                    ExpectCaptionBeforeButtons(window);
+                }
+                qobject_cast<QDialog*>(modal)->reject();
+            }});
+            RightClick(C<QWidget>(*form, "LDBNAME"));
+            ASSERT_EQ(script.Ran, 1);
+        }
+    }
+}
