@@ -147,8 +147,13 @@ TServerWait::~TServerWait()
     FGate->Open();
     if (--CoreState.ServerWaits > 0)
         return;
+    // Each act is held again if a wait runs when it comes up: the call that
+    // ended this wait may begin the next before the event loop idles (the
+    // next statement, the next batch of a read), and a window opened inside
+    // that wait would take no input while the wait could not return.
     for (std::function<void()>& act : std::exchange(Deferred(), {}))
-        QMetaObject::invokeMethod(qApp, std::move(act), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [act = std::move(act)]() mutable { AfterServerWaits(std::move(act)); }, Qt::QueuedConnection);
 }
 
 TServerWait::TEnd TServerWait::Run()

@@ -651,14 +651,9 @@ void TPgDriver::NextAnswer()
     exchange.Wait.reset();
     FInWait = false;
     exchange.Wait = MakeDBWait(FTarget, FCancel);
-    exchange.Base = 0;
-    exchange.Counted = 0;
-    // What came and waits unread is the new answer's already.
-    const int socket = PQsocket(FConn);
-    exchange.SocketStart = SocketBytesIn(socket);
-    int unread = 0;
-    if (exchange.SocketStart >= 0 && ioctl(socket, FIONREAD, &unread) == 0)
-        exchange.SocketStart -= unread;
+    // The bytes go on counting from the statement's first: the bound of an
+    // answer's size keeps what a read holds in memory, and a read of many
+    // batches holds them all.
 }
 
 void TPgDriver::GiveUp(TDBWaitFailure why)

@@ -85,8 +85,9 @@ private:
     // The bytes the statement's answer took so far in this exchange.
     qint64 ExchangeBytes() const;
     // The answer of another statement begins within the exchange (the next
-    // batch of a server cursor): it gets bounds of its own, in time and in
-    // bytes, as the wait's notice says of every answer.
+    // batch of a server cursor): it gets a bound in time of its own, as the
+    // wait's notice says of every answer; its bytes count on with the
+    // statement's.
     void NextAnswer();
     // Asks the server to cancel what it runs (without waiting for it),
     // closes the session and raises the wait's failure.

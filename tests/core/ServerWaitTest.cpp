@@ -4,7 +4,8 @@
 // of the session, a change of theme) is held back and asked again after the
 // wait, from the event loop; input still queued when the wait ends is
 // dropped; a wait of several steps keeps one bound; Renunt with a handler
-// lets the work end itself.
+// lets the work end itself; what is held for the end of the waits never
+// runs inside a later one.
 #include "ManualClock.h"
 #include "PostedClick.h"
 #include "framework/core/CoreState.h"
@@ -242,4 +243,34 @@ TEST_F(ServerWaitTest, RenuntOrTheBoundOfAWaitGivesUpTheWaitsInsideIt)
             EXPECT_EQ(end, renunt ? TServerWait::Cancelled : TServerWait::TimedOut);
         }
     }
+}
+
+// What is held for the end of the waits (the global exception handler's
+// message for an error a timer raised) comes up from the event loop; when
+// the call that ended one wait has begun the next by then (the next
+// statement, the next batch of a read), it is held again, never run inside
+// that wait, where a window it opens would take no input.
+TEST_F(ServerWaitTest, AnActHeldForTheWaitsIsHeldAgainByAWaitBegunBeforeItRuns)
+{
+    int runs = 0;
+    bool inWait = false;
+    {
+        TServerWait first(QStringLiteral("Baza"), QStringLiteral("Astept baza..."), true, 5000);
+        RunWith(first, [&] {
+            AfterServerWaits([&] {
+                ++runs;
+                inWait = ServerWaiting();
+            });
+            first.Finish();
+        });
+    }
+    {
+        TServerWait next(QStringLiteral("Baza"), QStringLiteral("Astept baza..."), true, 5000);
+        EXPECT_EQ(RunWith(next, [&] { next.Finish(); }), TServerWait::Done);
+        EXPECT_EQ(runs, 0);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(inWait);
 }

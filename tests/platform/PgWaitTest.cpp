@@ -298,29 +298,37 @@ TEST_F(PgWait, AConnectGivenUpFromAnotherThreadEndsAtOnce)
     }
 }
 
-// A large read comes batch by batch, each the answer to a statement of its
-// own: the bound of an answer's size holds for each batch (here 1 MB, the
-// read 2.5 MB in batches of 0.6 MB), and still refuses a batch past it.
-TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForEachBatchOfALargeRead)
+// A large read comes batch by batch through a server cursor, and every
+// batch stays in memory: the bound of an answer's size (here 1 MB) holds for
+// the read as a whole, whether it comes in one batch past it or in batches
+// each under it (0.6 MB each), and lets a read of several batches under it.
+TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForAReadOfManyBatchesAsAWhole)
 {
     TDBConnection conn;
     SetTestDbParams(conn);
     conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
     conn.Open();
-    TDBQuery q;
-    q.SetConnection(&conn);
-    q.SetSQL(QStringLiteral("SELECT g, repeat('x', 100) AS t FROM generate_series(1, 20000) g"));
-    q.Open();
-    EXPECT_EQ(q.RecordCount(), 20000);
-    q.Close();
-    // The second batch alone passes the bound.
-    q.SetSQL(QStringLiteral("SELECT g, CASE WHEN g > 5000 THEN repeat('x', 300) END AS t "
-                            "FROM generate_series(1, 10000) g"));
-    try {
-        q.Open();
-        ADD_FAILURE() << "a batch past the bound was read";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::TooLarge) << e.Message().toStdString();
+    const struct {
+        const char* Sql;
+        bool Refused;
+    } reads[] = {
+        {"SELECT g FROM generate_series(1, 20000) g", false}, // 0.4 MB in four batches
+        {"SELECT g, repeat('x', 100) AS t FROM generate_series(1, 20000) g", true},
+        {"SELECT g, CASE WHEN g > 5000 THEN repeat('x', 300) END AS t FROM generate_series(1, 10000) g", true},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.Sql);
+        TDBQuery q;
+        q.SetConnection(&conn);
+        q.SetSQL(QString::fromLatin1(read.Sql));
+        try {
+            q.Open();
+            EXPECT_FALSE(read.Refused) << "read past the bound: " << q.RecordCount() << " rows";
+            EXPECT_EQ(q.RecordCount(), 20000);
+        } catch (const EDBEngineError& e) {
+            EXPECT_TRUE(read.Refused) << e.Message().toStdString();
+            EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::TooLarge) << e.Message().toStdString();
+        }
     }
 }
 
