@@ -42,6 +42,8 @@ elseif(CHECK STREQUAL "PublishedNames")
     "a class of a library above or beside named in a string: TUpperPanel (declared in framework/upper, named in framework/lib/Shapes.cpp)"
     "a class of a library above or beside named in a string: TUpperEdit (declared in framework/upper, named in framework/lib/Shapes.cpp)"
     "a class of a library above or beside named in a string: TUpperTabs (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperChart (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperTree (declared in framework/upper, named in framework/lib/Shapes.cpp)"
     "a class of a library above or beside named in a string: Lib (declared in framework/lib, named in ondemand/mod/Mod.cpp)"
     # Children by their names.
     "a child found by its name: BEdit (framework/lib/Shapes.cpp)"

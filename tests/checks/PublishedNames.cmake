@@ -10,9 +10,10 @@
 # - a class name: every text reaching inherits, InheritsClass, IsClass or
 #   ClassInheritsFrom, and every text a class name is compared with (a
 #   className() or ClassName(), or a variable that holds one, on either side
-#   of == or !=, in compare, strcmp, qstrcmp and their kin, startsWith,
-#   endsWith or contains), whatever wraps the text ("X", u"X"_s,
-#   QLatin1String, QStringLiteral, QByteArray, ...). The name must be a Qt
+#   of == or !=, in compare (a text's own or QString::compare), strcmp,
+#   qstrcmp and their kin, startsWith, endsWith or contains), whatever wraps
+#   either side ("X", u"X"_s, QLatin1String, QStringLiteral, QByteArray,
+#   std::string, QByteArrayView, ...). The name must be a Qt
 #   class, a host program's form, or a class of ours that declares Q_OBJECT
 #   (without it the meta-object carries its base's name) in the code's own
 #   library or one below it: a class of a library above or beside is asked
@@ -320,7 +321,7 @@ function(unwrap words out)
   while(TRUE)
     set(before "${w}")
     string(REGEX REPLACE "( (\\.|->) (toLatin1|toUtf8|toLocal8Bit|constData|data|toStdString|c_str|toUpper|toLower|trimmed|toString) \\( \\))+ $" " " w "${w}")
-    if(w MATCHES "^ (QString :: (fromLatin1|fromUtf8|fromLocal8Bit|fromStdString)|QLatin1String|QLatin1StringView|QStringLiteral|QByteArrayLiteral|QString|QByteArray|QStringView|QAnyStringView|QLatin1StringLiteral)? ?\\( (.*) \\) $")
+    if(w MATCHES "^ (QString :: (fromLatin1|fromUtf8|fromLocal8Bit|fromStdString)|QLatin1String|QLatin1StringView|QStringLiteral|QByteArrayLiteral|QString|QByteArray|QStringView|QAnyStringView|QLatin1StringLiteral|QByteArrayView|QUtf8StringView|std :: string|std :: string_view)? ?\\( (.*) \\) $")
       set(inner " ${CMAKE_MATCH_3} ")
       # Only when the parentheses are one pair around the whole.
       string(REGEX REPLACE "[^()]" "" parens "${inner}")
@@ -505,6 +506,21 @@ foreach(file ${files})
             set(kind part)
           endif()
           judge_compared("${receiver}" "${first}" ${kind})
+        endif()
+      elseif(t STREQUAL "::" AND after STREQUAL "compare")
+        # QString::compare(a, b): the two texts compared.
+        math(EXPR open "${i} + 2")
+        if(open LESS n)
+          list(GET tokens ${open} paren)
+        endif()
+        if(paren STREQUAL "(")
+          token_arguments("${tokens}" ${open} args)
+          list(LENGTH args count)
+          if(count GREATER 1)
+            list(GET args 0 a)
+            list(GET args 1 b)
+            judge_compared("${a}" "${b}" class)
+          endif()
         endif()
       elseif(t MATCHES "^(strcmp|qstrcmp|qstricmp|strcasecmp|stricmp|_stricmp|strncmp|qstrncmp|qstrnicmp|strncasecmp|memcmp)$" AND after STREQUAL "(")
         token_arguments("${tokens}" ${next} args)
