@@ -108,6 +108,7 @@ elseif(CHECK STREQUAL "ProcessState")
     "right/Right.h: \"static int calls = 0\" is process-wide state outside a state struct"
     "right/Right.h: \"inline int Name = 0\" is process-wide state outside a state struct"
     "right/Right.h: \"inline TRightCache Current{}\" is process-wide state outside a state struct"
+    "right/Right.h: \"Q_GLOBAL_STATIC(QStringList, RightNames)\" is process-wide state outside a state struct"
     "right/RightState.h: \"inline int Loose = 1\" is process-wide state outside a state struct"
     "field Other is in TBaseState and in TLeftState: one name, one value"
     "field LeftValue is in TBaseState (Switches.LeftValue) and in TLeftState: one name, one value"
