@@ -51,7 +51,10 @@ elseif(CHECK STREQUAL "PublishedNames")
     "a child found by its name: PMaster (framework/lib/Shapes.cpp)"
     # A method name in a QByteArray, a property name converted at the call.
     "called by its name: Reloaded (framework/lib/Shapes.cpp)"
-    "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)")
+    "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)"
+    # A property's name wrapped at the call.
+    "read, but nothing declares or sets it: Shaded (framework/lib/Shapes.cpp)"
+    "set, but nothing declares or reads it: Tinted (framework/lib/Shapes.cpp)")
 elseif(CHECK STREQUAL "UnitIndex")
   set(expected
     "base/Gone is listed but has no file"

@@ -1,8 +1,8 @@
 # Fails on code that reaches a property, a method, a class or a child by a
 # name in a string where the name can be wrong without anything failing:
-# - setProperty and property with a name that no class declares
-#   (Q_PROPERTY) and that is not both written and read somewhere as a
-#   dynamic property;
+# - setProperty and property with a name (however wrapped: QByteArray("X"),
+#   qPrintable(...)) that no class declares (Q_PROPERTY) and that is not
+#   both written and read somewhere as a dynamic property;
 # - QMetaObject::invokeMethod with a method name, or a meta-object's
 #   indexOfMethod, indexOfSlot or indexOfSignal, which are never allowed
 #   (call the method by its type, or through a hook); indexOfProperty
@@ -39,6 +39,11 @@ set(id "[A-Za-z_][A-Za-z_0-9]*")
 set(text_types "(char|QString|QByteArray|QLatin1String|QLatin1StringView|QStringView|QAnyStringView)")
 # What turns a text into another text of the same name.
 set(conversions "((\\.|->)(toLatin1|toUtf8|toLocal8Bit|constData|data|toStdString|c_str|toString)\\(\\))*")
+# What wraps a name where a property is set or read, up to two deep:
+# QByteArray("X"), qPrintable(QStringLiteral("X")), ...
+set(name_wrap "(QByteArray|QByteArrayLiteral|QLatin1String|QLatin1StringView|QStringLiteral|QString|qPrintable|qUtf8Printable)")
+set(name_open "(${name_wrap}[ \t\n]*\\([ \t\n]*)?(${name_wrap}[ \t\n]*\\([ \t\n]*)?")
+set(name_close "([ \t\n]*\\))?([ \t\n]*\\))?")
 
 # The libraries, their folders and everything each builds on.
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
@@ -228,7 +233,7 @@ macro(named kind)
   foreach(site ${ARGN})
     if(site MATCHES "\"([A-Za-z_0-9]+)\"")
       use(${kind} ${CMAKE_MATCH_1} ${rel})
-    elseif(site MATCHES "([A-Za-z_:0-9]+)${conversions}[ \t\n]*[,)]$")
+    elseif(site MATCHES "([A-Za-z_:0-9]+)${conversions}${name_close}[ \t\n]*[,)]$")
       follow(${kind} ${CMAKE_MATCH_1})
     endif()
   endforeach()
@@ -406,9 +411,9 @@ endmacro()
 foreach(file ${files})
   file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
   set(text "${code_${rel}}")
-  string(REGEX MATCHALL "setProperty\\([ \t\n]*[A-Za-z_\":0-9]+${conversions}[ \t\n]*," sites "${text}")
+  string(REGEX MATCHALL "setProperty\\([ \t\n]*${name_open}[A-Za-z_\":0-9]+${conversions}${name_close}[ \t\n]*," sites "${text}")
   named(set ${sites})
-  string(REGEX MATCHALL "[^A-Za-z_]property\\([ \t\n]*[A-Za-z_\":0-9]+${conversions}[ \t\n]*\\)" sites "${text}")
+  string(REGEX MATCHALL "[^A-Za-z_]property\\([ \t\n]*${name_open}[A-Za-z_\":0-9]+${conversions}${name_close}[ \t\n]*\\)" sites "${text}")
   named(read ${sites})
   string(REGEX MATCHALL "invokeMethod\\([^;]*\"[A-Za-z_0-9]+\"" calls "${text}")
   foreach(c ${calls})

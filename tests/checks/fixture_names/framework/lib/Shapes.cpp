@@ -22,6 +22,8 @@ bool Shapes(QObject* o, const QString& kind, int mode)
     QMetaObject::invokeMethod(o, reloaded.constData());                         // a method in a QByteArray
     const QString shade = QStringLiteral("Shadow");
     int s = o->property(shade.toLatin1()).toInt();                               // property(Name.toLatin1())
+    int t = o->property(qPrintable(QStringLiteral("Shaded"))).toInt();          // a name wrapped twice
+    o->setProperty(QByteArray("Tinted"), t);                                     // wrapped, set, never read
     // o->inherits("TGoneInAComment"): a comment is no code.
     return a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && Named(o, "PMaster");
 }
