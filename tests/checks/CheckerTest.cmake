@@ -42,6 +42,8 @@ elseif(CHECK STREQUAL "PublishedNames")
     "a class of a library above or beside named in a string: TUpperPanel (declared in framework/upper, named in framework/lib/Shapes.cpp)"
     "a class of a library above or beside named in a string: TUpperEdit (declared in framework/upper, named in framework/lib/Shapes.cpp)"
     "a class of a library above or beside named in a string: TUpperTabs (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperChart (declared in framework/upper, named in framework/lib/Shapes.cpp)"
+    "a class of a library above or beside named in a string: TUpperTree (declared in framework/upper, named in framework/lib/Shapes.cpp)"
     "a class of a library above or beside named in a string: Lib (declared in framework/lib, named in ondemand/mod/Mod.cpp)"
     # Children by their names.
     "a child found by its name: BEdit (framework/lib/Shapes.cpp)"
@@ -49,7 +51,10 @@ elseif(CHECK STREQUAL "PublishedNames")
     "a child found by its name: PMaster (framework/lib/Shapes.cpp)"
     # A method name in a QByteArray, a property name converted at the call.
     "called by its name: Reloaded (framework/lib/Shapes.cpp)"
-    "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)")
+    "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)"
+    # A property's name wrapped at the call.
+    "read, but nothing declares or sets it: Shaded (framework/lib/Shapes.cpp)"
+    "set, but nothing declares or reads it: Tinted (framework/lib/Shapes.cpp)")
 elseif(CHECK STREQUAL "UnitIndex")
   set(expected
     "base/Gone is listed but has no file"
@@ -106,6 +111,7 @@ elseif(CHECK STREQUAL "ProcessState")
     "right/Right.h: \"static int calls = 0\" is process-wide state outside a state struct"
     "right/Right.h: \"inline int Name = 0\" is process-wide state outside a state struct"
     "right/Right.h: \"inline TRightCache Current{}\" is process-wide state outside a state struct"
+    "right/Right.h: \"Q_GLOBAL_STATIC(QStringList, RightNames)\" is process-wide state outside a state struct"
     "right/RightState.h: \"inline int Loose = 1\" is process-wide state outside a state struct"
     "field Other is in TBaseState and in TLeftState: one name, one value"
     "field LeftValue is in TBaseState (Switches.LeftValue) and in TLeftState: one name, one value"

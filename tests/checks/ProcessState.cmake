@@ -8,7 +8,8 @@
 #   static variable inside a function (an accessor handing out a reference
 #   to it is state all the same) or a lambda, initialised with "=", with
 #   braces or not at all (an atomic is state like any other); one a macro
-#   declares, or one after a macro call written without a semicolon. A
+#   declares (Qt's Q_GLOBAL_STATIC too), or one after a macro call written
+#   without a semicolon. A
 #   constant is fine (const
 #   or constexpr; a pointer only when both it and what it points to are:
 #   "const char* const"; a constant owner - unique_ptr, shared_ptr, ... -
@@ -108,6 +109,10 @@ macro(check_statement stmt scope)
   string(REGEX REPLACE "@LB@@LB@[^@]*@RB@@RB@" " " _s "${_s}")
   string(REGEX REPLACE "${blank}+" " " _s "${_s}")
   string(STRIP "${_s}" _s)
+  # Qt's macro that defines a process-wide object: state wherever it stands.
+  if(_s MATCHES "(^| )(Q_GLOBAL_STATIC(_WITH_ARGS)? ?\\([^()]*(\\([^()]*\\)[^()]*)*\\))")
+    list(APPEND errors "${rel}: \"${CMAKE_MATCH_2}\" is process-wide state outside a state struct")
+  endif()
   # Macros and access specifiers that run into the next declaration.
   while(_s MATCHES "^(Q_[A-Z_]+ ?(\\([^()]*\\))?|[A-Z][A-Z0-9_]*_[A-Z0-9_]+ ?\\([^()]*\\)|(public|protected|private|signals|Q_SIGNALS|Q_SLOTS)( Q_SLOTS)? ?:) ?(.*)$")
     set(_s "${CMAKE_MATCH_5}")

@@ -1,8 +1,8 @@
 # Fails on code that reaches a property, a method, a class or a child by a
 # name in a string where the name can be wrong without anything failing:
-# - setProperty and property with a name that no class declares
-#   (Q_PROPERTY) and that is not both written and read somewhere as a
-#   dynamic property;
+# - setProperty and property with a name (however wrapped: QByteArray("X"),
+#   qPrintable(...)) that no class declares (Q_PROPERTY) and that is not
+#   both written and read somewhere as a dynamic property;
 # - QMetaObject::invokeMethod with a method name, or a meta-object's
 #   indexOfMethod, indexOfSlot or indexOfSignal, which are never allowed
 #   (call the method by its type, or through a hook); indexOfProperty
@@ -10,9 +10,10 @@
 # - a class name: every text reaching inherits, InheritsClass, IsClass or
 #   ClassInheritsFrom, and every text a class name is compared with (a
 #   className() or ClassName(), or a variable that holds one, on either side
-#   of == or !=, in compare, strcmp, qstrcmp and their kin, startsWith,
-#   endsWith or contains), whatever wraps the text ("X", u"X"_s,
-#   QLatin1String, QStringLiteral, QByteArray, ...). The name must be a Qt
+#   of == or !=, in compare (a text's own or QString::compare), strcmp,
+#   qstrcmp and their kin, startsWith, endsWith or contains), whatever wraps
+#   either side ("X", u"X"_s, QLatin1String, QStringLiteral, QByteArray,
+#   std::string, QByteArrayView, ...). The name must be a Qt
 #   class, a host program's form, or a class of ours that declares Q_OBJECT
 #   (without it the meta-object carries its base's name) in the code's own
 #   library or one below it: a class of a library above or beside is asked
@@ -38,6 +39,11 @@ set(id "[A-Za-z_][A-Za-z_0-9]*")
 set(text_types "(char|QString|QByteArray|QLatin1String|QLatin1StringView|QStringView|QAnyStringView)")
 # What turns a text into another text of the same name.
 set(conversions "((\\.|->)(toLatin1|toUtf8|toLocal8Bit|constData|data|toStdString|c_str|toString)\\(\\))*")
+# What wraps a name where a property is set or read, up to two deep:
+# QByteArray("X"), qPrintable(QStringLiteral("X")), ...
+set(name_wrap "(QByteArray|QByteArrayLiteral|QLatin1String|QLatin1StringView|QStringLiteral|QString|qPrintable|qUtf8Printable)")
+set(name_open "(${name_wrap}[ \t\n]*\\([ \t\n]*)?(${name_wrap}[ \t\n]*\\([ \t\n]*)?")
+set(name_close "([ \t\n]*\\))?([ \t\n]*\\))?")
 
 # The libraries, their folders and everything each builds on.
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
@@ -227,7 +233,7 @@ macro(named kind)
   foreach(site ${ARGN})
     if(site MATCHES "\"([A-Za-z_0-9]+)\"")
       use(${kind} ${CMAKE_MATCH_1} ${rel})
-    elseif(site MATCHES "([A-Za-z_:0-9]+)${conversions}[ \t\n]*[,)]$")
+    elseif(site MATCHES "([A-Za-z_:0-9]+)${conversions}${name_close}[ \t\n]*[,)]$")
       follow(${kind} ${CMAKE_MATCH_1})
     endif()
   endforeach()
@@ -320,7 +326,7 @@ function(unwrap words out)
   while(TRUE)
     set(before "${w}")
     string(REGEX REPLACE "( (\\.|->) (toLatin1|toUtf8|toLocal8Bit|constData|data|toStdString|c_str|toUpper|toLower|trimmed|toString) \\( \\))+ $" " " w "${w}")
-    if(w MATCHES "^ (QString :: (fromLatin1|fromUtf8|fromLocal8Bit|fromStdString)|QLatin1String|QLatin1StringView|QStringLiteral|QByteArrayLiteral|QString|QByteArray|QStringView|QAnyStringView|QLatin1StringLiteral)? ?\\( (.*) \\) $")
+    if(w MATCHES "^ (QString :: (fromLatin1|fromUtf8|fromLocal8Bit|fromStdString)|QLatin1String|QLatin1StringView|QStringLiteral|QByteArrayLiteral|QString|QByteArray|QStringView|QAnyStringView|QLatin1StringLiteral|QByteArrayView|QUtf8StringView|std :: string|std :: string_view)? ?\\( (.*) \\) $")
       set(inner " ${CMAKE_MATCH_3} ")
       # Only when the parentheses are one pair around the whole.
       string(REGEX REPLACE "[^()]" "" parens "${inner}")
@@ -405,9 +411,9 @@ endmacro()
 foreach(file ${files})
   file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
   set(text "${code_${rel}}")
-  string(REGEX MATCHALL "setProperty\\([ \t\n]*[A-Za-z_\":0-9]+${conversions}[ \t\n]*," sites "${text}")
+  string(REGEX MATCHALL "setProperty\\([ \t\n]*${name_open}[A-Za-z_\":0-9]+${conversions}${name_close}[ \t\n]*," sites "${text}")
   named(set ${sites})
-  string(REGEX MATCHALL "[^A-Za-z_]property\\([ \t\n]*[A-Za-z_\":0-9]+${conversions}[ \t\n]*\\)" sites "${text}")
+  string(REGEX MATCHALL "[^A-Za-z_]property\\([ \t\n]*${name_open}[A-Za-z_\":0-9]+${conversions}${name_close}[ \t\n]*\\)" sites "${text}")
   named(read ${sites})
   string(REGEX MATCHALL "invokeMethod\\([^;]*\"[A-Za-z_0-9]+\"" calls "${text}")
   foreach(c ${calls})
@@ -505,6 +511,21 @@ foreach(file ${files})
             set(kind part)
           endif()
           judge_compared("${receiver}" "${first}" ${kind})
+        endif()
+      elseif(t STREQUAL "::" AND after STREQUAL "compare")
+        # QString::compare(a, b): the two texts compared.
+        math(EXPR open "${i} + 2")
+        if(open LESS n)
+          list(GET tokens ${open} paren)
+        endif()
+        if(paren STREQUAL "(")
+          token_arguments("${tokens}" ${open} args)
+          list(LENGTH args count)
+          if(count GREATER 1)
+            list(GET args 0 a)
+            list(GET args 1 b)
+            judge_compared("${a}" "${b}" class)
+          endif()
         endif()
       elseif(t MATCHES "^(strcmp|qstrcmp|qstricmp|strcasecmp|stricmp|_stricmp|strncmp|qstrncmp|qstrnicmp|strncasecmp|memcmp)$" AND after STREQUAL "(")
         token_arguments("${tokens}" ${next} args)

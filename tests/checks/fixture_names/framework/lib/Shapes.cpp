@@ -13,6 +13,8 @@ bool Shapes(QObject* o, const QString& kind, int mode)
     bool g = cls.isEmpty() || QLatin1String("TUpperPanel") == cls;              // kept, compared later
     bool h = o->inherits(QByteArray("TUpperEdit").constData());                  // wrapped
     bool i = IsClass(o, "TUpperTabs");                                           // any text reaching IsClass
+    bool m = std::string(o->metaObject()->className()) == "TUpperChart";         // std::string around it
+    bool n = QString::compare(ClassName(o), QStringLiteral("TUpperTree")) == 0;  // QString::compare(a, b)
     QWidget* j = o->findChild<QWidget*>(QStringLiteral("BEdit"));                // a child by its name
     QWidget* k = o->findChild<QWidget*>(QStringLiteral("RBTema") + QString::number(mode)); // composed
     QWidget* l = o->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);   // no name: fine
@@ -20,8 +22,10 @@ bool Shapes(QObject* o, const QString& kind, int mode)
     QMetaObject::invokeMethod(o, reloaded.constData());                         // a method in a QByteArray
     const QString shade = QStringLiteral("Shadow");
     int s = o->property(shade.toLatin1()).toInt();                               // property(Name.toLatin1())
+    int t = o->property(qPrintable(QStringLiteral("Shaded"))).toInt();          // a name wrapped twice
+    o->setProperty(QByteArray("Tinted"), t);                                     // wrapped, set, never read
     // o->inherits("TGoneInAComment"): a comment is no code.
-    return a && b && c && d && e && f && g && h && i && j && k && l && s && Named(o, "PMaster");
+    return a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && Named(o, "PMaster");
 }
 
 // A wrapper: its callers' names are looked up.

@@ -24,3 +24,9 @@ class TUpperEdit : public QWidget {
 class TUpperTabs : public QWidget {
     Q_OBJECT
 };
+class TUpperChart : public QWidget {
+    Q_OBJECT
+};
+class TUpperTree : public QWidget {
+    Q_OBJECT
+};
