@@ -109,6 +109,8 @@ TEST_F(EditorServerWait, EveryWaitHoldsTheWindowsRequestsAndDropsItsInput)
     } cases[] = {
         {"the connection test, silent after the login", "BTestBD", true, QStringLiteral("SEARCH_PATH"),
          "Nu ma pot conecta la baza de date ZQE:\r\n\r\n"},
+        {"the connection test, silent at its count", "BTestBD", true, QStringLiteral("COUNT(*) FROM NGEST"),
+         "M-am conectat la baza de date, dar nu pot citi din firma demo:\r\n\r\n"},
         {"the warehouses' list, silent at its statement", "BAlegeGestiune", true, QStringLiteral("FROM NGEST"),
          "Eroare la citirea din baza de date ZQE:\r\n\r\n"},
         {"the sub-units' list, silent at its statement", "BAlegeCodSubunitate", true, QStringLiteral("FROM NSUBUNIT"),
@@ -215,6 +217,37 @@ TEST_F(EditorServerWait, EveryWaitHoldsTheWindowsRequestsAndDropsItsInput)
 // A database that answers the count and the lists with a gigabyte: the
 // reading stops at the editor's bound of 16 MB, a little past it on the
 // wire, and the operator reads why.
+// Renunt in the wait for the connect itself (a server that takes the
+// connection and never answers), from the connection test and from a list
+// of the database: a cancel the operator chose, said as information.
+TEST_F(EditorServerWait, RenuntAtTheConnectIsSaidAsInformation)
+{
+    for (const char* button : {"BTestBD", "BAlegeGestiune"}) {
+        SCOPED_TRACE(button);
+        const SilentServer silent;
+        Open(silent.Port());
+        WaitScript script(*Clock);
+        script.Then([] { return ServerWaiting(); },
+                    [&] {
+                        Clock->Advance(1000);
+                        ASSERT_NE(ProgressWindow(), nullptr);
+                        ProgressWindow()->oBtCancel->click();
+                    });
+        Log.Answers = {mrOk};
+        ClickControl(Control(button));
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(Log.Shown[0].Text.startsWith(
+            QStringLiteral("Nu ma pot conecta la baza de date ZQE:\r\n\r\nAi oprit conectarea la serverul "
+                           "127.0.0.1:%1 inainte sa raspunda.")
+                .arg(silent.Port())))
+            << Log.Shown[0].Text.toStdString();
+        EXPECT_EQ(Log.Shown[0].Type, mtInformation);
+        Log.Shown.clear();
+        Form.reset();
+    }
+}
+
 TEST_F(EditorServerWait, AHugeDatabaseAnswerIsRefusedAtItsBound)
 {
     for (const char* button : {"BTestBD", "BAlegeGestiune"}) {

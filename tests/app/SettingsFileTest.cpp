@@ -233,6 +233,55 @@ TEST_F(SettingsFileTest, SaveKeepsEveryByteItDoesNotOwn)
     EXPECT_EQ(Bytes(), expected);
 }
 
+// A Windows-1250 file with CR LF whose own keys are written again: with
+// another case and blanks, under a repeated header with foreign keys
+// between, and a price group written again with other blanks. A save with
+// nothing changed, then one with a change, drops exactly the later copies of
+// the settings' own keys; a key repeated in a section the settings do not
+// own, the group 07 beside 7, and every other byte stay; the next session
+// reads what was saved.
+TEST_F(SettingsFileTest, SaveDropsOnlyTheLaterCopiesOfItsOwnKeys)
+{
+    const QByteArray first = "; set\xE3ri\r\n"
+                             "[Configurari]\r\n"
+                             "DBTYPE=1\r\nDBNAME=srv:5433\r\nPG_DBNAME=erp\r\nNumeFirma=demo\r\nCodSubunitate=2\r\n"
+                             "IntervalUpdate=1\r\nTimeOutConectareOracle=180\r\nToken_ZevuRavoda=tok\r\n"
+                             "INVENTORY_ID=307\r\nGestiune=1;2\r\nIDArtCol=CODEXTERN\r\nUpdateStoc=D\r\n"
+                             "SimulareStoc=N\r\nInclusivStocPromis=N\r\nUpdatePret=D\r\nSimularePret=N\r\n"
+                             "OraUpdatePret=07:30\r\nPreluareComenzi=N\r\nGenerareAnulari=D\r\n"
+                             "GenerareFactStorno=D\r\nGenerareRetur=D\r\n"
+                             "[Strain]\r\nGestiune=9\r\ngestiune = \xBA" "ase\r\n"
+                             "[PRETURI]\r\n7=EN\r\n 07 = AM \r\n";
+    const QByteArray laterOwn[] = {" numefirma = vech\xE3 \r\n", "GESTIUNE=5\r\n", "\t7 = dt\r\n"};
+    const QByteArray original = first + "[ configurari ]\r\nAlta=\xFE\r\n" + laterOwn[0] + laterOwn[1] +
+                                "; dupa\r\n[preturi]\r\n" + laterOwn[2] + "[Strain]\r\nGestiune=10\r\n";
+    QByteArray kept = original;
+    for (const QByteArray& line : laterOwn)
+        kept.replace(line, "");
+    WriteFile(original);
+    {
+        auto s = Load();
+        EXPECT_EQ(s->SettingValue(QStringLiteral("NumeFirma")), QStringLiteral("demo"));
+        EXPECT_EQ(s->SettingValue(QStringLiteral("Gestiune")), QStringLiteral("1;2"));
+        EXPECT_EQ(Prices(*s), QStringList({"7=EN", "07=AM"}));
+        ASSERT_TRUE(s->SaveSettings()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Bytes(), kept) << "nothing changed: only the later copies of the own keys go";
+    {
+        auto s = Load();
+        s->SetText(QStringLiteral("Gestiune"), QStringLiteral("3"));
+        ASSERT_TRUE(s->SaveSettings()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    QByteArray changed = kept;
+    changed.replace("Gestiune=1;2\r\n", "Gestiune=3\r\n");
+    EXPECT_EQ(Bytes(), changed);
+    auto next = Load();
+    EXPECT_EQ(next->SettingValue(QStringLiteral("Gestiune")), QStringLiteral("3"));
+    EXPECT_EQ(next->SettingValue(QStringLiteral("NumeFirma")), QStringLiteral("demo"));
+    EXPECT_EQ(Prices(*next), QStringList({"7=EN", "07=AM"}));
+    EXPECT_FALSE(next->Modificat());
+}
+
 TEST_F(SettingsFileTest, SaveRulesForEmptyValuesAndPriceRows)
 {
     WriteFile("[Configurari]\r\nNumeFirma=\r\nIDArtCol=XYZ\r\nIDPartCol=CODINTERN\r\n"

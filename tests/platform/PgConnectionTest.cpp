@@ -6,10 +6,22 @@
 #include "platform/db/SqliteDriver.h"
 #include "support/PgProxy.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <type_traits>
 
+#include <QByteArrayList>
 #include <QDate>
 #include <QDateTime>
+#include <QTemporaryDir>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +100,142 @@ TEST(PgConnection, AServerThatHangsUpIsNotATlsFailure)
         const EDBEngineError e = ErrorOf([&] { conn.Open(); });
         EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::Dropped) << qPrintable(e.Message());
     }
+}
+
+namespace {
+
+// A server that answers each connection by a script: it reads the client's
+// first packet (the request for TLS or the startup), waits a while, writes
+// its answer a piece at a time, then closes. On the loopback address, or on
+// a Unix socket named as the client library names one (Dir/.s.PGSQL.Port).
+class ScriptedServer {
+public:
+    ScriptedServer(QByteArrayList Pieces, int DelayMs, bool Unix) : FPieces(std::move(Pieces)), FDelayMs(DelayMs)
+    {
+        if (Unix) {
+            FSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            FPort = 5999;
+            const QByteArray path = FDir.path().toUtf8() + "/.s.PGSQL.5999";
+            std::memcpy(a.sun_path, path.constData(), size_t(path.size()) + 1);
+            bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        } else {
+            FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            socklen_t length = sizeof a;
+            getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &length);
+            FPort = ntohs(a.sin_port);
+        }
+        listen(FSocket, 8);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~ScriptedServer()
+    {
+        FStop = true;
+        FThread.join();
+        close(FSocket);
+    }
+    QString Host() const { return FDir.path(); }
+    int Port() const { return FPort; }
+
+private:
+    void Run()
+    {
+        while (!FStop) {
+            pollfd p{FSocket, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = accept(FSocket, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            char buffer[512];
+            pollfd c{client, POLLIN, 0};
+            if (poll(&c, 1, 60000) > 0)
+                (void)recv(client, buffer, sizeof buffer, 0);
+            for (const QByteArray& piece : FPieces) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(FDelayMs));
+                (void)send(client, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(FDelayMs));
+            close(client);
+        }
+    }
+
+    QTemporaryDir FDir;
+    QByteArrayList FPieces;
+    int FDelayMs;
+    int FSocket = -1;
+    int FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+} // namespace
+
+// What the server did at the connect, whatever the timing of its answer:
+// an answer to the request for TLS that came late is still an answer (no
+// TLS where it was demanded), a plain session met by a hang-up after an
+// answer "N" is a drop, and a hang-up on a Unix socket is a drop too.
+TEST(PgConnection, TheServersAnswerAtTheConnectIsToldWhateverItsTiming)
+{
+    ZQ_REQUIRE_TEST_DB();
+    const struct {
+        const char* What;
+        QByteArrayList Pieces;
+        int DelayMs;
+        bool Unix;
+        const char* Mode;
+        TDBConnectFailure Failure;
+    } cases[] = {
+        {"a late no to TLS where it is demanded", {"N"}, 300, false, "require", TDBConnectFailure::Tls},
+        {"a late yes to TLS, then a hang-up", {"S"}, 300, false, "require", TDBConnectFailure::Tls},
+        {"a no to TLS, then a hang-up of the plain session", {"N"}, 0, false, "prefer", TDBConnectFailure::Dropped},
+        {"a hang-up, slowly", {}, 300, false, "prefer", TDBConnectFailure::Dropped},
+        {"a hang-up on a Unix socket", {}, 0, true, "prefer", TDBConnectFailure::Dropped},
+        {"a hang-up on a Unix socket, slowly", {}, 300, true, "require", TDBConnectFailure::Dropped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const ScriptedServer server(c.Pieces, c.DelayMs, c.Unix);
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QStringLiteral("Server"), c.Unix ? server.Host() : QStringLiteral("127.0.0.1"));
+        conn.Params().SetValue(QStringLiteral("Port"), QString::number(server.Port()));
+        conn.Params().SetValue(QStringLiteral("SSLMode"), QLatin1String(c.Mode));
+        conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("600"));
+        const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+        EXPECT_EQ(e.ConnectFailure(), c.Failure) << qPrintable(e.Message());
+    }
+}
+
+// A refused password after a negotiated TLS is a refused login, not a TLS
+// failure; the same server's TLS with the right password opens.
+TEST(PgConnection, APasswordRefusedAfterTlsIsALoginFailure)
+{
+    ZQ_REQUIRE_TEST_DB();
+    PgProxy tls({PgProxy::Mode::Tls, QString()});
+    ASSERT_NE(tls.Port(), 0);
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right password" : "wrong password");
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        conn.Params().SetValue(QStringLiteral("Port"), QString::number(tls.Port()));
+        conn.Params().SetValue(QStringLiteral("SSLMode"), QStringLiteral("require"));
+        if (right) {
+            conn.Open();
+            EXPECT_TRUE(conn.Connected());
+            continue;
+        }
+        conn.Params().SetValue(QStringLiteral("Password"), QStringLiteral("wrong"));
+        const EDBEngineError e = ErrorOf([&] { conn.Open(); });
+        EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::Login) << qPrintable(e.Message());
+    }
+    EXPECT_TRUE(tls.Triggered());
 }
 
 // A database the login may not connect to (its own copy, for the length of
