@@ -161,8 +161,9 @@ TEST_F(ModernHooks, ADisabledFileListDrawsItsTextsHalfwayToTheBackground)
         ctl->setEnabled(false);
         ASSERT_FALSE(ctl->isEnabled());
         EXPECT_EQ(darkest(), MdMix(back, fore, 45));
-        if (fore == clBlack)
+        if (fore == clBlack) {
             EXPECT_EQ(MdMix(back, fore, 45), TColor(0x848484));
+        }
     }
 }
 
