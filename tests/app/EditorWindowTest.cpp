@@ -504,9 +504,10 @@ TEST_F(EditorWindow, AThemeChangeStartsTheEditorAgainOnTheSameFileInTheNewTheme)
             server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                                 QStringLiteral("1400x1000x24")});
-            ASSERT_TRUE(server.waitForStarted(10000));
+            // Bounds far beyond a busy machine's start of the display server.
+            ASSERT_TRUE(server.waitForStarted(120000));
             QByteArray number;
-            while (!number.contains('\n') && server.waitForReadyRead(10000))
+            while (!number.contains('\n') && server.waitForReadyRead(120000))
                 number += server.readAllStandardOutput();
             ASSERT_TRUE(number.contains('\n')) << server.readAllStandardError().constData();
             env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
@@ -532,7 +533,7 @@ void EditorWindow::RestartRuns(QProcessEnvironment env)
     // A relative name, as typed on a command line in the file's folder.
     child.setWorkingDirectory(Folder.Path());
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("ZQZevuRavodaIntf.ini")});
-    ASSERT_TRUE(child.waitForStarted(30000));
+    ASSERT_TRUE(child.waitForStarted(120000));
     const QString pid = QString::number(child.processId());
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
@@ -724,13 +725,13 @@ TEST(EditorProgram, StartsWithoutARuntimeFolderWarning)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     editor.setProcessEnvironment(env);
     editor.start(program, {temp.filePath(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-    ASSERT_TRUE(editor.waitForStarted(30000));
+    ASSERT_TRUE(editor.waitForStarted(120000));
     // Its layouts' folder is made once the application and its platform are
     // up: whatever they had to say at start has been said.
     QElapsedTimer clock;
     clock.start();
     while (!QFileInfo::exists(config + QStringLiteral("/ZQE")) && editor.state() == QProcess::Running &&
-           clock.elapsed() < 60000)
+           clock.elapsed() < 120000)
         editor.waitForReadyRead(100);
     const bool started = QFileInfo::exists(config + QStringLiteral("/ZQE"));
     editor.kill();

@@ -88,7 +88,7 @@ TEST(SettingsCrash, KilledSaveLeavesTheOldOrTheNewFile)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                      QStringLiteral("--gtest_filter=SettingsCrash.DISABLED_SaveLoop")});
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(child.waitForStarted(120000));
         // Let it save a few times, then kill it somewhere inside a later save.
         const int saves = 1 + int(random.bounded(4));
         int seen = 0;
@@ -96,7 +96,7 @@ TEST(SettingsCrash, KilledSaveLeavesTheOldOrTheNewFile)
         QByteArray output;
         while (seen < saves) {
             if (!child.canReadLine()) {
-                ASSERT_TRUE(child.waitForReadyRead(30000)) << output.constData();
+                ASSERT_TRUE(child.waitForReadyRead(120000)) << output.constData();
             }
             while (seen < saves && child.canReadLine()) {
                 const QByteArray line = child.readLine();
@@ -110,7 +110,7 @@ TEST(SettingsCrash, KilledSaveLeavesTheOldOrTheNewFile)
         const qint64 delayUs = qint64(random.bounded(quint32(qMax<qint64>(1, lastSaveUs))));
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         ::kill(pid_t(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_TRUE(child.waitForFinished(120000));
 
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

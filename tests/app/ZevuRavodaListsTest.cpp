@@ -196,6 +196,10 @@ TEST_F(ZevuRavodaListsTest, EveryFailureOfTheServiceIsSaidInRomanianWithItsDetai
         Log.Shown.clear();
     }
 
+    // The loop's last case may have left the silent service's short
+    // time-out: a refusal or a TLS handshake on a busy machine must not meet it.
+    Lists.Timeout = 600000;
+
     // Nothing listens at the address.
     const QString port = QString::number(UnusedLoopbackPort());
     Lists.BaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);

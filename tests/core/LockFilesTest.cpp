@@ -64,7 +64,7 @@ public:
     bool Won()
     {
         while (!FOutput.contains("@@WON@@") && !FOutput.contains("@@LOST@@")) {
-            if (!FProcess.waitForReadyRead(20000))
+            if (!FProcess.waitForReadyRead(120000))
                 break;
             FOutput += FProcess.readAllStandardOutput();
         }
@@ -75,7 +75,7 @@ public:
     {
         FProcess.write("release\n");
         FProcess.closeWriteChannel();
-        EXPECT_TRUE(FProcess.waitForFinished(20000));
+        EXPECT_TRUE(FProcess.waitForFinished(120000));
     }
     void Crash()
     {

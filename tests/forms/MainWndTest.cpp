@@ -707,6 +707,9 @@ TEST(MainWnd, AMessageOpensAtTheWindowsCentreOnTheScreen)
         std::unique_ptr<TTavrMainWnd> w;
         if (!c.Window.isEmpty()) {
             w = std::make_unique<TTavrMainWnd>();
+            // Its own tour would show a balloon after two quiet seconds, which
+            // a busy machine reaches before the message: none answers it.
+            w->StopTourTimer();
             w->setGeometry(c.Window);
             ShowAndWait(w.get());
         }

@@ -273,6 +273,9 @@ TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
 {
     TStateGuard state{CoreState, FormsState, LookState};
     TTourFolder folder;
+    // The window's own tour runs on a clock that stands still: on a busy
+    // machine its real timer showed a balloon of its own among the test's.
+    TIdleClock clock;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
     auto* first = new QPushButton(QStringLiteral("Meniu"), &w);
@@ -316,6 +319,9 @@ TEST(MainWndTour, AHiddenTargetIsLeftOutAndNotRecorded)
 {
     TStateGuard state{CoreState, FormsState, LookState};
     TTourFolder folder;
+    // The window's own tour runs on a clock that stands still: on a busy
+    // machine its real timer showed a balloon of its own among the test's.
+    TIdleClock clock;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
     auto* first = new QPushButton(QStringLiteral("Meniu"), &w);

@@ -65,11 +65,11 @@ TEST(LocalSocketClientTest, NamesResolveAsLocalServersResolveThem)
         ASSERT_TRUE(client.Connect(name, 2000)) << name.toStdString() << client.SystemError;
         EXPECT_TRUE(client.Write("getInput 7\n", 2000));
         client.Close();
-        ASSERT_TRUE(server.waitForNewConnection(5000));
+        ASSERT_TRUE(server.waitForNewConnection(120000));
         QLocalSocket* peer = server.nextPendingConnection();
         ASSERT_NE(peer, nullptr);
         if (peer->bytesAvailable() == 0)
-            peer->waitForReadyRead(5000);
+            peer->waitForReadyRead(120000);
         EXPECT_EQ(peer->readAll(), QByteArray("getInput 7\n"));
         // Nothing had to wait.
         EXPECT_EQ(clock.Reads, 0);

@@ -342,12 +342,14 @@ TEST(ViewDesignFile, DamagedOrHugeFilesAreRefused)
         SCOPED_TRACE(c.What);
         QString text, why;
         EXPECT_EQ(ReadViewDesignFile(c.File, text, why), c.Expected);
-        if (*c.Why)
+        if (*c.Why) {
             EXPECT_TRUE(why.startsWith(QLatin1String(c.Why))) << why.toStdString();
-        else
+        } else {
             EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-        if (c.Expected == TViewDesignFile::Refused)
+        }
+        if (c.Expected == TViewDesignFile::Refused) {
             EXPECT_TRUE(text.isEmpty());
+        }
         TViewDesign design;
         EXPECT_EQ(design.readDesignFromFile(c.File), why);
         EXPECT_EQ(design.Columns.size(), c.File == cases[0].File ? 2 : 0);

@@ -117,11 +117,15 @@ private:
             FCurrent = nullptr;
         if (!modal || modal == FCurrent || FBusy)
             return;
+        // A window whose step is still running (its nested window just
+        // closed) is not taken yet: taken now, it stayed the current one when
+        // its step ended, and its next step never ran. A busy machine's timer
+        // fires in that gap.
+        if (FRunning.contains(modal))
+            return;
         FCurrent = modal;
         modal->removeEventFilter(&FHidden);
         modal->installEventFilter(&FHidden);
-        if (FRunning.contains(modal))
-            return;
         Classes << QString::fromLatin1(modal->metaObject()->className());
         QPointer<QWidget> target = modal;
         if (FSteps.isEmpty()) {
