@@ -718,9 +718,11 @@ TEST_F(EditorPicks, TheFileLabelAnErrorsDetailAndTheGroupButtonReadInEachTheme)
         const QList<QRect> words = WordBoxes(bottom);
         EXPECT_GE(words.size(), 3) << ControlText(label).toStdString();
         // Each word; a lone ":" two pixels wide never shows its colour's full ink.
-        for (const QRect& word : words)
-            if (word.width() > 3)
+        for (const QRect& word : words) {
+            if (word.width() > 3) {
                 EXPECT_GE(InkContrast(bottom, word), 4.5) << "word at " << word.left();
+            }
+        }
 
         // The overview with a failure whose detail is longer than the memo is wide.
         SetActivePage(C(QStringLiteral("Pagini")), 1);
