@@ -134,8 +134,9 @@ TEST_F(TransEditScreenshotTest, TheEditorsInEachTheme)
                 QApplication::processEvents();
                 // The kinds read as names, from the left as texts do.
                 for (TColumn* column : editor->Grid->Columns())
-                    if (column->FieldName() == S("Type"))
+                    if (column->FieldName() == S("Type")) {
                         EXPECT_EQ(column->Alignment(), taLeftJustify);
+                    }
                 EXPECT_TRUE(
                     modal->grab().toImage().save(ArtifactFile(S("transedit_main_window_") + theme + S(".png"))));
                 for (cd->First(); !cd->Eof(); cd->Next())
