@@ -142,8 +142,8 @@ void TTavrMainWnd::ThemeSelectorClick(QAbstractButton* Sender)
     if (!ok || mode < 0 || mode > 2 || mode == int(ThemeMode()))
         return;
     const int answer = TavrMessageDlg(
-        QStringLiteral("Trebuie restartata aplicatia pentru aplicarea temei. Vrei sa o restartezi acum?"), QString(),
-        mtConfirmation, 2, mbYesNo, mbYes, 0);
+        MLCtrl32()->Text(QStringLiteral("mlTrebuieRestartataAplicatiaPentruAplicareaTemeiVreiSaORestarteziAcum")),
+        QString(), mtConfirmation, 2, mbYesNo, mbYes, 0);
     if (answer == mrYes && RestartForTheme(TTavrThemeMode(mode)))
         return;
     // After the click is done, the radio of the mode in force again.

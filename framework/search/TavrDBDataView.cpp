@@ -5,6 +5,8 @@
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrDBSQLProperty.h"
@@ -282,8 +284,8 @@ bool TTavrDBDataViewInfo::LocateInCurrentView(int locateIndex, qint64 code)
     if (locateIndex >= 0 && locateIndex < view->Fields().Count() &&
         view->Locate(view->Fields()[locateIndex]->FieldName(), code))
         return true;
-    TavrMessageDlg(QStringLiteral("Nu gasesc codul pentru editare...##%1").arg(code), QString(), mtError, 0, {mbOK},
-                   mbOK, 0);
+    const QString missing = MLCtrl32()->Text(QStringLiteral("mlNuGasescCodulPentruEditareS"));
+    TavrMessageDlg(FormatText(missing, {QString::number(code)}), QString(), mtError, 0, {mbOK}, mbOK, 0);
     return false;
 }
 
@@ -307,7 +309,7 @@ void TTavrDBDataViewInfo::DeleteOneRecord(int locateIndex, qint64 code)
     }
     table->NetDelete();
     if (TestMode)
-        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlGata")), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
 }
 
 TTavrDBEditForm* TTavrDBDataViewInfo::NewEditForm(int ident)
@@ -369,7 +371,7 @@ void TTavrDBDataViewInfo::EditOneRecord(int ident, QWidget* allignForm, int loca
     if (autoEdit)
         table->NetEdit();
     if (TestMode)
-        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlGata")), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
     if (nonModal) {
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
@@ -402,7 +404,7 @@ qint64 TTavrDBDataViewInfo::AddOneRecord(int ident, QWidget* allignForm, bool no
         first->setFocus();
     table->NetAppend();
     if (TestMode)
-        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlGata")), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
     PlaceEditForm(form.get(), allignForm);
     if (nonModal) {
         form->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,7 +7,9 @@
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/ScreenForms.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/forms/FormsState.h"
@@ -220,7 +222,7 @@ void TTavrSForm::BDeleteClick()
     RecordButtonStep(BDelete, false);
     GridDeleteRecords();
     if (TestMode)
-        TavrMessageDlg(QStringLiteral("Gata!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlGata")), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
 }
 
 bool TTavrSForm::CloseQuery()

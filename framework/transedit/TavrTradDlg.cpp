@@ -41,7 +41,7 @@ TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     connect(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
     connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
     CancelButton = BCancel;
-    connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
+    connect(BTrad, &QAbstractButton::clicked, this, [this] { LookedUpOrSaid([this] { BTradClick(); }); });
 
     Memo = new TTavrActiveMemo(this);
     Memo->setObjectName(QStringLiteral("Memo"));

@@ -65,6 +65,14 @@ bool StoredOrSaid(const std::function<bool()>& Store)
     }
 }
 
+void LookedUpOrSaid(const std::function<void()>& Lookup)
+{
+    StoredOrSaid([&Lookup] {
+        Lookup();
+        return true;
+    });
+}
+
 void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::function<bool()>& Save,
                        const std::function<void()>& Lookup, const std::function<void()>& Generate)
 {
@@ -85,7 +93,7 @@ void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::funct
     });
     QObject::connect(strip.BCancel, &QAbstractButton::clicked, Form, [Form] { Form->SetModalResult(mrCancel); });
     Form->CancelButton = strip.BCancel;
-    QObject::connect(strip.BTrad, &QAbstractButton::clicked, Form, Lookup);
+    QObject::connect(strip.BTrad, &QAbstractButton::clicked, Form, [Lookup] { LookedUpOrSaid(Lookup); });
     QObject::connect(strip.BGenLex, &QAbstractButton::clicked, Form, Generate);
 }
 

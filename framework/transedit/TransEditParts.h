@@ -35,9 +35,16 @@ bool ListTranslationFits(const QString& Key, const QString& List, const QString&
 // handler. The editor stays open either way, with what was typed.
 bool StoredOrSaid(const std::function<bool()>& Store);
 
+// Runs an editor's lexicon lookup from its button. A lexicon missing or
+// damaged is handed to the application's handler here, before the error
+// would cross the button's own event handling (which Qt builds without
+// exception support: the button and the nested loop of a modal editor
+// would be left half way); the lookup is given up and the editor stays.
+void LookedUpOrSaid(const std::function<void()>& Lookup);
+
 // Makes Strip on top of Form: OK runs Save and closes Form with OK unless
 // Save refused or failed (StoredOrSaid), Cancel and Escape close it with
-// Cancel, the magnifier runs Lookup, the sheet (hidden) runs Generate.
+// Cancel, the magnifier runs Lookup (LookedUpOrSaid), the sheet (hidden) runs Generate.
 void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::function<bool()>& Save,
                        const std::function<void()>& Lookup, const std::function<void()>& Generate);
 

@@ -1,7 +1,11 @@
 #include "framework/translation/TavrLexicon.h"
 
+#include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TranslationFiles.h"
+#include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -162,10 +166,20 @@ void LoadLexiconFor(const std::function<void(TMemTable& Lexicon)>& Handler)
         return;
     const QString file = FormFileIn(MultilangFolder(QStringLiteral("RO")),
                                     QStringLiteral("Lexicon_") + CurrentLanguage + QStringLiteral(".FDS"));
+    // Said in the program's words, naming the file: the lookup is a
+    // translator's action, and the platform's own text would not say which
+    // lexicon, nor what to do about it.
+    const QString shown = QDir::toNativeSeparators(file);
     if (!QFileInfo::exists(file))
-        DatabaseError(QStringLiteral("Cannot find the lexicon '%1'").arg(file));
+        DatabaseError(FormatText(MLCtrl32()->Text(QStringLiteral("mlNuGasescFisieruls")), {shown}));
     TMemTable stored;
-    LoadStored(stored, file);
+    try {
+        LoadStored(stored, file);
+    } catch (const Exception& e) {
+        throw EDatabaseError(FormatText(
+            MLCtrl32()->Text(QStringLiteral("mlLexiconulSNuPoateFiCititCautareaInLexiconEsteOprita")),
+            {shown, e.Message()}));
+    }
     std::unique_ptr<TMemTable> table = NewTable(0, 0);
     const TField* keyField = stored.FieldByName(KeyField);
     const TField* textField = stored.FieldByName(TextField);

@@ -63,5 +63,5 @@ private:
 // language + ".FDS", columns Key and Text, the index "Unic" on Key without
 // regard to case active) to Handler for the length of the call; nothing is
 // loaded without a Handler. Raises EDatabaseError when the lexicon is missing
-// or cannot be read.
+// or cannot be read, in the catalogue's words naming the file.
 void LoadLexiconFor(const std::function<void(TMemTable& Lexicon)>& Handler);

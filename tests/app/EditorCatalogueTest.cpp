@@ -15,6 +15,7 @@
 #include "framework/transedit/TavrTranslateCtrl.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/MessageModules.h"
+#include "look/LookTestSupport.h"
 
 namespace {
 
@@ -160,6 +161,50 @@ TEST_F(EditorCatalogue, ARightClickOnAMessageInCollectModeOpensItsCatalogue)
             EXPECT_EQ(script.Ran, 1);
         }
     }
+}
+
+// The question a theme radio asks before the restart is an item of the
+// framework's catalogue, as the window's other messages are: in "EN" it
+// reads translated, a right click on it in collect mode opens the catalogue
+// on its row, and "No" keeps the theme.
+TEST_F(EditorCatalogue, TheThemeQuestionReadsTranslatedAndOpensItsCatalogueItem)
+{
+    const QString key = S("mlTrebuieRestartataAplicatiaPentruAplicareaTemeiVreiSaORestarteziAcum");
+    const QString english = S("The program must restart for the theme. Restart it now?");
+    EXPECT_EQ(MLCtrl32()->Text(key), S("Trebuie restartata aplicatia pentru aplicarea temei. Vrei sa o restartezi acum?"));
+    WriteForm("EN", "MLCtrl32", {{key, 3, english}});
+    CurrentLanguage = S("EN");
+    TranslateMessageModule(MLCtrl32());
+    TThemeModeScope theme(TTavrThemeMode::Normal);
+    auto form = Start("EN", true);
+    QStringList said;
+    QString row;
+    const TmlCatalogue* owner = nullptr;
+    TModalScript script({[&](QWidget* modal) {
+                             auto* message = qobject_cast<TMessageForm*>(modal);
+                             ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+                             said << message->CurrentMess;
+                             RightClick(message->MsgLAbel);
+                             QApplication::processEvents();
+                             ASSERT_TRUE(message->isVisible());
+                             message->BtnNu->click();
+                         },
+                         [&](QWidget* modal) {
+                             auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                             ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                             owner = qobject_cast<const TmlCatalogue*>(editor->FormOwner.data());
+                             row = editor->CD()->FieldByName(S("Name"))->AsString();
+                             editor->BCancel->click();
+                         }});
+    ClickControl(C<QWidget>(*form, "RBTemaDark"));
+    QApplication::processEvents();
+    EXPECT_EQ(script.Ran, 2) << script.Classes.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(said, QStringList{english});
+    EXPECT_EQ(owner, MLCtrl32());
+    EXPECT_EQ(row, key);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ThemeMode(), TTavrThemeMode::Normal);
+    form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
 }
 
 // A message whose text no catalogue holds (built from data: a server's

@@ -12,10 +12,12 @@
 #include "framework/search/TavrSearchForm.h"
 #include "framework/transedit/TavrTradGrid.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
+#include "framework/translation/TavrLexicon.h"
 #include "support/EnvVar.h"
 #include "support/TestHttpServer.h"
 
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -305,4 +307,80 @@ TEST_F(EditorDamagedFiles, SavingIntoADamagedFileIsSaidInTheProgramsWordsAndChan
         EXPECT_EQ(Folder.Read(name), Damaged[0]);
         form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
     }
+}
+
+// The lookup button of each translation tool, pressed with the mouse, over
+// the generated lexicon as a translator may find it: whole, cut short,
+// garbage, far larger than any lexicon, missing. A lexicon that cannot be
+// read is said once, in the program's words and naming the file; the tool
+// stays open for the translator, who can still cancel it; no file changes.
+TEST_F(EditorDamagedFiles, TheLookupOverADamagedOrMissingLexiconIsSaidOnceAndTheToolStays)
+{
+    const QString name = S("Multilang/RO/Lexicon_EN.FDS");
+    const QString shown = Native(Folder.File(name));
+    QByteArray whole;
+    {
+        TTavrLexicon lexicon(S("RO"), S("Lexicon_EN"), true, true);
+        lexicon.Write(S("Baza de date"), S("Database"));
+        lexicon.Flush(true);
+        whole = Folder.Read(name);
+    }
+    ASSERT_FALSE(whole.isEmpty());
+    const QString unreadable = NormalizeDlgText(
+        FormatText(MLCtrl32()->Text(S("mlLexiconulSNuPoateFiCititCautareaInLexiconEsteOprita")), {shown, S("\x01")})
+            .section(QChar(1), 0, 0));
+    const QString missing = NormalizeDlgText(FormatText(MLCtrl32()->Text(S("mlNuGasescFisieruls")), {shown}));
+    const struct {
+        const char* Kind;
+        std::optional<QByteArray> Bytes; // none: no lexicon at all
+        QString Said; // the start of what is said; empty: nothing
+    } lexicons[] = {
+        {"whole", whole, QString()},
+        {"cut short", whole.left(whole.size() / 2), unreadable},
+        {"garbage", QByteArray("ZQMEMTAB damaged"), unreadable},
+        {"oversize", QByteArray("ZQMEMTAB") + QByteArray(5 << 20, '\0'), unreadable},
+        {"missing", std::nullopt, missing},
+    };
+    for (const auto& lexicon : lexicons)
+        for (const char* tool : {"FrmTavrTrad", "TavrTradTextFrm", "FrmTradGrid"}) {
+            SCOPED_TRACE(std::string(tool) + ", lexicon " + lexicon.Kind);
+            if (lexicon.Bytes)
+                Folder.Write(name, *lexicon.Bytes);
+            else
+                QFile::remove(Folder.File(name));
+            QStringList said;
+            bool stayed = false;
+            QString typed;
+            const auto lookUp = [&](QWidget* modal) {
+                auto* form = qobject_cast<TTavrForm*>(modal);
+                ASSERT_NE(form, nullptr) << modal->metaObject()->className();
+                auto* button = FindControlAs<QAbstractButton>(form, S("BTrad"));
+                Input::Click(button, Qt::LeftButton, button->rect().center());
+                QApplication::processEvents();
+                stayed = form->isVisible();
+                if (auto* dialog = qobject_cast<TFrmTavrTrad*>(modal))
+                    typed = dialog->MemoT->Text();
+                FindControlAs<QAbstractButton>(form, S("BCancel"))->click();
+            };
+            TModalScript script({lookUp, Said(said)});
+            auto form = Start("EN", true);
+            OpenTool(*form, tool);
+            QApplication::processEvents();
+            EXPECT_TRUE(stayed);
+            EXPECT_FALSE(QApplication::activeModalWidget()) << "the tool closed by Cancel";
+            if (lexicon.Said.isEmpty()) {
+                EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+                if (S(tool) == QLatin1String("FrmTavrTrad")) {
+                    EXPECT_EQ(typed, S("Database"));
+                }
+            } else {
+                ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(said[0].startsWith(lexicon.Said)) << said[0].toStdString();
+            }
+            if (lexicon.Bytes)
+                EXPECT_EQ(Folder.Read(name), *lexicon.Bytes);
+            else
+                EXPECT_FALSE(QFileInfo::exists(Folder.File(name)));
+            form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+        }
 }

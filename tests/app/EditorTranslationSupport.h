@@ -11,6 +11,7 @@
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/controls/TavrTabCtrl.h"
+#include "framework/forms/FormsStartup.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrGlassButton.h"
@@ -137,6 +138,11 @@ protected:
             SCOPED_TRACE(theme.toStdString());
             qputenv("ZQE_THEME", ThemeModeName(mode).toUtf8());
             InitLookUnit();
+            // The look's hooks are filled by the units a start runs after
+            // it (the forms', the translation tools'): without them a right
+            // click in collect mode would reach no translation tool.
+            InitFormsUnit();
+            InitTransEditUnit();
             const auto done = qScopeGuard([] {
                 DoneLookUnit();
                 qunsetenv("ZQE_THEME");

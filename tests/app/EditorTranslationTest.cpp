@@ -229,6 +229,68 @@ TEST_F(EditorTranslation, TheTranslatedEditorAndItsFormTextsInEachTheme)
     });
 }
 
+// A right click on a label in collect mode opens "Object translation" for
+// it in every theme the editor starts in, the label's key and source shown.
+TEST_F(EditorTranslation, ARightClickOnALabelOpensItsTranslationInEachTheme)
+{
+    InEachTheme([&](const QString&) {
+        auto form = Start("EN", true);
+        QApplication::processEvents();
+        QStringList shown;
+        TModalScript script({[&shown](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmTavrTrad*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            shown << dialog->Caption() + QLatin1Char('|') + dialog->PName->Caption() + QLatin1Char('|') +
+                         dialog->Memo->Text();
+            dialog->BCancel->click();
+        }});
+        RightClick(C<QWidget>(*form, "LDBNAME"));
+        EXPECT_EQ(shown, QStringList{S("Object translation|LDBNAME.Caption|Baza de date")});
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    });
+}
+
+// A data edit form's information label shows the form's tag, put in front
+// at the first show: shown again it reads "[0] " once, in Romanian and in a
+// language whose file holds a row for the label (left by an earlier run);
+// the form texts editor offers the label no row.
+TEST_F(EditorTranslation, TheFormsTagStandsOnceAtEveryShowInEveryLanguage)
+{
+    WriteForm("EN", "FrmTavrTrad", {{S("FmtLabelInfo1"), 1, S("[0] ")}, {S("FrmTavrTrad"), 1, S("Text")}});
+    for (const char* language : {"RO", "EN"}) {
+        SCOPED_TRACE(language);
+        auto form = Start(language, true);
+        TFrmTavrTrad dialog(form.get());
+        QStringList shown;
+        for (int show = 0; show < 3; ++show) {
+            dialog.show();
+            QApplication::processEvents();
+            shown << dialog.LabelInfo()->text();
+            dialog.hide();
+        }
+        EXPECT_EQ(shown, QStringList(3, S("[0] ")));
+        if (S(language) == QLatin1String("EN")) {
+            EXPECT_EQ(dialog.Caption(), S("Text")) << "the form was translated";
+        }
+        QStringList rows;
+        TModalScript script({[&rows](QWidget* modal) {
+            auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+            ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+            TMemTable* cd = editor->CD();
+            for (cd->First(); !cd->Eof(); cd->Next())
+                rows << cd->FieldByName(S("Name"))->AsString();
+            editor->reject();
+        }});
+        dialog.show();
+        TranslateControl(dialog.TitleBar());
+        dialog.hide();
+        EXPECT_EQ(script.Ran, 1);
+        EXPECT_FALSE(rows.isEmpty());
+        EXPECT_FALSE(rows.contains(S("FmtLabelInfo1"))) << rows.join(QLatin1Char(',')).toStdString();
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    }
+}
+
 // The file label is built from the file's name: only its fixed words are
 // translated (the window's own texts), so a later start on another file, a
 // new file and a save all name the file shown.
