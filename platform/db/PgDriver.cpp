@@ -14,6 +14,7 @@
 #include <functional>
 #include <deque>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -660,14 +661,16 @@ void TPgDriver::GiveUp(TDBWaitFailure why)
 {
     // The server is asked to stop the statement, without waiting for it to
     // say so (a server that went silent would not): the request goes from a
-    // thread of the connection's, which ends when the server or the system
-    // answers; a peer that never does holds that one thread only.
+    // thread of its own, which ends when the server or the system answers.
+    // Each session asks once (it closes here) and on its own: a request
+    // still held by a peer that never answers, an earlier session's, delays
+    // and replaces none of a later session's, which may be on another server.
     if (PGcancel* cancel = PQgetCancel(FConn)) {
-        const std::shared_ptr<PGcancel> request(cancel, PQfreeCancel);
-        FCancel.AskServer([request] {
+        std::thread([cancel] {
             char error[256];
-            PQcancel(request.get(), error, int(sizeof error));
-        });
+            PQcancel(cancel, error, int(sizeof error));
+            PQfreeCancel(cancel);
+        }).detach();
     }
     // The answers still on their way can no longer be read in order.
     if (FBusyCursor)

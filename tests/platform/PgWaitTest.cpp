@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "support/PgProxy.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
 #include <functional>
@@ -332,26 +333,64 @@ TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForAReadOfManyBatchesAsAWhole)
     }
 }
 
-// Statements given up one after another on a server that takes the cancel
-// requests and never answers them: the connection keeps one request under
-// way at a time, never a thread for each.
-TEST_F(PgWait, CancelRequestsAServerNeverAnswersHoldOneThreadOfTheConnection)
+// Sessions of one connection given up one after another: each asks the
+// server to stop its own statement, on its own. Three sessions on a server
+// that takes the cancel requests and never answers them: all three requests
+// reach it, none waits behind or replaces another. Then a session of the same
+// connection on another server (the test server itself): its statement,
+// which would sleep five minutes, is stopped by its request while the
+// earlier ones are still held; a second connection's work meanwhile is not
+// touched.
+TEST_F(PgWait, EverySessionGivenUpStopsItsOwnStatementWhateverTheEarlierOnesAwait)
 {
     PgProxy::Behaviour keeps{PgProxy::Mode::Silent, QStringLiteral("zq_misbehave")};
     keeps.HoldCancels = true;
     PgProxy proxy(keeps);
     auto conn = Through(proxy);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const CancelWhenTriggered cancel(*conn, proxy);
         ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::Cancelled);
     }
-    // The first request reaches the server (a bound far beyond any load);
-    // the later ones wait behind it.
+    // Bounds far beyond any load: the requests go from threads of their own.
     QElapsedTimer spent;
     spent.start();
-    while (proxy.CancelRequests() == 0 && spent.elapsed() < 60000)
+    while (proxy.CancelRequests() < 3 && spent.elapsed() < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(proxy.CancelRequests(), 1);
+    EXPECT_EQ(proxy.CancelRequests(), 3);
+
+    conn->Close();
+    SetTestDbParams(*conn);
+    conn->Open();
+    const QString marker = QStringLiteral("zq_own_cancel_%1").arg(qint64(QCoreApplication::applicationPid()));
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
+                                           "query LIKE '%%1%' AND pid <> pg_backend_pid()")
+                                .arg(marker);
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    std::thread watcher([&] {
+        TDBConnection watch;
+        SetTestDbParams(watch);
+        watch.Open();
+        QElapsedTimer waited;
+        waited.start();
+        while (watch.ExecSQLScalar(running).toInt() == 0 && waited.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        conn->CancelWork();
+    });
+    try {
+        conn->ExecSQLScalar(QStringLiteral("SELECT pg_sleep(300) AS %1").arg(marker));
+        ADD_FAILURE() << "the statement ended without an error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
+    }
+    watcher.join();
+    spent.restart();
+    while (other.ExecSQLScalar(running).toInt() > 0 && spent.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(other.ExecSQLScalar(running).toInt(), 0) << "the statement given up still runs on the server";
+    EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+    EXPECT_TRUE(other.Connected());
 }
 
 } // namespace
