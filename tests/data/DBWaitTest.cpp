@@ -316,12 +316,13 @@ TEST_F(DBWait, RenuntOfAnOuterWaitGivesUpTheExchangeInsideIt)
     EXPECT_FALSE(Conn->Connected());
 }
 
-// A large read goes batch by batch through a server cursor; each batch is the
-// answer to a statement of its own, and the bound the notice names ("cel
-// mult 120 secunde") holds for each, not for the whole read. The server
-// holds every batch until the test, having moved the clock 45 s on, lets it
-// go: 180 s in all, no batch near its bound.
-TEST_F(DBWait, EachBatchOfALargeReadHasTheBoundOfAnAnswer)
+// A large read goes batch by batch through a server cursor, each batch the
+// answer to a statement of its own; the bound the notice names ("cel mult
+// 120 secunde") holds for the read as a whole, as the operator is told. The
+// server holds each batch until the test, having moved the clock 70 s on,
+// lets it go: no batch comes near the bound, and the read ends at 120 s, in
+// its second batch, said as the time-out.
+TEST_F(DBWait, ALargeReadEndsAtTheBoundItsNoticeNamesHoweverManyBatchesItTakes)
 {
     OpenCompany();
     TTavrSQLConnection holder;
@@ -337,11 +338,14 @@ TEST_F(DBWait, EachBatchOfALargeReadHasTheBoundOfAnAnswer)
                                   {base + k})
                    .toInt() > 0;
     };
+    QString notice;
     WaitScript script(*Clock);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 2; ++k)
         script.Then([&, k] { return ServerWaiting() && held(k); },
                     [&, k] {
-                        Clock->Advance(45 * 1000);
+                        Clock->Advance(70 * 1000);
+                        if (ProgressWindow())
+                            notice = ProgressWindow()->Mesaj->text();
                         holder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {base + k});
                     });
     TTavrDBSQLTable q;
@@ -354,13 +358,16 @@ TEST_F(DBWait, EachBatchOfALargeReadHasTheBoundOfAnAnswer)
     Conn->StartTransaction();
     try {
         q.Open();
+        ADD_FAILURE() << "the read went on past the bound: " << q.RecordCount() << " rows";
     } catch (const EDBEngineError& e) {
-        ADD_FAILURE() << e.Message().toStdString();
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
+        EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde"))) << DBErrorText(e).toStdString();
     }
     Conn->Rollback();
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(q.RecordCount(), 20000);
-    EXPECT_EQ(Clock->Now(), 180 * 1000);
+    EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
+    EXPECT_EQ(Clock->Now(), 140 * 1000);
+    EXPECT_FALSE(Conn->Connected());
 }
 
 } // namespace
