@@ -2,6 +2,7 @@
 #include "platform/Trace.h"
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgCancel.h"
 #include "platform/db/PgConnect.h"
 #include "platform/db/PgReadGuard.h"
 #include "platform/db/PgStoreReader.h"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <deque>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -643,19 +643,11 @@ qint64 TPgDriver::ExchangeBytes() const
 
 void TPgDriver::GiveUp(TDBWaitFailure why)
 {
-    // The server is asked to stop the statement, without waiting for it to
-    // say so (a server that went silent would not): the request goes from a
-    // thread of its own, which ends when the server or the system answers.
-    // Each session asks once (it closes here) and on its own: a request
-    // still held by a peer that never answers, an earlier session's, delays
-    // and replaces none of a later session's, which may be on another server.
-    if (PGcancel* cancel = PQgetCancel(FConn)) {
-        std::thread([cancel] {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        }).detach();
-    }
+    // The server is asked to stop the statement; each session asks once (it
+    // closes here), and a request held by a server that never answers delays
+    // none to another server.
+    if (PGcancel* cancel = PQgetCancel(FConn))
+        PgAskServerToCancel(FTarget.Server, cancel);
     // The answers still on their way can no longer be read in order.
     if (FBusyCursor)
         FBusyCursor->Lost();

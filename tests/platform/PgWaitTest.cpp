@@ -12,6 +12,7 @@
 #include "support/PgProxy.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <atomic>
 #include <functional>
@@ -333,30 +334,38 @@ TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForAReadOfManyBatchesAsAWhole)
     }
 }
 
-// Sessions of one connection given up one after another: each asks the
-// server to stop its own statement, on its own. Three sessions on a server
-// that takes the cancel requests and never answers them: all three requests
-// reach it, none waits behind or replaces another. Then a session of the same
-// connection on another server (the test server itself): its statement,
-// which would sleep five minutes, is stopped by its request while the
-// earlier ones are still held; a second connection's work meanwhile is not
-// touched.
-TEST_F(PgWait, EverySessionGivenUpStopsItsOwnStatementWhateverTheEarlierOnesAwait)
+// Sessions of one connection given up one after another, each asking the
+// server to stop its own statement. Three sessions on a server that takes the
+// cancel requests and never answers them: one request reaches it and holds
+// one thread; the later ones wait behind it, the last replacing the one
+// before (a thread for each would pile up for as long as the program runs).
+// Then a session of the same connection on another server (the test server
+// itself): its statement, which would sleep five minutes, is stopped by its
+// request while the first server still holds its own; a second connection's
+// work meanwhile is not touched.
+TEST_F(PgWait, EverySessionGivenUpStopsItsOwnStatementAndAServerThatHoldsTheRequestsHoldsOneThread)
 {
     PgProxy::Behaviour keeps{PgProxy::Mode::Silent, QStringLiteral("zq_misbehave")};
     keeps.HoldCancels = true;
     PgProxy proxy(keeps);
     auto conn = Through(proxy);
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    // Counted once the first session is given up, with every helper thread
+    // the program starts on first use under way.
+    qsizetype first = 0;
     for (int i = 0; i < 3; ++i) {
         const CancelWhenTriggered cancel(*conn, proxy);
         ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::Cancelled);
+        if (i == 0)
+            first = threads();
     }
-    // Bounds far beyond any load: the requests go from threads of their own.
+    EXPECT_LE(threads(), first) << "a thread for each session given up";
+    // The first request reaches the server (a bound far beyond any load).
     QElapsedTimer spent;
     spent.start();
-    while (proxy.CancelRequests() < 3 && spent.elapsed() < 60000)
+    while (proxy.CancelRequests() == 0 && spent.elapsed() < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(proxy.CancelRequests(), 3);
+    EXPECT_EQ(proxy.CancelRequests(), 1);
 
     conn->Close();
     SetTestDbParams(*conn);
