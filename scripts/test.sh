@@ -7,6 +7,9 @@
 # ZQ_SANITIZE=thread builds with ThreadSanitizer only the test files that
 # hold a test using threads (its name holds "Thread"), and runs those tests.
 # ZQ_TEST_FILTER=<GoogleTest filter> runs only the tests it names.
+# ZQ_PASSES=c or ZQ_PASSES=ro runs only the C locale's pass or only the
+# Romanian desktop's (below); by default the debug build runs both and a
+# sanitizer build the C locale's.
 # Under CI (CI=true) the benchmarks are left out and clang compiles, in
 # folders of their own (build/ci-debug, build/ci-asan, ...): clang compiles this
 # code in well under half the time GCC takes (its precompiled headers load
@@ -80,14 +83,18 @@ pg_test_start
 # just built under ro_RO.UTF-8 and the Romanian time zone, where the tests
 # named RomanianDesktop run too (they fail anywhere else, so they stay out of
 # the first run). The sanitizer builds leave the second run to this one.
+passes=${ZQ_PASSES:-}
+[ -n "$passes" ] || { [ "$kind" = debug ] && passes="c ro" || passes=c; }
 filter=${GTEST_FILTER:-*}
 case "$filter" in
   *-*) c_filter="$filter:RomanianDesktop*" ;;
   *) c_filter="$filter-RomanianDesktop*" ;;
 esac
-GTEST_FILTER="$c_filter" \
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${only[@]}"
-if [ "$kind" = debug ]; then
+if [[ " $passes " == *" c "* ]]; then
+  GTEST_FILTER="$c_filter" \
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${only[@]}"
+fi
+if [[ " $passes " == *" ro "* ]]; then
   LANG=ro_RO.UTF-8 LC_ALL=ro_RO.UTF-8 TZ=Europe/Bucharest GTEST_FILTER="$filter" \
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 -LE '^checks$' "${only[@]}"
 fi

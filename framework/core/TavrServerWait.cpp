@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include <algorithm>
 #include <utility>
@@ -239,6 +240,11 @@ void TServerWait::ShowNotice()
 }
 
 bool ServerWaiting() { return CoreState.ServerWaits > 0; }
+
+bool ServerWaitTimedOut()
+{
+    return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->ReachedBound(); });
+}
 
 void AfterServerWaits(std::function<void()> Act)
 {

@@ -48,6 +48,8 @@ public:
     std::function<void()> OnCancel;
 
     static constexpr int NoticeDelayMs = 1000;
+    // It reached its bound (and its loop may still be returning).
+    bool ReachedBound() const { return FEnded && FEnd == TimedOut; }
 
 private:
     void ShowNotice();
@@ -72,6 +74,10 @@ private:
 
 // Whether a wait for a server is under way on the user interface thread.
 bool ServerWaiting();
+// Whether a wait whose loop runs reached its bound: the work it served and
+// gave up (a statement a timer ran inside it) fails as given up, but the
+// wait's own caller says the time-out, which is the one thing to tell.
+bool ServerWaitTimedOut();
 // Runs Act now, or, while a wait for a server is under way, from the event
 // loop once the last one has ended: a window opened inside a wait would take
 // no input, and the wait could never end.

@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/db/DbError.h"
+#include "platform/Trace.h"
 
 namespace {
 const QString kReferences = QStringLiteral("Exista referinte in baza de date la aceasta inregistrare !");
@@ -160,6 +161,13 @@ QString TTavrGlobalException::MessageFor(const std::exception& e)
 
 void TTavrGlobalException::OnException(const std::exception& e)
 {
+    // A statement given up because the wait around it reached its bound:
+    // that wait's caller says the time-out; a second message would call the
+    // same event a cancel the operator never asked for.
+    if (EndedTheSession(e) && ServerWaitTimedOut()) {
+        TraceIgnoredError(QStringLiteral("Given up with the wait around it"));
+        return;
+    }
     // An error raised by a timer or a paint served during a wait for a
     // server (a call refused because the session waits) is shown after the
     // wait: a message box inside it would take no input.

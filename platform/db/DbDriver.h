@@ -68,6 +68,15 @@ public:
     virtual void Detach() {}
 };
 
+// One call of the program's that takes several steps with the server (a
+// read: its statement and the rows it takes at once), held as one exchange
+// while it lives: one bound of time and of the answer's size for all of it,
+// the bound the wait's notice names.
+class TDBCall {
+public:
+    virtual ~TDBCall() = default;
+};
+
 // A driver owns a session: it is never copied.
 class TDBDriver {
 public:
@@ -91,6 +100,9 @@ public:
     // Runs a statement that yields rows. Incremental cursors leave the rows on
     // the wire until they are fetched.
     virtual std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) = 0;
+    // The calls made while the answer lives are one exchange with the
+    // server; null where nothing is awaited (SQLite).
+    virtual std::unique_ptr<TDBCall> BeginCall() { return nullptr; }
     // Runs the statements in order as one unit: either all of them take
     // effect or none does and an EDBBatchError names the failing one.
     // Answers the rows each statement touched.

@@ -178,8 +178,16 @@ int TDBQuery::FirstFetch() const
     return FFetchOptions.Mode == fmOnDemand ? qMax(1, FFetchOptions.RowsetSize) : -1;
 }
 
+std::unique_ptr<TDBCall> TDBQuery::BeginRead()
+{
+    return CheckConnection()->Driver()->BeginCall();
+}
+
 void TDBQuery::InternalOpen()
 {
+    // The statement and the rows read at once are one wait for the server,
+    // under the one bound its notice names, however many batches they take.
+    const std::unique_ptr<TDBCall> call = BeginRead();
     FCursor = OpenCursor();
     DefineFields(FCursor->Columns());
     TMemTable::InternalOpen();
@@ -198,6 +206,7 @@ void TDBQuery::InternalRefresh()
     // Reading the rows again would drop the changes not applied yet.
     if (ChangeCount() > 0)
         DatabaseError(QStringLiteral("Cannot refresh while changes are not applied: apply or cancel them first"), this);
+    const std::unique_ptr<TDBCall> call = BeginRead();
     std::unique_ptr<TDBCursor> cursor = OpenCursor();
     if (cursor->Columns().size() != FResultColumns)
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);

@@ -116,6 +116,8 @@ protected:
 private:
     struct TRowSql;
     class TMarks;
+    // The read's one exchange with the server, from its statement to the rows it takes at once.
+    std::unique_ptr<TDBCall> BeginRead();
     std::unique_ptr<TDBCursor> OpenCursor();
     int FirstFetch() const;
     void DefineFields(const QList<TDBColumn>& columns);

@@ -9,18 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <mutex>
-#include <thread>
-#include <utility>
-
-struct TDBCancel::TServerRequests {
-    std::mutex Lock;
-    bool Running = false;
-    std::function<void()> Next;
-};
 
 TDBCancel::TDBCancel()
-    : FEvent(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), FRequests(std::make_shared<TServerRequests>())
+    : FEvent(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
@@ -46,30 +37,6 @@ void TDBCancel::Reset()
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t read = ::read(FEvent, &count, sizeof count);
     }
-}
-
-void TDBCancel::AskServer(std::function<void()> Request)
-{
-    const std::shared_ptr<TServerRequests> requests = FRequests;
-    {
-        const std::lock_guard<std::mutex> lock(requests->Lock);
-        if (requests->Running) {
-            requests->Next = std::move(Request);
-            return;
-        }
-        requests->Running = true;
-    }
-    std::thread([requests, request = std::move(Request)]() mutable {
-        for (;;) {
-            request();
-            const std::lock_guard<std::mutex> lock(requests->Lock);
-            request = std::exchange(requests->Next, nullptr);
-            if (!request) {
-                requests->Running = false;
-                return;
-            }
-        }
-    }).detach();
 }
 
 namespace {

@@ -11,7 +11,6 @@
 // other thread, and a program without that layer, waits with PlainDBWait.
 #include <QString>
 #include <atomic>
-#include <functional>
 #include <memory>
 
 // What an exchange waits for, as a notice and an error name it.
@@ -38,19 +37,9 @@ public:
     // Readable once cancelled; a wait watches it beside its server's socket.
     int WakeSocket() const { return FEvent; }
 
-    // Runs Request (asking the server to stop a statement given up, which
-    // may block for ever on a peer that never answers) on a thread of its
-    // own, one at a time for the connection: a request made while one is
-    // under way waits for it, and replaces one that already waited (the
-    // same server has yet to answer the first). The thread outlives the
-    // connection when the server keeps it.
-    void AskServer(std::function<void()> Request);
-
 private:
-    struct TServerRequests;
     std::atomic<bool> FCancelled{false};
     int FEvent = -1;
-    std::shared_ptr<TServerRequests> FRequests;
 };
 
 class TDBWait {

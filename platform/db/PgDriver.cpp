@@ -2,6 +2,7 @@
 #include "platform/Trace.h"
 #include "platform/db/DbConnectionParams.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgCancel.h"
 #include "platform/db/PgConnect.h"
 #include "platform/db/PgReadGuard.h"
 #include "platform/db/PgStoreReader.h"
@@ -188,8 +189,12 @@ public:
     }
     ~TPgExchangeScope()
     {
-        if (!FOwn)
+        if (!FOwn) {
+            // Within a call's exchange the statement's count goes on too.
+            if (FAnswered && FDriver.FExchange && FDriver.FConn)
+                *FAnswered = FDriver.ExchangeBytes();
             return;
+        }
         if (FAnswered)
             *FAnswered = FDriver.ExchangeBytes();
         FDriver.FExchange = nullptr;
@@ -351,7 +356,6 @@ private:
     TPgResult TakeFetch()
     {
         FInFlight = false;
-        FDriver->NextAnswer();
         std::vector<TPgResult> results;
         const bool linked = FDriver->ReadToSync(&results);
         for (TPgResult& r : results) {
@@ -416,8 +420,6 @@ private:
     {
         try {
             const auto scope = Exchange();
-            if (FInFlight)
-                FDriver->NextAnswer(); // a batch asked for, dropped as it comes
             if (FSource == SingleRows || FInFlight)
                 FDriver->ReadToSync(nullptr);
             FInFlight = false;
@@ -639,36 +641,13 @@ qint64 TPgDriver::ExchangeBytes() const
     return exchange.Base + (now >= 0 ? now - exchange.SocketStart : exchange.Counted);
 }
 
-void TPgDriver::NextAnswer()
-{
-    if (!FExchange || !FConn)
-        return;
-    TExchange& exchange = *FExchange;
-    // The last answer's wait ends before the next begins; its end serves
-    // what is queued, and a call that reaches the session meanwhile is
-    // refused as busy.
-    FInWait = true;
-    exchange.Wait.reset();
-    FInWait = false;
-    exchange.Wait = MakeDBWait(FTarget, FCancel);
-    // The bytes go on counting from the statement's first: the bound of an
-    // answer's size keeps what a read holds in memory, and a read of many
-    // batches holds them all.
-}
-
 void TPgDriver::GiveUp(TDBWaitFailure why)
 {
-    // The server is asked to stop the statement, without waiting for it to
-    // say so (a server that went silent would not): the request goes from a
-    // thread of the connection's, which ends when the server or the system
-    // answers; a peer that never does holds that one thread only.
-    if (PGcancel* cancel = PQgetCancel(FConn)) {
-        const std::shared_ptr<PGcancel> request(cancel, PQfreeCancel);
-        FCancel.AskServer([request] {
-            char error[256];
-            PQcancel(request.get(), error, int(sizeof error));
-        });
-    }
+    // The server is asked to stop the statement; each session asks once (it
+    // closes here), and a request held by a server that never answers delays
+    // none to another server.
+    if (PGcancel* cancel = PQgetCancel(FConn))
+        PgAskServerToCancel(FTarget.Server, cancel);
     // The answers still on their way can no longer be read in order.
     if (FBusyCursor)
         FBusyCursor->Lost();
@@ -863,6 +842,18 @@ qint64 TPgDriver::ExecuteScript(const QString& sql)
         Fail(r.get());
     return QByteArray(PQcmdTuples(r.get())).toLongLong();
 }
+
+namespace {
+class TPgCall : public TDBCall {
+public:
+    explicit TPgCall(TPgDriver& driver) : FScope(driver) {}
+
+private:
+    TPgExchangeScope FScope;
+};
+} // namespace
+
+std::unique_ptr<TDBCall> TPgDriver::BeginCall() { return std::make_unique<TPgCall>(*this); }
 
 std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValues& values, bool incremental)
 {

@@ -54,6 +54,7 @@ public:
     qint64 ExecuteStatement(const QString& sql, const TDBBindValues& values) override;
     qint64 ExecuteScript(const QString& sql) override;
     std::unique_ptr<TDBCursor> Open(const QString& sql, const TDBBindValues& values, bool incremental) override;
+    std::unique_ptr<TDBCall> BeginCall() override;
     QList<qint64> ExecuteBatch(const QList<TDBStatement>& statements) override;
     using TDBDriver::ExecuteBatch;
     std::optional<qint64> CopyRows(const QString& table, const QStringList& columns,
@@ -84,11 +85,6 @@ private:
     TPgResult Exec(const QByteArray& sql);
     // The bytes the statement's answer took so far in this exchange.
     qint64 ExchangeBytes() const;
-    // The answer of another statement begins within the exchange (the next
-    // batch of a server cursor): it gets a bound in time of its own, as the
-    // wait's notice says of every answer; its bytes count on with the
-    // statement's.
-    void NextAnswer();
     // Asks the server to cancel what it runs (without waiting for it),
     // closes the session and raises the wait's failure.
     [[noreturn]] void GiveUp(TDBWaitFailure why);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -197,6 +198,71 @@ TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
     EXPECT_FALSE(insideWait) << "a message box opened inside the wait";
     EXPECT_TRUE(afterWait);
     EXPECT_TRUE(shown.contains(QStringLiteral("Conexiunea este ocupata"))) << shown.toStdString();
+    CurrentSQLConnection = nullptr;
+}
+
+// A wait with a bound of its own (a web service's call, say) serves a timer
+// that runs a statement on a database gone silent; the outer wait reaches
+// its bound and gives the statement up. The operator hears of it once, from
+// the outer wait's caller, as the time-out: the statement's failure reaches
+// the global handler and shows no second message calling it a cancel. Had
+// the outer wait been given up by Renunt instead, the inner failure is said.
+TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondMessage)
+{
+    InstallGlobalExceptionHandler();
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound ? "the outer wait's bound" : "Renunt of the outer wait");
+        PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_inner_bound")});
+        OpenThrough(proxy);
+        std::optional<TDBWaitFailure> inner;
+        QStringList shown;
+        // Every box the global handler opens is noted and closed.
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget())) {
+                shown << box->CurrentMess;
+                static_cast<QDialog*>(box)->reject();
+            }
+        });
+        boxes.start(0);
+        {
+            TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
+            WaitScript script(*Clock);
+            script.Then([&] { return proxy.Triggered() && ServerWaiting(); },
+                        [&] {
+                            if (bound) {
+                                Clock->Advance(5000);
+                            } else {
+                                Clock->Advance(TServerWait::NoticeDelayMs);
+                                ASSERT_NE(ProgressWindow(), nullptr);
+                                ProgressWindow()->oBtCancel->click();
+                            }
+                        });
+            const QObject scope;
+            QTimer::singleShot(0, &scope, [&] {
+                try {
+                    Conn->ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inner_bound"));
+                } catch (const EDBEngineError& e) {
+                    inner = e.WaitFailure();
+                    throw;
+                }
+            });
+            EXPECT_EQ(outer.Run(), bound ? TServerWait::TimedOut : TServerWait::Cancelled);
+        }
+        // What the waits held comes up from the event loop, before this.
+        bool after = false;
+        QTimer::singleShot(0, [&] { after = true; });
+        while (!after)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        boxes.stop();
+        ASSERT_TRUE(inner.has_value());
+        EXPECT_EQ(*inner, TDBWaitFailure::Cancelled);
+        EXPECT_FALSE(Conn->Connected());
+        if (bound)
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+        else
+            EXPECT_EQ(shown.size(), 1);
+    }
     CurrentSQLConnection = nullptr;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/dataset/Field.h"
 #include "support/PgProxy.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <atomic>
 #include <functional>
@@ -332,26 +334,72 @@ TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForAReadOfManyBatchesAsAWhole)
     }
 }
 
-// Statements given up one after another on a server that takes the cancel
-// requests and never answers them: the connection keeps one request under
-// way at a time, never a thread for each.
-TEST_F(PgWait, CancelRequestsAServerNeverAnswersHoldOneThreadOfTheConnection)
+// Sessions of one connection given up one after another, each asking the
+// server to stop its own statement. Three sessions on a server that takes the
+// cancel requests and never answers them: one request reaches it and holds
+// one thread; the later ones wait behind it, the last replacing the one
+// before (a thread for each would pile up for as long as the program runs).
+// Then a session of the same connection on another server (the test server
+// itself): its statement, which would sleep five minutes, is stopped by its
+// request while the first server still holds its own; a second connection's
+// work meanwhile is not touched.
+TEST_F(PgWait, EverySessionGivenUpStopsItsOwnStatementAndAServerThatHoldsTheRequestsHoldsOneThread)
 {
     PgProxy::Behaviour keeps{PgProxy::Mode::Silent, QStringLiteral("zq_misbehave")};
     keeps.HoldCancels = true;
     PgProxy proxy(keeps);
     auto conn = Through(proxy);
-    for (int i = 0; i < 5; ++i) {
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    // Counted once the first session is given up, with every helper thread
+    // the program starts on first use under way.
+    qsizetype first = 0;
+    for (int i = 0; i < 3; ++i) {
         const CancelWhenTriggered cancel(*conn, proxy);
         ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::Cancelled);
+        if (i == 0)
+            first = threads();
     }
-    // The first request reaches the server (a bound far beyond any load);
-    // the later ones wait behind it.
+    EXPECT_LE(threads(), first) << "a thread for each session given up";
+    // The first request reaches the server (a bound far beyond any load).
     QElapsedTimer spent;
     spent.start();
     while (proxy.CancelRequests() == 0 && spent.elapsed() < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(proxy.CancelRequests(), 1);
+
+    conn->Close();
+    SetTestDbParams(*conn);
+    conn->Open();
+    const QString marker = QStringLiteral("zq_own_cancel_%1").arg(qint64(QCoreApplication::applicationPid()));
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
+                                           "query LIKE '%%1%' AND pid <> pg_backend_pid()")
+                                .arg(marker);
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    std::thread watcher([&] {
+        TDBConnection watch;
+        SetTestDbParams(watch);
+        watch.Open();
+        QElapsedTimer waited;
+        waited.start();
+        while (watch.ExecSQLScalar(running).toInt() == 0 && waited.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        conn->CancelWork();
+    });
+    try {
+        conn->ExecSQLScalar(QStringLiteral("SELECT pg_sleep(300) AS %1").arg(marker));
+        ADD_FAILURE() << "the statement ended without an error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
+    }
+    watcher.join();
+    spent.restart();
+    while (other.ExecSQLScalar(running).toInt() > 0 && spent.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(other.ExecSQLScalar(running).toInt(), 0) << "the statement given up still runs on the server";
+    EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+    EXPECT_TRUE(other.Connected());
 }
 
 } // namespace
