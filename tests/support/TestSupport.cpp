@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <stdexcept>
@@ -144,6 +145,37 @@ QProcessEnvironment ChildTestEnvironment()
     for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_FILTER"})
         env.remove(QString::fromLatin1(name));
     return env;
+}
+
+QString ChildOnScreen(const QString& Test, QSize Screen, int Dpi, const char* Name, const QString& Value)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return QStringLiteral("child: no screen file");
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"Ecran\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                              "\"height\": %2, \"logicalDpi\": %3}]}")
+                   .arg(Screen.width())
+                   .arg(Screen.height())
+                   .arg(Dpi)
+                   .toUtf8());
+    file.close();
+    QProcessEnvironment env = ChildTestEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QString::fromLatin1(Name), Value);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + Test});
+    // Far beyond a busy machine's start of a test program: the time-out is
+    // not what is tested.
+    if (!child.waitForFinished(300000))
+        return QStringLiteral("child: did not finish");
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype from = out.indexOf(QStringLiteral("@@")), to = out.indexOf(QStringLiteral("@@"), from + 2);
+    if (child.exitCode() != 0 || from < 0 || to <= from)
+        return QStringLiteral("child: ") + out;
+    return out.mid(from + 2, to - from - 2);
 }
 
 QString ArtifactFile(const QString& name)
