@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 bool IsBareKind(int Kind) { return Kind == mkAdd || Kind == mkPlusAdd || Kind == mkMinusDel; }
@@ -25,12 +26,20 @@ struct TBadge {
     int Cells = 1;
 };
 
+// The resolution of the screen the control is on. Qt lays widgets out at 96
+// logical pixels per inch and carries the rest in the pixel ratio, so the
+// logical resolution alone reads 96 on a 144-dpi screen too.
+int ScreenDpi(const QWidget* Control)
+{
+    return int(std::lround(Control->logicalDpiX() * Control->devicePixelRatioF()));
+}
+
 TBadge BadgeOf(int Bulina, const QWidget* Control)
 {
     QString name;
     int cells = 1;
     switch (Bulina) {
-    case 3: name = Control->logicalDpiX() == 96 ? QStringLiteral("TouchPerlMic") : QStringLiteral("TouchPerl"); break;
+    case 3: name = ScreenDpi(Control) == 96 ? QStringLiteral("TouchPerlMic") : QStringLiteral("TouchPerl"); break;
     case 4: name = QStringLiteral("TouchPerlW"); break;
     case 5: name = QStringLiteral("TouchPerlH"); break;
     case 6: name = QStringLiteral("TouchBLUE"), cells = 2; break;
