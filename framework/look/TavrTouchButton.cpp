@@ -11,12 +11,12 @@
 #include "framework/look/TavrFormsPalette.h"
 #include "framework/look/TavrImageSource.h"
 #include "platform/ControlColors.h"
+#include "platform/ScreenDpi.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 bool IsBareKind(int Kind) { return Kind == mkAdd || Kind == mkPlusAdd || Kind == mkMinusDel; }
@@ -25,14 +25,6 @@ struct TBadge {
     TGraphicPtr Picture;
     int Cells = 1;
 };
-
-// The resolution of the screen the control is on. Qt lays widgets out at 96
-// logical pixels per inch and carries the rest in the pixel ratio, so the
-// logical resolution alone reads 96 on a 144-dpi screen too.
-int ScreenDpi(const QWidget* Control)
-{
-    return int(std::lround(Control->logicalDpiX() * Control->devicePixelRatioF()));
-}
 
 TBadge BadgeOf(int Bulina, const QWidget* Control)
 {

@@ -12,9 +12,13 @@
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "platform/ControlColors.h"
+#include "support/ChildScreens.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
@@ -162,6 +166,51 @@ TEST(TouchBadges, OnlyA96DpiScreenShowsTheSmallPearl)
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(widths[i].toInt(), c.Widths[i], 1) << "badge " << i + 3;
     }
+}
+
+// Run as a child on two screens side by side, of 96 and 144 dpi: reports how
+// wide badge 3 is drawn on the first and after its window moved to the second.
+TEST_F(ButtonLooks, BadgeOfAWindowMovedToAnotherScreen)
+{
+    if (qEnvironmentVariableIsEmpty(BadgeDpiChild))
+        GTEST_SKIP() << "runs only as the child of AWindowMovedToA144DpiScreenShowsTheLargePearl";
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    QWidget host;
+    host.setAutoFillBackground(true);
+    host.resize(84, 76);
+    auto* b = new TTavrTouchButton(&host);
+    b->SetCaption(QString());
+    b->SetTipBulina(3);
+    b->setGeometry(10, 10, 64, 56);
+    const auto badgeWidth = [&] {
+        const QImage with = Shot(b);
+        b->SetTipBulina(0);
+        const QImage without = Shot(b);
+        b->SetTipBulina(3);
+        return DifferingWidth(with, without, host.devicePixelRatioF());
+    };
+    host.move(screens[0]->geometry().topLeft() + QPoint(50, 50));
+    host.show();
+    const int first = badgeWidth();
+    host.move(screens[1]->geometry().topLeft() + QPoint(50, 50));
+    // The move reaches the window as an event; the bound is far beyond load.
+    for (QDeadlineTimer bound(120000); host.screen() != screens[1] && !bound.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(host.screen(), screens[1]);
+    const int second = badgeWidth();
+    host.grab().save(ArtifactFile(QStringLiteral("TouchBadge_MovedTo144dpi.png")));
+    std::printf("@@%d|%d@@\n", first, second);
+}
+
+// A window moved from a 96-dpi screen to a 144-dpi one trades the small pearl
+// of badge 3 for the large one.
+TEST(TouchBadges, AWindowMovedToA144DpiScreenShowsTheLargePearl)
+{
+    EXPECT_EQ(ChildOnScreens(QStringLiteral("ButtonLooks.BadgeOfAWindowMovedToAnotherScreen"),
+                             {{QRect(0, 0, 1024, 768), 96}, {QRect(1024, 0, 1024, 768), 144}}, BadgeDpiChild,
+                             QStringLiteral("2")),
+              QStringLiteral("24|32"));
 }
 
 TEST_F(ButtonLooks, CaptionBreaksAtHashUnlessItIsTheHash)

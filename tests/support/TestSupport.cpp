@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ChildScreens.h"
 #include "platform/FileSystem.h"
 #include "platform/db/PgResult.h"
 #include "platform/db/SqlParamScanner.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <stdexcept>
@@ -149,17 +151,30 @@ QProcessEnvironment ChildTestEnvironment()
 
 QString ChildOnScreen(const QString& Test, QSize Screen, int Dpi, const char* Name, const QString& Value)
 {
+    return ChildOnScreens(Test, {{QRect(QPoint(0, 0), Screen), Dpi}}, Name, Value);
+}
+
+QString ChildOnScreens(const QString& Test, const QList<TChildScreen>& Screens, const char* Name,
+                       const QString& Value)
+{
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile file(config);
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
         return QStringLiteral("child: no screen file");
-    file.write(QStringLiteral("{\"screens\": [{\"name\": \"Ecran\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                              "\"height\": %2, \"logicalDpi\": %3}]}")
-                   .arg(Screen.width())
-                   .arg(Screen.height())
-                   .arg(Dpi)
-                   .toUtf8());
+    QStringList screens;
+    for (qsizetype i = 0; i < Screens.size(); ++i) {
+        const TChildScreen& s = Screens[i];
+        screens << QStringLiteral("{\"name\": \"Ecran%1\", \"x\": %2, \"y\": %3, \"width\": %4, \"height\": %5, "
+                                  "\"logicalDpi\": %6}")
+                       .arg(i + 1)
+                       .arg(s.Geometry.x())
+                       .arg(s.Geometry.y())
+                       .arg(s.Geometry.width())
+                       .arg(s.Geometry.height())
+                       .arg(s.Dpi);
+    }
+    file.write(QStringLiteral("{\"screens\": [%1]}").arg(screens.join(QStringLiteral(", "))).toUtf8());
     file.close();
     QProcessEnvironment env = ChildTestEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
