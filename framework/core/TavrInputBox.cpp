@@ -7,6 +7,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
+#include "platform/ScreenDpi.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -158,7 +159,7 @@ TMsgDialogForm* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int H
     form->setMinimumWidth(600);
     Paint(form, clBlack);
     QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(form->logicalDpiY() >= 120 ? 15 : 11);
+    font.setPixelSize(ScreenDpi(form) == 120 ? 15 : 11);
     font.setBold(true);
     form->setFont(font);
 

@@ -11,6 +11,7 @@
 #include "framework/look/TavrFormsPalette.h"
 #include "framework/look/TavrImageSource.h"
 #include "platform/ControlColors.h"
+#include "platform/ScreenDpi.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -30,7 +31,7 @@ TBadge BadgeOf(int Bulina, const QWidget* Control)
     QString name;
     int cells = 1;
     switch (Bulina) {
-    case 3: name = Control->logicalDpiX() == 96 ? QStringLiteral("TouchPerlMic") : QStringLiteral("TouchPerl"); break;
+    case 3: name = ScreenDpi(Control) == 96 ? QStringLiteral("TouchPerlMic") : QStringLiteral("TouchPerl"); break;
     case 4: name = QStringLiteral("TouchPerlW"); break;
     case 5: name = QStringLiteral("TouchPerlH"); break;
     case 6: name = QStringLiteral("TouchBLUE"), cells = 2; break;

@@ -5,12 +5,14 @@
 #include "framework/core/TavrMessage.h"
 #include "platform/FormatSettings.h"
 #include "support/StateGuard.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +200,42 @@ TEST_F(InputBoxTest, FormHoldsThePanelAboveTheButtons)
     // Two buttons of 120 pixels side by side between the margins.
     EXPECT_EQ(ok->parentWidget()->width(), 2 * 120 + 2 * DlgMargin);
     EXPECT_EQ(cancel->x() - ok->x(), 120);
+}
+
+namespace {
+const char* const DialogDpiChild = "ZQ_DIALOG_DPI";
+} // namespace
+
+// Run as a child on an offscreen screen of the resolution the parent asks
+// for: reports the pixel height of the dialog's font and leaves a picture.
+TEST_F(InputBoxTest, DialogOfTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(DialogDpiChild))
+        GTEST_SKIP() << "runs only as the child of OnlyA120DpiScreenGetsTheLargeFont";
+    auto* panel = new QLabel(QStringLiteral("Valoare"));
+    panel->resize(300, 40);
+    std::unique_ptr<TMsgDialogForm> form(BuildMsgDialogForm(QStringLiteral("Titlu"), panel, 0));
+    form->show();
+    form->grab().save(ArtifactFile(QStringLiteral("MsgDialog_%1dpi.png").arg(qEnvironmentVariable(DialogDpiChild))));
+    std::printf("@@%d@@\n", form->font().pixelSize());
+}
+
+// The dialog's font is 15 pixels high on a 120-dpi screen and 11 on any
+// other; Qt scales the screens above 96 dpi, so the choice is by the screen's
+// real resolution, not the 96 Qt lays the widgets out at.
+TEST(InputBoxFont, OnlyA120DpiScreenGetsTheLargeFont)
+{
+    const struct {
+        int Dpi;
+        const char* Expected; // the font's height in pixels
+    } cases[] = {{96, "11"}, {120, "15"}, {144, "11"}, {192, "11"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        EXPECT_EQ(ChildOnScreen(QStringLiteral("InputBoxTest.DialogOfTheScreenItRunsOn"), QSize(1024, 768), c.Dpi,
+                                DialogDpiChild, QString::number(c.Dpi))
+                      .toStdString(),
+                  c.Expected);
+    }
 }
 
 TEST(InputBoxHelp, TheHelpContextIsTheMagnitudeWithOneBecomingZero)

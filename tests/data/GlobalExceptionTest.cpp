@@ -4,9 +4,11 @@
 #include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TavrMultiLangDlg.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 
+#include "core/ScriptedAnswers.h"
 #include "data/ErpTestSupport.h"
 #include "look/LookTestSupport.h"
 #include "support/StateGuard.h"
@@ -104,6 +106,27 @@ TEST(GlobalException, InstalledHandlerTracesAndReports)
     const QString log = MsgHolder()->MsgMemo->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral(" Eroare SERVER  ERROR:  |Nu poti sterge|"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Nu poti sterge"))) << log.toStdString();
+    MsgHolder()->close();
+}
+
+// An exception that did not come from a server: traced, then shown with its
+// own text in an error box under the caption "Eroare".
+TEST(GlobalException, ANonDatabaseExceptionIsTracedAndShownWithItsOwnTextUnderEroare)
+{
+    TStateGuard state{CoreState, DataState, PlatformState};
+    TempExeFolder exe;
+    ConfigFolderPrefix = exe.Path() + QLatin1Char('/');
+    InitDataUnit();
+    ShowMsgHolder();
+    ASSERT_NE(MsgHolder(), nullptr);
+    QuietAnswers = false;
+    InteractiveMode = true;
+    ScriptedAnswers answers({QStringLiteral("BtnOk")});
+    TApplication::HandleException(std::runtime_error("Impartire la zero"));
+    EXPECT_EQ(answers.Texts, QStringList{QStringLiteral("Impartire la zero")});
+    EXPECT_EQ(answers.Titles, QStringList{QStringLiteral("Eroare")});
+    const QString log = MsgHolder()->MsgMemo->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral(" Eroare SERVER  Impartire la zero"))) << log.toStdString();
     MsgHolder()->close();
 }
 

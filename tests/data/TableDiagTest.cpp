@@ -135,37 +135,51 @@ TEST_F(TableDiagTest, ValuesComparedAroundAPost)
     EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("zqdoc.CODPART\r\n"));
 }
 
-// A detail whose table's key holds INITIAL is never compared: the same
-// change in it and in the lines is asked about for the lines alone.
+// A detail whose table's key (what follows "TMP_" in its name, in its case)
+// holds INITIAL, also inside a longer word, is never compared: the same change
+// in it and in the lines is asked about for the lines alone. "Initial" in
+// another case, or INITIAL before "TMP_", is no mark: that detail is compared.
 TEST_F(TableDiagTest, ADetailWhoseKeyHoldsInitialIsNeverCompared)
 {
     InteractiveMode = true;
     QuietAnswers = true; // every difference answered Yes: it goes to the ignore list
     Master->Open();
     Master->NetRefresh();
-    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE tmp_zqdoc_initial AS SELECT * FROM pg_temp.tmp_zqdoc_linii"));
-    const AtScopeEnd drop([this] { Conn->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_zqdoc_initial")); });
-    const std::unique_ptr<TTavrDBDetailTable> initial =
-        MakeLines(Master.get(), QStringLiteral("TblInitial"), QStringLiteral("TMP_ZQDOC_INITIAL"));
-    initial->SetConnection(Conn.get());
-    initial->Open();
-    ASSERT_FALSE(initial->IsEmpty());
-    Master->SaveTestPostValues();
     const QString folder = QDir(Folder->Path()).filePath(QStringLiteral("NetPOST"));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ZQDOC_INITIAL.FDS")));
+    const struct {
+        const char* Table;
+        const char* Ignored; // the ignore file after the compare
+    } cases[] = {
+        {"TMP_ZQDOC_INITIAL", "ZQDOC_LINII.den\r\n"},
+        {"TMP_ZQDOC_INITIALIZARE", "ZQDOC_LINII.den\r\n"},
+        {"TMP_ZQDOC_Initial", "ZQDOC_Initial.den\r\nZQDOC_LINII.den\r\n"},
+        {"INITIAL_TMP_ZQDOC_X", "ZQDOC_LINII.den\r\nZQDOC_X.den\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString table = QString::fromLatin1(c.Table);
+        SCOPED_TRACE(c.Table);
+        QFile::remove(folder + QStringLiteral("/ZQDOC_IGNORE.TXT"));
+        Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM pg_temp.tmp_zqdoc_linii").arg(table));
+        const AtScopeEnd drop([this, table] { Conn->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(table)); });
+        const std::unique_ptr<TTavrDBDetailTable> other = MakeLines(Master.get(), QStringLiteral("TblAlta"), table);
+        other->SetConnection(Conn.get());
+        other->Open();
+        ASSERT_FALSE(other->IsEmpty());
+        Master->SaveTestPostValues();
 
-    Master->NetEdit();
-    for (TTavrDBDetailTable* detail : {Lines.get(), initial.get()}) {
-        detail->First();
-        detail->Edit();
-        detail->FieldByName(QStringLiteral("den"))->SetAsString(QStringLiteral("schimbat"));
-        detail->Post();
+        Master->NetEdit();
+        for (TTavrDBDetailTable* detail : {Lines.get(), other.get()}) {
+            detail->First();
+            detail->Edit();
+            detail->FieldByName(QStringLiteral("den"))->SetAsString(QStringLiteral("schimbat"));
+            detail->Post();
+        }
+        Master->CompareTestPostValues();
+        QFile ignore(folder + QStringLiteral("/ZQDOC_IGNORE.TXT"));
+        ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QString::fromLatin1(c.Ignored));
+        Master->NetCancel();
     }
-    Master->CompareTestPostValues();
-    QFile ignore(folder + QStringLiteral("/ZQDOC_IGNORE.TXT"));
-    ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("ZQDOC_LINII.den\r\n"));
-    Master->NetCancel();
 }
 
 TEST_F(TableDiagTest, DumpOfAnEditedDocument)

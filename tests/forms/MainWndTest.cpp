@@ -30,9 +30,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include <cstdio>
@@ -138,34 +136,15 @@ TEST(MainWnd, StripOfTheScreenItRunsOn)
 // platform's, so each width runs in a child started on such a screen.
 TEST(MainWnd, ScreensUpTo1024PixelsWideGetTheSmallStrip)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString normal = MLCtrl32()->Text(QStringLiteral("mlFirma")) + QLatin1Char('|') +
                            MLCtrl32()->Text(QStringLiteral("mlLunaLucru")) + QStringLiteral("|285|240");
-    const std::pair<int, QString> cases[] = {{1024, QStringLiteral("F:|LL:|150|250")}, {1025, normal}};
+    const std::pair<int, QString> cases[] = {
+        {800, QStringLiteral("F:|LL:|150|250")}, {1024, QStringLiteral("F:|LL:|150|250")}, {1025, normal}};
     for (const auto& [width, expected] : cases) {
         SCOPED_TRACE(width);
-        const QString config = dir.filePath(QStringLiteral("screen%1.json").arg(width));
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"Ecran\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                                  "\"height\": 768, \"logicalDpi\": 96}]}")
-                       .arg(width)
-                       .toUtf8());
-        file.close();
-        QProcessEnvironment env = ChildTestEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        env.insert(QString::fromLatin1(ScreenWidthChild), QString::number(width));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=MainWnd.StripOfTheScreenItRunsOn")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
-        const qsizetype from = out.indexOf(QStringLiteral("@@")), to = out.indexOf(QStringLiteral("@@"), from + 2);
-        ASSERT_TRUE(from >= 0 && to > from) << qPrintable(out);
-        EXPECT_EQ(out.mid(from + 2, to - from - 2), expected);
+        EXPECT_EQ(ChildOnScreen(QStringLiteral("MainWnd.StripOfTheScreenItRunsOn"), QSize(width, 768), 96,
+                                ScreenWidthChild, QString::number(width)),
+                  expected);
     }
 }
 

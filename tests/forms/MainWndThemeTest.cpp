@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,9 +26,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -461,6 +464,136 @@ TEST(MainWndTour, ThePointerKeepsOffTheBoxsCornerAndALongStepLabelEndsWithAnElli
             }
     EXPECT_LE(bottom - top, 3) << "the label's last ink is a letter, not a dot";
     image.save(ArtifactFile(QStringLiteral("TourBalloonAtTheRightEdge.png")));
+}
+
+namespace {
+// Where the balloon's pointer stands, in screen pixels: its tip's column on
+// the row next to the target and the middle of its two sides just above the
+// box (the pointer's base). The balloon sits below Target.
+struct TPointerSeen {
+    int Tip = -1, Base = -1;
+};
+
+// A frameless window over the whole work area, its client area where it is
+// placed as a main window's, with a button for the balloon to point at.
+struct TTourOwner {
+    TTourOwner() : Owner(nullptr, Qt::FramelessWindowHint)
+    {
+        Owner.setGeometry(WorkArea);
+        Target = new QPushButton(QStringLiteral("X"), &Owner);
+    }
+    const QRect WorkArea = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget Owner;
+    QPushButton* Target = nullptr;
+};
+
+TPointerSeen PointerOf(const TTavrTourForm& Balloon, const QRect& Target)
+{
+    const QImage& image = Balloon.FBase;
+    const QPoint at = Balloon.pos();
+    TPointerSeen seen;
+    const int tipRow = Target.y() + Target.height() + 4, boxTop = Target.y() + Target.height() + 18;
+    for (int y = tipRow - 1; y < boxTop && seen.Tip < 0; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (BorderInk(image.pixel(x, y - at.y())))
+                seen.Tip = at.x() + x;
+    QList<int> sides;
+    for (int x = 0; x < image.width(); ++x)
+        if (BorderInk(image.pixel(x, boxTop - 2 - at.y())))
+            sides << at.x() + x;
+    if (!sides.isEmpty())
+        seen.Base = (sides.first() + sides.last()) / 2;
+    return seen;
+}
+} // namespace
+
+// A target at either edge of the work area: the box keeps 14 pixels from that
+// edge, its pointer's tip stays 12 pixels and its base 27 pixels off the
+// box's corner on that side; a target well inside gets the pointer right
+// under its centre.
+TEST(MainWndTour, AtEitherEdgeThePointerKeepsOffTheNearCornerOfTheBox)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TTourFolder folder;
+    TTourOwner scene;
+    const QRect wa = scene.WorkArea;
+    QPushButton* target = scene.Target;
+    QWidget& owner = scene.Owner;
+    ShowAndWait(&owner);
+    constexpr int boxWidth = 444;
+    const struct {
+        const char* Where;
+        int Left;  // the target's, in the owner
+        int Box;   // the box's left edge on the screen
+        int Tip;   // expected, on the screen
+        int Base;
+    } cases[] = {
+        {"left edge", 4, wa.x() + 14, wa.x() + 14 + 12, wa.x() + 14 + 27},
+        {"right edge", wa.width() - 16, wa.x() + wa.width() - 14 - boxWidth, wa.x() + wa.width() - 14 - 12,
+         wa.x() + wa.width() - 14 - 27},
+        {"inside", 300, wa.x() + 306 - boxWidth / 2, wa.x() + 306, wa.x() + 306},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Where);
+        target->setGeometry(c.Left, 20, 12, 24);
+        const QRect tr(target->mapToGlobal(QPoint(0, 0)), target->size());
+        TTavrTourForm balloon(&owner);
+        balloon.Compose(target, QStringLiteral("Titlu"), QStringLiteral("Text"), 1, 2);
+        EXPECT_EQ(balloon.x() + 14, c.Box);
+        const TPointerSeen seen = PointerOf(balloon, tr);
+        EXPECT_NEAR(seen.Tip, c.Tip, 2);
+        EXPECT_NEAR(seen.Base, c.Base, 3);
+        balloon.FBase.save(ArtifactFile(QStringLiteral("TourBalloonAt_%1.png").arg(QString::fromLatin1(c.Where).replace(QLatin1Char(' '), QLatin1Char('_')))));
+    }
+}
+
+namespace {
+const char* const TourScreenChild = "ZQ_TOUR_SCREEN";
+} // namespace
+
+// Run as a child on an offscreen screen of the size the parent asks for
+// ("WxH"): reports where the balloon of a target at (300, 150) stands.
+TEST(MainWndTour, BalloonOfTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(TourScreenChild))
+        GTEST_SKIP() << "runs only as the child of OnASmallScreenTheLeftRuleWinsAndTheBalloonStaysBelow";
+    TStateGuard state{CoreState, FormsState, LookState};
+    TTourFolder folder;
+    TTourOwner scene;
+    const QRect wa = scene.WorkArea;
+    QPushButton* target = scene.Target;
+    QWidget& owner = scene.Owner;
+    target->setGeometry(300, 150, 40, 24);
+    ShowAndWait(&owner);
+    const QRect tr(target->mapToGlobal(QPoint(0, 0)), target->size());
+    TTavrTourForm balloon(&owner);
+    balloon.Compose(target, QStringLiteral("Titlu"), QStringLiteral("Text"), 1, 1);
+    const TPointerSeen seen = PointerOf(balloon, tr);
+    balloon.FBase.save(ArtifactFile(QStringLiteral("TourBalloonOnScreen_%1.png").arg(qEnvironmentVariable(TourScreenChild))));
+    const int centre = tr.x() + tr.width() / 2;
+    std::printf("@@%d|%d|%d@@\n", balloon.x() + 14 - wa.x(), balloon.y() > tr.bottom() ? 1 : 0,
+                std::abs(seen.Tip - centre) <= 2 ? 1 : 0);
+}
+
+// On a screen narrower than the balloon the box keeps 14 pixels from the
+// left edge (the left rule wins) and its pointer still reaches the target; on
+// a screen too short for the balloon either side of the target it goes below.
+TEST(MainWndTour, OnASmallScreenTheLeftRuleWinsAndTheBalloonStaysBelow)
+{
+    const struct {
+        QSize Screen;
+        const char* Expected; // box left | below | tip at the target's centre
+    } cases[] = {
+        {QSize(400, 600), "14|1|1"},
+        {QSize(800, 300), "98|1|1"},
+    };
+    for (const auto& c : cases) {
+        const QString size = QStringLiteral("%1x%2").arg(c.Screen.width()).arg(c.Screen.height());
+        SCOPED_TRACE(size.toStdString());
+        EXPECT_EQ(ChildOnScreen(QStringLiteral("MainWndTour.BalloonOfTheScreenItRunsOn"), c.Screen, 96, TourScreenChild,
+                                size),
+                  QString::fromLatin1(c.Expected));
+    }
 }
 
 TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMode)

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +94,23 @@ TEST_F(ToolTipFrmTest, KeysGoToTheMaster)
     tip.Master = nullptr; // no master: keys go nowhere, no crash
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(&tip, &e);
+    tip.close();
+}
+
+// An arrow key typed into the tip moves the selection of its master tree.
+TEST_F(ToolTipFrmTest, AnArrowKeyMovesTheSelectionOfTheMasterTree)
+{
+    QTreeWidget tree;
+    for (const char* text : {"Documente", "Parteneri", "Rapoarte"})
+        tree.addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(text)}));
+    tree.show();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    TToolTipFrm tip;
+    tip.Master = &tree;
+    tip.show();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&tip, &down);
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(1));
     tip.close();
 }
 

@@ -184,6 +184,22 @@ TEST_F(MdPainters, InactiveTabStartsLowerAndNeverCoversThePageLine)
     EXPECT_EQ(At(Tab(false, false, true, true, -4), 20, 0), MdMix(Grey(200), clBlack, TAB_EDGE));
 }
 
+// A radius over half the tab's width becomes half the width: a tab 20
+// pixels wide with a radius code of 16 is drawn with a radius of 10.
+TEST_F(MdPainters, ATabTakesAtMostHalfItsWidthAsRadius)
+{
+    const auto tab = [](int radCode) {
+        return Paint(40, 25, clRed, [&](QPainter& p) {
+            MdDrawTab(p, QRect(0, 0, 20, 999), 19, Grey(200), clWhite, clBlack, false, false, true, true, radCode, 0);
+        });
+    };
+    const QImage sixteen = tab(16);
+    EXPECT_EQ(sixteen, tab(10));
+    EXPECT_NE(sixteen, tab(6));
+    EXPECT_EQ(At(sixteen, 1, 1), Grey(200)); // outside the arc: the strip's own colour
+    EXPECT_EQ(At(sixteen, 10, 12), MdMix(Grey(200), clWhite, TAB_INACTIVE));
+}
+
 TEST_F(MdPainters, TabOverTheCanvasKeepsThePixelsAboveIt)
 {
     const QImage img = Paint(40, 25, clLime, [](QPainter& p) {

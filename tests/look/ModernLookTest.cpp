@@ -5,6 +5,7 @@
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
+#include "framework/look/MdTokens.h"
 #include "framework/look/TavrModernLook.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,46 @@ TEST(ModernLook, TheTokenFileItsEnvironmentVariableTheHostAndTheExecutableFolder
     {
         TEnvVar appdata("APPDATA", std::nullopt);
         EXPECT_EQ(DesignTokenIniPath(), exe.Path() + QStringLiteral("/ZQE/ZQEDesign.ini"));
+    }
+}
+
+// The token file is read once, and only inside the form-designer host: a
+// file named by ZQE_DESIGN_INI changes a token there and nowhere else, and a
+// name of a file that is not there keeps the built-in value.
+TEST(ModernLook, TheTokenFileIsReadOnlyInsideTheHost)
+{
+    TempExeFolder exe;
+    exe.Write(QStringLiteral("tokens.ini"), "[TOKENS]\r\nRAD_BTN=11\r\n");
+    const int builtIn = [] {
+        TStateGuard state{LookState};
+        MdDefaultTokens();
+        return RAD_BTN;
+    }();
+    ASSERT_NE(builtIn, 11);
+    const struct {
+        const char* What;
+        bool Host;
+        const char* File;
+        int Expected;
+    } cases[] = {
+        {"host, file", true, "tokens.ini", 11},
+        {"host, no such file", true, "none.ini", builtIn},
+        {"outside the host", false, "tokens.ini", builtIn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TStateGuard state{LookState};
+        MdDefaultTokens();
+        LookState.TokensLoaded = false;
+        if (c.Host)
+            FormDesignerHostNames = {QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLower()};
+        TEnvVar path("ZQE_DESIGN_INI", exe.File(QString::fromLatin1(c.File)));
+        EXPECT_TRUE(IsModernLook()); // the first ask loads
+        EXPECT_EQ(RAD_BTN, c.Expected);
+        exe.Write(QStringLiteral("tokens.ini"), "[TOKENS]\r\nRAD_BTN=12\r\n");
+        IsModernLook(); // once only
+        EXPECT_EQ(RAD_BTN, c.Expected);
+        exe.Write(QStringLiteral("tokens.ini"), "[TOKENS]\r\nRAD_BTN=11\r\n");
     }
 }
 

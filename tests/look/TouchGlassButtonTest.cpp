@@ -12,7 +12,16 @@
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "platform/ControlColors.h"
+#include "support/ChildScreens.h"
 #include "support/StateGuard.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +93,124 @@ TEST_F(ButtonLooks, TouchDefaultsAndClampedSetters)
     EXPECT_EQ(k.Prefix, QStringLiteral("ZQE_NButt"));
     TTavrGlassButton g;
     EXPECT_EQ(g.Prefix, QStringLiteral("ZQE_GButt"));
+}
+
+namespace {
+const char* const BadgeDpiChild = "ZQ_BADGE_DPI";
+
+// The width of the box of pixels in which two shots differ, in the logical
+// pixels of the screen they were taken on (0 when they are alike).
+int DifferingWidth(const QImage& A, const QImage& B, double Dpr)
+{
+    int left = A.width(), right = -1;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            if (A.pixel(x, y) != B.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : int(std::lround((right - left + 1) / Dpr));
+}
+} // namespace
+
+// Run as a child on an offscreen screen of the resolution the parent asks
+// for: reports how wide the badges 3, 4 and 5 of a touch button without
+// glyph or caption are drawn, and leaves a picture of the badges 3 to 8.
+TEST_F(ButtonLooks, BadgesOfTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(BadgeDpiChild))
+        GTEST_SKIP() << "runs only as the child of OnlyA96DpiScreenShowsTheSmallPearl";
+    QWidget host;
+    host.setAutoFillBackground(true);
+    host.resize(6 * 70 + 10, 76);
+    std::vector<TTavrTouchButton*> buttons;
+    for (int badge = 3; badge <= 8; ++badge) {
+        auto* b = new TTavrTouchButton(&host);
+        b->SetCaption(QString());
+        b->SetTipBulina(badge);
+        b->setGeometry(10 + (badge - 3) * 70, 10, 64, 56);
+        buttons.push_back(b);
+    }
+    host.show();
+    const double dpr = host.devicePixelRatioF();
+    QStringList widths;
+    for (int badge = 3; badge <= 5; ++badge) {
+        TTavrTouchButton* b = buttons[badge - 3];
+        const QImage with = Shot(b);
+        b->SetTipBulina(0);
+        const QImage without = Shot(b);
+        b->SetTipBulina(badge);
+        widths << QString::number(DifferingWidth(with, without, dpr));
+    }
+    host.grab().save(ArtifactFile(QStringLiteral("TouchBadges_%1dpi.png").arg(qEnvironmentVariable(BadgeDpiChild))));
+    std::printf("@@%s@@\n", qPrintable(widths.join(QLatin1Char('|'))));
+}
+
+// Badge 3 is the small pearl "TouchPerlMic" (24 x 24) on a 96-dpi screen and
+// "TouchPerl" (32 x 32) on any other; badges 4 ("TouchPerlW", 48 x 32) and 5
+// ("TouchPerlH", 32 x 48) hold a pearl as wide as their short side. Qt scales
+// the screens above 96 dpi, so the sizes are the same in logical pixels
+// there: only the picture chosen for badge 3 tells the screens apart.
+TEST(TouchBadges, OnlyA96DpiScreenShowsTheSmallPearl)
+{
+    const struct {
+        int Dpi;
+        int Widths[3]; // badges 3, 4, 5
+    } cases[] = {{96, {24, 32, 32}}, {120, {32, 32, 32}}, {144, {32, 32, 32}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        const QString seen = ChildOnScreen(QStringLiteral("ButtonLooks.BadgesOfTheScreenItRunsOn"), QSize(1024, 768),
+                                           c.Dpi, BadgeDpiChild, QString::number(c.Dpi));
+        const QStringList widths = seen.split(QLatin1Char('|'));
+        ASSERT_EQ(widths.size(), 3) << qPrintable(seen);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(widths[i].toInt(), c.Widths[i], 1) << "badge " << i + 3;
+    }
+}
+
+// Run as a child on two screens side by side, of 96 and 144 dpi: reports how
+// wide badge 3 is drawn on the first and after its window moved to the second.
+TEST_F(ButtonLooks, BadgeOfAWindowMovedToAnotherScreen)
+{
+    if (qEnvironmentVariableIsEmpty(BadgeDpiChild))
+        GTEST_SKIP() << "runs only as the child of AWindowMovedToA144DpiScreenShowsTheLargePearl";
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    QWidget host;
+    host.setAutoFillBackground(true);
+    host.resize(84, 76);
+    auto* b = new TTavrTouchButton(&host);
+    b->SetCaption(QString());
+    b->SetTipBulina(3);
+    b->setGeometry(10, 10, 64, 56);
+    const auto badgeWidth = [&] {
+        const QImage with = Shot(b);
+        b->SetTipBulina(0);
+        const QImage without = Shot(b);
+        b->SetTipBulina(3);
+        return DifferingWidth(with, without, host.devicePixelRatioF());
+    };
+    host.move(screens[0]->geometry().topLeft() + QPoint(50, 50));
+    host.show();
+    const int first = badgeWidth();
+    host.move(screens[1]->geometry().topLeft() + QPoint(50, 50));
+    // The move reaches the window as an event; the bound is far beyond load.
+    for (QDeadlineTimer bound(120000); host.screen() != screens[1] && !bound.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(host.screen(), screens[1]);
+    const int second = badgeWidth();
+    host.grab().save(ArtifactFile(QStringLiteral("TouchBadge_MovedTo144dpi.png")));
+    std::printf("@@%d|%d@@\n", first, second);
+}
+
+// A window moved from a 96-dpi screen to a 144-dpi one trades the small pearl
+// of badge 3 for the large one.
+TEST(TouchBadges, AWindowMovedToA144DpiScreenShowsTheLargePearl)
+{
+    EXPECT_EQ(ChildOnScreens(QStringLiteral("ButtonLooks.BadgeOfAWindowMovedToAnotherScreen"),
+                             {{QRect(0, 0, 1024, 768), 96}, {QRect(1024, 0, 1024, 768), 144}}, BadgeDpiChild,
+                             QStringLiteral("2")),
+              QStringLiteral("24|32"));
 }
 
 TEST_F(ButtonLooks, CaptionBreaksAtHashUnlessItIsTheHash)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ChildScreens.h"
 #include "platform/FileSystem.h"
 #include "platform/db/PgResult.h"
 #include "platform/db/SqlParamScanner.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <stdexcept>
@@ -144,6 +147,50 @@ QProcessEnvironment ChildTestEnvironment()
     for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_FILTER"})
         env.remove(QString::fromLatin1(name));
     return env;
+}
+
+QString ChildOnScreen(const QString& Test, QSize Screen, int Dpi, const char* Name, const QString& Value)
+{
+    return ChildOnScreens(Test, {{QRect(QPoint(0, 0), Screen), Dpi}}, Name, Value);
+}
+
+QString ChildOnScreens(const QString& Test, const QList<TChildScreen>& Screens, const char* Name,
+                       const QString& Value)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return QStringLiteral("child: no screen file");
+    QStringList screens;
+    for (qsizetype i = 0; i < Screens.size(); ++i) {
+        const TChildScreen& s = Screens[i];
+        screens << QStringLiteral("{\"name\": \"Ecran%1\", \"x\": %2, \"y\": %3, \"width\": %4, \"height\": %5, "
+                                  "\"logicalDpi\": %6}")
+                       .arg(i + 1)
+                       .arg(s.Geometry.x())
+                       .arg(s.Geometry.y())
+                       .arg(s.Geometry.width())
+                       .arg(s.Geometry.height())
+                       .arg(s.Dpi);
+    }
+    file.write(QStringLiteral("{\"screens\": [%1]}").arg(screens.join(QStringLiteral(", "))).toUtf8());
+    file.close();
+    QProcessEnvironment env = ChildTestEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QString::fromLatin1(Name), Value);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + Test});
+    // Far beyond a busy machine's start of a test program: the time-out is
+    // not what is tested.
+    if (!child.waitForFinished(300000))
+        return QStringLiteral("child: did not finish");
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype from = out.indexOf(QStringLiteral("@@")), to = out.indexOf(QStringLiteral("@@"), from + 2);
+    if (child.exitCode() != 0 || from < 0 || to <= from)
+        return QStringLiteral("child: ") + out;
+    return out.mid(from + 2, to - from - 2);
 }
 
 QString ArtifactFile(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests of every folder.
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -85,6 +86,13 @@ private:
 // CTest gives this process, which would otherwise leave the child's one
 // test outside its shard.
 QProcessEnvironment ChildTestEnvironment();
+
+// Runs the test named Test of this program again as a child on an offscreen
+// screen of Screen's size and logical resolution Dpi (Qt scales a screen
+// above 96 dpi as a desktop does), with Name=Value in its environment, and
+// gives what the child printed between "@@" and "@@". When it printed none,
+// or failed, the answer starts with "child:" and holds what it printed.
+QString ChildOnScreen(const QString& Test, QSize Screen, int Dpi, const char* Name, const QString& Value);
 
 // A file under tests/ of the source tree (fixtures, sample files).
 QString TestSourceFile(const QString& relative);
