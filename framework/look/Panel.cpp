@@ -1,4 +1,5 @@
 #include "framework/look/Panel.h"
+#include "framework/look/AlignedChildren.h"
 
 #include "platform/ControlColors.h"
 
@@ -72,6 +73,60 @@ void AlignControlsIn(QWidget* parent, QRect r)
         w->setGeometry(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
 }
 
+namespace {
+// Control's container lays its aligned children out again, when it does so.
+void RealignParent(QWidget* Control)
+{
+    QWidget* parent = Control->parentWidget();
+    if (auto* panel = qobject_cast<TPanel*>(parent))
+        panel->AlignControl(Control);
+    else if (parent)
+        if (auto* host = parent->findChild<TAlignedChildren*>(QString(), Qt::FindDirectChildrenOnly))
+            host->Align();
+}
+} // namespace
+
+TAlignedChildren::TAlignedChildren(QWidget* Container) : QObject(Container), FContainer(Container)
+{
+    Container->installEventFilter(this);
+    for (QObject* o : Container->children())
+        if (o->isWidgetType())
+            o->installEventFilter(this);
+}
+
+void TAlignedChildren::Align()
+{
+    if (FAligning)
+        return;
+    FAligning = true;
+    AlignControlsIn(FContainer, FContainer->rect());
+    FAligning = false;
+}
+
+bool TAlignedChildren::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FContainer) {
+        if (event->type() == QEvent::ChildAdded) {
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            Align();
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == FContainer && ControlAlign(w) != alNone)
+            Align();
+        break;
+    default: break;
+    }
+    return false;
+}
+
 TAlign ControlAlign(const QWidget* Control)
 {
     const QVariant v = Control ? Control->property("Align") : QVariant();
@@ -94,8 +149,7 @@ void SetControlAlign(QWidget* Control, TAlign Value)
     // cost n times n.
     if (old == alNone && Value == alNone)
         return;
-    if (auto* parent = qobject_cast<TPanel*>(Control->parentWidget()))
-        parent->AlignControl(Control);
+    RealignParent(Control);
 }
 
 TPanel::TPanel(QWidget* AOwner) : QFrame(AOwner)
@@ -147,8 +201,7 @@ void TPanel::SetAlign(TAlign Value)
     if (FAlign == Value)
         return;
     FAlign = Value;
-    if (auto* parent = qobject_cast<TPanel*>(parentWidget()))
-        parent->AlignControl(this);
+    RealignParent(this);
     update();
 }
 
