@@ -68,12 +68,8 @@ QList<QVariantList> InAppliedOrder(TMemTable& Design)
     const QString index = Design.IndexName();
     Design.SetIndexName(QStringLiteral("TreeTip"));
     QList<QVariantList> rows;
-    for (Design.First(); !Design.Eof(); Design.Next()) {
-        QVariantList values;
-        for (int c = 0; c < DesignColumnCount; ++c)
-            values.append(Design.Fields()[c]->Value());
-        rows.append(values);
-    }
+    for (Design.First(); !Design.Eof(); Design.Next())
+        rows.append(CurrentRow(Design));
     Design.SetIndexName(index);
     return rows;
 }

@@ -1,6 +1,6 @@
 #include "framework/look/Panel.h"
-#include "framework/look/AlignedChildren.h"
 
+#include "framework/look/AlignedChildren.h"
 #include "platform/ControlColors.h"
 
 #include <QChildEvent>
@@ -74,6 +74,16 @@ void AlignControlsIn(QWidget* parent, QRect r)
 }
 
 namespace {
+// An aligned child of Container moved, changed size, showed or hid.
+bool AlignedChildChanged(const QWidget* Container, QObject* Watched, const QEvent* Event)
+{
+    const QEvent::Type t = Event->type();
+    if (t != QEvent::Resize && t != QEvent::Move && t != QEvent::Show && t != QEvent::Hide)
+        return false;
+    const auto* w = qobject_cast<QWidget*>(Watched);
+    return w && w->parentWidget() == Container && ControlAlign(w) != alNone;
+}
+
 // Control's container lays its aligned children out again, when it does so.
 void RealignParent(QWidget* Control)
 {
@@ -114,16 +124,8 @@ bool TAlignedChildren::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    switch (event->type()) {
-    case QEvent::Resize:
-    case QEvent::Move:
-    case QEvent::Show:
-    case QEvent::Hide:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == FContainer && ControlAlign(w) != alNone)
-            Align();
-        break;
-    default: break;
-    }
+    if (AlignedChildChanged(FContainer, watched, event))
+        Align();
     return false;
 }
 
@@ -324,15 +326,7 @@ bool TPanel::event(QEvent* event)
 
 bool TPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Resize:
-    case QEvent::Move:
-    case QEvent::Show:
-    case QEvent::Hide:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == this && ControlAlign(w) != alNone)
-            AlignControl(w);
-        break;
-    default: break;
-    }
+    if (AlignedChildChanged(this, watched, event))
+        AlignControl(static_cast<QWidget*>(watched));
     return QFrame::eventFilter(watched, event);
 }
