@@ -5,7 +5,6 @@
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/TavrDesignMarks.h"
 #include "framework/designer/DesignForm.h"
-#include "framework/designer/DesignKinds.h"
 #include "framework/designer/DesignTool.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrFormsReport.h"
@@ -246,7 +245,6 @@ void TDesignForm::KeepStoredWhereUntouched()
 
 void TDesignForm::ReduceToChanges()
 {
-    const QHash<QString, int> touched = TouchedRows(this, *FSelection);
     TMemTable& rows = *DesignTbl;
     TMemTable& base = *OrigDesignTbl;
     const QString index = base.IndexName();
@@ -265,14 +263,15 @@ void TDesignForm::ReduceToChanges()
             rows.Next();
             continue;
         }
-        // A column the operator edited is stored whatever its value: equal to
-        // the form as built, it still replaces what another design file sets.
-        const int tip = f[dcTip]->AsInteger();
-        const int edited = touched.value(RowKey(f[dcName]->AsString(), tip));
+        // The baseline's mask holds every column either design file set, so
+        // an edited column that a design set is kept through it whatever its
+        // value. A column no design set and that stands as the form puts it
+        // stores nothing, edited or not: kept for being edited, a control
+        // moved and moved back got a row that pinned it where the program
+        // puts it today.
         int mask = base.Fields()[dcNULL]->AsInteger();
         for (int c = dcCaption; c < DesignColumnCount; ++c)
-            if (!SameValue(f[c]->Value(), base.Fields()[c]->Value()) ||
-                ((edited & Bit(c)) && DesignColumnKept(tip, c)))
+            if (!SameValue(f[c]->Value(), base.Fields()[c]->Value()))
                 mask |= Bit(c);
         if (mask == 0) {
             rows.Delete();

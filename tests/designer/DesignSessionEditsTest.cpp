@@ -5,6 +5,9 @@
 #include "DesignSurfaceSupport.h"
 
 #include "framework/designer/InspectorRows.h"
+#include "framework/look/LookStartup.h"
+#include "framework/look/TavrTheme.h"
+#include "look/LookTestSupport.h"
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -102,6 +105,26 @@ TEST_P(DesignSessionEditsTest, AControlMovedBackToWhereTheCodePutItIsStoredThere
     EXPECT_EQ(f.Note->x(), 10) << "the next session";
 }
 
+// No design moved ENota: moved away and back, it stands where the form
+// puts it, so the save stores no row for it (nor does the next save).
+TEST_P(DesignSessionEditsTest, AControlMovedAndBackThatNoDesignMovedStoresNoRow)
+{
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE(session);
+        TForm f(Conn.get());
+        ASSERT_EQ(f.Note->x(), 100);
+        TDesignForm& s = Open(f);
+        QWidget* m = Mirror("ENota");
+        s.SetObjSelected(m);
+        MoveBy(GetParam().Path, 5);
+        ASSERT_EQ(m->x(), 105) << "the path moved it";
+        MoveBy(GetParam().Path, -5);
+        ASSERT_EQ(m->x(), 100);
+        Insp()->Tools.BSaveClick();
+        EXPECT_FALSE(StoredRows(GeneralFile()).contains(S("ENota")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, DesignSessionEditsTest, ::testing::ValuesIn(kMoves),
                          [](const ::testing::TestParamInfo<TMoveCase>& i) { return std::string(i.param.Name); });
 
@@ -168,5 +191,45 @@ TEST_F(DesignSurfaceTest, RowsOfOneControlInBothDesignFilesAreKeptTogether)
         EXPECT_EQ(general[S("ENota")].Values[dcColor].toInt(), c.Color);
         TForm f(Conn.get());
         EXPECT_EQ(f.Note->x(), c.Left) << "the next session";
+    }
+}
+
+// ENota has its place in the file for all companies and its colour in the
+// company's. Over three sessions, each in another theme, the operator
+// recolours another edit and saves while the form's code has put ENota
+// elsewhere: every session keeps both of ENota's columns and the colour
+// picked, as designed, not as the theme shows them.
+TEST_F(DesignSurfaceTest, RowsOfBothDesignFilesOutliveThreeSessionsInEveryTheme)
+{
+    InitLookUnit();
+    QVariantList coloured = DesignRow(0, dtActiveEdit, S("ENota"), BitOf(dcColor));
+    coloured[dcColor] = 0x336699;
+    WriteRows(GeneralFile(), {NoteAt(40)});
+    WriteRows(CompanyFile(), {coloured});
+    struct TSession {
+        TTavrThemeMode Theme;
+        int Picked;
+    };
+    for (const TSession& session :
+         {TSession{TTavrThemeMode::Dark, 0x112233}, TSession{TTavrThemeMode::Light, 0x445566},
+          TSession{TTavrThemeMode::Normal, 0x778899}}) {
+        SCOPED_TRACE(ThemeModeName(session.Theme).toStdString());
+        TThemeModeScope scope(session.Theme);
+        {
+            TForm f(Conn.get());
+            EXPECT_EQ(f.Note->x(), 40);
+            f.Note->move(100, f.Note->y());
+            TDesignForm& s = Open(f);
+            s.ColorSelected(Mirror("EAlta"), TColor(session.Picked));
+            s.BSaveClick();
+            delete Surface.data();
+            DesignerActive = false;
+        }
+        const auto general = StoredRows(GeneralFile());
+        ASSERT_TRUE(general.contains(S("ENota")));
+        EXPECT_EQ(general[S("ENota")].Values[dcLeft].toInt(), 40);
+        EXPECT_EQ(general[S("ENota")].Values[dcColor].toInt(), 0x336699);
+        ASSERT_TRUE(general.contains(S("EAlta")));
+        EXPECT_EQ(general[S("EAlta")].Values[dcColor].toInt(), session.Picked);
     }
 }
