@@ -130,3 +130,39 @@ INSTANTIATE_TEST_SUITE_P(Containers, DesignAlignedTest, ::testing::ValuesIn(kCas
                              n.replace(QLatin1Char(' '), QLatin1Char('_'));
                              return n.toStdString();
                          });
+
+// An edit aligned to the top of a tab page through the inspector, as the
+// operator sees it on the surface and, after the save, on the form: across
+// the page's whole width at its top, the page's other edit where it was.
+TEST_F(DesignSurfaceTest, AnEditAlignedOnATabPageIsSeenAcrossItsTop)
+{
+    const auto put = [](TForm& f) {
+        auto* e = new TTavrActiveEdit(f.Shown);
+        TForm::Name(e, "EAliniat", {10, 40, 100, 21});
+        e->setText(QStringLiteral("Aliniat sus"));
+        auto* other = new TTavrActiveEdit(f.Shown);
+        TForm::Name(other, "EJos", {10, 60, 80, 21});
+        other->setText(QStringLiteral("Jos"));
+    };
+    {
+        TForm f(Conn.get(), 1, put);
+        TDesignForm& s = Open(f);
+        QWidget* m = Mirror("EAliniat");
+        ASSERT_NE(m, nullptr);
+        s.SetObjSelected(m);
+        TInspectorItem* row = Insp()->ObjectInspector->Find(S("Align"));
+        ASSERT_NE(row, nullptr);
+        row->SetValue(AlignName(alTop));
+        Insp()->AlignRowChange(row);
+        s.SetObjSelected(&s);
+        EXPECT_EQ(m->geometry(), QRect(0, 0, m->parentWidget()->width(), 21));
+        EXPECT_EQ(Mirror("EJos")->geometry(), QRect(10, 60, 80, 21));
+        Mirror("TPagini")->grab().save(ArtifactFile(QStringLiteral("designer_aligned_on_page_surface.png")));
+        Insp()->Tools.BSaveClick();
+    }
+    TForm f(Conn.get(), 1, put);
+    QWidget* e = f.Form.findChild<QWidget*>(S("EAliniat"));
+    EXPECT_EQ(e->geometry(), QRect(0, 0, f.Shown->width(), 21));
+    EXPECT_EQ(f.Form.findChild<QWidget*>(S("EJos"))->geometry(), QRect(10, 60, 80, 21));
+    f.Tabs->grab().save(ArtifactFile(QStringLiteral("designer_aligned_on_page_form.png")));
+}
