@@ -37,6 +37,18 @@ QRect Placed(QWidget* w, TAlign a, int h)
     return a == alTop ? QRect(r.left(), r.top(), r.width(), h) : r;
 }
 
+// Picks Align for the surface's control named Name through its inspector row.
+void AlignThroughInspector(TDesignForm& s, TFrmObjInspector& insp, const char* Name, TAlign Align)
+{
+    QWidget* m = s.findChild<QWidget*>(QLatin1String(Name));
+    ASSERT_NE(m, nullptr) << Name;
+    s.SetObjSelected(m);
+    TInspectorItem* row = insp.ObjectInspector->Find(S("Align"));
+    ASSERT_NE(row, nullptr);
+    row->SetValue(AlignName(Align));
+    insp.AlignRowChange(row);
+}
+
 enum THolder { hForm, hPanel, hTabPage, hPanelOnPage, hMenuTabPage };
 
 struct TCase {
@@ -95,13 +107,9 @@ TEST_P(DesignAlignedTest, AnAlignedControlTakesItsPlaceInItsContainer)
     {
         TForm f(Conn.get(), 1, put);
         TDesignForm& s = Open(f);
+        AlignThroughInspector(s, *Insp(), "EAliniat", c.Align);
         QWidget* m = Mirror("EAliniat");
         ASSERT_NE(m, nullptr);
-        s.SetObjSelected(m);
-        TInspectorItem* row = Insp()->ObjectInspector->Find(S("Align"));
-        ASSERT_NE(row, nullptr);
-        row->SetValue(AlignName(c.Align));
-        Insp()->AlignRowChange(row);
         EXPECT_EQ(m->geometry(), Placed(m, c.Align, 21)) << "on the surface";
         m->parentWidget()->resize(m->parentWidget()->width() + 30, m->parentWidget()->height() + 20);
         EXPECT_EQ(m->geometry(), Placed(m, c.Align, 21)) << "on the surface, resized";
@@ -147,14 +155,10 @@ TEST_F(DesignSurfaceTest, AnEditAlignedOnATabPageIsSeenAcrossItsTop)
     {
         TForm f(Conn.get(), 1, put);
         TDesignForm& s = Open(f);
+        AlignThroughInspector(s, *Insp(), "EAliniat", alTop);
+        s.SetObjSelected(&s);
         QWidget* m = Mirror("EAliniat");
         ASSERT_NE(m, nullptr);
-        s.SetObjSelected(m);
-        TInspectorItem* row = Insp()->ObjectInspector->Find(S("Align"));
-        ASSERT_NE(row, nullptr);
-        row->SetValue(AlignName(alTop));
-        Insp()->AlignRowChange(row);
-        s.SetObjSelected(&s);
         EXPECT_EQ(m->geometry(), QRect(0, 0, m->parentWidget()->width(), 21));
         EXPECT_EQ(Mirror("EJos")->geometry(), QRect(10, 60, 80, 21));
         Mirror("TPagini")->grab().save(ArtifactFile(QStringLiteral("designer_aligned_on_page_surface.png")));
