@@ -8,6 +8,7 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/MdPainters.h"
 #include "framework/look/MdTokens.h"
+#include "framework/look/AlignedChildren.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
@@ -47,7 +48,12 @@ void FloodFillBitmap(QImage& Bitmap, const QPoint& At, TColor Color)
     }
 }
 
-TTavrTabSheet::TTavrTabSheet(QWidget* Owner) : QWidget(Owner) { SetControlColor(this, clWindow); }
+TTavrTabSheet::TTavrTabSheet(QWidget* Owner) : QWidget(Owner)
+{
+    SetControlColor(this, clWindow);
+    // A page lays out its aligned controls as a panel does.
+    new TAlignedChildren(this);
+}
 
 TTavrTabCtrl32* TTavrTabSheet::PageControl() const { return qobject_cast<TTavrTabCtrl32*>(parentWidget()); }
 

@@ -165,7 +165,8 @@ bool TDesignForm::MouseMove(QMouseEvent* Event)
         return false;
     QWidget* c = FDrag.Control;
     SwitchSelected(false, c);
-    c->setGeometry(Dragged(FDrag.From, FDrag.Zone, Event->globalPosition().toPoint() - FDrag.Start));
+    const QRect r = Dragged(FDrag.From, FDrag.Zone, Event->globalPosition().toPoint() - FDrag.Start);
+    FSelection->Placing({c}, [c, r] { c->setGeometry(r); });
     SwitchSelected(true, c);
     return true;
 }
@@ -347,7 +348,7 @@ void TDesignForm::MoveSelected(int What, int Delta)
         case 3: r.setWidth(std::max(r.width() + Delta, 0)); break;
         default: break;
         }
-        c->setGeometry(r);
+        FSelection->Placing({c}, [c, r] { c->setGeometry(r); });
         SwitchSelected(true, c);
     }
     FSelection->Moved(FSelection->Current());
@@ -391,6 +392,7 @@ void TDesignForm::AlignSelected(QWidget* Sender, TAlign Value)
     if (!DesignColumnKept(DesignKindOf(Sender), dcAlign))
         return;
     SetControlAlign(Sender, Value);
+    FSelection->Touch(Sender, dcAlign);
     // A panel lays out its aligned children itself; the surface does so
     // when asked.
     if (Sender->parentWidget() == this)
@@ -403,10 +405,14 @@ void TDesignForm::ColorSelected(QWidget* Sender, TColor Value)
     Unthemed([&] {
         if (DesignColumnKept(kind, dcColor)) {
             SetColumn(Sender, dcColor, int(Value));
-            if (DesignColumnKept(kind, dcParentColor))
+            FSelection->Touch(Sender, dcColor);
+            if (DesignColumnKept(kind, dcParentColor)) {
                 SetColumn(Sender, dcParentColor, false);
+                FSelection->Touch(Sender, dcParentColor);
+            }
         } else if (DesignColumnKept(kind, dcColorSec)) {
             SetColumn(Sender, dcColorSec, int(Value));
+            FSelection->Touch(Sender, dcColorSec);
         }
     });
 }
@@ -414,6 +420,8 @@ void TDesignForm::ColorSelected(QWidget* Sender, TColor Value)
 void TDesignForm::BooleanSelected(QWidget* Sender, int Column, bool Value)
 {
     const int kind = DesignKindOf(Sender);
+    if (DesignColumnKept(kind, Column))
+        FSelection->Touch(Sender, Column);
     switch (Column) {
     case dcCaptionVisible:
     case dcCentered:

@@ -28,14 +28,48 @@ QVariantList CurrentRow(TMemTable& Tbl)
     return values;
 }
 
-// The stored rows by (Name, Tip): a company row is read after the rows for
-// all companies and wins.
-QHash<QString, QVariantList> StoredRows(TMemTable& Design)
+// One control's rows of a table of design rows, taken together: the union
+// of their masks, and for each column the value of the first or of the last
+// row that sets it.
+struct TCombinedRow {
+    int Custom = 0, Mask = 0;
+    QVariantList Values;
+};
+
+// Rows are taken in the order the form applied them: the same control's
+// rows (one from each design file) are applied one after the other, each
+// over what the one before left. Taken by key alone, the second row's mask
+// and values replaced the first's: a column only the first set was then
+// neither marked as designed nor put back as it was, and the next save
+// dropped its design.
+QHash<QString, TCombinedRow> CombinedRows(const QList<QVariantList>& Rows, bool First)
 {
-    QHash<QString, QVariantList> rows;
-    if (Design.Active())
-        for (const QVariantList& row : DesignRowValues(Design))
-            rows.insert(RowKey(row[dcName].toString(), row[dcTip].toInt()), row);
+    QHash<QString, TCombinedRow> rows;
+    for (const QVariantList& row : Rows) {
+        TCombinedRow& r = rows[RowKey(row[dcName].toString(), row[dcTip].toInt())];
+        const int mask = row[dcNULL].toInt();
+        if (r.Values.isEmpty())
+            r.Values = row;
+        for (int c = dcCaption; c < DesignColumnCount; ++c)
+            if ((mask & Bit(c)) && !(First && (r.Mask & Bit(c))))
+                r.Values[c] = row[c];
+        r.Custom = row[dcCustom].toInt();
+        r.Mask |= mask;
+    }
+    return rows;
+}
+
+// The rows of a stored design in the order the form applies them.
+QList<QVariantList> InAppliedOrder(TMemTable& Design)
+{
+    if (!Design.Active())
+        return {};
+    const QString index = Design.IndexName();
+    Design.SetIndexName(QStringLiteral("TreeTip"));
+    QList<QVariantList> rows;
+    for (Design.First(); !Design.Eof(); Design.Next())
+        rows.append(CurrentRow(Design));
+    Design.SetIndexName(index);
     return rows;
 }
 
@@ -54,6 +88,17 @@ bool SameValue(const QVariant& A, const QVariant& B)
     if (A.isNull() || B.isNull())
         return A.isNull() == B.isNull();
     return A == B;
+}
+
+// The columns the operator edited on each control of the surface, by the
+// key of its row.
+QHash<QString, int> TouchedRows(QWidget* Surface, const TDesignSelection& Selection)
+{
+    QHash<QString, int> touched;
+    for (QWidget* c : Surface->findChildren<QWidget*>())
+        if (const int mask = Selection.Touched(c))
+            touched.insert(RowKey(c->objectName(), DesignKindOf(c)), mask);
+    return touched;
 }
 
 // The names (lower case) Tbl has rows for.
@@ -136,11 +181,13 @@ void TDesignForm::CaptureDesignRows(bool Baseline)
     const QString index = base.IndexName();
     base.SetIndexName(QStringLiteral("NameTip"));
     FOpened.clear();
-    const QHash<QString, QVariantList> stored = StoredRows(*SourceFrm->DesignTbl);
-    for (before.First(); !before.Eof(); before.Next()) {
-        const auto& from = before.Fields();
-        const QString name = from[dcName]->AsString();
-        const int tip = from[dcTip]->AsInteger();
+    // Before the design, a column was what the first row that set it found;
+    // the design holds what the last row that set it stored.
+    const QHash<QString, TCombinedRow> previous = CombinedRows(DesignRowValues(before), true);
+    const QHash<QString, TCombinedRow> stored = CombinedRows(InAppliedOrder(*SourceFrm->DesignTbl), false);
+    for (auto from = previous.cbegin(); from != previous.cend(); ++from) {
+        const QString name = from->Values[dcName].toString();
+        const int tip = from->Values[dcTip].toInt();
         // Designs saved before the data-state buttons kept their kinds name
         // them by their base kinds (touch, nice, plain).
         const bool legacy = tip >= dtTouchButton && tip <= dtButton;
@@ -149,15 +196,15 @@ void TDesignForm::CaptureDesignRows(bool Baseline)
         const auto& to = base.Fields();
         const QVariantList opened = CurrentRow(base);
         base.Edit();
-        to[dcCustom]->SetValue(from[dcCustom]->Value());
-        if (from[dcCustom]->AsInteger() == 0) {
-            const int mask = from[dcNULL]->AsInteger();
-            if (const auto row = stored.constFind(RowKey(name, tip)); row != stored.cend())
-                FOpened.insert(RowKey(name, to[dcTip]->AsInteger()), {opened, *row, mask});
+        to[dcCustom]->SetAsInteger(from->Custom);
+        if (from->Custom == 0) {
+            const int mask = from->Mask;
+            if (const auto row = stored.constFind(from.key()); row != stored.cend())
+                FOpened.insert(RowKey(name, to[dcTip]->AsInteger()), {opened, row->Values, mask});
             to[dcNULL]->SetAsInteger(mask);
             for (int c = dcCaption; c < DesignColumnCount; ++c)
                 if (mask & Bit(c))
-                    to[c]->SetValue(from[c]->Value());
+                    to[c]->SetValue(from->Values[c]);
         }
         base.Post();
     }
@@ -169,6 +216,7 @@ void TDesignForm::CaptureDesignRows(bool Baseline)
 // values where the operator changed nothing would store them as a design.
 void TDesignForm::KeepStoredWhereUntouched()
 {
+    const QHash<QString, int> touched = TouchedRows(this, *FSelection);
     TMemTable& rows = *DesignTbl;
     for (rows.First(); !rows.Eof(); rows.Next()) {
         const auto& f = rows.Fields();
@@ -177,9 +225,13 @@ void TDesignForm::KeepStoredWhereUntouched()
         const auto it = FOpened.constFind(RowKey(f[dcName]->AsString(), f[dcTip]->AsInteger()));
         if (it == FOpened.cend())
             continue;
+        // An edited column keeps its value, even one equal to the value the
+        // surface opened with: judged by value alone, the operator could not
+        // set a control back to what the form's code gives it.
+        const int edited = touched.value(it.key());
         bool editing = false;
         for (int c = dcCaption; c < DesignColumnCount; ++c) {
-            if (!(it->Mask & Bit(c)) || !SameValue(f[c]->Value(), it->Opened[c]))
+            if (!(it->Mask & Bit(c)) || (edited & Bit(c)) || !SameValue(f[c]->Value(), it->Opened[c]))
                 continue;
             if (!editing)
                 rows.Edit();
@@ -211,6 +263,12 @@ void TDesignForm::ReduceToChanges()
             rows.Next();
             continue;
         }
+        // The baseline's mask holds every column either design file set, so
+        // an edited column that a design set is kept through it whatever its
+        // value. A column no design set and that stands as the form puts it
+        // stores nothing, edited or not: kept for being edited, a control
+        // moved and moved back got a row that pinned it where the program
+        // puts it today.
         int mask = base.Fields()[dcNULL]->AsInteger();
         for (int c = dcCaption; c < DesignColumnCount; ++c)
             if (!SameValue(f[c]->Value(), base.Fields()[c]->Value()))

@@ -39,6 +39,37 @@ void SetInvisibleMark(QWidget* C, bool On)
         SetMark<TTavrTabCtrl32>(C, On) || SetMark<TTavrDBGrid>(C, On);
 }
 
+void TDesignSelection::Touch(const QWidget* Control, int Column)
+{
+    if (!Control)
+        return;
+    // A control made later at a dead one's address starts clean.
+    if (!FTouched.contains(Control))
+        connect(Control, &QObject::destroyed, this, [this, Control] { FTouched.remove(Control); });
+    FTouched[Control] |= 1 << (Column - dcParentName);
+}
+
+void TDesignSelection::Placing(const QList<QWidget*>& Controls, const std::function<void()>& Change)
+{
+    QList<QPair<QPointer<QWidget>, QRect>> before;
+    for (QWidget* c : Controls)
+        before.append({c, c->geometry()});
+    Change();
+    for (const auto& [c, r] : before) {
+        if (!c)
+            continue;
+        const QRect now = c->geometry();
+        if (now.x() != r.x())
+            Touch(c, dcLeft);
+        if (now.y() != r.y())
+            Touch(c, dcTop);
+        if (now.width() != r.width())
+            Touch(c, dcWidth);
+        if (now.height() != r.height())
+            Touch(c, dcHeight);
+    }
+}
+
 int DesignKindOf(const QWidget* Control) { return Control ? Control->property("Tag").toInt() : 0; }
 
 bool SwitchSelected(bool On, QWidget* Control)

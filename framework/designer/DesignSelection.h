@@ -4,10 +4,12 @@
 // controls, all children of one container. A selected control shows its
 // grips through its own design state. The object inspector reads the
 // selection and follows its signals; the surface changes it.
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 // The design kind of a control (its Tag; 0 for none).
 int DesignKindOf(const QWidget* Control);
@@ -55,6 +57,17 @@ public:
     // Hidden controls are shown with their mark (the inspector's switch).
     bool ShowInvisible = false;
 
+    // What the operator edited in this session, by control and design
+    // column: the save keeps the control's value of an edited column
+    // whatever it is, even where it equals the value the surface opened
+    // with (the form's code may set that value after the stored design).
+    void Touch(const QWidget* Control, int Column);
+    // Runs Change, a move or resize the operator asked for on Controls:
+    // the edges that changed count as edited.
+    void Placing(const QList<QWidget*>& Controls, const std::function<void()>& Change);
+    // The edited columns of Control, bit (column - ParentName) each.
+    int Touched(const QWidget* Control) const { return FTouched.value(Control); }
+
 Q_SIGNALS:
     void SelectionChanged();
     void GeometryChanged(QWidget* Control);
@@ -64,4 +77,5 @@ private:
     QPointer<QWidget> FSurface;
     QPointer<QWidget> FCurrent;
     QList<QPointer<QWidget>> FList;
+    QHash<const QWidget*, int> FTouched;
 };

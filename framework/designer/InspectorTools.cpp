@@ -353,7 +353,8 @@ void TInspectorTools::MoveSelected(int What, int Delta)
         return;
     FInsp.InModify = true;
     const auto done = qScopeGuard([this] { FInsp.InModify = false; });
-    MoveControls(Placeable(Moving()), What, Delta, FInsp.SwitchSelected);
+    const QList<QWidget*> moving = Placeable(Moving());
+    FInsp.Placing(moving, [&] { MoveControls(moving, What, Delta, FInsp.SwitchSelected); });
 }
 
 void TInspectorTools::BStClick(int Tag)
@@ -362,12 +363,13 @@ void TInspectorTools::BStClick(int Tag)
     if (selected.size() < 2)
         return;
     const QWidget* reference = DesignerSingleSelect ? FInsp.CurrentControl.data() : selected.first();
-    AlignControls(selected, reference, Tag, FInsp.SwitchSelected);
+    FInsp.Placing(selected, [&] { AlignControls(selected, reference, Tag, FInsp.SwitchSelected); });
 }
 
 void TInspectorTools::SpaceClick(bool Horizontal)
 {
-    SpaceEqually(Placeable(FInsp.Selected()), Horizontal, FInsp.SwitchSelected);
+    const QList<QWidget*> selected = Placeable(FInsp.Selected());
+    FInsp.Placing(selected, [&] { SpaceEqually(selected, Horizontal, FInsp.SwitchSelected); });
 }
 
 void TInspectorTools::ToEdgeClick(bool Left)

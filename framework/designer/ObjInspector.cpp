@@ -7,6 +7,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
+#include "framework/designer/DesignForm.h"
 #include "framework/designer/DesignKinds.h"
 #include "framework/designer/DesignPickers.h"
 #include "framework/designer/EInputAlign.h"
@@ -219,6 +220,21 @@ QList<QWidget*> TFrmObjInspector::Targets() const
 }
 
 void TFrmObjInspector::SetDesignFrm(QWidget* Sender) { DesignForm = Sender; }
+
+void TFrmObjInspector::Touched(const QList<QWidget*>& Controls, int Column)
+{
+    if (Surface)
+        for (QWidget* c : Controls)
+            Surface->Selection()->Touch(c, Column);
+}
+
+void TFrmObjInspector::Placing(const QList<QWidget*>& Controls, const std::function<void()>& Change)
+{
+    if (Surface)
+        Surface->Selection()->Placing(Controls, Change);
+    else
+        Change();
+}
 
 void TFrmObjInspector::SetControlsTbl(TMemTable* Table)
 {
@@ -520,12 +536,15 @@ void TFrmObjInspector::TextRowChange(TInspectorItem* Row)
     } else if (caption == QLatin1String("Caption")) {
         for (QWidget* t : Targets())
             SetControlCaption(t, value);
+        Touched(Targets(), dcCaption);
     } else if (caption == QLatin1String("Items")) {
         for (QWidget* t : Targets())
             SetControlItems(t, value);
+        Touched(Targets(), dcItems);
     } else if (caption == QLatin1String("Values") || caption == QLatin1String("ActionID")) {
         for (QWidget* t : Targets())
             SetControlValues(t, value);
+        Touched(Targets(), dcValues);
     }
 }
 
@@ -547,6 +566,7 @@ void TFrmObjInspector::NumberRowChange(TInspectorItem* Row)
         }
         for (QWidget* t : Targets())
             SetControlTipBulina(t, v);
+        Touched(Targets(), dcTipBulina);
         return;
     }
     ApplyGeometry(Row->Caption, v);
@@ -565,14 +585,16 @@ void TFrmObjInspector::ApplyGeometry(const QString& Caption, int Value)
     for (QWidget* t : targets)
         if (SwitchSelected)
             SwitchSelected(t, false);
-    for (QWidget* t : targets) {
-        switch (column) {
-        case dcLeft: t->move(Value, t->y()); break;
-        case dcTop: t->move(t->x(), Value); break;
-        case dcWidth: t->resize(Value, t->height()); break;
-        default: t->resize(t->width(), Value); break;
+    Placing(targets, [&] {
+        for (QWidget* t : targets) {
+            switch (column) {
+            case dcLeft: t->move(Value, t->y()); break;
+            case dcTop: t->move(t->x(), Value); break;
+            case dcWidth: t->resize(Value, t->height()); break;
+            default: t->resize(t->width(), Value); break;
+            }
         }
-    }
+    });
     for (QWidget* t : targets)
         if (SwitchSelected)
             SwitchSelected(t, true);
@@ -622,5 +644,6 @@ void TFrmObjInspector::KindRowSetItemIndex(TInspectorItem* Row, int Index)
     for (const TColumnAccess& a : DesignKindColumns(ControlKind(data)))
         if (a.Column == dcKind)
             a.Set(data, Index);
+    Touched({data}, dcKind);
     Row->SetValue(ButtonKindName(Index));
 }

@@ -65,6 +65,10 @@ public:
     QList<QWidget*> Targets() const;
     // The selected controls that still exist, in selection order.
     QList<QWidget*> Selected() const;
+    // The operator edited Column of Controls, or Change moves or sizes
+    // them: the design surface saves what was edited, whatever its value.
+    void Touched(const QList<QWidget*>& Controls, int Column);
+    void Placing(const QList<QWidget*>& Controls, const std::function<void()>& Change);
 
     // --- fields ---
     bool InModify = false;

@@ -1,5 +1,6 @@
 #include "framework/look/Panel.h"
 
+#include "framework/look/AlignedChildren.h"
 #include "platform/ControlColors.h"
 
 #include <QChildEvent>
@@ -72,6 +73,62 @@ void AlignControlsIn(QWidget* parent, QRect r)
         w->setGeometry(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
 }
 
+namespace {
+// An aligned child of Container moved, changed size, showed or hid.
+bool AlignedChildChanged(const QWidget* Container, QObject* Watched, const QEvent* Event)
+{
+    const QEvent::Type t = Event->type();
+    if (t != QEvent::Resize && t != QEvent::Move && t != QEvent::Show && t != QEvent::Hide)
+        return false;
+    const auto* w = qobject_cast<QWidget*>(Watched);
+    return w && w->parentWidget() == Container && ControlAlign(w) != alNone;
+}
+
+// Control's container lays its aligned children out again, when it does so.
+void RealignParent(QWidget* Control)
+{
+    QWidget* parent = Control->parentWidget();
+    if (auto* panel = qobject_cast<TPanel*>(parent))
+        panel->AlignControl(Control);
+    else if (parent)
+        if (auto* host = parent->findChild<TAlignedChildren*>(QString(), Qt::FindDirectChildrenOnly))
+            host->Align();
+}
+} // namespace
+
+TAlignedChildren::TAlignedChildren(QWidget* Container) : QObject(Container), FContainer(Container)
+{
+    Container->installEventFilter(this);
+    for (QObject* o : Container->children())
+        if (o->isWidgetType())
+            o->installEventFilter(this);
+}
+
+void TAlignedChildren::Align()
+{
+    if (FAligning)
+        return;
+    FAligning = true;
+    AlignControlsIn(FContainer, FContainer->rect());
+    FAligning = false;
+}
+
+bool TAlignedChildren::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FContainer) {
+        if (event->type() == QEvent::ChildAdded) {
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            Align();
+        }
+        return false;
+    }
+    if (AlignedChildChanged(FContainer, watched, event))
+        Align();
+    return false;
+}
+
 TAlign ControlAlign(const QWidget* Control)
 {
     const QVariant v = Control ? Control->property("Align") : QVariant();
@@ -94,8 +151,7 @@ void SetControlAlign(QWidget* Control, TAlign Value)
     // cost n times n.
     if (old == alNone && Value == alNone)
         return;
-    if (auto* parent = qobject_cast<TPanel*>(Control->parentWidget()))
-        parent->AlignControl(Control);
+    RealignParent(Control);
 }
 
 TPanel::TPanel(QWidget* AOwner) : QFrame(AOwner)
@@ -147,8 +203,7 @@ void TPanel::SetAlign(TAlign Value)
     if (FAlign == Value)
         return;
     FAlign = Value;
-    if (auto* parent = qobject_cast<TPanel*>(parentWidget()))
-        parent->AlignControl(this);
+    RealignParent(this);
     update();
 }
 
@@ -271,15 +326,7 @@ bool TPanel::event(QEvent* event)
 
 bool TPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Resize:
-    case QEvent::Move:
-    case QEvent::Show:
-    case QEvent::Hide:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == this && ControlAlign(w) != alNone)
-            AlignControl(w);
-        break;
-    default: break;
-    }
+    if (AlignedChildChanged(this, watched, event))
+        AlignControl(static_cast<QWidget*>(watched));
     return QFrame::eventFilter(watched, event);
 }

@@ -5,12 +5,14 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/LookState.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrImageSource.h"
 #include "support/TestSupport.h"
 
 #include <QFrame>
 #include <QPainter>
 #include <QApplication>
+#include <functional>
 
 // Qt's own route from a typed key to the shortcut map (the one its test
 // library takes).
@@ -354,3 +356,95 @@ TEST_F(TabCtrlTest, MenuStripOutsideAMainWindowIsNeverCut)
 }
 
 } // namespace
+
+// Aligned controls on a page take their places in the page as on a panel,
+// whatever changes them: the first show of a page the control was put on
+// while another page was shown, a sibling hidden and shown again, an Align
+// changed at run time, the tab control resized, a panel on the page.
+TEST_F(TabCtrlTest, AlignedControlsOnAPageFollowEveryChange)
+{
+    struct TCase {
+        const char* Name;
+        // Changes the page after its controls were aligned; returns the
+        // control to look at and where it must stand, given the page.
+        std::function<std::pair<QWidget*, QRect>(TTavrTabCtrl32&, TTavrTabSheet&, QWidget& Top, QWidget& Rest)>
+            Change;
+    };
+    const TCase cases[] = {
+        {"a page shown for the first time",
+         [](TTavrTabCtrl32& tabs, TTavrTabSheet& page, QWidget& top, QWidget&) {
+             tabs.SetActivePageIndex(1);
+             return std::pair{&top, QRect(0, 0, page.width(), 25)};
+         }},
+        {"a sibling above hidden",
+         [](TTavrTabCtrl32& tabs, TTavrTabSheet& page, QWidget& top, QWidget& rest) {
+             tabs.SetActivePageIndex(1);
+             top.hide();
+             return std::pair{&rest, page.rect()};
+         }},
+        {"a sibling above hidden and shown again",
+         [](TTavrTabCtrl32& tabs, TTavrTabSheet& page, QWidget& top, QWidget& rest) {
+             tabs.SetActivePageIndex(1);
+             top.hide();
+             top.show();
+             return std::pair{&rest, page.rect().adjusted(0, 25, 0, 0)};
+         }},
+        {"Align changed at run time",
+         [](TTavrTabCtrl32& tabs, TTavrTabSheet& page, QWidget& top, QWidget&) {
+             tabs.SetActivePageIndex(1);
+             SetControlAlign(&top, alBottom);
+             return std::pair{&top, QRect(0, page.height() - 25, page.width(), 25)};
+         }},
+        {"the tab control resized while its page is hidden",
+         [](TTavrTabCtrl32& tabs, TTavrTabSheet& page, QWidget&, QWidget& rest) {
+             tabs.resize(tabs.width() + 40, tabs.height() + 30);
+             tabs.SetActivePageIndex(1);
+             return std::pair{&rest, page.rect().adjusted(0, 25, 0, 0)};
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTavrTabCtrl32 tabs(&Form);
+        tabs.setGeometry(10, 10, 300, 200);
+        AddSheet(tabs, QStringLiteral("Unu"));
+        TTavrTabSheet* page = AddSheet(tabs, QStringLiteral("Doi"));
+        Form.show();
+        tabs.show();
+        // Put on the second page while the first is shown, as a stored
+        // design puts them before the form shows.
+        auto* top = new QFrame(page);
+        top->setGeometry(30, 60, 50, 25);
+        SetControlAlign(top, alTop);
+        auto* rest = new QFrame(page);
+        rest->setGeometry(40, 100, 50, 25);
+        SetControlAlign(rest, alClient);
+        ASSERT_TRUE(page->isHidden());
+        const auto [control, placed] = c.Change(tabs, *page, *top, *rest);
+        ASSERT_TRUE(page->isVisible());
+        EXPECT_EQ(page->geometry(), tabs.DisplayRect());
+        EXPECT_EQ(control->geometry(), placed);
+    }
+}
+
+// A panel aligned on a page lays its own aligned controls out in the room
+// the page gives it, after the tab control changes size too.
+TEST_F(TabCtrlTest, APanelAlignedOnAPageLaysOutItsOwnAlignedControls)
+{
+    TTavrTabCtrl32 tabs(&Form);
+    tabs.setGeometry(10, 10, 300, 200);
+    TTavrTabSheet* page = AddSheet(tabs, QStringLiteral("Unu"));
+    auto* panel = new TPanel(page);
+    panel->setGeometry(5, 5, 100, 60);
+    panel->SetAlign(alClient);
+    auto* edit = new QFrame(panel);
+    edit->setGeometry(10, 30, 40, 21);
+    SetControlAlign(edit, alTop);
+    Form.show();
+    for (const QSize grow : {QSize(0, 0), QSize(60, 40)}) {
+        SCOPED_TRACE(grow.width());
+        tabs.resize(QSize(300, 200) + grow);
+        EXPECT_EQ(panel->geometry(), page->rect());
+        const QRect client = panel->AdjustClientRect(panel->rect());
+        EXPECT_EQ(edit->geometry(), QRect(client.left(), client.top(), client.width(), 21));
+    }
+}
