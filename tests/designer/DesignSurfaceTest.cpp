@@ -17,6 +17,8 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
+#include "platform/Theming.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ReadOnlyFolder.h"
@@ -458,4 +460,49 @@ TEST_F(DesignSurfaceTest, AClickOnATabStripWithTheSheetKindArmed)
         }
     }
     DesignerState.DesignDropKind = 0;
+}
+
+// While the designer runs, the controls on its surface are in the design
+// state and nothing else is: the mirrored grid paints no indicator picture
+// where the form's own grid paints the current row's arrow. Closing the
+// designer ends the state.
+TEST_F(DesignSurfaceTest, TheSurfacesControlsAreInTheDesignStateWhileItRuns)
+{
+    TStateGuard platform{PlatformState};
+    TForm f(Conn.get());
+    f.Documents.First();
+    // The indicator cell of the current row, as a set of colours.
+    const auto indicator = [](TTavrDBGrid* g) {
+        QImage image(g->viewport()->size(), QImage::Format_ARGB32);
+        g->viewport()->render(&image);
+        const QRect cell = g->GetCellRect(0, g->TitleOffset() + g->DataLink()->ActiveRecord());
+        QSet<QRgb> colours;
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.right(); ++x)
+                colours.insert(image.pixel(x, y) & 0xFFFFFF);
+        return colours.size();
+    };
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        TDesignForm* s = DesignerState.RunningDesignForm;
+        opened = s != nullptr;
+        if (!s)
+            return;
+        auto* mirror = s->findChild<TTavrDBGrid*>(QStringLiteral("GDocumente"));
+        EXPECT_NE(mirror, nullptr);
+        if (mirror) {
+            EXPECT_TRUE(IsDesigning(mirror));
+            EXPECT_TRUE(IsDesigning(mirror->viewport()));
+            EXPECT_EQ(indicator(mirror), 1) << "no picture on the surface";
+        }
+        EXPECT_FALSE(IsDesigning(s)) << "the surface itself runs";
+        EXPECT_FALSE(IsDesigning(f.Grid));
+        EXPECT_FALSE(IsDesigning(nullptr));
+        EXPECT_GT(indicator(f.Grid), 1) << "the form's grid shows its arrow";
+        s->close();
+    });
+    f.Form.SwitchHideMode();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(PlatformState.IsDesigning) << "the state ends with the designer";
+    EXPECT_GT(indicator(f.Grid), 1);
 }
