@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -94,8 +95,13 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     MenuTree->setRootIsDecorated(false);
     MenuTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MenuTree->setContextMenuPolicy(Qt::PreventContextMenu);
-    SetControlAlign(MenuTree, alClient);
+    SetControlAlign(MenuTree, alLeft);
     MenuTree->installEventFilter(this);
+    // The tree is wider than its panel by its vertical scroll bar (and a
+    // pixel), which thus falls outside the panel (see eventFilter).
+    WScroll = MenuTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MenuTree);
+    PMenuTree->installEventFilter(this);
+    FitTree();
     MenuTree->viewport()->installEventFilter(this);
     Split = NewPanel(this, "Split", alLeft, 4);
     Split->SetColor(clGray);
@@ -301,6 +307,8 @@ void TTreeHolder::SetAlphaBlendValue(int Value)
     setWindowOpacity(FAlpha / 255.0);
 }
 
+void TTreeHolder::FitTree() { MenuTree->resize(PMenuTree->width() + WScroll + 1, MenuTree->height()); }
+
 void TTreeHolder::CycleAlpha() { SetAlphaBlendValue(qMax(50, (FAlpha + 50) % 255)); }
 
 void TTreeHolder::ReadChild()
@@ -319,6 +327,9 @@ void TTreeHolder::WriteChild()
 
 bool TTreeHolder::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // Before the panel lays its children out: the tree keeps this width.
+    if (Watched == PMenuTree && Event->type() == QEvent::Resize)
+        FitTree();
     if (Watched == PTitlu && Event->type() == QEvent::MouseButtonDblClick) {
         CycleAlpha();
         return true;

@@ -73,6 +73,8 @@ public:
     // and its label, where the host writes the tip's text.
     QPointer<TToolTipFrm> WTXT;
     QLabel* MsgLabel = nullptr;
+    // The system's vertical scroll-bar width.
+    int WScroll = 0;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -80,5 +82,7 @@ protected:
 
 private:
     void Toggle(QTreeWidgetItem* Node);
+    // The tree takes its panel's width and its scroll bar's.
+    void FitTree();
     int FAlpha = 150;
 };

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -219,4 +221,44 @@ TEST(TreeHolder, TheTipOfTheTree)
         delete holder;
     }
     EXPECT_TRUE(tip.isNull()) << "the tip goes with the holder";
+}
+
+// The tree is as wide as its panel plus its vertical scroll bar and a pixel,
+// so the scroll bar falls outside the panel: when the form is made, when a
+// module's width is read (here the default), and when the docked panel is
+// dragged.
+TEST(TreeHolder, TheTreeIsWiderThanItsPanelByItsScrollBar)
+{
+    TStateGuard state{CoreState, FormsState, TranslationState};
+    TempExeFolder exe;
+    QAction facturi;
+    TTreeHolder holder;
+    holder.OnMakeTree = [&holder, &facturi](QObject*) {
+        for (int i = 0; i < 60; ++i)
+            TTreeHolder::AddLeaf(holder.MenuTree, nullptr, S("Facturi %1").arg(i), &facturi);
+    };
+    const int scrollBar = holder.MenuTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, holder.MenuTree);
+    EXPECT_EQ(holder.WScroll, scrollBar);
+    QWidget host;
+    host.resize(600, 400);
+    const auto fits = [&](const char* when, int panelWidth) {
+        EXPECT_EQ(holder.PMenuTree->width(), panelWidth) << when;
+        EXPECT_EQ(holder.MenuTree->x(), 0) << when;
+        EXPECT_EQ(holder.MenuTree->width(), panelWidth + scrollBar + 1) << when;
+    };
+    fits("made", 257);
+    // As the main window does: dock, then read the module's state.
+    holder.HookTreeHolder(&host);
+    host.show();
+    QApplication::processEvents();
+    holder.LoadTree(3, false);
+    fits("no stored width", 300);
+    holder.PMenuTree->resize(180, holder.PMenuTree->height());
+    QApplication::processEvents();
+    fits("dragged", 180);
+    QScrollBar* bar = holder.MenuTree->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "sixty nodes need the scroll bar";
+    EXPECT_GE(bar->mapTo(holder.PMenuTree, QPoint()).x(), holder.PMenuTree->width()) << "outside the panel";
+    ASSERT_TRUE(host.grab().save(ArtifactFile(S("search_tree_docked.png"))));
+    holder.Undock();
 }
