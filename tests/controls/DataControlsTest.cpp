@@ -736,8 +736,9 @@ TEST_F(DataControlsTest, AProtectedMonthAndYearDropDeleteAfterTheDay)
         int Caret;
         bool Blanked;
     } const cases[] = {
-        {Qt::Key_Delete, 3, false}, {Qt::Key_Backspace, 3, false}, {Qt::Key_Delete, 9, false},
-        {Qt::Key_Delete, 1, true},  {Qt::Key_Backspace, 0, true},
+        {Qt::Key_Delete, 2, false}, {Qt::Key_Backspace, 2, false}, {Qt::Key_Delete, 3, false},
+        {Qt::Key_Backspace, 3, false}, {Qt::Key_Delete, 9, false},   {Qt::Key_Delete, 1, true},
+        {Qt::Key_Backspace, 1, true},  {Qt::Key_Backspace, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Key << " at " << c.Caret);

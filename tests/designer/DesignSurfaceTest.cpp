@@ -506,3 +506,54 @@ TEST_F(DesignSurfaceTest, TheSurfacesControlsAreInTheDesignStateWhileItRuns)
     EXPECT_FALSE(PlatformState.IsDesigning) << "the state ends with the designer";
     EXPECT_GT(indicator(f.Grid), 1);
 }
+
+// However the designer ends (cancelled with a change unsaved, saved, or its
+// form destroyed under it), the design state ends with it, and the next
+// designer over the next form has it again on its own mirrors. Escape on
+// the surface only selects: the designer and its state go on. The
+// inspector, a window of its own, is not designed.
+TEST_F(DesignSurfaceTest, TheDesignStateEndsHoweverTheDesignerEndsAndTheNextOneHasItAgain)
+{
+    TStateGuard platform{PlatformState};
+    enum class TEnd { CancelUnsaved, SaveAndClose, FormDestroyed };
+    for (const TEnd end : {TEnd::CancelUnsaved, TEnd::SaveAndClose, TEnd::FormDestroyed, TEnd::CancelUnsaved}) {
+        SCOPED_TRACE(int(end));
+        auto* f = new TForm(Conn.get());
+        QPointer<TTavrDBEditForm> form = &f->Form;
+        bool designing = false, afterEscape = false;
+        QTimer::singleShot(0, [&, f] {
+            TDesignForm* s = DesignerState.RunningDesignForm;
+            if (!s)
+                return;
+            auto* grid = s->findChild<TTavrDBGrid*>(QStringLiteral("GDocumente"));
+            QWidget* number = s->findChild<QWidget*>(QStringLiteral("ENumar"));
+            designing = grid && number && IsDesigning(grid) && IsDesigning(number) && !IsDesigning(f->Grid);
+            // The inspector beside the surface runs: its grids filter.
+            const QList<TTavrDBGrid*> inspectorGrids =
+                s->Inspector ? s->Inspector->findChildren<TTavrDBGrid*>() : QList<TTavrDBGrid*>();
+            EXPECT_FALSE(inspectorGrids.isEmpty());
+            for (TTavrDBGrid* g : inspectorGrids)
+                EXPECT_FALSE(IsDesigning(g));
+            Input::Drag(number, QPoint(60, 10), QPoint(90, 30));
+            Input::Key(s, Qt::Key_Escape);
+            afterEscape = DesignerState.RunningDesignForm == s && IsDesigning(grid);
+            switch (end) {
+            case TEnd::CancelUnsaved: s->Close1Click(); break;
+            case TEnd::SaveAndClose:
+                s->BSaveClick();
+                s->close();
+                break;
+            case TEnd::FormDestroyed: delete f; break;
+            }
+        });
+        ShowDesignForm(&f->Form);
+        EXPECT_TRUE(designing);
+        EXPECT_TRUE(afterEscape);
+        EXPECT_EQ(DesignerState.RunningDesignForm, nullptr);
+        EXPECT_FALSE(PlatformState.IsDesigning) << "the state ends with the designer";
+        if (form) {
+            EXPECT_FALSE(IsDesigning(f->Grid));
+            delete f;
+        }
+    }
+}
