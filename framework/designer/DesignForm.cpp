@@ -24,6 +24,7 @@
 #include "framework/look/TavrTitle.h"
 #include "framework/search/TavrDBDataSource.h"
 #include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -136,10 +137,21 @@ void TDesignForm::InstallDesignerHooks(bool On)
 {
     TDesignerServices& d = LookState.Designer;
     if (!On) {
-        if (DesignerState.RunningDesignForm == this || !DesignerState.RunningDesignForm)
+        if (DesignerState.RunningDesignForm == this || !DesignerState.RunningDesignForm) {
             d = TDesignerServices();
+            PlatformState.IsDesigning = nullptr;
+        }
         return;
     }
+    // The controls on the surface are in the design state: the grid shows
+    // no indicator pictures and hides no columns, the themes leave their
+    // scroll bars and memos alone. The surface itself is a running form
+    // (its theme is put back and applied again around each change).
+    PlatformState.IsDesigning = [](const QObject* object) {
+        const auto* w = qobject_cast<const QWidget*>(object);
+        TDesignForm* surface = DesignerState.RunningDesignForm;
+        return w && surface && w != surface && w->window() == surface;
+    };
     d.Running = [] { return bool(DesignerState.RunningDesignForm) && DesignerActive; };
     d.SingleSelection = [] { return DesignerSingleSelect; };
     d.PendingKind = [] { return DesignerState.DesignDropKind; };
@@ -453,6 +465,7 @@ void ShowDesignForm(TTavrDBEditForm* AForm)
         DesignerState.RunningDesignForm = nullptr;
         DesignerState.DesignDropKind = 0;
         LookState.Designer = TDesignerServices();
+        PlatformState.IsDesigning = nullptr;
         if (!form)
             return;
         ThemeApplyTo(form, true);

@@ -10,6 +10,7 @@
 #include "framework/grid/TavrFilterRowCondition.h"
 #include "framework/grid/TavrMiniFilter.h"
 #include "framework/grid/TavrStringGrid.h"
+#include "platform/Theming.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -107,7 +108,7 @@ int TTavrDBGridFilterRow::GFilterStartCol() const { return FFilterGrid ? FFilter
 
 void TTavrDBGridFilterRow::InitFilter()
 {
-    if (!FFilterGrid)
+    if (!FFilterGrid || Designing())
         return;
     FFilterGrid->setEnabled(UseFilter);
     ShowFilterColumns();
@@ -115,7 +116,7 @@ void TTavrDBGridFilterRow::InitFilter()
 
 void TTavrDBGridFilterRow::ShowFilterColumns()
 {
-    if (!FFilterGrid)
+    if (!FFilterGrid || Designing())
         return;
     ResizeFilterColumns();
     FocusFilterRow();
@@ -123,7 +124,7 @@ void TTavrDBGridFilterRow::ShowFilterColumns()
 
 void TTavrDBGridFilterRow::ResizeFilterColumns()
 {
-    if (!FFilterGrid)
+    if (!FFilterGrid || Designing())
         return;
     int count = FGrid.Columns().Count() + FFilterGrid->FixedCols();
     FFilterGrid->SetColCount(count);
@@ -140,7 +141,7 @@ void TTavrDBGridFilterRow::ResizeFilterColumns()
 
 void TTavrDBGridFilterRow::PostFilterSync()
 {
-    if (!FFilterGrid || FFilterSyncPosted)
+    if (!FFilterGrid || FFilterSyncPosted || Designing())
         return;
     FFilterSyncPosted = true;
     QMetaObject::invokeMethod(
@@ -154,7 +155,7 @@ void TTavrDBGridFilterRow::PostFilterSync()
 
 void TTavrDBGridFilterRow::SyncFilterIndicator()
 {
-    if (!FFilterGrid || FFilterGrid->FixedCols() == 0)
+    if (!FFilterGrid || FFilterGrid->FixedCols() == 0 || Designing())
         return;
     // The rows line up when they stand at different left edges.
     int width = FilterIndicatorWidth;
@@ -166,7 +167,7 @@ void TTavrDBGridFilterRow::SyncFilterIndicator()
 
 void TTavrDBGridFilterRow::FocusFilterRow()
 {
-    if (!FFilterGrid)
+    if (!FFilterGrid || Designing())
         return;
     FGrid.d->FSearchText.clear();
     FGrid.SetSearchMode(false);
@@ -194,6 +195,8 @@ bool TTavrDBGridFilterRow::ControlsDisabled() const
     const TDataSet* dataSet = FGrid.DataLink()->DataSet();
     return dataSet && dataSet->ControlsDisabled();
 }
+
+bool TTavrDBGridFilterRow::Designing() const { return IsDesigning(&FGrid); }
 
 int TTavrDBGridFilterRow::FilterCellColumn(int cell) const
 {
@@ -227,7 +230,7 @@ void TTavrDBGridFilterRow::ClearFilterCells(int index)
 
 void TTavrDBGridFilterRow::SetColFilterValue(const QString& fldName, const QString& filterValue)
 {
-    if (!FFilterGrid)
+    if (!FFilterGrid || Designing())
         return;
     ResizeFilterColumns();
     for (int i = 0; i < FGrid.Columns().Count(); ++i)
@@ -237,6 +240,8 @@ void TTavrDBGridFilterRow::SetColFilterValue(const QString& fldName, const QStri
 
 void TTavrDBGridFilterRow::SetFilterByFieldName(const QString& fieldName, const QString& fltrValue, bool noAction)
 {
+    if (Designing())
+        return;
     if (!noAction)
         ClearFilterCells(0);
     if (!FFilterGrid)
@@ -290,7 +295,7 @@ void TTavrDBCustomGrid::MakeSortColumnFromFilter()
 
 void TTavrDBGridFilterRow::FilterKeyPress(QChar& key)
 {
-    if (key.isNull())
+    if (key.isNull() || Designing())
         return;
     if (key.isPrint())
         WizCharText(key, Qt::NoModifier, FGrid.fKeysBuffer);
@@ -336,7 +341,7 @@ void TTavrDBGridFilterRow::FilterKeyPress(QChar& key)
 
 void TTavrDBGridFilterRow::FilterKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
-    if (!FGrid.isVisible() || !FGrid.isEnabled() || ControlsDisabled())
+    if (!FGrid.isVisible() || !FGrid.isEnabled() || ControlsDisabled() || Designing())
         return;
     WizKeyText(key, shift, FGrid.fKeysBuffer);
     if (key == Qt::Key_F3) {
@@ -415,7 +420,7 @@ TTavrFilterRowCondition TTavrDBGridFilterRow::RowCondition()
 QString TTavrDBGridFilterRow::ComposeFilter(bool fireDACSyntax)
 {
     FilterCaption.clear();
-    if (!FFilterGrid)
+    if (!FFilterGrid || Designing())
         return QString();
     return RowCondition().Sql(fireDACSyntax, FilterCaption);
 }
@@ -505,7 +510,7 @@ void TTavrDBGridFilterRow::DoFiltrate()
         dataSet->EnableControls();
     }
     CreateFiltered(whereBuf);
-    if (FGrid.isVisible() && !dataSet->IsEmpty() && !SkipFocus)
+    if (FGrid.isVisible() && !dataSet->IsEmpty() && !SkipFocus && !Designing())
         FGrid.setFocus();
 }
 

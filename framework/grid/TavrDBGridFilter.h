@@ -103,6 +103,9 @@ private:
     void FilterGridTopLeftChanged();
     // The grid's dataset shows nothing of its changes to its controls now.
     bool ControlsDisabled() const;
+    // The grid stands on the designer's surface: the row is neither laid
+    // out, focused, typed into nor filtered there.
+    bool Designing() const;
 
     TTavrDBCustomGrid& FGrid;
     std::unique_ptr<TTavrFilterRowCondition> FFilterList;

@@ -49,6 +49,20 @@ void TTavrDBGridGroups::SetSeparatorColumn(int value)
 {
     if (value == FSeparatorColumn)
         return;
+    // On the designer's surface the old selector becomes a plain column
+    // again, with what it had before it was set up.
+    if (IsDesigning(&FGrid) && FSeparatorColumn >= 0 && FSeparatorColumn < FGrid.Columns().Count()) {
+        TTavrDBColumn* old = FGrid.Column(FSeparatorColumn);
+        old->SetReadOnly(false);
+        old->OnTitleButtonClick = nullptr;
+        if (FOldSelectorOf == FSeparatorColumn) {
+            old->SetColor(OldSelectorColor);
+            old->SetWidth(OldSelectorWidth);
+            old->InvisibleWidth = OldSelectorWidth;
+            old->Title()->ButtonProps()->SetActive(OldSelectorBtnActive);
+        }
+        FOldSelectorOf = -1;
+    }
     FSeparatorColumn = value;
     if (value >= 0 && value < FGrid.Columns().Count()) {
         FGrid.Column(value)->DynamicWidth = false;
@@ -61,6 +75,14 @@ void TTavrDBGridGroups::InitSelector()
     if (SeparatorMode == smsNone || FSeparatorColumn < 0 || FSeparatorColumn >= FGrid.Columns().Count())
         return;
     TTavrDBColumn* selector = FGrid.Column(FSeparatorColumn);
+    // Remembered once per column: a second set-up would remember its own
+    // selector width.
+    if (FOldSelectorOf != FSeparatorColumn) {
+        FOldSelectorOf = FSeparatorColumn;
+        OldSelectorColor = selector->Color();
+        OldSelectorWidth = selector->Width();
+        OldSelectorBtnActive = selector->Title()->ButtonProps()->Active();
+    }
     selector->SetCanSelect(true);
     selector->SetVisible(true);
     selector->OldVisible = true;

@@ -4,6 +4,8 @@
 // selector's button and F3 switch to the next), and the spreading of the
 // grid's free width over its dynamic-width columns. The grid owns one
 // (TTavrDBCustomGrid::Groups()).
+#include "platform/Colors.h"
+
 #include <QString>
 
 class TTavrDBColumn;
@@ -52,7 +54,15 @@ public:
     // dynamicAfterSelector every column after the selector spreads.
     void Recount(bool dynamicAfterSelector);
 
+    // What the selector column had before it was set up as the selector:
+    // put back on it when the designer picks another selector.
+    TColor OldSelectorColor = 0;
+    int OldSelectorWidth = 0;
+    bool OldSelectorBtnActive = false;
+
 private:
     TTavrDBCustomGrid& FGrid;
     int FSeparatorColumn = -1;
+    // The column whose values the Old* fields hold; -1: none.
+    int FOldSelectorOf = -1;
 };

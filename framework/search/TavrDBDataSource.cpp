@@ -423,6 +423,9 @@ TSqlTextPlace PlaceAt(const QList<TRulePiece>& pieces, qsizetype index, qsizetyp
 // Every placeholder (any case) in the text still read becomes a reference to
 // the parameter; inside a quoted string, the value's text, escaped for that
 // string (the parameter would be read as the string's own text there).
+// The field's text is never spliced into the statement as it stands: a
+// value with an apostrophe would break the statement, and a value written
+// for it would run as SQL of its own.
 // Whether the parameter was referenced at all.
 bool PutValue(QList<TRulePiece>& pieces, const QString& placeholder, const QString& param, const QString& text)
 {

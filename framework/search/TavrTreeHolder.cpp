@@ -2,6 +2,7 @@
 
 #include "framework/controls/TavrTreeView.h"
 #include "framework/core/TavrIniFiles.h"
+#include "framework/forms/ToolTip.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrModernHooks.h"
@@ -9,8 +10,12 @@
 #include "platform/MemIniFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -90,8 +95,13 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     MenuTree->setRootIsDecorated(false);
     MenuTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MenuTree->setContextMenuPolicy(Qt::PreventContextMenu);
-    SetControlAlign(MenuTree, alClient);
+    SetControlAlign(MenuTree, alLeft);
     MenuTree->installEventFilter(this);
+    // The tree is wider than its panel by its vertical scroll bar (and a
+    // pixel), which thus falls outside the panel (see eventFilter).
+    WScroll = MenuTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MenuTree);
+    PMenuTree->installEventFilter(this);
+    FitTree();
     MenuTree->viewport()->installEventFilter(this);
     Split = NewPanel(this, "Split", alLeft, 4);
     Split->SetColor(clGray);
@@ -111,11 +121,25 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
         if (QTreeWidgetItem* node = MenuTree->currentItem())
             SetExpandedAll(node, true);
     });
-    connect(MenuTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
-        if (!IsGroup(node))
-            RunNode(node);
-    });
+    connect(MenuTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { MenuTreeDblClick(node); });
+
+    // The tip of the tree: one line, its label one pixel from the top, the
+    // window two pixels taller than the label.
+    WTXT = new TToolTipFrm(AOwner);
+    WTXT->Master = MenuTree;
+    MsgLabel = WTXT->MsgLabel;
+    if (QLayout* layout = MsgLabel->parentWidget()->layout()) {
+        QMargins m = layout->contentsMargins();
+        m.setTop(1);
+        layout->setContentsMargins(m);
+    }
+    WTXT->resize(WTXT->width(), MsgLabel->sizeHint().height() + 2);
+    WTXT->hide();
+    WTXT->installEventFilter(this);
+    MsgLabel->installEventFilter(this);
 }
+
+TTreeHolder::~TTreeHolder() { delete WTXT.data(); }
 
 QTreeWidgetItem* TTreeHolder::AddGroup(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text)
 {
@@ -256,11 +280,34 @@ void TTreeHolder::RunNode(QTreeWidgetItem* Node)
         NodeAction(Node)->trigger();
 }
 
+void TTreeHolder::MenuTreeDblClick(QTreeWidgetItem* Node)
+{
+    HideToolTip();
+    if (Node && !IsGroup(Node))
+        RunNode(Node);
+}
+
+void TTreeHolder::HideToolTip()
+{
+    if (!WTXT || !WTXT->isVisible())
+        return;
+    WTXT->hide();
+    QCoreApplication::processEvents();
+}
+
+void TTreeHolder::closeEvent(QCloseEvent* Event)
+{
+    HideToolTip();
+    TTavrDBEditForm::closeEvent(Event);
+}
+
 void TTreeHolder::SetAlphaBlendValue(int Value)
 {
     FAlpha = qBound(0, Value, 255);
     setWindowOpacity(FAlpha / 255.0);
 }
+
+void TTreeHolder::FitTree() { MenuTree->resize(PMenuTree->width() + WScroll + 1, MenuTree->height()); }
 
 void TTreeHolder::CycleAlpha() { SetAlphaBlendValue(qMax(50, (FAlpha + 50) % 255)); }
 
@@ -280,8 +327,17 @@ void TTreeHolder::WriteChild()
 
 bool TTreeHolder::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // Before the panel lays its children out: the tree keeps this width.
+    if (Watched == PMenuTree && Event->type() == QEvent::Resize)
+        FitTree();
     if (Watched == PTitlu && Event->type() == QEvent::MouseButtonDblClick) {
         CycleAlpha();
+        return true;
+    }
+    if (Watched == PTitlu && Event->type() == QEvent::MouseButtonRelease)
+        HideToolTip();
+    if (WTXT && (Watched == WTXT.data() || Watched == MsgLabel) && Event->type() == QEvent::MouseButtonDblClick) {
+        MenuTreeDblClick(MenuTree->currentItem());
         return true;
     }
     if (MenuTree && Watched == MenuTree && Event->type() == QEvent::KeyPress) {

@@ -8,9 +8,12 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrMenuTreeHost.h"
 
+#include <QPointer>
 #include <functional>
 
 class QAction;
+class QLabel;
+class TToolTipFrm;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TPanel;
@@ -20,6 +23,7 @@ class TTreeHolder : public TTavrDBEditForm, public ITavrMenuTreeHolder {
     Q_OBJECT
 public:
     explicit TTreeHolder(QWidget* AOwner = nullptr);
+    ~TTreeHolder() override;
 
     // A group node (no action) or a leaf running Action, under Parent (the
     // top level for nullptr).
@@ -38,6 +42,11 @@ public:
     void FindAction(QObject* Act);
     // A leaf runs its action; a group opens or closes with all its levels.
     void RunNode(QTreeWidgetItem* Node);
+    // A double click on the tree (or on its tip): the tip goes and, unless
+    // the captions are being translated, a leaf runs its action.
+    void MenuTreeDblClick(QTreeWidgetItem* Node);
+    // The tip is hidden and what it leaves to paint is painted.
+    void HideToolTip();
     // The title strip's double click: the window's opacity steps by 50 of 255.
     void CycleAlpha();
     int AlphaBlendValue() const { return FAlpha; }
@@ -60,11 +69,20 @@ public:
            *PTopX = nullptr;
     TTavrGlassButton *BCollapse = nullptr, *BExpand = nullptr;
     QTreeWidget* MenuTree = nullptr;
+    // The tree's tip window, owned by the form's owner (freed with the form),
+    // and its label, where the host writes the tip's text.
+    QPointer<TToolTipFrm> WTXT;
+    QLabel* MsgLabel = nullptr;
+    // The system's vertical scroll-bar width.
+    int WScroll = 0;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     void Toggle(QTreeWidgetItem* Node);
+    // The tree takes its panel's width and its scroll bar's.
+    void FitTree();
     int FAlpha = 150;
 };

@@ -725,3 +725,36 @@ TEST_F(DataControlsTest, OnATouchScreenTheDataComboIsAPickList)
     TTavrDBActiveCombo plain(&Form);
     EXPECT_EQ(plain.Style(), csDropDown);
 }
+
+// With the month and year protected, Delete and Backspace reach only the
+// day: after the second character they are dropped and the date stays;
+// in the day they blank the date as in any date edit.
+TEST_F(DataControlsTest, AProtectedMonthAndYearDropDeleteAfterTheDay)
+{
+    struct {
+        Qt::Key Key;
+        int Caret;
+        bool Blanked;
+    } const cases[] = {
+        {Qt::Key_Delete, 2, false}, {Qt::Key_Backspace, 2, false}, {Qt::Key_Delete, 3, false},
+        {Qt::Key_Backspace, 3, false}, {Qt::Key_Delete, 9, false},   {Qt::Key_Delete, 1, true},
+        {Qt::Key_Backspace, 1, true},  {Qt::Key_Backspace, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Key << " at " << c.Caret);
+        Table.Edit();
+        F("D")->SetValue(QDate(2024, 5, 10));
+        TTavrDBActiveEdit edit(&Form);
+        edit.MonthYearReadOnly = true;
+        edit.SetDataSource(&Source);
+        edit.SetDataField(QStringLiteral("D"));
+        edit.setFocus();
+        edit.setCursorPosition(c.Caret);
+        Input::Key(&edit, c.Key);
+        EXPECT_EQ(F("D")->IsNull(), c.Blanked);
+        if (!c.Blanked) {
+            EXPECT_EQ(edit.text(), QStringLiteral("10.05.2024"));
+        }
+        Table.Cancel();
+    }
+}

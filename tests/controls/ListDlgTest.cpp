@@ -487,6 +487,21 @@ TEST_F(ListDlgTest, MultiSelectStaysOpenAndAutoRemoveClosesTheEmptiedList)
     EXPECT_EQ(dlg.Execute(nullptr), -1);
     EXPECT_EQ(closedWith, mrCancel);
     EXPECT_EQ(dlg.Count(), 0);
+
+    // Without AutoCloseIfEmpty the emptied list stays open.
+    TTavrListDlg keep;
+    keep.MultiSelect = true;
+    keep.AutoRemoveOnSelect = true;
+    keep.AutoCloseIfEmpty = false;
+    keep.Add(QStringLiteral("a"), nullptr);
+    int keptWith = -1;
+    OnOpen(keep, [&](TTavrListDialogFrm& form) {
+        Input::Key(form.Grid, Qt::Key_Return);
+        keptWith = form.result();
+    });
+    EXPECT_EQ(keep.Execute(nullptr), -1);
+    EXPECT_EQ(keptWith, 0);
+    EXPECT_EQ(keep.Count(), 0);
 }
 
 TEST_F(ListDlgTest, APickWithTypedKeysLeavesOneRecorderLine)

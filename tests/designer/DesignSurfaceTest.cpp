@@ -17,6 +17,8 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
+#include "platform/Theming.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/ReadOnlyFolder.h"
@@ -458,4 +460,100 @@ TEST_F(DesignSurfaceTest, AClickOnATabStripWithTheSheetKindArmed)
         }
     }
     DesignerState.DesignDropKind = 0;
+}
+
+// While the designer runs, the controls on its surface are in the design
+// state and nothing else is: the mirrored grid paints no indicator picture
+// where the form's own grid paints the current row's arrow. Closing the
+// designer ends the state.
+TEST_F(DesignSurfaceTest, TheSurfacesControlsAreInTheDesignStateWhileItRuns)
+{
+    TStateGuard platform{PlatformState};
+    TForm f(Conn.get());
+    f.Documents.First();
+    // The indicator cell of the current row, as a set of colours.
+    const auto indicator = [](TTavrDBGrid* g) {
+        QImage image(g->viewport()->size(), QImage::Format_ARGB32);
+        g->viewport()->render(&image);
+        const QRect cell = g->GetCellRect(0, g->TitleOffset() + g->DataLink()->ActiveRecord());
+        QSet<QRgb> colours;
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.right(); ++x)
+                colours.insert(image.pixel(x, y) & 0xFFFFFF);
+        return colours.size();
+    };
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        TDesignForm* s = DesignerState.RunningDesignForm;
+        opened = s != nullptr;
+        if (!s)
+            return;
+        auto* mirror = s->findChild<TTavrDBGrid*>(QStringLiteral("GDocumente"));
+        EXPECT_NE(mirror, nullptr);
+        if (mirror) {
+            EXPECT_TRUE(IsDesigning(mirror));
+            EXPECT_TRUE(IsDesigning(mirror->viewport()));
+            EXPECT_EQ(indicator(mirror), 1) << "no picture on the surface";
+        }
+        EXPECT_FALSE(IsDesigning(s)) << "the surface itself runs";
+        EXPECT_FALSE(IsDesigning(f.Grid));
+        EXPECT_FALSE(IsDesigning(nullptr));
+        EXPECT_GT(indicator(f.Grid), 1) << "the form's grid shows its arrow";
+        s->close();
+    });
+    f.Form.SwitchHideMode();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(PlatformState.IsDesigning) << "the state ends with the designer";
+    EXPECT_GT(indicator(f.Grid), 1);
+}
+
+// However the designer ends (cancelled with a change unsaved, saved, or its
+// form destroyed under it), the design state ends with it, and the next
+// designer over the next form has it again on its own mirrors. Escape on
+// the surface only selects: the designer and its state go on. The
+// inspector, a window of its own, is not designed.
+TEST_F(DesignSurfaceTest, TheDesignStateEndsHoweverTheDesignerEndsAndTheNextOneHasItAgain)
+{
+    TStateGuard platform{PlatformState};
+    enum class TEnd { CancelUnsaved, SaveAndClose, FormDestroyed };
+    for (const TEnd end : {TEnd::CancelUnsaved, TEnd::SaveAndClose, TEnd::FormDestroyed, TEnd::CancelUnsaved}) {
+        SCOPED_TRACE(int(end));
+        auto* f = new TForm(Conn.get());
+        QPointer<TTavrDBEditForm> form = &f->Form;
+        bool designing = false, afterEscape = false;
+        QTimer::singleShot(0, [&, f] {
+            TDesignForm* s = DesignerState.RunningDesignForm;
+            if (!s)
+                return;
+            auto* grid = s->findChild<TTavrDBGrid*>(QStringLiteral("GDocumente"));
+            QWidget* number = s->findChild<QWidget*>(QStringLiteral("ENumar"));
+            designing = grid && number && IsDesigning(grid) && IsDesigning(number) && !IsDesigning(f->Grid);
+            // The inspector beside the surface runs: its grids filter.
+            const QList<TTavrDBGrid*> inspectorGrids =
+                s->Inspector ? s->Inspector->findChildren<TTavrDBGrid*>() : QList<TTavrDBGrid*>();
+            EXPECT_FALSE(inspectorGrids.isEmpty());
+            for (TTavrDBGrid* g : inspectorGrids)
+                EXPECT_FALSE(IsDesigning(g));
+            Input::Drag(number, QPoint(60, 10), QPoint(90, 30));
+            Input::Key(s, Qt::Key_Escape);
+            afterEscape = DesignerState.RunningDesignForm == s && IsDesigning(grid);
+            switch (end) {
+            case TEnd::CancelUnsaved: s->Close1Click(); break;
+            case TEnd::SaveAndClose:
+                s->BSaveClick();
+                s->close();
+                break;
+            case TEnd::FormDestroyed: delete f; break;
+            }
+        });
+        ShowDesignForm(&f->Form);
+        EXPECT_TRUE(designing);
+        EXPECT_TRUE(afterEscape);
+        EXPECT_EQ(DesignerState.RunningDesignForm, nullptr);
+        EXPECT_FALSE(PlatformState.IsDesigning) << "the state ends with the designer";
+        if (form) {
+            EXPECT_FALSE(IsDesigning(f->Grid));
+            delete f;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/grid/TavrStringGrid.h"
+#include "platform/PlatformState.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -377,4 +378,43 @@ TEST(GridFilterRow, TheTextReadsOnTheRowsColour)
     const QPalette editor = f.Row.InplaceEditor()->palette();
     EXPECT_EQ(editor.color(QPalette::Base), QColor(60, 63, 65));
     EXPECT_GT(editor.color(QPalette::Text).lightness(), 180);
+}
+
+// On the designer's surface the row is left alone: it is not laid out
+// again, no value reaches its cells by field name, nothing is composed or
+// filtered and typed keys pass as they are. The same grid running does
+// each of these.
+TEST(GridFilterRow, OnTheDesignersSurfaceTheRowIsLeftAlone)
+{
+    for (const bool designing : {false, true}) {
+        SCOPED_TRACE(designing ? "designing" : "running");
+        TStateGuard platform{PlatformState};
+        TFilterFixture f;
+        PlatformState.IsDesigning = [&f, designing](const QObject* o) { return designing && o == &f.Grid; };
+        QString where = QStringLiteral("-");
+        f.Grid.FilterRow().OnCreateFiltered = [&](const QString& w) { where = w; };
+        // A hidden column loses its cell only when the row is laid out.
+        f.Col("PRET")->SetVisible(false);
+        f.Grid.FilterRow().ResizeFilterColumns();
+        EXPECT_EQ(f.Row.ColCount(), designing ? 5 : 4);
+        f.Grid.FilterRow().ShowFilterColumns();
+        f.Grid.FilterRow().InitFilter();
+        EXPECT_EQ(f.Row.ColCount(), designing ? 5 : 4);
+        f.Col("PRET")->SetVisible(true);
+        f.Grid.FilterRow().ResizeFilterColumns();
+        // By field name, without and with the action.
+        f.Grid.FilterRow().SetColFilterValue(QStringLiteral("DEN"), QStringLiteral("ARTICOL 1"));
+        EXPECT_EQ(f.Row.Cells(f.Cell("DEN"), 0).isEmpty(), designing);
+        f.SetCell("D", QStringLiteral("2024"));
+        f.Grid.FilterRow().SetFilterByFieldName(QStringLiteral("den"), QStringLiteral("ARTICOL 1"), false);
+        EXPECT_EQ(f.Row.Cells(f.Cell("D"), 0).isEmpty(), !designing) << "the action clears the other cells";
+        EXPECT_EQ(f.Shown().size(), designing ? 20 : 11);
+        EXPECT_EQ(where == QStringLiteral("-"), designing) << "nothing filtered while designing";
+        // Composing a set cell.
+        f.SetCell("COD", QStringLiteral(">=100"));
+        EXPECT_EQ(f.Grid.FilterRow().ComposeFilter(false).isEmpty(), designing);
+        EXPECT_EQ(f.Grid.FilterRow().FilterCaption.isEmpty(), designing);
+        // A typed letter is upper-cased by the running row only.
+        EXPECT_EQ(f.TypeInto("DEN", QStringLiteral("a")), designing ? QStringLiteral("a") : QStringLiteral("A"));
+    }
 }

@@ -203,3 +203,38 @@ TEST(GridGroups, TheSelectorCarriesItsSwitchInTheTitle)
     static_cast<TTavrDBColumnTitleButton*>(ctrl->Control())->Click();
     EXPECT_TRUE(f.Col("D")->Visible());
 }
+
+// Picking another selector on the designer's surface gives the old one back
+// what it had before it was set up: its colour, width and title button, and
+// it is no longer read-only nor switches groups. At run time the old
+// selector keeps its set-up.
+TEST(GridGroups, ASelectorReplacedWhileDesigningGetsItsValuesBack)
+{
+    for (const bool designing : {false, true}) {
+        SCOPED_TRACE(designing ? "designing" : "running");
+        TStateGuard state{PlatformState};
+        TGridFixture f;
+        PlatformState.IsDesigning = [&f, designing](const QObject* o) { return designing && o == &f.Grid; };
+        TTavrDBColumn* cod = f.Col("COD");
+        cod->IsSelector = true;
+        cod->SetColor(RGB(200, 220, 240));
+        cod->SetWidth(60);
+        f.Col("D")->IsSecondary = true;
+        f.Grid.InitForLoaded();
+        ASSERT_EQ(f.Grid.Groups().SeparatorColumn(), cod->Index());
+        ASSERT_EQ(cod->Width(), 14);
+        ASSERT_TRUE(cod->Title()->ButtonProps()->Active());
+        // Set up again (as a layout read does): still its first values; a
+        // colour given while it was the selector goes with the set-up.
+        f.Grid.Groups().InitSelector();
+        cod->SetColor(RGB(1, 2, 3));
+        f.Grid.Groups().SetSeparatorColumn(f.Col("DEN")->Index());
+        EXPECT_EQ(f.Grid.Groups().SeparatorColumn(), f.Col("DEN")->Index());
+        EXPECT_EQ(f.Col("DEN")->Width(), 14) << "the new selector is set up";
+        EXPECT_EQ(cod->Width(), designing ? 60 : 14);
+        EXPECT_EQ(cod->Color(), designing ? RGB(200, 220, 240) : RGB(1, 2, 3));
+        EXPECT_EQ(cod->ReadOnly(), !designing);
+        EXPECT_EQ(bool(cod->OnTitleButtonClick), !designing);
+        EXPECT_EQ(cod->Title()->ButtonProps()->Active(), !designing);
+    }
+}

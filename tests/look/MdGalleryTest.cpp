@@ -1,8 +1,8 @@
 // Paints every painter of the modern look on one widget and saves it as a
-// picture (look_gallery.png in the temporary folder) for a person to look at.
+// picture (look_gallery.png under the build's tests/artifacts) for a person to look at.
 #include "framework/look/TavrModernDraw.h"
+#include "support/TestSupport.h"
 
-#include <QDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -73,11 +73,11 @@ TEST(MdGallery, EveryPainterOnOneWidget)
     Gallery w;
     w.resize(680, 360);
     const QImage img = w.grab().toImage();
-    const QString path = QDir::temp().filePath(QStringLiteral("look_gallery.png"));
+    const QString path = ArtifactFile(QStringLiteral("look_gallery.png"));
     ASSERT_TRUE(img.save(path));
     // Anti-aliased edges are easier to judge enlarged.
     const QImage big = img.scaled(img.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    ASSERT_TRUE(big.save(QDir::temp().filePath(QStringLiteral("look_gallery_x3.png"))));
+    ASSERT_TRUE(big.save(ArtifactFile(QStringLiteral("look_gallery_x3.png"))));
     // A few anchors: the state-0 button face, the panel interior, the active tab.
     EXPECT_EQ(FromQColor(QColor(img.pixel(50, 20))), RGB(46, 125, 200));
     EXPECT_EQ(FromQColor(QColor(img.pixel(490, 190))), clWhite);

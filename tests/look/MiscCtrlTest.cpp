@@ -4,9 +4,9 @@
 #include "framework/look/TavrTitle.h"
 #include "ButtonTestSupport.h"
 #include "MdTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(PaperPanel, StripIsCentredAndClippedToThePanel)
     }
     panel.SetColor(RGB(90, 100, 110));
     panel.resize(60, 200);
-    panel.grab().save(QDir::temp().filePath(QStringLiteral("look_paper_panel.png")));
+    ASSERT_TRUE(panel.grab().save(ArtifactFile(QStringLiteral("look_paper_panel.png"))));
 }
 
 TEST(PaperPanel, DraggingItMovesItsForm)

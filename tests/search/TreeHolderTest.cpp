@@ -1,6 +1,8 @@
 // The module menu tree: the per-module state file of expanded groups,
-// selection and width, the nodes' actions and the title strip's opacity.
+// selection and width, the nodes' actions, the title strip's opacity and
+// the tree's tip window.
 #include "framework/search/TavrTreeHolder.h"
+#include "framework/forms/ToolTip.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "framework/core/CoreState.h"
@@ -12,7 +14,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -133,4 +139,126 @@ TEST(TreeHolder, NodesRunTheirActionsAndTheTitleCyclesTheOpacity)
         alpha.append(holder.AlphaBlendValue());
     }
     EXPECT_EQ(alpha, QList<int>({150, 200, 250, 50, 100, 150}));
+}
+
+// The tree's tip window: made hidden with the holder, under the holder's
+// owner, the tree as its master and its label one pixel from the top of a
+// window two pixels taller. A double click on the tip or its label acts as
+// one on the tree; a press on the title strip and closing the holder hide
+// it; it goes with the holder.
+TEST(TreeHolder, TheTipOfTheTree)
+{
+    TStateGuard state{CoreState, FormsState, TranslationState};
+    QAction facturi, balanta;
+    int runs = 0;
+    QObject::connect(&facturi, &QAction::triggered, [&] { ++runs; });
+    QWidget owner;
+    QPointer<TToolTipFrm> tip;
+    {
+        auto* holder = new TTreeHolder(&owner);
+        Fill(*holder, &facturi, &balanta);
+        tip = holder->WTXT;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->parent(), &owner);
+        EXPECT_TRUE(tip->isHidden());
+        EXPECT_EQ(tip->Master, holder->MenuTree);
+        EXPECT_EQ(holder->MsgLabel, tip->MsgLabel);
+        EXPECT_EQ(tip->height(), holder->MsgLabel->sizeHint().height() + 2);
+
+        // What a user sees: the node's text on the tip beside the tree.
+        holder->MsgLabel->setText(S("Facturi"));
+        tip->move(holder->MenuTree->mapToGlobal(QPoint(holder->MenuTree->width(), 0)));
+        tip->show();
+        QApplication::processEvents();
+        EXPECT_EQ(holder->MsgLabel->y(), 1);
+        const QImage shot = tip->grab().toImage();
+        ASSERT_TRUE(shot.save(ArtifactFile(S("search_tree_tip.png"))));
+        EXPECT_EQ(QColor(shot.pixel(shot.width() - 20, shot.height() / 2)), QColor(69, 72, 73));
+        const QRect text(holder->MsgLabel->mapTo(tip.data(), QPoint()), holder->MsgLabel->size());
+        int lightest = 0;
+        for (int x = text.left(); x <= text.right() && x < shot.width(); ++x)
+            for (int y = text.top(); y <= text.bottom() && y < shot.height(); ++y)
+                lightest = qMax(lightest, qGray(shot.pixel(x, y)));
+        EXPECT_GT(lightest, 200) << "the text is white";
+
+        const auto doubleClick = [](QWidget* w) {
+            QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        const auto press = [](QWidget* w) {
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(w, &e);
+            }
+        };
+        QTreeWidgetItem* leaf = holder->MenuTree->topLevelItem(0)->child(0);
+        holder->MenuTree->setCurrentItem(leaf);
+        // On the tip and on its label: the selected leaf runs and the tip goes;
+        // while the captions are translated nothing runs.
+        struct {
+            QWidget* Target;
+            bool Translating;
+            int Runs;
+        } const cases[] = {{tip, false, 1}, {holder->MsgLabel, false, 2}, {tip, true, 2}};
+        for (const auto& c : cases) {
+            TranslationState.CollectMode = c.Translating;
+            tip->show();
+            doubleClick(c.Target);
+            EXPECT_EQ(runs, c.Runs) << c.Target->objectName().toStdString() << c.Translating;
+            EXPECT_FALSE(tip->isVisible());
+        }
+        TranslationState.CollectMode = false;
+        tip->show();
+        holder->PTitlu->show();
+        press(holder->PTitlu);
+        EXPECT_FALSE(tip->isVisible()) << "a press on the title strip";
+        tip->show();
+        holder->SkipDesignSaveOnClose = true; // the form's own state is not this test's
+        holder->close();
+        EXPECT_FALSE(tip->isVisible()) << "closing the holder";
+        delete holder;
+    }
+    EXPECT_TRUE(tip.isNull()) << "the tip goes with the holder";
+}
+
+// The tree is as wide as its panel plus its vertical scroll bar and a pixel,
+// so the scroll bar falls outside the panel: when the form is made, when a
+// module's width is read (here the default), and when the docked panel is
+// dragged.
+TEST(TreeHolder, TheTreeIsWiderThanItsPanelByItsScrollBar)
+{
+    TStateGuard state{CoreState, FormsState, TranslationState};
+    TempExeFolder exe;
+    QAction facturi;
+    TTreeHolder holder;
+    holder.OnMakeTree = [&holder, &facturi](QObject*) {
+        for (int i = 0; i < 60; ++i)
+            TTreeHolder::AddLeaf(holder.MenuTree, nullptr, S("Facturi %1").arg(i), &facturi);
+    };
+    const int scrollBar = holder.MenuTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, holder.MenuTree);
+    EXPECT_EQ(holder.WScroll, scrollBar);
+    QWidget host;
+    host.resize(600, 400);
+    const auto fits = [&](const char* when, int panelWidth) {
+        EXPECT_EQ(holder.PMenuTree->width(), panelWidth) << when;
+        EXPECT_EQ(holder.MenuTree->x(), 0) << when;
+        EXPECT_EQ(holder.MenuTree->width(), panelWidth + scrollBar + 1) << when;
+    };
+    fits("made", 257);
+    // As the main window does: dock, then read the module's state.
+    holder.HookTreeHolder(&host);
+    host.show();
+    QApplication::processEvents();
+    holder.LoadTree(3, false);
+    fits("no stored width", 300);
+    holder.PMenuTree->resize(180, holder.PMenuTree->height());
+    QApplication::processEvents();
+    fits("dragged", 180);
+    QScrollBar* bar = holder.MenuTree->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "sixty nodes need the scroll bar";
+    EXPECT_GE(bar->mapTo(holder.PMenuTree, QPoint()).x(), holder.PMenuTree->width()) << "outside the panel";
+    ASSERT_TRUE(host.grab().save(ArtifactFile(S("search_tree_docked.png"))));
+    holder.Undock();
 }
