@@ -325,16 +325,16 @@ private:
     }
 
     // Nothing of this cursor is on the wire any more. Its own transaction
-    // is committed: what the statement did stays, as for a SELECT sent on its
-    // own; a held cursor is closed by the next trip.
+    // is committed behind it: what the statement did stays, as for a SELECT
+    // sent on its own; any other cursor is closed by the next trip.
     void Finished()
     {
         FLive = false;
         FDriver->FBusyCursor = nullptr;
-        FDriver->EndTrip();
         if (FOwnTransaction)
-            FDriver->EndOwnTransaction();
-        else if (FSource == ServerCursor)
+            return FDriver->CommitBehind();
+        FDriver->EndTrip();
+        if (FSource == ServerCursor)
             FDriver->CloseLater();
     }
 
@@ -567,6 +567,7 @@ void TPgDriver::Disconnect()
     FConn = nullptr;
     FWaiting.clear();
     FWaitingSent = 0;
+    FCommitInFlight = false;
 }
 
 void TPgDriver::AwaitIO()
@@ -677,6 +678,7 @@ void TPgDriver::GiveUp(TDBWaitFailure why)
     FConn = nullptr;
     FWaiting.clear();
     FWaitingSent = 0;
+    FCommitInFlight = false;
     const TDBWaitTarget target = FTarget;
     QString text;
     switch (why) {
@@ -712,6 +714,8 @@ PGconn* TPgDriver::Session()
         throw EDBEngineError(QStringLiteral("The connection is not open"));
     if (FBusyCursor)
         FBusyCursor->Detach();
+    if (FCommitInFlight)
+        TakeCommit();
     if (PQstatus(FConn) != CONNECTION_OK)
         throw LostError(FConn);
     KeepStandardStrings();
@@ -887,15 +891,16 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::SingleRows);
     }
     const TSqlCode code = ScanSqlCode(sql);
-    // Outside a transaction the cursor is held past the trip's own commit,
-    // which then keeps the rest of the rows on the server: a statement known
-    // to read more than one batch gets a transaction of its own instead, so
-    // that the server works on its rows while they are fetched. Rows locked
-    // for update cannot be held.
+    // Outside a transaction a statement known to fit one batch is declared
+    // WITH HOLD, so that the trip's own commit ends its read in one round
+    // trip. Any other reads in a transaction of its own, begun in the trip:
+    // held, a cursor whose result turned out large would have the server
+    // keep every row left at that commit before the first batch could be
+    // used. Rows locked for update cannot be held.
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
     const auto known = FReads.constFind(text);
     const bool seen = known != FReads.constEnd();
-    const bool own = idle && seen && known->Large;
+    const bool own = idle && (!seen || known->Large);
     BeginTrip();
     if (!SqlReadsRowsOnly(code) || (idle && !own && SqlLocksRows(code))) {
         Send(text, bound, 0);
@@ -910,37 +915,25 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     // text. A statement never read before in a transaction reads under a
     // savepoint, so that a type the server cannot send in binary does not
     // end the transaction: such a read is undone and made again as text
-    // (outside a transaction the trip's own is undone).
+    // (outside a transaction the read's own is undone).
     const bool binaryFirst = !seen || !known->Text;
+    if (own)
+        return OpenInOwnTransaction(text, bound, binaryFirst);
     const bool guarded = !idle && !seen;
-    const bool undoable = idle || guarded;
     if (guarded)
         Send("SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
-    if (own)
-        Send("BEGIN", TPgBoundValues(), 0);
-    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle && !own ? "WITH HOLD " : "") + "FOR " + text, bound, 0);
-    const size_t fetch = size_t(guarded) + size_t(own) + 1;
+    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle ? "WITH HOLD " : "") + "FOR " + text, bound, 0);
+    const size_t fetch = size_t(guarded) + 1;
     Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
     if (guarded)
         Send("RELEASE SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
-    // The first rows come at once, before the server keeps the rest of a held cursor.
-    PQsendFlushRequest(conn);
     SyncTrip();
-    std::vector<TPgResult> results;
-    try {
-        results = ReadTrip(binaryFirst && undoable ? int(fetch) : -1);
-        ExpectAnswers(results, fetch + 1);
-    } catch (const EDBEngineError&) {
-        if (own)
-            UndoOwnTransaction();
-        throw;
-    }
+    std::vector<TPgResult> results = ReadTrip(binaryFirst && (idle || guarded) ? int(fetch) : -1);
+    ExpectAnswers(results, fetch + 1);
     if (!ResultOk(results.at(fetch).get())) {
         // A type the server cannot send in binary: read as text from now on.
         EndTrip();
-        Remember(text, {own, true});
-        if (own)
-            UndoOwnTransaction();
+        Remember(text, {false, true});
         if (guarded)
             FWaiting << "ROLLBACK TO SAVEPOINT " + ReadSavepoint << "RELEASE SAVEPOINT " + ReadSavepoint;
         return Open(sql, values, incremental);
@@ -951,27 +944,101 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     Remember(text, {large, !decodable});
     std::vector<TPgResult> asText;
     if (!decodable && PQbinaryTuples(first.get())) {
-        // A column of a type read only from its text: the rows come again as
-        // text, without the statement running again (what it did is done).
         try {
             asText = RowsAsText(first.get());
         } catch (const EDBEngineError&) {
-            if (own)
-                UndoOwnTransaction();
-            else
-                CloseLater();
+            CloseLater();
             throw;
         }
     }
     if (!large) {
         EndTrip();
-        if (own)
-            EndOwnTransaction();
-        else
-            CloseLater();
+        CloseLater();
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole, false, std::move(asText));
     }
-    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, own, std::move(asText));
+    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, false, std::move(asText));
+}
+
+std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& text, const TPgBoundValues& bound,
+                                                           bool binaryFirst, bool undoFirst)
+{
+    // The trip has no sync point: the first batch is read while the
+    // transaction is open, and what it shows decides how the read goes on.
+    // Its start reads apart from a caller's BEGIN in the server's log.
+    if (undoFirst)
+        Send("ROLLBACK", TPgBoundValues(), 0);
+    Send("START TRANSACTION", TPgBoundValues(), 0);
+    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR FOR " + text, bound, 0);
+    Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
+    if (!PQsendFlushRequest(FConn))
+        Fail(nullptr);
+    const size_t count = undoFirst ? 4 : 3;
+    std::vector<TPgResult> answers = ReadAnswers(count);
+    if (answers.size() < count || !ResultOk(answers.back().get())) {
+        if (answers.empty() || ResultOk(answers.back().get()) || PQstatus(FConn) != CONNECTION_OK)
+            Fail(nullptr);
+        const PGresult* failed = answers.back().get();
+        const bool refused = answers.size() == count && binaryFirst &&
+                             Trimmed(PQresultErrorField(failed, PG_DIAG_SQLSTATE)) == QLatin1String("42883");
+        SyncTrip();
+        if (refused) {
+            // A type the server cannot send in binary: the read is undone
+            // and made again as text, in the next trip, which reads what is
+            // left of this one first.
+            FWaitingSent = 1;
+            return OpenInOwnTransaction(text, bound, false, true);
+        }
+        // Nothing of the read stays.
+        const EDBEngineError error = ResultError(FConn, failed);
+        const bool linked = ReadToSync(nullptr);
+        EndTrip();
+        if (!linked)
+            Fail(nullptr);
+        UndoOwnTransaction();
+        throw error;
+    }
+    TPgResult first = std::move(answers.back());
+    const bool decodable = BinaryDecodable(first.get());
+    const bool large = PQntuples(first.get()) >= FetchBatch;
+    Remember(text, {large, !decodable});
+    std::vector<TPgResult> asText;
+    if (!decodable && PQbinaryTuples(first.get())) {
+        // A column of a type read only from its text: the rows come again as
+        // text, without the statement running again (what it did is done).
+        try {
+            asText = RowsAsText(first.get());
+        } catch (const EDBEngineError&) {
+            UndoOwnTransaction();
+            throw;
+        }
+    }
+    if (!large) {
+        CommitBehind();
+        return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole, false, std::move(asText));
+    }
+    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, true, std::move(asText));
+}
+
+std::vector<TPgResult> TPgDriver::ReadAnswers(size_t count)
+{
+    bool linked = true;
+    for (; FWaitingSent > 0; --FWaitingSent)
+        linked = linked && ReadToSync(nullptr);
+    std::vector<TPgResult> answers;
+    if (!linked)
+        return answers;
+    // The end of the last answer is not waited for: nothing follows it yet.
+    TTripReader reader{FConn, [this] { return GetResult(); }};
+    TPgResult r;
+    while (answers.size() < count && reader.Next(r)) {
+        if (!r)
+            continue;
+        const bool ok = ResultOk(r.get());
+        answers.push_back(std::move(r));
+        if (!ok)
+            break;
+    }
+    return answers;
 }
 
 std::vector<TPgResult> TPgDriver::RowsAsText(const PGresult* binary)
@@ -1068,14 +1135,30 @@ QList<TDBColumn> TPgDriver::Describe(const QString& sql)
     return columns;
 }
 
-void TPgDriver::EndOwnTransaction()
+void TPgDriver::CommitBehind()
 {
-    // Committing closes the cursor too.
-    BeginTrip();
+    // Committing closes the cursor too. The answer is read by the next
+    // exchange (TakeCommit), so the read waits for no more than its rows.
+    if (PQpipelineStatus(FConn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(FConn))
+        Fail(nullptr);
     Send("COMMIT", TPgBoundValues(), 0);
     SyncTrip();
-    ReadTrip();
+    FCommitInFlight = true;
+}
+
+void TPgDriver::TakeCommit()
+{
+    FCommitInFlight = false;
+    std::vector<TPgResult> results;
+    const bool linked = ReadToSync(&results);
+    if (!linked)
+        Fail(nullptr);
     EndTrip();
+    // A commit the server refused undid what the read's statement did
+    // (a function it called): said now rather than never.
+    for (const TPgResult& r : results)
+        if (!ResultOk(r.get()))
+            throw ResultError(FConn, r.get());
 }
 
 void TPgDriver::UndoOwnTransaction()

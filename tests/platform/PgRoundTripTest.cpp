@@ -41,8 +41,9 @@ protected:
     PGconn* Handle() { return static_cast<TPgDriver*>(Conn->Driver())->Handle(); }
 
     // The round trips of a piece of work on the session: the runs of
-    // messages this side sends before it reads the server's answers, as
-    // libpq's protocol trace records them in order.
+    // messages this side sends and then reads the server's answers to, as
+    // libpq's protocol trace records them in order (messages sent last,
+    // whose answers the next piece of work reads, are not waited for).
     int RoundTrips(const std::function<void()>& work)
     {
         PGconn* conn = Handle();
@@ -58,10 +59,11 @@ protected:
         bool sending = false;
         for (const QByteArray& line : QByteArray(text, qsizetype(size)).split('\n')) {
             const bool sent = line.startsWith("F\t");
-            if (sent && !sending)
+            if (!sent && !line.startsWith("B\t"))
+                continue;
+            if (!sent && sending)
                 ++trips;
-            if (sent || line.startsWith("B\t"))
-                sending = sent;
+            sending = sent;
         }
         std::free(text);
         return trips;
@@ -145,14 +147,15 @@ TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
         q.Close();
     }
 
-    // A statement seen to read several batches reads in a transaction of its
-    // own next time (the server works on its rows while they are fetched),
-    // ended by one more trip; once it fits one batch again, it is held again.
+    // A statement never read, or seen to read several batches, reads in a
+    // transaction of its own (the server works on its rows while they are
+    // fetched, and keeps none ahead), committed behind its last batch; a
+    // statement seen to fit one batch is held. The trips are the same.
     q.SetSQL(QStringLiteral("SELECT k, s FROM t WHERE k <= :n"));
     struct Again {
         int Below;
         int Trips;
-    } again[] = {{12000, 3}, {12000, 4}, {10, 2}, {10, 1}};
+    } again[] = {{12000, 3}, {12000, 3}, {10, 1}, {10, 1}, {12000, 3}};
     for (const Again& a : again) {
         SCOPED_TRACE(a.Below);
         q.ParamByName(QStringLiteral("n")).SetAsInteger(a.Below);
@@ -160,6 +163,11 @@ TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
         EXPECT_EQ(q.RecordCount(), a.Below);
         EXPECT_FALSE(Conn->InTransaction());
         q.Close();
+        // What the read opened is ended, whatever the next piece of work.
+        EXPECT_EQ(RoundTrips([&] { EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft)); }), 1);
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() "
+                                                     "AND relation = 't'::regclass")).toInt(),
+                  0);
     }
 
     // Inside a transaction, and a command: one trip each, the close of the
@@ -315,6 +323,60 @@ TEST_F(PgRoundTrips, ErrorsOfLaterRowsReachOpen)
         EXPECT_FALSE(Conn->InTransaction());
         EXPECT_FALSE(Conn->Driver()->TransactionFailed());
         EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
+        EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+    }
+}
+
+// A read whose statement wrote (through a function it called) and whose
+// commit the server refuses: what it did is undone and the refusal is
+// told, by Open where the commit goes in the read's own trip (a statement
+// seen to fit one batch), by the next call on the session where it goes
+// out behind the rows (a statement never read, or seen to read several
+// batches); either way the session is clean after.
+TEST_F(PgRoundTrips, ARefusedCommitOfAReadIsToldAndUndoesIt)
+{
+    Conn->ExecSQL(QStringLiteral(
+        "CREATE TABLE parent (k int PRIMARY KEY); "
+        "CREATE TABLE child (k int REFERENCES parent DEFERRABLE INITIALLY DEFERRED); "
+        "CREATE FUNCTION orphan(n int) RETURNS int LANGUAGE sql AS $$ INSERT INTO child VALUES (n) RETURNING n $$"));
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    struct Case {
+        const char* Name;
+        int Rows;
+        bool ToldByOpen;
+    } cases[] = {{"never read, one row", 1, false}, {"seen to fit one batch", 1, true},
+                 {"never read, several batches", 5001, false}};
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString sql =
+            QStringLiteral("SELECT orphan(g) FROM generate_series(1, %1) g /* %2 */").arg(c.Rows).arg(++written);
+        if (c.ToldByOpen) {
+            // Read once with a parent for every row, so that the statement is known.
+            Conn->ExecSQL(QStringLiteral("INSERT INTO parent SELECT generate_series(1, %1)").arg(c.Rows));
+            q.SetSQL(sql);
+            q.Open();
+            q.Close();
+            Conn->ExecSQL(QStringLiteral("DELETE FROM child; DELETE FROM parent"));
+        }
+        q.SetSQL(sql);
+        bool told = false;
+        try {
+            q.Open();
+            EXPECT_EQ(q.RecordCount(), c.Rows);
+            q.Close();
+            EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
+        } catch (const EDBEngineError& e) {
+            told = true;
+            EXPECT_EQ(e.SQLState(), QStringLiteral("23503"));
+            EXPECT_FALSE(q.Active());
+        }
+        EXPECT_TRUE(told);
+        q.Close();
+        EXPECT_EQ(Count(QStringLiteral("child")), 0);
+        EXPECT_FALSE(Conn->InTransaction());
+        EXPECT_FALSE(Conn->Driver()->TransactionFailed());
         EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
     }
 }
