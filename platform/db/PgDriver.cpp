@@ -23,6 +23,10 @@ const QByteArray FetchCursor = "zq_fetch";
 const QByteArray FetchNext = "FETCH 5000 FROM " + FetchCursor;
 // The savepoint of a read in a transaction.
 const QByteArray ReadSavepoint = "zq_read";
+// Asked behind each batch of a read in a transaction of its own: whether its
+// statement wrote so far (a function it called), which gives the transaction
+// an id.
+const QByteArray WroteCheck = "SELECT pg_current_xact_id_if_assigned() IS NOT NULL";
 // Statements whose last read is remembered, at most.
 constexpr int RememberedReads = 1024;
 
@@ -49,6 +53,11 @@ EDBEngineError ResultError(PGconn* conn, const PGresult* result)
     if (message.isEmpty())
         message = Trimmed(PQerrorMessage(conn));
     return EDBEngineError(message, state, Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
+}
+
+bool SaysWrote(const PGresult* r)
+{
+    return r && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0) && PQgetvalue(r, 0, 0)[0] == 't';
 }
 
 bool ResultOk(const PGresult* r)
@@ -325,14 +334,14 @@ private:
     }
 
     // Nothing of this cursor is on the wire any more. Its own transaction
-    // is committed behind it: what the statement did stays, as for a SELECT
-    // sent on its own; any other cursor is closed by the next trip.
+    // is committed (EndOwnTransaction): what the statement did stays, as for
+    // a SELECT sent on its own; any other cursor is closed by the next trip.
     void Finished()
     {
         FLive = false;
         FDriver->FBusyCursor = nullptr;
         if (FOwnTransaction)
-            return FDriver->CommitBehind();
+            return FDriver->EndOwnTransaction();
         FDriver->EndTrip();
         if (FSource == ServerCursor)
             FDriver->CloseLater();
@@ -343,6 +352,8 @@ private:
     void SendFetch()
     {
         FDriver->Send(FetchNext, TPgBoundValues(), FBinaryFetch ? 1 : 0);
+        if (FOwnTransaction)
+            FDriver->Send(WroteCheck, TPgBoundValues(), 0);
         FDriver->SyncTrip();
         FInFlight = true;
     }
@@ -358,8 +369,10 @@ private:
             if (!ResultOk(r.get()))
                 Failed(ResultError(FDriver->FConn, r.get()));
         }
-        if (!linked || results.empty())
+        if (!linked || results.size() < (FOwnTransaction ? 2u : 1u))
             Failed(LostError(FDriver->FConn));
+        if (FOwnTransaction && SaysWrote(results[1].get()))
+            FDriver->FOwnWrote = true;
         return std::move(results.front());
     }
 
@@ -416,8 +429,11 @@ private:
     {
         try {
             const auto scope = Exchange();
-            if (FInFlight)
+            if (FInFlight) {
                 FDriver->NextAnswer(); // a batch asked for, dropped as it comes
+                // Whether it wrote is not read: its commit is waited for.
+                FDriver->FOwnWrote = true;
+            }
             if (FSource == SingleRows || FInFlight)
                 FDriver->ReadToSync(nullptr);
             FInFlight = false;
@@ -714,8 +730,18 @@ PGconn* TPgDriver::Session()
         throw EDBEngineError(QStringLiteral("The connection is not open"));
     if (FBusyCursor)
         FBusyCursor->Detach();
-    if (FCommitInFlight)
-        TakeCommit();
+    if (FCommitInFlight) {
+        // Only a read that wrote nothing leaves its commit behind: a refusal
+        // undid nothing, and this call, which has no part in it, goes on.
+        try {
+            TakeCommit();
+        } catch (const EDBEngineError&) {
+            if (PQstatus(FConn) != CONNECTION_OK)
+                throw;
+            TraceIgnoredError(QStringLiteral("Ending the transaction of a read that wrote nothing"));
+        }
+        NextAnswer();
+    }
     if (PQstatus(FConn) != CONNECTION_OK)
         throw LostError(FConn);
     KeepStandardStrings();
@@ -970,15 +996,17 @@ std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& tex
     Send("START TRANSACTION", TPgBoundValues(), 0);
     Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR FOR " + text, bound, 0);
     Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
+    Send(WroteCheck, TPgBoundValues(), 0);
     if (!PQsendFlushRequest(FConn))
         Fail(nullptr);
-    const size_t count = undoFirst ? 4 : 3;
+    const size_t fetch = undoFirst ? 3 : 2;
+    const size_t count = fetch + 2;
     std::vector<TPgResult> answers = ReadAnswers(count);
     if (answers.size() < count || !ResultOk(answers.back().get())) {
         if (answers.empty() || ResultOk(answers.back().get()) || PQstatus(FConn) != CONNECTION_OK)
             Fail(nullptr);
         const PGresult* failed = answers.back().get();
-        const bool refused = answers.size() == count && binaryFirst &&
+        const bool refused = answers.size() == fetch + 1 && binaryFirst &&
                              Trimmed(PQresultErrorField(failed, PG_DIAG_SQLSTATE)) == QLatin1String("42883");
         SyncTrip();
         if (refused) {
@@ -997,7 +1025,8 @@ std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& tex
         UndoOwnTransaction();
         throw error;
     }
-    TPgResult first = std::move(answers.back());
+    TPgResult first = std::move(answers.at(fetch));
+    FOwnWrote = SaysWrote(answers.back().get());
     const bool decodable = BinaryDecodable(first.get());
     const bool large = PQntuples(first.get()) >= FetchBatch;
     Remember(text, {large, !decodable});
@@ -1013,7 +1042,7 @@ std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& tex
         }
     }
     if (!large) {
-        CommitBehind();
+        EndOwnTransaction();
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole, false, std::move(asText));
     }
     return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, true, std::move(asText));
@@ -1135,15 +1164,20 @@ QList<TDBColumn> TPgDriver::Describe(const QString& sql)
     return columns;
 }
 
-void TPgDriver::CommitBehind()
+void TPgDriver::EndOwnTransaction()
 {
-    // Committing closes the cursor too. The answer is read by the next
-    // exchange (TakeCommit), so the read waits for no more than its rows.
+    // Committing closes the cursor too. A read that wrote waits for the
+    // answer, so that a refusal, which undid what it wrote, reaches its own
+    // caller (and a session closed next loses nothing). Any other read
+    // leaves the answer to the next exchange (TakeCommit): it waits for no
+    // more than its rows.
     if (PQpipelineStatus(FConn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(FConn))
         Fail(nullptr);
     Send("COMMIT", TPgBoundValues(), 0);
     SyncTrip();
     FCommitInFlight = true;
+    if (FOwnWrote)
+        TakeCommit();
 }
 
 void TPgDriver::TakeCommit()
@@ -1154,8 +1188,7 @@ void TPgDriver::TakeCommit()
     if (!linked)
         Fail(nullptr);
     EndTrip();
-    // A commit the server refused undid what the read's statement did
-    // (a function it called): said now rather than never.
+    // A commit the server refused undid what the read's statement did.
     for (const TPgResult& r : results)
         if (!ResultOk(r.get()))
             throw ResultError(FConn, r.get());

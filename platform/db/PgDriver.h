@@ -12,7 +12,8 @@
 // trip; any other (never read, or seen to read several batches) reads in a
 // transaction of its own, so that the server never keeps rows nobody asked
 // for yet, and its commit goes out behind its last batch, read by the next
-// exchange: no read waits for more than its rows.
+// exchange: no read waits for more than its rows, unless its statement wrote
+// (a function it called), when the read waits for the commit's answer.
 //
 // Batches come in binary, the first one too, unless the statement's last
 // read showed a column of a type read only from its text (the driver
@@ -135,11 +136,11 @@ private:
     // The answers of a trip sent without a sync point (what waited for the
     // trip first), up to count of them or the first error.
     std::vector<TPgResult> ReadAnswers(size_t count);
-    // Commits the transaction a read opened for itself without waiting for
-    // the answer, which the next exchange reads (TakeCommit, raising when
-    // the commit failed); after an error the transaction is undone (without
-    // raising: the error at hand is the one to tell).
-    void CommitBehind();
+    // Commits the transaction a read opened for itself: waits for the
+    // answer when the read wrote (FOwnWrote), raising a refusal; else the
+    // next exchange reads it (TakeCommit). After an error the transaction is
+    // undone (without raising: the error at hand is the one to tell).
+    void EndOwnTransaction();
     void TakeCommit();
     void UndoOwnTransaction();
     [[noreturn]] void Fail(const PGresult* result);
@@ -165,7 +166,8 @@ private:
     // the last server-side cursor, the undoing of a refused check.
     QByteArrayList FWaiting;
     int FWaitingSent = 0; // of them, leading the trip under way
-    bool FCommitInFlight = false; // CommitBehind's answer is still to be read
+    bool FCommitInFlight = false; // a read's commit whose answer is still to be read
+    bool FOwnWrote = false;       // the read in a transaction of its own wrote so far
     // What the last read of a statement showed: whether it took more than
     // one batch, and whether a column cannot be read in binary.
     struct TReadShape {

@@ -327,57 +327,74 @@ TEST_F(PgRoundTrips, ErrorsOfLaterRowsReachOpen)
     }
 }
 
-// A read whose statement wrote (through a function it called) and whose
-// commit the server refuses: what it did is undone and the refusal is
-// told, by Open where the commit goes in the read's own trip (a statement
-// seen to fit one batch), by the next call on the session where it goes
-// out behind the rows (a statement never read, or seen to read several
-// batches); either way the session is clean after.
-TEST_F(PgRoundTrips, ARefusedCommitOfAReadIsToldAndUndoesIt)
+// A read whose statement wrote (through a function it called): its commit
+// is done when Open returns, so another session sees what it wrote (and a
+// session closed next loses nothing); a commit the server refuses undoes it
+// and is told by Open, whether the statement is held (seen to fit one
+// batch) or reads in a transaction of its own (never read, or seen to read
+// several batches), and whichever batch wrote; the session is clean after.
+TEST_F(PgRoundTrips, AReadThatWroteIsCommittedOrRefusedByOpen)
 {
     Conn->ExecSQL(QStringLiteral(
         "CREATE TABLE parent (k int PRIMARY KEY); "
         "CREATE TABLE child (k int REFERENCES parent DEFERRABLE INITIALLY DEFERRED); "
         "CREATE FUNCTION orphan(n int) RETURNS int LANGUAGE sql AS $$ INSERT INTO child VALUES (n) RETURNING n $$"));
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
     TDBQuery q;
     q.SetConnection(Conn.get());
     struct Case {
         const char* Name;
         int Rows;
-        bool ToldByOpen;
-    } cases[] = {{"never read, one row", 1, false}, {"seen to fit one batch", 1, true},
-                 {"never read, several batches", 5001, false}};
+        bool Seen;
+        int WritesFrom; // the first row that writes
+    } cases[] = {{"never read, one row", 1, false, 1},
+                 {"seen to fit one batch", 1, true, 1},
+                 {"never read, several batches", 5001, false, 1},
+                 {"seen to read several batches", 5001, true, 1},
+                 {"never read, written by its last batch only", 5001, false, 5001}};
     int written = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const QString sql =
-            QStringLiteral("SELECT orphan(g) FROM generate_series(1, %1) g /* %2 */").arg(c.Rows).arg(++written);
-        if (c.ToldByOpen) {
-            // Read once with a parent for every row, so that the statement is known.
-            Conn->ExecSQL(QStringLiteral("INSERT INTO parent SELECT generate_series(1, %1)").arg(c.Rows));
+    for (const bool refused : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (refused ? ", refused" : ", accepted"));
+            const QString sql = QStringLiteral("SELECT CASE WHEN g >= %3 THEN orphan(g) ELSE g END "
+                                               "FROM generate_series(1, %1) g /* %2 */")
+                                    .arg(c.Rows)
+                                    .arg(++written)
+                                    .arg(c.WritesFrom);
             q.SetSQL(sql);
-            q.Open();
+            if (c.Seen || !refused)
+                Conn->ExecSQL(QStringLiteral("INSERT INTO parent SELECT generate_series(1, %1)").arg(c.Rows));
+            if (c.Seen) {
+                q.Open();
+                q.Close();
+                Conn->ExecSQL(QStringLiteral("DELETE FROM child"));
+                if (refused)
+                    Conn->ExecSQL(QStringLiteral("DELETE FROM parent"));
+            }
+            const int writes = c.Rows - c.WritesFrom + 1;
+            if (refused) {
+                try {
+                    q.Open();
+                    ADD_FAILURE() << "the refused commit was not told";
+                } catch (const EDBEngineError& e) {
+                    EXPECT_EQ(e.SQLState(), QStringLiteral("23503"));
+                }
+                EXPECT_FALSE(q.Active());
+            } else {
+                q.Open();
+                EXPECT_EQ(q.RecordCount(), c.Rows);
+                EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.child").arg(Schema)).toInt(),
+                          writes);
+            }
             q.Close();
+            EXPECT_EQ(Count(QStringLiteral("child")), refused ? 0 : writes);
+            EXPECT_FALSE(Conn->InTransaction());
+            EXPECT_FALSE(Conn->Driver()->TransactionFailed());
+            EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
             Conn->ExecSQL(QStringLiteral("DELETE FROM child; DELETE FROM parent"));
         }
-        q.SetSQL(sql);
-        bool told = false;
-        try {
-            q.Open();
-            EXPECT_EQ(q.RecordCount(), c.Rows);
-            q.Close();
-            EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
-        } catch (const EDBEngineError& e) {
-            told = true;
-            EXPECT_EQ(e.SQLState(), QStringLiteral("23503"));
-            EXPECT_FALSE(q.Active());
-        }
-        EXPECT_TRUE(told);
-        q.Close();
-        EXPECT_EQ(Count(QStringLiteral("child")), 0);
-        EXPECT_FALSE(Conn->InTransaction());
-        EXPECT_FALSE(Conn->Driver()->TransactionFailed());
-        EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
     }
 }
 
