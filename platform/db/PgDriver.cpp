@@ -928,7 +928,10 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     const bool seen = known != FReads.constEnd();
     const bool own = idle && (!seen || known->Large);
     BeginTrip();
-    if (!SqlReadsRowsOnly(code) || (idle && !own && SqlLocksRows(code))) {
+    // A lock takes a transaction id as a write does, which would make a new
+    // locking read wait for its commit: it goes whole, committed in its trip,
+    // unless seen to read several batches.
+    if (!SqlReadsRowsOnly(code) || (idle && !(seen && known->Large) && SqlLocksRows(code))) {
         Send(text, bound, 0);
         SyncTrip();
         std::vector<TPgResult> results = ReadTrip();
