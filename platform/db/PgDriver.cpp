@@ -429,6 +429,7 @@ private:
     {
         try {
             const auto scope = Exchange();
+            const bool rest = FInFlight;
             if (FInFlight) {
                 FDriver->NextAnswer(); // a batch asked for, dropped as it comes
                 // Whether it wrote is not read: its commit is waited for.
@@ -437,8 +438,17 @@ private:
             if (FSource == SingleRows || FInFlight)
                 FDriver->ReadToSync(nullptr);
             FInFlight = false;
-            if (FLive)
+            if (FLive && FOwnTransaction && rest) {
+                // The rest runs on the server before the commit, unsent: a
+                // SELECT sent on its own runs whole, so what a function it
+                // calls does for the rows nobody read is done as well (or
+                // undone with the rest, should a later row fail).
+                FLive = false;
+                FDriver->FBusyCursor = nullptr;
+                FDriver->EndOwnTransaction(true);
+            } else if (FLive) {
                 Finished();
+            }
         } catch (const EDBEngineError&) {
             // The commit failed and the server undid the statement, or the
             // wait for the rest ended and the session was closed: nothing is
@@ -1167,7 +1177,7 @@ QList<TDBColumn> TPgDriver::Describe(const QString& sql)
     return columns;
 }
 
-void TPgDriver::EndOwnTransaction()
+void TPgDriver::EndOwnTransaction(bool runRest)
 {
     // Committing closes the cursor too. A read that wrote waits for the
     // answer, so that a refusal, which undid what it wrote, reaches its own
@@ -1176,7 +1186,12 @@ void TPgDriver::EndOwnTransaction()
     // more than its rows.
     if (PQpipelineStatus(FConn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(FConn))
         Fail(nullptr);
-    Send("COMMIT", TPgBoundValues(), 0);
+    if (runRest)
+        Send("MOVE FORWARD ALL IN " + FetchCursor, TPgBoundValues(), 0);
+    // Spelled END as its start is START TRANSACTION: the read's own
+    // transaction reads apart from a caller's BEGIN and COMMIT on the wire
+    // and in the server's log.
+    Send("END", TPgBoundValues(), 0);
     SyncTrip();
     FCommitInFlight = true;
     if (FOwnWrote)
@@ -1191,10 +1206,17 @@ void TPgDriver::TakeCommit()
     if (!linked)
         Fail(nullptr);
     EndTrip();
-    // A commit the server refused undid what the read's statement did.
-    for (const TPgResult& r : results)
-        if (!ResultOk(r.get()))
-            throw ResultError(FConn, r.get());
+    // A commit the server refused undid what the read's statement did; so
+    // does a failure of the rest of the statement run ahead of it, which
+    // leaves the transaction to be undone.
+    for (const TPgResult& r : results) {
+        if (ResultOk(r.get()))
+            continue;
+        const EDBEngineError error = ResultError(FConn, r.get());
+        if (PQtransactionStatus(FConn) == PQTRANS_INERROR)
+            UndoOwnTransaction();
+        throw error;
+    }
 }
 
 void TPgDriver::UndoOwnTransaction()

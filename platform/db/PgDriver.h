@@ -140,7 +140,9 @@ private:
     // answer when the read wrote (FOwnWrote), raising a refusal; else the
     // next exchange reads it (TakeCommit). After an error the transaction is
     // undone (without raising: the error at hand is the one to tell).
-    void EndOwnTransaction();
+    // runRest: the rest of an abandoned read's statement runs first,
+    // unsent, and the commit is waited for.
+    void EndOwnTransaction(bool runRest = false);
     void TakeCommit();
     void UndoOwnTransaction();
     [[noreturn]] void Fail(const PGresult* result);

@@ -398,6 +398,70 @@ TEST_F(PgRoundTrips, AReadThatWroteIsCommittedOrRefusedByOpen)
     }
 }
 
+// A statement that writes through a function, read whole (Open) or left
+// after its first row (a scalar read, which drops the rest): what it does is
+// what it does sent on its own, all of it, committed for another session to
+// see; or, when a later row fails, none of it, told by Open; the session is
+// clean after. Never read, and seen to read several batches.
+TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
+{
+    // The row that divides by zero is a value in a table, so that the same
+    // text can be read once without failing.
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE note (k int); CREATE TABLE fails (at int); "
+                                 "INSERT INTO fails VALUES (0); "
+                                 "CREATE FUNCTION noted(n int) RETURNS int LANGUAGE sql AS "
+                                 "$$ INSERT INTO note VALUES (n) RETURNING n $$"));
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    struct Case {
+        const char* Name;
+        bool Seen;
+        bool Whole;  // read through Open, else one value and the rest left
+        int FailsAt; // the row that divides by zero, 0: none
+    } cases[] = {{"never read, left after one row", false, false, 0},
+                 {"seen, left after one row", true, false, 0},
+                 {"never read, left, a row of the third batch fails", false, false, 11000},
+                 {"seen, left, a row of the third batch fails", true, false, 11000},
+                 {"never read, read whole, a row of the second batch fails", false, true, 7000},
+                 {"seen, read whole, a row of the second batch fails", true, true, 7000}};
+    constexpr int Rows = 12000;
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        q.SetSQL(QStringLiteral("SELECT noted(g) / CASE WHEN g = (SELECT at FROM fails) THEN 0 ELSE 1 END "
+                                "FROM generate_series(1, %1) g /* %2 */")
+                     .arg(Rows)
+                     .arg(++made));
+        if (c.Seen) {
+            q.Open();
+            q.Close();
+            Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
+        }
+        Conn->ExecSQL(QStringLiteral("UPDATE fails SET at = %1").arg(c.FailsAt));
+        if (c.Whole) {
+            try {
+                q.Open();
+                ADD_FAILURE() << "the failure of a later row was not told";
+            } catch (const EDBEngineError& e) {
+                EXPECT_EQ(e.SQLState(), QStringLiteral("22012"));
+            }
+            q.Close();
+        } else {
+            EXPECT_EQ(Conn->ExecSQLScalar(q.SQL()).toInt(), 1);
+        }
+        const int expected = c.FailsAt ? 0 : Rows;
+        EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(), expected);
+        EXPECT_EQ(Count(QStringLiteral("note")), expected);
+        EXPECT_FALSE(Conn->InTransaction());
+        EXPECT_FALSE(Conn->Driver()->TransactionFailed());
+        EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+        Conn->ExecSQL(QStringLiteral("DELETE FROM note; UPDATE fails SET at = 0"));
+    }
+}
+
 // Every type the data layer reads, in one statement read for the first time
 // in the process (its first batch asked for in binary) and again (the
 // driver then knows its columns): both reads give the same values, outside
