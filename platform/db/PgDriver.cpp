@@ -282,6 +282,12 @@ public:
         }
     }
 
+    void Finish() override
+    {
+        if (FLive)
+            End();
+    }
+
     // The session was closed under the cursor: what it read stays, nothing more comes.
     void Lost()
     {
@@ -422,40 +428,60 @@ private:
         }
     }
 
-    // Nobody wants the rest: drop it and leave the session clean. A server
-    // cursor stays open until the next trip closes it; what the statement
-    // did (a function it called, say) stays, as for a SELECT sent on its own.
+    // Nobody wants the rest: drop it and leave the session clean (End),
+    // tracing what it met.
     void Abandon()
     {
         try {
-            const auto scope = Exchange();
-            const bool rest = FInFlight;
-            if (FInFlight) {
-                FDriver->NextAnswer(); // a batch asked for, dropped as it comes
-                // Whether it wrote is not read: its commit is waited for.
-                FDriver->FOwnWrote = true;
-            }
-            if (FSource == SingleRows || FInFlight)
-                FDriver->ReadToSync(nullptr);
-            FInFlight = false;
-            if (FLive && FOwnTransaction && rest) {
-                // The rest runs on the server before the commit, unsent: a
-                // SELECT sent on its own runs whole, so what a function it
-                // calls does for the rows nobody read is done as well (or
-                // undone with the rest, should a later row fail).
-                FLive = false;
-                FDriver->FBusyCursor = nullptr;
-                FDriver->EndOwnTransaction(true);
-            } else if (FLive) {
-                Finished();
-            }
+            End();
         } catch (const EDBEngineError&) {
-            // The commit failed and the server undid the statement, or the
-            // wait for the rest ended and the session was closed: nothing is
-            // left open.
+            // A later row failed, the commit failed and the server undid the
+            // statement, or the wait for the rest ended and the session was
+            // closed: nothing is left open.
             TraceIgnoredError(QStringLiteral("Ending an abandoned statement"));
             if (FDriver->FBusyCursor == this)
                 FDriver->FBusyCursor = nullptr;
+        }
+    }
+
+    // Drops the rest of the rows. A server cursor in a transaction (the
+    // caller's) stays open until the next trip closes it; in a transaction of
+    // its own the rest runs on the server before the commit, unsent: a
+    // SELECT sent on its own runs whole, so what a function it calls does
+    // for the rows nobody read is done as well (or undone with the rest,
+    // should a later row fail). Raises the failure of a row dropped or of the
+    // rest.
+    void End()
+    {
+        const auto scope = Exchange();
+        const bool rest = FInFlight;
+        if (FInFlight) {
+            FDriver->NextAnswer(); // a batch asked for, dropped as it comes
+            // Whether it wrote is not read: its commit is waited for.
+            FDriver->FOwnWrote = true;
+        }
+        if (FSource == SingleRows || FInFlight) {
+            // Only the first failure is kept, never the rows.
+            TTripReader reader{FDriver->FConn, [this] { return FDriver->GetResult(); }};
+            TPgResult r, failure;
+            bool linked = false;
+            while (!linked && reader.Next(r)) {
+                linked = r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC;
+                if (r && !linked && !failure && !ResultOk(r.get()))
+                    failure = std::move(r);
+            }
+            FInFlight = false;
+            if (failure)
+                Failed(ResultError(FDriver->FConn, failure.get()));
+            if (!linked)
+                Failed(LostError(FDriver->FConn));
+        }
+        if (FLive && FOwnTransaction && rest) {
+            FLive = false;
+            FDriver->FBusyCursor = nullptr;
+            FDriver->EndOwnTransaction(true);
+        } else if (FLive) {
+            Finished();
         }
     }
 

@@ -401,8 +401,9 @@ TEST_F(PgRoundTrips, AReadThatWroteIsCommittedOrRefusedByOpen)
 // A statement that writes through a function, read whole (Open) or left
 // after its first row (a scalar read, which drops the rest): what it does is
 // what it does sent on its own, all of it, committed for another session to
-// see; or, when a later row fails, none of it, told by Open; the session is
-// clean after. Never read, and seen to read several batches.
+// see; or, when a later row fails, none of it, and the failure is told by
+// the read (Open, or the scalar read); the session is clean after. Never
+// read, and seen to read several batches.
 TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
 {
     // The row that divides by zero is a value in a table, so that the same
@@ -426,7 +427,8 @@ TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
                  {"never read, left, a row of the third batch fails", false, false, 11000},
                  {"seen, left, a row of the third batch fails", true, false, 11000},
                  {"never read, read whole, a row of the second batch fails", false, true, 7000},
-                 {"seen, read whole, a row of the second batch fails", true, true, 7000}};
+                 {"seen, read whole, a row of the second batch fails", true, true, 7000},
+                 {"never read, read whole", false, true, 0}};
     constexpr int Rows = 12000;
     int made = 0;
     for (const Case& c : cases) {
@@ -441,16 +443,25 @@ TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
             Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
         }
         Conn->ExecSQL(QStringLiteral("UPDATE fails SET at = %1").arg(c.FailsAt));
-        if (c.Whole) {
-            try {
+        const auto read = [&] {
+            if (c.Whole) {
                 q.Open();
+                EXPECT_EQ(q.RecordCount(), Rows);
+                q.Close();
+            } else {
+                EXPECT_EQ(Conn->ExecSQLScalar(q.SQL()).toInt(), 1);
+            }
+        };
+        if (c.FailsAt) {
+            try {
+                read();
                 ADD_FAILURE() << "the failure of a later row was not told";
             } catch (const EDBEngineError& e) {
                 EXPECT_EQ(e.SQLState(), QStringLiteral("22012"));
             }
-            q.Close();
+            EXPECT_FALSE(q.Active());
         } else {
-            EXPECT_EQ(Conn->ExecSQLScalar(q.SQL()).toInt(), 1);
+            read();
         }
         const int expected = c.FailsAt ? 0 : Rows;
         EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(), expected);
