@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 void* PgSymbol(const char* name)
@@ -470,6 +472,64 @@ TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
         EXPECT_FALSE(Conn->Driver()->TransactionFailed());
         EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
         Conn->ExecSQL(QStringLiteral("DELETE FROM note; UPDATE fails SET at = 0"));
+    }
+}
+
+// After each batch of a read in a transaction of its own the driver asks
+// whether its statement wrote, in words every server the ERP runs on
+// answers. A server before PostgreSQL 13 has no
+// pg_current_xact_id_if_assigned: here that name is taken by a function of
+// the test's schema, first on the search path, which fails as a missing
+// function does; a function of the test's named like the older one is there
+// too and fails if called. Reads never read and seen to read several
+// batches all read their rows, and one whose statement wrote is committed
+// when Open returns (another session sees it).
+TEST_F(PgRoundTrips, AReadAsksWhetherItWroteInWordsEveryServerAnswers)
+{
+    Conn->ExecSQL(QStringLiteral(
+        "CREATE TABLE note (k int); "
+        "CREATE FUNCTION noted(n int) RETURNS int LANGUAGE sql AS $$ INSERT INTO note VALUES (n) RETURNING n $$; "
+        "CREATE FUNCTION pg_current_xact_id_if_assigned() RETURNS xid8 LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'function pg_current_xact_id_if_assigned() does not exist' USING ERRCODE = '42883'; "
+        "END $$; "
+        "CREATE FUNCTION txid_current_if_assigned() RETURNS bigint LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'a function of the schema, not the server''s'; END $$"));
+    Conn->ExecSQL(QStringLiteral("SET search_path TO %1, pg_catalog, public").arg(Schema));
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    struct Case {
+        const char* Name;
+        int Rows;
+        bool Seen;
+        bool Writes;
+    } cases[] = {{"never read, one batch", 10, false, false},
+                 {"never read, several batches", 12000, false, false},
+                 {"seen to read several batches", 12000, true, false},
+                 {"never read, one batch, wrote", 10, false, true},
+                 {"seen to read several batches, wrote", 12000, true, true}};
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        q.SetSQL(QStringLiteral("SELECT %1 FROM generate_series(1, %2) g /* %3 */")
+                     .arg(c.Writes ? QStringLiteral("noted(g)") : QStringLiteral("g"))
+                     .arg(c.Rows)
+                     .arg(++made));
+        if (c.Seen) {
+            q.Open();
+            q.Close();
+            Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
+        }
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), c.Rows);
+        EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
+                  c.Writes ? c.Rows : 0);
+        q.Close();
+        EXPECT_FALSE(Conn->InTransaction());
+        EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+        Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
     }
 }
 
