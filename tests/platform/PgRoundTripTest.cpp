@@ -533,6 +533,99 @@ TEST_F(PgRoundTrips, AReadAsksWhetherItWroteInWordsEveryServerAnswers)
     }
 }
 
+// A read in a transaction of its own whose statement wrote nothing leaves
+// its commit for the next exchange to read. Whatever that next piece of
+// work is, it runs after that commit, never inside the read's transaction:
+// what it writes is committed for another session to see, a caller's
+// rollback undoes only the caller's work, and the session is idle after.
+// A never-read statement of one batch and of several.
+TEST_F(PgRoundTrips, TheWorkAfterAReadRunsOutsideTheReadsTransaction)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE note (k int)"));
+    const int pid = Conn->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    const QString insert = QStringLiteral("INSERT INTO note VALUES (1)");
+    struct Case {
+        const char* Name;
+        std::function<void()> Work;
+        int Committed; // rows of note another session sees after the work
+    } cases[] = {
+        {"a write the caller's transaction undoes",
+         [&] {
+             Conn->StartTransaction();
+             Conn->ExecSQL(insert);
+             Conn->Rollback();
+         },
+         0},
+        {"a write on its own", [&] { Conn->ExecSQL(insert); }, 1},
+        {"a script", [&] { Conn->ExecSQL(insert + QStringLiteral("; ") + insert); }, 2},
+        {"a read in the caller's transaction, which then writes and commits",
+         [&] {
+             Conn->StartTransaction();
+             EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM note /* in a transaction */")).toInt(), 0);
+             Conn->ExecSQL(insert);
+             Conn->Commit();
+         },
+         1},
+        {"a setting set and shown",
+         [&] {
+             Conn->ExecSQL(QStringLiteral("SET application_name TO 'zq_after_read'"));
+             EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SHOW application_name")).toString(),
+                       QStringLiteral("zq_after_read"));
+         },
+         0},
+        {"a temporary table filled and read",
+         [&] {
+             Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE scratch (k int)"));
+             Conn->ExecSQL(QStringLiteral("INSERT INTO scratch VALUES (1), (2)"));
+             EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT sum(k) FROM scratch")).toInt(), 3);
+             Conn->ExecSQL(QStringLiteral("DROP TABLE scratch"));
+         },
+         0},
+        {"a failed write, then a write",
+         [&] {
+             EXPECT_THROW(Conn->ExecSQL(QStringLiteral("INSERT INTO note VALUES (1 / 0)")), EDBEngineError);
+             Conn->ExecSQL(insert);
+         },
+         1},
+        {"a read on demand with a write between its rowsets",
+         [&] {
+             TDBQuery rows;
+             rows.SetConnection(Conn.get());
+             rows.SetSQL(QStringLiteral("SELECT g FROM generate_series(1, 95) g"));
+             rows.FetchOptions().Mode = fmOnDemand;
+             rows.FetchOptions().RowsetSize = 40;
+             rows.Open();
+             Conn->ExecSQL(insert);
+             rows.FetchAll();
+             EXPECT_EQ(rows.RecordCount(), 95);
+         },
+         1},
+    };
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    int made = 0;
+    for (const int rows : {10, 12000}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", after a read of " + std::to_string(rows) + " rows");
+            q.SetSQL(QStringLiteral("SELECT g FROM generate_series(1, %1) g /* %2 */").arg(rows).arg(++made));
+            q.Open();
+            EXPECT_EQ(q.RecordCount(), rows);
+            q.Close();
+            c.Work();
+            EXPECT_FALSE(Conn->InTransaction());
+            EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
+                      c.Committed);
+            EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid))
+                          .toString(),
+                      QStringLiteral("idle"));
+            Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
+        }
+    }
+}
+
 // Every type the data layer reads, in one statement read for the first time
 // in the process (its first batch asked for in binary) and again (the
 // driver then knows its columns): both reads give the same values, outside
