@@ -27,9 +27,10 @@ const QByteArray ReadSavepoint = "zq_read";
 // statement wrote so far (a function it called), which gives the transaction
 // an id. The older name of the function: the newer one
 // (pg_current_xact_id_if_assigned) exists only from PostgreSQL 13, and an
-// ERP server may be older (this one works from 9.6); without it every new
-// read failed there. Named with its schema, so that a function of that name
-// on the session's search path is never called in its place.
+// ERP server may be older (this one is there from PostgreSQL 10 on);
+// without it every new read failed there. Named with its schema, so that
+// a function of that name on the session's search path is never called in
+// its place.
 const QByteArray WroteCheck = "SELECT pg_catalog.txid_current_if_assigned() IS NOT NULL";
 // Statements whose last read is remembered, at most.
 constexpr int RememberedReads = 1024;
