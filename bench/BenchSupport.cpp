@@ -69,6 +69,8 @@ namespace {
 struct TRatio {
     std::string Name, Ours, Reference, Counter;
     double Goal = 0;
+    // Of the sides' wall times, whichever clock they keep.
+    bool Wall = false;
     // A ratio over many pairs: the median pair's (0.5) or the worst's (1).
     std::vector<std::pair<std::string, std::string>> Pairs;
     double Quantile = 0;
@@ -111,6 +113,7 @@ public:
             times.Clock = type;
             times.Seconds.push_back(real ? run.GetAdjustedRealTime() * Scale(run.time_unit)
                                          : run.GetAdjustedCPUTime() * Scale(run.time_unit));
+            times.WallSeconds.push_back(run.GetAdjustedRealTime() * Scale(run.time_unit));
             for (const auto& [counter, value] : run.counters)
                 times.Counters[counter].push_back(value.value);
         }
@@ -160,6 +163,7 @@ private:
     struct TTimes {
         std::string Clock;
         std::vector<double> Seconds;
+        std::vector<double> WallSeconds;
         std::map<std::string, std::vector<double>> Counters;
     };
 
@@ -180,10 +184,10 @@ private:
         const auto ref = FTimes.find(ratio.Reference);
         if (ref == FTimes.end())
             return nullptr;
-        if (ours->second.Clock != ref->second.Clock)
+        if (!ratio.Wall && ours->second.Clock != ref->second.Clock)
             return "no ratio: the two sides keep different clocks";
-        const std::vector<double>& a = ours->second.Seconds;
-        const std::vector<double>& b = ref->second.Seconds;
+        const std::vector<double>& a = ratio.Wall ? ours->second.WallSeconds : ours->second.Seconds;
+        const std::vector<double>& b = ratio.Wall ? ref->second.WallSeconds : ref->second.Seconds;
         for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
             if (b[i] > 0)
                 values.push_back(a[i] / b[i]);
@@ -198,7 +202,7 @@ private:
         size_t repetitions = SIZE_MAX;
         for (const auto& [ours, reference] : ratio.Pairs) {
             std::vector<double> v;
-            if (const char* problem = Values({ratio.Name, ours, reference, {}, 0, {}, 0}, v))
+            if (const char* problem = Values({ratio.Name, ours, reference, {}, 0, ratio.Wall, {}, 0}, v))
                 return problem;
             if (v.empty())
                 continue;
@@ -247,11 +251,16 @@ void ReportRatio(const std::string& Name, const std::string& Ours, const std::st
     Ratios().push_back({Name, Ours, Reference, {}, Goal});
 }
 
+void ReportWallRatio(const std::string& Name, const std::string& Ours, const std::string& Reference, double Goal)
+{
+    Ratios().push_back({Name, Ours, Reference, {}, Goal, true});
+}
+
 void ReportRatiosOfInputs(const std::string& Name, const std::vector<std::pair<std::string, std::string>>& Pairs,
                           double Goal)
 {
-    Ratios().push_back({Name + ", median input", {}, {}, {}, Goal, Pairs, 0.5});
-    Ratios().push_back({Name + ", worst input", {}, {}, {}, Goal, Pairs, 1});
+    Ratios().push_back({Name + ", median input", {}, {}, {}, Goal, false, Pairs, 0.5});
+    Ratios().push_back({Name + ", worst input", {}, {}, {}, Goal, false, Pairs, 1});
 }
 
 void ReportCounter(const std::string& Name, const std::string& Benchmark, const std::string& Counter, double Goal)

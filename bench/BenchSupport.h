@@ -45,6 +45,9 @@ QByteArray ServerConnInfo();
 // not run is left out. Goal, when above 0, is the ratio the pair is to stay
 // at or under; it is printed beside the ratio.
 void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference, double Goal = 0);
+// The same ratio of the two sides' wall times, whichever clock they keep:
+// where a server works for the side, its work is the user's wait too.
+void ReportWallRatio(const std::string& Name, const std::string& Ours, const std::string& Reference, double Goal = 0);
 // Names a set of pairs (ours, reference) timed on many inputs: the program
 // prints, at each repetition, the median of the pairs' ratios and the
 // largest (the worst input), each with its min, median and max over the

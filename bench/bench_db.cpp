@@ -71,8 +71,11 @@ const bool RatiosNamed = [] {
         const std::string of = AtSize("fetch", rows);
         ReportRatio(of + " / plain C cursor", ours, AtSize("BM_FetchBinaryCursorPlainC", rows), 1.3);
         ReportRatio(of + " / plain C PQexecParams", ours, AtSize("BM_FetchBinaryExecPlainC", rows), 1.3);
+        ReportWallRatio(of + " / plain C PQexecParams, wall", ours, AtSize("BM_FetchBinaryExecPlainC", rows), 1.3);
         ReportRatio(of + ", first read / plain C cursor", first, AtSize("BM_FetchBinaryCursorPlainCFirstRead", rows),
                     1.3);
+        ReportWallRatio(of + ", first read / plain C cursor, wall", first,
+                        AtSize("BM_FetchBinaryCursorPlainCFirstRead", rows), 1.3);
         ReportRatio(of + ", first read / plain C PQexecParams", first,
                     AtSize("BM_FetchBinaryExecPlainCFirstRead", rows), 1.3);
         ReportRatio(of + " / libpq text loop", ours, AtSize("BM_FetchPlainLibpq", rows));
@@ -123,12 +126,14 @@ QByteArray FirstFetchSql(const benchmark::State& state)
 }
 
 // Times readAll(sql) (which answers the rows it read): with firstRead a
-// statement never read before every time, else the same one after one
-// untimed read. A side that read fewer rows than asked for is no result.
+// statement never read before every time, else the same one. One untimed
+// read goes first either way, so that every side has touched its memory
+// before the clock runs. A side that read fewer rows than asked for is no
+// result.
 template <typename F>
 void TimeFetch(benchmark::State& state, bool firstRead, F&& readAll)
 {
-    long rows = firstRead ? state.range(0) : readAll(FetchSql(state));
+    long rows = readAll(firstRead ? FirstFetchSql(state) : FetchSql(state));
     for (auto _ : state)
         rows = readAll(firstRead ? FirstFetchSql(state) : FetchSql(state));
     if (rows != state.range(0))

@@ -1,5 +1,7 @@
 // The Oracle-to-PostgreSQL translator against only reading the same XML with
-// QXmlStreamReader (every element's name and attributes, every text), on a
+// expat, every element's name, attribute and text made a QString as the
+// translator's own reading makes them (a fast plain parse: the translator
+// reads plain UTF-8 without QXmlStreamReader), on a
 // generated package body of 5,000 statements (100 functions of 50 statements
 // each: assignments with concatenations, package variables and built-in
 // functions, IF with ELSIF, SELECT INTO, INSERT, UPDATE, package procedure
@@ -17,9 +19,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
+#include <expat.h>
 #include <memory>
 #include <vector>
 
@@ -353,20 +355,44 @@ const std::vector<TInput>& Inputs()
     return inputs;
 }
 
+// What the plain parse keeps of each token: the texts, as QStrings.
+struct TPlainParse {
+    qint64 Tokens = 0;
+    QString Name, Text;
+    QList<QPair<QString, QString>> Attributes;
+};
+
+void PlainStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto* p = static_cast<TPlainParse*>(data);
+    p->Name = QString::fromUtf8(name);
+    p->Attributes.clear();
+    for (const XML_Char** a = attributes; *a; a += 2)
+        p->Attributes.append({QString::fromUtf8(a[0]), QString::fromUtf8(a[1])});
+    benchmark::DoNotOptimize(p->Attributes.data());
+    ++p->Tokens;
+}
+
+void PlainEnd(void* data, const XML_Char*) { ++static_cast<TPlainParse*>(data)->Tokens; }
+
+void PlainText(void* data, const XML_Char* text, int length)
+{
+    auto* p = static_cast<TPlainParse*>(data);
+    p->Text = QString::fromUtf8(text, length);
+    benchmark::DoNotOptimize(p->Text.data());
+    ++p->Tokens;
+}
+
 qint64 ReadAll(const QByteArray& xml)
 {
-    qint64 tokens = 0;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement) {
-            benchmark::DoNotOptimize(reader.name());
-            benchmark::DoNotOptimize(reader.attributes());
-        } else if (reader.isCharacters()) {
-            benchmark::DoNotOptimize(reader.text());
-        }
-        ++tokens;
-    }
-    return tokens;
+    TPlainParse parse;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &parse);
+    XML_SetElementHandler(parser, PlainStart, PlainEnd);
+    XML_SetCharacterDataHandler(parser, PlainText);
+    const bool ok = XML_Parse(parser, xml.constData(), int(xml.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok ? parse.Tokens : -1;
 }
 
 // Each side runs once before it is timed, so that neither pays alone for
@@ -376,6 +402,8 @@ void Parse(benchmark::State& state, const QByteArray* xml)
     qint64 tokens = ReadAll(*xml);
     for (auto _ : state)
         tokens = ReadAll(*xml);
+    if (tokens < 0)
+        state.SkipWithError("the XML is not well formed");
     state.counters["xml_bytes"] = double(xml->size());
     benchmark::DoNotOptimize(tokens);
 }

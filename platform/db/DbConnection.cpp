@@ -184,6 +184,7 @@ QVariant TDBConnection::ExecSQLScalar(const QString& sql, const QVariantList& va
             result = std::move(row[0]);
         first = false;
     });
+    cursor->Finish();
     return result;
 }
 

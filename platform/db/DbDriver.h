@@ -66,6 +66,10 @@ public:
     virtual bool FetchInto(int max, TRecordStore& store);
     // Reads every remaining row off the wire so the session is free again.
     virtual void Detach() {}
+    // Ends the read before its last row, as a statement sent on its own
+    // ends: what is left runs unread, and its failure is raised (a cursor
+    // merely destroyed can only trace it).
+    virtual void Finish() {}
 };
 
 // One call of the program's that takes several steps with the server (a

@@ -168,4 +168,5 @@ void TDBStoredProc::ExecProc()
                 p.SetValue(row[c++]);
         }
     });
+    cursor->Finish();
 }

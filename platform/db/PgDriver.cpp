@@ -24,6 +24,15 @@ const QByteArray FetchCursor = "zq_fetch";
 const QByteArray FetchNext = "FETCH 5000 FROM " + FetchCursor;
 // The savepoint of a read in a transaction.
 const QByteArray ReadSavepoint = "zq_read";
+// Asked behind each batch of a read in a transaction of its own: whether its
+// statement wrote so far (a function it called), which gives the transaction
+// an id. The older name of the function: the newer one
+// (pg_current_xact_id_if_assigned) exists only from PostgreSQL 13, and an
+// ERP server may be older (this one is there from PostgreSQL 10 on);
+// without it every new read failed there. Named with its schema, so that
+// a function of that name on the session's search path is never called in
+// its place.
+const QByteArray WroteCheck = "SELECT pg_catalog.txid_current_if_assigned() IS NOT NULL";
 // Statements whose last read is remembered, at most.
 constexpr int RememberedReads = 1024;
 
@@ -50,6 +59,11 @@ EDBEngineError ResultError(PGconn* conn, const PGresult* result)
     if (message.isEmpty())
         message = Trimmed(PQerrorMessage(conn));
     return EDBEngineError(message, state, Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
+}
+
+bool SaysWrote(const PGresult* r)
+{
+    return r && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0) && PQgetvalue(r, 0, 0)[0] == 't';
 }
 
 bool ResultOk(const PGresult* r)
@@ -278,6 +292,12 @@ public:
         }
     }
 
+    void Finish() override
+    {
+        if (FLive)
+            End();
+    }
+
     // The session was closed under the cursor: what it read stays, nothing more comes.
     void Lost()
     {
@@ -330,16 +350,16 @@ private:
     }
 
     // Nothing of this cursor is on the wire any more. Its own transaction
-    // is committed: what the statement did stays, as for a SELECT sent on its
-    // own; a held cursor is closed by the next trip.
+    // is committed (EndOwnTransaction): what the statement did stays, as for
+    // a SELECT sent on its own; any other cursor is closed by the next trip.
     void Finished()
     {
         FLive = false;
         FDriver->FBusyCursor = nullptr;
-        FDriver->EndTrip();
         if (FOwnTransaction)
-            FDriver->EndOwnTransaction();
-        else if (FSource == ServerCursor)
+            return FDriver->EndOwnTransaction();
+        FDriver->EndTrip();
+        if (FSource == ServerCursor)
             FDriver->CloseLater();
     }
 
@@ -348,6 +368,8 @@ private:
     void SendFetch()
     {
         FDriver->Send(FetchNext, TPgBoundValues(), FBinaryFetch ? 1 : 0);
+        if (FOwnTransaction)
+            FDriver->Send(WroteCheck, TPgBoundValues(), 0);
         FDriver->SyncTrip();
         FInFlight = true;
     }
@@ -362,8 +384,10 @@ private:
             if (!ResultOk(r.get()))
                 Failed(ResultError(FDriver->FConn, r.get()));
         }
-        if (!linked || results.empty())
+        if (!linked || results.size() < (FOwnTransaction ? 2u : 1u))
             Failed(LostError(FDriver->FConn));
+        if (FOwnTransaction && SaysWrote(results[1].get()))
+            FDriver->FOwnWrote = true;
         return std::move(results.front());
     }
 
@@ -413,25 +437,60 @@ private:
         }
     }
 
-    // Nobody wants the rest: drop it and leave the session clean. A server
-    // cursor stays open until the next trip closes it; what the statement
-    // did (a function it called, say) stays, as for a SELECT sent on its own.
+    // Nobody wants the rest: drop it and leave the session clean (End),
+    // tracing what it met.
     void Abandon()
     {
         try {
-            const auto scope = Exchange();
-            if (FSource == SingleRows || FInFlight)
-                FDriver->ReadToSync(nullptr);
-            FInFlight = false;
-            if (FLive)
-                Finished();
+            End();
         } catch (const EDBEngineError&) {
-            // The commit failed and the server undid the statement, or the
-            // wait for the rest ended and the session was closed: nothing is
-            // left open.
+            // A later row failed, the commit failed and the server undid the
+            // statement, or the wait for the rest ended and the session was
+            // closed: nothing is left open.
             TraceIgnoredError(QStringLiteral("Ending an abandoned statement"));
             if (FDriver->FBusyCursor == this)
                 FDriver->FBusyCursor = nullptr;
+        }
+    }
+
+    // Drops the rest of the rows. A server cursor in a transaction (the
+    // caller's) stays open until the next trip closes it; in a transaction of
+    // its own the rest runs on the server before the commit, unsent: a
+    // SELECT sent on its own runs whole, so what a function it calls does
+    // for the rows nobody read is done as well (or undone with the rest,
+    // should a later row fail). Raises the failure of a row dropped or of the
+    // rest.
+    void End()
+    {
+        const auto scope = Exchange();
+        const bool rest = FInFlight;
+        if (FInFlight) {
+            // A batch asked for, dropped as it comes. Whether it wrote is
+            // not read: its commit is waited for.
+            FDriver->FOwnWrote = true;
+        }
+        if (FSource == SingleRows || FInFlight) {
+            // Only the first failure is kept, never the rows.
+            TTripReader reader{FDriver->FConn, [this] { return FDriver->GetResult(); }};
+            TPgResult r, failure;
+            bool linked = false;
+            while (!linked && reader.Next(r)) {
+                linked = r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC;
+                if (r && !linked && !failure && !ResultOk(r.get()))
+                    failure = std::move(r);
+            }
+            FInFlight = false;
+            if (failure)
+                Failed(ResultError(FDriver->FConn, failure.get()));
+            if (!linked)
+                Failed(LostError(FDriver->FConn));
+        }
+        if (FLive && FOwnTransaction && rest) {
+            FLive = false;
+            FDriver->FBusyCursor = nullptr;
+            FDriver->EndOwnTransaction(true);
+        } else if (FLive) {
+            Finished();
         }
     }
 
@@ -569,6 +628,7 @@ void TPgDriver::Disconnect()
     FConn = nullptr;
     FWaiting.clear();
     FWaitingSent = 0;
+    FCommitInFlight = false;
 }
 
 void TPgDriver::AwaitIO()
@@ -656,6 +716,7 @@ void TPgDriver::GiveUp(TDBWaitFailure why)
     FConn = nullptr;
     FWaiting.clear();
     FWaitingSent = 0;
+    FCommitInFlight = false;
     const TDBWaitTarget target = FTarget;
     QString text;
     switch (why) {
@@ -691,6 +752,17 @@ PGconn* TPgDriver::Session()
         throw EDBEngineError(QStringLiteral("The connection is not open"));
     if (FBusyCursor)
         FBusyCursor->Detach();
+    if (FCommitInFlight) {
+        // Only a read that wrote nothing leaves its commit behind: a refusal
+        // undid nothing, and this call, which has no part in it, goes on.
+        try {
+            TakeCommit();
+        } catch (const EDBEngineError&) {
+            if (PQstatus(FConn) != CONNECTION_OK)
+                throw;
+            TraceIgnoredError(QStringLiteral("Ending the transaction of a read that wrote nothing"));
+        }
+    }
     if (PQstatus(FConn) != CONNECTION_OK)
         throw LostError(FConn);
     KeepStandardStrings();
@@ -878,17 +950,21 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::SingleRows);
     }
     const TSqlCode code = ScanSqlCode(sql);
-    // Outside a transaction the cursor is held past the trip's own commit,
-    // which then keeps the rest of the rows on the server: a statement known
-    // to read more than one batch gets a transaction of its own instead, so
-    // that the server works on its rows while they are fetched. Rows locked
-    // for update cannot be held.
+    // Outside a transaction a statement known to fit one batch is declared
+    // WITH HOLD, so that the trip's own commit ends its read in one round
+    // trip. Any other reads in a transaction of its own, begun in the trip:
+    // held, a cursor whose result turned out large would have the server
+    // keep every row left at that commit before the first batch could be
+    // used. Rows locked for update cannot be held.
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
     const auto known = FReads.constFind(text);
     const bool seen = known != FReads.constEnd();
-    const bool own = idle && seen && known->Large;
+    const bool own = idle && (!seen || known->Large);
     BeginTrip();
-    if (!SqlReadsRowsOnly(code) || (idle && !own && SqlLocksRows(code))) {
+    // A lock takes a transaction id as a write does, which would make a new
+    // locking read wait for its commit: it goes whole, committed in its trip,
+    // unless seen to read several batches.
+    if (!SqlReadsRowsOnly(code) || (idle && !(seen && known->Large) && SqlLocksRows(code))) {
         Send(text, bound, 0);
         SyncTrip();
         std::vector<TPgResult> results = ReadTrip();
@@ -901,37 +977,25 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     // text. A statement never read before in a transaction reads under a
     // savepoint, so that a type the server cannot send in binary does not
     // end the transaction: such a read is undone and made again as text
-    // (outside a transaction the trip's own is undone).
+    // (outside a transaction the read's own is undone).
     const bool binaryFirst = !seen || !known->Text;
+    if (own)
+        return OpenInOwnTransaction(text, bound, binaryFirst);
     const bool guarded = !idle && !seen;
-    const bool undoable = idle || guarded;
     if (guarded)
         Send("SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
-    if (own)
-        Send("BEGIN", TPgBoundValues(), 0);
-    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle && !own ? "WITH HOLD " : "") + "FOR " + text, bound, 0);
-    const size_t fetch = size_t(guarded) + size_t(own) + 1;
+    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR " + (idle ? "WITH HOLD " : "") + "FOR " + text, bound, 0);
+    const size_t fetch = size_t(guarded) + 1;
     Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
     if (guarded)
         Send("RELEASE SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
-    // The first rows come at once, before the server keeps the rest of a held cursor.
-    PQsendFlushRequest(conn);
     SyncTrip();
-    std::vector<TPgResult> results;
-    try {
-        results = ReadTrip(binaryFirst && undoable ? int(fetch) : -1);
-        ExpectAnswers(results, fetch + 1);
-    } catch (const EDBEngineError&) {
-        if (own)
-            UndoOwnTransaction();
-        throw;
-    }
+    std::vector<TPgResult> results = ReadTrip(binaryFirst && (idle || guarded) ? int(fetch) : -1);
+    ExpectAnswers(results, fetch + 1);
     if (!ResultOk(results.at(fetch).get())) {
         // A type the server cannot send in binary: read as text from now on.
         EndTrip();
-        Remember(text, {own, true});
-        if (own)
-            UndoOwnTransaction();
+        Remember(text, {false, true});
         if (guarded)
             FWaiting << "ROLLBACK TO SAVEPOINT " + ReadSavepoint << "RELEASE SAVEPOINT " + ReadSavepoint;
         return Open(sql, values, incremental);
@@ -942,27 +1006,104 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
     Remember(text, {large, !decodable});
     std::vector<TPgResult> asText;
     if (!decodable && PQbinaryTuples(first.get())) {
-        // A column of a type read only from its text: the rows come again as
-        // text, without the statement running again (what it did is done).
         try {
             asText = RowsAsText(first.get());
         } catch (const EDBEngineError&) {
-            if (own)
-                UndoOwnTransaction();
-            else
-                CloseLater();
+            CloseLater();
             throw;
         }
     }
     if (!large) {
         EndTrip();
-        if (own)
-            EndOwnTransaction();
-        else
-            CloseLater();
+        CloseLater();
         return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole, false, std::move(asText));
     }
-    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, own, std::move(asText));
+    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, false, std::move(asText));
+}
+
+std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& text, const TPgBoundValues& bound,
+                                                           bool binaryFirst, bool undoFirst)
+{
+    // The trip has no sync point: the first batch is read while the
+    // transaction is open, and what it shows decides how the read goes on.
+    // Its start reads apart from a caller's BEGIN in the server's log.
+    if (undoFirst)
+        Send("ROLLBACK", TPgBoundValues(), 0);
+    Send("START TRANSACTION", TPgBoundValues(), 0);
+    Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR FOR " + text, bound, 0);
+    Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
+    Send(WroteCheck, TPgBoundValues(), 0);
+    if (!PQsendFlushRequest(FConn))
+        Fail(nullptr);
+    const size_t fetch = undoFirst ? 3 : 2;
+    const size_t count = fetch + 2;
+    std::vector<TPgResult> answers = ReadAnswers(count);
+    if (answers.size() < count || !ResultOk(answers.back().get())) {
+        if (answers.empty() || ResultOk(answers.back().get()) || PQstatus(FConn) != CONNECTION_OK)
+            Fail(nullptr);
+        const PGresult* failed = answers.back().get();
+        const bool refused = answers.size() == fetch + 1 && binaryFirst &&
+                             Trimmed(PQresultErrorField(failed, PG_DIAG_SQLSTATE)) == QLatin1String("42883");
+        SyncTrip();
+        if (refused) {
+            // A type the server cannot send in binary: the read is undone
+            // and made again as text, in the next trip, which reads what is
+            // left of this one first.
+            FWaitingSent = 1;
+            return OpenInOwnTransaction(text, bound, false, true);
+        }
+        // Nothing of the read stays.
+        const EDBEngineError error = ResultError(FConn, failed);
+        const bool linked = ReadToSync(nullptr);
+        EndTrip();
+        if (!linked)
+            Fail(nullptr);
+        UndoOwnTransaction();
+        throw error;
+    }
+    TPgResult first = std::move(answers.at(fetch));
+    FOwnWrote = SaysWrote(answers.back().get());
+    const bool decodable = BinaryDecodable(first.get());
+    const bool large = PQntuples(first.get()) >= FetchBatch;
+    Remember(text, {large, !decodable});
+    std::vector<TPgResult> asText;
+    if (!decodable && PQbinaryTuples(first.get())) {
+        // A column of a type read only from its text: the rows come again as
+        // text, without the statement running again (what it did is done).
+        try {
+            asText = RowsAsText(first.get());
+        } catch (const EDBEngineError&) {
+            UndoOwnTransaction();
+            throw;
+        }
+    }
+    if (!large) {
+        EndOwnTransaction();
+        return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::Whole, false, std::move(asText));
+    }
+    return std::make_unique<TPgCursor>(this, std::move(first), TPgCursor::ServerCursor, true, std::move(asText));
+}
+
+std::vector<TPgResult> TPgDriver::ReadAnswers(size_t count)
+{
+    bool linked = true;
+    for (; FWaitingSent > 0; --FWaitingSent)
+        linked = linked && ReadToSync(nullptr);
+    std::vector<TPgResult> answers;
+    if (!linked)
+        return answers;
+    // The end of the last answer is not waited for: nothing follows it yet.
+    TTripReader reader{FConn, [this] { return GetResult(); }};
+    TPgResult r;
+    while (answers.size() < count && reader.Next(r)) {
+        if (!r)
+            continue;
+        const bool ok = ResultOk(r.get());
+        answers.push_back(std::move(r));
+        if (!ok)
+            break;
+    }
+    return answers;
 }
 
 std::vector<TPgResult> TPgDriver::RowsAsText(const PGresult* binary)
@@ -1059,14 +1200,46 @@ QList<TDBColumn> TPgDriver::Describe(const QString& sql)
     return columns;
 }
 
-void TPgDriver::EndOwnTransaction()
+void TPgDriver::EndOwnTransaction(bool runRest)
 {
-    // Committing closes the cursor too.
-    BeginTrip();
-    Send("COMMIT", TPgBoundValues(), 0);
+    // Committing closes the cursor too. A read that wrote waits for the
+    // answer, so that a refusal, which undid what it wrote, reaches its own
+    // caller (and a session closed next loses nothing). Any other read
+    // leaves the answer to the next exchange (TakeCommit): it waits for no
+    // more than its rows.
+    if (PQpipelineStatus(FConn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(FConn))
+        Fail(nullptr);
+    if (runRest)
+        Send("MOVE FORWARD ALL IN " + FetchCursor, TPgBoundValues(), 0);
+    // Spelled END as its start is START TRANSACTION: the read's own
+    // transaction reads apart from a caller's BEGIN and COMMIT on the wire
+    // and in the server's log.
+    Send("END", TPgBoundValues(), 0);
     SyncTrip();
-    ReadTrip();
+    FCommitInFlight = true;
+    if (FOwnWrote)
+        TakeCommit();
+}
+
+void TPgDriver::TakeCommit()
+{
+    FCommitInFlight = false;
+    std::vector<TPgResult> results;
+    const bool linked = ReadToSync(&results);
+    if (!linked)
+        Fail(nullptr);
     EndTrip();
+    // A commit the server refused undid what the read's statement did; so
+    // does a failure of the rest of the statement run ahead of it, which
+    // leaves the transaction to be undone.
+    for (const TPgResult& r : results) {
+        if (ResultOk(r.get()))
+            continue;
+        const EDBEngineError error = ResultError(FConn, r.get());
+        if (PQtransactionStatus(FConn) == PQTRANS_INERROR)
+            UndoOwnTransaction();
+        throw error;
+    }
 }
 
 void TPgDriver::UndoOwnTransaction()

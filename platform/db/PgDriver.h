@@ -7,9 +7,13 @@
 // statements go out together and their answers are read in order. A read
 // goes through a server-side cursor whose first batch comes in the same
 // trip as the statement, so a result that fits one batch costs one round
-// trip; the cursor's close rides ahead of the next trip. A statement whose
-// last read took several batches reads in a transaction of its own, ended
-// by one more trip after its last batch.
+// trip. Outside a transaction, a statement whose last read fitted one batch
+// is held past the trip's own commit and its close rides ahead of the next
+// trip; any other (never read, or seen to read several batches) reads in a
+// transaction of its own, so that the server never keeps rows nobody asked
+// for yet, and its commit goes out behind its last batch, read by the next
+// exchange: no read waits for more than its rows, unless its statement wrote
+// (a function it called), when the read waits for the commit's answer.
 //
 // Batches come in binary, the first one too, unless the statement's last
 // read showed a column of a type read only from its text (the driver
@@ -120,9 +124,22 @@ private:
     // The rows of a binary result as the server writes them in text, in one
     // trip (the pipeline stays on).
     std::vector<TPgResult> RowsAsText(const PGresult* binary);
-    // Commits the transaction a large read opened for itself; after an error
-    // it is undone (without raising: the error at hand is the one to tell).
-    void EndOwnTransaction();
+    // A read in a transaction of its own (Open): the first batch is read
+    // before the transaction's end is chosen. undoFirst: the trip first
+    // undoes the transaction of a read that failed.
+    std::unique_ptr<TDBCursor> OpenInOwnTransaction(const QByteArray& text, const TPgBoundValues& bound,
+                                                    bool binaryFirst, bool undoFirst = false);
+    // The answers of a trip sent without a sync point (what waited for the
+    // trip first), up to count of them or the first error.
+    std::vector<TPgResult> ReadAnswers(size_t count);
+    // Commits the transaction a read opened for itself: waits for the
+    // answer when the read wrote (FOwnWrote), raising a refusal; else the
+    // next exchange reads it (TakeCommit). After an error the transaction is
+    // undone (without raising: the error at hand is the one to tell).
+    // runRest: the rest of an abandoned read's statement runs first,
+    // unsent, and the commit is waited for.
+    void EndOwnTransaction(bool runRest = false);
+    void TakeCommit();
     void UndoOwnTransaction();
     [[noreturn]] void Fail(const PGresult* result);
     // Whether COPY into table does what INSERT does: a plain or partitioned
@@ -147,6 +164,8 @@ private:
     // the last server-side cursor, the undoing of a refused check.
     QByteArrayList FWaiting;
     int FWaitingSent = 0; // of them, leading the trip under way
+    bool FCommitInFlight = false; // a read's commit whose answer is still to be read
+    bool FOwnWrote = false;       // the read in a transaction of its own wrote so far
     // What the last read of a statement showed: whether it took more than
     // one batch, and whether a column cannot be read in binary.
     struct TReadShape {

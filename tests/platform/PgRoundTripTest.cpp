@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 void* PgSymbol(const char* name)
@@ -41,8 +43,9 @@ protected:
     PGconn* Handle() { return static_cast<TPgDriver*>(Conn->Driver())->Handle(); }
 
     // The round trips of a piece of work on the session: the runs of
-    // messages this side sends before it reads the server's answers, as
-    // libpq's protocol trace records them in order.
+    // messages this side sends and then reads the server's answers to, as
+    // libpq's protocol trace records them in order (messages sent last,
+    // whose answers the next piece of work reads, are not waited for).
     int RoundTrips(const std::function<void()>& work)
     {
         PGconn* conn = Handle();
@@ -58,10 +61,11 @@ protected:
         bool sending = false;
         for (const QByteArray& line : QByteArray(text, qsizetype(size)).split('\n')) {
             const bool sent = line.startsWith("F\t");
-            if (sent && !sending)
+            if (!sent && !line.startsWith("B\t"))
+                continue;
+            if (!sent && sending)
                 ++trips;
-            if (sent || line.startsWith("B\t"))
-                sending = sent;
+            sending = sent;
         }
         std::free(text);
         return trips;
@@ -145,14 +149,15 @@ TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
         q.Close();
     }
 
-    // A statement seen to read several batches reads in a transaction of its
-    // own next time (the server works on its rows while they are fetched),
-    // ended by one more trip; once it fits one batch again, it is held again.
+    // A statement never read, or seen to read several batches, reads in a
+    // transaction of its own (the server works on its rows while they are
+    // fetched, and keeps none ahead), committed behind its last batch; a
+    // statement seen to fit one batch is held. The trips are the same.
     q.SetSQL(QStringLiteral("SELECT k, s FROM t WHERE k <= :n"));
     struct Again {
         int Below;
         int Trips;
-    } again[] = {{12000, 3}, {12000, 4}, {10, 2}, {10, 1}};
+    } again[] = {{12000, 3}, {12000, 3}, {10, 1}, {10, 1}, {12000, 3}};
     for (const Again& a : again) {
         SCOPED_TRACE(a.Below);
         q.ParamByName(QStringLiteral("n")).SetAsInteger(a.Below);
@@ -160,6 +165,11 @@ TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
         EXPECT_EQ(q.RecordCount(), a.Below);
         EXPECT_FALSE(Conn->InTransaction());
         q.Close();
+        // What the read opened is ended, whatever the next piece of work.
+        EXPECT_EQ(RoundTrips([&] { EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft)); }), 1);
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() "
+                                                     "AND relation = 't'::regclass")).toInt(),
+                  0);
     }
 
     // Inside a transaction, and a command: one trip each, the close of the
@@ -316,6 +326,303 @@ TEST_F(PgRoundTrips, ErrorsOfLaterRowsReachOpen)
         EXPECT_FALSE(Conn->Driver()->TransactionFailed());
         EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
         EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+    }
+}
+
+// A read whose statement wrote (through a function it called): its commit
+// is done when Open returns, so another session sees what it wrote (and a
+// session closed next loses nothing); a commit the server refuses undoes it
+// and is told by Open, whether the statement is held (seen to fit one
+// batch) or reads in a transaction of its own (never read, or seen to read
+// several batches), and whichever batch wrote; the session is clean after.
+TEST_F(PgRoundTrips, AReadThatWroteIsCommittedOrRefusedByOpen)
+{
+    Conn->ExecSQL(QStringLiteral(
+        "CREATE TABLE parent (k int PRIMARY KEY); "
+        "CREATE TABLE child (k int REFERENCES parent DEFERRABLE INITIALLY DEFERRED); "
+        "CREATE FUNCTION orphan(n int) RETURNS int LANGUAGE sql AS $$ INSERT INTO child VALUES (n) RETURNING n $$"));
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    struct Case {
+        const char* Name;
+        int Rows;
+        bool Seen;
+        int WritesFrom; // the first row that writes
+    } cases[] = {{"never read, one row", 1, false, 1},
+                 {"seen to fit one batch", 1, true, 1},
+                 {"never read, several batches", 5001, false, 1},
+                 {"seen to read several batches", 5001, true, 1},
+                 {"never read, written by its last batch only", 5001, false, 5001}};
+    int written = 0;
+    for (const bool refused : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (refused ? ", refused" : ", accepted"));
+            const QString sql = QStringLiteral("SELECT CASE WHEN g >= %3 THEN orphan(g) ELSE g END "
+                                               "FROM generate_series(1, %1) g /* %2 */")
+                                    .arg(c.Rows)
+                                    .arg(++written)
+                                    .arg(c.WritesFrom);
+            q.SetSQL(sql);
+            if (c.Seen || !refused)
+                Conn->ExecSQL(QStringLiteral("INSERT INTO parent SELECT generate_series(1, %1)").arg(c.Rows));
+            if (c.Seen) {
+                q.Open();
+                q.Close();
+                Conn->ExecSQL(QStringLiteral("DELETE FROM child"));
+                if (refused)
+                    Conn->ExecSQL(QStringLiteral("DELETE FROM parent"));
+            }
+            const int writes = c.Rows - c.WritesFrom + 1;
+            if (refused) {
+                try {
+                    q.Open();
+                    ADD_FAILURE() << "the refused commit was not told";
+                } catch (const EDBEngineError& e) {
+                    EXPECT_EQ(e.SQLState(), QStringLiteral("23503"));
+                }
+                EXPECT_FALSE(q.Active());
+            } else {
+                q.Open();
+                EXPECT_EQ(q.RecordCount(), c.Rows);
+                EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.child").arg(Schema)).toInt(),
+                          writes);
+            }
+            q.Close();
+            EXPECT_EQ(Count(QStringLiteral("child")), refused ? 0 : writes);
+            EXPECT_FALSE(Conn->InTransaction());
+            EXPECT_FALSE(Conn->Driver()->TransactionFailed());
+            EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+            Conn->ExecSQL(QStringLiteral("DELETE FROM child; DELETE FROM parent"));
+        }
+    }
+}
+
+// A statement that writes through a function, read whole (Open) or left
+// after its first row (a scalar read, which drops the rest): what it does is
+// what it does sent on its own, all of it, committed for another session to
+// see; or, when a later row fails, none of it, and the failure is told by
+// the read (Open, or the scalar read); the session is clean after. Never
+// read, and seen to read several batches.
+TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
+{
+    // The row that divides by zero is a value in a table, so that the same
+    // text can be read once without failing.
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE note (k int); CREATE TABLE fails (at int); "
+                                 "INSERT INTO fails VALUES (0); "
+                                 "CREATE FUNCTION noted(n int) RETURNS int LANGUAGE sql AS "
+                                 "$$ INSERT INTO note VALUES (n) RETURNING n $$"));
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    struct Case {
+        const char* Name;
+        bool Seen;
+        bool Whole;  // read through Open, else one value and the rest left
+        int FailsAt; // the row that divides by zero, 0: none
+    } cases[] = {{"never read, left after one row", false, false, 0},
+                 {"seen, left after one row", true, false, 0},
+                 {"never read, left, a row of the third batch fails", false, false, 11000},
+                 {"seen, left, a row of the third batch fails", true, false, 11000},
+                 {"never read, read whole, a row of the second batch fails", false, true, 7000},
+                 {"seen, read whole, a row of the second batch fails", true, true, 7000},
+                 {"never read, read whole", false, true, 0}};
+    constexpr int Rows = 12000;
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        q.SetSQL(QStringLiteral("SELECT noted(g) / CASE WHEN g = (SELECT at FROM fails) THEN 0 ELSE 1 END "
+                                "FROM generate_series(1, %1) g /* %2 */")
+                     .arg(Rows)
+                     .arg(++made));
+        if (c.Seen) {
+            q.Open();
+            q.Close();
+            Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
+        }
+        Conn->ExecSQL(QStringLiteral("UPDATE fails SET at = %1").arg(c.FailsAt));
+        const auto read = [&] {
+            if (c.Whole) {
+                q.Open();
+                EXPECT_EQ(q.RecordCount(), Rows);
+                q.Close();
+            } else {
+                EXPECT_EQ(Conn->ExecSQLScalar(q.SQL()).toInt(), 1);
+            }
+        };
+        if (c.FailsAt) {
+            try {
+                read();
+                ADD_FAILURE() << "the failure of a later row was not told";
+            } catch (const EDBEngineError& e) {
+                EXPECT_EQ(e.SQLState(), QStringLiteral("22012"));
+            }
+            EXPECT_FALSE(q.Active());
+        } else {
+            read();
+        }
+        const int expected = c.FailsAt ? 0 : Rows;
+        EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(), expected);
+        EXPECT_EQ(Count(QStringLiteral("note")), expected);
+        EXPECT_FALSE(Conn->InTransaction());
+        EXPECT_FALSE(Conn->Driver()->TransactionFailed());
+        EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+        Conn->ExecSQL(QStringLiteral("DELETE FROM note; UPDATE fails SET at = 0"));
+    }
+}
+
+// After each batch of a read in a transaction of its own the driver asks
+// whether its statement wrote, in words every server the ERP runs on
+// answers. A server before PostgreSQL 13 has no
+// pg_current_xact_id_if_assigned: here that name is taken by a function of
+// the test's schema, first on the search path, which fails as a missing
+// function does; a function of the test's named like the older one is there
+// too and fails if called. Reads never read and seen to read several
+// batches all read their rows, and one whose statement wrote is committed
+// when Open returns (another session sees it).
+TEST_F(PgRoundTrips, AReadAsksWhetherItWroteInWordsEveryServerAnswers)
+{
+    Conn->ExecSQL(QStringLiteral(
+        "CREATE TABLE note (k int); "
+        "CREATE FUNCTION noted(n int) RETURNS int LANGUAGE sql AS $$ INSERT INTO note VALUES (n) RETURNING n $$; "
+        "CREATE FUNCTION pg_current_xact_id_if_assigned() RETURNS xid8 LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'function pg_current_xact_id_if_assigned() does not exist' USING ERRCODE = '42883'; "
+        "END $$; "
+        "CREATE FUNCTION txid_current_if_assigned() RETURNS bigint LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'a function of the schema, not the server''s'; END $$"));
+    Conn->ExecSQL(QStringLiteral("SET search_path TO %1, pg_catalog, public").arg(Schema));
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    struct Case {
+        const char* Name;
+        int Rows;
+        bool Seen;
+        bool Writes;
+    } cases[] = {{"never read, one batch", 10, false, false},
+                 {"never read, several batches", 12000, false, false},
+                 {"seen to read several batches", 12000, true, false},
+                 {"never read, one batch, wrote", 10, false, true},
+                 {"seen to read several batches, wrote", 12000, true, true}};
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        q.SetSQL(QStringLiteral("SELECT %1 FROM generate_series(1, %2) g /* %3 */")
+                     .arg(c.Writes ? QStringLiteral("noted(g)") : QStringLiteral("g"))
+                     .arg(c.Rows)
+                     .arg(++made));
+        if (c.Seen) {
+            q.Open();
+            q.Close();
+            Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
+        }
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), c.Rows);
+        EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
+                  c.Writes ? c.Rows : 0);
+        q.Close();
+        EXPECT_FALSE(Conn->InTransaction());
+        EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+        Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
+    }
+}
+
+// A read in a transaction of its own whose statement wrote nothing leaves
+// its commit for the next exchange to read. Whatever that next piece of
+// work is, it runs after that commit, never inside the read's transaction:
+// what it writes is committed for another session to see, a caller's
+// rollback undoes only the caller's work, and the session is idle after.
+// A never-read statement of one batch and of several.
+TEST_F(PgRoundTrips, TheWorkAfterAReadRunsOutsideTheReadsTransaction)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE note (k int)"));
+    const int pid = Conn->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    TDBConnection other;
+    SetTestDbParams(other);
+    other.Open();
+    const QString insert = QStringLiteral("INSERT INTO note VALUES (1)");
+    struct Case {
+        const char* Name;
+        std::function<void()> Work;
+        int Committed; // rows of note another session sees after the work
+    } cases[] = {
+        {"a write the caller's transaction undoes",
+         [&] {
+             Conn->StartTransaction();
+             Conn->ExecSQL(insert);
+             Conn->Rollback();
+         },
+         0},
+        {"a write on its own", [&] { Conn->ExecSQL(insert); }, 1},
+        {"a script", [&] { Conn->ExecSQL(insert + QStringLiteral("; ") + insert); }, 2},
+        {"a read in the caller's transaction, which then writes and commits",
+         [&] {
+             Conn->StartTransaction();
+             EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM note /* in a transaction */")).toInt(), 0);
+             Conn->ExecSQL(insert);
+             Conn->Commit();
+         },
+         1},
+        {"a setting set and shown",
+         [&] {
+             Conn->ExecSQL(QStringLiteral("SET application_name TO 'zq_after_read'"));
+             EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SHOW application_name")).toString(),
+                       QStringLiteral("zq_after_read"));
+         },
+         0},
+        {"a temporary table filled and read",
+         [&] {
+             Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE scratch (k int)"));
+             Conn->ExecSQL(QStringLiteral("INSERT INTO scratch VALUES (1), (2)"));
+             EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT sum(k) FROM scratch")).toInt(), 3);
+             Conn->ExecSQL(QStringLiteral("DROP TABLE scratch"));
+         },
+         0},
+        {"a failed write, then a write",
+         [&] {
+             EXPECT_THROW(Conn->ExecSQL(QStringLiteral("INSERT INTO note VALUES (1 / 0)")), EDBEngineError);
+             Conn->ExecSQL(insert);
+         },
+         1},
+        {"a read on demand with a write between its rowsets",
+         [&] {
+             TDBQuery rows;
+             rows.SetConnection(Conn.get());
+             rows.SetSQL(QStringLiteral("SELECT g FROM generate_series(1, 95) g"));
+             rows.FetchOptions().Mode = fmOnDemand;
+             rows.FetchOptions().RowsetSize = 40;
+             rows.Open();
+             Conn->ExecSQL(insert);
+             rows.FetchAll();
+             EXPECT_EQ(rows.RecordCount(), 95);
+         },
+         1},
+    };
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    int made = 0;
+    for (const int rows : {10, 12000}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", after a read of " + std::to_string(rows) + " rows");
+            q.SetSQL(QStringLiteral("SELECT g FROM generate_series(1, %1) g /* %2 */").arg(rows).arg(++made));
+            q.Open();
+            EXPECT_EQ(q.RecordCount(), rows);
+            q.Close();
+            c.Work();
+            EXPECT_FALSE(Conn->InTransaction());
+            EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
+                      c.Committed);
+            EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid))
+                          .toString(),
+                      QStringLiteral("idle"));
+            Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
+        }
     }
 }
 

@@ -375,9 +375,10 @@ struct PgProxy::State {
                                 return;
                             continue;
                         }
-                        // A segment goes on, or is answered here, as a whole.
+                        // A segment (up to a sync, or a flush the client waits on) goes on,
+                        // or is answered here, as a whole.
                         held << m;
-                        if (!QByteArray("SQXcf").contains(m.at(0)))
+                        if (!QByteArray("SQXcfH").contains(m.at(0)))
                             continue;
                         bool holds = false;
                         for (const QByteArray& h : held)
