@@ -101,10 +101,10 @@ int CompareFloat(double a, double b)
 // them: a float column as doubles (a real widened to double precision),
 // every other number exactly, whole numbers of any length and decimals to
 // their last digit; a boolean as its whole number.
-int CompareNumber(const TField* field, double typed, const TFilterDecimal& exact)
+int CompareNumber(const TField* field, TFilterServer server, double typed, const TFilterDecimal& exact)
 {
     // SQLite's decimals and floats are its doubles, the typed number too.
-    if (FilterServerOf(field) == TFilterServer::SQLite && FilterComparesAsDouble(field))
+    if (server == TFilterServer::SQLite && FilterComparesAsDouble(field, server))
         return CompareFloat(field->AsFloat(), typed);
     char buffer[32];
     const TFilterDigits number = DigitsOf(exact);
@@ -225,10 +225,9 @@ QString SqliteRealText(double v)
 // column's decimals and writes a float's shortest digits; Oracle writes the
 // shortest digits without an exponent; SQLite writes its doubles, and so
 // every number but a whole one (the filter's condition reads it so).
-QString ServerNumberText(const TField* field)
+QString ServerNumberText(const TField* field, TFilterServer server)
 {
-    const TFilterServer server = FilterServerOf(field);
-    if (server == TFilterServer::SQLite && FilterComparesAsDouble(field))
+    if (server == TFilterServer::SQLite && FilterComparesAsDouble(field, server))
         return SqliteRealText(field->AsFloat());
     switch (field->DataType()) {
     case ftSmallint:
@@ -268,9 +267,9 @@ QString ServerNumberText(const TField* field)
 
 // A char(n)'s value as the server compares it: on PostgreSQL without its
 // pad blanks (its cast to text cuts them).
-QString ServerText(const TField* field, QString s)
+QString ServerText(const TField* field, TFilterServer server, QString s)
 {
-    if (FilterServerOf(field) == TFilterServer::PostgreSQL && field->DataType() == ftFixedChar) {
+    if (server == TFilterServer::PostgreSQL && field->DataType() == ftFixedChar) {
         qsizetype n = s.size();
         while (n > 0 && s[n - 1] == QLatin1Char(' '))
             --n;
@@ -323,11 +322,11 @@ QString ZoneText(const QDateTime& wallClock)
 // and a time stamp in the sessions' date style ("05.03.2024 10:30:00", an
 // instant with its zone), bytes in hexadecimal after "\x"; texts as they
 // are (a char(n) without its pads).
-QString ServerValueText(const TField* field)
+QString ServerValueText(const TField* field, TFilterServer server)
 {
-    if (FilterServerOf(field) == TFilterServer::PostgreSQL) {
+    if (server == TFilterServer::PostgreSQL) {
         if (FilterKindOf(field->DataType()) == fvNumber)
-            return ServerNumberText(field);
+            return ServerNumberText(field, server);
         switch (field->DataType()) {
         case ftBoolean: return field->AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
         case ftTime: return TimeText(field->Value().toTime());
@@ -346,13 +345,16 @@ QString ServerValueText(const TField* field)
         default: break;
         }
     }
-    return ServerText(field, field->AsString());
+    return ServerText(field, server, field->AsString());
 }
 
 // A text as the server's UPPER(field::text) gives it: each letter
 // upper-cased alone, as the server's upper() does (ß and ﬁ stay, where a
 // whole-text upper-casing writes SS and FI).
-QString ServerUpperText(const TField* field) { return UpperCaseByLetter(ServerValueText(field)); }
+QString ServerUpperText(const TField* field, TFilterServer server)
+{
+    return UpperCaseByLetter(ServerValueText(field, server));
+}
 
 // A text the server reads as a number of a whole-number column ("12"), or
 // of any other ("-0.5", "1e3"): no decimal comma, no thousands.
@@ -539,12 +541,12 @@ bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataS
 
 // A value as the server compares it in a condition: a char(n) without its
 // pad blanks, a real as the double it widens to.
-QVariant ServerValue(const TField* field)
+QVariant ServerValue(const TField* field, TFilterServer server)
 {
     if (field->IsNull())
         return QVariant();
     if (field->DataType() == ftFixedChar)
-        return ServerText(field, field->AsString());
+        return ServerText(field, server, field->AsString());
     if (field->DataType() == ftFloat && field->Precision() == 6)
         return double(float(field->AsFloat()));
     return field->Value();
@@ -611,6 +613,8 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
     FNullAlso = FNotNull = false;
     FRaw.reset();
     ErrMessage.clear();
+    // Judged once: every record of the column reads the same connection.
+    FServer = FilterServerOf(field ? field->DataSet() : dataSet);
     const TFilterCellTerms cell = ReadFilterCell(cellText);
     if (cell.Raw)
         return CompileRaw(cell.RawSql, dataSet);
@@ -702,16 +706,16 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
         switch (t.Rule) {
         case rAll: return true;
         case rNone: return false;
-        case rTextContains: return ServerUpperText(field).contains(t.Text);
-        case rTextEquals: return ServerUpperText(field) == t.Text;
-        case rTextStarts: return ServerUpperText(field).startsWith(t.Text);
-        case rTextEnds: return ServerUpperText(field).endsWith(t.Text);
+        case rTextContains: return ServerUpperText(field, FServer).contains(t.Text);
+        case rTextEquals: return ServerUpperText(field, FServer) == t.Text;
+        case rTextStarts: return ServerUpperText(field, FServer).startsWith(t.Text);
+        case rTextEnds: return ServerUpperText(field, FServer).endsWith(t.Text);
         case rNumber: {
             if (t.Op == opContains)
-                return ServerNumberText(field).contains(t.Text);
+                return ServerNumberText(field, FServer).contains(t.Text);
             // A number range includes its high end.
-            const int toHigh = t.Op == opRange ? CompareNumber(field, t.High, t.HighExact) : 0;
-            return Holds(t.Op, CompareNumber(field, t.Low, t.LowExact), toHigh, true);
+            const int toHigh = t.Op == opRange ? CompareNumber(field, FServer, t.High, t.HighExact) : 0;
+            return Holds(t.Op, CompareNumber(field, FServer, t.Low, t.LowExact), toHigh, true);
         }
         case rDate: {
             // A date range ends before the day after its last one.
@@ -736,7 +740,8 @@ bool TTavrFilterCell::Matches(const TField* field) const
             return false;
         const TDataSet* dataSet = field->DataSet();
         try {
-            return FRaw->Evaluate([dataSet](int index) { return ServerValue(dataSet->Fields()[index]); });
+            return FRaw->Evaluate(
+                [dataSet, this](int index) { return ServerValue(dataSet->Fields()[index], FServer); });
         } catch (const std::exception&) {
             // A value the condition cannot compare keeps the record in view.
             TraceIgnoredError(QStringLiteral("filter row"));

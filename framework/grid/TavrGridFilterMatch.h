@@ -205,4 +205,6 @@ private:
     bool FNotNull = false;
     // "@": the condition read by the datasets' filter language.
     std::shared_ptr<const TFilterExpression> FRaw;
+    // The server whose reading of the values the records follow.
+    TFilterServer FServer = TFilterServer::PostgreSQL;
 };
