@@ -28,7 +28,10 @@
 //                         local lists), else the program's one         dialect fails
 //                         (FilterServerOf); SQLite's condition is      there)
 //                         its own: date() and 'yyyy-mm-dd' for days,
-//                         its doubles for decimals and floats (below)
+//                         its doubles for decimals and floats (below);
+//                         its UPPER() the program's, each letter alone
+//                         (Ș, Ă, Î as on PostgreSQL; SQLite's own folds
+//                         a-z only), its LIKE minding the case
 //   !t                    not t                                        both agree
 //   null value            matches no term, negated ones included       server
 //   ? ?;t ?&t             null (or t)                                  server

@@ -417,3 +417,45 @@ TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnSQLite)
     }
     EXPECT_GT(count.Compared, 1500);
 }
+
+// Romanian letters (and the old cedilla forms) in either case: a cell finds
+// them whatever case they were typed or stored in, on SQLite as on
+// PostgreSQL and on the records alike: each letter is upper-cased alone on
+// every side, where SQLite's own upper() and LIKE fold only A to Z. Its
+// "@" conditions too: an upper() over a column, a LIKE, which on SQLite
+// would ignore the case of A to Z alone.
+TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL)
+{
+    const QString rows = QString::fromUtf8(R"(INSERT INTO zq_ro VALUES
+  (1, 'ștefan'), (2, 'ȘTEFAN'), (3, 'Ştefan'), (4, 'ţară'), (5, 'ĂÎÂ'), (6, 'ăîâ'), (7, 'ab'), (8, 'AB'),
+  (9, 'straße'), (10, NULL), (11, 'Țară mică'))");
+    const QStringList forms = Strings({"ș", "Ș", "ștefan", "=ștefan", "=ȘTEFAN", "ș/", "/ară", "ă", "=ăîâ", "Â",
+                                       "ţ", "Ț", "ş", "ară/", "!ș", "mică", "ß", "ab"});
+    const QStringList raw = Strings({"@upper(t) like 'Ș%'", "@upper(t) = 'ĂÎÂ'", "@t like 'ș%'", "@t like 'a%'",
+                                     "@t like 'A%'", "@t like '%Ă%'", "@upper(t) like '%ARĂ%'", "@t = 'ab'"});
+    TTavrSQLConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_ro (cod INTEGER PRIMARY KEY, t TEXT)"));
+    lite.ExecSQL(rows);
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_ro (cod integer PRIMARY KEY, t text);") + rows);
+    for (TTavrSQLConnection* server : {&lite, Conn.get()}) {
+        const bool onSqlite = server == &lite;
+        SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
+        IsPostgreSQL = !onSqlite;
+        Server = server;
+        TTavrDBSQLTable data;
+        data.SetConnection(server);
+        data.SetSQL(QStringLiteral("SELECT * FROM zq_ro ORDER BY cod"));
+        data.Open();
+        const TCount alone = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms}}, raw, false);
+        const TCount combined = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms.mid(0, 6)}}, {});
+        EXPECT_EQ(alone.Errors, 0);
+        EXPECT_GT(alone.Compared + combined.Compared, 100);
+        // What the letters find, the same on both servers.
+        EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) like '%Ș%' escape '!'"), QStringLiteral("zq_ro")),
+                  QStringLiteral("1,2"));
+        EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) = 'ĂÎÂ'"), QStringLiteral("zq_ro")), QStringLiteral("5,6"));
+    }
+    Server = nullptr;
+}
