@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -469,8 +470,10 @@ bool ComparesAlike(const TField* field, const QVariant& constant, const QString&
 // (a char(n) keeps its pad blanks in the server's LIKE) or a text the
 // expression makes; a constant pattern, with no backslash unless an ESCAPE
 // of one character names the escape (the server escapes with a backslash),
-// and not ending in a lone escape (which the server refuses).
-bool LikeReadAlike(const TFilterExpression::TLike& like, const TFields& fields)
+// and not ending in a lone escape (which the server refuses). SQLite's
+// LIKE ignores the case of a to z, the records' minds it: there a pattern
+// holding one of them is read otherwise.
+bool LikeReadAlike(const TFilterExpression::TLike& like, const TFields& fields, TFilterServer server)
 {
     if (like.FieldIndex >= 0) {
         switch (fields[like.FieldIndex]->DataType()) {
@@ -484,6 +487,9 @@ bool LikeReadAlike(const TFilterExpression::TLike& like, const TFields& fields)
     if (like.Pattern.typeId() != QMetaType::QString)
         return false;
     const QString pattern = like.Pattern.toString();
+    if (server == TFilterServer::SQLite &&
+        std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); }))
+        return false;
     if (!like.HasEscape)
         return !pattern.contains(QLatin1Char('\\'));
     if (like.Escape.typeId() != QMetaType::QString || like.Escape.toString().size() > 1)
@@ -524,7 +530,7 @@ bool FieldsComparedAlike(const TField* a, const TField* b)
 // The server takes the expression as the condition the records' language
 // evaluates: a condition (not a value), its constants compared alike, its
 // LIKEs and its compared date-times read alike.
-bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataSet)
+bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataSet, TFilterServer server)
 {
     const TFields& fields = dataSet.Fields();
     if (!raw.IsCondition([&](int index) { return fields[index]->DataType() == ftBoolean; }))
@@ -533,7 +539,7 @@ bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataS
     raw.ForEachConstantComparedWithField([&](int index, const QVariant& constant, const QString& written) {
         alike = alike && ComparesAlike(fields[index], constant, written);
     });
-    raw.ForEachLike([&](const TFilterExpression::TLike& like) { alike = alike && LikeReadAlike(like, fields); });
+    raw.ForEachLike([&](const TFilterExpression::TLike& like) { alike = alike && LikeReadAlike(like, fields, server); });
     raw.ForEachFieldComparedWithField(
         [&](int a, int b) { alike = alike && FieldsComparedAlike(fields[a], fields[b]); });
     return alike;
@@ -595,7 +601,7 @@ bool TTavrFilterCell::CompileRaw(const QString& sql, const TDataSet* dataSet)
         });
         // Where the records' language would not mean what the server means,
         // the user is told, rather than shown other rows.
-        if (!MeansWhatTheServerMeans(*raw, *dataSet))
+        if (!MeansWhatTheServerMeans(*raw, *dataSet, FilterServerOf(dataSet)))
             return Fail(FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed}));
         FRaw = std::move(raw);
     } catch (const Exception&) {
@@ -613,8 +619,6 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
     FNullAlso = FNotNull = false;
     FRaw.reset();
     ErrMessage.clear();
-    // Judged once: every record of the column reads the same connection.
-    FServer = FilterServerOf(field ? field->DataSet() : dataSet);
     const TFilterCellTerms cell = ReadFilterCell(cellText);
     if (cell.Raw)
         return CompileRaw(cell.RawSql, dataSet);
@@ -702,20 +706,25 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
 
 bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
 {
+    // Judged at each record, not when the cell was read: the dataset may
+    // have been reopened on another connection since, its filter kept.
+    const TFilterServer server = FilterServerOf(field);
     try {
         switch (t.Rule) {
         case rAll: return true;
         case rNone: return false;
-        case rTextContains: return ServerUpperText(field, FServer).contains(t.Text);
-        case rTextEquals: return ServerUpperText(field, FServer) == t.Text;
-        case rTextStarts: return ServerUpperText(field, FServer).startsWith(t.Text);
-        case rTextEnds: return ServerUpperText(field, FServer).endsWith(t.Text);
+        case rTextContains: return ServerUpperText(field, server).contains(t.Text);
+        case rTextEquals: return ServerUpperText(field, server) == t.Text;
+        case rTextStarts: return ServerUpperText(field, server).startsWith(t.Text);
+        case rTextEnds: return ServerUpperText(field, server).endsWith(t.Text);
         case rNumber: {
+            // SQLite's LIKE ignores the case of its exponent's "e".
             if (t.Op == opContains)
-                return ServerNumberText(field, FServer).contains(t.Text);
+                return ServerNumberText(field, server)
+                    .contains(t.Text, server == TFilterServer::SQLite ? Qt::CaseInsensitive : Qt::CaseSensitive);
             // A number range includes its high end.
-            const int toHigh = t.Op == opRange ? CompareNumber(field, FServer, t.High, t.HighExact) : 0;
-            return Holds(t.Op, CompareNumber(field, FServer, t.Low, t.LowExact), toHigh, true);
+            const int toHigh = t.Op == opRange ? CompareNumber(field, server, t.High, t.HighExact) : 0;
+            return Holds(t.Op, CompareNumber(field, server, t.Low, t.LowExact), toHigh, true);
         }
         case rDate: {
             // A date range ends before the day after its last one.
@@ -739,9 +748,10 @@ bool TTavrFilterCell::Matches(const TField* field) const
         if (null)
             return false;
         const TDataSet* dataSet = field->DataSet();
+        const TFilterServer server = FilterServerOf(dataSet);
         try {
             return FRaw->Evaluate(
-                [dataSet, this](int index) { return ServerValue(dataSet->Fields()[index], FServer); });
+                [dataSet, server](int index) { return ServerValue(dataSet->Fields()[index], server); });
         } catch (const std::exception&) {
             // A value the condition cannot compare keeps the record in view.
             TraceIgnoredError(QStringLiteral("filter row"));

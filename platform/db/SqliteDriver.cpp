@@ -53,8 +53,11 @@ void UpperFunction(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArrayView bytes(text, qsizetype(sqlite3_value_bytes(argv[0])));
+    // Bytes that are no UTF-8 (a blob's) keep their value but for a to z,
+    // as SQLite's own upper() leaves them: decoding would put U+FFFD there.
     const QByteArray upper =
-        UpperCaseByLetter(QString::fromUtf8(text, qsizetype(sqlite3_value_bytes(argv[0])))).toUtf8();
+        bytes.isValidUtf8() ? UpperCaseByLetter(QString::fromUtf8(bytes)).toUtf8() : bytes.toByteArray().toUpper();
     sqlite3_result_text64(context, upper.constData(), sqlite3_uint64(upper.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -277,10 +280,10 @@ void TSqliteDriver::Connect(const TDBConnectionParams& params)
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr,
                                nullptr, nullptr);
-    // LIKE minds the case, as on PostgreSQL and Oracle, whose SQL the
-    // program writes: SQLite's own LIKE ignores it for a to z alone, so
-    // "T LIKE 'A%'" would find "ab" here and nowhere else.
-    sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    // LIKE stays SQLite's own, blind to the case of a to z: the configured
+    // SQL over a form's records ("<SQLITE>", validations, actions) is
+    // written for it, and a case-minding LIKE would change what it finds.
+    // The grids' "@" conditions refuse a LIKE that reading would change.
     FDb = db;
 }
 

@@ -99,6 +99,9 @@ QStringList Strings(std::initializer_list<const char*> items)
 // and more, exponents, below and beyond a double; and what is no number.
 const QStringList NumberForms =
     Strings({"5", "=5", ">5", ">=0", "<0", "<>0", "0/10", "/0", "5/", "-5", "=-5", "-0", "=-0", "1", "=1"}) +
+    // An exponent looked for in the digits: SQLite writes "1.0e+15", and
+    // its LIKE ignores the case of the "e".
+    Strings({"0E+15", "0E-05", "0E+"}) +
     Strings({"=2147483647", ">2147483647", "=2147483648", "<-2147483648", "=-2147483649", "=9007199254740993",
              ">9007199254740992", "=9007199254740992", ">=9223372036854775807", "=-9223372036854775808",
              "9223372036854775808"}) +
@@ -421,9 +424,10 @@ TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnSQLite)
 // Romanian letters (and the old cedilla forms) in either case: a cell finds
 // them whatever case they were typed or stored in, on SQLite as on
 // PostgreSQL and on the records alike: each letter is upper-cased alone on
-// every side, where SQLite's own upper() and LIKE fold only A to Z. Its
-// "@" conditions too: an upper() over a column, a LIKE, which on SQLite
-// would ignore the case of A to Z alone.
+// every side, where SQLite's own upper() folds only A to Z. Its "@"
+// conditions too: an upper() over a column, a LIKE; on SQLite a LIKE whose
+// pattern holds a letter A to Z is refused, its LIKE ignoring their case
+// where the records' language minds it.
 TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL)
 {
     const QString rows = QString::fromUtf8(R"(INSERT INTO zq_ro VALUES
@@ -450,12 +454,68 @@ TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL
         data.Open();
         const TCount alone = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms}}, raw, false);
         const TCount combined = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms.mid(0, 6)}}, {});
-        EXPECT_EQ(alone.Errors, 0);
+        // "@t like 'a%'", "@t like 'A%'", "@upper(t) like '%ARĂ%'".
+        EXPECT_EQ(alone.Errors, onSqlite ? 3 : 0);
         EXPECT_GT(alone.Compared + combined.Compared, 100);
         // What the letters find, the same on both servers.
         EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) like '%Ș%' escape '!'"), QStringLiteral("zq_ro")),
                   QStringLiteral("1,2"));
         EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) = 'ĂÎÂ'"), QStringLiteral("zq_ro")), QStringLiteral("5,6"));
+    }
+    Server = nullptr;
+}
+
+// A grid keeps its filter while its dataset is reopened on another
+// connection: the records are then read as the new server reads them. A
+// float's digits are that server's (SQLite writes 15 of them, PostgreSQL
+// the shortest that give the double back).
+TEST_F(FilterFieldTypesServerTest, AFilterKeptAcrossAReconnectionReadsTheNewServer)
+{
+    const QString rows = QStringLiteral("INSERT INTO zq_move VALUES (1, 0.30000000000000004), (2, 0.4), (3, 1.5)");
+    TTavrSQLConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_move (cod INTEGER PRIMARY KEY, f DOUBLE PRECISION)"));
+    lite.ExecSQL(rows);
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_move (cod integer PRIMARY KEY, f float8);") + rows);
+    TTavrDBSQLTable data;
+    data.SetSQL(QStringLiteral("SELECT * FROM zq_move ORDER BY cod"));
+    TDataSource source;
+    source.SetDataSet(&data);
+    QWidget host;
+    auto* grid = new TTavrDBGrid(&host);
+    grid->SetDataSource(&source);
+    auto* cells = new TTavrStringGrid(&host);
+    grid->FilterRow().UseFilter = true;
+    grid->FilterRow().SetFilterGrid(cells);
+    const struct {
+        TTavrSQLConnection* First;
+        TTavrSQLConnection* Then;
+    } moves[] = {{&lite, Conn.get()}, {Conn.get(), &lite}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.First == &lite ? "SQLite, then PostgreSQL" : "PostgreSQL, then SQLite");
+        data.Close();
+        data.SetConnection(move.First);
+        IsPostgreSQL = move.First != &lite;
+        data.Open();
+        grid->FilterRow().ResizeFilterColumns();
+        TTavrDBColumn* column = grid->GetColumnByFieldName(QStringLiteral("f"));
+        column->DataType = 1;
+        // "4": the number's digits hold a 4.
+        cells->SetCells(grid->FilterRow().FilterCellOf(column->Index()), 0, QStringLiteral("4"));
+        grid->FilterRow().DoFiltrate();
+        Server = move.First;
+        ASSERT_EQ(Shown(data), OnServer(grid->FilterRow().ComposeFilter(false), QStringLiteral("zq_move")));
+        // Reopened elsewhere, the cell not typed again.
+        data.Close();
+        data.SetConnection(move.Then);
+        IsPostgreSQL = move.Then != &lite;
+        data.Open();
+        Server = move.Then;
+        EXPECT_EQ(Shown(data), OnServer(grid->FilterRow().ComposeFilter(false), QStringLiteral("zq_move")));
+        EXPECT_EQ(Shown(data), QString::fromLatin1(move.Then == &lite ? "2" : "1,2"));
+        cells->SetCells(grid->FilterRow().FilterCellOf(column->Index()), 0, QString());
+        grid->FilterRow().DoFiltrate();
     }
     Server = nullptr;
 }
