@@ -287,20 +287,27 @@ TTermResult DateRule(const TDialect& d, const QString& field, const TFilterDate&
 }
 } // namespace
 
-TFilterServer FilterServerOf(const TField* values)
+TFilterServer FilterServerOf(const TDataSet* records)
 {
-    if (const auto* query = values ? qobject_cast<const TDBQuery*>(values->DataSet()) : nullptr)
+    if (const auto* query = qobject_cast<const TDBQuery*>(records))
         if (query->Connection() && query->Connection()->DriverKind() == TDBDriverKind::SQLite)
             return TFilterServer::SQLite;
     return IsPostgreSQL ? TFilterServer::PostgreSQL : TFilterServer::Oracle;
 }
 
+TFilterServer FilterServerOf(const TField* values) { return FilterServerOf(values ? values->DataSet() : nullptr); }
+
 bool FilterComparesAsDouble(const TField* values)
+{
+    return values && FilterComparesAsDouble(values, FilterServerOf(values));
+}
+
+bool FilterComparesAsDouble(const TField* values, TFilterServer server)
 {
     if (!values)
         return false;
     const TFieldType type = values->DataType();
-    if (FilterServerOf(values) == TFilterServer::SQLite)
+    if (server == TFilterServer::SQLite)
         return FilterKindOf(type) == fvNumber && !HoldsWholeNumbers(type);
     return type == ftCurrency || (type == ftFloat && (values->Precision() == 15 || values->Precision() == 6));
 }

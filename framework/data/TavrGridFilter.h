@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <functional>
 
+class TDataSet;
 class TField;
 
 // Value kinds of a grid column.
@@ -45,10 +46,14 @@ int FilterKindOf(TFieldType type);
 // else the program's server (IsPostgreSQL: PostgreSQL, or Oracle).
 enum class TFilterServer { PostgreSQL, Oracle, SQLite };
 TFilterServer FilterServerOf(const TField* values);
+// The same for the records of a dataset (null: the program's server).
+TFilterServer FilterServerOf(const TDataSet* records);
 // The server compares the column's values as doubles: a float column (a
 // real widened to double precision), a currency; on SQLite every number
 // but a whole one (it stores a decimal as a double).
 bool FilterComparesAsDouble(const TField* values);
+// The same, the column's server already known.
+bool FilterComparesAsDouble(const TField* values, TFilterServer server);
 
 // The condition of one column (empty when it adds none) and its description.
 // pickList: the column's item list (the stored value is the item's index).

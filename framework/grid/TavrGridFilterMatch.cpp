@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -101,10 +102,10 @@ int CompareFloat(double a, double b)
 // them: a float column as doubles (a real widened to double precision),
 // every other number exactly, whole numbers of any length and decimals to
 // their last digit; a boolean as its whole number.
-int CompareNumber(const TField* field, double typed, const TFilterDecimal& exact)
+int CompareNumber(const TField* field, TFilterServer server, double typed, const TFilterDecimal& exact)
 {
     // SQLite's decimals and floats are its doubles, the typed number too.
-    if (FilterServerOf(field) == TFilterServer::SQLite && FilterComparesAsDouble(field))
+    if (server == TFilterServer::SQLite && FilterComparesAsDouble(field, server))
         return CompareFloat(field->AsFloat(), typed);
     char buffer[32];
     const TFilterDigits number = DigitsOf(exact);
@@ -225,10 +226,9 @@ QString SqliteRealText(double v)
 // column's decimals and writes a float's shortest digits; Oracle writes the
 // shortest digits without an exponent; SQLite writes its doubles, and so
 // every number but a whole one (the filter's condition reads it so).
-QString ServerNumberText(const TField* field)
+QString ServerNumberText(const TField* field, TFilterServer server)
 {
-    const TFilterServer server = FilterServerOf(field);
-    if (server == TFilterServer::SQLite && FilterComparesAsDouble(field))
+    if (server == TFilterServer::SQLite && FilterComparesAsDouble(field, server))
         return SqliteRealText(field->AsFloat());
     switch (field->DataType()) {
     case ftSmallint:
@@ -268,9 +268,9 @@ QString ServerNumberText(const TField* field)
 
 // A char(n)'s value as the server compares it: on PostgreSQL without its
 // pad blanks (its cast to text cuts them).
-QString ServerText(const TField* field, QString s)
+QString ServerText(const TField* field, TFilterServer server, QString s)
 {
-    if (FilterServerOf(field) == TFilterServer::PostgreSQL && field->DataType() == ftFixedChar) {
+    if (server == TFilterServer::PostgreSQL && field->DataType() == ftFixedChar) {
         qsizetype n = s.size();
         while (n > 0 && s[n - 1] == QLatin1Char(' '))
             --n;
@@ -323,11 +323,11 @@ QString ZoneText(const QDateTime& wallClock)
 // and a time stamp in the sessions' date style ("05.03.2024 10:30:00", an
 // instant with its zone), bytes in hexadecimal after "\x"; texts as they
 // are (a char(n) without its pads).
-QString ServerValueText(const TField* field)
+QString ServerValueText(const TField* field, TFilterServer server)
 {
-    if (FilterServerOf(field) == TFilterServer::PostgreSQL) {
+    if (server == TFilterServer::PostgreSQL) {
         if (FilterKindOf(field->DataType()) == fvNumber)
-            return ServerNumberText(field);
+            return ServerNumberText(field, server);
         switch (field->DataType()) {
         case ftBoolean: return field->AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
         case ftTime: return TimeText(field->Value().toTime());
@@ -346,13 +346,16 @@ QString ServerValueText(const TField* field)
         default: break;
         }
     }
-    return ServerText(field, field->AsString());
+    return ServerText(field, server, field->AsString());
 }
 
 // A text as the server's UPPER(field::text) gives it: each letter
 // upper-cased alone, as the server's upper() does (ß and ﬁ stay, where a
 // whole-text upper-casing writes SS and FI).
-QString ServerUpperText(const TField* field) { return UpperCaseByLetter(ServerValueText(field)); }
+QString ServerUpperText(const TField* field, TFilterServer server)
+{
+    return UpperCaseByLetter(ServerValueText(field, server));
+}
 
 // A text the server reads as a number of a whole-number column ("12"), or
 // of any other ("-0.5", "1e3"): no decimal comma, no thousands.
@@ -467,8 +470,10 @@ bool ComparesAlike(const TField* field, const QVariant& constant, const QString&
 // (a char(n) keeps its pad blanks in the server's LIKE) or a text the
 // expression makes; a constant pattern, with no backslash unless an ESCAPE
 // of one character names the escape (the server escapes with a backslash),
-// and not ending in a lone escape (which the server refuses).
-bool LikeReadAlike(const TFilterExpression::TLike& like, const TFields& fields)
+// and not ending in a lone escape (which the server refuses). SQLite's
+// LIKE ignores the case of a to z, the records' minds it: there a pattern
+// holding one of them is read otherwise.
+bool LikeReadAlike(const TFilterExpression::TLike& like, const TFields& fields, TFilterServer server)
 {
     if (like.FieldIndex >= 0) {
         switch (fields[like.FieldIndex]->DataType()) {
@@ -482,6 +487,9 @@ bool LikeReadAlike(const TFilterExpression::TLike& like, const TFields& fields)
     if (like.Pattern.typeId() != QMetaType::QString)
         return false;
     const QString pattern = like.Pattern.toString();
+    if (server == TFilterServer::SQLite &&
+        std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); }))
+        return false;
     if (!like.HasEscape)
         return !pattern.contains(QLatin1Char('\\'));
     if (like.Escape.typeId() != QMetaType::QString || like.Escape.toString().size() > 1)
@@ -522,7 +530,7 @@ bool FieldsComparedAlike(const TField* a, const TField* b)
 // The server takes the expression as the condition the records' language
 // evaluates: a condition (not a value), its constants compared alike, its
 // LIKEs and its compared date-times read alike.
-bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataSet)
+bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataSet, TFilterServer server)
 {
     const TFields& fields = dataSet.Fields();
     if (!raw.IsCondition([&](int index) { return fields[index]->DataType() == ftBoolean; }))
@@ -531,7 +539,7 @@ bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataS
     raw.ForEachConstantComparedWithField([&](int index, const QVariant& constant, const QString& written) {
         alike = alike && ComparesAlike(fields[index], constant, written);
     });
-    raw.ForEachLike([&](const TFilterExpression::TLike& like) { alike = alike && LikeReadAlike(like, fields); });
+    raw.ForEachLike([&](const TFilterExpression::TLike& like) { alike = alike && LikeReadAlike(like, fields, server); });
     raw.ForEachFieldComparedWithField(
         [&](int a, int b) { alike = alike && FieldsComparedAlike(fields[a], fields[b]); });
     return alike;
@@ -539,12 +547,12 @@ bool MeansWhatTheServerMeans(const TFilterExpression& raw, const TDataSet& dataS
 
 // A value as the server compares it in a condition: a char(n) without its
 // pad blanks, a real as the double it widens to.
-QVariant ServerValue(const TField* field)
+QVariant ServerValue(const TField* field, TFilterServer server)
 {
     if (field->IsNull())
         return QVariant();
     if (field->DataType() == ftFixedChar)
-        return ServerText(field, field->AsString());
+        return ServerText(field, server, field->AsString());
     if (field->DataType() == ftFloat && field->Precision() == 6)
         return double(float(field->AsFloat()));
     return field->Value();
@@ -593,7 +601,7 @@ bool TTavrFilterCell::CompileRaw(const QString& sql, const TDataSet* dataSet)
         });
         // Where the records' language would not mean what the server means,
         // the user is told, rather than shown other rows.
-        if (!MeansWhatTheServerMeans(*raw, *dataSet))
+        if (!MeansWhatTheServerMeans(*raw, *dataSet, FilterServerOf(dataSet)))
             return Fail(FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareInConditiaS")), {typed}));
         FRaw = std::move(raw);
     } catch (const Exception&) {
@@ -698,20 +706,25 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
 
 bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
 {
+    // Judged at each record, not when the cell was read: the dataset may
+    // have been reopened on another connection since, its filter kept.
+    const TFilterServer server = FilterServerOf(field);
     try {
         switch (t.Rule) {
         case rAll: return true;
         case rNone: return false;
-        case rTextContains: return ServerUpperText(field).contains(t.Text);
-        case rTextEquals: return ServerUpperText(field) == t.Text;
-        case rTextStarts: return ServerUpperText(field).startsWith(t.Text);
-        case rTextEnds: return ServerUpperText(field).endsWith(t.Text);
+        case rTextContains: return ServerUpperText(field, server).contains(t.Text);
+        case rTextEquals: return ServerUpperText(field, server) == t.Text;
+        case rTextStarts: return ServerUpperText(field, server).startsWith(t.Text);
+        case rTextEnds: return ServerUpperText(field, server).endsWith(t.Text);
         case rNumber: {
+            // SQLite's LIKE ignores the case of its exponent's "e".
             if (t.Op == opContains)
-                return ServerNumberText(field).contains(t.Text);
+                return ServerNumberText(field, server)
+                    .contains(t.Text, server == TFilterServer::SQLite ? Qt::CaseInsensitive : Qt::CaseSensitive);
             // A number range includes its high end.
-            const int toHigh = t.Op == opRange ? CompareNumber(field, t.High, t.HighExact) : 0;
-            return Holds(t.Op, CompareNumber(field, t.Low, t.LowExact), toHigh, true);
+            const int toHigh = t.Op == opRange ? CompareNumber(field, server, t.High, t.HighExact) : 0;
+            return Holds(t.Op, CompareNumber(field, server, t.Low, t.LowExact), toHigh, true);
         }
         case rDate: {
             // A date range ends before the day after its last one.
@@ -735,8 +748,10 @@ bool TTavrFilterCell::Matches(const TField* field) const
         if (null)
             return false;
         const TDataSet* dataSet = field->DataSet();
+        const TFilterServer server = FilterServerOf(dataSet);
         try {
-            return FRaw->Evaluate([dataSet](int index) { return ServerValue(dataSet->Fields()[index]); });
+            return FRaw->Evaluate(
+                [dataSet, server](int index) { return ServerValue(dataSet->Fields()[index], server); });
         } catch (const std::exception&) {
             // A value the condition cannot compare keeps the record in view.
             TraceIgnoredError(QStringLiteral("filter row"));

@@ -28,7 +28,11 @@
 //                         local lists), else the program's one         dialect fails
 //                         (FilterServerOf); SQLite's condition is      there)
 //                         its own: date() and 'yyyy-mm-dd' for days,
-//                         its doubles for decimals and floats (below)
+//                         its doubles for decimals and floats (below);
+//                         its UPPER() the program's, each letter alone
+//                         (Ș, Ă, Î as on PostgreSQL; SQLite's own folds
+//                         a-z only); its LIKE blind to the case of a-z
+//                         (an "@" LIKE whose pattern holds one is refused)
 //   !t                    not t                                        both agree
 //   null value            matches no term, negated ones included       server
 //   ? ?;t ?&t             null (or t)                                  server
@@ -63,7 +67,9 @@
 //                         text; a pattern that is no text constant,
 //                         one with a backslash, the server's escape,
 //                         and no ESCAPE, an ESCAPE of more than one
-//                         character or ending the pattern alone);
+//                         character or ending the pattern alone; on
+//                         SQLite a pattern holding a letter a-z, whose
+//                         case its LIKE ignores);
 //                         NaN follows every number, as on the server;
 //                         its functions are the datasets' (TO_DATE
 //                         keeps a time of day, PostgreSQL's to_date

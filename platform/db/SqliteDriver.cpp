@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlParamScanner.h"
 #include "platform/dataset/Values.h"
+#include "platform/StrUtils.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +39,26 @@ void NvlFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         }
     }
     sqlite3_result_null(context);
+}
+
+// UPPER(text): each letter upper-cased alone, as PostgreSQL's upper() and
+// the grids' own filters do. SQLite's built-in one folds only a to z, so a
+// filter's case-blind condition would miss "ș", "ă" or "î" typed in
+// capitals; replacing it keeps the conditions the grids compose finding on
+// SQLite what they find on the records and on PostgreSQL.
+void UpperFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArrayView bytes(text, qsizetype(sqlite3_value_bytes(argv[0])));
+    // Bytes that are no UTF-8 (a blob's) keep their value but for a to z,
+    // as SQLite's own upper() leaves them: decoding would put U+FFFD there.
+    const QByteArray upper =
+        bytes.isValidUtf8() ? UpperCaseByLetter(QString::fromUtf8(bytes)).toUtf8() : bytes.toByteArray().toUpper();
+    sqlite3_result_text64(context, upper.constData(), sqlite3_uint64(upper.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void Bind(sqlite3* db, sqlite3_stmt* stmt, const TDBBindValues& values)
@@ -257,6 +278,12 @@ void TSqliteDriver::Connect(const TDBConnectionParams& params)
         sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "NVL", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NvlFunction, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(db, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr,
+                               nullptr, nullptr);
+    // LIKE stays SQLite's own, blind to the case of a to z: the configured
+    // SQL over a form's records ("<SQLITE>", validations, actions) is
+    // written for it, and a case-minding LIKE would change what it finds.
+    // The grids' "@" conditions refuse a LIKE that reading would change.
     FDb = db;
 }
 

@@ -65,6 +65,8 @@ ZQ_SQLITE(int, sqlite3_create_module_v2,
           (db, name, module, data, destroy))
 ZQ_SQLITE(int, sqlite3_declare_vtab, (sqlite3 * db, const char* sql), (db, sql))
 ZQ_SQLITE(int, sqlite3_value_type, (sqlite3_value * v), (v))
+ZQ_SQLITE(const unsigned char*, sqlite3_value_text, (sqlite3_value * v), (v))
+ZQ_SQLITE(int, sqlite3_value_bytes, (sqlite3_value * v), (v))
 ZQ_SQLITE(void, sqlite3_result_null, (sqlite3_context * c), (c))
 ZQ_SQLITE(void, sqlite3_result_int64, (sqlite3_context * c, sqlite3_int64 v), (c, v))
 ZQ_SQLITE(void, sqlite3_result_double, (sqlite3_context * c, double v), (c, v))

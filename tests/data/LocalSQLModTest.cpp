@@ -60,6 +60,67 @@ TEST(LocalSQLModTest, RunsSqlOverRegisteredCopies)
     EXPECT_THROW(mod.RunSql(S("SELECT * FROM DOC"), false), std::exception);
 }
 
+// Configured SQL over a form's records is written for SQLite's reading of
+// texts: its LIKE ignores the case of a to z (and only theirs), its GLOB
+// minds it. upper() upper-cases every letter alone, as the grids' filters
+// do (ß stays, a title-case letter takes its capital), keeps NULL, and
+// leaves the bytes of a value that is no UTF-8 as SQLite's own does; it is
+// deterministic, so an index or a generated column may use it.
+TEST(LocalSQLModTest, ConfiguredSqlReadsTextsAsSQLiteDoes)
+{
+    TMemTable names;
+    Fill(names, "NUME", {{1, S("Popescu")}, {2, S("POPA")}, {3, S("pop")}, {4, S("ștefan")}, {5, S("Ștefan")},
+                         {6, S("Ionescu")}, {7, QVariant()}});
+    TLocalSQLMod mod;
+    mod.AddCursor(&names, S("NUME"));
+    const auto value = [&](const QString& sql) {
+        mod.RunSql(S("SELECT ") + sql + S(" FROM (SELECT 1)"), false);
+        const TField* f = mod.Query->Fields()[0];
+        return f->IsNull() ? S("null") : f->AsString();
+    };
+    const auto codes = [&](const char* condition) {
+        mod.RunSql(S("SELECT COD FROM NUME WHERE ") + S(condition) + S(" ORDER BY COD"), false);
+        QStringList found;
+        for (mod.Query->First(); !mod.Query->Eof(); mod.Query->Next())
+            found << mod.Query->Fields()[0]->AsString();
+        return found.join(QLatin1Char(','));
+    };
+    const std::pair<const char*, const char*> conditions[] = {
+        {"VAL LIKE 'pop%'", "1,2,3"},
+        {"VAL LIKE 'POP_'", "2"},
+        {"VAL NOT LIKE 'p%'", "4,5,6"},
+        {"VAL LIKE 'ș%'", "4"},
+        {"VAL GLOB 'P*'", "1,2"},
+        {"UPPER(VAL) = 'ȘTEFAN'", "4,5"},
+        {"UPPER(VAL) LIKE 'Ș%'", "4,5"},
+        {"UPPER(VAL) IS NULL", "7"},
+    };
+    for (const auto& [condition, expected] : conditions)
+        EXPECT_EQ(codes(condition), S(expected)) << condition;
+
+    const std::pair<const char*, const char*> values[] = {
+        {"UPPER('ștefan țară ăîâ')", "ȘTEFAN ȚARĂ ĂÎÂ"},
+        {"UPPER('straße')", "STRAßE"},
+        {"UPPER('ǅ ǆ')", "Ǆ Ǆ"},
+        {"UPPER('ı i İ')", "I I İ"},
+        {"UPPER(NULL)", "null"},
+        {"typeof(UPPER(12.5)) || UPPER(12.5)", "text12.5"},
+        {"hex(UPPER(CAST(x'61C3' AS TEXT)))", "41C3"},
+        {"hex(UPPER(x'6100FF62'))", "4100FF42"},
+        {"typeof(UPPER('')) || length(UPPER(''))", "text0"},
+        {"UPPER(replace(hex(zeroblob(50000)), '00', 'ș')) = replace(hex(zeroblob(50000)), '00', 'Ș')", "1"},
+    };
+    for (const auto& [expression, expected] : values)
+        EXPECT_EQ(value(S(expression)), S(expected)) << expression;
+
+    mod.RunSql(S("CREATE TABLE SEEN (T TEXT, U TEXT GENERATED ALWAYS AS (UPPER(T)))"), true);
+    mod.RunSql(S("CREATE INDEX SEEN_UPPER ON SEEN (UPPER(T))"), true);
+    mod.RunSql(S("INSERT INTO SEEN (T) VALUES ('ăla'), ('Ăla'), ('bala')"), true);
+    EXPECT_EQ(value(S("(SELECT group_concat(U, ',') FROM SEEN WHERE UPPER(T) = 'ĂLA')")), S("ĂLA,ĂLA"));
+    mod.RunSql(S("EXPLAIN QUERY PLAN SELECT T FROM SEEN WHERE UPPER(T) = 'ĂLA'"), false);
+    EXPECT_TRUE(mod.Query->FieldByName(S("detail"))->AsString().contains(S("SEEN_UPPER")));
+}
+
 TEST(PGMetadataTest, ScopeConditionTexts)
 {
     EXPECT_EQ(PGMetaScopeCondition(QString(), {osMy, osOther, osSystem}, S("C.RELNAME")), QString());

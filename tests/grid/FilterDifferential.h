@@ -233,7 +233,9 @@ protected:
     {
         const QString sql = QStringLiteral("SELECT cod FROM ") + table + QStringLiteral(" WHERE ") +
                             (condition.isEmpty() ? QStringLiteral("1=1") : condition) + QStringLiteral(" ORDER BY cod");
-        if (const auto known = FAsked.constFind(sql); known != FAsked.cend())
+        // The same statement on another server is another question.
+        const QString asked = QString::number(quintptr(Server)) + QLatin1Char(' ') + sql;
+        if (const auto known = FAsked.constFind(asked); known != FAsked.cend())
             return *known;
         TTavrDBSQLTable q;
         q.SetConnection(Server ? Server : Conn.get());
@@ -241,12 +243,12 @@ protected:
         try {
             q.Open();
         } catch (const Exception& e) {
-            return FAsked[sql] = QStringLiteral("error: ") + e.Message();
+            return FAsked[asked] = QStringLiteral("error: ") + e.Message();
         }
         QStringList codes;
         for (q.First(); !q.Eof(); q.Next())
             codes << q.Fields()[0]->AsString();
-        return FAsked[sql] = codes.join(QLatin1Char(','));
+        return FAsked[asked] = codes.join(QLatin1Char(','));
     }
 
     // The server the conditions run on, when not Conn (an SQLite session).

@@ -99,6 +99,9 @@ QStringList Strings(std::initializer_list<const char*> items)
 // and more, exponents, below and beyond a double; and what is no number.
 const QStringList NumberForms =
     Strings({"5", "=5", ">5", ">=0", "<0", "<>0", "0/10", "/0", "5/", "-5", "=-5", "-0", "=-0", "1", "=1"}) +
+    // An exponent looked for in the digits: SQLite writes "1.0e+15", and
+    // its LIKE ignores the case of the "e".
+    Strings({"0E+15", "0E-05", "0E+"}) +
     Strings({"=2147483647", ">2147483647", "=2147483648", "<-2147483648", "=-2147483649", "=9007199254740993",
              ">9007199254740992", "=9007199254740992", ">=9223372036854775807", "=-9223372036854775808",
              "9223372036854775808"}) +
@@ -127,7 +130,15 @@ const QStringList NumberForms =
              "1E", "ABC", "10/5", "5/X", "0,1/0,5", "12,5/", "/-0,5", "1E1000/1E1001"}) +
     // A numeric of 19 digits and more, held as a double: its value's own
     // digits, never the binary double's tail.
-    Strings({"0000", "84", "=1234567890123450000", ">=1E24", "=1,23E24", "1234"});
+    Strings({"0000", "84", "=1234567890123450000", ">=1E24", "=1,23E24", "1234"}) +
+    // Forty digits and more: read exactly, never through an overflow or a
+    // rounding, on every column and server.
+    Strings({"=1234567890123456789012345678901234567890", ">-1234567890123456789012345678901234567890",
+             "<1234567890123456789012345678901234567890", "1234567890123456789012345678901234567890",
+             "-1234567890123456789012345678901234567890/1234567890123456789012345678901234567890",
+             "=1230000000000000000000000,0000000000000000000000000000000000000001",
+             ">=0,0000000000000000000000000000000000000001", "=-9223372036854775808,0000000000000000000000000001",
+             "<=9223372036854775807,00000000000000000000000000000000000001"});
 const QStringList DateForms =
     Strings({"2024", "3.2024", "31.3.2024", "27.10.2024", ">30.3.2024", ">=31.3.2024", "<1.4.2024", "<>31.3.2024",
              "30.3.2024/31.3.2024", "/31.3.2024", "31.3.2024/", "10.2024", "1999", "29.2.2024", "31.2.2024", "5.0.2024",
@@ -409,3 +420,48 @@ TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnSQLite)
     }
     EXPECT_GT(count.Compared, 1500);
 }
+
+// Romanian letters (and the old cedilla forms) in either case: a cell finds
+// them whatever case they were typed or stored in, on SQLite as on
+// PostgreSQL and on the records alike: each letter is upper-cased alone on
+// every side, where SQLite's own upper() folds only A to Z. Its "@"
+// conditions too: an upper() over a column, a LIKE; on SQLite a LIKE whose
+// pattern holds a letter A to Z is refused, its LIKE ignoring their case
+// where the records' language minds it.
+TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL)
+{
+    const QString rows = QString::fromUtf8(R"(INSERT INTO zq_ro VALUES
+  (1, 'ștefan'), (2, 'ȘTEFAN'), (3, 'Ştefan'), (4, 'ţară'), (5, 'ĂÎÂ'), (6, 'ăîâ'), (7, 'ab'), (8, 'AB'),
+  (9, 'straße'), (10, NULL), (11, 'Țară mică'))");
+    const QStringList forms = Strings({"ș", "Ș", "ștefan", "=ștefan", "=ȘTEFAN", "ș/", "/ară", "ă", "=ăîâ", "Â",
+                                       "ţ", "Ț", "ş", "ară/", "!ș", "mică", "ß", "ab"});
+    const QStringList raw = Strings({"@upper(t) like 'Ș%'", "@upper(t) = 'ĂÎÂ'", "@t like 'ș%'", "@t like 'a%'",
+                                     "@t like 'A%'", "@t like '%Ă%'", "@upper(t) like '%ARĂ%'", "@t = 'ab'"});
+    TTavrSQLConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_ro (cod INTEGER PRIMARY KEY, t TEXT)"));
+    lite.ExecSQL(rows);
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_ro (cod integer PRIMARY KEY, t text);") + rows);
+    for (TTavrSQLConnection* server : {&lite, Conn.get()}) {
+        const bool onSqlite = server == &lite;
+        SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
+        IsPostgreSQL = !onSqlite;
+        Server = server;
+        TTavrDBSQLTable data;
+        data.SetConnection(server);
+        data.SetSQL(QStringLiteral("SELECT * FROM zq_ro ORDER BY cod"));
+        data.Open();
+        const TCount alone = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms}}, raw, false);
+        const TCount combined = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms.mid(0, 6)}}, {});
+        // "@t like 'a%'", "@t like 'A%'", "@upper(t) like '%ARĂ%'".
+        EXPECT_EQ(alone.Errors, onSqlite ? 3 : 0);
+        EXPECT_GT(alone.Compared + alone.Errors + combined.Compared, 100);
+        // What the letters find, the same on both servers.
+        EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) like '%Ș%' escape '!'"), QStringLiteral("zq_ro")),
+                  QStringLiteral("1,2"));
+        EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) = 'ĂÎÂ'"), QStringLiteral("zq_ro")), QStringLiteral("5,6"));
+    }
+    Server = nullptr;
+}
+
