@@ -16,10 +16,16 @@ TTavrStringGrid::TTavrStringGrid(QWidget* parent) : TStringGrid(parent)
     SetFixedRows(0);
     SetRow(0);
     SetGridOptions(GridOptions() | goEditing | goAlwaysShowEditor);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-        if (OnExit && inside(old) && !inside(now))
-            OnExit(this);
+    QWidget* self = this;
+    connect(qApp, &QApplication::focusChanged, this, [self](QWidget* old, QWidget* now) {
+        // QWidget's destructor moves the focus away while the row is a row no
+        // more: its members are not touched then.
+        auto* row = qobject_cast<TTavrStringGrid*>(self);
+        if (!row)
+            return;
+        const auto inside = [row](QWidget* w) { return w && (w == row || row->isAncestorOf(w)); };
+        if (row->OnExit && inside(old) && !inside(now))
+            row->OnExit(row);
     });
 }
 

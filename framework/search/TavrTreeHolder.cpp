@@ -336,7 +336,9 @@ bool TTreeHolder::eventFilter(QObject* Watched, QEvent* Event)
     }
     if (Watched == PTitlu && Event->type() == QEvent::MouseButtonRelease)
         HideToolTip();
-    if (WTXT && (Watched == WTXT.data() || Watched == MsgLabel) && Event->type() == QEvent::MouseButtonDblClick) {
+    // The event's kind first: the tip's own destruction passes here too,
+    // and reading the tip's pointer then reads a window no longer a tip.
+    if (Event->type() == QEvent::MouseButtonDblClick && WTXT && (Watched == WTXT.data() || Watched == MsgLabel)) {
         MenuTreeDblClick(MenuTree->currentItem());
         return true;
     }
