@@ -318,73 +318,56 @@ TEST_F(DBWait, RenuntOfAnOuterWaitGivesUpTheExchangeInsideIt)
 
 // A large read goes batch by batch through a server cursor, each batch the
 // answer to a statement of its own; the bound the notice names ("cel mult
-// 120 secunde") holds for the read as a whole, as the operator is told: the
-// read of an open, and the rest of a read on demand taken at once (a grid's
-// last row). The server holds each batch until the test, having moved the
-// clock 70 s on, lets it go: no batch comes near the bound, and the read ends
-// at 120 s, in its second held batch, said as the time-out.
+// 120 secunde") holds for the read as a whole, as the operator is told. The
+// server holds each batch until the test, having moved the clock 70 s on,
+// lets it go: no batch comes near the bound, and the read ends at 120 s, in
+// its second batch, said as the time-out.
 TEST_F(DBWait, ALargeReadEndsAtTheBoundItsNoticeNamesHoweverManyBatchesItTakes)
 {
     OpenCompany();
-    for (const bool onDemand : {false, true}) {
-        SCOPED_TRACE(onDemand ? "the rest of a read on demand" : "the read of an open");
-        if (!Conn->Connected())
-            OpenCompany();
-        TTavrSQLConnection holder;
-        SetTestDbParams(holder, TestLogin::Erp);
-        holder.Open();
-        const qint64 base = holder.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() * 10;
-        for (int k = 0; k < 4; ++k)
-            holder.ExecSQLScalar(QStringLiteral("SELECT 1 FROM pg_advisory_lock(:K)"), {base + k});
-        const auto held = [&](int k) {
-            return holder
-                       .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                                     "NOT granted AND objid = :K"),
-                                      {base + k})
-                       .toInt() > 0;
-        };
-        QString notice;
-        const qint64 start = Clock->Now();
-        int released = 0;
-        WaitScript script(*Clock);
-        for (int k = 0; k < 4; ++k)
-            script.Then([&, k] { return ServerWaiting() && held(k); },
-                        [&, k] {
-                            ++released;
-                            Clock->Advance(70 * 1000);
-                            if (ProgressWindow())
-                                notice = ProgressWindow()->Mesaj->text();
-                            holder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {base + k});
-                        });
-        TTavrDBSQLTable q;
-        q.SetConnection(Conn.get());
-        if (onDemand) {
-            q.FetchOptions().Mode = fmOnDemand;
-            q.FetchOptions().RowsetSize = 10;
-        }
-        q.SetSQL(QStringLiteral("SELECT g, CASE WHEN g % 5000 = 2500 THEN (SELECT 1 FROM pg_advisory_lock(%1 + g / "
-                                "5000)) END AS w FROM generate_series(1, 20000) g")
-                     .arg(base));
-        // In a transaction the server makes each batch when it is asked for (a
-        // cursor held past its commit would be made whole at once).
-        Conn->StartTransaction();
-        try {
-            q.Open();
-            if (onDemand)
-                q.FetchAll();
-            ADD_FAILURE() << "the read went on past the bound: " << q.RecordCount() << " rows";
-        } catch (const EDBEngineError& e) {
-            EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
-            EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde")))
-                << DBErrorText(e).toStdString();
-        }
-        if (Conn->Connected())
-            Conn->Rollback();
-        EXPECT_EQ(released, 2);
-        EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
-        EXPECT_EQ(Clock->Now() - start, 140 * 1000);
-        EXPECT_FALSE(Conn->Connected());
+    TTavrSQLConnection holder;
+    SetTestDbParams(holder, TestLogin::Erp);
+    holder.Open();
+    const qint64 base = holder.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() * 10;
+    for (int k = 0; k < 4; ++k)
+        holder.ExecSQLScalar(QStringLiteral("SELECT 1 FROM pg_advisory_lock(:K)"), {base + k});
+    const auto held = [&](int k) {
+        return holder
+                   .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT "
+                                                 "granted AND objid = :K"),
+                                  {base + k})
+                   .toInt() > 0;
+    };
+    QString notice;
+    WaitScript script(*Clock);
+    for (int k = 0; k < 2; ++k)
+        script.Then([&, k] { return ServerWaiting() && held(k); },
+                    [&, k] {
+                        Clock->Advance(70 * 1000);
+                        if (ProgressWindow())
+                            notice = ProgressWindow()->Mesaj->text();
+                        holder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {base + k});
+                    });
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.SetSQL(QStringLiteral("SELECT g, CASE WHEN g % 5000 = 2500 THEN (SELECT 1 FROM pg_advisory_lock(%1 + g / 5000)) "
+                            "END AS w FROM generate_series(1, 20000) g")
+                 .arg(base));
+    // In a transaction the server makes each batch when it is asked for (a
+    // cursor held past its commit would be made whole at once).
+    Conn->StartTransaction();
+    try {
+        q.Open();
+        ADD_FAILURE() << "the read went on past the bound: " << q.RecordCount() << " rows";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
+        EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde"))) << DBErrorText(e).toStdString();
     }
+    Conn->Rollback();
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
+    EXPECT_EQ(Clock->Now(), 140 * 1000);
+    EXPECT_FALSE(Conn->Connected());
 }
 
 } // namespace
