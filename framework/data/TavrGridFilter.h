@@ -100,6 +100,15 @@ struct TFilterDecimal {
     // Room for the usual number: reading one allocates nothing.
     QVarLengthArray<char, 32> Digits;
     int Exponent = 0;
+
+    TFilterDecimal() = default;
+    TFilterDecimal(const TFilterDecimal&) = default;
+    TFilterDecimal(TFilterDecimal&&) = default;
+    TFilterDecimal& operator=(const TFilterDecimal&) = default;
+    // Qt 6.4's QVarLengthArray drops its own heap block, unfreed, when an
+    // array held on the heap is moved into it (a number of more than 32
+    // digits read again into the same term): the digits are copied instead.
+    TFilterDecimal& operator=(TFilterDecimal&& Other) { return *this = static_cast<const TFilterDecimal&>(Other); }
 };
 // Reads a number as SQL writes one ("-12.50", ".5", "1e3"); false for any
 // other text and for one PostgreSQL's numeric cannot hold (over 16383
