@@ -248,12 +248,12 @@ private:
 
 void ReportRatio(const std::string& Name, const std::string& Ours, const std::string& Reference, double Goal)
 {
-    Ratios().push_back({Name, Ours, Reference, {}, Goal});
+    Ratios().push_back({Name, Ours, Reference, {}, Goal, false, {}, 0});
 }
 
 void ReportWallRatio(const std::string& Name, const std::string& Ours, const std::string& Reference, double Goal)
 {
-    Ratios().push_back({Name, Ours, Reference, {}, Goal, true});
+    Ratios().push_back({Name, Ours, Reference, {}, Goal, true, {}, 0});
 }
 
 void ReportRatiosOfInputs(const std::string& Name, const std::vector<std::pair<std::string, std::string>>& Pairs,
@@ -265,7 +265,7 @@ void ReportRatiosOfInputs(const std::string& Name, const std::vector<std::pair<s
 
 void ReportCounter(const std::string& Name, const std::string& Benchmark, const std::string& Counter, double Goal)
 {
-    Ratios().push_back({Name, Benchmark, {}, Counter, Goal});
+    Ratios().push_back({Name, Benchmark, {}, Counter, Goal, false, {}, 0});
 }
 
 // Benchmarks that touch Qt need an application object, as the program has.
