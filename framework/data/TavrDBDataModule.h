@@ -119,9 +119,6 @@ public:
     // holder then takes nothing, and its Release frees nothing.
     void Take(TTavrDBModule* module);
     void Release();
-    // Lets go of the module without giving the use back: the module is
-    // going away with the owner of the holder.
-    void Forget() { FModule = nullptr; }
     TTavrDBModule* Module() const { return FModule.data(); }
 
 private:

@@ -12,12 +12,15 @@ void TTavrDBLiveView::Leave(TDataSet* self)
         return;
     FProps->SetAllocated(false);
     TTavrDBDataViewInfo* info = FProps->Info();
-    if (info && info->Detailed && !info->Destroying()) {
+    if (info && info->Detailed && !info->Destroying())
         info->RemoveView(self->property("Tag").toInt());
-        FModuleUse.Release();
-    } else
-        // The description goes with its module: the use goes with them.
-        FModuleUse.Forget();
+    // The use goes back also when the description itself is being destroyed
+    // (the written rule releases nothing then): a description freed while its
+    // module lives would otherwise leave the module counted by views that are
+    // gone, so the host's last release never frees it. A module that is being
+    // destroyed is no longer reached through the use, which then gives back
+    // nothing.
+    FModuleUse.Release();
 }
 
 namespace {

@@ -303,6 +303,38 @@ TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
     TTavrDBModule::ReleaseModule(plain);
 }
 
+// Freed on its own, a shared description's views give back the module uses
+// they took, so the host's last release frees the module; a module going away
+// with its description releases nothing twice.
+TEST_F(ListaTest, ADescriptionFreedBeforeItsModuleGivesBackItsViewsUses)
+{
+    for (const int views : {1, 2}) {
+        SCOPED_TRACE(views);
+        TTavrDBModule* module = nullptr;
+        TTavrDBModule::AllocModule(module, &TTavrDBModule::staticMetaObject, nullptr);
+        ASSERT_NE(module, nullptr);
+        QPointer<TTavrDBModule> alive(module);
+        auto* info = new TTavrDBDataViewInfo(module);
+        info->Detailed = true;
+        info->ViewMode = vmTable;
+        info->SetSQLText(S("Lista"));
+        info->GetViewClosed = true;
+        QList<QPointer<TDataSet>> listed;
+        for (int ident = 1; ident <= views; ++ident)
+            listed.append(info->GetView(ident));
+        EXPECT_EQ(module->UseCount(), 1 + views);
+
+        delete info;
+        for (const QPointer<TDataSet>& view : listed)
+            EXPECT_TRUE(view.isNull());
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_EQ(module->UseCount(), 1);
+        TTavrDBModule* holder = module;
+        TTavrDBModule::ReleaseModule(holder);
+        EXPECT_TRUE(alive.isNull());
+    }
+}
+
 TEST_F(ListaTest, DescriptionsAreNumberedAndLoadedAsDesigned)
 {
     // The fixture's own description took the first number.
