@@ -111,11 +111,15 @@ void TTavrDBModule::AllocModule(TTavrDBModule*& module, TTavrDBModuleClass modul
     }
 }
 
-void TTavrDBModule::ReleaseInstance(TTavrDBModule* module)
+void TTavrDBModule::ReleaseInstance(TTavrDBModule* module, bool later)
 {
     if (module->FUseCount > 0)
         --module->FUseCount;
-    if (module->FUseCount == 0)
+    if (module->FUseCount != 0)
+        return;
+    if (later)
+        module->deleteLater();
+    else
         delete module;
 }
 
@@ -168,11 +172,11 @@ void TTavrDBModuleRef::Take(TTavrDBModule* module)
     FModule = module;
 }
 
-void TTavrDBModuleRef::Release()
+void TTavrDBModuleRef::Release(bool later)
 {
     if (TTavrDBModule* module = FModule.data()) {
         FModule = nullptr;
-        TTavrDBModule::ReleaseInstance(module);
+        TTavrDBModule::ReleaseInstance(module, later);
     }
 }
 

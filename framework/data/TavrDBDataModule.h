@@ -85,8 +85,9 @@ protected:
 
 private:
     friend class TTavrDBModuleRef;
-    // Drops one count of this module; frees it when none is left.
-    static void ReleaseInstance(TTavrDBModule* module);
+    // Drops one count of this module; frees it when none is left, at once or,
+    // with later, once control is back in the event loop.
+    static void ReleaseInstance(TTavrDBModule* module, bool later = false);
     QString VarKey(int index) const;
     static TTavrDBModule* NewModule(TTavrDBModuleClass moduleClass, TTavrSQLConnection* conn);
 
@@ -118,7 +119,10 @@ public:
     // was never handed out through AllocModule is counted by nobody: the
     // holder then takes nothing, and its Release frees nothing.
     void Take(TTavrDBModule* module);
-    void Release();
+    // With later (a holder freed from within a destructor that may be the
+    // module's own), a module left unused is freed by the event loop, never a
+    // second time while it is being destroyed.
+    void Release(bool later = false);
     TTavrDBModule* Module() const { return FModule.data(); }
 
 private:

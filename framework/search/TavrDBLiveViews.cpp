@@ -17,10 +17,14 @@ void TTavrDBLiveView::Leave(TDataSet* self)
     // The use goes back also when the description itself is being destroyed
     // (the written rule releases nothing then): a description freed while its
     // module lives would otherwise leave the module counted by views that are
-    // gone, so the host's last release never frees it. A module that is being
-    // destroyed is no longer reached through the use, which then gives back
-    // nothing.
-    FModuleUse.Release();
+    // gone, so the host's last release never frees it. The view or its
+    // description may be going from within the module's own destructor, the
+    // module freed directly while views still held it (at shutdown): a last
+    // use given back there must not free that module a second time, so a
+    // module left unused goes by the event loop. A module whose children are
+    // being freed is no longer reached through the use, which then gives
+    // back nothing.
+    FModuleUse.Release(true);
 }
 
 namespace {

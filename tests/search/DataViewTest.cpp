@@ -274,6 +274,8 @@ TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
     ASSERT_FALSE(alive.isNull());
     EXPECT_EQ(module->UseCount(), 1);
     delete v2;
+    // The last view's use frees the module once control is back in the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 
     // A module freed with views still listed frees them once, without a
@@ -826,3 +828,81 @@ TEST_F(ErpDataViewTest, TheSameServerFilterSetAgainReadsTheRowsAgain)
     ASSERT_EQ(view->RecordCount(), 1);
     EXPECT_EQ(view->Fields()[0]->AsInteger(), 2);
 }
+
+namespace {
+
+// A data module whose own destructor frees its shared description, or one of
+// that description's views, before the module's children go.
+class TSelfCleaningModule : public TTavrDBModule {
+    Q_OBJECT
+public:
+    Q_INVOKABLE TSelfCleaningModule(QObject* owner, TTavrSQLConnection* connection)
+        : TTavrDBModule(owner, connection)
+    {
+        Info = new TTavrDBDataViewInfo(this);
+        Info->Detailed = true;
+        Info->ViewMode = vmTable;
+        Info->SetSQLText(QStringLiteral("Lista"));
+        Info->GetViewClosed = true;
+    }
+    ~TSelfCleaningModule() override
+    {
+        ++Destructions;
+        if (!Info)
+            return;
+        if (FreeView)
+            Info->ReleaseView(1);
+        else
+            delete Info.data();
+    }
+    QPointer<TTavrDBDataViewInfo> Info;
+    static inline bool FreeView = false;
+    static inline int Destructions = 0;
+};
+
+} // namespace
+
+// However a shared view's module goes while the view holds it, it goes once
+// and takes the view with it: freed at shutdown by the application while only
+// the view holds it, with a destructor that frees its description or that
+// view; freed by its host's last release after the view; or left by a
+// description freed on its own after the host let go.
+TEST_F(ListaTest, AModuleHeldByASharedViewIsFreedOnceWhicheverGoesFirst)
+{
+    enum TWay { Shutdown, ViewFirst, DescriptionAlone };
+    for (const TWay way : {Shutdown, ViewFirst, DescriptionAlone})
+        for (const bool freeView : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "way " << way << " freeView " << freeView);
+            TSelfCleaningModule::Destructions = 0;
+            TSelfCleaningModule::FreeView = freeView;
+            TTavrDBModule* shared = nullptr;
+            TTavrDBModule::AllocModule(shared, &TSelfCleaningModule::staticMetaObject, nullptr);
+            auto* module = qobject_cast<TSelfCleaningModule*>(shared);
+            ASSERT_NE(module, nullptr);
+            QPointer<TTavrDBModule> alive(module);
+            QPointer<TDataSet> view = module->Info->GetView(1);
+            EXPECT_EQ(module->UseCount(), 2);
+            switch (way) {
+            case Shutdown:
+                TTavrDBModule::ReleaseModule(shared);
+                ASSERT_FALSE(alive.isNull());
+                delete module;
+                break;
+            case ViewFirst:
+                delete view.data();
+                EXPECT_EQ(module->UseCount(), 1);
+                TTavrDBModule::ReleaseModule(shared);
+                break;
+            case DescriptionAlone:
+                TTavrDBModule::ReleaseModule(shared);
+                delete module->Info.data();
+                break;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(alive.isNull());
+            EXPECT_TRUE(view.isNull());
+            EXPECT_EQ(TSelfCleaningModule::Destructions, 1);
+        }
+}
+
+#include "DataViewTest.moc"
