@@ -34,6 +34,8 @@
 #include "platform/db/LocalSql.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/dataset/DataSource.h"
+#include "framework/grid/TavrDBGrid.h"
 
 #include "DocsViewSupport.h"
 
@@ -863,7 +865,7 @@ public:
 } // namespace
 
 // However a shared view's module goes while the view holds it, it goes once
-// and takes the view with it: freed at shutdown by the application while only
+// and takes the view with it, and a grid showing the view is left empty: freed at shutdown by the application while only
 // the view holds it, with a destructor that frees its description or that
 // view; freed by its host's last release after the view; or left by a
 // description freed on its own after the host let go.
@@ -882,6 +884,12 @@ TEST_F(ListaTest, AModuleHeldByASharedViewIsFreedOnceWhicheverGoesFirst)
             QPointer<TTavrDBModule> alive(module);
             QPointer<TDataSet> view = module->Info->GetView(1);
             EXPECT_EQ(module->UseCount(), 2);
+            // A grid shows the view: it is left showing nothing.
+            TDataSource source;
+            source.SetDataSet(view.data());
+            TTavrDBGrid grid;
+            grid.SetDataSource(&source);
+            grid.resize(200, 80);
             switch (way) {
             case Shutdown:
                 TTavrDBModule::ReleaseModule(shared);
@@ -902,6 +910,8 @@ TEST_F(ListaTest, AModuleHeldByASharedViewIsFreedOnceWhicheverGoesFirst)
             EXPECT_TRUE(alive.isNull());
             EXPECT_TRUE(view.isNull());
             EXPECT_EQ(TSelfCleaningModule::Destructions, 1);
+            EXPECT_EQ(source.DataSet(), nullptr);
+            EXPECT_FALSE(grid.grab().isNull());
         }
 }
 
