@@ -138,6 +138,43 @@ TEST_F(EditMemoComboTest, MemoRecordsUnlessFaraAddWiz)
     EXPECT_EQ(Lines().size(), 1);
 }
 
+// A memo with a vertical bar shows it only while its lines do not fit, and
+// asks again when text is typed and when it is resized; a memo without one
+// keeps its bars as they are.
+TEST_F(EditMemoComboTest, MemoShowsItsVerticalBarOnlyWhileTheLinesDoNotFit)
+{
+    const struct {
+        TScrollStyle Style;
+        bool Follows; // the bar follows the text
+    } cases[] = {{TScrollStyle::ssVertical, true},
+                 {TScrollStyle::ssBoth, true},
+                 {TScrollStyle::ssNone, false},
+                 {TScrollStyle::ssHorizontal, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Style));
+        TTavrActiveMemo memo(&Form);
+        memo.setLineWrapMode(QPlainTextEdit::NoWrap);
+        const int lineHeight = memo.fontMetrics().lineSpacing();
+        const int tenLines = lineHeight * 10 + 2 * memo.frameWidth() + 8;
+        memo.resize(200, tenLines);
+        memo.SetText(QStringLiteral("a\nb\nc"));
+        memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo.SetScrollBars(c.Style);
+        const Qt::ScrollBarPolicy off = c.Follows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), off);
+        memo.show();
+        memo.setFocus();
+        memo.moveCursor(QTextCursor::End);
+        for (int i = 0; i < 12; ++i)
+            Input::Key(&memo, Qt::Key_Return, {}, QStringLiteral("\r"));
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "15 lines typed into 10";
+        memo.resize(200, tenLines * 2);
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), off) << "15 lines in a memo of 20";
+        memo.resize(200, tenLines);
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "15 lines in a memo of 10 again";
+    }
+}
+
 TEST_F(EditMemoComboTest, TouchModeClickOnTheEdit)
 {
     TKeyboard keys;
