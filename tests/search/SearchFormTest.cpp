@@ -169,13 +169,20 @@ TEST_F(SearchFormTest, FilterRowOfTheScreenItRunsOn)
     if (qEnvironmentVariableIsEmpty(FilterRowDpiChild))
         GTEST_SKIP() << "runs only as the child of OnlyA96DpiScreenGivesTheFilterRowEighteenPixels";
     QChar key(13);
-    int room = -1;
+    int room = -1, cut = -1;
     Pick(key, 1, [&](TTavrSForm* form) {
         room = form->PFilter->height() - form->PSpeedBtn->height();
+        // How far the filter cells or the row's buttons run past the bottom
+        // of the line that holds them (the part a user cannot see).
+        cut = 0;
+        for (QWidget* w : {static_cast<QWidget*>(form->GFilter), static_cast<QWidget*>(form->BSearch),
+                           static_cast<QWidget*>(form->BFilter)})
+            if (w->isVisible())
+                cut = std::max(cut, w->geometry().bottom() + 1 - w->parentWidget()->height());
         form->grab().save(
             ArtifactFile(QStringLiteral("SearchFilterRow_%1dpi.png").arg(qEnvironmentVariable(FilterRowDpiChild))));
     });
-    std::printf("@@%d@@\n", room);
+    std::printf("@@%d/%d@@\n", room, cut);
 }
 
 // The filter row stands 18 pixels below its button strip's height on a
@@ -197,10 +204,21 @@ TEST(SearchFormFilterRow, OnlyA96DpiScreenGivesTheFilterRowEighteenPixels)
             scale.emplace("QT_SCALE_FACTOR", QStringLiteral("2"));
             fontDpi.emplace("QT_FONT_DPI", QStringLiteral("144"));
         }
-        EXPECT_EQ(ChildOnScreen(QStringLiteral("SearchFormTest.FilterRowOfTheScreenItRunsOn"), QSize(1280, 1024),
-                                c.Dpi, FilterRowDpiChild, QString::number(c.Dpi))
-                      .toStdString(),
-                  c.Expected);
+        const QString answer = ChildOnScreen(QStringLiteral("SearchFormTest.FilterRowOfTheScreenItRunsOn"),
+                                             QSize(1280, 1024), c.Dpi, FilterRowDpiChild, QString::number(c.Dpi));
+        EXPECT_EQ(answer.section(QLatin1Char('/'), 0, 0).toStdString(), c.Expected) << answer.toStdString();
+    }
+}
+
+// Whatever the screen, the filter cells and the row's buttons show whole in
+// the row under the button strip: none runs on past its bottom edge.
+TEST(SearchFormFilterRow, TheFilterCellsAndButtonsShowWholeOnEveryScreen)
+{
+    for (const int dpi : {96, 120, 144}) {
+        SCOPED_TRACE(dpi);
+        const QString answer = ChildOnScreen(QStringLiteral("SearchFormTest.FilterRowOfTheScreenItRunsOn"),
+                                             QSize(1280, 1024), dpi, FilterRowDpiChild, QString::number(dpi));
+        EXPECT_EQ(answer.section(QLatin1Char('/'), 1).toStdString(), "0") << answer.toStdString();
     }
 }
 
