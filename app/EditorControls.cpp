@@ -146,7 +146,7 @@ QWidget* NewMemo(QWidget* Parent, const QString& Name)
     memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The vertical scroll bar shows when the lines do not fit.
-    memo->setProperty("ScrollBars", 2);
+    memo->SetScrollBars(TScrollStyle::ssVertical);
     QFont font(QStringLiteral("Consolas"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

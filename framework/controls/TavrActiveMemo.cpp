@@ -15,7 +15,6 @@ TTavrActiveMemo::TTavrActiveMemo(QWidget* Owner) : QPlainTextEdit(Owner)
     setFrameShape(QFrame::NoFrame);
     InstallModernCorners(this, -1, false, mcAll, true);
     ThemeDarkWindow(this);
-    UpdateMemoScrollBar(this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { UpdateMemoScrollBar(this); });
 }
 
@@ -23,6 +22,12 @@ void TTavrActiveMemo::SetCaption(const QString& Value)
 {
     FCaption = Value;
     setPlainText(Value);
+}
+
+void TTavrActiveMemo::SetScrollBars(TScrollStyle Value)
+{
+    FScrollBars = Value;
+    UpdateMemoScrollBar(this);
 }
 
 void TTavrActiveMemo::AddWiz()

@@ -4,13 +4,14 @@
 // is open), a vertical scroll bar only when the lines do not fit, and a
 // recorder line when the focus leaves it unless FaraAddWiz.
 #include "framework/controls/TavrControlTraits.h"
+#include "framework/look/MemoScrollStyle.h"
 
 #include <QPlainTextEdit>
 #include <functional>
 
 class TTavrActiveLabel;
 
-class TTavrActiveMemo : public QPlainTextEdit {
+class TTavrActiveMemo : public QPlainTextEdit, public ITavrScrollStyled {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
@@ -26,6 +27,10 @@ public:
     // A stored caption; setting it sets the text too.
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& Value);
+    // With a vertical bar (ssVertical, ssBoth) the bar shows only while the
+    // lines do not fit; the others leave the bars as they are.
+    TScrollStyle ScrollBars() const override { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
     TTavrActiveLabel* AssocLabel() const { return FLabel.Label(); }
     void SetAssocLabel(TTavrActiveLabel* Value) { FLabel.SetLabel(this, Value); }
     TColor LabelColor() const { return FLabel.LabelColor; }
@@ -62,4 +67,5 @@ protected:
 private:
     QString FCaption;
     TTavrAssocLabel FLabel;
+    TScrollStyle FScrollBars = TScrollStyle::ssNone;
 };

@@ -5,6 +5,7 @@
 #include "platform/Theming.h"
 #include "platform/Trace.h"
 #include "framework/look/LookState.h"
+#include "framework/look/MemoScrollStyle.h"
 
 #include <QAbstractScrollArea>
 #include <QFileInfo>
@@ -327,37 +328,29 @@ void ThemeCtlTextColor(QWidget* wnd, TColor fontColor, TColor backColor)
     wnd->setPalette(p);
 }
 
-void UpdateMemoScrollBar(QWidget* memo)
+void UpdateMemoScrollBar(QWidget* widget)
 {
-    auto* area = qobject_cast<QAbstractScrollArea*>(memo);
-    if (!area || IsDesigning(memo))
+    auto* memo = qobject_cast<QPlainTextEdit*>(widget);
+    const auto* styled = dynamic_cast<const ITavrScrollStyled*>(widget);
+    if (!memo || !styled || IsDesigning(memo))
         return;
-    const int scrollBars = memo->property("ScrollBars").toInt(); // ssNone, ssHorizontal, ssVertical, ssBoth
-    if (scrollBars != 2 && scrollBars != 3)
+    if (styled->ScrollBars() != TScrollStyle::ssVertical && styled->ScrollBars() != TScrollStyle::ssBoth)
         return;
+    QTextDocument* doc = memo->document();
     int lineCount = 0;
-    QTextDocument* doc = nullptr;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(memo)) {
-        doc = plain->document();
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-            lineCount += std::max(1, b.lineCount());
-    } else if (auto* rich = qobject_cast<QTextEdit*>(memo)) {
-        doc = rich->document();
-        lineCount = doc->lineCount();
-    } else {
-        return;
-    }
-    const int lineHeight = area->fontMetrics().lineSpacing();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        lineCount += std::max(1, b.lineCount());
+    const int lineHeight = memo->fontMetrics().lineSpacing();
     if (lineHeight <= 0)
         return;
     // The formatting rectangle: the client area inside the frame and the
     // document's margins (the viewport of a hidden memo is not laid out yet).
-    const int textHeight = area->contentsRect().height() - 2 * int(doc->documentMargin());
+    const int textHeight = memo->contentsRect().height() - 2 * int(doc->documentMargin());
     const int visible = std::max(1, textHeight / lineHeight);
     const bool needed = lineCount > visible;
-    const bool shown = area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const bool shown = memo->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
     if (needed != shown)
-        area->setVerticalScrollBarPolicy(needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        memo->setVerticalScrollBarPolicy(needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void InstallScrollHook()

@@ -41,6 +41,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TranslatedTexts.h"
 #include "platform/Exceptions.h"
+#include "platform/ScreenDpi.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -473,6 +474,15 @@ void TTavrSForm::ShowFilterMode()
 {
     const TTavrDBDataViewInfo* info = Description();
     const bool sqlFiltered = info && info->SQLFiltered;
+    // Room for the filter cells under the button strip: 18 pixels on a
+    // 96-dpi screen, 20 on any other (a choice by the screen's resolution).
+    const int room = ScreenDpi(this) == 96 ? 18 : 20;
+    PFilter->resize(PFilter->width(), PSpeedBtn->height() + room);
+    // The cells and the buttons beside them take the room's height: at their
+    // own 22 pixels they ran past its bottom edge and showed cut off.
+    GFilter->setFixedHeight(room);
+    for (QWidget* button : {static_cast<QWidget*>(BSearch), static_cast<QWidget*>(BFilter)})
+        button->resize(button->width(), room);
     GFilter->setEnabled(true);
     FUseFilter = !sqlFiltered;
     BFilter->setVisible(sqlFiltered);

@@ -9,6 +9,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -136,6 +138,76 @@ TEST_F(EditMemoComboTest, MemoRecordsUnlessFaraAddWiz)
     memo.FaraAddWiz = true;
     EnterAndLeave(&memo);
     EXPECT_EQ(Lines().size(), 1);
+}
+
+// A memo with a vertical bar shows it only while its lines do not fit, and
+// asks again when text is typed and when it is resized; a memo without one
+// keeps its bars as they are.
+TEST_F(EditMemoComboTest, MemoShowsItsVerticalBarOnlyWhileTheLinesDoNotFit)
+{
+    const struct {
+        TScrollStyle Style;
+        bool Follows; // the bar follows the text
+    } cases[] = {{TScrollStyle::ssVertical, true},
+                 {TScrollStyle::ssBoth, true},
+                 {TScrollStyle::ssNone, false},
+                 {TScrollStyle::ssHorizontal, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Style));
+        TTavrActiveMemo memo(&Form);
+        memo.setLineWrapMode(QPlainTextEdit::NoWrap);
+        const int lineHeight = memo.fontMetrics().lineSpacing();
+        const int tenLines = lineHeight * 10 + 2 * memo.frameWidth() + 8;
+        memo.resize(200, tenLines);
+        memo.SetText(QStringLiteral("a\nb\nc"));
+        memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo.SetScrollBars(c.Style);
+        const Qt::ScrollBarPolicy off = c.Follows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), off);
+        memo.show();
+        memo.setFocus();
+        memo.moveCursor(QTextCursor::End);
+        for (int i = 0; i < 12; ++i)
+            Input::Key(&memo, Qt::Key_Return, {}, QStringLiteral("\r"));
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "15 lines typed into 10";
+        memo.resize(200, tenLines * 2);
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), off) << "15 lines in a memo of 20";
+        memo.resize(200, tenLines);
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "15 lines in a memo of 10 again";
+    }
+}
+
+// The lines that count are the lines a wrapping memo shows: paragraphs that
+// each wrap over several lines overflow a memo that would hold them unwrapped,
+// whether the text came before the memo was shown or was set while showing.
+TEST_F(EditMemoComboTest, WrappingMemoCountsTheLinesItShows)
+{
+    // Six paragraphs of about 60 characters: each wraps over several lines
+    // in a memo 200 pixels wide, six fit unwrapped into ten lines.
+    QStringList paragraphs;
+    for (int i = 0; i < 6; ++i)
+        paragraphs << QStringLiteral("rand %1 cu destul text incat sa se rupa pe mai multe linii").arg(i);
+    const QString text = paragraphs.join(QLatin1Char('\n'));
+    for (const bool textBeforeShow : {true, false}) {
+        SCOPED_TRACE(textBeforeShow ? "text set before the memo shows" : "text set while it shows");
+        TTavrActiveMemo memo(&Form);
+        memo.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        memo.SetScrollBars(TScrollStyle::ssVertical);
+        const int lineHeight = memo.fontMetrics().lineSpacing();
+        memo.resize(200, lineHeight * 10 + 2 * memo.frameWidth() + 8);
+        if (textBeforeShow)
+            memo.SetText(text);
+        memo.show();
+        QCoreApplication::processEvents();
+        if (!textBeforeShow)
+            memo.SetText(text);
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+            shown += b.layout() ? b.layout()->lineCount() : 0;
+        EXPECT_GT(shown, 10) << "the paragraphs wrap over more lines than the memo holds";
+        EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "lines laid out: " << shown;
+    }
 }
 
 TEST_F(EditMemoComboTest, TouchModeClickOnTheEdit)

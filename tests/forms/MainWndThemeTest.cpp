@@ -468,8 +468,8 @@ TEST(MainWndTour, ThePointerKeepsOffTheBoxsCornerAndALongStepLabelEndsWithAnElli
 
 namespace {
 // Where the balloon's pointer stands, in screen pixels: its tip's column on
-// the row next to the target and the middle of its two sides just above the
-// box (the pointer's base). The balloon sits below Target.
+// the row next to the target and the middle of its two sides just off the
+// box (the pointer's base). The balloon sits below Target, or above it.
 struct TPointerSeen {
     int Tip = -1, Base = -1;
 };
@@ -487,19 +487,23 @@ struct TTourOwner {
     QPushButton* Target = nullptr;
 };
 
-TPointerSeen PointerOf(const TTavrTourForm& Balloon, const QRect& Target)
+TPointerSeen PointerOf(const TTavrTourForm& Balloon, const QRect& Target, bool Below = true)
 {
     const QImage& image = Balloon.FBase;
     const QPoint at = Balloon.pos();
     TPointerSeen seen;
-    const int tipRow = Target.y() + Target.height() + 4, boxTop = Target.y() + Target.height() + 18;
-    for (int y = tipRow - 1; y < boxTop && seen.Tip < 0; ++y)
+    // Below: the tip 4 pixels under the target, the box 18 under it; above:
+    // the tip 4 pixels over the target, the box ending 18 over it.
+    const int step = Below ? 1 : -1;
+    const int tipRow = Below ? Target.y() + Target.height() + 4 : Target.y() - 1 - 4;
+    const int boxEdge = Below ? Target.y() + Target.height() + 18 : Target.y() - 1 - 18;
+    for (int y = tipRow - step; y != boxEdge && seen.Tip < 0; y += step)
         for (int x = 0; x < image.width(); ++x)
             if (BorderInk(image.pixel(x, y - at.y())))
                 seen.Tip = at.x() + x;
     QList<int> sides;
     for (int x = 0; x < image.width(); ++x)
-        if (BorderInk(image.pixel(x, boxTop - 2 - at.y())))
+        if (BorderInk(image.pixel(x, boxEdge - 2 * step - at.y())))
             sides << at.x() + x;
     if (!sides.isEmpty())
         seen.Base = (sides.first() + sides.last()) / 2;
@@ -544,6 +548,50 @@ TEST(MainWndTour, AtEitherEdgeThePointerKeepsOffTheNearCornerOfTheBox)
         EXPECT_NEAR(seen.Tip, c.Tip, 2);
         EXPECT_NEAR(seen.Base, c.Base, 3);
         balloon.FBase.save(ArtifactFile(QStringLiteral("TourBalloonAt_%1.png").arg(QString::fromLatin1(c.Where).replace(QLatin1Char(' '), QLatin1Char('_')))));
+    }
+}
+
+// At each corner of the work area the balloon goes below a target at the top
+// and above one at the bottom, its pointer turned toward the target; the box
+// keeps 14 pixels from the side edge, the pointer's tip 12 and its base 27
+// pixels from the box's near corner.
+TEST(MainWndTour, AtEachCornerThePointerTurnsToTheTargetAndKeepsOffTheBoxsCorner)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TTourFolder folder;
+    TTourOwner scene;
+    const QRect wa = scene.WorkArea;
+    ShowAndWait(&scene.Owner);
+    constexpr int boxWidth = 444;
+    const int leftBox = wa.x() + 14, rightBox = wa.x() + wa.width() - 14 - boxWidth;
+    const struct {
+        const char* Where;
+        QPoint At; // the target's, in the owner
+        bool Below;
+        int Box, Tip, Base; // on the screen
+    } cases[] = {
+        {"top left", QPoint(4, 20), true, leftBox, leftBox + 12, leftBox + 27},
+        {"bottom left", QPoint(4, wa.height() - 28), false, leftBox, leftBox + 12, leftBox + 27},
+        {"top right", QPoint(wa.width() - 16, 20), true, rightBox, rightBox + boxWidth - 12, rightBox + boxWidth - 27},
+        {"bottom right", QPoint(wa.width() - 16, wa.height() - 28), false, rightBox, rightBox + boxWidth - 12,
+         rightBox + boxWidth - 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Where);
+        scene.Target->setGeometry(QRect(c.At, QSize(12, 24)));
+        const QRect tr(scene.Target->mapToGlobal(QPoint(0, 0)), scene.Target->size());
+        TTavrTourForm balloon(&scene.Owner);
+        balloon.Compose(scene.Target, QStringLiteral("Titlu"), QStringLiteral("Text"), 1, 2);
+        const QRect g = balloon.geometry();
+        EXPECT_EQ(g.top() > tr.bottom(), c.Below);
+        EXPECT_EQ(g.bottom() < tr.top(), !c.Below);
+        EXPECT_TRUE(wa.contains(g));
+        EXPECT_EQ(balloon.x() + 14, c.Box);
+        const TPointerSeen seen = PointerOf(balloon, tr, c.Below);
+        EXPECT_NEAR(seen.Tip, c.Tip, 2);
+        EXPECT_NEAR(seen.Base, c.Base, 3);
+        balloon.FBase.save(ArtifactFile(
+            QStringLiteral("TourBalloonCorner_%1.png").arg(QString::fromLatin1(c.Where).replace(QLatin1Char(' '), QLatin1Char('_')))));
     }
 }
 

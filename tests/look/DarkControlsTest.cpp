@@ -116,29 +116,3 @@ TEST(DarkControls, EditTextColourMadeReadable)
     ThemeCtlTextColor(&edit, clBlack, RGB(30, 30, 30));
     EXPECT_EQ(FromQColor(edit.palette().color(QPalette::Text)), RGB(242, 242, 242));
 }
-
-TEST(MemoScrollBar, ShownOnlyWhenTheTextDoesNotFit)
-{
-    QPlainTextEdit memo;
-    memo.setProperty("ScrollBars", 2); // vertical
-    memo.setLineWrapMode(QPlainTextEdit::NoWrap);
-    const int lineHeight = memo.fontMetrics().lineSpacing();
-    memo.resize(200, lineHeight * 10 + 2 * memo.frameWidth() + 8);
-    memo.setPlainText(QStringLiteral("a\nb\nc"));
-    UpdateMemoScrollBar(&memo);
-    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QStringList lines;
-    for (int i = 0; i < 30; ++i)
-        lines << QString::number(i);
-    memo.setPlainText(lines.join(QLatin1Char('\n')));
-    UpdateMemoScrollBar(&memo);
-    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-
-    QPlainTextEdit horizontal;
-    horizontal.setProperty("ScrollBars", 1);
-    horizontal.setPlainText(lines.join(QLatin1Char('\n')));
-    horizontal.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    UpdateMemoScrollBar(&horizontal);
-    EXPECT_EQ(horizontal.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    UpdateMemoScrollBar(nullptr);
-}

@@ -15,6 +15,7 @@
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "platform/ScreenDpi.h"
 #include "core/ScriptedAnswers.h"
 #include "data/DocTestSupport.h"
 #include "forms/FormsTestSupport.h"
@@ -265,6 +266,25 @@ TEST_F(SearchFormExtTest, TheModalListLogsTheRowAndEndsWithFour)
     // Without a hook the click only ends the list.
     SearchState.DocumentLogHook = nullptr;
     EXPECT_EQ(ShowModalList(props, [](TTavrSFormExt* form) { form->BLog->click(); }), 4);
+}
+
+// The extended list's filter row is the button strip's height plus 18 on a
+// 96-dpi screen (the test screen), and its cells and buttons show whole in it.
+TEST_F(SearchFormExtTest, TheFilterRowIsEighteenPixelsAndItsCellsShowWhole)
+{
+    int room = -1, cut = -1, dpi = -1;
+    ShowModalList(PropsOf(1), [&](TTavrSFormExt* form) {
+        dpi = ScreenDpi(form);
+        room = form->PFilter->height() - form->PSpeedBtn->height();
+        cut = 0;
+        for (QWidget* w : {static_cast<QWidget*>(form->GFilter), static_cast<QWidget*>(form->BSearch),
+                           static_cast<QWidget*>(form->BFilter)})
+            if (w->isVisible())
+                cut = std::max(cut, w->geometry().bottom() + 1 - w->parentWidget()->height());
+    });
+    ASSERT_EQ(dpi, 96);
+    EXPECT_EQ(room, 18);
+    EXPECT_EQ(cut, 0);
 }
 
 // The marker of the restored position is no control: the working list

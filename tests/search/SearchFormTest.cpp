@@ -9,6 +9,7 @@
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
+#include "support/EnvVar.h"
 #include "support/TestSupport.h"
 #include "ListaSupport.h"
 #include "core/ManualClock.h"
@@ -61,6 +62,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -155,6 +157,69 @@ TEST_F(SearchFormTest, EnterOnTheInitialRowChoosesItAndEndsWithOne)
     EXPECT_EQ(key, QChar(13));
     EXPECT_EQ(Form()->objectName(), S("V__VLista"));
     EXPECT_EQ(SearchState.CurrentGenericSearchForm, nullptr);
+}
+
+const char* const FilterRowDpiChild = "ZQ_FILTER_ROW_DPI";
+
+// Run as a child on an offscreen screen of the resolution the parent asks
+// for: reports how much higher the filter row is than its button strip and
+// leaves a picture of the form.
+TEST_F(SearchFormTest, FilterRowOfTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(FilterRowDpiChild))
+        GTEST_SKIP() << "runs only as the child of OnlyA96DpiScreenGivesTheFilterRowEighteenPixels";
+    QChar key(13);
+    int room = -1, cut = -1;
+    Pick(key, 1, [&](TTavrSForm* form) {
+        room = form->PFilter->height() - form->PSpeedBtn->height();
+        // How far the filter cells or the row's buttons run past the bottom
+        // of the line that holds them (the part a user cannot see).
+        cut = 0;
+        for (QWidget* w : {static_cast<QWidget*>(form->GFilter), static_cast<QWidget*>(form->BSearch),
+                           static_cast<QWidget*>(form->BFilter)})
+            if (w->isVisible())
+                cut = std::max(cut, w->geometry().bottom() + 1 - w->parentWidget()->height());
+        form->grab().save(
+            ArtifactFile(QStringLiteral("SearchFilterRow_%1dpi.png").arg(qEnvironmentVariable(FilterRowDpiChild))));
+    });
+    std::printf("@@%d/%d@@\n", room, cut);
+}
+
+// The filter row stands 18 pixels below its button strip's height on a
+// 96-dpi screen and 20 on any other, by the screen's real resolution (Qt
+// lays a scaled screen out at 96 logical pixels per inch). A parent run
+// scaled, with a font resolution of its own, still gets the screen it asks
+// its child for.
+TEST(SearchFormFilterRow, OnlyA96DpiScreenGivesTheFilterRowEighteenPixels)
+{
+    const struct {
+        int Dpi;
+        bool ParentScaled;
+        const char* Expected;
+    } cases[] = {{96, false, "18"}, {120, false, "20"}, {144, false, "20"}, {96, true, "18"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Dpi << (c.ParentScaled ? " under a scaled parent" : ""));
+        std::optional<TEnvVar> scale, fontDpi;
+        if (c.ParentScaled) {
+            scale.emplace("QT_SCALE_FACTOR", QStringLiteral("2"));
+            fontDpi.emplace("QT_FONT_DPI", QStringLiteral("144"));
+        }
+        const QString answer = ChildOnScreen(QStringLiteral("SearchFormTest.FilterRowOfTheScreenItRunsOn"),
+                                             QSize(1280, 1024), c.Dpi, FilterRowDpiChild, QString::number(c.Dpi));
+        EXPECT_EQ(answer.section(QLatin1Char('/'), 0, 0).toStdString(), c.Expected) << answer.toStdString();
+    }
+}
+
+// Whatever the screen, the filter cells and the row's buttons show whole in
+// the row under the button strip: none runs on past its bottom edge.
+TEST(SearchFormFilterRow, TheFilterCellsAndButtonsShowWholeOnEveryScreen)
+{
+    for (const int dpi : {96, 120, 144}) {
+        SCOPED_TRACE(dpi);
+        const QString answer = ChildOnScreen(QStringLiteral("SearchFormTest.FilterRowOfTheScreenItRunsOn"),
+                                             QSize(1280, 1024), dpi, FilterRowDpiChild, QString::number(dpi));
+        EXPECT_EQ(answer.section(QLatin1Char('/'), 1).toStdString(), "0") << answer.toStdString();
+    }
 }
 
 TEST_F(SearchFormTest, LeavingEndsWithTwoAndARefusedChoiceKeepsTheFormOpen)

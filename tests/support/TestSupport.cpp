@@ -177,6 +177,11 @@ QString ChildOnScreens(const QString& Test, const QList<TChildScreen>& Screens, 
     file.write(QStringLiteral("{\"screens\": [%1]}").arg(screens.join(QStringLiteral(", "))).toUtf8());
     file.close();
     QProcessEnvironment env = ChildTestEnvironment();
+    // The child's screens are the ones asked for: a scale or font resolution
+    // the parent runs under would change them.
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
+        env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QString::fromLatin1(Name), Value);
     QProcess child;
