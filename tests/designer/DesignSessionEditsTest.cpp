@@ -12,15 +12,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-void WriteRows(const QString& file, const QList<QVariantList>& rows)
-{
-    TMemTable t;
-    MakeTblDesign(t);
-    for (const QVariantList& row : rows)
-        t.AppendRecord(row);
-    ASSERT_TRUE(SaveDesignFile(file, t));
-}
-
 // The row of ENota that moves it to Left and sets nothing else.
 QVariantList NoteAt(int Left)
 {
