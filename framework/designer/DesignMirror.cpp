@@ -33,6 +33,7 @@
 #include "platform/ControlColors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/Component.h"
 
 namespace {
 const char* const kHelpKeyword = TTavrForm::DesignCustomProperty;
@@ -283,7 +284,7 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
         D->setParent(Dest);
         D->setObjectName(S->objectName());
         D->setFont(S->font());
-        D->setProperty("Tag", kind);
+        SetComponentTag(D, kind);
         D->setProperty(kHelpKeyword, S->property(kHelpKeyword));
         for (const TColumnAccess& a : DesignKindColumns(kind == 26 ? int(dtPaintedPanel) : kind)) {
             const QVariant v = a.Get(S);
@@ -310,7 +311,7 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
                 try {
                     sheet->setObjectName(page->objectName());
                     sheet->SetCaption(from->PageCaption(i));
-                    sheet->setProperty("Tag", int(dtTabSheet));
+                    SetComponentTag(sheet, dtTabSheet);
                     sheet->setProperty(kHelpKeyword, page->property(kHelpKeyword));
                     to->AddPage(sheet);
                     DoPanels(page, sheet);
