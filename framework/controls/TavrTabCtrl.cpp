@@ -452,11 +452,18 @@ void TTavrTabCtrl32::UpdateTabs(int)
     PlacePages();
 }
 
+void TTavrTabCtrl32::SetTabsLeftOut(int Value)
+{
+    FTabsLeftOut = std::max(Value, 0);
+    update();
+}
+
 int TTavrTabCtrl32::TabWidth() const
 {
     if (IsMenuTab && FCustomTabWidth > 0)
         return FCustomTabWidth;
-    return PageCount() > 0 ? width() / PageCount() - 2 : width();
+    const int tabs = PageCount() + FTabsLeftOut;
+    return tabs > 0 ? width() / tabs - 2 : width();
 }
 
 QList<int> TTavrTabCtrl32::TabWidths() const

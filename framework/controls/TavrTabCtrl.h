@@ -92,6 +92,11 @@ public:
     void SetTabHSize(int Value);
     int CustomTabWidth() const { return FCustomTabWidth; }
     void SetCustomTabWidth(int Value);
+    // Pages of the control this one copies that the copy leaves out, their
+    // tabs hidden there (the design surface's copy): each still takes its
+    // share of the width, so the tabs shown are as wide as the original's.
+    int TabsLeftOut() const { return FTabsLeftOut; }
+    void SetTabsLeftOut(int Value);
     TColor ShortcutColor() const { return FShortcutColor; }
     void SetShortcutColor(TColor Value);
     TColor MisterColor() const { return FMisterColor; }
@@ -174,6 +179,7 @@ protected:
     TColor FMisterColor = 0;
     TColor FMiddleColor = 0;
     int FCustomTabWidth = 0;
+    int FTabsLeftOut = 0;
 
 private:
     std::vector<QWidget*> FPages;

@@ -320,6 +320,10 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
                     throw;
                 }
             }
+            // The pages left out still take their share of the band, so the
+            // tabs shown are as wide as the form's: one page alone would
+            // spread its tab over the whole band.
+            to->SetTabsLeftOut(from->PageCount() - to->PageCount());
             to->SetActivePageIndex(std::min(std::max(from->ActivePageIndex(), 0), to->PageCount() - 1));
         }
     }

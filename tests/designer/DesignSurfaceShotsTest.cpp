@@ -7,6 +7,7 @@
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrTheme.h"
+#include "platform/Colors.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -92,5 +93,37 @@ TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
         s.resize(800, s.height());
         EXPECT_TRUE(info->toolTip().isEmpty());
         EXPECT_TRUE(info->text().startsWith(QStringLiteral("[0] ["))) << info->text().toStdString();
+    }
+}
+
+// The form's tab control, one of whose two pages hides its tab, shows its
+// tab on the surface as on the form, in every theme: as wide and where the
+// form has it, with the band beside it, not one tab spread over the whole
+// band for the only page the surface shows.
+TEST_F(DesignSurfaceTest, TheSurfacesTabControlShowsItsTabsAsTheFormDoes)
+{
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        const QString theme = ThemeModeName(mode).toLower();
+        SCOPED_TRACE(theme.toStdString());
+        TForm f(Conn.get());
+        ASSERT_EQ(f.Tabs->PageCount(), 2);
+        ASSERT_FALSE(f.Tabs->PageTabVisible(1));
+        Open(f);
+        auto* tabs = Mirror<TTavrTabCtrl32>("TPagini");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->PageCount(), 1) << "the page whose tab the form hides is left out";
+        EXPECT_EQ(tabs->TabRect(0), f.Tabs->TabRect(0));
+        QApplication::processEvents();
+        const QImage shot = tabs->grab().toImage();
+        shot.save(ArtifactFile(QStringLiteral("designer_surface_tabs_%1.png").arg(theme)));
+        f.Tabs->grab().save(ArtifactFile(QStringLiteral("designer_surface_tabs_form_%1.png").arg(theme)));
+        // Beside the tab, half way down it: the band, not the page's colour.
+        const QRect tab = tabs->TabRect(0);
+        const QPoint beside(tab.right() + (tabs->width() - tab.right()) / 2, tab.center().y());
+        const QPoint inside(tab.center().x() - tab.width() / 3, tab.center().y());
+        EXPECT_EQ(FromQColor(shot.pixelColor(beside)), ColorToRGB(tabs->MisterColor()));
+        EXPECT_NE(shot.pixelColor(beside), shot.pixelColor(inside)) << "the tab stands out of the band";
     }
 }
