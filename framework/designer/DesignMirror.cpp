@@ -303,9 +303,12 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
         if (kind == dtTabCtrl32) {
             auto* from = static_cast<TTavrTabCtrl32*>(S);
             auto* to = static_cast<TTavrTabCtrl32*>(D);
+            QList<TTavrTabCtrl32::TTabLeftOut> leftOut;
             for (int i = 0; i < from->PageCount(); ++i) {
-                if (!from->PageTabVisible(i))
+                if (!from->PageTabVisible(i)) {
+                    leftOut.push_back({i, from->PageCaption(i)});
                     continue;
+                }
                 QWidget* page = from->Page(i);
                 auto* sheet = new TTavrTabSheet(this);
                 try {
@@ -320,10 +323,13 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
                     throw;
                 }
             }
-            // The pages left out still take their share of the band, so the
-            // tabs shown are as wide as the form's: one page alone would
-            // spread its tab over the whole band.
-            to->SetTabsLeftOut(from->PageCount() - to->PageCount());
+            // The pages left out still take their share of the band and their
+            // places in it, so the tabs shown are as wide and where the form
+            // has them: one page alone would spread its tab over the whole
+            // band, a page after a hidden one would stand apart from its tab
+            // on the form, and a long caption left out would widen the form's
+            // tabs only.
+            to->SetTabsLeftOut(leftOut);
             to->SetActivePageIndex(std::min(std::max(from->ActivePageIndex(), 0), to->PageCount() - 1));
         }
     }

@@ -21,7 +21,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-// A design file holding Rows.
 // A row of the form's own control changing only the columns of Mask, with
 // Values set over the standard row's.
 QVariantList OwnRow(int Tip, const char* Name, int Mask, std::initializer_list<std::pair<int, QVariant>> Values = {})

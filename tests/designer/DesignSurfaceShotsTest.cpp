@@ -127,3 +127,64 @@ TEST_F(DesignSurfaceTest, TheSurfacesTabControlShowsItsTabsAsTheFormDoes)
         EXPECT_NE(shot.pixelColor(beside), shot.pixelColor(inside)) << "the tab stands out of the band";
     }
 }
+
+// Whichever pages of the form's tab control hide their tabs, the surface's
+// copy shows each of its tabs as wide and where the form shows that page's
+// tab: a hidden page before the shown ones leaves its gap on both, and a
+// hidden page's long caption widens the band's share on both.
+TEST_F(DesignSurfaceTest, TheSurfacesTabsStandWhereTheFormsDoWhicheverPagesHideTheirTabs)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TForm&)> Pages;
+    };
+    const auto third = [](TForm& f, bool tabVisible) {
+        auto* page = new TTavrTabSheet(&f.Form);
+        TForm::Name(page, "SAl3lea", {});
+        page->SetCaption(QStringLiteral("Al treilea"));
+        f.Tabs->AddPage(page);
+        page->SetTabVisible(tabVisible);
+    };
+    const std::vector<Case> cases = {
+        {"hidden_after", {}},
+        {"hidden_first", [](TForm& f) { f.Tabs->MovePage(1, 0); }},
+        {"hidden_between", [&](TForm& f) { third(f, true); }},
+        {"two_hidden_around",
+         [&](TForm& f) {
+             third(f, false);
+             f.Tabs->MovePage(1, 0);
+         }},
+        {"hidden_long_caption",
+         [](TForm& f) { f.Hidden->SetCaption(QStringLiteral("Ascuns, cu o explicatie foarte lunga")); }},
+        {"shown_long_caption",
+         [](TForm& f) { f.Shown->SetCaption(QStringLiteral("Vizibil, cu o explicatie foarte lunga")); }},
+    };
+    InitLookUnit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm f(Conn.get(), 1, [&](TForm& form) {
+            if (c.Pages)
+                c.Pages(form);
+        });
+        Open(f);
+        auto* tabs = Mirror<TTavrTabCtrl32>("TPagini");
+        ASSERT_NE(tabs, nullptr);
+        int shown = 0;
+        for (int i = 0; i < f.Tabs->PageCount(); ++i)
+            shown += f.Tabs->PageTabVisible(i) ? 1 : 0;
+        ASSERT_EQ(tabs->PageCount(), shown) << "the pages whose tabs the form hides are left out";
+        QApplication::processEvents();
+        tabs->grab().save(ArtifactFile(QStringLiteral("designer_surface_tabs_%1.png").arg(QLatin1String(c.Name))));
+        f.Tabs->grab().save(
+            ArtifactFile(QStringLiteral("designer_surface_tabs_form_%1.png").arg(QLatin1String(c.Name))));
+        for (int j = 0; j < tabs->PageCount(); ++j) {
+            const QString name = tabs->Page(j)->objectName();
+            int k = 0;
+            while (k < f.Tabs->PageCount() && f.Tabs->Page(k)->objectName() != name)
+                ++k;
+            ASSERT_LT(k, f.Tabs->PageCount()) << name.toStdString();
+            EXPECT_EQ(tabs->TabRect(j), f.Tabs->TabRect(k)) << name.toStdString();
+            EXPECT_EQ(tabs->TabAt(tabs->TabRect(j).center()), j) << name.toStdString();
+        }
+    }
+}
