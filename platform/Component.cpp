@@ -9,3 +9,7 @@ QObject* FindComponent(const QObject* owner, const QString& name)
             return child;
     return nullptr;
 }
+
+int ComponentTag(const QObject* Component) { return Component ? Component->property("Tag").toInt() : 0; }
+
+void SetComponentTag(QObject* Component, int Tag) { Component->setProperty("Tag", Tag); }

@@ -11,3 +11,8 @@ T* FindComponentAs(const QObject* owner, const QString& name)
 {
     return qobject_cast<T*>(FindComponent(owner, name));
 }
+
+// A component's Tag, the number its owner keeps on it: the published Tag of
+// a class that has one, else the object's own property of that name.
+int ComponentTag(const QObject* Component);
+void SetComponentTag(QObject* Component, int Tag);

@@ -16,6 +16,7 @@
 #include "platform/ControlColors.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 #include <QMouseEvent>
 #include <QFontInfo>
 #include <QPainter>
@@ -452,26 +453,68 @@ void TTavrTabCtrl32::UpdateTabs(int)
     PlacePages();
 }
 
+void TTavrTabCtrl32::SetTabsLeftOut(const QList<TTabLeftOut>& Tabs)
+{
+    FTabsLeftOut = Tabs;
+    std::sort(FTabsLeftOut.begin(), FTabsLeftOut.end(),
+              [](const TTabLeftOut& a, const TTabLeftOut& b) { return a.Index < b.Index; });
+    update();
+}
+
+QList<int> TTavrTabCtrl32::TabPlaces() const
+{
+    QList<int> places;
+    int place = 0;
+    auto out = FTabsLeftOut.cbegin();
+    for (int i = 0; i < PageCount(); ++i, ++place) {
+        for (; out != FTabsLeftOut.cend() && out->Index <= place; ++out)
+            if (out->Index == place)
+                ++place;
+        places << place;
+    }
+    return places;
+}
+
+namespace {
+// The places in the band: every page's and every tab left out.
+int PlaceCount(const QList<int>& Places, const QList<TTavrTabCtrl32::TTabLeftOut>& LeftOut)
+{
+    int count = Places.isEmpty() ? 0 : Places.last() + 1;
+    for (const TTavrTabCtrl32::TTabLeftOut& t : LeftOut)
+        count = std::max(count, t.Index + 1);
+    return count;
+}
+} // namespace
+
 int TTavrTabCtrl32::TabWidth() const
 {
     if (IsMenuTab && FCustomTabWidth > 0)
         return FCustomTabWidth;
-    return PageCount() > 0 ? width() / PageCount() - 2 : width();
+    const int tabs = PlaceCount(TabPlaces(), FTabsLeftOut);
+    return tabs > 0 ? width() / tabs - 2 : width();
 }
 
 QList<int> TTavrTabCtrl32::TabWidths() const
 {
+    const QList<int> places = TabPlaces();
+    const int count = PlaceCount(places, FTabsLeftOut);
     const int equal = TabWidth();
-    QList<int> widths(PageCount(), equal);
+    QList<int> widths(count, equal);
     if (IsMenuTab && FCustomTabWidth > 0)
         return widths;
+    QStringList captions(count);
+    for (const TTabLeftOut& t : FTabsLeftOut)
+        if (t.Index >= 0)
+            captions[t.Index] = t.Caption;
+    for (int i = 0; i < PageCount(); ++i)
+        captions[places[i]] = PageCaption(i);
     // Each caption's width, with room for the tab's rounded sides.
     QList<int> needed;
     int sum = 0;
     bool fit = true;
     const QFontMetrics metrics(FTitleFont);
-    for (int i = 0; i < PageCount(); ++i) {
-        needed << metrics.horizontalAdvance(QString(PageCaption(i)).remove(QLatin1Char('&'))) + 24;
+    for (const QString& caption : captions) {
+        needed << metrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 24;
         sum += needed.last();
         fit = fit && needed.last() <= equal;
     }
@@ -480,19 +523,21 @@ QList<int> TTavrTabCtrl32::TabWidths() const
     // A caption longer than its share (a translation, say): each tab as wide
     // as its caption, what is left shared out; when even that is too little,
     // each in proportion to its caption.
-    const int total = PageCount() * equal;
-    for (int i = 0; i < PageCount(); ++i)
-        widths[i] = sum <= total ? needed[i] + (total - sum) / PageCount() : int(qint64(needed[i]) * total / sum);
+    const int total = count * equal;
+    for (int i = 0; i < count; ++i)
+        widths[i] = sum <= total ? needed[i] + (total - sum) / count : int(qint64(needed[i]) * total / sum);
     return widths;
 }
 
 QRect TTavrTabCtrl32::TabRect(int Index) const
 {
     const QList<int> widths = TabWidths();
+    const QList<int> places = TabPlaces();
+    const int place = Index >= 0 && Index < places.size() ? places[Index] : Index;
     int x = 2;
-    for (int i = 0; i < Index && i < widths.size(); ++i)
+    for (int i = 0; i < place && i < widths.size(); ++i)
         x += widths[i] + 2;
-    return QRect(x, 2, Index < widths.size() ? widths[Index] : TabWidth(), FTabHeight);
+    return QRect(x, 2, place >= 0 && place < widths.size() ? widths[place] : TabWidth(), FTabHeight);
 }
 
 QRect TTavrTabCtrl32::DisplayRect() const

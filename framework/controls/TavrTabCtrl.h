@@ -11,6 +11,8 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
@@ -92,6 +94,16 @@ public:
     void SetTabHSize(int Value);
     int CustomTabWidth() const { return FCustomTabWidth; }
     void SetCustomTabWidth(int Value);
+    // A page of the control this one copies that the copy leaves out, its
+    // tab hidden there (the design surface's copy): its place and caption
+    // still take their share of the band, so the tabs shown are as wide and
+    // where the original has them.
+    struct TTabLeftOut {
+        int Index = 0; // the page's place among the original's pages
+        QString Caption;
+    };
+    const QList<TTabLeftOut>& TabsLeftOut() const { return FTabsLeftOut; }
+    void SetTabsLeftOut(const QList<TTabLeftOut>& Tabs);
     TColor ShortcutColor() const { return FShortcutColor; }
     void SetShortcutColor(TColor Value);
     TColor MisterColor() const { return FMisterColor; }
@@ -128,9 +140,13 @@ public:
     int TabHeight() const { return FTabHeight; }
     // A tab's share of the control's width.
     int TabWidth() const;
-    // The tabs' widths: each its share, unless a caption is wider than its
-    // share, then each as wide as its caption needs.
+    // The tabs' widths, one per place in the band (the tabs left out too):
+    // each its share, unless a caption is wider than its share, then each as
+    // wide as its caption needs.
     QList<int> TabWidths() const;
+    // Each page's place in the band: the pages, in order, take the places
+    // the tabs left out do not.
+    QList<int> TabPlaces() const;
     QRect TabRect(int Index) const;
     // The caption as tab Index shows it: whole when its tab has room for
     // it, else cut short with "…" (its shortcut kept while its letter
@@ -174,6 +190,7 @@ protected:
     TColor FMisterColor = 0;
     TColor FMiddleColor = 0;
     int FCustomTabWidth = 0;
+    QList<TTabLeftOut> FTabsLeftOut;
 
 private:
     std::vector<QWidget*> FPages;

@@ -8,6 +8,7 @@
 #include "framework/search/TavrDBDataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/Component.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -169,7 +170,7 @@ void WireLookupClick(TTavrDBLookup& Lookup)
     TDataSource* source = Lookup.LookupSource();
     if (!source)
         return;
-    const int tag = source->property("Tag").toInt();
+    const int tag = ComponentTag(source);
     if (tag > 100 && tag < 1000) {
         Lookup.OnClick = click;
         return;

@@ -22,6 +22,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "platform/ControlColors.h"
 #include "platform/Fonts.h"
+#include "platform/Component.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -70,7 +71,7 @@ void DesignFont(QWidget* Control)
 void MarkDesigned(QWidget* Control, int Kind)
 {
     Control->setProperty(kHelpKeyword, QStringLiteral("New"));
-    Control->setProperty("Tag", Kind);
+    SetComponentTag(Control, Kind);
 }
 
 bool IsDesigned(const QWidget* Control)
@@ -447,6 +448,6 @@ TTavrTabSheet* TDesignCreators::NewTTavrTabSheet(QWidget* D2, const QString& Nam
     sheet->setProperty(kHelpKeyword, QStringLiteral("New"));
     sheet->setObjectName(!Name.isEmpty() ? Name : UniqueName(QStringLiteral("ZQE_TabSheet")));
     sheet->SetCaption(sheet->objectName());
-    sheet->setProperty("Tag", int(dtTabSheet));
+    SetComponentTag(sheet, dtTabSheet);
     return sheet;
 }

@@ -33,6 +33,7 @@
 #include "platform/ControlColors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/Component.h"
 
 namespace {
 const char* const kHelpKeyword = TTavrForm::DesignCustomProperty;
@@ -283,7 +284,7 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
         D->setParent(Dest);
         D->setObjectName(S->objectName());
         D->setFont(S->font());
-        D->setProperty("Tag", kind);
+        SetComponentTag(D, kind);
         D->setProperty(kHelpKeyword, S->property(kHelpKeyword));
         for (const TColumnAccess& a : DesignKindColumns(kind == 26 ? int(dtPaintedPanel) : kind)) {
             const QVariant v = a.Get(S);
@@ -302,15 +303,18 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
         if (kind == dtTabCtrl32) {
             auto* from = static_cast<TTavrTabCtrl32*>(S);
             auto* to = static_cast<TTavrTabCtrl32*>(D);
+            QList<TTavrTabCtrl32::TTabLeftOut> leftOut;
             for (int i = 0; i < from->PageCount(); ++i) {
-                if (!from->PageTabVisible(i))
+                if (!from->PageTabVisible(i)) {
+                    leftOut.push_back({i, from->PageCaption(i)});
                     continue;
+                }
                 QWidget* page = from->Page(i);
                 auto* sheet = new TTavrTabSheet(this);
                 try {
                     sheet->setObjectName(page->objectName());
                     sheet->SetCaption(from->PageCaption(i));
-                    sheet->setProperty("Tag", int(dtTabSheet));
+                    SetComponentTag(sheet, dtTabSheet);
                     sheet->setProperty(kHelpKeyword, page->property(kHelpKeyword));
                     to->AddPage(sheet);
                     DoPanels(page, sheet);
@@ -319,6 +323,13 @@ void TDesignForm::DoPanels(QWidget* Sursa, QWidget* Dest)
                     throw;
                 }
             }
+            // The pages left out still take their share of the band and their
+            // places in it, so the tabs shown are as wide and where the form
+            // has them: one page alone would spread its tab over the whole
+            // band, a page after a hidden one would stand apart from its tab
+            // on the form, and a long caption left out would widen the form's
+            // tabs only.
+            to->SetTabsLeftOut(leftOut);
             to->SetActivePageIndex(std::min(std::max(from->ActivePageIndex(), 0), to->PageCount() - 1));
         }
     }

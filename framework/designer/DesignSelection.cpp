@@ -12,6 +12,7 @@
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "platform/Component.h"
 
 namespace {
 template <class T>
@@ -70,7 +71,7 @@ void TDesignSelection::Placing(const QList<QWidget*>& Controls, const std::funct
     }
 }
 
-int DesignKindOf(const QWidget* Control) { return Control ? Control->property("Tag").toInt() : 0; }
+int DesignKindOf(const QWidget* Control) { return ComponentTag(Control); }
 
 bool SwitchSelected(bool On, QWidget* Control)
 {

@@ -8,6 +8,7 @@
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrTouchButton.h"
+#include "platform/Component.h"
 
 #include <QWidget>
 
@@ -27,7 +28,7 @@ void SetColumn(QWidget* C, int Column, const QVariant& Value)
 }
 } // namespace
 
-int ControlKind(const QWidget* C) { return C ? C->property("Tag").toInt() : -1; }
+int ControlKind(const QWidget* C) { return C ? ComponentTag(C) : -1; }
 
 QString InspectedClassName(const QWidget* C)
 {

@@ -6,7 +6,12 @@
 // (SetControlAlign). Made by the container, which owns it.
 #include <QObject>
 
+class QEvent;
 class QWidget;
+
+// An aligned child of Container moved, changed size, showed or hid: its
+// container lays its aligned children out again (a panel as a tab page).
+bool AlignedChildChanged(const QWidget* Container, QObject* Watched, const QEvent* Event);
 
 class TAlignedChildren : public QObject {
     Q_OBJECT

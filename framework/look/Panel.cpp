@@ -74,16 +74,6 @@ void AlignControlsIn(QWidget* parent, QRect r)
 }
 
 namespace {
-// An aligned child of Container moved, changed size, showed or hid.
-bool AlignedChildChanged(const QWidget* Container, QObject* Watched, const QEvent* Event)
-{
-    const QEvent::Type t = Event->type();
-    if (t != QEvent::Resize && t != QEvent::Move && t != QEvent::Show && t != QEvent::Hide)
-        return false;
-    const auto* w = qobject_cast<QWidget*>(Watched);
-    return w && w->parentWidget() == Container && ControlAlign(w) != alNone;
-}
-
 // Control's container lays its aligned children out again, when it does so.
 void RealignParent(QWidget* Control)
 {
@@ -95,39 +85,6 @@ void RealignParent(QWidget* Control)
             host->Align();
 }
 } // namespace
-
-TAlignedChildren::TAlignedChildren(QWidget* Container) : QObject(Container), FContainer(Container)
-{
-    Container->installEventFilter(this);
-    for (QObject* o : Container->children())
-        if (o->isWidgetType())
-            o->installEventFilter(this);
-}
-
-void TAlignedChildren::Align()
-{
-    if (FAligning)
-        return;
-    FAligning = true;
-    AlignControlsIn(FContainer, FContainer->rect());
-    FAligning = false;
-}
-
-bool TAlignedChildren::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FContainer) {
-        if (event->type() == QEvent::ChildAdded) {
-            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
-                child->installEventFilter(this);
-        } else if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
-            Align();
-        }
-        return false;
-    }
-    if (AlignedChildChanged(FContainer, watched, event))
-        Align();
-    return false;
-}
 
 TAlign ControlAlign(const QWidget* Control)
 {

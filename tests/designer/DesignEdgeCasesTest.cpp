@@ -21,16 +21,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-// A design file holding Rows.
-void WriteRows(const QString& File, const QList<QVariantList>& Rows)
-{
-    TMemTable t;
-    MakeTblDesign(t);
-    for (const QVariantList& row : Rows)
-        t.AppendRecord(row);
-    ASSERT_TRUE(SaveDesignFile(File, t));
-}
-
 // A row of the form's own control changing only the columns of Mask, with
 // Values set over the standard row's.
 QVariantList OwnRow(int Tip, const char* Name, int Mask, std::initializer_list<std::pair<int, QVariant>> Values = {})

@@ -12,15 +12,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-void WriteRows(const QString& file, const QList<QVariantList>& rows)
-{
-    TMemTable t;
-    MakeTblDesign(t);
-    for (const QVariantList& row : rows)
-        t.AppendRecord(row);
-    ASSERT_TRUE(SaveDesignFile(file, t));
-}
-
 // The row of ENota that moves it to Left and sets nothing else.
 QVariantList NoteAt(int Left)
 {
@@ -151,6 +142,57 @@ TEST_F(DesignSurfaceTest, ACaptionTypedEqualToTheCodesIsStored)
     TForm f(Conn.get());
     EXPECT_EQ(f.Label->Caption(), S("Numar 12")) << "typed";
     EXPECT_EQ(f.Note->x(), 40) << "left alone";
+}
+
+// The stored design changed a column of one of the form's own controls
+// (the label's caption, the note's place). The operator changes it in the
+// inspector and back to what the session opened with: the save still
+// stores the row, its bit taken from the stored design, and the next
+// session shows the designed value.
+TEST_F(DesignSurfaceTest, AColumnChangedAndBackKeepsTheRowTheStoredDesignHad)
+{
+    struct TCase {
+        const char* Control;
+        int Column;
+        const char* Row;
+        QString Designed, Other;
+    };
+    const TCase cases[] = {
+        {"LNumar", dcCaption, "Caption", S("Nr."), S("Numar")},
+        {"ENota", dcLeft, "Left", S("40"), S("45")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        QVariantList row = DesignRow(0, c.Column == dcCaption ? dtActiveLabel : dtActiveEdit, S(c.Control),
+                                     BitOf(c.Column));
+        row[c.Column] = c.Designed;
+        WriteRows(GeneralFile(), {row});
+        const auto value = [&c](const TForm& f) {
+            return c.Column == dcCaption ? f.Label->Caption() : QString::number(f.Note->x());
+        };
+        {
+            TForm f(Conn.get());
+            TDesignForm& s = Open(f);
+            ASSERT_EQ(value(f), c.Designed);
+            s.SetObjSelected(Mirror(c.Control));
+            TInspectorItem* item = Insp()->ObjectInspector->Find(S(c.Row));
+            ASSERT_NE(item, nullptr);
+            for (const QString& v : {c.Other, c.Designed}) {
+                item->SetValue(v);
+                if (c.Column == dcCaption)
+                    Insp()->TextRowChange(item);
+                else
+                    Insp()->NumberRowChange(item);
+            }
+            Insp()->Tools.BSaveClick();
+        }
+        const auto general = StoredRows(GeneralFile());
+        ASSERT_TRUE(general.contains(S(c.Control)));
+        EXPECT_EQ(general[S(c.Control)].Mask & BitOf(c.Column), BitOf(c.Column));
+        EXPECT_EQ(general[S(c.Control)].Values[c.Column].toString(), c.Designed);
+        TForm f(Conn.get());
+        EXPECT_EQ(value(f), c.Designed) << "the next session";
+    }
 }
 
 // A control with a row in each design file: the form applies the rows for

@@ -7,6 +7,7 @@
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrTheme.h"
+#include "platform/Colors.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -92,5 +93,98 @@ TEST_F(DesignSurfaceTest, TheSurfaceInTheThreeThemes)
         s.resize(800, s.height());
         EXPECT_TRUE(info->toolTip().isEmpty());
         EXPECT_TRUE(info->text().startsWith(QStringLiteral("[0] ["))) << info->text().toStdString();
+    }
+}
+
+// The form's tab control, one of whose two pages hides its tab, shows its
+// tab on the surface as on the form, in every theme: as wide and where the
+// form has it, with the band beside it, not one tab spread over the whole
+// band for the only page the surface shows.
+TEST_F(DesignSurfaceTest, TheSurfacesTabControlShowsItsTabsAsTheFormDoes)
+{
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        TThemeModeScope scope(mode);
+        const QString theme = ThemeModeName(mode).toLower();
+        SCOPED_TRACE(theme.toStdString());
+        TForm f(Conn.get());
+        ASSERT_EQ(f.Tabs->PageCount(), 2);
+        ASSERT_FALSE(f.Tabs->PageTabVisible(1));
+        Open(f);
+        auto* tabs = Mirror<TTavrTabCtrl32>("TPagini");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->PageCount(), 1) << "the page whose tab the form hides is left out";
+        EXPECT_EQ(tabs->TabRect(0), f.Tabs->TabRect(0));
+        QApplication::processEvents();
+        const QImage shot = tabs->grab().toImage();
+        shot.save(ArtifactFile(QStringLiteral("designer_surface_tabs_%1.png").arg(theme)));
+        f.Tabs->grab().save(ArtifactFile(QStringLiteral("designer_surface_tabs_form_%1.png").arg(theme)));
+        // Beside the tab, half way down it: the band, not the page's colour.
+        const QRect tab = tabs->TabRect(0);
+        const QPoint beside(tab.right() + (tabs->width() - tab.right()) / 2, tab.center().y());
+        const QPoint inside(tab.center().x() - tab.width() / 3, tab.center().y());
+        EXPECT_EQ(FromQColor(shot.pixelColor(beside)), ColorToRGB(tabs->MisterColor()));
+        EXPECT_NE(shot.pixelColor(beside), shot.pixelColor(inside)) << "the tab stands out of the band";
+    }
+}
+
+// Whichever pages of the form's tab control hide their tabs, the surface's
+// copy shows each of its tabs as wide and where the form shows that page's
+// tab: a hidden page before the shown ones leaves its gap on both, and a
+// hidden page's long caption widens the band's share on both.
+TEST_F(DesignSurfaceTest, TheSurfacesTabsStandWhereTheFormsDoWhicheverPagesHideTheirTabs)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TForm&)> Pages;
+    };
+    const auto third = [](TForm& f, bool tabVisible) {
+        auto* page = new TTavrTabSheet(&f.Form);
+        TForm::Name(page, "SAl3lea", {});
+        page->SetCaption(QStringLiteral("Al treilea"));
+        f.Tabs->AddPage(page);
+        page->SetTabVisible(tabVisible);
+    };
+    const std::vector<Case> cases = {
+        {"hidden_after", {}},
+        {"hidden_first", [](TForm& f) { f.Tabs->MovePage(1, 0); }},
+        {"hidden_between", [&](TForm& f) { third(f, true); }},
+        {"two_hidden_around",
+         [&](TForm& f) {
+             third(f, false);
+             f.Tabs->MovePage(1, 0);
+         }},
+        {"hidden_long_caption",
+         [](TForm& f) { f.Hidden->SetCaption(QStringLiteral("Ascuns, cu o explicatie foarte lunga")); }},
+        {"shown_long_caption",
+         [](TForm& f) { f.Shown->SetCaption(QStringLiteral("Vizibil, cu o explicatie foarte lunga")); }},
+    };
+    InitLookUnit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm f(Conn.get(), 1, [&](TForm& form) {
+            if (c.Pages)
+                c.Pages(form);
+        });
+        Open(f);
+        auto* tabs = Mirror<TTavrTabCtrl32>("TPagini");
+        ASSERT_NE(tabs, nullptr);
+        int shown = 0;
+        for (int i = 0; i < f.Tabs->PageCount(); ++i)
+            shown += f.Tabs->PageTabVisible(i) ? 1 : 0;
+        ASSERT_EQ(tabs->PageCount(), shown) << "the pages whose tabs the form hides are left out";
+        QApplication::processEvents();
+        tabs->grab().save(ArtifactFile(QStringLiteral("designer_surface_tabs_%1.png").arg(QLatin1String(c.Name))));
+        f.Tabs->grab().save(
+            ArtifactFile(QStringLiteral("designer_surface_tabs_form_%1.png").arg(QLatin1String(c.Name))));
+        for (int j = 0; j < tabs->PageCount(); ++j) {
+            const QString name = tabs->Page(j)->objectName();
+            int k = 0;
+            while (k < f.Tabs->PageCount() && f.Tabs->Page(k)->objectName() != name)
+                ++k;
+            ASSERT_LT(k, f.Tabs->PageCount()) << name.toStdString();
+            EXPECT_EQ(tabs->TabRect(j), f.Tabs->TabRect(k)) << name.toStdString();
+            EXPECT_EQ(tabs->TabAt(tabs->TabRect(j).center()), j) << name.toStdString();
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QVariantList>
+#include <gtest/gtest.h>
 
 inline constexpr int BitOf(int Column) { return 1 << (Column - dcParentName); }
 
@@ -45,6 +46,16 @@ inline QVariantList DesignRow(int Custom, int Tip, const QString& Name, int Mask
     v[dcValues] = QStringLiteral("x@y@z@");
     v[dcInvertDSState] = true;
     return v;
+}
+
+// Writes Rows as the whole design file File.
+inline void WriteRows(const QString& File, const QList<QVariantList>& Rows)
+{
+    TMemTable t;
+    MakeTblDesign(t);
+    for (const QVariantList& row : Rows)
+        t.AppendRecord(row);
+    ASSERT_TRUE(SaveDesignFile(File, t));
 }
 
 // Applies Row to Control (of kind Tip) with a tool of Form; Orig receives
