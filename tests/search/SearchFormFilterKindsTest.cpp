@@ -44,13 +44,13 @@ protected:
         Info->EditMode = {};
         Conn->ExecSQL(S(R"(
 CREATE TEMP TABLE zq_kinds (coddoc bigint, par boolean, flag bigint, suma numeric(18,4), val float8, t text,
-  ch char(6), la timestamptz);
+  ch char(6), la timestamptz, ora time);
 INSERT INTO zq_kinds VALUES
-  (1, true, 1, 1, 1, 'a\b', 'AB', '2024-03-31 00:30+00'),
-  (2, false, 0, 0, 0, 'a%b', 'AB  ', '2024-03-31 01:00+00'),
-  (3, NULL, 3000000000, 99999999999999.9999, 'NaN', 'a\%b', ' A', '2024-10-27 00:30+00'),
-  (9007199254740992, true, -1, 0.5, 'Infinity', 'ab', 'A', '2024-10-27 01:30+00'),
-  (9007199254740993, false, 1, -99999999999999.9999, 1e300, 'x', NULL, NULL))"));
+  (1, true, 1, 1, 1, 'a\b', 'AB', '2024-03-31 00:30+00', '10:30'),
+  (2, false, 0, 0, 0, 'a%b', 'AB  ', '2024-03-31 01:00+00', '03:30:15'),
+  (3, NULL, 3000000000, 99999999999999.9999, 'NaN', 'a\%b', ' A', '2024-10-27 00:30+00', '23:59:59.999'),
+  (9007199254740992, true, -1, 0.5, 'Infinity', 'ab', 'A', '2024-10-27 01:30+00', '00:00'),
+  (9007199254740993, false, 1, -99999999999999.9999, 1e300, 'x', NULL, NULL, NULL))"));
     }
     void TearDown() override
     {
@@ -136,13 +136,19 @@ const TCellCase KindCases[] = {
     {"suma", "=1E14", "suma = 1E14"},
     {"suma", ">=99999999999999,9999", "suma >= 99999999999999.9999"},
     {"suma", "=0,50000000000000000001", "suma = 0.50000000000000000001"},
+    // A time of day reads as the text the server writes of it.
+    {"ora", "10:30", "ora::text LIKE '%10:30%'"},
+    {"ora", ":59", "ora::text LIKE '%:59%'"},
+    {"ora", "=00:00:00", "ora::text = '00:00:00'"},
+    {"ora", "?", "ora IS NULL"},
 };
 
 } // namespace
 
 // A bigint code reads numbers and a boolean yes and no, in the server's
 // filter mode and in the form's own alike (a bigint's cell was a text's,
-// ">1" found nothing, "1/2" meant "begins with 1", and "DA" nothing).
+// ">1" found nothing, "1/2" meant "begins with 1", and "DA" nothing); a
+// time of day reads as its text.
 TEST_F(SearchFormFilterKindsTest, EachColumnReadsItsCellsByWhatItsFieldHolds)
 {
     for (const bool sqlFiltered : {true, false}) {
@@ -153,6 +159,8 @@ TEST_F(SearchFormFilterKindsTest, EachColumnReadsItsCellsByWhatItsFieldHolds)
         EXPECT_EQ(Column("suma")->DataType, fvNumber);
         EXPECT_EQ(Column("la")->DataType, fvDate);
         EXPECT_EQ(Column("t")->DataType, fvText);
+        // Not the date kind: a date cell would compare a time with a date.
+        EXPECT_EQ(Column("ora")->DataType, fvText);
         // A bigint and a boolean keep their left alignment; a yes/no is centred.
         EXPECT_EQ(Column("coddoc")->Alignment(), taLeftJustify);
         EXPECT_EQ(Column("par")->Alignment(), taCenter);
