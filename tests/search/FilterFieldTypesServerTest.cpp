@@ -533,3 +533,42 @@ TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL
     }
     UseServer(nullptr);
 }
+
+// A time of day, on SQLite (which keeps the text it was given, "10:30") as
+// on PostgreSQL: its column reads its cells as the text the server writes
+// of it, the same rows on every side; as a date it would read nothing (no
+// date is a time of day), which every side tells alike.
+TEST_F(FilterFieldTypesServerTest, ATimeOfDayReadsAsItsTextOnSQLiteAndPostgreSQL)
+{
+    const QString rows = QStringLiteral("INSERT INTO zq_tm VALUES (1, '10:30'), (2, '03:30:15'), (3, '23:59:59.999'), "
+                                        "(4, '00:00'), (5, NULL), (6, '10:30:00'), (7, '12:00:00')");
+    // As a user types them: a time, a part of one, an exact one, the
+    // operators and ranges a number or a date would take, the null marker.
+    const QStringList forms =
+        Strings({"10:30", "=10:30", "=10:30:00", ":59", "03:30:15", "23:59:59,999", "23:59:59.999", ">10:00",
+                 "10:00/12:00", "10:/", "/12", "?", "!10:30", "10:30;00:00", "00", "="});
+    TTavrSQLConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_tm (cod INTEGER PRIMARY KEY, tm TIME)"));
+    lite.ExecSQL(rows);
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_tm (cod integer PRIMARY KEY, tm time);") + rows);
+    for (TTavrSQLConnection* server : {&lite, Conn.get()}) {
+        const bool onSqlite = server == &lite;
+        SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
+        IsPostgreSQL = !onSqlite;
+        UseServer(server);
+        TTavrDBSQLTable data;
+        data.SetConnection(server);
+        data.SetSQL(QStringLiteral("SELECT * FROM zq_tm ORDER BY cod"));
+        data.Open();
+        ASSERT_EQ(data.FieldByName(QStringLiteral("tm"))->DataType(), ftTime);
+        ASSERT_EQ(FilterKindOf(ftTime), fvText);
+        const TCount asText = Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms}}, {}, false);
+        EXPECT_EQ(asText.Errors, 0);
+        Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms.mid(0, 6)}}, {});
+        const TCount asDate = Compare(data, QStringLiteral("zq_tm"), {{"tm", fvDate, {}, DateForms}}, {}, false);
+        EXPECT_EQ(asDate.Compared, 0);
+    }
+    UseServer(nullptr);
+}
