@@ -189,6 +189,11 @@ QString Like(const QString& value, const QString& pattern)
     return value + QStringLiteral(" like '") + pattern + QStringLiteral("' escape '!'");
 }
 
+// SQLite keeps a time of day as the text it was given ("10:30",
+// "23:59:59.999") where the record reads the time itself: both sides read
+// it as time() writes it, "10:30:00", as the records write a time on it.
+QString SqliteTimeText(const QString& field) { return QStringLiteral("time(") + field + QLatin1Char(')'); }
+
 TTermResult TextRule(const TDialect& d, const QString& field, const TFilterTerm& t)
 {
     const QString u = QStringLiteral("UPPER(") + field + d.TextCast() + QLatin1Char(')');
@@ -744,7 +749,7 @@ void ComposeColumnFilter(QString& condition, const QString& title, const QString
                     r = NumberRule(d, field, n, values);
                 }
             } else if (kind == fvText && !picks)
-                r = TextRule(d, field, t);
+                r = TextRule(d, lite && values && values->DataType() == ftTime ? SqliteTimeText(field) : field, t);
             else if (kind == fvNumber || kind == fvYesNo || picks) {
                 const TFilterNumber n =
                     ReadFilterNumber(kind == fvYesNo || picks ? YesNoTerm(t) : t, picks ? fvYesNo : kind, values);

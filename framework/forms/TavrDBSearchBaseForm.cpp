@@ -653,8 +653,11 @@ void TTavrDBSearchBaseForm::FormatColumns()
         case ftDate:
         case ftTime:
         case ftDateTime:
-            // A time of day is no date: its cells read as the text the
-            // server writes of it (a date cell would find nothing there).
+            // Departure: a time of day gets the text kind, not the date
+            // kind 2 the table gives it. A date cell on it composes a time
+            // compared with a date, which the server refuses for the whole
+            // list ("2024", "31.3.2024") or never matches locally; its cells
+            // read as the text the server writes of it ("10:30").
             dataType = FilterKindOf(field->DataType());
             field->SetEditMask(QStringLiteral("99.99.9999"));
             break;

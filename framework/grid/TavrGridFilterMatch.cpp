@@ -346,6 +346,10 @@ QString ServerValueText(const TField* field, TFilterServer server)
         default: break;
         }
     }
+    // SQLite's time() of what it holds (see SqliteTimeText): "10:30:00",
+    // without a fraction of a second.
+    if (server == TFilterServer::SQLite && field->DataType() == ftTime)
+        return field->Value().toTime().toString(QStringLiteral("HH:mm:ss"));
     return ServerText(field, server, field->AsString());
 }
 

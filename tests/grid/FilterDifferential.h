@@ -228,35 +228,41 @@ protected:
         return FWarnings;
     }
     // The codes of the table's rows the condition selects on the server
-    // (Server, else Conn), or "error: " and the server's message.
+    // (the one in use, UseServer), or "error: " and the server's message.
     QString OnServer(const QString& condition, const QString& table = QStringLiteral("zq_lang"))
     {
         const QString sql = QStringLiteral("SELECT cod FROM ") + table + QStringLiteral(" WHERE ") +
                             (condition.isEmpty() ? QStringLiteral("1=1") : condition) + QStringLiteral(" ORDER BY cod");
-        // The same statement on another server is another question.
-        const QString asked = QString::number(quintptr(Server)) + QLatin1Char(' ') + sql;
-        if (const auto known = FAsked.constFind(asked); known != FAsked.cend())
+        if (const auto known = FAsked.constFind(sql); known != FAsked.cend())
             return *known;
         TTavrDBSQLTable q;
-        q.SetConnection(Server ? Server : Conn.get());
+        q.SetConnection(FServer ? FServer : Conn.get());
         q.SetSQL(sql);
         try {
             q.Open();
         } catch (const Exception& e) {
-            return FAsked[asked] = QStringLiteral("error: ") + e.Message();
+            return FAsked[sql] = QStringLiteral("error: ") + e.Message();
         }
         QStringList codes;
         for (q.First(); !q.Eof(); q.Next())
             codes << q.Fields()[0]->AsString();
-        return FAsked[asked] = codes.join(QLatin1Char(','));
+        return FAsked[sql] = codes.join(QLatin1Char(','));
     }
 
-    // The server the conditions run on, when not Conn (an SQLite session).
-    TTavrSQLConnection* Server = nullptr;
+    // The server the conditions run on from now: an SQLite session, or
+    // null for Conn. The answers known are another server's: they are
+    // dropped, so that a session opened where a closed one was is asked.
+    void UseServer(TTavrSQLConnection* server)
+    {
+        FServer = server;
+        FAsked.clear();
+    }
+
     TProgramFormats Formats;
     TTavrDBSQLTable Local;
 
 private:
+    TTavrSQLConnection* FServer = nullptr;
     QHash<QString, QString> FAsked;
     int FWarnings = 0;
 };

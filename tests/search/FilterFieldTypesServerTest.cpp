@@ -210,6 +210,60 @@ const QStringList RawForms = Strings({
     "@b = 'x'",
 });
 
+// The same over the columns of the program's SQLite sessions, on SQLite
+// itself: whole numbers at their ends, decimals and floats SQLite keeps as
+// doubles, its yes/no as 0 and 1, dates and time stamps as their text,
+// LIKE with and without a letter A to Z (SQLite's ignores their case),
+// backslashes, a char(n)'s blanks (SQLite keeps them as stored), bytes.
+const QStringList LiteRawForms = Strings({
+    "@si = 5",
+    "@si between -1 and 5.5",
+    "@i >= -5",
+    "@i > 2147483646.5",
+    "@i in (0, 10, 2147483647)",
+    "@bi = 9007199254740993",
+    "@bi > 9007199254740992",
+    "@bi > 9007199254740992.5",
+    "@bi < -9007199254740992",
+    "@bi = 9223372036854775807",
+    "@n = 99999999999999.9999",
+    "@n > 0.5",
+    "@n < 0",
+    "@nz > 1e23",
+    "@nz = 5",
+    "@f = 0.1",
+    "@f > 1e14",
+    "@f < 0",
+    "@r = 5",
+    "@r > 0.5",
+    "@bo",
+    "@not bo",
+    "@bo = 1",
+    "@bo = true",
+    "@d = '2024-03-31'",
+    "@d > '2024-03-30'",
+    "@d between '2024-01-01' and '2024-12-31'",
+    "@ts >= '2024-03-31 03:30'",
+    "@ts < '2024-10-27'",
+    "@t = 'AB'",
+    "@t like '%5'",
+    "@t like 'ab%'",
+    "@t like 'a\\%'",
+    "@t like '%!%%' escape '!'",
+    "@t like '%ß%'",
+    "@t like 5",
+    "@v like '50!%%' escape '!'",
+    "@v = 'ß'",
+    "@ch = 'AB'",
+    "@ch = 'AB '",
+    "@ch like 'A%'",
+    "@ch in ('AB', 'A B')",
+    "@b = 'x'",
+    "@i like '2%'",
+    "@cod in (1, 2, 15)",
+    "@not (cod = 1 or cod = 2)",
+});
+
 QList<TColumnCase> Columns(const QStringList& own, int kind, std::initializer_list<const char*> names)
 {
     QList<TColumnCase> columns;
@@ -365,7 +419,8 @@ TEST_F(FilterFieldTypesServerTest, TypesOnlyTheProgramMakesReadAsTheirServerTwin
 // compare exactly with the double SQLite reads a literal with a fraction or
 // an exponent as; decimals and floats, which SQLite keeps as doubles (or as
 // whole numbers where they are one), compare as doubles, and contain a
-// number in the text SQLite writes of their double ("5.0", "1.0e+15").
+// number in the text SQLite writes of their double ("5.0", "1.0e+15"). The
+// "@" conditions over every column likewise, or refused on every side.
 TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnSQLite)
 {
     TTavrSQLConnection lite;
@@ -403,22 +458,36 @@ TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnSQLite)
 
     // The program's dialect on a session that is no PostgreSQL one.
     IsPostgreSQL = false;
-    Server = &lite;
+    UseServer(&lite);
     TCount count;
     const auto add = [&](const TCount& c) {
         count.Compared += c.Compared;
         count.Errors += c.Errors;
     };
     const std::pair<const char*, const QStringList*> columns[] = {
-        {"si", &NumberForms}, {"i", &NumberForms}, {"bi", &NumberForms}, {"n", &NumberForms},
-        {"nz", &NumberForms}, {"f", &NumberForms}, {"r", &NumberForms},  {"bo", &YesNoForms},
-        {"d", &DateForms},    {"ts", &DateForms},  {"t", &TextForms},    {"v", &TextForms},
-        {"ch", &TextForms},   {"b", &TextForms}};
+        {"si", &NumberForms}, {"i", &NumberForms}, {"bi", &NumberForms}, {"n", &NumberForms}, {"nz", &NumberForms},
+        {"f", &NumberForms},  {"r", &NumberForms}, {"bo", &YesNoForms},  {"d", &DateForms},   {"ts", &DateForms},
+        {"t", &TextForms},    {"v", &TextForms},   {"ch", &TextForms},   {"b", &TextForms}};
     for (const auto& [name, forms] : columns) {
-        add(Compare(rows, QStringLiteral("zq_lite"), {{name, -1, {}, *forms}}, {}, false));
+        const QStringList raw = qstrcmp(name, "t") == 0 ? LiteRawForms : QStringList();
+        add(Compare(rows, QStringLiteral("zq_lite"), {{name, -1, {}, *forms}}, raw, false));
         add(Compare(rows, QStringLiteral("zq_lite"), {{name, -1, {}, forms->mid(0, 8)}}, {}));
     }
     EXPECT_GT(count.Compared, 1500);
+    // Each "@" form is read alike on every side, or refused where the
+    // records' language would read it otherwise than SQLite: a fraction
+    // against a bigint, anything against a decimal SQLite holds as a double,
+    // a boolean against a number, a LIKE with a letter A to Z or a
+    // backslash, a pattern that is no text, a LIKE or a text over what holds
+    // no text.
+    const QStringList refused = Strings({"@bi > 9007199254740992.5", "@n = 99999999999999.9999", "@n > 0.5", "@n < 0",
+                                         "@nz > 1e23", "@nz = 5", "@bo = 1", "@t like 'ab%'", "@t like 'a\\%'",
+                                         "@t like 5", "@ch like 'A%'", "@b = 'x'", "@i like '2%'"});
+    for (const QString& form : LiteRawForms) {
+        const TCount one =
+            Compare(rows, QStringLiteral("zq_lite"), {{"t", -1, {}, Strings({"AB", "ab"})}}, {form}, false);
+        EXPECT_EQ(one.Errors, refused.contains(form) ? 1 : 0) << form.toStdString();
+    }
 }
 
 // Romanian letters (and the old cedilla forms) in either case: a cell finds
@@ -433,8 +502,8 @@ TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL
     const QString rows = QString::fromUtf8(R"(INSERT INTO zq_ro VALUES
   (1, 'ștefan'), (2, 'ȘTEFAN'), (3, 'Ştefan'), (4, 'ţară'), (5, 'ĂÎÂ'), (6, 'ăîâ'), (7, 'ab'), (8, 'AB'),
   (9, 'straße'), (10, NULL), (11, 'Țară mică'))");
-    const QStringList forms = Strings({"ș", "Ș", "ștefan", "=ștefan", "=ȘTEFAN", "ș/", "/ară", "ă", "=ăîâ", "Â",
-                                       "ţ", "Ț", "ş", "ară/", "!ș", "mică", "ß", "ab"});
+    const QStringList forms = Strings({"ș", "Ș", "ștefan", "=ștefan", "=ȘTEFAN", "ș/", "/ară", "ă", "=ăîâ", "Â", "ţ",
+                                       "Ț", "ş", "ară/", "!ș", "mică", "ß", "ab"});
     const QStringList raw = Strings({"@upper(t) like 'Ș%'", "@upper(t) = 'ĂÎÂ'", "@t like 'ș%'", "@t like 'a%'",
                                      "@t like 'A%'", "@t like '%Ă%'", "@upper(t) like '%ARĂ%'", "@t = 'ab'"});
     TTavrSQLConnection lite;
@@ -447,7 +516,7 @@ TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL
         const bool onSqlite = server == &lite;
         SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
         IsPostgreSQL = !onSqlite;
-        Server = server;
+        UseServer(server);
         TTavrDBSQLTable data;
         data.SetConnection(server);
         data.SetSQL(QStringLiteral("SELECT * FROM zq_ro ORDER BY cod"));
@@ -462,6 +531,44 @@ TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL
                   QStringLiteral("1,2"));
         EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) = 'ĂÎÂ'"), QStringLiteral("zq_ro")), QStringLiteral("5,6"));
     }
-    Server = nullptr;
+    UseServer(nullptr);
 }
 
+// A time of day, on SQLite (which keeps the text it was given, "10:30") as
+// on PostgreSQL: its column reads its cells as the text the server writes
+// of it, the same rows on every side; as a date it would read nothing (no
+// date is a time of day), which every side tells alike.
+TEST_F(FilterFieldTypesServerTest, ATimeOfDayReadsAsItsTextOnSQLiteAndPostgreSQL)
+{
+    const QString rows = QStringLiteral("INSERT INTO zq_tm VALUES (1, '10:30'), (2, '03:30:15'), (3, '23:59:59.999'), "
+                                        "(4, '00:00'), (5, NULL), (6, '10:30:00'), (7, '12:00:00')");
+    // As a user types them: a time, a part of one, an exact one, the
+    // operators and ranges a number or a date would take, the null marker.
+    const QStringList forms =
+        Strings({"10:30", "=10:30", "=10:30:00", ":59", "03:30:15", "23:59:59,999", "23:59:59.999", ">10:00",
+                 "10:00/12:00", "10:/", "/12", "?", "!10:30", "10:30;00:00", "00", "="});
+    TTavrSQLConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_tm (cod INTEGER PRIMARY KEY, tm TIME)"));
+    lite.ExecSQL(rows);
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_tm (cod integer PRIMARY KEY, tm time);") + rows);
+    for (TTavrSQLConnection* server : {&lite, Conn.get()}) {
+        const bool onSqlite = server == &lite;
+        SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
+        IsPostgreSQL = !onSqlite;
+        UseServer(server);
+        TTavrDBSQLTable data;
+        data.SetConnection(server);
+        data.SetSQL(QStringLiteral("SELECT * FROM zq_tm ORDER BY cod"));
+        data.Open();
+        ASSERT_EQ(data.FieldByName(QStringLiteral("tm"))->DataType(), ftTime);
+        ASSERT_EQ(FilterKindOf(ftTime), fvText);
+        const TCount asText = Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms}}, {}, false);
+        EXPECT_EQ(asText.Errors, 0);
+        Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms.mid(0, 6)}}, {});
+        const TCount asDate = Compare(data, QStringLiteral("zq_tm"), {{"tm", fvDate, {}, DateForms}}, {}, false);
+        EXPECT_EQ(asDate.Compared, 0);
+    }
+    UseServer(nullptr);
+}

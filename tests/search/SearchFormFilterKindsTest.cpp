@@ -43,14 +43,19 @@ protected:
         Grant(1);
         Info->EditMode = {};
         Conn->ExecSQL(S(R"(
+CREATE DOMAIN pg_temp.zq_amount AS numeric(12,2);
 CREATE TEMP TABLE zq_kinds (coddoc bigint, par boolean, flag bigint, suma numeric(18,4), val float8, t text,
-  ch char(6), la timestamptz);
+  ch char(6), la timestamptz, ora time, dn pg_temp.zq_amount, iv interval, uu uuid, bt bytea);
 INSERT INTO zq_kinds VALUES
-  (1, true, 1, 1, 1, 'a\b', 'AB', '2024-03-31 00:30+00'),
-  (2, false, 0, 0, 0, 'a%b', 'AB  ', '2024-03-31 01:00+00'),
-  (3, NULL, 3000000000, 99999999999999.9999, 'NaN', 'a\%b', ' A', '2024-10-27 00:30+00'),
-  (9007199254740992, true, -1, 0.5, 'Infinity', 'ab', 'A', '2024-10-27 01:30+00'),
-  (9007199254740993, false, 1, -99999999999999.9999, 1e300, 'x', NULL, NULL))"));
+  (1, true, 1, 1, 1, 'a\b', 'AB', '2024-03-31 00:30+00', '10:30', 1234567890.12, '1 day 02:00',
+   'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '\x4142'),
+  (2, false, 0, 0, 0, 'a%b', 'AB  ', '2024-03-31 01:00+00', '03:30:15', 5, '-00:30',
+   '00000000-0000-0000-0000-000000000000', '\x00'),
+  (3, NULL, 3000000000, 99999999999999.9999, 'NaN', 'a\%b', ' A', '2024-10-27 00:30+00', '23:59:59.999', 5.01,
+   '1 year 2 mons', NULL, '\x'),
+  (9007199254740992, true, -1, 0.5, 'Infinity', 'ab', 'A', '2024-10-27 01:30+00', '00:00', -9999999999.99, '00:00',
+   'a0eebc99-0000-0000-0000-000000000000', NULL),
+  (9007199254740993, false, 1, -99999999999999.9999, 1e300, 'x', NULL, NULL, NULL, NULL, NULL, NULL, '\x5c'))"));
     }
     void TearDown() override
     {
@@ -136,13 +141,38 @@ const TCellCase KindCases[] = {
     {"suma", "=1E14", "suma = 1E14"},
     {"suma", ">=99999999999999,9999", "suma >= 99999999999999.9999"},
     {"suma", "=0,50000000000000000001", "suma = 0.50000000000000000001"},
+    // A time of day reads as the text the server writes of it.
+    {"ora", "10:30", "ora::text LIKE '%10:30%'"},
+    {"ora", ":59", "ora::text LIKE '%:59%'"},
+    {"ora", "=00:00:00", "ora::text = '00:00:00'"},
+    {"ora", "?", "ora IS NULL"},
+    // A number's or a date's operator and range are text there: ">" is
+    // looked for, a range is "begins with".
+    {"ora", ">10:00", "ora::text LIKE '%>10:00%'"},
+    {"ora", "10:00/12:00", "ora::text LIKE '10:00%'"},
+    {"ora", "10:30/", "ora::text LIKE '10:30%'"},
+    {"ora", "00;=23:59:59.999", "ora::text LIKE '%00%' OR ora::text = '23:59:59.999'"},
+    // A domain over a decimal reads numbers, exactly; an interval, a uuid
+    // and bytes read the text the server writes of them.
+    {"dn", ">5", "dn > 5"},
+    {"dn", "=1234567890,12", "dn = 1234567890.12"},
+    {"dn", "-9999999999,99/5", "dn BETWEEN -9999999999.99 AND 5"},
+    {"iv", "1 DAY", "upper(iv::text) LIKE '%1 DAY%'"},
+    {"iv", "00:", "iv::text LIKE '%00:%'"},
+    {"iv", "=00:00:00", "iv::text = '00:00:00'"},
+    {"uu", "a0eebc99", "uu::text LIKE '%a0eebc99%'"},
+    {"uu", "=A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11", "uu = 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'"},
+    {"bt", "\\x41", "position('\\X41' in upper(bt::text)) > 0"},
+    {"bt", "5C", "position('5C' in upper(bt::text)) > 0"},
+    {"la", "2024", "la IS NOT NULL"},
 };
 
 } // namespace
 
 // A bigint code reads numbers and a boolean yes and no, in the server's
 // filter mode and in the form's own alike (a bigint's cell was a text's,
-// ">1" found nothing, "1/2" meant "begins with 1", and "DA" nothing).
+// ">1" found nothing, "1/2" meant "begins with 1", and "DA" nothing); a
+// time of day reads as its text.
 TEST_F(SearchFormFilterKindsTest, EachColumnReadsItsCellsByWhatItsFieldHolds)
 {
     for (const bool sqlFiltered : {true, false}) {
@@ -153,6 +183,11 @@ TEST_F(SearchFormFilterKindsTest, EachColumnReadsItsCellsByWhatItsFieldHolds)
         EXPECT_EQ(Column("suma")->DataType, fvNumber);
         EXPECT_EQ(Column("la")->DataType, fvDate);
         EXPECT_EQ(Column("t")->DataType, fvText);
+        // Not the date kind: a date cell would compare a time with a date.
+        EXPECT_EQ(Column("ora")->DataType, fvText);
+        EXPECT_EQ(Column("dn")->DataType, fvNumber);
+        for (const char* text : {"iv", "uu", "bt"})
+            EXPECT_EQ(Column(text)->DataType, fvText) << text;
         // A bigint and a boolean keep their left alignment; a yes/no is centred.
         EXPECT_EQ(Column("coddoc")->Alignment(), taLeftJustify);
         EXPECT_EQ(Column("par")->Alignment(), taCenter);
