@@ -305,15 +305,13 @@ QString TTavrDBSearchBaseForm::GetTextFromGrid()
 void TTavrDBSearchBaseForm::MakeSpecialBtn(int Ind, const QString& aHint, const std::function<void()>& aClickProcedure,
                                            int BtnKind, int Glyphs)
 {
-    QObject* c = nullptr;
-    for (QObject* o : Components())
-        if (o->objectName().compare(QStringLiteral("BSpecial") + QString::number(Ind), Qt::CaseInsensitive) == 0)
-            c = o;
-    if (!c)
-        return;
-    auto* button = qobject_cast<TTavrTouchButton*>(c);
+    // The button the form made, not one looked up among its components by
+    // the composed name "BSpecial" + Ind: a renamed button would silently
+    // stay hidden. Held by its type, it can no longer be a control of
+    // another class, so the invalid typecast this raised has no case left.
+    TTavrTouchButton* button = SpecialBtn(Ind);
     if (!button)
-        throw Exception(QStringLiteral("Invalid class typecast"));
+        return;
     button->setVisible(true);
     button->setToolTip(aHint);
     if (BtnKind != 12) {

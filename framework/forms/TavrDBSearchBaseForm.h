@@ -33,6 +33,7 @@ class TTavrDBEditForm;
 class TTavrDBEventStub;
 class TTavrDBModule;
 class TTavrDBTable;
+class TTavrTouchButton;
 
 // One view of the module as the view self-test opens it.
 struct TTavrSelfTestView {
@@ -132,6 +133,9 @@ public:
     // Shows the prepared button "BSpecial" + Ind (kind 12 keeps its kind).
     virtual void MakeSpecialBtn(int Ind, const QString& aHint, const std::function<void()>& aClickProcedure,
                                 int BtnKind, int Glyphs);
+    // The prepared button "BSpecial" + Ind of a form that has one, or null:
+    // each form hands over the buttons it made.
+    virtual TTavrTouchButton* SpecialBtn(int Ind) const { return nullptr; }
 
     // Per-user state: "Width" and "Height" under "Form@" + SaveName.
     void ReadObj(ITavrReader* Reader);

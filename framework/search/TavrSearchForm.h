@@ -43,6 +43,7 @@ public:
     // Control RestoredPosition (a marker, never a widget) keeps the form
     // where its restored position puts it; none centres it.
     int ShowForm(QWidget* Control, int Width, int Height) override;
+    TTavrTouchButton* SpecialBtn(int Ind) const override { return Ind == 1 ? BSpecial1 : nullptr; }
     void HideTitle();
     void DoSkipRaise(bool How) { SkipRaise = How; }
     // Applies an SQL filter from code and shows it in the caption label.
@@ -128,6 +129,12 @@ public:
     QCheckBox *DetaliatStoc = nullptr, *DetaliatRezervari = nullptr, *DetaliuPrevizionat = nullptr,
               *AlteSubunitati = nullptr, *CDoarGestiune = nullptr, *CDoarContul = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // The context menu's items that follow the buttons: held as they are
+    // made, each null where this form's menu has none (a menu built again
+    // drops the old items).
+    struct TMenuItems {
+        QPointer<QAction> Adaug, Detalii, Navigator, Sterg, SelectAllLine, SelectAll;
+    } MenuItems;
 
     // --- documents side by side (TavrSearchDocs.cpp) ---
     // Opens the current record, or a new one (its code), as a document
