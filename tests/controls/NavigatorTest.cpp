@@ -564,30 +564,42 @@ TEST(DefNavigatorToolbar, ABarTooLowForTwoRowsHoldsItsButtonsInOneRow)
 }
 
 // A data-aware control on the navigator's form that cannot start an edit
-// points the user to the navigator's edit button, however that is named.
-TEST(DefNavigatorToolbar, ARefusedEditPointsToItsEditButton)
+// points the user to the navigator's edit button, however that is named,
+// on every kind of navigator: the default one builds its button, a plain one
+// gets the edit-kind button the form puts on it.
+TEST(DefNavigatorToolbar, ARefusedEditPointsToItsEditButtonOnEveryNavigator)
 {
-    TStateGuard state{CoreState, DataState};
-    QWidget form;
-    TTavrDBDefNavigatorToolbar nav(&form);
-    nav.BtnEdit()->setObjectName(QStringLiteral("BModific"));
-    TMemTable table;
-    table.FieldDefs().Add(QStringLiteral("DEN"), ftWideString, 20);
-    table.CreateDataSet();
-    table.AppendRecord({QStringLiteral("Surub")});
-    table.SetReadOnly(true);
-    auto* source = new TDataSource(&form);
-    source->SetDataSet(&table);
-    auto* edit = new QLineEdit(&form);
-    TFieldDataLink link;
-    link.SetControl(edit);
-    link.SetFieldName(QStringLiteral("DEN"));
-    link.SetDataSource(source);
-    QList<QObject*> pointed;
-    ShowTimeMessageHook = [&pointed](int, QObject* button, const QRect&) { pointed.append(button); };
-    EXPECT_FALSE(EditDataLink(&link));
-    EXPECT_EQ(pointed, QList<QObject*>{nav.BtnEdit()});
-    link.SetDataSource(nullptr);
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain navigator" : "default navigator");
+        TStateGuard state{CoreState, DataState};
+        QWidget form;
+        QWidget* editButton = nullptr;
+        if (plain) {
+            auto* nav = new TTavrDBNavigatorToolbar(&form);
+            new TTavrGlassButton(nav, mkSave_Green);
+            editButton = new TTavrGlassButton(nav, mkEdit_Blue);
+        } else {
+            editButton = (new TTavrDBDefNavigatorToolbar(&form))->BtnEdit();
+        }
+        editButton->setObjectName(QStringLiteral("BModific"));
+        TMemTable table;
+        table.FieldDefs().Add(QStringLiteral("DEN"), ftWideString, 20);
+        table.CreateDataSet();
+        table.AppendRecord({QStringLiteral("Surub")});
+        table.SetReadOnly(true);
+        auto* source = new TDataSource(&form);
+        source->SetDataSet(&table);
+        auto* edit = new QLineEdit(&form);
+        TFieldDataLink link;
+        link.SetControl(edit);
+        link.SetFieldName(QStringLiteral("DEN"));
+        link.SetDataSource(source);
+        QList<QObject*> pointed;
+        ShowTimeMessageHook = [&pointed](int, QObject* button, const QRect&) { pointed.append(button); };
+        EXPECT_FALSE(EditDataLink(&link));
+        EXPECT_EQ(pointed, QList<QObject*>{editButton});
+        link.SetDataSource(nullptr);
+    }
 }
 
 // The bar at sizes a form's design gives it: every button stands at least
