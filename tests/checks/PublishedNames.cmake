@@ -19,8 +19,11 @@
 #   library or one below it: a class of a library above or beside is asked
 #   for through an interface it implements. A name composed at run time, or
 #   a part of a name (startsWith, ...), is never checkable;
-# - findChild and findChildren by a name, literal or composed: the code
-#   keeps the child it made in a typed member instead.
+# - findChild and findChildren by a name, literal or composed, and an
+#   objectName() (or a variable that holds one) compared with a literal or
+#   a text composed from one, as the class names above: the code keeps the
+#   child it made in a typed member instead. Qt's own children ("qt_...")
+#   are Qt's to name.
 # A name is followed where it goes through a variable: a constant holding
 # it, a loop over an array of names, and a wrapper whose parameter carries
 # it (its callers' names count; a property reached through a wrapper must
@@ -35,6 +38,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/CodeText.cmake)
 set(qt_names text windowTitle enabled visible geometry objectName)
 # Forms of the host programs built on the framework, which it knows by name.
 set(host_forms TECfgEditor TVPosXFrm TZQListeDoc)
+# Names a host program gives the controls and modules it makes, which the
+# framework can only know by name: a host's data modules that open their
+# documents as kind 64, the master panel of a host's stored design, and the
+# prefix of a host's message modules.
+set(host_names EmulareDB VPosDB PMaster ML)
 set(id "[A-Za-z_][A-Za-z_0-9]*")
 set(text_types "(char|QString|QByteArray|QLatin1String|QLatin1StringView|QStringView|QAnyStringView)")
 # What turns a text into another text of the same name.
@@ -166,6 +174,8 @@ macro(use kind name rel)
     list(APPEND class_where_${name} ${rel})
   elseif("${kind}" STREQUAL "part")
     list(APPEND errors "a class judged by a part of its name: ${name} (${rel}), to be asked for by its type or through an interface it implements")
+  elseif("${kind}" STREQUAL "child" AND "${name}" IN_LIST host_names)
+    # A host's own control or module.
   elseif("${kind}" STREQUAL "child")
     list(APPEND errors "a child found by its name: ${name} (${rel}), to be kept in a typed member")
   else()
@@ -395,8 +405,27 @@ macro(judge words kind)
   endif()
 endmacro()
 
+# Whether the words are an object's name: an objectName() or a variable
+# holding one, however converted.
+macro(holds_object_name words out)
+  set(${out} FALSE)
+  unwrap("${words}" _u)
+  if(_u MATCHES " objectName \\( \\) $")
+    set(${out} TRUE)
+  else()
+    foreach(v ${name_variables})
+      if(_u STREQUAL " ${v} ")
+        set(${out} TRUE)
+      endif()
+    endforeach()
+  endif()
+endmacro()
+
 # Of two sides compared, the one a class name is compared with, judged as
-# kind; nothing when neither or both hold a class name.
+# kind; nothing when neither or both hold a class name. An object's name
+# compared with a literal (or a text composed from one) is a child found by
+# its name; compared with a variable it is data (a name a stored file or
+# the user gave), which the check leaves alone.
 macro(judge_compared a b kind)
   holds_class_name("${a}" _a_class)
   holds_class_name("${b}" _b_class)
@@ -404,6 +433,13 @@ macro(judge_compared a b kind)
     judge("${b}" ${kind})
   elseif(_b_class AND NOT _a_class)
     judge("${a}" ${kind})
+  endif()
+  holds_object_name("${a}" _a_object)
+  holds_object_name("${b}" _b_object)
+  if(_a_object AND NOT _b_object AND "${b}" MATCHES "\"" AND NOT "${b}" MATCHES "\"qt_")
+    judge("${b}" child)
+  elseif(_b_object AND NOT _a_object AND "${a}" MATCHES "\"" AND NOT "${a}" MATCHES "\"qt_")
+    judge("${a}" child)
   endif()
 endmacro()
 
@@ -434,7 +470,7 @@ foreach(file ${files})
   string(REGEX MATCHALL "indexOfProperty\\([ \t\n]*[A-Za-z_\":0-9]+${conversions}[ \t\n]*\\)" sites "${text}")
   named(read ${sites})
 
-  if(NOT text MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild")
+  if(NOT text MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild|objectName")
     continue()
   endif()
   # The statements, brackets escaped so that a list keeps them whole.
@@ -453,6 +489,10 @@ foreach(file ${files})
       list(APPEND class_variables ${v})
     endif()
   endforeach()
+  # Likewise a text declared from an objectName(), from its declaration on
+  # (the statements in order: a later text of the same name declared from
+  # something else holds no object's name).
+  set(name_variables)
   set(statement "")
   set(first_line "")
   foreach(line IN LISTS lines)
@@ -469,9 +509,16 @@ foreach(file ${files})
     string(REPLACE "@LB@" "[" site "${first_line}")
     string(REPLACE "@RB@" "]" site "${site}")
     string(REPLACE "@BS@" "\\" site "${site}")
-    if(NOT s MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild")
+    if(s MATCHES "^[ \t\r\n]*(const[ \t\r\n]+)?(QString|QByteArray|QStringView|QAnyStringView|auto)[ \t\r\n*&]+(const[ \t\r\n*&]+)?(${id})[ \t\r\n]*(=|\\(|@LB@)")
+      set(v ${CMAKE_MATCH_4})
+      list(REMOVE_ITEM name_variables ${v})
+      if(s MATCHES "objectName[ \t]*\\([ \t]*\\)" AND NOT s MATCHES "[^+]\\+[^+]|%|arg\\(")
+        list(APPEND name_variables ${v})
+      endif()
+    endif()
+    if(NOT s MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild|objectName")
       set(found FALSE)
-      foreach(v ${class_variables})
+      foreach(v ${class_variables} ${name_variables})
         if(s MATCHES "(^|[^A-Za-z_0-9])${v}([^A-Za-z_0-9]|$)")
           set(found TRUE)
         endif()
