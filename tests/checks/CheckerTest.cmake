@@ -48,7 +48,9 @@ elseif(CHECK STREQUAL "PublishedNames")
     # Children by their names.
     "a child found by its name: BEdit (framework/lib/Shapes.cpp)"
     "a name composed in code (framework/lib/Shapes.cpp: QStringLiteral ( \"RBTema\" ) + QString :: number ( mode ))"
-    "a child found by its name: PDetail (framework/lib/Shapes.cpp)"
+    "a child found by its name: PMaster (framework/lib/Shapes.cpp)"
+    # A host's name is known only in the file that knows it.
+    "a child found by its name: VPosDB (framework/lib/Shapes.cpp)"
     # An object's name compared with a literal, in every shape.
     "a child found by its name: BSave (framework/lib/Shapes.cpp)"
     "a child found by its name: BOpen (framework/lib/Shapes.cpp)"

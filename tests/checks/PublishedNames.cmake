@@ -39,10 +39,15 @@ set(qt_names text windowTitle enabled visible geometry objectName)
 # Forms of the host programs built on the framework, which it knows by name.
 set(host_forms TECfgEditor TVPosXFrm TZQListeDoc)
 # Names a host program gives the controls and modules it makes, which the
-# framework can only know by name: a host's data modules that open their
-# documents as kind 64, the master panel of a host's stored design, and the
-# prefix of a host's message modules.
-set(host_names EmulareDB VPosDB PMaster ML)
+# framework can only know by name, each with the one file that knows it: a
+# host's data modules that open their documents as kind 64, the master panel
+# of a host's stored design, and the prefix of a host's message modules.
+# Anywhere else such a name is a child found by its name like any other.
+set(host_names
+  EmulareDB@framework/search/TavrSearchDocs.cpp
+  VPosDB@framework/search/TavrSearchDocs.cpp
+  PMaster@framework/forms/TavrFormDesign.cpp
+  ML@framework/transedit/TavrTradTextFrm.cpp)
 set(id "[A-Za-z_][A-Za-z_0-9]*")
 set(text_types "(char|QString|QByteArray|QLatin1String|QLatin1StringView|QStringView|QAnyStringView)")
 # What turns a text into another text of the same name.
@@ -174,8 +179,8 @@ macro(use kind name rel)
     list(APPEND class_where_${name} ${rel})
   elseif("${kind}" STREQUAL "part")
     list(APPEND errors "a class judged by a part of its name: ${name} (${rel}), to be asked for by its type or through an interface it implements")
-  elseif("${kind}" STREQUAL "child" AND "${name}" IN_LIST host_names)
-    # A host's own control or module.
+  elseif("${kind}" STREQUAL "child" AND "${name}@${rel}" IN_LIST host_names)
+    # A host's own control or module, where the framework knows it.
   elseif("${kind}" STREQUAL "child")
     list(APPEND errors "a child found by its name: ${name} (${rel}), to be kept in a typed member")
   else()

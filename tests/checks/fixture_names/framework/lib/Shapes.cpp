@@ -33,9 +33,9 @@ bool Shapes(QObject* o, const QString& kind, int mode)
     bool v = seen == QLatin1String("BClose");                                   // kept, compared later
     bool w = o->objectName().compare(QStringLiteral("BSpecial") + QString::number(mode)) == 0; // composed
     bool x = o->objectName() == kind || o->objectName().startsWith(QLatin1String("qt_")); // data; Qt's own
-    bool y = o->objectName() == QLatin1String("VPosDB");                        // a host's module
+    bool y = o->objectName() == QLatin1String("VPosDB");                        // a host's module, elsewhere
     return a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && p && q && r && u && v && w &&
-           x && y && Named(o, "PDetail");
+           x && y && Named(o, "PMaster");
 }
 
 // A wrapper: its callers' names are looked up.
