@@ -58,6 +58,8 @@ elseif(CHECK STREQUAL "PublishedNames")
     "a child found by its name: PSide (framework/lib/Shapes.cpp)"
     "a child found by its name: BClose (framework/lib/Shapes.cpp)"
     "a name composed in code (framework/lib/Shapes.cpp: QStringLiteral ( \"BSpecial\" ) + QString :: number ( mode ))"
+    "a child found by its name: BSaveAs (framework/lib/Shapes.cpp)"
+    "a child found by its name: BLater (framework/lib/Shapes.cpp)"
     # A method name in a QByteArray, a property name converted at the call.
     "called by its name: Reloaded (framework/lib/Shapes.cpp)"
     "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)"

@@ -1,6 +1,8 @@
 // Every shape of a class or a child named in a string, from below the classes.
 #include <cstring>
 
+const QString kSaveAs = QStringLiteral("BSaveAs");
+
 bool Shapes(QObject* o, const QString& kind, int mode)
 {
     bool a = o->inherits((QStringLiteral("TUpper") + kind).toLatin1());         // composed
@@ -34,8 +36,12 @@ bool Shapes(QObject* o, const QString& kind, int mode)
     bool w = o->objectName().compare(QStringLiteral("BSpecial") + QString::number(mode)) == 0; // composed
     bool x = o->objectName() == kind || o->objectName().startsWith(QLatin1String("qt_")); // data; Qt's own
     bool y = o->objectName() == QLatin1String("VPosDB");                        // a host's module, elsewhere
+    bool z = o->objectName() == kSaveAs;                                        // a constant
+    QString later;
+    later = o->objectName();
+    bool t = later == QLatin1String("BLater");                                  // given later, compared
     return a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && p && q && r && u && v && w &&
-           x && y && Named(o, "PMaster");
+           x && y && z && t && Named(o, "PMaster");
 }
 
 // A wrapper: its callers' names are looked up.
