@@ -217,13 +217,6 @@ void TTavrDBNavigatorToolbar::EditingChanged()
         ShutdownButtons();
 }
 
-QObject* TTavrDBNavigatorToolbar::EditButton() const
-{
-    if (QObject* handed = TTavrBtnToolbar::EditButton())
-        return handed;
-    return Button(mkEdit_Blue);
-}
-
 void TTavrDBNavigatorToolbar::Edit()
 {
     SetButtonVisible(mkSave_Green, true);

@@ -50,11 +50,6 @@ public:
 
     // A kind button on the toolbar was clicked.
     void ClickMe(int Kind) override;
-    // The edit button a refused edit points to: the one handed over, else
-    // the button of the edit kind the form or its design put on the bar, so
-    // that every navigator, not only the one that builds its buttons, gives
-    // the hint.
-    QObject* EditButton() const override;
     virtual void ApplyCustomizers();
     // One operation with its events, wait cursor and messages.
     virtual void DoOperation(TTavrDBNavigatorOperation op);

@@ -563,23 +563,28 @@ TEST(DefNavigatorToolbar, ABarTooLowForTwoRowsHoldsItsButtonsInOneRow)
     EXPECT_EQ(nav.BtnAdd()->y(), 23);
 }
 
-// A data-aware control on the navigator's form that cannot start an edit
-// points the user to the navigator's edit button, however that is named,
-// on every kind of navigator: the default one builds its button, a plain one
-// gets the edit-kind button the form puts on it.
-TEST(DefNavigatorToolbar, ARefusedEditPointsToItsEditButtonOnEveryNavigator)
+// A data-aware control on a form that cannot start an edit points the user
+// to the edit button of the form's toolbar, however that is named, on every
+// kind of toolbar: the default navigator builds its button, a plain
+// navigator and a plain form toolbar get the edit-kind button the form puts
+// on them.
+TEST(DefNavigatorToolbar, ARefusedEditPointsToTheEditButtonOfEveryToolbarKind)
 {
-    for (const bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain navigator" : "default navigator");
+    enum TKind { DefNavigator, PlainNavigator, FormToolbar };
+    for (const TKind kind : {DefNavigator, PlainNavigator, FormToolbar}) {
+        SCOPED_TRACE(kind == DefNavigator     ? "default navigator"
+                     : kind == PlainNavigator ? "plain navigator"
+                                              : "form toolbar");
         TStateGuard state{CoreState, DataState};
         QWidget form;
         QWidget* editButton = nullptr;
-        if (plain) {
-            auto* nav = new TTavrDBNavigatorToolbar(&form);
-            new TTavrGlassButton(nav, mkSave_Green);
-            editButton = new TTavrGlassButton(nav, mkEdit_Blue);
-        } else {
+        if (kind == DefNavigator) {
             editButton = (new TTavrDBDefNavigatorToolbar(&form))->BtnEdit();
+        } else {
+            TTavrBtnToolbar* bar = kind == PlainNavigator ? new TTavrDBNavigatorToolbar(&form)
+                                                          : new TTavrBtnToolbar(&form);
+            new TTavrGlassButton(bar, mkSave_Green);
+            editButton = new TTavrGlassButton(bar, mkEdit_Blue);
         }
         editButton->setObjectName(QStringLiteral("BModific"));
         TMemTable table;
