@@ -305,10 +305,12 @@ QString TTavrDBSearchBaseForm::GetTextFromGrid()
 void TTavrDBSearchBaseForm::MakeSpecialBtn(int Ind, const QString& aHint, const std::function<void()>& aClickProcedure,
                                            int BtnKind, int Glyphs)
 {
-    // The button the form made, not one looked up among its components by
-    // the composed name "BSpecial" + Ind: a renamed button would silently
-    // stay hidden. Held by its type, it can no longer be a control of
-    // another class, so the invalid typecast this raised has no case left.
+    // The button handed over as number Ind (RegisterSpecialBtn), not one
+    // looked up among the components by the composed name "BSpecial" + Ind:
+    // a renamed button would silently stay hidden. A host form's own
+    // special buttons are found once it hands them over the same way; held
+    // by their type, they can no longer be a control of another class, so
+    // the invalid typecast a named look-up raised has no case left.
     TTavrTouchButton* button = SpecialBtn(Ind);
     if (!button)
         return;

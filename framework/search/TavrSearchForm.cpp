@@ -212,6 +212,7 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     BSpecial1 = new TTavrTouchButton(PSys, 12);
     BSpecial1->setObjectName(QStringLiteral("BSpecial1"));
     BSpecial1->hide();
+    RegisterSpecialBtn(1, BSpecial1);
 
     if (WithDocuments)
         BuildDocsToolbar();

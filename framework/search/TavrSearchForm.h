@@ -43,7 +43,6 @@ public:
     // Control RestoredPosition (a marker, never a widget) keeps the form
     // where its restored position puts it; none centres it.
     int ShowForm(QWidget* Control, int Width, int Height) override;
-    TTavrTouchButton* SpecialBtn(int Ind) const override { return Ind == 1 ? BSpecial1 : nullptr; }
     void HideTitle();
     void DoSkipRaise(bool How) { SkipRaise = How; }
     // Applies an SQL filter from code and shows it in the caption label.

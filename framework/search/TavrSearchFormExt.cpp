@@ -170,6 +170,8 @@ void TTavrSFormExt::BuildExtControls()
                           QStringLiteral("Stergere#<Alt S>"), alLeft);
     BSpecial3 = SpecialButton(Toolbar, "BSpecial3", QStringLiteral("Specific"));
     BSpecial2 = SpecialButton(Toolbar, "BSpecial2", QStringLiteral("Special"));
+    RegisterSpecialBtn(2, BSpecial2);
+    RegisterSpecialBtn(3, BSpecial3);
     BSpecial1->setToolTip(QStringLiteral("Specific"));
     BSpecial1->setFixedWidth(44);
     PlaceOnStrip(Toolbar, BSpecial1, alLeft);

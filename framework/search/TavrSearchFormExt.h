@@ -33,10 +33,6 @@ public:
 
     // 0 for a form shown inside or over a window, else the modal result.
     int ShowForm(QWidget* Control, int Width, int Height) override;
-    TTavrTouchButton* SpecialBtn(int Ind) const override
-    {
-        return Ind == 2 ? BSpecial2 : Ind == 3 ? BSpecial3 : TTavrSForm::SpecialBtn(Ind);
-    }
     void AddCustomizers() override;
     void EnableButtons() override;
     void DisableButtons() override;

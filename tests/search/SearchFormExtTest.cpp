@@ -661,6 +661,25 @@ TEST_F(SearchFormExtTest, SpecialButtonsAddOneMenuItemEach)
     const int before = shown();
     form->MakeSpecialBtn(4, S("Nimic"), nullptr, false, 12, 1);
     EXPECT_EQ(shown(), before);
+
+    // A host form's own prepared button is found once handed over by its
+    // number; one only named like the prepared buttons is not.
+    auto* own = new TTavrTouchButton(form->Toolbar, 12);
+    own->setObjectName(S("BSpecial4"));
+    own->hide();
+    auto* onlyNamed = new TTavrTouchButton(form->Toolbar, 12);
+    onlyNamed->setObjectName(S("BSpecial5"));
+    onlyNamed->hide();
+    form->RegisterSpecialBtn(4, own);
+    form->MakeSpecialBtn(4, S("Al gazdei"), [&] { clicks += 100; }, false, 7, 2);
+    form->MakeSpecialBtn(5, S("Doar numit"), nullptr, false, 7, 2);
+    EXPECT_FALSE(own->isHidden());
+    EXPECT_EQ(own->toolTip(), S("Al gazdei"));
+    EXPECT_EQ(own->Kind(), 7);
+    EXPECT_EQ(own->NumGlyphs(), 2);
+    own->click();
+    EXPECT_EQ(clicks, 122);
+    EXPECT_TRUE(onlyNamed->isHidden());
 }
 
 // The document service: without an address and key it says it is not
