@@ -60,6 +60,11 @@ elseif(CHECK STREQUAL "PublishedNames")
     "a name composed in code (framework/lib/Shapes.cpp: QStringLiteral ( \"BSpecial\" ) + QString :: number ( mode ))"
     "a child found by its name: BSaveAs (framework/lib/Shapes.cpp)"
     "a child found by its name: BLater (framework/lib/Shapes.cpp)"
+    # An object's name searched for in a list of names written there or kept.
+    "a child found by its name: BFirst (framework/lib/Shapes.cpp)"
+    "a child found by its name: BSecond (framework/lib/Shapes.cpp)"
+    "a child found by its name: PLeft (framework/lib/Shapes.cpp)"
+    "a child found by its name: PRight (framework/lib/Shapes.cpp)"
     # A method name in a QByteArray, a property name converted at the call.
     "called by its name: Reloaded (framework/lib/Shapes.cpp)"
     "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)"

@@ -19,9 +19,11 @@
 #   library or one below it: a class of a library above or beside is asked
 #   for through an interface it implements. A name composed at run time, or
 #   a part of a name (startsWith, ...), is never checkable;
-# - findChild and findChildren by a name, literal or composed, and an
+# - findChild and findChildren by a name, literal or composed, an
 #   objectName() (or a variable that holds one) compared with a literal or
-#   a text composed from one, as the class names above: the code keeps the
+#   a text composed from one, as the class names above, and an objectName()
+#   searched for in a list of literals (QStringList{...}.contains, the list
+#   written there or kept in a variable): the code keeps the
 #   child it made in a typed member instead. Qt's own children ("qt_...")
 #   are Qt's to name.
 # A name is followed where it goes through a variable: a constant holding
@@ -498,6 +500,29 @@ foreach(file ${files})
   if(NOT text MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild|objectName")
     continue()
   endif()
+  # A list of names written in the code and searched for an object's name:
+  # QStringList{"A", "B"}.contains(o->objectName()), or such a list kept in
+  # a variable and searched later. Its braces would split the statements
+  # below, so the list is read whole here; each of its names is a child
+  # found by its name. A list read from a file or filled at run time is data.
+  string(REGEX MATCHALL "QStringList[ \t\n]*{[^;{}]*}[ \t\n]*\\.[ \t\n]*contains[ \t\n]*\\([^;]*objectName[ \t]*\\([ \t]*\\)" searched "${text}")
+  string(REGEX MATCHALL "QStringList[ \t\n&]+(${id})[ \t\n]*=?[ \t\n]*{[^;{}]*}" kept "${text}")
+  foreach(k ${kept})
+    string(REGEX REPLACE "^QStringList[ \t\n&]+(${id}).*" "\\1" v "${k}")
+    if(text MATCHES "(^|[^A-Za-z_0-9.>])${v}[ \t\n]*\\.[ \t\n]*contains[ \t\n]*\\([^;]*objectName[ \t]*\\([ \t]*\\)")
+      list(APPEND searched "${k}")
+    endif()
+  endforeach()
+  foreach(site ${searched})
+    string(REGEX REPLACE "^[^{]*{([^}]*)}.*" "\\1" listed "${site}")
+    string(REGEX MATCHALL "\"[^\"]*\"" names "${listed}")
+    foreach(nm ${names})
+      string(REPLACE "\"" "" nm "${nm}")
+      if(NOT nm STREQUAL "" AND NOT nm MATCHES "^qt_")
+        use(child ${nm} ${rel})
+      endif()
+    endforeach()
+  endforeach()
   # The statements, brackets escaped so that a list keeps them whole.
   string(REPLACE "[" "@LB@" escaped "${text}")
   string(REPLACE "]" "@RB@" escaped "${escaped}")

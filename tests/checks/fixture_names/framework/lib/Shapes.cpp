@@ -40,7 +40,12 @@ bool Shapes(QObject* o, const QString& kind, int mode)
     QString later;
     later = o->objectName();
     bool t = later == QLatin1String("BLater");                                  // given later, compared
-    return a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && p && q && r && u && v && w &&
+    bool aa = QStringList{QStringLiteral("BFirst"), QLatin1String("BSecond")}.contains(o->objectName()); // a list
+    static const QStringList panels{QStringLiteral("PLeft"), QStringLiteral("PRight")};
+    bool ab = panels.contains(o->objectName(), Qt::CaseInsensitive);            // a list kept, searched later
+    const QStringList data{kind};
+    bool ac = data.contains(o->objectName());                                   // data: no name written
+    return aa && ab && ac && a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && p && q && r && u && v && w &&
            x && y && z && t && Named(o, "PMaster");
 }
 
