@@ -377,18 +377,9 @@ endfunction()
 
 # Whether the words are a class name: a className(), a ClassName(...) or a
 # variable holding one, however converted.
+set(class_name_pattern " className \\( \\) $|^ ClassName \\( .*\\) $")
 macro(holds_class_name words out)
-  set(${out} FALSE)
-  unwrap("${words}" _u)
-  if(_u MATCHES " className \\( \\) $" OR _u MATCHES "^ ClassName \\( .*\\) $")
-    set(${out} TRUE)
-  else()
-    foreach(v ${class_variables})
-      if(_u STREQUAL " ${v} ")
-        set(${out} TRUE)
-      endif()
-    endforeach()
-  endif()
+  holds_name("${words}" class_name_pattern class_variables ${out})
 endmacro()
 
 # What the words name, used as kind (class, part, child): a literal however
@@ -414,13 +405,21 @@ endmacro()
 
 # Whether the words are an object's name: an objectName() or a variable
 # holding one, however converted.
+set(object_name_pattern " objectName \\( \\) $")
 macro(holds_object_name words out)
+  holds_name("${words}" object_name_pattern name_variables ${out})
+endmacro()
+
+# Whether the words, unwrapped, match the regular expression held in the
+# variable pattern or are one of the variables listed in variables (both
+# given by name: a macro's arguments would lose the expression's escapes).
+macro(holds_name words pattern variables out)
   set(${out} FALSE)
   unwrap("${words}" _u)
-  if(_u MATCHES " objectName \\( \\) $")
+  if(_u MATCHES "${${pattern}}")
     set(${out} TRUE)
   else()
-    foreach(v ${name_variables})
+    foreach(v ${${variables}})
       if(_u STREQUAL " ${v} ")
         set(${out} TRUE)
       endif()
