@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <cstdio>
 
 namespace {
 struct ActiveBrdTest : BoardTest {
@@ -233,4 +234,56 @@ TEST_F(ActiveBrdTest, EveryRowStandsInsideTheFormAndNoControlCoversAnotherInEith
     Board->SelectItems(0, 0, 800, 400);
     ASSERT_TRUE(f->MultiMode());
     EXPECT_EQ(Misplaced(f), QStringList());
+}
+
+namespace {
+// The inspector's controls whose text is cut: a button or a one-line label
+// narrower than its text needs.
+QStringList CutTexts(const QWidget* Form)
+{
+    QStringList faults;
+    for (const QWidget* w : Form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(Form))
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const bool hasText = qobject_cast<const QAbstractButton*>(w) || (label && !label->wordWrap());
+        if (hasText && w->width() < w->sizeHint().width())
+            faults << QStringLiteral("%1 %2: %3 of %4")
+                          .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                          .arg(w->width())
+                          .arg(w->sizeHint().width());
+    }
+    return faults;
+}
+
+constexpr const char* InspectorDpiChild = "ZQ_INSPECTOR_DPI_CHILD";
+} // namespace
+
+// Run as a child on a screen scaled to 150 %: leaves a picture of the
+// inspector in both modes and reports what overlaps, leaves the form or is
+// cut.
+TEST_F(ActiveBrdTest, InspectorOfTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(InspectorDpiChild))
+        GTEST_SKIP() << "runs only as the child of NothingOverlapsOrIsCutAtOneHundredAndFiftyPercent";
+    FillSampleBoard(*Board, *Host);
+    TFrmActiveBrd* f = Inspect(Board->IconsColl[0]);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    QStringList faults = Misplaced(f) + CutTexts(f);
+    f->grab().save(ArtifactFile(QStringLiteral("actionboard_inspector_%1dpi.png").arg(qEnvironmentVariable(InspectorDpiChild))));
+    Board->SelectItems(0, 0, 800, 400);
+    QApplication::processEvents();
+    faults += Misplaced(f) + CutTexts(f);
+    f->grab().save(
+        ArtifactFile(QStringLiteral("actionboard_inspector_multi_%1dpi.png").arg(qEnvironmentVariable(InspectorDpiChild))));
+    std::printf("@@%s@@\n", qPrintable(faults.isEmpty() ? QStringLiteral("none") : faults.join(QLatin1String("; "))));
+}
+
+TEST(ActiveBrdScaled, NothingOverlapsOrIsCutAtOneHundredAndFiftyPercent)
+{
+    EXPECT_EQ(ChildOnScreen(QStringLiteral("ActiveBrdTest.InspectorOfTheScreenItRunsOn"), QSize(1920, 1080), 144,
+                            InspectorDpiChild, QStringLiteral("144"))
+                  .toStdString(),
+              "none");
 }
