@@ -237,8 +237,10 @@ TEST_F(ActiveBrdTest, EveryRowStandsInsideTheFormAndNoControlCoversAnotherInEith
 }
 
 namespace {
-// The inspector's controls whose text is cut: a button or a one-line label
-// narrower than its text needs.
+// The inspector's controls whose text is cut: a one-line label, or a
+// button's caption, wider than the room the control leaves it. A button's
+// size hint is not the measure: it adds the style's margins to the text,
+// and an arrow button's hint is wider than the arrow it draws.
 QStringList CutTexts(const QWidget* Form)
 {
     QStringList faults;
@@ -246,12 +248,24 @@ QStringList CutTexts(const QWidget* Form)
         if (!w->isVisibleTo(Form))
             continue;
         const auto* label = qobject_cast<const QLabel*>(w);
-        const bool hasText = qobject_cast<const QAbstractButton*>(w) || (label && !label->wordWrap());
-        if (hasText && w->width() < w->sizeHint().width())
-            faults << QStringLiteral("%1 %2: %3 of %4")
-                          .arg(QLatin1String(w->metaObject()->className()), w->objectName())
-                          .arg(w->width())
-                          .arg(w->sizeHint().width());
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        int needed = 0;
+        int room = w->contentsRect().width();
+        if (label && !label->wordWrap() && !label->text().isEmpty()) {
+            needed = label->fontMetrics().horizontalAdvance(label->text());
+        } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            // The box or the dot and its spacing come before the caption.
+            needed = w->sizeHint().width();
+        } else if (button && !button->text().isEmpty()) {
+            needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+            room -= 4; // the button's frame
+        }
+        if (needed > room)
+            faults << QStringLiteral("%1 %2 \"%3\": %4 of %5")
+                          .arg(QLatin1String(w->metaObject()->className()), w->objectName(),
+                               label ? label->text() : button ? button->text() : QString())
+                          .arg(room)
+                          .arg(needed);
     }
     return faults;
 }
