@@ -5,6 +5,7 @@
 #include "PickDriver.h"
 #include "SettingsTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/SettingDefs.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
