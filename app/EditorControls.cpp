@@ -249,31 +249,6 @@ TmlText* NewFormText(QWidget* Form, const QString& Name, const QString& Text)
     return text;
 }
 
-
-namespace {
-// The first widget of that name below Parent, in the order findChildren
-// lists them (each child, then what lies below it), without listing the
-// whole window first: the window looks its controls up by name while it
-// is built.
-QWidget* FindNamedWidget(const QObject* Parent, const QString& Name)
-{
-    for (QObject* child : Parent->children()) {
-        if (child->isWidgetType() && child->objectName().compare(Name, Qt::CaseInsensitive) == 0)
-            return static_cast<QWidget*>(child);
-        if (QWidget* found = FindNamedWidget(child, Name))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
-QWidget* FindControl(const QWidget* Form, const QString& Name)
-{
-    if (!Form || Name.isEmpty())
-        return nullptr;
-    return FindNamedWidget(Form, Name);
-}
-
 QString ControlText(const QWidget* Control)
 {
     if (auto* edit = qobject_cast<const QLineEdit*>(Control))

@@ -53,15 +53,6 @@ QWidget* NewRadio(QWidget* Parent, const QString& Name, const QString& Caption, 
 // with the window's controls under Name.
 TmlText* NewFormText(QWidget* Form, const QString& Name, const QString& Text);
 
-// The control of that name anywhere on Form (compared without regard to
-// case), or null.
-QWidget* FindControl(const QWidget* Form, const QString& Name);
-template <typename T>
-T* FindControlAs(const QWidget* Form, const QString& Name)
-{
-    return qobject_cast<T*>(FindControl(Form, Name));
-}
-
 QString ControlText(const QWidget* Control);
 void SetControlText(QWidget* Control, const QString& Text);
 bool ControlChecked(const QWidget* Control);

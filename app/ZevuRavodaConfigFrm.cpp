@@ -69,8 +69,6 @@ int EditWidth(const QString& Key)
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QWidget* Child(const QWidget* Form, const QString& Name) { return FindControl(Form, Name); }
-
 bool Editing(const TDataSet* DataSet) { return DataSet->State() == dsEdit || DataSet->State() == dsInsert; }
 
 } // namespace
@@ -83,7 +81,8 @@ QString TFrmZevuRavodaConfig::SettingsFileName(const QStringList& Arguments)
 }
 
 TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget* parent)
-    : TTavrMainWnd(parent), FSettings(SettingsFileName(Arguments)), FErp(FSettings)
+    : TTavrMainWnd(parent), FSettings(SettingsFileName(Arguments)), FErp(FSettings),
+      FSettingLabels(SettingDefs.size()), FSettingControls(SettingDefs.size()), FSettingPicks(SettingDefs.size())
 {
     // Dialogs, cursors and new connections behave as in an interactive program from now on.
     InteractiveMode = true;
@@ -112,11 +111,11 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
                               QStringLiteral("&5 Anulari si retururi")};
     for (int i = 0; i < 5; ++i) {
         QWidget* sheet = AddSheet(Pagini, QStringLiteral("TabPag%1").arg(i + 1), sheets[i]);
-        NewSheetPanel(sheet, QStringLiteral("PPag%1").arg(i + 1));
+        FPages[i] = NewSheetPanel(sheet, QStringLiteral("PPag%1").arg(i + 1));
     }
     // The first page is all the window shows at first: the others are built
     // when first needed, so that the start pays only for what it shows.
-    BuildPage1(FindControl(this, QStringLiteral("PPag1")));
+    BuildPage1(FPages[0]);
     layout->addWidget(PSus);
     layout->addWidget(Pagini, 1);
     BuildBottom();
@@ -129,7 +128,8 @@ TFrmZevuRavodaConfig::TFrmZevuRavodaConfig(const QStringList& Arguments, QWidget
     // A problem begins with the label as the operator reads it.
     FSettings.LabelCaption = [this](const QString& Key) {
         EnsurePagesBuilt();
-        QWidget* label = Child(this, QStringLiteral("L") + Key);
+        const int row = FindSetting(Key);
+        QWidget* label = row >= 0 ? FSettingLabels[size_t(row)] : nullptr;
         return label ? ControlText(label) : QString();
     };
     try {
@@ -150,8 +150,7 @@ void TFrmZevuRavodaConfig::EnsurePagesBuilt()
     if (FPagesBuilt)
         return;
     FPagesBuilt = true;
-    QWidget* pages[] = {FindControl(this, QStringLiteral("PPag2")), FindControl(this, QStringLiteral("PPag3")),
-                        FindControl(this, QStringLiteral("PPag4")), FindControl(this, QStringLiteral("PPag5"))};
+    QWidget* pages[] = {FPages[1], FPages[2], FPages[3], FPages[4]};
     // Controls made inside a shown panel would stay hidden: the page just
     // chosen is built hidden and shown again.
     QWidget* shown = nullptr;
@@ -260,9 +259,9 @@ void TFrmZevuRavodaConfig::BuildBottom()
     FTextFisier = NewFormText(this, QStringLiteral("mlFisier"), QStringLiteral("Fisier : "));
     FTextFisierNou =
         NewFormText(this, QStringLiteral("mlFisierNouNuExistaInca"), QStringLiteral("Fisier nou (nu exista inca) : "));
-    QWidget* save = NewButton(PJos, QStringLiteral("BSalveaza"), QStringLiteral("&Salveaza"),
+    QWidget* save = BSalveaza = NewButton(PJos, QStringLiteral("BSalveaza"), QStringLiteral("&Salveaza"),
                               QStringLiteral("mkSave_Green"), 160, 32, [this](QObject*) { BSalveazaClick(); });
-    QWidget* exit = NewButton(PJos, QStringLiteral("BIesire"), QStringLiteral("Iesire"), QStringLiteral("mkExit_Orange"),
+    QWidget* exit = BIesire = NewButton(PJos, QStringLiteral("BIesire"), QStringLiteral("Iesire"), QStringLiteral("mkExit_Orange"),
                               82, 32, [this](QObject*) { BIesireClick(); }, 0, false);
     SetHint(exit, QStringLiteral("Iesire"));
     for (QWidget* button : {save, exit}) {
@@ -307,6 +306,9 @@ QWidget* TFrmZevuRavodaConfig::AddSettingRow(QWidget* Page, const char* KeyName)
     QWidget* explanation = NewLabel(Page, QStringLiteral("LX") + key, QString::fromUtf8(def.Explicatie),
                                     ExplanationWidth, true);
     FLayout->AddSetting(Page, label, control, pick, explanation);
+    FSettingLabels[size_t(rowIndex)] = label;
+    FSettingControls[size_t(rowIndex)] = control;
+    FSettingPicks[size_t(rowIndex)] = pick;
     return control;
 }
 
@@ -335,9 +337,11 @@ void TFrmZevuRavodaConfig::BuildPage1(QWidget* Page)
 
 void TFrmZevuRavodaConfig::BuildPage2(QWidget* Page)
 {
-    SetPasswordChar(AddSettingRow(Page, "Token_ZevuRavoda"), true);
-    FLayout->AddUnder(Page, NewCheckBox(Page, QStringLiteral("KArataToken"), QStringLiteral("Arata tokenul"),
-                                        [this](QObject*) { KArataTokenClick(); }));
+    EToken = AddSettingRow(Page, "Token_ZevuRavoda");
+    SetPasswordChar(EToken, true);
+    KArataToken = NewCheckBox(Page, QStringLiteral("KArataToken"), QStringLiteral("Arata tokenul"),
+                              [this](QObject*) { KArataTokenClick(); });
+    FLayout->AddUnder(Page, KArataToken);
     AddSettingRow(Page, "INVENTORY_ID");
     AddHeading(Page, QStringLiteral("LTZevuRavoda"), QStringLiteral("Ce exista in contul ZevuRavoda"),
                QStringLiteral("LXZevuRavoda"),
@@ -427,7 +431,7 @@ void TFrmZevuRavodaConfig::ShowValues()
     for (size_t i = 0; i < SettingDefs.size(); ++i) {
         const TSetareDef& def = SettingDefs[i];
         const QString key = QLatin1String(def.Cheie);
-        QWidget* control = Child(this, SettingControlName(int(i)));
+        QWidget* control = FSettingControls[i];
         if (!control)
             continue; // its page is not built yet: it shows the value when it is
         switch (def.Tip) {
@@ -450,10 +454,10 @@ void TFrmZevuRavodaConfig::SeModifica(QObject* Sender)
     auto* control = qobject_cast<QWidget*>(Sender);
     if (!control)
         return;
-    const QString name = control->objectName();
-    const int row = FindSetting(name.mid(1));
-    if (row < 0 || SettingControlName(row).compare(name, Qt::CaseInsensitive) != 0)
+    const auto found = std::find(FSettingControls.begin(), FSettingControls.end(), control);
+    if (found == FSettingControls.end())
         return;
+    const int row = int(found - FSettingControls.begin());
     const QString key = QLatin1String(SettingDefs[size_t(row)].Cheie);
     switch (SettingDefs[size_t(row)].Tip) {
     case tsText:
@@ -472,7 +476,7 @@ void TFrmZevuRavodaConfig::SeModifica(QObject* Sender)
 void TFrmZevuRavodaConfig::UpdateDaNuCaption(QObject* Control)
 {
     auto* box = qobject_cast<QWidget*>(Control);
-    if (!box || SameText(box->objectName(), QStringLiteral("KArataToken")))
+    if (!box || box == KArataToken)
         return;
     // The catalogue's two words, translated once for every box.
     const QString word = MLCtrl32()->Text(ControlChecked(box) ? QStringLiteral("mlDa") : QStringLiteral("mlNu"));
@@ -501,8 +505,7 @@ void TFrmZevuRavodaConfig::FitTexts()
     // The caption ends before the radios: a longer one is cut short there
     // (whole in its tooltip), never drawn under them.
     PSus->setContentsMargins(CaptionIndent, 0, group->width() + CaptionIndent, 0);
-    for (const auto& [name, width] : {std::pair{"BSalveaza", SaveWidth}, std::pair{"BIesire", ExitWidth}}) {
-        QWidget* button = Child(this, QLatin1String(name));
+    for (const auto& [button, width] : {std::pair{BSalveaza, SaveWidth}, std::pair{BIesire, ExitWidth}}) {
         button->setFixedWidth(std::max(width, NeededWidth(button)));
     }
     FitPriceColumns();
@@ -528,14 +531,13 @@ void TFrmZevuRavodaConfig::CustomTransalate()
     ShowFileLabel();
     for (size_t i = 0; i < SettingDefs.size(); ++i)
         if (SettingDefs[i].Tip == tsDN)
-            UpdateDaNuCaption(Child(this, SettingControlName(int(i))));
+            UpdateDaNuCaption(FSettingControls[i]);
     FitTexts();
 }
 
 void TFrmZevuRavodaConfig::KArataTokenClick()
 {
-    SetPasswordChar(Child(this, QStringLiteral("EToken_ZevuRavoda")),
-                    !ControlChecked(Child(this, QStringLiteral("KArataToken"))));
+    SetPasswordChar(EToken, !ControlChecked(KArataToken));
 }
 
 // --- closing and saving ---
@@ -695,10 +697,12 @@ void TFrmZevuRavodaConfig::BAlegeClick(QObject* Sender)
     auto* button = qobject_cast<QWidget*>(Sender);
     if (!button)
         return;
-    const QString key = button->objectName().mid(6);
-    QWidget* edit = Child(this, QStringLiteral("E") + key);
-    const int row = FindSetting(key);
-    if (!edit || row < 0 || SettingDefs[size_t(row)].Tip != tsText)
+    const auto found = std::find(FSettingPicks.begin(), FSettingPicks.end(), button);
+    if (found == FSettingPicks.end())
+        return;
+    const int row = int(found - FSettingPicks.begin());
+    QWidget* edit = FSettingControls[size_t(row)];
+    if (!edit || SettingDefs[size_t(row)].Tip != tsText)
         return;
     const int tag = ControlTag(button);
     QString current = ControlText(edit).trimmed();

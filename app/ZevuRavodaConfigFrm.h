@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QCloseEvent;
 class TDataSet;
@@ -131,6 +132,15 @@ private:
     QWidget* PSus = nullptr;
     QWidget* PJos = nullptr;
     QWidget* Pagini = nullptr;
+    // The panels of the five pages, the first page's first.
+    QWidget* FPages[5] = {};
+    // Each setting's label, control and pick button, by its row in
+    // SettingDefs, held as they are made (null while the page is not built).
+    std::vector<QWidget*> FSettingLabels, FSettingControls, FSettingPicks;
+    QWidget* EToken = nullptr;
+    QWidget* KArataToken = nullptr;
+    QWidget* BSalveaza = nullptr;
+    QWidget* BIesire = nullptr;
     QWidget* LFisier = nullptr;
     // The file label's fixed words, the window's own texts.
     TmlText* FTextFisier = nullptr;

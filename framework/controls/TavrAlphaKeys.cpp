@@ -156,8 +156,9 @@ TTavrGlassButton* TFrmAlphaKeys::MakeKey(QWidget* Parent, const QString& Name, c
     key->setFocusPolicy(Qt::NoFocus);
     key->FaraAddWiz = true;
     FKeys.insert(Name, key);
-    key->OnClick = [this, key](QObject*) {
-        const QString name = key->objectName();
+    // What the key does is told once, by the name it is made with, not by
+    // its objectName read back at each click.
+    key->OnClick = [this, key, name = Name](QObject*) {
         for (const auto& [n, k] : CursorKeys)
             if (name == QLatin1String(n)) {
                 SendKey(OutPutControl, k);
@@ -418,7 +419,7 @@ void TFrmAlphaKeys::b1Click(TTavrGlassButton* Key)
             SetModalResult(mrCancel);
     }
     FirstTouch = false;
-    if (ShiftOn && Key->objectName() != QLatin1String("bTab")) {
+    if (ShiftOn && Key != this->Key(QStringLiteral("bTab"))) {
         ShiftOn = false;
         CapsClick();
     }

@@ -77,13 +77,13 @@ TEInputAlign::TEInputAlign(QWidget* AOwner) : TTavrTitleForm(AOwner)
     AlignPanel("PBottomAl", "Bottom", alBottom, 41);
     AlignPanel("PLeft", "Left", alLeft, 50);
     AlignPanel("PRight", "Right", alRight, 50);
-    auto* spacer = new TPanel(PAlign);
-    spacer->setObjectName(QStringLiteral("PSpacer"));
-    spacer->SetBevelOuter(bvNone);
-    spacer->SetParentColor(true);
-    spacer->resize(4, 4);
-    spacer->Tag = 0;
-    SetControlAlign(spacer, alRight);
+    PSpacer = new TPanel(PAlign);
+    PSpacer->setObjectName(QStringLiteral("PSpacer"));
+    PSpacer->SetBevelOuter(bvNone);
+    PSpacer->SetParentColor(true);
+    PSpacer->resize(4, 4);
+    PSpacer->Tag = 0;
+    SetControlAlign(PSpacer, alRight);
     AlignPanel("PClient", "Client", alClient, 0);
 }
 
@@ -106,7 +106,7 @@ TPanel* TEInputAlign::PanelOf(TAlign Value) const
     if (Value == alNone)
         return PNone;
     for (TPanel* p : PAlign->findChildren<TPanel*>(Qt::FindDirectChildrenOnly))
-        if (p->Tag == Value && p->objectName() != QLatin1String("PSpacer"))
+        if (p->Tag == Value && p != PSpacer)
             return p;
     return nullptr;
 }
@@ -122,7 +122,7 @@ void TEInputAlign::Panel1Click(TPanel* Sender)
 {
     PNone->SetColor(kSilver);
     for (TPanel* p : PAlign->findChildren<TPanel*>(Qt::FindDirectChildrenOnly))
-        if (p->objectName() != QLatin1String("PSpacer"))
+        if (p != PSpacer)
             p->SetColor(kSilver);
     Sender->SetColor(kWhite);
     LocalAl = TAlign(Sender->Tag);

@@ -25,6 +25,8 @@ public:
     TAlign Al = alNone;
     TPanel* PAlign = nullptr;
     TPanel* PNone = nullptr;
+    // A gap among the panels: no alignment of its own, never painted white.
+    TPanel* PSpacer = nullptr;
     TTavrGlassButton* BOk = nullptr;
     TTavrGlassButton* BCancel = nullptr;
 

@@ -305,15 +305,15 @@ QString TTavrDBSearchBaseForm::GetTextFromGrid()
 void TTavrDBSearchBaseForm::MakeSpecialBtn(int Ind, const QString& aHint, const std::function<void()>& aClickProcedure,
                                            int BtnKind, int Glyphs)
 {
-    QObject* c = nullptr;
-    for (QObject* o : Components())
-        if (o->objectName().compare(QStringLiteral("BSpecial") + QString::number(Ind), Qt::CaseInsensitive) == 0)
-            c = o;
-    if (!c)
-        return;
-    auto* button = qobject_cast<TTavrTouchButton*>(c);
+    // The button handed over as number Ind (RegisterSpecialBtn), not one
+    // looked up among the components by the composed name "BSpecial" + Ind:
+    // a renamed button would silently stay hidden. A host form's own
+    // special buttons are found once it hands them over the same way; held
+    // by their type, they can no longer be a control of another class, so
+    // the invalid typecast a named look-up raised has no case left.
+    TTavrTouchButton* button = SpecialBtn(Ind);
     if (!button)
-        throw Exception(QStringLiteral("Invalid class typecast"));
+        return;
     button->setVisible(true);
     button->setToolTip(aHint);
     if (BtnKind != 12) {

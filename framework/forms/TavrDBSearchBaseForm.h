@@ -15,9 +15,11 @@
 #include "framework/data/TavrDBTypes.h"
 #include "framework/data/TavrMultiForms.h"
 #include "framework/forms/TavrTitleForm.h"
+#include "framework/look/TavrTouchButton.h"
 #include "platform/grid/DBGrids.h"
 #include "platform/grid/StringGrids.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -132,6 +134,10 @@ public:
     // Shows the prepared button "BSpecial" + Ind (kind 12 keeps its kind).
     virtual void MakeSpecialBtn(int Ind, const QString& aHint, const std::function<void()>& aClickProcedure,
                                 int BtnKind, int Glyphs);
+    // The prepared button "BSpecial" + Ind, or null. A form hands each of
+    // its prepared buttons over by its number, a host form its own as well.
+    TTavrTouchButton* SpecialBtn(int Ind) const { return FSpecialBtns.value(Ind); }
+    void RegisterSpecialBtn(int Ind, TTavrTouchButton* Button) { FSpecialBtns.insert(Ind, Button); }
 
     // Per-user state: "Width" and "Height" under "Form@" + SaveName.
     void ReadObj(ITavrReader* Reader);
@@ -256,6 +262,7 @@ private:
 
     QPointer<TTavrDBEditForm> FEditForm;
     QPointer<TCustomDBGrid> FBaseGrid;
+    QMap<int, QPointer<TTavrTouchButton>> FSpecialBtns;
     TDataSource* FBaseDS = nullptr;
     QChar FSearchStart = QChar(13);
     int FHiddenColl = -1;

@@ -320,7 +320,13 @@ void TTavrForm::RegisterComponent(QObject* Component)
     if (!w)
         return;
     const QString name = w->objectName();
-    if (!name.isEmpty() && name != QLatin1String("FmtLabelInfo1") && name != QLatin1String("TavrTitleBar1"))
+    // The drawn frame, the title bar and the information label on it, is
+    // the form's, not a control to design: known by what it is, not by the
+    // names "TavrTitleBar1" and "FmtLabelInfo1" a rename would silently let
+    // in.
+    const bool frame = qobject_cast<const TTavrTitleBar*>(w) ||
+                       (qobject_cast<const QLabel*>(w) && qobject_cast<const TTavrTitleBar*>(w->parentWidget()));
+    if (!name.isEmpty() && !frame)
         ControlToTables(w);
     if (IsPanel(w)) {
         w->installEventFilter(PanelTranslateFilter());

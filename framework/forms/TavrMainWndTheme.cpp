@@ -49,13 +49,12 @@ QAbstractButton* TTavrMainWnd::ThemeRadio(int Mode) const
 
 QWidget* TTavrMainWnd::ThemeSelectorHost() const
 {
-    // The window's own components as they stand: a host's Components() may
-    // complete the window first (the editor builds its later pages), which
-    // showing the selector must not do.
-    for (QObject* c : TTavrMainWnd::Components())
-        if (c->objectName().compare(QLatin1String("TavrMenuTabCtrl321"), Qt::CaseInsensitive) == 0)
-            return qobject_cast<QWidget*>(c);
-    return nullptr;
+    // The menu strip the host hands over (FMenuTabCtrl), not a control
+    // looked up under the name hosts gave theirs ("TavrMenuTabCtrl321"): a
+    // strip renamed or made under another name would silently leave the
+    // selector on the bare window, while the strip held here is the one the
+    // window already blocks, fonts and asks for its pages.
+    return FMenuTabCtrl.data();
 }
 
 void TTavrMainWnd::EnsureThemeSelector()

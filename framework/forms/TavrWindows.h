@@ -268,8 +268,8 @@ public:
     } ThemeSelector;
     // The radio of theme mode Mode, or nullptr.
     QAbstractButton* ThemeRadio(int Mode) const;
-    // The host's menu strip that carries the theme selector: the control
-    // named "TavrMenuTabCtrl321", or nullptr.
+    // The host's menu strip that carries the theme selector: FMenuTabCtrl,
+    // or nullptr.
     QWidget* ThemeSelectorHost() const;
     void EnsureThemeSelector();
     void BindThemeRadios();

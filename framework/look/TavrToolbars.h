@@ -37,13 +37,14 @@ public:
     explicit TTavrBtnToolbar(QWidget* AOwner = nullptr);
     ~TTavrBtnToolbar() override;
 
-    // The form's edit button ("BEdit"), which the toolbar that builds it
-    // (the record navigator) or the form that puts it there hands over: a
-    // refused edit points the user to it. Handed over rather than found
-    // among the toolbar's components by its name, which a renamed button
-    // would silently leave without the hint; a button named so that a
-    // design file adds is therefore not the hint's target.
-    QObject* EditButton() const override { return FEditButton; }
+    // The form's edit button ("BEdit"), which a refused edit points the user
+    // to: the one the toolbar that builds it (the record navigator) or the
+    // form hands over, else the button of the edit kind (whose name is
+    // "BEdit") on the bar, on every kind of toolbar. Known by what it is
+    // rather than found among the toolbar's components by its name, which
+    // a renamed button would silently leave without the hint; a button of
+    // another kind merely named "BEdit" is therefore not the target.
+    QObject* EditButton() const override { return FEditButton ? FEditButton.data() : Button(mkEdit_Blue); }
     void SetEditButton(QObject* Button) { FEditButton = Button; }
 
     bool GetButtonEnabled(int Kind) const;

@@ -213,6 +213,7 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     BSpecial1 = new TTavrTouchButton(PSys, 12);
     BSpecial1->setObjectName(QStringLiteral("BSpecial1"));
     BSpecial1->hide();
+    RegisterSpecialBtn(1, BSpecial1);
 
     if (WithDocuments)
         BuildDocsToolbar();
@@ -317,15 +318,15 @@ void TTavrSForm::BuildControls(bool WithDocuments)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    AddMenuItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
-    AddMenuItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
+    MenuItems.Adaug = AddMenuItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
+    MenuItems.Detalii = AddMenuItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
     PopupMenu1->addSeparator();
     AddMenuItem("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
     PopupMenu1->addSeparator();
     AddConfigMenuItems();
-    QAction* n2 = PopupMenu1->addSeparator();
-    n2->setObjectName(QStringLiteral("N2"));
-    AddMenuItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
+    MenuItems.SelectAllLine = PopupMenu1->addSeparator();
+    MenuItems.SelectAllLine->setObjectName(QStringLiteral("N2"));
+    MenuItems.SelectAll = AddMenuItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
@@ -427,8 +428,8 @@ void TTavrSForm::FormShow()
 
     const bool selectAll = info && info->UseSelectAll;
     BSelectAll->setVisible(selectAll);
-    for (QAction* a : PopupMenu1->actions())
-        if (a->objectName() == QStringLiteral("N2") || a->objectName() == QStringLiteral("Selecteazatoate1"))
+    for (QAction* a : {MenuItems.SelectAllLine.data(), MenuItems.SelectAll.data()})
+        if (a)
             a->setVisible(selectAll);
     BPU->setVisible(false);
     BarhivaDoc->setVisible(props && bool(props->OnShowArhivaDoc));
@@ -548,12 +549,10 @@ void TTavrSForm::EnableButtons()
     const bool edit = HasEditRight(eoView) && hasRecord;
     BEdit->setVisible(edit);
     BEdit->setProperty("Tag", edit ? 0 : 1);
-    for (QAction* a : PopupMenu1->actions()) {
-        if (a->objectName() == QStringLiteral("Adaug1"))
-            a->setEnabled(add);
-        else if (a->objectName() == QStringLiteral("Detalii1"))
-            a->setEnabled(edit);
-    }
+    if (MenuItems.Adaug)
+        MenuItems.Adaug->setEnabled(add);
+    if (MenuItems.Detalii)
+        MenuItems.Detalii->setEnabled(edit);
     EnableDocsToolbar();
     // These buttons write their step with the grid's (RecordButtonStep).
     for (TTavrGlassButton* b : {BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
@@ -731,10 +730,10 @@ void TTavrSForm::GridDeleteRecords()
     const QString key = QStringLiteral("<UNIC") + (info ? info->Caption() : QString()) + QStringLiteral("UNIC>");
     const int marked = Grid->MultiSelectCount();
     // One question names what goes: the current record, or every marked one.
-    const QString question =
-        marked > 1 ? FormatText(MLCtrl32()->Text(QStringLiteral("mlStergiCeleSInregistrariMarcateSigur")),
-                                {QString::number(marked)})
-                   : MLCtrl32()->Text(QStringLiteral("mlStergiInregistrareaCurentaSigur"));
+    const QString question = marked > 1
+                                 ? FormatText(MLCtrl32()->Text(QStringLiteral("mlStergiCeleSInregistrariMarcateSigur")),
+                                              {QString::number(marked)})
+                                 : MLCtrl32()->Text(QStringLiteral("mlStergiInregistrareaCurentaSigur"));
     if (!AskYesNo(key + question))
         return;
     TDataSet* view = View_();

@@ -128,6 +128,12 @@ public:
     QCheckBox *DetaliatStoc = nullptr, *DetaliatRezervari = nullptr, *DetaliuPrevizionat = nullptr,
               *AlteSubunitati = nullptr, *CDoarGestiune = nullptr, *CDoarContul = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // The context menu's items that follow the buttons: held as they are
+    // made, each null where this form's menu has none (a menu built again
+    // drops the old items).
+    struct TMenuItems {
+        QPointer<QAction> Adaug, Detalii, Navigator, Sterg, SelectAllLine, SelectAll;
+    } MenuItems;
 
     // --- documents side by side (TavrSearchDocs.cpp) ---
     // Opens the current record, or a new one (its code), as a document

@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -169,6 +170,8 @@ void TTavrSFormExt::BuildExtControls()
                           QStringLiteral("Stergere#<Alt S>"), alLeft);
     BSpecial3 = SpecialButton(Toolbar, "BSpecial3", QStringLiteral("Specific"));
     BSpecial2 = SpecialButton(Toolbar, "BSpecial2", QStringLiteral("Special"));
+    RegisterSpecialBtn(2, BSpecial2);
+    RegisterSpecialBtn(3, BSpecial3);
     BSpecial1->setToolTip(QStringLiteral("Specific"));
     BSpecial1->setFixedWidth(44);
     PlaceOnStrip(Toolbar, BSpecial1, alLeft);
@@ -225,14 +228,15 @@ void TTavrSFormExt::BuildExtControls()
 void TTavrSFormExt::BuildMenu()
 {
     PopupMenu1->clear();
-    AddMenuItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
-    AddMenuItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
-    AddMenuItem("NAvigator1", QStringLiteral("Navigator"), [this] { BNavClick(); })->setVisible(false);
+    MenuItems.Adaug = AddMenuItem("Adaug1", QStringLiteral("&Adaug"), [this] { BAdaugClick(); });
+    MenuItems.Detalii = AddMenuItem("Detalii1", QStringLiteral("&Detalii"), [this] { BEditClick(); });
+    MenuItems.Navigator = AddMenuItem("NAvigator1", QStringLiteral("Navigator"), [this] { BNavClick(); });
+    MenuItems.Navigator->setVisible(false);
     AddMenuItem("Log1", QStringLiteral("Log"), [this] { BLogClick(); });
     PopupMenu1->addSeparator();
     AddMenuItem("Cautare1", QStringLiteral("&Cautare"), [this] { BSearchClick(); });
     PopupMenu1->addSeparator();
-    AddMenuItem("Sterg1", QStringLiteral("&Sterg"), [this] { BDeleteClick(); });
+    MenuItems.Sterg = AddMenuItem("Sterg1", QStringLiteral("&Sterg"), [this] { BDeleteClick(); });
     PopupMenu1->addSeparator();
     PopupMenu1->addSeparator();
     AddConfigMenuItems();
@@ -499,19 +503,14 @@ void TTavrSFormExt::EnableButtons()
     BAdaug->setProperty("Tag", 0);
     BEdit->setProperty("Tag", 0);
     BLog->setEnabled(BEdit->isEnabled());
-    for (QAction* a : PopupMenu1->actions()) {
-        const QString name = a->objectName();
-        if (name == QStringLiteral("Adaug1"))
-            a->setEnabled(BAdaug->isEnabled());
-        else if (name == QStringLiteral("Detalii1"))
-            a->setEnabled(BEdit->isEnabled());
-        else if (name == QStringLiteral("Sterg1"))
-            a->setEnabled(BDelete->isEnabled());
-        else if (name == QStringLiteral("NAvigator1")) {
-            a->setEnabled(BNav->isEnabled());
-            a->setVisible(!BNav->isHidden());
-        }
-    }
+    // Each menu item follows its button.
+    const std::pair<QAction*, TTavrGlassButton*> followers[] = {
+        {MenuItems.Adaug, BAdaug}, {MenuItems.Detalii, BEdit}, {MenuItems.Sterg, BDelete}, {MenuItems.Navigator, BNav}};
+    for (const auto& [item, button] : followers)
+        if (item)
+            item->setEnabled(button->isEnabled());
+    if (MenuItems.Navigator)
+        MenuItems.Navigator->setVisible(!BNav->isHidden());
     for (TTavrGlassButton* b : {BDelete, BAdaug, BEdit, BNav, BLog})
         b->FaraAddWiz = true;
     for (TTavrTouchButton* b : {BSpecial1, BSpecial2, BSpecial3})
@@ -521,9 +520,8 @@ void TTavrSFormExt::EnableButtons()
 void TTavrSFormExt::BaseDSRecordChanged()
 {
     BDelete->setEnabled(Description() && CanDeleteCurrent());
-    for (QAction* a : PopupMenu1->actions())
-        if (a->objectName() == QStringLiteral("Sterg1"))
-            a->setEnabled(BDelete->isEnabled());
+    if (MenuItems.Sterg)
+        MenuItems.Sterg->setEnabled(BDelete->isEnabled());
 }
 
 void TTavrSFormExt::DisableButtons()

@@ -10,6 +10,7 @@
 #include "SettingsTestSupport.h"
 #include "forms/FormsTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
 #include "support/PgProxy.h"

@@ -13,6 +13,7 @@
 #include "core/ManualClock.h"
 #include "forms/FormsTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/CoreState.h"

@@ -8,6 +8,7 @@
 #include "SettingsTestSupport.h"
 #include "forms/FormsTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/ZevuRavodaConfigDB.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"

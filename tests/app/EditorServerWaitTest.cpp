@@ -15,6 +15,7 @@
 #include "core/WaitScript.h"
 #include "forms/FormsTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/ErpConnection.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"

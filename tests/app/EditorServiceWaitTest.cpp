@@ -10,6 +10,7 @@
 #include "forms/FormsTestSupport.h"
 #include "look/LookTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"

@@ -7,6 +7,7 @@
 #include "forms/FormsTestSupport.h"
 #include "transedit/TransEditTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/TavrActiveMemo.h"

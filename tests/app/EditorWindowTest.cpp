@@ -8,6 +8,7 @@
 #include "forms/FormsTestSupport.h"
 #include "look/LookTestSupport.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"

@@ -49,6 +49,22 @@ elseif(CHECK STREQUAL "PublishedNames")
     "a child found by its name: BEdit (framework/lib/Shapes.cpp)"
     "a name composed in code (framework/lib/Shapes.cpp: QStringLiteral ( \"RBTema\" ) + QString :: number ( mode ))"
     "a child found by its name: PMaster (framework/lib/Shapes.cpp)"
+    # A host's name is known only in the file that knows it.
+    "a child found by its name: VPosDB (framework/lib/Shapes.cpp)"
+    # An object's name compared with a literal, in every shape.
+    "a child found by its name: BSave (framework/lib/Shapes.cpp)"
+    "a child found by its name: BOpen (framework/lib/Shapes.cpp)"
+    "a child found by its name: PTop (framework/lib/Shapes.cpp)"
+    "a child found by its name: PSide (framework/lib/Shapes.cpp)"
+    "a child found by its name: BClose (framework/lib/Shapes.cpp)"
+    "a name composed in code (framework/lib/Shapes.cpp: QStringLiteral ( \"BSpecial\" ) + QString :: number ( mode ))"
+    "a child found by its name: BSaveAs (framework/lib/Shapes.cpp)"
+    "a child found by its name: BLater (framework/lib/Shapes.cpp)"
+    # An object's name searched for in a list of names written there or kept.
+    "a child found by its name: BFirst (framework/lib/Shapes.cpp)"
+    "a child found by its name: BSecond (framework/lib/Shapes.cpp)"
+    "a child found by its name: PLeft (framework/lib/Shapes.cpp)"
+    "a child found by its name: PRight (framework/lib/Shapes.cpp)"
     # A method name in a QByteArray, a property name converted at the call.
     "called by its name: Reloaded (framework/lib/Shapes.cpp)"
     "read, but nothing declares or sets it: Shadow (framework/lib/Shapes.cpp)"

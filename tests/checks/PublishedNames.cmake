@@ -19,8 +19,13 @@
 #   library or one below it: a class of a library above or beside is asked
 #   for through an interface it implements. A name composed at run time, or
 #   a part of a name (startsWith, ...), is never checkable;
-# - findChild and findChildren by a name, literal or composed: the code
-#   keeps the child it made in a typed member instead.
+# - findChild and findChildren by a name, literal or composed, an
+#   objectName() (or a variable that holds one) compared with a literal or
+#   a text composed from one, as the class names above, and an objectName()
+#   searched for in a list of literals (QStringList{...}.contains, the list
+#   written there or kept in a variable): the code keeps the
+#   child it made in a typed member instead. Qt's own children ("qt_...")
+#   are Qt's to name.
 # A name is followed where it goes through a variable: a constant holding
 # it, a loop over an array of names, and a wrapper whose parameter carries
 # it (its callers' names count; a property reached through a wrapper must
@@ -35,6 +40,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/CodeText.cmake)
 set(qt_names text windowTitle enabled visible geometry objectName)
 # Forms of the host programs built on the framework, which it knows by name.
 set(host_forms TECfgEditor TVPosXFrm TZQListeDoc)
+# Names a host program gives the controls and modules it makes, which the
+# framework can only know by name, each with the one file that knows it: a
+# host's data modules that open their documents as kind 64, the master panel
+# of a host's stored design, and the prefix of a host's message modules.
+# Anywhere else such a name is a child found by its name like any other.
+set(host_names
+  EmulareDB@framework/search/TavrSearchDocs.cpp
+  VPosDB@framework/search/TavrSearchDocs.cpp
+  PMaster@framework/forms/TavrFormDesign.cpp
+  ML@framework/transedit/TavrTradTextFrm.cpp)
 set(id "[A-Za-z_][A-Za-z_0-9]*")
 set(text_types "(char|QString|QByteArray|QLatin1String|QLatin1StringView|QStringView|QAnyStringView)")
 # What turns a text into another text of the same name.
@@ -166,6 +181,8 @@ macro(use kind name rel)
     list(APPEND class_where_${name} ${rel})
   elseif("${kind}" STREQUAL "part")
     list(APPEND errors "a class judged by a part of its name: ${name} (${rel}), to be asked for by its type or through an interface it implements")
+  elseif("${kind}" STREQUAL "child" AND "${name}@${rel}" IN_LIST host_names)
+    # A host's own control or module, where the framework knows it.
   elseif("${kind}" STREQUAL "child")
     list(APPEND errors "a child found by its name: ${name} (${rel}), to be kept in a typed member")
   else()
@@ -360,18 +377,9 @@ endfunction()
 
 # Whether the words are a class name: a className(), a ClassName(...) or a
 # variable holding one, however converted.
+set(class_name_pattern " className \\( \\) $|^ ClassName \\( .*\\) $")
 macro(holds_class_name words out)
-  set(${out} FALSE)
-  unwrap("${words}" _u)
-  if(_u MATCHES " className \\( \\) $" OR _u MATCHES "^ ClassName \\( .*\\) $")
-    set(${out} TRUE)
-  else()
-    foreach(v ${class_variables})
-      if(_u STREQUAL " ${v} ")
-        set(${out} TRUE)
-      endif()
-    endforeach()
-  endif()
+  holds_name("${words}" class_name_pattern class_variables ${out})
 endmacro()
 
 # What the words name, used as kind (class, part, child): a literal however
@@ -395,8 +403,35 @@ macro(judge words kind)
   endif()
 endmacro()
 
+# Whether the words are an object's name: an objectName() or a variable
+# holding one, however converted.
+set(object_name_pattern " objectName \\( \\) $")
+macro(holds_object_name words out)
+  holds_name("${words}" object_name_pattern name_variables ${out})
+endmacro()
+
+# Whether the words, unwrapped, match the regular expression held in the
+# variable pattern or are one of the variables listed in variables (both
+# given by name: a macro's arguments would lose the expression's escapes).
+macro(holds_name words pattern variables out)
+  set(${out} FALSE)
+  unwrap("${words}" _u)
+  if(_u MATCHES "${${pattern}}")
+    set(${out} TRUE)
+  else()
+    foreach(v ${${variables}})
+      if(_u STREQUAL " ${v} ")
+        set(${out} TRUE)
+      endif()
+    endforeach()
+  endif()
+endmacro()
+
 # Of two sides compared, the one a class name is compared with, judged as
-# kind; nothing when neither or both hold a class name.
+# kind; nothing when neither or both hold a class name. An object's name
+# compared with a literal (or a text composed from one) is a child found by
+# its name; compared with a variable it is data (a name a stored file or
+# the user gave), which the check leaves alone.
 macro(judge_compared a b kind)
   holds_class_name("${a}" _a_class)
   holds_class_name("${b}" _b_class)
@@ -404,6 +439,33 @@ macro(judge_compared a b kind)
     judge("${b}" ${kind})
   elseif(_b_class AND NOT _a_class)
     judge("${a}" ${kind})
+  endif()
+  holds_object_name("${a}" _a_object)
+  holds_object_name("${b}" _b_object)
+  names_text("${a}" _a_text)
+  names_text("${b}" _b_text)
+  if(_a_object AND NOT _b_object AND _b_text)
+    judge("${b}" child)
+  elseif(_b_object AND NOT _a_object AND _a_text)
+    judge("${a}" child)
+  endif()
+endmacro()
+
+# Whether the words are a text the code wrote: a literal, one composed from
+# a literal, or a text constant holding one; Qt's own names ("qt_...") are
+# Qt's.
+macro(names_text words out)
+  set(${out} FALSE)
+  unwrap("${words}" _n)
+  if("${words}" MATCHES "\"qt_")
+  elseif("${words}" MATCHES "\"")
+    set(${out} TRUE)
+  elseif(_n MATCHES "^ (${id}( :: ${id})*) $")
+    string(REGEX MATCH "${id}$" _bare "${CMAKE_MATCH_1}")
+    string(MAKE_C_IDENTIFIER "${rel}" _here)
+    if(DEFINED constant_${_bare}_${_here} OR _bare IN_LIST constants)
+      set(${out} TRUE)
+    endif()
   endif()
 endmacro()
 
@@ -434,9 +496,32 @@ foreach(file ${files})
   string(REGEX MATCHALL "indexOfProperty\\([ \t\n]*[A-Za-z_\":0-9]+${conversions}[ \t\n]*\\)" sites "${text}")
   named(read ${sites})
 
-  if(NOT text MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild")
+  if(NOT text MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild|objectName")
     continue()
   endif()
+  # A list of names written in the code and searched for an object's name:
+  # QStringList{"A", "B"}.contains(o->objectName()), or such a list kept in
+  # a variable and searched later. Its braces would split the statements
+  # below, so the list is read whole here; each of its names is a child
+  # found by its name. A list read from a file or filled at run time is data.
+  string(REGEX MATCHALL "QStringList[ \t\n]*{[^;{}]*}[ \t\n]*\\.[ \t\n]*contains[ \t\n]*\\([^;]*objectName[ \t]*\\([ \t]*\\)" searched "${text}")
+  string(REGEX MATCHALL "QStringList[ \t\n&]+(${id})[ \t\n]*=?[ \t\n]*{[^;{}]*}" kept "${text}")
+  foreach(k ${kept})
+    string(REGEX REPLACE "^QStringList[ \t\n&]+(${id}).*" "\\1" v "${k}")
+    if(text MATCHES "(^|[^A-Za-z_0-9.>])${v}[ \t\n]*\\.[ \t\n]*contains[ \t\n]*\\([^;]*objectName[ \t]*\\([ \t]*\\)")
+      list(APPEND searched "${k}")
+    endif()
+  endforeach()
+  foreach(site ${searched})
+    string(REGEX REPLACE "^[^{]*{([^}]*)}.*" "\\1" listed "${site}")
+    string(REGEX MATCHALL "\"[^\"]*\"" names "${listed}")
+    foreach(nm ${names})
+      string(REPLACE "\"" "" nm "${nm}")
+      if(NOT nm STREQUAL "" AND NOT nm MATCHES "^qt_")
+        use(child ${nm} ${rel})
+      endif()
+    endforeach()
+  endforeach()
   # The statements, brackets escaped so that a list keeps them whole.
   string(REPLACE "[" "@LB@" escaped "${text}")
   string(REPLACE "]" "@RB@" escaped "${escaped}")
@@ -453,6 +538,10 @@ foreach(file ${files})
       list(APPEND class_variables ${v})
     endif()
   endforeach()
+  # Likewise a text declared from an objectName(), from its declaration on
+  # (the statements in order: a later text of the same name declared from
+  # something else holds no object's name).
+  set(name_variables)
   set(statement "")
   set(first_line "")
   foreach(line IN LISTS lines)
@@ -469,9 +558,24 @@ foreach(file ${files})
     string(REPLACE "@LB@" "[" site "${first_line}")
     string(REPLACE "@RB@" "]" site "${site}")
     string(REPLACE "@BS@" "\\" site "${site}")
-    if(NOT s MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild")
+    if(s MATCHES "^[ \t\r\n]*(const[ \t\r\n]+)?(QString|QByteArray|QStringView|QAnyStringView|auto)[ \t\r\n*&]+(const[ \t\r\n*&]+)?(${id})[ \t\r\n]*(=|\\(|@LB@)")
+      set(v ${CMAKE_MATCH_4})
+      list(REMOVE_ITEM name_variables ${v})
+      if(s MATCHES "objectName[ \t]*\\([ \t]*\\)" AND NOT s MATCHES "[^+]\\+[^+]|%|arg\\(")
+        list(APPEND name_variables ${v})
+      endif()
+    elseif(s MATCHES "^[ \t\r\n]*(${id})[ \t\r\n]*=[^=]")
+      # A text given an object's name after its declaration, or given
+      # something else again.
+      set(v ${CMAKE_MATCH_1})
+      list(REMOVE_ITEM name_variables ${v})
+      if(s MATCHES "objectName[ \t]*\\([ \t]*\\)" AND NOT s MATCHES "[^+]\\+[^+]|%|arg\\(")
+        list(APPEND name_variables ${v})
+      endif()
+    endif()
+    if(NOT s MATCHES "className|ClassName|inherits|InheritsClass|IsClass|ClassInheritsFrom|findChild|objectName")
       set(found FALSE)
-      foreach(v ${class_variables})
+      foreach(v ${class_variables} ${name_variables})
         if(s MATCHES "(^|[^A-Za-z_0-9])${v}([^A-Za-z_0-9]|$)")
           set(found TRUE)
         endif()

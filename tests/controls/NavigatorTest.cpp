@@ -563,31 +563,48 @@ TEST(DefNavigatorToolbar, ABarTooLowForTwoRowsHoldsItsButtonsInOneRow)
     EXPECT_EQ(nav.BtnAdd()->y(), 23);
 }
 
-// A data-aware control on the navigator's form that cannot start an edit
-// points the user to the navigator's edit button, however that is named.
-TEST(DefNavigatorToolbar, ARefusedEditPointsToItsEditButton)
+// A data-aware control on a form that cannot start an edit points the user
+// to the edit button of the form's toolbar, however that is named, on every
+// kind of toolbar: the default navigator builds its button, a plain
+// navigator and a plain form toolbar get the edit-kind button the form puts
+// on them.
+TEST(DefNavigatorToolbar, ARefusedEditPointsToTheEditButtonOfEveryToolbarKind)
 {
-    TStateGuard state{CoreState, DataState};
-    QWidget form;
-    TTavrDBDefNavigatorToolbar nav(&form);
-    nav.BtnEdit()->setObjectName(QStringLiteral("BModific"));
-    TMemTable table;
-    table.FieldDefs().Add(QStringLiteral("DEN"), ftWideString, 20);
-    table.CreateDataSet();
-    table.AppendRecord({QStringLiteral("Surub")});
-    table.SetReadOnly(true);
-    auto* source = new TDataSource(&form);
-    source->SetDataSet(&table);
-    auto* edit = new QLineEdit(&form);
-    TFieldDataLink link;
-    link.SetControl(edit);
-    link.SetFieldName(QStringLiteral("DEN"));
-    link.SetDataSource(source);
-    QList<QObject*> pointed;
-    ShowTimeMessageHook = [&pointed](int, QObject* button, const QRect&) { pointed.append(button); };
-    EXPECT_FALSE(EditDataLink(&link));
-    EXPECT_EQ(pointed, QList<QObject*>{nav.BtnEdit()});
-    link.SetDataSource(nullptr);
+    enum TKind { DefNavigator, PlainNavigator, FormToolbar };
+    for (const TKind kind : {DefNavigator, PlainNavigator, FormToolbar}) {
+        SCOPED_TRACE(kind == DefNavigator     ? "default navigator"
+                     : kind == PlainNavigator ? "plain navigator"
+                                              : "form toolbar");
+        TStateGuard state{CoreState, DataState};
+        QWidget form;
+        QWidget* editButton = nullptr;
+        if (kind == DefNavigator) {
+            editButton = (new TTavrDBDefNavigatorToolbar(&form))->BtnEdit();
+        } else {
+            TTavrBtnToolbar* bar = kind == PlainNavigator ? new TTavrDBNavigatorToolbar(&form)
+                                                          : new TTavrBtnToolbar(&form);
+            new TTavrGlassButton(bar, mkSave_Green);
+            editButton = new TTavrGlassButton(bar, mkEdit_Blue);
+        }
+        editButton->setObjectName(QStringLiteral("BModific"));
+        TMemTable table;
+        table.FieldDefs().Add(QStringLiteral("DEN"), ftWideString, 20);
+        table.CreateDataSet();
+        table.AppendRecord({QStringLiteral("Surub")});
+        table.SetReadOnly(true);
+        auto* source = new TDataSource(&form);
+        source->SetDataSet(&table);
+        auto* edit = new QLineEdit(&form);
+        TFieldDataLink link;
+        link.SetControl(edit);
+        link.SetFieldName(QStringLiteral("DEN"));
+        link.SetDataSource(source);
+        QList<QObject*> pointed;
+        ShowTimeMessageHook = [&pointed](int, QObject* button, const QRect&) { pointed.append(button); };
+        EXPECT_FALSE(EditDataLink(&link));
+        EXPECT_EQ(pointed, QList<QObject*>{editButton});
+        link.SetDataSource(nullptr);
+    }
 }
 
 // The bar at sizes a form's design gives it: every button stands at least

@@ -1,7 +1,7 @@
 #pragma once
 // Answers the message window that the code under test opens: the action runs
 // on the first window that becomes modal while the driver lives; later
-// windows are only counted. Any window still open after five seconds is
+// windows are only counted. A window still open past ModalHangBoundMs is
 // closed, so no test can hang on it.
 #include "framework/core/TavrMessage.h"
 
@@ -64,7 +64,7 @@ private:
                 FAction(form);
             return;
         }
-        if (FClock.elapsed() - FOpenedAt > 5000)
+        if (FClock.elapsed() - FOpenedAt > ModalHangBoundMs)
             form->done(-1);
     }
 

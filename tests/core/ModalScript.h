@@ -1,8 +1,8 @@
 #pragma once
 // Answers the modal windows the code under test opens, one after the other:
 // the n-th window gets the n-th action, which must close it. A window
-// beyond the script, or one left open for five seconds, is rejected, so no
-// test can hang on it.
+// beyond the script is rejected; one left open past ModalHangBoundMs too,
+// so no test can hang on it.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -45,7 +45,7 @@ private:
             Close(w);
             return;
         }
-        if (FClock.elapsed() - FOpenedAt > 5000)
+        if (FClock.elapsed() - FOpenedAt > ModalHangBoundMs)
             Close(w);
     }
     static void Close(QWidget* w)

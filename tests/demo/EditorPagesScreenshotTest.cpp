@@ -4,6 +4,7 @@
 // to look at.
 #include "DemoService.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/core/CoreState.h"

@@ -7,6 +7,7 @@
 // source's order, and Escape leaves it without changing anything.
 #include "DemoService.h"
 #include "app/EditorControls.h"
+#include "support/FindControl.h"
 #include "app/PickDriver.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "core/DialogDriver.h"

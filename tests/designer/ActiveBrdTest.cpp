@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <cstdio>
 
 namespace {
 struct ActiveBrdTest : BoardTest {
@@ -233,4 +234,70 @@ TEST_F(ActiveBrdTest, EveryRowStandsInsideTheFormAndNoControlCoversAnotherInEith
     Board->SelectItems(0, 0, 800, 400);
     ASSERT_TRUE(f->MultiMode());
     EXPECT_EQ(Misplaced(f), QStringList());
+}
+
+namespace {
+// The inspector's controls whose text is cut: a one-line label, or a
+// button's caption, wider than the room the control leaves it. A button's
+// size hint is not the measure: it adds the style's margins to the text,
+// and an arrow button's hint is wider than the arrow it draws.
+QStringList CutTexts(const QWidget* Form)
+{
+    QStringList faults;
+    for (const QWidget* w : Form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(Form))
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        int needed = 0;
+        int room = w->contentsRect().width();
+        if (label && !label->wordWrap() && !label->text().isEmpty()) {
+            needed = label->fontMetrics().horizontalAdvance(label->text());
+        } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            // The box or the dot and its spacing come before the caption.
+            needed = w->sizeHint().width();
+        } else if (button && !button->text().isEmpty()) {
+            needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+            room -= 4; // the button's frame
+        }
+        if (needed > room)
+            faults << QStringLiteral("%1 %2 \"%3\": %4 of %5")
+                          .arg(QLatin1String(w->metaObject()->className()), w->objectName(),
+                               label ? label->text() : button ? button->text() : QString())
+                          .arg(room)
+                          .arg(needed);
+    }
+    return faults;
+}
+
+constexpr const char* InspectorDpiChild = "ZQ_INSPECTOR_DPI_CHILD";
+} // namespace
+
+// Run as a child on a screen scaled to 150 %: leaves a picture of the
+// inspector in both modes and reports what overlaps, leaves the form or is
+// cut.
+TEST_F(ActiveBrdTest, InspectorOfTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(InspectorDpiChild))
+        GTEST_SKIP() << "runs only as the child of NothingOverlapsOrIsCutAtOneHundredAndFiftyPercent";
+    FillSampleBoard(*Board, *Host);
+    TFrmActiveBrd* f = Inspect(Board->IconsColl[0]);
+    ASSERT_TRUE(f);
+    QApplication::processEvents();
+    QStringList faults = Misplaced(f) + CutTexts(f);
+    f->grab().save(ArtifactFile(QStringLiteral("actionboard_inspector_%1dpi.png").arg(qEnvironmentVariable(InspectorDpiChild))));
+    Board->SelectItems(0, 0, 800, 400);
+    QApplication::processEvents();
+    faults += Misplaced(f) + CutTexts(f);
+    f->grab().save(
+        ArtifactFile(QStringLiteral("actionboard_inspector_multi_%1dpi.png").arg(qEnvironmentVariable(InspectorDpiChild))));
+    std::printf("@@%s@@\n", qPrintable(faults.isEmpty() ? QStringLiteral("none") : faults.join(QLatin1String("; "))));
+}
+
+TEST(ActiveBrdScaled, NothingOverlapsOrIsCutAtOneHundredAndFiftyPercent)
+{
+    EXPECT_EQ(ChildOnScreen(QStringLiteral("ActiveBrdTest.InspectorOfTheScreenItRunsOn"), QSize(1920, 1080), 144,
+                            InspectorDpiChild, QStringLiteral("144"))
+                  .toStdString(),
+              "none");
 }

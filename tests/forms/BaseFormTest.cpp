@@ -147,6 +147,31 @@ TEST_F(BaseFormTest, FirstShowRecordsControlsAndContainersOnce)
     EXPECT_TRUE(form.Griduri.isEmpty());
 }
 
+// The drawn frame of a titled form, its title bar and the information
+// label on it, is no control to design, whatever it is named; a control of
+// the form's own under the frame's usual names is.
+TEST_F(BaseFormTest, TheTitleBarAndItsLabelAreNoDesignRowsWhateverTheirNames)
+{
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed frame" : "the frame's usual names");
+        TTavrTitleForm form;
+        form.setObjectName(QStringLiteral("FrmTitlu_1"));
+        if (renamed) {
+            form.TitleBar()->setObjectName(QStringLiteral("Bara"));
+            form.LabelInfo()->setObjectName(QStringLiteral("Eticheta"));
+            // The form's own controls under the names the frame had.
+            (new QLineEdit(&form))->setObjectName(QStringLiteral("FmtLabelInfo1"));
+            (new TPanel(&form))->setObjectName(QStringLiteral("TavrTitleBar1"));
+        }
+        ShowAndWait(&form);
+        TMemTable* controls = form.ControlsTbl.get();
+        for (const char* frame : {"Bara", "Eticheta"})
+            EXPECT_FALSE(HasRow(controls, QLatin1String(frame))) << frame;
+        for (const char* own : {"FmtLabelInfo1", "TavrTitleBar1"})
+            EXPECT_EQ(HasRow(controls, QLatin1String(own)), renamed) << own;
+    }
+}
+
 // The framework's own controls are sorted by what they are: a tab control,
 // its pages and a painted panel hold designs (a page is no control row of
 // its own), a tree is listed, and a navigator's buttons are its own, not the

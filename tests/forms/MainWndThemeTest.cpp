@@ -57,11 +57,15 @@ public:
     QList<QRadioButton*> Radios;
 };
 
-// A window whose host gives it a menu strip under the name hosts give it.
+// A window whose host hands it its menu strip.
 class TTabsWnd : public TTavrMainWnd {
 public:
     QWidget* Tabs = new QWidget(this);
-    TTabsWnd() { Tabs->setObjectName(QStringLiteral("TavrMenuTabCtrl321")); }
+    void InitVariables() override
+    {
+        TTavrMainWnd::InitVariables();
+        FMenuTabCtrl = Tabs;
+    }
 };
 
 QString ThemeInDesignIni(const TempExeFolder& exe)
@@ -184,30 +188,75 @@ TEST(MainWndTheme, TheSelectorIsMadeOnTheHostsMenuTabs)
     EXPECT_EQ(w.ThemeRadio(0)->parentWidget(), group);
 }
 
-// The selector goes on the control named "TavrMenuTabCtrl321", and only
-// there: a menu strip the host assigns under another name is not its host,
-// so the main form carries the selector itself.
-TEST(MainWndTheme, TheSelectorsHostIsFoundByItsName)
+// The selector goes on the menu strip the host hands over, whatever its
+// name; a control merely named as hosts named theirs ("TavrMenuTabCtrl321")
+// and not handed over is no host, so the main form carries the selector.
+TEST(MainWndTheme, TheSelectorsHostIsTheMenuStripTheHostHandsOver)
 {
     TStateGuard state{CoreState, FormsState, LookState};
     TempExeFolder exe;
-    struct TOtherStrip : TTavrMainWnd {
-        QWidget* Tabs = new QWidget(this);
-        void InitVariables() override
-        {
-            TTavrMainWnd::InitVariables();
-            FMenuTabCtrl = Tabs;
-        }
+    struct TCase {
+        const char* Name;
+        bool HandedOver;
     };
-    TOtherStrip w;
-    ASSERT_EQ(MainForm(), &w);
-    w.setGeometry(50, 50, 700, 300);
-    w.Tabs->setGeometry(0, 40, 500, 80);
-    ShowAndWait(&w);
-    QWidget* group = w.findChild<QWidget*>(QStringLiteral("pGroupTheme"));
-    ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->parentWidget(), &w);
-    EXPECT_EQ(group->x(), 700 - 185 - 8);
+    for (const TCase& c :
+         {TCase{"TavrMenuTabCtrl321", false}, TCase{"TavrMenuTabCtrl321", true}, TCase{"MenuStrip", true}}) {
+        SCOPED_TRACE(std::string(c.Name) + (c.HandedOver ? ", handed over" : ", only named"));
+        struct TStrip : TTavrMainWnd {
+            QWidget* Tabs = new QWidget(this);
+            bool HandOver = false;
+            void InitVariables() override
+            {
+                TTavrMainWnd::InitVariables();
+                FMenuTabCtrl = HandOver ? Tabs : nullptr;
+            }
+        };
+        TStrip w;
+        w.HandOver = c.HandedOver;
+        w.Tabs->setObjectName(QLatin1String(c.Name));
+        ASSERT_EQ(MainForm(), &w);
+        w.setGeometry(50, 50, 700, 300);
+        w.Tabs->setGeometry(0, 40, 500, 80);
+        ShowAndWait(&w);
+        QWidget* group = w.ThemeSelector.Panel;
+        ASSERT_NE(group, nullptr);
+        if (c.HandedOver) {
+            EXPECT_EQ(group->parentWidget(), w.Tabs);
+            EXPECT_EQ(group->pos(), QPoint(500 - 185 - 8, 16));
+        } else {
+            EXPECT_EQ(group->parentWidget(), &w);
+            EXPECT_EQ(group->x(), 700 - 185 - 8);
+        }
+    }
+}
+
+// A radio's click chooses the mode its Tag holds: a Tag outside 0-2, or the
+// mode in force, asks nothing and stores nothing; a Tag of another mode picks
+// that mode, whichever radio carries it.
+TEST(MainWndTheme, ARadiosClickFollowsItsTagAndIgnoresATagOutsideTheModes)
+{
+    struct TCase {
+        int Tag;
+        const char* Stored; // nullptr: no question, DESIGN.INI untouched
+    };
+    for (const TCase& c : {TCase{7, nullptr}, TCase{-1, nullptr}, TCase{3, nullptr}, TCase{0, nullptr},
+                           TCase{1, "Light"}, TCase{2, "Dark"}}) {
+        SCOPED_TRACE(c.Tag);
+        TStateGuard state{CoreState, FormsState, LookState};
+        TThemeModeScope scope(TTavrThemeMode::Normal);
+        InteractiveMode = true;
+        TempExeFolder exe;
+        TEnvVar env("ZQE_THEME", QStringLiteral("Normal"));
+        TThemeWnd w;
+        ShowAndWait(&w);
+        w.Radios[1]->setProperty("Tag", c.Tag);
+        ScriptedAnswers answers({QStringLiteral("BtnDa")});
+        w.Radios[1]->click();
+        QApplication::processEvents();
+        EXPECT_EQ(answers.Texts.size(), c.Stored ? 1 : 0);
+        EXPECT_EQ(ThemeInDesignIni(exe), c.Stored ? QString::fromLatin1(c.Stored) : QString());
+        FormsState.RestartRequested = FormsState.ThemeRestart = false;
+    }
 }
 
 TEST(MainWndTheme, TheThemeIsStoredOnlyWhenTheWindowReallyCloses)
@@ -752,8 +801,8 @@ TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
         bool Opens;
     };
     // Whole days count: a day and a minute away is past the limit.
-    const TCase cases[] = {{false, 300, false}, {false, 301, true}, {true, 10, false}, {true, 11, true},
-                           {false, 86400 + 60, true}};
+    const TCase cases[] = {
+        {false, 300, false}, {false, 301, true}, {true, 10, false}, {true, 11, true}, {false, 86400 + 60, true}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.IdleSeconds);
         TStateGuard inner{FormsState};

@@ -4,7 +4,9 @@
 // framework form that answers an open message form.
 #include "FormsTestSupport.h"
 
+#include "framework/core/TavrMessage.h"
 #include "framework/forms/TavrMessageForm.h"
+#include "framework/translation/TavrLanguage.h"
 #include "framework/look/Panel.h"
 #include "platform/MemIniFile.h"
 #include "support/TestSupport.h"
@@ -188,4 +190,44 @@ TEST_F(MessageFormTest, ARightClickOverAFrameworkFormAnswersTheActiveMessageForm
     EXPECT_TRUE(WaitUntil([&] { return pressed == 1; }));
     QApplication::processEvents();
     EXPECT_EQ(pressed, 1);
+}
+
+// In collect mode the right button over a framework form is the
+// translator's: the open message, the framework's or the core's own dialog,
+// stays for reading; outside collect mode its default button answers it.
+TEST_F(MessageFormTest, ARightClickAnswersTheMessageOutsideCollectModeAndLeavesItOpenInIt)
+{
+    TStateGuard translation{TranslationState};
+    for (const bool collect : {false, true})
+        for (const bool core : {false, true}) {
+            SCOPED_TRACE(std::string(collect ? "collect mode, " : "") + (core ? "core dialog" : "framework form"));
+            TTavrForm other;
+            other.setGeometry(0, 0, 200, 150);
+            ShowAndWait(&other);
+            TLayout l;
+            TMessageForm coreForm;
+            QDialog* message = core ? static_cast<QDialog*>(&coreForm) : &l.form;
+            QPushButton* ok = core ? coreForm.BtnOk : l.AddButton(QStringLiteral("OK"), true);
+            ASSERT_NE(ok, nullptr);
+            // The core's dialog shows only the buttons a message asks for.
+            ok->show();
+            ok->setDefault(true);
+            int pressed = 0;
+            QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+            message->setGeometry(300, 0, 200, 150);
+            ShowAndWait(message);
+            if (!Activate(message))
+                GTEST_SKIP() << "the platform would not activate the message";
+            CollectMode = collect;
+            Input::Click(&other, Qt::RightButton, QPoint(50, 50));
+            if (!collect) {
+                EXPECT_TRUE(WaitUntil([&] { return pressed == 1; }));
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(pressed, collect ? 0 : 1);
+            if (collect) {
+                EXPECT_TRUE(message->isVisible());
+            }
+            CollectMode = false;
+        }
 }

@@ -18,6 +18,7 @@
 #include "framework/look/TavrTheme.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "support/ModalAnswerers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -62,7 +63,7 @@ QImage GrabModal(const std::function<void()>& open, const char* closeButton)
             shot = w->grab().toImage();
             if (auto* b = w->findChild<QPushButton*>(QLatin1String(closeButton)))
                 QTimer::singleShot(0, b, &QPushButton::click);
-        } else if (clock.elapsed() > 5000) {
+        } else if (clock.elapsed() > ModalHangBoundMs) {
             static_cast<QDialog*>(w)->done(-1);
         }
     });

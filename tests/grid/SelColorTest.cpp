@@ -15,6 +15,7 @@
 #include "platform/dataset/MemTable.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "support/ModalAnswerers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -38,8 +40,9 @@
 
 namespace {
 
-// Runs the action on the first modal window of type T while it lives;
-// a window left open for five seconds is closed.
+// Runs the action on the first modal window of type T while it lives; a
+// modal window left open past ModalHangBoundMs (counted from its opening,
+// not from the helper's making) is closed.
 template <class T>
 class OnModal {
 public:
@@ -48,12 +51,17 @@ public:
         FClock.start();
         FTimer.setInterval(5);
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != FCurrent) {
+                FCurrent = modal;
+                FOpenedAt = FClock.elapsed();
+            }
+            auto* w = qobject_cast<T*>(modal);
             if (w && !FDone) {
                 FDone = true;
                 FAction(w);
-            } else if (FClock.elapsed() > 5000 && QApplication::activeModalWidget()) {
-                QApplication::activeModalWidget()->close();
+            } else if (modal && FClock.elapsed() - FOpenedAt > ModalHangBoundMs) {
+                modal->close();
             }
         });
         FTimer.start();
@@ -64,6 +72,8 @@ private:
     std::function<void(T*)> FAction;
     QTimer FTimer;
     QElapsedTimer FClock;
+    QPointer<QWidget> FCurrent;
+    qint64 FOpenedAt = 0;
     bool FDone = false;
 };
 

@@ -96,6 +96,15 @@ public:
     QList<int> Asked;
 };
 
+// The item of the list's context menu with that caption, as the user sees it.
+QAction* MenuItem(const TTavrSForm* form, const char* caption)
+{
+    for (QAction* a : form->PopupMenu1->actions())
+        if (a->text() == QLatin1String(caption))
+            return a;
+    return nullptr;
+}
+
 class SearchFormExtTest : public DocTest {
 protected:
     void SetUp() override
@@ -383,20 +392,28 @@ TEST_F(SearchFormExtTest, TheDeleteRuleGuardsTheButtonAndTheDeleteKey)
         {157, "PKG_X", eoView | eoDelete, true},           {157, "PKG_X", eoView, false},
         {158, "PKG_CHELTAVANS", eoView | eoDelete, false},
     };
+    for (const char* item : {"&Sterg", "&Detalii", "&Adaug"})
+        ASSERT_NE(MenuItem(form, item), nullptr) << item;
     for (const auto& c : cases) {
         Info->Package = S(c.Package);
         Info->EditMode = c.Mode;
         ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), c.Code)) << c.Code;
         form->EnableButtons();
         EXPECT_EQ(form->BDelete->isEnabled(), c.Enabled) << c.Code << " " << c.Package;
+        // The menu's items follow their buttons.
+        EXPECT_EQ(MenuItem(form, "&Sterg")->isEnabled(), c.Enabled) << c.Code << " " << c.Package;
+        EXPECT_EQ(MenuItem(form, "&Detalii")->isEnabled(), form->BEdit->isEnabled());
+        EXPECT_EQ(MenuItem(form, "&Adaug")->isEnabled(), form->BAdaug->isEnabled());
     }
-    // Moving to another row applies the rule again.
+    // Moving to another row applies the rule again, to the menu's item too.
     Info->Package = S("PKG_ZQDOC");
     Info->EditMode = eoView | eoDelete;
     props->SetToPos(QLatin1Char('\r'), 157);
     EXPECT_TRUE(form->BDelete->isEnabled());
+    EXPECT_TRUE(MenuItem(form, "&Sterg")->isEnabled());
     props->SetToPos(QLatin1Char('\r'), 2);
     EXPECT_FALSE(form->BDelete->isEnabled());
+    EXPECT_FALSE(MenuItem(form, "&Sterg")->isEnabled());
 
     // The Delete key on a row the rule keeps deletes nothing.
     const QVariant before = Scalar(S("SELECT count(*) FROM demo.zqdoc"));
@@ -602,6 +619,10 @@ TEST_F(SearchFormExtTest, AnOrderListShowsTheNavigator)
     EXPECT_EQ(form->FldZero, S("CODCOMANDA"));
     EXPECT_FALSE(form->BNav->isHidden());
     EXPECT_TRUE(form->BNav->isEnabled());
+    // The menu offers the navigator with its button.
+    ASSERT_NE(MenuItem(form, "Navigator"), nullptr);
+    EXPECT_TRUE(MenuItem(form, "Navigator")->isVisible());
+    EXPECT_TRUE(MenuItem(form, "Navigator")->isEnabled());
     form->BNav->click();
     EXPECT_EQ(handed, props->View());
     Close(form);
@@ -610,6 +631,8 @@ TEST_F(SearchFormExtTest, AnOrderListShowsTheNavigator)
     form = ShowInHost(PropsOf(2));
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->BNav->isHidden());
+    ASSERT_NE(MenuItem(form, "Navigator"), nullptr);
+    EXPECT_FALSE(MenuItem(form, "Navigator")->isVisible());
     Close(form);
 }
 
@@ -637,6 +660,46 @@ TEST_F(SearchFormExtTest, SpecialButtonsAddOneMenuItemEach)
     items.first()->trigger();
     form->BSpecial2->click();
     EXPECT_EQ(clicks, 2);
+
+    // Every prepared button answers to its number, and no other does.
+    const std::pair<int, TTavrTouchButton*> buttons[] = {{1, form->BSpecial1}, {3, form->BSpecial3}};
+    for (const auto& [ind, button] : buttons) {
+        SCOPED_TRACE(ind);
+        ASSERT_TRUE(button->isHidden());
+        form->MakeSpecialBtn(ind, S("Buton"), [&] { clicks += 10; }, false, 12, 1);
+        EXPECT_FALSE(button->isHidden());
+        EXPECT_EQ(button->toolTip(), S("Buton"));
+        button->click();
+    }
+    EXPECT_EQ(clicks, 22);
+    const auto shown = [form] {
+        int n = 0;
+        for (const TTavrTouchButton* b : form->findChildren<TTavrTouchButton*>())
+            n += !b->isHidden();
+        return n;
+    };
+    const int before = shown();
+    form->MakeSpecialBtn(4, S("Nimic"), nullptr, false, 12, 1);
+    EXPECT_EQ(shown(), before);
+
+    // A host form's own prepared button is found once handed over by its
+    // number; one only named like the prepared buttons is not.
+    auto* own = new TTavrTouchButton(form->Toolbar, 12);
+    own->setObjectName(S("BSpecial4"));
+    own->hide();
+    auto* onlyNamed = new TTavrTouchButton(form->Toolbar, 12);
+    onlyNamed->setObjectName(S("BSpecial5"));
+    onlyNamed->hide();
+    form->RegisterSpecialBtn(4, own);
+    form->MakeSpecialBtn(4, S("Al gazdei"), [&] { clicks += 100; }, false, 7, 2);
+    form->MakeSpecialBtn(5, S("Doar numit"), nullptr, false, 7, 2);
+    EXPECT_FALSE(own->isHidden());
+    EXPECT_EQ(own->toolTip(), S("Al gazdei"));
+    EXPECT_EQ(own->Kind(), 7);
+    EXPECT_EQ(own->NumGlyphs(), 2);
+    own->click();
+    EXPECT_EQ(clicks, 122);
+    EXPECT_TRUE(onlyNamed->isHidden());
 }
 
 // The document service: without an address and key it says it is not

@@ -323,6 +323,34 @@ TEST_F(SearchFormTest, SelectAllHandsEveryRowToOnChooseAndEndsAsAChoice)
     EXPECT_FALSE(VLista->InSelectAll);
 }
 
+// The context menu offers "Selecteaza toate" (with its separator) only on a
+// list that selects all, and its add and details items follow the buttons.
+TEST_F(SearchFormTest, TheMenuOffersSelectAllOnlyWhenTheListDoesAndFollowsTheButtons)
+{
+    for (const bool selectAll : {false, true}) {
+        SCOPED_TRACE(selectAll ? "selects all" : "does not select all");
+        VLista->UseSelectAll = selectAll;
+        QChar key(13);
+        Pick(key, -1, [&](TTavrSForm* form) {
+            const QList<QAction*> items = form->PopupMenu1->actions();
+            ASSERT_GE(items.size(), 2);
+            QAction* last = items.last();
+            EXPECT_EQ(last->text(), S("Selecteaza toate"));
+            EXPECT_EQ(last->isVisible(), selectAll);
+            EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+            EXPECT_EQ(items[items.size() - 2]->isVisible(), selectAll);
+            for (QAction* a : items) {
+                if (a->text() == S("&Adaug")) {
+                    EXPECT_EQ(a->isEnabled(), form->BAdaug->isVisible());
+                }
+                if (a->text() == S("&Detalii")) {
+                    EXPECT_EQ(a->isEnabled(), form->BEdit->isVisible());
+                }
+            }
+        });
+    }
+}
+
 TEST_F(SearchFormTest, RefusedRightsShowNoForm)
 {
     // A description without its right's name is refused.

@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <vector>
 
+// How long an answerer leaves a window open before it closes it: only a
+// test whose window nothing would ever answer meets it, so it is far beyond
+// what a step takes on a busy machine. Shorter, a slow step on a loaded
+// machine would find its window closed under it and fail by chance.
+inline constexpr qint64 ModalHangBoundMs = 10 * 60 * 1000;
+
 class TModalAnswerer {
 public:
     explicit TModalAnswerer(const QMetaObject* Kind) : FKind(Kind)

@@ -1,6 +1,8 @@
 // Every shape of a class or a child named in a string, from below the classes.
 #include <cstring>
 
+const QString kSaveAs = QStringLiteral("BSaveAs");
+
 bool Shapes(QObject* o, const QString& kind, int mode)
 {
     bool a = o->inherits((QStringLiteral("TUpper") + kind).toLatin1());         // composed
@@ -25,7 +27,26 @@ bool Shapes(QObject* o, const QString& kind, int mode)
     int t = o->property(qPrintable(QStringLiteral("Shaded"))).toInt();          // a name wrapped twice
     o->setProperty(QByteArray("Tinted"), t);                                     // wrapped, set, never read
     // o->inherits("TGoneInAComment"): a comment is no code.
-    return a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && Named(o, "PMaster");
+    bool p = o->objectName() == QStringLiteral("BSave");                        // an object's name and a literal
+    bool q = QLatin1String("BOpen") != o->objectName();                         // either side
+    bool r = o->objectName().compare(QLatin1String("PTop"), Qt::CaseInsensitive) == 0; // compare
+    bool u = o->objectName().startsWith(u"PSide");                              // a part of the name
+    const QString seen = o->objectName();
+    bool v = seen == QLatin1String("BClose");                                   // kept, compared later
+    bool w = o->objectName().compare(QStringLiteral("BSpecial") + QString::number(mode)) == 0; // composed
+    bool x = o->objectName() == kind || o->objectName().startsWith(QLatin1String("qt_")); // data; Qt's own
+    bool y = o->objectName() == QLatin1String("VPosDB");                        // a host's module, elsewhere
+    bool z = o->objectName() == kSaveAs;                                        // a constant
+    QString later;
+    later = o->objectName();
+    bool t = later == QLatin1String("BLater");                                  // given later, compared
+    bool aa = QStringList{QStringLiteral("BFirst"), QLatin1String("BSecond")}.contains(o->objectName()); // a list
+    static const QStringList panels{QStringLiteral("PLeft"), QStringLiteral("PRight")};
+    bool ab = panels.contains(o->objectName(), Qt::CaseInsensitive);            // a list kept, searched later
+    const QStringList data{kind};
+    bool ac = data.contains(o->objectName());                                   // data: no name written
+    return aa && ab && ac && a && b && c && d && e && f && g && h && i && m && n && j && k && l && s && p && q && r && u && v && w &&
+           x && y && z && t && Named(o, "PMaster");
 }
 
 // A wrapper: its callers' names are looked up.
