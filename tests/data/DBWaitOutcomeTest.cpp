@@ -7,6 +7,7 @@
 #include "ErpTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/WaitScript.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrServerWait.h"
@@ -207,14 +208,44 @@ TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
 // the outer wait's caller, as the time-out: the statement's failure reaches
 // the global handler and shows no second message calling it a cancel. Had
 // the outer wait been given up by Renunt instead, the inner failure is said.
+// The same for a connect on its worker (work with a Renunt of its own) given
+// up by the bound. Only the time-out's own consequence goes unsaid: a failure
+// of its own that another session meets in the same wait after the bound
+// (its answer past the size bound) is said.
 TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondMessage)
 {
     InstallGlobalExceptionHandler();
-    for (const bool bound : {true, false}) {
-        SCOPED_TRACE(bound ? "the outer wait's bound" : "Renunt of the outer wait");
+    const struct {
+        const char* What;
+        bool Bound;       // the outer wait ends at its bound, else by Renunt
+        bool Connect;     // the inner work is a connect to a server that never answers
+        bool OwnFailure;  // then another session's answer is too large
+        const char* Said; // the one message shown, or none
+    } cases[] = {
+        {"the outer wait's bound", true, false, false, nullptr},
+        {"Renunt of the outer wait", false, false, false, "Ai oprit asteptarea"},
+        {"the outer wait's bound, given up in a connect", true, true, false, nullptr},
+        {"Renunt of the outer wait, given up in a connect", false, true, false, "Ai oprit conectarea"},
+        {"the outer wait's bound, then a failure of another session's own", true, false, true, "depaseste"},
+    };
+    SilentServer silent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
         PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_inner_bound")});
         OpenThrough(proxy);
-        std::optional<TDBWaitFailure> inner;
+        PgProxy huge({PgProxy::Mode::Huge, QStringLiteral("zq_own_huge")});
+        TDBConnection other;
+        SetTestDbParams(other);
+        other.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        other.Params().SetValue(QStringLiteral("Port"), QString::number(huge.Port()));
+        other.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+        other.Open();
+        TTavrSQLConnection connecting;
+        SetTestDbParams(connecting, TestLogin::Erp);
+        connecting.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        connecting.Params().SetValue(QStringLiteral("Port"), QString::number(silent.Port()));
+        connecting.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("600"));
+        std::optional<EDBEngineError> inner;
         QStringList shown;
         // Every box the global handler opens is noted and closed.
         QTimer boxes;
@@ -228,9 +259,11 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
         {
             TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
             WaitScript script(*Clock);
-            script.Then([&] { return proxy.Triggered() && ServerWaiting(); },
+            // The inner work waits: its statement reached the server, or
+            // its connect's wait runs inside the outer one.
+            script.Then([&] { return c.Connect ? CoreState.ServerWaits >= 2 : proxy.Triggered() && ServerWaiting(); },
                         [&] {
-                            if (bound) {
+                            if (c.Bound) {
                                 Clock->Advance(5000);
                             } else {
                                 Clock->Advance(TServerWait::NoticeDelayMs);
@@ -241,13 +274,18 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
             const QObject scope;
             QTimer::singleShot(0, &scope, [&] {
                 try {
-                    Conn->ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inner_bound"));
+                    if (c.Connect)
+                        connecting.Open();
+                    else
+                        Conn->ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inner_bound"));
                 } catch (const EDBEngineError& e) {
-                    inner = e.WaitFailure();
-                    throw;
+                    inner = e;
+                    if (!c.OwnFailure)
+                        throw;
                 }
+                other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_huge"));
             });
-            EXPECT_EQ(outer.Run(), bound ? TServerWait::TimedOut : TServerWait::Cancelled);
+            EXPECT_EQ(outer.Run(), c.Bound ? TServerWait::TimedOut : TServerWait::Cancelled);
         }
         // What the waits held comes up from the event loop, before this.
         bool after = false;
@@ -256,12 +294,21 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         boxes.stop();
         ASSERT_TRUE(inner.has_value());
-        EXPECT_EQ(*inner, TDBWaitFailure::Cancelled);
-        EXPECT_FALSE(Conn->Connected());
-        if (bound)
+        if (c.Connect) {
+            EXPECT_EQ(inner->ConnectFailure(), TDBConnectFailure::Cancelled) << inner->Message().toStdString();
+            EXPECT_FALSE(connecting.Connected());
+        } else {
+            EXPECT_EQ(inner->WaitFailure(), TDBWaitFailure::Cancelled) << inner->Message().toStdString();
+            EXPECT_FALSE(Conn->Connected());
+        }
+        if (!c.Said) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
-        else
-            EXPECT_EQ(shown.size(), 1);
+        } else {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(shown[0].contains(QLatin1String(c.Said))) << shown[0].toStdString();
+        }
+        // The next row opens through a proxy of its own.
+        Conn->Close();
     }
     CurrentSQLConnection = nullptr;
 }
