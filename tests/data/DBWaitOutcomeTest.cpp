@@ -14,6 +14,7 @@
 #include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrDBWait.h"
 #include "framework/data/TavrGlobalException.h"
+#include "framework/data/TavrWorkerCall.h"
 #include "platform/PlatformState.h"
 #include "support/PgProxy.h"
 #include "support/TestSupport.h"
@@ -208,36 +209,50 @@ TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
 // the outer wait's caller, as the time-out: the statement's failure reaches
 // the global handler and shows no second message calling it a cancel. Had
 // the outer wait been given up by Renunt instead, the inner failure is said.
-// The same for a connect on its worker (work with a Renunt of its own) given
-// up by the bound. Only the time-out's own consequence goes unsaid: a failure
-// of its own that another session meets in the same wait after the bound
-// (its answer past the size bound) is said.
+// The same for a connect on its worker (work with a Renunt of its own) and
+// for a statement run on a worker, given up by the bound. Only the time-out's
+// own consequence goes unsaid: a failure of its own that another session
+// meets in the same wait after the bound (its answer past the size bound,
+// its link broken) is said.
 TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondMessage)
 {
     InstallGlobalExceptionHandler();
+    // The inner work: a statement on a server gone silent, a connect to a
+    // server that never answers, or that statement run on a worker.
+    enum class Inner { Statement, Connect, Worker };
     const struct {
         const char* What;
-        bool Bound;       // the outer wait ends at its bound, else by Renunt
-        bool Connect;     // the inner work is a connect to a server that never answers
-        bool OwnFailure;  // then another session's answer is too large
+        bool Bound; // the outer wait ends at its bound, else by Renunt
+        Inner Work;
+        // Then another session, through a server that misbehaves so, fails
+        // of its own (Silent: no other session).
+        PgProxy::Mode Own;
         const char* Said; // the one message shown, or none
     } cases[] = {
-        {"the outer wait's bound", true, false, false, nullptr},
-        {"Renunt of the outer wait", false, false, false, "Ai oprit asteptarea"},
-        {"the outer wait's bound, given up in a connect", true, true, false, nullptr},
-        {"Renunt of the outer wait, given up in a connect", false, true, false, "Ai oprit conectarea"},
-        {"the outer wait's bound, then a failure of another session's own", true, false, true, "depaseste"},
+        {"the outer wait's bound", true, Inner::Statement, PgProxy::Mode::Silent, nullptr},
+        {"Renunt of the outer wait", false, Inner::Statement, PgProxy::Mode::Silent, "Ai oprit asteptarea"},
+        {"the outer wait's bound, given up in a connect", true, Inner::Connect, PgProxy::Mode::Silent, nullptr},
+        {"Renunt of the outer wait, given up in a connect", false, Inner::Connect, PgProxy::Mode::Silent,
+         "Ai oprit conectarea"},
+        {"the outer wait's bound, given up on a worker", true, Inner::Worker, PgProxy::Mode::Silent, nullptr},
+        {"Renunt of the outer wait, given up on a worker", false, Inner::Worker, PgProxy::Mode::Silent,
+         "Ai oprit asteptarea"},
+        {"the outer wait's bound, then another session's answer too large", true, Inner::Statement,
+         PgProxy::Mode::Huge, "depaseste"},
+        {"the outer wait's bound, then another session's link broken", true, Inner::Statement, PgProxy::Mode::Close,
+         "Legatura cu serverul PostgreSQL s-a intrerupt"},
     };
     SilentServer silent;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_inner_bound")});
         OpenThrough(proxy);
-        PgProxy huge({PgProxy::Mode::Huge, QStringLiteral("zq_own_huge")});
+        const bool own = c.Own != PgProxy::Mode::Silent;
+        PgProxy failing({c.Own, QStringLiteral("zq_own_failure")});
         TDBConnection other;
         SetTestDbParams(other);
         other.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        other.Params().SetValue(QStringLiteral("Port"), QString::number(huge.Port()));
+        other.Params().SetValue(QStringLiteral("Port"), QString::number(failing.Port()));
         other.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
         other.Open();
         TTavrSQLConnection connecting;
@@ -261,7 +276,15 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
             WaitScript script(*Clock);
             // The inner work waits: its statement reached the server, or
             // its connect's wait runs inside the outer one.
-            script.Then([&] { return c.Connect ? CoreState.ServerWaits >= 2 : proxy.Triggered() && ServerWaiting(); },
+            script.Then(
+                [&] {
+                    switch (c.Work) {
+                    case Inner::Connect: return CoreState.ServerWaits >= 2;
+                    case Inner::Worker: return proxy.Triggered() && CoreState.ServerWaits >= 2;
+                    case Inner::Statement: break;
+                    }
+                    return proxy.Triggered() && ServerWaiting();
+                },
                         [&] {
                             if (c.Bound) {
                                 Clock->Advance(5000);
@@ -274,16 +297,21 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
             const QObject scope;
             QTimer::singleShot(0, &scope, [&] {
                 try {
-                    if (c.Connect)
-                        connecting.Open();
-                    else
-                        Conn->ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inner_bound"));
+                    const QString statement = QStringLiteral("SELECT 1 AS zq_inner_bound");
+                    switch (c.Work) {
+                    case Inner::Connect: connecting.Open(); break;
+                    case Inner::Statement: Conn->ExecSQLScalar(statement); break;
+                    case Inner::Worker:
+                        RunOnWorker(*Conn, [&] { Conn->ExecSQLScalar(statement); }, DBWaitCaption,
+                                    QStringLiteral("Astept serverul..."));
+                        break;
+                    }
                 } catch (const EDBEngineError& e) {
                     inner = e;
-                    if (!c.OwnFailure)
+                    if (!own)
                         throw;
                 }
-                other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_huge"));
+                other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_failure"));
             });
             EXPECT_EQ(outer.Run(), c.Bound ? TServerWait::TimedOut : TServerWait::Cancelled);
         }
@@ -294,7 +322,7 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         boxes.stop();
         ASSERT_TRUE(inner.has_value());
-        if (c.Connect) {
+        if (c.Work == Inner::Connect) {
             EXPECT_EQ(inner->ConnectFailure(), TDBConnectFailure::Cancelled) << inner->Message().toStdString();
             EXPECT_FALSE(connecting.Connected());
         } else {
