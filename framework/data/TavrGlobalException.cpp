@@ -161,10 +161,16 @@ QString TTavrGlobalException::MessageFor(const std::exception& e)
 
 void TTavrGlobalException::OnException(const std::exception& e)
 {
-    // A statement given up because the wait around it reached its bound:
-    // that wait's caller says the time-out; a second message would call the
-    // same event a cancel the operator never asked for.
-    if (EndedTheSession(e) && ServerWaitTimedOut()) {
+    // A statement (or a connect on its worker) given up because the wait
+    // around it reached its bound: that wait's caller says the time-out; a
+    // second message would call the same event a cancel the operator never
+    // asked for. Only that give-up goes unsaid: a session's failure of its
+    // own in the same wait (its own bound, an answer too large, a lost link)
+    // is said.
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    const bool givenUp = db && (db->WaitFailure() == TDBWaitFailure::Cancelled ||
+                                db->ConnectFailure() == TDBConnectFailure::Cancelled);
+    if (givenUp && ServerWaitTimedOut()) {
         TraceIgnoredError(QStringLiteral("Given up with the wait around it"));
         return;
     }

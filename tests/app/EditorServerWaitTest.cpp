@@ -215,6 +215,62 @@ TEST_F(EditorServerWait, EveryWaitHoldsTheWindowsRequestsAndDropsItsInput)
     }
 }
 
+// Each statement of the editor on a database that goes silent, left to its
+// bound: the operator reads one message, in Romanian, that names the server
+// and the 120 s and says the session was closed; the time-out is never said
+// as a cancel, nor twice (once by the editor and once more by the handler of
+// errors the statement ended its session with).
+TEST_F(EditorServerWait, ADatabaseSilentPastItsBoundIsSaidOnceInRomanian)
+{
+    const struct {
+        const char* What;
+        const char* Button;
+        QString Trigger;
+        const char* Failure; // the message's head
+    } cases[] = {
+        {"the connection test, silent after the login", "BTestBD", QStringLiteral("SEARCH_PATH"),
+         "Nu ma pot conecta la baza de date ZQE:\r\n\r\n"},
+        {"the connection test, silent at its count", "BTestBD", QStringLiteral("COUNT(*) FROM NGEST"),
+         "M-am conectat la baza de date, dar nu pot citi din firma demo:\r\n\r\n"},
+        {"the warehouses' list", "BAlegeGestiune", QStringLiteral("FROM NGEST"),
+         "Eroare la citirea din baza de date ZQE:\r\n\r\n"},
+        {"the sub-units' list", "BAlegeCodSubunitate", QStringLiteral("FROM NSUBUNIT"),
+         "Eroare la citirea din baza de date ZQE:\r\n\r\n"},
+        {"the accounting types' list", "BAlegeSimbolCont", QStringLiteral("FROM IOART"),
+         "Eroare la citirea din baza de date ZQE:\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PgProxy proxy({PgProxy::Mode::Silent, c.Trigger});
+        ASSERT_NE(proxy.Port(), 0);
+        Open(proxy.Port());
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(proxy.Port());
+        const qint64 start = Clock->Now();
+        WaitScript script(*Clock);
+        script.Then([&] { return ServerWaiting() && proxy.Triggered(); }, [&] { Clock->Advance(120 * 1000); });
+        Log.Answers = {mrOk};
+        ClickControl(Control(c.Button));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(Clock->Now() - start, 120 * 1000);
+        ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
+        const QString text = Log.Shown[0].Text;
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.Failure) +
+                                    QStringLiteral("Serverul %1 nu a raspuns in 120 secunde").arg(where)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Serverul PostgreSQL %1 nu a raspuns in 120 secunde; cererea a fost "
+                                                 "anulata si sesiunea inchisa.")
+                                      .arg(where)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Ai oprit"))) << text.toStdString();
+        EXPECT_NE(Log.Shown[0].Type, mtInformation);
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        Log.Shown.clear();
+        Form.reset();
+    }
+}
+
 // A database that answers the count and the lists with a gigabyte: the
 // reading stops at the editor's bound of 16 MB, a little past it on the
 // wire, and the operator reads why.

@@ -7,12 +7,14 @@
 #include "ErpTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/WaitScript.h"
+#include "framework/core/CoreState.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrServerWait.h"
 #include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrDBWait.h"
 #include "framework/data/TavrGlobalException.h"
+#include "framework/data/TavrWorkerCall.h"
 #include "platform/PlatformState.h"
 #include "support/PgProxy.h"
 #include "support/TestSupport.h"
@@ -207,14 +209,58 @@ TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
 // the outer wait's caller, as the time-out: the statement's failure reaches
 // the global handler and shows no second message calling it a cancel. Had
 // the outer wait been given up by Renunt instead, the inner failure is said.
+// The same for a connect on its worker (work with a Renunt of its own) and
+// for a statement run on a worker, given up by the bound. Only the time-out's
+// own consequence goes unsaid: a failure of its own that another session
+// meets in the same wait after the bound (its answer past the size bound,
+// its link broken) is said.
 TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondMessage)
 {
     InstallGlobalExceptionHandler();
-    for (const bool bound : {true, false}) {
-        SCOPED_TRACE(bound ? "the outer wait's bound" : "Renunt of the outer wait");
+    // The inner work: a statement on a server gone silent, a connect to a
+    // server that never answers, or that statement run on a worker.
+    enum class Inner { Statement, Connect, Worker };
+    const struct {
+        const char* What;
+        bool Bound; // the outer wait ends at its bound, else by Renunt
+        Inner Work;
+        // Then another session, through a server that misbehaves so, fails
+        // of its own (Silent: no other session).
+        PgProxy::Mode Own;
+        const char* Said; // the one message shown, or none
+    } cases[] = {
+        {"the outer wait's bound", true, Inner::Statement, PgProxy::Mode::Silent, nullptr},
+        {"Renunt of the outer wait", false, Inner::Statement, PgProxy::Mode::Silent, "Ai oprit asteptarea"},
+        {"the outer wait's bound, given up in a connect", true, Inner::Connect, PgProxy::Mode::Silent, nullptr},
+        {"Renunt of the outer wait, given up in a connect", false, Inner::Connect, PgProxy::Mode::Silent,
+         "Ai oprit conectarea"},
+        {"the outer wait's bound, given up on a worker", true, Inner::Worker, PgProxy::Mode::Silent, nullptr},
+        {"Renunt of the outer wait, given up on a worker", false, Inner::Worker, PgProxy::Mode::Silent,
+         "Ai oprit asteptarea"},
+        {"the outer wait's bound, then another session's answer too large", true, Inner::Statement,
+         PgProxy::Mode::Huge, "depaseste"},
+        {"the outer wait's bound, then another session's link broken", true, Inner::Statement, PgProxy::Mode::Close,
+         "Legatura cu serverul PostgreSQL s-a intrerupt"},
+    };
+    SilentServer silent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
         PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_inner_bound")});
         OpenThrough(proxy);
-        std::optional<TDBWaitFailure> inner;
+        const bool own = c.Own != PgProxy::Mode::Silent;
+        PgProxy failing({c.Own, QStringLiteral("zq_own_failure")});
+        TDBConnection other;
+        SetTestDbParams(other);
+        other.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        other.Params().SetValue(QStringLiteral("Port"), QString::number(failing.Port()));
+        other.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+        other.Open();
+        TTavrSQLConnection connecting;
+        SetTestDbParams(connecting, TestLogin::Erp);
+        connecting.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        connecting.Params().SetValue(QStringLiteral("Port"), QString::number(silent.Port()));
+        connecting.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("600"));
+        std::optional<EDBEngineError> inner;
         QStringList shown;
         // Every box the global handler opens is noted and closed.
         QTimer boxes;
@@ -228,9 +274,19 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
         {
             TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
             WaitScript script(*Clock);
-            script.Then([&] { return proxy.Triggered() && ServerWaiting(); },
+            // The inner work waits: its statement reached the server, or
+            // its connect's wait runs inside the outer one.
+            script.Then(
+                [&] {
+                    switch (c.Work) {
+                    case Inner::Connect: return CoreState.ServerWaits >= 2;
+                    case Inner::Worker: return proxy.Triggered() && CoreState.ServerWaits >= 2;
+                    case Inner::Statement: break;
+                    }
+                    return proxy.Triggered() && ServerWaiting();
+                },
                         [&] {
-                            if (bound) {
+                            if (c.Bound) {
                                 Clock->Advance(5000);
                             } else {
                                 Clock->Advance(TServerWait::NoticeDelayMs);
@@ -241,13 +297,23 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
             const QObject scope;
             QTimer::singleShot(0, &scope, [&] {
                 try {
-                    Conn->ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inner_bound"));
+                    const QString statement = QStringLiteral("SELECT 1 AS zq_inner_bound");
+                    switch (c.Work) {
+                    case Inner::Connect: connecting.Open(); break;
+                    case Inner::Statement: Conn->ExecSQLScalar(statement); break;
+                    case Inner::Worker:
+                        RunOnWorker(*Conn, [&] { Conn->ExecSQLScalar(statement); }, DBWaitCaption,
+                                    QStringLiteral("Astept serverul..."));
+                        break;
+                    }
                 } catch (const EDBEngineError& e) {
-                    inner = e.WaitFailure();
-                    throw;
+                    inner = e;
+                    if (!own)
+                        throw;
                 }
+                other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_failure"));
             });
-            EXPECT_EQ(outer.Run(), bound ? TServerWait::TimedOut : TServerWait::Cancelled);
+            EXPECT_EQ(outer.Run(), c.Bound ? TServerWait::TimedOut : TServerWait::Cancelled);
         }
         // What the waits held comes up from the event loop, before this.
         bool after = false;
@@ -256,12 +322,21 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         boxes.stop();
         ASSERT_TRUE(inner.has_value());
-        EXPECT_EQ(*inner, TDBWaitFailure::Cancelled);
-        EXPECT_FALSE(Conn->Connected());
-        if (bound)
+        if (c.Work == Inner::Connect) {
+            EXPECT_EQ(inner->ConnectFailure(), TDBConnectFailure::Cancelled) << inner->Message().toStdString();
+            EXPECT_FALSE(connecting.Connected());
+        } else {
+            EXPECT_EQ(inner->WaitFailure(), TDBWaitFailure::Cancelled) << inner->Message().toStdString();
+            EXPECT_FALSE(Conn->Connected());
+        }
+        if (!c.Said) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
-        else
-            EXPECT_EQ(shown.size(), 1);
+        } else {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(shown[0].contains(QLatin1String(c.Said))) << shown[0].toStdString();
+        }
+        // The next row opens through a proxy of its own.
+        Conn->Close();
     }
     CurrentSQLConnection = nullptr;
 }

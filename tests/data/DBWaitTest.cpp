@@ -316,58 +316,145 @@ TEST_F(DBWait, RenuntOfAnOuterWaitGivesUpTheExchangeInsideIt)
     EXPECT_FALSE(Conn->Connected());
 }
 
-// A large read goes batch by batch through a server cursor, each batch the
-// answer to a statement of its own; the bound the notice names ("cel mult
-// 120 secunde") holds for the read as a whole, as the operator is told. The
-// server holds each batch until the test, having moved the clock 70 s on,
-// lets it go: no batch comes near the bound, and the read ends at 120 s, in
-// its second batch, said as the time-out.
+// A session of the ERP login that holds advisory locks a statement of the
+// test's waits on, one for each point of the read the test holds, and lets
+// them go one at a time: the statement's rows stop at each until the test
+// moves the clock on.
+class HeldRead {
+public:
+    explicit HeldRead(int Points)
+    {
+        SetTestDbParams(FHolder, TestLogin::Erp);
+        FHolder.Open();
+        FBase = FHolder.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() * 10;
+        for (int k = 0; k < Points; ++k)
+            FHolder.ExecSQLScalar(QStringLiteral("SELECT 1 FROM pg_advisory_lock(:K)"), {FBase + k});
+    }
+    // Rows 1 .. Rows; the row at the middle of each span of Span rows waits
+    // for its point.
+    QString Sql(int Rows, int Span) const
+    {
+        return QStringLiteral("SELECT g, CASE WHEN g % %1 = %2 THEN (SELECT 1 FROM pg_advisory_lock(%3 + g / %1)) "
+                              "END AS w FROM generate_series(1, %4) g")
+            .arg(Span)
+            .arg(Span / 2)
+            .arg(FBase)
+            .arg(Rows);
+    }
+    // The statement waits at point K.
+    bool Held(int K)
+    {
+        return FHolder
+                   .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT "
+                                                 "granted AND objid = :K"),
+                                  {FBase + K})
+                   .toInt() > 0;
+    }
+    void Release(int K) { FHolder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {FBase + K}); }
+
+private:
+    TTavrSQLConnection FHolder;
+    qint64 FBase = 0;
+};
+
+// A large read comes batch by batch, each batch the answer to a statement
+// of its own (through a server cursor), or row by row (a read on demand);
+// the bound the notice names ("cel mult 120 secunde") holds for the read as
+// a whole, as the operator is told: the read of an open, and the rest of a
+// read on demand taken at once, as a table's open takes it. The server holds
+// each point until the test, having moved the clock 70 s on, lets it go: no
+// point comes near the bound, and the read ends at 120 s, in its second held
+// point, said as the time-out. Only the wait of the part of the read a point
+// falls in moves the clock: the server runs ahead of the reader (row by row,
+// on demand, it reaches the next point while the first rows are still being
+// read), and a read given up leaves its rows running on the server until the
+// request to stop them comes.
 TEST_F(DBWait, ALargeReadEndsAtTheBoundItsNoticeNamesHoweverManyBatchesItTakes)
 {
     OpenCompany();
-    TTavrSQLConnection holder;
-    SetTestDbParams(holder, TestLogin::Erp);
-    holder.Open();
-    const qint64 base = holder.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() * 10;
-    for (int k = 0; k < 4; ++k)
-        holder.ExecSQLScalar(QStringLiteral("SELECT 1 FROM pg_advisory_lock(:K)"), {base + k});
-    const auto held = [&](int k) {
-        return holder
-                   .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT "
-                                                 "granted AND objid = :K"),
-                                  {base + k})
-                   .toInt() > 0;
-    };
-    QString notice;
+    for (const bool onDemand : {false, true}) {
+        SCOPED_TRACE(onDemand ? "the rest of a read on demand" : "the read of an open");
+        if (!Conn->Connected())
+            OpenCompany();
+        HeldRead read(4);
+        QString notice;
+        const qint64 start = Clock->Now();
+        int released = 0;
+        bool rest = !onDemand; // the rest of the read is under way
+        WaitScript script(*Clock);
+        for (int k = 0; k < 4; ++k)
+            script.Then([&, k] { return rest && ServerWaiting() && Conn->Connected() && read.Held(k); },
+                        [&, k] {
+                            ++released;
+                            Clock->Advance(70 * 1000);
+                            if (ProgressWindow())
+                                notice = ProgressWindow()->Mesaj->text();
+                            read.Release(k);
+                        });
+        TTavrDBSQLTable q;
+        q.SetConnection(Conn.get());
+        if (onDemand) {
+            q.FetchOptions().Mode = fmOnDemand;
+            q.FetchOptions().RowsetSize = 10;
+            // The table takes the rest at once once its first rows are read.
+            q.AfterOpen = [&](TDataSet*) { rest = true; };
+        }
+        q.SetSQL(read.Sql(20000, 5000));
+        // In a transaction the server makes each batch when it is asked for (a
+        // cursor held past its commit would be made whole at once).
+        Conn->StartTransaction();
+        try {
+            q.Open();
+            ADD_FAILURE() << "the read went on past the bound: " << q.RecordCount() << " rows";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
+            EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde")))
+                << DBErrorText(e).toStdString();
+        }
+        if (Conn->Connected())
+            Conn->Rollback();
+        EXPECT_EQ(released, 2);
+        EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
+        EXPECT_EQ(Clock->Now() - start, 140 * 1000);
+        EXPECT_FALSE(Conn->Connected());
+    }
+}
+
+// A read on demand takes its rows a rowset at a time, as the reader asks for
+// them: each rowset is a wait of its own, with the whole bound, and the time
+// the reader spends between two rowsets is not the server's. Three rowsets,
+// each held 70 s, with 100 s between them, all come. Each point is let go
+// in the wait of the rowset it falls in (the server runs ahead).
+TEST_F(DBWait, EachRowsetReadOnDemandHasTheWholeBound)
+{
+    OpenCompany();
+    HeldRead read(3);
+    int rowset = 0;
     WaitScript script(*Clock);
-    for (int k = 0; k < 2; ++k)
-        script.Then([&, k] { return ServerWaiting() && held(k); },
+    for (int k = 0; k < 3; ++k)
+        script.Then([&, k] { return rowset == k && ServerWaiting() && read.Held(k); },
                     [&, k] {
                         Clock->Advance(70 * 1000);
-                        if (ProgressWindow())
-                            notice = ProgressWindow()->Mesaj->text();
-                        holder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {base + k});
+                        read.Release(k);
                     });
-    TTavrDBSQLTable q;
+    TDBQuery q;
     q.SetConnection(Conn.get());
-    q.SetSQL(QStringLiteral("SELECT g, CASE WHEN g % 5000 = 2500 THEN (SELECT 1 FROM pg_advisory_lock(%1 + g / 5000)) "
-                            "END AS w FROM generate_series(1, 20000) g")
-                 .arg(base));
-    // In a transaction the server makes each batch when it is asked for (a
-    // cursor held past its commit would be made whole at once).
-    Conn->StartTransaction();
-    try {
-        q.Open();
-        ADD_FAILURE() << "the read went on past the bound: " << q.RecordCount() << " rows";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
-        EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde"))) << DBErrorText(e).toStdString();
+    q.FetchOptions().Mode = fmOnDemand;
+    q.FetchOptions().RowsetSize = 5000;
+    q.SetSQL(read.Sql(20000, 5000));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 5000);
+    for (const int rows : {10000, 15000}) {
+        Clock->Advance(100 * 1000);
+        ++rowset;
+        EXPECT_TRUE(q.FetchNext());
+        EXPECT_EQ(q.RecordCount(), rows);
     }
-    Conn->Rollback();
     EXPECT_TRUE(script.Done());
-    EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
-    EXPECT_EQ(Clock->Now(), 140 * 1000);
-    EXPECT_FALSE(Conn->Connected());
+    EXPECT_EQ(Clock->Now(), (3 * 70 + 2 * 100) * 1000);
+    EXPECT_TRUE(Conn->Connected());
+    q.Close();
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
 }
 
 } // namespace

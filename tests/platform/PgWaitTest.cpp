@@ -367,33 +367,39 @@ TEST_F(PgWait, EverySessionGivenUpStopsItsOwnStatementAndAServerThatHoldsTheRequ
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(proxy.CancelRequests(), 1);
 
+    // A later session, on another server, given up in its statement: the
+    // request for it is not held behind the first, and its statement stops
+    // on the server, not 300 s later. The session's own backend is watched
+    // (a read's text is not what the server runs: its rows come through
+    // FETCH from a cursor); nothing else stops the sleep.
     conn->Close();
     SetTestDbParams(*conn);
     conn->Open();
-    const QString marker = QStringLiteral("zq_own_cancel_%1").arg(qint64(QCoreApplication::applicationPid()));
-    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
-                                           "query LIKE '%%1%' AND pid <> pg_backend_pid()")
-                                .arg(marker);
+    const qint64 pid = conn->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    const QString running =
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND pid = %1").arg(pid);
     TDBConnection other;
     SetTestDbParams(other);
     other.Open();
+    std::atomic<bool> seen = false;
     std::thread watcher([&] {
         TDBConnection watch;
         SetTestDbParams(watch);
         watch.Open();
         QElapsedTimer waited;
         waited.start();
-        while (watch.ExecSQLScalar(running).toInt() == 0 && waited.elapsed() < 60000)
+        while (!(seen = watch.ExecSQLScalar(running).toInt() > 0) && waited.elapsed() < 60000)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         conn->CancelWork();
     });
     try {
-        conn->ExecSQLScalar(QStringLiteral("SELECT pg_sleep(300) AS %1").arg(marker));
+        conn->ExecSQLScalar(QStringLiteral("SELECT pg_sleep(300)"));
         ADD_FAILURE() << "the statement ended without an error";
     } catch (const EDBEngineError& e) {
         EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
     }
     watcher.join();
+    EXPECT_TRUE(seen) << "the statement never ran on the server";
     spent.restart();
     while (other.ExecSQLScalar(running).toInt() > 0 && spent.elapsed() < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
