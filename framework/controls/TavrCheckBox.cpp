@@ -7,6 +7,7 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
+#include "platform/Application.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -87,16 +88,20 @@ void TTavrCustomCheckBox::Loaded()
 
 bool TTavrCustomCheckBox::event(QEvent* event)
 {
-    // The accelerator focuses the box and toggles it as a program would.
-    if (event->type() == QEvent::Shortcut) {
-        if (isEnabled() && focusPolicy() != Qt::NoFocus) {
-            setFocus(Qt::ShortcutFocusReason);
-            if (hasFocus())
-                Toggle();
+    // OnClick runs from the click's and the accelerator's event code: its
+    // error is said here.
+    return TApplication::GuardEvent(event, [&] {
+        // The accelerator focuses the box and toggles it as a program would.
+        if (event->type() == QEvent::Shortcut) {
+            if (isEnabled() && focusPolicy() != Qt::NoFocus) {
+                setFocus(Qt::ShortcutFocusReason);
+                if (hasFocus())
+                    Toggle();
+            }
+            return true;
         }
-        return true;
-    }
-    return QAbstractButton::event(event);
+        return QAbstractButton::event(event);
+    });
 }
 
 void TTavrCustomCheckBox::mousePressEvent(QMouseEvent* event)

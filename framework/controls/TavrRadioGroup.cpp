@@ -9,6 +9,7 @@
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
+#include "platform/Application.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,7 +60,8 @@ bool TTavrRadioButton::event(QEvent* event)
             setFocus(Qt::ShortcutFocusReason);
         return true;
     }
-    return QAbstractButton::event(event);
+    // OnClick runs from the click's event code: its error is said here.
+    return TApplication::GuardEvent(event, [&] { return QAbstractButton::event(event); });
 }
 
 void TTavrRadioButton::mousePressEvent(QMouseEvent* event)
