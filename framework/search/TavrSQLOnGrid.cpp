@@ -1,4 +1,6 @@
 #include "framework/search/TavrSQLOnGrid.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
@@ -156,6 +158,6 @@ void ShowSQLOnGrid(TTavrDBMasterTable* aMasterTbl, int aActionID)
     if (form->Info() && form->Info()->Active() && !form->Info()->IsEmpty())
         form->ShowModal();
     else
-        AutoCloseMessageDlg(QStringLiteral("Nu sunt date de afisat.."), QStringLiteral("CustomSQL"), mtInformation, 0,
-                            TMsgDlgButtons{mbOK}, mbOK, 0);
+        AutoCloseMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNuSuntDateDeAfisat")), QStringLiteral("CustomSQL"),
+                            mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
 }

@@ -1,4 +1,6 @@
 #include "framework/search/TavrSearchFormExt.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/TavrColors.h"
@@ -748,7 +750,8 @@ void TTavrSFormExt::DoHide()
     try {
         SaveConfig();
     } catch (const Exception& e) {
-        ShowErrorBox(QStringLiteral("Nu pot salva:# %1").arg(StoreFile()) + QStringLiteral("##") + e.Message());
+        ShowErrorBox(FormatText(MLCtrl32()->Text(QStringLiteral("mlNuPotSalvaSS")),
+                                {StoreFile(), QStringLiteral("#") + e.Message()}));
     }
     if (DropConfig && !SaveName.isEmpty())
         QFile::remove(StoreFile());
@@ -810,8 +813,7 @@ void TTavrSFormExt::BZerivOzozClick()
         return;
     }
     if (!FormsState.MakeWebPane) {
-        TavrMessageDlg(QStringLiteral("Browserul integrat nu este disponibil in acest program.##Pagina de fisiere "
-                                      "ZerivOzoz nu poate fi deschisa aici."),
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlBrowserulIntegratNuEsteDisponibilInAcestProgram")),
                        QStringLiteral("ZerivOzoz"), mtInformation, 0, {mbOK}, mbOK, 0);
         return;
     }

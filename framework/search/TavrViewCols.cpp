@@ -1,4 +1,6 @@
 #include "framework/search/TavrViewCols.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/controls/TavrTreeView.h"
@@ -665,7 +667,7 @@ bool TFrmViewCols::writeDesignToFile()
     QString error;
     if (Design().writeDesignToFile(DesignFileName(), error))
         return true;
-    ShowErrorBox(QStringLiteral("Nu pot salva:# %1#%2").arg(DesignFileName(), error));
+    ShowErrorBox(FormatText(MLCtrl32()->Text(QStringLiteral("mlNuPotSalvaSS")), {DesignFileName(), error}));
     return false;
 }
 
@@ -860,8 +862,9 @@ void TFrmViewCols::bImportClick()
     const QString file = cboFile->currentText();
     if (file.isEmpty())
         return;
-    if (TavrMessageDlg(QStringLiteral("Se vor importa configurarile din fisierul #%1#Continuati?").arg(file), QString(),
-                       mtConfirmation, 0, mbYesNo, mbYes, 0) != mrYes)
+    if (TavrMessageDlg(
+            FormatText(MLCtrl32()->Text(QStringLiteral("mlSeVorImportaConfigurarileDinFisierulSContinuati")), {file}),
+            QString(), mtConfirmation, 0, mbYesNo, mbYes, 0) != mrYes)
         return;
     for (TMemTable* t : {FDataSet, FDataSetJoin, FDatasetFilter}) {
         if (IsEditing(t))
@@ -885,13 +888,13 @@ void TFrmViewCols::BtnOKClick()
 {
     const TViewDesign design = Design();
     if (!existaFisier && design.Columns.isEmpty() && design.Joins.isEmpty() && Trim(design.Filter).isEmpty()) {
-        TavrMessageDlg(QStringLiteral("Nu exista coloane suplimentare definite!"), QString(), mtInformation, 0,
-                       TMsgDlgButtons{mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNuExistaColoaneSuplimentareDefinite")), QString(),
+                       mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
         SetModalResult(mrCancel);
         return;
     }
-    if (TavrMessageDlg(QStringLiteral("Salvez coloanele suplimentare in acest format ?"), QString(), mtConfirmation, 0,
-                       mbYesNo, mbYes, 0) != mrYes) {
+    if (TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlSalvezColoaneleSuplimentareInAcestFormat")), QString(),
+                       mtConfirmation, 0, mbYesNo, mbYes, 0) != mrYes) {
         SetModalResult(mrCancel);
         return;
     }
