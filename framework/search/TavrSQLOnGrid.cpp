@@ -15,6 +15,7 @@
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAbstractButton>
 
@@ -50,7 +51,7 @@ TFrmSQLOnGrid::TFrmSQLOnGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     BClose->SetCaption(QString());
     BClose->resize(71, 47);
     SetControlAlign(BClose, alRight);
-    connect(BClose, &QAbstractButton::clicked, this, [this] { SetModalResult(2); });
+    ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { SetModalResult(2); });
     BPrint = new TTavrGlassButton(PTitlu, 0);
     BPrint->setObjectName(QStringLiteral("BPrint"));
     BPrint->SetCaption(QStringLiteral("Print"));

@@ -36,6 +36,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -210,14 +211,14 @@ void TTavrSFormExt::BuildExtControls()
 
     for (TTavrGlassButton* b : {BAdaug, BEdit, BDelete})
         b->SkipAutoDisableParent();
-    connect(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
-    connect(BLog, &QAbstractButton::clicked, this, [this] { BLogClick(); });
-    connect(BNav, &QAbstractButton::clicked, this, [this] { BNavClick(); });
-    connect(BMAx, &QAbstractButton::clicked, this, [this] { BMaxClick(); });
-    connect(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
-    connect(BZerivOzoz, &QAbstractButton::clicked, this, [this] { BZerivOzozClick(); });
-    connect(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
-    connect(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
+    ConnectGuarded(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
+    ConnectGuarded(BLog, &QAbstractButton::clicked, this, [this] { BLogClick(); });
+    ConnectGuarded(BNav, &QAbstractButton::clicked, this, [this] { BNavClick(); });
+    ConnectGuarded(BMAx, &QAbstractButton::clicked, this, [this] { BMaxClick(); });
+    ConnectGuarded(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
+    ConnectGuarded(BZerivOzoz, &QAbstractButton::clicked, this, [this] { BZerivOzozClick(); });
+    ConnectGuarded(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
+    ConnectGuarded(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
     connect(BQA, &QCheckBox::clicked, this, [this] { PGTester = !PGTester; });
     Grid->OnDataDblClick = [this](QObject*, int x, int) { GridDblClickAt(x); };
     GFilter->OnApply = [this] { GridDoFiltrare(); };

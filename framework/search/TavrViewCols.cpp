@@ -28,6 +28,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/GuardedConnect.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -374,9 +375,9 @@ void TFrmViewCols::BuildControls()
     ChkProposal = new QCheckBox(QStringLiteral("Autocomplete enabled"), PHeader);
     ChkProposal->setObjectName(QStringLiteral("ChkProposal"));
     ChkProposal->hide();
-    connect(BtnOK, &QAbstractButton::clicked, this, [this] { BtnOKClick(); });
-    connect(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
-    connect(bImport, &QAbstractButton::clicked, this, [this] { bImportClick(); });
+    ConnectGuarded(BtnOK, &QAbstractButton::clicked, this, [this] { BtnOKClick(); });
+    ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
+    ConnectGuarded(bImport, &QAbstractButton::clicked, this, [this] { bImportClick(); });
     connect(cboFile, &QComboBox::currentIndexChanged, this, [this] { cboFileChange(); });
 
     Pall = NewPanel(this, "Pall", alClient, 0);
@@ -412,11 +413,11 @@ void TFrmViewCols::BuildControls()
     MemoS = new TViewColsMemo(joinRight, DSJoin, QStringLiteral("JoinCond"));
     MemoS->setObjectName(QStringLiteral("MemoS"));
     SetControlAlign(MemoS, alClient);
-    connect(joinTableAddBtn, &QAbstractButton::clicked, this, [this] { joinTableAddBtnClick(); });
-    connect(joinTableDelBtn, &QAbstractButton::clicked, this, [this] { joinTableDelBtnClick(); });
-    connect(BUp, &QAbstractButton::clicked, this, [this] { BUpClick(BUp); });
-    connect(BDown, &QAbstractButton::clicked, this, [this] { BUpClick(BDown); });
-    connect(BCols, &QAbstractButton::clicked, this, [this] { BColsClick(); });
+    ConnectGuarded(joinTableAddBtn, &QAbstractButton::clicked, this, [this] { joinTableAddBtnClick(); });
+    ConnectGuarded(joinTableDelBtn, &QAbstractButton::clicked, this, [this] { joinTableDelBtnClick(); });
+    ConnectGuarded(BUp, &QAbstractButton::clicked, this, [this] { BUpClick(BUp); });
+    ConnectGuarded(BDown, &QAbstractButton::clicked, this, [this] { BUpClick(BDown); });
+    ConnectGuarded(BCols, &QAbstractButton::clicked, this, [this] { BColsClick(); });
 
     PSQL = NewPanel(PTop, "PSQL", alClient, 0);
     NewStrip(PSQL, QStringLiteral("SQL care inlocuieste tabela de JOIN"));
@@ -458,8 +459,8 @@ void TFrmViewCols::BuildControls()
     GFilter->OnChange = [this] { GFilter->FilterLocally(FDataSet); };
     DSCols->SetOnDataChange(
         [this](QObject*, TField*) { LAlias->setText(FDataSet->IsEmpty() ? QString() : Str(FDataSet, "Alias")); });
-    connect(bAdd, &QAbstractButton::clicked, this, [this] { bAddClick(); });
-    connect(bDel, &QAbstractButton::clicked, this, [this] { bDelClick(); });
+    ConnectGuarded(bAdd, &QAbstractButton::clicked, this, [this] { bAddClick(); });
+    ConnectGuarded(bDel, &QAbstractButton::clicked, this, [this] { bDelClick(); });
 }
 
 void TFrmViewCols::MakeSQLEditors()

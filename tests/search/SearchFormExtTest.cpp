@@ -411,9 +411,11 @@ TEST_F(SearchFormExtTest, TheDeleteRuleGuardsTheButtonAndTheDeleteKey)
 }
 
 // "Sterg" pressed with the mouse over a row the server refuses to delete:
-// the refusal and the server's error are each said once by the button (the
-// error never reaches Qt's event code), the form is usable again, and the
-// next press on the same row, now free, deletes it.
+// the refusal and the server's error are each said once where the form's
+// handler runs, so the error never enters Qt's button code: the click
+// finishes there (a handler connected after the form's still runs), the
+// form is usable again, and the next press on the same row, now free,
+// deletes it.
 TEST_F(SearchFormExtTest, ARefusedDeletePressedWithTheMouseIsSaidOnceAndTheFormGoesOn)
 {
     TTavrDBDataViewProps* props = PropsOf(1);
@@ -435,8 +437,13 @@ TEST_F(SearchFormExtTest, ARefusedDeletePressedWithTheMouseIsSaidOnceAndTheFormG
         const auto drop = qScopeGuard([this] { Conn->ExecSQL(S("DROP TABLE demo.zq_refs")); });
         QuietAnswers = false;
         ScriptedAnswers answers({S("BtnDa"), S("BtnRenunt"), S("BtnOk")});
+        int clickFinished = 0;
+        const auto probe = QObject::connect(form->BDelete, &QAbstractButton::clicked, form,
+                                            [&clickFinished] { ++clickFinished; });
         Input::Click(form->BDelete, Qt::LeftButton, centre);
         QApplication::processEvents();
+        QObject::disconnect(probe);
+        EXPECT_EQ(clickFinished, 1);
         QuietAnswers = true;
         // The question, the refusal, the server's error in the program's
         // words: nothing twice.
