@@ -8,6 +8,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +25,9 @@ TTavrCustomCheckBox::TTavrCustomCheckBox(QWidget* Owner) : QAbstractButton(Owner
     setBackgroundRole(QPalette::Window);
     resize(97, 18);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QAbstractButton::clicked, this, &TTavrCustomCheckBox::UserClicked);
+    // OnClick runs from here: its error is said before it would cross Qt's
+    // button code.
+    ConnectGuarded(this, &QAbstractButton::clicked, this, [this] { UserClicked(); });
 }
 
 void TTavrCustomCheckBox::SetState(int Value)

@@ -10,6 +10,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,7 +24,9 @@ TTavrRadioButton::TTavrRadioButton(QWidget* Owner) : QAbstractButton(Owner)
     setBackgroundRole(QPalette::Window);
     resize(113, 17);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
+    // OnClick runs from here: its error is said before it would cross Qt's
+    // button code.
+    ConnectGuarded(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
 }
 
 void TTavrRadioButton::SetChecked(bool Value)

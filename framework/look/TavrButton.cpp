@@ -16,6 +16,7 @@
 #include "platform/RangeError.h"
 
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -67,7 +68,7 @@ void TTavrButton::Setup(int AKind)
     // An error of the click handler is said here, before it would cross
     // Qt's button code (built without exceptions: its state and guards would
     // be left behind); Click() itself lets it go to its own callers.
-    connect(this, &QAbstractButton::clicked, this, [this] { TApplication::GuardCall([this] { Click(); }); });
+    ConnectGuarded(this, &QAbstractButton::clicked, this, [this] { Click(); });
     if (auto* bar = qobject_cast<TTavrBtnToolbar*>(FOwner.data()))
         bar->ComponentInserted(this);
 }
