@@ -30,15 +30,27 @@ public:
     template <class Dispatch>
     static bool GuardEvent(QEvent* event, Dispatch&& dispatch)
     {
+        bool handled = true;
+        if (GuardCall([&] { handled = dispatch(); }))
+            return handled;
+        event->accept();
+        return true;
+    }
+    // Runs a handler that Qt's own code calls (a signal a control emits from
+    // its event code) and hands an error it raises to HandleException before
+    // it enters that code. False when it raised.
+    template <class Call>
+    static bool GuardCall(Call&& call)
+    {
         try {
-            return dispatch();
+            call();
+            return true;
         } catch (const std::exception& e) {
             HandleException(e);
         } catch (...) {
             HandleException(Exception(QStringLiteral("Unknown error")));
         }
-        event->accept();
-        return true;
+        return false;
     }
 
     // The application's title, where a text names the program rather than a

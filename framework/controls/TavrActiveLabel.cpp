@@ -5,6 +5,7 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
+#include "platform/Application.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -239,11 +240,15 @@ void TTavrActiveLabel::Click()
 
 bool TTavrActiveLabel::event(QEvent* event)
 {
-    // The accelerator: the label clicks itself, which focuses its control.
-    if (event->type() == QEvent::Shortcut && FFocusControl) {
-        if (isEnabled() && FFocusControl->isEnabled())
-            Click();
-        return true;
-    }
-    return QLabel::event(event);
+    // OnClick runs from the mouse's and the accelerator's event code: its
+    // error is said here.
+    return TApplication::GuardEvent(event, [&] {
+        // The accelerator: the label clicks itself, which focuses its control.
+        if (event->type() == QEvent::Shortcut && FFocusControl) {
+            if (isEnabled() && FFocusControl->isEnabled())
+                Click();
+            return true;
+        }
+        return QLabel::event(event);
+    });
 }

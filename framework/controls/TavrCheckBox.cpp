@@ -7,6 +7,8 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
+#include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +25,9 @@ TTavrCustomCheckBox::TTavrCustomCheckBox(QWidget* Owner) : QAbstractButton(Owner
     setBackgroundRole(QPalette::Window);
     resize(97, 18);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QAbstractButton::clicked, this, &TTavrCustomCheckBox::UserClicked);
+    // OnClick runs from here: its error is said before it would cross Qt's
+    // button code.
+    ConnectGuarded(this, &QAbstractButton::clicked, this, [this] { UserClicked(); });
 }
 
 void TTavrCustomCheckBox::SetState(int Value)
@@ -87,16 +91,20 @@ void TTavrCustomCheckBox::Loaded()
 
 bool TTavrCustomCheckBox::event(QEvent* event)
 {
-    // The accelerator focuses the box and toggles it as a program would.
-    if (event->type() == QEvent::Shortcut) {
-        if (isEnabled() && focusPolicy() != Qt::NoFocus) {
-            setFocus(Qt::ShortcutFocusReason);
-            if (hasFocus())
-                Toggle();
+    // OnClick runs from the click's and the accelerator's event code: its
+    // error is said here.
+    return TApplication::GuardEvent(event, [&] {
+        // The accelerator focuses the box and toggles it as a program would.
+        if (event->type() == QEvent::Shortcut) {
+            if (isEnabled() && focusPolicy() != Qt::NoFocus) {
+                setFocus(Qt::ShortcutFocusReason);
+                if (hasFocus())
+                    Toggle();
+            }
+            return true;
         }
-        return true;
-    }
-    return QAbstractButton::event(event);
+        return QAbstractButton::event(event);
+    });
 }
 
 void TTavrCustomCheckBox::mousePressEvent(QMouseEvent* event)

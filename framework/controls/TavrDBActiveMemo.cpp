@@ -1,4 +1,6 @@
 #include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrDBAlphaKeys.h"
@@ -120,8 +122,8 @@ void TTavrDBActiveMemo::mouseDoubleClickEvent(QMouseEvent* event)
 void TTavrDBActiveMemo::SendToNotice()
 {
     try {
-        if (TavrMessageDlg(QStringLiteral("Send to ZQEGroup Notice?"), QString(), mtConfirmation, 0, mbYesNo, mbYes,
-                           0) != mrYes)
+        if (TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlSendToZqeGroupNotice")), QString(), mtConfirmation, 0,
+                           mbYesNo, mbYes, 0) != mrYes)
             return;
         QString stamp = DateTimeToStr(QDateTime::currentDateTime());
         stamp.remove(QLatin1Char('/'));

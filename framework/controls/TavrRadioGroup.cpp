@@ -9,6 +9,8 @@
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
+#include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +24,9 @@ TTavrRadioButton::TTavrRadioButton(QWidget* Owner) : QAbstractButton(Owner)
     setBackgroundRole(QPalette::Window);
     resize(113, 17);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
+    // OnClick runs from here: its error is said before it would cross Qt's
+    // button code.
+    ConnectGuarded(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
 }
 
 void TTavrRadioButton::SetChecked(bool Value)
@@ -59,7 +63,8 @@ bool TTavrRadioButton::event(QEvent* event)
             setFocus(Qt::ShortcutFocusReason);
         return true;
     }
-    return QAbstractButton::event(event);
+    // OnClick runs from the click's event code: its error is said here.
+    return TApplication::GuardEvent(event, [&] { return QAbstractButton::event(event); });
 }
 
 void TTavrRadioButton::mousePressEvent(QMouseEvent* event)

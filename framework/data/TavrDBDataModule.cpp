@@ -1,4 +1,5 @@
 #include "framework/data/TavrDBDataModule.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrProperties.h"
 #include "framework/core/TexteCtrl32.h"
@@ -184,7 +185,8 @@ void TTavrDBModule::ShowRecord(qint64, const QString&) {}
 
 void TTavrDBModule::SetCurrentModuleVar(TTavrDBModule*)
 {
-    TavrMessageDlg(QStringLiteral("SetCurrentModuleVar: not overrided!"), QString(), mtInformation, 0, {mbOK}, mbOK, 0);
+    TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlSetCurrentModuleVarNotOverrided")), QString(), mtInformation, 0,
+                   {mbOK}, mbOK, 0);
 }
 
 QString TTavrDBModule::GetPropNameByIndex(int index) const

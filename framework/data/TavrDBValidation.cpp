@@ -5,6 +5,8 @@
 // runs a document's configured SQL actions and tests one rule for the rule
 // editor.
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/core/TavrStrings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/data/TavrDBGlobal.h"
@@ -446,7 +448,8 @@ void TTavrDBMasterTable::ValidateExtensii()
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception&) {
-        TavrMessageDlg(QStringLiteral("ExtensionValidate error..."), QString(), mtError, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlExtensionValidateError")), QString(), mtError, 0, {mbOK},
+                       mbOK, 0);
     }
     if (ok) {
         TMemTable* docTypes = ValidationDocTypesTable(false);
@@ -468,13 +471,13 @@ void TTavrDBMasterTable::TestSQLValidare(TDataSet* cfgActions)
         const QString text = ApplyUserMarkers(sqlField->AsString());
         const QString upper = text.toUpper();
         if (upper.contains(QLatin1String("COALESCE"))) {
-            TavrMessageDlg(QStringLiteral("Foloseste comparatia cu NULL in loc de COALESCE..."), QString(), mtError, 0,
-                           {mbOK}, mbOK, 0);
+            TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlFolosesteComparatiaCuNullInLocDeCoalesce")), QString(),
+                           mtError, 0, {mbOK}, mbOK, 0);
             return;
         }
         if (upper.contains(QLatin1String("NVL"))) {
-            TavrMessageDlg(QStringLiteral("Foloseste comparatia cu NULL in loc de NVL..."), QString(), mtError, 0, {mbOK},
-                           mbOK, 0);
+            TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlFolosesteComparatiaCuNullInLocDeNvl")), QString(),
+                           mtError, 0, {mbOK}, mbOK, 0);
             return;
         }
         if (text.isEmpty())
@@ -495,8 +498,8 @@ void TTavrDBMasterTable::TestSQLValidare(TDataSet* cfgActions)
         FilterFieldsToReplaceFldList(text);
         if (text.isEmpty()) {
             if (subKind == 4)
-                TavrMessageDlg(QStringLiteral("SQL fara \"Select\"..."), QStringLiteral("SQL import linii"), mtError, 0,
-                               {mbOK}, mbOK, 0);
+                TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlSqlFaraSelect")),
+                               MLCtrl32()->Text(QStringLiteral("mlSqlImportLinii")), mtError, 0, {mbOK}, mbOK, 0);
             return;
         }
         const int runs = qMax<qsizetype>(1, ReplaceFldList().size());
@@ -505,7 +508,8 @@ void TTavrDBMasterTable::TestSQLValidare(TDataSet* cfgActions)
     } else {
         return;
     }
-    AutoCloseMessageDlg(QStringLiteral(" SQL OK!"), QStringLiteral("Nu sunt erori..."), mtInformation, 0, {mbOK}, mbOK, 0);
+    AutoCloseMessageDlg(MLCtrl32()->Text(QStringLiteral("mlSqlOk")), MLCtrl32()->Text(QStringLiteral("mlNuSuntErori")),
+                        mtInformation, 0, {mbOK}, mbOK, 0);
 }
 
 TMemTable* TTavrDBMasterTable::CursorFromDesignSQL(int aActionID, QString& mesaj)

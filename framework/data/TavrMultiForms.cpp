@@ -1,4 +1,5 @@
 #include "framework/data/TavrMultiForms.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
@@ -47,7 +48,7 @@ bool TMultiFormsObj::TooManyForms()
 {
     if (ItemsCount() < Cate)
         return false;
-    TavrMessageDlg(QStringLiteral("Maxim ") + QString::number(Cate) + QStringLiteral(" documente!"),
+    TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlMaximSDocumente")), {QString::number(Cate)}),
                    MLCtrl32()->Text(QStringLiteral("mlAtentie")), mtWarning, 0, {mbOK}, mbOK, 0);
     return true;
 }

@@ -1,4 +1,6 @@
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/core/TavrSQLWait.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
@@ -433,13 +435,11 @@ void TTavrSQLConnection::GetDateSubunitH(qint64 aSubunit, bool holding, bool mes
         VS.SysTaraH = QStringLiteral("RO");
     VS.SysOrasH = TownWithSector(VS.SysOrasH, row.Str("SECTOR"));
     if (holding && mesajCF)
-        TavrMessageDlg(QStringLiteral("Nume firma:  ") + VS.SysNumeFirmaH + QStringLiteral("#_______________________________________________###") +
-                           QStringLiteral("Cod fiscal:  ") + VS.SysCodFiscalH + QStringLiteral("###") +
-                           QStringLiteral("Nr. registrul comertului:  ") + VS.SysNrRegComH + QStringLiteral("##") +
-                           QStringLiteral("Adresa:  ") + VS.SysAdresaH + QStringLiteral("  ") + VS.SysOrasH + QStringLiteral("  ") +
-                           VS.SysJudetH + QStringLiteral("  ") + VS.SysTaraH + QStringLiteral("####(") + VS.g_DenFirmaPresc +
-                           QLatin1Char(')'),
-                       QStringLiteral("HOLDING - Date firma curenta:"), mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlDateFirmaCurentaSSSSSSSS")),
+                                  {VS.SysNumeFirmaH, VS.SysCodFiscalH, VS.SysNrRegComH, VS.SysAdresaH, VS.SysOrasH,
+                                   VS.SysJudetH, VS.SysTaraH, VS.g_DenFirmaPresc}),
+                       MLCtrl32()->Text(QStringLiteral("mlHoldingDateFirmaCurenta")), mtInformation, 0,
+                       TMsgDlgButtons{mbOK}, mbOK, 0);
 }
 
 int TTavrSQLConnection::ExecuteDirect(const QString& command, bool skipTranslation)

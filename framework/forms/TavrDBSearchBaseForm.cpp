@@ -1,4 +1,5 @@
 #include "framework/forms/TavrDBSearchBaseForm.h"
+#include "framework/core/uCustomStrings.h"
 
 #include "framework/core/CurrentFolder.h"
 #include "framework/core/ScreenForms.h"
@@ -157,12 +158,12 @@ TTavrDBEditForm* TTavrDBSearchBaseForm::EditForm()
         return FEditForm;
     const QString editClass = FView->ViewEditClass();
     if (editClass.isEmpty() || !FormClassRegistered(editClass))
-        ShowMessageAbort(QStringLiteral("Nu pot crea editorul !"));
+        ShowMessageAbort(MLCtrl32()->Text(QStringLiteral("mlNuPotCreaEditorul")));
     QWidget* form = CreateFormOfClass(editClass, nullptr);
     FEditForm = qobject_cast<TTavrDBEditForm*>(form);
     if (!FEditForm) {
         delete form;
-        ShowMessageAbort(QStringLiteral("Nu pot crea editorul !"));
+        ShowMessageAbort(MLCtrl32()->Text(QStringLiteral("mlNuPotCreaEditorul")));
     }
     FEditForm->Tag = FView->ViewTag();
     FEditForm->SearchForm = this;
@@ -237,7 +238,7 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         throw;
     } catch (const Exception& e) {
         if (Append) {
-            ShowErrorBox(QStringLiteral("Cannot edit record!\r\r") + e.Message());
+            ShowErrorBox(FormatText(MLCtrl32()->Text(QStringLiteral("mlCannotEditRecordS")), {e.Message()}));
             if (appended && FTable)
                 FTable->NetCancel();
             throw;

@@ -2,6 +2,8 @@
 // glass buttons that run an SQL view or a document command, lookups that
 // offer to import lines after their pick, and the import itself.
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/core/TavrUiRoutines.h"
 #include "framework/data/TavrDBTables.h"
 #include "framework/forms/FormsState.h"
@@ -82,7 +84,7 @@ void TTavrDBEditForm::Design_LookupComeback(QObject* Sender)
         return;
     auto* lookup = qobject_cast<ITavrImportLookup*>(Sender);
     const QString shown = lookup ? lookup->DisplayText() : QString();
-    if (TavrMessageDlg(QStringLiteral("Import linii ") + shown + QStringLiteral(" pe acest document.#Continui?"),
+    if (TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlImportLiniiSPeAcestDocumentContinui")), {shown}),
                        caption, mtWarning, 0, TMsgDlgButtons{mbYes, mbNo}, mbNo, 0) == mrYes)
         ExecuteImport(cursor.get());
 }

@@ -1,4 +1,6 @@
 #include "framework/forms/TavrFormColors.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/core/TavrColors.h"
 #include "framework/forms/FormsState.h"
@@ -140,8 +142,8 @@ void WriteFormClassColor(const QMetaObject* FormClass, TColor Color)
         } catch (const Exception& e) {
             // Kept for this run; the user hears of the file once.
             FormsState.UnsavedClassColors.insert(name, Color);
-            ReportFileOnce(path,
-                           QStringLiteral("Nu pot scrie culoarea formei in fisierul# %1#%2").arg(path, e.Message()));
+            ReportFileOnce(path, FormatText(MLCtrl32()->Text(QStringLiteral("mlNuPotScrieCuloareaFormeiInFisierulSS")),
+                                            {path, e.Message()}));
         }
     } else {
         FormsState.UnsavedClassColors.remove(name);

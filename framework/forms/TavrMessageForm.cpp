@@ -1,4 +1,6 @@
 #include "framework/forms/TavrMessageForm.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/core/TavrButtonList.h"
 #include "framework/core/TavrColors.h"
@@ -107,8 +109,8 @@ void TTavrMessageForm::SaveMsgColors()
         ini.UpdateFile();
     } catch (const Exception& e) {
         // The choice stays in force for this run.
-        ReportFileOnce(path,
-                       QStringLiteral("Nu pot salva culorile mesajelor in fisierul# %1#%2").arg(path, e.Message()));
+        ReportFileOnce(path, FormatText(MLCtrl32()->Text(QStringLiteral("mlNuPotSalvaCulorileMesajelorInFisierulSS")),
+                                        {path, e.Message()}));
     }
 }
 

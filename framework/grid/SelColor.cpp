@@ -1,4 +1,6 @@
 #include "framework/grid/SelColor.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/forms/PozaFrm.h"
 
@@ -444,7 +446,8 @@ void TESelColor::UndoCell() { SetCellColor(LastCuloare); }
 
 void TESelColor::ResetPaleta()
 {
-    if (TavrMessageDlg(QStringLiteral("Resetez paleta?"), QString(), mtConfirmation, 2, mbYesNo, mbYes, 0) != mrYes)
+    if (TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlResetezPaleta")), QString(), mtConfirmation, 2, mbYesNo,
+                       mbYes, 0) != mrYes)
         return;
     CDCulori->CheckBrowseMode();
     try {

@@ -1,4 +1,6 @@
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/controls/ControlsState.h"
 #include "framework/core/FormatSettings.h"
@@ -531,8 +533,9 @@ void TTavrDBColumn::AutoCompleteColls()
     if (!IsLookupBtn() && TranslateValue)
         GetFieldItemText(field, shown, &PickList);
     // Asked every time: a remembered yes would overwrite many rows unseen.
-    if (TavrMessageDlg(QStringLiteral("Completez automat inregistrarile cu:#%1#Continui?").arg(shown), QString(),
-                       mtConfirmation, 0, {mbYes, mbNo}, mbNo, -1) != mrYes)
+    if (TavrMessageDlg(
+            FormatText(MLCtrl32()->Text(QStringLiteral("mlCompletezAutomatInregistrarileCuSContinui")), {shown}),
+            QString(), mtConfirmation, 0, {mbYes, mbNo}, mbNo, -1) != mrYes)
         return;
     auto give = [&] {
         bool may = true;

@@ -15,6 +15,9 @@
 #include "platform/ControlColors.h"
 #include "platform/RangeError.h"
 
+#include "platform/Application.h"
+#include "platform/GuardedConnect.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
@@ -62,7 +65,10 @@ void TTavrButton::Setup(int AKind)
     } else {
         resize(90, 40);
     }
-    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+    // An error of the click handler is said here, before it would cross
+    // Qt's button code (built without exceptions: its state and guards would
+    // be left behind); Click() itself lets it go to its own callers.
+    ConnectGuarded(this, &QAbstractButton::clicked, this, [this] { Click(); });
     if (auto* bar = qobject_cast<TTavrBtnToolbar*>(FOwner.data()))
         bar->ComponentInserted(this);
 }
@@ -366,6 +372,11 @@ void TTavrButton::mouseReleaseEvent(QMouseEvent* event)
                 SetColor(c);
         }
     QPushButton::mouseReleaseEvent(event);
+}
+
+bool TTavrButton::event(QEvent* event)
+{
+    return TApplication::GuardEvent(event, [&] { return QPushButton::event(event); });
 }
 
 void TTavrButton::changeEvent(QEvent* event)

@@ -95,6 +95,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Handlers connected to clicked run inside the event: their errors are
+    // said before they leave the button (TApplication::GuardEvent).
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -15,6 +15,9 @@
 #include "platform/ControlColors.h"
 #include "platform/RangeError.h"
 
+#include "platform/Application.h"
+#include "platform/GuardedConnect.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -91,7 +94,10 @@ void TTavrNiceButton::Setup(int AKind)
     FCaptionNoShortcut = QString(text()).remove(QLatin1Char('&'));
     FDisableColor = -1;
     FaceStatus = 0;
-    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+    // An error of the click handler is said here, before it would cross
+    // Qt's button code (built without exceptions: its state and guards would
+    // be left behind); Click() itself lets it go to its own callers.
+    ConnectGuarded(this, &QAbstractButton::clicked, this, [this] { Click(); });
     ParentChanged();
     if (auto* bar = qobject_cast<TTavrBtnToolbar*>(FOwner.data()))
         bar->ComponentInserted(this);
@@ -571,6 +577,11 @@ void TTavrNiceButton::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+bool TTavrNiceButton::event(QEvent* event)
+{
+    return TApplication::GuardEvent(event, [&] { return QPushButton::event(event); });
 }
 
 void TTavrNiceButton::changeEvent(QEvent* event)

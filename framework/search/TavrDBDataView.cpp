@@ -429,8 +429,8 @@ void TTavrDBDataViewInfo::LoadSQLConfig()
     if (!QFile::exists(fileName))
         return;
     if (SearchState.ViewSafeMode) {
-        TavrMessageDlg(QStringLiteral("View-ul va fi deschis in SafeMODE, fara coloane suplimentare."),
-                       QStringLiteral("Atentie"), mtWarning, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlViewulVaFiDeschisInSafeModeFaraColoaneSuplimentare")),
+                       MLCtrl32()->Text(QStringLiteral("mlAtentieTitlu")), mtWarning, 0, {mbOK}, mbOK, 0);
         SearchState.ViewSafeMode = false;
         ConfigLoaded = true;
         return;

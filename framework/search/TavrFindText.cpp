@@ -12,6 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/grid/StringGrids.h"
+#include "platform/GuardedConnect.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -118,8 +119,8 @@ TFrmFindText::TFrmFindText(QWidget* AOwner) : TTavrTitleForm(AOwner)
     PEOF->SetBlinkingInterval(400);
     PEOF->setGeometry(10, 46, 270, 22);
     PEOF->hide();
-    connect(bHome, &QPushButton::clicked, this, [this] { bHomeClick(); });
-    connect(bFind, &QPushButton::clicked, this, [this] { bFindClick(); });
+    ConnectGuarded(bHome, &QPushButton::clicked, this, [this] { bHomeClick(); });
+    ConnectGuarded(bFind, &QPushButton::clicked, this, [this] { bFindClick(); });
     connect(bclose, &QPushButton::clicked, this, [this] { hide(); });
 }
 

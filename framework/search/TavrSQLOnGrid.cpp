@@ -1,4 +1,6 @@
 #include "framework/search/TavrSQLOnGrid.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPersistent.h"
@@ -13,6 +15,7 @@
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAbstractButton>
 
@@ -48,7 +51,7 @@ TFrmSQLOnGrid::TFrmSQLOnGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     BClose->SetCaption(QString());
     BClose->resize(71, 47);
     SetControlAlign(BClose, alRight);
-    connect(BClose, &QAbstractButton::clicked, this, [this] { SetModalResult(2); });
+    ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { SetModalResult(2); });
     BPrint = new TTavrGlassButton(PTitlu, 0);
     BPrint->setObjectName(QStringLiteral("BPrint"));
     BPrint->SetCaption(QStringLiteral("Print"));
@@ -156,6 +159,6 @@ void ShowSQLOnGrid(TTavrDBMasterTable* aMasterTbl, int aActionID)
     if (form->Info() && form->Info()->Active() && !form->Info()->IsEmpty())
         form->ShowModal();
     else
-        AutoCloseMessageDlg(QStringLiteral("Nu sunt date de afisat.."), QStringLiteral("CustomSQL"), mtInformation, 0,
-                            TMsgDlgButtons{mbOK}, mbOK, 0);
+        AutoCloseMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNuSuntDateDeAfisat")), QStringLiteral("CustomSQL"),
+                            mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
 }

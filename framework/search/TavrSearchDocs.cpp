@@ -25,6 +25,7 @@
 #include "platform/ControlColors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/GuardedConnect.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -92,14 +93,14 @@ void TTavrSForm::BuildDocsToolbar()
         button->setProperty("GroupIndex", 1);
         button->setText(QStringLiteral("..."));
         SetControlAlign(button, alClient);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { DocButtonClick(i); });
+        ConnectGuarded(button, &QAbstractButton::clicked, this, [this, i] { DocButtonClick(i); });
         P[size_t(i)] = panel;
         B[size_t(i)] = button;
     }
-    connect(BAdaug1, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
-    connect(BEdit1, &QAbstractButton::clicked, this, [this] { BEditClick(); });
-    connect(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
-    connect(BClose1, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
+    ConnectGuarded(BAdaug1, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
+    ConnectGuarded(BEdit1, &QAbstractButton::clicked, this, [this] { BEditClick(); });
+    ConnectGuarded(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
+    ConnectGuarded(BClose1, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
 }
 
 void TTavrSForm::PDocsResize()

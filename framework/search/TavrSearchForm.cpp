@@ -45,6 +45,7 @@
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAction>
 #include <QApplication>
@@ -314,7 +315,7 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     BTouchScreen = new QPushButton(PSpeedBtn);
     BTouchScreen->setObjectName(QStringLiteral("BTouchScreen"));
     BTouchScreen->hide();
-    connect(BTouchScreen, &QAbstractButton::clicked, this, [this] { OpenTouchKeys(); });
+    ConnectGuarded(BTouchScreen, &QAbstractButton::clicked, this, [this] { OpenTouchKeys(); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -331,39 +332,41 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
 
-    connect(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
-    connect(BAdaug, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
-    connect(BEdit, &QAbstractButton::clicked, this, [this] { BEditClick(); });
-    connect(SpeedB, &QAbstractButton::clicked, this, [this] {
+    ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
+    ConnectGuarded(BAdaug, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
+    ConnectGuarded(BEdit, &QAbstractButton::clicked, this, [this] { BEditClick(); });
+    ConnectGuarded(SpeedB, &QAbstractButton::clicked, this, [this] {
         RecordButtonStep(SpeedB, false);
         SpeedBClick();
     });
-    connect(BFindText, &QAbstractButton::clicked, this, [this] { TFrmFindText::Execute(this, Grid, QString()); });
-    connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { TFrmFindText::FindNext(this, Grid); });
+    ConnectGuarded(BFindText, &QAbstractButton::clicked, this,
+                   [this] { TFrmFindText::Execute(this, Grid, QString()); });
+    ConnectGuarded(BFindTextNext, &QAbstractButton::clicked, this, [this] { TFrmFindText::FindNext(this, Grid); });
     // The side buttons hand the current row to the view's events.
-    connect(EkivB, &QAbstractButton::clicked, this, [this] {
+    ConnectGuarded(EkivB, &QAbstractButton::clicked, this, [this] {
         RecordButtonStep(EkivB, false);
         Grid->setFocus();
         IsEkivView = true;
         if (TTavrDBDataViewProps* props = Props(); props && props->OnEkiv)
             props->OnEkiv(View_());
     });
-    connect(BObj, &QAbstractButton::clicked, this, [this] {
+    ConnectGuarded(BObj, &QAbstractButton::clicked, this, [this] {
         RecordButtonStep(BObj, false);
         Grid->setFocus();
         if (TTavrDBDataViewProps* props = Props(); props && props->OnObj)
             props->OnObj(View_());
     });
-    connect(BarhivaDoc, &QAbstractButton::clicked, this, [this] {
+    ConnectGuarded(BarhivaDoc, &QAbstractButton::clicked, this, [this] {
         RecordButtonStep(BarhivaDoc, false);
         if (TTavrDBDataViewProps* props = Props(); props && props->OnShowArhivaDoc)
             props->OnShowArhivaDoc(View_());
     });
-    connect(BSelectAll, &QAbstractButton::clicked, this, [this] { SelectAll(); });
-    connect(BTestViews, &QAbstractButton::clicked, this, [this] { BTestViewsClick(); });
-    connect(BSearch, &QAbstractButton::clicked, this, [this] { BSearchClick(); });
-    connect(BFilter, &QAbstractButton::clicked, this, [this] { BFilterClick(); });
-    connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] { btnColoaneSuplimentareViewClick(); });
+    ConnectGuarded(BSelectAll, &QAbstractButton::clicked, this, [this] { SelectAll(); });
+    ConnectGuarded(BTestViews, &QAbstractButton::clicked, this, [this] { BTestViewsClick(); });
+    ConnectGuarded(BSearch, &QAbstractButton::clicked, this, [this] { BSearchClick(); });
+    ConnectGuarded(BFilter, &QAbstractButton::clicked, this, [this] { BFilterClick(); });
+    ConnectGuarded(btnColoaneSuplimentareView, &QAbstractButton::clicked, this,
+                   [this] { btnColoaneSuplimentareViewClick(); });
 }
 
 // --- showing ---------------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 #include "framework/search/TavrSearchFormExt.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/TavrColors.h"
@@ -34,6 +36,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -211,14 +214,14 @@ void TTavrSFormExt::BuildExtControls()
 
     for (TTavrGlassButton* b : {BAdaug, BEdit, BDelete})
         b->SkipAutoDisableParent();
-    connect(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
-    connect(BLog, &QAbstractButton::clicked, this, [this] { BLogClick(); });
-    connect(BNav, &QAbstractButton::clicked, this, [this] { BNavClick(); });
-    connect(BMAx, &QAbstractButton::clicked, this, [this] { BMaxClick(); });
-    connect(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
-    connect(BZerivOzoz, &QAbstractButton::clicked, this, [this] { BZerivOzozClick(); });
-    connect(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
-    connect(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
+    ConnectGuarded(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
+    ConnectGuarded(BLog, &QAbstractButton::clicked, this, [this] { BLogClick(); });
+    ConnectGuarded(BNav, &QAbstractButton::clicked, this, [this] { BNavClick(); });
+    ConnectGuarded(BMAx, &QAbstractButton::clicked, this, [this] { BMaxClick(); });
+    ConnectGuarded(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
+    ConnectGuarded(BZerivOzoz, &QAbstractButton::clicked, this, [this] { BZerivOzozClick(); });
+    ConnectGuarded(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
+    ConnectGuarded(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
     connect(BQA, &QCheckBox::clicked, this, [this] { PGTester = !PGTester; });
     Grid->OnDataDblClick = [this](QObject*, int x, int) { GridDblClickAt(x); };
     GFilter->OnApply = [this] { GridDoFiltrare(); };
@@ -746,7 +749,8 @@ void TTavrSFormExt::DoHide()
     try {
         SaveConfig();
     } catch (const Exception& e) {
-        ShowErrorBox(QStringLiteral("Nu pot salva:# %1").arg(StoreFile()) + QStringLiteral("##") + e.Message());
+        ShowErrorBox(FormatText(MLCtrl32()->Text(QStringLiteral("mlNuPotSalvaSS")),
+                                {StoreFile(), QStringLiteral("#") + e.Message()}));
     }
     if (DropConfig && !SaveName.isEmpty())
         QFile::remove(StoreFile());
@@ -808,8 +812,7 @@ void TTavrSFormExt::BZerivOzozClick()
         return;
     }
     if (!FormsState.MakeWebPane) {
-        TavrMessageDlg(QStringLiteral("Browserul integrat nu este disponibil in acest program.##Pagina de fisiere "
-                                      "ZerivOzoz nu poate fi deschisa aici."),
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlBrowserulIntegratNuEsteDisponibilInAcestProgram")),
                        QStringLiteral("ZerivOzoz"), mtInformation, 0, {mbOK}, mbOK, 0);
         return;
     }

@@ -8,6 +8,7 @@
 #include "framework/look/TavrModernHooks.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/MemIniFile.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,11 +114,11 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     PTopX->hide();
 
     // The buttons do as their hints say.
-    connect(BCollapse, &QAbstractButton::clicked, this, [this] {
+    ConnectGuarded(BCollapse, &QAbstractButton::clicked, this, [this] {
         if (QTreeWidgetItem* node = MenuTree->currentItem())
             SetExpandedAll(node, false);
     });
-    connect(BExpand, &QAbstractButton::clicked, this, [this] {
+    ConnectGuarded(BExpand, &QAbstractButton::clicked, this, [this] {
         if (QTreeWidgetItem* node = MenuTree->currentItem())
             SetExpandedAll(node, true);
     });

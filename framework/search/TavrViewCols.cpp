@@ -1,4 +1,6 @@
 #include "framework/search/TavrViewCols.h"
+#include "framework/core/uCustomStrings.h"
+#include "framework/core/TexteCtrl32.h"
 
 #include "framework/controls/TavrDBActiveMemo.h"
 #include "framework/controls/TavrTreeView.h"
@@ -26,6 +28,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/GuardedConnect.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -372,9 +375,9 @@ void TFrmViewCols::BuildControls()
     ChkProposal = new QCheckBox(QStringLiteral("Autocomplete enabled"), PHeader);
     ChkProposal->setObjectName(QStringLiteral("ChkProposal"));
     ChkProposal->hide();
-    connect(BtnOK, &QAbstractButton::clicked, this, [this] { BtnOKClick(); });
-    connect(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
-    connect(bImport, &QAbstractButton::clicked, this, [this] { bImportClick(); });
+    ConnectGuarded(BtnOK, &QAbstractButton::clicked, this, [this] { BtnOKClick(); });
+    ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
+    ConnectGuarded(bImport, &QAbstractButton::clicked, this, [this] { bImportClick(); });
     connect(cboFile, &QComboBox::currentIndexChanged, this, [this] { cboFileChange(); });
 
     Pall = NewPanel(this, "Pall", alClient, 0);
@@ -410,11 +413,11 @@ void TFrmViewCols::BuildControls()
     MemoS = new TViewColsMemo(joinRight, DSJoin, QStringLiteral("JoinCond"));
     MemoS->setObjectName(QStringLiteral("MemoS"));
     SetControlAlign(MemoS, alClient);
-    connect(joinTableAddBtn, &QAbstractButton::clicked, this, [this] { joinTableAddBtnClick(); });
-    connect(joinTableDelBtn, &QAbstractButton::clicked, this, [this] { joinTableDelBtnClick(); });
-    connect(BUp, &QAbstractButton::clicked, this, [this] { BUpClick(BUp); });
-    connect(BDown, &QAbstractButton::clicked, this, [this] { BUpClick(BDown); });
-    connect(BCols, &QAbstractButton::clicked, this, [this] { BColsClick(); });
+    ConnectGuarded(joinTableAddBtn, &QAbstractButton::clicked, this, [this] { joinTableAddBtnClick(); });
+    ConnectGuarded(joinTableDelBtn, &QAbstractButton::clicked, this, [this] { joinTableDelBtnClick(); });
+    ConnectGuarded(BUp, &QAbstractButton::clicked, this, [this] { BUpClick(BUp); });
+    ConnectGuarded(BDown, &QAbstractButton::clicked, this, [this] { BUpClick(BDown); });
+    ConnectGuarded(BCols, &QAbstractButton::clicked, this, [this] { BColsClick(); });
 
     PSQL = NewPanel(PTop, "PSQL", alClient, 0);
     NewStrip(PSQL, QStringLiteral("SQL care inlocuieste tabela de JOIN"));
@@ -456,8 +459,8 @@ void TFrmViewCols::BuildControls()
     GFilter->OnChange = [this] { GFilter->FilterLocally(FDataSet); };
     DSCols->SetOnDataChange(
         [this](QObject*, TField*) { LAlias->setText(FDataSet->IsEmpty() ? QString() : Str(FDataSet, "Alias")); });
-    connect(bAdd, &QAbstractButton::clicked, this, [this] { bAddClick(); });
-    connect(bDel, &QAbstractButton::clicked, this, [this] { bDelClick(); });
+    ConnectGuarded(bAdd, &QAbstractButton::clicked, this, [this] { bAddClick(); });
+    ConnectGuarded(bDel, &QAbstractButton::clicked, this, [this] { bDelClick(); });
 }
 
 void TFrmViewCols::MakeSQLEditors()
@@ -665,7 +668,7 @@ bool TFrmViewCols::writeDesignToFile()
     QString error;
     if (Design().writeDesignToFile(DesignFileName(), error))
         return true;
-    ShowErrorBox(QStringLiteral("Nu pot salva:# %1#%2").arg(DesignFileName(), error));
+    ShowErrorBox(FormatText(MLCtrl32()->Text(QStringLiteral("mlNuPotSalvaSS")), {DesignFileName(), error}));
     return false;
 }
 
@@ -860,8 +863,9 @@ void TFrmViewCols::bImportClick()
     const QString file = cboFile->currentText();
     if (file.isEmpty())
         return;
-    if (TavrMessageDlg(QStringLiteral("Se vor importa configurarile din fisierul #%1#Continuati?").arg(file), QString(),
-                       mtConfirmation, 0, mbYesNo, mbYes, 0) != mrYes)
+    if (TavrMessageDlg(
+            FormatText(MLCtrl32()->Text(QStringLiteral("mlSeVorImportaConfigurarileDinFisierulSContinuati")), {file}),
+            QString(), mtConfirmation, 0, mbYesNo, mbYes, 0) != mrYes)
         return;
     for (TMemTable* t : {FDataSet, FDataSetJoin, FDatasetFilter}) {
         if (IsEditing(t))
@@ -885,13 +889,13 @@ void TFrmViewCols::BtnOKClick()
 {
     const TViewDesign design = Design();
     if (!existaFisier && design.Columns.isEmpty() && design.Joins.isEmpty() && Trim(design.Filter).isEmpty()) {
-        TavrMessageDlg(QStringLiteral("Nu exista coloane suplimentare definite!"), QString(), mtInformation, 0,
-                       TMsgDlgButtons{mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNuExistaColoaneSuplimentareDefinite")), QString(),
+                       mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
         SetModalResult(mrCancel);
         return;
     }
-    if (TavrMessageDlg(QStringLiteral("Salvez coloanele suplimentare in acest format ?"), QString(), mtConfirmation, 0,
-                       mbYesNo, mbYes, 0) != mrYes) {
+    if (TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlSalvezColoaneleSuplimentareInAcestFormat")), QString(),
+                       mtConfirmation, 0, mbYesNo, mbYes, 0) != mrYes) {
         SetModalResult(mrCancel);
         return;
     }

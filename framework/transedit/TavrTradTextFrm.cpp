@@ -145,7 +145,8 @@ TTavrTradTextFrm::TTavrTradTextFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 int TTavrTradTextFrm::Execute(QWidget* Owner, bool Before, QString& aFPath, QString& aFName)
 {
     if (!Owner) {
-        TavrMessageDlg(QStringLiteral("ZQ_EditForm = nil!"), QString(), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlZqEditFormNil")), QString(), mtError, 0, TMsgDlgButtons{mbOK},
+                       mbOK, 0);
         return mrCancel;
     }
     auto editor = std::make_unique<TTavrTradTextFrm>(Owner);

@@ -198,7 +198,8 @@ void TranslateControl(QObject* Control)
     }
     QObject* owner = ComponentOwner(Control);
     if (!owner) {
-        TavrMessageDlg(QStringLiteral("ZQ_EditForm = nil!"), QString(), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlZqEditFormNil")), QString(), mtError, 0, TMsgDlgButtons{mbOK},
+                       mbOK, 0);
         return;
     }
     if (auto* main = qobject_cast<TTavrMainWnd*>(Control)) {

@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <functional>
+
 namespace {
 
 // The keys of the form texts editor's rows, the editor then closed.
@@ -132,6 +134,48 @@ TEST_F(EditorDataTexts, TheTranslationToolsOwnTextsBuiltFromDataAreNeverOffered)
     }});
     RightClick(C<QWidget>(*form, "LPG_DBNAME"));
     EXPECT_EQ(named, S("LPG_DBNAME.Caption"));
+}
+
+// The information label in each translation tool's title strip shows the
+// window's tag, set at run time: it lets a right click through to the strip,
+// which opens the form texts editor over the tool (the form texts editor's
+// own strip too, nested), and that editor lists no row for the label.
+TEST_F(EditorDataTexts, EachToolsInformationLabelOpensItsWindowsTextsWithoutItself)
+{
+    const struct {
+        const char* Tool;
+        std::function<void(TFrmZevuRavodaConfig&)> Open;
+    } tools[] = {
+        {"TFrmTavrTrad", [](TFrmZevuRavodaConfig& form) { RightClick(C<QWidget>(form, "LDBNAME")); }},
+        {"TTavrTradTextFrm", [](TFrmZevuRavodaConfig& form) { TranslateControl(&form); }},
+        {"TFrmTradGrid",
+         [](TFrmZevuRavodaConfig& form) {
+             SetActivePage(C<QWidget>(form, "Pagini"), 2);
+             RightClick(C<TTavrDBGrid>(form, "GPreturi")->viewport(), QPoint(60, 10));
+         }},
+    };
+    auto form = Start("EN", true);
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.Tool);
+        QStringList rows;
+        QString info;
+        auto script = std::make_unique<TModalScript>(QList<TModalScript::TStep>{
+            [&](QWidget* modal) {
+                auto* window = qobject_cast<TTavrDBEditForm*>(modal);
+                ASSERT_NE(window, nullptr) << modal->metaObject()->className();
+                ASSERT_NE(window->LabelInfo(), nullptr);
+                info = window->LabelInfo()->objectName();
+                RightClick(window->LabelInfo(), window->LabelInfo()->rect().center());
+                FindControlAs<QAbstractButton>(window, S("BCancel"))->click();
+            },
+            RowNames(rows)});
+        tool.Open(*form);
+        EXPECT_EQ(script->Classes, QStringList({S(tool.Tool), S("TTavrTradTextFrm")}));
+        script.reset();
+        EXPECT_FALSE(info.isEmpty());
+        EXPECT_FALSE(rows.isEmpty());
+        EXPECT_FALSE(rows.contains(info)) << rows.join(QLatin1Char(',')).toStdString();
+    }
 }
 
 // The search form a pick opens is one form for every list: its caption is

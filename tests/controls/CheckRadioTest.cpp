@@ -1,6 +1,11 @@
 #include "ControlsTestSupport.h"
 #include "framework/controls/TavrCheckBox.h"
 #include "framework/controls/TavrRadioGroup.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+
+#include <QScopeGuard>
+#include <functional>
 
 namespace {
 
@@ -178,6 +183,43 @@ TEST_F(CheckRadioTest, ButtonsAreNamedAfterTheGroupAndForgottenWhenFreed)
     EXPECT_EQ(group.Buttons()[1]->objectName(), QStringLiteral("RgTip2"));
     delete group.Buttons()[0];
     EXPECT_EQ(group.Buttons().size(), 1u);
+}
+
+// The handler a mouse click runs (a check box's AfterChange, a radio
+// button's OnClick) raises: the error is said once, where the control runs it, and
+// never enters Qt's button code: the click finishes there (a handler
+// connected after the control's own still runs) and the next click works.
+TEST_F(CheckRadioTest, AnOnClickErrorIsSaidOnceAndTheClickFinishes)
+{
+    QStringList said;
+    TApplication::SetOnException([&said](const std::exception& e) { said << QString::fromUtf8(e.what()); });
+    const auto unhandled = qScopeGuard([] { TApplication::SetOnException({}); });
+    TTavrCustomCheckBox box(&Form);
+    TTavrRadioButton radio(&Form);
+    const struct {
+        const char* Name;
+        QAbstractButton* Button;
+        std::function<void()>& Handler;
+    } controls[] = {{"check box", &box, box.AfterChange}, {"radio button", &radio, radio.OnClick}};
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.Name);
+        said.clear();
+        int clicks = 0, finished = 0;
+        c.Handler = [&clicks] {
+            if (++clicks == 1)
+                throw Exception(QStringLiteral("refused"));
+        };
+        QObject::connect(c.Button, &QAbstractButton::clicked, &Form, [&finished] { ++finished; });
+        Input::Click(c.Button, Qt::LeftButton);
+        EXPECT_EQ(said, QStringList{QStringLiteral("refused")});
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(c.Button->isDown());
+        Input::Click(c.Button, Qt::LeftButton);
+        EXPECT_EQ(clicks, 2);
+        EXPECT_EQ(finished, 2);
+        EXPECT_EQ(said.size(), 1);
+        QObject::disconnect(c.Button, &QAbstractButton::clicked, &Form, nullptr);
+    }
 }
 
 } // namespace

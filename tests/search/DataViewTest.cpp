@@ -19,6 +19,8 @@
 #include "data/DocTestSupport.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataModule.h"
@@ -30,6 +32,7 @@
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrFormClasses.h"
 #include "platform/db/DbConnection.h"
+#include <QScopeGuard>
 #include "platform/db/DbParams.h"
 #include "platform/db/LocalSql.h"
 #include "platform/dataset/Field.h"
@@ -596,6 +599,47 @@ TEST_F(ErpDataViewTest, DeletingOneRecordNeedsTheDeleteRight)
     EXPECT_EQ(Documents(), before - 1);
     EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 2")).toInt(), 0);
     EXPECT_FALSE(Master->Active());
+}
+
+// In test mode a delete ends with "Gata!", the framework catalogue's item:
+// as it stands in Romanian, translated once the catalogue is (the item's text
+// is what reading the catalogue's translation file sets).
+TEST_F(ErpDataViewTest, TheDeletesDoneMessageReadsInTheCataloguesLanguage)
+{
+    std::unique_ptr<TDataSet> view(Info->GetView(1));
+    view->Open();
+    Grant(1 | 16);
+    Info->EditMode = eoDelete;
+    TmlText* item = MLCtrl32()->Item(S("mlGata"));
+    ASSERT_NE(item, nullptr);
+    const QString romanian = item->Text();
+    const auto restore = qScopeGuard([&] {
+        item->SetText(romanian);
+        TestMode = false;
+    });
+    TestMode = true;
+    const struct {
+        const char* Language;
+        QString Translation; // empty: the catalogue as it stands
+        qint64 Code;
+        QString Said;
+    } cases[] = {
+        {"RO", QString(), 2, S("Gata!")},
+        {"EN", S("Done!"), 3, S("Done!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        if (!c.Translation.isEmpty())
+            item->SetText(c.Translation);
+        QuietAnswers = false;
+        InteractiveMode = true;
+        ScriptedAnswers answers({S("BtnOk")});
+        Info->DeleteOneRecord(0, c.Code);
+        QuietAnswers = true;
+        InteractiveMode = false;
+        EXPECT_EQ(answers.Texts, QStringList{c.Said});
+        EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = %1").arg(c.Code)).toInt(), 0);
+    }
 }
 
 // The record operations open the description's edit form by its class

@@ -4,6 +4,8 @@
 // hooks, the host buttons, the document service (configured or not), the
 // PostgreSQL marks and the settings kept under "Form@" + the save name.
 #include "framework/search/SearchStartup.h"
+#include "platform/Application.h"
+#include "framework/data/TavrGlobalException.h"
 #include "framework/search/TavrSearchFormExt.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
@@ -442,6 +444,60 @@ TEST_F(SearchFormExtTest, TheDeleteRuleGuardsTheButtonAndTheDeleteKey)
     form->BDelete->click();
     EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 0);
     EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc")).toInt(), before.toInt() - 1);
+    Close(form);
+}
+
+// "Sterg" pressed with the mouse over a row the server refuses to delete:
+// the refusal and the server's error are each said once where the form's
+// handler runs, so the error never enters Qt's button code: the click
+// finishes there (a handler connected after the form's still runs), the
+// form is usable again, and the next press on the same row, now free,
+// deletes it.
+TEST_F(SearchFormExtTest, ARefusedDeletePressedWithTheMouseIsSaidOnceAndTheFormGoesOn)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    TTavrSFormExt* form = ShowInHost(props);
+    ASSERT_NE(form, nullptr);
+    Info->Package = S("PKG_ZQDOC");
+    Info->EditMode = eoView | eoDelete;
+    ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), 157));
+    form->EnableButtons();
+    form->SetHasFocus(true);
+    ASSERT_TRUE(form->BDelete->isEnabled());
+    const QPoint centre = form->BDelete->rect().center();
+    // The program's handler, which shows an error in a message box.
+    InstallGlobalExceptionHandler();
+    const auto unhandled = qScopeGuard([] { TApplication::SetOnException({}); });
+    {
+        Conn->ExecSQL(S("CREATE TABLE demo.zq_refs (coddoc bigint REFERENCES demo.zqdoc);"
+                        "INSERT INTO demo.zq_refs VALUES (157)"));
+        const auto drop = qScopeGuard([this] { Conn->ExecSQL(S("DROP TABLE demo.zq_refs")); });
+        QuietAnswers = false;
+        ScriptedAnswers answers({S("BtnDa"), S("BtnRenunt"), S("BtnOk")});
+        int clickFinished = 0;
+        const auto probe = QObject::connect(form->BDelete, &QAbstractButton::clicked, form,
+                                            [&clickFinished] { ++clickFinished; });
+        Input::Click(form->BDelete, Qt::LeftButton, centre);
+        QApplication::processEvents();
+        QObject::disconnect(probe);
+        EXPECT_EQ(clickFinished, 1);
+        QuietAnswers = true;
+        // The question, the refusal, the server's error in the program's
+        // words: nothing twice.
+        ASSERT_EQ(answers.Texts.size(), 3) << answers.Texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(answers.Texts[1].contains(S("Inregistrarea nu poate fi stearsa !")));
+        EXPECT_TRUE(answers.Texts[2].contains(S("Exista referinte in baza de date la aceasta inregistrare")))
+            << answers.Texts[2].toStdString();
+        EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 1);
+    }
+    EXPECT_FALSE(form->BDelete->isDown());
+    EXPECT_TRUE(form->isEnabled());
+    ASSERT_TRUE(props->SetToPos(QLatin1Char('\r'), 157));
+    form->EnableButtons();
+    form->SetHasFocus(true);
+    Input::Click(form->BDelete, Qt::LeftButton, centre);
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(S("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 157")).toInt(), 0);
     Close(form);
 }
 

@@ -1,0 +1,18 @@
+// Connecting a handler that may raise to a signal Qt emits from its own
+// event code (a button's clicked, emitted inside its mouse and key handling).
+#pragma once
+
+#include "platform/Application.h"
+
+#include <QObject>
+
+// Connects Handler (called with no arguments) to Signal of Sender, run in
+// Context's thread and dropped with it. The handler runs through
+// TApplication::GuardCall: an error it raises is said there and never
+// crosses Qt's code, which is built without exceptions and would leave its
+// guards behind; the slots connected after it still run.
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection ConnectGuarded(const Sender* Source, Signal Which, const QObject* Context, Handler Call)
+{
+    return QObject::connect(Source, Which, Context, [Call = std::move(Call)] { TApplication::GuardCall(Call); });
+}
