@@ -14,6 +14,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -310,6 +311,31 @@ protected:
         }
     }
 
+    // One small table on SQLite and as a temporary table on PostgreSQL, the
+    // same rows, each opened as the data of `body` with that server in use.
+    void OnBothServers(const QString& table, const QString& liteColumns, const QString& pgColumns, const QString& rows,
+                       const std::function<void(bool onSqlite, TTavrDBSQLTable& data)>& body)
+    {
+        TTavrSQLConnection lite;
+        lite.SetDriverName(QStringLiteral("SQLite"));
+        lite.Open();
+        lite.ExecSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, liteColumns));
+        lite.ExecSQL(rows);
+        Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE %1 (%2);").arg(table, pgColumns) + rows);
+        for (TTavrSQLConnection* server : {&lite, Conn.get()}) {
+            const bool onSqlite = server == &lite;
+            SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
+            IsPostgreSQL = !onSqlite;
+            UseServer(server);
+            TTavrDBSQLTable data;
+            data.SetConnection(server);
+            data.SetSQL(QStringLiteral("SELECT * FROM %1 ORDER BY cod").arg(table));
+            data.Open();
+            body(onSqlite, data);
+        }
+        UseServer(nullptr);
+    }
+
     TTavrDBSQLTable Typed;
 };
 
@@ -506,32 +532,19 @@ TEST_F(FilterFieldTypesServerTest, RomanianLettersFoldAlikeOnSQLiteAndPostgreSQL
                                        "Ț", "ş", "ară/", "!ș", "mică", "ß", "ab"});
     const QStringList raw = Strings({"@upper(t) like 'Ș%'", "@upper(t) = 'ĂÎÂ'", "@t like 'ș%'", "@t like 'a%'",
                                      "@t like 'A%'", "@t like '%Ă%'", "@upper(t) like '%ARĂ%'", "@t = 'ab'"});
-    TTavrSQLConnection lite;
-    lite.SetDriverName(QStringLiteral("SQLite"));
-    lite.Open();
-    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_ro (cod INTEGER PRIMARY KEY, t TEXT)"));
-    lite.ExecSQL(rows);
-    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_ro (cod integer PRIMARY KEY, t text);") + rows);
-    for (TTavrSQLConnection* server : {&lite, Conn.get()}) {
-        const bool onSqlite = server == &lite;
-        SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
-        IsPostgreSQL = !onSqlite;
-        UseServer(server);
-        TTavrDBSQLTable data;
-        data.SetConnection(server);
-        data.SetSQL(QStringLiteral("SELECT * FROM zq_ro ORDER BY cod"));
-        data.Open();
-        const TCount alone = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms}}, raw, false);
-        const TCount combined = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms.mid(0, 6)}}, {});
-        // "@t like 'a%'", "@t like 'A%'", "@upper(t) like '%ARĂ%'".
-        EXPECT_EQ(alone.Errors, onSqlite ? 3 : 0);
-        EXPECT_GT(alone.Compared + alone.Errors + combined.Compared, 100);
-        // What the letters find, the same on both servers.
-        EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) like '%Ș%' escape '!'"), QStringLiteral("zq_ro")),
-                  QStringLiteral("1,2"));
-        EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) = 'ĂÎÂ'"), QStringLiteral("zq_ro")), QStringLiteral("5,6"));
-    }
-    UseServer(nullptr);
+    OnBothServers(
+        QStringLiteral("zq_ro"), QStringLiteral("cod INTEGER PRIMARY KEY, t TEXT"),
+        QStringLiteral("cod integer PRIMARY KEY, t text"), rows, [&](bool onSqlite, TTavrDBSQLTable& data) {
+            const TCount alone = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms}}, raw, false);
+            const TCount combined = Compare(data, QStringLiteral("zq_ro"), {{"t", -1, {}, forms.mid(0, 6)}}, {});
+            // "@t like 'a%'", "@t like 'A%'", "@upper(t) like '%ARĂ%'".
+            EXPECT_EQ(alone.Errors, onSqlite ? 3 : 0);
+            EXPECT_GT(alone.Compared + alone.Errors + combined.Compared, 100);
+            // What the letters find, the same on both servers.
+            EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) like '%Ș%' escape '!'"), QStringLiteral("zq_ro")),
+                      QStringLiteral("1,2"));
+            EXPECT_EQ(OnServer(QStringLiteral("UPPER(t) = 'ĂÎÂ'"), QStringLiteral("zq_ro")), QStringLiteral("5,6"));
+        });
 }
 
 // A time of day, on SQLite (which keeps the text it was given, "10:30") as
@@ -547,28 +560,15 @@ TEST_F(FilterFieldTypesServerTest, ATimeOfDayReadsAsItsTextOnSQLiteAndPostgreSQL
     const QStringList forms =
         Strings({"10:30", "=10:30", "=10:30:00", ":59", "03:30:15", "23:59:59,999", "23:59:59.999", ">10:00",
                  "10:00/12:00", "10:/", "/12", "?", "!10:30", "10:30;00:00", "00", "="});
-    TTavrSQLConnection lite;
-    lite.SetDriverName(QStringLiteral("SQLite"));
-    lite.Open();
-    lite.ExecSQL(QStringLiteral("CREATE TABLE zq_tm (cod INTEGER PRIMARY KEY, tm TIME)"));
-    lite.ExecSQL(rows);
-    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_tm (cod integer PRIMARY KEY, tm time);") + rows);
-    for (TTavrSQLConnection* server : {&lite, Conn.get()}) {
-        const bool onSqlite = server == &lite;
-        SCOPED_TRACE(onSqlite ? "SQLite" : "PostgreSQL");
-        IsPostgreSQL = !onSqlite;
-        UseServer(server);
-        TTavrDBSQLTable data;
-        data.SetConnection(server);
-        data.SetSQL(QStringLiteral("SELECT * FROM zq_tm ORDER BY cod"));
-        data.Open();
-        ASSERT_EQ(data.FieldByName(QStringLiteral("tm"))->DataType(), ftTime);
-        ASSERT_EQ(FilterKindOf(ftTime), fvText);
-        const TCount asText = Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms}}, {}, false);
-        EXPECT_EQ(asText.Errors, 0);
-        Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms.mid(0, 6)}}, {});
-        const TCount asDate = Compare(data, QStringLiteral("zq_tm"), {{"tm", fvDate, {}, DateForms}}, {}, false);
-        EXPECT_EQ(asDate.Compared, 0);
-    }
-    UseServer(nullptr);
+    OnBothServers(
+        QStringLiteral("zq_tm"), QStringLiteral("cod INTEGER PRIMARY KEY, tm TIME"),
+        QStringLiteral("cod integer PRIMARY KEY, tm time"), rows, [&](bool, TTavrDBSQLTable& data) {
+            ASSERT_EQ(data.FieldByName(QStringLiteral("tm"))->DataType(), ftTime);
+            ASSERT_EQ(FilterKindOf(ftTime), fvText);
+            const TCount asText = Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms}}, {}, false);
+            EXPECT_EQ(asText.Errors, 0);
+            Compare(data, QStringLiteral("zq_tm"), {{"tm", -1, {}, forms.mid(0, 6)}}, {});
+            const TCount asDate = Compare(data, QStringLiteral("zq_tm"), {{"tm", fvDate, {}, DateForms}}, {}, false);
+            EXPECT_EQ(asDate.Compared, 0);
+        });
 }

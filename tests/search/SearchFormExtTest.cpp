@@ -17,6 +17,7 @@
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
+#include "search/FilterRowSupport.h"
 #include "platform/ScreenDpi.h"
 #include "core/ScriptedAnswers.h"
 #include "data/DocTestSupport.h"
@@ -287,11 +288,7 @@ TEST_F(SearchFormExtTest, TheFilterRowIsEighteenPixelsAndItsCellsShowWhole)
     ShowModalList(PropsOf(1), [&](TTavrSFormExt* form) {
         dpi = ScreenDpi(form);
         room = form->PFilter->height() - form->PSpeedBtn->height();
-        cut = 0;
-        for (QWidget* w : {static_cast<QWidget*>(form->GFilter), static_cast<QWidget*>(form->BSearch),
-                           static_cast<QWidget*>(form->BFilter)})
-            if (w->isVisible())
-                cut = std::max(cut, w->geometry().bottom() + 1 - w->parentWidget()->height());
+        cut = FilterRowCut(form);
     });
     ASSERT_EQ(dpi, 96);
     EXPECT_EQ(room, 18);

@@ -11,6 +11,7 @@
 #include "support/StateGuard.h"
 #include "support/EnvVar.h"
 #include "support/TestSupport.h"
+#include "search/FilterRowSupport.h"
 #include "ListaSupport.h"
 #include "core/ManualClock.h"
 #include "look/LookTestSupport.h"
@@ -172,13 +173,7 @@ TEST_F(SearchFormTest, FilterRowOfTheScreenItRunsOn)
     int room = -1, cut = -1;
     Pick(key, 1, [&](TTavrSForm* form) {
         room = form->PFilter->height() - form->PSpeedBtn->height();
-        // How far the filter cells or the row's buttons run past the bottom
-        // of the line that holds them (the part a user cannot see).
-        cut = 0;
-        for (QWidget* w : {static_cast<QWidget*>(form->GFilter), static_cast<QWidget*>(form->BSearch),
-                           static_cast<QWidget*>(form->BFilter)})
-            if (w->isVisible())
-                cut = std::max(cut, w->geometry().bottom() + 1 - w->parentWidget()->height());
+        cut = FilterRowCut(form);
         form->grab().save(
             ArtifactFile(QStringLiteral("SearchFilterRow_%1dpi.png").arg(qEnvironmentVariable(FilterRowDpiChild))));
     });
