@@ -163,6 +163,11 @@ void TFrmSmartComp::SCBBackClick()
 
 void TFrmSmartComp::SCSmartResultClick()
 {
+    // Taking the result puts the shown result in place of the expression;
+    // while the expression holds an error the shown result is the last good
+    // one, of an expression the operator has since changed, so it would
+    // replace what was typed by a value it no longer means: nothing is taken
+    // until the expression reads again.
     if (FError)
         return;
     SComp->setText(SmartResult->Caption().remove(FormatSettings().ThousandSeparator));

@@ -213,6 +213,10 @@ void TInspectorActions::BuildGrid()
     GAct->SetDataSource(DSActions);
     GAct->OnDrawACell = [this](QObject*, QPainter& Canvas, const QRect&, int, TColumn*, TGridDrawState, bool&) {
         // The row being drawn is the data set's current record while the grid paints it.
+        // The rule paints the kind's palette colour as it stands; it goes
+        // through the theme's mapping here, as every colour the designer
+        // shows, because a near-grey entry (30, the title kind) under the dark
+        // theme's light text would not read.
         if (TField* tip = FieldAt(Actions(), ActTipField))
             Canvas.setBrush(ToQColor(ThemeColor(ActionKindColor(tip->AsInteger()), false)));
     };
