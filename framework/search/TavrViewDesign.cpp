@@ -82,15 +82,6 @@ QString WithoutLeadingCrLf(const QString& text)
     return text.startsWith(CrLf) ? text.mid(2) : text;
 }
 
-// The first whitespace at or after from, -1 when none.
-qsizetype IndexOfBlank(const QString& text, qsizetype from = 0)
-{
-    for (qsizetype i = from; i < text.size(); ++i)
-        if (text.at(i) <= QLatin1Char(' '))
-            return i;
-    return -1;
-}
-
 // A display list ("<A text A>, <B text B>") read once, so that any number
 // of columns finds its titles in time and memory in proportion to the list:
 // where each alias's entries open ("<A ") and where each may close (" A>").
@@ -248,6 +239,9 @@ QList<TColumnRead> ReadColumns(const QString& sql, const QString& displayCols, T
         if (piece.isEmpty())
             continue;
         TColumnRead column;
+        // The alias follows the last " as " in code, not the first: the
+        // first split "CAST(x.COD as varchar) as T" inside the cast and
+        // garbled both the expression and the alias.
         const qsizetype as = FindItemAlias(piece);
         column.Expression = Trim(as < 0 ? piece : piece.left(as));
         column.Alias = Trim(WithoutLineBreaks(as < 0 ? QString() : piece.mid(as + 4)));
@@ -377,14 +371,21 @@ void TViewDesign::decodeGeneratedSQLJoins(const QString& sSQL)
             }
         }
         if (open < 0) {
+            // The table name ends at the first space: a line break inside it
+            // (a file edited by hand) is dropped below, not taken for its end.
             item = Trim(item);
-            const qsizetype blank = IndexOfBlank(item);
+            const qsizetype blank = item.indexOf(QLatin1Char(' '));
             join.TableName = blank < 0 ? item : item.left(blank);
             item = blank < 0 ? QString() : item.mid(blank + 1);
         }
         item = Trim(item);
-        // The alias ends at the first " on" followed by a blank; an item
-        // without one keeps all its text as the condition.
+        // The alias ends at the first " on" followed by a blank. Departures
+        // for text edited by hand, so no typed character is lost or garbled:
+        // an item without " on" keeps all its text as the condition instead
+        // of losing its first three characters; the character after " on" is
+        // dropped only when it is a blank (a line break there would otherwise
+        // leave half of the "/*cr*/" mark glued to the condition); an " on"
+        // that starts a longer word (" one") is not the keyword.
         qsizetype on = item.indexOf(QStringLiteral(" on"));
         while (on >= 0 && on + 3 < item.size() && item.at(on + 3) > QLatin1Char(' '))
             on = item.indexOf(QStringLiteral(" on"), on + 1);

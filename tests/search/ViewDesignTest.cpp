@@ -181,18 +181,47 @@ TEST(ViewDesignFile, NamesLoseLineBreaksAndFilterJoinsItsLines)
     TViewDesign d;
     d.Columns = {{QStringLiteral("x.A"), QStringLiteral("A"), QStringLiteral("Titlu")}};
     d.Filter = QStringLiteral("x.A > 0\r\nand x.B < 5");
-    TViewDesign back = ReadBack(d);
-    EXPECT_EQ(back.Filter, QStringLiteral("x.A > 0 and x.B < 5"));
+    EXPECT_EQ(ReadBack(d).Filter, QStringLiteral("x.A > 0 and x.B < 5"));
 
-    // A file edited by hand: an alias and a table name broken over lines.
-    back = TViewDesign();
-    back.readDesignFromText(QStringLiteral("<SuplimJoins\r\n /*lj*/ left join NG\r\nEST g\r\n on g.C = 1 SuplimJoins>\r\n"
-                                           "<SuplimCols\r\nx.A as A\r\nB SuplimCols>\r\n"));
-    ASSERT_EQ(back.Joins.size(), 1);
-    EXPECT_EQ(back.Joins[0].TableName, QStringLiteral("NG"));
-    EXPECT_EQ(back.Joins[0].Alias, QStringLiteral("EST g"));
-    ASSERT_EQ(back.Columns.size(), 1);
-    EXPECT_EQ(back.Columns[0].Alias, QStringLiteral("AB"));
+    // Files edited by hand: every name broken over lines reads as the name
+    // without its line breaks; expressions and conditions keep theirs.
+    struct Case {
+        const char* what;
+        QString text;
+        QList<TViewDesignColumn> columns;
+        QList<TViewDesignJoin> joins;
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    const std::vector<Case> cases = {
+        {"table name", QStringLiteral("<SuplimJoins\r\n /*lj*/ left join NG\r\nEST g on g.C = 1 SuplimJoins>\r\n"), {},
+         {{QStringLiteral("g"), QStringLiteral("NGEST"), QStringLiteral("g.C = 1"), {}}}},
+        {"table name and alias",
+         QStringLiteral("<SuplimJoins\r\n /*lj*/ left join NG\r\nEST g\r\nh\r\n on g.C = 1 SuplimJoins>\r\n"), {},
+         {{QStringLiteral("gh"), QStringLiteral("NGEST"), QStringLiteral("g.C = 1"), {}}}},
+        {"table name ending the line",
+         QStringLiteral("<SuplimJoins\r\n /*lj*/ left join NGEST\r\n g on g.C = 1 SuplimJoins>\r\n"), {},
+         {{QStringLiteral("g"), QStringLiteral("NGEST"), QStringLiteral("g.C = 1"), {}}}},
+        {"condition starting on the next line",
+         QStringLiteral("<SuplimJoins\r\n /*lj*/ left join NGEST g on\r\ng.C = 1\r\nand g.D = 2 SuplimJoins>\r\n"), {},
+         {{QStringLiteral("g"), QStringLiteral("NGEST"), QStringLiteral("g.C = 1") + crlf + QStringLiteral("and g.D = 2"),
+           {}}}},
+        {"sub-query alias", QStringLiteral("<SuplimJoins\r\n /*lj*/ left join /*clj*/(select 1 C)/*clj*/ s\r\nq on sq.C = 1 "
+                                           "SuplimJoins>\r\n"),
+         {}, {{QStringLiteral("sq"), {}, QStringLiteral("sq.C = 1"), QStringLiteral("select 1 C")}}},
+        {"column alias", QStringLiteral("<SuplimCols\r\nx.A as A\r\nB SuplimCols>\r\n"),
+         {{QStringLiteral("x.A"), QStringLiteral("AB"), {}}}, {}},
+        {"display text",
+         QStringLiteral("<SuplimCols\r\nx.A as A SuplimCols>\r\n<SuplimColsDisplay\r\n<A Pret\r\n cu TVA A> "
+                        "SuplimColsDisplay>\r\n"),
+         {{QStringLiteral("x.A"), QStringLiteral("A"), QStringLiteral("Pret cu TVA")}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TViewDesign back;
+        back.readDesignFromText(c.text);
+        EXPECT_EQ(back.Columns, c.columns);
+        EXPECT_EQ(back.Joins, c.joins);
+    }
 }
 
 TEST(ViewDesignFile, TextThatDoesNotFollowTheGrammar)
