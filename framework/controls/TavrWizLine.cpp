@@ -3,13 +3,30 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrRecorder.h"
 #include "framework/forms/TavrTitleForm.h"
+#include "framework/forms/TavrWindows.h"
 
 #include <QPlainTextEdit>
 #include <QWidget>
 
+namespace {
+
+// Whether the control's form is a framework form still being read: its
+// Loaded has not run, so what its builder sets is no user input.
+bool FormBeingRead(QWidget* Control)
+{
+    QWidget* form = ParentFormOf(Control);
+    if (const auto* f = qobject_cast<const TTavrForm*>(form))
+        return !f->IsLoaded();
+    if (const auto* w = qobject_cast<const TTavrMainWnd*>(form))
+        return !w->IsLoaded();
+    return false;
+}
+
+} // namespace
+
 bool WizLineAllowed(QWidget* Control, bool CheckForm)
 {
-    if (!Control)
+    if (!Control || FormBeingRead(Control))
         return false;
     if (CheckForm) {
         // A title form records nothing before its first activation.

@@ -11,9 +11,10 @@
 class QWidget;
 
 // Whether a line may be written for the control now: its form is not a
-// framework form still waiting for its first activation (or hidden) - unless
-// CheckForm is false -, recording is on and the control's form has a name
-// (which needs the recorder's list).
+// framework form still being read (before its Loaded), nor one still waiting
+// for its first activation (or hidden) - unless CheckForm is false -,
+// recording is on and the control's form has a name (which needs the
+// recorder's list).
 bool WizLineAllowed(QWidget* Control, bool CheckForm = true);
 
 // The text as the inside of a quoted script text.
