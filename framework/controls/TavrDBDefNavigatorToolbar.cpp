@@ -156,7 +156,7 @@ void TTavrDBDefNavigatorToolbar::ArrangeButtons()
         }
     } else {
         int top = (H - 3 - 2 * h) / 2;
-        const int m = 4 * h / 28;
+        const int m = (4 * h + 14) / 28; // 4/28 of the face height, rounded
         if (top > m) {
             top = m;
             H = 2 * m + 3 + 2 * h;

@@ -18,6 +18,8 @@
 #include "framework/forms/TavrForms.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/LookState.h"
 #include "platform/FileSystem.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -519,9 +521,14 @@ TEST(DefNavigatorToolbar, PlacesItsButtonsFromTheFaceHeight)
     EXPECT_EQ(nav.BtnAdd()->y(), 23);
     EXPECT_EQ(nav.BtnNext()->y(), 43);
     EXPECT_EQ(nav.BtnSave()->width(), 90);
+    // A high bar: the top is limited to 4/28 of the face height and the
+    // block counted 67 high, so the new-record button sits at 24; the bar
+    // keeps its height.
     nav.resize(152, 100);
     EXPECT_EQ(nav.BtnIesire()->y(), 4);
+    EXPECT_EQ(nav.BtnEdit()->y(), 35);
     EXPECT_EQ(nav.BtnAdd()->y(), 24);
+    EXPECT_EQ(nav.height(), 100);
     // The small buttons answer their accelerators without drawing a caption.
     EXPECT_FALSE(nav.BtnAdd()->CaptionVisible());
     EXPECT_EQ(nav.BtnSave()->text(), QStringLiteral("Salve&z"));
@@ -532,6 +539,25 @@ TEST(DefNavigatorToolbar, PlacesItsButtonsFromTheFaceHeight)
     qt_sendShortcutOverrideEvent(&form, 0, Qt::Key_A, Qt::AltModifier, QStringLiteral("a"), false, 1);
     EXPECT_TRUE(nav.BtnAdd()->isDown());
     nav.BtnAdd()->setDown(false);
+}
+
+// The limit of the top is 4/28 of the face height rounded, not cut: a
+// 32-pixel face (4,57) gives 5, the block is 77 high and the new-record
+// button sits at (77 - 19) / 2 = 29.
+TEST(DefNavigatorToolbar, TheTopLimitIsTheFaceHeightsShareRounded)
+{
+    TStateGuard state{LookState};
+    ImageSource = std::make_unique<TTavrImageSource>();
+    *ImageSource->FacesImg()->EnsureOwnedFace(faceButton) = QImage(60, 32, QImage::Format_RGB32);
+    QWidget form;
+    form.resize(800, 300);
+    TTavrDBDefNavigatorToolbar nav(&form);
+    form.show();
+    nav.resize(152, 100);
+    EXPECT_EQ(nav.BtnIesire()->y(), 5);
+    EXPECT_EQ(nav.BtnEdit()->y(), 40);
+    EXPECT_EQ(nav.BtnAdd()->y(), 29);
+    EXPECT_EQ(nav.height(), 100);
 }
 
 // A bar too low for the two rows of buttons (a form's design made it wide
