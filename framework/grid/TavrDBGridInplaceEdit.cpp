@@ -22,10 +22,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyle>
+#include <utility>
 
 bool IsCalcField(const TField* field)
 {
@@ -236,14 +238,23 @@ void TTavrDBGridInplaceEdit::mousePressEvent(QMouseEvent* event)
 {
     if (DataSetDisabled())
         return;
-    // A right click on a code column's button opens the record behind the code.
+    // A right click on a code column's button opens the record behind the
+    // code; on an object column no menu follows it.
     const TTavrDBColumn* column = SelectedColumn();
+    FSkipContextMenu = false;
     if (event->button() == Qt::RightButton && EditStyle() == esEllipsis && column &&
-        column->ButtonStyle() == cbsLookupOnly) {
-        DBGrid()->ShowLookupRecord(column->Index());
+        column->ButtonStyle() == cbsLookupOnly && ButtonRect().contains(event->position().toPoint())) {
+        FSkipContextMenu = DBGrid()->ShowLookupRecord(column->Index());
         return;
     }
     TInplaceEdit::mousePressEvent(event);
+}
+
+void TTavrDBGridInplaceEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (std::exchange(FSkipContextMenu, false))
+        return;
+    TInplaceEdit::contextMenuEvent(event);
 }
 
 void TTavrDBGridInplaceEdit::mouseMoveEvent(QMouseEvent* event)

@@ -7,7 +7,8 @@
 // them in with the working month and year as soon as the day is typed. A
 // double click hands the number to the edit form's calculator strip, a click
 // on a touch screen opens the on-screen keyboard, and a right click on a code
-// column's button opens the record behind it.
+// column's button opens the record behind it (on an object column with no
+// menu after it).
 //
 // Lookup-only and combo-only cells take no typing: the whole lookup-only
 // cell is its button, and their keys choose (Enter drops the list or runs the
@@ -56,6 +57,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void DoEditButtonClick() override;
 
@@ -73,4 +75,6 @@ private:
     void FillPickList();
     void CopyCellText(const TTavrDBColumn* column);
     void PaintButton(QPainter& painter, const TTavrDBColumn* column);
+
+    bool FSkipContextMenu = false; // the press opened an object's record
 };

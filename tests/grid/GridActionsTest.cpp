@@ -184,6 +184,55 @@ TEST(GridActions, AnObjectColumnOpensTheObjectWithoutThePopupMenu)
     menu.hide();
 }
 
+// The same right click on the in-place editor's lookup button: the object
+// of the current row opens, and no menu shows - neither the grid's nor the
+// editor's own.
+TEST(GridActions, ARightClickOnTheEditorsLookupButtonOpensTheObjectWithoutAMenu)
+{
+    TStateGuard state{CoreState, DataState, GridState};
+    TMemTable table;
+    table.FieldDefs().Add(QStringLiteral("CodObiect"), ftLargeint);
+    table.FieldDefs().Add(QStringLiteral("DENOBIECT"), ftString, 20);
+    table.Open();
+    table.AppendRecord({77, QStringLiteral("Masa rotunda")});
+    table.AppendRecord({78, QStringLiteral("Scaun")});
+    table.Last();
+    TDataSource source;
+    source.SetDataSet(&table);
+    TTavrDBGrid grid;
+    grid.resize(300, 200);
+    grid.SetDataSource(&source);
+    grid.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copiaza"));
+    grid.PopupMenu = &menu;
+    TShowingModule module;
+    DataState.ObjectModule = &module;
+    TTavrDBColumn* column = grid.GetColumnByFieldName(QStringLiteral("DENOBIECT"));
+    column->SetButtonStyle(cbsLookupOnly);
+    grid.SetOptions(grid.Options() | dgEditing);
+    grid.SetSelectedIndex(column->Index());
+    grid.SetEditorMode(true);
+    TInplaceEdit* editor = grid.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->EditStyle(), esEllipsis);
+    const QPoint at = editor->ButtonRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, editor->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(editor, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, editor->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(editor, &release);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+    QApplication::sendEvent(editor, &context);
+    QWidget* popped = QApplication::activePopupWidget();
+    if (popped)
+        popped->close();
+    EXPECT_EQ(module.Shown, QStringList{QStringLiteral("78:CodObiect")});
+    EXPECT_EQ(popped, nullptr);
+    EXPECT_FALSE(menu.isVisible());
+}
+
 TEST(GridActions, ADoubleClickedNumberGoesToTheFormsCalculator)
 {
     TActionsFixture f;
