@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -78,6 +79,28 @@ TEST(GridOperations, SetFilterByFieldNameFillsTheCellOfTheVisibleColumn)
         for (int c = 0; c < f.Row.ColCount(); ++c)
             EXPECT_TRUE(f.Row.Cells(c, 0).isEmpty()) << field << " " << c;
         EXPECT_EQ(f.Shown(), 11) << field;
+    }
+}
+
+// Find next moves the found column on before the search runs again: from
+// c to c + 1, from the last column or from none to the first.
+TEST(GridOperations, FindNextMovesTheFoundColumnOnBeforeSearching)
+{
+    TStateGuard state{ControlsState};
+    TGridFixture f(Codes(3));
+    const int last = f.Grid.Columns().Count() - 1;
+    ASSERT_GE(last, 2);
+    QList<int> searchedFrom;
+    ControlsState.FindGridNext = [&](QWidget* grid) {
+        EXPECT_EQ(grid, &f.Grid);
+        searchedFrom << f.Grid.FindedColumn();
+    };
+    for (const auto& [from, to] : {std::pair{1, 2}, std::pair{last, 0}, std::pair{-1, 0}, std::pair{0, 1}}) {
+        SCOPED_TRACE(from);
+        f.Grid.SetFindedColumn(from);
+        f.Grid.FindNext();
+        EXPECT_EQ(f.Grid.FindedColumn(), to);
+        EXPECT_EQ(searchedFrom.takeLast(), to);
     }
 }
 

@@ -404,6 +404,50 @@ TEST(GridEditor, ArithmeticInNumberCells)
     EXPECT_EQ(f.Grid.InplaceEditor()->text(), QStringLiteral("a.b"));
 }
 
+// A full stop typed in a number cell of each kind (float, BCD, FMTBcd) is
+// the decimal separator; in a text cell it is itself. The decimal
+// separator is set apart from the full stop, so the one cannot pass for the
+// other.
+TEST(GridEditor, AFullStopIsTheDecimalSeparatorInEveryNumberCell)
+{
+    TStateGuard state{CoreState, DataState, FormatSettings()};
+    SetProgramFormats();
+    FormatSettings().DecimalSeparator = QLatin1Char(',');
+    auto table = std::make_unique<TMemTable>();
+    table->FieldDefs().Add(QStringLiteral("PRET"), ftFloat);
+    table->FieldDefs().Add(QStringLiteral("BCD"), ftBCD, 2).Precision = 8;
+    table->FieldDefs().Add(QStringLiteral("SUMA"), ftFMTBcd, 2).Precision = 8;
+    table->FieldDefs().Add(QStringLiteral("DEN"), ftString, 20);
+    table->Open();
+    table->AppendRecord({2.5, 2.5, 2.5, QStringLiteral("x")});
+    TDataSource source;
+    source.SetDataSet(table.get());
+    TTavrDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.resize(420, 200);
+    grid.show();
+    const struct {
+        const char* field;
+        const char* shown;
+    } cases[] = {{"PRET", "1,5"}, {"BCD", "1,5"}, {"SUMA", "1,5"}, {"DEN", "1.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        grid.SetSelectedIndex(grid.GetColumnByFieldName(QString::fromLatin1(c.field))->Index());
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &f2);
+        TInplaceEdit* editor = grid.InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        for (QChar ch : QStringLiteral("1.5")) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &e);
+        }
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.shown));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &escape);
+    }
+}
+
 TEST(GridKeys, AllowedOperationsAndAppendOnMove)
 {
     struct TCase {
