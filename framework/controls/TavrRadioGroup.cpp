@@ -199,8 +199,6 @@ bool TTavrCustomRadioGroup::CanModify()
 void TTavrCustomRadioGroup::SetItems(const QStringList& Value)
 {
     FItems = Value;
-    if (FReading)
-        return;
     if (FItemIndex >= FItems.size())
         FItemIndex = int(FItems.size()) - 1;
     UpdateButtons();
@@ -208,10 +206,6 @@ void TTavrCustomRadioGroup::SetItems(const QStringList& Value)
 
 void TTavrCustomRadioGroup::SetItemIndex(int Value)
 {
-    if (FReading) {
-        FItemIndex = Value;
-        return;
-    }
     Value = std::clamp(Value, -1, int(FButtons.size()) - 1);
     if (Value == FItemIndex)
         return;
@@ -267,14 +261,6 @@ void TTavrCustomRadioGroup::AddWiz()
 
 void TTavrCustomRadioGroup::Loaded() { ApplyLargeFont(this, 9); }
 
-void TTavrCustomRadioGroup::EndReading()
-{
-    FReading = false;
-    if (FItemIndex >= FItems.size())
-        FItemIndex = int(FItems.size()) - 1;
-    UpdateButtons();
-}
-
 void TTavrCustomRadioGroup::UpdateButtons()
 {
     SetButtonCount(int(FItems.size()));
@@ -298,7 +284,7 @@ void TTavrCustomRadioGroup::SetButtonCount(int Value)
 
 void TTavrCustomRadioGroup::ArrangeButtons()
 {
-    if (FButtons.empty() || FReading)
+    if (FButtons.empty())
         return;
     // A frame keeps the buttons off its line.
     const QRect area = FFramed ? rect().adjusted(4, 2, -4, -2) : rect();

@@ -88,6 +88,10 @@ public:
         SetItems(Value.isEmpty() ? QStringList() : Value.split(QLatin1Char('\n')));
     }
     int ItemIndex() const { return FItemIndex; }
+    // Clamped to the buttons there are (-1: none). No reading state keeps an
+    // index set before the items: groups are built in code and the designer
+    // sets no index, so nothing reads a group from a stored form; a builder
+    // sets the items first.
     void SetItemIndex(int Value);
     int Columns() const { return FColumns; }
     void SetColumns(int Value);
@@ -112,9 +116,6 @@ public:
     virtual bool CanModify();
     void AddWiz();
     void Loaded();
-    // While reading, ItemIndex is only stored; the buttons follow at the end.
-    void BeginReading() { FReading = true; }
-    void EndReading();
 
     TTavrDesignState Design{QStringLiteral("ZQE_RadioGroup")};
     std::function<void(bool& CanModify)> OnModify;
@@ -141,7 +142,6 @@ private:
     QString FCaption;
     int FItemIndex = -1;
     int FColumns = 1;
-    bool FReading = false;
     bool FUpdating = false;
     bool FFramed = false;
 };
