@@ -67,6 +67,24 @@ TTavrDBLookup::TTavrDBLookup(QWidget* AOwner) : TTavrGlassButton(AOwner, mkCusto
     };
 }
 
+void TTavrDBLookup::Loaded()
+{
+    // The names need no second upper-casing here: their setters keep them so.
+    TTavrGlassButton::Loaded();
+    DarkenPressedColor();
+    FaceStatus = 0;
+}
+
+void TTavrDBLookup::DarkenPressedColor() { LightColor = DarkenColor(BackColor, 20); }
+
+bool TTavrDBLookup::event(QEvent* event)
+{
+    const bool done = TTavrGlassButton::event(event);
+    if (event->type() == QEvent::PaletteChange && parentWidget())
+        DarkenPressedColor();
+    return done;
+}
+
 void TTavrDBLookup::SetLookupSource(TDataSource* Value)
 {
     FLookupLink.SetDataSource(Value);

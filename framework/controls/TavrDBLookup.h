@@ -77,6 +77,10 @@ public:
     void ShowRecord();
     // Only the rounded ends left and right do not react outside their circle.
     bool IsMouseOver(const QPoint& ScreenPos) const override;
+    // The form was read: the back colour is the parent's (a panel's or a
+    // form's, else the button's own) and the pressed colour a darker shade
+    // of it; the cached faces are drawn again.
+    void Loaded() override;
 
     qint64 OldCode = 0;
     int ViewResult = 0;
@@ -102,6 +106,8 @@ public:
     std::function<void(QChar& Key, TDataSource*& Source)> OnPrepareView;
 
 protected:
+    // The parent's colour changed: the pressed colour follows the back colour.
+    bool event(QEvent* event) override;
     void DrawItem(QPainter& Canvas) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -109,6 +115,7 @@ protected:
 private:
     // The looked-up text of the current code.
     void RefreshText();
+    void DarkenPressedColor();
     // What the data view behind the list tells; false when the list is no
     // data connection.
     bool LookupView(TControlsState::TLookupView& View) const;

@@ -9,9 +9,13 @@
 #include "framework/data/TavrDBEventPS.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/forms/TavrForms.h"
+#include "framework/core/TavrColors.h"
+#include "framework/look/Panel.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+
+#include <functional>
 
 namespace {
 
@@ -238,6 +242,45 @@ TEST_F(LookupTest, OnlyTheRoundedEndsAreOutsideTheButton)
     EXPECT_TRUE(over(5, 30));
     EXPECT_TRUE(over(100, 1));
     EXPECT_FALSE(over(198, 1));
+}
+
+// Read, a lookup stands on the colour of the panel or form it is on (on
+// anything else it keeps its own), its pressed colour is a darker shade of
+// that; a change of the parent's colour darkens the pressed colour anew.
+TEST_F(LookupTest, LoadedTakesThePanelsOrFormsColourAndADarkerPressedColour)
+{
+    const TColor panelColour = 0x00336699, formColour = 0x0088AACC, own = 0x00406080;
+    TPanel panel;
+    TTavrForm form;
+    QWidget window;
+    QWidget plain(&window);
+    const struct {
+        const char* what;
+        QWidget* parent;
+        std::function<void()> colour; // set after the button was put there
+        TColor back;
+    } cases[] = {
+        {"panel", &panel, [&] { panel.SetColor(panelColour); }, panelColour},
+        {"form", &form, [&] { form.SetColor(formColour); }, formColour},
+        {"plain widget", &plain, [] {}, own},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTavrDBLookup lookup(c.parent);
+        lookup.SetColor(own);
+        c.colour();
+        lookup.Loaded();
+        EXPECT_EQ(lookup.BackColor, c.back);
+        EXPECT_EQ(lookup.LightColor, DarkenColor(c.back, 20));
+    }
+
+    TTavrDBLookup onWindow(&window);
+    onWindow.Loaded();
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0x11, 0x22, 0x33));
+    window.setPalette(palette);
+    EXPECT_EQ(onWindow.BackColor, FromQColor(QColor(0x11, 0x22, 0x33)));
+    EXPECT_EQ(onWindow.LightColor, DarkenColor(onWindow.BackColor, 20));
 }
 
 // A module that notes the records it is asked to show.
