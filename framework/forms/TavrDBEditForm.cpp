@@ -296,6 +296,10 @@ void TTavrDBEditForm::WriteMasterObj()
         SaveInteger(QStringLiteral("Width"), width(), -1);
         SaveInteger(QStringLiteral("Height"), height(), -1);
         // Only a modal form keeps its place; every form keeps its colour.
+        // A sizeable form shown without waiting for it writes its colour
+        // too, where stopping after its size would lose a colour the person
+        // picked on its title bar by the next session (a fixed-size form
+        // keeps its colour either way).
         if (Modal() && !RecorderOn) {
             SaveInteger(QStringLiteral("Top"), y(), -1);
             SaveInteger(QStringLiteral("Left"), x(), -1);

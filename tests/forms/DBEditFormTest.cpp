@@ -99,7 +99,8 @@ TEST_F(DBEditFormTest, ModalFormsKeepTheirPlaceAndEveryFormItsColour)
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Height"), QStringLiteral("260"));
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Top"), QStringLiteral("<none>"));
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Left"), QStringLiteral("<none>"));
-    // Kept although the form was not modal (see the report's note).
+    // Kept although the form was not modal: a colour picked for it would
+    // otherwise be gone in the next session, which shows it again.
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Color"), QStringLiteral("4242"));
 
     TEditForm modal("FrmM", 1);
@@ -109,6 +110,11 @@ TEST_F(DBEditFormTest, ModalFormsKeepTheirPlaceAndEveryFormItsColour)
     EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Left"), QString::number(modal.x()));
     // The colour it had when first shown is not stored.
     EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Color"), QStringLiteral("<none>"));
+
+    // The next session shows the form shown without waiting in its colour.
+    TEditForm next("FrmNm", 1);
+    ShowAndWait(&next);
+    EXPECT_EQ(next.Color(), 4242);
 }
 
 // The calculator strip as the input controls make it: a bar and the

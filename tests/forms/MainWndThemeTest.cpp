@@ -4,6 +4,7 @@
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrServerWait.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/forms/AutoClose.h"
@@ -833,6 +834,53 @@ TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
         EXPECT_FALSE(FormsState.AutoCloseShowing);
         EXPECT_FALSE(FormsState.ShutdownMode);
     }
+}
+
+// A window that waits for a server is not idle: the idle checks during the
+// wait (the window's own every five seconds, and one more) open no dialog
+// (it would take no input, and the wait could not end before it closed) and
+// count as activity, so the limit runs again from there once it is over.
+TEST(AutoClose, AWindowWaitingForAServerIsNotIdle)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    TIdleClock clock;
+    TShownWindow shown(QRect(50, 50, 440, 330));
+    TTavrMainWnd& w = shown.W;
+    FormsState.LastAction = FormsState.Now().addSecs(-3600);
+    // Closes each idle dialog as soon as it shows, and counts them.
+    int opened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TAutoCloseFrm*>(top); f && f->isVisible()) {
+                ++opened;
+                f->SetModalResult(1);
+            }
+    });
+    closer.start(0);
+    const auto checkIdle = [&] {
+        w.CheckIdle();
+        QApplication::processEvents();
+    };
+    {
+        TServerWait wait(QStringLiteral("Server"), QString(), false);
+        QTimer::singleShot(0, [&] {
+            clock.Clock->Advance(5000);
+            checkIdle();
+            wait.Finish();
+        });
+        ASSERT_EQ(wait.Run(), TServerWait::Done);
+    }
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(FormsState.LastAction, FormsState.Now());
+    clock.Clock->Advance(300 * 1000);
+    checkIdle();
+    EXPECT_EQ(opened, 0) << "five minutes after the wait's check";
+    clock.Clock->Advance(1000);
+    checkIdle();
+    EXPECT_EQ(opened, 1) << "five minutes and a second after it";
+    EXPECT_FALSE(FormsState.AutoCloseShowing);
 }
 
 TEST(AutoClose, WithAShutdownTimeTheProgramGoesIntoShutdownMode)
