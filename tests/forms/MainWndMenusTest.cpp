@@ -138,6 +138,24 @@ TEST(MainWndMenus, PostgreSqlMarksAreSetOnceAndResolvedFromTheList)
     EXPECT_EQ(list.Print->text(), QStringLiteral("&Tip&ar gata"));
 }
 
+// A line of the checked-actions list names an action the window does not
+// find: its captions keep their marks, whatever the line says.
+TEST(MainWndMenus, ALineForAnActionTheWindowDoesNotFindChangesNothing)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    PGActionsFolder = exe.Path() + QLatin1Char('/');
+    struct TBlindWnd : TMenuWnd {
+        QAction* GetActionByName(const QString&) override { return nullptr; }
+    } w;
+    w.GetButtons();
+    FormsState.PGTesterMode = true;
+    exe.Write(QStringLiteral("PGActions.txt"), "OK [ActOpen] verificat\r\n[ActPrint]\r\n");
+    w.RezolvaActiuniPG();
+    EXPECT_EQ(w.Open->text(), QStringLiteral("???.&Deschide"));
+    EXPECT_EQ(w.Print->text(), QStringLiteral("???.&Tip&ar"));
+}
+
 TEST(MainWndMenus, AMenuTakesTheKindOfTheWindowItOpensFrom)
 {
     TStateGuard state{CoreState, FormsState, LookState};
