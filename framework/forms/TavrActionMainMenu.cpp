@@ -141,6 +141,9 @@ void TTavrMenuStyle::DrawMenuItem(const QStyleOption* Option, QPainter* Painter,
     const TDesignObj& d = Design();
     const QRect r = item->rect;
     const TColor back = d.SubMenuColor;
+    // Every item and separator lies on the menu's colour: these menus put no
+    // item away as rarely used, so none is drawn in the lighter colour of
+    // such items, nor is a separator between two of them.
     Painter->fillRect(r, Q(back));
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
         Painter->setPen(Q(SeparatorColor(d)));

@@ -17,6 +17,7 @@
 #include "framework/forms/TavrFormsReport.h"
 #include "framework/forms/TavrWindows.h"
 #include "framework/look/Panel.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrNetscapeToolbar.h"
 #include "framework/look/TavrThemeApply.h"
@@ -38,6 +39,13 @@
 
 namespace {
 constexpr int kNoPosition = -1000;
+
+// The run-time designer is open: the forms it shows keep no state of theirs.
+bool DesignerOpen()
+{
+    const auto& running = LookState.Designer.Running;
+    return running && running();
+}
 
 // x rounded to the nearest integer, ties to even.
 int RoundEven(double x) { return int(std::nearbyint(x)); }
@@ -192,7 +200,7 @@ QDate TTavrDBEditForm::LoadDate(const QString& Name, const QDate& DefVal)
 
 void TTavrDBEditForm::ReadObj(ITavrReader* Reader)
 {
-    if (TestMode || SaveName.isEmpty())
+    if (TestMode || DesignerOpen() || SaveName.isEmpty())
         return;
     CurrentReader = Reader;
     try {
@@ -207,7 +215,7 @@ void TTavrDBEditForm::ReadObj(ITavrReader* Reader)
 
 void TTavrDBEditForm::WriteObj(ITavrWriter* Writer)
 {
-    if (TestMode || SaveName.isEmpty())
+    if (TestMode || DesignerOpen() || SaveName.isEmpty())
         return;
     CurrentWriter = Writer;
     FWritten.clear();
@@ -296,6 +304,11 @@ void TTavrDBEditForm::WriteMasterObj()
         SaveInteger(QStringLiteral("Width"), width(), -1);
         SaveInteger(QStringLiteral("Height"), height(), -1);
         // Only a modal form keeps its place; every form keeps its colour.
+        // A sizeable form shown without waiting for it writes its colour
+        // and its calculator strip's state too, where stopping after its
+        // size would lose a colour the person picked on its title bar, and
+        // the strip opened or closed, by the next session (a fixed-size form
+        // keeps its colour either way and has no strip).
         if (Modal() && !RecorderOn) {
             SaveInteger(QStringLiteral("Top"), y(), -1);
             SaveInteger(QStringLiteral("Left"), x(), -1);

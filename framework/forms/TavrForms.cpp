@@ -22,6 +22,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "platform/Application.h"
 #include "platform/ControlColors.h"
+#include "platform/Theming.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -672,7 +673,7 @@ void TTavrForm::PaintFrame(QPainter& Painter) { DrawResizeIndicator(Painter); }
 
 void TTavrForm::DrawResizeIndicator(QPainter& Painter)
 {
-    if (FBorderStyle != bsSizeable || FWindowState != wsNormal || !isWindow())
+    if (FBorderStyle != bsSizeable || FWindowState != wsNormal || !isWindow() || IsDesigning(this))
         return;
     const double bw = FrameWidth();
     if (bw < 3)

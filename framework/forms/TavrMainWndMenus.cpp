@@ -160,6 +160,12 @@ void TTavrMainWnd::MakeMenuTree(QTreeWidget* Tree)
     TraceMsg(QStringLiteral("MakeMenuTree Out:"), QString::number(count));
 }
 
+// While translations are collected every item keeps its node, also a
+// command whose caption is its action's (which a translator would reach
+// through the action instead). A menu item here is its action, and one made
+// in a drop-down is no component of the window (the drop-down is a window
+// of its own), so the form texts editor does not list it: leaving it out of
+// this tree as well would leave it with no way to be translated.
 void TTavrMainWnd::MakeMenuTreeLexicon(QTreeWidget* Tree)
 {
     if (MainActionManager.isEmpty() || !Tree)

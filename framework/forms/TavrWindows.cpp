@@ -71,6 +71,10 @@ bool IsInput(QEvent::Type Type)
 // it). Control with a letter on a main window without open children picks a
 // selector: F firm, L month, P previous month, U next month, M module. It
 // acts once per press; a held key's repeats and the release do nothing.
+// Acting on the release as well, as a hook that ignores the key's
+// transition would, runs the selector twice for one press: the firm or
+// month pick opens again as soon as the person closes it, and the month
+// arrows move two months instead of one.
 class TMainWndKeyboardHook : public QObject {
 public:
     bool eventFilter(QObject* Watched, QEvent* Event) override

@@ -21,6 +21,7 @@
 #include "look/LookTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/ControlColors.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -282,7 +283,8 @@ TEST_F(BaseFormTest, EdgesResizeByHandDownToTheMinimumSize)
 // The three dots of the resize indicator near the lower right corner: on a
 // sizeable form in its normal state only, never on a sizeable tool window,
 // a fixed border, a maximized form, a form placed inside another window,
-// or a window smaller than twice the indicator's corner (24 pixels).
+// a form being designed, or a window smaller than twice the indicator's
+// corner (24 pixels).
 TEST_F(BaseFormTest, TheResizeIndicatorIsDrawnOnlyOnANormalSizeableWindowOfRoomEnough)
 {
     struct TCase {
@@ -291,6 +293,7 @@ TEST_F(BaseFormTest, TheResizeIndicatorIsDrawnOnlyOnANormalSizeableWindowOfRoomE
         TWindowState State;
         QSize Size;
         bool Inside, Dots;
+        bool Designed = false;
     };
     const TCase cases[] = {
         {"sizeable", bsSizeable, wsNormal, {300, 200}, false, true},
@@ -302,12 +305,16 @@ TEST_F(BaseFormTest, TheResizeIndicatorIsDrawnOnlyOnANormalSizeableWindowOfRoomE
         {"dialog border", bsDialog, wsNormal, {300, 200}, false, false},
         {"maximized", bsSizeable, wsMaximized, {300, 200}, false, false},
         {"inside another window", bsSizeable, wsNormal, {300, 200}, true, false},
+        {"being designed", bsSizeable, wsNormal, {300, 200}, false, false, true},
     };
     const TColor back = RGB(0xE0, 0xE8, 0xF0);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         QWidget host;
         TTavrForm form(c.Inside ? &host : nullptr);
+        TStateGuard platform{PlatformState};
+        if (c.Designed)
+            PlatformState.IsDesigning = [&form](const QObject* o) { return o == &form; };
         if (c.Inside)
             form.setWindowFlags(Qt::Widget);
         form.SetBorderStyle(c.Border);

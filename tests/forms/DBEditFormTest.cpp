@@ -99,7 +99,8 @@ TEST_F(DBEditFormTest, ModalFormsKeepTheirPlaceAndEveryFormItsColour)
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Height"), QStringLiteral("260"));
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Top"), QStringLiteral("<none>"));
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Left"), QStringLiteral("<none>"));
-    // Kept although the form was not modal (see the report's note).
+    // Kept although the form was not modal: a colour picked for it would
+    // otherwise be gone in the next session, which shows it again.
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Color"), QStringLiteral("4242"));
 
     TEditForm modal("FrmM", 1);
@@ -109,6 +110,39 @@ TEST_F(DBEditFormTest, ModalFormsKeepTheirPlaceAndEveryFormItsColour)
     EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Left"), QString::number(modal.x()));
     // The colour it had when first shown is not stored.
     EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Color"), QStringLiteral("<none>"));
+
+    // The next session shows the form shown without waiting in its colour.
+    TEditForm next("FrmNm", 1);
+    ShowAndWait(&next);
+    EXPECT_EQ(next.Color(), 4242);
+}
+
+// While the run-time designer is open a form neither takes its stored size
+// and colour when shown nor writes them when closed.
+TEST_F(DBEditFormTest, WhileTheDesignerIsOpenTheFormKeepsNoState)
+{
+    Store(QStringLiteral("FrmD_1"), {{"Width", QStringLiteral("500")}, {"Color", QStringLiteral("4242")}});
+    LookState.Designer.Running = [] { return true; };
+    {
+        TEditForm form("FrmD", 1);
+        form.DynamicWidth = true;
+        ShowAndWait(&form);
+        EXPECT_EQ(form.width(), 420);
+        EXPECT_EQ(form.Color(), 8421504);
+        form.resize(450, 300);
+        form.SetColor(1234);
+        form.close();
+    }
+    EXPECT_EQ(Stored(QStringLiteral("FrmD_1"), "Width"), QStringLiteral("500"));
+    EXPECT_EQ(Stored(QStringLiteral("FrmD_1"), "Height"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored(QStringLiteral("FrmD_1"), "Color"), QStringLiteral("4242"));
+    // Closed, the next form takes what was stored.
+    LookState.Designer.Running = nullptr;
+    TEditForm next("FrmD", 1);
+    next.DynamicWidth = true;
+    ShowAndWait(&next);
+    EXPECT_EQ(next.width(), 500);
+    EXPECT_EQ(next.Color(), 4242);
 }
 
 // The calculator strip as the input controls make it: a bar and the

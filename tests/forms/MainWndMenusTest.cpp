@@ -138,6 +138,24 @@ TEST(MainWndMenus, PostgreSqlMarksAreSetOnceAndResolvedFromTheList)
     EXPECT_EQ(list.Print->text(), QStringLiteral("&Tip&ar gata"));
 }
 
+// A line of the checked-actions list names an action the window does not
+// find: its captions keep their marks, whatever the line says.
+TEST(MainWndMenus, ALineForAnActionTheWindowDoesNotFindChangesNothing)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    PGActionsFolder = exe.Path() + QLatin1Char('/');
+    struct TBlindWnd : TMenuWnd {
+        QAction* GetActionByName(const QString&) override { return nullptr; }
+    } w;
+    w.GetButtons();
+    FormsState.PGTesterMode = true;
+    exe.Write(QStringLiteral("PGActions.txt"), "OK [ActOpen] verificat\r\n[ActPrint]\r\n");
+    w.RezolvaActiuniPG();
+    EXPECT_EQ(w.Open->text(), QStringLiteral("???.&Deschide"));
+    EXPECT_EQ(w.Print->text(), QStringLiteral("???.&Tip&ar"));
+}
+
 TEST(MainWndMenus, AMenuTakesTheKindOfTheWindowItOpensFrom)
 {
     TStateGuard state{CoreState, FormsState, LookState};
@@ -288,6 +306,37 @@ TEST(MainWndMenus, InCollectModeARightPressOnTheBarOpensItsTranslation)
     CollectMode = true;
     Input::Click(w.Bar, Qt::RightButton, QPoint(10, 10));
     EXPECT_EQ(asked, w.Bar);
+}
+
+// The tree a translator works in, while translations are collected: every
+// menu, command and hidden command is there with its caption less the first
+// "&" and the item it translates; separators are not. Each command is kept
+// although its caption is its action's own: here a menu item is its action,
+// and the tree is the translator's way to it.
+TEST(MainWndMenus, InCollectModeTheLexiconTreeKeepsEveryCommandWithItsItem)
+{
+    TStateGuard state{CoreState, FormsState, LookState, TranslationState};
+    TempExeFolder exe;
+    TMenuWnd w;
+    w.GetButtons();
+    for (bool collect : {false, true}) {
+        SCOPED_TRACE(collect ? "collecting" : "not collecting");
+        CollectMode = collect;
+        QTreeWidget tree;
+        w.MakeMenuTreeLexicon(&tree);
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        const QTreeWidgetItem* page = tree.topLevelItem(0);
+        EXPECT_EQ(page->text(0), QStringLiteral("Page 0"));
+        EXPECT_EQ(Captions(page), (QStringList{QStringLiteral("Fisier"), QStringLiteral("  Deschide..."),
+                                               QStringLiteral("  Tip&ar"), QStringLiteral("  Ascuns"),
+                                               QStringLiteral("  Mai mult"), QStringLiteral("    Export"),
+                                               QStringLiteral("Ajutor"), QStringLiteral("  Despre")}));
+        const QTreeWidgetItem* file = page->child(0);
+        EXPECT_EQ(file->data(0, MenuActionRole).value<QObject*>(), w.Bar->actions().value(0));
+        EXPECT_EQ(file->child(0)->data(0, MenuActionRole).value<QObject*>(), w.Open);
+        EXPECT_EQ(file->child(1)->data(0, MenuActionRole).value<QObject*>(), w.Print);
+        EXPECT_EQ(file->child(2)->data(0, MenuActionRole).value<QObject*>(), w.Hidden);
+    }
 }
 
 // A highlighted item of a drop-down shows the rounded box in SubMenuSelColor

@@ -190,6 +190,33 @@ TEST(MainWnd, HitCodesFollowTheKind)
     }
 }
 
+// The sizing areas are the right and bottom edges and their corner, seven
+// pixels either side of the window's edge; the left and top edges and their
+// corners keep the hit code they would have.
+TEST(MainWnd, TheRightAndBottomEdgesSizeSevenPixelsEitherSide)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    TempExeFolder exe;
+    THostWnd w(mDate); // 800 x 400
+    ShowAndWait(&w);
+    struct TCase {
+        QPoint Pos;
+        int Hit;
+    };
+    const TCase cases[] = {
+        {{792, 200}, HTCLIENT},    {{793, 200}, HTRIGHT},        {{806, 200}, HTRIGHT},
+        {{807, 200}, HTNOWHERE},   {{400, 392}, HTCLIENT},       {{400, 393}, HTBOTTOM},
+        {{400, 406}, HTBOTTOM},    {{400, 407}, HTNOWHERE},      {{793, 393}, HTBOTTOMRIGHT},
+        {{806, 406}, HTBOTTOMRIGHT}, {{793, 392}, HTRIGHT},      {{792, 393}, HTBOTTOM},
+        {{-3, 200}, HTNOWHERE},    {{3, 200}, HTCLIENT},         {{3, 393}, HTBOTTOM},
+        {{793, 60}, HTRIGHT},      {{-3, -3}, HTNOWHERE},        {{3, 398}, HTBOTTOM},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.Pos.x()).arg(c.Pos.y()).toStdString());
+        EXPECT_EQ(w.HitTest(w.mapToGlobal(c.Pos)), c.Hit);
+    }
+}
+
 // When the connection expired: the strip of a window of any kind keeps only
 // its logos and the minimise, maximise and close items (the service layout),
 // the host's panels go, and a red banner 39 pixels high stands under the
@@ -493,6 +520,8 @@ TEST(MainWnd, ClosingAllChildrenSurvivesAChildThatClosesOthers)
     EXPECT_EQ(w.ChildCount(), 0);
 }
 
+// One press acts once: neither the held key's repeats nor its release run
+// the selector again (acting on the release too would open a pick twice).
 TEST(MainWnd, ControlWithALetterActsOncePerPress)
 {
     TStateGuard state{CoreState, FormsState, LookState};
@@ -560,6 +589,43 @@ TEST(MainWnd, StartUpFilesSetTheBigFontTheMaximumSizeAndTheMarkers)
     date.EnsureLoaded();
     EXPECT_TRUE(TestMode);
     EXPECT_TRUE(CoreState.TestScriptLines && CoreState.TestScriptForms);
+}
+
+// [ZQESize] of "Defaults.Ini": a value not below the window's minimum
+// becomes its maximum, so a stored 0 over a minimum of 0 removes a maximum;
+// a value below the minimum leaves the maximum as it was. Both sides alike.
+TEST(MainWnd, AStoredMaximumBelowTheMinimumIsIgnoredAndZeroRemovesIt)
+{
+    TStateGuard state{CoreState, FormsState, LookState};
+    struct TCase {
+        const char* Name;
+        const char* Stored; // the value under MaxWidth and MaxHeight, or none
+        int Minimum, Before, After;
+    };
+    const TCase cases[] = {
+        {"above the minimum", "900", 100, 500, 900},
+        {"equal to the minimum", "100", 100, 500, 100},
+        {"below the minimum", "99", 100, 500, 500},
+        {"zero over a minimum of zero", "0", 0, 500, QWIDGETSIZE_MAX},
+        {"zero over a minimum", "0", 100, 500, 500},
+        {"no key: read as zero", nullptr, 0, 500, QWIDGETSIZE_MAX},
+        {"not a number: read as zero", "lat", 100, 500, 500},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempExeFolder exe;
+        QByteArray ini("[ZQESize]\r\n");
+        if (c.Stored)
+            ini += QByteArray("MaxWidth=") + c.Stored + "\r\nMaxHeight=" + c.Stored + "\r\n";
+        exe.Write(QStringLiteral("Defaults.Ini"), ini);
+        TTavrMainWnd w;
+        w.SetKind(mService);
+        w.setMinimumSize(c.Minimum, c.Minimum);
+        w.setMaximumSize(c.Before, c.Before);
+        w.EnsureLoaded();
+        EXPECT_EQ(w.maximumWidth(), c.After);
+        EXPECT_EQ(w.maximumHeight(), c.After);
+    }
 }
 
 TEST(MainWnd, PressesOverTheWindowAnswerAnOpenMessageForm)

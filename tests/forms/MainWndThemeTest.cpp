@@ -4,6 +4,7 @@
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrServerWait.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/forms/AutoClose.h"
@@ -31,6 +32,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -792,9 +794,27 @@ TEST(MainWndTour, TheBalloonsWaitForAnOpenDialogToClose)
     EXPECT_EQ(driver.Labels.size(), 2);
 }
 
-TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
+// An idle main window on the manual clock, in a folder of its own.
+class AutoClose : public testing::Test {
+protected:
+    // The main window, shown at Geometry the first time it is asked for.
+    TTavrMainWnd& Shown(QRect Geometry = QRect(50, 50, 440, 330))
+    {
+        if (!FShown)
+            FShown.emplace(Geometry);
+        return FShown->W;
+    }
+
+    TStateGuard State{CoreState, FormsState, LookState};
+    TempExeFolder Exe;
+    TIdleClock Clock;
+
+private:
+    std::optional<TShownWindow> FShown;
+};
+
+TEST_F(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
     struct TCase {
         bool Marker;
         int IdleSeconds;
@@ -835,15 +855,61 @@ TEST(AutoClose, TheDialogOpensPastTheIdleLimitAndInputClosesIt)
     }
 }
 
-TEST(AutoClose, WithAShutdownTimeTheProgramGoesIntoShutdownMode)
+// A window that waits for a server is not idle: the idle checks during the
+// wait (the window's own every five seconds, and one more) open no dialog
+// (it would take no input, and the wait could not end before it closed) and
+// count as activity, so the limit runs again from there once it is over.
+TEST_F(AutoClose, AWindowWaitingForAServerIsNotIdle)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TempExeFolder exe;
-    exe.Write(QStringLiteral("AutoShutDown.dat"), "");
-    TIdleClock clock;
-    clock.Clock->Advance(30 * 1000); // 10:59:30
-    TShownWindow shown(QRect(50, 50, 440, 330));
-    TTavrMainWnd& w = shown.W;
+    TTavrMainWnd& w = Shown();
+    FormsState.LastAction = FormsState.Now().addSecs(-3600);
+    // Closes each idle dialog as soon as it shows, and counts them. One
+    // shown during the wait could not close the usual way (the wait holds
+    // back a window's close until it is over, and it is not over before the
+    // dialog is): it is hidden, which ends its loop, so that the test fails
+    // on what it asserts instead of hanging.
+    int opened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TAutoCloseFrm*>(top); f && f->isVisible()) {
+                ++opened;
+                if (ServerWaiting())
+                    f->hide();
+                else
+                    f->SetModalResult(1);
+            }
+    });
+    closer.start(0);
+    const auto checkIdle = [&] {
+        w.CheckIdle();
+        QApplication::processEvents();
+    };
+    {
+        TServerWait wait(QStringLiteral("Server"), QString(), false);
+        QTimer::singleShot(0, [&] {
+            Clock.Clock->Advance(5000);
+            checkIdle();
+            wait.Finish();
+        });
+        ASSERT_EQ(wait.Run(), TServerWait::Done);
+    }
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(FormsState.LastAction, FormsState.Now());
+    Clock.Clock->Advance(300 * 1000);
+    checkIdle();
+    EXPECT_EQ(opened, 0) << "five minutes after the wait's check";
+    Clock.Clock->Advance(1000);
+    checkIdle();
+    EXPECT_EQ(opened, 1) << "five minutes and a second after it";
+    EXPECT_FALSE(FormsState.AutoCloseShowing);
+}
+
+TEST_F(AutoClose, WithAShutdownTimeTheProgramGoesIntoShutdownMode)
+{
+    Exe.Write(QStringLiteral("AutoShutDown.dat"), "");
+    Clock.Clock->Advance(30 * 1000); // 10:59:30
+    TTavrMainWnd& w = Shown();
     FormsState.LastAction = FormsState.Now().addSecs(-11);
     QString notice;
     QTimer::singleShot(0, [&] {
@@ -851,7 +917,7 @@ TEST(AutoClose, WithAShutdownTimeTheProgramGoesIntoShutdownMode)
         if (!f)
             return;
         notice = f->L[0]->text();
-        clock.Clock->Advance(61 * 1000);
+        Clock.Clock->Advance(61 * 1000);
     });
     w.CheckIdle();
     EXPECT_TRUE(FormsState.ShutdownMode);
@@ -872,13 +938,9 @@ TEST(AutoClose, WithAShutdownTimeTheProgramGoesIntoShutdownMode)
     EXPECT_FALSE(opened);
 }
 
-TEST(AutoClose, TilesSlideWithoutTurningBackAndStayInTheGrid)
+TEST_F(AutoClose, TilesSlideWithoutTurningBackAndStayInTheGrid)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TempExeFolder exe;
-    TIdleClock clock;
-    TShownWindow shown(QRect(0, 0, 440, 330));
-    TTavrMainWnd& w = shown.W;
+    TTavrMainWnd& w = Shown(QRect(0, 0, 440, 330));
     TAutoCloseFrm f(&w);
     EXPECT_EQ(f.size(), QSize(440, 330));
     EXPECT_EQ(f.X[4][4], nullptr);
@@ -922,15 +984,11 @@ TEST(AutoClose, TilesSlideWithoutTurningBackAndStayInTheGrid)
     EXPECT_EQ(f.iC * 11 + f.jC, empty);
 }
 
-TEST(AutoClose, InputIsRecordedAsTheLastAction)
+TEST_F(AutoClose, InputIsRecordedAsTheLastAction)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TempExeFolder exe;
-    TIdleClock clock;
-    TShownWindow shown(QRect(50, 50, 440, 330));
-    TTavrMainWnd& w = shown.W;
+    TTavrMainWnd& w = Shown();
     const QDateTime start = FormsState.LastAction;
-    clock.Clock->Advance(90 * 1000);
+    Clock.Clock->Advance(90 * 1000);
     QMouseEvent e(QEvent::MouseMove, QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)), Qt::NoButton, {}, {});
     QApplication::sendEvent(w.windowHandle(), &e);
     EXPECT_EQ(start.secsTo(FormsState.LastAction), 90);
