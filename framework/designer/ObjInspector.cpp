@@ -455,7 +455,12 @@ void TFrmObjInspector::EditRow(TInspectorItem* Row)
         QString value = Row->Value();
         if (!IsDesigned(CurrentControl) || !AskText(QString(), QStringLiteral("Name"), value, false, false))
             return;
-        // A refused name leaves the row showing the control's own.
+        // A name another component has is not applied, as the rule says; the
+        // "x" and the number are added only to a free name (TextRowChange).
+        // Departure: the refusal is told, and the row shows the control's
+        // own name again, where the rule left the typed one shown in silence
+        // until the next rebuild: the inspector would show a name the
+        // control does not have, a refusal that reads as a rename.
         if (!NameAllowed(value))
             return;
         Row->SetValue(value);

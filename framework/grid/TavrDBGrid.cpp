@@ -574,9 +574,16 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
         back = FromQColor(c.brush().color());
     }
     if (!painted && column->UseZebraColor && odd) {
-        if (column->FZebraColor == 0)
-            column->FZebraColor = DarkenColor(back, 15);
-        back = column->FZebraColor;
+        // A handler's colour is the row's own: its odd rows are darkened
+        // row by row. The cached zebra colour holds only for the column's
+        // own colour, or every odd row would take the first one's.
+        if (OnDrawACell) {
+            back = DarkenColor(back, 15);
+        } else {
+            if (column->FZebraColor == 0)
+                column->FZebraColor = DarkenColor(back, 15);
+            back = column->FZebraColor;
+        }
     }
     if (!painted)
         text = sameColor ? back : ContrastTextColor(back);

@@ -184,6 +184,29 @@ TEST_F(DesignDialogsTest, TheReorderDialogAnswersTheTickedItemsInTheirNewOrder)
     EXPECT_EQ(list[0].Text, QStringLiteral("A")) << "the caller's list stays";
 }
 
+// Two clicks of the mouse on «Toate» in one dialog: the first ticks every
+// item, the second unticks them all, and OK answers what the last left.
+TEST_F(DesignDialogsTest, TwoClicksOnToateTickThenUntickEveryItem)
+{
+    for (const int clicks : {1, 2}) {
+        SCOPED_TRACE(clicks);
+        QStringList seen;
+        OnDialog(DesignerState.SelAndMoveForm, [&seen, clicks](QWidget* w) {
+            auto* d = static_cast<TESelAndMove*>(w);
+            for (int i = 0; i < clicks; ++i) {
+                Input::Click(d->CToate, Qt::LeftButton, QPoint(6, d->CToate->height() / 2));
+                seen.append(Items(d).join(QLatin1Char(',')));
+            }
+            d->btOK->click();
+        });
+        QString value;
+        EXPECT_TRUE(ExecuteSelAndMove({{"A", true}, {"B", false}, {"C", true}}, QString(), value));
+        const QStringList expected = clicks == 1 ? QStringList{"A+,B+,C+"} : QStringList{"A+,B+,C+", "A,B,C"};
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(value, clicks == 1 ? QStringLiteral("A;B;C") : QString());
+    }
+}
+
 TEST_F(DesignDialogsTest, AMovedItemKeepsItsTick)
 {
     OnDialog(DesignerState.SelAndMoveForm, [](QWidget* w) {

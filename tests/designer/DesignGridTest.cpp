@@ -106,6 +106,7 @@ TEST_F(DesignGridTest, ADesignedGridGetsItsColumnsFromItsSource)
     EXPECT_EQ(data.FieldByName(QStringLiteral("DATA"))->EditMask(), QStringLiteral("99.99.9999"));
     EXPECT_TRUE(grid->Column(4)->IsSelector);
     EXPECT_EQ(grid->Groups().SeparatorMode, smsPrincipale);
+    EXPECT_EQ(grid->Groups().SeparatorColumn(), 4) << "the separator column is the last one";
     EXPECT_FALSE(grid->ReadOnly());
 
     auto* bare = make.NewTTavrDBGrid(master);
@@ -113,3 +114,41 @@ TEST_F(DesignGridTest, ADesignedGridGetsItsColumnsFromItsSource)
     EXPECT_EQ(bare->Columns().Count(), 1) << "only the numbering column without a source";
 }
 
+
+// Number columns of a designed grid take the decimal separator in force when
+// the columns are made, and no other mark: a "," under a Romanian desktop.
+TEST_F(DesignGridTest, NumberColumnsTakeTheDecimalSeparatorInForce)
+{
+    TStateGuard format{FormatSettings()};
+    const struct {
+        char separator;
+        const char* taken;
+        const char* refused;
+    } cases[] = {
+        {',', "+-0159,", ".eEax "},
+        {'.', "+-0159.", ",eEax "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.separator);
+        FormatSettings().DecimalSeparator = QLatin1Char(c.separator);
+        TMemTable data;
+        const std::pair<const char*, TFieldType> fields[] = {
+            {"COD", ftInteger}, {"TIP", ftInteger}, {"PRET", ftFloat}, {"SUMA", ftFMTBcd}};
+        for (const auto& [name, type] : fields)
+            data.FieldDefs().Add(QLatin1String(name), type);
+        data.CreateDataSet();
+        TDataSource source;
+        source.SetDataSet(&data);
+        auto* grid = make.NewTTavrDBGrid(master);
+        grid->SetDataSource(&source);
+        make.CreateGridColums(grid);
+        for (const char* name : {"PRET", "SUMA"}) {
+            SCOPED_TRACE(name);
+            TField* field = data.FieldByName(QLatin1String(name));
+            for (QChar ch : QString::fromLatin1(c.taken))
+                EXPECT_TRUE(field->IsValidChar(ch)) << QString(ch).toStdString();
+            for (QChar ch : QString::fromLatin1(c.refused))
+                EXPECT_FALSE(field->IsValidChar(ch)) << QString(ch).toStdString();
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "look/LookTestSupport.h"
 
 #include "framework/controls/TavrDBActiveMemo.h"
+#include "framework/core/TavrColors.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBTables.h"
@@ -162,6 +163,43 @@ TEST_F(InspectorActionsTest, TheCurrentRowColoursTheMessagePanel)
     EXPECT_EQ(page.LMesaj->text(), S("Mesaj atentionare"));
     EXPECT_EQ(page.LSQL->Caption(), S("SQL pe baza de date"));
     EXPECT_EQ(page.PMesaj->Color(), ThemeColor(TColor(PastelPalette[10]), false));
+}
+
+// Each row of the actions grid is painted in its kind's palette colour,
+// entry 10 x kind, through the theme's mapping as every colour the designer
+// shows, in every theme; odd rows of the zebra column darken their own
+// kind's colour (they all took the first odd row's), and the current row
+// shows the selection instead.
+TEST(InspectorActionsGrid, EachRowIsPaintedInItsKindsColourInEveryTheme)
+{
+    TStateGuard state{CoreState, DataState, LookState, FormsState};
+    InitLookUnit();
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        SCOPED_TRACE(ThemeModeName(mode).toStdString());
+        TThemeModeScope scope(mode);
+        TActionsTable actions;
+        for (int kind : {1, 2, 3, 4, 1})
+            actions.Add(1, kind, S("S"), S("M"));
+        TInspectorActions page{nullptr};
+        page.resize(380, 560);
+        page.SetActions(&actions);
+        page.show();
+        actions.Last();
+        QApplication::processEvents();
+        TTavrDBGrid* grid = page.GAct;
+        QImage image(grid->viewport()->size(), QImage::Format_ARGB32);
+        grid->viewport()->render(&image);
+        image.save(ArtifactFile(QStringLiteral("inspector_actions_rows_%1.png").arg(ThemeModeName(mode).toLower())));
+        for (int row = 1; row <= 4; ++row) {
+            SCOPED_TRACE(row);
+            // Odd rows of a zebra column darken the row's own colour.
+            const TColor own = ThemeColor(TColor(PastelPalette[size_t(10 * row % 48)]), false);
+            const QColor kind = ToQColor(row % 2 == 1 ? DarkenColor(own, 15) : own);
+            // The left end of the "Tip SQL" cell, clear of its right-aligned text.
+            const QRect cell = grid->CellRect(grid->DataToRawColumn(2), grid->TitleOffset() + row - 1);
+            EXPECT_EQ(image.pixelColor(cell.left() + 3, cell.center().y()), kind);
+        }
+    }
 }
 
 TEST_F(InspectorActionsTest, TheSqlEditorKeepsIndentsTrimsLinesAndTabsWithBlanks)

@@ -3,6 +3,7 @@
 // rule of the value cell, renaming, and the values it hands the design
 // surface as arguments. Screenshots of the page "Controale".
 #include "DesignToolSupport.h"
+#include "platform/Component.h"
 #include "core/ModalScript.h"
 #include "forms/FormsTestSupport.h"
 #include "look/LookTestSupport.h"
@@ -198,7 +199,7 @@ TEST_F(InspectorTest, RowSetsPerKindAndForAMultiSelection)
     }
     // A tag outside the kinds shows the control's own class.
     QWidget odd(master);
-    odd.setProperty("Tag", 77);
+    SetComponentTag(&odd, 77);
     DesignerSingleSelect = true;
     insp.InspectObj(&odd);
     EXPECT_EQ(insp.Clasa->text(), QStringLiteral("QWidget"));
@@ -311,6 +312,41 @@ TEST_F(InspectorTest, AGeometryEditMovesEverySelectedControl)
     EXPECT_EQ(grips, expected);
 }
 
+// A glass button and an edit of different places, sizes, visibility and
+// boldness, selected together: every row shows the first selected control's
+// value, whichever of the two is inspected and in either order.
+TEST_F(InspectorTest, AMultiSelectionShowsTheFirstSelectedControlsValues)
+{
+    Show();
+    QWidget* glass = Make(dtGlassButton);
+    QWidget* edit = Make(dtActiveEdit);
+    glass->setGeometry(12, 34, 90, 28);
+    edit->setGeometry(150, 70, 120, 21);
+    SetControlIsBold(glass, true);
+    SetControlIsBold(edit, false);
+    edit->hide();
+    const struct {
+        QWidget* first;
+        QWidget* second;
+        const char* values;
+    } cases[] = {
+        {glass, edit, "12,34,90,28,True,None,Yes"},
+        {edit, glass, "150,70,120,21,False,None,No"},
+    };
+    DesignerSingleSelect = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        insp.SelectedList = {c.first, c.second};
+        // The surface inspects the control clicked last.
+        insp.InspectObj(c.second);
+        ASSERT_EQ(Captions().join(QLatin1Char(',')), S("Left,Top,Width,Height,Visible,Align,IsBold"));
+        QStringList values;
+        for (int i = 0; i < insp.ObjectInspector->Count(); ++i)
+            values.append(insp.ObjectInspector->Item(i)->Value());
+        EXPECT_EQ(values.join(QLatin1Char(',')), QLatin1String(c.values));
+    }
+}
+
 TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndTheRegistryInStep)
 {
     InteractiveMode = true;
@@ -368,7 +404,7 @@ TEST_F(InspectorTest, RenamingKeepsNamesUniqueAndTheRegistryInStep)
     // A control the form already had keeps its name.
     auto* own = new TTavrActiveLabel(master);
     own->setObjectName(S("LOwn"));
-    own->setProperty("Tag", int(dtActiveLabel));
+    SetComponentTag(own, int(dtActiveLabel));
     insp.InspectObj(own);
     ModalScript untouched({});
     Click(Row("Name"));

@@ -21,6 +21,7 @@
 #include "platform/dataset/Values.h"
 #include "support/ProgramFormats.h"
 
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -132,6 +133,42 @@ TEST(GridPaint, IndicatorBarAndZebra)
     EXPECT_GT(inked(4), 0);
     EXPECT_EQ(inked(1), 0);
     EXPECT_GT(inked(2), inked(4)) << "the arrow is larger than the dot";
+}
+
+// A cell handler that gives each record its own colour: a zebra row darkens
+// its own record's colour (each zebra row used to take the first one's, the
+// column's cached zebra colour), and a marked row blends that same row
+// colour toward the marked colour, zebra or not.
+TEST(GridPaint, AHandlersColourIsDarkenedOnEachZebraRowAndBlendedOnMarkedRows)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    TGridFixture f(Codes(10));
+    const auto own = [](qint64 code) { return FromQColor(QColor(int(120 + code), 180, int(250 - code))); };
+    f.Grid.OnDrawACell = [&f, own](QObject*, QPainter& canvas, const QRect&, int, TColumn*, TGridDrawState, bool&) {
+        // The record being painted is the table's current one.
+        canvas.setBrush(ToQColor(own(f.Table->FieldByName(QStringLiteral("COD"))->AsLargeInt())));
+    };
+    f.Grid.SetMultiSelectField(0);
+    for (qint64 key : {60, 70})
+        if (f.Table->Locate(QStringLiteral("COD"), key))
+            f.Grid.AddRowSelected();
+    f.Table->SetRecNo(2);
+    const QImage image = f.Render();
+    const struct {
+        int dataRow;
+        qint64 code;
+        bool zebra, marked;
+    } rows[] = {
+        {0, 10, true, false}, {3, 40, false, false}, {4, 50, true, false},
+        {5, 60, false, true}, {6, 70, true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.dataRow);
+        TColor back = r.zebra ? DarkenColor(own(r.code), 15) : own(r.code);
+        if (r.marked)
+            back = BlendColors(back, f.Grid.SelColor, 55);
+        EXPECT_EQ(Pixel(image, Blank(f, 1, r.dataRow)), Rgb(back));
+    }
 }
 
 // Without the bar a marked row takes the marked colour, its text black.
