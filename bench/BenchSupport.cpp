@@ -43,6 +43,30 @@ void KeepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
+namespace {
+bool& HugePagesForTheHeap()
+{
+    static bool wanted = false;
+    return wanted;
+}
+
+// Starts the program again with the heap in huge pages when it asked for
+// them and runs without (see UseHugePagesForTheHeap).
+void StartWithHugePagesIfAsked(char** argv)
+{
+    if (!HugePagesForTheHeap() || std::getenv("GLIBC_TUNABLES"))
+        return;
+    if (const char* pages = std::getenv("ZQ_BENCH_PAGES"); pages && std::strcmp(pages, "small") == 0)
+        return;
+    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+    execv("/proc/self/exe", argv);
+    // Not started again: the run goes on as it is, on the pages it has.
+    std::perror("bench: starting with huge pages");
+}
+} // namespace
+
+void UseHugePagesForTheHeap() { HugePagesForTheHeap() = true; }
+
 bool ServerKnown() { return !qEnvironmentVariableIsEmpty("ZQ_TEST_PGPORT"); }
 
 void SetServerParams(TDBConnection& conn)
@@ -277,6 +301,7 @@ int main(int argc, char** argv)
     // gives the whole heap huge pages instead).
     if (const char* pages = std::getenv("ZQ_BENCH_PAGES"); pages && std::strcmp(pages, "small") == 0)
         prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+    StartWithHugePagesIfAsked(argv);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);

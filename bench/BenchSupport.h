@@ -24,6 +24,14 @@ long BenchSize(long full);
 // Called before the first benchmark runs, it holds for every side alike.
 void KeepFreedMemory();
 
+// Runs the program with the whole heap in huge pages (glibc's
+// glibc.malloc.hugetlb=1, which is read only as a program starts: the
+// program starts itself again so), unless ZQ_BENCH_PAGES=small runs it
+// without huge pages or GLIBC_TUNABLES already says: for a program where one
+// side's memory asks for huge pages, so that every side has them.
+// Called before the first benchmark runs.
+void UseHugePagesForTheHeap();
+
 // The CPU time of the calling thread, in seconds: what a side spends on its
 // own work, which other programs on a busy machine do not stretch as they
 // stretch wall time.

@@ -8,7 +8,7 @@
 // of the data; the locate step reports the memory per record of the
 // indexed table with what it keeps for searches. Locate and walk are also
 // compared with the physical limit: a sorted std::vector of structs
-// searched binarily. Locate is timed at 100,000 and 1,000,000 records:
+// searched binarily. Locate is timed at 10,000, 100,000 and 1,000,000 records:
 // once the table has served searches, and the first searches after the
 // index is built, after a record's key is edited and after 1, 10, 100 and
 // 1,000 records are appended. The walk has two arrays: one holding the
@@ -16,11 +16,12 @@
 // (the goal), and one holding UTF-8 and a Julian day, converting on every
 // read as the memory table does.
 //
-// The memory table's slots lie in huge pages and the arrays in the heap's
-// pages: ZQ_BENCH_PAGES=small runs the whole program without huge pages,
-// GLIBC_TUNABLES=glibc.malloc.hugetlb=1 puts the heap, both sides' texts
-// and arrays, in huge pages too, so that the walk is also compared under
-// one page policy.
+// The memory table's slots ask for huge pages; so that the walk compares
+// both sides on one page policy, the program runs with the whole heap, both
+// sides' texts and arrays, in huge pages too (UseHugePagesForTheHeap), and
+// ZQ_BENCH_PAGES=small runs it without huge pages anywhere. Locate and walk
+// are also timed on 10,000 records, the size of most forms' tables, where
+// what a call costs besides its search shows.
 //
 // Two SQLite appends: the first binds texts converted from the same QString
 // rows and a date as ISO text; the harder one binds ready UTF-8 (converted
@@ -50,11 +51,13 @@ namespace {
 
 const bool AllocatorHeld = [] {
     KeepFreedMemory();
+    UseHugePagesForTheHeap();
     return true;
 }();
 
-// Sizes of the indexed table for the searches: the first rows of the whole.
+// Sizes of the indexed table for the searches and the walks: the first rows of the whole.
 std::vector<long> LocateSizes();
+std::vector<long> WalkSizes();
 // The appends a search follows.
 const long AppendCounts[] = {1, 10, 100, 1000};
 
@@ -81,10 +84,13 @@ const bool RatiosNamed = [] {
             ReportRatio("locate after " + std::to_string(appends) + " appends" + of + " / sorted array",
                         At("MemTable_3_LocateAfterAppends", size, appends), array, 1.5);
     }
-    ReportRatio("walk / array of Qt values", "MemTable_4_Walk", "Array_4_WalkQt", 1.5);
-    ReportRatio("walk / array of UTF-8", "MemTable_4_Walk", "Array_4_Walk");
+    for (const long size : WalkSizes()) {
+        const std::string of = ", " + std::to_string(size);
+        ReportRatio("walk" + of + " / array of Qt values", At("MemTable_4_Walk", size), At("Array_4_WalkQt", size), 1.5);
+        ReportRatio("walk" + of + " / array of UTF-8", At("MemTable_4_Walk", size), At("Array_4_Walk", size));
+    }
     ReportRatio("locate / SQLite", At("MemTable_3_Locate", LocateSizes().back()), "Sqlite_3_Locate");
-    ReportRatio("walk / SQLite", "MemTable_4_Walk", "Sqlite_4_Walk");
+    ReportRatio("walk / SQLite", At("MemTable_4_Walk", WalkSizes().back()), "Sqlite_4_Walk");
     ReportRatio("insert + locate / SQLite", "MemTable_5_InsertLocate", "Sqlite_5_InsertLocate", 2.0);
     return true;
 }();
@@ -101,7 +107,8 @@ long Records()
     return BenchSize(1000000);
 }
 
-std::vector<long> LocateSizes() { return {BenchSize(100000), Records()}; }
+std::vector<long> LocateSizes() { return {BenchSize(10000), BenchSize(100000), Records()}; }
+std::vector<long> WalkSizes() { return {BenchSize(10000), Records()}; }
 
 long Searches()
 {
@@ -386,23 +393,29 @@ void MemTable_3_LocateAfterEdit(benchmark::State& state)
     });
 }
 
+// Walks of a small table are repeated within a run, so that each run reads
+// about as many records as one walk of the whole.
+long WalkPasses(long size) { return std::max(1L, Records() / size); }
+
 void MemTable_4_Walk(benchmark::State& state)
 {
-    TMemTable& t = IndexedMemTable();
+    TMemTable& t = IndexedMemTable(state.range(0));
     TField* id = t.FieldByName("ID");
     TField* name = t.FieldByName("NAME");
     TField* city = t.FieldByName("CITY");
     TField* date = t.FieldByName("D");
+    const long passes = WalkPasses(state.range(0));
     for (auto _ : state) {
         qint64 sum = 0;
-        for (t.First(); !t.Eof(); t.Next()) {
-            sum += id->AsInteger();
-            sum += name->AsString().size() + city->AsString().size();
-            sum += date->Value().toDate().day();
-        }
+        for (long pass = 0; pass < passes; ++pass)
+            for (t.First(); !t.Eof(); t.Next()) {
+                sum += id->AsInteger();
+                sum += name->AsString().size() + city->AsString().size();
+                sum += date->Value().toDate().day();
+            }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * long(Rows().size()));
+    state.SetItemsProcessed(state.iterations() * passes * state.range(0));
 }
 
 // Rows the interleaved step inserts: new names, none equal to a filled one.
@@ -703,14 +716,17 @@ const std::vector<TPlainRecord>& SortedPlain(long size = Records())
     return sorted;
 }
 
-// Texts of their own, not shared with the rows they were made from.
-const std::vector<TQtRecord>& SortedQt()
+// Texts of their own, not shared with the rows they were made from. Of the first size rows.
+const std::vector<TQtRecord>& SortedQt(long size)
 {
-    static const std::vector<TQtRecord> records = SortedRecords<TQtRecord>(Records(), [](const TRow& row) {
-        return TQtRecord{row.Id, QString(row.Name.constData(), row.Name.size()),
-                         QString(row.City.constData(), row.City.size()), row.Date};
-    });
-    return records;
+    static std::map<long, std::vector<TQtRecord>> records;
+    std::vector<TQtRecord>& sorted = records[size];
+    if (sorted.empty())
+        sorted = SortedRecords<TQtRecord>(size, [](const TRow& row) {
+            return TQtRecord{row.Id, QString(row.Name.constData(), row.Name.size()),
+                             QString(row.City.constData(), row.City.size()), row.Date};
+        });
+    return sorted;
 }
 
 // Binary search for keys held ready in UTF-8.
@@ -735,42 +751,52 @@ void Array_3_Locate(benchmark::State& state)
 // out: the texts as QStrings, the date as a QDate, each converted.
 void Array_4_Walk(benchmark::State& state)
 {
-    const std::vector<TPlainRecord>& records = SortedPlain();
+    const std::vector<TPlainRecord>& records = SortedPlain(state.range(0));
+    const long passes = WalkPasses(state.range(0));
     for (auto _ : state) {
         qint64 sum = 0;
-        for (const TPlainRecord& r : records) {
-            sum += r.Id;
-            sum += QString::fromUtf8(r.Name).size() + QString::fromUtf8(r.City).size();
-            sum += QDate::fromJulianDay(r.Day).day();
-        }
+        for (long pass = 0; pass < passes; ++pass)
+            for (const TPlainRecord& r : records) {
+                sum += r.Id;
+                sum += QString::fromUtf8(r.Name).size() + QString::fromUtf8(r.City).size();
+                sum += QDate::fromJulianDay(r.Day).day();
+            }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * long(records.size()));
+    state.SetItemsProcessed(state.iterations() * passes * long(records.size()));
 }
 
 // The same, each value copied out of the struct as it is kept.
 void Array_4_WalkQt(benchmark::State& state)
 {
-    const std::vector<TQtRecord>& records = SortedQt();
+    const std::vector<TQtRecord>& records = SortedQt(state.range(0));
+    const long passes = WalkPasses(state.range(0));
     for (auto _ : state) {
         qint64 sum = 0;
-        for (const TQtRecord& r : records) {
-            sum += r.Id;
-            QString name = r.Name, city = r.City;
-            benchmark::DoNotOptimize(name);
-            benchmark::DoNotOptimize(city);
-            sum += name.size() + city.size();
-            sum += QDate(r.Date).day();
-        }
+        for (long pass = 0; pass < passes; ++pass)
+            for (const TQtRecord& r : records) {
+                sum += r.Id;
+                QString name = r.Name, city = r.City;
+                benchmark::DoNotOptimize(name);
+                benchmark::DoNotOptimize(city);
+                sum += name.size() + city.size();
+                sum += QDate(r.Date).day();
+            }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * long(records.size()));
+    state.SetItemsProcessed(state.iterations() * passes * long(records.size()));
 }
 
 // Each search at every size of the indexed table; after appends, at every count of them.
 void AtLocateSizes(benchmark::internal::Benchmark* b)
 {
     for (const long size : LocateSizes())
+        b->Arg(size);
+}
+
+void AtWalkSizes(benchmark::internal::Benchmark* b)
+{
+    for (const long size : WalkSizes())
         b->Arg(size);
 }
 
@@ -795,10 +821,10 @@ BENCHMARK(MemTable_3_LocateAfterAppends)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_3_LocateAfterEdit)->Apply(AtLocateSizes)->Iterations(kChangeRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_3_Locate)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemTable_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemTable_4_Walk)->Apply(AtWalkSizes)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_3_Locate)->Apply(AtLocateSizes)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(Array_4_Walk)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Array_4_WalkQt)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Array_4_Walk)->Apply(AtWalkSizes)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Array_4_WalkQt)->Apply(AtWalkSizes)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);

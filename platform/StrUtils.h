@@ -13,6 +13,9 @@ QString TrimRight(const QString& s);
 // stays as it is, where QString::toUpper writes SS or FI.
 QString UpperCaseByLetter(const QString& s);
 QString LowerCaseByLetter(const QString& s);
+// The same into out, whose room serves again: a test of many values upper-
+// cases each without making a text of its own.
+void UpperCaseByLetter(QStringView s, QString& out);
 
 // A number (non-zero is true) or "True"/"False" in any case; Default for
 // anything else.

@@ -46,7 +46,7 @@ QString TTavrFilterRowCondition::Join(bool fireDACSyntax, QString& caption, bool
     caption.clear();
     QString result;
     for (const TEntry& e : FEntries) {
-        if (!e.Column || (filteringOnly && !Filtering(e)))
+        if (!e.Column || (filteringOnly && !FilteredField(e)))
             continue;
         QString fragment, part;
         ComposeColumnFilter(fragment, e.Column->Title()->PatchCaption(), e.Column->FieldName(), e.Text,
@@ -82,15 +82,15 @@ bool TTavrFilterRowCondition::Compile(const TDataSet* dataSet)
     return !ErrColumn;
 }
 
-bool TTavrFilterRowCondition::Filtering(const TEntry& e)
+const TField* TTavrFilterRowCondition::FilteredField(const TEntry& e)
 {
-    return e.Read && !e.Cell.IsEmpty() && e.Column && e.Column->Field();
+    return e.Read && !e.Cell.IsEmpty() && e.Column ? e.Column->Field() : nullptr;
 }
 
 bool TTavrFilterRowCondition::FiltersRecords() const
 {
     for (const TEntry& e : FEntries)
-        if (Filtering(e))
+        if (FilteredField(e))
             return true;
     return false;
 }
@@ -101,7 +101,9 @@ bool TTavrFilterRowCondition::Accepts() const
     bool run = true;
     bool first = true;
     for (const TEntry& e : FEntries) {
-        if (!Filtering(e))
+        // The column finds its field by name: once per record and cell.
+        const TField* field = FilteredField(e);
+        if (!field)
             continue;
         if (!first && e.OrJoined) {
             if (run)
@@ -110,7 +112,7 @@ bool TTavrFilterRowCondition::Accepts() const
         }
         first = false;
         if (run)
-            run = e.Cell.Matches(e.Column->Field());
+            run = e.Cell.Matches(field);
     }
     return run;
 }
@@ -118,7 +120,7 @@ bool TTavrFilterRowCondition::Accepts() const
 bool TTavrFilterRowCondition::Filters(const QString& fieldName) const
 {
     for (const TEntry& e : FEntries)
-        if (Filtering(e) && e.Column->Field()->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (const TField* field = FilteredField(e); field && field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

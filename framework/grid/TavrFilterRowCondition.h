@@ -14,6 +14,7 @@
 #include <vector>
 
 class TDataSet;
+class TField;
 class TTavrDBColumn;
 
 class TTavrFilterRowCondition {
@@ -56,8 +57,9 @@ private:
         bool Read = false;
         TTavrFilterCell Cell;
     };
-    // The entry filters the records: read, with a condition and a field.
-    static bool Filtering(const TEntry& e);
+    // The field whose records the entry filters (read, with a condition and
+    // a field), null where it filters none.
+    static const TField* FilteredField(const TEntry& e);
     // The condition and caption of every cell, or of those that filter the records.
     QString Join(bool fireDACSyntax, QString& caption, bool filteringOnly) const;
 

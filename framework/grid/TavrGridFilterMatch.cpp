@@ -353,12 +353,13 @@ QString ServerValueText(const TField* field, TFilterServer server)
     return ServerText(field, server, field->AsString());
 }
 
-// A text as the server's UPPER(field::text) gives it: each letter
-// upper-cased alone, as the server's upper() does (ß and ﬁ stay, where a
-// whole-text upper-casing writes SS and FI).
-QString ServerUpperText(const TField* field, TFilterServer server)
+// A text as the server's UPPER(field::text) gives it, into upper: each
+// letter upper-cased alone, as the server's upper() does (ß and ﬁ stay,
+// where a whole-text upper-casing writes SS and FI).
+const QString& ServerUpperText(const TField* field, TFilterServer server, QString& upper)
 {
-    return UpperCaseByLetter(ServerValueText(field, server));
+    UpperCaseByLetter(ServerValueText(field, server), upper);
+    return upper;
 }
 
 // A text the server reads as a number of a whole-number column ("12"), or
@@ -708,19 +709,16 @@ bool TTavrFilterCell::Compile(const QString& cellText, int dataType, const QStri
     return true;
 }
 
-bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field) const
+bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field, TFilterServer server) const
 {
-    // Judged at each record, not when the cell was read: the dataset may
-    // have been reopened on another connection since, its filter kept.
-    const TFilterServer server = FilterServerOf(field);
     try {
         switch (t.Rule) {
         case rAll: return true;
         case rNone: return false;
-        case rTextContains: return ServerUpperText(field, server).contains(t.Text);
-        case rTextEquals: return ServerUpperText(field, server) == t.Text;
-        case rTextStarts: return ServerUpperText(field, server).startsWith(t.Text);
-        case rTextEnds: return ServerUpperText(field, server).endsWith(t.Text);
+        case rTextContains: return ServerUpperText(field, server, FUpper).contains(t.Text);
+        case rTextEquals: return ServerUpperText(field, server, FUpper) == t.Text;
+        case rTextStarts: return ServerUpperText(field, server, FUpper).startsWith(t.Text);
+        case rTextEnds: return ServerUpperText(field, server, FUpper).endsWith(t.Text);
         case rNumber: {
             // SQLite's LIKE ignores the case of its exponent's "e".
             if (t.Op == opContains)
@@ -766,9 +764,12 @@ bool TTavrFilterCell::Matches(const TField* field) const
         return FNullAlso ? null : FNotNull ? !null : true;
     if (null)
         return FNullAlso;
+    // Judged at each record, not when the cell was read: the dataset may
+    // have been reopened on another connection since, its filter kept.
+    const TFilterServer server = FilterServerOf(field);
     bool result = true;
     for (const TTerm& t : FTerms) {
-        const bool outcome = Evaluate(t, field) != t.Negate;
+        const bool outcome = Evaluate(t, field, server) != t.Negate;
         result = t.Join == TFilterTerm::jFirst ? outcome
                  : t.Join == TFilterTerm::jOr  ? (result || outcome)
                                                : (result && outcome);

@@ -202,7 +202,7 @@ private:
     };
     bool CompileRaw(const QString& sql, const TDataSet* dataSet);
     bool Fail(const QString& message);
-    bool Evaluate(const TTerm& term, const TField* field) const;
+    bool Evaluate(const TTerm& term, const TField* field, TFilterServer server) const;
     // The operator over the value's order against the low and the high end.
     static bool Holds(TOp op, int toLow, int toHigh, bool highIncluded);
 
@@ -211,4 +211,6 @@ private:
     bool FNotNull = false;
     // "@": the condition read by the datasets' filter language.
     std::shared_ptr<const TFilterExpression> FRaw;
+    // A value's upper-cased text, its room used again by every record's test.
+    mutable QString FUpper;
 };

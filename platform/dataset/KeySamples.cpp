@@ -362,6 +362,8 @@ void TKeySamples::PrefetchGroup(const TRecordSequence& view, const TSegment& seg
 
 void TKeySamples::ReadAhead(const TRecordStore& store, const TRecordSequence& view, size_t first, size_t last) const
 {
+    if (store.SlotsStayCached())
+        return;
     for (size_t position = first; position < last; ++position)
         store.PrefetchSlot(view[position]);
     for (size_t position = first; position < last; ++position)

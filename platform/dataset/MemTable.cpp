@@ -137,9 +137,12 @@ qint64 TMemTable::InternalRecordAt(int position) const
 // Records of a sorted view lie anywhere in memory, so a walk would wait for
 // each slot and then for its texts in turn: the slot of the record sixteen
 // steps on and the texts of the one eight steps on are asked for now (its
-// slot came meanwhile), and are there when the walk arrives.
+// slot came meanwhile), and are there when the walk arrives; not in a small
+// table, whose slots stay in the processor's caches.
 void TMemTable::ReadAhead(int position, int step) const
 {
+    if (FStore->SlotsStayCached())
+        return;
     const qint64 slotAt = qint64(position) + 16 * step;
     const qint64 textAt = qint64(position) + 8 * step;
     const qint64 size = qint64(FView.size());

@@ -195,11 +195,18 @@ public:
     // points to (one column's, or every text column's), ahead of reading
     // them: a walk or a search over records spread in memory then waits for
     // several at once instead of one after the other.
+    // The slots are few enough to stay in the processor's caches: asking
+    // for them ahead of reading would cost more than it saves.
+    bool SlotsStayCached() const { return size_t(FSlots) * RecordBytes() < kCachedSlotBytes; }
+    static constexpr size_t kCachedSlotBytes = size_t(512) << 10;
     void PrefetchSlot(quint32 record) const
     {
         const quint8* slot = Slot(record);
         __builtin_prefetch(slot);
-        __builtin_prefetch(slot + FRecordBytes - 1);
+        // Its end's line, where the slot runs into the next.
+        const quint8* end = slot + FRecordBytes - 1;
+        if ((quintptr(slot) ^ quintptr(end)) >= 64)
+            __builtin_prefetch(end);
     }
     void PrefetchText(quint32 record, int column) const
     {

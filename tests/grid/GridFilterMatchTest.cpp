@@ -267,6 +267,39 @@ TEST_F(GridFilterMatch, LettersAreUpperCasedOneByOneAsTheServerDoes)
     EXPECT_TRUE(cell.Matches(t->FieldByName(QStringLiteral("F"))));
 }
 
+// The filter upper-cases every record's value into one buffer: it gives
+// what the returning form gives, whatever the buffer held before (a longer
+// text, a shorter one), and a copy taken of an earlier result keeps it.
+TEST(UpperCaseByLetterInto, GivesWhatTheReturningFormGivesAndLeavesCopiesAlone)
+{
+    const struct {
+        const char* Text;
+        const char* Upper;
+    } cases[] = {
+        {"", ""},
+        {"abc xyz 09 @[`{", "ABC XYZ 09 @[`{"},
+        {"Straße ﬁnal", "STRAßE ﬁNAL"},
+        {"șțăîâ", "ȘȚĂÎÂ"},
+        {"\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X"}, // a Deseret pair, then ASCII
+    };
+    QString buffer = QStringLiteral("a text longer than every case");
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.Text);
+        const QString kept = buffer;
+        const QString keptText(buffer.constData(), buffer.size());
+        UpperCaseByLetter(text, buffer);
+        EXPECT_EQ(buffer, UpperCaseByLetter(text)) << c.Text;
+        EXPECT_EQ(buffer, QString::fromUtf8(c.Upper)) << c.Text;
+        EXPECT_EQ(kept, keptText) << c.Text;
+    }
+    // A surrogate without its pair stays as it is.
+    const QChar lone[] = {QLatin1Char('a'), QChar(0xD800), QLatin1Char('b')};
+    const QChar loneUpper[] = {QLatin1Char('A'), QChar(0xD800), QLatin1Char('B')};
+    UpperCaseByLetter(QStringView(lone, 3), buffer);
+    EXPECT_EQ(buffer, QString(loneUpper, 3));
+    EXPECT_EQ(UpperCaseByLetter(QString(lone, 3)), QString(loneUpper, 3));
+}
+
 // A day without its month is no date: the user is told, as the server
 // tells it, and nothing is filtered (a range of eleven months before).
 TEST_F(GridFilterMatch, ADayWithoutItsMonthIsAnError)
