@@ -5,14 +5,9 @@
 #include "EditorTranslationSupport.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TexteCtrl32.h"
-#include "framework/grid/TavrDBSearchGrids.h"
-#include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchForm.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "support/TestHttpServer.h"
-
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace {
 
