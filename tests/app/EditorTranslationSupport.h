@@ -14,10 +14,10 @@
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/forms/FormsStartup.h"
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchForm.h"
-#include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
@@ -180,7 +180,6 @@ protected:
     // The editor's own catalogue, translated by some tests, made anew for each.
     TStateGuard AppGuard{AppState};
 };
-
 
 // The pick list's state line as it opens and after "n" is typed in its
 // name's filter cell, then the list closed.
