@@ -135,91 +135,52 @@ void TTavrDBSearchGrid::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool character = !text.isEmpty() && (text[0].unicode() >= 32 || text[0] == QChar(8)) &&
-                           key != Qt::Key_Return && key != Qt::Key_Enter && !ctrl;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool character = !text.isEmpty() && (text[0].unicode() >= 32 || text[0] == QChar(8)) && !enter && !ctrl;
     if (character || key == Qt::Key_Backspace) {
-        // Typing: the row's value in the search column is looked for.
-        FOkToChoose = true;
-        TField* field = DataLink()->Active() ? SearchField() : nullptr;
-        if (!field) {
-            SetSearchText(QString());
-            return;
-        }
-        if (field->DataType() == ftDateTime || field->DataType() == ftTimeStamp)
-            return;
-        const QString before = FSearch;
-        const QChar c = key == Qt::Key_Backspace ? QChar(8) : text[0];
-        if (c == QChar(8)) {
-            if (!FSearch.isEmpty())
-                FSearch.chop(1);
-        } else if (c.unicode() <= 255 && field->IsValidChar(c)) {
-            FSearch += FSearch.isEmpty() && ChangeCase && c >= QLatin1Char('a') && c <= QLatin1Char('z')
-                           ? QChar(c.unicode() - 32)
-                           : c;
-        }
-        if (FSearch != before)
-            SearchChanged();
+        TypeCharacter(key == Qt::Key_Backspace ? QChar(8) : text[0]);
         return;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (enter) {
         if (FSearch.isEmpty())
             FOkToChoose = true;
         TTavrDBGrid::keyPressEvent(event);
         return;
     }
-    TField* field = SearchField();
-    const QString value = field ? field->AsString() : QString();
-    if (FSearch.isEmpty()) {
-        if (key == Qt::Key_Right && ctrl) {
-            const QString shown = field ? field->DisplayText() : QString();
-            if (!shown.isEmpty())
-                TypeKey(shown[0]);
+    // The arrows work on the search text, never on the columns: the search
+    // column stays the current one. A row without a step does nothing.
+    struct TSearchKey {
+        int Key;
+        bool Ctrl;
+        void (TTavrDBSearchGrid::*Step)();
+    };
+    static constexpr TSearchKey withoutText[] = {
+        {Qt::Key_Right, true, &TTavrDBSearchGrid::TypeFirstShownLetter},
+        {Qt::Key_Right, false, nullptr},
+        {Qt::Key_Left, true, nullptr},
+        {Qt::Key_Left, false, nullptr},
+    };
+    static constexpr TSearchKey withText[] = {
+        {Qt::Key_Right, true, &TTavrDBSearchGrid::TakeNextWord},
+        {Qt::Key_Right, false, &TTavrDBSearchGrid::TakeNextLetter},
+        {Qt::Key_Left, true, &TTavrDBSearchGrid::DropLastWord},
+        {Qt::Key_Left, false, &TTavrDBSearchGrid::DropLastLetter},
+    };
+    const bool typed = !FSearch.isEmpty();
+    for (const TSearchKey& row : typed ? withText : withoutText)
+        if (row.Key == key && row.Ctrl == ctrl) {
+            if (row.Step)
+                (this->*row.Step)();
             return;
         }
-        // No column moves: the search column stays the current one.
-        if (key == Qt::Key_Left || key == Qt::Key_Right)
-            return;
-        TTavrDBGrid::keyPressEvent(event);
-        return;
-    }
-    if (key == Qt::Key_Left && ctrl) {
-        const QString left = WithoutLastWord(FSearch);
-        if (value.startsWith(left))
-            FSearch = left;
-        else if (!left.isEmpty()) {
-            FSearch = left.left(left.size() - 1);
-            TypeKey(left.back());
-        } else
-            FSearch.clear();
-        RepaintSearch();
-        return;
-    }
-    if (key == Qt::Key_Left) {
-        TypeKey(QChar(8));
-        return;
-    }
-    if (key == Qt::Key_Right && ctrl) {
-        if (MatchSearch(value) == 1) {
-            int i = int(FSearch.size());
-            while (i < value.size() && value[i] != QLatin1Char(' '))
-                FSearch += value[i++];
-            if (i < value.size())
-                FSearch += QLatin1Char(' ');
-            RepaintSearch();
-        }
-        return;
-    }
-    if (key == Qt::Key_Right) {
-        if (FExactMatch && value.size() > FSearch.size()) {
-            FSearch += value[FSearch.size()];
-            RepaintSearch();
-        }
-        return;
-    }
     TTavrDBGrid::keyPressEvent(event);
+    // A move to another row ends the search, or (SearchAlways) takes that
+    // row's value as the search text.
     switch (key) {
     case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home: case Qt::Key_Up:
     case Qt::Key_Down:
+        if (!typed)
+            break;
         if (SearchAlways && SearchField()) {
             FSearch = SearchField()->DisplayText();
             FExactMatch = true;
@@ -229,6 +190,81 @@ void TTavrDBSearchGrid::keyPressEvent(QKeyEvent* event)
         break;
     default:
         break;
+    }
+}
+
+void TTavrDBSearchGrid::TypeCharacter(QChar c)
+{
+    // Typing: the row's value in the search column is looked for.
+    FOkToChoose = true;
+    TField* field = DataLink()->Active() ? SearchField() : nullptr;
+    if (!field) {
+        SetSearchText(QString());
+        return;
+    }
+    if (field->DataType() == ftDateTime || field->DataType() == ftTimeStamp)
+        return;
+    const QString before = FSearch;
+    if (c == QChar(8)) {
+        if (!FSearch.isEmpty())
+            FSearch.chop(1);
+    } else if (c.unicode() <= 255 && field->IsValidChar(c)) {
+        FSearch += FSearch.isEmpty() && ChangeCase && c >= QLatin1Char('a') && c <= QLatin1Char('z')
+                       ? QChar(c.unicode() - 32)
+                       : c;
+    }
+    if (FSearch != before)
+        SearchChanged();
+}
+
+QString TTavrDBSearchGrid::SearchValue() const
+{
+    const TField* field = SearchField();
+    return field ? field->AsString() : QString();
+}
+
+void TTavrDBSearchGrid::TypeFirstShownLetter()
+{
+    const TField* field = SearchField();
+    const QString shown = field ? field->DisplayText() : QString();
+    if (!shown.isEmpty())
+        TypeKey(shown[0]);
+}
+
+void TTavrDBSearchGrid::DropLastWord()
+{
+    const QString left = WithoutLastWord(FSearch);
+    if (SearchValue().startsWith(left))
+        FSearch = left;
+    else if (!left.isEmpty()) {
+        FSearch = left.left(left.size() - 1);
+        TypeKey(left.back());
+    } else
+        FSearch.clear();
+    RepaintSearch();
+}
+
+void TTavrDBSearchGrid::DropLastLetter() { TypeKey(QChar(8)); }
+
+void TTavrDBSearchGrid::TakeNextWord()
+{
+    const QString value = SearchValue();
+    if (MatchSearch(value) != 1)
+        return;
+    int i = int(FSearch.size());
+    while (i < value.size() && value[i] != QLatin1Char(' '))
+        FSearch += value[i++];
+    if (i < value.size())
+        FSearch += QLatin1Char(' ');
+    RepaintSearch();
+}
+
+void TTavrDBSearchGrid::TakeNextLetter()
+{
+    const QString value = SearchValue();
+    if (FExactMatch && value.size() > FSearch.size()) {
+        FSearch += value[FSearch.size()];
+        RepaintSearch();
     }
 }
 

@@ -55,6 +55,16 @@ private:
     TField* SearchField() const;
     // Types a character (or a backspace) as the user would.
     void TypeKey(QChar key);
+    // What a key does to the search text: a typed character (8 a
+    // backspace), and the arrows' steps (Ctrl: a word at a time).
+    void TypeCharacter(QChar c);
+    void TypeFirstShownLetter();
+    void DropLastWord();
+    void DropLastLetter();
+    void TakeNextWord();
+    void TakeNextLetter();
+    // The current row's value in the search column.
+    QString SearchValue() const;
     void SearchChanged();
     void RepaintSearch();
     void SortBySearchColumn();

@@ -195,6 +195,19 @@ TTavrDBDataViewInfo* TTavrSForm::Description() const
 
 void TTavrSForm::BuildControls(bool WithDocuments)
 {
+    // Made in the order they stack: the button bar, the documents' bar,
+    // then the list's filter, its details and the grid under them.
+    BuildButtonBar();
+    if (WithDocuments)
+        BuildDocsToolbar();
+    BuildFilterArea();
+    BuildInfoArea();
+    BuildGridArea();
+    ConnectButtons();
+}
+
+void TTavrSForm::BuildButtonBar()
+{
     PSys = NewPanel(this, "PSys", alTop, 40);
     BarhivaDoc =
         NewButton(PSys, "BarhivaDoc", 53, QStringLiteral("Arhiva"), QStringLiteral("ARHIVA#Documente#atasate"), 1);
@@ -215,9 +228,11 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     BSpecial1->setObjectName(QStringLiteral("BSpecial1"));
     BSpecial1->hide();
     RegisterSpecialBtn(1, BSpecial1);
+}
 
-    if (WithDocuments)
-        BuildDocsToolbar();
+// The list's state line, its search buttons and the filter row.
+void TTavrSForm::BuildFilterArea()
+{
     PTot = NewPanel(this, "PTot", alClient);
     PFilter = NewPanel(PTot, "PFilter", alTop, 52);
     PSpeedBtn = NewPanel(PFilter, "PSpeedBtn", alTop, 26);
@@ -260,7 +275,11 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     GFilter = new TTavrSearchFilterRow(filterLine);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     SetControlAlign(GFilter, alClient);
+}
 
+// The details under the list: their options and the text they show.
+void TTavrSForm::BuildInfoArea()
+{
     PInfo = NewPanel(PTot, "PInfo", alBottom, 100);
     PInfo->setMinimumHeight(70);
     PInfo->hide();
@@ -291,7 +310,11 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     InfoText->setObjectName(QStringLiteral("InfoText"));
     InfoText->setReadOnly(true);
     SetControlAlign(InfoText, alClient);
+}
 
+// The grid, the hooks between it and the filter row, and its menu.
+void TTavrSForm::BuildGridArea()
+{
     PGrid = NewPanel(PTot, "PGrid", alClient);
     Grid = new TTavrDBSearchGrid(PGrid);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -331,7 +354,10 @@ void TTavrSForm::BuildControls(bool WithDocuments)
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
+}
 
+void TTavrSForm::ConnectButtons()
+{
     ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
     ConnectGuarded(BAdaug, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
     ConnectGuarded(BEdit, &QAbstractButton::clicked, this, [this] { BEditClick(); });

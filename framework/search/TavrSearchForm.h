@@ -215,6 +215,11 @@ protected:
 
 private:
     void BuildControls(bool WithDocuments);
+    void BuildButtonBar();
+    void BuildFilterArea();
+    void BuildInfoArea();
+    void BuildGridArea();
+    void ConnectButtons();
     void BuildDocsToolbar();
     void PDocsResize();
     void EnableDocsToolbar();

@@ -30,6 +30,34 @@ protected:
     }
 };
 
+// A message right-clicked as a translator does: whether it stayed open
+// (then closed with OK).
+TModalScript::TStep RightClickedMessage(bool& Stayed)
+{
+    return [&Stayed](QWidget* modal) {
+        auto* message = qobject_cast<TMessageForm*>(modal);
+        ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+        RightClick(message->MsgLAbel);
+        QApplication::processEvents();
+        Stayed = message->isVisible();
+        if (Stayed)
+            message->BtnOk->click();
+    };
+}
+
+// The form texts editor a right click opened: the catalogue it shows and
+// its current row; closed unchanged.
+TModalScript::TStep OpenedCatalogue(const TmlCatalogue*& Owner, QString& Row)
+{
+    return [&Owner, &Row](QWidget* modal) {
+        auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+        Owner = qobject_cast<const TmlCatalogue*>(editor->FormOwner.data());
+        Row = editor->CD()->FieldByName(S("Name"))->AsString();
+        editor->BCancel->click();
+    };
+}
+
 } // namespace
 
 // As written, the catalogue's texts are the window's Romanian messages; in
@@ -135,22 +163,7 @@ TEST_F(EditorCatalogue, ARightClickOnAMessageInCollectModeOpensItsCatalogue)
         QString row;
         const TmlCatalogue* owner = nullptr;
         bool stayed = false;
-        TModalScript script({[&](QWidget* modal) {
-                                 auto* message = qobject_cast<TMessageForm*>(modal);
-                                 ASSERT_NE(message, nullptr) << modal->metaObject()->className();
-                                 RightClick(message->MsgLAbel);
-                                 QApplication::processEvents();
-                                 stayed = message->isVisible();
-                                 if (stayed)
-                                     message->BtnOk->click();
-                             },
-                             [&](QWidget* modal) {
-                                 auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
-                                 ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
-                                 owner = qobject_cast<const TmlCatalogue*>(editor->FormOwner.data());
-                                 row = editor->CD()->FieldByName(S("Name"))->AsString();
-                                 editor->BCancel->click();
-                             }});
+        TModalScript script({RightClickedMessage(stayed), OpenedCatalogue(owner, row)});
         form->BTestBDClick();
         ASSERT_TRUE(WaitUntil([&] { return !QApplication::activeModalWidget(); }));
         EXPECT_EQ(stayed, collect);
@@ -189,13 +202,7 @@ TEST_F(EditorCatalogue, TheThemeQuestionReadsTranslatedAndOpensItsCatalogueItem)
                              ASSERT_TRUE(message->isVisible());
                              message->BtnNu->click();
                          },
-                         [&](QWidget* modal) {
-                             auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
-                             ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
-                             owner = qobject_cast<const TmlCatalogue*>(editor->FormOwner.data());
-                             row = editor->CD()->FieldByName(S("Name"))->AsString();
-                             editor->BCancel->click();
-                         }});
+                         OpenedCatalogue(owner, row)});
     ClickControl(C<QWidget>(*form, "RBTemaDark"));
     QApplication::processEvents();
     EXPECT_EQ(script.Ran, 2) << script.Classes.join(QLatin1Char(',')).toStdString();
@@ -216,15 +223,7 @@ TEST_F(EditorCatalogue, ARightClickOnAMessageNoCatalogueHoldsSaysSo)
     auto form = Start("EN", true);
     QStringList said;
     bool stayed = false;
-    TModalScript script({[&](QWidget* modal) {
-                             auto* message = qobject_cast<TMessageForm*>(modal);
-                             ASSERT_NE(message, nullptr) << modal->metaObject()->className();
-                             RightClick(message->MsgLAbel);
-                             QApplication::processEvents();
-                             stayed = message->isVisible();
-                             if (stayed)
-                                 message->BtnOk->click();
-                         },
+    TModalScript script({RightClickedMessage(stayed),
                          [&](QWidget* modal) {
                              auto* message = qobject_cast<TMessageForm*>(modal);
                              ASSERT_NE(message, nullptr) << modal->metaObject()->className();
@@ -335,19 +334,11 @@ TEST_F(EditorCatalogue, AMessagePartlyFromACatalogueOpensItsItem)
         SCOPED_TRACE(c.Message.toStdString());
         const TmlCatalogue* owner = nullptr;
         QString row, said;
-        TModalScript script({[&](QWidget* modal) {
-                                 auto* message = qobject_cast<TMessageForm*>(modal);
-                                 ASSERT_NE(message, nullptr) << modal->metaObject()->className();
-                                 RightClick(message->MsgLAbel);
-                                 QApplication::processEvents();
-                                 if (message->isVisible())
-                                     message->BtnOk->click();
-                             },
+        bool stayed = false;
+        TModalScript script({RightClickedMessage(stayed),
                              [&](QWidget* modal) {
-                                 if (auto* editor = qobject_cast<TTavrTradTextFrm*>(modal)) {
-                                     owner = qobject_cast<const TmlCatalogue*>(editor->FormOwner.data());
-                                     row = editor->CD()->FieldByName(S("Name"))->AsString();
-                                     editor->BCancel->click();
+                                 if (qobject_cast<TTavrTradTextFrm*>(modal)) {
+                                     OpenedCatalogue(owner, row)(modal);
                                  } else if (auto* message = qobject_cast<TMessageForm*>(modal)) {
                                      said = message->CurrentMess;
                                      message->BtnOk->click();

@@ -331,26 +331,7 @@ TEST_F(EditorDataTexts, TheFixedWordsOfTheToolsProgressAndTheListsStateAreCatalo
         for (const char* romanian : {"Pregatesc forma pentru traducere texte", "Parcurgere componente"})
             EXPECT_FALSE(progress.Said.contains(S(romanian))) << romanian;
     }
-    TModalScript script({[&](QWidget* modal) {
-        auto* search = qobject_cast<TTavrSForm*>(modal);
-        ASSERT_NE(search, nullptr) << modal->metaObject()->className();
-        states << search->LAll->Caption();
-        // "n" leaves the one status of the list.
-        int name = 0;
-        for (TColumn* c : search->Grid->Columns())
-            if (c->FieldName() == QLatin1String("DENUMIRE"))
-                name = c->Index();
-        QLineEdit* cell = search->GFilter->Cell(name);
-        ASSERT_NE(cell, nullptr);
-        cell->setFocus();
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent key(type, Qt::Key_N, Qt::NoModifier, S("n"));
-            QApplication::sendEvent(cell, &key);
-        }
-        QApplication::processEvents();
-        states << search->LAll->Caption();
-        search->BCloseClick();
-    }});
+    TModalScript script({StateLinesAroundAFilter(states)});
     Server.Enqueue({200, {}, Statuses});
     ClickControl(C<QWidget>(*form, "BAlegeNOUA"));
     ASSERT_EQ(script.Ran, 1);

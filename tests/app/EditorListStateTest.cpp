@@ -5,14 +5,9 @@
 #include "EditorTranslationSupport.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TexteCtrl32.h"
-#include "framework/grid/TavrDBSearchGrids.h"
-#include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/TavrSearchForm.h"
 #include "framework/translation/MessageModuleTranslation.h"
 #include "support/TestHttpServer.h"
-
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace {
 
@@ -51,25 +46,7 @@ protected:
         form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
         form->ZevuRavodaLists().Timeout = 5000;
         QStringList states;
-        TModalScript script({[&](QWidget* modal) {
-            auto* search = qobject_cast<TTavrSForm*>(modal);
-            ASSERT_NE(search, nullptr) << modal->metaObject()->className();
-            states << search->LAll->Caption();
-            int name = 0;
-            for (TColumn* c : search->Grid->Columns())
-                if (c->FieldName() == QLatin1String("DENUMIRE"))
-                    name = c->Index();
-            QLineEdit* cell = search->GFilter->Cell(name);
-            ASSERT_NE(cell, nullptr);
-            cell->setFocus();
-            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                QKeyEvent key(type, Qt::Key_N, Qt::NoModifier, S("n"));
-                QApplication::sendEvent(cell, &key);
-            }
-            QApplication::processEvents();
-            states << search->LAll->Caption();
-            search->BCloseClick();
-        }});
+        TModalScript script({StateLinesAroundAFilter(states)});
         Server.Enqueue({200, {}, Statuses(Matching)});
         ClickControl(C<QWidget>(*form, "BAlegeNOUA"));
         EXPECT_EQ(script.Ran, 1);

@@ -13,7 +13,11 @@
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/controls/TavrTabCtrl.h"
 #include "framework/forms/FormsStartup.h"
+#include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/search/TavrSearchFilterRow.h"
+#include "framework/search/TavrSearchForm.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
@@ -25,7 +29,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <functional>
@@ -175,3 +181,27 @@ protected:
     TStateGuard AppGuard{AppState};
 };
 
+// The pick list's state line as it opens and after "n" is typed in its
+// name's filter cell, then the list closed.
+inline TModalScript::TStep StateLinesAroundAFilter(QStringList& States)
+{
+    return [&States](QWidget* modal) {
+        auto* search = qobject_cast<TTavrSForm*>(modal);
+        ASSERT_NE(search, nullptr) << modal->metaObject()->className();
+        States << search->LAll->Caption();
+        int name = 0;
+        for (TColumn* c : search->Grid->Columns())
+            if (c->FieldName() == QLatin1String("DENUMIRE"))
+                name = c->Index();
+        QLineEdit* cell = search->GFilter->Cell(name);
+        ASSERT_NE(cell, nullptr);
+        cell->setFocus();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+            QApplication::sendEvent(cell, &key);
+        }
+        QApplication::processEvents();
+        States << search->LAll->Caption();
+        search->BCloseClick();
+    };
+}

@@ -115,6 +115,19 @@ using TExpected = QMap<QString, QMap<int, QVariant>>;
 
 class DesignEveryKindTest : public DesignSurfaceTest {
 protected:
+    // The inspector's row Caption of the mirror Name given Value, as the
+    // operator types it.
+    void SetRow(const char* Name, const char* Caption, const QString& Value)
+    {
+        Surface->SetObjSelected(Mirror(Name));
+        TInspectorItem* row = Insp()->ObjectInspector->Find(QLatin1String(Caption));
+        ASSERT_NE(row, nullptr) << Caption;
+        row->SetValue(Value);
+        if (QLatin1String(Caption) == QLatin1String("Caption"))
+            Insp()->TextRowChange(row);
+        else
+            Insp()->NumberRowChange(row);
+    }
     // The form's own controls of the kinds the fixture's form lacks, each in a
     // cell of the panel PProprii, and a radio group on PSide.
     static void AddOwnControls(TForm& f)
@@ -547,15 +560,11 @@ TEST_F(DesignEveryKindTest, ADesignOnAPageTheFormHidesAtRunTimeSurvivesASave)
     int x = 0;
     {
         TForm f(Conn.get(), 1, onPage(true));
-        TDesignForm& s = Open(f);
+        Open(f);
         QWidget* m = Mirror("EPagina");
         ASSERT_NE(m, nullptr);
-        s.SetObjSelected(m);
-        TInspectorItem* left = Insp()->ObjectInspector->Find(S("Left"));
-        ASSERT_NE(left, nullptr);
         x = m->x() + 17;
-        left->SetValue(QString::number(x));
-        Insp()->NumberRowChange(left);
+        SetRow("EPagina", "Left", QString::number(x));
         Insp()->Tools.BSaveClick();
     }
     {
@@ -574,24 +583,14 @@ TEST_F(DesignEveryKindTest, ADesignOnAPageTheFormHidesAtRunTimeSurvivesASave)
 // the same control is stored as changed.
 TEST_F(DesignEveryKindTest, WhatTheFormsCodeChangesAtRunTimeIsNotStoredByASaveThatLeftItAlone)
 {
-    const auto setRow = [this](const char* name, const char* caption, const QString& value) {
-        Surface->SetObjSelected(Mirror(name));
-        TInspectorItem* row = Insp()->ObjectInspector->Find(QLatin1String(caption));
-        ASSERT_NE(row, nullptr) << caption;
-        row->SetValue(value);
-        if (QLatin1String(caption) == QLatin1String("Caption"))
-            Insp()->TextRowChange(row);
-        else
-            Insp()->NumberRowChange(row);
-    };
     int x = 0, y = 0;
     {
         TForm f(Conn.get());
         Open(f);
         x = f.Note->x() + 5;
         y = f.Note->y();
-        setRow("ENota", "Left", QString::number(x));
-        setRow("LNumar", "Caption", S("Nr."));
+        SetRow("ENota", "Left", QString::number(x));
+        SetRow("LNumar", "Caption", S("Nr."));
         Surface->SetObjSelected(Mirror("ENota"));
         Click(*Insp(), "Visible");
         EXPECT_TRUE(Mirror("ENota")->isHidden());
@@ -616,8 +615,8 @@ TEST_F(DesignEveryKindTest, WhatTheFormsCodeChangesAtRunTimeIsNotStoredByASaveTh
         f.Label->SetCaption(S("Numar 12"));
         Open(f);
         EXPECT_TRUE(Mirror("ENota")->isHidden());
-        setRow("ENota", "Top", QString::number(y + 4));
-        setRow("EAlta", "Left", QString::number(Mirror("EAlta")->x() + 4));
+        SetRow("ENota", "Top", QString::number(y + 4));
+        SetRow("EAlta", "Left", QString::number(Mirror("EAlta")->x() + 4));
         Insp()->Tools.BSaveClick();
     }
     TForm f(Conn.get());
@@ -758,14 +757,9 @@ TEST_F(DesignEveryKindTest, ANavigatorDesignedWideAndLowShowsEveryButtonWhole)
 {
     {
         TForm f(Conn.get(), 1, AddOwnControls);
-        TDesignForm& s = Open(f);
-        s.SetObjSelected(Mirror("NavDoc"));
-        for (const auto& [caption, value] : {std::pair{"Width", 409}, std::pair{"Height", 32}}) {
-            TInspectorItem* row = Insp()->ObjectInspector->Find(QLatin1String(caption));
-            ASSERT_NE(row, nullptr);
-            row->SetValue(QString::number(value));
-            Insp()->NumberRowChange(row);
-        }
+        Open(f);
+        SetRow("NavDoc", "Width", QStringLiteral("409"));
+        SetRow("NavDoc", "Height", QStringLiteral("32"));
         Insp()->Tools.BSaveClick();
     }
     TForm f(Conn.get(), 1, AddOwnControls);
@@ -843,21 +837,11 @@ TEST_F(DesignEveryKindTest, ControlsAlignedOnTheFormKeepTheSurfacesOrderAndFollo
 // where the form's own code changed a designed caption at run time.
 TEST_F(DesignEveryKindTest, ADesignFinishedAtTheNextLoadIsKeptByALaterSaveThatChangesNothing)
 {
-    const auto setRow = [this](const char* name, const char* caption, const QString& value) {
-        Surface->SetObjSelected(Mirror(name));
-        TInspectorItem* row = Insp()->ObjectInspector->Find(QLatin1String(caption));
-        ASSERT_NE(row, nullptr) << caption;
-        row->SetValue(value);
-        if (QLatin1String(caption) == QLatin1String("Caption"))
-            Insp()->TextRowChange(row);
-        else
-            Insp()->NumberRowChange(row);
-    };
     int x = 0;
     {
         TForm f(Conn.get());
         Open(f);
-        setRow("LNumar", "Caption", S("Nr."));
+        SetRow("LNumar", "Caption", S("Nr."));
         Insp()->Tools.BSaveClick();
     }
     {
@@ -866,7 +850,7 @@ TEST_F(DesignEveryKindTest, ADesignFinishedAtTheNextLoadIsKeptByALaterSaveThatCh
         f.Label->SetCaption(S("Numar 12"));
         Open(f);
         x = Mirror("EAlta")->x() + 6;
-        setRow("EAlta", "Left", QString::number(x));
+        SetRow("EAlta", "Left", QString::number(x));
         // The company file cannot be written: the save stops with its
         // pending file in place.
         QFile::remove(CompanyFile());

@@ -99,6 +99,23 @@ struct TTourFolder {
     TEnvVar Tur{"ZQE_TUR", std::nullopt};
 };
 
+// What a tour test stands on: the states kept, the tour's own folder, and
+// a window clock that stands still (on a busy machine the window's real
+// timer showed a balloon of its own among the test's).
+struct TTourScene {
+    TStateGuard State{CoreState, FormsState, LookState};
+    TTourFolder Folder;
+    TIdleClock Clock;
+};
+
+// The menu button the tour starts from, on the main window.
+void AddMenuButton(TTavrMainWnd& W)
+{
+    auto* menu = new QPushButton(QStringLiteral("Meniu"), &W);
+    menu->setGeometry(10, 60, 40, 40);
+    W.FBMenu = menu;
+}
+
 // A shown main window of the given size.
 struct TShownWindow {
     explicit TShownWindow(QRect Geometry)
@@ -325,11 +342,7 @@ TEST(MainWndTheme, ClickingTheCurrentModeAsksNothing)
 
 TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TTourFolder folder;
-    // The window's own tour runs on a clock that stands still: on a busy
-    // machine its real timer showed a balloon of its own among the test's.
-    TIdleClock clock;
+    TTourScene scene;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
     auto* first = new QPushButton(QStringLiteral("Meniu"), &w);
@@ -346,7 +359,7 @@ TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
         EXPECT_EQ(driver.Labels, (QStringList{QStringLiteral("Noutate 1 din 2"), QStringLiteral("Noutate 2 din 2")}));
     }
     const QString file = TourFileName();
-    EXPECT_TRUE(file.startsWith(folder.Config.path()));
+    EXPECT_TRUE(file.startsWith(scene.Folder.Config.path()));
     const TMemIniFile ini(file);
     EXPECT_FALSE(ini.ReadString(QStringLiteral("Tur"), QStringLiteral("Unu"), QString()).isEmpty());
     EXPECT_FALSE(ini.ReadString(QStringLiteral("Tur"), QStringLiteral("Doi"), QString()).isEmpty());
@@ -371,11 +384,7 @@ TEST(MainWndTour, EachStepIsShownOnceAndTestModeShowsItAgainWithoutWriting)
 
 TEST(MainWndTour, AHiddenTargetIsLeftOutAndNotRecorded)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TTourFolder folder;
-    // The window's own tour runs on a clock that stands still: on a busy
-    // machine its real timer showed a balloon of its own among the test's.
-    TIdleClock clock;
+    TTourScene scene;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
     auto* first = new QPushButton(QStringLiteral("Meniu"), &w);
@@ -399,9 +408,7 @@ TEST(MainWndTour, AHiddenTargetIsLeftOutAndNotRecorded)
 // clock, and the balloon stays.
 TEST(MainWndTour, TheBalloonStaysInTheWorkAreaAndFlashesWhenItsFormIsClicked)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TTourFolder folder;
-    TIdleClock clock;
+    TTourScene scene;
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect wa = screen->availableGeometry();
@@ -438,7 +445,7 @@ TEST(MainWndTour, TheBalloonStaysInTheWorkAreaAndFlashesWhenItsFormIsClicked)
     balloon.ShieldClicked();
     QList<bool> looks{balloon.FFlashOn};
     for (int tick = 0; tick < 7; ++tick) {
-        clock.Clock->Advance(100);
+        scene.Clock.Clock->Advance(100);
         looks << balloon.FFlashOn;
     }
     EXPECT_EQ(looks, (QList<bool>{true, false, true, false, true, false, false, false}));
@@ -697,28 +704,24 @@ TEST(MainWndTour, OnASmallScreenTheLeftRuleWinsAndTheBalloonStaysBelow)
 
 TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMode)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TTourFolder folder;
-    TIdleClock clock;
+    TTourScene scene;
     for (bool testMode : {true, false}) {
         SCOPED_TRACE(testMode);
         TTavrMainWnd w;
         w.setGeometry(50, 50, 700, 300);
-        auto* menu = new QPushButton(QStringLiteral("Meniu"), &w);
-        menu->setGeometry(10, 60, 40, 40);
-        w.FBMenu = menu;
+        AddMenuButton(w);
         ShowAndWait(&w);
         if (!Activate(&w))
             GTEST_SKIP() << "the platform does not activate windows";
         TestMode = testMode;
         TBalloonDriver driver;
-        QTimer::singleShot(0, [&] { clock.Clock->Advance(2000); });
+        QTimer::singleShot(0, [&] { scene.Clock.Clock->Advance(2000); });
         QApplication::processEvents();
         WaitUntil([&] { return !driver.Labels.isEmpty(); });
         EXPECT_EQ(driver.Labels.size(), testMode ? 0 : 2);
         // The timer is gone either way.
         const int before = driver.Labels.size();
-        QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+        QTimer::singleShot(0, [&] { scene.Clock.Clock->Advance(4000); });
         QApplication::processEvents();
         EXPECT_EQ(driver.Labels.size(), before);
         TestMode = false;
@@ -730,14 +733,10 @@ TEST(MainWndTour, TheTimerStartsTheTourOnceTheMainWindowIsActiveButNeverInTestMo
 // key reaches the window's edit.
 TEST(MainWndTour, TheBalloonsWaitForAPauseInTheTyping)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TTourFolder folder;
-    TIdleClock clock;
+    TTourScene scene;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
-    auto* menu = new QPushButton(QStringLiteral("Meniu"), &w);
-    menu->setGeometry(10, 60, 40, 40);
-    w.FBMenu = menu;
+    AddMenuButton(w);
     auto* edit = new QLineEdit(&w);
     edit->setGeometry(100, 60, 200, 24);
     ShowAndWait(&w);
@@ -748,7 +747,7 @@ TEST(MainWndTour, TheBalloonsWaitForAPauseInTheTyping)
     const QString typed = QStringLiteral("tokenul");
     // A key a second: the ticks every two seconds all fall within the typing.
     for (QChar c : typed) {
-        clock.Clock->Advance(1000);
+        scene.Clock.Clock->Advance(1000);
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent key(type, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
             QApplication::sendEvent(w.windowHandle(), &key);
@@ -758,7 +757,7 @@ TEST(MainWndTour, TheBalloonsWaitForAPauseInTheTyping)
     EXPECT_TRUE(driver.Labels.isEmpty());
     EXPECT_EQ(edit->text(), typed);
     // A pause: the first tick that finds a whole quiet interval shows them.
-    QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+    QTimer::singleShot(0, [&] { scene.Clock.Clock->Advance(4000); });
     QApplication::processEvents();
     WaitUntil([&] { return !driver.Labels.isEmpty(); });
     EXPECT_EQ(driver.Labels.size(), 2);
@@ -768,14 +767,10 @@ TEST(MainWndTour, TheBalloonsWaitForAPauseInTheTyping)
 // window system leaves the main window active, until it closes.
 TEST(MainWndTour, TheBalloonsWaitForAnOpenDialogToClose)
 {
-    TStateGuard state{CoreState, FormsState, LookState};
-    TTourFolder folder;
-    TIdleClock clock;
+    TTourScene scene;
     TTavrMainWnd w;
     w.setGeometry(50, 50, 700, 300);
-    auto* menu = new QPushButton(QStringLiteral("Meniu"), &w);
-    menu->setGeometry(10, 60, 40, 40);
-    w.FBMenu = menu;
+    AddMenuButton(w);
     ShowAndWait(&w);
     QDialog dialog(&w);
     dialog.setModal(true);
@@ -783,12 +778,12 @@ TEST(MainWndTour, TheBalloonsWaitForAnOpenDialogToClose)
     if (!Activate(&w))
         GTEST_SKIP() << "the platform does not activate windows";
     TBalloonDriver driver;
-    QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+    QTimer::singleShot(0, [&] { scene.Clock.Clock->Advance(4000); });
     QApplication::processEvents();
     EXPECT_TRUE(driver.Labels.isEmpty());
     dialog.close();
     ASSERT_TRUE(Activate(&w));
-    QTimer::singleShot(0, [&] { clock.Clock->Advance(4000); });
+    QTimer::singleShot(0, [&] { scene.Clock.Clock->Advance(4000); });
     QApplication::processEvents();
     WaitUntil([&] { return !driver.Labels.isEmpty(); });
     EXPECT_EQ(driver.Labels.size(), 2);

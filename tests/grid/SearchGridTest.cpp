@@ -105,6 +105,35 @@ TEST(SearchGrid, ATextNoRowStartsWithRefusesTheChoice)
     EXPECT_EQ(f.Grid.Col(), col);
 }
 
+// With nothing typed the arrows stay on the search column; Ctrl+Right types
+// the current row's first letter, as if the user had typed it.
+TEST(SearchGrid, WithNoTextTheArrowsStayOnTheSearchColumnAndCtrlRightTypesTheRowsFirstLetter)
+{
+    struct TCase {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const TCase cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, ""},
+        {Qt::Key_Left, Qt::NoModifier, ""},
+        {Qt::Key_Left, Qt::ControlModifier, ""},
+        {Qt::Key_Right, Qt::ShiftModifier, ""},
+        {Qt::Key_Right, Qt::ControlModifier, "D"},
+    };
+    for (const TCase& c : cases) {
+        TSearchFixture f;
+        f.Type(QStringLiteral("DU"));
+        f.Grid.SetSearchText(QString());
+        ASSERT_EQ(f.Current(), "DULAP");
+        const int col = f.Grid.Col();
+        f.Key(c.key, c.mods);
+        EXPECT_EQ(f.Grid.SearchText(), c.text) << c.key << " " << int(c.mods);
+        EXPECT_EQ(f.Grid.Col(), col) << c.key << " " << int(c.mods);
+        EXPECT_EQ(f.Current(), "DULAP") << c.key << " " << int(c.mods);
+    }
+}
+
 TEST(SearchGrid, NavigationEndsTheSearchUnlessSearchAlways)
 {
     for (const bool always : {false, true}) {

@@ -42,6 +42,16 @@ class PgRoundTrips : public PgTest {
 protected:
     PGconn* Handle() { return static_cast<TPgDriver*>(Conn->Driver())->Handle(); }
 
+    // A second session on the test database: what this one committed, as
+    // another user sees it.
+    static std::unique_ptr<TDBConnection> OtherSession()
+    {
+        auto other = std::make_unique<TDBConnection>();
+        SetTestDbParams(*other);
+        other->Open();
+        return other;
+    }
+
     // The round trips of a piece of work on the session: the runs of
     // messages this side sends and then reads the server's answers to, as
     // libpq's protocol trace records them in order (messages sent last,
@@ -341,9 +351,7 @@ TEST_F(PgRoundTrips, AReadThatWroteIsCommittedOrRefusedByOpen)
         "CREATE TABLE parent (k int PRIMARY KEY); "
         "CREATE TABLE child (k int REFERENCES parent DEFERRABLE INITIALLY DEFERRED); "
         "CREATE FUNCTION orphan(n int) RETURNS int LANGUAGE sql AS $$ INSERT INTO child VALUES (n) RETURNING n $$"));
-    TDBConnection other;
-    SetTestDbParams(other);
-    other.Open();
+    const auto other = OtherSession();
     TDBQuery q;
     q.SetConnection(Conn.get());
     struct Case {
@@ -387,7 +395,7 @@ TEST_F(PgRoundTrips, AReadThatWroteIsCommittedOrRefusedByOpen)
             } else {
                 q.Open();
                 EXPECT_EQ(q.RecordCount(), c.Rows);
-                EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.child").arg(Schema)).toInt(),
+                EXPECT_EQ(other->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.child").arg(Schema)).toInt(),
                           writes);
             }
             q.Close();
@@ -414,9 +422,7 @@ TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
                                  "INSERT INTO fails VALUES (0); "
                                  "CREATE FUNCTION noted(n int) RETURNS int LANGUAGE sql AS "
                                  "$$ INSERT INTO note VALUES (n) RETURNING n $$"));
-    TDBConnection other;
-    SetTestDbParams(other);
-    other.Open();
+    const auto other = OtherSession();
     TDBQuery q;
     q.SetConnection(Conn.get());
     struct Case {
@@ -466,7 +472,7 @@ TEST_F(PgRoundTrips, AReadOfAWritingStatementDoesAllOrNothingOfIt)
             read();
         }
         const int expected = c.FailsAt ? 0 : Rows;
-        EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(), expected);
+        EXPECT_EQ(other->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(), expected);
         EXPECT_EQ(Count(QStringLiteral("note")), expected);
         EXPECT_FALSE(Conn->InTransaction());
         EXPECT_FALSE(Conn->Driver()->TransactionFailed());
@@ -495,9 +501,7 @@ TEST_F(PgRoundTrips, AReadAsksWhetherItWroteInWordsEveryServerAnswers)
         "CREATE FUNCTION txid_current_if_assigned() RETURNS bigint LANGUAGE plpgsql AS $$ BEGIN "
         "RAISE EXCEPTION 'a function of the schema, not the server''s'; END $$"));
     Conn->ExecSQL(QStringLiteral("SET search_path TO %1, pg_catalog, public").arg(Schema));
-    TDBConnection other;
-    SetTestDbParams(other);
-    other.Open();
+    const auto other = OtherSession();
     TDBQuery q;
     q.SetConnection(Conn.get());
     struct Case {
@@ -524,7 +528,7 @@ TEST_F(PgRoundTrips, AReadAsksWhetherItWroteInWordsEveryServerAnswers)
         }
         q.Open();
         EXPECT_EQ(q.RecordCount(), c.Rows);
-        EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
+        EXPECT_EQ(other->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
                   c.Writes ? c.Rows : 0);
         q.Close();
         EXPECT_FALSE(Conn->InTransaction());
@@ -543,9 +547,7 @@ TEST_F(PgRoundTrips, TheWorkAfterAReadRunsOutsideTheReadsTransaction)
 {
     Conn->ExecSQL(QStringLiteral("CREATE TABLE note (k int)"));
     const int pid = Conn->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
-    TDBConnection other;
-    SetTestDbParams(other);
-    other.Open();
+    const auto other = OtherSession();
     const QString insert = QStringLiteral("INSERT INTO note VALUES (1)");
     struct Case {
         const char* Name;
@@ -616,9 +618,9 @@ TEST_F(PgRoundTrips, TheWorkAfterAReadRunsOutsideTheReadsTransaction)
             q.Close();
             c.Work();
             EXPECT_FALSE(Conn->InTransaction());
-            EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
+            EXPECT_EQ(other->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM %1.note").arg(Schema)).toInt(),
                       c.Committed);
-            EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid))
+            EXPECT_EQ(other->ExecSQLScalar(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid))
                           .toString(),
                       QStringLiteral("idle"));
             Conn->ExecSQL(QStringLiteral("DELETE FROM note"));
