@@ -18,6 +18,10 @@
 #include "framework/translation/MessageModules.h"
 #include "framework/translation/TranslationState.h"
 
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -353,5 +357,47 @@ TEST_F(TradTextFrmTest, OkWithoutChangesLearnsNothingAndAClearedTranslationStays
         // nothing either, the lexicon skips an empty text.
         EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
         EXPECT_EQ(form.LClient->text(), S("Customer"));
+    }
+}
+
+// Every item the framework catalogue declares (its resource, read here on
+// its own) reaches a translator: a row of the form texts editor opened on
+// the catalogue from the main window, with the declared Romanian text.
+TEST_F(TradTextFrmTest, EveryDeclaredFrameworkCatalogueItemIsARowOfTheFormTextsEditor)
+{
+    MLCtrl32();
+    QFile resource(S(":/catalogues/MLCtrl32.json"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QJsonObject declared = QJsonDocument::fromJson(resource.readAll()).object();
+    ASSERT_FALSE(declared.isEmpty());
+
+    TTavrMainWnd main;
+    main.setObjectName(S("FrmMain"));
+    QHash<QString, QString> inEditor;
+    TModalScript script({[](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             Go(editor, S("MLCtrl32"), 6);
+                             editor->GridEditButtonClick();
+                         },
+                         [&inEditor](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             for (const QString& row : Rows(editor))
+                                 inEditor.insert(row.section(QLatin1Char('|'), 0, 1), row.section(QLatin1Char('|'), 2, 2));
+                             editor->BCancel->click();
+                         },
+                         [](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             editor->BCancel->click();
+                         }});
+    TranslateControl(&main);
+    EXPECT_EQ(script.Ran, 3);
+
+    for (auto item = declared.begin(); item != declared.end(); ++item) {
+        const QString key = item.key() + S("|3"), text = item.value().toString();
+        SCOPED_TRACE(item.key().toStdString());
+        EXPECT_EQ(inEditor.value(key), text);
     }
 }
