@@ -176,6 +176,9 @@ elseif(CHECK STREQUAL "GuardedClicks")
     "framework/lib/Planted.cpp:5: a handler connected straight to &QPushButton::clicked"
     "framework/lib/Planted.cpp:6: a handler connected straight to &QToolButton::clicked"
     "framework/lib/Planted.cpp:13: a handler connected straight to &QCalendarWidget::clicked"
+    "framework/lib/Planted.cpp:15: a handler connected straight to SIGNAL(clicked())"
+    "framework/lib/Planted.cpp:16: a handler connected straight to qOverload<bool>(&QAbstractButton::clicked)"
+    "framework/lib/Planted.cpp:17: a handler connected straight to QOverload<bool>::of(&QPushButton::clicked)"
     "app/Planted.h:4: a handler connected straight to &TLabel::Clicked")
 else()
   message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable, PublishedNames, LocaleCalls or GuardedClicks")

@@ -5,7 +5,8 @@
 # through ConnectGuarded (platform/GuardedConnect.h), which says the error
 # and lets the click finish. Read outside comments and text literals: every
 # call to connect (QObject::connect or a member's) whose signal argument
-# names clicked.
+# names clicked: &X::clicked, qOverload<...>(&X::clicked),
+# QOverload<...>::of(&X::clicked) or SIGNAL(clicked(...)).
 #   cmake -DSOURCE_DIR=<project> -P GuardedClicks.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/CodeText.cmake)
@@ -36,7 +37,12 @@ foreach(root platform framework app tools ondemand)
         continue()
       endif()
       list(GET args 1 signal)
-      if(NOT signal MATCHES "^[ \t\r\n]*&[ \t\r\n]*([A-Za-z0-9_:]*::)?([Cc]licked)[ \t\r\n]*$")
+      # The same signal however it is spelt: its address, its address picked
+      # among overloads, or the string-based connection's name.
+      set(click "&[ \t\r\n]*([A-Za-z0-9_:]*::)?[Cc]licked")
+      set(overload "Q?[Oo]verload[ \t\r\n]*<[^>]*>[ \t\r\n]*(::[ \t\r\n]*of)?[ \t\r\n]*\\([ \t\r\n]*${click}[ \t\r\n]*\\)")
+      set(named "SIGNAL[ \t\r\n]*\\([ \t\r\n]*[Cc]licked[ \t\r\n]*\\(")
+      if(NOT signal MATCHES "^[ \t\r\n]*(${click}|q?${overload}|${named}[^)]*\\)[ \t\r\n]*\\))[ \t\r\n]*$")
         continue()
       endif()
       string(STRIP "${signal}" signal)

@@ -12,4 +12,8 @@ void TPlanted::Build()
     Trace("connect(BText, &QAbstractButton::clicked, this, Text)");
     connect(Calendar, &QCalendarWidget::clicked, this, [this](QDate d) { Pick(d); });
     reconnect(BOther, &QAbstractButton::clicked);
+    connect(BHelp, SIGNAL(clicked()), this, SLOT(Help()));
+    connect(BPick, qOverload<bool>(&QAbstractButton::clicked), this, &TPlanted::Pick);
+    connect(BNext, QOverload<bool>::of(&QPushButton::clicked), this, &TPlanted::Next);
+    connect(BOld, SIGNAL(toggled(bool)), this, SLOT(Old()));
 }
