@@ -6,7 +6,10 @@
 
 #include <QObject>
 
-// Connects Handler (called with no arguments) to Signal of Sender, run in
+#include <type_traits>
+
+// Connects Handler to Signal of Sender (called with the signal's arguments
+// when it takes them, with none otherwise), run in
 // Context's thread and dropped with it. The handler runs through
 // TApplication::GuardCall: an error it raises is said there and never
 // crosses Qt's code, which is built without exceptions and would leave its
@@ -14,5 +17,12 @@
 template <class Sender, class Signal, class Handler>
 QMetaObject::Connection ConnectGuarded(const Sender* Source, Signal Which, const QObject* Context, Handler Call)
 {
-    return QObject::connect(Source, Which, Context, [Call = std::move(Call)] { TApplication::GuardCall(Call); });
+    return QObject::connect(Source, Which, Context, [Call = std::move(Call)](const auto&... Args) {
+        TApplication::GuardCall([&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(Args)...>)
+                Call(Args...);
+            else
+                Call();
+        });
+    });
 }

@@ -15,6 +15,7 @@
 #include "framework/look/TavrMovePanels.h"
 #include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
@@ -320,7 +321,7 @@ void TFrmAlphaKeys::MakeDatePad()
     PMinx->installEventFilter(this);
     MakeKey(PDatePick, QStringLiteral("BOk"), QStringLiteral("Enter"), 3);
     MakeKey(PDatePick, QStringLiteral("TavrGlassButton6"), QStringLiteral("Esc"), 5)->SetModalResult(mrCancel);
-    connect(DatePad, &QCalendarWidget::clicked, this, [this](QDate d) {
+    ConnectGuarded(DatePad, &QCalendarWidget::clicked, this, [this](QDate d) {
         if (SkipCalendar)
             return;
         SkipCalendar = true;

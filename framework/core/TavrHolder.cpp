@@ -13,6 +13,7 @@
 #include "framework/core/uCustomStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
 
 #include <QAction>
@@ -455,15 +456,15 @@ void TMsgHolder::Build()
     Splitter1->setSizes({width() - 167, 167});
     root->addWidget(Splitter1, 1);
 
-    connect(BPlus, &QPushButton::clicked, this, &TMsgHolder::MoreTransparent);
-    connect(BMinus, &QPushButton::clicked, this, &TMsgHolder::MoreOpaque);
-    connect(BComponents, &QPushButton::clicked, this, &TMsgHolder::ListComponents);
-    connect(BFind, &QPushButton::clicked, this, &TMsgHolder::Find);
-    connect(BFindNext, &QPushButton::clicked, this, &TMsgHolder::FindNext);
+    ConnectGuarded(BPlus, &QPushButton::clicked, this, [this] { MoreTransparent(); });
+    ConnectGuarded(BMinus, &QPushButton::clicked, this, [this] { MoreOpaque(); });
+    ConnectGuarded(BComponents, &QPushButton::clicked, this, [this] { ListComponents(); });
+    ConnectGuarded(BFind, &QPushButton::clicked, this, [this] { Find(); });
+    ConnectGuarded(BFindNext, &QPushButton::clicked, this, [this] { FindNext(); });
     connect(Search, &QLineEdit::returnPressed, this, &TMsgHolder::Find);
-    connect(BHide, &QPushButton::clicked, this, &TMsgHolder::ToggleMainMemo);
-    connect(BClear, &QPushButton::clicked, this, &TMsgHolder::ClearMemos);
-    connect(oBtCancel, &QPushButton::clicked, this, &QWidget::close);
+    ConnectGuarded(BHide, &QPushButton::clicked, this, [this] { ToggleMainMemo(); });
+    ConnectGuarded(BClear, &QPushButton::clicked, this, [this] { ClearMemos(); });
+    ConnectGuarded(oBtCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(BTrace, &QCheckBox::toggled, this, [](bool on) { HolderTrace = on; });
     connect(NoMsg, &QCheckBox::toggled, this, [](bool on) { HolderNoMsg = on; });
     connect(SQL, &QCheckBox::toggled, this, [](bool on) { HolderSQL = on; });

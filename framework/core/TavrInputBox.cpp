@@ -7,6 +7,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
+#include "platform/GuardedConnect.h"
 #include "platform/ScreenDpi.h"
 
 #include <QApplication>
@@ -187,8 +188,8 @@ TMsgDialogForm* BuildMsgDialogForm(const QString& Caption, QWidget* Panel, int H
     QPushButton* ok = Button(bar, MLCtrl32()->Text(QStringLiteral("mlOk")), mbOK);
     QPushButton* cancel = Button(bar, MLCtrl32()->Text(QStringLiteral("mlRenunt")), mbCancel);
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { form->done(mrOk); });
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
+    ConnectGuarded(ok, &QPushButton::clicked, form, [form] { form->done(mrOk); });
+    ConnectGuarded(cancel, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
 
     const int w0 = Panel->width() + 2 * DlgMargin;
     const int h0 = Panel->height() + 2 * DlgMargin;

@@ -5,6 +5,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
 #include "platform/Colors.h"
+#include "platform/GuardedConnect.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -370,7 +371,7 @@ void TMessageForm::Build()
     // the look layer made.
     for (const auto& [button, result] : results) {
         buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, r = result] { done(r); });
+        ConnectGuarded(button, &QPushButton::clicked, this, [this, r = result] { done(r); });
     }
     bar->addWidget(PButt);
     Margine = Panel(pBottomBorder, QStringLiteral("Margine"), 0x00202020);

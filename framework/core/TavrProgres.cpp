@@ -8,6 +8,7 @@
 #include "framework/core/TavrUiRoutines.h"
 #include "platform/Colors.h"
 #include "platform/ControlColors.h"
+#include "platform/GuardedConnect.h"
 #include "platform/StrUtils.h"
 #include "platform/Trace.h"
 
@@ -141,8 +142,8 @@ TTavrProgres::TTavrProgres() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindow
     TavrNiceButton1->setGeometry(365, 6, 26, 26);
     oBtCancel = GlassButton(PBack, QStringLiteral("oBtCancel"), QStringLiteral("&Renunt"), mkXRosu);
     oBtCancel->setGeometry(20, ButtonTop, 110, 26);
-    connect(oBtCancel, &QPushButton::clicked, this, [this] { oBtCancelClick(); });
-    connect(TavrNiceButton1, &QPushButton::clicked, this, [this] { TavrNiceButton1Click(); });
+    ConnectGuarded(oBtCancel, &QPushButton::clicked, this, [this] { oBtCancelClick(); });
+    ConnectGuarded(TavrNiceButton1, &QPushButton::clicked, this, [this] { TavrNiceButton1Click(); });
 
     if (QWidget* main = MainForm())
         move(main->geometry().center() - rect().center());

@@ -3,6 +3,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TimerClock.h"
+#include "platform/GuardedConnect.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -236,7 +237,7 @@ void TServerWait::ShowNotice()
     TTavrProgres* window = ProgressWindow();
     FShown = window != nullptr;
     if (FShown && FMayCancel)
-        QObject::connect(window->oBtCancel, &QPushButton::clicked, FLoop.get(), [this] { CancelPressed(); });
+        ConnectGuarded(window->oBtCancel, &QPushButton::clicked, FLoop.get(), [this] { CancelPressed(); });
 }
 
 bool ServerWaiting() { return CoreState.ServerWaits > 0; }

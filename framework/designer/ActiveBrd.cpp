@@ -6,6 +6,7 @@
 #include "framework/forms/FormsState.h"
 #include "framework/grid/SelColor.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -106,7 +107,7 @@ void TFrmActiveBrd::BuildCountRow(int Y)
     BClose = new QToolButton(this);
     BClose->setText(QStringLiteral("X"));
     BClose->setGeometry(EndX, Y, 24, 22);
-    QObject::connect(BClose, &QToolButton::clicked, this, [this] {
+    ConnectGuarded(BClose, &QToolButton::clicked, this, [this] {
         FirstSelected = nullptr;
         Nod = nullptr;
         close();
@@ -144,11 +145,11 @@ void TFrmActiveBrd::BuildActionRow(int Y)
     eActiune->setEnabled(false);
     eActiune->setGeometry(FieldX, Y, 180, 22);
     BAct = Arrow(this, Qt::DownArrow, 262, Y);
-    QObject::connect(BAct, &QToolButton::clicked, this, [this] { BActClick(); });
+    ConnectGuarded(BAct, &QToolButton::clicked, this, [this] { BActClick(); });
     BDel = new QToolButton(this);
     BDel->setText(QStringLiteral("X"));
     BDel->setGeometry(EndX, Y, 24, 22);
-    QObject::connect(BDel, &QToolButton::clicked, this, [this] { BDelClick(); });
+    ConnectGuarded(BDel, &QToolButton::clicked, this, [this] { BDelClick(); });
 }
 
 void TFrmActiveBrd::BuildCommandRow(int Y)
@@ -158,7 +159,7 @@ void TFrmActiveBrd::BuildCommandRow(int Y)
     eComanda->setGeometry(FieldX, Y, EndX - 2 - FieldX, 22);
     QObject::connect(eComanda, &QLineEdit::textChanged, this, [this] { ValueChanged(eComanda); });
     TavrButton13 = Arrow(this, Qt::DownArrow, EndX, Y);
-    QObject::connect(TavrButton13, &QToolButton::clicked, this, [this] {
+    ConnectGuarded(TavrButton13, &QToolButton::clicked, this, [this] {
         QString name = eComanda->text();
         if (OpenFileDlg(QStringLiteral(" |*.*"), name))
             eComanda->setText(name);
@@ -192,7 +193,7 @@ void TFrmActiveBrd::BuildShadowRow(int Y)
     QObject::connect(eUmbra, &QCheckBox::toggled, this, [this] { ValueChanged(eUmbra); });
     BFont = new QPushButton(QStringLiteral("Font"), this);
     BFont->setGeometry(RowX + RowWidth - 100, Y - 2, 100, 24);
-    QObject::connect(BFont, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(BFont, &QPushButton::clicked, this, [this] {
         QFont font = FFont;
         bool ok = false;
         if (FormsState.PickFont)
@@ -232,13 +233,13 @@ void TFrmActiveBrd::BuildColourRow(int Y)
 {
     eColor = new QPushButton(QStringLiteral("Culoare"), this);
     eColor->setGeometry(RowX, Y, 100, 26);
-    QObject::connect(eColor, &QPushButton::clicked, this, [this] { PickColor(SelectColor(FColor)); });
+    ConnectGuarded(eColor, &QPushButton::clicked, this, [this] { PickColor(SelectColor(FColor)); });
     for (int i = 0; i < int(std::size(Swatches)); ++i) {
         auto* swatch = new QToolButton(this);
         swatch->setGeometry(114 + i * 22, Y + 3, 20, 20);
         Paint(swatch, Swatches[i]);
         const TColor c = Swatches[i];
-        QObject::connect(swatch, &QToolButton::clicked, this, [this, c] { PickColor(c); });
+        ConnectGuarded(swatch, &QToolButton::clicked, this, [this, c] { PickColor(c); });
     }
 }
 
@@ -268,7 +269,7 @@ void TFrmActiveBrd::BuildPositionRow(int Y)
             b->setFont(small);
             b->setGeometry(i * 68, 40 + row * 46, i == 3 ? 96 : 66, 24);
             GroupButtons.append(b);
-            QObject::connect(b, &QPushButton::clicked, this, [this, tag = tag] {
+            ConnectGuarded(b, &QPushButton::clicked, this, [this, tag = tag] {
                 if (tag == 4 || tag == 14)
                     EqualSpacing(tag == 4);
                 else
@@ -304,7 +305,7 @@ void TFrmActiveBrd::BuildSizeAndMove()
                   {Qt::UpArrow, 104, 0, 0, -10},
                   {Qt::DownArrow, 104, 48, 0, 10}};
     for (const auto& a : arrows)
-        QObject::connect(Arrow(PMove, a.Type, a.X, a.Y), &QToolButton::clicked, this,
+        ConnectGuarded(Arrow(PMove, a.Type, a.X, a.Y), &QToolButton::clicked, this,
                          [this, dx = a.Dx, dy = a.Dy] { Move(dx, dy); });
 }
 
@@ -322,8 +323,8 @@ QLineEdit* TFrmActiveBrd::NumberBox(QWidget* Parent, const char* Name, int X, in
     QObject::connect(box, &QLineEdit::returnPressed, this, [this, box] { ValueChanged(box); });
     QToolButton* down = Arrow(Parent, Vertical ? Qt::UpArrow : Qt::LeftArrow, X + 74, Y);
     QToolButton* up = Arrow(Parent, Vertical ? Qt::DownArrow : Qt::RightArrow, X + 98, Y);
-    QObject::connect(down, &QToolButton::clicked, this, [this, box] { StepBox(box, false); });
-    QObject::connect(up, &QToolButton::clicked, this, [this, box] { StepBox(box, true); });
+    ConnectGuarded(down, &QToolButton::clicked, this, [this, box] { StepBox(box, false); });
+    ConnectGuarded(up, &QToolButton::clicked, this, [this, box] { StepBox(box, true); });
     return box;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/data/DataState.h"
 #include "framework/designer/DesignerState.h"
 #include "framework/forms/TavrFormDesign.h"
@@ -138,8 +139,8 @@ void WithWholeRegistry(TDataSet* Registry, const std::function<void()>& Work)
 QString UniqueComponentName(const QObject* Owner, const QString& Base)
 {
     if (!Owner) {
-        TavrMessageDlg(QStringLiteral("Eroare de verificare nume unic pe forma!"), QString(), mtError, 0, {mbOK},
-                       mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlEroareDeVerificareNumeUnicPeForma")), QString(), mtError, 0,
+                       {mbOK}, mbOK, 0);
         return Base;
     }
     const QList<QObject*> components = Owner->findChildren<QObject*>();

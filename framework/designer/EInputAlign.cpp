@@ -4,6 +4,7 @@
 #include "framework/forms/TavrStripButtons.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "platform/GuardedConnect.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -67,7 +68,7 @@ TEInputAlign::TEInputAlign(QWidget* AOwner) : TTavrTitleForm(AOwner)
     BCancel->SetModalResult(2);
     CancelButton = BCancel;
     BOk = StripButton(bar, "BOk", mkOK, QString(), QStringLiteral("OK"));
-    connect(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
+    ConnectGuarded(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
     PAlign = new TPanel(this);
     PAlign->setObjectName(QStringLiteral("PAlign"));
     PAlign->SetBevelOuter(bvNone);

@@ -19,6 +19,7 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/search/TavrSynCompletion.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -101,8 +102,8 @@ TInspectorActions::TInspectorActions(QWidget* Parent) : QWidget(Parent)
     layout->addWidget(bar);
     btAddA = StripButton(bar, "btAddA", mkPlusAdd, QString(), QStringLiteral("Adauga actiune"), alLeft, 44);
     BDelA = StripButton(bar, "BDelA", mkMinusDel, QString(), QStringLiteral("Sterge actiunea"), alLeft, 44);
-    QObject::connect(btAddA, &QAbstractButton::clicked, this, [this] { btAddAClick(); });
-    QObject::connect(BDelA, &QAbstractButton::clicked, this, [this] { BDelAClick(); });
+    ConnectGuarded(btAddA, &QAbstractButton::clicked, this, [this] { btAddAClick(); });
+    ConnectGuarded(BDelA, &QAbstractButton::clicked, this, [this] { BDelAClick(); });
 
     DSActions = new TDataSource(this);
     DSActions->setObjectName(QStringLiteral("DSActions"));
@@ -138,7 +139,7 @@ TInspectorActions::TInspectorActions(QWidget* Parent) : QWidget(Parent)
     LSQL->SetCaption(QStringLiteral("SQL"));
     LSQL->setFixedHeight(30);
     BTestSQL = StripButton(LSQL, "BTestSQL", mkOK, TestCaption, TestCaption, alRight, 90);
-    QObject::connect(BTestSQL, &QAbstractButton::clicked, this, [this] { BTestSQLClick(); });
+    ConnectGuarded(BTestSQL, &QAbstractButton::clicked, this, [this] { BTestSQLClick(); });
     layout->addWidget(LSQL);
 
     MemoS = new TActionSQLMemo(this);
@@ -163,7 +164,7 @@ TInspectorActions::TInspectorActions(QWidget* Parent) : QWidget(Parent)
     TPanel* docs = MakeStripPanel(this, "PDocActiuni", alNone, 30);
     BDocumentatieActiuni = StripButton(docs, "BDocumentatieActiuni", mkCustom,
                                        QStringLiteral("Documentatie actiuni asociate"), QString(), alClient);
-    QObject::connect(BDocumentatieActiuni, &QAbstractButton::clicked, this, [this] { BDocumentatieActiuniClick(); });
+    ConnectGuarded(BDocumentatieActiuni, &QAbstractButton::clicked, this, [this] { BDocumentatieActiuniClick(); });
     layout->addWidget(docs);
     DSActionsRecordChanged();
 }

@@ -5,6 +5,7 @@
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/controls/TavrDBRadioGroup.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/designer/DesignCnst.h"
@@ -316,7 +317,7 @@ QString TInspectorBindings::CheckNumericField(TDataSource* Source, const QString
     TDataSet* d = Source ? Source->DataSet() : nullptr;
     TField* field = d && d->Active() ? d->FindField(Name) : nullptr;
     if (field && !IsNumericType(field->DataType()))
-        TavrMessageDlg(QStringLiteral("Numeric field requested!"), QString(), mtError, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNumericFieldRequested")), QString(), mtError, 0, {mbOK}, mbOK, 0);
     return Name;
 }
 

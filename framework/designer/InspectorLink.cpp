@@ -9,6 +9,7 @@
 #include "framework/designer/InspectorActions.h"
 #include "framework/designer/ObjInspector.h"
 #include "framework/look/TavrSpeedButton.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/DataSource.h"
 
 #include <QGuiApplication>
@@ -49,7 +50,7 @@ std::unique_ptr<QWidget> MakeObjInspector(TDesignForm& Surface)
     QObject::connect(selection, &TDesignSelection::ModeChanged, i, [i](bool Single) {
         (Single ? i->Tools.BSingle : i->Tools.BMulti)->SetDown(true);
     });
-    QObject::connect(i->BInvisible, &QAbstractButton::clicked, i,
+    ConnectGuarded(i->BInvisible, &QAbstractButton::clicked, i,
                      [i, selection] { selection->ShowInvisible = i->BInvisible->Down(); });
     Surface.IncrementStep = [i] { return i->Tools.IncrementStep(); };
     Surface.InspectorKeyDown = [i](QKeyEvent* Event, int& Key) {

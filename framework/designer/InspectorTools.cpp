@@ -13,6 +13,8 @@
 #include "framework/core/TavrDocuments.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/ScreenForms.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrUserRights.h"
 #include "framework/designer/DesignCnst.h"
 #include "framework/designer/DesignCreators.h"
@@ -39,6 +41,7 @@
 #include "framework/search/TavrDBDataConnection.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/ControlColors.h"
@@ -106,17 +109,17 @@ TInspectorTools::TInspectorTools(TFrmObjInspector& Inspector) : FInsp(Inspector)
 void TInspectorTools::Build(QWidget* Top, QWidget* Body)
 {
     ToLeft = StripButton(Top, "ToLeft", mknPrev, QString(), QStringLiteral("Snap inspector to the left"), alLeft, 30);
-    QObject::connect(ToLeft, &QAbstractButton::clicked, [this] { ToEdgeClick(true); });
+    ConnectGuarded(ToLeft, &QAbstractButton::clicked, &FInsp, [this] { ToEdgeClick(true); });
     BInvisible = SpeedButton(Top, "BInvisible", QStringLiteral("!"), QStringLiteral("Show/Hide invisible"), 200);
     BInvisible->AllowAllUp = true;
-    QObject::connect(BInvisible, &QAbstractButton::clicked, [this] { BInvisibleClick(); });
+    ConnectGuarded(BInvisible, &QAbstractButton::clicked, &FInsp, [this] { BInvisibleClick(); });
     BSingle = SpeedButton(Top, "BSingle", QStringLiteral("Single\nselect"), QStringLiteral("Single select"), 100);
     BMulti = SpeedButton(Top, "BMulti", QStringLiteral("Multi\nselect"), QStringLiteral("Multi select"), 100);
     BSingle->SetDown(true);
     for (TTavrNiceSpeedButton* b : {BSingle, BMulti})
-        QObject::connect(b, &QAbstractButton::clicked, [this] { BSingleClick(); });
+        ConnectGuarded(b, &QAbstractButton::clicked, &FInsp, [this] { BSingleClick(); });
     BExt = StripButton(Top, "BExt", mkbToate, QString(), QStringLiteral("Structura extensii"), alLeft, 30);
-    QObject::connect(BExt, &QAbstractButton::clicked, [this] {
+    ConnectGuarded(BExt, &QAbstractButton::clicked, &FInsp, [this] {
         const int tipDoc = FInsp.TipDoc ? FInsp.TipDoc() : 0;
         if (tipDoc == 0)
             return;
@@ -125,17 +128,17 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
     });
     BAddObj =
         StripButton(Top, "BAddObj", mkPlusVerde, QString(), QStringLiteral("Adauga obiecte noi din structura"), alLeft, 30);
-    QObject::connect(BAddObj, &QAbstractButton::clicked, [this] { BAddObjClick(); });
+    ConnectGuarded(BAddObj, &QAbstractButton::clicked, &FInsp, [this] { BAddObjClick(); });
     BSave = StripButton(Top, "BSave", mkEdit_Red, QString(), QStringLiteral("Save design"), alLeft, 30);
-    QObject::connect(BSave, &QAbstractButton::clicked, [this] { BSaveClick(); });
+    ConnectGuarded(BSave, &QAbstractButton::clicked, &FInsp, [this] { BSaveClick(); });
     TavrGlassButton1 = StripButton(Top, "TavrGlassButton1", mkColor1, QStringLiteral("Design"),
                                    QStringLiteral("Manage design"), alLeft, 70);
-    QObject::connect(TavrGlassButton1, &QAbstractButton::clicked, [this] { TavrGlassButton1Click(); });
+    ConnectGuarded(TavrGlassButton1, &QAbstractButton::clicked, &FInsp, [this] { TavrGlassButton1Click(); });
     BClose = StripButton(Top, "BClose", mkExit, QString(), QString(), alLeft, 30);
-    QObject::connect(BClose, &QAbstractButton::clicked, [this] { BCloseClick(); });
+    ConnectGuarded(BClose, &QAbstractButton::clicked, &FInsp, [this] { BCloseClick(); });
     ToRight =
         StripButton(Top, "ToRight", mknNext, QString(), QStringLiteral("Snap inspector to the right"), alRight, 30);
-    QObject::connect(ToRight, &QAbstractButton::clicked, [this] { ToEdgeClick(false); });
+    ConnectGuarded(ToRight, &QAbstractButton::clicked, &FInsp, [this] { ToEdgeClick(false); });
 
     Panel9 = new TPanel(Body);
     Panel9->setObjectName(QStringLiteral("Panel9"));
@@ -180,7 +183,7 @@ void TInspectorTools::Build(QWidget* Top, QWidget* Body)
         // Its caption whole; the strip's width beyond is shared equally.
         b->setMinimumWidth(QFontMetrics(plain).horizontalAdvance(b->Caption()) + 8);
         const int kind = e.Kind;
-        QObject::connect(b, &QAbstractButton::clicked, [this, kind] { B1Click(kind); });
+        ConnectGuarded(b, &QAbstractButton::clicked, &FInsp, [this, kind] { B1Click(kind); });
         rows->addWidget(b, int(i) / perRow, int(i) % perRow);
         Palette[i] = b;
     }
@@ -247,8 +250,8 @@ void TInspectorTools::ResolveInvisible(QWidget* C, bool IsVisible)
 void TInspectorTools::B1Click(int Kind)
 {
     if (!SwitchToSingleSelect()) {
-        AutoCloseMessageDlg(QStringLiteral("Mod de lucru:##[ MultiSelect ]##Nu poti adauga controale noi !"),
-                            QStringLiteral("Interface design"), mtError, 0, {mbOK}, mbOK, 0);
+        AutoCloseMessageDlg(MLCtrl32()->Text(QStringLiteral("mlModDeLucruMultiSelectNuPotiAdaugaControaleNoi")),
+                            MLCtrl32()->Text(QStringLiteral("mlInterfaceDesign")), mtError, 0, {mbOK}, mbOK, 0);
         return;
     }
     // One drag cursor while a kind is armed; the drop or Escape takes it back.
@@ -624,8 +627,8 @@ void TInspectorTools::ChangeParent()
         ++moved;
     }
     if (moved == 0)
-        TavrMessageDlg(QStringLiteral("Zero CustomControls detected!"), QStringLiteral("ChangeParent"), mtError, 0,
-                       {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlZeroCustomControlsDetected")),
+                       MLCtrl32()->Text(QStringLiteral("mlChangeParent")), mtError, 0, {mbOK}, mbOK, 0);
 }
 
 void TInspectorTools::ToggleVisible(QWidget* C)
@@ -699,7 +702,7 @@ void TInspectorTools::BuildLayoutPanel(QWidget* Body)
         for (size_t i = 0; i < 4; ++i) {
             TTavrGlassButton* b = button(box, Names[i], kinds[i], QString(), QRect(at[i], QSize(24, 24)));
             const int what = Moves[i].first, sign = Moves[i].second;
-            QObject::connect(b, &QAbstractButton::clicked,
+            ConnectGuarded(b, &QAbstractButton::clicked, &FInsp,
                              [this, what, sign] { MoveSelected(what, sign * IncrementStep()); });
         }
         title(box, Caption, {28, 34, 36, 24});
@@ -730,7 +733,7 @@ void TInspectorTools::BuildLayoutPanel(QWidget* Body)
         TTavrGlassButton* b = button(PAll, a.Name, mkCustom, QLatin1String(a.Caption), QRect(a.At, QSize(88, 17)));
         b->Tag = a.Tag;
         const int tag = a.Tag;
-        QObject::connect(b, &QAbstractButton::clicked, [this, tag] {
+        ConnectGuarded(b, &QAbstractButton::clicked, &FInsp, [this, tag] {
             if (tag == 4 || tag == 14)
                 SpaceClick(tag == 4);
             else
@@ -739,7 +742,7 @@ void TInspectorTools::BuildLayoutPanel(QWidget* Body)
     }
     TTavrGlassButton* docs = button(EditCtrlPanel, "BDocumentatieControale", mkCustom,
                                     QStringLiteral("Documentatie configurare design"), {4, 190, 264, 22});
-    QObject::connect(docs, &QAbstractButton::clicked, [this] {
+    ConnectGuarded(docs, &QAbstractButton::clicked, &FInsp, [this] {
         OpenDocument(&FInsp, QStringLiteral("Documentatie configurare design"),
                      ExeFile(QStringLiteral("Documentatie/Configurare design.pdf")), nullptr, QString(), 1);
     });
@@ -870,8 +873,8 @@ bool TInspectorTools::DeleteSelected(QWidget* Sender)
             const QString name = c->objectName();
             const int k = ControlKind(c);
             if (k != dtRadioGroup && k != dtDBActiveRadioGroup && !ChildControls(c).isEmpty())
-                TavrMessageDlg(QStringLiteral("[") + name + QStringLiteral("]##Not empty!"), QStringLiteral("Warning!"),
-                               mtWarning, 0, {mbOK}, mbOK, 0);
+                TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlSNotEmpty")), {name}),
+                               MLCtrl32()->Text(QStringLiteral("mlWarningTitlu")), mtWarning, 0, {mbOK}, mbOK, 0);
             TMemTable* t = FInsp.ControlsTbl;
             const bool registered = t && t->Active() && t->Locate(QStringLiteral("ControlName"), name);
             if (k != dtTabSheet && !registered) {
@@ -879,8 +882,8 @@ bool TInspectorTools::DeleteSelected(QWidget* Sender)
                 FInsp.SelectedList.removeFirst();
                 continue;
             }
-            if (TavrMessageDlg(QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>[") + name +
-                                   QStringLiteral("]##Delete control?"),
+            if (TavrMessageDlg(QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>") +
+                                   FormatText(MLCtrl32()->Text(QStringLiteral("mlSDeleteControl")), {name}),
                                QString(), mtConfirmation, 0, {mbYes, mbNo}, mbYes, 0) == mrYes)
                 toDelete.append(c);
             grips(c, false);

@@ -196,8 +196,8 @@ void TFrmObjInspector::TabChanged()
     // A form without a document type has no associated actions.
     if (page == 1 && FLastPage == 0 && (!TipDoc || TipDoc() == 0)) {
         Tab->SetActivePageIndex(0);
-        TavrMessageDlg(QStringLiteral("Aceasta macheta nu poate avea actiuni..."), QStringLiteral("Actiuni"), mtError,
-                       0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlAceastaMachetaNuPoateAveaActiuni")),
+                       MLCtrl32()->Text(QStringLiteral("mlActiuniTitlu")), mtError, 0, {mbOK}, mbOK, 0);
         return;
     }
     FLastPage = page;

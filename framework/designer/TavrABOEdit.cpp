@@ -1,6 +1,7 @@
 #include "framework/designer/TavrABOEdit.h"
 
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/designer/TavrABO.h"
 #include "framework/forms/TavrStripButtons.h"
 #include "framework/grid/SelColor.h"
@@ -10,6 +11,7 @@
 #include "framework/grid/TavrStringGrid.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -42,12 +44,12 @@ TTavrABOEditFrm::TTavrABOEditFrm(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     BClose->SetModalResult(2);
     CancelButton = BClose;
     BOk = StripButton(strip, "BOk", mkOK, QStringLiteral("OK"), QStringLiteral("OK"), alRight, 80);
-    QObject::connect(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
+    ConnectGuarded(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
     BApply = StripButton(strip, "BApply", mkSave_Green, QStringLiteral("Salveaza"), QStringLiteral("Aplica modificari"),
                          alRight, 100);
-    QObject::connect(BApply, &QAbstractButton::clicked, this, [this] { BApplyClick(); });
+    ConnectGuarded(BApply, &QAbstractButton::clicked, this, [this] { BApplyClick(); });
     BDel = StripButton(strip, "BDel", mkDelete_Red, QStringLiteral("Del"), QStringLiteral("Del"), alLeft, 70);
-    QObject::connect(BDel, &QAbstractButton::clicked, this, [this] { BDelClick(); });
+    ConnectGuarded(BDel, &QAbstractButton::clicked, this, [this] { BDelClick(); });
     GFilter = new TTavrStringGrid(this);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     GFilter->SetFixedCols(1);
@@ -186,7 +188,7 @@ void TTavrABOEditFrm::BDelClick()
 void TTavrABOEditFrm::closeEvent(QCloseEvent* Event)
 {
     if (Modificat && ModalResult() != 1 &&
-        TavrMessageDlg(QStringLiteral("Obiectul a fost modificat !#Renunti la modificarile facute ?"), QString(),
+        TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlObiectulAFostModificatRenuntiLaModificari")), QString(),
                        mtConfirmation, 0, mbYesNo, mbNo, 0) != mrYes) {
         Event->ignore();
         return;

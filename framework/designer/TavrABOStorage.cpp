@@ -6,6 +6,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/core/WinOpenDlg.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBTables.h"
@@ -263,7 +264,7 @@ void TABO_Obj::SaveIcons(TABOType Tip, const QString& IName, bool AllIcons)
 {
     if (IName.isEmpty() || IName == QLatin1String("?") || !QFileInfo(IName).absoluteDir().exists())
         return;
-    if (TavrMessageDlg(QStringLiteral("Export RozodeVuzov curent la grupul din care faci parte.#Continui?"), QString(),
+    if (TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlExportRozodeVuzovCurentLaGrupulTauContinui")), QString(),
                        mtConfirmation, 0, mbYesNo, mbNo, 0) != mrYes)
         return;
     std::unique_ptr<TMemTable> table = CreateAboStruct();

@@ -2,6 +2,7 @@
 
 #include "framework/look/Panel.h"
 #include "ondemand/charts/ChartViews.h"
+#include "platform/GuardedConnect.h"
 #include "platform/OnDemandLibrary.h"
 
 #include <QComboBox>
@@ -80,8 +81,8 @@ TChartPreview::TChartPreview(QWidget* Parent) : QWidget(Parent), FPrinter(std::m
     TeePreviewPanel1 = new QPrintPreviewWidget(FPrinter.get(), this);
     TeePreviewPanel1->setObjectName(QStringLiteral("TeePreviewPanel1"));
     connect(TeePreviewPanel1, &QPrintPreviewWidget::paintRequested, this, &TChartPreview::PaintPages);
-    connect(BPrint, &QPushButton::clicked, this, &TChartPreview::PrintClick);
-    connect(BSetup, &QPushButton::clicked, this, &TChartPreview::SetupClick);
+    ConnectGuarded(BPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
+    ConnectGuarded(BSetup, &QPushButton::clicked, this, [this] { SetupClick(); });
     connect(CBPrinters, &QComboBox::currentIndexChanged, this, &TChartPreview::PrinterChosen);
     connect(Orientation, &QComboBox::currentIndexChanged, this, [this](int i) {
         FPrinter->setPageOrientation(i == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);

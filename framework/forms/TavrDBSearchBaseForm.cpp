@@ -34,6 +34,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedConnect.h"
 #include "platform/RangeError.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
@@ -323,7 +324,7 @@ void TTavrDBSearchBaseForm::MakeSpecialBtn(int Ind, const QString& aHint, const 
     }
     QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
     if (aClickProcedure)
-        connect(button, &QAbstractButton::clicked, this, [aClickProcedure] { aClickProcedure(); });
+        ConnectGuarded(button, &QAbstractButton::clicked, this, [aClickProcedure] { aClickProcedure(); });
 }
 
 // --- per-user state -------------------------------------------------------------------------

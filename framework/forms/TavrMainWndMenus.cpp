@@ -26,6 +26,7 @@
 #include "framework/translation/TranslationState.h"
 #include "platform/ControlColors.h"
 #include "platform/Fonts.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
 
 #include <QAbstractButton>
@@ -481,8 +482,11 @@ void TTavrMainWnd::ApplyDesign(bool)
         left->ClearBackground();
     if (FBMenu && !MenuTreeHolder()) {
         FBMenu->setProperty("Kind", int(mkbMeniuBlueYellow));
-        if (auto* b = qobject_cast<QAbstractButton*>(FBMenu.data()))
-            connect(b, &QAbstractButton::clicked, this, &TTavrMainWnd::BMenuClick, Qt::UniqueConnection);
+        // Set again at every change of look: the one connection replaces the last.
+        if (auto* b = qobject_cast<QAbstractButton*>(FBMenu.data())) {
+            disconnect(b, &QAbstractButton::clicked, this, nullptr);
+            ConnectGuarded(b, &QAbstractButton::clicked, this, [this] { BMenuClick(); });
+        }
         // No tree on tall screens; otherwise the stored state decides.
         const QSize screen = this->screen() ? this->screen()->size() : QSize();
         if (screen.width() > 0 && double(screen.height()) / screen.width() > 0.7) {

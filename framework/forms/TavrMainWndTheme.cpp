@@ -20,6 +20,7 @@
 #include "framework/look/TavrTransparentPanel.h"
 #include "platform/ControlColors.h"
 #include "platform/Fonts.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
 
 #include <QApplication>
@@ -121,7 +122,7 @@ void TTavrMainWnd::BindThemeRadios()
         SetControlFontColor(radio, EnsureContrast(d.TabInactivFontColor, d.StartTabInactivColor, 4.5));
         radio->setProperty("Tag", i);
         disconnect(radio, &QAbstractButton::clicked, this, nullptr);
-        connect(radio, &QAbstractButton::clicked, this, [this, radio] { ThemeSelectorClick(radio); });
+        ConnectGuarded(radio, &QAbstractButton::clicked, this, [this, radio] { ThemeSelectorClick(radio); });
     }
     SyncThemeSelector();
     (panel ? static_cast<QWidget*>(panel) : first)->raise();

@@ -12,6 +12,7 @@
 #include "framework/look/TavrGlassButton.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -335,13 +336,13 @@ void TESelColor::BuildForm()
     }
     BClose->setFixedWidth(44);
     BClose->move(PButoane->width() - BClose->width() - 10, (50 - BClose->height()) / 2);
-    connect(BPick, &QPushButton::clicked, this, [] { PickScreenColor(); });
-    connect(BColor, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(BPick, &QPushButton::clicked, this, [] { PickScreenColor(); });
+    ConnectGuarded(BColor, &QPushButton::clicked, this, [this] {
         Culoare = FFormColor == 1 ? clBlack : FFormColor;
         done(mrOk);
     });
-    connect(BClose, &QPushButton::clicked, this, [this] { done(mrClose); });
-    connect(BEdit, &QPushButton::clicked, this, [this] { ApplyFormColor(PickColorDialog(FFormColor)); });
+    ConnectGuarded(BClose, &QPushButton::clicked, this, [this] { done(mrClose); });
+    ConnectGuarded(BEdit, &QPushButton::clicked, this, [this] { ApplyFormColor(PickColorDialog(FFormColor)); });
     connect(Hex, &QLineEdit::textEdited, this, [this](const QString& t) { HexEdited(t); });
     connect(eCuloare, &QLineEdit::editingFinished, this, [this] { DecimalEdited(); });
 

@@ -8,6 +8,7 @@
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -246,8 +247,8 @@ void TFrmColorariGrid::BuildForm()
     connect(EV1, &QLineEdit::textChanged, this, change);
     connect(EV2, &QLineEdit::textChanged, this, change);
     connect(RGCelula, &QRadioButton::toggled, this, change);
-    connect(CTextAuto, &QCheckBox::clicked, this, change);
-    connect(CBold, &QCheckBox::clicked, this, change);
+    ConnectGuarded(CTextAuto, &QCheckBox::clicked, this, change);
+    ConnectGuarded(CBold, &QCheckBox::clicked, this, change);
     resize(820, 470 + (TitleBar() ? TitleBar()->height() : 0));
 }
 

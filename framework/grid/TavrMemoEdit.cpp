@@ -12,6 +12,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -118,11 +119,11 @@ TTavrMemoEditFrm::TTavrMemoEditFrm(bool before, const QString& path, const QStri
     BSave->setVisible(!before);
     BSaveAs->setVisible(!before);
     Modificat = !before;
-    connect(BSave, &QAbstractButton::clicked, this, [this] { BSaveClick(); });
-    connect(BSaveAs, &QAbstractButton::clicked, this, [this] { BSaveAsClick(); });
-    connect(BOpen, &QAbstractButton::clicked, this, [this] { BOpenClick(); });
-    connect(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
-    connect(BDeleteAll, &QAbstractButton::clicked, this, [this] { BDeleteAllClick(); });
+    ConnectGuarded(BSave, &QAbstractButton::clicked, this, [this] { BSaveClick(); });
+    ConnectGuarded(BSaveAs, &QAbstractButton::clicked, this, [this] { BSaveAsClick(); });
+    ConnectGuarded(BOpen, &QAbstractButton::clicked, this, [this] { BOpenClick(); });
+    ConnectGuarded(BDelete, &QAbstractButton::clicked, this, [this] { BDeleteClick(); });
+    ConnectGuarded(BDeleteAll, &QAbstractButton::clicked, this, [this] { BDeleteAllClick(); });
 }
 
 TTavrMemoEditFrm::~TTavrMemoEditFrm() { Grid->SetDataSource(nullptr); }

@@ -8,6 +8,7 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/Field.h"
 
 #include <QButtonGroup>
@@ -165,7 +166,7 @@ void TFrmSelCol::BuildForm()
         box->setContentsMargins(2, 2, 2, 2);
         auto* check = new QCheckBox(QString::fromLatin1(titles[i]), panel);
         check->setToolTip(QStringLiteral("Multiselect#selectie pentru modificare proprietati "));
-        connect(check, &QCheckBox::clicked, this, [this, i] { TavrActiveCheckBoxClick(i); });
+        ConnectGuarded(check, &QCheckBox::clicked, this, [this, i] { TavrActiveCheckBoxClick(i); });
         TavrActiveCheckBox[i] = check;
         box->addWidget(check);
         auto* list = new TSelColList(this, panel);
@@ -203,11 +204,11 @@ void TFrmSelCol::BuildForm()
     data->addWidget(MObs, 3, 1, 1, 2);
     CBold = new QCheckBox(QStringLiteral("Text bold"), PData);
     CBold->setTristate(true);
-    connect(CBold, &QCheckBox::clicked, this, [this] { CBoldExit(); });
+    ConnectGuarded(CBold, &QCheckBox::clicked, this, [this] { CBoldExit(); });
     data->addWidget(CBold, 4, 1);
     TBold = new QCheckBox(QStringLiteral("Titlu bold"), PData);
     TBold->setTristate(true);
-    connect(TBold, &QCheckBox::clicked, this, [this] { TBoldExit(); });
+    ConnectGuarded(TBold, &QCheckBox::clicked, this, [this] { TBoldExit(); });
     data->addWidget(TBold, 4, 2);
     auto radios = [&](const QString& caption, const QStringList& items, QButtonGroup*& group, int rowAt) {
         auto* box = new QGroupBox(caption, PData);

@@ -121,7 +121,7 @@ TFrmFindText::TFrmFindText(QWidget* AOwner) : TTavrTitleForm(AOwner)
     PEOF->hide();
     ConnectGuarded(bHome, &QPushButton::clicked, this, [this] { bHomeClick(); });
     ConnectGuarded(bFind, &QPushButton::clicked, this, [this] { bFindClick(); });
-    connect(bclose, &QPushButton::clicked, this, [this] { hide(); });
+    ConnectGuarded(bclose, &QPushButton::clicked, this, [this] { hide(); });
 }
 
 TFrmFindText::~TFrmFindText()

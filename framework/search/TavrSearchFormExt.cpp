@@ -222,7 +222,7 @@ void TTavrSFormExt::BuildExtControls()
     ConnectGuarded(BZerivOzoz, &QAbstractButton::clicked, this, [this] { BZerivOzozClick(); });
     ConnectGuarded(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
     ConnectGuarded(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
-    connect(BQA, &QCheckBox::clicked, this, [this] { PGTester = !PGTester; });
+    ConnectGuarded(BQA, &QCheckBox::clicked, this, [this] { PGTester = !PGTester; });
     Grid->OnDataDblClick = [this](QObject*, int x, int) { GridDblClickAt(x); };
     GFilter->OnApply = [this] { GridDoFiltrare(); };
     Realign();

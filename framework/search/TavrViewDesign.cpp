@@ -453,9 +453,11 @@ TViewDesignFile ReadViewDesignFile(const QString& fileName, QString& text, QStri
     if (!file.exists())
         return TViewDesignFile::Missing;
     if (file.size() > ViewDesignFileLimit) {
-        why = QStringLiteral("are %1 MB, mult peste orice design de lista (cel mult %2 MB)")
-                  .arg(file.size() >> 20)
-                  .arg(ViewDesignFileLimit >> 20);
+        // The sizes as they are: in whole megabytes a file just over the
+        // limit would read as no larger than it.
+        why = QStringLiteral("are %1 octeti, mult peste orice design de lista (cel mult %2 octeti)")
+                  .arg(file.size())
+                  .arg(ViewDesignFileLimit);
         return TViewDesignFile::Refused;
     }
     if (!file.open(QIODevice::ReadOnly))

@@ -8,6 +8,7 @@
 #include "framework/transedit/TransEditParts.h"
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TranslatedTexts.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -38,10 +39,10 @@ TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     BTrad->setToolTip(QStringLiteral("Lexicon"));
     BCancel = AddStripButton(PName, KindCancel, "BCancel");
     BOk = AddStripButton(PName, KindOk, "BOk");
-    connect(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
-    connect(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    ConnectGuarded(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
+    ConnectGuarded(BCancel, &QAbstractButton::clicked, this, [this] { SetModalResult(mrCancel); });
     CancelButton = BCancel;
-    connect(BTrad, &QAbstractButton::clicked, this, [this] { LookedUpOrSaid([this] { BTradClick(); }); });
+    ConnectGuarded(BTrad, &QAbstractButton::clicked, this, [this] { LookedUpOrSaid([this] { BTradClick(); }); });
 
     Memo = new TTavrActiveMemo(this);
     Memo->setObjectName(QStringLiteral("Memo"));

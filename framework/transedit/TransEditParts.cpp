@@ -13,6 +13,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/translation/TranslatedTexts.h"
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -87,14 +88,14 @@ void AddTransEditStrip(TTavrForm* Form, TTransEditStrip& Strip, const std::funct
     strip.BTrad->setToolTip(QStringLiteral("Lexicon"));
     strip.BCancel = AddStripButton(strip.PButtons, KindCancel, "BCancel");
     strip.BOk = AddStripButton(strip.PButtons, KindOk, "BOk");
-    QObject::connect(strip.BOk, &QAbstractButton::clicked, Form, [Form, Save] {
+    ConnectGuarded(strip.BOk, &QAbstractButton::clicked, Form, [Form, Save] {
         if (StoredOrSaid(Save))
             Form->SetModalResult(mrOk);
     });
-    QObject::connect(strip.BCancel, &QAbstractButton::clicked, Form, [Form] { Form->SetModalResult(mrCancel); });
+    ConnectGuarded(strip.BCancel, &QAbstractButton::clicked, Form, [Form] { Form->SetModalResult(mrCancel); });
     Form->CancelButton = strip.BCancel;
-    QObject::connect(strip.BTrad, &QAbstractButton::clicked, Form, [Lookup] { LookedUpOrSaid(Lookup); });
-    QObject::connect(strip.BGenLex, &QAbstractButton::clicked, Form, Generate);
+    ConnectGuarded(strip.BTrad, &QAbstractButton::clicked, Form, [Lookup] { LookedUpOrSaid(Lookup); });
+    ConnectGuarded(strip.BGenLex, &QAbstractButton::clicked, Form, Generate);
 }
 
 void FitPickLabel(QWidget* PName, QLabel* LPick)

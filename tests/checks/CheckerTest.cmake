@@ -1,6 +1,6 @@
 # Runs one of the checks on the fixture tree, whose faults are known, and
 # fails unless the check fails naming exactly those faults.
-#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState|HookTable|PublishedNames|LocaleCalls> -P CheckerTest.cmake
+#   cmake -DCHECK=<Layering|UnitIndex|BindingCaptures|CatchBlocks|ProcessState|HookTable|PublishedNames|LocaleCalls|GuardedClicks> -P CheckerTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture)
 if(CHECK STREQUAL "Layering")
@@ -169,8 +169,19 @@ elseif(CHECK STREQUAL "HookTable")
     "hook LeftState.OnPlain has no row"
     "hook LeftState.OnPlainTyped has no row"
     "hook LeftState.Callbacks has no row")
+elseif(CHECK STREQUAL "GuardedClicks")
+  set(fixture ${CMAKE_CURRENT_LIST_DIR}/fixture_clicks)
+  set(expected
+    "framework/lib/Planted.cpp:4: a handler connected straight to &QAbstractButton::clicked"
+    "framework/lib/Planted.cpp:5: a handler connected straight to &QPushButton::clicked"
+    "framework/lib/Planted.cpp:6: a handler connected straight to &QToolButton::clicked"
+    "framework/lib/Planted.cpp:13: a handler connected straight to &QCalendarWidget::clicked"
+    "framework/lib/Planted.cpp:15: a handler connected straight to SIGNAL(clicked())"
+    "framework/lib/Planted.cpp:16: a handler connected straight to qOverload<bool>(&QAbstractButton::clicked)"
+    "framework/lib/Planted.cpp:17: a handler connected straight to QOverload<bool>::of(&QPushButton::clicked)"
+    "app/Planted.h:4: a handler connected straight to &TLabel::Clicked")
 else()
-  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable, PublishedNames or LocaleCalls")
+  message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable, PublishedNames, LocaleCalls or GuardedClicks")
 endif()
 
 execute_process(

@@ -39,7 +39,9 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrSpeedButton.h"
 #include "framework/look/TavrTheme.h"
+#include "platform/Application.h"
 #include "platform/ControlColors.h"
+#include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "framework/controls/TavrRadioGroup.h"
@@ -57,6 +59,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -1012,4 +1015,33 @@ TEST_F(InspectorTest, ListsAndAlignmentAreEditedInTheirDialogs)
     }
     EXPECT_EQ(aligns, QList<TAlign>{alLeft});
     EXPECT_EQ(Row("Align")->Value(), S("Left"));
+}
+
+// A tool button whose handler raises, pressed with the mouse: the error is
+// said once, the click finishes (a handler connected after the tool's still
+// runs, the button is not left down) and the next press runs the tool again.
+TEST_F(InspectorTest, AToolButtonsErrorIsSaidOnceAndTheClickFinishes)
+{
+    Show();
+    QStringList said;
+    TApplication::SetOnException([&said](const std::exception& e) { said << QString::fromUtf8(e.what()); });
+    const auto unhandled = qScopeGuard([] { TApplication::SetOnException({}); });
+    insp.TipDoc = [] { return 7; };
+    int runs = 0, finished = 0;
+    SearchState.DesignHooks.DesignExt = [&runs](QObject*) {
+        if (++runs == 1)
+            throw Exception(S("Structura extensiilor nu poate fi citita"));
+    };
+    TTavrGlassButton* ext = insp.Tools.BExt;
+    QObject::connect(ext, &QAbstractButton::clicked, &surface, [&finished] { ++finished; });
+    const QPoint middle = ext->rect().center();
+    Input::Click(ext, Qt::LeftButton, middle);
+    EXPECT_EQ(said, QStringList{S("Structura extensiilor nu poate fi citita")});
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(ext->isDown());
+    EXPECT_EQ(ext->Tag, 7);
+    Input::Click(ext, Qt::LeftButton, middle);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(said.size(), 1);
 }

@@ -197,6 +197,27 @@ TEST_F(MainWndHostTest, WithoutTheSearchLayerOrOnATallScreenNoTreeIsDocked)
     EXPECT_EQ(FormsState.TipMenuD, 1);
 }
 
+TEST_F(MainWndHostTest, AfterEveryChangeOfLookTheMenuButtonsClickDocksOneTree)
+{
+    THostWnd w;
+    w.EnsureLoaded();
+    // Each change of look connects the button again; the offscreen screen is
+    // tall, so none of them docks a tree itself.
+    for (int look = 0; look < 3; ++look)
+        w.ApplyDesign(false);
+    ASSERT_TRUE(log.isEmpty());
+    // The button down (no tree); a click brings it up. One click, one tree:
+    // a handler left from an earlier look would free the tree just made and
+    // make another.
+    w.Menu->setChecked(true);
+    Input::Click(w.Menu, Qt::LeftButton, QPoint(5, 5));
+    EXPECT_FALSE(w.Menu->isChecked());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("made"), QStringLiteral("dock"),
+                                QStringLiteral("colour %1").arg(DarkenColor(w.Design().StartBkColor, 10)),
+                                QStringLiteral("load 12 0")}));
+    EXPECT_TRUE(w.MenuTreeHolder());
+}
+
 TEST_F(MainWndHostTest, ATouchPanelShowsItsIdleButtonsWhileItsMenuIsOpen)
 {
     THostWnd w;

@@ -344,12 +344,14 @@ TEST(ViewDesignFile, DamagedOrHugeFilesAreRefused)
         seed = seed * 1103515245 + 12345;
         b = char(seed >> 24);
     }
-    const QString huge = dir.filePath(QStringLiteral("huge"));
-    {
-        QFile f(huge);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(100 << 20)); // sparse: no disk is used
-    }
+    // Sparse: no disk is used.
+    const auto sized = [&dir](const QString& name, qint64 size) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+        return f.fileName();
+    };
+    const QString huge = sized(QStringLiteral("huge"), 100 << 20);
+    const QString over = sized(QStringLiteral("over"), ViewDesignFileLimit + 1);
     const struct {
         const char* What;
         QString File;
@@ -363,7 +365,11 @@ TEST(ViewDesignFile, DamagedOrHugeFilesAreRefused)
          TViewDesignFile::Refused, "nu are sectiunea SuplimFilter intreaga"},
         {"random bytes", write(QStringLiteral("random"), random), TViewDesignFile::Refused,
          "nu are sectiunea SuplimJoins intreaga"},
-        {"a hundred megabytes", huge, TViewDesignFile::Refused, "are 100 MB, mult peste orice design de lista"},
+        {"a hundred megabytes", huge, TViewDesignFile::Refused,
+         "are 104857600 octeti, mult peste orice design de lista (cel mult 4194304 octeti)"},
+        // Its size as it is: never "4 MB ... (at most 4 MB)".
+        {"one byte over", over, TViewDesignFile::Refused,
+         "are 4194305 octeti, mult peste orice design de lista (cel mult 4194304 octeti)"},
         {"empty", write(QStringLiteral("empty"), QByteArray()), TViewDesignFile::Read, ""},
         {"missing", dir.filePath(QStringLiteral("none")), TViewDesignFile::Missing, ""},
     };

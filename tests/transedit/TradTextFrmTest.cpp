@@ -15,9 +15,15 @@
 #include "framework/look/TavrTitle.h"
 #include "framework/transedit/TavrTradTextFrm.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
+#include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/MessageModules.h"
+#include "framework/translation/TavrPersistenceTrad.h"
 #include "framework/translation/TranslationState.h"
 
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -354,4 +360,81 @@ TEST_F(TradTextFrmTest, OkWithoutChangesLearnsNothingAndAClearedTranslationStays
         EXPECT_TRUE(LexiconRows(*Lexicon).isEmpty());
         EXPECT_EQ(form.LClient->text(), S("Customer"));
     }
+}
+
+// Every item the framework catalogue declares (its resource, read here on
+// its own) reaches a translator: a row of the form texts editor opened on
+// the catalogue from the main window, with the declared Romanian text.
+TEST_F(TradTextFrmTest, EveryDeclaredFrameworkCatalogueItemIsARowOfTheFormTextsEditor)
+{
+    MLCtrl32();
+    QFile resource(S(":/catalogues/MLCtrl32.json"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QJsonObject declared = QJsonDocument::fromJson(resource.readAll()).object();
+    ASSERT_FALSE(declared.isEmpty());
+
+    TTavrMainWnd main;
+    main.setObjectName(S("FrmMain"));
+    QHash<QString, QString> inEditor;
+    TModalScript script({[](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             Go(editor, S("MLCtrl32"), 6);
+                             editor->GridEditButtonClick();
+                         },
+                         [&inEditor](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             for (const QString& row : Rows(editor))
+                                 inEditor.insert(row.section(QLatin1Char('|'), 0, 1), row.section(QLatin1Char('|'), 2, 2));
+                             editor->BCancel->click();
+                         },
+                         [](QWidget* modal) {
+                             TTavrTradTextFrm* editor = Editor(modal);
+                             ASSERT_NE(editor, nullptr);
+                             editor->BCancel->click();
+                         }});
+    TranslateControl(&main);
+    EXPECT_EQ(script.Ran, 3);
+
+    for (auto item = declared.begin(); item != declared.end(); ++item) {
+        const QString key = item.key() + S("|3"), text = item.value().toString();
+        SCOPED_TRACE(item.key().toStdString());
+        EXPECT_EQ(inEditor.value(key), text);
+    }
+}
+
+// A catalogue item newer than the language's files (both the source file and
+// the translated one were written before it existed): it shows its own text,
+// the catalogue's texts editor offers it all the same, and once translated
+// there the file holds it and the catalogue says it so.
+TEST_F(TradTextFrmTest, ACatalogueItemNewerThanItsFilesIsOfferedAndTakesItsTranslation)
+{
+    WriteForm("RO", "MLCtrl32", {{S("mlDa"), 3, S("&Da")}});
+    WriteForm("EN", "MLCtrl32", {{S("mlDa"), 3, S("&Yes")}});
+    ASSERT_TRUE(TranslateMessageModule(MLCtrl32()));
+    const QString key = S("mlNumericFieldRequested");
+    EXPECT_EQ(MLCtrl32()->Text(S("mlDa")), S("&Yes"));
+    EXPECT_EQ(MLCtrl32()->Text(key), S("Numeric field requested!"));
+
+    QStringList rows;
+    TModalScript script({[&rows, &key](QWidget* modal) {
+        TTavrTradTextFrm* editor = Editor(modal);
+        ASSERT_NE(editor, nullptr);
+        rows = Rows(editor);
+        SetTrad(editor, key, 3, S("A number is needed!"));
+        editor->BOk->click();
+    }});
+    TTavrTradTextFrm editor(nullptr);
+    editor.FormOwner = MLCtrl32();
+    editor.ShowModal();
+    EXPECT_EQ(script.Ran, 1);
+    // Offered as any text not yet translated: its own text, no translation.
+    EXPECT_TRUE(rows.contains(key + S("|3|Numeric field requested!|")));
+    EXPECT_TRUE(rows.contains(S("mlDa|3|&Da|&Yes")));
+    EXPECT_EQ(MLCtrl32()->Text(key), S("A number is needed!"));
+    TTavrXMLControlReaderT reader;
+    reader.SetFileName(FormFile("EN", "MLCtrl32"));
+    EXPECT_EQ(reader.ReadValue(key, 3, QString()), S("A number is needed!"));
+    EXPECT_EQ(reader.ReadValue(S("mlDa"), 3, QString()), S("&Yes"));
 }

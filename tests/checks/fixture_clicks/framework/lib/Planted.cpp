@@ -1,0 +1,19 @@
+// Click connections, for the check's own test.
+void TPlanted::Build()
+{
+    connect(BOk, &QAbstractButton::clicked, this, [this] { BOkClick(); });
+    QObject::connect(BCancel, &QPushButton::clicked, this, &TPlanted::Cancel);
+    QObject::connect(Arrow(PMove, a.Type, a.X),
+                     &QToolButton::clicked, this, [this] { Step(); });
+    ConnectGuarded(BSave, &QAbstractButton::clicked, this, [this] { BSaveClick(); });
+    disconnect(BSave, &QAbstractButton::clicked, this, nullptr);
+    connect(BEdit, &QAbstractButton::toggled, this, [this] { Edit(); });
+    // connect(BOld, &QAbstractButton::clicked, this, [this] { Old(); });
+    Trace("connect(BText, &QAbstractButton::clicked, this, Text)");
+    connect(Calendar, &QCalendarWidget::clicked, this, [this](QDate d) { Pick(d); });
+    reconnect(BOther, &QAbstractButton::clicked);
+    connect(BHelp, SIGNAL(clicked()), this, SLOT(Help()));
+    connect(BPick, qOverload<bool>(&QAbstractButton::clicked), this, &TPlanted::Pick);
+    connect(BNext, QOverload<bool>::of(&QPushButton::clicked), this, &TPlanted::Next);
+    connect(BOld, SIGNAL(toggled(bool)), this, SLOT(Old()));
+}
