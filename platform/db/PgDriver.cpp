@@ -846,18 +846,23 @@ bool TPgDriver::ReadToSync(std::vector<TPgResult>* results)
     return false;
 }
 
+EDBEngineError TPgDriver::FewerAnswers(size_t got, size_t count) const
+{
+    return EDBEngineError(QStringLiteral("Serverul PostgreSQL %1 a trimis mai putine raspunsuri decat cererile "
+                                         "trimise (%2 din %3): nu raspunde cum trebuie.")
+                              .arg(FTarget.Server)
+                              .arg(got)
+                              .arg(count),
+                          QStringLiteral("08P01"));
+}
+
 void TPgDriver::ExpectAnswers(const std::vector<TPgResult>& results, size_t count)
 {
     if (results.size() >= count)
         return;
     // A server that answers fewer statements than it was sent is not one to
     // read on from: what it sent is not the answer to what was asked.
-    const EDBEngineError error(QStringLiteral("Serverul PostgreSQL %1 a trimis mai putine raspunsuri decat cererile "
-                                              "trimise (%2 din %3): nu raspunde cum trebuie.")
-                                   .arg(FTarget.Server)
-                                   .arg(results.size())
-                                   .arg(count),
-                               QStringLiteral("08P01"));
+    const EDBEngineError error = FewerAnswers(results.size(), count);
     FWaitingSent = 0;
     EndTrip();
     throw error;
@@ -1039,8 +1044,23 @@ std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& tex
     const size_t count = fetch + 2;
     std::vector<TPgResult> answers = ReadAnswers(count);
     if (answers.size() < count || !ResultOk(answers.back().get())) {
-        if (answers.empty() || ResultOk(answers.back().get()) || PQstatus(FConn) != CONNECTION_OK)
+        if (PQstatus(FConn) != CONNECTION_OK)
             Fail(nullptr);
+        if (answers.empty() || PQresultStatus(answers.back().get()) != PGRES_FATAL_ERROR) {
+            // The server answered fewer statements than it was sent (it
+            // said the trip ended where an answer was due): its transaction
+            // may have begun, and what comes next is no answer to anything
+            // asked. Raising as it stood left that transaction open, every
+            // later call of the session inside it, never committed. The
+            // session is closed instead: the server ends the transaction
+            // with it, and the next use opens a new one.
+            size_t answered = answers.size();
+            if (answered > 0 && !ResultOk(answers.back().get()))
+                --answered;
+            const EDBEngineError error = FewerAnswers(answered, count);
+            Disconnect();
+            throw error;
+        }
         const PGresult* failed = answers.back().get();
         const bool refused = answers.size() == fetch + 1 && binaryFirst &&
                              Trimmed(PQresultErrorField(failed, PG_DIAG_SQLSTATE)) == QLatin1String("42883");
