@@ -178,6 +178,7 @@ struct TPgDriver::TExchange {
     std::unique_ptr<TDBWait> Wait;
     qint64 Base = 0;         // of the statement's answer, before this exchange
     qint64 SocketStart = -1; // the bytes the socket had received at the start; -1: counted here
+    TPgSocketId Socket;      // as the read guard watches it
     qint64 Counted = 0;      // counted here: what waited to be read before each read
 };
 
@@ -199,6 +200,8 @@ public:
         FOwn->Wait = MakeDBWait(driver.FTarget, driver.FCancel);
         FOwn->Base = answered ? *answered : 0;
         FOwn->SocketStart = SocketBytesIn(PQsocket(driver.FConn));
+        if (FOwn->SocketStart >= 0)
+            FOwn->Socket = PgSocketId(PQsocket(driver.FConn));
         driver.FExchange = &*FOwn;
     }
     ~TPgExchangeScope()
@@ -658,7 +661,7 @@ void TPgDriver::AwaitIO()
     // read stops near the bound whatever the library makes of it.
     bool cut = false;
     {
-        const TPgReadGuard guard(socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
+        const TPgReadGuard guard(exchange.Socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
         PQconsumeInput(FConn);
         cut = guard.Cut();
     }
