@@ -864,10 +864,13 @@ void TPgDriver::ExpectAnswers(const std::vector<TPgResult>& results, size_t coun
     if (results.size() >= count)
         return;
     // A server that answers fewer statements than it was sent is not one to
-    // read on from: what it sent is not the answer to what was asked.
+    // read on from: what it sent is not the answer to what was asked. The
+    // session is closed: the client library still waits for the answers
+    // that never came, cannot leave pipeline mode, and would take the next
+    // calls' answers for them: after a ROLLBACK the session's next
+    // statements failed, read out of step.
     const EDBEngineError error = FewerAnswers(results.size(), count);
-    FWaitingSent = 0;
-    EndTrip();
+    Disconnect();
     throw error;
 }
 
