@@ -1002,7 +1002,9 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         Send("RELEASE SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
     SyncTrip();
     std::vector<TPgResult> results = ReadTrip(binaryFirst && (idle || guarded) ? int(fetch) : -1);
-    ExpectAnswers(results, fetch + 1);
+    // The savepoint's release is answered too: a trip short of it would
+    // leave the session waiting for it, out of step.
+    ExpectAnswers(results, fetch + 1 + size_t(guarded));
     if (!ResultOk(results.at(fetch).get())) {
         // A type the server cannot send in binary: read as text from now on.
         EndTrip();

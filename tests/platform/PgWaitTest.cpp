@@ -291,7 +291,7 @@ TEST_F(PgWait, AReadAnsweredByFewerStatementsSaysSoAndTheNextCallsAreAnsweredAsA
         int Occurrence;
         const char* Said;
     };
-    for (const TCase& c : {TCase{"a first read in a transaction", true, 1, "(1 din 3)"},
+    for (const TCase& c : {TCase{"a first read in a transaction", true, 1, "(1 din 4)"},
                            TCase{"a short read seen before, outside a transaction", false, 2, "(1 din 2)"}}) {
         SCOPED_TRACE(c.What);
         PgProxy proxy({PgProxy::Mode::Fewer, QStringLiteral("zq_fewer"), c.Occurrence});
