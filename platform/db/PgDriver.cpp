@@ -178,6 +178,7 @@ struct TPgDriver::TExchange {
     std::unique_ptr<TDBWait> Wait;
     qint64 Base = 0;         // of the statement's answer, before this exchange
     qint64 SocketStart = -1; // the bytes the socket had received at the start; -1: counted here
+    TPgSocketId Socket;      // as the read guard watches it
     qint64 Counted = 0;      // counted here: what waited to be read before each read
 };
 
@@ -199,6 +200,8 @@ public:
         FOwn->Wait = MakeDBWait(driver.FTarget, driver.FCancel);
         FOwn->Base = answered ? *answered : 0;
         FOwn->SocketStart = SocketBytesIn(PQsocket(driver.FConn));
+        if (FOwn->SocketStart >= 0)
+            FOwn->Socket = PgSocketId(PQsocket(driver.FConn));
         driver.FExchange = &*FOwn;
     }
     ~TPgExchangeScope()
@@ -658,7 +661,7 @@ void TPgDriver::AwaitIO()
     // read stops near the bound whatever the library makes of it.
     bool cut = false;
     {
-        const TPgReadGuard guard(socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
+        const TPgReadGuard guard(exchange.Socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
         PQconsumeInput(FConn);
         cut = guard.Cut();
     }
@@ -846,20 +849,28 @@ bool TPgDriver::ReadToSync(std::vector<TPgResult>* results)
     return false;
 }
 
+EDBEngineError TPgDriver::FewerAnswers(size_t got, size_t count) const
+{
+    return EDBEngineError(QStringLiteral("Serverul PostgreSQL %1 a trimis mai putine raspunsuri decat cererile "
+                                         "trimise (%2 din %3): nu raspunde cum trebuie.")
+                              .arg(FTarget.Server)
+                              .arg(got)
+                              .arg(count),
+                          QStringLiteral("08P01"));
+}
+
 void TPgDriver::ExpectAnswers(const std::vector<TPgResult>& results, size_t count)
 {
     if (results.size() >= count)
         return;
     // A server that answers fewer statements than it was sent is not one to
-    // read on from: what it sent is not the answer to what was asked.
-    const EDBEngineError error(QStringLiteral("Serverul PostgreSQL %1 a trimis mai putine raspunsuri decat cererile "
-                                              "trimise (%2 din %3): nu raspunde cum trebuie.")
-                                   .arg(FTarget.Server)
-                                   .arg(results.size())
-                                   .arg(count),
-                               QStringLiteral("08P01"));
-    FWaitingSent = 0;
-    EndTrip();
+    // read on from: what it sent is not the answer to what was asked. The
+    // session is closed: the client library still waits for the answers
+    // that never came, cannot leave pipeline mode, and would take the next
+    // calls' answers for them: after a ROLLBACK the session's next
+    // statements failed, read out of step.
+    const EDBEngineError error = FewerAnswers(results.size(), count);
+    Disconnect();
     throw error;
 }
 
@@ -991,7 +1002,9 @@ std::unique_ptr<TDBCursor> TPgDriver::Open(const QString& sql, const TDBBindValu
         Send("RELEASE SAVEPOINT " + ReadSavepoint, TPgBoundValues(), 0);
     SyncTrip();
     std::vector<TPgResult> results = ReadTrip(binaryFirst && (idle || guarded) ? int(fetch) : -1);
-    ExpectAnswers(results, fetch + 1);
+    // The savepoint's release is answered too: a trip short of it would
+    // leave the session waiting for it, out of step.
+    ExpectAnswers(results, fetch + 1 + size_t(guarded));
     if (!ResultOk(results.at(fetch).get())) {
         // A type the server cannot send in binary: read as text from now on.
         EndTrip();
@@ -1039,8 +1052,23 @@ std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& tex
     const size_t count = fetch + 2;
     std::vector<TPgResult> answers = ReadAnswers(count);
     if (answers.size() < count || !ResultOk(answers.back().get())) {
-        if (answers.empty() || ResultOk(answers.back().get()) || PQstatus(FConn) != CONNECTION_OK)
+        if (PQstatus(FConn) != CONNECTION_OK)
             Fail(nullptr);
+        if (answers.empty() || PQresultStatus(answers.back().get()) != PGRES_FATAL_ERROR) {
+            // The server answered fewer statements than it was sent (it
+            // said the trip ended where an answer was due): its transaction
+            // may have begun, and what comes next is no answer to anything
+            // asked. Raising as it stood left that transaction open, every
+            // later call of the session inside it, never committed. The
+            // session is closed instead: the server ends the transaction
+            // with it, and the next use opens a new one.
+            size_t answered = answers.size();
+            if (answered > 0 && !ResultOk(answers.back().get()))
+                --answered;
+            const EDBEngineError error = FewerAnswers(answered, count);
+            Disconnect();
+            throw error;
+        }
         const PGresult* failed = answers.back().get();
         const bool refused = answers.size() == fetch + 1 && binaryFirst &&
                              Trimmed(PQresultErrorField(failed, PG_DIAG_SQLSTATE)) == QLatin1String("42883");

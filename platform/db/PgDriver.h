@@ -115,6 +115,8 @@ private:
     std::vector<TPgResult> ReadTrip(int refusable = -1);
     // Raises when the server answered fewer statements than count.
     void ExpectAnswers(const std::vector<TPgResult>& results, size_t count);
+    // The error of a server that answered got statements of count.
+    EDBEngineError FewerAnswers(size_t got, size_t count) const;
     // Leaves pipeline mode once every answer is read.
     void EndTrip();
     // The last server-side cursor is read: it is closed ahead of the next trip.

@@ -24,19 +24,27 @@ qint64 SocketBytesIn(int Socket)
     return qint64(info.tcpi_bytes_received);
 }
 
+TPgSocketId PgSocketId(int Socket)
+{
+    struct stat identity {};
+    if (SocketBytesIn(Socket) < 0 || fstat(Socket, &identity) != 0)
+        return {};
+    return {Socket, quint64(identity.st_dev), quint64(identity.st_ino)};
+}
+
 struct TPgReadGuard::TWatch {
     int Socket;
     qint64 Limit;
     // Which socket it is: a number the library closed and the system gave
     // to another file is never cut.
-    dev_t Device;
-    ino_t Inode;
+    quint64 Device;
+    quint64 Inode;
     bool Cut = false;
 
     bool Same() const
     {
         struct stat now {};
-        return fstat(Socket, &now) == 0 && now.st_dev == Device && now.st_ino == Inode;
+        return fstat(Socket, &now) == 0 && quint64(now.st_dev) == Device && quint64(now.st_ino) == Inode;
     }
 };
 
@@ -70,13 +78,19 @@ public:
     TGuardThread(const TGuardThread&) = delete;
     TGuardThread& operator=(const TGuardThread&) = delete;
 
+    // Wakes the thread only when it sleeps for good: a fetch reads many
+    // times a millisecond, and waking it at each read cost more than the
+    // reads' own work.
     void Add(TPgReadGuard::TWatch* Watch)
     {
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(FLock);
             FWatches.push_back(Watch);
+            wake = FIdle;
         }
-        FWake.notify_one();
+        if (wake)
+            FWake.notify_one();
     }
     void Remove(TPgReadGuard::TWatch* Watch)
     {
@@ -90,20 +104,29 @@ public:
     }
 
 private:
+    // Looks at the reads every millisecond, and goes on looking for a while
+    // after the last one ended, when the next one is likely near.
     void Run()
     {
+        constexpr int LingerTicks = 50;
         std::unique_lock<std::mutex> lock(FLock);
+        int emptyTicks = 0;
         for (;;) {
-            FWake.wait(lock, [this] { return FStop || !FWatches.empty(); });
+            if (FWatches.empty() && emptyTicks >= LingerTicks) {
+                FIdle = true;
+                FWake.wait(lock, [this] { return FStop || !FWatches.empty(); });
+                FIdle = false;
+            }
             if (FStop)
                 return;
+            emptyTicks = FWatches.empty() ? emptyTicks + 1 : 0;
             for (TPgReadGuard::TWatch* w : FWatches)
                 if (!w->Cut && FEnded >= 0 && SocketBytesIn(w->Socket) > w->Limit && w->Same()) {
                     // Atomic: the library's read goes on in a socket at its end.
                     dup2(FEnded, w->Socket);
                     w->Cut = true;
                 }
-            FWake.wait_for(lock, std::chrono::milliseconds(1));
+            FWake.wait_for(lock, std::chrono::milliseconds(1), [this] { return FStop; });
         }
     }
 
@@ -112,6 +135,7 @@ private:
     std::vector<TPgReadGuard::TWatch*> FWatches;
     int FEnded = -1;
     bool FStop = false;
+    bool FIdle = false; // sleeping until a read is watched
     std::thread FThread;
 };
 
@@ -123,12 +147,11 @@ TGuardThread& Guard()
 
 } // namespace
 
-TPgReadGuard::TPgReadGuard(int Socket, qint64 Limit)
+TPgReadGuard::TPgReadGuard(const TPgSocketId& Socket, qint64 Limit)
 {
-    struct stat identity {};
-    if (SocketBytesIn(Socket) < 0 || fstat(Socket, &identity) != 0)
+    if (Socket.Socket < 0)
         return;
-    FWatch = std::make_unique<TWatch>(TWatch{Socket, Limit, identity.st_dev, identity.st_ino});
+    FWatch = std::make_unique<TWatch>(TWatch{Socket.Socket, Limit, Socket.Device, Socket.Inode});
     Guard().Add(FWatch.get());
 }
 

@@ -10,12 +10,22 @@
 #include <QtGlobal>
 #include <memory>
 
+// A TCP socket as a guard watches it: its number and which file it is,
+// taken once for the many reads of an exchange (asking the system at every
+// read cost a fetch a sixth of its time).
+struct TPgSocketId {
+    int Socket = -1; // -1: not a socket the system counts (not TCP)
+    quint64 Device = 0;
+    quint64 Inode = 0;
+};
+TPgSocketId PgSocketId(int Socket);
+
 class TPgReadGuard {
 public:
-    // Watches Socket while the guard lives: cut once the system received
-    // more than Limit bytes on it in all (TCP_INFO). A socket the system
-    // does not count (not TCP) is not watched.
-    TPgReadGuard(int Socket, qint64 Limit);
+    // Watches the socket while the guard lives: cut once the system
+    // received more than Limit bytes on it in all (TCP_INFO). A socket the
+    // system does not count (not TCP) is not watched.
+    TPgReadGuard(const TPgSocketId& Socket, qint64 Limit);
     ~TPgReadGuard();
     TPgReadGuard(const TPgReadGuard&) = delete;
     TPgReadGuard& operator=(const TPgReadGuard&) = delete;

@@ -251,6 +251,79 @@ TEST_F(PgWait, AnswersOfAnotherShapeAreReadAsTheyCame)
     EXPECT_EQ(conn->ExecStatement(QStringLiteral("UPDATE %1 SET den = den").arg(Table)), 0);
 }
 
+// A server that answers fewer statements of a new read than it was sent
+// (its first, the read's own START TRANSACTION, then the end of the trip):
+// the read says so, and the transaction it began is not left open, where
+// every later call of the session would run, never committed.
+TEST_F(PgWait, ANewReadAnsweredByFewerStatementsLeavesNoTransactionOpen)
+{
+    PgProxy proxy({PgProxy::Mode::Fewer, QStringLiteral("zq_fewer")});
+    auto conn = Through(proxy);
+    TDBQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQL(QStringLiteral("SELECT k, den AS zq_fewer FROM %1 ORDER BY k").arg(Table));
+    try {
+        q.Open();
+        ADD_FAILURE() << "the read ended without an error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.SQLState(), QStringLiteral("08P01")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("a trimis mai putine raspunsuri decat cererile trimise (1 din 4)")))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(proxy.Triggered());
+    EXPECT_EQ(conn->ExecStatement(QStringLiteral("UPDATE %1 SET den = 'dupa' WHERE k = 1").arg(Table)), 1);
+    // Another session sees the change: it was committed.
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT den FROM %1 WHERE k = 1").arg(Table)).toString(),
+              QStringLiteral("dupa"));
+}
+
+// A server that answers fewer statements of a read than it was sent, where
+// the read is no transaction of its own: a first read in the session's
+// transaction (under its savepoint), and a short read seen before, outside a
+// transaction (declared to be held). The read says so, and what the session
+// is asked next is answered as asked: the transaction's ROLLBACK, then a
+// change that another session sees committed.
+TEST_F(PgWait, AReadAnsweredByFewerStatementsSaysSoAndTheNextCallsAreAnsweredAsAsked)
+{
+    struct TCase {
+        const char* What;
+        bool InTransaction;
+        int Occurrence;
+        const char* Said;
+    };
+    for (const TCase& c : {TCase{"a first read in a transaction", true, 1, "(1 din 4)"},
+                           TCase{"a short read seen before, outside a transaction", false, 2, "(1 din 2)"}}) {
+        SCOPED_TRACE(c.What);
+        PgProxy proxy({PgProxy::Mode::Fewer, QStringLiteral("zq_fewer"), c.Occurrence});
+        auto conn = Through(proxy);
+        TDBQuery q;
+        q.SetConnection(conn.get());
+        q.SetSQL(QStringLiteral("SELECT k, den AS zq_fewer FROM %1 WHERE k <= 10 ORDER BY k").arg(Table));
+        if (c.Occurrence > 1) {
+            q.Open();
+            q.Close();
+        }
+        if (c.InTransaction)
+            conn->StartTransaction();
+        try {
+            q.Open();
+            ADD_FAILURE() << "the read ended without an error";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.SQLState(), QStringLiteral("08P01")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(
+                QStringLiteral("a trimis mai putine raspunsuri decat cererile trimise %1").arg(QLatin1String(c.Said))))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(proxy.Triggered());
+        if (c.InTransaction)
+            conn->Rollback();
+        const QString den = QStringLiteral("dupa %1").arg(c.Occurrence);
+        EXPECT_EQ(conn->ExecStatement(QStringLiteral("UPDATE %1 SET den = '%2' WHERE k = 2").arg(Table, den)), 1);
+        EXPECT_EQ(conn->ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT den FROM %1 WHERE k = 2").arg(Table)).toString(), den);
+    }
+}
+
 // A text the wire would cut at its NUL is refused whole, in words: as a
 // statement's text, in a script and as a value; the session goes on.
 TEST_F(PgWait, ATextHoldingANulNeverReachesTheServer)

@@ -305,6 +305,9 @@ struct PgProxy::State {
         QByteArray fromClient, fromServer, statement;
         bool started = false, loggedIn = false, triggered = false, oneByte = false, serverGone = false;
         int pendingSyncs = 0;
+        // Fewer: the server's answers of the segment still to come, and whether its first statement's came.
+        int unanswered = 0;
+        bool firstAnswered = true;
         QByteArrayList held; // a segment of the client's pipeline, up to its sync
         const QByteArray trigger = How.Trigger.toUpper().toUtf8();
         int seen = 0; // segments that held the trigger
@@ -412,6 +415,12 @@ struct PgProxy::State {
                             startMisbehaving();
                         if (fire && How.How == Mode::Close)
                             return;
+                        if (fire && How.How == Mode::Fewer) {
+                            // Every statement ends its answer with one of these; a sync adds its own.
+                            for (const QByteArray& h : held)
+                                unanswered += h.at(0) == 'E' || h.at(0) == 'S';
+                            firstAnswered = false;
+                        }
                         for (const QByteArray& h : held) {
                             pendingSyncs += h.at(0) == 'S' || h.at(0) == 'Q';
                             if (!WriteAll(server, h))
@@ -461,6 +470,22 @@ struct PgProxy::State {
                 }
                 if (triggered && How.How == Mode::Silent)
                     fromServer.clear();
+                if (triggered && How.How == Mode::Fewer)
+                    for (const QByteArray& m : TakeMessages(fromServer)) {
+                        const bool ends = QByteArray("CEIsZ").contains(m.at(0));
+                        if (unanswered == 0 || !firstAnswered) {
+                            firstAnswered = firstAnswered || ends;
+                            pendingSyncs -= m.at(0) == 'Z';
+                            if (!WriteAll(client, m))
+                                return;
+                        }
+                        if (!ends || unanswered == 0)
+                            continue;
+                        // After an error the server skips to the sync: nothing more comes for the segment.
+                        unanswered = m.at(0) == 'E' ? 0 : unanswered - 1;
+                        if (unanswered == 0 && !WriteAll(client, Message('Z', "T")))
+                            return;
+                    }
             }
             if (triggered && How.How == Mode::Drip && !fromServer.isEmpty() && Clock::now() >= nextDrip) {
                 if (!WriteAll(client, fromServer.left(1)))

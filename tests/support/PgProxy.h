@@ -13,7 +13,12 @@
 //   Shape  - answers the statement itself with one row of one text column
 //            ("?column?" = "x"), whatever it asked for;
 //   Close  - closes the client's connection instead of sending the statement
-//            on (a server or firewall that broke the link after the login).
+//            on (a server or firewall that broke the link after the login);
+//   Fewer  - sends the segment holding the statement to the server, passes
+//            on the server's answer to the segment's first statement only
+//            and then says the segment ended (ready for a query, in a
+//            transaction): a server that answers fewer statements than it
+//            was sent. Later segments go through as they are.
 // Three more act on the connect itself, before any statement:
 //   Drop      - closes each connection as soon as it is accepted (a server,
 //               or a firewall in front of one, that takes the connection and
@@ -37,7 +42,7 @@
 
 class PgProxy {
 public:
-    enum class Mode { Silent, Drip, Huge, Shape, Close, Drop, BrokenTls, Tls };
+    enum class Mode { Silent, Drip, Huge, Shape, Close, Fewer, Drop, BrokenTls, Tls };
     struct Behaviour {
         Mode How = Mode::Silent;
         QString Trigger;
