@@ -8,6 +8,19 @@
 
 #include <type_traits>
 
+// Calls Handler with a signal's arguments when it takes them, else with
+// none. A function template of its own, so that the call not taken depends
+// on its parameters and is never compiled (written inside the connection's
+// lambda, clang compiles both calls and refuses one).
+template <class Handler, class... Args>
+void CallWithSignalArguments(const Handler& Call, const Args&... Arguments)
+{
+    if constexpr (std::is_invocable_v<const Handler&, const Args&...>)
+        Call(Arguments...);
+    else
+        Call();
+}
+
 // Connects Handler to Signal of Sender (called with the signal's arguments
 // when it takes them, with none otherwise), run in
 // Context's thread and dropped with it. The handler runs through
@@ -18,11 +31,6 @@ template <class Sender, class Signal, class Handler>
 QMetaObject::Connection ConnectGuarded(const Sender* Source, Signal Which, const QObject* Context, Handler Call)
 {
     return QObject::connect(Source, Which, Context, [Call = std::move(Call)](const auto&... Args) {
-        TApplication::GuardCall([&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(Args)...>)
-                Call(Args...);
-            else
-                Call();
-        });
+        TApplication::GuardCall([&] { CallWithSignalArguments(Call, Args...); });
     });
 }
