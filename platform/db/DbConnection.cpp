@@ -63,6 +63,8 @@ void TDBConnection::SetConnected(bool value)
     if (value ? Connected() : !FDriver)
         return;
     if (value) {
+        // A first open's set-up is one exchange too, as a reopen's is.
+        const TDBConnectionCall call(this);
         // The exchange on the driver the connect replaces goes before it.
         if (FCall)
             FCall->FReopened.reset();

@@ -137,11 +137,12 @@ private:
     TDBConnectionCall* FCall = nullptr; // the outermost call under way
 };
 
-// One call of the program's to its server (a command, a read). When the
-// session was lost and the call opens a new one, the reopen's set-up and the
-// call's own statement are one exchange, from right after the connect to the
-// call's end: one bound for all of it, as the wait's notice says. Calls
-// inside a call are part of it. A null connection makes no call.
+// One call of the program's to its server (a command, a read, an open).
+// When the call opens a session (an open, or a command that finds the last
+// session lost), the session's set-up and the call's own statement are one
+// exchange, from right after the connect to the call's end: one bound for
+// all of it, as the wait's notice says. Calls inside a call are part of it.
+// A null connection makes no call.
 class TDBConnectionCall {
 public:
     explicit TDBConnectionCall(TDBConnection* conn);
@@ -152,5 +153,5 @@ public:
 private:
     friend class TDBConnection;
     TDBConnection* FConn = nullptr; // set on the outermost call only
-    std::unique_ptr<TDBCall> FReopened; // the exchange begun after a reopen's connect
+    std::unique_ptr<TDBCall> FReopened; // the exchange begun after the call's connect
 };

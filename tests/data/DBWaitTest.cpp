@@ -573,4 +573,49 @@ TEST_F(DBWait, AReopenedSessionsSetUpAndItsStatementShareOneBound)
     Conn->AfterConnect = nullptr;
 }
 
+// A first open's set-up is one exchange with the one bound its notice
+// names, as a reopen's is: a step of the connection's own (after the
+// connect) held 70 s, then the company's SET SEARCH_PATH on a server gone
+// silent, end at 120 s of the open, said once as the time-out.
+TEST_F(DBWait, AFirstOpensSetUpStepsShareOneBound)
+{
+    HeldRead read(1);
+    PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("SEARCH_PATH")});
+    ASSERT_NE(proxy.Port(), 0);
+    int setUps = 0;
+    Conn->AfterConnect = [&](TDBConnection* c) {
+        ++setUps;
+        c->ExecSQLScalar(read.Sql(1, 2)); // waits at point 0
+    };
+    const qint64 start = Clock->Now();
+    bool before = false, ended = false;
+    WaitScript script(*Clock);
+    script.Then([&] { return ServerWaiting() && read.Held(0); },
+                [&] {
+                    Clock->Advance(70 * 1000);
+                    read.Release(0);
+                });
+    script.Then(Waiting(proxy), [&] {
+        // Each wait's first few ms, spent blocked before its window, are real
+        // time: the bound is met within them.
+        Clock->Advance(50 * 1000 - 100);
+        before = ServerWaiting() && !ServerWaitTimedOut();
+        Clock->Advance(100);
+        ended = ServerWaitTimedOut();
+        if (!ended) // the step had a bound of its own: end it to show the fault, not hang
+            Clock->Advance(3600 * 1000);
+    });
+    const QString text = OpenFailure(proxy);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(before) << "the set-up ended before the bound";
+    EXPECT_TRUE(ended) << "the company's set-up step had a bound of its own";
+    EXPECT_EQ(Failure, TDBWaitFailure::NoAnswer);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Serverul %1 nu a raspuns in 120 secunde").arg(Where(proxy))))
+        << text.toStdString();
+    EXPECT_EQ(setUps, 1);
+    EXPECT_EQ(Clock->Now() - start, 120 * 1000);
+    EXPECT_FALSE(Conn->Connected());
+    Conn->AfterConnect = nullptr;
+}
+
 } // namespace
