@@ -2,6 +2,7 @@
 
 #include "app/EditorTexts.h"
 #include "app/JsonText.h"
+#include "framework/core/TavrServerWait.h"
 #include "framework/core/TavrUiRoutines.h"
 #include "platform/Exceptions.h"
 
@@ -106,6 +107,9 @@ bool TZevuRavodaLists::ReadList(const QString& Token, int Kind, TPickRows& Rows)
             // as information ("Informatie :"), where a failed call is an
             // error ("Eroare !").
             const bool cancelled = client.Failure.Kind == TRestFailure::Cancelled;
+            // Given up with a wait around it: that wait's caller says it.
+            if (cancelled && ServerWaitGivenUp())
+                return false;
             ShowMessageOk(ShowMessageBox, client.ErrorText(), cancelled ? mtInformation : mtError);
             return false;
         }
@@ -139,6 +143,9 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
         // A wait the operator gave up leaves the section unread, as the
         // ones after it, rather than in error.
         if (!ok && client.Failure.Kind == TRestFailure::Cancelled) {
+            // Given up with a wait around it: no overview shows, that wait's caller says it.
+            if (ServerWaitGivenUp())
+                return false;
             Lines << SectionHead(section) << Indent + EditorText("mlNecititS", {client.ErrorText()}) << QString();
             notRead = EditorText("mlAiOpritAsteptarea");
             continue;

@@ -24,14 +24,16 @@ public:
     static QString ListTitle(int Kind);
     // The rows of the kind's list in the answer's order. False, with the
     // message shown, when the token is empty, the call fails or nothing is
-    // left to choose. Raises when the answer's list is present but is not a
+    // left to choose; with nothing shown when a wait around the call was
+    // given up (its caller says so). Raises when the answer's list is present but is not a
     // JSON array.
     bool ReadList(const QString& Token, int Kind, TPickRows& Rows);
     // The overview's lines: four sections, each with its own call, a failed
     // call written into its section. The calls go to one server: once one
     // found it silent, or the user gave up its wait, the sections after it
     // say they were not read. False, with a warning shown, when the token
-    // is empty.
+    // is empty; false, with nothing shown, when a wait around the call was
+    // given up (its caller says so).
     bool Overview(const QString& Token, QStringList& Lines);
 
     // The rows of the kind's list in a successful answer; raises when the

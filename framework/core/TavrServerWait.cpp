@@ -247,6 +247,11 @@ bool ServerWaitTimedOut()
     return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->ReachedBound(); });
 }
 
+bool ServerWaitGivenUp()
+{
+    return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->EndedForGood(); });
+}
+
 void AfterServerWaits(std::function<void()> Act)
 {
     if (ServerWaiting())

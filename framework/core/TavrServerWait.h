@@ -50,6 +50,8 @@ public:
     static constexpr int NoticeDelayMs = 1000;
     // It reached its bound (and its loop may still be returning).
     bool ReachedBound() const { return FEnded && FEnd == TimedOut; }
+    // It timed out or was given up (and its loop may still be returning).
+    bool EndedForGood() const { return FEnded; }
 
 private:
     void ShowNotice();
@@ -78,6 +80,9 @@ bool ServerWaiting();
 // gave up (a statement a timer ran inside it) fails as given up, but the
 // wait's own caller says the time-out, which is the one thing to tell.
 bool ServerWaitTimedOut();
+// Whether a wait whose loop runs ended for good (Renunt or its bound): the
+// work inside it that it gave up is the wait's own caller's to say.
+bool ServerWaitGivenUp();
 // Runs Act now, or, while a wait for a server is under way, from the event
 // loop once the last one has ended: a window opened inside a wait would take
 // no input, and the wait could never end.

@@ -2,6 +2,7 @@
 
 #include "framework/core/CoreState.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <map>
 
@@ -32,7 +33,16 @@ public:
         FTimers.erase(it);
     }
 
+    qint64 Now() const override { return FStarted.elapsed(); }
+
 private:
+    QElapsedTimer FStarted = Started();
+    static QElapsedTimer Started()
+    {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }
     int FLastId = 0;
     std::map<int, std::unique_ptr<QTimer>> FTimers;
 };

@@ -101,7 +101,7 @@ void TTavrDBSQLTable::DoAfterOpen()
             f->SetRequired(false);
     }
     TDBQuery::DoAfterOpen();
-    FetchAll();
+    FetchRestOfOpen();
     TDBConnection* conn = Connection();
     if (IsPostgreSQL && conn && conn->Connected() && (Tranzactional || (!FTxInainteDeOpen && conn->InTransaction()))) {
         try {
@@ -200,7 +200,7 @@ void TTavrDBStoredProc::DoAfterOpen()
         text = Params()[0].Name() + QStringLiteral(" = ") + Params()[0].AsString();
     TraceSQLTime(text);
     TDBStoredProc::DoAfterOpen();
-    FetchAll();
+    FetchRestOfOpen();
     StopContor(QStringLiteral("TTavrDBStoredProc.Open"));
 }
 

@@ -1,6 +1,7 @@
 #include "framework/data/TavrDBWait.h"
 
 #include "framework/core/TavrServerWait.h"
+#include "framework/core/TimerClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,9 +24,14 @@ public:
         if (FCancel.Cancelled())
             return TDBWaitEnd::Cancelled;
         if (!FWait) {
+            // The notice names the read's whole bound; the wait has what is left of it.
+            if (Left() <= 0)
+                return TDBWaitEnd::TimedOut;
             if (FBlockedMs < BlockedMs && Blocked(Socket, Write))
                 return TDBWaitEnd::Ready;
-            FWait = std::make_unique<TServerWait>(DBWaitCaption, DBWaitNotice(FTarget), true, FTarget.Seconds * 1000);
+            FWait = std::make_unique<TServerWait>(DBWaitCaption, DBWaitNotice(FTarget), true,
+                                                  int(qMax<qint64>(1, Left())));
+            FWaitStart = TimerClock().Now();
         }
         Watch(Socket, Write);
         switch (FWait->Run()) {
@@ -36,7 +42,14 @@ public:
         return TDBWaitEnd::Cancelled;
     }
 
+    qint64 SpentMs() const override
+    {
+        return FTarget.SpentMs + FBlockedMs + (FWait ? TimerClock().Now() - FWaitStart : 0);
+    }
+
 private:
+    qint64 Left() const { return FTarget.Seconds * 1000LL - FTarget.SpentMs - FBlockedMs; }
+
     // Waits in poll() for what is left of the blocked part; true when the socket is ready.
     bool Blocked(int Socket, bool Write)
     {
@@ -64,6 +77,7 @@ private:
     TDBCancel& FCancel;
     int FBlockedMs = 0;
     std::unique_ptr<TServerWait> FWait;
+    qint64 FWaitStart = 0; // on TimerClock
     std::unique_ptr<QSocketNotifier> FRead, FWrite;
 };
 

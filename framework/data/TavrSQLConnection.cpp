@@ -82,6 +82,11 @@ void TTavrSQLConnection::DoConnect()
 
 void TTavrSQLConnection::SetConnected(bool value)
 {
+    // A new session's set-up (its own steps, then the company's below) is one
+    // exchange from right after the connect: a server that answers each step
+    // just before the bound would otherwise hold the open for that bound once
+    // per step, while the notice says "cel mult" one bound.
+    const TDBConnectionCall call(value ? this : nullptr);
     TDBConnection::SetConnected(value);
     if (!Connected() || FAdmin.isEmpty())
         return;

@@ -63,7 +63,14 @@ void TDBConnection::SetConnected(bool value)
     if (value ? Connected() : !FDriver)
         return;
     if (value) {
+        // A first open's set-up is one exchange too, as a reopen's is.
+        const TDBConnectionCall call(this);
+        // The exchange on the driver the connect replaces goes before it.
+        if (FCall)
+            FCall->FReopened.reset();
         DoConnect();
+        if (FCall && FDriver)
+            FCall->FReopened = FDriver->BeginCall();
         if (AfterConnect)
             AfterConnect(this);
     } else {
@@ -96,10 +103,30 @@ void TDBConnection::DoConnect()
 
 void TDBConnection::DoDisconnect()
 {
+    if (FCall)
+        FCall->FReopened.reset();
     if (FDriver)
         FDriver->Disconnect();
     FDriver.reset();
     FTxLevel = 0;
+}
+
+TDBConnectionCall::TDBConnectionCall(TDBConnection* conn)
+{
+    if (!conn)
+        return;
+    conn->CheckThread();
+    if (conn->FCall)
+        return;
+    FConn = conn;
+    conn->FCall = this;
+}
+
+TDBConnectionCall::~TDBConnectionCall()
+{
+    FReopened.reset();
+    if (FConn)
+        FConn->FCall = nullptr;
 }
 
 TDBDriver* TDBConnection::Driver()
@@ -160,6 +187,7 @@ TSqlParamScan CheckedScan(const QString& sql, const QVariantList& values)
 
 qint64 TDBConnection::ExecSQL(const QString& sql, const QVariantList& values)
 {
+    const TDBConnectionCall call(this);
     const TSqlParamScan scan = CheckedScan(sql, values);
     BeforeCommand();
     return Driver()->Execute(NativeSQL(sql, scan), BindValues(values));
@@ -167,6 +195,7 @@ qint64 TDBConnection::ExecSQL(const QString& sql, const QVariantList& values)
 
 qint64 TDBConnection::ExecStatement(const QString& sql, const QVariantList& values)
 {
+    const TDBConnectionCall call(this);
     const TSqlParamScan scan = CheckedScan(sql, values);
     BeforeCommand();
     return Driver()->ExecuteStatement(NativeSQL(sql, scan), BindValues(values));
@@ -174,6 +203,7 @@ qint64 TDBConnection::ExecStatement(const QString& sql, const QVariantList& valu
 
 QVariant TDBConnection::ExecSQLScalar(const QString& sql, const QVariantList& values)
 {
+    const TDBConnectionCall call(this);
     const TSqlParamScan scan = CheckedScan(sql, values);
     BeforeCommand();
     std::unique_ptr<TDBCursor> cursor = Driver()->Open(NativeSQL(sql, scan), BindValues(values), false);
@@ -190,6 +220,7 @@ QVariant TDBConnection::ExecSQLScalar(const QString& sql, const QVariantList& va
 
 QList<TDBColumn> TDBConnection::DescribeStatement(const QString& sql)
 {
+    const TDBConnectionCall call(this);
     const TSqlParamScan scan = ScanSqlParams(sql);
     BeforeCommand();
     return Driver()->Describe(NativeSQL(sql, scan));

@@ -30,6 +30,8 @@ struct TDBTxOptions {
     bool AutoStop = true;
 };
 
+class TDBConnectionCall;
+
 class TDBConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Connected READ Connected WRITE SetConnected)
@@ -121,6 +123,7 @@ protected:
     virtual void DoDisconnect();
 
 private:
+    friend class TDBConnectionCall;
     // Raises the busy error on a thread other than the one it is lent to.
     void CheckThread() const;
 
@@ -131,4 +134,24 @@ private:
     TDBTxOptions FTxOptions;
     bool FLoginPrompt = false;
     int FTxLevel = 0;
+    TDBConnectionCall* FCall = nullptr; // the outermost call under way
+};
+
+// One call of the program's to its server (a command, a read, an open).
+// When the call opens a session (an open, or a command that finds the last
+// session lost), the session's set-up and the call's own statement are one
+// exchange, from right after the connect to the call's end: one bound for
+// all of it, as the wait's notice says. Calls inside a call are part of it.
+// A null connection makes no call.
+class TDBConnectionCall {
+public:
+    explicit TDBConnectionCall(TDBConnection* conn);
+    ~TDBConnectionCall();
+    TDBConnectionCall(const TDBConnectionCall&) = delete;
+    TDBConnectionCall& operator=(const TDBConnectionCall&) = delete;
+
+private:
+    friend class TDBConnection;
+    TDBConnection* FConn = nullptr; // set on the outermost call only
+    std::unique_ptr<TDBCall> FReopened; // the exchange begun after the call's connect
 };

@@ -70,6 +70,10 @@ public:
     // ends: what is left runs unread, and its failure is raised (a cursor
     // merely destroyed can only trace it).
     virtual void Finish() {}
+    // The next read of rows goes on with a wait of which SpentMs is already
+    // spent: the rest of a read taken right after its first rows keeps the
+    // read's one bound.
+    virtual void CarryWait(qint64 SpentMs) { (void)SpentMs; }
 };
 
 // One call of the program's that takes several steps with the server (a
@@ -79,6 +83,8 @@ public:
 class TDBCall {
 public:
     virtual ~TDBCall() = default;
+    // Of the bound, what the call spent waiting so far.
+    virtual qint64 SpentMs() const = 0;
 };
 
 // A driver owns a session: it is never copied.

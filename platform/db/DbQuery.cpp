@@ -187,11 +187,13 @@ void TDBQuery::InternalOpen()
 {
     // The statement and the rows read at once are one wait for the server,
     // under the one bound its notice names, however many batches they take.
+    const TDBConnectionCall scope(FConnection);
     const std::unique_ptr<TDBCall> call = BeginRead();
     FCursor = OpenCursor();
     DefineFields(FCursor->Columns());
     TMemTable::InternalOpen();
     ReadRows(FirstFetch());
+    FOpenSpentMs = call ? call->SpentMs() : 0;
 }
 
 void TDBQuery::InternalClose()
@@ -206,6 +208,7 @@ void TDBQuery::InternalRefresh()
     // Reading the rows again would drop the changes not applied yet.
     if (ChangeCount() > 0)
         DatabaseError(QStringLiteral("Cannot refresh while changes are not applied: apply or cancel them first"), this);
+    const TDBConnectionCall scope(FConnection);
     const std::unique_ptr<TDBCall> call = BeginRead();
     std::unique_ptr<TDBCursor> cursor = OpenCursor();
     if (cursor->Columns().size() != FResultColumns)
@@ -234,6 +237,15 @@ void TDBQuery::FetchAll()
         FetchMore(-1);
 }
 
+void TDBQuery::FetchRestOfOpen()
+{
+    CheckActive();
+    if (!FCursor)
+        return;
+    FCursor->CarryWait(FOpenSpentMs);
+    FetchMore(-1);
+}
+
 // The rows read join the view one by one: building it again after every
 // rowset would make reading on demand quadratic.
 void TDBQuery::FetchMore(int max)
@@ -251,6 +263,7 @@ void TDBQuery::FetchMore(int max)
 void TDBQuery::ExecSQL()
 {
     DoBeforeExecute();
+    const TDBConnectionCall scope(FConnection);
     TDBConnection* conn = CheckConnection();
     QString native;
     TDBBindValues values;
@@ -262,6 +275,7 @@ void TDBQuery::ExecSQL()
 void TDBQuery::Execute(int times, int offset)
 {
     DoBeforeExecute();
+    const TDBConnectionCall scope(FConnection);
     TDBConnection* conn = CheckConnection();
     ApplyScan();
     const int size = FParams.ArraySize();

@@ -95,6 +95,9 @@ protected:
     virtual void DoBeforeExecute() {}
     TDBConnection* CheckConnection() const;
     void ApplyScan();
+    // Reads everything left right after an open, as the rest of the open's
+    // read: under what is left of the bound the open's wait began.
+    void FetchRestOfOpen();
 
     void ChangeLogChanged() override;
     void InternalOpen() override;
@@ -114,6 +117,7 @@ protected:
     std::unique_ptr<TDBCursor> FCursor;
 
 private:
+    qint64 FOpenSpentMs = 0; // of the bound, what the last open's read spent waiting
     struct TRowSql;
     class TMarks;
     // The read's one exchange with the server, from its statement to the rows it takes at once.

@@ -152,6 +152,7 @@ void TDBStoredProc::BuildStatement(QString& native, TDBBindValues& values)
 
 void TDBStoredProc::ExecProc()
 {
+    const TDBConnectionCall scope(Connection());
     TDBConnection* conn = CheckConnection();
     QString native;
     TDBBindValues values;

@@ -44,8 +44,14 @@ namespace {
 class TPlainDBWait : public TDBWait {
 public:
     TPlainDBWait(const TDBWaitTarget& target, TDBCancel& cancel)
-        : FCancel(cancel), FDeadline(Clock::now() + std::chrono::seconds(target.Seconds))
+        : FCancel(cancel), FStart(Clock::now()), FSpentBefore(target.SpentMs),
+          FDeadline(FStart + std::chrono::seconds(target.Seconds) - std::chrono::milliseconds(target.SpentMs))
     {
+    }
+
+    qint64 SpentMs() const override
+    {
+        return FSpentBefore + std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - FStart).count();
     }
 
     TDBWaitEnd Wait(int socket, bool write) override
@@ -68,6 +74,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     TDBCancel& FCancel;
+    const Clock::time_point FStart;
+    const qint64 FSpentBefore;
     const Clock::time_point FDeadline;
 };
 

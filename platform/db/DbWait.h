@@ -17,6 +17,9 @@
 struct TDBWaitTarget {
     QString Server;  // "host:port"
     int Seconds = 0; // the bound of the exchange
+    // Of the bound, what an earlier part of the same read already spent
+    // waiting: the exchange has only the rest.
+    qint64 SpentMs = 0;
 };
 
 enum class TDBWaitEnd { Ready, TimedOut, Cancelled };
@@ -52,11 +55,15 @@ public:
     // bound passed, or the wait was given up. Once it ended so, it answers
     // the same at once.
     virtual TDBWaitEnd Wait(int socket, bool write) = 0;
+    // Of the bound, what is spent so far (what the target said was spent
+    // before included).
+    virtual qint64 SpentMs() const = 0;
 };
 
 // The wait of one exchange: the installed one (PlatformState.MakeDBWait),
 // else PlainDBWait.
 std::unique_ptr<TDBWait> MakeDBWait(const TDBWaitTarget& target, TDBCancel& cancel);
 // poll() on the socket and on the cancel's wake socket, up to the bound on
-// the steady clock, counted from when the wait is made.
+// the steady clock, counted from when the wait is made (less what the target
+// says was spent before).
 std::unique_ptr<TDBWait> PlainDBWait(const TDBWaitTarget& target, TDBCancel& cancel);

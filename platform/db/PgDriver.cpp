@@ -188,7 +188,8 @@ class TPgExchangeScope {
 public:
     // answered: the statement's count of answer bytes, which the exchange
     // goes on from and brings up to date.
-    explicit TPgExchangeScope(TPgDriver& driver, qint64* answered = nullptr) : FDriver(driver), FAnswered(answered)
+    explicit TPgExchangeScope(TPgDriver& driver, qint64* answered = nullptr, qint64 spentMs = 0)
+        : FDriver(driver), FAnswered(answered)
     {
         if (driver.FInWait)
             throw EDBEngineError(
@@ -197,7 +198,9 @@ public:
         if (driver.FExchange || !driver.FConn)
             return;
         FOwn.emplace();
-        FOwn->Wait = MakeDBWait(driver.FTarget, driver.FCancel);
+        TDBWaitTarget target = driver.FTarget;
+        target.SpentMs = spentMs;
+        FOwn->Wait = MakeDBWait(target, driver.FCancel);
         FOwn->Base = answered ? *answered : 0;
         FOwn->SocketStart = SocketBytesIn(PQsocket(driver.FConn));
         if (FOwn->SocketStart >= 0)
@@ -218,6 +221,8 @@ public:
     }
     TPgExchangeScope(const TPgExchangeScope&) = delete;
     TPgExchangeScope& operator=(const TPgExchangeScope&) = delete;
+    // Of the bound, what the exchange it belongs to spent so far.
+    qint64 SpentMs() const { return FDriver.FExchange ? FDriver.FExchange->Wait->SpentMs() : 0; }
 
 private:
     TPgDriver& FDriver;
@@ -301,6 +306,8 @@ public:
             End();
     }
 
+    void CarryWait(qint64 SpentMs) override { FCarriedMs = SpentMs; }
+
     // The session was closed under the cursor: what it read stays, nothing more comes.
     void Lost()
     {
@@ -312,7 +319,7 @@ private:
     // The exchange of a read that still needs the server.
     std::unique_ptr<TPgExchangeScope> Exchange()
     {
-        return FLive ? std::make_unique<TPgExchangeScope>(*FDriver, &FAnswered) : nullptr;
+        return FLive ? std::make_unique<TPgExchangeScope>(*FDriver, &FAnswered, std::exchange(FCarriedMs, 0)) : nullptr;
     }
 
     // Hands up to max rows (max < 0: all) to each, a result's rows at a
@@ -521,6 +528,7 @@ private:
     TPgDateStyle FStyle;
     bool FBinaryFetch = true;
     qint64 FAnswered; // the bytes of the answer read so far, against the driver's bound
+    qint64 FCarriedMs = 0; // of the bound, spent before the next read (CarryWait)
     std::vector<QVariant> FValues;
     bool FLive = false;
     bool FInFlight = false; // a FETCH was sent and its answer not read yet
@@ -930,6 +938,7 @@ namespace {
 class TPgCall : public TDBCall {
 public:
     explicit TPgCall(TPgDriver& driver) : FScope(driver) {}
+    qint64 SpentMs() const override { return FScope.SpentMs(); }
 
 private:
     TPgExchangeScope FScope;

@@ -5,13 +5,22 @@
 // time-out.
 #include "SettingsTestSupport.h"
 #include "app/ZevuRavodaLists.h"
+#include "core/WaitScript.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TavrServerWait.h"
 #include "platform/Exceptions.h"
+#include "support/StateGuard.h"
 #include "support/ProgramFormats.h"
 #include "support/TestHttpServer.h"
 #include "look/LookTestSupport.h"
 
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -342,6 +351,54 @@ TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
     EXPECT_FALSE(Lists.ReadList(Token, 0, rows));
     ASSERT_EQ(Log.Shown.size(), 1);
     EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral("Nu ma pot conecta la ZevuRavoda")));
+}
+
+// A pick or the overview that a timer runs inside another wait, on a
+// service gone silent: the operator's Renunt on the wait around them gives
+// their call up with it, and they say nothing (no message, no overview) —
+// the wait's own caller says it, once. Their own Renunt, outside any other
+// wait, is said by them (EditorServiceWait).
+TEST_F(ZevuRavodaListsTest, ACallGivenUpWithTheWaitAroundItSaysNothing)
+{
+    TStateGuard state{CoreState};
+    const auto clock = std::make_shared<TManualClock>();
+    CoreState.TimerClock = clock;
+    InteractiveMode = true; // the wait's window, with its Renunt
+    Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", Silent});
+    const struct {
+        const char* What;
+        std::function<bool()> Call;
+    } calls[] = {
+        {"a pick", [&] {
+             TPickRows rows;
+             return Lists.ReadList(Token, 0, rows);
+         }},
+        {"the overview", [&] {
+             QStringList lines;
+             return Lists.Overview(Token, lines);
+         }},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.What);
+        const int requests = Server.RequestCount();
+        TServerWait outer(QStringLiteral("Baza de date"), QStringLiteral("Astept serverul..."), true);
+        WaitScript script(*clock);
+        script.Then([&] { return Server.RequestCount() > requests; },
+                    [&] {
+                        clock->Advance(1000);
+                        ASSERT_NE(ProgressWindow(), nullptr);
+                        ProgressWindow()->oBtCancel->click();
+                    });
+        std::optional<bool> answered;
+        const QObject scope;
+        QTimer::singleShot(0, &scope, [&] { answered = call.Call(); });
+        EXPECT_EQ(outer.Run(), TServerWait::Cancelled);
+        EXPECT_TRUE(script.Done());
+        ASSERT_TRUE(answered.has_value());
+        EXPECT_FALSE(*answered);
+        EXPECT_EQ(Server.RequestCount(), requests + 1);
+    }
+    EXPECT_TRUE(Log.Shown.empty()) << Log.Shown[0].Text.toStdString();
 }
 
 // An answer past the bound fails the pick, says so in Romanian and leaves

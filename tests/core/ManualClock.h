@@ -17,7 +17,7 @@ public:
     }
     void Stop(int Id) override { FTimers.erase(Id); }
 
-    qint64 Now() const { return FNow; }
+    qint64 Now() const override { return FNow; }
     int Running() const { return int(FTimers.size()); }
 
     void Advance(qint64 Ms)

@@ -18,6 +18,7 @@
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBWait.h"
 #include "platform/PlatformState.h"
+#include "platform/db/DbConnectionParams.h"
 #include "support/PgProxy.h"
 
 #include <QApplication>
@@ -455,6 +456,166 @@ TEST_F(DBWait, EachRowsetReadOnDemandHasTheWholeBound)
     EXPECT_TRUE(Conn->Connected());
     q.Close();
     EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+}
+
+
+// The rest of a read on demand, taken right after its first rows as a
+// table's open takes it, is the rest of that one read: it has what the
+// first rows left of the bound the notice names, not the bound anew. The
+// first rows wait 70 s at their point; the open's handler then takes 100 s
+// (the program's, not the server's); the rest is given up 50 s into its
+// wait, at 120 s of waiting in all, said as the time-out.
+TEST_F(DBWait, TheRestOfAReadOnDemandHasWhatItsFirstRowsLeftOfTheBound)
+{
+    OpenCompany();
+    HeldRead read(3);
+    const qint64 start = Clock->Now();
+    bool rest = false;
+    int releasedInRest = 0;
+    QString notice;
+    WaitScript script(*Clock);
+    script.Then([&] { return ServerWaiting() && read.Held(0); },
+                [&] {
+                    Clock->Advance(70 * 1000);
+                    read.Release(0);
+                });
+    script.Then([&] { return rest && ServerWaiting() && Conn->Connected() && read.Held(1); },
+                [&] {
+                    ++releasedInRest;
+                    Clock->Advance(50 * 1000);
+                    if (ProgressWindow())
+                        notice = ProgressWindow()->Mesaj->text();
+                    read.Release(1);
+                });
+    TTavrDBSQLTable q;
+    q.SetConnection(Conn.get());
+    q.FetchOptions().Mode = fmOnDemand;
+    q.FetchOptions().RowsetSize = 5000;
+    q.AfterOpen = [&](TDataSet*) {
+        Clock->Advance(100 * 1000);
+        rest = true;
+    };
+    q.SetSQL(read.Sql(15000, 5000));
+    Conn->StartTransaction();
+    try {
+        q.Open();
+        ADD_FAILURE() << "the rest of the read had the bound anew: " << q.RecordCount() << " rows";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
+        EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde")))
+            << DBErrorText(e).toStdString();
+    }
+    if (Conn->Connected())
+        Conn->Rollback();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(releasedInRest, 1);
+    EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
+    EXPECT_EQ(Clock->Now() - start, (70 + 100 + 50) * 1000);
+    EXPECT_FALSE(Conn->Connected());
+}
+
+// A session the server ended is opened again by the next statement: the
+// new session's set-up and that statement are one call, with the one bound
+// the wait's notice names. A set-up step (the connection's own, after the
+// connect) held 70 s and the statement held after it end at 120 s of the
+// call, said once, as the time-out; the set-up ran once.
+TEST_F(DBWait, AReopenedSessionsSetUpAndItsStatementShareOneBound)
+{
+    OpenCompany();
+    HeldRead read(2);
+    {
+        TTavrSQLConnection other;
+        SetTestDbParams(other, TestLogin::Erp);
+        other.Open();
+        const QVariant pid = Conn->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()"));
+        other.ExecSQLScalar(QStringLiteral("SELECT pg_terminate_backend(:P)"), {pid});
+    }
+    // The statement that finds the session gone fails; the next one opens a new one.
+    EXPECT_THROW(Conn->ExecSQLScalar(QStringLiteral("SELECT 1")), EDBEngineError);
+    int setUps = 0;
+    Conn->AfterConnect = [&](TDBConnection* c) {
+        ++setUps;
+        c->ExecSQLScalar(read.Sql(1, 2)); // waits at point 0
+    };
+    const qint64 start = Clock->Now();
+    QString notice;
+    WaitScript script(*Clock);
+    script.Then([&] { return ServerWaiting() && read.Held(0); },
+                [&] {
+                    Clock->Advance(70 * 1000);
+                    read.Release(0);
+                });
+    script.Then([&] { return ServerWaiting() && read.Held(1); },
+                [&] {
+                    Clock->Advance(50 * 1000);
+                    if (ProgressWindow())
+                        notice = ProgressWindow()->Mesaj->text();
+                    read.Release(1);
+                });
+    int failures = 0;
+    try {
+        Conn->ExecSQLScalar(read.Sql(3, 2)); // waits at point 1
+    } catch (const EDBEngineError& e) {
+        ++failures;
+        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
+        EXPECT_TRUE(DBErrorText(e).startsWith(QStringLiteral("Serverul %1 nu a raspuns in 120 secunde")
+                                                  .arg(ServerAddress(Conn->Params()))))
+            << DBErrorText(e).toStdString();
+    }
+    EXPECT_EQ(failures, 1) << "the reopened session's statement had a bound of its own";
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(setUps, 1);
+    EXPECT_EQ(notice,
+              QStringLiteral("Astept raspunsul serverului de baze de date %1, cel mult 120 secunde...")
+                  .arg(ServerAddress(Conn->Params())));
+    EXPECT_EQ(Clock->Now() - start, (70 + 50) * 1000);
+    EXPECT_FALSE(Conn->Connected());
+    Conn->AfterConnect = nullptr;
+}
+
+// A first open's set-up is one exchange with the one bound its notice
+// names, as a reopen's is: a step of the connection's own (after the
+// connect) held 70 s, then the company's SET SEARCH_PATH on a server gone
+// silent, end at 120 s of the open, said once as the time-out.
+TEST_F(DBWait, AFirstOpensSetUpStepsShareOneBound)
+{
+    HeldRead read(1);
+    PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("SEARCH_PATH")});
+    ASSERT_NE(proxy.Port(), 0);
+    int setUps = 0;
+    Conn->AfterConnect = [&](TDBConnection* c) {
+        ++setUps;
+        c->ExecSQLScalar(read.Sql(1, 2)); // waits at point 0
+    };
+    const qint64 start = Clock->Now();
+    bool before = false, ended = false;
+    WaitScript script(*Clock);
+    script.Then([&] { return ServerWaiting() && read.Held(0); },
+                [&] {
+                    Clock->Advance(70 * 1000);
+                    read.Release(0);
+                });
+    script.Then(Waiting(proxy), [&] {
+        // Each wait's first few ms, spent blocked before its window, are real
+        // time: the bound is met within them.
+        Clock->Advance(50 * 1000 - 100);
+        before = ServerWaiting() && !ServerWaitTimedOut();
+        Clock->Advance(100);
+        ended = ServerWaitTimedOut();
+        if (!ended) // the step had a bound of its own: end it to show the fault, not hang
+            Clock->Advance(3600 * 1000);
+    });
+    const QString text = OpenFailure(proxy);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(before) << "the set-up ended before the bound";
+    EXPECT_TRUE(ended) << "the company's set-up step had a bound of its own";
+    EXPECT_EQ(Failure, TDBWaitFailure::NoAnswer);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Serverul %1 nu a raspuns in 120 secunde").arg(Where(proxy))))
+        << text.toStdString();
+    EXPECT_EQ(setUps, 1);
+    EXPECT_EQ(Clock->Now() - start, 120 * 1000);
+    EXPECT_FALSE(Conn->Connected());
+    Conn->AfterConnect = nullptr;
 }
 
 } // namespace
