@@ -353,6 +353,9 @@ int TTavrMainWnd::HitTest(const QPoint& ScreenPos)
         return result;
     }
     // Only the right and bottom edges size the window, 7 pixels either side.
+    // Given whatever the window's border: the main window has no border style
+    // of its own (it draws its frame), so it is always sizeable, and a size it
+    // must keep comes from its minimum and maximum, which sizing respects.
     if (w.adjusted(-7, -7, 7, 7).contains(ScreenPos) && !w.adjusted(7, 7, -7, -7).contains(ScreenPos)) {
         const QRect inner = w.adjusted(7, 7, -7, -7);
         const bool below = ScreenPos.y() >= MdBottom(inner), right = ScreenPos.x() >= MdRight(inner);

@@ -120,6 +120,10 @@ int TTavrMainWnd::AddMenuNodes(QTreeWidgetItem* Parent, const QMenu* Menu, bool 
         try {
             auto* node = new QTreeWidgetItem(Parent, {WithoutFirstAmp(a->text())});
             // The tree runs the action of a leaf; the lexicon keeps every item.
+            // A branch's node holds no action, where the menus' own rule gives
+            // every item its action: a Qt sub-menu's action is the one Qt makes
+            // for the sub-menu itself, no command, so running it from the tree
+            // would do nothing a person could see.
             if (Lexicon || !a->menu())
                 node->setData(0, MenuActionRole, QVariant::fromValue<QObject*>(a));
             ++count;
