@@ -57,6 +57,24 @@ protected:
         Conn->Params().SetValue(QStringLiteral("Port"), QString::number(Proxy.Port()));
         OpenCompany();
     }
+    // Opens Q in a transaction (where the server makes each batch when it is
+    // asked for: a cursor held past its commit would be made whole at once)
+    // and expects the read to end at the bound in the silent server's words;
+    // PastIt says what a read that went on shows. Rolls back what is left.
+    void ExpectTheOpenEndsAtTheBound(TDataSet& Q, const char* PastIt)
+    {
+        Conn->StartTransaction();
+        try {
+            Q.Open();
+            ADD_FAILURE() << PastIt << ": " << Q.RecordCount() << " rows";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
+            EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde")))
+                << DBErrorText(e).toStdString();
+        }
+        if (Conn->Connected())
+            Conn->Rollback();
+    }
     QString Where(const PgProxy& Proxy) const { return QStringLiteral("127.0.0.1:%1").arg(Proxy.Port()); }
     // The wait is under way and waits in the event loop.
     std::function<bool()> Waiting(const PgProxy& Proxy)
@@ -401,19 +419,7 @@ TEST_F(DBWait, ALargeReadEndsAtTheBoundItsNoticeNamesHoweverManyBatchesItTakes)
             q.AfterOpen = [&](TDataSet*) { rest = true; };
         }
         q.SetSQL(read.Sql(20000, 5000));
-        // In a transaction the server makes each batch when it is asked for (a
-        // cursor held past its commit would be made whole at once).
-        Conn->StartTransaction();
-        try {
-            q.Open();
-            ADD_FAILURE() << "the read went on past the bound: " << q.RecordCount() << " rows";
-        } catch (const EDBEngineError& e) {
-            EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
-            EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde")))
-                << DBErrorText(e).toStdString();
-        }
-        if (Conn->Connected())
-            Conn->Rollback();
+        ExpectTheOpenEndsAtTheBound(q, "the read went on past the bound");
         EXPECT_EQ(released, 2);
         EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
         EXPECT_EQ(Clock->Now() - start, 140 * 1000);
@@ -496,17 +502,7 @@ TEST_F(DBWait, TheRestOfAReadOnDemandHasWhatItsFirstRowsLeftOfTheBound)
         rest = true;
     };
     q.SetSQL(read.Sql(15000, 5000));
-    Conn->StartTransaction();
-    try {
-        q.Open();
-        ADD_FAILURE() << "the rest of the read had the bound anew: " << q.RecordCount() << " rows";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::NoAnswer) << e.Message().toStdString();
-        EXPECT_TRUE(DBErrorText(e).contains(QStringLiteral("nu a raspuns in 120 secunde")))
-            << DBErrorText(e).toStdString();
-    }
-    if (Conn->Connected())
-        Conn->Rollback();
+    ExpectTheOpenEndsAtTheBound(q, "the rest of the read had the bound anew");
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(releasedInRest, 1);
     EXPECT_TRUE(notice.contains(QStringLiteral("cel mult 120 secunde"))) << notice.toStdString();
