@@ -99,6 +99,37 @@ struct TStandInCalc : QWidget, ITavrCalculator {
     QList<double> Added;
 };
 
+// A grid over two objects' rows (CodObiect 77 and 78 and their DENOBIECT
+// names), the cursor on the first or the last, with a popup menu of its own
+// and the objects' module recording what it shows. Made after the test's
+// state guard, which gives the module back.
+struct TObjectRowsGrid {
+    TMemTable Table;
+    TDataSource Source;
+    TTavrDBGrid Grid;
+    QMenu Menu;
+    TShowingModule Module;
+    explicit TObjectRowsGrid(bool OnTheLast)
+    {
+        Table.FieldDefs().Add(QStringLiteral("CodObiect"), ftLargeint);
+        Table.FieldDefs().Add(QStringLiteral("DENOBIECT"), ftString, 20);
+        Table.Open();
+        Table.AppendRecord({77, QStringLiteral("Masa rotunda")});
+        Table.AppendRecord({78, QStringLiteral("Scaun")});
+        if (OnTheLast)
+            Table.Last();
+        else
+            Table.First();
+        Source.SetDataSet(&Table);
+        Grid.resize(300, 200);
+        Grid.SetDataSource(&Source);
+        Grid.show();
+        Menu.addAction(QStringLiteral("Copiaza"));
+        Grid.PopupMenu = &Menu;
+        DataState.ObjectModule = &Module;
+    }
+};
+
 } // namespace
 
 TEST(GridActions, ARightClickOpensTheRecordBehindTheCode)
@@ -149,24 +180,11 @@ TEST(GridActions, ARightClickOpensTheRecordBehindTheCode)
 TEST(GridActions, AnObjectColumnOpensTheObjectWithoutThePopupMenu)
 {
     TStateGuard state{CoreState, DataState, GridState};
-    TMemTable table;
-    table.FieldDefs().Add(QStringLiteral("CodObiect"), ftLargeint);
-    table.FieldDefs().Add(QStringLiteral("DENOBIECT"), ftString, 20);
-    table.Open();
-    table.AppendRecord({77, QStringLiteral("Masa rotunda")});
-    table.AppendRecord({78, QStringLiteral("Scaun")});
-    table.First();
-    TDataSource source;
-    source.SetDataSet(&table);
-    TTavrDBGrid grid;
-    grid.resize(300, 200);
-    grid.SetDataSource(&source);
-    grid.show();
-    QMenu menu;
-    menu.addAction(QStringLiteral("Copiaza"));
-    grid.PopupMenu = &menu;
-    TShowingModule module;
-    DataState.ObjectModule = &module;
+    TObjectRowsGrid rows(false);
+    TTavrDBGrid& grid = rows.Grid;
+    TMemTable& table = rows.Table;
+    QMenu& menu = rows.Menu;
+    const TShowingModule& module = rows.Module;
     const int col = grid.GetColumnByFieldName(QStringLiteral("DENOBIECT"))->Index();
     const QPoint at = grid.CellRect(grid.DataToRawColumn(col), grid.TitleOffset() + 1).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
@@ -190,24 +208,10 @@ TEST(GridActions, AnObjectColumnOpensTheObjectWithoutThePopupMenu)
 TEST(GridActions, ARightClickOnTheEditorsLookupButtonOpensTheObjectWithoutAMenu)
 {
     TStateGuard state{CoreState, DataState, GridState};
-    TMemTable table;
-    table.FieldDefs().Add(QStringLiteral("CodObiect"), ftLargeint);
-    table.FieldDefs().Add(QStringLiteral("DENOBIECT"), ftString, 20);
-    table.Open();
-    table.AppendRecord({77, QStringLiteral("Masa rotunda")});
-    table.AppendRecord({78, QStringLiteral("Scaun")});
-    table.Last();
-    TDataSource source;
-    source.SetDataSet(&table);
-    TTavrDBGrid grid;
-    grid.resize(300, 200);
-    grid.SetDataSource(&source);
-    grid.show();
-    QMenu menu;
-    menu.addAction(QStringLiteral("Copiaza"));
-    grid.PopupMenu = &menu;
-    TShowingModule module;
-    DataState.ObjectModule = &module;
+    TObjectRowsGrid rows(true);
+    TTavrDBGrid& grid = rows.Grid;
+    QMenu& menu = rows.Menu;
+    const TShowingModule& module = rows.Module;
     TTavrDBColumn* column = grid.GetColumnByFieldName(QStringLiteral("DENOBIECT"));
     column->SetButtonStyle(cbsLookupOnly);
     grid.SetOptions(grid.Options() | dgEditing);
