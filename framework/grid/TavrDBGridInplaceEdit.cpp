@@ -252,7 +252,10 @@ void TTavrDBGridInplaceEdit::mousePressEvent(QMouseEvent* event)
 
 void TTavrDBGridInplaceEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (std::exchange(FSkipContextMenu, false))
+    // Only the menu of the click that opened the record is left out: a menu
+    // asked for from the keyboard is the person's next request, even where
+    // no menu event followed that click.
+    if (std::exchange(FSkipContextMenu, false) && event->reason() == QContextMenuEvent::Mouse)
         return;
     TInplaceEdit::contextMenuEvent(event);
 }

@@ -235,6 +235,17 @@ TEST(GridActions, ARightClickOnTheEditorsLookupButtonOpensTheObjectWithoutAMenu)
     EXPECT_EQ(module.Shown, QStringList{QStringLiteral("78:CodObiect")});
     EXPECT_EQ(popped, nullptr);
     EXPECT_FALSE(menu.isVisible());
+    // Only that click's menu is left out: where no menu event follows the
+    // press, the next menu asked for from the keyboard still shows.
+    QApplication::sendEvent(editor, &press);
+    QApplication::sendEvent(editor, &release);
+    const QPoint inside(2, 2);
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, inside, editor->mapToGlobal(inside));
+    QApplication::sendEvent(editor, &keyboard);
+    popped = QApplication::activePopupWidget();
+    EXPECT_NE(popped, nullptr);
+    if (popped)
+        popped->close();
 }
 
 TEST(GridActions, ADoubleClickedNumberGoesToTheFormsCalculator)
