@@ -903,6 +903,8 @@ bool TTavrDBCustomGrid::SelectCell(int col, int row)
 
 void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
 {
+    // A menu left out is only the one of the press that opened an object.
+    d->FSkipContextMenu = false;
     // In collect mode a right press opens the grid's translation instead.
     if (CollectedOnRightClick(this, event))
         return;
@@ -932,7 +934,6 @@ void TTavrDBCustomGrid::mousePressEvent(QMouseEvent* event)
     }
     // Another button on a code column opens the record behind the code; on
     // an object column the press ends there, without the pop-up menu.
-    d->FSkipContextMenu = false;
     if (event->button() != Qt::LeftButton && cell.Y >= TitleOffset() && ShowLookupRecord(dataCol, DataRowOf(cell.Y))) {
         d->FSkipContextMenu = true;
         return;
@@ -1729,7 +1730,11 @@ void TTavrDBCustomGrid::resizeEvent(QResizeEvent* event)
 void TTavrDBCustomGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     // The press opened an object's record, or the grid's translation, instead.
-    if (std::exchange(d->FSkipContextMenu, false) || RightClickCollected(event))
+    // Only a mouse menu is left out: a menu asked for from the keyboard is the
+    // person's next request, even where no menu event followed that press (a
+    // middle press never has one).
+    if ((std::exchange(d->FSkipContextMenu, false) && event->reason() == QContextMenuEvent::Mouse) ||
+        RightClickCollected(event))
         return;
     if (PopupMenu)
         PopupMenu->popup(event->globalPos());

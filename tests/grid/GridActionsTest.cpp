@@ -200,6 +200,17 @@ TEST(GridActions, AnObjectColumnOpensTheObjectWithoutThePopupMenu)
     QApplication::sendEvent(grid.viewport(), &context);
     EXPECT_TRUE(menu.isVisible());
     menu.hide();
+    // Only a click's own menu is left out: after a middle press, which opens
+    // the object too and is never followed by a menu event, the menu asked
+    // for from the keyboard shows.
+    QMouseEvent middle(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::MiddleButton,
+                       Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &middle);
+    EXPECT_EQ(module.Shown.size(), 2);
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &keyboard);
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
 }
 
 // The same right click on the in-place editor's lookup button: the object
