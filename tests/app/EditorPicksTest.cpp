@@ -430,18 +430,9 @@ TEST_F(EditorPicks, EveryRowStateOfTheGridsReadsInEachTheme)
                 QApplication::processEvents();
                 EXPECT_EQ(unread(grid, grid->viewport()->grab().toImage(), 3, columns), "") << "sorted";
                 // A text typed in the filter row's name cell: the rows it leaves.
-                int name = 0;
-                for (TColumn* c : grid->Columns())
-                    if (c->FieldName() == QLatin1String("DENUMIRE"))
-                        name = c->Index();
-                QLineEdit* cell = form->GFilter->Cell(name);
+                QLineEdit* cell =
+                    PickDriver::TypeInFilterCell(form, QStringLiteral("DENUMIRE"), Qt::Key_N, QStringLiteral("n"));
                 ASSERT_NE(cell, nullptr);
-                cell->setFocus();
-                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                    QKeyEvent key(type, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
-                    QApplication::sendEvent(cell, &key);
-                }
-                QApplication::processEvents();
                 const QImage bar = form->GFilter->grab().toImage();
                 const QRect typed = cell->geometry().adjusted(2, 2, -3, -3);
                 EXPECT_GE(InkContrast(bar, typed), 4.5) << "the filter row's text";

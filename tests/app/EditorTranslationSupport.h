@@ -3,6 +3,7 @@
 // translation tests: the editor started in a language, in collect mode or
 // not, in each theme; the translation dialogs answered by script; the
 // window's controls by name.
+#include "PickDriver.h"
 #include "SettingsTestSupport.h"
 #include "forms/FormsTestSupport.h"
 #include "transedit/TransEditTestSupport.h"
@@ -189,18 +190,8 @@ inline TModalScript::TStep StateLinesAroundAFilter(QStringList& States)
         auto* search = qobject_cast<TTavrSForm*>(modal);
         ASSERT_NE(search, nullptr) << modal->metaObject()->className();
         States << search->LAll->Caption();
-        int name = 0;
-        for (TColumn* c : search->Grid->Columns())
-            if (c->FieldName() == QLatin1String("DENUMIRE"))
-                name = c->Index();
-        QLineEdit* cell = search->GFilter->Cell(name);
-        ASSERT_NE(cell, nullptr);
-        cell->setFocus();
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent key(type, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
-            QApplication::sendEvent(cell, &key);
-        }
-        QApplication::processEvents();
+        ASSERT_NE(PickDriver::TypeInFilterCell(search, QStringLiteral("DENUMIRE"), Qt::Key_N, QStringLiteral("n")),
+                  nullptr);
         States << search->LAll->Caption();
         search->BCloseClick();
     };

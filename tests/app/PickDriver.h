@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <algorithm>
 #include <functional>
@@ -71,6 +72,26 @@ public:
                 }
                 return;
             }
+    }
+
+    // A key typed into the filter row's cell over a column, as the keyboard
+    // makes it; the cell, or null when the row shows none for that column.
+    static QLineEdit* TypeInFilterCell(TTavrSForm* Form, const QString& Field, Qt::Key Key, const QString& Text)
+    {
+        int column = 0;
+        for (TColumn* c : Form->Grid->Columns())
+            if (c->FieldName() == Field)
+                column = c->Index();
+        QLineEdit* cell = Form->GFilter->Cell(column);
+        if (!cell)
+            return nullptr;
+        cell->setFocus();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Key, Qt::NoModifier, Text);
+            QApplication::sendEvent(cell, &key);
+        }
+        QApplication::processEvents();
+        return cell;
     }
 
 private:
