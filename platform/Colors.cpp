@@ -62,4 +62,6 @@ QColor ToQColor(TColor color)
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
+QColor Rgb(TColor color) { return ToQColor(ColorToRGB(color)); }
+
 TColor FromQColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }

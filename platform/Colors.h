@@ -48,5 +48,8 @@ TColor ColorToRGB(TColor color);
 
 // TColor to QColor (system colours resolved; clNone gives a transparent colour).
 QColor ToQColor(TColor color);
+// TColor to an opaque QColor: system colours resolved, clNone and clDefault
+// give black (as ColorToRGB does).
+QColor Rgb(TColor color);
 // QColor to TColor (alpha dropped).
 TColor FromQColor(const QColor& color);

@@ -1,6 +1,7 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetrics>
+#include <cmath>
 
 QString UiFontFamily() { return QStringLiteral("DejaVu Sans"); }
 
@@ -25,4 +26,9 @@ QFont MakeFont(const QString& family, int height, bool bold)
             f.setPixelSize(--px);
     }
     return f;
+}
+
+QFont MakePointFont(const QString& family, int points, bool bold)
+{
+    return MakeFont(family, -int(std::lround(points * 96 / 72.0)), bold);
 }

@@ -15,3 +15,7 @@ QString MapFontFamily(const QString& requested);
 // a negative height is the character height in pixels (the em size), a
 // positive one the cell height including the internal leading.
 QFont MakeFont(const QString& family, int height, bool bold = false);
+
+// A font of the requested family (mapped) sized in points, at 96 pixels an
+// inch as the stored designs count them.
+QFont MakePointFont(const QString& family, int points, bool bold = false);

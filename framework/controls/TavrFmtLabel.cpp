@@ -14,18 +14,6 @@ namespace {
 const TColor BasicColors[16] = {clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
                                 clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
 
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-int ReadNumber(const QString& text, qsizetype& i)
-{
-    int n = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        n = std::min(n * 10 + text[i].digitValue(), 1000000);
-        ++i;
-    }
-    return n;
-}
-
 // Measures of one row.
 struct TRowSize {
     int Width = 0, Ascent = 0, Height = 0;
@@ -95,9 +83,10 @@ std::vector<TFmtRow> ParseFmtCaption(const QString& Caption, const QFont& Font, 
         case '$':
         case '&':
         case '@': {
-            if (i >= n || !IsDigit(Caption[i]))
-                break;
+            const qsizetype start = i;
             const int number = ReadNumber(Caption, i);
+            if (i == start) // no digit follows
+                break;
             if (c == QLatin1Char('$')) {
                 if (number <= 3) {
                     font.setItalic(number == 1 || number == 3);

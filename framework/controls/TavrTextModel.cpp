@@ -89,8 +89,8 @@ bool IsMarker(QChar c)
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// The decimal number at i (i moves past it), saturated far above any table
-// row or font size.
+} // namespace
+
 int ReadNumber(const QString& text, qsizetype& i)
 {
     int n = 0;
@@ -100,8 +100,6 @@ int ReadNumber(const QString& text, qsizetype& i)
     }
     return n;
 }
-
-} // namespace
 
 std::unique_ptr<TTavr_MultiLine> ParseActiveMarkup(const QString& Caption, const QFont& BaseFont, TColor BaseColor,
                                                    qsizetype& ShortcutLine, qsizetype& ShortcutColumn)

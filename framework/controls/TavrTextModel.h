@@ -83,6 +83,10 @@ private:
 inline constexpr int MarkupMinFontSize = 1;
 inline constexpr int MarkupMaxFontSize = 144;
 
+// The decimal number of a markup at i (i moves past it), saturated far above
+// any table row or font size.
+int ReadNumber(const QString& text, qsizetype& i);
+
 // The model of Caption drawn from BaseFont in BaseColor; ShortcutLine and ShortcutColumn
 // are the row and run of the accelerator letter, -1 when there is none.
 std::unique_ptr<TTavr_MultiLine> ParseActiveMarkup(const QString& Caption, const QFont& BaseFont, TColor BaseColor,

@@ -10,13 +10,12 @@
 #include "platform/Fonts.h"
 
 #include <QPainter>
-#include <cmath>
 
 namespace {
 // A font of the design: name and size in points, bold or not.
-QFont DesignFont(const QString& Name, int Size, bool Bold)
+QFont TitleFont(const QString& Name, int Size, bool Bold)
 {
-    return MakeFont(Name.isEmpty() ? QStringLiteral("Segoe UI") : Name, -int(std::lround(Size * 96 / 72.0)), Bold);
+    return MakePointFont(Name.isEmpty() ? QStringLiteral("Segoe UI") : Name, Size, Bold);
 }
 
 TColor Named(const char* Ident)
@@ -62,7 +61,7 @@ QRect TTavrTitleBarCombo::ArrowRect() const
 
 void TTavrTitleBarCombo::ResetFont(QPainter& Cs) const
 {
-    Cs.setFont(DesignFont(FParent->ModuleFontName, FParent->ModuleFontSize, false));
+    Cs.setFont(TitleFont(FParent->ModuleFontName, FParent->ModuleFontSize, false));
 }
 
 void TTavrTitleBarCombo::Draw(QPainter& Cs)
@@ -72,7 +71,7 @@ void TTavrTitleBarCombo::Draw(QPainter& Cs)
     QRect r = FRect;
     r.setTop(r.top() + 8);
     r.setLeft(r.left() + FArrowWidth + 6);
-    Cs.setFont(DesignFont(FParent->FLFontName, FParent->FLFontSize, FParent->FLBold == 1));
+    Cs.setFont(TitleFont(FParent->FLFontName, FParent->FLFontSize, FParent->FLBold == 1));
     FLabelSpace = Cs.fontMetrics().horizontalAdvance(InactiveLabel);
     const TColor ink = FActive ? FParent->FLSelColor : FParent->FLColor;
     Cs.setPen(ToQColor(ColorToRGB(ink)));
@@ -86,7 +85,7 @@ void TTavrTitleBarCombo::Draw(QPainter& Cs)
 
 int TTavrTitleBarCombo::NeededWidth(bool Value) const
 {
-    const QFontMetrics m(DesignFont(FParent->FLFontName, FParent->FLFontSize, FParent->FLBold == 1));
+    const QFontMetrics m(TitleFont(FParent->FLFontName, FParent->FLFontSize, FParent->FLBold == 1));
     const int value = Value ? m.horizontalAdvance(QString(ActiveLabel).remove(QLatin1Char('&'))) : 70;
     return FArrowWidth + 6 + m.horizontalAdvance(InactiveLabel) + FTextSpace + value + 4;
 }
@@ -173,7 +172,7 @@ void TTavrTitleBarModule::Draw(QPainter& Cs)
 {
     const TDesignObj& d = FParent->Design();
     const TColor back = FParent->TitleBackColor();
-    Cs.setFont(DesignFont(FParent->ModuleFontName, FParent->ModuleFontSize, false));
+    Cs.setFont(TitleFont(FParent->ModuleFontName, FParent->ModuleFontSize, false));
     const QRect b = WindowRect();
     MdFillRect(Cs, b, back);
     const TColor face = MdMix(back, d.ModulFontColor, FActive ? 24 : 9);
@@ -196,7 +195,7 @@ void TTavrTitleBarModule::DrawFix(QPainter& Cs)
     const QRect b = WindowRect().translated(-Width, 0);
     MdFillRect(Cs, b, back);
     MdDrawButton(Cs, b, back, d.ModulFontColor, 0, false, 0, 7, false);
-    Cs.setFont(DesignFont(FParent->ModuleFontName, FParent->ModuleFontSize, true));
+    Cs.setFont(TitleFont(FParent->ModuleFontName, FParent->ModuleFontSize, true));
     Cs.setPen(Qt::white);
     DrawAccelText(Cs, FLabel, b.translated(1, 0), kSingleLineCenter, clWhite);
 }

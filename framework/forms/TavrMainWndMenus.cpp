@@ -39,7 +39,6 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QTreeWidget>
-#include <cmath>
 #include <functional>
 
 namespace {
@@ -48,11 +47,6 @@ QString WithoutFirstAmp(QString Caption)
     if (const qsizetype at = Caption.indexOf(QLatin1Char('&')); at >= 0)
         Caption.remove(at, 1);
     return Caption;
-}
-
-QFont DesignFont(const QString& Name, int Size, bool Bold)
-{
-    return MakeFont(Name, -int(std::lround(Size * 96 / 72.0)), Bold);
 }
 
 // The menu button is a speed button (its Down) or any checkable button.
@@ -219,7 +213,7 @@ void TTavrMainWnd::InitMenuTree()
     const TColor back = DarkenColor(d.StartBkColor, 10);
     holder->SetBackColor(back);
     if (QTreeWidget* tree = holder->Tree()) {
-        tree->setFont(DesignFont(d.MainMenuFontName, d.MainMenuFontSIZE, d.MainMenuFontBold == 1));
+        tree->setFont(MakePointFont(d.MainMenuFontName, d.MainMenuFontSIZE, d.MainMenuFontBold == 1));
         const TColor ink = FromQColor(tree->palette().color(QPalette::Text));
         SetControlFontColor(tree, ThemeReadable(ink, back, 7.0));
     }
@@ -434,7 +428,7 @@ QString TTavrMainWnd::GetCaptionFromAction(QObject* Sender, const QString& DefCa
 void TTavrMainWnd::MakeNice(TTavrActionMainMenuBar* ActionBar, bool Bold)
 {
     const TDesignObj& d = *DesignObjs[size_t(ActionBar->Kind())];
-    ActionBar->setFont(DesignFont(d.MainMenuFontName, d.MainMenuFontSIZE, Bold));
+    ActionBar->setFont(MakePointFont(d.MainMenuFontName, d.MainMenuFontSIZE, Bold));
     ActionBar->SetColor(d.EndTabColor);
     ActionBar->OldColor = d.EndTabColor;
 }
@@ -454,14 +448,14 @@ void TTavrMainWnd::ApplyDesign(bool)
     if (LabelClaim)
         SetControlFontColor(LabelClaim, d.ClaimModuleFontColor);
     if (FMenuTabCtrl) {
-        FMenuTabCtrl->setFont(DesignFont(d.TabFontNAME, d.TabFontSIZE, d.TabFontBOLD != 0));
+        FMenuTabCtrl->setFont(MakePointFont(d.TabFontNAME, d.TabFontSIZE, d.TabFontBOLD != 0));
         SetControlFontColor(FMenuTabCtrl, d.MainMenuFontColor);
         for (TTavrActionMainMenuBar* bar : FMenuTabCtrl->findChildren<TTavrActionMainMenuBar*>())
             if (bar->parentWidget() && bar->parentWidget()->isVisibleTo(FMenuTabCtrl))
                 MakeNice(bar, d.MainMenuFontBold != 0);
     }
     if (PQuickBtns) {
-        PQuickBtns->setFont(DesignFont(d.BaraMenuFontName, d.BaraMenuFontSIZE, d.BaraMenuFontBold == 1));
+        PQuickBtns->setFont(MakePointFont(d.BaraMenuFontName, d.BaraMenuFontSIZE, d.BaraMenuFontBold == 1));
         SetControlFontColor(PQuickBtns, d.BaraMenuFontColor);
         ApplyPanelColors(PQuickBtns, d.BaraColor, d.ButoaneBaraColor, -1, -1, -1);
     }
@@ -471,7 +465,7 @@ void TTavrMainWnd::ApplyDesign(bool)
         const TColor back = LightenColor(d.StartBkColor, 20);
         SetControlColor(SearchAction, back);
         SetControlFontColor(SearchAction, ThemeReadable(d.BaraMenuFontColor, back, 0));
-        SearchAction->setFont(DesignFont(d.BaraMenuFontName, d.BaraMenuFontSIZE, d.BaraMenuFontBold == 1));
+        SearchAction->setFont(MakePointFont(d.BaraMenuFontName, d.BaraMenuFontSIZE, d.BaraMenuFontBold == 1));
     }
     if (PInfo)
         ApplyPanelColors(PInfo, d.StartBkColor, d.StartBkColor, d.UserFColor, -1, -1);

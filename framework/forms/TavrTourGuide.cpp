@@ -37,7 +37,7 @@ constexpr int kTextWidth = 400;
 
 QFont TourFont(int Size, bool Bold)
 {
-    return MakeFont(QStringLiteral("Segoe UI"), -int(std::lround(Size * 96 / 72.0)), Bold);
+    return MakePointFont(QStringLiteral("Segoe UI"), Size, Bold);
 }
 
 int TextHeight(const QFont& Font, const QString& Text, int Width)

@@ -43,7 +43,7 @@ constexpr int CellWidth = 30;
 constexpr int CellHeight = 24;
 constexpr int TitleHeight = 30;
 
-QPointer<TESelColor> Current;
+QPointer<TESelColor> CurrentSelColor;
 
 QString FieldName(int column) { return QStringLiteral("C%1").arg(column); }
 
@@ -592,12 +592,12 @@ bool TESelColor::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-TESelColor* ESelColor() { return Current; }
+TESelColor* ESelColor() { return CurrentSelColor; }
 
 std::optional<TColor> PickColor(TColor Color, const QString& Caption_)
 {
     auto form = std::make_unique<TESelColor>();
-    Current = form.get();
+    CurrentSelColor = form.get();
     form->Culoare = Color;
     form->Titlu = Caption_;
     const int result = form->exec();
@@ -610,4 +610,4 @@ std::optional<TColor> PickColor(TColor Color, const QString& Caption_)
 
 TColor SelectColor(TColor Color, const QString& Caption_) { return PickColor(Color, Caption_).value_or(Color); }
 
-TColor SelectColorGuarded(TColor Color) { return Current ? Color : SelectColor(Color); }
+TColor SelectColorGuarded(TColor Color) { return CurrentSelColor ? Color : SelectColor(Color); }

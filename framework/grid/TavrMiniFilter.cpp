@@ -20,7 +20,7 @@
 
 namespace {
 
-QPointer<TEditMiniFilterForm> Current;
+QPointer<TEditMiniFilterForm> CurrentMiniFilter;
 
 const std::array<QStringList, 4> Rows = {
     QStringList{QStringLiteral("..contine textul"), QStringLiteral("..incepe cu textul"),
@@ -258,12 +258,12 @@ void TEditMiniFilterForm::DoShow()
     ThemeDialogInputs(this);
 }
 
-TEditMiniFilterForm* EditMiniFilterForm() { return Current; }
+TEditMiniFilterForm* EditMiniFilterForm() { return CurrentMiniFilter; }
 
 void ExecuteMiniFilter(TTavrStringGrid* filterRow, const QString& caption, int dataType)
 {
     TEditMiniFilterForm form(dataType, caption);
-    Current = &form;
+    CurrentMiniFilter = &form;
     const QRect cell = filterRow->CellRect(filterRow->Col(), filterRow->Row());
     form.move(
         filterRow->viewport()->mapToGlobal(QPoint(cell.left(), cell.top() + filterRow->RowHeights(filterRow->Row()))));
@@ -274,7 +274,7 @@ void ExecuteMiniFilter(TTavrStringGrid* filterRow, const QString& caption, int d
         filterRow->SetCells(filterRow->Col(), filterRow->Row(),
                             old.isEmpty() ? result : old + QLatin1Char(';') + result);
     }
-    Current = nullptr;
+    CurrentMiniFilter = nullptr;
     filterRow->setFocus();
     if (filterRow->isEnabled())
         filterRow->SetEditorMode(true);

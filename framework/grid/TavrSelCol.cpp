@@ -28,7 +28,7 @@
 
 namespace {
 
-QPointer<TFrmSelCol> Current;
+QPointer<TFrmSelCol> CurrentSelCol;
 
 const QString DragMime = QStringLiteral("application/x-zq-column");
 
@@ -267,7 +267,7 @@ void TFrmSelCol::BuildForm()
 void ShowGridColumnDialog(TTavrDBCustomGrid* grid)
 {
     TFrmSelCol form(grid);
-    Current = &form;
+    CurrentSelCol = &form;
     form.Slim = grid->Groups().SeparatorColumn() == -1;
     form.Tag = form.Slim ? 0 : 1;
     if (form.Slim) {
@@ -277,11 +277,11 @@ void ShowGridColumnDialog(TTavrDBCustomGrid* grid)
     }
     form.TavrDBEditFormShow();
     form.ShowModal();
-    Current = nullptr;
+    CurrentSelCol = nullptr;
     grid->InvalidateGrid();
 }
 
-TFrmSelCol* FrmSelCol() { return Current; }
+TFrmSelCol* FrmSelCol() { return CurrentSelCol; }
 
 void TFrmSelCol::DoShow()
 {

@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace {
-QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
 
 // A solid brush and no outline: how every filled shape is drawn.
 void SolidBrush(QPainter& p, TColor c)

@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace {
-QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
 
 // One bevel of width w along the inside of r: light top and left edges
 // for a raised cut, dark ones for a lowered one.
@@ -286,4 +285,17 @@ bool TPanel::eventFilter(QObject* watched, QEvent* event)
     if (AlignedChildChanged(this, watched, event))
         AlignControl(static_cast<QWidget*>(watched));
     return QFrame::eventFilter(watched, event);
+}
+
+TPanel* NewFlatPanel(QWidget* Parent, const char* Name, TAlign Align, int Size)
+{
+    auto* p = new TPanel(Parent);
+    p->setObjectName(QString::fromLatin1(Name));
+    p->SetBevelOuter(bvNone);
+    p->SetShowCaption(false);
+    if (Size > 0)
+        p->resize(Align == alLeft || Align == alRight ? Size : p->width(),
+                  Align == alTop || Align == alBottom ? Size : p->height());
+    p->SetAlign(Align);
+    return p;
 }

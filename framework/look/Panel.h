@@ -112,3 +112,8 @@ private:
     int FBorderWidth = 0;
     bool FAligning = false;
 };
+
+// A flat panel (no outer bevel, no caption) named Name on Parent, aligned
+// Align; a Size above 0 is its width when aligned left or right, its height
+// when aligned to the top or the bottom.
+TPanel* NewFlatPanel(QWidget* Parent, const char* Name, TAlign Align, int Size = 0);

@@ -153,7 +153,6 @@ int GhostPct(int State)
     }
 }
 
-QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
 } // namespace
 
 // ---------------------------------------------------------------- face cache

@@ -36,7 +36,7 @@ QEvent::Type RestyleCalendarEvent()
 }
 
 // The original platform's bevel kinds, as panels publish them.
-constexpr int bvNone = 0, bvLowered = 1;
+constexpr int BevelNone = 0, BevelLowered = 1;
 
 int IntProp(const QWidget* w, const char* name)
 {
@@ -44,7 +44,6 @@ int IntProp(const QWidget* w, const char* name)
     return v.isValid() ? v.toInt() : 0;
 }
 
-QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
 
 // The style option a combo box paints with, for the places of its parts.
 QStyleOptionComboBox ComboOption(const QWidget* w)
@@ -164,7 +163,7 @@ bool TModernCornerHook::SkipRounding() const { return FAlNoneOnly && IntProp(FCt
 int TModernCornerHook::FramePercent() const
 {
     if (IsPanel(FCtrl))
-        return IntProp(FCtrl, "BevelOuter") == bvLowered ? FRAME_PANEL_LOWERED : FRAME_PANEL;
+        return IntProp(FCtrl, "BevelOuter") == BevelLowered ? FRAME_PANEL_LOWERED : FRAME_PANEL;
     if (!FCtrl->isEnabled())
         return FRAME_DISABLED;
     const QWidget* focus = QApplication::focusWidget();
@@ -191,8 +190,8 @@ TModernFrameSpec TModernCornerHook::BuildFrameSpec(const QRegion* Region, QPoint
             if (!Region)
                 return f;
             const int bevel = IntProp(FCtrl, "BevelWidth");
-            width = IntProp(FCtrl, "BevelOuter") != bvNone ? bevel : 0;
-            if (IntProp(FCtrl, "BevelInner") != bvNone)
+            width = IntProp(FCtrl, "BevelOuter") != BevelNone ? bevel : 0;
+            if (IntProp(FCtrl, "BevelInner") != BevelNone)
                 width += IntProp(FCtrl, "BorderWidth") + bevel;
             f.HasClip = true;
             f.Clip = *Region;

@@ -22,7 +22,6 @@
 #include <algorithm>
 
 namespace {
-QColor Rgb(TColor c) { return ToQColor(ColorToRGB(c)); }
 
 // The font colour the control was given. A disabled widget's palette
 // answers its greyed text colour, which the disabled item text, faded from

@@ -70,18 +70,6 @@ constexpr TColor kSqlFilterColor = 0xD0CDB3;
 
 int Scaled(int value, int ppi) { return int(std::lround(double(value) * ppi / 96)); }
 
-TPanel* NewPanel(QWidget* parent, const char* name, TAlign align, int height = 0)
-{
-    auto* p = new TPanel(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->SetBevelOuter(bvNone);
-    p->SetShowCaption(false);
-    if (height > 0)
-        p->resize(p->width(), height);
-    p->SetAlign(align);
-    return p;
-}
-
 TTavrGlassButton* NewButton(QWidget* parent, const char* name, int kind, const QString& caption, const QString& hint,
                             int tag = 0)
 {
@@ -208,7 +196,7 @@ void TTavrSForm::BuildControls(bool WithDocuments)
 
 void TTavrSForm::BuildButtonBar()
 {
-    PSys = NewPanel(this, "PSys", alTop, 40);
+    PSys = NewFlatPanel(this, "PSys", alTop, 40);
     BarhivaDoc =
         NewButton(PSys, "BarhivaDoc", 53, QStringLiteral("Arhiva"), QStringLiteral("ARHIVA#Documente#atasate"), 1);
     BPU = NewButton(PSys, "BPU", 53, QStringLiteral("Preturi"), QStringLiteral("Istoric preturi#<Alt U>"), 2);
@@ -233,9 +221,9 @@ void TTavrSForm::BuildButtonBar()
 // The list's state line, its search buttons and the filter row.
 void TTavrSForm::BuildFilterArea()
 {
-    PTot = NewPanel(this, "PTot", alClient);
-    PFilter = NewPanel(PTot, "PFilter", alTop, 52);
-    PSpeedBtn = NewPanel(PFilter, "PSpeedBtn", alTop, 26);
+    PTot = NewFlatPanel(this, "PTot", alClient);
+    PFilter = NewFlatPanel(PTot, "PFilter", alTop, 52);
+    PSpeedBtn = NewFlatPanel(PFilter, "PSpeedBtn", alTop, 26);
     BSelectAll = NewButton(PSpeedBtn, "BSelectAll", 206, QStringLiteral("&Toate"), QStringLiteral("TOATE#<Alt T>"));
     BSelectAll->resize(80, 24);
     SetControlAlign(BSelectAll, alRight);
@@ -245,7 +233,7 @@ void TTavrSForm::BuildFilterArea()
     BFindText = NewButton(PSpeedBtn, "BFindText", mkLupa, QString(), QStringLiteral("Cauta text#<F4>"));
     BFindText->resize(30, 24);
     SetControlAlign(BFindText, alRight);
-    PScanare = NewPanel(PSpeedBtn, "PScanare", alRight);
+    PScanare = NewFlatPanel(PSpeedBtn, "PScanare", alRight);
     PScanare->resize(100, 24);
     PScanare->hide();
     CScanare = NewCheck(PScanare, "CScanare", QStringLiteral("cod de bare"));
@@ -261,7 +249,7 @@ void TTavrSForm::BuildFilterArea()
     LAll->SetTransparent(true);
     LAll->SetCaption(MLCtrl32()->Text(QStringLiteral("mlIntroduConditiaFiltruPentruInregistrarileDorite")));
     SetControlAlign(LAll, alClient);
-    auto* filterLine = NewPanel(PFilter, "PFilterLine", alClient);
+    auto* filterLine = NewFlatPanel(PFilter, "PFilterLine", alClient);
     BFilter =
         NewButton(filterLine, "BFilter", 41, QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"));
     BFilter->resize(40, 22);
@@ -280,15 +268,15 @@ void TTavrSForm::BuildFilterArea()
 // The details under the list: their options and the text they show.
 void TTavrSForm::BuildInfoArea()
 {
-    PInfo = NewPanel(PTot, "PInfo", alBottom, 100);
+    PInfo = NewFlatPanel(PTot, "PInfo", alBottom, 100);
     PInfo->setMinimumHeight(70);
     PInfo->hide();
-    Splitter = NewPanel(PTot, "Splitter", alBottom, 4);
+    Splitter = NewFlatPanel(PTot, "Splitter", alBottom, 4);
     Splitter->setCursor(Qt::SizeVerCursor);
     Splitter->installEventFilter(this);
     Splitter->hide();
-    PTopInfo = NewPanel(PInfo, "PTopInfo", alTop, 7);
-    PDate = NewPanel(PTopInfo, "PDate", alClient);
+    PTopInfo = NewFlatPanel(PInfo, "PTopInfo", alTop, 7);
+    PDate = NewFlatPanel(PTopInfo, "PDate", alClient);
     PDate->hide();
     DetaliatStoc = NewCheck(PDate, "DetaliatStoc", QStringLiteral("Stoc"));
     DetaliatRezervari = NewCheck(PDate, "DetaliatRezervari", QStringLiteral("Rezervari"));
@@ -315,7 +303,7 @@ void TTavrSForm::BuildInfoArea()
 // The grid, the hooks between it and the filter row, and its menu.
 void TTavrSForm::BuildGridArea()
 {
-    PGrid = NewPanel(PTot, "PGrid", alClient);
+    PGrid = NewFlatPanel(PTot, "PGrid", alClient);
     Grid = new TTavrDBSearchGrid(PGrid);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setProperty("Tag", 101);

@@ -52,18 +52,6 @@ void MakeShown(QTreeWidgetItem* Node)
         p->setExpanded(true);
 }
 
-TPanel* NewPanel(QWidget* Parent, const char* Name, TAlign Align, int Size)
-{
-    auto* p = new TPanel(Parent);
-    p->setObjectName(QString::fromLatin1(Name));
-    p->SetBevelOuter(bvNone);
-    p->SetShowCaption(false);
-    p->resize(Align == alLeft || Align == alRight ? Size : p->width(),
-              Align == alTop || Align == alBottom ? Size : p->height());
-    p->SetAlign(Align);
-    return p;
-}
-
 } // namespace
 
 TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
@@ -76,8 +64,8 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     KeyPreview = true;
     SetAlphaBlendValue(150);
 
-    PMenuTree = NewPanel(this, "PMenuTree", alLeft, 257);
-    PTitlu = NewPanel(PMenuTree, "PTitlu", alTop, 16);
+    PMenuTree = NewFlatPanel(this, "PMenuTree", alLeft, 257);
+    PTitlu = NewFlatPanel(PMenuTree, "PTitlu", alTop, 16);
     PTitlu->hide();
     PTitlu->installEventFilter(this);
     BCollapse = new TTavrGlassButton(PTitlu);
@@ -88,7 +76,7 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     BExpand->setObjectName(QStringLiteral("BExpand"));
     BExpand->setToolTip(QStringLiteral("Expand"));
     BExpand->setGeometry(47, 0, 28, 16);
-    PDist = NewPanel(PMenuTree, "PDist", alTop, 4);
+    PDist = NewFlatPanel(PMenuTree, "PDist", alTop, 4);
     MenuTree = new TTavrTreeView(PMenuTree);
     MenuTree->setObjectName(QStringLiteral("MenuTree"));
     MenuTree->setHeaderHidden(true);
@@ -104,12 +92,12 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     PMenuTree->installEventFilter(this);
     FitTree();
     MenuTree->viewport()->installEventFilter(this);
-    Split = NewPanel(this, "Split", alLeft, 4);
+    Split = NewFlatPanel(this, "Split", alLeft, 4);
     Split->SetColor(clGray);
-    PTop = NewPanel(this, "PTop", alTop, 2);
+    PTop = NewFlatPanel(this, "PTop", alTop, 2);
     PTop->SetColor(16305005);
     PTop->hide();
-    PTopX = NewPanel(this, "PTopX", alTop, 2);
+    PTopX = NewFlatPanel(this, "PTopX", alTop, 2);
     PTopX->SetColor(16305005);
     PTopX->hide();
 

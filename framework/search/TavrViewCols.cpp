@@ -103,22 +103,10 @@ protected:
     }
 };
 
-TPanel* NewPanel(QWidget* parent, const char* name, TAlign align, int size)
-{
-    auto* p = new TPanel(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->SetBevelOuter(bvNone);
-    p->SetCaption(QString());
-    p->resize(align == alLeft || align == alRight ? size : p->width(),
-              align == alTop || align == alBottom ? size : p->height());
-    SetControlAlign(p, align);
-    return p;
-}
-
 // A strip with its caption on the left and buttons standing from the right.
 TPanel* NewStrip(QWidget* parent, const QString& caption)
 {
-    TPanel* strip = NewPanel(parent, "", alTop, 34);
+    TPanel* strip = NewFlatPanel(parent, "", alTop, 34);
     strip->SetCaption(caption);
     strip->SetShowCaption(true);
     strip->SetAlignment(taLeftJustify);
@@ -351,7 +339,7 @@ TFrmViewCols::~TFrmViewCols()
 
 void TFrmViewCols::BuildControls()
 {
-    PHeader = NewPanel(this, "PHeader", alTop, 46);
+    PHeader = NewFlatPanel(this, "PHeader", alTop, 46);
     PHeader->SetBorderWidth(6);
     auto* available = new QLabel(QStringLiteral("Coloane disponibile"), PHeader);
     available->setObjectName(QStringLiteral("LAvailable"));
@@ -380,8 +368,8 @@ void TFrmViewCols::BuildControls()
     ConnectGuarded(bImport, &QAbstractButton::clicked, this, [this] { bImportClick(); });
     connect(cboFile, &QComboBox::currentIndexChanged, this, [this] { cboFileChange(); });
 
-    Pall = NewPanel(this, "Pall", alClient, 0);
-    PS2 = NewPanel(Pall, "PS2", alLeft, 300);
+    Pall = NewFlatPanel(this, "Pall", alClient, 0);
+    PS2 = NewFlatPanel(Pall, "PS2", alLeft, 300);
     PS2->SetBorderWidth(4);
     tree = new TTavrTreeView(PS2);
     tree->setObjectName(QStringLiteral("tree"));
@@ -394,10 +382,10 @@ void TFrmViewCols::BuildControls()
     SetControlAlign(tree, alClient);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDblClick(); });
 
-    PRight = NewPanel(Pall, "PRight", alClient, 0);
-    PTop = NewPanel(PRight, "PTop", alTop, 330);
-    PJoinuri = NewPanel(PTop, "PJoinuri", alTop, 200);
-    TPanel* joinLeft = NewPanel(PJoinuri, "PJoinTables", alLeft, 380);
+    PRight = NewFlatPanel(Pall, "PRight", alClient, 0);
+    PTop = NewFlatPanel(PRight, "PTop", alTop, 330);
+    PJoinuri = NewFlatPanel(PTop, "PJoinuri", alTop, 200);
+    TPanel* joinLeft = NewFlatPanel(PJoinuri, "PJoinTables", alLeft, 380);
     TPanel* joinStrip = NewStrip(joinLeft, QStringLiteral("Descriere tabele pentru JOIN"));
     BDown = NewButton(joinStrip, "BDown", 58, QString(), QStringLiteral("Muta coloana in jos"), 40);
     BUp = NewButton(joinStrip, "BUp", 59, QString(), QStringLiteral("Muta coloana in sus"), 40);
@@ -407,7 +395,7 @@ void TFrmViewCols::BuildControls()
     GJoin = NewGrid(joinLeft, "GJoin", DSJoin);
     AddColumn(GJoin, QStringLiteral("TableName"), QStringLiteral("Tabela de JOIN"));
     AddColumn(GJoin, QStringLiteral("Alias"), QStringLiteral("Alias"));
-    TPanel* joinRight = NewPanel(PJoinuri, "PJoinCond", alClient, 0);
+    TPanel* joinRight = NewFlatPanel(PJoinuri, "PJoinCond", alClient, 0);
     TPanel* condStrip = NewStrip(joinRight, QStringLiteral("Descriere conditii de JOIN"));
     BCols = NewButton(condStrip, "BCols", 52, QString(), QStringLiteral("Reciteste coloanele disponibile"), 40);
     MemoS = new TViewColsMemo(joinRight, DSJoin, QStringLiteral("JoinCond"));
@@ -419,20 +407,20 @@ void TFrmViewCols::BuildControls()
     ConnectGuarded(BDown, &QAbstractButton::clicked, this, [this] { BUpClick(BDown); });
     ConnectGuarded(BCols, &QAbstractButton::clicked, this, [this] { BColsClick(); });
 
-    PSQL = NewPanel(PTop, "PSQL", alClient, 0);
+    PSQL = NewFlatPanel(PTop, "PSQL", alClient, 0);
     NewStrip(PSQL, QStringLiteral("SQL care inlocuieste tabela de JOIN"));
     MSQL = new TViewColsMemo(PSQL, DSJoin, QStringLiteral("SQL"));
     MSQL->setObjectName(QStringLiteral("MSQL"));
     SetControlAlign(MSQL, alClient);
 
-    PFilter = NewPanel(PRight, "PFilter", alBottom, 110);
+    PFilter = NewFlatPanel(PRight, "PFilter", alBottom, 110);
     NewStrip(PFilter, QStringLiteral("Conditie de filtrare"));
     MFilter = new TViewColsMemo(PFilter, DSFilter, QStringLiteral("Filtru"));
     MFilter->setObjectName(QStringLiteral("MFilter"));
     SetControlAlign(MFilter, alClient);
 
-    PColumns = NewPanel(PRight, "PColumns", alClient, 0);
-    PExp = NewPanel(PColumns, "PExp", alRight, 420);
+    PColumns = NewFlatPanel(PRight, "PColumns", alClient, 0);
+    PExp = NewFlatPanel(PColumns, "PExp", alRight, 420);
     TPanel* expStrip = NewStrip(PExp, QStringLiteral("Descriere expresie pentru coloana: "));
     LAlias = new QLabel(expStrip);
     LAlias->setObjectName(QStringLiteral("LAlias"));
@@ -444,7 +432,7 @@ void TFrmViewCols::BuildControls()
     MExpresie = new TViewColsMemo(PExp, DSCols, QStringLiteral("coloana"));
     MExpresie->setObjectName(QStringLiteral("MExpresie"));
     SetControlAlign(MExpresie, alClient);
-    TPanel* colsLeft = NewPanel(PColumns, "PNewCols", alClient, 0);
+    TPanel* colsLeft = NewFlatPanel(PColumns, "PNewCols", alClient, 0);
     TPanel* colsStrip = NewStrip(colsLeft, QStringLiteral("Coloane noi"));
     bDel = NewButton(colsStrip, "bDel", 33, QString(), QStringLiteral("Sterge coloana"), 40);
     bAdd = NewButton(colsStrip, "bAdd", 32, QString(), QStringLiteral("Adauga coloana"), 40);

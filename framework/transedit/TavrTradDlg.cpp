@@ -14,10 +14,6 @@
 
 #include <QAbstractButton>
 
-namespace {
-constexpr int KindOk = 9, KindCancel = 10, KindLupa = 63;
-} // namespace
-
 TFrmTavrTrad::TFrmTavrTrad(QWidget* AOwner) : TTavrDBEditForm(AOwner)
 {
     setObjectName(QStringLiteral("FrmTavrTrad"));

@@ -19,7 +19,6 @@
 #include <QLabel>
 
 namespace {
-constexpr int KindOk = 9, KindCancel = 10, KindFoaie = 47, KindLupa = 63;
 // The list label's height on one line.
 constexpr int LabelHeight = 20;
 }

@@ -15,6 +15,9 @@ class TTavrForm;
 class TTavrGlassButton;
 class TTavrPaintedPanel;
 
+// The picture kinds of the editors' buttons.
+inline constexpr int KindOk = 9, KindCancel = 10, KindFoaie = 47, KindLupa = 63;
+
 // A picture button of Kind without caption, on the right of Parent.
 TTavrGlassButton* AddStripButton(QWidget* Parent, int Kind, const char* Name);
 

@@ -18,10 +18,6 @@
 
 namespace {
 
-const QString ObjField = QStringLiteral("Obj");
-const QString PropField = QStringLiteral("Prop");
-const QString TradField = QStringLiteral("Trad");
-
 bool IsSourceLanguage()
 {
     return CurrentLanguage.isEmpty() || CurrentLanguage.compare(QLatin1String("RO"), Qt::CaseInsensitive) == 0;

@@ -19,7 +19,7 @@ namespace {
 
 const QString KeyField = QStringLiteral("Key");
 const QString TextField = QStringLiteral("Text");
-const QString IndexName = QStringLiteral("Unic");
+const QString LexiconIndex = QStringLiteral("Unic");
 
 // A lexicon table; size 0 leaves a column without a size limit.
 std::unique_ptr<TMemTable> NewTable(int keyLen, int valLen)
@@ -28,8 +28,8 @@ std::unique_ptr<TMemTable> NewTable(int keyLen, int valLen)
     table->FieldDefs().Add(KeyField, ftString, keyLen);
     table->FieldDefs().Add(TextField, ftWideString, valLen);
     table->CreateDataSet();
-    table->AddIndex(IndexName, KeyField, ixCaseInsensitive);
-    table->SetIndexName(IndexName);
+    table->AddIndex(LexiconIndex, KeyField, ixCaseInsensitive);
+    table->SetIndexName(LexiconIndex);
     return table;
 }
 

@@ -20,7 +20,6 @@ namespace {
 
 QString& StorePath = TranslationState.StorePath;
 
-const QString TradField = QStringLiteral("Trad");
 
 // The current reader or writer, made on first use as an instance of cls,
 // which must descend from the file-based class T.

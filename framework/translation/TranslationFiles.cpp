@@ -11,9 +11,6 @@
 
 namespace {
 
-const QString ObjField = QStringLiteral("Obj");
-const QString PropField = QStringLiteral("Prop");
-const QString TradField = QStringLiteral("Trad");
 const QString IndexName = QStringLiteral("Unic");
 
 // The three columns of the store first, then a file's other columns as

@@ -17,6 +17,11 @@ class TMemTable;
 // would hold the window up for a long time.
 inline constexpr qint64 TranslationFileLimit = qint64(4) << 20;
 
+// The columns of a table of translated texts.
+inline const QString ObjField = QStringLiteral("Obj");
+inline const QString PropField = QStringLiteral("Prop");
+inline const QString TradField = QStringLiteral("Trad");
+
 // The folder of a language under "Multilang" ("RO" holds the source texts),
 // with a trailing "/"; an empty Lang gives "Multilang" itself. A folder that
 // exists is found in any letter case, a missing one is named in upper case.

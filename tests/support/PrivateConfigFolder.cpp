@@ -23,7 +23,7 @@ class PrivateConfigFolder : public ::testing::EmptyTestEventListener {
     std::unique_ptr<QTemporaryDir> Folder;
 };
 
-const bool Registered = [] {
+const bool ConfigFolderListenerAdded = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new PrivateConfigFolder);
     return true;
 }();
