@@ -15,6 +15,9 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/look/TavrThemeApply.h"
+#include "look/LookTestSupport.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -426,19 +429,17 @@ QRect Ink(const QImage& With, const QImage& Without)
 // The looked-up text right of the caption stands in a column of
 // TextToRightWidth at the right end, level with the caption in the middle
 // of the button, never closer to the left than the caption's plain width
-// and 18; on the button and below the caption it keeps its own places.
-// Each row: the text's (or, with no text, the caption's) place, as left,
-// top, width, height; an empty place means nothing is drawn.
-TEST(LookupDrawing, TheTextRightStandsInItsColumnBesideTheCaption)
+// and 18; on the button and below the caption it keeps its own places; in
+// each theme it reads on the face. Each row: the text's (or, with no text,
+// the caption's) place, as left, top, width, height; an empty place means
+// nothing is drawn.
+TEST(LookupDrawing, TheTextRightStandsInItsColumnBesideTheCaptionInEachTheme)
 {
     TStateGuard state{LookState, ControlsState, CoreState};
     TempExeFolder exe;
     ImageSource = std::make_unique<TTavrImageSource>();
     CreateDesignObjs();
     const QString longCaption = QStringLiteral("Partenerul principal al firmei-mama");
-    // On a panel of the data edit forms' colour, read as a stored form is.
-    TPanel sheetParent;
-    sheetParent.SetColor(0x00F0E0D0);
     const int W = 300, H = 41, right = 120;
     const auto plainWidth = [&](const TTavrDBLookup& l, const QString& caption) {
         QFont f = l.font();
@@ -470,42 +471,59 @@ TEST(LookupDrawing, TheTextRightStandsInItsColumnBesideTheCaption)
         {"without the column the text goes below the caption", lsoShowCaption | lsoShowText,
          QStringLiteral("&Partener"), QStringLiteral("Alfa SRL"), right, QRect(9, H - 16 + 4, W - 9, 14), false},
     };
-    QImage sheet(W + 20, int(std::size(rows)) * (H + 10) + 10, QImage::Format_ARGB32);
-    sheet.fill(ToQColor(sheetParent.Color()));
+    const TTavrThemeMode modes[] = {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark};
+    QImage sheet(3 * (W + 10) + 10, int(std::size(rows)) * (H + 10) + 10, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
     QPainter p(&sheet);
-    int row = 0;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        TTavrDBLookup lookup(&sheetParent);
-        lookup.setGeometry(0, 0, W, H);
-        lookup.Loaded();
-        lookup.SetLookupShowOptions(r.options);
-        lookup.SetTextToRightWidth(r.right);
-        lookup.SetCaption(r.captionOnly ? QString() : r.caption);
-        lookup.SetText(r.captionOnly ? r.text : QString());
-        const QImage without = lookup.grab().toImage();
-        if (r.captionOnly)
-            lookup.SetCaption(r.caption);
-        else
-            lookup.SetText(r.text);
-        const QImage with = lookup.grab().toImage();
-        p.drawImage(10, 10 + row++ * (H + 10), with);
-        QRect place = r.place;
-        if (place.left() == -1) {
-            const int left = plainWidth(lookup, r.caption) + 18;
-            ASSERT_GT(left, beside) << "the caption is long enough to push the column";
-            place.moveLeft(left);
+    for (int m = 0; m < 3; ++m) {
+        TThemeModeScope theme(modes[m]);
+        SCOPED_TRACE(ThemeModeName(modes[m]).toStdString());
+        // On a panel of the data edit forms' colour, read as a stored form
+        // is, themed as a form's panel is.
+        TPanel sheetParent;
+        sheetParent.SetColor(0x00F0E0D0);
+        ThemeApplyTo(&sheetParent, false);
+        int row = 0;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.what);
+            TTavrDBLookup lookup(&sheetParent);
+            lookup.setGeometry(0, 0, W, H);
+            lookup.Loaded();
+            lookup.SetLookupShowOptions(r.options);
+            lookup.SetTextToRightWidth(r.right);
+            lookup.SetCaption(r.captionOnly ? QString() : r.caption);
+            lookup.SetText(r.captionOnly ? r.text : QString());
+            const QImage without = lookup.grab().toImage();
+            if (r.captionOnly)
+                lookup.SetCaption(r.caption);
+            else
+                lookup.SetText(r.text);
+            const QImage with = lookup.grab().toImage();
+            p.fillRect(10 + m * (W + 10) - 5, 10 + row * (H + 10) - 5, W + 10, H + 10,
+                       ToQColor(sheetParent.Color()));
+            p.drawImage(10 + m * (W + 10), 10 + row++ * (H + 10), with);
+            QRect place = r.place;
+            if (place.left() == -1) {
+                const int left = plainWidth(lookup, r.caption) + 18;
+                ASSERT_GT(left, beside) << "the caption is long enough to push the column";
+                place.moveLeft(left);
+            }
+            const QRect ink = Ink(with, without);
+            if (place.isEmpty()) {
+                EXPECT_TRUE(ink.isEmpty()) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                           << ink.height();
+                continue;
+            }
+            if (ink.isEmpty()) {
+                ADD_FAILURE() << "nothing drawn";
+                continue;
+            }
+            EXPECT_TRUE(place.contains(ink)) << "drawn at " << ink.x() << "," << ink.y() << " " << ink.width()
+                                             << "x" << ink.height();
+            // Left-aligned: the first letter starts at the left of its place.
+            EXPECT_LE(ink.left() - place.left(), 3);
+            EXPECT_GE(InkContrast(with, ink), 3.0) << "it reads on the face";
         }
-        const QRect ink = Ink(with, without);
-        if (place.isEmpty()) {
-            EXPECT_TRUE(ink.isEmpty()) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
-            continue;
-        }
-        ASSERT_FALSE(ink.isEmpty());
-        EXPECT_TRUE(place.contains(ink)) << "drawn at " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
-                                         << ink.height();
-        // Left-aligned: the first letter starts at the left of its place.
-        EXPECT_LE(ink.left() - place.left(), 3);
     }
     p.end();
     ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("lookup_textright.png"))));
