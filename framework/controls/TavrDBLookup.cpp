@@ -375,12 +375,17 @@ void TTavrDBLookup::DrawItem(QPainter& Canvas)
     const bool text = (FShowOptions & lsoShowText) && !FText.isEmpty();
     const bool onButton =
         (FShowOptions & lsoTextOnButton) && (FShowOptions & lsoShowCaption) && (FShowOptions & lsoShowText);
+    QFont plain = font();
+    plain.setBold(false);
     int h = height(), w = width();
     if (!onButton) {
-        if ((FShowOptions & lsoTextRight) && caption && text)
-            w = std::max(width() - FTextToRightWidth,
-                         QFontMetrics(font()).horizontalAdvance(QString(Caption()).remove(QLatin1Char('&'))) + 18);
-        else if (!(FShowOptions & lsoTextOnButton))
+        // With the text right the caption keeps the middle of the button,
+        // text or no text.
+        if (FShowOptions & lsoTextRight) {
+            if (caption && text)
+                w = std::max(width() - FTextToRightWidth,
+                             QFontMetrics(plain).horizontalAdvance(QString(Caption()).remove(QLatin1Char('&'))) + 18);
+        } else if (!(FShowOptions & lsoTextOnButton))
             h = height() - 16;
     }
     const TColor disabled = DarkenColor(Color(), 3);
@@ -389,9 +394,7 @@ void TTavrDBLookup::DrawItem(QPainter& Canvas)
     const QPoint shift = pressed ? QPoint(1, 1) : QPoint();
     Canvas.save();
     if (caption) {
-        QFont f = font();
-        f.setBold(false);
-        Canvas.setFont(f);
+        Canvas.setFont(plain);
         Canvas.setPen(ToQColor(isEnabled() ? EnsureContrast(clWhite, back, 4.5) : disabled));
         const int top = onButton ? height() / 2 - 16 : (FShowOptions & lsoTextOnButton) ? height() / 2 - 7 : h / 2 - 7;
         Canvas.drawText(QRect(9, top, (onButton ? width() : w) - 9, 14).translated(shift),
@@ -406,7 +409,10 @@ void TTavrDBLookup::DrawItem(QPainter& Canvas)
         if (onButton)
             r = QRect(9, caption ? height() / 2 + 2 : height() / 2 - 6, width() - 9, 15).translated(shift);
         else if (FShowOptions & lsoTextRight)
-            r = QRect(w, h / 2 - 6, FTextToRightWidth - 5, 15);
+            // Without a caption the column would start at the right edge (the
+            // width is narrowed only beside a caption) and the text would not
+            // show at all: it keeps its column at the right end instead.
+            r = QRect(caption ? w : width() - FTextToRightWidth, h / 2 - 6, FTextToRightWidth - 5, 15);
         else if (FShowOptions & lsoShowCaption)
             r = QRect(9, h + 4, width() - 9, 14);
         else

@@ -68,14 +68,17 @@ TEST_F(DBButtonsTest, EveryFamilyFollowsTheEditStateThroughItsProperties)
 TEST_F(DBButtonsTest, WithoutADataSourceTheButtonKeepsItsOwnState)
 {
     for (const Family& f : Families) {
-        SCOPED_TRACE(f.Name);
-        std::unique_ptr<QPushButton> button(f.Make());
-        button->setEnabled(true);
-        Table.Edit();
-        Table.Cancel();
-        EXPECT_TRUE(button->isEnabled());
-        button->setProperty("InvertDSState", true);
-        EXPECT_TRUE(button->isEnabled());
+        for (const bool own : {true, false}) {
+            SCOPED_TRACE(std::string(f.Name) + (own ? " enabled" : " disabled"));
+            std::unique_ptr<QPushButton> button(f.Make());
+            button->setEnabled(own);
+            Table.Edit();
+            EXPECT_EQ(button->isEnabled(), own);
+            Table.Cancel();
+            EXPECT_EQ(button->isEnabled(), own);
+            button->setProperty("InvertDSState", true);
+            EXPECT_EQ(button->isEnabled(), own);
+        }
     }
 }
 

@@ -65,7 +65,14 @@ TEST(ActiveMarkup, RunsOfTheMarkers)
         {"@Prima", {"0:Prima||" + c0 + "|"}},
         {"@9Noua", {"0:Noua||" + c9 + "|"}},
         {"@99999Ramane", {"0:Ramane||0|"}}, // past the table: unchanged
-        {"Total$", {"0:Total$||0|"}},       // a marker at the end is text
+        {"@9A@99999B", {"0:A||" + c9 + "|", "0:B||" + c9 + "|"}}, // unchanged from the colour set before
+        // A marker at the end is text, whichever it is.
+        {"Total$", {"0:Total$||0|"}},
+        {"Total%", {"0:Total%||0|"}},
+        {"Total~", {"0:Total~||0|"}},
+        {"Total@", {"0:Total@||0|"}},
+        {"Total^", {"0:Total^||0|"}},
+        {"Total&", {"0:Total&||0|"}},
         {"a\\$1b", {"0:a$1b||0|"}},
         {"a^b", {"0:a||0|", "0:b||0|"}}, // "^" without digits ends the run and is dropped
         {"Unu\rDoi", {"0:Unu||0|", "1: ||0|", "1:Doi||0|"}},

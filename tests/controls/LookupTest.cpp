@@ -1,6 +1,7 @@
 // The lookup button over a memory table of partners: the text it shows,
 // the choice written back, refusals, cancels, keys and 64-bit codes.
 #include "ControlsTestSupport.h"
+#include "support/TestSupport.h"
 #include "data/ErpTestSupport.h"
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/core/TavrMultiLangDlg.h"
@@ -10,10 +11,20 @@
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/forms/TavrForms.h"
 #include "framework/core/TavrColors.h"
+#include "framework/look/LookState.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrDesign.h"
+#include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrTheme.h"
+#include "framework/look/TavrThemeApply.h"
+#include "look/LookTestSupport.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <functional>
 
@@ -172,12 +183,23 @@ TEST_F(LookupTest, ADesignedLookupOverACustomListComparesItsCustomFields)
     Lookup.SetLookupSource(&PartnerSource);
 }
 
-TEST_F(LookupTest, TheSameRowChangesNothingButStillComesBack)
+// The row already chosen changes nothing, yet the record is still written:
+// a code set while editing and not yet written reaches the field.
+TEST_F(LookupTest, TheSameRowChangesNothingButStillWritesTheRecordAndComesBack)
 {
     Answer(mrOk, 7);
     Lookup.Search();
     EXPECT_EQ(Stored(), 7);
     EXPECT_EQ(Events, QStringList{"comeback"});
+
+    Events.clear();
+    Doc.Edit();
+    Lookup.SetKeyValue(8);
+    ASSERT_EQ(Stored(), 7) << "the code waits for the next write";
+    Answer(mrOk, 8);
+    Lookup.Search();
+    EXPECT_EQ(Stored(), 8);
+    EXPECT_EQ(Events, QStringList{"comeback"}) << "no change: the row is the current code";
 }
 
 TEST_F(LookupTest, ARefusedRowKeepsTheOldCodeButStillWritesAndComesBack)
@@ -390,6 +412,121 @@ TEST_F(LookupDecodeTest, TheServerDecodesTheTextOfTheCode)
         Lookup.SetKeyValue(c.Code);
         EXPECT_EQ(Lookup.Text(), QString::fromLatin1(c.Text));
     }
+}
+
+// Where a lookup draws: the ink a text or a caption adds to the face, found
+// by drawing the button with and without it.
+QRect Ink(const QImage& With, const QImage& Without)
+{
+    QRect box;
+    for (int y = 0; y < With.height(); ++y)
+        for (int x = 0; x < With.width(); ++x)
+            if (With.pixel(x, y) != Without.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The looked-up text right of the caption stands in a column of
+// TextToRightWidth at the right end, level with the caption in the middle
+// of the button, never closer to the left than the caption's plain width
+// and 18; on the button and below the caption it keeps its own places; in
+// each theme it reads on the face. Each row: the text's (or, with no text,
+// the caption's) place, as left, top, width, height; an empty place means
+// nothing is drawn.
+TEST(LookupDrawing, TheTextRightStandsInItsColumnBesideTheCaptionInEachTheme)
+{
+    TStateGuard state{LookState, ControlsState, CoreState};
+    TempExeFolder exe;
+    ImageSource = std::make_unique<TTavrImageSource>();
+    CreateDesignObjs();
+    const QString longCaption = QStringLiteral("Partenerul principal al firmei-mama");
+    const int W = 300, H = 41, right = 120;
+    const auto plainWidth = [&](const TTavrDBLookup& l, const QString& caption) {
+        QFont f = l.font();
+        f.setBold(false);
+        return QFontMetrics(f).horizontalAdvance(caption);
+    };
+    const int beside = W - right, middle = H / 2 - 6;
+    struct Row {
+        const char* what;
+        int options;
+        QString caption, text;
+        int right;
+        QRect place; // left from the caption's plain width + 18 when left is -1
+        bool captionOnly;
+    } const rows[] = {
+        {"beside the caption", lsoShowCaption | lsoShowText | lsoTextRight, QStringLiteral("&Partener"),
+         QStringLiteral("Alfa SRL"), right, QRect(beside, middle, right - 5, 15), false},
+        {"a long caption pushes the column right", lsoShowCaption | lsoShowText | lsoTextRight, longCaption,
+         QStringLiteral("Alfa SRL"), right, QRect(-1, middle, right - 5, 15), false},
+        {"without a text the caption stands in the middle", lsoShowCaption | lsoShowText | lsoTextRight,
+         QStringLiteral("&Partener"), QString(), right, QRect(9, H / 2 - 7, W - 9, 14), true},
+        {"without a caption the text keeps its column", lsoShowText | lsoTextRight, QString(),
+         QStringLiteral("Alfa SRL"), right, QRect(beside, middle, right - 5, 15), false},
+        {"a column of no width shows no text", lsoShowCaption | lsoShowText | lsoTextRight,
+         QStringLiteral("&Partener"), QStringLiteral("Alfa SRL"), 0, QRect(), false},
+        {"on the button the column is not used",
+         lsoShowCaption | lsoShowText | lsoTextOnButton | lsoTextRight, QStringLiteral("&Partener"),
+         QStringLiteral("Alfa SRL"), right, QRect(9, H / 2 + 2, W - 9, 15), false},
+        {"without the column the text goes below the caption", lsoShowCaption | lsoShowText,
+         QStringLiteral("&Partener"), QStringLiteral("Alfa SRL"), right, QRect(9, H - 16 + 4, W - 9, 14), false},
+    };
+    const TTavrThemeMode modes[] = {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark};
+    QImage sheet(3 * (W + 10) + 10, int(std::size(rows)) * (H + 10) + 10, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int m = 0; m < 3; ++m) {
+        TThemeModeScope theme(modes[m]);
+        SCOPED_TRACE(ThemeModeName(modes[m]).toStdString());
+        // On a panel of the data edit forms' colour, read as a stored form
+        // is, themed as a form's panel is.
+        TPanel sheetParent;
+        sheetParent.SetColor(0x00F0E0D0);
+        ThemeApplyTo(&sheetParent, false);
+        int row = 0;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.what);
+            TTavrDBLookup lookup(&sheetParent);
+            lookup.setGeometry(0, 0, W, H);
+            lookup.Loaded();
+            lookup.SetLookupShowOptions(r.options);
+            lookup.SetTextToRightWidth(r.right);
+            lookup.SetCaption(r.captionOnly ? QString() : r.caption);
+            lookup.SetText(r.captionOnly ? r.text : QString());
+            const QImage without = lookup.grab().toImage();
+            if (r.captionOnly)
+                lookup.SetCaption(r.caption);
+            else
+                lookup.SetText(r.text);
+            const QImage with = lookup.grab().toImage();
+            p.fillRect(10 + m * (W + 10) - 5, 10 + row * (H + 10) - 5, W + 10, H + 10,
+                       ToQColor(sheetParent.Color()));
+            p.drawImage(10 + m * (W + 10), 10 + row++ * (H + 10), with);
+            QRect place = r.place;
+            if (place.left() == -1) {
+                const int left = plainWidth(lookup, r.caption) + 18;
+                ASSERT_GT(left, beside) << "the caption is long enough to push the column";
+                place.moveLeft(left);
+            }
+            const QRect ink = Ink(with, without);
+            if (place.isEmpty()) {
+                EXPECT_TRUE(ink.isEmpty()) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                           << ink.height();
+                continue;
+            }
+            if (ink.isEmpty()) {
+                ADD_FAILURE() << "nothing drawn";
+                continue;
+            }
+            EXPECT_TRUE(place.contains(ink)) << "drawn at " << ink.x() << "," << ink.y() << " " << ink.width()
+                                             << "x" << ink.height();
+            // Left-aligned: the first letter starts at the left of its place.
+            EXPECT_LE(ink.left() - place.left(), 3);
+            EXPECT_GE(InkContrast(with, ink), 3.0) << "it reads on the face";
+        }
+    }
+    p.end();
+    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("lookup_textright.png"))));
 }
 
 } // namespace

@@ -283,12 +283,14 @@ TEST(MainWndMenus, ADisabledItemIsHighlightedOnlyWhenTheKeyboardReachedIt)
     EXPECT_GT(Share(img, QRect(item.left() + 2, item.bottom(), item.width() - 4, 1), clGray), 0.9);
 
     // Reached with the keyboard: highlighted like an enabled item.
+    // At most one round of the menu: a highlight that sticks or skips the
+    // disabled item fails here instead of hanging.
     menu->setActiveAction(w.Open);
-    while (menu->activeAction() != off) {
+    for (qsizetype i = 0; i < menu->actions().size() && menu->activeAction() != off; ++i) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(menu, &down);
-        ASSERT_NE(menu->activeAction(), w.Open) << "the keyboard never reached the disabled item";
     }
+    ASSERT_EQ(menu->activeAction(), off) << "the keyboard never reached the disabled item";
     img = menu->grab().toImage();
     EXPECT_GT(Share(img, inside, d.SubMenuSelColor), 0.3);
     menu->close();

@@ -197,6 +197,19 @@ TEST(Colorare, CautaTakesTheFirstRuleForTheColumn)
     row->SetValoare1(QStringLiteral("y"));
     row->Op = coEgal;
     EXPECT_EQ(rules.Cauta(t.get(), QStringLiteral("n")), nullptr);
+
+    // A row rule earlier in the list than a holding cell rule colours the
+    // cell: the order decides, not the kind of rule.
+    TTavrColorareReguli rowFirst;
+    TTavrColorareRegula* first = rowFirst.Add();
+    first->Camp = QStringLiteral("T");
+    first->Op = coNegol;
+    TTavrColorareRegula* second = rowFirst.Add();
+    second->Camp = QStringLiteral("N");
+    second->Domeniu = cdCelula;
+    second->Op = coMaiMare;
+    second->SetValoare1(QStringLiteral("5"));
+    EXPECT_EQ(rowFirst.Cauta(t.get(), QStringLiteral("N")), first);
 }
 
 TEST(Colorare, LayoutRowsRoundTripAndDeletedRulesLeaveTheStore)

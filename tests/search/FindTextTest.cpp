@@ -82,8 +82,10 @@ TEST(FindText, RecordsColumnByColumnAndTheEndMark)
     EXPECT_EQ(dlg->Combo->itemText(1), S("ZZ"));
 
     // At the end the mark shows; a new search that finds hides it.
-    while (!dlg->EndReached())
+    // Bounded: a search that never reaches the end fails here, not hangs.
+    for (int i = 0; i < 20 && !dlg->EndReached(); ++i)
         dlg->bFindClick();
+    ASSERT_TRUE(dlg->EndReached());
     f.Table.First();
     dlg->SetSearchText(S("y"));
     dlg->bFindClick();
@@ -103,10 +105,11 @@ TEST(FindText, ColumnsByFieldNameWithPercentSigns)
         dlg->SetSearchText(S(text));
         dlg->bHomeClick();
         dlg->bFindClick();
-        while (!dlg->EndReached()) {
+        for (int i = 0; i < 10 && !dlg->EndReached(); ++i) {
             found.append(f.Grid.SelectedIndex());
             dlg->bFindClick();
         }
+        EXPECT_TRUE(dlg->EndReached()) << text;
         return found;
     };
     EXPECT_EQ(hits("PRET"), QList<int>({0}));
