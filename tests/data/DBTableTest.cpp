@@ -457,6 +457,27 @@ TEST_F(DBTableTest, TableAndProcedureNamesPerDialect)
     EXPECT_EQ(t.TableName(), QStringLiteral("NPART"));
 }
 
+// A later open names the procedures again for the connection's schema, which
+// may have changed, but binds them only once: here the first binding fails
+// (no server), and the second load, which would bind, says nothing.
+TEST(DBTableNames, ALaterLoadRenamesTheProceduresButBindsThemOnlyOnce)
+{
+    TStateGuard state{CoreState, DataState};
+    IsPostgreSQL = true;
+    PlainTable t;
+    TTavrSQLConnection unconnected;
+    unconnected.SetAdmin(QStringLiteral("firma1"));
+    t.SetConnection(&unconnected);
+    t.SetPackageName(QStringLiteral("PKG_PART"));
+    EXPECT_FALSE(ErrorOf([&] { t.LoadProcParams(); }).isEmpty());
+    EXPECT_EQ(t.GetStoredProcName(tspPOST).toUpper(), QStringLiteral("FIRMA1.PKG_PART_SP_POSTRECORDS"));
+
+    unconnected.SetAdmin(QStringLiteral("firma2"));
+    EXPECT_EQ(ErrorOf([&] { t.LoadProcParams(); }), QString());
+    EXPECT_EQ(t.GetStoredProcName(tspPOST).toUpper(), QStringLiteral("FIRMA2.PKG_PART_SP_POSTRECORDS"));
+    EXPECT_EQ(t.GetStoredProcName(tspCLEAR).toUpper(), QStringLiteral("FIRMA2.SP_CLEARTABLE"));
+}
+
 TEST_F(DBTableTest, ReopeningKeepsTheRecordNumber)
 {
     TTavrDBSQLTable q;

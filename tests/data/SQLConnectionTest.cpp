@@ -103,7 +103,7 @@ TEST_F(ErpConnectionTest, ExecuteDirectRules)
     EXPECT_EQ(Conn->ExecuteDirect(QStringLiteral("commit;")), 0); // outside a transaction: dropped
     EXPECT_TRUE(Sent.isEmpty());
     Conn->StartTransaction();
-    Conn->ExecuteDirect(QStringLiteral("COMMIT"));
+    Conn->ExecuteDirect(QStringLiteral("COMMIT;")); // inside one: sent
     EXPECT_EQ(Sent.size(), 1);
     Conn->Rollback();
 
@@ -157,8 +157,12 @@ TEST_F(ErpConnectionTest, SubUnitHeaderIsReadOncePerSubUnit)
     Conn->SetAdmin(QStringLiteral("DEMO"));
     Conn->SkipCreateTemps = true;
     Conn->Open();
-    Conn->GetDateSubunitH(1, false, false); // sub-units 0 and 1 are never read
-    EXPECT_EQ(Conn->VS.Old_g_Subunitate, 0);
+    for (const qint64 never : {0, 1}) { // sub-units 0 and 1 are never read
+        Conn->VS.SysNumeFirmaH = QStringLiteral("unread");
+        Conn->GetDateSubunitH(never, false, false);
+        EXPECT_EQ(Conn->VS.Old_g_Subunitate, 0) << never;
+        EXPECT_EQ(Conn->VS.SysNumeFirmaH, QStringLiteral("unread")) << never;
+    }
 
     Conn->GetDateSubunitH(2, false, false);
     const TVariabileSesiune& vs = Conn->VS;
@@ -182,6 +186,42 @@ TEST_F(ErpConnectionTest, SubUnitHeaderIsReadOncePerSubUnit)
     EXPECT_EQ(Conn->VS.SysOrasH, QStringLiteral("BUCURESTI SECTOR 2"));
     EXPECT_TRUE(Conn->VS.SysSTATCOMUNITARH);
     EXPECT_FALSE(Conn->VS.SysSubunitEFact);
+}
+
+// Reconnecting keeps the user and sub-unit only on the current connection,
+// back on the same company, with a user who logged in; any other connect
+// starts them over.
+TEST_F(ErpConnectionTest, AReconnectKeepsTheUserOnlyOnTheCurrentConnectionOfTheSameCompany)
+{
+    struct Case {
+        const char* name;
+        bool current;
+        qint64 company; // the company the session held before
+        const char* user;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"current, same company, known user", true, 7, "ION", true},
+        {"not the current connection", false, 7, "ION", false},
+        {"another company before", true, 8, "ION", false},
+        {"user not known yet", true, 7, "?", false},
+        {"no user", true, 7, "", false},
+    };
+    OpenCompany(); // DEMO, company 7
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conn->Close();
+        CurrentSQLConnection = c.current ? Conn.get() : nullptr;
+        Conn->VS.g_FirmaCurenta = c.company;
+        Conn->VS.g_sUser = QString::fromUtf8(c.user);
+        Conn->VS.g_Subunitate = 5;
+        Conn->VS.Old_g_Subunitate = 5;
+        Conn->Open();
+        EXPECT_EQ(Conn->VS.g_FirmaCurenta, 7);
+        EXPECT_EQ(Conn->VS.g_sUser, c.kept ? QString::fromUtf8(c.user) : QStringLiteral("?"));
+        EXPECT_EQ(Conn->VS.g_Subunitate, c.kept ? 5 : 1);
+        EXPECT_EQ(Conn->VS.Old_g_Subunitate, c.kept ? 5 : 0);
+    }
 }
 
 // Oracle sessions cannot be opened here; the role commands are checked as
