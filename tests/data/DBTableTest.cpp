@@ -442,6 +442,14 @@ TEST_F(DBTableTest, TableAndProcedureNamesPerDialect)
         EXPECT_FALSE(ErrorOf([&] { t.LoadProcParams(); }).isEmpty());
         EXPECT_EQ(t.GetStoredProcName(tspGOTO).toUpper(), QString::fromUtf8(c.gotoProc));
         EXPECT_EQ(t.GetStoredProcName(tspCLEAR).toUpper(), QStringLiteral("FIRMA1.SP_CLEARTABLE"));
+        // A later load names them again for the schema, which may have
+        // changed, but binds them only once: this one, which would bind
+        // (and fail, with no server), says nothing.
+        unconnected.SetAdmin(QStringLiteral("firma2"));
+        EXPECT_EQ(ErrorOf([&] { t.LoadProcParams(); }), QString());
+        const QString renamed = QString::fromUtf8(c.gotoProc).replace(QStringLiteral("FIRMA1"), QStringLiteral("FIRMA2"));
+        EXPECT_EQ(t.GetStoredProcName(tspGOTO).toUpper(), renamed);
+        EXPECT_EQ(t.GetStoredProcName(tspCLEAR).toUpper(), QStringLiteral("FIRMA2.SP_CLEARTABLE"));
     }
 
     // On Oracle the open reads the company's table and the name comes back
@@ -455,27 +463,6 @@ TEST_F(DBTableTest, TableAndProcedureNamesPerDialect)
     EXPECT_FALSE(ErrorOf([&] { t.Open(); }).isEmpty());
     EXPECT_EQ(t.SQL(), QStringLiteral("SELECT * FROM \"FIRMA1\".NPART"));
     EXPECT_EQ(t.TableName(), QStringLiteral("NPART"));
-}
-
-// A later open names the procedures again for the connection's schema, which
-// may have changed, but binds them only once: here the first binding fails
-// (no server), and the second load, which would bind, says nothing.
-TEST(DBTableNames, ALaterLoadRenamesTheProceduresButBindsThemOnlyOnce)
-{
-    TStateGuard state{CoreState, DataState};
-    IsPostgreSQL = true;
-    PlainTable t;
-    TTavrSQLConnection unconnected;
-    unconnected.SetAdmin(QStringLiteral("firma1"));
-    t.SetConnection(&unconnected);
-    t.SetPackageName(QStringLiteral("PKG_PART"));
-    EXPECT_FALSE(ErrorOf([&] { t.LoadProcParams(); }).isEmpty());
-    EXPECT_EQ(t.GetStoredProcName(tspPOST).toUpper(), QStringLiteral("FIRMA1.PKG_PART_SP_POSTRECORDS"));
-
-    unconnected.SetAdmin(QStringLiteral("firma2"));
-    EXPECT_EQ(ErrorOf([&] { t.LoadProcParams(); }), QString());
-    EXPECT_EQ(t.GetStoredProcName(tspPOST).toUpper(), QStringLiteral("FIRMA2.PKG_PART_SP_POSTRECORDS"));
-    EXPECT_EQ(t.GetStoredProcName(tspCLEAR).toUpper(), QStringLiteral("FIRMA2.SP_CLEARTABLE"));
 }
 
 TEST_F(DBTableTest, ReopeningKeepsTheRecordNumber)
