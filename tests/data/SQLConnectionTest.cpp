@@ -258,6 +258,68 @@ TEST(ErpConnectionOracle, RoleCommands)
     EXPECT_EQ(sent.size(), 3);
 }
 
+// The roles setting is read by the first call that needs it, on the
+// session itself; a setting read as 0 (or one the server cannot give) sends
+// nothing on that call even when forced; a later forced call opens every
+// role. The session is a PostgreSQL one spoken to as Oracle: the read runs
+// as Oracle writes it (over a copy of the settings table and the two Oracle
+// functions it calls, made in a transaction that is undone), the role
+// blocks are refused by this server after they are sent.
+TEST_F(ErpConnectionTest, TheCallThatFirstReadsTheRolesSettingAsZeroSendsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* setting; // nullptr: the server has no settings table
+        int read;
+        bool roleBlockFirst; // the first forced call sends the company's role block
+    };
+    const Case cases[] = {
+        {"no settings table", nullptr, 0, false},
+        {"setting 0", " 0 ", 0, false},
+        {"setting 1", "1", 1, true},
+    };
+    const QString allRoles = QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('ALL'); EXCEPTION WHEN OTHERS THEN NULL; END;");
+    OpenCompany();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsPostgreSQL = true;
+        Conn->StartTransaction();
+        if (c.setting) {
+            Conn->ExecSQL(QStringLiteral("CREATE TABLE ravuviviv.zq_setari (cheie text, valoare text)"));
+            Conn->ExecSQL(QStringLiteral("INSERT INTO ravuviviv.zq_setari VALUES ('SECURIZARE_ROLURI', :V), ('ALTA', '7')"),
+                          {QString::fromUtf8(c.setting)});
+            Conn->ExecSQL(QStringLiteral("CREATE FUNCTION ravuviviv.nvl(numeric, numeric) RETURNS numeric "
+                                         "LANGUAGE sql AS 'SELECT coalesce($1, $2)'"));
+            Conn->ExecSQL(QStringLiteral("CREATE FUNCTION ravuviviv.to_number(text) RETURNS numeric "
+                                         "LANGUAGE sql AS 'SELECT CAST($1 AS numeric)'"));
+        }
+        IsPostgreSQL = false;
+        RolesSecurity = -1;
+        Sent.clear();
+        try {
+            Conn->SetRolFirma(QStringLiteral("firma1"), true);
+        } catch (const std::exception&) {
+            // the role block, sent, is no statement this server knows
+        }
+        EXPECT_EQ(RolesSecurity, c.read);
+        if (c.roleBlockFirst) {
+            ASSERT_EQ(Sent.size(), 1);
+            EXPECT_TRUE(Sent[0].contains(QStringLiteral("SET_FIRMA_ROLE('FIRMA1')"))) << Sent[0].toStdString();
+        } else {
+            EXPECT_TRUE(Sent.isEmpty()) << Sent.join(QLatin1Char('\n')).toStdString();
+            // Read once: the next forced call opens every role.
+            try {
+                Conn->SetRolFirma(QStringLiteral("firma1"), true);
+            } catch (const std::exception&) {
+                // refused by this server after it was sent
+            }
+            EXPECT_EQ(Sent, QStringList{allRoles});
+        }
+        IsPostgreSQL = true;
+        Conn->Rollback();
+    }
+}
+
 TEST_F(ErpConnectionTest, FailedSetUpLeavesTheSessionClosed)
 {
     Conn->SetAdmin(QStringLiteral("CLUJF")); // no temporary-table procedure in that schema
