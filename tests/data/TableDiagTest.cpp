@@ -135,6 +135,42 @@ TEST_F(TableDiagTest, ValuesComparedAroundAPost)
     EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("zqdoc.CODPART\r\n"));
 }
 
+// An empty text and 0 or "?" are one value to the compare, in either order;
+// any other change is a difference, which answered Yes goes to the ignore
+// list (no file when nothing was asked).
+TEST_F(TableDiagTest, AnEmptyValueAgainstZeroOrUnknownIsNoDifference)
+{
+    InteractiveMode = true;
+    QuietAnswers = true;
+    Master->Open();
+    const QString ignoreFile = QDir(Folder->Path()).filePath(QStringLiteral("NetPOST/ZQDOC_IGNORE.TXT"));
+    const struct {
+        const char* Before;
+        const char* Now;
+        bool Differs;
+    } cases[] = {
+        {"", "0", false}, {"0", "", false}, {"", "?", false}, {"?", "", false},
+        {"1", "2", true}, {"", "x", true}, {"0", "?", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Before) + " -> " + c.Now);
+        QFile::remove(ignoreFile);
+        Master->NetEdit();
+        Master->FieldByName(QStringLiteral("obs"))->SetAsString(QString::fromLatin1(c.Before));
+        Master->SaveTestPostValues();
+        Master->FieldByName(QStringLiteral("obs"))->SetAsString(QString::fromLatin1(c.Now));
+        Master->CompareTestPostValues();
+        QFile ignore(ignoreFile);
+        if (c.Differs) {
+            ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("ZQDOC.obs\r\n"));
+        } else {
+            EXPECT_FALSE(ignore.exists());
+        }
+        Master->NetCancel();
+    }
+}
+
 // A detail whose table's key (what follows "TMP_" in its name, in its case)
 // holds INITIAL, also inside a longer word, is never compared: the same change
 // in it and in the lines is asked about for the lines alone. "Initial" in
