@@ -1,6 +1,7 @@
 // The framework's date-time field, the tables' start-up switches, and the
 // master's diagnostics: values compared around a post and the debug dump.
 #include "DocTestSupport.h"
+#include "core/ScriptedAnswers.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataStartup.h"
@@ -137,8 +138,8 @@ TEST_F(TableDiagTest, ValuesComparedAroundAPost)
 
 // An empty text and 0 or "?" are one value to the compare, in either order;
 // any other change is a difference, which answered Yes goes to the ignore
-// list (no file when nothing was asked).
-TEST_F(TableDiagTest, AnEmptyValueAgainstZeroOrUnknownIsNoDifference)
+// list (no file when nothing was asked), written once after the questions.
+TEST_F(TableDiagTest, AnEmptyValueAgainstZeroOrUnknownIsNoDifferenceAndAnsweredOnesAreListedOnce)
 {
     InteractiveMode = true;
     QuietAnswers = true;
@@ -169,6 +170,24 @@ TEST_F(TableDiagTest, AnEmptyValueAgainstZeroOrUnknownIsNoDifference)
         }
         Master->NetCancel();
     }
+
+    // Two differences, both answered Yes: the list is written once, after
+    // the last question.
+    QFile::remove(ignoreFile);
+    QuietAnswers = false;
+    ScriptedAnswers answers({QStringLiteral("BtnDa"), QStringLiteral("BtnDa")});
+    QList<bool> fileWhenAsked;
+    answers.OnShown = [&](TMessageForm*, int) { fileWhenAsked << QFile::exists(ignoreFile); };
+    Master->NetEdit();
+    Master->SaveTestPostValues();
+    Master->FieldByName(QStringLiteral("nrdoc"))->SetAsString(QStringLiteral("N-2"));
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("alta"));
+    Master->CompareTestPostValues();
+    EXPECT_EQ(fileWhenAsked, (QList<bool>{false, false}));
+    QFile ignore(ignoreFile);
+    ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("ZQDOC.nrdoc\r\nZQDOC.obs\r\n"));
+    Master->NetCancel();
 }
 
 // A detail whose table's key (what follows "TMP_" in its name, in its case)
