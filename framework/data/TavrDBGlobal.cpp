@@ -81,7 +81,11 @@ QString DecodedText(const QString& serverText, const QString& fieldExpression)
     if (!IsPostgreSQL || fieldExpression.compare(QLatin1String("Versiune"), Qt::CaseInsensitive) == 0)
         return serverText;
     // PostgreSQL sends numeric values with their full scale and a point:
-    // 12.500 is shown 12,5. Other texts are shown as they are.
+    // 12.500 is shown 12,5. Only a number's text is trimmed so, and a whole
+    // number loses its point too (12.000 is 12). Stripping the zeros of every
+    // text and turning each of its points into a comma, as the rule was first
+    // written, showed "Depozit 10" as "Depozit 1" and "S.R.L." as "S,R,L,":
+    // a wrong name for the code. Other texts are shown as they are.
     static const QRegularExpression number(QStringLiteral("^-?\\d+\\.\\d+$"));
     if (!number.match(serverText).hasMatch())
         return serverText;

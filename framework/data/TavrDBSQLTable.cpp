@@ -216,7 +216,11 @@ void TTavrDBStoredProc::ExecProc()
 void TTavrDBStoredProc::ExecProcOnThread()
 {
     // The session and the routine's arguments are made ready here, so that
-    // the worker only runs the call.
+    // the worker only runs the call. The worker's error comes back with its
+    // own type, not as a plain Exception of its text: the global handler
+    // reads a server error's code to say a lock conflict, a missing
+    // reference or a time-out in the user's words, which a bare text would
+    // lose (its message is still the server's).
     TDBConnection* conn = CheckConnection();
     Prepare();
     RunOnWorker(

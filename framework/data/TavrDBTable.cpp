@@ -329,6 +329,8 @@ void TTavrDBTable::DoBeforeOpen()
             UpdateOptions().UpdateTableName = FTableName;
         } else {
             if (!FTableName.contains(QLatin1Char('.'))) {
+                // The schema goes in quoted, as every schema setting does
+                // (SchemaIdent): "FIRMA1".NPART, never a setting's raw text.
                 FOpenPrefix = SchemaIdent(conn->Admin(), false) + QLatin1Char('.');
                 SetTableName(FOpenPrefix + FTableName);
             }

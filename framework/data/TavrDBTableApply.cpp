@@ -140,7 +140,14 @@ void TTavrDBTable::NetUpdateRecord()
             if (!FOpenPrefix.isEmpty() && table.startsWith(FOpenPrefix))
                 table = table.mid(FOpenPrefix.size());
             // A refused batch raises the server's own error, type and
-            // message, which goes on once the controls are back.
+            // message, which goes on once the controls are back. The first
+            // rule raised the one text "NetUpdateRecord error" for every
+            // refusal and kept the server's reason in the trace only: the
+            // person then read an English phrase with nothing to act on,
+            // where the server's own message (a lock, a missing reference,
+            // an application error between bars) is said in their words by
+            // the global handler. A failure counted without an error (the
+            // row-by-row apply) still raises "NetUpdateRecord error".
             try {
                 FastApply(table, conn, ok);
             } catch (...) {

@@ -203,6 +203,12 @@ TTermResult TextRule(const TDialect& d, const QString& field, const TFilterTerm&
         return {Like(u, QLatin1Char('%') + LikePart(t.Low) + QLatin1Char('%')), QStringLiteral("'contine ") + t.Low};
     }
     // A text range begins with its low part; the high part does not count.
+    // The rule was first written as a comparison with both parts and a "%"
+    // after each (UPPER(F)>='A%' AND UPPER(F)<='C%'), where "%" is no
+    // wildcard but a character: "CA" fell outside A/C while "C" was in, and
+    // the grid's own filter of loaded rows, which reads the same cell as
+    // "begins with A", showed other rows than the server sent. Both sides
+    // read it one way.
     if (!t.Low.isEmpty())
         return {Like(u, LikePart(t.Low) + QLatin1Char('%')), QStringLiteral("'incepe cu ") + t.Low};
     return {Like(u, QLatin1Char('%') + LikePart(t.High)), QStringLiteral("'se termina cu ") + t.High};

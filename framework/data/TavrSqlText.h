@@ -11,7 +11,10 @@ QString PGProcName(const QString& text);
 bool StripAutonomousTransaction(QString& command);
 
 // Replaces every "<owner>" (any case) by the schema as a quoted identifier
-// (SchemaIdent): a schema setting can name a schema and nothing else.
+// (SchemaIdent): a schema setting can name a schema and nothing else. The
+// first rule put the setting in as typed, so a setting holding
+// "x; DROP TABLE ..." became statements of its own; quoted, FIRMA1 reads
+// "firma1" on PostgreSQL and "FIRMA1" on Oracle, the schema it always meant.
 QString ExpandOwner(const QString& command, const QString& admin, bool postgres);
 
 // The command with ";" removed, trimmed and upper-cased equals word.

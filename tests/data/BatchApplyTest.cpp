@@ -61,8 +61,18 @@ TEST_F(BatchApplyTest, NothingPendingSendsNothing)
 
 TEST_F(BatchApplyTest, ManyNewLinesArriveInBatches)
 {
+    // The server counts the rows of every statement that inserts lines.
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE zq_batch_rows (nr serial, n integer)"));
+    Conn->ExecSQL(QStringLiteral("CREATE FUNCTION pg_temp.zq_count_batch() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN INSERT INTO pg_temp.zq_batch_rows (n) SELECT count(*) FROM new_rows; "
+                                 "RETURN NULL; END $$"));
+    Conn->ExecSQL(QStringLiteral("CREATE TRIGGER zq_count_batch AFTER INSERT ON pg_temp.tmp_zqdoc_linii "
+                                 "REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT "
+                                 "EXECUTE FUNCTION pg_temp.zq_count_batch()"));
     AppendLines(2500);
     Lines->NetUpdateRecord();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT string_agg(CAST(n AS text), ',' ORDER BY nr) FROM pg_temp.zq_batch_rows")).toString(),
+              QStringLiteral("1000,1000,500"));
     EXPECT_EQ(WorkingLines(), 2502);
     EXPECT_EQ(Lines->ChangeCount(), 0);
     EXPECT_TRUE(Failures.isEmpty());

@@ -37,6 +37,9 @@ TEST_F(ConnectionPoolTest, MultiDocumentConnectionsAreNamedAndBecomeCurrent)
     EXPECT_NE(second->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")),
               first->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")));
     EXPECT_FALSE(second->TxOptions().AutoCommit);
+
+    ConnectionPool().Emptylist();
+    EXPECT_TRUE(ConnectionPool().IsEmpty());
 }
 
 TEST_F(ConnectionPoolTest, SingleDocumentUseLeavesTheCurrentConnection)

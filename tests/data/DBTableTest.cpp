@@ -442,6 +442,14 @@ TEST_F(DBTableTest, TableAndProcedureNamesPerDialect)
         EXPECT_FALSE(ErrorOf([&] { t.LoadProcParams(); }).isEmpty());
         EXPECT_EQ(t.GetStoredProcName(tspGOTO).toUpper(), QString::fromUtf8(c.gotoProc));
         EXPECT_EQ(t.GetStoredProcName(tspCLEAR).toUpper(), QStringLiteral("FIRMA1.SP_CLEARTABLE"));
+        // A later load names them again for the schema, which may have
+        // changed, but binds them only once: this one, which would bind
+        // (and fail, with no server), says nothing.
+        unconnected.SetAdmin(QStringLiteral("firma2"));
+        EXPECT_EQ(ErrorOf([&] { t.LoadProcParams(); }), QString());
+        const QString renamed = QString::fromUtf8(c.gotoProc).replace(QStringLiteral("FIRMA1"), QStringLiteral("FIRMA2"));
+        EXPECT_EQ(t.GetStoredProcName(tspGOTO).toUpper(), renamed);
+        EXPECT_EQ(t.GetStoredProcName(tspCLEAR).toUpper(), QStringLiteral("FIRMA2.SP_CLEARTABLE"));
     }
 
     // On Oracle the open reads the company's table and the name comes back

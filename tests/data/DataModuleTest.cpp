@@ -2,6 +2,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "core/ScriptedAnswers.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
@@ -210,9 +211,19 @@ TEST_F(DataModuleTest, AnotherSchemaRebuildsTheModule)
     int allocs = 0;
     Module->OnAlloc = [&](QObject*) { ++allocs; };
     B.SetAdmin(S("FIRMA2"));
+    // The person is warned of the reconnection, then told it worked.
+    QuietAnswers = false;
+    InteractiveMode = true;
+    ScriptedAnswers answers({S("BtnOk"), S("BtnOk")});
     TTavrDBModule::AllocModule(Module, &TestModule::staticMetaObject, &B);
     ASSERT_NE(Module, nullptr);
     EXPECT_NE(Module, first);
+    ASSERT_EQ(answers.Titles.size(), 2);
+    EXPECT_EQ(answers.Titles[0], S("ATENTIE !"));
+    EXPECT_TRUE(answers.Texts[0].startsWith(S("Eroare de conexiune la modulul"))) << answers.Texts[0].toStdString();
+    EXPECT_TRUE(answers.Texts[0].contains(first->Name())) << answers.Texts[0].toStdString();
+    EXPECT_TRUE(answers.Texts[1].startsWith(S("Reconectare reusita"))) << answers.Texts[1].toStdString();
+    EXPECT_EQ(answers.Titles[1], Module->Name());
     EXPECT_EQ(TestModule::Made, 2);
     EXPECT_EQ(Module->UseCount(), 1);
     EXPECT_EQ(Module->SQLConnection(), &B);

@@ -162,6 +162,10 @@ TEST_F(GridFilterTest, LocalFilterSyntaxAndDescriptions)
     ComposeColumnFilter(condition, QStringLiteral("Cant"), QStringLiteral("CANT"), QStringLiteral("!<3&2/8"), fvNumber,
                         description, nullptr, false);
     EXPECT_EQ(description, QStringLiteral(" $5@9 Cant~=~@11 $1<>  < 3 $5$5 si $1 2..8 $5"));
+    // A text range says what it selects: the rows that begin with its low part.
+    ComposeColumnFilter(condition, QStringLiteral("Denumire"), QStringLiteral("DEN"), QStringLiteral("A/C"), fvText,
+                        description, nullptr, false);
+    EXPECT_EQ(description, QStringLiteral(" $5@9 Denumire~=~@11 $1 'incepe cu A $5"));
     ComposeColumnFilter(condition, QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("@A=1"), fvText, description,
                         nullptr, false);
     EXPECT_EQ(description, QStringLiteral("@11 $1A=1"));

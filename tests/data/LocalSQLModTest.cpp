@@ -60,6 +60,24 @@ TEST(LocalSQLModTest, RunsSqlOverRegisteredCopies)
     EXPECT_THROW(mod.RunSql(S("SELECT * FROM DOC"), false), std::exception);
 }
 
+// Two copies under one name are both kept; the statement reads one of them
+// (which one is the engine's choice), it is not refused.
+TEST(LocalSQLModTest, TwoTablesOfOneNameAreBothRegistered)
+{
+    TMemTable a, b;
+    Fill(a, "A", {{1, S("a")}});
+    Fill(b, "B", {{2, S("b")}, {3, S("c")}});
+    b.First();
+    TLocalSQLMod mod;
+    mod.AddCursor(&a, S("T"));
+    mod.CloneCursor(&b, S("T"));
+    EXPECT_EQ(mod.CursorCount(), 2);
+    mod.RunSql(S("SELECT COD FROM T"), false);
+    ASSERT_EQ(mod.Query->RecordCount(), 1);
+    const int cod = mod.Query->Fields()[0]->AsInteger();
+    EXPECT_TRUE(cod == 1 || cod == 2) << cod;
+}
+
 // Configured SQL over a form's records is written for SQLite's reading of
 // texts: its LIKE ignores the case of a to z (and only theirs), its GLOB
 // minds it. upper() upper-cases every letter alone, as the grids' filters

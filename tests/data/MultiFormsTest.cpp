@@ -5,6 +5,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "core/ScriptedAnswers.h"
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrMultiForms.h"
 #include "framework/data/TavrSQLConnection.h"
@@ -164,13 +165,17 @@ TEST_F(MultiFormsTest, DocumentsTakeTheLowestFreeSlotAndItsColour)
 TEST_F(MultiFormsTest, EightDocumentsAtMost)
 {
     InteractiveMode = true;
-    QuietAnswers = true;
+    QuietAnswers = false;
+    ScriptedAnswers answers({QStringLiteral("BtnOk")});
     std::vector<std::unique_ptr<TMultiFormsItem>> items;
     for (int i = 0; i < 7; ++i)
         items.emplace_back(Open(QString::number(i)));
     EXPECT_FALSE(Obj->TooManyForms());
+    EXPECT_TRUE(answers.Texts.isEmpty()); // seven: nothing said
     items.emplace_back(Open(QStringLiteral("7")));
     EXPECT_TRUE(Obj->TooManyForms());
+    EXPECT_EQ(answers.Texts, QStringList{QStringLiteral("Maxim 8 documente!")});
+    QuietAnswers = true;
     // A ninth slot is refused; the item stays its maker's.
     const auto ninth = std::make_unique<TMultiFormsItem>(Obj.get());
     EXPECT_THROW(Obj->NewItem(ninth.get()), Exception);

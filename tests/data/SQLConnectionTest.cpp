@@ -103,7 +103,7 @@ TEST_F(ErpConnectionTest, ExecuteDirectRules)
     EXPECT_EQ(Conn->ExecuteDirect(QStringLiteral("commit;")), 0); // outside a transaction: dropped
     EXPECT_TRUE(Sent.isEmpty());
     Conn->StartTransaction();
-    Conn->ExecuteDirect(QStringLiteral("COMMIT"));
+    Conn->ExecuteDirect(QStringLiteral("COMMIT;")); // inside one: sent
     EXPECT_EQ(Sent.size(), 1);
     Conn->Rollback();
 
@@ -157,8 +157,12 @@ TEST_F(ErpConnectionTest, SubUnitHeaderIsReadOncePerSubUnit)
     Conn->SetAdmin(QStringLiteral("DEMO"));
     Conn->SkipCreateTemps = true;
     Conn->Open();
-    Conn->GetDateSubunitH(1, false, false); // sub-units 0 and 1 are never read
-    EXPECT_EQ(Conn->VS.Old_g_Subunitate, 0);
+    for (const qint64 never : {0, 1}) { // sub-units 0 and 1 are never read
+        Conn->VS.SysNumeFirmaH = QStringLiteral("unread");
+        Conn->GetDateSubunitH(never, false, false);
+        EXPECT_EQ(Conn->VS.Old_g_Subunitate, 0) << never;
+        EXPECT_EQ(Conn->VS.SysNumeFirmaH, QStringLiteral("unread")) << never;
+    }
 
     Conn->GetDateSubunitH(2, false, false);
     const TVariabileSesiune& vs = Conn->VS;
@@ -182,6 +186,42 @@ TEST_F(ErpConnectionTest, SubUnitHeaderIsReadOncePerSubUnit)
     EXPECT_EQ(Conn->VS.SysOrasH, QStringLiteral("BUCURESTI SECTOR 2"));
     EXPECT_TRUE(Conn->VS.SysSTATCOMUNITARH);
     EXPECT_FALSE(Conn->VS.SysSubunitEFact);
+}
+
+// Reconnecting keeps the user and sub-unit only on the current connection,
+// back on the same company, with a user who logged in; any other connect
+// starts them over.
+TEST_F(ErpConnectionTest, AReconnectKeepsTheUserOnlyOnTheCurrentConnectionOfTheSameCompany)
+{
+    struct Case {
+        const char* name;
+        bool current;
+        qint64 company; // the company the session held before
+        const char* user;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"current, same company, known user", true, 7, "ION", true},
+        {"not the current connection", false, 7, "ION", false},
+        {"another company before", true, 8, "ION", false},
+        {"user not known yet", true, 7, "?", false},
+        {"no user", true, 7, "", false},
+    };
+    OpenCompany(); // DEMO, company 7
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conn->Close();
+        CurrentSQLConnection = c.current ? Conn.get() : nullptr;
+        Conn->VS.g_FirmaCurenta = c.company;
+        Conn->VS.g_sUser = QString::fromUtf8(c.user);
+        Conn->VS.g_Subunitate = 5;
+        Conn->VS.Old_g_Subunitate = 5;
+        Conn->Open();
+        EXPECT_EQ(Conn->VS.g_FirmaCurenta, 7);
+        EXPECT_EQ(Conn->VS.g_sUser, c.kept ? QString::fromUtf8(c.user) : QStringLiteral("?"));
+        EXPECT_EQ(Conn->VS.g_Subunitate, c.kept ? 5 : 1);
+        EXPECT_EQ(Conn->VS.Old_g_Subunitate, c.kept ? 5 : 0);
+    }
 }
 
 // Oracle sessions cannot be opened here; the role commands are checked as
@@ -216,6 +256,68 @@ TEST(ErpConnectionOracle, RoleCommands)
     EXPECT_EQ(sent[1], QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('ALL'); EXCEPTION WHEN OTHERS THEN NULL; END;"));
     run([&] { conn.ExecuteDirect(QStringLiteral("SET ROLE DBA")); });
     EXPECT_EQ(sent.size(), 3);
+}
+
+// The roles setting is read by the first call that needs it, on the
+// session itself; a setting read as 0 (or one the server cannot give) sends
+// nothing on that call even when forced; a later forced call opens every
+// role. The session is a PostgreSQL one spoken to as Oracle: the read runs
+// as Oracle writes it (over a copy of the settings table and the two Oracle
+// functions it calls, made in a transaction that is undone), the role
+// blocks are refused by this server after they are sent.
+TEST_F(ErpConnectionTest, TheCallThatFirstReadsTheRolesSettingAsZeroSendsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* setting; // nullptr: the server has no settings table
+        int read;
+        bool roleBlockFirst; // the first forced call sends the company's role block
+    };
+    const Case cases[] = {
+        {"no settings table", nullptr, 0, false},
+        {"setting 0", " 0 ", 0, false},
+        {"setting 1", "1", 1, true},
+    };
+    const QString allRoles = QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('ALL'); EXCEPTION WHEN OTHERS THEN NULL; END;");
+    OpenCompany();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsPostgreSQL = true;
+        Conn->StartTransaction();
+        if (c.setting) {
+            Conn->ExecSQL(QStringLiteral("CREATE TABLE ravuviviv.zq_setari (cheie text, valoare text)"));
+            Conn->ExecSQL(QStringLiteral("INSERT INTO ravuviviv.zq_setari VALUES ('SECURIZARE_ROLURI', :V), ('ALTA', '7')"),
+                          {QString::fromUtf8(c.setting)});
+            Conn->ExecSQL(QStringLiteral("CREATE FUNCTION ravuviviv.nvl(numeric, numeric) RETURNS numeric "
+                                         "LANGUAGE sql AS 'SELECT coalesce($1, $2)'"));
+            Conn->ExecSQL(QStringLiteral("CREATE FUNCTION ravuviviv.to_number(text) RETURNS numeric "
+                                         "LANGUAGE sql AS 'SELECT CAST($1 AS numeric)'"));
+        }
+        IsPostgreSQL = false;
+        RolesSecurity = -1;
+        Sent.clear();
+        try {
+            Conn->SetRolFirma(QStringLiteral("firma1"), true);
+        } catch (const std::exception&) {
+            // the role block, sent, is no statement this server knows
+        }
+        EXPECT_EQ(RolesSecurity, c.read);
+        if (c.roleBlockFirst) {
+            ASSERT_EQ(Sent.size(), 1);
+            EXPECT_TRUE(Sent[0].contains(QStringLiteral("SET_FIRMA_ROLE('FIRMA1')"))) << Sent[0].toStdString();
+        } else {
+            EXPECT_TRUE(Sent.isEmpty()) << Sent.join(QLatin1Char('\n')).toStdString();
+            // Read once: the next forced call opens every role.
+            try {
+                Conn->SetRolFirma(QStringLiteral("firma1"), true);
+            } catch (const std::exception&) {
+                // refused by this server after it was sent
+            }
+            EXPECT_EQ(Sent, QStringList{allRoles});
+        }
+        IsPostgreSQL = true;
+        Conn->Rollback();
+    }
 }
 
 TEST_F(ErpConnectionTest, FailedSetUpLeavesTheSessionClosed)

@@ -149,10 +149,30 @@ TEST_F(SearchTableTest, FilterChangesKeepTheCurrentRowWhenItSurvives)
     EXPECT_EQ(t.Fields()[0]->AsInteger(), 4);
     t.SetFilter(S("COD <= 2"));
     EXPECT_EQ(t.Fields()[0]->AsInteger(), 1);
+    // A new filter text the current row survives keeps it too.
+    ASSERT_TRUE(t.LocateByPK(2));
+    t.SetFilter(S("COD <= 3"));
+    EXPECT_EQ(t.Fields()[0]->AsInteger(), 2);
     EXPECT_FALSE(t.LocateByPK(5));
     t.SetFiltered(false);
     EXPECT_TRUE(t.LocateByPK(5));
     EXPECT_EQ(t.Fields()[1]->AsString(), S("Gestiunea 5"));
+}
+
+// A direct search table finds a code in its first field, whatever the
+// field is called and whatever the other fields hold.
+TEST_F(SearchTableTest, LocateByPKReadsTheFirstFieldOnly)
+{
+    TTavrDBDirectSearchTable t;
+    t.SetConnection(&Conn);
+    TTavrDBMarkedSQLProperty tens;
+    tens.SetText(S("SELECT COD * 10 AS K, COD FROM GEST<where_filter> ORDER BY COD"));
+    t.SetSQLProps(&tens);
+    t.Open();
+    ASSERT_TRUE(t.LocateByPK(40));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 4);
+    EXPECT_FALSE(t.LocateByPK(3)); // COD holds 3, K does not
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 4);
 }
 
 TEST_F(SearchTableTest, RefreshAtKeyBringsOneRowWithoutReopening)

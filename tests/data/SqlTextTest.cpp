@@ -58,7 +58,7 @@ TEST(SqlText, StripAutonomousTransaction)
 
 // The schema macro names a schema and nothing else, folded as the server
 // folds the bare name: PostgreSQL lowers only A to Z, Oracle raises all.
-TEST(SqlText, OperatorNamesNeverBreakOutOfTheStatement)
+TEST(SqlText, SchemaSettingsNeverBreakOutOfTheStatement)
 {
     struct Case {
         const char* Admin;

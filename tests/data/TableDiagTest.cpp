@@ -1,6 +1,7 @@
 // The framework's date-time field, the tables' start-up switches, and the
 // master's diagnostics: values compared around a post and the debug dump.
 #include "DocTestSupport.h"
+#include "core/ScriptedAnswers.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataStartup.h"
@@ -133,6 +134,60 @@ TEST_F(TableDiagTest, ValuesComparedAroundAPost)
     Master->NetPost();
     ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("zqdoc.CODPART\r\n"));
+}
+
+// An empty text and 0 or "?" are one value to the compare, in either order;
+// any other change is a difference, which answered Yes goes to the ignore
+// list (no file when nothing was asked), written once after the questions.
+TEST_F(TableDiagTest, AnEmptyValueAgainstZeroOrUnknownIsNoDifferenceAndAnsweredOnesAreListedOnce)
+{
+    InteractiveMode = true;
+    QuietAnswers = true;
+    Master->Open();
+    const QString ignoreFile = QDir(Folder->Path()).filePath(QStringLiteral("NetPOST/ZQDOC_IGNORE.TXT"));
+    const struct {
+        const char* Before;
+        const char* Now;
+        bool Differs;
+    } cases[] = {
+        {"", "0", false}, {"0", "", false}, {"", "?", false}, {"?", "", false},
+        {"1", "2", true}, {"", "x", true}, {"0", "?", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Before) + " -> " + c.Now);
+        QFile::remove(ignoreFile);
+        Master->NetEdit();
+        Master->FieldByName(QStringLiteral("obs"))->SetAsString(QString::fromLatin1(c.Before));
+        Master->SaveTestPostValues();
+        Master->FieldByName(QStringLiteral("obs"))->SetAsString(QString::fromLatin1(c.Now));
+        Master->CompareTestPostValues();
+        QFile ignore(ignoreFile);
+        if (c.Differs) {
+            ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("ZQDOC.obs\r\n"));
+        } else {
+            EXPECT_FALSE(ignore.exists());
+        }
+        Master->NetCancel();
+    }
+
+    // Two differences, both answered Yes: the list is written once, after
+    // the last question.
+    QFile::remove(ignoreFile);
+    QuietAnswers = false;
+    ScriptedAnswers answers({QStringLiteral("BtnDa"), QStringLiteral("BtnDa")});
+    QList<bool> fileWhenAsked;
+    answers.OnShown = [&](TMessageForm*, int) { fileWhenAsked << QFile::exists(ignoreFile); };
+    Master->NetEdit();
+    Master->SaveTestPostValues();
+    Master->FieldByName(QStringLiteral("nrdoc"))->SetAsString(QStringLiteral("N-2"));
+    Master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("alta"));
+    Master->CompareTestPostValues();
+    EXPECT_EQ(fileWhenAsked, (QList<bool>{false, false}));
+    QFile ignore(ignoreFile);
+    ASSERT_TRUE(ignore.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(ignore.readAll()), QStringLiteral("ZQDOC.nrdoc\r\nZQDOC.obs\r\n"));
+    Master->NetCancel();
 }
 
 // A detail whose table's key (what follows "TMP_" in its name, in its case)

@@ -126,6 +126,7 @@ TEST_F(ValidationTest, MarkerValuesAreBoundNeverSpliced)
         {"u", true, "SELECT 'x' AS M WHERE <ZQDOC.CODPART> = 0", true},
         // Both marker forms of one numeric field get the same value.
         {"n", false, "SELECT 'x' AS M WHERE <<ZQDOC.TOTAL>> = 12.5 AND <<zqdoc.total>> * 2 = 25", true},
+        {"n", false, "SELECT 'x' AS M WHERE <ZQDOC.TOTAL> = 12.5 AND <<ZQDOC.TOTAL>> * 2 = 25", true},
         {"d", false, "SELECT 'x' AS M WHERE <ZQDOC.DATADOC> = timestamp '2024-03-05 10:30'", true},
     };
     for (const Case& c : cases) {
