@@ -242,11 +242,6 @@ void TServerWait::ShowNotice()
 
 bool ServerWaiting() { return CoreState.ServerWaits > 0; }
 
-bool ServerWaitTimedOut()
-{
-    return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->ReachedBound(); });
-}
-
 bool ServerWaitGivenUp()
 {
     return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->EndedForGood(); });

@@ -48,8 +48,6 @@ public:
     std::function<void()> OnCancel;
 
     static constexpr int NoticeDelayMs = 1000;
-    // It reached its bound (and its loop may still be returning).
-    bool ReachedBound() const { return FEnded && FEnd == TimedOut; }
     // It timed out or was given up (and its loop may still be returning).
     bool EndedForGood() const { return FEnded; }
 
@@ -76,12 +74,9 @@ private:
 
 // Whether a wait for a server is under way on the user interface thread.
 bool ServerWaiting();
-// Whether a wait whose loop runs reached its bound: the work it served and
-// gave up (a statement a timer ran inside it) fails as given up, but the
-// wait's own caller says the time-out, which is the one thing to tell.
-bool ServerWaitTimedOut();
 // Whether a wait whose loop runs ended for good (Renunt or its bound): the
-// work inside it that it gave up is the wait's own caller's to say.
+// work inside it that it gave up fails as given up, but it is the wait's own
+// caller's to say, once, whichever of the two ended it.
 bool ServerWaitGivenUp();
 // Runs Act now, or, while a wait for a server is under way, from the event
 // loop once the last one has ended: a window opened inside a wait would take

@@ -162,15 +162,18 @@ QString TTavrGlobalException::MessageFor(const std::exception& e)
 void TTavrGlobalException::OnException(const std::exception& e)
 {
     // A statement (or a connect on its worker) given up because the wait
-    // around it reached its bound: that wait's caller says the time-out; a
-    // second message would call the same event a cancel the operator never
-    // asked for. Only that give-up goes unsaid: a session's failure of its
-    // own in the same wait (its own bound, an answer too large, a lost link)
-    // is said.
+    // around it ended for good, by its bound or by the operator's Renunt on
+    // its notice: that wait's caller says it, once. A second message would
+    // tell of the same event again, and call a time-out a cancel the
+    // operator never asked for. This handler thus shows no box for that one
+    // exception, where every unhandled exception has its box otherwise; the
+    // ZevuRavoda calls given up so stay silent alike (ZevuRavodaLists). Only
+    // that give-up goes unsaid: a session's failure of its own in the same
+    // wait (its own bound, an answer too large, a lost link) is said.
     const auto* db = dynamic_cast<const EDBEngineError*>(&e);
     const bool givenUp = db && (db->WaitFailure() == TDBWaitFailure::Cancelled ||
                                 db->ConnectFailure() == TDBConnectFailure::Cancelled);
-    if (givenUp && ServerWaitTimedOut()) {
+    if (givenUp && ServerWaitGivenUp()) {
         TraceIgnoredError(QStringLiteral("Given up with the wait around it"));
         return;
     }

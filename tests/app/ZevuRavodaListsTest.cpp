@@ -1,21 +1,34 @@
 // The ZevuRavoda lists the operator picks from and the overview of the
 // account, against the local HTTP server: the rows of every kind, the
 // correction filter, what the operator reads for empty lists and for every
-// way the service can fail, and that a silent service is given up at the
-// time-out.
+// way the service can fail, that a silent service is given up at the
+// time-out, and that a call given up with a wait around it leaves that
+// wait's caller to say so.
 #include "SettingsTestSupport.h"
 #include "app/ZevuRavodaLists.h"
+#include "core/ManualClock.h"
 #include "core/WaitScript.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrMessage.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrServerWait.h"
-#include "platform/Exceptions.h"
-#include "support/StateGuard.h"
-#include "support/ProgramFormats.h"
-#include "support/TestHttpServer.h"
+#include "framework/data/DataState.h"
+#include "framework/data/TavrDBWait.h"
+#include "framework/data/TavrGlobalException.h"
+#include "framework/data/TavrSQLConnection.h"
 #include "look/LookTestSupport.h"
+#include "platform/DbTestSupport.h"
+#include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
+#include "support/PgProxy.h"
+#include "support/ProgramFormats.h"
+#include "support/StateGuard.h"
+#include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -353,52 +366,125 @@ TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
     EXPECT_TRUE(Log.Shown[0].Text.startsWith(QStringLiteral("Nu ma pot conecta la ZevuRavoda")));
 }
 
-// A pick or the overview that a timer runs inside another wait, on a
-// service gone silent: the operator's Renunt on the wait around them gives
-// their call up with it, and they say nothing (no message, no overview) —
-// the wait's own caller says it, once. Their own Renunt, outside any other
-// wait, is said by them (EditorServiceWait).
-TEST_F(ZevuRavodaListsTest, ACallGivenUpWithTheWaitAroundItSaysNothing)
+// Work a timer runs inside another wait (a pick, the overview, a database
+// statement), on servers gone silent: when the wait around it ends for good,
+// by its bound or by the operator's Renunt on its notice, the work is given
+// up with it and says nothing of its own (no message, no overview, no box of
+// the global handler) whichever ended it: the wait's own caller says it,
+// once. The same work given up by its own Renunt, with no wait around it,
+// says so itself, once.
+TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
 {
-    TStateGuard state{CoreState};
+    ZQ_REQUIRE_TEST_DB();
+    TStateGuard state{CoreState, DataState, PlatformState};
     const auto clock = std::make_shared<TManualClock>();
     CoreState.TimerClock = clock;
+    PlatformState.MakeDBWait = MakeServedDBWait;
+    IsPostgreSQL = true;
     InteractiveMode = true; // the wait's window, with its Renunt
+    InstallGlobalExceptionHandler();
     Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", Silent});
+    enum class Outer { BoundEnds, RenuntEnds, None };
+    enum class Work { Pick, Overview, Statement };
     const struct {
         const char* What;
-        std::function<bool()> Call;
-    } calls[] = {
-        {"a pick", [&] {
-             TPickRows rows;
-             return Lists.ReadList(Token, 0, rows);
-         }},
-        {"the overview", [&] {
-             QStringList lines;
-             return Lists.Overview(Token, lines);
-         }},
+        Work Inner;
+        Outer Around;
+    } cases[] = {
+        {"a pick, the wait around it at its bound", Work::Pick, Outer::BoundEnds},
+        {"a pick, Renunt of the wait around it", Work::Pick, Outer::RenuntEnds},
+        {"a pick, its own Renunt", Work::Pick, Outer::None},
+        {"the overview, the wait around it at its bound", Work::Overview, Outer::BoundEnds},
+        {"the overview, Renunt of the wait around it", Work::Overview, Outer::RenuntEnds},
+        {"the overview, its own Renunt", Work::Overview, Outer::None},
+        {"a statement, the wait around it at its bound", Work::Statement, Outer::BoundEnds},
+        {"a statement, Renunt of the wait around it", Work::Statement, Outer::RenuntEnds},
+        {"a statement, its own Renunt", Work::Statement, Outer::None},
     };
-    for (const auto& call : calls) {
-        SCOPED_TRACE(call.What);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Log.Shown.clear();
+        PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_given_up")});
+        ASSERT_NE(proxy.Port(), 0);
+        TTavrSQLConnection conn;
+        SetTestDbParams(conn, TestLogin::Erp);
+        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        conn.Params().SetValue(QStringLiteral("Port"), QString::number(proxy.Port()));
+        conn.SetAdmin(QStringLiteral("DEMO"));
+        conn.SkipCreateTemps = true;
+        conn.Open();
         const int requests = Server.RequestCount();
-        TServerWait outer(QStringLiteral("Baza de date"), QStringLiteral("Astept serverul..."), true);
+        // Every box the global handler opens is noted and closed.
+        QStringList boxes;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget())) {
+                boxes << box->CurrentMess;
+                static_cast<QDialog*>(box)->reject();
+            }
+        });
+        closer.start(0);
+        QStringList overview;
+        bool worked = false, ended = false;
+        // The work, as a timer runs it: what it raises goes to the global handler.
+        const auto work = [&] {
+            const AtScopeEnd end([&] { ended = true; });
+            switch (c.Inner) {
+            case Work::Pick: {
+                TPickRows rows;
+                worked = Lists.ReadList(Token, 0, rows);
+                break;
+            }
+            case Work::Overview: worked = Lists.Overview(Token, overview); break;
+            case Work::Statement: conn.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_given_up")); break;
+            }
+        };
         WaitScript script(*clock);
-        script.Then([&] { return Server.RequestCount() > requests; },
-                    [&] {
-                        clock->Advance(1000);
-                        ASSERT_NE(ProgressWindow(), nullptr);
-                        ProgressWindow()->oBtCancel->click();
-                    });
-        std::optional<bool> answered;
+        script.Then(
+            [&] {
+                const bool reached = c.Inner == Work::Statement ? proxy.Triggered() : Server.RequestCount() > requests;
+                return reached && CoreState.ServerWaits >= (c.Around == Outer::None ? 1 : 2);
+            },
+            [&] {
+                if (c.Around == Outer::BoundEnds) {
+                    clock->Advance(5000);
+                } else {
+                    clock->Advance(TServerWait::NoticeDelayMs);
+                    ASSERT_NE(ProgressWindow(), nullptr);
+                    ProgressWindow()->oBtCancel->click();
+                }
+            });
         const QObject scope;
-        QTimer::singleShot(0, &scope, [&] { answered = call.Call(); });
-        EXPECT_EQ(outer.Run(), TServerWait::Cancelled);
+        QTimer::singleShot(0, &scope, work);
+        if (c.Around == Outer::None) {
+            QElapsedTimer real;
+            real.start();
+            while (!ended && real.elapsed() < WaitScript::StuckMs)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        } else {
+            TServerWait outer(QStringLiteral("Baza de date"), QStringLiteral("Astept serverul..."), true, 5000);
+            EXPECT_EQ(outer.Run(), c.Around == Outer::BoundEnds ? TServerWait::TimedOut : TServerWait::Cancelled);
+        }
+        // What the waits held comes up from the event loop.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        closer.stop();
         EXPECT_TRUE(script.Done());
-        ASSERT_TRUE(answered.has_value());
-        EXPECT_FALSE(*answered);
-        EXPECT_EQ(Server.RequestCount(), requests + 1);
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(worked && c.Around != Outer::None) << "the work went on after the wait around it ended";
+        EXPECT_FALSE(conn.Connected() && c.Inner == Work::Statement) << "the statement was not given up";
+        // What the operator is told of the work: its message, the handler's
+        // box, or the overview it shows.
+        QStringList said = Log.Texts() + boxes;
+        if (c.Inner == Work::Overview && !overview.isEmpty())
+            said << overview.join(QLatin1Char('\n'));
+        if (c.Around == Outer::None) {
+            ASSERT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("Ai oprit asteptarea"))) << said[0].toStdString();
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.join(QStringLiteral(" | ")).toStdString();
+        }
     }
-    EXPECT_TRUE(Log.Shown.empty()) << Log.Shown[0].Text.toStdString();
 }
 
 // An answer past the bound fails the pick, says so in Romanian and leaves

@@ -1,8 +1,11 @@
 #pragma once
 // Steps a test takes inside a wait for a server, on a clock it advances.
 #include "core/ManualClock.h"
+#include "framework/core/TavrProgres.h"
+#include "framework/core/TavrServerWait.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -11,30 +14,20 @@
 #include <vector>
 
 // Steps a test takes inside a wait: each runs, on a short real timer, once
-// its condition holds (never nested in the waiting code). A script that is
-// not done in a minute of real time fails, and ends the wait by its bound
-// on the test's clock, so that a fault shows as a failure, not a hang.
+// its condition holds (never nested in the waiting code). A fault must show
+// as a failure, not a hang: a step that does not come within a while of real
+// time after the one before, or a wait for a server still under way that
+// long after the last step, fails the test and ends the wait by its bound on
+// the test's clock; a wait with no bound of its own (a worker's) is then
+// given up by its Renunt.
 class WaitScript {
 public:
+    // Far beyond any load: a busy 2-core machine under the sanitizers.
+    static constexpr qint64 StuckMs = 120000;
+
     explicit WaitScript(TManualClock& Clock) : FClock(Clock)
     {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            if (FBusy || FSteps.empty())
-                return;
-            if (FSpent.elapsed() > 60000) {
-                ADD_FAILURE() << "a step of the wait never came: " << FSteps.size() << " left";
-                FSteps.clear();
-                FClock.Advance(3600 * 1000);
-                return;
-            }
-            if (!FSteps.front().first())
-                return;
-            FBusy = true;
-            const auto step = std::move(FSteps.front().second);
-            FSteps.erase(FSteps.begin());
-            step();
-            FBusy = false;
-        });
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
         FSpent.start();
         FTimer.start(5);
     }
@@ -45,9 +38,48 @@ public:
     bool Done() const { return FSteps.empty(); }
 
 private:
+    void Tick()
+    {
+        if (FBusy)
+            return;
+        if (FSteps.empty()) {
+            if (!ServerWaiting()) {
+                FSpent.restart();
+                return;
+            }
+            if (FSpent.elapsed() > StuckMs)
+                EndStuckWait("a wait for a server went on after the script's last step");
+            return;
+        }
+        if (FSpent.elapsed() > StuckMs) {
+            EndStuckWait("a step of the wait never came: " + std::to_string(FSteps.size()) + " left");
+            return;
+        }
+        if (!FSteps.front().first())
+            return;
+        FBusy = true;
+        const auto step = std::move(FSteps.front().second);
+        FSteps.erase(FSteps.begin());
+        step();
+        FBusy = false;
+        FSpent.restart();
+    }
+    void EndStuckWait(const std::string& Why)
+    {
+        if (!FEnding) {
+            ADD_FAILURE() << Why;
+            FSteps.clear();
+            FEnding = true;
+            FClock.Advance(3600 * 1000);
+        } else if (ProgressWindow() && ProgressWindow()->oBtCancel->isVisible()) {
+            ProgressWindow()->oBtCancel->click();
+        }
+    }
+
     TManualClock& FClock;
     QTimer FTimer;
     QElapsedTimer FSpent;
     std::vector<std::pair<std::function<bool()>, std::function<void()>>> FSteps;
     bool FBusy = false;
+    bool FEnding = false; // the bound was forced: what still waits is given up by Renunt
 };

@@ -204,17 +204,16 @@ TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
 }
 
 // A wait with a bound of its own (a web service's call, say) serves a timer
-// that runs a statement on a database gone silent; the outer wait reaches
-// its bound and gives the statement up. The operator hears of it once, from
-// the outer wait's caller, as the time-out: the statement's failure reaches
-// the global handler and shows no second message calling it a cancel. Had
-// the outer wait been given up by Renunt instead, the inner failure is said.
-// The same for a connect on its worker (work with a Renunt of its own) and
-// for a statement run on a worker, given up by the bound. Only the time-out's
-// own consequence goes unsaid: a failure of its own that another session
-// meets in the same wait after the bound (its answer past the size bound,
-// its link broken) is said.
-TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondMessage)
+// that runs a statement on a database gone silent; the outer wait ends for
+// good, by its bound or by the operator's Renunt on its notice, and gives
+// the statement up. The operator hears of it once, from the outer wait's
+// caller: the statement's failure reaches the global handler and shows no
+// second message (which would call a time-out a cancel, or tell of the one
+// Renunt twice). The same for a connect on its worker (work with a Renunt
+// of its own) and for a statement run on a worker. Only the give-up goes
+// unsaid: a failure of its own that another session meets in the same wait
+// after the bound (its answer past the size bound, its link broken) is said.
+TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
 {
     InstallGlobalExceptionHandler();
     // The inner work: a statement on a server gone silent, a connect to a
@@ -230,13 +229,13 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheBoundOfTheWaitAroundItShowsNoSecondM
         const char* Said; // the one message shown, or none
     } cases[] = {
         {"the outer wait's bound", true, Inner::Statement, PgProxy::Mode::Silent, nullptr},
-        {"Renunt of the outer wait", false, Inner::Statement, PgProxy::Mode::Silent, "Ai oprit asteptarea"},
+        {"Renunt of the outer wait", false, Inner::Statement, PgProxy::Mode::Silent, nullptr},
         {"the outer wait's bound, given up in a connect", true, Inner::Connect, PgProxy::Mode::Silent, nullptr},
-        {"Renunt of the outer wait, given up in a connect", false, Inner::Connect, PgProxy::Mode::Silent,
-         "Ai oprit conectarea"},
+        {"Renunt of the outer wait, given up in a connect", false, Inner::Connect, PgProxy::Mode::Silent, nullptr},
         {"the outer wait's bound, given up on a worker", true, Inner::Worker, PgProxy::Mode::Silent, nullptr},
-        {"Renunt of the outer wait, given up on a worker", false, Inner::Worker, PgProxy::Mode::Silent,
-         "Ai oprit asteptarea"},
+        {"Renunt of the outer wait, given up on a worker", false, Inner::Worker, PgProxy::Mode::Silent, nullptr},
+        {"Renunt of the outer wait, then another session's link broken", false, Inner::Statement,
+         PgProxy::Mode::Close, "Legatura cu serverul PostgreSQL s-a intrerupt"},
         {"the outer wait's bound, then another session's answer too large", true, Inner::Statement,
          PgProxy::Mode::Huge, "depaseste"},
         {"the outer wait's bound, then another session's link broken", true, Inner::Statement, PgProxy::Mode::Close,

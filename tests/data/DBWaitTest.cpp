@@ -370,6 +370,13 @@ public:
                    .toInt() > 0;
     }
     void Release(int K) { FHolder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {FBase + K}); }
+    // The key of point K, for a statement that waits for it by itself.
+    int Key(int K) const { return int(FBase + K); }
+    // The server ends the session of backend Pid, as an administrator would.
+    void EndSession(const QVariant& Pid)
+    {
+        FHolder.ExecSQLScalar(QStringLiteral("SELECT pg_terminate_backend(:P)"), {Pid});
+    }
 
 private:
     TTavrSQLConnection FHolder;
@@ -595,9 +602,9 @@ TEST_F(DBWait, AFirstOpensSetUpStepsShareOneBound)
         // Each wait's first few ms, spent blocked before its window, are real
         // time: the bound is met within them.
         Clock->Advance(50 * 1000 - 100);
-        before = ServerWaiting() && !ServerWaitTimedOut();
+        before = ServerWaiting() && !ServerWaitGivenUp();
         Clock->Advance(100);
-        ended = ServerWaitTimedOut();
+        ended = ServerWaitGivenUp();
         if (!ended) // the step had a bound of its own: end it to show the fault, not hang
             Clock->Advance(3600 * 1000);
     });
@@ -612,6 +619,104 @@ TEST_F(DBWait, AFirstOpensSetUpStepsShareOneBound)
     EXPECT_EQ(Clock->Now() - start, 120 * 1000);
     EXPECT_FALSE(Conn->Connected());
     Conn->AfterConnect = nullptr;
+}
+
+// A call to the database on either thread, the user interface's or a
+// worker's (a long procedure): a server that goes silent is waited for at
+// most the bound (a worker's on the steady clock) and given up by Renunt; a
+// link broken mid-call, or a session the server itself ends mid-call, ends
+// the call at once. Each is said in Romanian, the session is closed, and the
+// next call opens a new one that works.
+TEST_F(DBWait, ACallOnEitherThreadIsBoundedSaidAndGivenUp)
+{
+    enum class End { Renunt, Bound, LinkBroken, SessionEnded };
+    const struct {
+        const char* What;
+        bool Worker;
+        End How;
+    } cases[] = {
+        {"Renunt", false, End::Renunt},
+        {"the bound", false, End::Bound},
+        {"the link broken mid-call", false, End::LinkBroken},
+        {"the session ended by the server mid-call", false, End::SessionEnded},
+        {"Renunt, on a worker", true, End::Renunt},
+        {"the bound, on a worker", true, End::Bound},
+        {"the link broken mid-call, on a worker", true, End::LinkBroken},
+        {"the session ended by the server mid-call, on a worker", true, End::SessionEnded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        HeldRead held(1);
+        PgProxy proxy({c.How == End::LinkBroken ? PgProxy::Mode::Close : PgProxy::Mode::Silent,
+                       c.How == End::SessionEnded ? QStringLiteral("zq_never_sent") : QStringLiteral("ZQTEST_ASTEAPTA")});
+        ASSERT_NE(proxy.Port(), 0);
+        Conn = std::make_unique<TTavrSQLConnection>();
+        SetTestDbParams(*Conn, TestLogin::Erp);
+        // A worker waits on the steady clock: a short bound, asserted from below only.
+        if (c.Worker && c.How == End::Bound)
+            Conn->Params().SetValue(QStringLiteral("CommandTimeout"), QStringLiteral("2"));
+        OpenThrough(proxy);
+        const QVariant pid = Conn->ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()"));
+        const QString where = Where(proxy);
+        WaitScript script(*Clock);
+        if (c.How == End::Renunt)
+            script.Then(Waiting(proxy), [&] {
+                Clock->Advance(TServerWait::NoticeDelayMs);
+                ASSERT_NE(ProgressWindow(), nullptr);
+                ProgressWindow()->oBtCancel->click();
+            });
+        if (c.How == End::Bound && !c.Worker)
+            script.Then(Waiting(proxy), [&] { Clock->Advance(120 * 1000); });
+        if (c.How == End::SessionEnded)
+            script.Then([&] { return ServerWaiting() && held.Held(0); }, [&] { held.EndSession(pid); });
+        TTavrDBStoredProc proc;
+        proc.SetSqlConnection(Conn.get());
+        proc.SetProcName(QStringLiteral("pkg_zqtest.asteapta"));
+        proc.Params()[1].SetAsInteger(held.Key(0));
+        proc.RunOnThread = c.Worker;
+        const qint64 start = Clock->Now();
+        QElapsedTimer real;
+        real.start();
+        QString said;
+        std::optional<EDBEngineError> failure;
+        try {
+            proc.ExecProc();
+        } catch (const EDBEngineError& e) {
+            failure = e;
+            said = DBErrorText(e);
+        }
+        EXPECT_TRUE(script.Done());
+        ASSERT_TRUE(failure.has_value()) << "the call ended without an error";
+        switch (c.How) {
+        case End::Renunt:
+            EXPECT_EQ(failure->WaitFailure(), TDBWaitFailure::Cancelled);
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Ai oprit asteptarea raspunsului de la serverul %1.").arg(where)))
+                << said.toStdString();
+            EXPECT_EQ(Clock->Now() - start, TServerWait::NoticeDelayMs);
+            break;
+        case End::Bound:
+            EXPECT_EQ(failure->WaitFailure(), TDBWaitFailure::NoAnswer);
+            EXPECT_TRUE(said.startsWith(
+                QStringLiteral("Serverul %1 nu a raspuns in %2 secunde").arg(where).arg(c.Worker ? 2 : 120)))
+                << said.toStdString();
+            if (c.Worker)
+                EXPECT_GE(real.elapsed(), 2000);
+            else
+                EXPECT_EQ(Clock->Now() - start, 120 * 1000);
+            break;
+        case End::LinkBroken:
+        case End::SessionEnded:
+            EXPECT_EQ(failure->SQLState(), QStringLiteral("08006")) << failure->Message().toStdString();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Legatura cu serverul PostgreSQL s-a intrerupt")))
+                << said.toStdString();
+            EXPECT_EQ(Clock->Now() - start, 0) << "the call waited on after the session was gone";
+            break;
+        }
+        EXPECT_FALSE(Conn->Connected());
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42) << "the next session";
+        CurrentSQLConnection = nullptr;
+    }
 }
 
 } // namespace

@@ -637,8 +637,11 @@ TEST_F(DesignSurfaceTest, AHalfDoneSaveOfThePairIsNotTaken)
     EXPECT_TRUE(Shown.Texts.isEmpty()) << Shown.Texts.join(QLatin1Char(';')).toStdString();
 }
 
-// A pending save that cannot be read, or names a file of another form, is
-// kept aside and touches no file.
+// A pending save that cannot be read, names a file of another form, or
+// names more files than a save of the pair writes (a crafted one naming
+// 10,000 files of the form made the next show write every one, minutes on
+// end) is kept aside and said once, and touches no file at the next show
+// of the form.
 TEST_F(DesignSurfaceTest, ADamagedOrForeignPendingSaveTouchesNoFile)
 {
     TMemTable rows;
@@ -654,18 +657,40 @@ TEST_F(DesignSurfaceTest, ADamagedOrForeignPendingSaveTouchesNoFile)
                (general.open(QIODevice::ReadOnly) ? general.readAll() : QByteArray());
     };
     const QByteArray files = before();
-    // A pending save of the right shape naming a file outside the form's.
-    const QByteArray foreign = PendingSaveBytes(S("File"), {{S("../Alta_1_All.fds"), true}});
+    QList<QVariantList> manyFiles{{QFileInfo(GeneralFile()).fileName(), true}};
+    for (int i = 0; i < 10000; ++i)
+        manyFiles.append({S("FrmMacheta_1_F%1.fds").arg(i), true});
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+        const char* Reason;
+    } cases[] = {
+        {"not a pending save", QByteArray("nu este un fisier"), ".pending"},
+        // Of the right shape, naming a file outside the form's.
+        {"a file of another form", PendingSaveBytes(S("File"), {{S("../Alta_1_All.fds"), true}}),
+         "nu este al acestei forme"},
+        {"10,000 files of the form", PendingSaveBytes(S("File"), manyFiles), "mai mult de doua fisiere"},
+    };
     const QString pending = GeneralFile() + S(".pending");
-    for (const QByteArray& bytes : {QByteArray("nu este un fisier"), foreign}) {
+    int keptAside = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Shown.Texts.clear();
+        FormsState.ReportedFiles.clear(); // each in a run of its own: a file is said once a run
         QFile file(pending);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        file.write(c.Bytes);
         file.close();
-        EXPECT_TRUE(FinishDesignSave(GeneralFile()));
+        TForm next(Conn.get());
         EXPECT_FALSE(QFileInfo::exists(pending));
         EXPECT_EQ(before(), files);
+        EXPECT_EQ(QDir(Exe.Path()).entryList({S("*.fds")}, QDir::Files),
+                  QStringList({S("FrmMacheta_1_All.fds"), S("FrmMacheta_1_ZQ.fds")}));
         EXPECT_FALSE(QFileInfo::exists(Exe.Path() + S("/../Alta_1_All.fds")));
+        const QStringList said = Shown.Texts.filter(S(".pending"));
+        ASSERT_EQ(said.size(), 1) << Shown.Texts.join(QLatin1Char(';')).toStdString();
+        EXPECT_TRUE(said[0].contains(QLatin1String(c.Reason))) << said[0].toStdString();
+        EXPECT_EQ(QDir(Exe.Path()).entryList({S("*.pending.bad*")}, QDir::Files).size(), ++keptAside)
+            << "kept aside";
     }
-    EXPECT_EQ(QDir(Exe.Path()).entryList({S("*.pending.bad*")}, QDir::Files).size(), 2) << "both kept aside";
 }
