@@ -14,7 +14,6 @@
 void InitGridUnit()
 {
     TitleBarServices().SelectColor = [](TColor Color, const QString& Caption) { return SelectColor(Color, Caption); };
-    TitleBarServices().SelectColorGuarded = &SelectColorGuarded;
     ControlsState.SelectColorGuarded = &SelectColorGuarded;
     FormsState.Grids.StopConfig = [](QWidget* Grid) {
         if (auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid))

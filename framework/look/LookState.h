@@ -45,8 +45,6 @@ struct TTitleBarServices {
     // The texts of a message module (a what's-new balloon's), translated.
     std::function<void(QObject* module)> TranslateModule;
     std::function<TColor(TColor color, const QString& caption)> SelectColor;
-    // The guarded picker (SelColor.h) the nice buttons ask on a right click.
-    std::function<TColor(TColor color)> SelectColorGuarded;
     // A picture of the image source by name ("Atentie", "faceSiglaTavrion",
     // "faceSiglaTavrionL"); a null image when there is none.
     std::function<QImage(const QString& name)> Picture;

@@ -555,8 +555,8 @@ void TTavrNiceButton::mouseReleaseEvent(QMouseEvent* event)
     if (TranslationModeOn() && event->button() == Qt::RightButton)
         return;
     if (IsColorButton && event->button() == Qt::RightButton) {
-        if (const auto& pick = LookState.TitleBar.SelectColorGuarded) {
-            const TColor c = pick(FColor);
+        if (const auto& pick = LookState.TitleBar.SelectColor) {
+            const TColor c = pick(FColor, text());
             if (c != FColor) {
                 SetColor(c);
                 LightColor = 0;

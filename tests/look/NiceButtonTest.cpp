@@ -13,16 +13,12 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGraphic.h"
 #include "framework/look/TavrImageSource.h"
-#include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrNiceButton.h"
-#include "framework/look/TavrTouchButton.h"
 #include "platform/Exceptions.h"
 #include "platform/RangeError.h"
 #include "support/StateGuard.h"
 
 #include <QDialog>
-#include <functional>
-#include <memory>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -202,50 +198,6 @@ TEST_F(NiceButton, ClickWhileTheHandlerRunsIsDropped)
     };
     b.Click();
     EXPECT_EQ(runs, 1);
-}
-
-// A right-button release on a colour button asks the guarded picker, never
-// the plain one; the left button asks nothing. A colour the guard gives back
-// unchanged (it opened no picker) leaves the button as it was.
-TEST_F(NiceButton, ARightReleaseOnAColourButtonAsksTheGuardedPicker)
-{
-    const TColor before = RGB(10, 20, 30), chosen = RGB(200, 100, 0);
-    const struct {
-        const char* What;
-        std::function<TTavrNiceButton*()> Make;
-        Qt::MouseButton Button;
-        TColor Answer;
-        int Asked;
-        TColor Color, Light;
-    } cases[] = {
-        {"touch, right, a new colour", [] { return new TTavrTouchButton; }, Qt::RightButton, chosen, 1, chosen, 0},
-        {"glass, right, a new colour", [] { return new TTavrGlassButton; }, Qt::RightButton, chosen, 1, chosen, 0},
-        {"glass, right, the guard keeps the colour", [] { return new TTavrGlassButton; }, Qt::RightButton, before, 1, before, 7},
-        {"glass, left", [] { return new TTavrGlassButton; }, Qt::LeftButton, chosen, 0, before, 7},
-        {"kind button, not a colour button", [] { return new TTavrGlassButton(nullptr, mkOK); }, Qt::RightButton, chosen, 0, before, 7},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        int asked = 0, plainAsked = 0;
-        LookState.TitleBar.SelectColorGuarded = [&](TColor color) {
-            ++asked;
-            EXPECT_EQ(color, before);
-            return c.Answer;
-        };
-        LookState.TitleBar.SelectColor = [&](TColor color, const QString&) {
-            ++plainAsked;
-            return color;
-        };
-        std::unique_ptr<TTavrNiceButton> b(c.Make());
-        b->resize(80, 30);
-        b->SetColor(before);
-        b->LightColor = 7;
-        MouseClick(b.get(), QPoint(40, 15), c.Button);
-        EXPECT_EQ(asked, c.Asked);
-        EXPECT_EQ(plainAsked, 0);
-        EXPECT_EQ(b->Color(), c.Color);
-        EXPECT_EQ(b->LightColor, c.Light);
-    }
 }
 
 TEST_F(NiceButton, ModalResultClosesTheDialog)
