@@ -4,6 +4,8 @@
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/core/TavrPopupMenu.h"
+#include "framework/look/MdColors.h"
+#include "framework/look/TavrCornerHook.h"
 #include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
 
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -294,6 +297,37 @@ TEST_F(EditMemoComboTest, ComboRecordsItsIndexAndTextByStyle)
         EXPECT_EQ(Lines(), QStringList{Line(QStringLiteral("CmbTip"), QStringLiteral("1"), QString::fromUtf8(c.Label))})
             << c.Style;
     }
+}
+
+// A simple-style combo is drawn as a badge: its edit hidden, its text
+// centred, and a one-pixel frame between its colour and its text's.
+TEST_F(EditMemoComboTest, ASimpleStyleComboIsABadgeWithItsTextCentredAndFramed)
+{
+    TTavrActiveCombo combo(&Form);
+    combo.SetStyle(csSimple);
+    combo.addItem(QStringLiteral("  Doi  "));
+    combo.setGeometry(10, 10, 160, 30);
+    const QImage img = combo.grab().toImage();
+    ASSERT_TRUE(FindModernCornerHook(&combo));
+    EXPECT_TRUE(FindModernCornerHook(&combo)->FBadge);
+    EXPECT_TRUE(combo.lineEdit()->isHidden());
+    const TColor back = ColorToRGB(ControlColor(&combo)), fore = ColorToRGB(ControlFontColor(&combo));
+    ASSERT_GT(MdLuma(back), MdLuma(fore));
+    for (const QPoint edge : {QPoint(80, 0), QPoint(80, 29), QPoint(0, 15), QPoint(159, 15)}) {
+        const int luma = MdLuma(FromQColor(img.pixelColor(edge)));
+        EXPECT_LT(luma, MdLuma(back)) << edge.x() << "," << edge.y();
+        EXPECT_GT(luma, MdLuma(fore)) << edge.x() << "," << edge.y();
+    }
+    EXPECT_EQ(FromQColor(img.pixelColor(80, 2)), back);
+    int left = img.width(), right = -1;
+    for (int y = 3; y < img.height() - 3; ++y)
+        for (int x = 3; x < img.width() - 3; ++x)
+            if (MdLuma(FromQColor(img.pixelColor(x, y))) + 60 < MdLuma(back)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right);
+    EXPECT_NEAR((left + right) / 2, img.width() / 2, 3);
 }
 
 TEST_F(EditMemoComboTest, ComboEscapeAndCloseUp)

@@ -115,11 +115,14 @@ TEST_F(DesignPresets, PresetsWithoutContentGiveTheKindsDefaults)
 {
     for (int tip : {11, 12, 13}) {
         TDesignObj list, data;
+        // A picture the design had before is not kept.
+        list.sBMP = data.sBMP = QStringLiteral("Munte.bmp");
         list.SetCustom(mListe, tip, false);
         data.SetCustom(mDate, tip, false);
         EXPECT_EQ(list.TipDesign, 4);
         EXPECT_EQ(data.TipDesign, 3);
         EXPECT_EQ(list.sBMP, "?");
+        EXPECT_EQ(data.sBMP, "?");
         EXPECT_EQ(list.FirmaLunaFontColor, 0);
         EXPECT_EQ(data.FirmaLunaFontColor, 8355711);
         EXPECT_EQ(list.StartBkColor, 12040119);

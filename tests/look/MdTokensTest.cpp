@@ -1,7 +1,11 @@
+#include "framework/look/MdPainters.h"
+#include "framework/look/MdSoft.h"
 #include "framework/look/MdTokens.h"
+#include "framework/look/TavrButtonFaces.h"
 #include "MdTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +113,41 @@ TEST_F(MdTokensTest, LoadTakesThemeOnlyWhenZeroOrOne)
     dir.Write("t.ini", "[TOKENS]\nTHEME=1\n");
     MdLoadTokens(dir.File("t.ini"));
     EXPECT_TRUE(MdIsSoftTheme());
+}
+
+// THEME=1 read from the token file hands each painter to its soft
+// counterpart: what the painter draws is what the soft routine draws, and a
+// file with THEME=0 gives the flat look back.
+TEST_F(MdTokensTest, AThemeOfOneFromTheFileHandsEveryPainterToTheSoftLook)
+{
+    const TColor back = clWhite, face = RGB(40, 90, 200);
+    using Draw = std::function<void(QPainter&)>;
+    const struct {
+        const char* Painter;
+        Draw Framework, Soft;
+    } cases[] = {
+        {"button", [&](QPainter& p) { MdDrawButton(p, QRect(2, 2, 40, 30), back, face, 0, true, -1, -3, false); },
+         [&](QPainter& p) { MdSoftButton(p, QRect(2, 2, 40, 30), back, face, 0, true, MdRadius(-3)); }},
+        {"tab", [&](QPainter& p) { MdDrawTab(p, QRect(2, 2, 40, 30), 31, back, face, clBlack, true, false, true, true, -5, 0); },
+         [&](QPainter& p) { MdSoftTab(p, QRect(2, 2, 40, 30), 31, back, true, false, true); }},
+        {"panel", [&](QPainter& p) { MdDrawPanel(p, QRect(2, 2, 40, 30), back, face, clBlack, 8, MdAllCorners); },
+         [&](QPainter& p) { MdSoftPanel(p, QRect(2, 2, 40, 30), back, face, 12, MdAllCorners); }},
+        {"check box", [&](QPainter& p) { PaintCheckGlyph(p, QRect(2, 2, 20, 20), clWhite, face, back, 3, 1, clBlack, false); },
+         [&](QPainter& p) { MdSoftCheck(p, QRect(2, 2, 20, 20), back, face, true, false, 1, clBlack, false); }},
+        {"rounded box", [&](QPainter& p) { PaintRoundBox(p, QRect(2, 2, 40, 20), face, back, 6, true, 0); },
+         [&](QPainter& p) { MdSoftPill(p, QRect(2, 2, 40, 20), face, back, 6); }},
+    };
+    TempExeFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Painter);
+        const QImage soft = Paint(50, 40, back, c.Soft);
+        dir.Write("t.ini", "[TOKENS]\nTHEME=1\n");
+        ASSERT_TRUE(MdLoadTokens(dir.File("t.ini")));
+        EXPECT_EQ(Paint(50, 40, back, c.Framework), soft);
+        dir.Write("t.ini", "[TOKENS]\nTHEME=0\n");
+        ASSERT_TRUE(MdLoadTokens(dir.File("t.ini")));
+        EXPECT_NE(Paint(50, 40, back, c.Framework), soft);
+    }
 }
 
 TEST_F(MdTokensTest, LoadOfAnEmptySectionOrNoFileChangesNothing)

@@ -6,6 +6,7 @@
 
 #include "framework/look/FileListCtrls.h"
 #include "framework/look/MdColors.h"
+#include "framework/look/MdIcons.h"
 #include "framework/look/Panel.h"
 #include "framework/look/TavrCornerHook.h"
 #include "framework/look/TavrModernHooks.h"
@@ -117,8 +118,9 @@ TEST_F(ModernHooks, TheClosedDriveBoxFieldIsNeverDrawnSelectedAndARowOutOfRangeI
 
 // A disabled drive box or directory list draws its item texts faded from
 // the font colour it was given (not from the disabled palette's grey):
-// MdMix(Back, Fore, 45), 0x848484 for black text on the usual grey.
-TEST_F(ModernHooks, ADisabledFileListDrawsItsTextsHalfwayToTheBackground)
+// MdMix(Back, Fore, 45), 0x848484 for black text on the usual grey; and its
+// icons in their faded colours.
+TEST_F(ModernHooks, ADisabledFileListDrawsItsTextsHalfwayToTheBackgroundAndItsIconsFaded)
 {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("Work")));
@@ -164,6 +166,17 @@ TEST_F(ModernHooks, ADisabledFileListDrawsItsTextsHalfwayToTheBackground)
         if (fore == clBlack) {
             EXPECT_EQ(MdMix(back, fore, 45), TColor(0x848484));
         }
+        // Its icon is the faded one: 60 % toward the plate, a 24-pixel icon
+        // in a 30-pixel row, one level (12 pixels) in per folder above it.
+        const QRect box(4 + (ctl == &drives ? 0 : last * 12), 3, 24, 24);
+        const QImage item = Paint(300, 30, back, [&](QPainter& p) { hook->DrawFileItem(p, QRect(0, 0, 300, 30), last, false, false); });
+        const QImage faded = Paint(300, 30, back, [&](QPainter& p) {
+            if (ctl == &drives)
+                MdDrawDriveIcon(p, box, 1, back, true);
+            else
+                MdDrawFolderIcon(p, box, folders.item(last)->data(Qt::UserRole).toInt(), back, true);
+        });
+        EXPECT_EQ(item.copy(box), faded.copy(box));
     }
 }
 

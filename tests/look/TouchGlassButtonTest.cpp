@@ -4,9 +4,11 @@
 // with a caption that reads on it.
 #include "ButtonTestSupport.h"
 #include "LookTestSupport.h"
+#include "MdTestSupport.h"
 #include "framework/core/CoreState.h"
 
 #include "framework/look/TavrButtonFaces.h"
+#include "framework/look/TavrButtonPictures.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrSpeedButton.h"
@@ -275,6 +277,74 @@ TEST_F(ButtonLooks, BareKindOnAPanelTakesThePanelsColour)
     EXPECT_EQ(img.pixel(1, 1), qRgb(10, 120, 200));
 }
 
+// The kinds with a plain face paint no face: the bare add button its colour
+// (the panel's), the login buttons the background behind them; the add
+// button's three-cell picture shows its third cell while lit or pressed, in
+// place (no pressed shift); the login picture, of one cell, shows it and
+// moves one pixel when pressed.
+TEST_F(ButtonLooks, PlainFaceKindsShowTheirPictureOverTheColourBehindWithoutAFace)
+{
+    const TColor panelColour = RGB(10, 120, 200), own = RGB(230, 180, 40);
+    const struct {
+        const char* What;
+        int Kind;
+        bool Lit, Pressed;
+        int Cell, Shift;
+    } cases[] = {
+        {"add", mkAdd, false, false, 0, 0},
+        {"add, lit", mkAdd, true, false, 2, 0},
+        {"add, pressed", mkAdd, false, true, 2, 0},
+        {"login user", mkLoginUser, false, false, 0, 0},
+        {"login user, pressed", mkLoginUser, false, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPanel panel;
+        panel.SetColor(panelColour);
+        auto* b = new TTavrTouchButton(&panel);
+        b->SetKind(c.Kind);
+        b->SetCaption(QString());
+        b->SetColor(own);
+        b->setGeometry(0, 0, 90, 60);
+        b->SetLighted(c.Lit);
+        b->SetForcedDown(c.Pressed);
+        const QImage shot = Shot(b);
+        ASSERT_GT(b->GlyphWidth, 0);
+        // The add button takes the panel's colour; the login button keeps its own.
+        EXPECT_EQ(b->Color(), c.Kind == mkAdd ? panelColour : own);
+        const QImage expected = Paint(90, 60, panelColour, [&](QPainter& p) {
+            DrawGraphicInto(p, QRect(b->LastGlyphPos + QPoint(c.Shift, c.Shift), QSize(b->GlyphWidth, b->GlyphHeight)),
+                            QPoint(c.Cell * b->GlyphWidth, 0),
+                            PictureForBack(c.Kind, KindPicture(c.Kind), b->Color()).get());
+        });
+        EXPECT_EQ(shot, expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// A navigator glass button with an accent role paints the accent face and
+// no glyph, its own picture included; without the accent the picture shows.
+TEST_F(ButtonLooks, ANavigatorButtonWithAnAccentRoleDrawsNoGlyphEvenWithItsOwnPicture)
+{
+    ASSERT_NE(AccentRole(mkOK, 0), 0);
+    QImage cells(48, 16, QImage::Format_ARGB32_Premultiplied);
+    cells.fill(QColor(255, 0, 255));
+    TPicture magenta;
+    magenta.Assign(GraphicFromImage(cells));
+    auto shot = [&](bool navigator, bool ownPicture) {
+        TPanel panel;
+        panel.SetColor(RGB(230, 230, 230));
+        auto* b = new TTavrGlassButton(&panel, mkOK);
+        b->IsNavBtn = navigator;
+        if (ownPicture)
+            b->SetGlyph_Pict(magenta);
+        b->setGeometry(0, 0, 90, 40);
+        return Shot(b);
+    };
+    EXPECT_EQ(shot(true, true), shot(true, false));
+    EXPECT_FALSE(HasColour(shot(true, true), QRect(0, 0, 90, 40), qRgb(255, 0, 255)));
+    EXPECT_TRUE(HasColour(shot(false, true), QRect(0, 0, 90, 40), qRgb(255, 0, 255)));
+}
+
 TEST_F(ButtonLooks, GlassStatesAreRenderedOnceUntilReset)
 {
     TPanel panel;
@@ -417,10 +487,35 @@ TEST_F(ButtonLooks, SpeedButtonGroupHasOneDown)
     EXPECT_TRUE(other->Down());
     b->click();
     EXPECT_TRUE(b->Down()) << "only AllowAllUp lets the last one up";
+}
+
+// A grouped speed button that is down shows its picture's pressed cell (the
+// third) one pixel lower right; up, the first cell where the layout puts it.
+TEST_F(ButtonLooks, ADownSpeedButtonShowsThePressedCellOnePixelLowerRight)
+{
+    QImage cells(30, 10, QImage::Format_ARGB32_Premultiplied);
+    const QRgb up = qRgb(255, 0, 0), lit = qRgb(0, 255, 0), pressed = qRgb(0, 0, 255);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 10; ++y)
+            cells.setPixel(x, y, x < 10 ? up : x < 20 ? lit : pressed);
+    TPicture picture;
+    picture.Assign(GraphicFromImage(cells));
+    TPanel panel;
+    panel.SetColor(RGB(240, 240, 240));
+    auto* b = new TTavrNiceSpeedButton(&panel);
     b->resize(60, 30);
-    b->SetKind(mkOK);
-    Shot(b);
-    const QPoint downAt = b->LastGlyphPos;
-    EXPECT_GT(b->GlyphWidth, 0);
-    (void)downAt;
+    b->SetGlyph_Pict(picture);
+    b->SetGroupIndex(1);
+    const QImage upShot = Shot(b);
+    const QPoint at = b->LastGlyphPos;
+    ASSERT_EQ(b->GlyphWidth, 10);
+    EXPECT_EQ(upShot.pixel(at), up);
+    EXPECT_EQ(upShot.pixel(at + QPoint(9, 9)), up);
+    b->SetDown(true);
+    const QImage downShot = Shot(b);
+    EXPECT_EQ(b->LastGlyphPos, at);
+    EXPECT_NE(downShot.pixel(at), pressed);
+    EXPECT_EQ(downShot.pixel(at + QPoint(1, 1)), pressed);
+    EXPECT_EQ(downShot.pixel(at + QPoint(10, 10)), pressed);
+    EXPECT_NE(downShot.pixel(at + QPoint(11, 11)), pressed);
 }

@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -645,6 +646,29 @@ TEST_F(SearchBaseFormTest, AnEditClassesColourReachesTheSearchFormsOfItsRecords)
     EXPECT_EQ(form->Color(), colour);
     EXPECT_EQ(bare.Color(), bareBefore);
     form->BCloseClick();
+}
+
+// A search form being destroyed is left alone by a class colour spread while
+// it goes (here as its edit form is freed); while it lived it took it.
+TEST_F(SearchBaseFormTest, AnEditClassesColourLeavesASearchFormBeingDestroyedAlone)
+{
+    RegisterFormClass(S("TTavrDBEditForm"), [](QWidget* owner) -> QWidget* { return new TTavrDBEditForm(owner); });
+    Info->EditClass = S("TTavrDBEditForm");
+    TTavrSForm* form = ShowForm(1);
+    ASSERT_NE(form, nullptr);
+    const TColor lived = form->Color() == 0x00C0FFEE ? 0x00BEEFED : 0x00C0FFEE;
+    SetEditClassColor(&TTavrDBEditForm::staticMetaObject, lived);
+    ASSERT_EQ(form->Color(), lived);
+    TTavrDBEditForm* edit = form->EditForm();
+    ASSERT_NE(edit, nullptr);
+    std::optional<TColor> whileGoing;
+    QObject::connect(edit, &QObject::destroyed, [&] {
+        SetEditClassColor(&TTavrDBEditForm::staticMetaObject, 0x00123456);
+        whileGoing = form->Color();
+    });
+    delete form;
+    ASSERT_TRUE(whileGoing.has_value()) << "the edit form goes with its search form";
+    EXPECT_EQ(*whileGoing, lived);
 }
 
 // A lookup on a document open side by side searches over the current
