@@ -392,7 +392,7 @@ void TFrmViewCols::BuildControls()
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetControlAlign(tree, alClient);
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDblClick(); });
+    ConnectGuarded(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDblClick(); });
 
     PRight = NewPanel(Pall, "PRight", alClient, 0);
     PTop = NewPanel(PRight, "PTop", alTop, 330);
