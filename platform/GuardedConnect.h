@@ -1,29 +1,41 @@
 // Connecting a handler that may raise to a signal Qt emits from its own
-// event code (a button's clicked, emitted inside its mouse and key handling).
+// event code (a button's clicked, a list's or tree's itemClicked and
+// itemDoubleClicked, an action's triggered: emitted inside mouse and key
+// handling).
 #pragma once
 
 #include "platform/Application.h"
 
 #include <QObject>
 
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
-// Calls Handler with a signal's arguments when it takes them, else with
-// none. A function template of its own, so that the call not taken depends
-// on its parameters and is never compiled (written inside the connection's
-// lambda, clang compiles both calls and refuses one).
-template <class Handler, class... Args>
-void CallWithSignalArguments(const Handler& Call, const Args&... Arguments)
+// Calls Handler with as many of a signal's first arguments as it takes,
+// none if it takes none (as Qt's connect does with a handler of fewer
+// parameters: itemDoubleClicked's item without its column). A function
+// template of its own, so that the calls not taken depend on its parameters
+// and are never compiled (written inside the connection's lambda, clang
+// compiles every call and refuses those that do not fit).
+template <class Handler, class Arguments, std::size_t... First>
+void CallWithFirstArguments(const Handler& Call, const Arguments& Given, std::index_sequence<First...>)
 {
-    if constexpr (std::is_invocable_v<const Handler&, const Args&...>)
-        Call(Arguments...);
+    if constexpr (sizeof...(First) == 0 ||
+                  std::is_invocable_v<const Handler&, std::tuple_element_t<First, Arguments>...>)
+        Call(std::get<First>(Given)...);
     else
-        Call();
+        CallWithFirstArguments(Call, Given, std::make_index_sequence<sizeof...(First) - 1>());
 }
 
-// Connects Handler to Signal of Sender (called with the signal's arguments
-// when it takes them, with none otherwise), run in
-// Context's thread and dropped with it. The handler runs through
+template <class Handler, class... Args>
+void CallWithSignalArguments(const Handler& Call, const Args&... Given)
+{
+    CallWithFirstArguments(Call, std::forward_as_tuple(Given...), std::index_sequence_for<Args...>());
+}
+
+// Connects Handler to Signal of Sender (called with as many of the signal's
+// first arguments as it takes), run in Context's thread and dropped with it. The handler runs through
 // TApplication::GuardCall: an error it raises is said there and never
 // crosses Qt's code, which is built without exceptions and would leave its
 // guards behind; the slots connected after it still run.

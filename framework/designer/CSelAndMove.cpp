@@ -6,6 +6,7 @@
 #include "framework/forms/TavrStripButtons.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/core/TexteCtrl32.h"
 #include "platform/Exceptions.h"
 
 #include <QApplication>
@@ -172,7 +173,7 @@ bool ExecuteSelAndMove(const QList<TSelItem>& List, const QString& Caption, QStr
     // back as two.
     for (const TSelItem& item : List)
         if (item.Text.contains(QLatin1Char(';')))
-            throw Exception(QStringLiteral("Valoarea \"%1\" contine \";\", care desparte valorile alese.").arg(item.Text));
+            throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlValoareaSContinePunctSiVirgula")), {item.Text}));
     auto dialog = std::make_unique<TESelAndMove>(nullptr);
     DesignerState.SelAndMoveForm = dialog.get();
     const auto forget = qScopeGuard([] { DesignerState.SelAndMoveForm = nullptr; });

@@ -20,6 +20,7 @@
 #include "framework/search/TavrDBDataConnection.h"
 #include "framework/search/TavrDBDataSource.h"
 #include "framework/search/TavrDBDataViewProps.h"
+#include "framework/core/TexteCtrl32.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -105,7 +106,7 @@ QString LookupKeyField(int Number)
 void TDesignForm::NameDropped(QWidget* Control, const QString& Name)
 {
     if (!IsComponentName(Name))
-        throw Exception(QStringLiteral("\"%1\" nu este un nume valid de componenta.").arg(Name));
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlSNuEsteUnNumeValidDeComponenta")), {Name}));
     Control->setObjectName(UniqueComponentName(this, Name));
     WithWholeRegistry(ControlsTbl.get(), [&] {
         if (ControlsTbl->Locate(QStringLiteral("Control"), ControlId(Control))) {
@@ -163,7 +164,7 @@ void TDesignForm::AddFieldControls(TDesignTool& Tool, QWidget* Target, int X, in
     const auto place = [&](int Kind, QPoint P, const QString& Name, const QString& Field) {
         QWidget* made = DropOne(Tool, Kind, Target, P.x(), P.y());
         if (!made)
-            throw Exception(QStringLiteral("Controlul campului %1 nu poate fi pus aici.").arg(Field));
+            throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlControlulCampuluiSNuPoateFiPusAici")), {Field}));
         NameDropped(made, Name);
         if (auto* c = dynamic_cast<TTavrDBFieldControl*>(made)) {
             c->SetDataField(Field);

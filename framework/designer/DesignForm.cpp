@@ -23,12 +23,14 @@
 #include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTitle.h"
 #include "framework/search/TavrDBDataSource.h"
+#include "framework/core/TexteCtrl32.h"
 #include "platform/Exceptions.h"
 #include "platform/PlatformState.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,7 +123,7 @@ void TDesignForm::MakePopupMenu()
     const auto item = [this](const char* name, const char* text, void (TDesignForm::*run)()) {
         QAction* a = PopupMenu1->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+        ConnectGuarded(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
     };
     item("Sigleselect1", "Sigle select", &TDesignForm::Sigleselect1Click);
     item("Multiselect1", "Multi select", &TDesignForm::Multiselect1Click);
@@ -313,7 +315,7 @@ void TDesignForm::StoreActions()
         TblActions->Post();
     }
     if (TblActions->ApplyUpdates(0) > 0)
-        throw Exception(QStringLiteral("Actiunile configurate nu au putut fi scrise."));
+        throw Exception(MLCtrl32()->Text(QStringLiteral("mlActiunileConfigurateNuAuPututFiScrise")));
     TblActions->CommitUpdates();
     auto* conn = qobject_cast<TTavrSQLConnection*>(CurrentSQLConnection);
     if (!conn)
@@ -442,9 +444,7 @@ void ShowDesignForm(TTavrDBEditForm* AForm)
     QPointer<TTavrDBEditForm> form = AForm;
     bool canAdd = AForm->HasBtnAdd();
     if (TTavrDBTable* table = MainTable(AForm); canAdd && table && table->NetState() != dsNetInsert) {
-        ShowFormsMessage(QStringLiteral("Forma trebuie sa fie in stare de INSERT!# (adaugare inregistrare noua in loc "
-                                        "de editare).##Nu pot lansa maketa de DESIGN!"),
-                         QString(), true);
+        ShowFormsMessage(MLCtrl32()->Text(QStringLiteral("mlFormaTrebuieSaFieInStareDeInsert")), QString(), true);
         return;
     }
     ThemeRevert(AForm);

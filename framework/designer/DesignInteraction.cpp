@@ -21,6 +21,7 @@
 #include "framework/look/TavrMovePanels.h"
 #include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "framework/core/TexteCtrl32.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -317,9 +318,9 @@ void TDesignForm::SelectItems(QWidget* Parinte, int aL, int aT, int aW, int aH, 
         SwitchSelected(true, c);
     }
     if (Mess)
-        ShowFormsMessage(QStringLiteral("<UNICSelDESIGNUNIC>Selectate in ") + Parinte->objectName() +
-                             QStringLiteral(":#") + QString::number(selected) + QStringLiteral(" din ") +
-                             QString::number(counted) + QStringLiteral("#"),
+        ShowFormsMessage(QStringLiteral("<UNICSelDESIGNUNIC>") +
+                             FormatText(MLCtrl32()->Text(QStringLiteral("mlSelectateInSSDinS")),
+                                        {Parinte->objectName(), QString::number(selected), QString::number(counted)}),
                          QString(), false);
 }
 

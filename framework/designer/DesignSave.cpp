@@ -8,6 +8,7 @@
 #include "framework/designer/DesignTool.h"
 #include "framework/forms/TavrFormDesign.h"
 #include "framework/forms/TavrFormsReport.h"
+#include "framework/core/TexteCtrl32.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -257,9 +258,8 @@ void TDesignForm::ReduceToChanges()
             continue;
         }
         if (!LocateRow(base, f[dcName]->AsString(), f[dcTip]->AsInteger())) {
-            ShowFormsMessage(QStringLiteral("[") + f[dcName]->AsString() +
-                                 QStringLiteral("]##Original record not found!"),
-                             QString(), true);
+            ShowFormsMessage(FormatText(MLCtrl32()->Text(QStringLiteral("mlSOriginalRecordNotFound")), {f[dcName]->AsString()}), QString(),
+                             true);
             rows.Next();
             continue;
         }
@@ -316,7 +316,6 @@ void TDesignForm::BSaveClick()
     try {
         StoreActions();
     } catch (const Exception& e) {
-        throw Exception(QStringLiteral("Macheta a fost salvata, dar actiunile configurate nu au fost salvate:##") +
-                        e.Message());
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlMachetaSalvataFaraActiuniS")), {e.Message()}));
     }
 }

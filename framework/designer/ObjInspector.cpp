@@ -403,18 +403,16 @@ bool TFrmObjInspector::NameAllowed(const QString& Name)
 {
     QString refused;
     if (!IsComponentName(Name)) {
-        refused = QStringLiteral("\"%1\" nu este un nume valid de componenta.#Un nume incepe cu o litera sau \"_\", "
-                                 "continua cu litere, cifre sau \"_\" si are cel mult %2 caractere.")
-                      .arg(Name)
-                      .arg(MaxComponentName);
+        refused = FormatText(MLCtrl32()->Text(QStringLiteral("mlSNuEsteUnNumeDeComponentaReguli")),
+                             {Name, QString::number(MaxComponentName)});
     } else if (DesignForm) {
         for (const QObject* c : DesignForm->findChildren<QObject*>())
             if (c != CurrentControl && c->objectName().compare(Name, Qt::CaseInsensitive) == 0)
-                refused = QStringLiteral("Numele %1 este deja folosit.").arg(Name);
+                refused = FormatText(MLCtrl32()->Text(QStringLiteral("mlNumeleSEsteDejaFolosit")), {Name});
     }
     if (refused.isEmpty())
         return true;
-    TavrMessageDlg(refused, QStringLiteral("Interface design"), mtError, 0, {mbOK}, mbOK, 0);
+    TavrMessageDlg(refused, MLCtrl32()->Text(QStringLiteral("mlInterfaceDesign")), mtError, 0, {mbOK}, mbOK, 0);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrWindows.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAction>
 #include <QCursor>
@@ -75,7 +76,7 @@ void TABO_Obj::MenuItem(QMenu* Menu, const QString& Caption, void (TABO_Obj::*Ha
     if (Caption == QLatin1String("-"))
         item->setSeparator(true);
     if (Handler)
-        QObject::connect(item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
+        ConnectGuarded(item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
     Menu->insertAction(Menu->actions().value(0), item);
     if (Slot >= 0)
         MyMenuItem[size_t(Slot)] = item;
@@ -212,7 +213,7 @@ void TABO_Obj::PopupActionPlanPopup()
     const auto add = [this](const QString& caption, int tag) {
         QAction* item = Popup->addAction(caption);
         item->setProperty("Tag", tag);
-        QObject::connect(item, &QAction::triggered, this, [this, item] { SetActionToPlan(item); });
+        ConnectGuarded(item, &QAction::triggered, this, [this, item] { SetActionToPlan(item); });
     };
     add(QStringLiteral("...nedefinit..."), -1);
     TTavrMainWnd* host = MainWndOf(Owner);

@@ -58,8 +58,8 @@ void CopyByPosition(TDataSet& Source, TMemTable& Board)
 {
     const int columns = Source.Fields().Count();
     if (columns > BoardFieldCount)
-        throw Exception(
-            QStringLiteral("The board has %1 columns; a board record has %2.").arg(columns).arg(BoardFieldCount));
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlTheBoardHasSColumnsARecordHasS")),
+                                   {QString::number(columns), QString::number(BoardFieldCount)}));
     for (Source.First(); !Source.Eof(); Source.Next()) {
         QVariantList values;
         for (int i = 0; i < columns; ++i)

@@ -10,6 +10,7 @@
 #include "framework/look/MdSurface.h"
 #include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -252,8 +253,8 @@ void TTavrGraph::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
             delete FTileMenu.data();
             FTileMenu = new QMenu(this);
             for (int tag = 0; tag < 6; ++tag)
-                QObject::connect(FTileMenu->addAction(QString::fromLatin1(TileDisabledColors.Menu[tag])),
-                                 &QAction::triggered, this, [this, tag] { TileMenuClick(tag); });
+                ConnectGuarded(FTileMenu->addAction(QString::fromLatin1(TileDisabledColors.Menu[tag])),
+                               &QAction::triggered, this, [this, tag] { TileMenuClick(tag); });
             FTileMenu->popup(Global);
         }
         return;

@@ -480,11 +480,11 @@ void TTavrMainWnd::ApplyDesign(bool)
         left->ClearBackground();
     if (FBMenu && !MenuTreeHolder()) {
         FBMenu->setProperty("Kind", int(mkbMeniuBlueYellow));
-        // Set again at every change of look: the one connection replaces the last.
-        if (auto* b = qobject_cast<QAbstractButton*>(FBMenu.data())) {
-            disconnect(b, &QAbstractButton::clicked, this, nullptr);
-            ConnectGuarded(b, &QAbstractButton::clicked, this, [this] { BMenuClick(); });
-        }
+        // Made again at every change of look: the window's own connection
+        // replaces the last, a host's connections to the button stay.
+        disconnect(FMenuClick);
+        if (auto* b = qobject_cast<QAbstractButton*>(FBMenu.data()))
+            FMenuClick = ConnectGuarded(b, &QAbstractButton::clicked, this, [this] { BMenuClick(); });
         // No tree on tall screens; otherwise the stored state decides.
         const QSize screen = this->screen() ? this->screen()->size() : QSize();
         if (screen.width() > 0 && double(screen.height()) / screen.width() > 0.7) {

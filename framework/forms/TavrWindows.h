@@ -437,6 +437,8 @@ private:
     // The docked tree's holder form (freed with the window) and its interface.
     QPointer<QWidget> FMenuTreeForm;
     ITavrMenuTreeHolder* FMenuTreeHolder = nullptr;
+    // The menu button's click, made again at every change of look.
+    QMetaObject::Connection FMenuClick;
     // The panels' enabled states while a click on the strip runs.
     QList<QPair<QPointer<QWidget>, bool>> FBlocked;
     TTavrWindowMover FMover{this};

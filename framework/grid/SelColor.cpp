@@ -288,13 +288,16 @@ void TESelColor::BuildForm()
 
     Menu = new QMenu(this);
     Menu->setObjectName(QStringLiteral("Menu"));
-    Menu->addAction(QStringLiteral("Culoare"), this, [this] { EditCellColor(); });
-    Menu->addAction(QStringLiteral("Copy"), this, [this] { CopyCell(); });
-    Menu->addAction(QStringLiteral("Paste"), this, [this] { PasteText(QApplication::clipboard()->text()); });
-    Menu->addAction(QStringLiteral("Undo"), this, [this] { UndoCell(); });
+    const auto item = [this](const QString& text, auto run) {
+        ConnectGuarded(Menu->addAction(text), &QAction::triggered, this, std::move(run));
+    };
+    item(QStringLiteral("Culoare"), [this] { EditCellColor(); });
+    item(QStringLiteral("Copy"), [this] { CopyCell(); });
+    item(QStringLiteral("Paste"), [this] { PasteText(QApplication::clipboard()->text()); });
+    item(QStringLiteral("Undo"), [this] { UndoCell(); });
     Menu->addSeparator();
-    Menu->addAction(QStringLiteral("Reset paleta"), this, [this] { ResetPaleta(); });
-    Menu->addAction(QStringLiteral("Undo reset"), this, [this] { UndoReset(); });
+    item(QStringLiteral("Reset paleta"), [this] { ResetPaleta(); });
+    item(QStringLiteral("Undo reset"), [this] { UndoReset(); });
     GCulori->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GCulori, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { Menu->popup(GCulori->mapToGlobal(at)); });

@@ -17,6 +17,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrTouchButton.h"
 #include "platform/Trace.h"
+#include "platform/GuardedConnect.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -179,13 +180,16 @@ void TTavrDBGridConfig::CfgColumnMoved(int fromIndex, int toIndex)
 void TTavrDBGridConfig::BuildPopupConfig()
 {
     FPopupConfig = new QMenu(&FGrid);
-    FPopupConfig->addAction(MLCtrl32()->Text(QStringLiteral("mlConfigurareColoane")), &FGrid, [this] { AratacoloaneClick(); });
-    FPopupConfig->addAction(QStringLiteral("Colorare conditionata"), &FGrid, [this] { ColorareConditionataClick(); });
+    const auto item = [this](const QString& text, auto run) {
+        ConnectGuarded(FPopupConfig->addAction(text), &QAction::triggered, &FGrid, std::move(run));
+    };
+    item(MLCtrl32()->Text(QStringLiteral("mlConfigurareColoane")), [this] { AratacoloaneClick(); });
+    item(QStringLiteral("Colorare conditionata"), [this] { ColorareConditionataClick(); });
     FPopupConfig->addSeparator();
-    FPopupConfig->addAction(QStringLiteral("Bold title"), &FGrid, [this] { BoldTileClick(); });
-    FPopupConfig->addAction(QStringLiteral("Unbold title"), &FGrid, [this] { UnboldTileClick(); });
-    FPopupConfig->addAction(QStringLiteral("Left title"), &FGrid, [this] { LeftTileClick(); });
-    FPopupConfig->addAction(QStringLiteral("Center title"), &FGrid, [this] { CenterTileClick(); });
+    item(QStringLiteral("Bold title"), [this] { BoldTileClick(); });
+    item(QStringLiteral("Unbold title"), [this] { UnboldTileClick(); });
+    item(QStringLiteral("Left title"), [this] { LeftTileClick(); });
+    item(QStringLiteral("Center title"), [this] { CenterTileClick(); });
 }
 
 void TTavrDBGridConfig::BConfigClick()

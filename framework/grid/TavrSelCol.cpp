@@ -171,7 +171,7 @@ void TFrmSelCol::BuildForm()
         box->addWidget(check);
         auto* list = new TSelColList(this, panel);
         list->setObjectName(QString::fromLatin1(names[i]));
-        connect(list, &QListWidget::itemClicked, this, [this, list] { BazaClick(list); });
+        ConnectGuarded(list, &QListWidget::itemClicked, this, [this, list] { BazaClick(list); });
         connect(list, &QListWidget::currentRowChanged, this, [this, list] {
             if (list->hasFocus())
                 BazaClick(list);

@@ -1,5 +1,7 @@
 #include "framework/look/FileListCtrls.h"
 
+#include "platform/GuardedConnect.h"
+
 #include <QDir>
 #include <QStorageInfo>
 
@@ -34,7 +36,7 @@ void TDriveComboBox::Rebuild()
 TDirectoryListBox::TDirectoryListBox(QWidget* AOwner) : QListWidget(AOwner)
 {
     SetDirectory(QDir::currentPath());
-    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    ConnectGuarded(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         SetDirectory(item->data(Qt::UserRole + 1).toString());
     });
 }

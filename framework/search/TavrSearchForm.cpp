@@ -1089,7 +1089,7 @@ QAction* TTavrSForm::AddMenuItem(const char* Name, const QString& Text, std::fun
     QAction* a = PopupMenu1->addAction(Text);
     a->setObjectName(QString::fromLatin1(Name));
     a->setProperty("Tag", Tag);
-    connect(a, &QAction::triggered, this, [Action = std::move(Action)] { Action(); });
+    ConnectGuarded(a, &QAction::triggered, this, [Action = std::move(Action)] { Action(); });
     return a;
 }
 

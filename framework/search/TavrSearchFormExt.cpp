@@ -774,7 +774,7 @@ void TTavrSFormExt::MakeSpecialBtn(int Ind, const QString& aHint, const std::fun
     auto* item = new QAction(aHint, PopupMenu1);
     item->setObjectName(name);
     if (aClickProcedure)
-        connect(item, &QAction::triggered, this, [aClickProcedure] { aClickProcedure(); });
+        ConnectGuarded(item, &QAction::triggered, this, [aClickProcedure] { aClickProcedure(); });
     const QList<QAction*> actions = PopupMenu1->actions();
     PopupMenu1->insertAction(actions.isEmpty() ? nullptr : actions.first(), item);
 }

@@ -1,5 +1,7 @@
 #include "framework/search/TavrSynCompletion.h"
 
+#include "platform/GuardedConnect.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -61,7 +63,7 @@ void TSynCompletionProposal::SetEditor(QPlainTextEdit* editor)
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FList->setTextElideMode(Qt::ElideRight);
     FList->hide();
-    connect(FList, &QListWidget::itemClicked, this, [this] { Accept(); });
+    ConnectGuarded(FList.data(), &QListWidget::itemClicked, this, [this] { Accept(); });
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (IsOpen())
             Filter();

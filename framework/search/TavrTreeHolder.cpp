@@ -110,7 +110,7 @@ TTreeHolder::TTreeHolder(QWidget* AOwner) : TTavrDBEditForm(AOwner)
         if (QTreeWidgetItem* node = MenuTree->currentItem())
             SetExpandedAll(node, true);
     });
-    connect(MenuTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { MenuTreeDblClick(node); });
+    ConnectGuarded(MenuTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { MenuTreeDblClick(node); });
 
     // The tip of the tree: one line, its label one pixel from the top, the
     // window two pixels taller than the label.

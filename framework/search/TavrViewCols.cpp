@@ -380,7 +380,7 @@ void TFrmViewCols::BuildControls()
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetControlAlign(tree, alClient);
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDblClick(); });
+    ConnectGuarded(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDblClick(); });
 
     PRight = NewFlatPanel(Pall, "PRight", alClient, 0);
     PTop = NewFlatPanel(PRight, "PTop", alTop, 330);

@@ -1,6 +1,7 @@
 #include "platform/grid/InplaceEdit.h"
 
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ void TInplaceEdit::FillList()
         FPickList = new QListWidget(this);
         FPickList->setWindowFlags(Qt::Popup);
         FPickList->installEventFilter(this);
-        connect(FPickList, &QListWidget::itemClicked, this, [this] { CloseUp(true); });
+        ConnectGuarded(FPickList, &QListWidget::itemClicked, this, [this] { CloseUp(true); });
     }
     FPickList->clear();
     FPickList->addItems(Items);

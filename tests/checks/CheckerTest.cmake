@@ -179,6 +179,15 @@ elseif(CHECK STREQUAL "GuardedClicks")
     "framework/lib/Planted.cpp:15: a handler connected straight to SIGNAL(clicked())"
     "framework/lib/Planted.cpp:16: a handler connected straight to qOverload<bool>(&QAbstractButton::clicked)"
     "framework/lib/Planted.cpp:17: a handler connected straight to QOverload<bool>::of(&QPushButton::clicked)"
+    # The other click-like signals, and handlers Qt connects to triggered
+    # itself through addAction.
+    "framework/lib/Planted.cpp:19: a handler connected straight to &QListWidget::itemClicked"
+    "framework/lib/Planted.cpp:20: a handler connected straight to &QTreeWidget::itemDoubleClicked"
+    "framework/lib/Planted.cpp:21: a handler connected straight to &QAction::triggered"
+    "framework/lib/Planted.cpp:22: a handler connected straight to SIGNAL(triggered(QAction*))"
+    "framework/lib/Planted.cpp:23: a handler given straight to addAction"
+    "framework/lib/Planted.cpp:24: a handler given straight to addAction"
+    "framework/lib/Planted.cpp:25: a handler given straight to addAction"
     "app/Planted.h:4: a handler connected straight to &TLabel::Clicked")
 else()
   message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable, PublishedNames, LocaleCalls or GuardedClicks")

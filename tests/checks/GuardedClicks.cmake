@@ -1,63 +1,95 @@
-# Fails on a handler connected straight to a button's clicked (any class's
-# clicked or Clicked signal, emitted inside Qt's mouse and key handling):
-# Qt's code is built without exceptions, so an error the handler raises
-# would unwind through it and leave its guards behind. Connect such handlers
-# through ConnectGuarded (platform/GuardedConnect.h), which says the error
-# and lets the click finish. Read outside comments and text literals: every
-# call to connect (QObject::connect or a member's) whose signal argument
-# names clicked: &X::clicked, qOverload<...>(&X::clicked),
-# QOverload<...>::of(&X::clicked) or SIGNAL(clicked(...)).
+# Fails on a handler connected straight to a click-like signal, emitted
+# inside Qt's mouse and key handling: a button's clicked (any class's clicked
+# or Clicked), a list's or tree's itemClicked and itemDoubleClicked, an
+# action's or menu's triggered. Qt's code is built without exceptions, so an
+# error the handler raises would unwind through it and leave its guards
+# behind. Connect such handlers through ConnectGuarded
+# (platform/GuardedConnect.h), which says the error and lets the click
+# finish. Read outside comments and text literals: every call to connect
+# (QObject::connect or a member's) whose signal argument names one of them:
+# &X::clicked, qOverload<...>(&X::clicked), QOverload<...>::of(&X::clicked)
+# or SIGNAL(clicked(...)); and every addAction given a handler (a lambda, a
+# member's address or SLOT(...)), which Qt connects to the action's
+# triggered itself.
 #   cmake -DSOURCE_DIR=<project> -P GuardedClicks.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/CodeText.cmake)
+
+# The signals emitted inside Qt's mouse and key handling, however spelt:
+# their address, their address picked among overloads, or the string-based
+# connection's name.
+set(signal_name "([Cc]licked|itemClicked|itemDoubleClicked|triggered)")
+set(click "&[ \t\r\n]*([A-Za-z0-9_:]*::)?${signal_name}")
+set(overload "Q?[Oo]verload[ \t\r\n]*<[^>]*>[ \t\r\n]*(::[ \t\r\n]*of)?[ \t\r\n]*\\([ \t\r\n]*${click}[ \t\r\n]*\\)")
+set(named "SIGNAL[ \t\r\n]*\\([ \t\r\n]*${signal_name}[ \t\r\n]*\\([^)]*\\)[ \t\r\n]*\\)")
+set(click_signal "^[ \t\r\n]*(${click}|q?${overload}|${named})[ \t\r\n]*$")
+# A handler given to addAction: a lambda, a member's address or SLOT(...).
+set(handler "^[ \t\r\n]*(@LB@|&[ \t\r\n]*[A-Za-z0-9_:]*::[A-Za-z0-9_]+[ \t\r\n]*$|SLOT[ \t\r\n]*\\()")
+
+# Appends to faults one line per call of Call in text (the code of rel) that
+# hands a handler straight to a click-like signal.
+function(check_calls rel text call)
+  set(found)
+  set(from 0)
+  while(TRUE)
+    string(SUBSTRING "${text}" ${from} -1 rest)
+    string(REGEX MATCH "(^|[^A-Za-z0-9_])${call}[ \t\r\n]*\\(" hit "${rest}")
+    if(NOT hit)
+      break()
+    endif()
+    string(FIND "${rest}" "${hit}" at)
+    string(LENGTH "${hit}" hit_len)
+    math(EXPR from "${from} + ${at} + ${hit_len}")
+    string(SUBSTRING "${text}" ${from} -1 after)
+    call_arguments("${after}" args)
+    list(LENGTH args count)
+    if(count LESS 2)
+      continue()
+    endif()
+    set(what)
+    if(call STREQUAL "connect")
+      list(GET args 1 signal)
+      if(signal MATCHES "${click_signal}")
+        string(STRIP "${signal}" signal)
+        set(what "a handler connected straight to ${signal}")
+      endif()
+    else()
+      list(SUBLIST args 1 -1 given)
+      foreach(arg IN LISTS given)
+        if(arg MATCHES "${handler}")
+          set(what "a handler given straight to addAction")
+        endif()
+      endforeach()
+    endif()
+    if(NOT what)
+      continue()
+    endif()
+    string(SUBSTRING "${text}" 0 ${from} head)
+    string(REGEX MATCHALL "\n" breaks "${head}")
+    list(LENGTH breaks line)
+    math(EXPR line "${line} + 1")
+    list(APPEND found "${rel}:${line}: ${what}")
+  endwhile()
+  set(faults ${faults} ${found} PARENT_SCOPE)
+endfunction()
 
 set(faults)
 foreach(root platform framework app tools ondemand)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.h ${SOURCE_DIR}/${root}/*.cpp)
   foreach(rel IN LISTS files)
     file(READ ${SOURCE_DIR}/${rel} raw)
-    if(NOT raw MATCHES "[Cc]licked")
+    if(NOT raw MATCHES "[Cc]licked|triggered|addAction")
       continue()
     endif()
     code_text(${SOURCE_DIR}/${rel} text NO_STRINGS)
-    set(from 0)
-    while(TRUE)
-      string(SUBSTRING "${text}" ${from} -1 rest)
-      string(REGEX MATCH "(^|[^A-Za-z0-9_])connect[ \t\r\n]*\\(" hit "${rest}")
-      if(NOT hit)
-        break()
-      endif()
-      string(FIND "${rest}" "${hit}" at)
-      string(LENGTH "${hit}" hit_len)
-      math(EXPR from "${from} + ${at} + ${hit_len}")
-      string(SUBSTRING "${text}" ${from} -1 after)
-      call_arguments("${after}" args)
-      list(LENGTH args count)
-      if(count LESS 2)
-        continue()
-      endif()
-      list(GET args 1 signal)
-      # The same signal however it is spelt: its address, its address picked
-      # among overloads, or the string-based connection's name.
-      set(click "&[ \t\r\n]*([A-Za-z0-9_:]*::)?[Cc]licked")
-      set(overload "Q?[Oo]verload[ \t\r\n]*<[^>]*>[ \t\r\n]*(::[ \t\r\n]*of)?[ \t\r\n]*\\([ \t\r\n]*${click}[ \t\r\n]*\\)")
-      set(named "SIGNAL[ \t\r\n]*\\([ \t\r\n]*[Cc]licked[ \t\r\n]*\\(")
-      if(NOT signal MATCHES "^[ \t\r\n]*(${click}|q?${overload}|${named}[^)]*\\)[ \t\r\n]*\\))[ \t\r\n]*$")
-        continue()
-      endif()
-      string(STRIP "${signal}" signal)
-      string(SUBSTRING "${text}" 0 ${from} head)
-      string(REGEX MATCHALL "\n" breaks "${head}")
-      list(LENGTH breaks line)
-      math(EXPR line "${line} + 1")
-      list(APPEND faults "${rel}:${line}: a handler connected straight to ${signal}")
-    endwhile()
+    check_calls(${rel} "${text}" connect)
+    check_calls(${rel} "${text}" addAction)
   endforeach()
 endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "Click handlers outside ConnectGuarded (platform/GuardedConnect.h), whose errors would "
-                      "cross Qt's button code:\n  ${text}")
+                      "cross Qt's own code:\n  ${text}")
 endif()
 message(STATUS "Every click handler is connected through ConnectGuarded.")

@@ -197,10 +197,14 @@ TEST_F(MainWndHostTest, WithoutTheSearchLayerOrOnATallScreenNoTreeIsDocked)
     EXPECT_EQ(FormsState.TipMenuD, 1);
 }
 
-TEST_F(MainWndHostTest, AfterEveryChangeOfLookTheMenuButtonsClickDocksOneTree)
+TEST_F(MainWndHostTest, AfterEveryChangeOfLookTheMenuButtonsClickDocksOneTreeAndAHostsConnectionStays)
 {
     THostWnd w;
     w.EnsureLoaded();
+    // The host's own handler of the button, on the window: no change of
+    // look takes it away.
+    int hostClicks = 0;
+    QObject::connect(w.Menu, &QAbstractButton::clicked, &w, [&] { ++hostClicks; });
     // Each change of look connects the button again; the offscreen screen is
     // tall, so none of them docks a tree itself.
     for (int look = 0; look < 3; ++look)
@@ -216,6 +220,7 @@ TEST_F(MainWndHostTest, AfterEveryChangeOfLookTheMenuButtonsClickDocksOneTree)
                                 QStringLiteral("colour %1").arg(DarkenColor(w.Design().StartBkColor, 10)),
                                 QStringLiteral("load 12 0")}));
     EXPECT_TRUE(w.MenuTreeHolder());
+    EXPECT_EQ(hostClicks, 1);
 }
 
 TEST_F(MainWndHostTest, ATouchPanelShowsItsIdleButtonsWhileItsMenuIsOpen)

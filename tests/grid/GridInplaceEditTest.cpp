@@ -4,6 +4,7 @@
 // may paint over the editor.
 #include "GridTestSupport.h"
 #include "data/DocTestSupport.h"
+#include "support/ItemClicks.h"
 #include "support/ProgramFormats.h"
 #include "support/StateGuard.h"
 
@@ -12,6 +13,9 @@
 #include "framework/core/TavrColors.h"
 #include "framework/grid/GridState.h"
 #include "framework/grid/TavrDBGridInplaceEdit.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/grid/InplaceEdit.h"
 
@@ -127,6 +131,40 @@ TEST(GridInplaceEdit, HomeAndDownChooseWithoutDroppingTheList)
     f.Press(editor, Qt::Key_Down);
     EXPECT_EQ(editor->ItemIndex(), 0);
     EXPECT_EQ(editor->PickList()->count(), 3);
+}
+
+// A click on an item of the dropped list whose edit the record refuses: the
+// error is said once, the click finishes inside the list (a slot connected
+// after the editor's still runs), the list closes and the next click picks.
+TEST(GridInplaceEdit, APickTheRecordRefusesIsSaidOnceAndTheListGoesOn)
+{
+    TEditFixture f;
+    TStateGuard platform{PlatformState};
+    QStringList said;
+    TApplication::SetOnException([&](const std::exception& e) { said << QString::fromUtf8(e.what()); });
+    bool refuse = true;
+    f.Table->BeforeEdit = [&](TDataSet*) {
+        if (refuse)
+            throw Exception(QStringLiteral("Inregistrarea este blocata"));
+    };
+    TTavrDBGridInplaceEdit* editor = f.ComboOnlyDen();
+    ASSERT_EQ(editor->EditStyle(), esPickList);
+    editor->DropDown();
+    QListWidget* list = editor->PickList();
+    int later = 0;
+    QObject::connect(list, &QListWidget::itemClicked, list, [&] { ++later; });
+    ClickItem(list, list->model()->index(1, 0));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Inregistrarea este blocata")});
+    EXPECT_EQ(later, 1);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(f.Den(), QStringLiteral("Articol 1"));
+
+    refuse = false;
+    editor->DropDown();
+    ClickItem(list, list->model()->index(2, 0));
+    EXPECT_EQ(later, 2);
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_EQ(f.Den(), QStringLiteral("Dulap"));
 }
 
 TEST(GridInplaceEdit, ATranslatedComboOnlyCellStoresTheItemsCode)

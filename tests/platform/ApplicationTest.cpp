@@ -1,10 +1,12 @@
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Exceptions.h"
 #include "platform/PlatformState.h"
 #include "support/StateGuard.h"
 
 #include <QKeyEvent>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -57,4 +59,36 @@ TEST(Application, AGuardedWidgetHandsItsHandlersErrorOn)
     }
     EXPECT_EQ(seen, QStringList{QStringLiteral("cheie")});
     EXPECT_EQ(parent.Keys, 0);
+}
+
+// A guarded handler takes as many of the signal's first arguments as it
+// wants, as with Qt's connect: all, the first, or none. One that raises is
+// said once; the slots connected after it still run and the next emission
+// runs it again.
+TEST(Application, AGuardedHandlerTakesTheSignalsFirstArgumentsAndItsErrorIsSaidOnce)
+{
+    TStateGuard state{PlatformState};
+    QStringList seen;
+    TApplication::SetOnException([&](const std::exception& e) { seen << QString::fromUtf8(e.what()); });
+    QTreeWidget tree;
+    auto* node = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Nod")});
+    QStringList calls;
+    ConnectGuarded(&tree, &QTreeWidget::itemDoubleClicked, &tree, [&](QTreeWidgetItem* item, int column) {
+        calls << QStringLiteral("both %1 %2").arg(item->text(0)).arg(column);
+    });
+    ConnectGuarded(&tree, &QTreeWidget::itemDoubleClicked, &tree,
+                   [&](const QTreeWidgetItem* item) { calls << QStringLiteral("item %1").arg(item->text(0)); });
+    ConnectGuarded(&tree, &QTreeWidget::itemDoubleClicked, &tree, [&] {
+        calls << QStringLiteral("none");
+        throw Exception(QStringLiteral("dublu clic"));
+    });
+    QObject::connect(&tree, &QTreeWidget::itemDoubleClicked, &tree, [&] { calls << QStringLiteral("after"); });
+
+    for (int round = 0; round < 2; ++round)
+        Q_EMIT tree.itemDoubleClicked(node, 3);
+
+    const QStringList once{QStringLiteral("both Nod 3"), QStringLiteral("item Nod"), QStringLiteral("none"),
+                           QStringLiteral("after")};
+    EXPECT_EQ(calls, once + once);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("dublu clic"), QStringLiteral("dublu clic")}));
 }

@@ -68,6 +68,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -753,6 +754,52 @@ TEST_F(SearchFormExtTest, SpecialButtonsAddOneMenuItemEach)
     own->click();
     EXPECT_EQ(clicks, 122);
     EXPECT_TRUE(onlyNamed->isHidden());
+}
+
+// A host's menu item whose procedure raises, chosen with the mouse: the
+// error is said once, the menu's own handling finishes (it closes, a slot
+// connected after the item's procedure still runs) and the next choice runs
+// the procedure again.
+TEST_F(SearchFormExtTest, AMenuItemWhoseProcedureRaisesIsSaidOnceAndTheMenuGoesOn)
+{
+    TTavrDBDataViewProps* props = PropsOf(1);
+    props->CreateSearch();
+    TTavrSFormExt* form = FormOf(props);
+    QStringList said;
+    TApplication::SetOnException([&](const std::exception& e) { said << QString::fromUtf8(e.what()); });
+    const auto unhandled = qScopeGuard([] { TApplication::SetOnException({}); });
+    int runs = 0;
+    form->MakeSpecialBtn(
+        2, S("Fisa client"), [&] {
+            ++runs;
+            throw Exception(S("Clientul nu are fisa"));
+        },
+        true, 12, 1);
+    QAction* item = form->PopupMenu1->findChild<QAction*>(S("Fisaclient"));
+    ASSERT_NE(item, nullptr);
+    int later = 0;
+    QObject::connect(item, &QAction::triggered, form, [&] { ++later; });
+    const auto choose = [&] {
+        QMenu* menu = form->PopupMenu1;
+        menu->popup(QPoint(40, 40));
+        const QPointF at = menu->actionGeometry(item).center();
+        for (const QEvent::Type type :
+             {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, menu->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(menu, &e);
+        }
+    };
+    choose();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(said, QStringList{S("Clientul nu are fisa")});
+    EXPECT_EQ(later, 1);
+    EXPECT_FALSE(form->PopupMenu1->isVisible());
+    choose();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(said.size(), 2);
+    EXPECT_EQ(later, 2);
 }
 
 // The document service: without an address and key it says it is not

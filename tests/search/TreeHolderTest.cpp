@@ -3,12 +3,16 @@
 // the tree's tip window.
 #include "framework/search/TavrTreeHolder.h"
 #include "framework/forms/ToolTip.h"
+#include "support/ItemClicks.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "framework/core/CoreState.h"
 #include "framework/forms/FormsState.h"
 #include "framework/look/Panel.h"
 #include "framework/translation/TranslationState.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,6 +143,37 @@ TEST(TreeHolder, NodesRunTheirActionsAndTheTitleCyclesTheOpacity)
         alpha.append(holder.AlphaBlendValue());
     }
     EXPECT_EQ(alpha, QList<int>({150, 200, 250, 50, 100, 150}));
+}
+
+// A double click on a leaf whose command raises: the error is said once, the
+// tree's own handling of the double click finishes (a slot connected after
+// the holder's still runs) and the next double click runs the command again.
+TEST(TreeHolder, ADoubleClickedCommandThatRaisesIsSaidOnceAndTheTreeGoesOn)
+{
+    TStateGuard state{CoreState, FormsState, TranslationState, PlatformState};
+    QStringList said;
+    TApplication::SetOnException([&](const std::exception& e) { said << QString::fromUtf8(e.what()); });
+    QAction facturi, balanta;
+    int runs = 0;
+    QObject::connect(&facturi, &QAction::triggered, [&] {
+        ++runs;
+        throw Exception(S("Facturile nu se pot deschide"));
+    });
+    TTreeHolder holder;
+    Fill(holder, &facturi, &balanta);
+    holder.show();
+    QTreeWidgetItem* vanzari = holder.MenuTree->topLevelItem(0);
+    vanzari->setExpanded(true);
+    int later = 0;
+    QObject::connect(holder.MenuTree, &QTreeWidget::itemDoubleClicked, &holder, [&] { ++later; });
+    const QModelIndex leaf = holder.MenuTree->model()->index(0, 0, holder.MenuTree->model()->index(0, 0));
+    ASSERT_EQ(holder.MenuTree->itemFromIndex(leaf), vanzari->child(0));
+    for (int round = 1; round <= 2; ++round) {
+        ClickItem(holder.MenuTree, leaf, true);
+        EXPECT_EQ(runs, round);
+        EXPECT_EQ(said, QStringList(round, S("Facturile nu se pot deschide")));
+        EXPECT_EQ(later, round);
+    }
 }
 
 // The tree's tip window: made hidden with the holder, under the holder's

@@ -16,4 +16,15 @@ void TPlanted::Build()
     connect(BPick, qOverload<bool>(&QAbstractButton::clicked), this, &TPlanted::Pick);
     connect(BNext, QOverload<bool>::of(&QPushButton::clicked), this, &TPlanted::Next);
     connect(BOld, SIGNAL(toggled(bool)), this, SLOT(Old()));
+    connect(List, &QListWidget::itemClicked, this, [this] { Pick(); });
+    connect(Tree, &QTreeWidget::itemDoubleClicked, this, &TPlanted::Open);
+    connect(Item, &QAction::triggered, this, [this] { Run(); });
+    connect(Menu, SIGNAL(triggered(QAction*)), this, SLOT(Run(QAction*)));
+    Menu->addAction(QStringLiteral("Culoare"), this, [this] { Color(); });
+    Menu->addAction(Icon, QStringLiteral("Copy"), this, &TPlanted::Copy);
+    Menu->addAction(QStringLiteral("Paste"), this, SLOT(Paste()));
+    ConnectGuarded(Menu->addAction(QStringLiteral("Undo")), &QAction::triggered, this, [this] { Undo(); });
+    Menu->addAction(Icon, QStringLiteral("[x]"));
+    connect(Item, &QAction::hovered, this, [this] { Hint(); });
+    connect(List, &QListWidget::itemSelectionChanged, this, [this] { Pick(); });
 }
