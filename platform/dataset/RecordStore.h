@@ -379,9 +379,12 @@ inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
         return quint64(qint64(v));
     }
     case kTextWordBytes: {
-        quint64 v = 0;
-        std::memcpy(&v, p, kTextWordBytes);
-        return v;
+        // Four bytes and one joined in a register: five copied into a word
+        // on the stack and read back whole wait for the two stores to land
+        // (the processor cannot forward them to one load), on every read.
+        quint32 low;
+        std::memcpy(&low, p, sizeof low);
+        return quint64(low) | quint64(p[4]) << 32;
     }
     default: {
         quint64 v;
