@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -364,6 +365,10 @@ private:
     std::unordered_map<quint32, std::vector<quint8>> FOriginals;
     std::vector<TMemTable*> FCursors;
 };
+
+// A slot keeps a word's low bytes first, and a text's word as its five low
+// bytes: PutWord and GetWord copy them as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "record slots are laid out little-endian");
 
 inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
 {
