@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -365,6 +366,10 @@ private:
     std::vector<TMemTable*> FCursors;
 };
 
+// A slot keeps a word's low bytes first, and a text's word as its five low
+// bytes: PutWord and GetWord copy them as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "record slots are laid out little-endian");
+
 inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
 {
     const TColumn& c = FColumns[size_t(column)];
@@ -379,9 +384,12 @@ inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
         return quint64(qint64(v));
     }
     case kTextWordBytes: {
-        quint64 v = 0;
-        std::memcpy(&v, p, kTextWordBytes);
-        return v;
+        // Four bytes and one joined in a register: five copied into a word
+        // on the stack and read back whole wait for the two stores to land
+        // (the processor cannot forward them to one load), on every read.
+        quint32 low;
+        std::memcpy(&low, p, sizeof low);
+        return quint64(low) | quint64(p[4]) << 32;
     }
     default: {
         quint64 v;

@@ -1093,3 +1093,56 @@ TEST(MemTable, LargeSortedViewsKeepEveryValueWhenTheirTextsAreLaidOutAgain)
         ExpectBigRow(t, originals[size_t(t.FieldByName("ID")->AsInteger())]);
     EXPECT_EQ(seen, kRecords);
 }
+
+// A text's or blob's place is kept in five bytes; its fifth (the block
+// number's top bits) is set only past 4 GB of text, which no test holds, so
+// the words are written as a reader writes them. Each must read back whole,
+// whatever the bytes of the columns beside it (all ones here), also as the
+// last column of the last slot of a full block (where a wider read would
+// run past the block).
+TEST(MemTable, ATextsFiveByteWordReadsBackWholeBesideAnyNeighbour)
+{
+    struct Layout {
+        const char* Caption;
+        std::vector<TFieldType> Types;
+        int Column; // the text or blob column under test
+    };
+    const Layout layouts[] = {
+        {"text last, after an integer", {ftInteger, ftString}, 1},
+        {"blob between an integer and a large integer", {ftInteger, ftBlob, ftLargeint}, 1},
+        {"memo first, before a boolean", {ftMemo, ftBoolean}, 0},
+        {"wide string between two texts", {ftString, ftWideString, ftBytes}, 1},
+    };
+    const quint64 words[] = {0, quint64(1) << 32, 0xFF'FFFF'FFFFull, 0x12'3456'789Aull, 0xA5'0000'00FFull,
+                             0x80'7F00'0080ull};
+    for (const Layout& l : layouts) {
+        TFieldDefs defs;
+        for (size_t c = 0; c < l.Types.size(); ++c)
+            defs.Add(QStringLiteral("F%1").arg(c), l.Types[c]);
+        TRecordStore store(defs);
+        // The first block holds 16 slots to begin with: 16 records fill it.
+        constexpr quint32 records = 16;
+        std::vector<quint64> expected;
+        for (quint32 r = 0; r < records; ++r) {
+            const TRecordStore::TSlot slot = store.NewSlot();
+            const quint64 word = words[r % std::size(words)];
+            for (int c = 0; c < store.ColumnCount(); ++c)
+                store.SetWord(slot, c, c == l.Column ? word : ~quint64(0));
+            expected.push_back(word);
+            ASSERT_EQ(store.AddSlot(), r);
+        }
+        for (quint32 r = 0; r < records; ++r) {
+            for (int c = 0; c < store.ColumnCount(); ++c) {
+                const quint64 got = store.Word(r, c);
+                if (c == l.Column)
+                    EXPECT_EQ(got, expected[r]) << l.Caption << ", record " << r;
+                else if (store.Kind(c) == vkBool)
+                    EXPECT_EQ(got, 0xFFu) << l.Caption << ", record " << r << ", column " << c;
+                else if (store.Kind(c) == vkText || store.Kind(c) == vkBytes)
+                    EXPECT_EQ(got, 0xFF'FFFF'FFFFull) << l.Caption << ", record " << r << ", column " << c;
+                else
+                    EXPECT_EQ(got, ~quint64(0)) << l.Caption << ", record " << r << ", column " << c;
+            }
+        }
+    }
+}
