@@ -33,7 +33,7 @@ QRgb Pixel(const QImage& image, QPoint p)
     return image.pixel(p) & 0xFFFFFF;
 }
 
-QRgb Rgb(TColor c)
+QRgb PixelRgb(TColor c)
 {
     return ToQColor(ColorToRGB(c)).rgb() & 0xFFFFFF;
 }
@@ -112,14 +112,14 @@ TEST(GridPaint, IndicatorBarAndZebra)
     const QImage image = f.Render();
     const TColor white = ColorToRGB(clWindow);
     // Window rows 0, 2, 4... are the zebra rows: the row counts from the top row, 1.
-    EXPECT_EQ(Pixel(image, Blank(f, 1, 1)), Rgb(white)) << "a plain row";
-    EXPECT_EQ(Pixel(image, Blank(f, 1, 6)), Rgb(DarkenColor(white, 15))) << "a zebra row";
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 1)), PixelRgb(white)) << "a plain row";
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 6)), PixelRgb(DarkenColor(white, 15))) << "a zebra row";
     // The marked row (code 50, window row 4) is a blend toward the marked colour.
-    EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), Rgb(BlendColors(DarkenColor(white, 15), f.Grid.SelColor, 55)));
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), PixelRgb(BlendColors(DarkenColor(white, 15), f.Grid.SelColor, 55)));
     // The current row (window row 2) carries the bar: grey lines along its top and bottom.
     const QRect current = f.Grid.CellRect(f.Grid.DataToRawColumn(1), f.Grid.TitleOffset() + 2);
-    EXPECT_EQ(Pixel(image, QPoint(current.center().x(), current.top())), Rgb(clGray));
-    EXPECT_EQ(Pixel(image, QPoint(current.center().x(), current.bottom())), Rgb(clGray));
+    EXPECT_EQ(Pixel(image, QPoint(current.center().x(), current.top())), PixelRgb(clGray));
+    EXPECT_EQ(Pixel(image, QPoint(current.center().x(), current.bottom())), PixelRgb(clGray));
     // The indicator: the arrow of the current row, the dot of the marked row, nothing elsewhere.
     auto inked = [&](int dataRow) {
         const QRect r = f.Grid.CellRect(0, f.Grid.TitleOffset() + dataRow);
@@ -167,7 +167,7 @@ TEST(GridPaint, AHandlersColourIsDarkenedOnEachZebraRowAndBlendedOnMarkedRows)
         TColor back = r.zebra ? DarkenColor(own(r.code), 15) : own(r.code);
         if (r.marked)
             back = BlendColors(back, f.Grid.SelColor, 55);
-        EXPECT_EQ(Pixel(image, Blank(f, 1, r.dataRow)), Rgb(back));
+        EXPECT_EQ(Pixel(image, Blank(f, 1, r.dataRow)), PixelRgb(back));
     }
 }
 
@@ -182,9 +182,9 @@ TEST(GridPaint, WithoutBarSelectMarkedRowsTakeTheMarkedColour)
     f.Grid.AddRowSelected();
     f.Table->First();
     const QImage image = f.Render();
-    EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), Rgb(f.Grid.SelColor));
+    EXPECT_EQ(Pixel(image, Blank(f, 1, 4)), PixelRgb(f.Grid.SelColor));
     const QRect den = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), f.Grid.TitleOffset() + 4);
-    EXPECT_TRUE(CellColours(image, den).contains(Rgb(clBlack)));
+    EXPECT_TRUE(CellColours(image, den).contains(PixelRgb(clBlack)));
 }
 
 // A text the field refuses: a date and an exact decimal (FMT-BCD or BCD) say what was wrong,
@@ -668,7 +668,7 @@ TEST(GridPaint, TextInTheGridsOwnColourIsInvisibleAndTakesNoRuleColour)
     f.Table->SetRecNo(1);
     const QImage image = f.Render();
     const QRect den = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), f.Grid.TitleOffset() + 3);
-    EXPECT_EQ(CellColours(image, den), QSet<QRgb>{Rgb(f.Col("DEN")->Color())});
+    EXPECT_EQ(CellColours(image, den), QSet<QRgb>{PixelRgb(f.Col("DEN")->Color())});
 }
 
 // The indicator of each row: the marked current row in browsing shows the
@@ -721,7 +721,7 @@ TEST(GridPaint, AGridBeingDesignedHasNoIndicatorPicturesAndHidesNoColumns)
         const QRect indicator = f.Grid.CellRect(0, f.Grid.TitleOffset());
         const QSet<QRgb> colours = CellColours(image, indicator.adjusted(0, 0, -1, 0));
         EXPECT_EQ(colours.size() == 1, designing) << colours.size();
-        EXPECT_TRUE(colours.contains(Rgb(f.Grid.FixedColor())));
+        EXPECT_TRUE(colours.contains(PixelRgb(f.Grid.FixedColor())));
     }
 }
 
@@ -742,7 +742,7 @@ TEST(GridPaint, TheRefreshButtonIsARedR)
             red = red || (qRed(c) > 120 && qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c));
         EXPECT_EQ(red, button);
         if (!button) {
-            EXPECT_EQ(colours, QSet<QRgb>{Rgb(f.Grid.FixedColor())});
+            EXPECT_EQ(colours, QSet<QRgb>{PixelRgb(f.Grid.FixedColor())});
         }
     }
 }
