@@ -12,6 +12,7 @@
 #include "framework/translation/TranslationState.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/GuardedConnect.h"
 #include "platform/PlatformState.h"
 
 #include <QAction>
@@ -155,7 +156,10 @@ TEST(TreeHolder, ADoubleClickedCommandThatRaisesIsSaidOnceAndTheTreeGoesOn)
     TApplication::SetOnException([&](const std::exception& e) { said << QString::fromUtf8(e.what()); });
     QAction facturi, balanta;
     int runs = 0;
-    QObject::connect(&facturi, &QAction::triggered, [&] {
+    // Connected as the program connects a command: guarded where it is
+    // connected, since an error raised through Qt's own QAction::activate
+    // would skip Qt's clean-up on its way out.
+    ConnectGuarded(&facturi, &QAction::triggered, &facturi, [&] {
         ++runs;
         throw Exception(S("Facturile nu se pot deschide"));
     });
