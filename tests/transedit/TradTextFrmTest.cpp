@@ -90,6 +90,14 @@ TTavrTradTextFrm* Editor(QWidget* modal)
     return editor;
 }
 
+// A script step that closes the form texts editor with Cancel.
+void CancelEditor(QWidget* modal)
+{
+    TTavrTradTextFrm* editor = Editor(modal);
+    ASSERT_NE(editor, nullptr);
+    editor->BCancel->click();
+}
+
 using TradTextFrmTest = TransEditTest;
 
 } // namespace
@@ -267,11 +275,7 @@ TEST_F(TradTextFrmTest, TheMainWindowsModuleRowsOpenTheNestedModuleEditor)
                              SetTrad(editor, S("mlMesajeS"), 3, S("Messages %s"));
                              editor->BOk->click();
                          },
-                         [](QWidget* modal) {
-                             TTavrTradTextFrm* editor = Editor(modal);
-                             ASSERT_NE(editor, nullptr);
-                             editor->BCancel->click();
-                         }});
+                         CancelEditor});
     TranslateControl(&main);
     EXPECT_EQ(script.Ran, 3);
     QStringList expected;
@@ -389,11 +393,7 @@ TEST_F(TradTextFrmTest, EveryDeclaredFrameworkCatalogueItemIsARowOfTheFormTextsE
                                  inEditor.insert(row.section(QLatin1Char('|'), 0, 1), row.section(QLatin1Char('|'), 2, 2));
                              editor->BCancel->click();
                          },
-                         [](QWidget* modal) {
-                             TTavrTradTextFrm* editor = Editor(modal);
-                             ASSERT_NE(editor, nullptr);
-                             editor->BCancel->click();
-                         }});
+                         CancelEditor});
     TranslateControl(&main);
     EXPECT_EQ(script.Ran, 3);
 
