@@ -264,7 +264,10 @@ TEST_F(DBTableTest, ASecondSessionIsRefusedWhileTheFirstHoldsTheDocument)
     const qint64 pid = Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     Master->Close();
     Conn->Close();
-    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    // The server lets a session's locks go only as its backend exits, which
+    // the close and the terminate only start: wait until it is gone (the
+    // second argument), else the next edit may still meet the lock.
+    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1, 600000)").arg(pid));
     otherMaster->NetEdit();
     EXPECT_EQ(otherMaster->NetState(), dsNetEdit);
     otherMaster->Close();
