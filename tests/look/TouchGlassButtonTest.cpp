@@ -16,6 +16,7 @@
 #include "platform/ControlColors.h"
 #include "support/ChildScreens.h"
 #include "support/StateGuard.h"
+#include "support/ImageDiff.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -104,14 +105,7 @@ const char* const BadgeDpiChild = "ZQ_BADGE_DPI";
 // pixels of the screen they were taken on (0 when they are alike).
 int DifferingWidth(const QImage& A, const QImage& B, double Dpr)
 {
-    int left = A.width(), right = -1;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            if (A.pixel(x, y) != B.pixel(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return right < 0 ? 0 : int(std::lround((right - left + 1) / Dpr));
+    return int(std::lround(DifferingBox(A, B).width() / Dpr));
 }
 } // namespace
 
