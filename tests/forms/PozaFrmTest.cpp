@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -172,6 +173,29 @@ TEST_F(PozaFrmTest, PickedColoursAreListedAndTheListGivesThemBack)
         form.ListClick();
         EXPECT_EQ(form.Color(), l.Color) << "line " << l.Line;
     }
+}
+
+// A Ctrl+click on the picture of the shown viewer lists the colour under
+// the mouse once: the shown form also filters the whole application, and
+// the click used to reach its filter twice, listing the colour again.
+TEST_F(PozaFrmTest, ACtrlClickOnThePictureListsItsColourOnce)
+{
+    TFrmPoza form;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(0x12, 0x34, 0x56));
+    const QString file = exe.File(QStringLiteral("p.png"));
+    ASSERT_TRUE(image.save(file));
+    ASSERT_TRUE(form.OpenFile(file));
+    ShowAndWait(&form);
+    form.MsgMemo->clear();
+    const QPoint at(3, 3);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, form.Poza->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(form.Poza, &click);
+    }
+    EXPECT_EQ(form.MsgMemo->toPlainText(), QStringLiteral("$563412"));
+    EXPECT_EQ(form.Color(), TColor(0x563412));
 }
 
 TEST_F(PozaFrmTest, ClosingAsksToCopyTheColoursUnlessTheClipboardHasThem)
