@@ -216,12 +216,7 @@ TEST_F(BrowserFormsTest, AClickOnTheAddressOpensItOnce)
     ASSERT_EQ(form.LUrl->text(), form.URL);
     DesktopOpenings.clear();
     const QtMessageHandler before = qInstallMessageHandler(NoteOpening);
-    const QPoint at = form.LUrl->rect().center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, at, form.LUrl->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form.LUrl, &click);
-    }
+    Input::Click(form.LUrl, Qt::LeftButton, form.LUrl->rect().center());
     qInstallMessageHandler(before);
     ASSERT_EQ(DesktopOpenings.size(), 1) << DesktopOpenings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(DesktopOpenings[0].contains(QLatin1String("https://a.invalid/noutati")))

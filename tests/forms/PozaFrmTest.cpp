@@ -15,7 +15,6 @@
 #include "support/TestSupport.h"
 
 #include <QClipboard>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -188,12 +187,7 @@ TEST_F(PozaFrmTest, ACtrlClickOnThePictureListsItsColourOnce)
     ASSERT_TRUE(form.OpenFile(file));
     ShowAndWait(&form);
     form.MsgMemo->clear();
-    const QPoint at(3, 3);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, at, form.Poza->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
-        QApplication::sendEvent(form.Poza, &click);
-    }
+    Input::Click(form.Poza, Qt::LeftButton, {3, 3}, Qt::ControlModifier);
     EXPECT_EQ(form.MsgMemo->toPlainText(), QStringLiteral("$563412"));
     EXPECT_EQ(form.Color(), TColor(0x563412));
 }

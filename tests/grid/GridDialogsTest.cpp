@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -39,16 +38,6 @@ void WhenModal(std::function<void(QWidget*)> steps)
         ASSERT_NE(modal, nullptr);
         steps(modal);
     });
-}
-
-// A person's click at At on W: the press and the release W gets.
-void ClickAt(QWidget* W, QPoint At)
-{
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, At, W->mapToGlobal(At), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(W, &click);
-    }
 }
 
 struct TDialogFixture : TGridFixture {
