@@ -181,7 +181,7 @@ TEST_F(DesignSurfaceTest, AButtonShowsTheStartOfACaptionWiderThanItself)
 // A lookup the designer adds lower than 30 pixels shows its looked-up text
 // right of its caption, on the form that applies the design: the caption in
 // the middle of the button, the text beside it, 18 pixels past the caption
-// as it is drawn (its "&&" shows an "&"), however wide the button.
+// as it is drawn (its "&&" shows an "&").
 TEST_F(DesignSurfaceTest, AShortAddedLookupShowsItsTextBesideItsCaption)
 {
     const QString caption = S("Furnizor && client");
