@@ -10,6 +10,6 @@ QObject* FindComponent(const QObject* owner, const QString& name)
     return nullptr;
 }
 
-int ComponentTag(const QObject* Component) { return Component ? Component->property("Tag").toInt() : 0; }
+qint64 ComponentTag(const QObject* Component) { return Component ? Component->property("Tag").toLongLong() : 0; }
 
-void SetComponentTag(QObject* Component, int Tag) { Component->setProperty("Tag", Tag); }
+void SetComponentTag(QObject* Component, qint64 Tag) { Component->setProperty("Tag", Tag); }

@@ -13,6 +13,11 @@ T* FindComponentAs(const QObject* owner, const QString& name)
 }
 
 // A component's Tag, the number its owner keeps on it: the published Tag of
-// a class that has one, else the object's own property of that name.
-int ComponentTag(const QObject* Component);
-void SetComponentTag(QObject* Component, int Tag);
+// a class that has one, else the object's own property of that name. The one
+// way to it: a property read by its name fails silently when the name is
+// wrong. A Tag is as wide as a pointer: where the object keeps it as its own
+// property a number past an int stays whole, and a caller that passes it on
+// as an int refuses such a number rather than cut it; a class that publishes
+// an int Tag holds ints only.
+qint64 ComponentTag(const QObject* Component);
+void SetComponentTag(QObject* Component, qint64 Tag);

@@ -1,5 +1,6 @@
 #include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/core/uCustomStrings.h"
+#include "platform/Component.h"
 
 #include "framework/core/CurrentFolder.h"
 #include "framework/core/ScreenForms.h"
@@ -116,7 +117,7 @@ void TTavrDBSearchBaseForm::Loaded()
 {
     TTavrTitleForm::Loaded();
     for (QObject* c : Components()) {
-        if ((c->property("Tag").toInt() & 0xFFFF) != kGridTag)
+        if ((ComponentTag(c) & 0xFFFF) != kGridTag)
             continue;
         FBaseGrid = qobject_cast<TCustomDBGrid*>(c);
         if (!FBaseGrid)
@@ -188,7 +189,7 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         FormsState.Grids.ClearSearchText(grid);
     TDataSet* view = View_();
     if (TTavrDBModule* module = FView ? FView->ViewModule() : nullptr)
-        module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));
+        SetComponentTag(module, view ? ComponentTag(view) : 0);
     ShowHourGlass();
     bool appended = false;
     const auto cleanup = qScopeGuard([&] {
@@ -212,7 +213,7 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         DisableButtons();
         SetEditPos();
         if (TTavrDBEditForm* form = EditForm()) {
-            form->Tag = view ? view->property("Tag").toInt() : 0;
+            form->Tag = view ? ComponentTag(view) : 0;
             // The view's handlers hear the fields the form changes.
             if (TTavrDBEventProxy* proxy = form->EventProxy())
                 proxy->SetStub(FView->ViewEventStub());
@@ -450,7 +451,7 @@ void TTavrDBSearchBaseForm::ReloadModule()
 {
     TDataSet* view = View_();
     if (TTavrDBModule* module = FView ? FView->ViewModule() : nullptr)
-        module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));
+        SetComponentTag(module, view ? ComponentTag(view) : 0);
     if (FTable && FView)
         FTable->SetCurrentView(dynamic_cast<QObject*>(FView));
 }
@@ -789,7 +790,7 @@ void TTavrDBSearchBaseForm::SetCodCustom()
     TTavrSQLConnection* connection = module && module->SQLConnection() ? module->SQLConnection() : CurrentSQLConnection;
     if (!connection)
         return;
-    const qint64 tag = Info()->property("Tag").toLongLong();
+    const qint64 tag = ComponentTag(Info());
     if (tag < std::numeric_limits<qint32>::min() || tag > std::numeric_limits<qint32>::max())
         throw ERangeError();
     TTavrDBStoredProc proc;

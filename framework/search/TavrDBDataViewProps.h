@@ -7,6 +7,7 @@
 // ITavrDBDataViewProps.
 #include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/search/TavrDBDataView.h"
+#include "platform/Component.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,7 @@ public:
     TTavrDBViewMode ViewMode() const;
     TTavrDBTable* Table() const { return FTable; }
     TDataSet* View() const;
-    int FormIdent() const { return property("Tag").toInt(); }
+    int FormIdent() const { return ComponentTag(this); }
     TTavrDBEditMode EditMode() const override;
     void SetEditMode(TTavrDBEditMode value);
     bool Allocated() const { return FAllocated; }

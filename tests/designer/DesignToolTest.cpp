@@ -6,6 +6,7 @@
 // action number, formats by field type.
 #include "DesignToolSupport.h"
 #include "forms/FormsTestSupport.h"
+#include "platform/Component.h"
 
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrCheckBox.h"
@@ -484,7 +485,7 @@ TEST_F(DesignToolTest, EveryCreatorGivesItsDefaultsAndReportsTheControl)
         EXPECT_EQ(w->geometry(), QRect(QPoint(10, 10), c.size));
         EXPECT_EQ(w->parentWidget(), master);
         EXPECT_TRUE(IsDesigned(w));
-        EXPECT_EQ(w->property("Tag").toInt(), c.kind);
+        EXPECT_EQ(ComponentTag(w), c.kind);
         EXPECT_STREQ(w->metaObject()->className(), DesignKindClassNames[size_t(c.kind)] == QByteArray("TTavrRadioGroup")
                                                         ? "TTavrCustomRadioGroup"
                                                     : DesignKindClassNames[size_t(c.kind)] ==

@@ -10,6 +10,7 @@
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/look/TavrButtonFaces.h"
+#include "platform/Component.h"
 #include "platform/grid/InplaceEdit.h"
 
 #include <QClipboard>
@@ -595,6 +596,47 @@ TEST(TavrDBGrid, CtrlCCopiesTheShownTextOfTheCurrentColumn)
     f.Grid.SetSelectedIndex(f.Col("COD")->Index());
     f.Key(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10"));
+}
+
+// The copy keys through the grid's one Tag, set the way a designed form and
+// the designer set it: -10000 (the host's grid counts its columns without the
+// indicator) copies the raw current column once and is spent; any other Tag
+// copies the current data column and stays, with or without the indicator.
+TEST(TavrDBGrid, TheCopyKeysFollowTheGridsTag)
+{
+    struct TCase {
+        int Key;
+        int Tag;
+        bool Indicator;
+        const char* Current;
+        const char* Copied;
+        int TagAfter;
+    } cases[] = {
+        {Qt::Key_C, -10000, true, "COD", "Articol 1", 0},
+        {Qt::Key_Insert, -10000, true, "COD", "Articol 1", 0},
+        {Qt::Key_C, -10000, false, "DEN", "Articol 1", 0},
+        {Qt::Key_C, 0, true, "COD", "10", 0},
+        {Qt::Key_Insert, 101, true, "COD", "10", 101},
+        {Qt::Key_C, 0, false, "DEN", "Articol 1", 0},
+        {Qt::Key_Insert, 7, false, "COD", "10", 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Key << " " << c.Tag << " " << c.Indicator << " " << c.Current);
+        TGridFixture f(Codes(3));
+        if (!c.Indicator)
+            f.Grid.SetOptions(f.Grid.Options() & ~TDBGridOptions(dgIndicator));
+        f.Grid.SetSelectedIndex(f.Col(c.Current)->Index());
+        SetComponentTag(&f.Grid, c.Tag);
+        EXPECT_EQ(f.Grid.Tag, c.Tag);
+        QApplication::clipboard()->clear();
+        f.Key(c.Key, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.Copied));
+        EXPECT_EQ(ComponentTag(&f.Grid), c.TagAfter);
+        // The next copy takes the current data column.
+        f.Key(c.Key, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  QString::fromLatin1(QByteArray(c.Current) == "COD" ? "10" : "Articol 1"));
+    }
 }
 
 // The marks are keys: a row marked twice is one entry, and two rows of one

@@ -4,6 +4,7 @@
 
 #include "framework/look/TavrFormsPalette.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "platform/MemIniFile.h"
 
@@ -335,7 +336,9 @@ TEST_F(TitleBar, CaptionColourAndPlaceByLook)
         Bar->Special = c.Special;
         Bar->FontColor = RGB(1, 1, 1);
         Bar->GrayedFontColor = RGB(2, 2, 2);
-        Bar->Tag = c.Tag;
+        // The Tag as a stored design and the designer set it.
+        SetComponentTag(Bar, c.Tag);
+        EXPECT_EQ(Bar->Tag, c.Tag);
         Bar->SetIconStyle(c.Style);
         Bar->SetTitleColor(RGB(9, 9, 9));
         Bar->SetEndColor(end);
@@ -344,6 +347,9 @@ TEST_F(TitleBar, CaptionColourAndPlaceByLook)
         EXPECT_EQ(Bar->CaptionRect().topLeft(), QPoint(c.Left, c.Top));
         EXPECT_EQ(Bar->CaptionRect().width(), Bar->CaptionWidth());
     }
+    // The bar's own Tag is the one the designer reads.
+    Bar->Tag = 5;
+    EXPECT_EQ(ComponentTag(Bar), 5);
 }
 
 TEST_F(TitleBar, WritingReadsOnWhatTheBarPaints)

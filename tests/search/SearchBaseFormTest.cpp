@@ -8,6 +8,7 @@
 #include "framework/search/TavrSearchForm.h"
 #include "framework/search/SearchStartup.h"
 #include "framework/search/SearchState.h"
+#include "platform/Component.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "data/DocTestSupport.h"
@@ -156,7 +157,7 @@ TEST_F(SearchBaseFormTest, ACustomFormTellsTheServerItsCodeOnActivation)
         TestDbAdmin(S(kind.sql));
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind.what) + " " + std::to_string(c.tag));
-            Info->setProperty("Tag", c.tag);
+            SetComponentTag(Info, c.tag);
             ClearCalls();
             Errors.clear();
             Activate(form);
@@ -174,7 +175,7 @@ TEST_F(SearchBaseFormTest, ACustomFormTellsTheServerItsCodeOnActivation)
     TestDbAdmin(S("DROP ROUTINE demo.pkg_customform_setcodcustom(numeric);"
                   "CREATE PROCEDURE demo.pkg_customform_setcodcustom() LANGUAGE sql AS "
                   "$$ SELECT ravuviviv.zq_apel('fara cod') $$"));
-    Info->setProperty("Tag", 5);
+    SetComponentTag(Info, 5);
     ClearCalls();
     Errors.clear();
     Activate(form);
@@ -182,7 +183,7 @@ TEST_F(SearchBaseFormTest, ACustomFormTellsTheServerItsCodeOnActivation)
     EXPECT_EQ(Errors, QStringList({S("PKG_CUSTOMFORM.SetCodCustom takes no code")}));
     // A form that is no custom form sends nothing.
     Info->SetIsCustomForm(false);
-    Info->setProperty("Tag", 5);
+    SetComponentTag(Info, 5);
     ClearCalls();
     Activate(form);
     EXPECT_TRUE(Calls().isEmpty());
@@ -199,7 +200,7 @@ TEST_F(SearchBaseFormTest, TheCustomFormsCodeGoesOverTheModulesConnection)
     auto other = OpenDocConnection();
     other->ExecSQL(S("SET application_name = 'curent'"));
     Info->SetIsCustomForm(true);
-    Info->setProperty("Tag", 9);
+    SetComponentTag(Info, 9);
     TTavrSForm* form = ShowForm(1);
     ASSERT_NE(form, nullptr);
     CurrentSQLConnection = other.get();
@@ -421,7 +422,7 @@ TEST_F(SearchBaseFormTest, AFormInsideAnotherWindowFollowsTheFocus)
     TestDbAdmin(S("CREATE PROCEDURE demo.pkg_customform_setcodcustom(pcod numeric) LANGUAGE sql AS "
                   "$$ SELECT ravuviviv.zq_apel('SetCodCustom ' || pcod) $$"));
     Info->SetIsCustomForm(true);
-    Info->setProperty("Tag", 5);
+    SetComponentTag(Info, 5);
     QWidget host;
     host.resize(800, 500);
     std::unique_ptr<TDataSet> views[2] = {std::unique_ptr<TDataSet>(Info->GetView(1)),
