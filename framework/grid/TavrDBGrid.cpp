@@ -1208,12 +1208,12 @@ bool TTavrDBCustomGrid::CommandKey(int key, Qt::KeyboardModifiers mods)
         // Ctrl+Insert and Ctrl+C copy the current cell. A host that tags the
         // grid -10000 counts its columns without the indicator for the next
         // copy: the raw current column is copied and the tag is spent.
-        // Otherwise the current data column is copied: Col - 1 under the
-        // indicator, and Col on a grid without one, where Col - 1 would copy
-        // the column left of the current one (or nothing from the first). Only
-        // the -10000 tag is spent: any other Tag is the owner's mark on the
-        // grid (the search forms find their grid by Tag 101, a design stores
-        // it), which a copy must not wipe.
+        // Otherwise the current data column is copied, whether the indicator
+        // shows or not: a plain Col - 1 would copy, on a grid without it, the
+        // column left of the current one (or nothing from the first). Only
+        // the -10000 tag is spent, not any Tag: any other is the owner's mark
+        // on the grid (the search forms find their grid by Tag 101, a design
+        // stores it), which a copy must not wipe.
         {{Qt::Key_Insert, Qt::Key_C}, TKeyMods::Ctrl, [this](int) {
              if (Tag == -10000) {
                  CopyColumnText(Col());

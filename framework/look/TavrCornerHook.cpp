@@ -36,8 +36,6 @@ QEvent::Type RestyleCalendarEvent()
     return type;
 }
 
-
-
 // The style option a combo box paints with, for the places of its parts.
 QStyleOptionComboBox ComboOption(const QWidget* w)
 {
