@@ -55,7 +55,7 @@ void AddMenuShortcutTexts(QAction* Item)
         AddMenuShortcutTexts(Item->menu());
         return;
     }
-    const int tag = ComponentTag(Item);
+    const qint64 tag = ComponentTag(Item);
     if (tag != 0)
         Item->setText(QString::number(tag).rightJustified(2, QLatin1Char(' ')) + QStringLiteral(" - ") + Item->text());
 }

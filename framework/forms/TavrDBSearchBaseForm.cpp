@@ -36,7 +36,6 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/GuardedConnect.h"
-#include "platform/RangeError.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbParams.h"
@@ -52,7 +51,6 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -213,7 +211,9 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         DisableButtons();
         SetEditPos();
         if (TTavrDBEditForm* form = EditForm()) {
-            form->Tag = view ? ComponentTag(view) : 0;
+            // A form keeps an int Tag: a view's Tag past an int is refused
+            // (the form is not shown) rather than cut to another view's.
+            SetComponentTag(form, view ? ComponentTag(view) : 0);
             // The view's handlers hear the fields the form changes.
             if (TTavrDBEventProxy* proxy = form->EventProxy())
                 proxy->SetStub(FView->ViewEventStub());
@@ -790,9 +790,8 @@ void TTavrDBSearchBaseForm::SetCodCustom()
     TTavrSQLConnection* connection = module && module->SQLConnection() ? module->SQLConnection() : CurrentSQLConnection;
     if (!connection)
         return;
-    const qint64 tag = ComponentTag(Info());
-    if (tag < std::numeric_limits<qint32>::min() || tag > std::numeric_limits<qint32>::max())
-        throw ERangeError();
+    // The server takes the code in 32 bits.
+    const qint64 tag = IntComponentTag(Info());
     TTavrDBStoredProc proc;
     proc.SetSqlConnection(connection);
     proc.SetProcName(QStringLiteral("PKG_CUSTOMFORM.SetCodCustom"));

@@ -181,7 +181,7 @@ TDataSet* TTavrDBDataViewInfo::GetView(int ident)
     return view;
 }
 
-TDataSet* TTavrDBDataViewInfo::FindView(int ident) const
+TDataSet* TTavrDBDataViewInfo::FindView(qint64 ident) const
 {
     for (TDataSet* view : FViewList)
         if (view && ComponentTag(view) == ident)
@@ -189,7 +189,7 @@ TDataSet* TTavrDBDataViewInfo::FindView(int ident) const
     return nullptr;
 }
 
-void TTavrDBDataViewInfo::RemoveView(int ident)
+void TTavrDBDataViewInfo::RemoveView(qint64 ident)
 {
     if (!Detailed)
         return;

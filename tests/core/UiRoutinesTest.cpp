@@ -23,8 +23,12 @@ TEST(UiRoutinesTest, MenuShortcutNumbers)
     SetComponentTag(sub->menuAction(), 3);  // has sub-items: left as it is
     QAction* deep = sub->addAction(QStringLiteral("Clienti"));
     SetComponentTag(deep, 12);
+    // A host's Tag past an int is shown whole, not by its low 32 bits (5).
+    QAction* wide = root.addAction(QStringLiteral("Avize"));
+    SetComponentTag(wide, (qint64(1) << 32) + 5);
 
     AddMenuShortcutTexts(&root);
+    EXPECT_EQ(wide->text(), QStringLiteral("4294967301 - Avize"));
     EXPECT_EQ(facturi->text(), QStringLiteral(" 5 - Facturi"));
     EXPECT_EQ(untagged->text(), QStringLiteral("Iesire"));
     EXPECT_EQ(sub->menuAction()->text(), QStringLiteral("Liste"));

@@ -580,6 +580,17 @@ TEST_F(DesignToolTest, LookupClicksDocumentTablesAndAgendaDisplays)
         EXPECT_EQ(bool(lookup.OnClick), click) << field;
         EXPECT_EQ(bool(lookup.OnComeback), comeback) << field;
     }
+    // A source tagged as a document table (101 to 999) clicks whatever its
+    // field; a host's tag past an int is none, though its low 32 bits are.
+    for (auto [tag, click] : {std::pair{qint64(501), true}, std::pair{(qint64(1) << 32) + 501, false}}) {
+        TDataSource documents;
+        SetComponentTag(&documents, tag);
+        TTavrDBLookup lookup;
+        lookup.SetLookupSource(&documents);
+        lookup.SetLookupField(QStringLiteral("CODOBIECT"));
+        WireLookupClick(lookup);
+        EXPECT_EQ(bool(lookup.OnClick), click) << tag;
+    }
     EXPECT_EQ(AgendaLookupDisplay(QStringLiteral("CodAgenda"), QStringLiteral("DenSediu;Localitate;Adresa")),
               QStringLiteral("OBS;IDSEDIU;OBS"));
     EXPECT_EQ(AgendaLookupDisplay(QStringLiteral("CodPart"), QStringLiteral("Den_Part")), QStringLiteral("Den_Part"));

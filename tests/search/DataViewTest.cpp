@@ -248,6 +248,27 @@ TEST_F(ListaTest, RegistryOfSharedViews)
     EXPECT_TRUE(left.isNull());
 }
 
+// A listed view a host tagged past an int leaves the registry as itself when
+// freed: not the view whose Ident is its tag's low 32 bits.
+TEST_F(ListaTest, AViewTaggedPastAnIntLeavesTheRegistryAsItself)
+{
+    VLista->Detailed = true;
+    QPointer<TDataSet> five = VLista->GetView(5);
+    TDataSet* retagged = VLista->GetView(6);
+    const qint64 wide = (qint64(1) << 32) + 5;
+    SetComponentTag(retagged, wide);
+    // Found by the whole tag (the freeing below leans on it).
+    ASSERT_EQ(VLista->FindView(wide), retagged);
+    ASSERT_EQ(VLista->FindView(5), five.data());
+    delete retagged;
+    EXPECT_EQ(VLista->ViewCount(), 1);
+    EXPECT_EQ(VLista->FindView(5), five.data());
+    EXPECT_EQ(VLista->GetView(5), five.data());
+    VLista->ReleaseView(5);
+    EXPECT_TRUE(five.isNull());
+    EXPECT_EQ(VLista->ViewCount(), 0);
+}
+
 TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
 {
     TTavrDBModule* module = nullptr;
@@ -855,6 +876,13 @@ TEST_F(ErpDataViewTest, RefreshNoticesKeepTheElevenNewestFirst)
     // A code not on the view's row after the refresh: no notice.
     props->RefreshCrtRecord(999, false);
     EXPECT_EQ(RecentAddedRecords.size(), 1);
+    // A view a host tagged past an int is above 0 and noted with its whole
+    // tag (its low 32 bits are 0).
+    SetComponentTag(view.get(), qint64(1) << 32);
+    props->RefreshCrtRecord(2, false);
+    ASSERT_EQ(RecentAddedRecords.size(), 2);
+    EXPECT_TRUE(RecentAddedRecords[0].endsWith(separator + S("2/4294967296") + separator))
+        << RecentAddedRecords[0].toStdString();
     Master->SetNetState(dsNetInactive);
 }
 

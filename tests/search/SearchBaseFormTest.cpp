@@ -9,6 +9,7 @@
 #include "framework/search/SearchStartup.h"
 #include "framework/search/SearchState.h"
 #include "platform/Component.h"
+#include "platform/RangeError.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "data/DocTestSupport.h"
@@ -507,6 +508,42 @@ TEST_F(SearchBaseFormTest, TheEditFormKnowsItsSearchFormViewAndModuleAndReadsThe
     ASSERT_TRUE(Props->SetToPos(QLatin1Char('\r'), 3));
     form->EditRecord(0);
     EXPECT_EQ(code, 3);
+    form->BCloseClick();
+}
+
+// An edit form keeps an int Tag: a view, or the view's props, that a host
+// tagged past an int is refused with the error box (the record's form is not
+// opened under another view's number, 6 here) and the list stays usable.
+TEST_F(SearchBaseFormTest, ATagPastAnIntIsRefusedNotCutOnTheEditForm)
+{
+    InitSearchUnit();
+    MLCtrl32()->Item(S("mlNuPotAfisaFormaDeEditare"))->SetText(S("Cannot show the edit form!"));
+    int shown = 0, tag = 0;
+    RegisterEditForm([&](TTavrDBEditForm* form) {
+        ++shown;
+        tag = form->Tag;
+    });
+    TTavrSForm* form = ShowForm(6);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Props->SetToPos(QLatin1Char('\r'), 2));
+    InteractiveMode = true;
+    QuietAnswers = false;
+    const qint64 wide = (qint64(1) << 32) + 6;
+    for (QObject* tagged : {static_cast<QObject*>(View_.get()), static_cast<QObject*>(Props)}) {
+        const qint64 before = ComponentTag(tagged);
+        SetComponentTag(tagged, wide);
+        ScriptedAnswers answers({S("BtnRenunt")});
+        EXPECT_THROW(form->EditRecord(0), ERangeError);
+        EXPECT_EQ(shown, 0);
+        ASSERT_FALSE(answers.Texts.isEmpty());
+        EXPECT_EQ(answers.Texts.last(), S("Cannot show the edit form!"));
+        EXPECT_FALSE(Master->Active());
+        SetComponentTag(tagged, before);
+    }
+    // With the tags back the record opens, under its view's number.
+    form->EditRecord(0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tag, 6);
     form->BCloseClick();
 }
 
